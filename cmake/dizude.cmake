@@ -1,0 +1,68 @@
+# Build helpers shared by every module: one library per folder, one test program per tests/ folder.
+
+# dz_add_library(<name> [SHARED|STATIC] [DEPS <targets>...])
+# Builds every .cpp of the calling folder (not of its subfolders) into one library.
+function(dz_add_library name)
+  cmake_parse_arguments(ARG "SHARED;STATIC" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND srcs ${ARG_SOURCES})
+  set(kind STATIC)
+  if(ARG_SHARED)
+    set(kind SHARED)
+  endif()
+  add_library(${name} ${kind} ${srcs})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+endfunction()
+
+# dz_add_program(<name> [DEPS <targets>...]) builds every .cpp of the calling folder into a program.
+function(dz_add_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND srcs ${ARG_SOURCES})
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+endfunction()
+
+# dz_add_tests(<name> [DEPS <targets>...]) builds tests/*.cpp of the calling folder into one
+# GoogleTest program and registers its tests with CTest. Window tests run offscreen.
+function(dz_add_tests name)
+  if(NOT DZ_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DZ_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# dz_add_fuzz(<name> SOURCE <file> [DEPS <targets>...])
+# A fuzz target defines LLVMFuzzerTestOneInput. The tests replay it over fuzz/corpus/<name>/
+# with any compiler; with clang and DZ_FUZZ it is also built as a libFuzzer program.
+function(dz_add_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
+  if(DZ_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/testing/fuzz/ReplayMain.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+    add_test(NAME fuzz_replay.${name}
+      COMMAND ${name}_replay ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  if(DZ_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name}_fuzz ${ARG_SOURCE})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzz PRIVATE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# dz_add_bench(<name> [DEPS <targets>...]) builds a Google Benchmark program from bench/<name>.cpp.
+function(dz_add_bench name)
+  if(NOT DZ_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()

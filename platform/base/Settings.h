@@ -1,0 +1,65 @@
+// The settings store in place of the registry: keys under three roots, each holding named values
+// of type string, 32-bit or binary, and subkeys. Key paths and value names compare ignoring case
+// and keep the spelling they were created with. One file under the station root
+// (<root>/settings.reg), rewritten whole and atomically (temp file, fsync, rename) under a lock
+// file, so it is safe across threads and processes and a crash leaves the old or the new file.
+// Results are Windows error codes, so callers that report the registry's status keep working.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+enum class Hive : uint8_t { ClassesRoot, CurrentUser, LocalMachine };
+
+// Value types, as the registry numbers them.
+inline constexpr uint32_t kRegNone = 0;
+inline constexpr uint32_t kRegSz = 1;
+inline constexpr uint32_t kRegBinary = 3;
+inline constexpr uint32_t kRegDword = 4;
+
+// Status codes, as the registry numbers them.
+inline constexpr long kRegOk = 0;
+inline constexpr long kRegNotFound = 2;      // key or value missing
+inline constexpr long kRegAccessDenied = 5;  // the store file cannot be written
+inline constexpr long kRegInvalidParam = 87; // bad key path or value name
+inline constexpr long kRegMoreData = 234;    // the caller's buffer is too small
+inline constexpr long kRegNoMoreItems = 259; // enumeration index past the end
+inline constexpr long kRegIoError = 1117;    // the store file cannot be read or is damaged
+
+struct RegValue {
+    uint32_t type = kRegNone;
+    std::vector<uint8_t> data; // a string value holds its bytes and a terminating zero
+};
+
+class Settings {
+public:
+    // Key paths use '\' between names ("SOFTWARE\ZER4\PORT"); leading and trailing '\' are ignored.
+    // A volatile key (and its values) lives in a second file under $XDG_RUNTIME_DIR (else /tmp),
+    // so it is gone after the machine restarts, as a volatile registry key is.
+    static long CreateKey(Hive hive, std::string_view path, bool isVolatile = false);
+    static bool KeyExists(Hive hive, std::string_view path);
+    // Deletes the key with its values and subkeys.
+    static long DeleteKey(Hive hive, std::string_view path);
+    static long QueryValue(Hive hive, std::string_view path, std::string_view name, RegValue& out);
+    // Creates the key when missing.
+    static long SetValue(Hive hive, std::string_view path, std::string_view name, uint32_t type,
+                         const void* data, size_t size);
+    static long DeleteValue(Hive hive, std::string_view path, std::string_view name);
+    // Names of the subkeys or values of a key, in creation order.
+    static long EnumSubKeys(Hive hive, std::string_view path, std::vector<std::string>& names);
+    static long EnumValues(Hive hive, std::string_view path, std::vector<std::string>& names);
+
+    // Conveniences over the above. GetString answers the default when the value is missing or not
+    // a string; GetDword when it is missing or not 32-bit.
+    static std::string GetString(Hive hive, std::string_view path, std::string_view name,
+                                 std::string_view def = {});
+    static long SetString(Hive hive, std::string_view path, std::string_view name, std::string_view text);
+    static uint32_t GetDword(Hive hive, std::string_view path, std::string_view name, uint32_t def = 0);
+    static long SetDword(Hive hive, std::string_view path, std::string_view name, uint32_t value);
+};
+
+} // namespace plat
