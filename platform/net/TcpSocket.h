@@ -1,0 +1,86 @@
+// A blocking TCP socket with time-outs, as the service channel, the file transfer and the status
+// link use it. Every wait is bounded; a connect can be cancelled through an abort flag, and a
+// blocked receive ends when another thread calls Shutdown.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plat::net {
+
+inline constexpr uint32_t kNoTimeout = 0xFFFFFFFFu;
+
+// Results of the socket calls (negative; a receive answers its byte count when positive).
+inline constexpr int kNetOk = 0;
+inline constexpr int kNetClosed = 0;      // Receive: the peer closed the connection
+inline constexpr int kNetError = -1;      // the call failed; the socket is no longer usable
+inline constexpr int kNetTimeout = -2;    // nothing happened within the time-out
+inline constexpr int kNetAborted = -3;    // the abort flag was raised
+inline constexpr int kNetBadAddress = -4; // the host name or address does not resolve
+
+class TcpSocket {
+public:
+    TcpSocket() = default;
+    explicit TcpSocket(int fd) : m_fd(fd) {}
+    ~TcpSocket();
+    TcpSocket(TcpSocket&& other) noexcept;
+    TcpSocket& operator=(TcpSocket&& other) noexcept;
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+
+    // Connects to host (name or dotted address) within timeoutMs. The abort flag, when given, is
+    // looked at every 50 ms so a waiting user can cancel. kNetOk or a negative result.
+    int Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
+                const std::atomic<bool>* abort = nullptr);
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    void Close();
+    // Ends both directions without closing the descriptor: a receive blocked in another thread
+    // returns at once. Safe to call from any thread while the socket is open.
+    void Shutdown();
+
+    // Sends every byte: kNetOk, kNetTimeout when the peer takes nothing for timeoutMs, or kNetError.
+    int SendAll(const void* data, size_t size, uint32_t timeoutMs = kNoTimeout);
+    // Receives at most size bytes: the count (> 0), kNetClosed (0) when the peer closed, kNetTimeout,
+    // or kNetError.
+    int Receive(void* data, size_t size, uint32_t timeoutMs);
+    // Receives exactly size bytes in pieces of at most 4096: kNetOk, kNetClosed when the peer closed
+    // first, kNetTimeout when a piece takes longer than timeoutMs, or kNetError.
+    int ReceiveExact(void* data, size_t size, uint32_t timeoutMs);
+
+    std::string PeerAddress() const;
+    uint16_t PeerPort() const;
+    uint16_t LocalPort() const;
+    void SetNoDelay(bool on);
+
+private:
+    int m_fd = -1;
+};
+
+class TcpListener {
+public:
+    TcpListener() = default;
+    ~TcpListener();
+    TcpListener(const TcpListener&) = delete;
+    TcpListener& operator=(const TcpListener&) = delete;
+
+    // Listens on the address ("127.0.0.1", "0.0.0.0", ...) and port (0: any free port).
+    int Listen(const std::string& bindAddress, uint16_t port, int backlog = 16);
+    bool IsOpen() const { return m_fd >= 0; }
+    uint16_t Port() const;
+    // Waits up to timeoutMs for a connection: kNetOk with the socket filled, kNetTimeout, kNetError.
+    int Accept(TcpSocket& out, uint32_t timeoutMs);
+    void Close();
+    // Wakes an Accept blocked in another thread; it answers kNetError.
+    void Shutdown();
+
+private:
+    int m_fd = -1;
+};
+
+// A connected pair of stream sockets on this machine, for tests of framing code.
+bool MakeSocketPair(TcpSocket& a, TcpSocket& b);
+
+} // namespace plat::net

@@ -1,0 +1,123 @@
+#include "platform/net/TcpSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <thread>
+#include <vector>
+
+using namespace plat::net;
+
+namespace {
+
+// A listener on a free loopback port with one accepted connection.
+struct LoopbackPair {
+    TcpListener listener;
+    TcpSocket client;
+    TcpSocket server;
+
+    LoopbackPair() {
+        EXPECT_EQ(listener.Listen("127.0.0.1", 0), kNetOk);
+        EXPECT_EQ(client.Connect("127.0.0.1", listener.Port(), 2000), kNetOk);
+        EXPECT_EQ(listener.Accept(server, 2000), kNetOk);
+    }
+};
+
+} // namespace
+
+TEST(TcpSocket, ExactReadGathersBytesSentOneAtATime) {
+    LoopbackPair pair;
+    std::vector<uint8_t> sent(10000);
+    std::iota(sent.begin(), sent.end(), uint8_t{0});
+    std::thread dripper([&] {
+        for (size_t i = 0; i < 50; ++i)
+            ASSERT_EQ(pair.server.SendAll(&sent[i], 1, 2000), kNetOk);
+        ASSERT_EQ(pair.server.SendAll(sent.data() + 50, sent.size() - 50, 2000), kNetOk);
+    });
+    std::vector<uint8_t> got(sent.size());
+    EXPECT_EQ(pair.client.ReceiveExact(got.data(), got.size(), 2000), kNetOk);
+    dripper.join();
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(pair.client.PeerAddress(), "127.0.0.1");
+    EXPECT_EQ(pair.client.PeerPort(), pair.listener.Port());
+}
+
+TEST(TcpSocket, PeerCloseBeforeTheLastByteIsReported) {
+    LoopbackPair pair;
+    uint8_t three[3] = {1, 2, 3};
+    ASSERT_EQ(pair.server.SendAll(three, 3), kNetOk);
+    pair.server.Close();
+    uint8_t buffer[4];
+    EXPECT_EQ(pair.client.ReceiveExact(buffer, 4, 2000), kNetClosed);
+}
+
+TEST(TcpSocket, SilentPeerTimesOut) {
+    LoopbackPair pair;
+    uint8_t b;
+    EXPECT_EQ(pair.client.Receive(&b, 1, 20), kNetTimeout);
+    EXPECT_EQ(pair.client.ReceiveExact(&b, 1, 20), kNetTimeout);
+}
+
+TEST(TcpSocket, ShutdownWakesABlockedReceive) {
+    LoopbackPair pair;
+    int result = 99;
+    std::thread reader([&] {
+        uint8_t b;
+        result = pair.client.Receive(&b, 1, 10000);
+    });
+    // The reader may or may not be inside poll yet; either way shutdown makes it return at once.
+    pair.client.Shutdown();
+    reader.join();
+    EXPECT_LE(result, kNetClosed);
+    EXPECT_NE(result, kNetTimeout);
+}
+
+TEST(TcpSocket, ConnectFailuresAreReported) {
+    TcpListener closed;
+    ASSERT_EQ(closed.Listen("127.0.0.1", 0), kNetOk);
+    uint16_t port = closed.Port();
+    closed.Close(); // nobody listens there any more
+
+    TcpSocket s;
+    EXPECT_EQ(s.Connect("127.0.0.1", port, 2000), kNetError);
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.Connect("no-such-host.invalid", 80, 2000), kNetBadAddress);
+    std::atomic<bool> abort{true};
+    TcpListener open;
+    ASSERT_EQ(open.Listen("127.0.0.1", 0), kNetOk);
+    // A raised abort flag wins only while the connect is still pending; on loopback it may already
+    // have completed, which is also a clean outcome.
+    int r = s.Connect("127.0.0.1", open.Port(), 2000, &abort);
+    EXPECT_TRUE(r == kNetAborted || r == kNetOk);
+}
+
+TEST(TcpSocket, SendOnAClosedSocketFailsWithoutSignal) {
+    LoopbackPair pair;
+    pair.server.Close();
+    std::vector<uint8_t> big(1 << 20, 7);
+    // The first sends may land in buffers; a reset peer makes a later one fail, never SIGPIPE.
+    int r = kNetOk;
+    for (int i = 0; i < 50 && r == kNetOk; ++i)
+        r = pair.client.SendAll(big.data(), big.size(), 2000);
+    EXPECT_NE(r, kNetOk);
+}
+
+TEST(TcpListener, AcceptTimesOutAndBadAddressIsRefused) {
+    TcpListener l;
+    EXPECT_EQ(l.Listen("not-an-address", 0), kNetBadAddress);
+    ASSERT_EQ(l.Listen("127.0.0.1", 0), kNetOk);
+    EXPECT_NE(l.Port(), 0);
+    TcpSocket s;
+    EXPECT_EQ(l.Accept(s, 20), kNetTimeout);
+    EXPECT_FALSE(s.IsOpen());
+}
+
+TEST(TcpSocket, SocketPairCarriesBytes) {
+    TcpSocket a, b;
+    ASSERT_TRUE(MakeSocketPair(a, b));
+    const char text[] = "frame";
+    ASSERT_EQ(a.SendAll(text, sizeof text), kNetOk);
+    char got[sizeof text];
+    ASSERT_EQ(b.ReceiveExact(got, sizeof got, 1000), kNetOk);
+    EXPECT_STREQ(got, text);
+}
