@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace plat {
@@ -15,7 +16,9 @@ class Thread {
 public:
     Thread();
     // Asks the body to end and joins it; a body that never ends would hang here, so owners
-    // ask it to end and wait on EndEvent with their own time limit first.
+    // ask it to end and wait on EndEvent with their own time limit first. A subclass whose body
+    // uses the subclass's members must end and join it in its own destructor: they are gone
+    // by the time this one runs.
     virtual ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
@@ -35,6 +38,9 @@ public:
     static uint32_t CurrentId();
 
 private:
+    void Run(std::function<void()> body, uint32_t id);
+
+    std::mutex m_control; // guards m_thread between Start, Join and the destructor
     std::thread m_thread;
     std::atomic<bool> m_exit{false};
     std::atomic<bool> m_running{false};

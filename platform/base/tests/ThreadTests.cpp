@@ -1,0 +1,181 @@
+#include "platform/base/Notice.h"
+#include "platform/base/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using plat::kWaitObject0;
+using plat::kWaitTimeout;
+using plat::Thread;
+
+constexpr uint32_t kBoundMs = 5000;
+
+// Records the notices of one test instead of printing them.
+class NoticeRecorder {
+public:
+    NoticeRecorder() {
+        m_previous = plat::SetNoticeSink([this](plat::NoticeKind kind, const std::string& text) {
+            std::lock_guard guard(m_lock);
+            m_notices.emplace_back(kind, text);
+        });
+    }
+    ~NoticeRecorder() { plat::SetNoticeSink(m_previous); }
+    size_t Count() {
+        std::lock_guard guard(m_lock);
+        return m_notices.size();
+    }
+    std::string Text(size_t i) {
+        std::lock_guard guard(m_lock);
+        return m_notices.at(i).second;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<plat::NoticeKind, std::string>> m_notices;
+    plat::NoticeSink m_previous;
+};
+
+TEST(Thread, AnUnstartedThreadHasEnded) {
+    Thread thread;
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(thread.Id(), 0u);
+    EXPECT_TRUE(thread.EndEvent().IsSet());
+    EXPECT_TRUE(thread.Join(0));
+}
+
+TEST(Thread, EndsThroughItsExitFlagAndSetsTheEndEvent) {
+    Thread thread;
+    std::atomic<bool> started{false};
+    ASSERT_TRUE(thread.Start([&] {
+        started.store(true);
+        while (!thread.ExitRequested())
+            std::this_thread::sleep_for(1ms);
+    }));
+    EXPECT_TRUE(thread.IsRunning());
+    EXPECT_NE(thread.Id(), 0u);
+    EXPECT_FALSE(thread.ExitRequested());
+    // The body keeps running until it is asked to end.
+    EXPECT_EQ(thread.EndEvent().Wait(20), kWaitTimeout);
+    thread.RequestExit();
+    EXPECT_TRUE(thread.ExitRequested());
+    EXPECT_EQ(thread.EndEvent().Wait(kBoundMs), kWaitObject0);
+    EXPECT_TRUE(thread.Join(kBoundMs));
+    EXPECT_TRUE(started.load());
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(thread.Id(), 0u);
+}
+
+TEST(Thread, ASecondStartWhileRunningIsRefused) {
+    Thread thread;
+    plat::Event release(true);
+    std::atomic<int> runs{0};
+    auto body = [&] {
+        ++runs;
+        release.Wait(kBoundMs);
+    };
+    ASSERT_TRUE(thread.Start(body));
+    EXPECT_FALSE(thread.Start(body));
+    release.Set();
+    ASSERT_TRUE(thread.Join(kBoundMs));
+    EXPECT_EQ(runs.load(), 1);
+    // Once ended it may start again, with its exit flag and end event fresh.
+    release.Reset();
+    thread.RequestExit();
+    ASSERT_TRUE(thread.Start(body));
+    EXPECT_FALSE(thread.ExitRequested());
+    EXPECT_FALSE(thread.EndEvent().IsSet());
+    release.Set();
+    ASSERT_TRUE(thread.Join(kBoundMs));
+    EXPECT_EQ(runs.load(), 2);
+}
+
+TEST(Thread, JoinTimesOutWhileTheBodyRuns) {
+    Thread thread;
+    plat::Event release(true);
+    ASSERT_TRUE(thread.Start([&] { release.Wait(kBoundMs); }));
+    EXPECT_FALSE(thread.Join(10));
+    EXPECT_TRUE(thread.IsRunning());
+    release.Set();
+    EXPECT_TRUE(thread.Join(kBoundMs));
+}
+
+TEST(Thread, AThrowingBodyStillSetsTheEndEvent) {
+    NoticeRecorder notices;
+    Thread thread;
+    ASSERT_TRUE(thread.Start([] { throw std::runtime_error("disk on fire"); }));
+    EXPECT_EQ(thread.EndEvent().Wait(kBoundMs), kWaitObject0);
+    EXPECT_TRUE(thread.Join(kBoundMs));
+    EXPECT_FALSE(thread.IsRunning());
+    ASSERT_EQ(notices.Count(), 1u);
+    EXPECT_NE(notices.Text(0).find("disk on fire"), std::string::npos);
+    // And the thread can run again.
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(thread.Start([&] { ran.store(true); }));
+    EXPECT_TRUE(thread.Join(kBoundMs));
+    EXPECT_TRUE(ran.load());
+}
+
+TEST(Thread, ABodyThrowingSomethingElseStillEnds) {
+    NoticeRecorder notices;
+    Thread thread;
+    ASSERT_TRUE(thread.Start([] { throw 42; }));
+    EXPECT_TRUE(thread.Join(kBoundMs));
+    EXPECT_EQ(notices.Count(), 1u);
+}
+
+TEST(Thread, CurrentIdInsideTheBodyIsTheThreadsId) {
+    Thread thread;
+    std::atomic<uint32_t> inside{0};
+    plat::Event go(true);
+    ASSERT_TRUE(thread.Start([&] {
+        go.Wait(kBoundMs);
+        inside.store(Thread::CurrentId());
+    }));
+    const uint32_t id = thread.Id();
+    go.Set();
+    ASSERT_TRUE(thread.Join(kBoundMs));
+    EXPECT_EQ(inside.load(), id);
+    EXPECT_NE(Thread::CurrentId(), 0u);
+    EXPECT_NE(Thread::CurrentId(), id);
+    EXPECT_EQ(Thread::CurrentId(), Thread::CurrentId());
+}
+
+TEST(Thread, DestructorAsksTheBodyToEndAndJoins) {
+    std::atomic<bool> ended{false};
+    {
+        Thread thread;
+        ASSERT_TRUE(thread.Start([&] {
+            while (!thread.ExitRequested())
+                std::this_thread::sleep_for(1ms);
+            ended.store(true);
+        }));
+    }
+    EXPECT_TRUE(ended.load());
+}
+
+TEST(Thread, OwnersCanWaitOnTheEndEventAmongOthers) {
+    Thread thread;
+    plat::Event other(false);
+    ASSERT_TRUE(thread.Start([&] {
+        while (!thread.ExitRequested())
+            std::this_thread::sleep_for(1ms);
+    }));
+    std::array<plat::Event*, 2> events{&other, &thread.EndEvent()};
+    EXPECT_EQ(plat::WaitForAny(events, 10), kWaitTimeout);
+    thread.RequestExit();
+    EXPECT_EQ(plat::WaitForAny(events, kBoundMs), kWaitObject0 + 1);
+    EXPECT_TRUE(thread.Join(kBoundMs));
+}
+
+} // namespace
