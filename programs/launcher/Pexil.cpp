@@ -1,0 +1,131 @@
+#include "programs/launcher/Pexil.h"
+
+#include "platform/base/DriveMap.h"
+#include "platform/base/Notice.h"
+#include "programs/launcher/ClientStarter.h"
+#include "programs/launcher/CommandFile.h"
+#include "programs/launcher/ExitCodes.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace pexil {
+
+namespace {
+
+struct StatusExit {
+    CommandFile::Status status;
+    int exitCode;
+};
+constexpr StatusExit kStatusExits[] = {
+    {CommandFile::Status::Ok, kExitOk},
+    {CommandFile::Status::CannotOpen, kExitNoCommandFile},
+    {CommandFile::Status::CannotRead, kExitNoCommandFile},
+    {CommandFile::Status::HoldsNul, kExitBadLine},
+    {CommandFile::Status::LineTooLong, kExitCommandTooLong},
+    {CommandFile::Status::LineTooShort, kExitLineTooShort},
+    {CommandFile::Status::CommandTooLong, kExitCommandTooLong},
+};
+
+int ExitCodeOf(CommandFile::Status status) {
+    for (const StatusExit& entry : kStatusExits)
+        if (entry.status == status)
+            return entry.exitCode;
+    return kExitNoCommandFile;
+}
+
+void ReportError(const std::string& text) {
+    plat::Notify(plat::NoticeKind::Error, "pexil: " + text);
+}
+
+// A port number in decimal, 1 to 65535, and nothing else.
+std::optional<uint16_t> ParsePort(std::string_view text) {
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value == 0 || value > 65535)
+        return std::nullopt;
+    return static_cast<uint16_t>(value);
+}
+
+} // namespace
+
+int Pexil::ReadOptions(const std::vector<std::string>& args, PexilOptions& options) {
+    options = PexilOptions{};
+    if (args.size() > 1 || (args.size() == 1 && args[0].empty())) {
+        ReportError("usage: pexil [command file]");
+        return kExitStartupFailed;
+    }
+    options.commandFile =
+        args.empty() ? plat::ToLocalPath(CommandFile::kDefaultPath) : std::filesystem::path(args[0]);
+    if (const char* port = std::getenv(kTestPortVariable); port != nullptr) {
+        const std::optional<uint16_t> number = ParsePort(port);
+        if (!number) {
+            ReportError(std::string(kTestPortVariable) + " is not a port number: " + port);
+            return kExitStartupFailed;
+        }
+        options.port = *number;
+    }
+    options.clientProgram = ClientStarter::FindClientProgram();
+    return kExitOk;
+}
+
+Pexil::Pexil(PexilOptions options, SleepFunction sleep)
+    : m_options(std::move(options)), m_sleep(std::move(sleep)) {}
+
+int Pexil::Run() {
+    // Nothing may escape as a crash: a failed allocation is a failure like any other.
+    try {
+        return RunSteps();
+    } catch (const std::bad_alloc&) {
+        ReportError("out of memory");
+        return kExitOutOfMemory;
+    } catch (const std::exception& e) {
+        ReportError(std::string("failed: ") + e.what());
+        return kExitStartupFailed;
+    }
+}
+
+int Pexil::RunSteps() {
+    std::string command;
+    const CommandFile::Status status = CommandFile::Load(m_options.commandFile, command);
+    if (status != CommandFile::Status::Ok) {
+        ReportError(CommandFile::Describe(status, m_options.commandFile));
+        return ExitCodeOf(status);
+    }
+    return SendWithClientStart(command);
+}
+
+int Pexil::SendWithClientStart(const std::string& command) {
+    const CommandPort port(m_options.port);
+    if (port.SendCommandText(command))
+        return kExitOk;
+
+    m_startedClient = ClientStarter::Start(m_options.clientProgram);
+    if (!m_startedClient) {
+        ReportError("the client does not answer on port " + std::to_string(port.Port()) +
+                    " and cannot be started from " + m_options.clientProgram.string());
+        return kExitClientNotStarted;
+    }
+    Sleep(kClientStartWaitMs);
+    for (int attempt = 0; attempt < kTriesAfterStart; ++attempt) {
+        if (attempt > 0)
+            Sleep(kRetryWaitMs);
+        if (port.SendCommandText(command))
+            return kExitOk;
+    }
+    ReportError("the client was started but did not take the command on port " + std::to_string(port.Port()));
+    return kExitNotSent;
+}
+
+void Pexil::Sleep(uint32_t ms) const {
+    if (m_sleep)
+        m_sleep(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace pexil
