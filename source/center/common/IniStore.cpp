@@ -1,0 +1,281 @@
+#include "source/center/common/IniStore.h"
+
+#include "source/center/common/AppUtil.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kNoSection = "Unable to locate specified key.";
+constexpr std::string_view kNoKey = "Unable to locate specified value.";
+constexpr std::string_view kCannotOpen = "Unable to open ini file.";
+
+// Every stored line ends with these bytes.
+constexpr std::string_view kLineEnd = "\r\r\n";
+
+// Keys whose values are passwords. Their values are read back as stored: lower-casing them would
+// change a mixed-case password at its first save and load, and the site would refuse it.
+constexpr std::array<std::string_view, 2> kPasswordKeys{"pwd", "password"};
+
+// Store files hold passwords: owner only.
+constexpr mode_t kFileMode = S_IRUSR | S_IWUSR;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool IsPasswordKey(std::string_view key) {
+    return std::find(kPasswordKeys.begin(), kPasswordKeys.end(), key) != kPasswordKeys.end();
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+int OpenForWriting(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+}
+
+} // namespace
+
+CIniStore::CIniStore() = default;
+
+CIniStore::CIniStore(std::string_view path) : m_strPath(path) {}
+
+CIniStore::~CIniStore() = default;
+
+bool CIniStore::ReadFile() {
+    const std::string path = LocalFilePath(m_strPath).string();
+    struct stat st {};
+    if (m_strPath.empty() || ::stat(path.c_str(), &st) != 0)
+        return false;
+    std::ifstream in;
+    if (S_ISREG(st.st_mode))
+        in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        m_strLastError = kCannotOpen;
+        return false;
+    }
+    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+    std::string section;
+    size_t start = 0;
+    while (start < contents.size()) {
+        size_t end = contents.find('\n', start);
+        if (end == std::string::npos)
+            end = contents.size();
+        std::string_view line(contents.data() + start, end - start);
+        start = end + 1;
+        // A CR LF pair ends a line like a lone LF; the extra CR before it stays and, being an odd
+        // last character, is ignored by the decoder.
+        if (!line.empty() && line.back() == '\r' && end < contents.size())
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        const std::string text = m_log.DecodeText(line);
+        if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+            const size_t first = text.find_first_not_of('[');
+            const size_t last = text.find_last_not_of(']');
+            section = first == std::string::npos || last == std::string::npos || last < first
+                          ? std::string{}
+                          : text.substr(first, last - first + 1);
+            continue;
+        }
+        std::string key;
+        std::string value;
+        if (const size_t equals = text.find('='); equals != std::string::npos) {
+            key = text.substr(0, equals);
+            value = text.substr(equals + 1);
+        } else if (!text.empty()) {
+            value = text.substr(1);
+        }
+        key = Lower(key);
+        if (!IsPasswordKey(key))
+            value = Lower(value);
+        SetValue(Lower(section), key, value, true);
+    }
+    return true;
+}
+
+bool CIniStore::WriteFile() {
+    std::string bytes;
+    for (size_t s = 0; s < m_sections.size(); ++s) {
+        const CSectionEntry& entry = m_sections[s];
+        if (entry.m_keys.empty())
+            continue;
+        bytes += m_log.EncodeText("[" + m_sectionNames[s] + "]");
+        bytes += kLineEnd;
+        for (size_t k = 0; k < entry.m_keys.size(); ++k) {
+            bytes += m_log.EncodeText(entry.m_keys[k] + "=" + entry.m_values[k]);
+            bytes += kLineEnd;
+        }
+    }
+
+    const std::string path = LocalFilePath(m_strPath).string();
+    if (m_strPath.empty())
+        return false;
+    int fd = OpenForWriting(path);
+    if (fd < 0) {
+        // A read-only file is made writable and tried once more.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0 &&
+            ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0)
+            fd = OpenForWriting(path);
+        if (fd < 0)
+            return false;
+    }
+    // An existing file keeps its inode but becomes the owner's alone.
+    bool ok = ::fchmod(fd, kFileMode) == 0;
+    ok = WriteAll(fd, bytes) && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+std::string CIniStore::GetSectionName(int index) const {
+    if (index < 0 || index >= GetSectionCount())
+        return {};
+    return m_sectionNames[static_cast<size_t>(index)];
+}
+
+int CIniStore::FindSection(std::string_view name) const {
+    const std::string wanted = Lower(name);
+    auto it = std::find(m_sectionNames.begin(), m_sectionNames.end(), wanted);
+    return it == m_sectionNames.end() ? -1 : static_cast<int>(it - m_sectionNames.begin());
+}
+
+int CIniStore::FindKey(int section, std::string_view key) const {
+    if (section < 0 || section >= GetSectionCount())
+        return -1;
+    const auto& keys = m_sections[static_cast<size_t>(section)].m_keys;
+    const std::string wanted = Lower(key);
+    auto it = std::find(keys.begin(), keys.end(), wanted);
+    return it == keys.end() ? -1 : static_cast<int>(it - keys.begin());
+}
+
+int CIniStore::GetValueCount(std::string_view section) const {
+    const int index = FindSection(section);
+    return index < 0 ? -1 : static_cast<int>(m_sections[static_cast<size_t>(index)].m_keys.size());
+}
+
+std::string CIniStore::GetValue(std::string_view section, std::string_view key) {
+    return GetValueAtIndex(FindSection(section), key);
+}
+
+std::string CIniStore::GetValueAt(std::string_view section, int keyIndex) {
+    const int index = FindSection(section);
+    if (index < 0) {
+        m_strLastError = kNoSection;
+        return {};
+    }
+    const CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
+    if (keyIndex < 0 || static_cast<size_t>(keyIndex) >= entry.m_values.size()) {
+        m_strLastError = kNoKey;
+        return {};
+    }
+    return entry.m_values[static_cast<size_t>(keyIndex)];
+}
+
+std::string CIniStore::GetValueAtIndex(int section, std::string_view key) {
+    if (section < 0 || section >= GetSectionCount()) {
+        m_strLastError = kNoSection;
+        return {};
+    }
+    const int keyIndex = FindKey(section, key);
+    if (keyIndex < 0) {
+        m_strLastError = kNoKey;
+        return {};
+    }
+    return m_sections[static_cast<size_t>(section)].m_values[static_cast<size_t>(keyIndex)];
+}
+
+int32_t CIniStore::GetValueInt(std::string_view section, std::string_view key) {
+    const std::string value = GetValue(section, key);
+    errno = 0;
+    const long long number = std::strtoll(value.c_str(), nullptr, 10);
+    // Out-of-range numbers stop at the ends of the range, as the C conversion does.
+    return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
+}
+
+double CIniStore::GetValueFloat(std::string_view section, std::string_view key) {
+    return std::strtod(GetValue(section, key).c_str(), nullptr);
+}
+
+bool CIniStore::SetValue(std::string_view section, std::string_view key, std::string_view value,
+                         bool create) {
+    int index = FindSection(section);
+    if (index < 0) {
+        if (!create)
+            return false;
+        m_sectionNames.push_back(Lower(section));
+        m_sections.emplace_back();
+        index = GetSectionCount() - 1;
+    }
+    CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
+    int keyIndex = FindKey(index, key);
+    if (keyIndex < 0) {
+        if (!create)
+            return false;
+        entry.m_keys.push_back(Lower(key));
+        entry.m_values.emplace_back();
+        keyIndex = static_cast<int>(entry.m_keys.size()) - 1;
+    }
+    entry.m_values[static_cast<size_t>(keyIndex)] = value;
+    return true;
+}
+
+bool CIniStore::SetValueInt(std::string_view section, std::string_view key, int32_t value, bool create) {
+    return SetValue(section, key, std::to_string(value), create);
+}
+
+bool CIniStore::SetValueFloat(std::string_view section, std::string_view key, double value, bool create) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%e", value);
+    return SetValue(section, key, text, create);
+}
+
+bool CIniStore::DeleteValue(std::string_view section, std::string_view key) {
+    const int index = FindSection(section);
+    const int keyIndex = FindKey(index, key);
+    if (keyIndex < 0)
+        return false;
+    CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
+    entry.m_keys.erase(entry.m_keys.begin() + keyIndex);
+    entry.m_values.erase(entry.m_values.begin() + keyIndex);
+    return true;
+}
+
+bool CIniStore::DeleteSection(std::string_view section) {
+    const int index = FindSection(section);
+    if (index < 0)
+        return false;
+    m_sections.erase(m_sections.begin() + index);
+    m_sectionNames.erase(m_sectionNames.begin() + index);
+    return true;
+}
+
+void CIniStore::Reset() {
+    m_sections.clear();
+    m_sectionNames.clear();
+}

@@ -1,0 +1,43 @@
+#include "source/center/common/RegUtil.h"
+
+#include "platform/tools/VTools.h"
+#include "source/center/common/ResString.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kReadBuffer = 255;
+constexpr std::string_view kQtxValue = "QTX";
+constexpr std::string_view kQtxEnterprise = "TRUE";
+constexpr std::string_view kSettingsKey = "software\\zer4\\Settings";
+constexpr std::string_view kPresetTouringTime = "PresetTouring Time";
+
+} // namespace
+
+std::string RegReadString(plat::Hive root, std::string_view keyPath, std::string_view valueName) {
+    plat::RegValue value;
+    if (plat::Settings::QueryValue(root, keyPath, valueName, value) != plat::kRegOk ||
+        value.data.size() > kReadBuffer)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(value.data.data());
+    return std::string(bytes, strnlen(bytes, value.data.size()));
+}
+
+void RegWriteString(plat::Hive root, std::string_view keyPath, std::string_view valueName,
+                    std::string_view text) {
+    plat::Settings::SetString(root, keyPath, valueName, text);
+}
+
+bool IsQtxEnterprise() {
+    return RegReadString(plat::Hive::ClassesRoot, LoadResString(IDS_QTX_CLSID_KEY), kQtxValue) ==
+           kQtxEnterprise;
+}
+
+void SavePresetTouringTime(int32_t time) {
+    CVTools::SetRegValue(plat::Hive::LocalMachine, kSettingsKey, kPresetTouringTime, std::to_string(time));
+}
+
+bool IsWindowsNT() {
+    return true;
+}

@@ -1,0 +1,51 @@
+// Texts by id. Every user text of the client comes from the string tables of resources/strings/,
+// one file per language ("en.txt", "fr.txt", "zh_TW.txt"), English first. The user's language
+// comes from the locale (LC_ALL, LC_MESSAGES, LANG); a language without a table, and an id that
+// its table lacks, take the English text. String 64585 names the language of the table in use.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// Ids of texts that are looked up in more than one place.
+inline constexpr uint32_t IDS_LANGUAGE_NAME = 64585; // "English"
+inline constexpr uint32_t IDS_QTX_CLSID_KEY = 65096; // key of the text-data manager's edition mark
+
+// Windows language id of the English table.
+inline constexpr uint16_t kLanguageEnglish = 1033;
+
+// The text of id in the user's language; the English text when that language's table lacks it;
+// empty when neither has it.
+std::string LoadResString(uint32_t id);
+
+// Loads id into one shared text and answers its characters. The pointer stays valid only until
+// the next call, which overwrites the text (user-interface thread only).
+const char* LoadResStringPtr(uint32_t id);
+
+// The text of id from the table of one language (a Windows language id, 1033 English), whatever
+// the user's language; empty when that language has no table or the table has no text for id.
+std::string LoadResStringInLanguage(uint32_t id, uint16_t languageId);
+
+// The technical texts (watermark, disk allocation, motion tracking, modem, quality percentages,
+// alarm and save-drive texts) that a main window may ask to see in English.
+bool IsEnglishOnlyStringId(uint32_t id);
+
+// Asks the main window whether technical texts are to be shown in English. None installed means
+// there is no main window. The main windows of this client answer false.
+using EnglishTextQuery = std::function<bool()>;
+EnglishTextQuery SetEnglishTextQuery(EnglishTextQuery query);
+
+// LoadResString, except that a technical text is taken from the English table when the main
+// window asks for English technical texts.
+std::string LoadResStringEnglishFor(uint32_t id);
+
+// The user's language as the table files name it ("en", "fr_FR", "zh_TW"), from the locale.
+std::string GetUserLanguageCode();
+
+// Where the tables are read from. By default: the folder set here; else "strings" beside the
+// program, or "../share/dizude/strings" from it; else the source tree's resources/strings. An
+// empty folder returns to the default. Tables are read once and kept.
+void SetStringTableFolder(const std::filesystem::path& folder);
+std::filesystem::path GetStringTableFolder();
