@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace plat {
@@ -14,6 +15,12 @@ namespace plat {
 // else the first in name order.
 std::filesystem::path ResolvePath(const std::filesystem::path& path);
 std::filesystem::path ResolvePath(std::string_view path);
+// Exact matches for texts, which would otherwise fit both overloads above equally well.
+std::filesystem::path ResolvePath(const char* path);
+std::filesystem::path ResolvePath(const std::string& path);
+// The same for a relative path ('/' or '\' between names) below a folder that is taken as it is
+// and not looked up itself: ResolveBelow(StationRoot(), "\DATA\display.dat").
+std::filesystem::path ResolveBelow(const std::filesystem::path& base, std::string_view relative);
 
 // Joins a name that came from a peer or a file onto a folder. Refuses (empty answer) a name that
 // is empty, absolute, holds a '/' or '\' separator, a drive prefix ("c:"), or is "." or "..".

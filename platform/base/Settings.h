@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ struct RegValue {
 class Settings {
 public:
     // Key paths use '\' between names ("SOFTWARE\ZER4\PORT"); leading and trailing '\' are ignored.
-    // A volatile key (and its values) lives in a second file under $XDG_RUNTIME_DIR (else /tmp),
-    // so it is gone after the machine restarts, as a volatile registry key is.
+    // A volatile key (and its values) lives in a second file under $XDG_RUNTIME_DIR (else the
+    // private folder /tmp/dizude-<uid>), so it is gone after the machine restarts, as a volatile
+    // registry key is. Keys made below a volatile key are volatile too, and so are the missing
+    // keys that CreateKey makes on the way to a volatile one.
     static long CreateKey(Hive hive, std::string_view path, bool isVolatile = false);
     static bool KeyExists(Hive hive, std::string_view path);
     // Deletes the key with its values and subkeys.
@@ -60,6 +63,15 @@ public:
     static long SetString(Hive hive, std::string_view path, std::string_view name, std::string_view text);
     static uint32_t GetDword(Hive hive, std::string_view path, std::string_view name, uint32_t def = 0);
     static long SetDword(Hive hive, std::string_view path, std::string_view name, uint32_t value);
+
+    // Where the store keeps its files, for tools and tests: <station root>/settings.reg, and the
+    // volatile keys' file in the runtime folder (named from the station root and the user id).
+    static std::filesystem::path StorePath();
+    static std::filesystem::path VolatileStorePath();
+    // For tests only: called after a new store file has been written and flushed under its
+    // temporary name and before it replaces the old one, so a test can end the process there as
+    // a crash would. Null removes the hook.
+    static void SetWriteHookForTests(void (*hook)(const char* tempPath));
 };
 
 } // namespace plat

@@ -1,0 +1,626 @@
+// The settings store's files and locks; the text form is in SettingsFormat.h.
+//
+// Every change takes the lock file <root>/settings.lock exclusively (flock), reads the files
+// again, applies the change, writes a temporary file beside the store, flushes it, renames it over
+// the store and flushes the folder: another process sees the old store or the new one, never a
+// part, and a crash leaves one of the two. Reads take the lock shared, so the main and volatile
+// files are seen as one state. A damaged or unreadable store is never overwritten: reads answer
+// kRegIoError and changes are refused until someone repairs the file, so nothing stored is lost.
+//
+// The parsed tree is cached with the identity of the files it came from, and the cache keeps those
+// files open: an inode that is still open cannot be reused by the next rewrite, so an unchanged
+// (device, inode, size, times) really is the file already read, even when two rewrites of equal
+// size land within one tick of the file system's clock.
+#include "platform/base/Settings.h"
+
+#include "platform/base/FileLookup.h"
+#include "platform/base/SettingsFormat.h"
+#include "platform/base/StationRoot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+using namespace settings_detail;
+
+constexpr const char* kStoreFileName = "settings.reg";
+constexpr const char* kLockFileName = "settings.lock";
+constexpr const char* kTempSuffix = ".tmp";
+// Anything larger is not a store we wrote (64 MiB values are written as 128 MiB of hex).
+constexpr off_t kMaxStoreFileBytes = off_t{1} << 30;
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { Reset(); }
+    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_fd = other.m_fd;
+            other.m_fd = -1;
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return m_fd; }
+    bool Valid() const { return m_fd >= 0; }
+    void Reset() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// What a store file was when it was read; the open descriptor pins its inode (see above).
+struct FileIdentity {
+    bool present = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+    Fd held;
+
+    void From(const struct stat& st) {
+        present = true;
+        dev = st.st_dev;
+        ino = st.st_ino;
+        size = st.st_size;
+        mtime = st.st_mtim;
+        ctime = st.st_ctim;
+    }
+    bool Matches(const struct stat* st) const {
+        if (!st)
+            return !present;
+        return present && dev == st->st_dev && ino == st->st_ino && size == st->st_size &&
+               mtime.tv_sec == st->st_mtim.tv_sec && mtime.tv_nsec == st->st_mtim.tv_nsec &&
+               ctime.tv_sec == st->st_ctim.tv_sec && ctime.tv_nsec == st->st_ctim.tv_nsec;
+    }
+};
+
+struct StorePaths {
+    std::string root;
+    std::string main;
+    std::string lock;
+    std::string volatileFolder;
+    std::string volatileFile; // empty when no safe runtime folder can be named
+};
+
+struct StoreCache {
+    bool valid = false;
+    std::string main;
+    std::string volatileFile;
+    FileIdentity mainId;
+    FileIdentity volatileId;
+    RegTree tree;
+};
+
+// What a change touched, and in which order the files must be written: a change that removes
+// volatile keys writes the volatile file first, one that adds a volatile key below new keys writes
+// the main file first, so that a crash between the two never leaves a volatile key whose parent
+// is missing from the main file visible later under a new key of the same name.
+struct Changes {
+    bool main = false;
+    bool volatileFile = false;
+    bool volatileFirst = false;
+};
+
+std::mutex g_storeLock;
+StoreCache g_cache;
+void (*g_writeHook)(const char*) = nullptr;
+
+uint64_t Fnv1a(std::string_view text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string RuntimeFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        return runtime;
+    return "/tmp/dizude-" + std::to_string(::geteuid());
+}
+
+StorePaths CurrentPaths() {
+    StorePaths paths;
+    const std::filesystem::path root = StationRoot();
+    paths.root = root.string();
+    paths.main = (root / kStoreFileName).string();
+    paths.lock = (root / kLockFileName).string();
+    paths.volatileFolder = RuntimeFolder();
+    // The volatile file belongs to one station root and one user.
+    std::error_code ec;
+    std::string key = std::filesystem::absolute(root, ec).lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    char name[80];
+    std::snprintf(name, sizeof name, "dizude-settings-%u-%016llx.reg", static_cast<unsigned>(::geteuid()),
+                  static_cast<unsigned long long>(Fnv1a(key)));
+    paths.volatileFile = paths.volatileFolder + "/" + name;
+    return paths;
+}
+
+// The runtime folder may be a shared /tmp: the volatile file is used only in a folder that is
+// ours alone.
+bool RuntimeFolderIsPrivate(const std::string& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+bool EnsureRuntimeFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return RuntimeFolderIsPrivate(folder);
+}
+
+void LockWhole(int fd, int operation) {
+    while (::flock(fd, operation) != 0 && errno == EINTR) {
+    }
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+enum class ReadResult { Missing, Read, Failed };
+
+// Reads a whole store file into text and pins it in id.
+ReadResult ReadStoreFile(const std::string& path, bool noFollow, std::string& text, FileIdentity& id) {
+    id = FileIdentity();
+    text.clear();
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0)));
+    if (!fd.Valid())
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxStoreFileBytes)
+        return ReadResult::Failed;
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd.Get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ReadResult::Failed;
+        if (n == 0)
+            break; // shorter than it was a moment ago: only a hand edit in place does that
+        done += static_cast<size_t>(n);
+    }
+    text.resize(done);
+    id.From(st);
+    id.held = std::move(fd);
+    return ReadResult::Read;
+}
+
+bool StatPath(const std::string& path, struct stat& st) {
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+// Brings the cache up to the files on disk. The caller holds g_storeLock and the lock file.
+long LoadStore(const StorePaths& paths) {
+    const bool volatileUsable = RuntimeFolderIsPrivate(paths.volatileFolder);
+    const std::string volatilePath = volatileUsable ? paths.volatileFile : std::string();
+    if (g_cache.valid && g_cache.main == paths.main && g_cache.volatileFile == volatilePath) {
+        struct stat mainStat {};
+        struct stat volatileStat {};
+        const bool mainThere = StatPath(paths.main, mainStat);
+        const bool volatileThere = StatPath(volatilePath, volatileStat);
+        if (g_cache.mainId.Matches(mainThere ? &mainStat : nullptr) &&
+            g_cache.volatileId.Matches(volatileThere ? &volatileStat : nullptr))
+            return kRegOk;
+    }
+    g_cache.valid = false;
+    g_cache.main = paths.main;
+    g_cache.volatileFile = volatilePath;
+    g_cache.tree.Clear();
+    std::string text;
+    switch (ReadStoreFile(paths.main, false, text, g_cache.mainId)) {
+    case ReadResult::Failed:
+        return kRegIoError;
+    case ReadResult::Read:
+        if (!ParseStore(text, StoreFile::Main, g_cache.tree))
+            return kRegIoError;
+        break;
+    case ReadResult::Missing:
+        break;
+    }
+    if (!volatilePath.empty()) {
+        switch (ReadStoreFile(volatilePath, true, text, g_cache.volatileId)) {
+        case ReadResult::Failed:
+            return kRegIoError;
+        case ReadResult::Read:
+            if (!ParseStore(text, StoreFile::Volatile, g_cache.tree))
+                return kRegIoError;
+            break;
+        case ReadResult::Missing:
+            break;
+        }
+    } else {
+        g_cache.volatileId = FileIdentity();
+    }
+    g_cache.valid = true;
+    return kRegOk;
+}
+
+// Replaces path with text: temporary file, flush, rename, flush the folder.
+bool ReplaceFile(const std::string& path, const std::string& folder, const std::string& text,
+                 FileIdentity& id) {
+    const std::string temp = path + kTempSuffix;
+    // A temporary file left by a writer that died is stale: we hold the lock, so nobody else
+    // is writing it now.
+    ::unlink(temp.c_str());
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.Valid())
+        return false;
+    // The store can hold passwords: owner only, whatever the umask.
+    if (::fchmod(fd.Get(), 0600) != 0 || !WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (g_writeHook)
+        g_writeHook(temp.c_str());
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is durable only once the folder is flushed. A file system that cannot flush a
+    // folder has already done what it can, so a failure here is not a failed write.
+    if (Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.Valid())
+        ::fsync(dir.Get());
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        return false;
+    id = FileIdentity();
+    id.From(st);
+    id.held = std::move(fd);
+    return true;
+}
+
+long CommitChanges(const StorePaths& paths, const Changes& changes) {
+    const auto writeMain = [&] {
+        return ReplaceFile(paths.main, paths.root, FormatStore(g_cache.tree, StoreFile::Main),
+                           g_cache.mainId);
+    };
+    const auto writeVolatile = [&] {
+        if (!EnsureRuntimeFolder(paths.volatileFolder))
+            return false;
+        if (g_cache.volatileFile != paths.volatileFile) {
+            // The runtime folder has just been made: from now on the cache follows its file.
+            g_cache.volatileFile = paths.volatileFile;
+        }
+        return ReplaceFile(paths.volatileFile, paths.volatileFolder,
+                           FormatStore(g_cache.tree, StoreFile::Volatile), g_cache.volatileId);
+    };
+    bool ok = true;
+    if (changes.volatileFirst) {
+        ok = (!changes.volatileFile || writeVolatile()) && (!changes.main || writeMain());
+    } else {
+        ok = (!changes.main || writeMain()) && (!changes.volatileFile || writeVolatile());
+    }
+    if (!ok) {
+        // The two files are not replaced as one: when the second write fails the first keeps its
+        // change, which the ordering above leaves harmless.
+        // The tree in memory has the change the files did not get: read them again next time.
+        g_cache.valid = false;
+        g_cache.tree.Clear();
+        return kRegAccessDenied;
+    }
+    return kRegOk;
+}
+
+// Opens the lock file; for a change it is made (with the station root) when missing.
+Fd OpenLockFile(const StorePaths& paths, bool forChange) {
+    if (forChange) {
+        std::error_code ec;
+        std::filesystem::create_directories(paths.root, ec);
+        return Fd(::open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    }
+    return Fd(::open(paths.lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600));
+}
+
+template <class Reader> long ReadStore(Reader&& reader) {
+    try {
+        std::lock_guard guard(g_storeLock);
+        const StorePaths paths = CurrentPaths();
+        // Without a lock file (a read-only or missing station root) the atomic renames still
+        // give whole files; only the pairing of the two files is then not guaranteed.
+        Fd lock = OpenLockFile(paths, false);
+        if (lock.Valid())
+            LockWhole(lock.Get(), LOCK_SH);
+        if (const long status = LoadStore(paths); status != kRegOk)
+            return status;
+        return reader(static_cast<const RegTree&>(g_cache.tree));
+    } catch (const std::exception&) {
+        return kRegIoError;
+    }
+}
+
+template <class Changer> long ChangeStore(Changer&& changer) {
+    try {
+        std::lock_guard guard(g_storeLock);
+        const StorePaths paths = CurrentPaths();
+        Fd lock = OpenLockFile(paths, true);
+        if (!lock.Valid())
+            return kRegAccessDenied;
+        LockWhole(lock.Get(), LOCK_EX);
+        if (const long status = LoadStore(paths); status != kRegOk)
+            return status;
+        Changes changes;
+        const long status = changer(g_cache.tree, changes);
+        if (status != kRegOk || (!changes.main && !changes.volatileFile))
+            return status;
+        return CommitChanges(paths, changes);
+    } catch (const std::exception&) {
+        g_cache.valid = false;
+        g_cache.tree.Clear();
+        return kRegAccessDenied;
+    }
+}
+
+// A key path split into its names; false for a path the registry would refuse.
+bool SplitKeyPath(Hive hive, std::string_view path, size_t& root, std::vector<std::string_view>& names) {
+    root = static_cast<size_t>(hive);
+    if (root >= kHiveCount)
+        return false;
+    while (!path.empty() && path.front() == '\\')
+        path.remove_prefix(1);
+    while (!path.empty() && path.back() == '\\')
+        path.remove_suffix(1);
+    names.clear();
+    while (!path.empty()) {
+        const size_t end = std::min(path.find('\\'), path.size());
+        const std::string_view name = path.substr(0, end);
+        if (name.empty() || name.size() > kMaxKeyNameBytes || names.size() >= kMaxKeyDepth)
+            return false;
+        names.push_back(name);
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+    return true;
+}
+
+const RegNode* FindKey(const RegTree& tree, size_t root, const std::vector<std::string_view>& names) {
+    const RegNode* node = &tree.roots[root];
+    for (std::string_view name : names) {
+        node = node->FindSubKey(name);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+// Finds the key, making what is missing. A key made below a volatile one is volatile too.
+RegNode* MakeKey(RegTree& tree, size_t root, const std::vector<std::string_view>& names, bool isVolatile,
+                 Changes& changes) {
+    RegNode* node = &tree.roots[root];
+    for (std::string_view name : names) {
+        RegNode* next = node->FindSubKey(name);
+        if (!next) {
+            node->subkeys.push_back(std::make_unique<RegNode>());
+            next = node->subkeys.back().get();
+            next->name = std::string(name);
+            next->isVolatile = isVolatile || node->isVolatile;
+            (next->isVolatile ? changes.volatileFile : changes.main) = true;
+        }
+        node = next;
+    }
+    return node;
+}
+
+void NoteChangeOf(const RegNode& key, Changes& changes) {
+    (key.isVolatile ? changes.volatileFile : changes.main) = true;
+}
+
+} // namespace
+
+long Settings::CreateKey(Hive hive, std::string_view path, bool isVolatile) {
+    size_t root = 0;
+    std::vector<std::string_view> names;
+    if (!SplitKeyPath(hive, path, root, names))
+        return kRegInvalidParam;
+    return ChangeStore([&](RegTree& tree, Changes& changes) {
+        MakeKey(tree, root, names, isVolatile, changes);
+        return kRegOk;
+    });
+}
+
+bool Settings::KeyExists(Hive hive, std::string_view path) {
+    size_t root = 0;
+    std::vector<std::string_view> names;
+    if (!SplitKeyPath(hive, path, root, names))
+        return false;
+    return ReadStore([&](const RegTree& tree) {
+               return FindKey(tree, root, names) ? kRegOk : kRegNotFound;
+           }) == kRegOk;
+}
+
+long Settings::DeleteKey(Hive hive, std::string_view path) {
+    size_t root = 0;
+    std::vector<std::string_view> names;
+    if (!SplitKeyPath(hive, path, root, names) || names.empty())
+        return kRegInvalidParam; // a root cannot be deleted
+    const std::string_view last = names.back();
+    names.pop_back();
+    return ChangeStore([&](RegTree& tree, Changes& changes) {
+        auto* parent = const_cast<RegNode*>(FindKey(tree, root, names));
+        if (!parent)
+            return kRegNotFound;
+        auto& subkeys = parent->subkeys;
+        for (auto it = subkeys.begin(); it != subkeys.end(); ++it) {
+            if (!EqualsNoCase((*it)->name, last))
+                continue;
+            changes.main = !(*it)->isVolatile;
+            changes.volatileFile = (*it)->HoldsVolatile();
+            changes.volatileFirst = true;
+            subkeys.erase(it);
+            return kRegOk;
+        }
+        return kRegNotFound;
+    });
+}
+
+long Settings::QueryValue(Hive hive, std::string_view path, std::string_view name, RegValue& out) {
+    size_t root = 0;
+    std::vector<std::string_view> names;
+    if (!SplitKeyPath(hive, path, root, names) || name.size() > kMaxValueNameBytes)
+        return kRegInvalidParam;
+    return ReadStore([&](const RegTree& tree) {
+        const RegNode* key = FindKey(tree, root, names);
+        const RegNamedValue* value = key ? key->FindValue(name) : nullptr;
+        if (!value)
+            return kRegNotFound;
+        out.type = value->type;
+        out.data = value->data;
+        return kRegOk;
+    });
+}
+
+long Settings::SetValue(Hive hive, std::string_view path, std::string_view name, uint32_t type,
+                        const void* data, size_t size) {
+    size_t root = 0;
+    std::vector<std::string_view> names;
+    if (!SplitKeyPath(hive, path, root, names) || name.size() > kMaxValueNameBytes || size > kMaxValueBytes ||
+        (!data && size != 0))
+        return kRegInvalidParam;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return ChangeStore([&](RegTree& tree, Changes& changes) {
+        RegNode* key = MakeKey(tree, root, names, false, changes);
+        RegNamedValue* value = key->FindValue(name);
+        if (value && value->type == type && value->data.size() == size &&
+            (size == 0 || std::memcmp(value->data.data(), bytes, size) == 0))
+            return kRegOk; // unchanged: no rewrite
+        if (!value) {
+            key->values.push_back(RegNamedValue{std::string(name), type, {}});
+            value = &key->values.back();
+        }
+        value->type = type;
+        value->data.assign(bytes, bytes + size);
+        NoteChangeOf(*key, changes);
+        return kRegOk;
+    });
+}
+
+long Settings::DeleteValue(Hive hive, std::string_view path, std::string_view name) {
+    size_t root = 0;
+    std::vector<std::string_view> names;
+    if (!SplitKeyPath(hive, path, root, names) || name.size() > kMaxValueNameBytes)
+        return kRegInvalidParam;
+    return ChangeStore([&](RegTree& tree, Changes& changes) {
+        auto* key = const_cast<RegNode*>(FindKey(tree, root, names));
+        if (!key)
+            return kRegNotFound;
+        for (auto it = key->values.begin(); it != key->values.end(); ++it) {
+            if (EqualsNoCase(it->name, name)) {
+                key->values.erase(it);
+                NoteChangeOf(*key, changes);
+                return kRegOk;
+            }
+        }
+        return kRegNotFound;
+    });
+}
+
+long Settings::EnumSubKeys(Hive hive, std::string_view path, std::vector<std::string>& names) {
+    size_t root = 0;
+    std::vector<std::string_view> parts;
+    if (!SplitKeyPath(hive, path, root, parts))
+        return kRegInvalidParam;
+    return ReadStore([&](const RegTree& tree) {
+        const RegNode* key = FindKey(tree, root, parts);
+        if (!key)
+            return kRegNotFound;
+        names.clear();
+        for (const auto& child : key->subkeys)
+            names.push_back(child->name);
+        return kRegOk;
+    });
+}
+
+long Settings::EnumValues(Hive hive, std::string_view path, std::vector<std::string>& names) {
+    size_t root = 0;
+    std::vector<std::string_view> parts;
+    if (!SplitKeyPath(hive, path, root, parts))
+        return kRegInvalidParam;
+    return ReadStore([&](const RegTree& tree) {
+        const RegNode* key = FindKey(tree, root, parts);
+        if (!key)
+            return kRegNotFound;
+        names.clear();
+        for (const auto& value : key->values)
+            names.push_back(value.name);
+        return kRegOk;
+    });
+}
+
+std::string Settings::GetString(Hive hive, std::string_view path, std::string_view name,
+                                std::string_view def) {
+    RegValue value;
+    // REG_EXPAND_SZ (2) is a string too; its references are left as they are.
+    if (QueryValue(hive, path, name, value) != kRegOk || (value.type != kRegSz && value.type != 2))
+        return std::string(def);
+    const auto end = std::find(value.data.begin(), value.data.end(), uint8_t{0});
+    return std::string(value.data.begin(), end);
+}
+
+long Settings::SetString(Hive hive, std::string_view path, std::string_view name, std::string_view text) {
+    std::vector<uint8_t> data(text.begin(), text.end());
+    data.push_back(0);
+    return SetValue(hive, path, name, kRegSz, data.data(), data.size());
+}
+
+uint32_t Settings::GetDword(Hive hive, std::string_view path, std::string_view name, uint32_t def) {
+    RegValue value;
+    if (QueryValue(hive, path, name, value) != kRegOk || value.type != kRegDword || value.data.size() != 4)
+        return def;
+    return static_cast<uint32_t>(value.data[0]) | static_cast<uint32_t>(value.data[1]) << 8 |
+           static_cast<uint32_t>(value.data[2]) << 16 | static_cast<uint32_t>(value.data[3]) << 24;
+}
+
+long Settings::SetDword(Hive hive, std::string_view path, std::string_view name, uint32_t value) {
+    const uint8_t data[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                             static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return SetValue(hive, path, name, kRegDword, data, sizeof data);
+}
+
+std::filesystem::path Settings::StorePath() {
+    return CurrentPaths().main;
+}
+
+std::filesystem::path Settings::VolatileStorePath() {
+    return CurrentPaths().volatileFile;
+}
+
+void Settings::SetWriteHookForTests(void (*hook)(const char* tempPath)) {
+    std::lock_guard guard(g_storeLock);
+    g_writeHook = hook;
+}
+
+} // namespace plat
