@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -85,6 +87,31 @@ std::optional<YearRule> FindYearRule(int64_t year) {
     return YearRule{*start, *end};
 }
 
+// The year's rule, found once per zone and year: probing a year costs some 400 library calls,
+// and CVTime asks for this machine's zone on every GetTickCount. The zone is named by TZ as the
+// C library reads it; with TZ unset the library reads /etc/localtime once and keeps it, and so
+// does this cache.
+std::optional<YearRule> CachedYearRule(int64_t year) {
+    struct Entry {
+        bool filled = false;
+        std::optional<std::string> tz;
+        int64_t year = 0;
+        std::optional<YearRule> rule;
+    };
+    static std::mutex lock;
+    static Entry entry;
+    const char* env = std::getenv("TZ");
+    std::optional<std::string> tz = env ? std::optional<std::string>(env) : std::nullopt;
+    std::lock_guard guard(lock);
+    if (!entry.filled || entry.tz != tz || entry.year != year) {
+        entry.rule = FindYearRule(year);
+        entry.tz = std::move(tz);
+        entry.year = year;
+        entry.filled = true;
+    }
+    return entry.rule;
+}
+
 // A local wall-clock instant as a rule date in the n-th weekday form; occurrence 5 when it is the
 // last such weekday of its month, as Windows writes "last Sunday".
 SYSTEMTIME RuleDateOf(int64_t localSeconds) {
@@ -153,7 +180,7 @@ uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION* out) {
     const Probe current = ProbeAt(now);
     const int64_t localYear = civil::CivilFromDays(civil::FloorDiv(now + current.offset, kSecPerDay)).year;
 
-    const std::optional<YearRule> rule = FindYearRule(localYear);
+    const std::optional<YearRule> rule = CachedYearRule(localYear);
     if (!rule) {
         out->Bias = MinutesWest(current.offset);
         CopyName(current.name, out->StandardName);

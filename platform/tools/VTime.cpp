@@ -12,7 +12,6 @@ using plat::civil::FloorDiv;
 using plat::civil::FloorMod;
 using plat::civil::kSecPerDay;
 
-constexpr int64_t kCSecPerDay = CVTime::kCSecPerDay;
 constexpr int64_t kCSecPerMinute = 6000;
 
 // Years that the programs' four-digit time texts can show; SYSTEMTIME keeps the year in 16 bits

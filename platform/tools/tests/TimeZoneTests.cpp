@@ -359,6 +359,19 @@ TEST(MachineZone, NewYorkInTheWindowsForm) {
     EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdStandard);
 }
 
+TEST(MachineZone, TheRuleIsThatOfTheCurrentYear) {
+    ScopedManualNow now(2006, 6, 15, 12, 0, 0);
+    ScopedTz machineZone("America/New_York");
+    TIME_ZONE_INFORMATION tz;
+    EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdDaylight);
+    ExpectRuleDate(tz.DaylightDate, RuleDate(4, 1, 0, 2));  // the rule before 2007
+    ExpectRuleDate(tz.StandardDate, RuleDate(10, 5, 0, 2)); // last Sunday of October
+    plat::manual_clock::SetNow(ScopedManualNow::At(2024, 6, 15, 12, 0, 0));
+    EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdDaylight);
+    ExpectRuleDate(tz.DaylightDate, RuleDate(3, 2, 0, 2));
+    ExpectRuleDate(tz.StandardDate, RuleDate(11, 1, 0, 2));
+}
+
 TEST(MachineZone, SydneyInTheWindowsForm) {
     ScopedManualNow now(2024, 6, 15, 12, 0, 0);
     ScopedTz machineZone("Australia/Sydney");
