@@ -27,6 +27,7 @@ NamedMutex::~NamedMutex() {
 bool NamedMutex::TryAcquire() {
     if (m_fd >= 0)
         return true;
+    m_heldElsewhere = false;
     // The name is checked on its own so a suffix cannot make a refused name ("..") acceptable.
     if (!SafeJoin(".", m_name) || !EnsureStationRoot())
         return false;
@@ -44,6 +45,7 @@ bool NamedMutex::TryAcquire() {
     while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (result != 0) {
+        m_heldElsewhere = errno == EWOULDBLOCK;
         ::close(fd);
         return false;
     }

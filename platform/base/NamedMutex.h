@@ -23,11 +23,15 @@ public:
     bool TryAcquire();
     void Release();
     bool IsHeld() const { return m_fd >= 0; }
+    // After a refused TryAcquire: true when another holder has the mutex, false when the name or
+    // the run folder was unusable.
+    bool HeldElsewhere() const { return m_heldElsewhere; }
     const std::string& Name() const { return m_name; }
 
 private:
     std::string m_name;
     int m_fd = -1;
+    bool m_heldElsewhere = false;
 };
 
 } // namespace plat

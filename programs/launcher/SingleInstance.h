@@ -1,7 +1,9 @@
-// Keeps pexil to one running copy per station: the first copy holds a lock on a guard file under
-// <station root>/run/ for its whole life; a later copy finds the lock taken and leaves the work
-// to the first. The lock goes with the process, so a copy that died leaves nothing behind.
+// Keeps pexil to one running copy per station: the first copy holds the station's named mutex
+// for its whole life; a later copy finds it taken and leaves the work to the first. The mutex
+// goes with the process, so a copy that died leaves nothing behind.
 #pragma once
+
+#include "platform/base/NamedMutex.h"
 
 #include <filesystem>
 #include <string_view>
@@ -28,7 +30,7 @@ public:
     static std::filesystem::path GuardPath();
 
 private:
-    int m_fd = -1;
+    plat::NamedMutex m_guard{kGuardName};
     State m_state = State::Failed;
 };
 

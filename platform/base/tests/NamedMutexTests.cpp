@@ -96,6 +96,7 @@ TEST(NamedMutex, TwoObjectsInOneProcessExcludeEachOther) {
     NamedMutex second("Dizude");
     ASSERT_TRUE(first->TryAcquire());
     EXPECT_FALSE(second.TryAcquire());
+    EXPECT_TRUE(second.HeldElsewhere());
     first.reset(); // the destructor releases
     EXPECT_TRUE(second.TryAcquire());
 }
@@ -105,6 +106,7 @@ TEST(NamedMutex, NamesThatLeaveTheRunFolderAreRefused) {
     for (const char* name : {"", ".", "..", "a/b", "..\\x", "c:x"}) {
         NamedMutex mutex(name);
         EXPECT_FALSE(mutex.TryAcquire()) << name;
+        EXPECT_FALSE(mutex.HeldElsewhere()) << name;
     }
 }
 
