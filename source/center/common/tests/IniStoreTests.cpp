@@ -1,0 +1,250 @@
+#include "source/center/common/IniStore.h"
+
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/HexCodec.h"
+#include "source/center/common/tests/CommonTestSupport.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using common_test::DataFolder;
+using common_test::ReadBytes;
+
+std::string HexLine(const std::string& text) {
+    std::string hex;
+    CHexCodec::Encode(text, hex);
+    return hex + "\r\r\n";
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+class IniStoreTest : public ::testing::Test {
+protected:
+    testing_support::TempStation station;
+    std::string Path(const char* name) const { return (station.Root() / name).string(); }
+};
+
+} // namespace
+
+TEST_F(IniStoreTest, WritesTheExactBytesOfTheFixture) {
+    CIniStore store(Path("out.ini"));
+    ASSERT_TRUE(store.SetValue("Site1", "Duration", "10", true));
+    ASSERT_TRUE(store.WriteFile());
+    EXPECT_EQ(ReadBytes(Path("out.ini")), ReadBytes(DataFolder() / "ini" / "site1.ini"));
+}
+
+TEST_F(IniStoreTest, ReadsAFileValuesLowerCasedPasswordsKept) {
+    CIniStore store((DataFolder() / "ini" / "autolink.ini").string());
+    ASSERT_TRUE(store.ReadFile());
+    ASSERT_EQ(store.GetSectionCount(), 2);
+    EXPECT_EQ(store.GetSectionName(0), "site1");
+    EXPECT_EQ(store.GetSectionName(1), "site2");
+    EXPECT_EQ(store.GetValue("SITE1", "NAME"), "admin");
+    EXPECT_EQ(store.GetValue("site1", "sndfile"), "c:\\sounds\\alarm.wav");
+    EXPECT_EQ(store.GetValueInt("site1", "duration"), 10);
+    // A password must reach the site as the operator typed it.
+    EXPECT_EQ(store.GetValue("site1", "pwd"), "MiXed9");
+    EXPECT_EQ(store.GetValue("site2", "pwd"), "lower");
+}
+
+TEST_F(IniStoreTest, SaveAndLoadKeepsEverythingButTheCaseOfOrdinaryValues) {
+    CIniStore store(Path("round.ini"));
+    store.SetValue("users", "Name1", "Alice", true);
+    store.SetValue("alice", "password", "S3cr3T", true);
+    store.SetValueInt("alice", "psa", -1, true);
+    store.SetValue("empty", "k", "", true);
+    ASSERT_TRUE(store.WriteFile());
+    // The file holds passwords: owner only.
+    EXPECT_EQ(ModeOf(Path("round.ini")), 0600u);
+
+    CIniStore back(Path("round.ini"));
+    ASSERT_TRUE(back.ReadFile());
+    EXPECT_EQ(back.GetValue("users", "name1"), "alice");
+    EXPECT_EQ(back.GetValue("alice", "password"), "S3cr3T");
+    EXPECT_EQ(back.GetValueInt("alice", "psa"), -1);
+    EXPECT_EQ(back.GetValue("empty", "k"), "");
+    EXPECT_EQ(back.GetValueCount("empty"), 1);
+}
+
+TEST_F(IniStoreTest, LinesFarPastFourHundredCharactersSurvive) {
+    const std::string longValue(700, 'x');
+    CIniStore store(Path("long.ini"));
+    store.SetValue("s", "k", longValue, true);
+    ASSERT_TRUE(store.WriteFile());
+    const std::string bytes = ReadBytes(Path("long.ini"));
+    EXPECT_EQ(bytes, HexLine("[s]") + HexLine("k=" + longValue));
+
+    CIniStore back(Path("long.ini"));
+    ASSERT_TRUE(back.ReadFile());
+    EXPECT_EQ(back.GetValue("s", "k"), longValue);
+}
+
+TEST_F(IniStoreTest, NamesAreLowerCasedAndFoundWhateverTheCapitals) {
+    CIniStore store;
+    EXPECT_TRUE(store.SetValue("Name", "Key", "Value", true));
+    EXPECT_EQ(store.GetSectionName(0), "name");
+    EXPECT_EQ(store.GetValue("NAME", "KEY"), "Value");
+    EXPECT_FALSE(store.SetValue("other", "k", "v", false));
+    EXPECT_FALSE(store.SetValue("name", "missing", "v", false));
+    EXPECT_TRUE(store.SetValue("NAME", "key", "new", false));
+    EXPECT_EQ(store.GetValue("name", "key"), "new");
+    EXPECT_EQ(store.FindSection("nAmE"), 0);
+    EXPECT_EQ(store.FindKey(0, "KEY"), 0);
+    EXPECT_EQ(store.FindKey(-1, "key"), -1);
+    EXPECT_EQ(store.GetValueCount("nope"), -1);
+}
+
+TEST_F(IniStoreTest, LookupErrorsStayUntilTheNextError) {
+    CIniStore store;
+    store.SetValue("s", "k", "v", true);
+    EXPECT_EQ(store.GetValue("missing", "k"), "");
+    EXPECT_EQ(store.m_strLastError, "Unable to locate specified key.");
+    EXPECT_EQ(store.GetValue("s", "k"), "v");
+    EXPECT_EQ(store.m_strLastError, "Unable to locate specified key.");
+    EXPECT_EQ(store.GetValue("s", "missing"), "");
+    EXPECT_EQ(store.m_strLastError, "Unable to locate specified value.");
+
+    CIniStore byIndex;
+    byIndex.SetValue("s", "a", "1", true);
+    EXPECT_EQ(byIndex.GetValueAt("s", 0), "1");
+    EXPECT_EQ(byIndex.GetValueAt("s", -1), "");
+    EXPECT_EQ(byIndex.m_strLastError, "Unable to locate specified value.");
+    EXPECT_EQ(byIndex.GetValueAtIndex(-1, "a"), "");
+    EXPECT_EQ(byIndex.m_strLastError, "Unable to locate specified key.");
+    EXPECT_EQ(byIndex.GetValueAtIndex(0, "a"), "1");
+    EXPECT_EQ(byIndex.GetValueAt("s", 5), "");
+    EXPECT_EQ(byIndex.GetSectionName(7), "");
+}
+
+TEST_F(IniStoreTest, OddStoredLines) {
+    // Lines before the first header, a line without '=', a line holding only a carriage return,
+    // lower-case hex digits, and a header with doubled brackets.
+    const std::string bytes = HexLine("top=1") + HexLine("[[Sec]]") + HexLine("abc") + "\r\r\n" +
+                              "5b613D31\r\r\n" + "\r\n" + HexLine("x=Y");
+    station.WriteFile("odd.ini", bytes);
+    CIniStore store(Path("odd.ini"));
+    ASSERT_TRUE(store.ReadFile());
+    ASSERT_EQ(store.GetSectionCount(), 2);
+    EXPECT_EQ(store.GetSectionName(0), "");
+    EXPECT_EQ(store.GetValue("", "top"), "1");
+    EXPECT_EQ(store.GetSectionName(1), "sec");
+    // "abc" has no '=': empty key, value without its first character; the carriage-return line
+    // then gives that empty key an empty value; "5b61" decodes to 05 61, not "[a"; the empty line
+    // is skipped.
+    EXPECT_EQ(store.GetValue("sec", ""), "");
+    EXPECT_EQ(store.GetValueCount("sec"), 3);
+    EXPECT_EQ(store.GetValue("sec", "\x05"
+                                    "a"),
+              "1");
+    EXPECT_EQ(store.FindKey(1, "[a"), -1);
+    EXPECT_EQ(store.GetValue("sec", "x"), "y");
+
+    store.SetPath(Path("odd2.ini"));
+    ASSERT_TRUE(store.WriteFile());
+    EXPECT_EQ(ReadBytes(Path("odd2.ini")), HexLine("[]") + HexLine("top=1") + HexLine("[sec]") +
+                                               HexLine("=") +
+                                               HexLine("\x05"
+                                                       "a=1") +
+                                               HexLine("x=y"));
+}
+
+TEST_F(IniStoreTest, ALineWithoutEqualsKeepsAllButItsFirstCharacter) {
+    station.WriteFile("abc.ini", HexLine("[s]") + HexLine("abc"));
+    CIniStore store(Path("abc.ini"));
+    ASSERT_TRUE(store.ReadFile());
+    EXPECT_EQ(store.GetValue("s", ""), "bc");
+}
+
+TEST_F(IniStoreTest, ReadingMergesIntoWhatTheStoreHolds) {
+    station.WriteFile("merge.ini", HexLine("[b]") + HexLine("k=file"));
+    CIniStore store(Path("merge.ini"));
+    store.SetValue("a", "k", "Mine", true);
+    store.SetValue("b", "k", "mine", true);
+    ASSERT_TRUE(store.ReadFile());
+    EXPECT_EQ(store.GetValue("a", "k"), "Mine");
+    EXPECT_EQ(store.GetValue("b", "k"), "file");
+}
+
+TEST_F(IniStoreTest, DeletingTheLastKeyDropsTheSectionFromTheFile) {
+    CIniStore store(Path("del.ini"));
+    store.SetValue("gone", "k", "v", true);
+    store.SetValue("kept", "k", "v", true);
+    EXPECT_TRUE(store.DeleteValue("gone", "k"));
+    EXPECT_FALSE(store.DeleteValue("gone", "k"));
+    EXPECT_FALSE(store.DeleteValue("nowhere", "k"));
+    ASSERT_TRUE(store.WriteFile());
+    CIniStore back(Path("del.ini"));
+    ASSERT_TRUE(back.ReadFile());
+    EXPECT_EQ(back.FindSection("gone"), -1);
+    EXPECT_EQ(back.GetSectionCount(), 1);
+
+    EXPECT_TRUE(back.DeleteSection("KEPT"));
+    EXPECT_FALSE(back.DeleteSection("kept"));
+    back.SetValue("x", "y", "z", true);
+    back.Reset();
+    EXPECT_EQ(back.GetSectionCount(), 0);
+}
+
+TEST_F(IniStoreTest, NumbersInAndOut) {
+    CIniStore store;
+    store.SetValueInt("n", "i", -42, true);
+    store.SetValueFloat("n", "f", 1.5, true);
+    store.SetValue("n", "t", " 12abc", true);
+    store.SetValue("n", "big", "99999999999", true);
+    EXPECT_EQ(store.GetValue("n", "i"), "-42");
+    EXPECT_EQ(store.GetValue("n", "f"), "1.500000e+00");
+    EXPECT_DOUBLE_EQ(store.GetValueFloat("n", "f"), 1.5);
+    EXPECT_EQ(store.GetValueInt("n", "t"), 12);
+    EXPECT_EQ(store.GetValueInt("n", "big"), INT32_MAX);
+    EXPECT_EQ(store.GetValueInt("n", "missing"), 0);
+    EXPECT_EQ(store.GetValueFloat("missing", "f"), 0.0);
+}
+
+TEST_F(IniStoreTest, MissingAndUnreadableFiles) {
+    CIniStore store(Path("none.ini"));
+    store.m_strLastError = "earlier";
+    EXPECT_FALSE(store.ReadFile());
+    EXPECT_EQ(store.m_strLastError, "earlier");
+
+    std::filesystem::create_directory(station.Root() / "folder.ini");
+    CIniStore folder(Path("folder.ini"));
+    EXPECT_FALSE(folder.ReadFile());
+    EXPECT_EQ(folder.m_strLastError, "Unable to open ini file.");
+    EXPECT_FALSE(folder.WriteFile());
+}
+
+TEST_F(IniStoreTest, AReadOnlyFileIsMadeWritableAndPrivate) {
+    station.WriteFile("ro.ini", "old");
+    ::chmod(Path("ro.ini").c_str(), 0444);
+    CIniStore store(Path("ro.ini"));
+    store.SetValue("s", "k", "v", true);
+    ASSERT_TRUE(store.WriteFile());
+    EXPECT_EQ(ReadBytes(Path("ro.ini")), HexLine("[s]") + HexLine("k=v"));
+    EXPECT_EQ(ModeOf(Path("ro.ini")), 0600u);
+}
+
+TEST_F(IniStoreTest, PathsAsTheClientBuildsThemFindFilesWhateverTheirCase) {
+    station.WriteFile("Data/autolink.dat", HexLine("[s]") + HexLine("k=v"));
+    CIniStore store(GetAppDirectory() + "\\DATA\\AutoLink.DAT");
+    ASSERT_TRUE(store.ReadFile());
+    EXPECT_EQ(store.GetValue("s", "k"), "v");
+}
+
+TEST_F(IniStoreTest, ConstructingAStoreMakesTheLogFolders) {
+    CIniStore store;
+    EXPECT_TRUE(std::filesystem::is_directory(station.Root() / "Logs"));
+    int monthFolders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(station.Root() / "Logs"))
+        monthFolders += entry.is_directory() && entry.path().extension() == ".logs";
+    EXPECT_EQ(monthFolders, 1);
+}
