@@ -1,0 +1,32 @@
+// What the status link keeps in the settings store beyond the port table, under
+// HKEY_LOCAL_MACHINE\SOFTWARE\ZER4\StatusLink:
+// - "BindAddress" (string): the address the site's status server listens on; "0.0.0.0" (all
+//   addresses) when missing or empty.
+// - "AllowedStations" (string): the station addresses the site's status server serves, separated
+//   by blanks, commas or semicolons; empty or missing serves every station. The protocol has no
+//   login, so this list is what keeps unknown peers from the memos and the system log.
+// - "DefaultMailUser", "DefaultMailPassword" (strings): the mail account that new mail settings
+//   start with; "Guest" and "9157" when missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace osprane {
+
+inline constexpr std::string_view kLinkSettingsKey = "SOFTWARE\\ZER4\\StatusLink";
+inline constexpr std::string_view kBindAddressValue = "BindAddress";
+inline constexpr std::string_view kAllowedStationsValue = "AllowedStations";
+inline constexpr std::string_view kDefaultMailUserValue = "DefaultMailUser";
+inline constexpr std::string_view kDefaultMailPasswordValue = "DefaultMailPassword";
+inline constexpr std::string_view kAllAddresses = "0.0.0.0";
+
+std::string ServerBindAddress();
+std::vector<std::string> AllowedStations();
+// Whether the status server serves a station at this address (also true for an empty list).
+bool IsStationAllowed(std::string_view address);
+std::string DefaultMailUser();
+std::string DefaultMailPassword();
+
+} // namespace osprane
