@@ -1,0 +1,38 @@
+#include "platform/codec/EngineDecoder.h"
+
+using namespace plat::codec;
+
+bool CEngineDecoder::SetOutputType(long outputType) {
+    if (outputType != kOutputYuy2 && outputType != kOutputYuy2Overlay && outputType != kOutputBgr24)
+        return false;
+    if (outputType != m_nOutputType) {
+        // A picture of the old form is no picture of the new one.
+        m_nOutputType = outputType;
+        m_bHasImage = false;
+        m_image.clear();
+    }
+    return true;
+}
+
+BYTE* CEngineDecoder::GetImage() {
+    return m_bHasImage ? m_image.data() : nullptr;
+}
+
+long CEngineDecoder::GetImageSize() const {
+    return m_bHasImage ? PictureBytes(m_nOutputType, m_nWidth, m_nHeight) : 0;
+}
+
+bool CEngineDecoder::PrepareImage(int width, int height) {
+    if (!IsCodecPictureSize(width, height))
+        return false;
+    // Called only once a picture has been decoded into the decoder's own planes, right before
+    // it is converted into this buffer, so a failed decode never gets here. The buffer only
+    // grows: a stream of one size decodes without allocating.
+    const size_t bytes = static_cast<size_t>(PictureBytes(m_nOutputType, width, height));
+    if (m_image.size() < bytes)
+        m_image.resize(bytes);
+    m_nWidth = width;
+    m_nHeight = height;
+    m_bHasImage = false;
+    return true;
+}

@@ -1,0 +1,22 @@
+// H.263 decoder (codec type 151) over libavcodec's "h263" decoder, which reads both baseline
+// H.263 and the H.263+ pictures of the non-standard sizes.
+#pragma once
+
+#include "platform/codec/AvHandles.h"
+#include "platform/codec/EngineDecoder.h"
+
+#include <vector>
+
+class CEngineDecoderH263 : public CEngineDecoder {
+public:
+    // The argument is reserved (1).
+    explicit CEngineDecoderH263(long reserved);
+
+    bool Decode(const BYTE* data, long length) override;
+
+private:
+    plat::codec::AvContextPtr m_context;
+    plat::codec::AvFramePtr m_frame;
+    plat::codec::AvPacketPtr m_packet;
+    std::vector<uint8_t> m_input; // the picture with the zero padding libavcodec reads past its end
+};

@@ -1,0 +1,96 @@
+#include "platform/codec/PictureConvert.h"
+
+#include <algorithm>
+
+namespace plat::codec {
+
+namespace {
+
+// BT.601 studio range to full-range colour, 16-bit fixed point.
+inline uint8_t Clamp(int v) {
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+inline void StoreBgr(int y, int u, int v, uint8_t* out) {
+    const int c = 76309 * (y - 16) + 32768;
+    const int d = u - 128;
+    const int e = v - 128;
+    out[0] = Clamp((c + 132201 * d) >> 16);
+    out[1] = Clamp((c - 25675 * d - 53279 * e) >> 16);
+    out[2] = Clamp((c + 104597 * e) >> 16);
+}
+
+} // namespace
+
+void PlanarToYuy2(const PlanarView& src, int width, int height, uint8_t* dst) {
+    const int pairs = width / 2;
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* y = src.y + static_cast<long>(row) * src.yStride;
+        const uint8_t* u = src.u + static_cast<long>(row >> src.chromaShift) * src.uStride;
+        const uint8_t* v = src.v + static_cast<long>(row >> src.chromaShift) * src.vStride;
+        uint8_t* out = dst + static_cast<long>(row) * width * 2;
+        for (int i = 0; i < pairs; ++i) {
+            out[4 * i] = y[2 * i];
+            out[4 * i + 1] = u[i];
+            out[4 * i + 2] = y[2 * i + 1];
+            out[4 * i + 3] = v[i];
+        }
+    }
+}
+
+void PlanarToBgr24(const PlanarView& src, int width, int height, uint8_t* dst) {
+    const int pairs = width / 2;
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* y = src.y + static_cast<long>(row) * src.yStride;
+        const uint8_t* u = src.u + static_cast<long>(row >> src.chromaShift) * src.uStride;
+        const uint8_t* v = src.v + static_cast<long>(row >> src.chromaShift) * src.vStride;
+        uint8_t* out = dst + static_cast<long>(row) * width * 3;
+        for (int i = 0; i < pairs; ++i) {
+            StoreBgr(y[2 * i], u[i], v[i], out + 6 * i);
+            StoreBgr(y[2 * i + 1], u[i], v[i], out + 6 * i + 3);
+        }
+    }
+}
+
+void Yuy2ToPlanar(const uint8_t* src, int width, int height, const PlanarTarget& dst) {
+    const int pairs = width / 2;
+    const long rowBytes = static_cast<long>(width) * 2;
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* in = src + row * rowBytes;
+        uint8_t* y = dst.y + static_cast<long>(row) * dst.yStride;
+        for (int i = 0; i < pairs; ++i) {
+            y[2 * i] = in[4 * i];
+            y[2 * i + 1] = in[4 * i + 2];
+        }
+    }
+    const int chromaRows = dst.chromaShift ? (height + 1) / 2 : height;
+    for (int crow = 0; crow < chromaRows; ++crow) {
+        uint8_t* u = dst.u + static_cast<long>(crow) * dst.uStride;
+        uint8_t* v = dst.v + static_cast<long>(crow) * dst.vStride;
+        if (!dst.chromaShift) {
+            const uint8_t* in = src + crow * rowBytes;
+            for (int i = 0; i < pairs; ++i) {
+                u[i] = in[4 * i + 1];
+                v[i] = in[4 * i + 3];
+            }
+            continue;
+        }
+        const uint8_t* a = src + (2L * crow) * rowBytes;
+        const uint8_t* b = (2 * crow + 1 < height) ? a + rowBytes : a;
+        for (int i = 0; i < pairs; ++i) {
+            u[i] = static_cast<uint8_t>((a[4 * i + 1] + b[4 * i + 1] + 1) >> 1);
+            v[i] = static_cast<uint8_t>((a[4 * i + 3] + b[4 * i + 3] + 1) >> 1);
+        }
+    }
+}
+
+void Yuy2ToBgr24(const uint8_t* src, int width, int height, uint8_t* dst) {
+    const long pixels = static_cast<long>(width) * height;
+    for (long p = 0; p < pixels; p += 2) {
+        const uint8_t* in = src + 2 * p;
+        StoreBgr(in[0], in[1], in[3], dst + 3 * p);
+        StoreBgr(in[2], in[1], in[3], dst + 3 * p + 3);
+    }
+}
+
+} // namespace plat::codec
