@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -18,25 +19,30 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Milliseconds left of a wait that began at start; -1 means no limit (poll's form).
+// Milliseconds left of a wait that began at start; -1 means no limit (poll's form). A limit beyond
+// what poll takes is waited out in slices of INT_MAX, never read as "no limit".
 int RemainingMs(SteadyClock::time_point start, uint32_t timeoutMs) {
     if (timeoutMs == kNoTimeout)
         return -1;
-    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
-    return spent >= timeoutMs ? 0 : static_cast<int>(timeoutMs - spent);
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+    if (spent >= timeoutMs)
+        return 0;
+    return static_cast<int>(std::min<int64_t>(timeoutMs - spent, INT_MAX));
 }
 
 // Waits for the events on fd: 1 ready, 0 timed out, -1 failed. Interrupted polls resume.
 int WaitFor(int fd, short events, uint32_t timeoutMs) {
-    auto start = SteadyClock::now();
+    const auto start = SteadyClock::now();
     for (;;) {
         pollfd p{fd, events, 0};
-        int r = ::poll(&p, 1, RemainingMs(start, timeoutMs));
+        const int left = RemainingMs(start, timeoutMs);
+        const int r = ::poll(&p, 1, left);
         if (r > 0)
             return 1;
-        if (r == 0)
+        if (r == 0 && RemainingMs(start, timeoutMs) == 0)
             return 0;
-        if (errno != EINTR)
+        if (r < 0 && errno != EINTR)
             return -1;
     }
 }
@@ -241,7 +247,9 @@ int TcpListener::Listen(const std::string& bindAddress, uint16_t port, int backl
     addr.sin_port = htons(port);
     if (::inet_pton(AF_INET, bindAddress.c_str(), &addr.sin_addr) != 1)
         return kNetBadAddress;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, so that an accept after poll never blocks: another thread may have taken the
+    // connection, or the peer may have dropped it, between the two calls.
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return kNetError;
     int one = 1;
@@ -265,16 +273,26 @@ uint16_t TcpListener::Port() const {
 int TcpListener::Accept(TcpSocket& out, uint32_t timeoutMs) {
     if (m_fd < 0)
         return kNetError;
-    int w = WaitFor(m_fd, POLLIN, timeoutMs);
-    if (w == 0)
-        return kNetTimeout;
-    if (w < 0)
-        return kNetError;
-    int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-        return kNetError;
-    out = TcpSocket(fd);
-    return kNetOk;
+    const auto start = SteadyClock::now();
+    for (;;) {
+        const int left = RemainingMs(start, timeoutMs);
+        const int w = WaitFor(m_fd, POLLIN, left < 0 ? kNoTimeout : static_cast<uint32_t>(left));
+        if (w == 0)
+            return kNetTimeout;
+        if (w < 0)
+            return kNetError;
+        // The accepted socket blocks; every later wait on it is bounded by poll.
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            out = TcpSocket(fd);
+            return kNetOk;
+        }
+        // Taken by another waiter, aborted by its peer or interrupted: the listener is still
+        // good, so wait again for what is left of the time.
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED && errno != EINTR &&
+            errno != EPROTO)
+            return kNetError;
+    }
 }
 
 void TcpListener::Close() {

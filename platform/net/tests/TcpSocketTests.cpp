@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -110,6 +112,43 @@ TEST(TcpListener, AcceptTimesOutAndBadAddressIsRefused) {
     TcpSocket s;
     EXPECT_EQ(l.Accept(s, 20), kNetTimeout);
     EXPECT_FALSE(s.IsOpen());
+}
+
+TEST(TcpListener, TwoWaitersForOneConnectionBothReturnInTime) {
+    // Both waiters wake for the one connection; the one that does not get it must go back to
+    // waiting for the rest of its time rather than block in accept for ever.
+    TcpListener l;
+    ASSERT_EQ(l.Listen("127.0.0.1", 0), kNetOk);
+    constexpr uint32_t kWaitMs = 1000;
+    auto accept = [&l] {
+        TcpSocket s;
+        return l.Accept(s, kWaitMs);
+    };
+    auto first = std::async(std::launch::async, accept);
+    auto second = std::async(std::launch::async, accept);
+    TcpSocket client;
+    ASSERT_EQ(client.Connect("127.0.0.1", l.Port(), 2000), kNetOk);
+    // A waiter stuck in accept is freed by a second connection, so the test ends either way.
+    const bool bothEnded = first.wait_for(std::chrono::seconds(20)) == std::future_status::ready &&
+                           second.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    TcpSocket rescue;
+    if (!bothEnded)
+        rescue.Connect("127.0.0.1", l.Port(), 2000);
+    const int a = first.get();
+    const int b = second.get();
+    EXPECT_TRUE(bothEnded);
+    EXPECT_TRUE((a == kNetOk && b == kNetTimeout) || (a == kNetTimeout && b == kNetOk)) << a << " " << b;
+}
+
+TEST(TcpListener, ShutdownWakesAWaitingAccept) {
+    TcpListener l;
+    ASSERT_EQ(l.Listen("127.0.0.1", 0), kNetOk);
+    auto waiter = std::async(std::launch::async, [&l] {
+        TcpSocket s;
+        return l.Accept(s, 10000);
+    });
+    l.Shutdown();
+    EXPECT_EQ(waiter.get(), kNetError);
 }
 
 TEST(TcpSocket, SocketPairCarriesBytes) {
