@@ -3,7 +3,7 @@
 #include "platform/tools/VTools.h"
 #include "source/center/common/ResString.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -20,8 +20,9 @@ std::string RegReadString(plat::Hive root, std::string_view keyPath, std::string
     if (plat::Settings::QueryValue(root, keyPath, valueName, value) != plat::kRegOk ||
         value.data.size() > kReadBuffer)
         return {};
-    const auto* bytes = reinterpret_cast<const char*>(value.data.data());
-    return std::string(bytes, strnlen(bytes, value.data.size()));
+    // The text ends at its first zero, or with the value when another program stored it without one.
+    const auto end = std::find(value.data.begin(), value.data.end(), uint8_t{0});
+    return std::string(value.data.begin(), end);
 }
 
 void RegWriteString(plat::Hive root, std::string_view keyPath, std::string_view valueName,

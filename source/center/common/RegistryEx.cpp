@@ -176,8 +176,8 @@ bool CRegistryEx::ReadString(std::string_view name, std::string& text) {
     Record(status, value.type, Clamp32(value.data.size()));
     if (status != plat::kRegOk)
         return false;
-    const auto* bytes = reinterpret_cast<const char*>(value.data.data());
-    text.assign(bytes, strnlen(bytes, value.data.size()));
+    // Up to the first zero; a value of no bytes, or one stored without its terminator, ends there.
+    text.assign(value.data.begin(), std::find(value.data.begin(), value.data.end(), uint8_t{0}));
     return true;
 }
 

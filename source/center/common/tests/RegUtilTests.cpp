@@ -22,6 +22,20 @@ TEST(RegUtil, ReadStringFitsItsBuffer) {
     EXPECT_EQ(RegReadString(Hive::LocalMachine, "SOFTWARE\\Nowhere", "x"), "");
 }
 
+TEST(RegUtil, AValueWithoutBytesReadsAsAnEmptyText) {
+    testing_support::TempStation station;
+    // Written by another program as a binary value of no bytes: no terminator to stop at.
+    ASSERT_EQ(Settings::SetValue(Hive::LocalMachine, "SOFTWARE\\QTX", "empty", plat::kRegBinary, nullptr, 0),
+              plat::kRegOk);
+    EXPECT_EQ(RegReadString(Hive::LocalMachine, "SOFTWARE\\QTX", "empty"), "");
+    // Nor may a text that fills the value without its terminator run past it.
+    const std::string unterminated = "abc";
+    ASSERT_EQ(Settings::SetValue(Hive::LocalMachine, "SOFTWARE\\QTX", "bare", plat::kRegSz,
+                                 unterminated.data(), unterminated.size()),
+              plat::kRegOk);
+    EXPECT_EQ(RegReadString(Hive::LocalMachine, "SOFTWARE\\QTX", "bare"), "abc");
+}
+
 TEST(RegUtil, EnterpriseEditionMark) {
     testing_support::TempStation station;
     const std::string key = LoadResString(IDS_QTX_CLSID_KEY);

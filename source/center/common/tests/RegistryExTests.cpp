@@ -216,6 +216,12 @@ TEST_F(RegistryExTest, ScalarReadsAndTheirLimits) {
     EXPECT_EQ(reg.GetLastStatus(), plat::kRegMoreData);
     EXPECT_EQ(text, "unchanged");
 
+    // A value of no bytes (written by another program) is an empty text.
+    StoreBinary("nothing", {});
+    EXPECT_TRUE(reg.ReadString("nothing", text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(reg.GetLastSize(), 0u);
+
     ASSERT_TRUE(reg.WriteString("fits", std::string(199, 'f')));
     EXPECT_TRUE(reg.ReadString("fits", text));
     EXPECT_EQ(text, std::string(199, 'f'));
