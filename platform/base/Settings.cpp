@@ -14,6 +14,7 @@
 #include "platform/base/Settings.h"
 
 #include "platform/base/FileLookup.h"
+#include "platform/base/FileWrite.h"
 #include "platform/base/SettingsFormat.h"
 #include "platform/base/StationRoot.h"
 
@@ -178,19 +179,6 @@ void LockWhole(int fd, int operation) {
     }
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 enum class ReadResult { Missing, Read, Failed };
 
 // Reads a whole store file into text and pins it in id.
@@ -282,7 +270,8 @@ bool ReplaceFile(const std::string& path, const std::string& folder, const std::
     if (!fd.Valid())
         return false;
     // The store can hold passwords: owner only, whatever the umask.
-    if (::fchmod(fd.Get(), 0600) != 0 || !WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0) {
+    if (::fchmod(fd.Get(), 0600) != 0 || !WriteAll(fd.Get(), text.data(), text.size()) ||
+        ::fsync(fd.Get()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
