@@ -39,9 +39,8 @@ int CPacketSocket::Send(const void* data, int length, int /*flags*/) {
     if (!data || length < 0)
         return -1;
     m_bSending = true;
-    if (m_link.Send(data, static_cast<size_t>(length)) != 0)
-        return -1;
-    return length;
+    m_nLastError = m_link.Send(data, static_cast<size_t>(length));
+    return m_nLastError == 0 ? length : -1;
 }
 
 void CPacketSocket::AsyncSelect() {

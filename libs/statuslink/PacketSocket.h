@@ -27,6 +27,8 @@ public:
     int Connect(const std::string& address, uint16_t port);
     // Sends all bytes: the count, or -1 on an error (also when a peer takes nothing for a while).
     int Send(const void* data, int length, int flags = 0);
+    // The socket error number of the last failed send (0 after a good one).
+    int GetLastError() const { return m_nLastError; }
     // Asks to report WM_SOCKET_SENT once more when the connection can send.
     void AsyncSelect();
     // Ends the connection; no notice follows.
@@ -65,6 +67,7 @@ private:
     std::vector<uint8_t> m_body; // of the last packet read
     int m_nLogTransfer = 0;
     int m_nMemoTransfer = 0;
+    int m_nLastError = 0;
     bool m_bSending = false;
     bool m_bCanSend = false;
     osprane::PacketLink m_link; // last: its worker ends before the rest goes
