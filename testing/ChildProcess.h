@@ -1,6 +1,7 @@
 // Forked children for the tests that need a second process (the settings store's lock file, the
-// named mutex). A child runs a body and ends with its result as the exit code, without running
-// the test program's exit handlers; the parent waits with a time limit.
+// named mutex, a write cut short by a file-size limit). A child runs a body and ends with its
+// result as the exit code, without running the test program's exit handlers; the parent waits
+// with a time limit.
 #pragma once
 
 #include <cerrno>
@@ -13,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace plat_tests {
+namespace testing_support {
 
 // How a child ended: its exit code, or the signal that ended it, or neither when it had to be
 // killed after the time limit.
@@ -74,4 +75,4 @@ inline int RunInChild(const std::function<int()>& body) {
     return end.exited ? end.code : -1;
 }
 
-} // namespace plat_tests
+} // namespace testing_support

@@ -1,6 +1,6 @@
 // Whole-file replacement: the new bytes or the old file, never a part, and no stray files.
 #include "platform/base/FileWrite.h"
-#include "platform/base/tests/ChildProcess.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST(FileWrite, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile) {
     const std::string old(64, 'o');
     ASSERT_TRUE(plat::ReplaceFileContents(file, old, 0644));
     // In a child whose files may not grow past 100 bytes, as on a full disk the write fails part way.
-    const int result = plat_tests::RunInChild([&file] {
+    const int result = testing_support::RunInChild([&file] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)

@@ -1,6 +1,6 @@
 // The named mutex between processes: what keeps a second copy of a program from running.
 #include "platform/base/NamedMutex.h"
-#include "platform/base/tests/ChildProcess.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 
 using namespace plat;
-using plat_tests::RunInChild;
-using plat_tests::StartChild;
-using plat_tests::WaitChild;
+using testing_support::RunInChild;
+using testing_support::StartChild;
 using testing_support::TempStation;
+using testing_support::WaitChild;
 
 namespace {
 

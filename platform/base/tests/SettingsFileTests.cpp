@@ -2,7 +2,7 @@
 // a damaged store that must not be overwritten, and volatile keys in their own file.
 #include "platform/base/Settings.h"
 #include "platform/base/SettingsFormat.h"
-#include "platform/base/tests/ChildProcess.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 
 using namespace plat;
-using plat_tests::RunInChild;
-using plat_tests::StartChild;
-using plat_tests::WaitChild;
+using testing_support::RunInChild;
+using testing_support::StartChild;
 using testing_support::TempStation;
+using testing_support::WaitChild;
 
 namespace {
 
