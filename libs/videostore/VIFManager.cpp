@@ -2,11 +2,14 @@
 
 #include "libs/videostore/LocalTime.h"
 #include "libs/videostore/StoreCodes.h"
+#include "platform/base/FileWrite.h"
 #include "platform/tools/TimeZone.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -24,25 +27,13 @@ bool HasTerminator(const char* field, size_t size) {
     return std::memchr(field, 0, size) != nullptr;
 }
 
-// Writes all bytes to a new or truncated file; false on any failure.
+// Writes all bytes over the file as one replacement: a write that fails part way (a full disk)
+// leaves the site information that was there, rather than a cut file.
 bool WriteWholeFile(const char* path, const void* bytes, size_t size) {
     const auto file = vstore::ToFilePath(path);
     if (file.empty())
         return false;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, p + done, size - done);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return ::close(fd) == 0;
+    return plat::ReplaceFileContents(file, std::string_view(static_cast<const char*>(bytes), size), 0644);
 }
 
 // Reads at most limit bytes of a file into buf; the count read, or -1 when it cannot be opened.
@@ -56,6 +47,8 @@ long ReadFileStart(const char* path, uint8_t* buf, size_t limit) {
     size_t done = 0;
     while (done < limit) {
         const ssize_t n = ::read(fd, buf + done, limit - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             ::close(fd);
             return -1;

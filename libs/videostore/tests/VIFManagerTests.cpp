@@ -5,11 +5,14 @@
 #include "libs/videostore/VUtilConfig.h"
 #include "libs/videostore/tests/StoreTestSupport.h"
 #include "platform/tools/TimeZone.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 using namespace store_test;
 using testing_support::TempStation;
@@ -135,6 +138,31 @@ TEST_F(VifTest, VersionOneIsConvertedAndRewrittenOnlyWhenAsked) {
     CVIFManager again;
     ASSERT_EQ(again.ReadVIF(kVif, 0), 1);
     EXPECT_EQ(again.GetTimeZoneInfo()->Bias, -540);
+}
+
+TEST_F(VifTest, ARewriteThatCannotBeWrittenWholeKeepsTheOldFile) {
+    const Bytes form = OldForm(52, 1, CVIFManager::GetStandard_Zentaro1_GMTTime());
+    Put(form);
+    // A child whose files may not grow past 1000 bytes: the 2592-byte rewrite fails part way, as
+    // on a full disk. The read still succeeds; the old file must survive whole.
+    const int result = testing_support::RunInChild([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        CVIFManager vif;
+        if (vif.ReadVIF(kVif, 1) != 1)
+            return 3;
+        return vif.WriteVIF(kVif, vif.GetVIFInfo()) == 0 ? 0 : 4;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Get(), form);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        EXPECT_EQ(entry.path().filename(), "vsinfo.vif");
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 TEST_F(VifTest, VersionOneFileOfMakeVIFVersion1AndVersionZero) {
