@@ -1,5 +1,6 @@
 #include "source/center/common/IniStore.h"
 
+#include "platform/base/FileWrite.h"
 #include "source/center/common/AppUtil.h"
 
 #include <algorithm>
@@ -8,11 +9,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,22 +39,6 @@ std::string Lower(std::string_view text) {
 
 bool IsPasswordKey(std::string_view key) {
     return std::find(kPasswordKeys.begin(), kPasswordKeys.end(), key) != kPasswordKeys.end();
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-int OpenForWriting(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
 }
 
 } // namespace
@@ -133,24 +116,12 @@ bool CIniStore::WriteFile() {
         }
     }
 
-    const std::string path = LocalFilePath(m_strPath).string();
     if (m_strPath.empty())
         return false;
-    int fd = OpenForWriting(path);
-    if (fd < 0) {
-        // A read-only file is made writable and tried once more.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0 &&
-            ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0)
-            fd = OpenForWriting(path);
-        if (fd < 0)
-            return false;
-    }
-    // An existing file keeps its inode but becomes the owner's alone.
-    bool ok = ::fchmod(fd, kFileMode) == 0;
-    ok = WriteAll(fd, bytes) && ok;
-    ok = ::close(fd) == 0 && ok;
-    return ok;
+    // The whole file is replaced at once: a write that fails part way (a full disk) keeps the old
+    // file, with its accounts and passwords, instead of cutting it. A read-only file is replaced
+    // like any other, and the new one is the owner's alone.
+    return plat::ReplaceFileContents(LocalFilePath(m_strPath), bytes, kFileMode);
 }
 
 std::string CIniStore::GetSectionName(int index) const {

@@ -3,12 +3,15 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/HexCodec.h"
 #include "source/center/common/tests/CommonTestSupport.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -231,6 +234,29 @@ TEST_F(IniStoreTest, AReadOnlyFileIsMadeWritableAndPrivate) {
     ASSERT_TRUE(store.WriteFile());
     EXPECT_EQ(ReadBytes(Path("ro.ini")), HexLine("[s]") + HexLine("k=v"));
     EXPECT_EQ(ModeOf(Path("ro.ini")), 0600u);
+}
+
+TEST_F(IniStoreTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+    const std::string old = HexLine("[site1]") + HexLine("pwd=Secret");
+    station.WriteFile("autolink.dat", old);
+    // In a child whose files may not grow past 200 bytes the new document cannot be written
+    // whole, as on a full disk; the accounts already stored must survive.
+    const int result = testing_support::RunInChild([this] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200, 200};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        CIniStore store(Path("autolink.dat"));
+        for (int i = 0; i < 20; ++i)
+            store.SetValue("site" + std::to_string(i), "pwd", "Another", true);
+        return store.WriteFile() ? 1 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(Path("autolink.dat")), old);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(station.Root()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
 }
 
 TEST_F(IniStoreTest, PathsAsTheClientBuildsThemFindFilesWhateverTheirCase) {
