@@ -214,6 +214,10 @@ BYTE* CVFrame::GetData() {
 }
 
 long CVFrame::SetBufferNull() {
+    // The caller has taken the buffer back: nothing of it may be reported or written any more.
     m_pBuffer = nullptr;
+    m_nTotalSize = 0;
+    m_nVideoOffset = 0;
+    m_nAudioOffset = 0;
     return 1;
 }

@@ -208,6 +208,14 @@ TEST(VFrame, AdoptThenForgetLeavesTheCallersBuffer) {
         EXPECT_EQ(frame.GetIndex(), nullptr);
         frame.GetBuffer(&p, &n);
         EXPECT_EQ(p, nullptr);
+        // The forgotten buffer leaves an empty frame: no sizes, no parts.
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(frame.GetDataSize(), 0);
+        EXPECT_EQ(frame.GetData(), nullptr);
+        EXPECT_EQ(frame.GetStatusFlag(), 0u);
+        EXPECT_EQ(frame.GetVideoData(&n), nullptr);
+        EXPECT_EQ(frame.GetAudioData(&n), nullptr);
+        EXPECT_EQ(frame.SetVideoData(0, laid.data(), 1), VS_ERR_BAD_ARGUMENT);
     } // the frame's destructor must not free it
     EXPECT_EQ(Bytes(buffer, buffer + laid.size()), laid);
     delete[] buffer;
