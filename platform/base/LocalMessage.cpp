@@ -1,0 +1,163 @@
+#include "platform/base/LocalMessage.h"
+
+#include "platform/base/StationRoot.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+constexpr const char* kRunFolder = "run";
+constexpr size_t kReadablePart = 24; // characters of the title kept readable in the name
+
+// A name any title can have: its letters and digits for whoever looks at the folder, and a hash
+// of the whole title so that different titles never share a socket.
+std::string NameOf(std::string_view title) {
+    uint64_t hash = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : title) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    std::string readable;
+    for (unsigned char c : title) {
+        if (readable.size() >= kReadablePart)
+            break;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_';
+        readable += plain ? static_cast<char>(c) : '_';
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return "msg-" + readable + "-" + hex;
+}
+
+bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (text.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return true;
+}
+
+bool EnsureRunFolder() {
+    if (!EnsureStationRoot())
+        return false;
+    const auto run = StationRoot() / kRunFolder;
+    return ::mkdir(run.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+} // namespace
+
+std::filesystem::path LocalMessagePath(std::string_view title) {
+    return StationRoot() / kRunFolder / (NameOf(title) + ".sock");
+}
+
+LocalMessageListener::LocalMessageListener(std::string_view title) : m_title(title), m_mutex(NameOf(title)) {}
+
+LocalMessageListener::~LocalMessageListener() {
+    Close();
+}
+
+bool LocalMessageListener::Open() {
+    if (m_fd >= 0)
+        return true;
+    m_heldElsewhere = false;
+    if (!EnsureRunFolder())
+        return false;
+    // The lock makes the title one listener's; whoever holds it owns the socket file.
+    if (!m_mutex.TryAcquire()) {
+        m_heldElsewhere = m_mutex.HeldElsewhere();
+        return false;
+    }
+    const auto path = LocalMessagePath(m_title);
+    sockaddr_un address;
+    if (!FillAddress(path, address)) {
+        m_mutex.Release();
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        m_mutex.Release();
+        return false;
+    }
+    ::unlink(path.c_str()); // left behind by a listener that ended without closing
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        m_mutex.Release();
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void LocalMessageListener::Close() {
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(LocalMessagePath(m_title).c_str());
+    m_mutex.Release();
+}
+
+bool LocalMessageListener::Receive(LocalMessage& out, uint32_t ms) {
+    if (m_fd < 0)
+        return false;
+    pollfd waiting{m_fd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&waiting, 1, static_cast<int>(ms > 0x7FFFFFFFu ? 0x7FFFFFFFu : ms))) < 0 &&
+           errno == EINTR) {
+    }
+    if (ready <= 0)
+        return false;
+    LocalMessageRecord record;
+    const ssize_t n = ::recv(m_fd, &record, sizeof record, MSG_DONTWAIT);
+    // Anything but a whole record is not a message of ours: it is dropped.
+    if (n != static_cast<ssize_t>(sizeof record))
+        return false;
+    out.message = record.message;
+    out.wParam = static_cast<uintptr_t>(record.wParam);
+    out.lParam = static_cast<intptr_t>(record.lParam);
+    return true;
+}
+
+bool PostLocalMessage(std::string_view title, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    sockaddr_un address;
+    if (!FillAddress(LocalMessagePath(title), address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const LocalMessageRecord record{message, 0, static_cast<uint64_t>(wParam), static_cast<int64_t>(lParam)};
+    ssize_t n;
+    while ((n = ::sendto(fd, &record, sizeof record, MSG_DONTWAIT | MSG_NOSIGNAL,
+                         reinterpret_cast<const sockaddr*>(&address), sizeof address)) < 0 &&
+           errno == EINTR) {
+    }
+    ::close(fd);
+    return n == static_cast<ssize_t>(sizeof record);
+}
+
+bool LocalListenerExists(std::string_view title) {
+    sockaddr_un address;
+    if (!FillAddress(LocalMessagePath(title), address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool live = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return live;
+}
+
+} // namespace plat

@@ -1,0 +1,97 @@
+// Messages between programs, posted by window title.
+#include "platform/base/LocalMessage.h"
+#include "platform/base/StationRoot.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using plat::LocalMessage;
+using plat::LocalMessageListener;
+
+TEST(LocalMessage, PostWithoutAListenerFails) {
+    testing_support::TempStation station;
+    EXPECT_FALSE(plat::PostLocalMessage("V-Dizude Backup Server", 10024, 0, 0));
+    EXPECT_FALSE(plat::LocalListenerExists("V-Dizude Backup Server"));
+}
+
+TEST(LocalMessage, ListenerReceivesTheNumberAndBothParameters) {
+    testing_support::TempStation station;
+    LocalMessageListener listener("Dizude 2.1 / site A");
+    ASSERT_TRUE(listener.Open());
+    EXPECT_TRUE(plat::LocalListenerExists("Dizude 2.1 / site A"));
+    EXPECT_FALSE(plat::LocalListenerExists("Dizude 2.1 / site B"));
+    ASSERT_TRUE(plat::PostLocalMessage("Dizude 2.1 / site A", 8725, 102, 1011));
+    ASSERT_TRUE(plat::PostLocalMessage("Dizude 2.1 / site A", 8725, 102, -1));
+    LocalMessage message;
+    ASSERT_TRUE(listener.Receive(message, 5000));
+    EXPECT_EQ(message.message, 8725u);
+    EXPECT_EQ(message.wParam, 102u);
+    EXPECT_EQ(message.lParam, 1011);
+    ASSERT_TRUE(listener.Receive(message, 5000));
+    EXPECT_EQ(message.lParam, -1);
+    EXPECT_FALSE(listener.Receive(message, 0));
+}
+
+TEST(LocalMessage, OneListenerPerTitle) {
+    testing_support::TempStation station;
+    LocalMessageListener first("V-Dizude Backup Server");
+    LocalMessageListener second("V-Dizude Backup Server");
+    ASSERT_TRUE(first.Open());
+    EXPECT_FALSE(second.Open());
+    EXPECT_TRUE(second.HeldElsewhere());
+    first.Close();
+    EXPECT_FALSE(plat::PostLocalMessage("V-Dizude Backup Server", 1, 0, 0));
+    EXPECT_TRUE(second.Open());
+    EXPECT_TRUE(plat::PostLocalMessage("V-Dizude Backup Server", 1, 0, 0));
+}
+
+TEST(LocalMessage, SocketLeftByAnEndedProgramIsReplaced) {
+    testing_support::TempStation station;
+    ASSERT_TRUE(plat::EnsureStationRoot());
+    std::filesystem::create_directories(station.Root() / "run");
+    const auto path = plat::LocalMessagePath("Crashed");
+    // A socket bound and closed without removing its file, as a program that was killed leaves it.
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    EXPECT_FALSE(plat::PostLocalMessage("Crashed", 1, 0, 0));
+    EXPECT_FALSE(plat::LocalListenerExists("Crashed"));
+    LocalMessageListener listener("Crashed");
+    ASSERT_TRUE(listener.Open());
+    EXPECT_TRUE(plat::PostLocalMessage("Crashed", 1, 2, 3));
+}
+
+TEST(LocalMessage, OnlyTheUserCanReachTheSocket) {
+    testing_support::TempStation station;
+    LocalMessageListener listener("Private");
+    ASSERT_TRUE(listener.Open());
+    struct stat st {};
+    ASSERT_EQ(::stat(plat::LocalMessagePath("Private").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((station.Root() / "run").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST(LocalMessage, AnyTitleGivesAUsableName) {
+    testing_support::TempStation station;
+    const std::string titles[] = {"", "..", "a/b\\c", std::string(127, 'x'), "V-Dizude Backup Server"};
+    for (const auto& title : titles) {
+        const auto name = plat::LocalMessagePath(title).filename().string();
+        EXPECT_EQ(name.find('/'), std::string::npos);
+        EXPECT_LT(name.size(), 64u) << title;
+        LocalMessageListener listener(title);
+        ASSERT_TRUE(listener.Open()) << title;
+        EXPECT_TRUE(plat::PostLocalMessage(title, 5, 6, 7)) << title;
+    }
+    EXPECT_NE(plat::LocalMessagePath("a"), plat::LocalMessagePath("A"));
+}
