@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -87,13 +90,13 @@ TEST(Event, AutoResetWakesOneWaiterOfSeveral) {
     for (int round = 1; round <= kWaiters; ++round) {
         event.Set();
         ASSERT_TRUE(Eventually([&] { return woken.load() >= round; }));
-        // The signal went to that one waiter: none is left over, and nobody else wakes.
-        EXPECT_FALSE(event.IsSet());
-        std::this_thread::sleep_for(30ms);
-        EXPECT_EQ(woken.load(), round);
     }
     for (auto& t : waiters)
         t.join();
+    // One waiter per signal: had any signal woken two, the last one would have found nobody left
+    // to take it and would still be set.
+    EXPECT_EQ(woken.load(), kWaiters);
+    EXPECT_FALSE(event.IsSet());
 }
 
 TEST(Event, ManualResetWakesAllWaiters) {
@@ -222,36 +225,47 @@ TEST(WaitForAny, EachAutoSignalGoesToExactlyOneWaiter) {
 }
 
 TEST(WaitForAny, OverlappingWaitsDoNotDeadlock) {
+    // Three waiters over overlapping pairs, in different orders, while the events flip. The waits
+    // and the flipping run away from the test's thread, which gives up on them after a bound: a
+    // deadlock fails the test instead of hanging it.
     Event a(true), b(true), c(true);
-    std::array<Event*, 2> first{&a, &b};
-    std::array<Event*, 2> second{&b, &a};
-    std::array<Event*, 2> third{&c, &a};
+    const std::array<std::array<Event*, 2>, 3> sets{{{&a, &b}, {&b, &a}, {&c, &a}}};
+    constexpr int kWaitsEach = 200;
+    std::array<std::atomic<int>, 3> waits{};
     std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
-    threads.emplace_back([&] {
-        while (!stop.load())
-            plat::WaitForAny(first, 1);
+    auto run = std::async(std::launch::async, [&] {
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < sets.size(); ++t) {
+            threads.emplace_back([&, t] {
+                while (!stop.load()) {
+                    plat::WaitForAny(sets[t], 1);
+                    ++waits[t];
+                }
+            });
+        }
+        const auto everyoneWaited = [&] {
+            return std::all_of(waits.begin(), waits.end(),
+                               [](const auto& n) { return n.load() >= kWaitsEach; });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+        while (!everyoneWaited() && std::chrono::steady_clock::now() < deadline) {
+            a.Set();
+            b.Set();
+            c.Set();
+            a.Reset();
+            b.Reset();
+            c.Reset();
+        }
+        stop.store(true);
+        for (auto& t : threads)
+            t.join();
     });
-    threads.emplace_back([&] {
-        while (!stop.load())
-            plat::WaitForAny(second, 1);
-    });
-    threads.emplace_back([&] {
-        while (!stop.load())
-            plat::WaitForAny(third, 1);
-    });
-    for (int i = 0; i < 500; ++i) {
-        a.Set();
-        b.Set();
-        c.Set();
-        a.Reset();
-        b.Reset();
-        c.Reset();
+    if (run.wait_for(std::chrono::milliseconds(4 * kBoundMs)) != std::future_status::ready) {
+        ADD_FAILURE() << "the waits deadlocked";
+        std::abort(); // the stuck threads can be neither joined nor left behind
     }
-    stop.store(true);
-    for (auto& t : threads)
-        t.join();
-    SUCCEED();
+    for (const auto& n : waits)
+        EXPECT_GE(n.load(), kWaitsEach);
 }
 
 } // namespace

@@ -37,57 +37,103 @@ TEST(NamedMutex, HeldInOneProcessIsRefusedInAnother) {
     EXPECT_EQ(TryInChild("Dizude"), 0);
 }
 
+// Both ends of a pipe, closed however the test ends, so a child blocked on it always gets its end
+// of file rather than waiting for ever.
+class Pipe {
+public:
+    Pipe() {
+        if (::pipe(m_fds) != 0)
+            m_fds[0] = m_fds[1] = -1;
+    }
+    ~Pipe() {
+        CloseRead();
+        CloseWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    bool Valid() const { return m_fds[0] >= 0 && m_fds[1] >= 0; }
+    int Read() const { return m_fds[0]; }
+    int Write() const { return m_fds[1]; }
+    void CloseRead() { Close(m_fds[0]); }
+    void CloseWrite() { Close(m_fds[1]); }
+
+private:
+    static void Close(int& fd) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    int m_fds[2];
+};
+
 TEST(NamedMutex, HeldByAChildUntilItEnds) {
     TempStation station;
-    int toParent[2];
-    int toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
+    Pipe toParent;
+    Pipe toChild;
+    ASSERT_TRUE(toParent.Valid());
+    ASSERT_TRUE(toChild.Valid());
     const pid_t child = StartChild([&] {
+        // Only the parent writes to the child: its own copy would keep the read from ever ending.
+        toChild.CloseWrite();
+        toParent.CloseRead();
         NamedMutex mutex("Dizude");
         const char held = mutex.TryAcquire() ? 'y' : 'n';
-        if (::write(toParent[1], &held, 1) != 1)
+        if (::write(toParent.Write(), &held, 1) != 1)
             return 2;
         char go = 0;
-        if (::read(toChild[0], &go, 1) != 1)
+        if (::read(toChild.Read(), &go, 1) != 1)
             return 3;
         return held == 'y' ? 0 : 1;
     });
+    ASSERT_GT(child, 0);
+    toChild.CloseRead();
+    toParent.CloseWrite();
     char held = 0;
-    ASSERT_EQ(::read(toParent[0], &held, 1), 1);
-    EXPECT_EQ(held, 'y');
+    const bool heard = ::read(toParent.Read(), &held, 1) == 1;
+    // From here on the child is always let go, so WaitChild below never waits out its limit.
     NamedMutex mutex("dizude_other");
-    EXPECT_TRUE(mutex.TryAcquire());
     NamedMutex same("Dizude");
-    EXPECT_FALSE(same.TryAcquire());
-    EXPECT_FALSE(same.IsHeld());
-    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    bool refused = false;
+    bool otherTaken = false;
+    if (heard) {
+        otherTaken = mutex.TryAcquire();
+        refused = !same.TryAcquire() && !same.IsHeld();
+    }
+    const bool released = ::write(toChild.Write(), "g", 1) == 1;
+    toChild.CloseWrite();
     const auto end = WaitChild(child);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(held, 'y');
+    EXPECT_TRUE(otherTaken);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(released);
     EXPECT_EQ(end.code, 0);
     EXPECT_TRUE(same.TryAcquire());
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
-        ::close(fd);
 }
 
 TEST(NamedMutex, AHolderThatCrashesFreesIt) {
     TempStation station;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+    Pipe ready;
+    ASSERT_TRUE(ready.Valid());
     const pid_t child = StartChild([&] {
         NamedMutex mutex("Dizude");
         if (!mutex.TryAcquire())
             return 1;
-        ::write(ready[1], "r", 1);
+        if (::write(ready.Write(), "r", 1) != 1)
+            return 2;
         ::raise(SIGKILL);
         return 0;
     });
+    ASSERT_GT(child, 0);
+    // Without the parent's write end, a child that ends without writing gives end of file at once.
+    ready.CloseWrite();
     char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    EXPECT_EQ(WaitChild(child).signal, SIGKILL);
+    const ssize_t got = ::read(ready.Read(), &byte, 1);
+    const auto end = WaitChild(child);
+    ASSERT_EQ(got, 1);
+    EXPECT_EQ(end.signal, SIGKILL);
     NamedMutex mutex("Dizude");
     EXPECT_TRUE(mutex.TryAcquire());
-    ::close(ready[0]);
-    ::close(ready[1]);
 }
 
 TEST(NamedMutex, TwoObjectsInOneProcessExcludeEachOther) {
