@@ -1,0 +1,44 @@
+// Takes service-channel frames off a byte source (a link's socket, or bytes in memory for tests
+// and fuzzing) in pieces of at most 4096 bytes. Lengths come from the peer and are checked before
+// anything is allocated for them; a body grows with the bytes that actually arrive.
+#pragma once
+
+#include "source/center/session/ServiceFrame.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CServiceFrameReader {
+public:
+    // What a source's receive answers: the bytes read (> 0), 0 for an empty read (the peer has
+    // closed), kSourceWait when nothing has arrived yet and it should be asked again, or
+    // kSourceFailed when the source is broken or was told to stop.
+    static constexpr int kSourceWait = -2;
+    static constexpr int kSourceFailed = -1;
+    using Source = std::function<int(void* buffer, int32_t size)>;
+    // Ten empty reads within one read end it: the peer has closed the connection.
+    static constexpr int kMaxEmptyReads = 10;
+
+    explicit CServiceFrameReader(Source source) : m_source(std::move(source)) {}
+
+    // Reads one frame. Answers the frame length (12 + body) with header and body filled, or -1
+    // when the link has to end: a failed receive, ten empty reads, a negative length, a body
+    // above kMaxSvcFrameBody, or a body cut short (the stream has lost its place, since nothing
+    // but the lengths delimits frames). With progress set the process-wide receive state follows
+    // the read.
+    int ReadFrame(tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body, bool progress);
+    // Reads exactly length bytes: length, or -1 (also for a length of 0).
+    int ReceiveExact(void* buffer, int32_t length);
+
+    int GetEmptyReads() const { return m_nEmptyReads; }
+    void ResetEmptyReads() { m_nEmptyReads = 0; }
+
+private:
+    // Reads length bytes into buffer; false on failure. progress counts each piece.
+    bool ReceivePieces(uint8_t* buffer, int32_t length, bool progress);
+    bool ReceiveBody(std::vector<uint8_t>& body, int32_t length, bool progress);
+
+    Source m_source;
+    int m_nEmptyReads = 0;
+};

@@ -1,0 +1,56 @@
+// The login exchange of a site session: sends code 200 with the client's version, the site code
+// and the password, waits for the answer the dispatcher keeps (201, or a refusal 206-208) and
+// reads the site's keys. The refusal flags are set, never cleared, by refusals.
+#pragma once
+
+#include "platform/base/Event.h"
+#include "platform/base/WinTypes.h"
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+class CServiceChannel;
+
+class CServiceLogin {
+public:
+    static constexpr size_t kTimeZoneSize = 16;
+
+    CServiceLogin() = default;
+    CServiceLogin(const CServiceLogin&) = delete;
+    CServiceLogin& operator=(const CServiceLogin&) = delete;
+
+    // The control link the request goes out on (not owned).
+    void SetChannel(CServiceChannel* channel) { m_pChannel = channel; }
+    // Runs the exchange. The wait (the login bound) also ends when one of the given events is set:
+    // the session passes the events that tell its links have ended, so a dead link ends the login
+    // at once. True when the site accepted; the SUID and version are then filled.
+    bool Login(const char* siteCode, const char* password, GUID& suid, std::string& version,
+               std::span<plat::Event* const> linkEnded);
+    // Kept by the dispatcher for codes 201, 206, 207 and 208: a copy of the body, its lengths and
+    // the code; sets the reply event.
+    void StoreReply(const uint8_t* body, int32_t textLength, int32_t binLength, int32_t code);
+
+    bool IsSiteFull() const { return m_bSiteFull; }
+    bool IsSiteInSetup() const { return m_bInSetup; }
+    bool IsSiteNoConnection() const { return m_bNoConnection; }
+    bool HasTimeZone() const { return m_bHasTimeZone; }
+    const uint8_t* GetTimeZone() const { return m_abTimeZone; }
+    int32_t GetReplyCode() const;
+
+private:
+    bool m_bSiteFull = false;
+    uint8_t m_abTimeZone[kTimeZoneSize] = {};
+    bool m_bHasTimeZone = false;
+    bool m_bInSetup = false;
+    bool m_bNoConnection = false;
+    mutable std::mutex m_replyLock; // the reply is written by the session thread
+    std::vector<uint8_t> m_reply;
+    int32_t m_nReplyText = 0;
+    int32_t m_nReplyBin = 0;
+    int32_t m_nReplyCode = 0;
+    plat::Event m_replyEvent{false};
+    CServiceChannel* m_pChannel = nullptr;
+};

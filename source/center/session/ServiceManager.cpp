@@ -1,0 +1,352 @@
+#include "source/center/session/ServiceManager.h"
+
+#include "platform/base/FileLookup.h"
+#include "platform/base/Settings.h"
+#include "platform/base/Thread.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/session/ServiceCodes.h"
+#include "source/center/session/SessionMainWindow.h"
+#include "source/center/session/SiteContext.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view kPortKey = "SOFTWARE\\ZER4\\PORT";
+constexpr std::string_view kControlPortValue = "Main_Control_Port";
+constexpr std::string_view kVideoPortValue = "Main_Video_Port";
+// Sites from this version on send second-generation frames and records.
+constexpr const char* kSecondGenVersion = "4.030";
+// How long one turn of the session thread waits for its links.
+constexpr uint32_t kSessionTurnMs = 100;
+
+// Reads a port from the settings store; a missing or unusable value is written back as the
+// default and the default is used.
+uint16_t ReadPort(std::string_view name, uint16_t defaultPort) {
+    const std::string text = plat::Settings::GetString(plat::Hive::LocalMachine, kPortKey, name);
+    const long port = std::strtol(text.c_str(), nullptr, 10);
+    if (port >= 1 && port <= 65535)
+        return static_cast<uint16_t>(port);
+    plat::Settings::SetString(plat::Hive::LocalMachine, kPortKey, name, std::to_string(defaultPort));
+    return defaultPort;
+}
+
+} // namespace
+
+CServiceManager::CServiceManager() {
+    for (auto& event : m_LinkEvents)
+        event = std::make_unique<plat::Event>(true);
+}
+
+CServiceManager::~CServiceManager() {
+    if (IsThreadRunning() || IsConnected())
+        CloseConnect();
+    // The links' threads use the session's events: they end before the events go.
+    m_Control.Close();
+    m_Video.Close();
+    WaitSessionThread();
+}
+
+int CServiceManager::Connect(const char* host, const char* name) {
+    if (!host)
+        return -1;
+    // A session thread of an earlier connection ends before this one starts.
+    if (IsConnected())
+        CloseConnect();
+    WaitSessionThread();
+    m_Control.Close();
+    m_Video.Close();
+
+    const uint16_t controlPort = ReadPort(kControlPortValue, kDefaultControlPort);
+    const uint16_t videoPort = ReadPort(kVideoPortValue, kDefaultVideoPort);
+    {
+        std::lock_guard lock(m_csState);
+        m_bClosing = false;
+    }
+    {
+        std::lock_guard lock(m_infoLock);
+        m_strWorkingFolder = GetAppDirectory();
+    }
+    for (auto& event : m_LinkEvents)
+        event = std::make_unique<plat::Event>(true);
+    m_Closed.Reset();
+    m_bStop.store(false);
+
+    if (m_Control.Connect(host, controlPort, m_LinkEvents[kControlData].get(),
+                          m_LinkEvents[kControlSendStop].get(), m_LinkEvents[kControlSendEnded].get(),
+                          m_LinkEvents[kControlRecvEnded].get()) != 0)
+        return -1;
+    if (m_Video.Connect(host, videoPort, m_LinkEvents[kVideoData].get(), m_LinkEvents[kVideoSendStop].get(),
+                        m_LinkEvents[kVideoSendEnded].get(), m_LinkEvents[kVideoRecvEnded].get()) != 0)
+        return -1;
+    SetSiteName(name ? name : "");
+    m_bClientMode.store(true);
+    m_bConnected.store(true);
+    m_Login.SetChannel(&m_Control);
+    m_Ptz.SetChannel(&m_Control);
+    if (!CreateVThread()) {
+        StopSession();
+        return -1;
+    }
+    return 0;
+}
+
+bool CServiceManager::Login(const char* siteCode, const char* password) {
+    plat::Event* const ended[] = {m_LinkEvents[kControlRecvEnded].get(),
+                                  m_LinkEvents[kControlSendEnded].get(), &m_Closed};
+    GUID suid{};
+    std::string version;
+    const bool ok = m_Login.Login(siteCode, password, suid, version, ended);
+    const int32_t reply = m_Login.GetReplyCode();
+    if (reply != 0)
+        m_nLastLoginReply.store(reply);
+    if (ok) {
+        std::lock_guard lock(m_infoLock);
+        m_SiteSuid = suid;
+        m_strSiteVersion = version;
+        // A plain byte-wise comparison, as the sites' version texts have always compared.
+        m_bSecondGen.store(std::strcmp(m_strSiteVersion.c_str(), kSecondGenVersion) >= 0);
+    } else {
+        m_bSecondGen.store(false);
+    }
+    m_bLoggedIn.store(ok);
+    return ok;
+}
+
+void CServiceManager::GetSiteSuid(GUID& suid) const {
+    std::lock_guard lock(m_infoLock);
+    suid = m_SiteSuid;
+}
+
+bool CServiceManager::GetSiteTimeZone(uint8_t zone[16]) const {
+    if (!m_Login.HasTimeZone())
+        return false;
+    std::memcpy(zone, m_Login.GetTimeZone(), CServiceLogin::kTimeZoneSize);
+    return true;
+}
+
+std::string CServiceManager::GetSiteVersion() const {
+    std::lock_guard lock(m_infoLock);
+    return m_strSiteVersion;
+}
+
+bool CServiceManager::ParseVersion(std::string_view text, float& number, int& patch, int& alpha) {
+    number = 0.0f;
+    patch = 0;
+    alpha = 0;
+    bool found = false;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find_first_of(" -", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string piece(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (piece.empty())
+            continue;
+        for (char& c : piece)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (piece.find('.') != std::string::npos) {
+            number = std::strtof(piece.c_str(), nullptr);
+            found = true;
+        } else if (piece.find("PATCH") != std::string::npos) {
+            patch = piece.size() > 5 ? std::atoi(piece.c_str() + 5) : 0;
+            found = true;
+        } else if (piece.find("ALPHA") != std::string::npos) {
+            alpha = piece.size() > 5 ? std::atoi(piece.c_str() + 5) : 0;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CServiceManager::IsVersionAtLeast(std::string_view version) const {
+    float needNumber = 0, siteNumber = 0;
+    int needPatch = 0, needAlpha = 0, sitePatch = 0, siteAlpha = 0;
+    if (!ParseVersion(version, needNumber, needPatch, needAlpha) ||
+        !ParseVersion(GetSiteVersion(), siteNumber, sitePatch, siteAlpha))
+        return false;
+    if (siteNumber != 0 && needNumber != 0 && siteNumber != needNumber)
+        return siteNumber > needNumber;
+    if (sitePatch != 0 && needPatch != 0) {
+        if (sitePatch != needPatch)
+            return sitePatch > needPatch;
+    } else if (sitePatch != 0) {
+        return true;
+    } else if (needPatch != 0) {
+        return false;
+    }
+    if (siteAlpha != 0 && needAlpha != 0) {
+        if (siteAlpha != needAlpha)
+            return siteAlpha > needAlpha;
+    } else if (needAlpha != 0) {
+        return true;
+    } else if (siteAlpha != 0) {
+        return false;
+    }
+    return true;
+}
+
+void CServiceManager::SetSiteName(std::string_view name) {
+    std::lock_guard lock(m_infoLock);
+    m_strSiteName = name;
+}
+
+std::string CServiceManager::GetSiteName() const {
+    std::lock_guard lock(m_infoLock);
+    return m_strSiteName;
+}
+
+void CServiceManager::SetSiteId(std::string_view id) {
+    std::lock_guard lock(m_infoLock);
+    m_strSiteId = id;
+}
+
+std::string CServiceManager::GetSiteId() const {
+    std::lock_guard lock(m_infoLock);
+    return m_strSiteId;
+}
+
+std::string CServiceManager::GetSiteFolder() const {
+    std::lock_guard lock(m_infoLock);
+    return m_strWorkingFolder + "\\dizude\\" + m_strSiteName + "\\";
+}
+
+void CServiceManager::SetBusyFlag() {
+    std::lock_guard lock(m_csBusy);
+    m_bBusy = true;
+}
+
+void CServiceManager::ClearBusyFlag() {
+    std::lock_guard lock(m_csBusy);
+    m_bBusy = false;
+}
+
+bool CServiceManager::IsBusy() const {
+    std::lock_guard lock(m_csBusy);
+    return m_bBusy;
+}
+
+void CServiceManager::CancelConnect() {
+    m_Control.Abort();
+    m_Video.Abort();
+}
+
+void CServiceManager::DeletePtzSpec() {
+    // The site name comes from the site lists; one that would lead out of the site folder names
+    // no file here.
+    const std::string name = GetSiteName();
+    if (!plat::SafeJoin(".", name))
+        return;
+    std::error_code ec;
+    std::filesystem::remove(LocalFilePath(GetSiteFolder() + "Ptzspec.dat"), ec);
+}
+
+void CServiceManager::StopSession() {
+    m_Control.Close();
+    m_Video.Close();
+    m_bConnected.store(false);
+    m_bLoggedIn.store(false);
+    m_bStop.store(true);
+    m_Closed.Set();
+    DeletePtzSpec();
+}
+
+bool CServiceManager::TearDown(int32_t code) {
+    if (IsBusy())
+        return false;
+    {
+        std::lock_guard lock(m_csState);
+        if (m_bClosing)
+            return true;
+        m_bClosing = true;
+    }
+    StopSession();
+    const int socket = m_Control.GetSocket();
+    if (CSessionMainWindow* main = g_pMainDlg) {
+        if (main->QueueStreamResume(socket) <= 1)
+            main->PostSessionMessage(WM_SITE_SESSION_CLOSED, static_cast<uintptr_t>(socket), code);
+    }
+    return true;
+}
+
+void CServiceManager::Disconnect(int32_t code) {
+    TearDown(code);
+}
+
+int CServiceManager::CloseConnect() {
+    bool already = false;
+    {
+        std::lock_guard lock(m_csState);
+        already = m_bClosing;
+        m_bClosing = true;
+    }
+    if (!already) {
+        m_LinkEvents[kControlData]->Set(); // wakes the session thread
+        StopSession();
+    }
+    WaitSessionThread();
+    return 1;
+}
+
+void CServiceManager::WaitSessionThread() {
+    // The session thread cannot wait for its own end (a handler that closes its session).
+    if (GetThreadId() != 0 && GetThreadId() == plat::Thread::CurrentId())
+        return;
+    ThreadWait(plat::kInfinite);
+}
+
+void CServiceManager::WaitThreadExit() {
+    WaitSessionThread();
+    Exit();
+}
+
+bool CServiceManager::TakeAndDispatch(CServiceChannel& link) {
+    tagSVC_FRAME_HEADER header{};
+    std::vector<uint8_t> body;
+    if (link.TakeReceivedFrame(header, body) != 0)
+        return false;
+    DispatchFrame(header, std::move(body));
+    return true;
+}
+
+unsigned CServiceManager::ThreadProc(void*) {
+    plat::Event* const all[] = {m_LinkEvents[kControlData].get(),      m_LinkEvents[kVideoData].get(),
+                                m_LinkEvents[kControlSendEnded].get(), m_LinkEvents[kControlRecvEnded].get(),
+                                m_LinkEvents[kVideoSendEnded].get(),   m_LinkEvents[kVideoRecvEnded].get()};
+    const std::span<plat::Event* const> dataOnly(all, 2);
+    // A link that ended while the connect procedure held the busy flag: the teardown waits for
+    // the flag to clear, and meanwhile the ended events (which stay set) are no longer waited on,
+    // so the thread does not spin on them.
+    bool linkLost = false;
+    while (!m_bStop.load() && !m_bExit.load()) {
+        if (!m_bClientMode.load()) {
+            m_Closed.Wait(kSessionTurnMs);
+            continue;
+        }
+        if (linkLost && !IsBusy()) {
+            TearDown(0);
+            continue;
+        }
+        const uint32_t r =
+            plat::WaitForAny(linkLost ? dataOnly : std::span<plat::Event* const>(all), kSessionTurnMs);
+        if (r == plat::kWaitTimeout)
+            continue;
+        if (r == plat::kWaitObject0 + kControlData) {
+            all[kControlData]->Reset();
+            TakeAndDispatch(m_Control);
+        } else if (r == plat::kWaitObject0 + kVideoData) {
+            all[kVideoData]->Reset();
+            TakeAndDispatch(m_Video);
+        } else if (!TearDown(0)) {
+            linkLost = true;
+        }
+    }
+    return 0;
+}

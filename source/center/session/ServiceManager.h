@@ -1,0 +1,258 @@
+// CServiceManager: the client's session with one site. It owns the two links of the service
+// channel (control and video), the session thread that hands every received frame to its
+// dispatcher, the login exchange, the camera-control sender, and the small requests the rest of
+// the client sends the site. The site context stack creates one per site the operator opens.
+#pragma once
+
+#include "libs/videostore/VIFManager.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Event.h"
+#include "platform/base/WinTypes.h"
+#include "platform/tools/VThread.h"
+#include "source/center/session/PtzRequestSender.h"
+#include "source/center/session/ServiceChannel.h"
+#include "source/center/session/ServiceLogin.h"
+#include "source/center/session/SessionReply.h"
+#include "source/center/session/TextParams.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CServiceManager : public CVThread {
+public:
+    static constexpr size_t kCapabilitiesSize = 84;
+    static constexpr size_t kDateTimeSize = 16;
+    static constexpr int kCameraCount = 16;
+    // Size of a remote backup request record, and the part of it the plain request sends; the
+    // byte at the plain size marks an extended request.
+    static constexpr size_t kBackupRecordSize = 2784;
+    static constexpr size_t kBackupPlainSize = 2524;
+    static constexpr uint16_t kDefaultControlPort = 8080;
+    static constexpr uint16_t kDefaultVideoPort = 8081;
+
+    CServiceManager();
+    ~CServiceManager() override;
+
+    // --- lifecycle ---
+    // Reads the ports from the settings store, connects the control link and then the video link
+    // to host, and starts the session thread. 0, or -1 when a link could not connect (the control
+    // link then stays up until the session is torn down).
+    int Connect(const char* host, const char* name);
+    // Runs the login exchange; true when the site accepted.
+    bool Login(const char* siteCode, const char* password);
+    bool IsConnected() const { return m_bConnected.load(); }
+    bool IsLoggedIn() const { return m_bLoggedIn.load(); }
+    // Refusal flags of the logins so far (keys OVERC, SETUP, NOMODEM of the answer).
+    bool IsSiteFull() const { return m_Login.IsSiteFull(); }
+    bool IsSiteInSetup() const { return m_Login.IsSiteInSetup(); }
+    bool IsSiteNoConnection() const { return m_Login.IsSiteNoConnection(); }
+    // Code of the last login answer (201, 206, 207 or 208), 0 before any.
+    int32_t GetLoginReplyCode() const { return m_nLastLoginReply.load(); }
+    void GetSiteSuid(GUID& suid) const;
+    // Copies the site's 16-byte time zone; false when the site sent none.
+    bool GetSiteTimeZone(uint8_t zone[16]) const;
+    std::string GetSiteVersion() const;
+    // True when the site's version is the given one or newer: the number, then the PATCH level,
+    // then the ALPHA level (an alpha build precedes its release).
+    bool IsVersionAtLeast(std::string_view version) const;
+    // Splits a version text at blanks and hyphens: the piece with a period is the number, a piece
+    // holding PATCH or ALPHA gives that level; false when none of the three is found.
+    static bool ParseVersion(std::string_view text, float& number, int& patch, int& alpha);
+    bool IsSecondGenSite() const { return m_bSecondGen.load(); }
+    void SetSiteName(std::string_view name);
+    std::string GetSiteName() const;
+    void SetSiteId(std::string_view id);
+    std::string GetSiteId() const;
+    void SetSessionIndex(int slot) { m_nSessionSlot.store(slot); }
+    int GetSessionIndex() const { return m_nSessionSlot.load(); }
+    // The window the main window hands in after a connect; kept, not used by the session.
+    void SetOwnerWindow(void* window) { m_pOwnerWindow = window; }
+    void* GetOwnerWindow() const { return m_pOwnerWindow; }
+    // Working folder + "\dizude\" + site name + "\".
+    std::string GetSiteFolder() const;
+    int GetControlSocket() const { return m_Control.GetSocket(); }
+    CVIFManager* GetVIFManager() { return &m_VIFManager; }
+    // Set while the connect procedure logs in: a teardown by Disconnect waits until it is cleared.
+    void SetBusyFlag();
+    void ClearBusyFlag();
+    bool IsBusy() const;
+    // Makes a connect in progress on either link give up.
+    void CancelConnect();
+    // Tears the session down after a lost link (0), a site's close message or a validity check
+    // (-1, -2, -3) and tells the main window (WM_SITE_SESSION_CLOSED). Does nothing while the busy
+    // flag is set, and nothing on a session already torn down.
+    void Disconnect(int32_t code);
+    // Tears the session down at the client's own request; tells nobody. Returns once the session
+    // thread has ended; 1.
+    int CloseConnect();
+    // Waits until the session thread has ended.
+    void WaitThreadExit();
+
+    // --- dispatcher (session thread) ---
+    // Takes over a received frame as the frame in dispatch and runs its code's handler.
+    void DispatchFrame(const tagSVC_FRAME_HEADER& header, std::vector<uint8_t> body);
+    // Runs the handler of code over the frame in dispatch, then frees its body.
+    void OnReceive(int32_t code, int32_t textLength, int32_t binLength);
+
+    // --- requests, on the control link ---
+    int RestartSite();                       // 500; the send answer
+    int SetScreenDivision(int32_t division); // 650; the send answer
+    // 670 or 653 by the record's byte 2524; waits for the result; the site's result (1 accepted,
+    // 2 queued, others refused), or 0 on failure, time-out or a record shorter than 2784 bytes.
+    int32_t RequestDizudeBackup(const void* record, size_t size);
+    int RequestSiteTime();                               // 791; the answer lands in GetSiteDateTime
+    int SetSiteTime(const uint8_t dateTime[16]);         // 793; 1 set, 0 refused or no answer
+    int NotifyScheduleChange();                          // 820; 1
+    bool RequestSiteCapabilities();                      // 830; the 84 bytes in GetSiteCapabilities
+    std::string RequestQtxId();                          // 433; empty when nothing came
+    bool QueryTextOverlay();                             // 1500; true for exactly "TRUE"
+    bool QueryOverlayLiveMode();                         // 1502; true for exactly "TRUE"
+    void SendSelectedCamera(int32_t camera);             // 1706 for cameras 0-15
+    int32_t SetCameraMode(int32_t camera, int32_t mode); // 1813; the site's mode, else the one asked
+    int32_t QueryCameraMode(int32_t camera);             // 1811; the site's mode, 0 when none came
+    int32_t Query1910();                                 // 1910; the site's value, 0 when none came
+    void OnSendDataFileBegin() {}
+    void OnSendDataFileEnd() {}
+
+    // Reply members.
+    bool HasTextOverlay() const;
+    bool IsOverlayLiveModeSet() const;
+    void SetTextOverlayReply(std::string_view reply);
+    void SetOverlayLiveModeReply(std::string_view reply);
+    std::string GetQtxId() const;
+    void SetQtxId(std::string_view id);
+    void GetSiteCapabilities(uint8_t out[kCapabilitiesSize]) const;
+    void GetSiteDateTime(uint8_t out[kDateTimeSize]) const;
+    std::vector<uint8_t> GetResultBlock() const;
+    int32_t GetCameraMode(int32_t camera) const;
+    bool Is833Set() const { return m_b833.load(); }
+
+    // --- camera-control forwarders ---
+    void SendPtzCommand(uint16_t value, uint32_t command, uint16_t camera);
+    void SendPtzCommandEx(uint32_t value, uint32_t command, uint16_t camera);
+    int SetManualControl(int32_t state, int32_t output);
+    void RequestOutputState();
+    int SelectPtzCamera(int32_t camera);
+    int SelectPtzCameraEx(int32_t camera);
+    void SendPtzAuxCommand(const void* bytes, int32_t length);
+    int SendPtzRawData(const void* bytes, int32_t length);
+    void RequestPtzList(int32_t camera);
+    void SendCommandEx(int32_t camera, const std::string& command, int32_t parameter);
+    CPtzRequestSender& GetPtzSender() { return m_Ptz; }
+
+    unsigned ThreadProc(void* param) override;
+
+private:
+    // The events a session hands its links, in the order the session thread waits on the first six.
+    enum LinkEvent {
+        kControlData,
+        kVideoData,
+        kControlSendEnded,
+        kControlRecvEnded,
+        kVideoSendEnded,
+        kVideoRecvEnded,
+        kControlSendStop,
+        kVideoSendStop,
+        kLinkEventCount
+    };
+    struct DispatchEntry;
+    static const DispatchEntry kDispatchTable[];
+
+    // The teardown of Disconnect; false when the busy flag held it back.
+    bool TearDown(int32_t code);
+    void StopSession();
+    void DeletePtzSpec();
+    void WaitSessionThread();
+    bool TakeAndDispatch(CServiceChannel& link);
+    // The bound of a text-overlay or QTX ID wait, by the current session's version.
+    static bool CurrentSiteIsPatch6();
+    // The body of the frame in dispatch: text part, binary part, the body read as text.
+    std::string_view DispatchText() const;
+    const uint8_t* DispatchBinary() const;
+    std::string DispatchBodyText() const;
+
+    // Handlers.
+    void OnNothing() {}
+    void OnLoginReply();
+    void OnFileNotice();
+    void OnQtxId();
+    void OnPtzDenied();
+    void OnPtzOutputState();
+    void OnPtzAuxState();
+    void OnPtzChannelPulse();
+    void OnPtzOutputStateSite();
+    void OnResultReply();
+    void OnSiteTime();
+    void OnSetTimeOk();
+    void OnSetTimeFail();
+    void OnPortChange();
+    void OnCapabilities();
+    void OnSiteAlive();
+    void On833();
+    void OnOverlay();
+    void OnOverlayLive();
+    void OnSiteClose();
+    void OnPtzAuxList();
+    void OnCameraMode();
+    void On1910Reply();
+
+    uint8_t m_abCapabilities[kCapabilitiesSize] = {};
+    std::atomic<uint32_t> m_dwFirstFrameTick{0};
+    std::atomic<int> m_nSessionSlot{0};
+    uint8_t m_abSiteDateTime[kDateTimeSize] = {};
+    plat::CriticalSection m_csState; // guards the closing flag
+    bool m_bClosing = false;
+    mutable plat::CriticalSection m_csBusy;
+    bool m_bBusy = false;
+    std::atomic<int32_t> m_nLastLoginReply{0};
+    GUID m_SiteSuid{};
+    std::string m_strSiteVersion;
+    std::atomic<bool> m_bSecondGen{false};
+    CServiceLogin m_Login;
+    CPtzRequestSender m_Ptz;
+    void* m_pOwnerWindow = nullptr;
+    std::string m_strSiteName;
+    std::string m_strSiteId;
+    CVIFManager m_VIFManager;
+    CServiceChannel m_Video;
+    CServiceChannel m_Control;
+    CTextParams m_Params;
+    std::atomic<bool> m_bConnected{false};
+    // The frame in dispatch (session thread only).
+    tagSVC_FRAME_HEADER m_DispatchHeader{};
+    std::vector<uint8_t> m_DispatchBody;
+    std::atomic<bool> m_bClientMode{false};
+    std::array<std::unique_ptr<plat::Event>, kLinkEventCount> m_LinkEvents;
+    std::atomic<bool> m_bStop{false};
+    std::string m_strWorkingFolder;
+    mutable std::mutex m_infoLock; // guards the texts above: site name, id, version, folder
+
+    // Reply members, written by the session thread under m_replyLock.
+    mutable std::mutex m_replyLock;
+    CSessionReply m_BackupReply;
+    std::vector<uint8_t> m_ResultBlock;
+    std::string m_strQtxId;
+    CSessionReply m_QtxIdReply;
+    std::atomic<bool> m_b833{false};
+    std::string m_strTextOverlay{"FALSE"};
+    CSessionReply m_OverlayReply;
+    std::string m_strOverlayLive{"FALSE"};
+    CSessionReply m_OverlayLiveReply;
+    std::atomic<bool> m_bLoggedIn{false};
+    CSessionReply m_SetTimeReply;
+    int32_t m_nSetTimeResult = 0;
+    CSessionReply m_CapabilitiesReply;
+    std::array<int32_t, kCameraCount> m_anCameraMode{};
+    CSessionReply m_CameraModeReply;
+    std::atomic<int32_t> m_nCameraModeAsked{-1}; // camera whose mode a request waits for
+    CSessionReply m_1910Reply;
+    int32_t m_n1910Value = 0;
+    // Set when the session is torn down, so requests still waiting end at once.
+    plat::Event m_Closed{true};
+};
