@@ -239,14 +239,16 @@ std::string CUtil::TimeStringGenerate(time_t value, int kind) {
 }
 
 void CUtil::Delay(unsigned ms) {
+    // At least one turn, then until more than ms have passed.
     const auto start = std::chrono::steady_clock::now();
     const auto limit = std::chrono::milliseconds(ms);
     for (;;) {
         const auto spent = std::chrono::steady_clock::now() - start;
-        if (spent > limit)
+        const auto left =
+            spent < limit ? std::chrono::duration_cast<std::chrono::milliseconds>(limit - spent).count() : 0;
+        osprane::PumpMessages(static_cast<uint32_t>(left + 1));
+        if (std::chrono::steady_clock::now() - start > limit)
             return;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - spent).count() + 1;
-        osprane::PumpMessages(static_cast<uint32_t>(left));
     }
 }
 

@@ -1,0 +1,174 @@
+#include "libs/statuslink/LinkSettings.h"
+#include "libs/statuslink/Util.h"
+#include "libs/statuslink/tests/TestSupport.h"
+#include "platform/base/Settings.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+using plat::Hive;
+using plat::Settings;
+using testing_support::TempStation;
+
+namespace {
+
+constexpr std::string_view kZer4 = "software\\zer4";
+constexpr std::string_view kCenterKey =
+    "software\\Microsoft\\Windows\\currentVersion\\Uninstall\\RODAZIRAZEVE";
+
+struct UtilFixture : ::testing::Test {
+    TempStation station;
+    statuslink_test::ScopedTimeZone zone{"UTC"};
+    void TearDown() override { CUtil::SetProgramActivator(nullptr); }
+};
+
+} // namespace
+
+TEST(Util, TimeTextsFollowTheirKind) {
+    statuslink_test::ScopedTimeZone zone("UTC");
+    const time_t t = 1700000000; // 2023-11-14 22:13:20 UTC
+    struct Case {
+        int kind;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "2023/11/14 - 22:13:20"}, Case{1, "11/14/2023 - 22:13:20"},
+                         Case{2, "14/11/2023 - 22:13:20"}, Case{3, "11.14 22:13"}, Case{4, "22:13"},
+                         Case{7, "2023/11/14 - 22:13:20"}}) {
+        EXPECT_EQ(CUtil::TimeStringGenerate(t, c.kind), c.text) << c.kind;
+        EXPECT_EQ(CUtil::TimeStringGenerate(0, c.kind), "-");
+    }
+}
+
+TEST(Util, EmergencyCommentsByType) {
+    EXPECT_EQ(CUtil::GenerateEmergencyComment(1, 4), "Sensor On #4.");
+    EXPECT_EQ(CUtil::GenerateEmergencyComment(2, 3), "Video loss #3.");
+    EXPECT_EQ(CUtil::GenerateEmergencyComment(5, 16), "Motion detection #16.");
+    EXPECT_EQ(CUtil::GenerateEmergencyComment(3, 1), "");
+    EXPECT_EQ(CUtil::GenerateEmergencyComment(16, 1), "");
+}
+
+TEST_F(UtilFixture, EditionFlagsComeFromTheSettingsStore) {
+    EXPECT_EQ(CUtil::IsMirenko(), 0);
+    EXPECT_EQ(CUtil::IsQuilla(), 0);
+    EXPECT_EQ(CUtil::IsConverted(), 0);
+    EXPECT_TRUE(Settings::KeyExists(Hive::LocalMachine, kZer4)) << "made when missing";
+    Settings::SetDword(Hive::LocalMachine, kZer4, "COemType", 201);
+    EXPECT_EQ(CUtil::IsMirenko(), 0);
+    Settings::SetDword(Hive::LocalMachine, kZer4, "COemType", 100);
+    EXPECT_EQ(CUtil::IsMirenko(), 1);
+    Settings::SetDword(Hive::LocalMachine, kZer4, "ISQUILLA", 1);
+    Settings::SetDword(Hive::LocalMachine, kZer4, "LISTCONVERT", 1);
+    EXPECT_EQ(CUtil::IsQuilla(), 1);
+    EXPECT_EQ(CUtil::IsConverted(), 1);
+}
+
+TEST_F(UtilFixture, TheInstallFolderIsTheStationRootUnlessTheInstallerRecordedOne) {
+    EXPECT_EQ(std::filesystem::path(CUtil::GetCenterInstalledPath()), station.Root());
+    EXPECT_EQ(CUtil::GetCenterExeModulePath(), "");
+    Settings::SetString(Hive::LocalMachine, kCenterKey, "InstalledPath", "/opt/dizude");
+    EXPECT_EQ(CUtil::GetCenterInstalledPath(), "/opt/dizude");
+    Settings::SetString(Hive::LocalMachine, kCenterKey, "InstalledPath", std::string(300, 'a'));
+    EXPECT_EQ(CUtil::GetCenterInstalledPath().size(), 255u);
+}
+
+TEST_F(UtilFixture, SettingsFilesNeedTheirWholeRecord) {
+    const std::string comm = (station.Root() / "data" / "CommSetupQuilla.dat").string();
+    station.WriteFile("data/CommSetupQuilla.dat", std::string(227, 'x'));
+    EXPECT_EQ(CUtil::LoadToCommConfigData(comm), nullptr);
+    std::string bytes(300, '\0');
+    bytes[0] = 1;
+    bytes[227] = 'z';
+    bytes[228] = 'y';
+    station.WriteFile("data/CommSetupQuilla.dat", bytes);
+    const auto record = CUtil::LoadToCommConfigData(comm);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->nModemMailing, 1);
+    EXPECT_EQ(record->szAdminMail[39], 'z');
+    EXPECT_EQ(CUtil::LoadToConfigData((station.Root() / "missing.dat").string()), nullptr);
+}
+
+TEST_F(UtilFixture, DefaultsRoundTripThroughTheirFiles) {
+    tagSetupForQuilla check;
+    ASSERT_EQ(CUtil::GenerateDefaultConfig(&check), 1);
+    EXPECT_EQ(CUtil::GenerateDefaultConfig(static_cast<tagSetupForQuilla*>(nullptr)), 0);
+    const std::string checkFile = (station.Root() / "SetupQuilla.dat").string();
+    ASSERT_EQ(CUtil::CreateToConfigDataForQuilla(&check, checkFile), 1);
+    EXPECT_EQ(std::filesystem::file_size(checkFile), 20u);
+    const auto loaded = CUtil::LoadToConfigData(checkFile);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->nCheckPeriod, 30);
+    EXPECT_EQ(loaded->nCheckPeriodUnit, 0);
+    EXPECT_EQ(loaded->nKeepValue, 1);
+    EXPECT_EQ(loaded->nKeepUnit, 1);
+    EXPECT_EQ(loaded->nStandardHour, 12);
+    EXPECT_EQ(CUtil::CreateToConfigDataForQuilla(&check, ""), 0);
+    EXPECT_EQ(CUtil::CreateToConfigDataForQuilla(nullptr, checkFile), 0);
+
+    tagSetup setup;
+    std::memset(&setup, 0x7F, sizeof setup);
+    EXPECT_EQ(CUtil::GenerateDefaultConfig(&setup), 1);
+    EXPECT_EQ(setup.nClockFormat, 0);
+    EXPECT_EQ(setup.nTopMost, 0);
+}
+
+TEST_F(UtilFixture, MailSettingsStartFromTheConfiguredAccountAndStayPrivate) {
+    tagSetupForQuillaComm comm;
+    std::memset(&comm, 'q', sizeof comm);
+    CUtil::GenerateDefaultCommConfig(&comm);
+    EXPECT_STREQ(comm.szMailUser, "Guest");
+    EXPECT_STREQ(comm.szMailPassword, "9157");
+    EXPECT_STREQ(comm.szProviderPassword, "");
+    EXPECT_EQ(comm.szProviderPassword[11], 0) << "no old password bytes stay behind";
+    EXPECT_EQ(comm.nSmtpAuth, 0);
+    EXPECT_NE(comm.szMailServer[0], 0);
+
+    Settings::SetString(Hive::LocalMachine, osprane::kLinkSettingsKey, osprane::kDefaultMailPasswordValue,
+                        "s3cret");
+    CUtil::GenerateDefaultCommConfig(&comm);
+    EXPECT_STREQ(comm.szMailPassword, "s3cret");
+
+    const std::string file = (station.Root() / "CommSetupQuilla.dat").string();
+    station.WriteFile("CommSetupQuilla.dat", "old");
+    chmod(file.c_str(), 0644);
+    ASSERT_EQ(CUtil::CreateToCommConfigDataForQuilla(&comm, file), 1);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_size, 228);
+}
+
+TEST_F(UtilFixture, ARunningProgramNamedInItsPidFileIsActivatedAndNothingStarted) {
+    station.WriteFile("data/pid.dat", std::string("Dizude Client\0garbage", 22));
+    std::vector<std::string> asked;
+    CUtil::SetProgramActivator([&](const std::string& title) {
+        asked.push_back(title);
+        return title == "Dizude Client";
+    });
+    const std::string pid = (station.Root() / "data" / "pid.dat").string();
+    EXPECT_EQ(CUtil::ExcuteCenter(pid, " /D"), 1);
+    EXPECT_EQ(asked, std::vector<std::string>{"Dizude Client"});
+    // No program recorded and no window with the title: nothing to start.
+    station.WriteFile("data/pid.dat", "Someone Else");
+    EXPECT_EQ(CUtil::ExcuteCenter(pid, ""), 0);
+}
+
+TEST_F(UtilFixture, AMissingProgramIsStartedFromTheInstallFolder) {
+    const std::string pid = (station.Root() / "Corvina.pid").string();
+    EXPECT_EQ(CUtil::ExcuteCorvina(pid, " /D"), 0) << "no program to start";
+    const auto program = station.WriteFile("corvina", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    EXPECT_EQ(CUtil::ExcuteCorvina(pid, " /D"), 1) << "found without its .exe";
+    EXPECT_EQ(CUtil::ExcuteEmergency(pid, ""), 0);
+}
+
+TEST(Util, DelayDispatchesMessagesWhileItWaits) {
+    statuslink_test::RecorderWindow window;
+    osprane::PostMessage(window.GetSafeHwnd(), 0x600, 0, 0);
+    CUtil::Delay(0);
+    EXPECT_EQ(window.messages.size(), 1u);
+}
