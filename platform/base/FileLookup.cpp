@@ -1,5 +1,7 @@
 #include "platform/base/FileLookup.h"
 
+#include "platform/base/Ascii.h"
+
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -7,10 +9,6 @@
 
 namespace plat {
 namespace {
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};

@@ -1,6 +1,7 @@
 #include "platform/base/Process.h"
 
 #include "platform/base/Event.h"
+#include "platform/base/FileLookup.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,15 +81,6 @@ bool AllDigits(const char* text) {
             return false;
     }
     return true;
-}
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // The name of a process whose exe link we may not read: argv[0]'s base name when it agrees with
@@ -194,11 +186,11 @@ std::vector<ProcessInfo> ListProcesses() {
 int CountProcessesNamed(std::string_view fileName) {
     std::string_view bare = fileName;
     if (bare.size() > kWindowsExeSuffix.size() &&
-        EqualsIgnoringAsciiCase(bare.substr(bare.size() - kWindowsExeSuffix.size()), kWindowsExeSuffix))
+        EqualsNoCase(bare.substr(bare.size() - kWindowsExeSuffix.size()), kWindowsExeSuffix))
         bare.remove_suffix(kWindowsExeSuffix.size());
     int count = 0;
     for (const ProcessInfo& info : ListProcesses()) {
-        if (EqualsIgnoringAsciiCase(info.fileName, fileName) || EqualsIgnoringAsciiCase(info.fileName, bare))
+        if (EqualsNoCase(info.fileName, fileName) || EqualsNoCase(info.fileName, bare))
             ++count;
     }
     return count;

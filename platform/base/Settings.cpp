@@ -13,6 +13,7 @@
 // size land within one tick of the file system's clock.
 #include "platform/base/Settings.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/SettingsFormat.h"
@@ -589,14 +590,12 @@ uint32_t Settings::GetDword(Hive hive, std::string_view path, std::string_view n
     RegValue value;
     if (QueryValue(hive, path, name, value) != kRegOk || value.type != kRegDword || value.data.size() != 4)
         return def;
-    return static_cast<uint32_t>(value.data[0]) | static_cast<uint32_t>(value.data[1]) << 8 |
-           static_cast<uint32_t>(value.data[2]) << 16 | static_cast<uint32_t>(value.data[3]) << 24;
+    return ReadLe32(value.data.data());
 }
 
 long Settings::SetDword(Hive hive, std::string_view path, std::string_view name, uint32_t value) {
-    const uint8_t data[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                             static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return SetValue(hive, path, name, kRegDword, data, sizeof data);
+    const auto data = Le32Bytes(value);
+    return SetValue(hive, path, name, kRegDword, data.data(), data.size());
 }
 
 std::filesystem::path Settings::StorePath() {

@@ -1,5 +1,7 @@
 #include "platform/base/SettingsFormat.h"
 
+#include "platform/base/Ascii.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/base/FileLookup.h"
 
 #include <algorithm>
@@ -16,16 +18,6 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr uint32_t kTypeSz = 1;
 constexpr uint32_t kTypeBinary = 3;
 constexpr uint32_t kTypeDword = 4;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void AppendEscapedByte(std::string& out, uint8_t byte) {
     out += '%';
@@ -83,8 +75,8 @@ bool Unescape(std::string_view text, std::string& out) {
         }
         if (i + 2 >= text.size())
             return false;
-        const int high = HexValue(text[i + 1]);
-        const int low = HexValue(text[i + 2]);
+        const int high = HexDigitValue(text[i + 1]);
+        const int low = HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return false;
         out += static_cast<char>(high << 4 | low);
@@ -98,8 +90,8 @@ bool ParseHexBytes(std::string_view text, std::vector<uint8_t>& out) {
         return false;
     out.resize(text.size() / 2);
     for (size_t i = 0; i < out.size(); ++i) {
-        const int high = HexValue(text[2 * i]);
-        const int low = HexValue(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         out[i] = static_cast<uint8_t>(high << 4 | low);
@@ -143,14 +135,14 @@ bool ParseValueData(std::string_view text, RegNamedValue& value) {
             return false;
         uint32_t number = 0;
         for (char c : data) {
-            const int digit = HexValue(c);
+            const int digit = HexDigitValue(c);
             if (digit < 0)
                 return false;
             number = number << 4 | static_cast<uint32_t>(digit);
         }
         value.type = kTypeDword;
-        value.data = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8),
-                      static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 24)};
+        const auto bytes = Le32Bytes(number);
+        value.data.assign(bytes.begin(), bytes.end());
         return true;
     }
     if (kind == "hex") {
@@ -278,8 +270,7 @@ void FormatValues(std::string& out, const RegNode& node) {
             out += "sz:";
             AppendText(out, value.data.data(), value.data.size() - 1);
         } else if (value.type == kTypeDword && value.data.size() == 4) {
-            const uint32_t number = static_cast<uint32_t>(value.data[0]) | value.data[1] << 8 |
-                                    value.data[2] << 16 | static_cast<uint32_t>(value.data[3]) << 24;
+            const uint32_t number = ReadLe32(value.data.data());
             out += "dword:";
             for (int shift = 28; shift >= 0; shift -= 4)
                 out += kHexDigits[(number >> shift) & 0x0F];
