@@ -3,18 +3,7 @@
 #include "libs/videostore/SIBoxIndex.h"
 #include "libs/videostore/StoreCodes.h"
 #include "libs/videostore/StoreRecords.h"
-
-#include <cstring>
-
-namespace {
-
-uint32_t ReadWord(const uint8_t* at) {
-    uint32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-} // namespace
+#include "platform/base/ByteOrder.h"
 
 long CheckFrameBuffer(const void* bytes, size_t length, uint32_t version) {
     if (!bytes)
@@ -29,14 +18,14 @@ long CheckFrameBuffer(const void* bytes, size_t length, uint32_t version) {
         header = sizeof(tagBOX_INDEX);
         if (length < header)
             return VS_ERR_FRAME_SHORT;
-        dataLen = ReadWord(buf + offsetof(tagBOX_INDEX, dwDataLen));
-        flags = ReadWord(buf + offsetof(tagBOX_INDEX, dwFlags));
+        dataLen = plat::ReadLe32(buf + offsetof(tagBOX_INDEX, dwDataLen));
+        flags = plat::ReadLe32(buf + offsetof(tagBOX_INDEX, dwFlags));
     } else if (version == VF_VERSION_2) {
         header = sizeof(CSIBoxIndex);
         if (length < header)
             return VS_ERR_FRAME_SHORT;
-        dataLen = ReadWord(buf + offsetof(CSIBoxIndex, dwDataLen));
-        flags = ReadWord(buf + offsetof(CSIBoxIndex, dwFlags));
+        dataLen = plat::ReadLe32(buf + offsetof(CSIBoxIndex, dwDataLen));
+        flags = plat::ReadLe32(buf + offsetof(CSIBoxIndex, dwFlags));
         const uint8_t index = buf[offsetof(CSIBoxIndex, byBlockIndex)];
         if (index >= VF_BLOCK_SIZE_COUNT)
             return VS_ERR_BLOCK_INDEX;
@@ -54,7 +43,7 @@ long CheckFrameBuffer(const void* bytes, size_t length, uint32_t version) {
     uint64_t used = block + 4;
     if (used > dataLen)
         return VS_ERR_FRAME_LENGTH;
-    const uint64_t video = ReadWord(buf + header + block);
+    const uint64_t video = plat::ReadLe32(buf + header + block);
     used += video;
     if (used > dataLen)
         return VS_ERR_FRAME_LENGTH;
@@ -62,7 +51,7 @@ long CheckFrameBuffer(const void* bytes, size_t length, uint32_t version) {
         return VS_ERR_WATERMARK;
     if (used + 4 > dataLen)
         return VS_ERR_FRAME_LENGTH;
-    const uint64_t audio = ReadWord(buf + header + used);
+    const uint64_t audio = plat::ReadLe32(buf + header + used);
     used += 4 + audio;
     if (used > dataLen)
         return VS_ERR_FRAME_LENGTH;

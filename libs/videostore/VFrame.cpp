@@ -1,6 +1,7 @@
 #include "libs/videostore/VFrame.h"
 
 #include "libs/videostore/StoreCodes.h"
+#include "platform/base/ByteOrder.h"
 
 #include <cstring>
 #include <new>
@@ -24,8 +25,8 @@ CVFrame::~CVFrame() {
 long CVFrame::GetSize(const tagBOX_INDEX* header) const {
     if (!header)
         return GetHeaderSize();
-    uint32_t dataLen;
-    std::memcpy(&dataLen, reinterpret_cast<const BYTE*>(header) + offsetof(tagBOX_INDEX, dwDataLen), 4);
+    const uint32_t dataLen =
+        plat::ReadLe32(reinterpret_cast<const BYTE*>(header) + offsetof(tagBOX_INDEX, dwDataLen));
     return GetHeaderSize() + static_cast<long>(dataLen);
 }
 
@@ -36,9 +37,7 @@ uint32_t CVFrame::GetStatusFlag() const {
 }
 
 uint32_t CVFrame::ReadWordAt(uint32_t offset) const {
-    uint32_t value;
-    std::memcpy(&value, m_pBuffer + offset, sizeof(value));
-    return value;
+    return plat::ReadLe32(m_pBuffer + offset);
 }
 
 void CVFrame::Clear() {
@@ -102,8 +101,8 @@ long CVFrame::Create(long videoLength, long audioLength) {
     m_nTotalSize = kHeader + 8 + v + a;
     m_nVideoOffset = kHeader;
     m_nAudioOffset = kHeader + 4 + v;
-    std::memcpy(m_pBuffer + m_nVideoOffset, &v, 4);
-    std::memcpy(m_pBuffer + m_nAudioOffset, &a, 4);
+    plat::WriteLe32(m_pBuffer + m_nVideoOffset, v);
+    plat::WriteLe32(m_pBuffer + m_nAudioOffset, a);
     return 1;
 }
 
@@ -121,8 +120,7 @@ long CopyIntoPart(BYTE* buffer, uint32_t total, uint32_t partOffset, long positi
                   long length) {
     if (!buffer || !bytes || position < 0 || length < 0 || static_cast<uint64_t>(partOffset) + 4 > total)
         return VS_ERR_BAD_ARGUMENT;
-    uint32_t part;
-    std::memcpy(&part, buffer + partOffset, 4);
+    const uint32_t part = plat::ReadLe32(buffer + partOffset);
     const uint64_t end = static_cast<uint64_t>(position) + static_cast<uint64_t>(length);
     if (end > part || static_cast<uint64_t>(partOffset) + 4 + end > total)
         return VS_ERR_BAD_ARGUMENT;

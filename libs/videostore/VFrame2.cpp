@@ -3,6 +3,7 @@
 #include "libs/videostore/FrameCheck.h"
 #include "libs/videostore/StoreCodes.h"
 #include "libs/videostore/VFrame.h"
+#include "platform/base/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,12 +13,6 @@ namespace {
 
 constexpr size_t kHeader = sizeof(CSIBoxIndex);
 constexpr uint64_t kMaxFrame = 0x7FFFFFFF;
-
-uint32_t ReadWord(const BYTE* at) {
-    uint32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
 
 void SetOut(BYTE** data, long* length, BYTE* p, uint64_t n) {
     if (data)
@@ -67,14 +62,12 @@ int CVFrame2::Create(const CSIBoxIndex* header, const BYTE* blockData, const BYT
     } else {
         reinterpret_cast<CSIBoxIndex*>(m_pBuffer)->dwFlags &= ~VF_FLAG_BLOCKDATA;
     }
-    const uint32_t v32 = static_cast<uint32_t>(v);
-    const uint32_t a32 = static_cast<uint32_t>(a);
-    std::memcpy(m_pBuffer + p, &v32, 4);
+    plat::WriteLe32(m_pBuffer + p, static_cast<uint32_t>(v));
     p += 4;
     if (v > 0)
         std::memcpy(m_pBuffer + p, video, static_cast<size_t>(v));
     p += static_cast<size_t>(v);
-    std::memcpy(m_pBuffer + p, &a32, 4);
+    plat::WriteLe32(m_pBuffer + p, static_cast<uint32_t>(a));
     p += 4;
     if (a > 0)
         std::memcpy(m_pBuffer + p, audio, static_cast<size_t>(a));
@@ -149,7 +142,7 @@ int CVFrame2::GetVideoBuffer(BYTE** data, long* length) {
     const uint64_t p = kHeader + static_cast<uint64_t>(header->GetImgDataSize());
     if (p + 4 > limit)
         return 1;
-    uint64_t video = ReadWord(m_pBuffer + p);
+    uint64_t video = plat::ReadLe32(m_pBuffer + p);
     if (video == 0 || p + 4 + video > limit)
         return 1;
     if (header->dwFlags & VF_FLAG_WATERMARK) {
@@ -171,10 +164,10 @@ int CVFrame2::GetAudioBuffer(BYTE** data, long* length) {
     const uint64_t p = kHeader + static_cast<uint64_t>(header->GetImgDataSize());
     if (p + 4 > limit)
         return 1;
-    const uint64_t q = p + 4 + ReadWord(m_pBuffer + p);
+    const uint64_t q = p + 4 + plat::ReadLe32(m_pBuffer + p);
     if (q + 4 > limit)
         return 1;
-    const uint64_t audio = ReadWord(m_pBuffer + q);
+    const uint64_t audio = plat::ReadLe32(m_pBuffer + q);
     if (audio == 0 || q + 4 + audio > limit)
         return 1;
     SetOut(data, length, m_pBuffer + q + 4, audio);

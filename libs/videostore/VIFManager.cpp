@@ -2,6 +2,7 @@
 
 #include "libs/videostore/LocalTime.h"
 #include "libs/videostore/StoreCodes.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/base/FileWrite.h"
 #include "platform/tools/TimeZone.h"
 
@@ -77,8 +78,8 @@ int CVIFManager::ReadVIF(const char* path, int rewrite) {
         return 0;
     if (LoadVIF(bytes, static_cast<size_t>(size), rewrite) != VS_OK)
         return 0;
-    const uint16_t major = static_cast<uint16_t>(bytes[44] | (bytes[45] << 8));
-    const bool older = bytes[46] == 0 && major < 2;
+    const uint16_t major = plat::ReadLe16(bytes + offsetof(tagVDBSITEINFORMATION_2_1, wVersionMajor));
+    const bool older = bytes[offsetof(tagVDBSITEINFORMATION_2_1, byVersionMinor)] == 0 && major < 2;
     if (older && rewrite)
         WriteVIF(path, &m_Info);
     return 1;
@@ -90,8 +91,7 @@ long CVIFManager::LoadVIF(const void* data, size_t size, int rewrite) {
     if (!IsKnownSize(size))
         return VS_ERR_SITEINFO_SIZE;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    uint16_t major;
-    std::memcpy(&major, bytes + offsetof(tagVDBSITEINFORMATION_2_1, wVersionMajor), 2);
+    const uint16_t major = plat::ReadLe16(bytes + offsetof(tagVDBSITEINFORMATION_2_1, wVersionMajor));
     const uint8_t minor = bytes[offsetof(tagVDBSITEINFORMATION_2_1, byVersionMinor)];
 
     if (minor != 0) {
@@ -119,8 +119,7 @@ long CVIFManager::LoadVIF(const void* data, size_t size, int rewrite) {
 }
 
 long CVIFManager::ConvertCurrentStVersion(const uint8_t* bytes, size_t size, int rewrite) {
-    uint16_t major;
-    std::memcpy(&major, bytes + offsetof(tagVDBSITEINFORMATION_2_1, wVersionMajor), 2);
+    const uint16_t major = plat::ReadLe16(bytes + offsetof(tagVDBSITEINFORMATION_2_1, wVersionMajor));
     if (major == 1 && size < VIF_SIZE_V1)
         return VS_ERR_SITEINFO_SIZE;
     tagVDBSITEINFORMATION_2_1 old;
