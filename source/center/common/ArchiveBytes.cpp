@@ -1,5 +1,7 @@
 #include "source/center/common/ArchiveBytes.h"
 
+#include "platform/base/ByteOrder.h"
+
 #include <cstring>
 
 namespace {
@@ -74,7 +76,7 @@ bool CArchiveBytes::ReadWord(uint16_t& value) {
     uint8_t bytes[2];
     if (!ReadBytes(bytes, sizeof bytes))
         return false;
-    value = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    value = plat::ReadLe16(bytes);
     return true;
 }
 
@@ -82,8 +84,7 @@ bool CArchiveBytes::ReadDWord(uint32_t& value) {
     uint8_t bytes[4];
     if (!ReadBytes(bytes, sizeof bytes))
         return false;
-    value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    value = plat::ReadLe32(bytes);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "source/center/common/IniStore.h"
 
+#include "platform/base/Ascii.h"
 #include "platform/base/FileWrite.h"
 #include "source/center/common/AppUtil.h"
 
@@ -29,13 +30,7 @@ constexpr std::array<std::string_view, 2> kPasswordKeys{"pwd", "password"};
 // Store files hold passwords: owner only.
 constexpr mode_t kFileMode = S_IRUSR | S_IWUSR;
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+using plat::ToLowerAscii;
 
 bool IsPasswordKey(std::string_view key) {
     return std::find(kPasswordKeys.begin(), kPasswordKeys.end(), key) != kPasswordKeys.end();
@@ -94,10 +89,10 @@ bool CIniStore::ReadFile() {
         } else if (!text.empty()) {
             value = text.substr(1);
         }
-        key = Lower(key);
+        key = ToLowerAscii(key);
         if (!IsPasswordKey(key))
-            value = Lower(value);
-        SetValue(Lower(section), key, value, true);
+            value = ToLowerAscii(value);
+        SetValue(ToLowerAscii(section), key, value, true);
     }
     return true;
 }
@@ -131,7 +126,7 @@ std::string CIniStore::GetSectionName(int index) const {
 }
 
 int CIniStore::FindSection(std::string_view name) const {
-    const std::string wanted = Lower(name);
+    const std::string wanted = ToLowerAscii(name);
     auto it = std::find(m_sectionNames.begin(), m_sectionNames.end(), wanted);
     return it == m_sectionNames.end() ? -1 : static_cast<int>(it - m_sectionNames.begin());
 }
@@ -140,7 +135,7 @@ int CIniStore::FindKey(int section, std::string_view key) const {
     if (section < 0 || section >= GetSectionCount())
         return -1;
     const auto& keys = m_sections[static_cast<size_t>(section)].m_keys;
-    const std::string wanted = Lower(key);
+    const std::string wanted = ToLowerAscii(key);
     auto it = std::find(keys.begin(), keys.end(), wanted);
     return it == keys.end() ? -1 : static_cast<int>(it - keys.begin());
 }
@@ -199,7 +194,7 @@ bool CIniStore::SetValue(std::string_view section, std::string_view key, std::st
     if (index < 0) {
         if (!create)
             return false;
-        m_sectionNames.push_back(Lower(section));
+        m_sectionNames.push_back(ToLowerAscii(section));
         m_sections.emplace_back();
         index = GetSectionCount() - 1;
     }
@@ -208,7 +203,7 @@ bool CIniStore::SetValue(std::string_view section, std::string_view key, std::st
     if (keyIndex < 0) {
         if (!create)
             return false;
-        entry.m_keys.push_back(Lower(key));
+        entry.m_keys.push_back(ToLowerAscii(key));
         entry.m_values.emplace_back();
         keyIndex = static_cast<int>(entry.m_keys.size()) - 1;
     }

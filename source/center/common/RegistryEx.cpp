@@ -1,5 +1,7 @@
 #include "source/center/common/RegistryEx.h"
 
+#include "platform/base/ByteOrder.h"
+#include "platform/base/FileLookup.h"
 #include "platform/base/Notice.h"
 
 #include <algorithm>
@@ -59,14 +61,6 @@ std::string JoinPath(std::string_view parent, std::string_view child) {
     if (child.empty())
         return std::string(parent);
     return std::string(parent) + "\\" + std::string(child);
-}
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 uint32_t Clamp32(size_t size) {
@@ -309,18 +303,15 @@ bool CRegistryEx::ReadPoint(std::string_view name, Point& point) {
 }
 
 bool CRegistryEx::WriteInt(std::string_view name, int32_t value) {
-    const uint32_t number = static_cast<uint32_t>(value);
-    const uint8_t bytes[4] = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8),
-                              static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 24)};
-    const long status = Set(name, plat::kRegDword, bytes, sizeof bytes);
-    Record(status, plat::kRegDword, sizeof bytes);
+    const auto bytes = plat::Le32Bytes(static_cast<uint32_t>(value));
+    const long status = Set(name, plat::kRegDword, bytes.data(), bytes.size());
+    Record(status, plat::kRegDword, static_cast<uint32_t>(bytes.size()));
     return status == plat::kRegOk;
 }
 
 long CRegistryEx::WriteDWord(std::string_view name, uint32_t value) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return Set(name, plat::kRegDword, bytes, sizeof bytes);
+    const auto bytes = plat::Le32Bytes(value);
+    return Set(name, plat::kRegDword, bytes.data(), bytes.size());
 }
 
 bool CRegistryEx::WriteString(std::string_view name, std::string_view text) {
@@ -452,7 +443,7 @@ std::string CRegistryEx::FindBelow(const std::string& path, std::string_view val
         if (key.Open(plat::Hive::LocalMachine, path, kKeyRead))
             key.ReadString(valueName, value);
     }
-    if (Upper(value) == Upper(text))
+    if (plat::EqualsNoCase(value, text))
         return path;
     if (depth >= kMaxSearchDepth)
         return {};

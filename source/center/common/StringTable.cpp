@@ -1,21 +1,13 @@
 #include "source/center/common/StringTable.h"
 
+#include "platform/base/Ascii.h"
+
 #include <fstream>
 #include <iterator>
 
 namespace {
 
 constexpr uint32_t kMaxStringId = 0xFFFF; // string ids are 16-bit
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<std::string> Unescape(std::string_view text) {
     std::string out;
@@ -41,8 +33,8 @@ std::optional<std::string> Unescape(std::string_view text) {
             out += '\\';
             break;
         case 'x': {
-            const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-            const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+            const int high = i + 1 < text.size() ? plat::HexDigitValue(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? plat::HexDigitValue(text[i + 2]) : -1;
             if (high < 0 || low < 0)
                 return std::nullopt;
             out += static_cast<char>(high * 16 + low);
