@@ -322,59 +322,49 @@ bool CRegistryEx::WriteString(std::string_view name, std::string_view text) {
     return status == plat::kRegOk;
 }
 
-bool CRegistryEx::WriteArchive(std::string_view name, const CArchiveBytes& ar, uint32_t kind) {
+template <typename Container>
+bool CRegistryEx::WriteStored(std::string_view name, const Container& container, uint32_t kind) {
+    CArchiveBytes ar;
+    container.Store(ar);
     const auto& data = ar.GetData();
     const long status = Set(name, plat::kRegBinary, data.data(), data.size());
     Record(status, kind, Clamp32(data.size()));
     return status == plat::kRegOk;
 }
 
+bool CRegistryEx::WriteFiveDWords(std::string_view name, const int32_t (&values)[5], uint32_t kind) {
+    CDWordArray elements;
+    for (int32_t v : values)
+        elements.Add(static_cast<uint32_t>(v));
+    return WriteStored(name, elements, kind);
+}
+
 bool CRegistryEx::WriteContainer(std::string_view name, const CStringList& list) {
-    CArchiveBytes ar;
-    list.Store(ar);
-    return WriteArchive(name, ar, kKindContainer);
+    return WriteStored(name, list, kKindContainer);
 }
 
 bool CRegistryEx::WriteContainer(std::string_view name, const CByteArray& array) {
-    CArchiveBytes ar;
-    array.Store(ar);
-    return WriteArchive(name, ar, kKindContainer);
+    return WriteStored(name, array, kKindContainer);
 }
 
 bool CRegistryEx::WriteContainer(std::string_view name, const CDWordArray& array) {
-    CArchiveBytes ar;
-    array.Store(ar);
-    return WriteArchive(name, ar, kKindContainer);
+    return WriteStored(name, array, kKindContainer);
 }
 
 bool CRegistryEx::WriteContainer(std::string_view name, const CWordArray& array) {
-    CArchiveBytes ar;
-    array.Store(ar);
-    return WriteArchive(name, ar, kKindContainer);
+    return WriteStored(name, array, kKindContainer);
 }
 
 bool CRegistryEx::WriteContainer(std::string_view name, const CStringArray& array) {
-    CArchiveBytes ar;
-    array.Store(ar);
-    return WriteArchive(name, ar, kKindContainer);
+    return WriteStored(name, array, kKindContainer);
 }
 
 bool CRegistryEx::WriteRect(std::string_view name, const Rect& rect) {
-    CDWordArray elements;
-    for (int32_t v : {rect.top, rect.bottom, rect.left, rect.right, 0})
-        elements.Add(static_cast<uint32_t>(v));
-    CArchiveBytes ar;
-    elements.Store(ar);
-    return WriteArchive(name, ar, kKindRect);
+    return WriteFiveDWords(name, {rect.top, rect.bottom, rect.left, rect.right, 0}, kKindRect);
 }
 
 bool CRegistryEx::WritePoint(std::string_view name, const Point& point) {
-    CDWordArray elements;
-    for (int32_t v : {point.x, point.y, 0, 0, 0})
-        elements.Add(static_cast<uint32_t>(v));
-    CArchiveBytes ar;
-    elements.Store(ar);
-    return WriteArchive(name, ar, kKindPoint);
+    return WriteFiveDWords(name, {point.x, point.y, 0, 0, 0}, kKindPoint);
 }
 
 bool CRegistryEx::DeleteValue(std::string_view name) {

@@ -136,7 +136,10 @@ private:
     // limit bytes (limit 0: any size).
     long Query(std::string_view name, plat::RegValue& value, size_t limit);
     long Set(std::string_view name, uint32_t type, const void* data, size_t size);
-    bool WriteArchive(std::string_view name, const CArchiveBytes& ar, uint32_t kind);
+    // Stores the container's archive form as a binary value, recording kind as the type.
+    template <typename Container>
+    bool WriteStored(std::string_view name, const Container& container, uint32_t kind);
+    bool WriteFiveDWords(std::string_view name, const int32_t (&values)[5], uint32_t kind);
     template <typename Array> bool ReadArray(std::string_view name, Array& array);
     bool ReadFiveDWords(std::string_view name, uint32_t kind, uint32_t size, uint32_t (&out)[5],
                         bool& loaded);
