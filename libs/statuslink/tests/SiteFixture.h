@@ -1,0 +1,86 @@
+// A site on the loopback: the recorder's database, the state sets, the state monitor and the
+// status server listening on 127.0.0.1 at a free port; and a station with its status client and
+// state store connected to it.
+#pragma once
+
+#include "libs/statuslink/CameraStatus.h"
+#include "libs/statuslink/ClientDizudeController.h"
+#include "libs/statuslink/ControlStatus.h"
+#include "libs/statuslink/DizudeController.h"
+#include "libs/statuslink/DizudeStateManager.h"
+#include "libs/statuslink/LinkMessages.h"
+#include "libs/statuslink/LinkSettings.h"
+#include "libs/statuslink/MotionStatus.h"
+#include "libs/statuslink/RecStatus.h"
+#include "libs/statuslink/SensorStatus.h"
+#include "libs/statuslink/StatesMonitor.h"
+#include "libs/statuslink/SystemLogManager.h"
+#include "libs/statuslink/tests/FakeRecorderDb.h"
+#include "libs/statuslink/tests/TestSupport.h"
+#include "platform/base/Settings.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+namespace statuslink_test {
+
+struct SiteFixture : ::testing::Test {
+    testing_support::TempStation station;
+    ScopedTimeZone zone{"UTC"};
+    CDaoDatabase db;
+    CSystemLogManager logs;
+    CCameraStatus cameras;
+    CControlStatus controls;
+    CMotionStatus motion;
+    CSensorStatus sensors;
+    CRecStatus rec;
+    CStatesMonitor monitor;
+    CDizudeController server;
+    uint16_t port = 0;
+
+    void SetUp() override {
+        plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
+                                  osprane::kBindAddressValue, "127.0.0.1");
+        ASSERT_TRUE(CreateRecorderDatabase(db, station.Root() / "site.db"));
+        cameras.Create(4);
+        controls.Create(2);
+        motion.Create(4);
+        sensors.Create(4);
+        monitor.SetCameraStateObject(&cameras);
+        monitor.SetControlObject(&controls);
+        monitor.SetMotionObject(&motion);
+        monitor.SetSensorObject(&sensors);
+        monitor.SetRecObjct(&rec);
+        ASSERT_EQ(server.Create(0, &db), 0);
+        port = server.GetListenPort();
+        ASSERT_NE(port, 0);
+        ASSERT_EQ(logs.CreateAndLoad(&db, 1), 0);
+        server.SetSysLogManager(&logs);
+        monitor.SetNetworkSub(&server);
+    }
+};
+
+struct StationFixture : SiteFixture {
+    RecorderWindow window;
+    CDizudeStateManager store;
+    CClientDizudeController client;
+
+    void SetUp() override {
+        SiteFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        store.SetNotifyHWnd(&window);
+        client.SetStateMonitor(&store);
+        ASSERT_EQ(client.ConnectTo("127.0.0.1", port, &window, 0, ""), 0);
+        ASSERT_TRUE(PumpUntil([&] { return client.IsConnected() && server.GetConnectNum() == 1; }));
+        ASSERT_EQ(window.messages.front().message, osprane::WM_SOCKET_CONNECT);
+        ASSERT_EQ(window.messages.front().wParam, 0u);
+        window.messages.clear();
+    }
+    // Pumps until the window has heard the message count times.
+    bool Heard(osprane::UINT message, size_t count = 1) {
+        return PumpUntil([&] { return window.Count(message) >= count; });
+    }
+};
+
+} // namespace statuslink_test
