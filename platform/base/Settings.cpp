@@ -429,6 +429,23 @@ void NoteChangeOf(const RegNode& key, Changes& changes) {
     (key.isVolatile ? changes.volatileFile : changes.main) = true;
 }
 
+// The names that list gives of the key at path; names is replaced only when the key exists.
+template <class Lister>
+long ListNames(Hive hive, std::string_view path, std::vector<std::string>& names, Lister&& list) {
+    size_t root = 0;
+    std::vector<std::string_view> parts;
+    if (!SplitKeyPath(hive, path, root, parts))
+        return kRegInvalidParam;
+    return ReadStore([&](const RegTree& tree) {
+        const RegNode* key = FindKey(tree, root, parts);
+        if (!key)
+            return kRegNotFound;
+        names.clear();
+        list(*key, names);
+        return kRegOk;
+    });
+}
+
 } // namespace
 
 long Settings::CreateKey(Hive hive, std::string_view path, bool isVolatile) {
@@ -539,34 +556,16 @@ long Settings::DeleteValue(Hive hive, std::string_view path, std::string_view na
 }
 
 long Settings::EnumSubKeys(Hive hive, std::string_view path, std::vector<std::string>& names) {
-    size_t root = 0;
-    std::vector<std::string_view> parts;
-    if (!SplitKeyPath(hive, path, root, parts))
-        return kRegInvalidParam;
-    return ReadStore([&](const RegTree& tree) {
-        const RegNode* key = FindKey(tree, root, parts);
-        if (!key)
-            return kRegNotFound;
-        names.clear();
-        for (const auto& child : key->subkeys)
-            names.push_back(child->name);
-        return kRegOk;
+    return ListNames(hive, path, names, [](const RegNode& key, std::vector<std::string>& out) {
+        for (const auto& child : key.subkeys)
+            out.push_back(child->name);
     });
 }
 
 long Settings::EnumValues(Hive hive, std::string_view path, std::vector<std::string>& names) {
-    size_t root = 0;
-    std::vector<std::string_view> parts;
-    if (!SplitKeyPath(hive, path, root, parts))
-        return kRegInvalidParam;
-    return ReadStore([&](const RegTree& tree) {
-        const RegNode* key = FindKey(tree, root, parts);
-        if (!key)
-            return kRegNotFound;
-        names.clear();
-        for (const auto& value : key->values)
-            names.push_back(value.name);
-        return kRegOk;
+    return ListNames(hive, path, names, [](const RegNode& key, std::vector<std::string>& out) {
+        for (const auto& value : key.values)
+            out.push_back(value.name);
     });
 }
 
