@@ -14,6 +14,26 @@ namespace {
 constexpr size_t kHeader = sizeof(CSIBoxIndex);
 constexpr uint64_t kMaxFrame = 0x7FFFFFFF;
 
+// The part number index (0 video, 1 audio) of the parts that follow one another from first, each a
+// length word and its bytes: its bytes' offset and length. False when the part is empty or it, or
+// a part before it, does not end by limit.
+bool FindPart(const BYTE* buffer, uint64_t limit, uint64_t first, int index, uint64_t& at, uint64_t& length) {
+    uint64_t p = first;
+    for (int part = 0;; ++part) {
+        if (p + 4 > limit)
+            return false;
+        const uint64_t n = plat::ReadLe32(buffer + p);
+        if (p + 4 + n > limit)
+            return false;
+        if (part == index) {
+            at = p + 4;
+            length = n;
+            return n != 0;
+        }
+        p += 4 + n;
+    }
+}
+
 void SetOut(BYTE** data, long* length, BYTE* p, uint64_t n) {
     if (data)
         *data = p;
@@ -138,12 +158,10 @@ int CVFrame2::GetVideoBuffer(BYTE** data, long* length) {
     const CSIBoxIndex* header = GetIndex();
     if (!header)
         return 1;
-    const uint64_t limit = FrameLimit();
-    const uint64_t p = kHeader + static_cast<uint64_t>(header->GetImgDataSize());
-    if (p + 4 > limit)
-        return 1;
-    uint64_t video = plat::ReadLe32(m_pBuffer + p);
-    if (video == 0 || p + 4 + video > limit)
+    uint64_t at = 0;
+    uint64_t video = 0;
+    if (!FindPart(m_pBuffer, FrameLimit(), kHeader + static_cast<uint64_t>(header->GetImgDataSize()), 0, at,
+                  video))
         return 1;
     if (header->dwFlags & VF_FLAG_WATERMARK) {
         // A trailer longer than the video part would leave a negative length.
@@ -151,7 +169,7 @@ int CVFrame2::GetVideoBuffer(BYTE** data, long* length) {
             return 1;
         video -= VF_WATERMARK_TRAILER;
     }
-    SetOut(data, length, m_pBuffer + p + 4, video);
+    SetOut(data, length, m_pBuffer + at, video);
     return 1;
 }
 
@@ -160,17 +178,12 @@ int CVFrame2::GetAudioBuffer(BYTE** data, long* length) {
     const CSIBoxIndex* header = GetIndex();
     if (!header)
         return 1;
-    const uint64_t limit = FrameLimit();
-    const uint64_t p = kHeader + static_cast<uint64_t>(header->GetImgDataSize());
-    if (p + 4 > limit)
+    uint64_t at = 0;
+    uint64_t audio = 0;
+    if (!FindPart(m_pBuffer, FrameLimit(), kHeader + static_cast<uint64_t>(header->GetImgDataSize()), 1, at,
+                  audio))
         return 1;
-    const uint64_t q = p + 4 + plat::ReadLe32(m_pBuffer + p);
-    if (q + 4 > limit)
-        return 1;
-    const uint64_t audio = plat::ReadLe32(m_pBuffer + q);
-    if (audio == 0 || q + 4 + audio > limit)
-        return 1;
-    SetOut(data, length, m_pBuffer + q + 4, audio);
+    SetOut(data, length, m_pBuffer + at, audio);
     return 1;
 }
 
