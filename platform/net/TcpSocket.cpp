@@ -10,6 +10,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,6 +63,15 @@ bool ResolveIPv4(const std::string& host, uint16_t port, sockaddr_in& out) {
     out.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
     ::freeaddrinfo(found);
     return true;
+}
+
+// The IPv4 address of one end of the socket (getpeername or getsockname); empty when there is none.
+std::optional<sockaddr_in> Endpoint(int fd, int (*query)(int, sockaddr*, socklen_t*)) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (fd < 0 || query(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET)
+        return std::nullopt;
+    return a;
 }
 
 std::string AddressText(const sockaddr_in& a) {
@@ -204,30 +214,18 @@ int TcpSocket::ReceiveExact(void* data, size_t size, uint32_t timeoutMs) {
 }
 
 std::string TcpSocket::PeerAddress() const {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    if (m_fd < 0 || ::getpeername(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
-        a.sin_family != AF_INET)
-        return {};
-    return AddressText(a);
+    const auto peer = Endpoint(m_fd, ::getpeername);
+    return peer ? AddressText(*peer) : std::string();
 }
 
 uint16_t TcpSocket::PeerPort() const {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    if (m_fd < 0 || ::getpeername(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
-        a.sin_family != AF_INET)
-        return 0;
-    return ntohs(a.sin_port);
+    const auto peer = Endpoint(m_fd, ::getpeername);
+    return peer ? ntohs(peer->sin_port) : 0;
 }
 
 uint16_t TcpSocket::LocalPort() const {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
-        a.sin_family != AF_INET)
-        return 0;
-    return ntohs(a.sin_port);
+    const auto local = Endpoint(m_fd, ::getsockname);
+    return local ? ntohs(local->sin_port) : 0;
 }
 
 void TcpSocket::SetNoDelay(bool on) {
@@ -263,11 +261,8 @@ int TcpListener::Listen(const std::string& bindAddress, uint16_t port, int backl
 }
 
 uint16_t TcpListener::Port() const {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        return 0;
-    return ntohs(a.sin_port);
+    const auto local = Endpoint(m_fd, ::getsockname);
+    return local ? ntohs(local->sin_port) : 0;
 }
 
 int TcpListener::Accept(TcpSocket& out, uint32_t timeoutMs) {
