@@ -1,0 +1,26 @@
+#include "platform/ui/ClientDC.h"
+
+#include "platform/ui/HandleTable.h"
+#include "platform/ui/OverlayWidget.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/Wnd.h"
+
+#include <QPainter>
+
+CClientDC::CClientDC(CWnd* wnd) {
+    ui::WindowData* d = (wnd && ui::IsUiThread()) ? ui::HandleTable::Data(wnd->m_hWnd) : nullptr;
+    if (ui::OverlayWidget* overlay = ui::OverlayWidget::For(d)) {
+        m_overlay = overlay;
+        BeginPainter(new QPainter(&overlay->Image()), true);
+        return;
+    }
+    m_scratch = new QImage(1, 1, QImage::Format_RGB32);
+    BeginPainter(new QPainter(m_scratch), true);
+}
+
+CClientDC::~CClientDC() {
+    EndPainter();
+    if (m_overlay)
+        m_overlay->update();
+    delete m_scratch;
+}

@@ -1,0 +1,232 @@
+#include "platform/ui/Edit.h"
+
+#include "platform/ui/ControlSupport.h"
+#include "platform/ui/HandleTable.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+// The longest text of a one-line edit when no limit is set.
+constexpr int kDefaultLimit = 30000;
+
+void ApplyLineStyle(QLineEdit* edit, DWORD style, DWORD exStyle) {
+    edit->setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+    edit->setReadOnly(style & ES_READONLY);
+    edit->setAlignment(((style & 3) == ES_CENTER)  ? Qt::AlignHCenter | Qt::AlignVCenter
+                       : ((style & 3) == ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter
+                                                   : Qt::AlignLeft | Qt::AlignVCenter);
+    edit->setFrame((style & WS_BORDER) || (exStyle & WS_EX_CLIENTEDGE));
+    if (style & ES_NUMBER) {
+        if (!edit->validator())
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+    } else if (edit->validator()) {
+        edit->setValidator(nullptr);
+    }
+}
+
+} // namespace
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CreateEx(0, "EDIT", nullptr, style, rect, parent, id);
+}
+
+QWidget* CEdit::CreateWidget(QWidget* parentWidget, DWORD style, DWORD exStyle) {
+    if (style & ES_MULTILINE) {
+        auto* edit = new QPlainTextEdit(parentWidget);
+        edit->setReadOnly(style & ES_READONLY);
+        edit->setLineWrapMode((style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        if (!(style & WS_BORDER) && !(exStyle & WS_EX_CLIENTEDGE))
+            edit->setFrameShape(QFrame::NoFrame);
+        return edit;
+    }
+    auto* edit = new QLineEdit(parentWidget);
+    edit->setMaxLength(kDefaultLimit);
+    ApplyLineStyle(edit, style, exStyle);
+    return edit;
+}
+
+void CEdit::AttachClass() {
+    ui::WindowData* d = Data();
+    const HWND hwnd = m_hWnd;
+    d->setFocusCode = EN_SETFOCUS;
+    d->killFocusCode = EN_KILLFOCUS;
+    QPointer<QLineEdit> line = qobject_cast<QLineEdit*>(d->widget.data());
+    QPointer<QPlainTextEdit> multi = qobject_cast<QPlainTextEdit*>(d->widget.data());
+    // A multi-line edit reports only the user's changes, as on Windows.
+    auto settingText = std::make_shared<bool>(false);
+    auto limit = std::make_shared<int>(0);
+    if (line)
+        QObject::connect(line.data(), &QLineEdit::textChanged,
+                         [hwnd] { ui::NotifyCommand(hwnd, EN_CHANGE); });
+    if (multi) {
+        QObject::connect(multi.data(), &QPlainTextEdit::textChanged, [hwnd, settingText, limit, multi] {
+            if (*limit > 0 && multi && multi->toPlainText().size() > *limit) {
+                QTextCursor c = multi->textCursor();
+                c.deletePreviousChar();
+                return;
+            }
+            if (!*settingText)
+                ui::NotifyCommand(hwnd, EN_CHANGE);
+        });
+    }
+    d->classProc = [line, multi, settingText, limit](UINT message, WPARAM wParam, LPARAM lParam,
+                                                     LRESULT& result) -> bool {
+        if (!line && !multi)
+            return false;
+        const QString text = line ? line->text() : multi->toPlainText();
+        switch (message) {
+        case WM_SETTEXT: {
+            const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
+            if (line) {
+                line->setText(t);
+            } else {
+                *settingText = true;
+                multi->setPlainText(t);
+                multi->document()->setModified(false);
+                *settingText = false;
+            }
+            result = TRUE;
+            return true;
+        }
+        case WM_GETTEXT:
+            result = ui::CopyText(ui::ToStd(text), wParam, lParam);
+            return true;
+        case WM_GETTEXTLENGTH:
+            result = static_cast<LRESULT>(ui::ToStd(text).size());
+            return true;
+        case EM_LIMITTEXT: {
+            const int n = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
+            if (line)
+                line->setMaxLength(std::min(n, 32767));
+            else
+                *limit = wParam == 0 ? 0 : n;
+            result = 0;
+            return true;
+        }
+        case EM_GETLIMITTEXT:
+            result = line ? line->maxLength() : (*limit ? *limit : 0x7FFFFFFE);
+            return true;
+        case EM_SETSEL: {
+            const int start = static_cast<int>(static_cast<intptr_t>(wParam));
+            const int end = static_cast<int>(lParam);
+            if (line) {
+                if (start < 0)
+                    line->deselect();
+                else if (end < 0 || end >= text.size())
+                    line->setSelection(start, static_cast<int>(text.size()) - start);
+                else
+                    line->setSelection(start, end - start);
+            } else {
+                QTextCursor c = multi->textCursor();
+                c.setPosition(std::clamp(start, 0, static_cast<int>(text.size())));
+                c.setPosition(end < 0 ? static_cast<int>(text.size())
+                                      : std::min(end, static_cast<int>(text.size())),
+                              QTextCursor::KeepAnchor);
+                multi->setTextCursor(c);
+            }
+            result = 0;
+            return true;
+        }
+        case EM_GETSEL: {
+            int start = 0, end = 0;
+            if (line) {
+                start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+                end = line->hasSelectedText() ? line->selectionEnd() : start;
+            } else {
+                const QTextCursor c = multi->textCursor();
+                start = c.selectionStart();
+                end = c.selectionEnd();
+            }
+            if (wParam)
+                *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+            if (lParam)
+                *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+            result =
+                static_cast<LRESULT>(MAKELPARAM(static_cast<unsigned>(start), static_cast<unsigned>(end)));
+            return true;
+        }
+        case EM_REPLACESEL: {
+            const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
+            if (line)
+                line->insert(t);
+            else
+                multi->insertPlainText(t);
+            result = 0;
+            return true;
+        }
+        case EM_SETREADONLY:
+            if (line)
+                line->setReadOnly(wParam != 0);
+            else
+                multi->setReadOnly(wParam != 0);
+            result = TRUE;
+            return true;
+        case EM_GETMODIFY:
+            result = line ? line->isModified() : multi->document()->isModified();
+            return true;
+        case EM_SETMODIFY:
+            if (line)
+                line->setModified(wParam != 0);
+            else
+                multi->document()->setModified(wParam != 0);
+            result = 0;
+            return true;
+        case EM_GETLINECOUNT:
+            result = line ? 1 : std::max(1, multi->document()->blockCount());
+            return true;
+        case WM_STYLECHANGED:
+            if (line)
+                ApplyLineStyle(line, static_cast<DWORD>(lParam), 0);
+            result = 0;
+            return true;
+        default:
+            return false;
+        }
+    };
+}
+
+void CEdit::SetLimitText(UINT maxChars) {
+    SendMessage(EM_LIMITTEXT, maxChars);
+}
+
+UINT CEdit::GetLimitText() const {
+    return static_cast<UINT>(const_cast<CEdit*>(this)->SendMessage(EM_GETLIMITTEXT));
+}
+
+void CEdit::SetSel(int start, int end, BOOL) {
+    SendMessage(EM_SETSEL, static_cast<WPARAM>(static_cast<intptr_t>(start)), end);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+    DWORD s = 0, e = 0;
+    const_cast<CEdit*>(this)->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&s),
+                                          reinterpret_cast<LPARAM>(&e));
+    start = static_cast<int>(s);
+    end = static_cast<int>(e);
+}
+
+void CEdit::ReplaceSel(const char* text, BOOL canUndo) {
+    SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
+}
+
+BOOL CEdit::SetReadOnly(BOOL readOnly) {
+    return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly));
+}
+
+BOOL CEdit::GetModify() const {
+    return static_cast<BOOL>(const_cast<CEdit*>(this)->SendMessage(EM_GETMODIFY));
+}
+
+void CEdit::SetModify(BOOL modified) {
+    SendMessage(EM_SETMODIFY, modified);
+}
+
+int CEdit::GetLineCount() const {
+    return static_cast<int>(const_cast<CEdit*>(this)->SendMessage(EM_GETLINECOUNT));
+}

@@ -1,0 +1,128 @@
+#include "platform/ui/Prompter.h"
+
+#include "platform/ui/HandleTable.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/Wnd.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <mutex>
+
+namespace ui {
+namespace {
+
+struct ButtonEntry {
+    int id;
+    QMessageBox::StandardButton button;
+};
+
+// The buttons of each message-box kind, in the order the kind shows them.
+struct KindEntry {
+    UINT kind;
+    ButtonEntry buttons[3];
+    int count;
+};
+constexpr KindEntry kKinds[] = {
+    {MB_OK, {{IDOK, QMessageBox::Ok}}, 1},
+    {MB_OKCANCEL, {{IDOK, QMessageBox::Ok}, {IDCANCEL, QMessageBox::Cancel}}, 2},
+    {MB_ABORTRETRYIGNORE,
+     {{IDABORT, QMessageBox::Abort}, {IDRETRY, QMessageBox::Retry}, {IDIGNORE, QMessageBox::Ignore}},
+     3},
+    {MB_YESNOCANCEL,
+     {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}, {IDCANCEL, QMessageBox::Cancel}},
+     3},
+    {MB_YESNO, {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}}, 2},
+    {MB_RETRYCANCEL, {{IDRETRY, QMessageBox::Retry}, {IDCANCEL, QMessageBox::Cancel}}, 2},
+};
+
+class QtPrompter : public Prompter {
+public:
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
+        const KindEntry* kind = &kKinds[0];
+        for (const KindEntry& k : kKinds)
+            if (k.kind == (type & MB_TYPEMASK))
+                kind = &k;
+        QWidget* parent = nullptr;
+        if (WindowData* d = HandleTable::Data(owner))
+            parent = d->widget.data();
+        QMessageBox box(parent);
+        box.setWindowTitle(QString::fromStdString(caption));
+        box.setText(QString::fromStdString(text));
+        switch (type & MB_ICONMASK) {
+        case MB_ICONHAND:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONASTERISK:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        if (type & (MB_TOPMOST | MB_SYSTEMMODAL | MB_SETFOREGROUND))
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        const int defaultIndex = (type & MB_DEFBUTTON3) ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
+        for (int i = 0; i < kind->count; ++i) {
+            QPushButton* b = box.addButton(kind->buttons[i].button);
+            if (i == defaultIndex)
+                box.setDefaultButton(b);
+        }
+        box.exec();
+        for (int i = 0; i < kind->count; ++i)
+            if (box.clickedButton() == box.button(kind->buttons[i].button))
+                return kind->buttons[i].id;
+        // Closed without a button: the cancelling answer of the kind, as Escape gives.
+        return kind->count == 1 ? IDOK : (kind->kind == MB_YESNO ? IDNO : IDCANCEL);
+    }
+
+    int RunModal(ModalRun& run) override { return run.RunLoop(); }
+};
+
+std::mutex g_lock;
+Prompter* g_installed = nullptr;
+std::string g_title;
+
+} // namespace
+
+Prompter& CurrentPrompter() {
+    static QtPrompter qtPrompter;
+    std::lock_guard g(g_lock);
+    return g_installed ? *g_installed : qtPrompter;
+}
+
+Prompter* SetPrompter(Prompter* prompter) {
+    std::lock_guard g(g_lock);
+    return std::exchange(g_installed, prompter);
+}
+
+void SetApplicationTitle(const std::string& title) {
+    std::lock_guard g(g_lock);
+    g_title = title;
+}
+
+std::string ApplicationTitle() {
+    std::lock_guard g(g_lock);
+    if (!g_title.empty())
+        return g_title;
+    return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : std::string();
+}
+
+} // namespace ui
+
+int MessageBox(HWND owner, std::string_view text, const char* caption, UINT type) {
+    const std::string t(text);
+    const std::string c = caption ? std::string(caption) : ui::ApplicationTitle();
+    return ui::OnUiThread([&] { return ui::CurrentPrompter().MessageBox(owner, t, c, type); });
+}
+
+int AfxMessageBox(std::string_view text, UINT type, UINT) {
+    return MessageBox(nullptr, text, nullptr, type);
+}

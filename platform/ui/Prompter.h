@@ -1,0 +1,45 @@
+// The one place where the windows ask the user: every message box and every modal run (dialogs,
+// property sheets, pickers) goes through the prompter of the process. The program uses Qt's;
+// tests install one that answers from a script.
+#pragma once
+
+#include "platform/ui/WinDefs.h"
+
+#include <string>
+
+class CWnd;
+
+namespace ui {
+
+// A modal run waiting for its answer: its window is created and initialised when the prompter
+// gets it.
+class ModalRun {
+public:
+    virtual ~ModalRun() = default;
+    virtual CWnd* Window() = 0;
+    // Runs the modal loop until the run ends; answers its result.
+    virtual int RunLoop() = 0;
+    virtual void End(int result) = 0;
+    virtual bool Ended() const = 0;
+    virtual int Result() const = 0;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Answers the id of the button chosen (IDOK, IDYES...).
+    virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+    // Answers the run's result.
+    virtual int RunModal(ModalRun& run) = 0;
+};
+
+// The prompter in force: the installed one, else the one over Qt's message boxes and loops.
+Prompter& CurrentPrompter();
+// Installs a prompter (null: back to Qt's); answers the one it replaces (null for Qt's).
+Prompter* SetPrompter(Prompter* prompter);
+
+// The caption of message boxes that name no caption of their own.
+void SetApplicationTitle(const std::string& title);
+std::string ApplicationTitle();
+
+} // namespace ui

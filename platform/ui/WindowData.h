@@ -1,0 +1,65 @@
+// What the layer keeps about one window while its handle lives: the C++ object that answers its
+// messages (a subclass may take it over), its widget, parent, control id and styles.
+#pragma once
+
+#include "platform/ui/WinDefs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CFont;
+class QEvent;
+
+namespace ui {
+
+class OverlayWidget;
+
+// A message being answered by a window's handler, with the Qt event it stands for (if any):
+// Default() runs the window's class procedure on it, and hands the event back to the widget once.
+struct QtEventContext {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    QObject* target = nullptr;
+    QEvent* event = nullptr;
+    bool defaulted = false;
+};
+
+// The message handling of a window's class (button, edit, list view...): what a control does
+// with a message whatever C++ object answers the window. True when it handled the message.
+using ClassProc = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+
+struct WindowData {
+    HWND hwnd = nullptr;
+    CWnd* wnd = nullptr;
+    QPointer<QWidget> widget;
+    // Widgets whose input the window also answers (an item view's viewport).
+    std::vector<QPointer<QWidget>> inputWidgets;
+    HWND parent = nullptr; // parent of a child window, owner of a top-level one
+    int id = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    CFont* font = nullptr; // the font set with SetFont (not owned)
+    ClassProc classProc;
+    bool erasePending = true;
+    bool inPaint = false; // a WM_PAINT of this window is being answered
+    QRect paintRect;      // the area that paint repaints
+    std::string text;     // the text of a window of the layer's own class
+    int background = -1;  // system colour that erasing fills with; -1: none
+    // Notification codes a control sends its parent when it gains or loses the focus (-1: none),
+    // as a command (edits, combo boxes) or as a WM_NOTIFY (list and tree views).
+    int setFocusCode = -1;
+    int killFocusCode = -1;
+    bool focusAsNotify = false;
+    bool destroying = false;
+    bool ownsWidget = true; // false for a part of another widget (a combo box's drop-down list)
+    std::vector<QtEventContext> eventStack;
+    QPointer<OverlayWidget> overlay; // what client device contexts drew over the children
+};
+
+} // namespace ui

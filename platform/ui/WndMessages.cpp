@@ -1,0 +1,525 @@
+// CWnd: message routing (procedure, maps, reflection, default processing), the handlers of the
+// standard messages, sending and posting, and the dialog-item helpers.
+#include "platform/ui/Wnd.h"
+
+#include "platform/ui/DC.h"
+#include "platform/ui/EventBridge.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/HandleTable.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiThread.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+using ui::HandleTable;
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    LRESULT r = 0;
+    for (const MessageEntry& e : m_messageMap) {
+        if (e.message == message) {
+            // Copy: the handler may change the map.
+            MessageHandler handler = e.handler;
+            r = handler(wParam, lParam);
+            if (result)
+                *result = r;
+            return TRUE;
+        }
+    }
+    const CPoint pt(lParam);
+    switch (message) {
+    case WM_COMMAND:
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        break;
+    case WM_NOTIFY:
+        if (!OnNotify(wParam, lParam, &r))
+            return FALSE;
+        break;
+    case WM_CREATE:
+        r = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+        break;
+    case WM_DESTROY:
+        OnDestroy();
+        break;
+    case WM_CLOSE:
+        OnClose();
+        break;
+    case WM_PAINT:
+        OnPaint();
+        break;
+    case WM_ERASEBKGND:
+        r = OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+        break;
+    case WM_TIMER:
+        OnTimer(wParam);
+        break;
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<uintptr_t>(lParam)),
+               HIWORD(static_cast<uintptr_t>(lParam)));
+        break;
+    case WM_MOVE:
+        OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        break;
+    case WM_SHOWWINDOW:
+        OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
+        break;
+    case WM_ENABLE:
+        OnEnable(static_cast<BOOL>(wParam));
+        break;
+    case WM_SETFOCUS:
+        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        break;
+    case WM_KILLFOCUS:
+        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(static_cast<UINT>(wParam), pt);
+        break;
+    case WM_LBUTTONUP:
+        OnLButtonUp(static_cast<UINT>(wParam), pt);
+        break;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(static_cast<UINT>(wParam), pt);
+        break;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(static_cast<UINT>(wParam), pt);
+        break;
+    case WM_RBUTTONUP:
+        OnRButtonUp(static_cast<UINT>(wParam), pt);
+        break;
+    case WM_MOUSEMOVE:
+        OnMouseMove(static_cast<UINT>(wParam), pt);
+        break;
+    case WM_MOUSEWHEEL:
+        r = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), pt);
+        break;
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam), LOWORD(static_cast<uintptr_t>(lParam)),
+                  HIWORD(static_cast<uintptr_t>(lParam)));
+        break;
+    case WM_KEYUP:
+        OnKeyUp(static_cast<UINT>(wParam), LOWORD(static_cast<uintptr_t>(lParam)),
+                HIWORD(static_cast<uintptr_t>(lParam)));
+        break;
+    case WM_CHAR:
+        OnChar(static_cast<UINT>(wParam), LOWORD(static_cast<uintptr_t>(lParam)),
+               HIWORD(static_cast<uintptr_t>(lParam)));
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        auto* bar = reinterpret_cast<CScrollBar*>(FromHandle(HwndFromLparam(lParam)));
+        if (message == WM_HSCROLL)
+            OnHScroll(LOWORD(wParam), HIWORD(wParam), bar);
+        else
+            OnVScroll(LOWORD(wParam), HIWORD(wParam), bar);
+        break;
+    }
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(FromHandle(HwndFromLparam(lParam)));
+        break;
+    case WM_DRAWITEM:
+        OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        r = TRUE;
+        break;
+    case WM_MEASUREITEM:
+        OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        r = TRUE;
+        break;
+    default:
+        return FALSE;
+    }
+    if (result)
+        *result = r;
+    return TRUE;
+}
+
+// The default processing: the window's class procedure first, then the widget's own handling of
+// the Qt event behind the message, then what every window does.
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    ui::WindowData* d = Data();
+    if (d && d->classProc) {
+        const ui::ClassProc proc = d->classProc; // the procedure may outlive a destroyed window
+        LRESULT r = 0;
+        if (proc(message, wParam, lParam, r))
+            return r;
+        d = Data();
+    }
+    if (d && !d->eventStack.empty() && d->eventStack.back().message == message &&
+        ui::EventBridge::PassCurrentToQt(m_hWnd))
+        return 0;
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_SETTEXT:
+        if (d) {
+            d->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            if (d->widget && d->widget->isWindow())
+                d->widget->setWindowTitle(QString::fromStdString(d->text));
+        }
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        return d ? static_cast<LRESULT>(d->text.size()) : 0;
+    case WM_GETTEXT: {
+        if (!d || wParam == 0 || !lParam)
+            return 0;
+        const size_t n = std::min<size_t>(d->text.size(), wParam - 1);
+        std::memcpy(reinterpret_cast<char*>(lParam), d->text.data(), n);
+        reinterpret_cast<char*>(lParam)[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case WM_ERASEBKGND:
+        if (d && d->background >= 0 && wParam) {
+            CRect r;
+            GetClientRect(&r);
+            reinterpret_cast<CDC*>(wParam)->FillSolidRect(&r, GetSysColor(d->background));
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// Runs the default processing of the message being answered.
+LRESULT CWnd::Default() {
+    ui::WindowData* d = Data();
+    if (!d || d->eventStack.empty())
+        return 0;
+    const ui::QtEventContext ctx = d->eventStack.back();
+    return DefWindowProc(ctx.message, ctx.wParam, ctx.lParam);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+    if (const HWND ctl = HwndFromLparam(lParam)) {
+        CWnd* child = FromHandle(ctl);
+        LRESULT r = 0;
+        if (child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, &r))
+            return TRUE;
+    }
+    return DispatchCommandMap(id, code);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (!hdr)
+        return FALSE;
+    if (CWnd* child = FromHandle(hdr->hwndFrom); child && child != this) {
+        LRESULT r = 0;
+        if (child->OnChildNotify(WM_NOTIFY, wParam, lParam, &r)) {
+            if (result)
+                *result = r;
+            return TRUE;
+        }
+    }
+    return DispatchNotifyMap(hdr, result);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_NOTIFY) {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        for (const NotifyEntry& e : m_notifyMap) {
+            if (e.reflect && e.code == hdr->code) {
+                NotifyHandler handler = e.handler;
+                LRESULT r = 0;
+                handler(hdr, &r);
+                if (result)
+                    *result = r;
+                return TRUE;
+            }
+        }
+    } else if (message == WM_COMMAND) {
+        for (const auto& [code, handler] : m_controlReflectMap) {
+            if (code == HIWORD(wParam)) {
+                auto fn = handler;
+                fn();
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+BOOL CWnd::DispatchCommandMap(UINT id, UINT code) {
+    for (const CommandEntry& e : m_commandMap) {
+        if (id < e.firstId || id > e.lastId)
+            continue;
+        if (e.code < 0 ? code > 1 : static_cast<UINT>(e.code) != code)
+            continue;
+        auto handler = e.handler;
+        handler(id);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWnd::DispatchNotifyMap(NMHDR* hdr, LRESULT* result) {
+    for (const NotifyEntry& e : m_notifyMap) {
+        if (!e.reflect && e.code == hdr->code && e.id == hdr->idFrom) {
+            NotifyHandler handler = e.handler;
+            LRESULT r = 0;
+            handler(hdr, &r);
+            if (result)
+                *result = r;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CWnd::MapMessage(UINT message, MessageHandler handler) {
+    m_messageMap.push_back({message, std::move(handler)});
+}
+
+void CWnd::MapCommand(UINT id, std::function<void()> handler) {
+    m_commandMap.push_back({id, id, -1, [h = std::move(handler)](UINT) { h(); }});
+}
+
+void CWnd::MapCommandRange(UINT firstId, UINT lastId, std::function<void(UINT)> handler) {
+    m_commandMap.push_back({firstId, lastId, -1, std::move(handler)});
+}
+
+void CWnd::MapControl(UINT code, UINT id, std::function<void()> handler) {
+    m_commandMap.push_back({id, id, static_cast<int>(code), [h = std::move(handler)](UINT) { h(); }});
+}
+
+void CWnd::MapNotify(UINT code, UINT id, NotifyHandler handler) {
+    m_notifyMap.push_back({code, id, false, std::move(handler)});
+}
+
+void CWnd::MapNotifyReflect(UINT code, NotifyHandler handler) {
+    m_notifyMap.push_back({code, 0, true, std::move(handler)});
+}
+
+void CWnd::MapControlReflect(UINT code, std::function<void()> handler) {
+    m_controlReflectMap.emplace_back(code, std::move(handler));
+}
+
+// --- default handlers ---
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return 0;
+}
+void CWnd::OnDestroy() {
+    Default();
+}
+void CWnd::OnClose() {
+    DefWindowProc(WM_CLOSE, 0, 0);
+}
+void CWnd::OnPaint() {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC* dc) {
+    return static_cast<BOOL>(DefWindowProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+}
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnMove(int, int) {
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT) {
+    Default();
+}
+void CWnd::OnEnable(BOOL) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+    Default();
+    return TRUE;
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*) {
+    Default();
+}
+
+// Owner-drawn controls draw themselves: the parent hands the drawing back to the control.
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
+    if (dis)
+        if (CWnd* child = FromHandle(dis->hwndItem); child && child != this) {
+            LRESULT r = 0;
+            if (child->OnChildNotify(WM_DRAWITEM, static_cast<WPARAM>(dis->CtlID),
+                                     reinterpret_cast<LPARAM>(dis), &r))
+                return;
+        }
+    Default();
+}
+
+void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
+    if (mis)
+        if (CWnd* child = GetDlgItem(id); child && child != this) {
+            LRESULT r = 0;
+            if (child->OnChildNotify(WM_MEASUREITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(mis),
+                                     &r))
+                return;
+        }
+    Default();
+}
+
+// --- sending and posting ---
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* item = GetDlgItem(id);
+    return item ? item->SendMessage(message, wParam, lParam) : 0;
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
+    for (CWnd* child : GetChildren()) {
+        child->SendMessage(message, wParam, lParam);
+        if (deep)
+            child->SendMessageToDescendants(message, wParam, lParam, TRUE);
+    }
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!HandleTable::IsWindow(hwnd))
+        return FALSE;
+    return ui::PostToUiThread([=] { ui::EventBridge::Deliver(hwnd, message, wParam, lParam); }) ? TRUE
+                                                                                                : FALSE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!HandleTable::IsWindow(hwnd))
+        return 0;
+    return ui::OnUiThread([&] { return ui::EventBridge::Deliver(hwnd, message, wParam, lParam); });
+}
+
+// --- dialog item helpers ---
+void CWnd::SetDlgItemText(int id, std::string_view text) {
+    if (CWnd* item = GetDlgItem(id))
+        item->SetWindowText(text);
+}
+
+int CWnd::GetDlgItemText(int id, std::string& text) const {
+    text.clear();
+    if (CWnd* item = GetDlgItem(id))
+        item->GetWindowText(text);
+    return static_cast<int>(text.size());
+}
+
+std::string CWnd::GetDlgItemText(int id) const {
+    std::string text;
+    GetDlgItemText(id, text);
+    return text;
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
+    SetDlgItemText(id, isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value));
+}
+
+// Reads a whole number the way the dialog manager does: blanks around it allowed, nothing else.
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
+    const std::string text = GetDlgItemText(id);
+    size_t i = text.find_first_not_of(' ');
+    bool ok = i != std::string::npos;
+    bool negative = false;
+    if (ok && isSigned && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    long long value = 0;
+    size_t digits = 0;
+    while (ok && i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i] - '0');
+        ++i;
+        ++digits;
+        if (value > 0xFFFFFFFFLL)
+            ok = false;
+    }
+    if (ok && (digits == 0 || text.find_first_not_of(' ', i) != std::string::npos))
+        ok = false;
+    if (ok && isSigned && (negative ? -value < INT32_MIN : value > INT32_MAX))
+        ok = false;
+    if (translated)
+        *translated = ok ? TRUE : FALSE;
+    if (!ok)
+        return 0;
+    return static_cast<UINT>(negative ? -value : value);
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) {
+    SendDlgItemMessage(id, BM_SETCHECK, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const {
+    return static_cast<UINT>(const_cast<CWnd*>(this)->SendDlgItemMessage(id, BM_GETCHECK, 0, 0));
+}
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {
+    for (int id = firstId; id <= lastId; ++id)
+        CheckDlgButton(id, id == checkId ? 1 : 0);
+}
+
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
+    for (int id = firstId; id <= lastId; ++id)
+        if (IsDlgButtonChecked(id))
+            return id;
+    return 0;
+}
+
+int CWnd::MessageBox(std::string_view text, const char* caption, UINT type) {
+    return ::MessageBox(m_hWnd, text, caption, type);
+}

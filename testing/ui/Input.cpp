@@ -1,0 +1,140 @@
+#include "testing/ui/Input.h"
+
+#include "platform/ui/EventBridge.h"
+#include "platform/ui/Wnd.h"
+#include "testing/ui/UiTest.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace testing_ui {
+namespace {
+
+Qt::MouseButtons g_held;
+
+// The widget that receives the window's mouse input and the point in its coordinates.
+QWidget* MouseTarget(CWnd& wnd, CPoint point, QPoint& local) {
+    QWidget* w = wnd.GetWidget();
+    if (!w)
+        return nullptr;
+    const QPoint inWidget = QPoint(point.x, point.y) + ui::EventBridge::ClientOrigin(w);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        local = area->viewport()->mapFrom(w, inWidget);
+        return area->viewport();
+    }
+    local = inWidget;
+    return w;
+}
+
+void SendMouse(CWnd& wnd, QEvent::Type type, CPoint point, Qt::MouseButton button,
+               Qt::KeyboardModifiers mods) {
+    QPoint local;
+    QWidget* target = MouseTarget(wnd, point, local);
+    if (!target)
+        return;
+    QMouseEvent ev(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, g_held, mods);
+    QCoreApplication::sendEvent(target, &ev);
+}
+
+QWidget* KeyTarget(CWnd& wnd) {
+    QWidget* w = wnd.GetWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        return combo->lineEdit();
+    return w;
+}
+
+int KeyForChar(QChar c) {
+    if (c.isLetter() && c.unicode() < 128)
+        return Qt::Key_A + (c.toUpper().unicode() - 'A');
+    if (c.isDigit())
+        return Qt::Key_0 + (c.unicode() - '0');
+    if (c == ' ')
+        return Qt::Key_Space;
+    return c.unicode();
+}
+
+} // namespace
+
+void PressMouse(CWnd& wnd, CPoint point, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    g_held |= button;
+    SendMouse(wnd, QEvent::MouseButtonPress, point, button, mods);
+}
+
+void ReleaseMouse(CWnd& wnd, CPoint point, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    g_held &= ~Qt::MouseButtons(button);
+    SendMouse(wnd, QEvent::MouseButtonRelease, point, button, mods);
+}
+
+void MoveMouse(CWnd& wnd, CPoint point) {
+    SendMouse(wnd, QEvent::MouseMove, point, Qt::NoButton, {});
+}
+
+void Click(CWnd& wnd, CPoint point, Qt::MouseButton button) {
+    PressMouse(wnd, point, button);
+    ReleaseMouse(wnd, point, button);
+}
+
+void DoubleClick(CWnd& wnd, CPoint point) {
+    Click(wnd, point);
+    g_held |= Qt::LeftButton;
+    SendMouse(wnd, QEvent::MouseButtonDblClick, point, Qt::LeftButton, {});
+    ReleaseMouse(wnd, point);
+}
+
+bool ClickControl(CWnd& parent, int id) {
+    CWnd* control = parent.GetDlgItem(id);
+    if (!control)
+        return false;
+    CRect r;
+    control->GetClientRect(&r);
+    Click(*control, r.CenterPoint());
+    ProcessEvents();
+    return true;
+}
+
+void TypeText(CWnd& wnd, std::string_view text) {
+    QWidget* target = KeyTarget(wnd);
+    if (!target)
+        return;
+    for (QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
+        QKeyEvent press(QEvent::KeyPress, KeyForChar(c), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, KeyForChar(c), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+void PressKey(CWnd& wnd, int qtKey, Qt::KeyboardModifiers mods) {
+    QWidget* target = KeyTarget(wnd);
+    if (!target)
+        return;
+    QString text;
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        text = "\r";
+    else if (qtKey == Qt::Key_Escape)
+        text = QString(QChar(0x1B));
+    else if (qtKey == Qt::Key_Space)
+        text = " ";
+    else if (qtKey == Qt::Key_Backspace)
+        text = QString(QChar(0x08));
+    else if (qtKey == Qt::Key_Tab)
+        text = "\t";
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+QImage Grab(CWnd& wnd) {
+    QWidget* w = wnd.GetWidget();
+    if (!w)
+        return {};
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace testing_ui
