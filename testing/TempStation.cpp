@@ -8,41 +8,26 @@
 #include <unistd.h>
 
 namespace testing_support {
-namespace {
-
-std::optional<std::string> GetVariable(const char* name) {
-    if (const char* value = std::getenv(name))
-        return std::string(value);
-    return std::nullopt;
-}
-
-void RestoreVariable(const char* name, const std::optional<std::string>& value) {
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
-
-} // namespace
 
 TempStation::TempStation() {
-    m_previousHome = GetVariable("DIZUDE_HOME");
-    m_previousRuntime = GetVariable("XDG_RUNTIME_DIR");
     std::string pattern = (std::filesystem::temp_directory_path() / "dizude-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary station root");
     m_base = pattern;
     m_root = m_base / "station";
     m_runtime = m_base / "runtime";
-    if (::mkdir(m_root.c_str(), 0700) != 0 || ::mkdir(m_runtime.c_str(), 0700) != 0)
+    if (::mkdir(m_root.c_str(), 0700) != 0 || ::mkdir(m_runtime.c_str(), 0700) != 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_base, ec);
         throw std::runtime_error("cannot create a temporary station root");
-    setenv("DIZUDE_HOME", m_root.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+    }
+    m_homeEnv.emplace("DIZUDE_HOME", m_root.string());
+    m_runtimeEnv.emplace("XDG_RUNTIME_DIR", m_runtime.string());
 }
 
 TempStation::~TempStation() {
-    RestoreVariable("DIZUDE_HOME", m_previousHome);
-    RestoreVariable("XDG_RUNTIME_DIR", m_previousRuntime);
+    m_runtimeEnv.reset();
+    m_homeEnv.reset();
     std::error_code ec;
     std::filesystem::remove_all(m_base, ec);
 }

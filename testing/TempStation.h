@@ -4,6 +4,8 @@
 // folders and the previous variables are restored afterwards.
 #pragma once
 
+#include "testing/ScopedEnv.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,8 +31,8 @@ private:
     std::filesystem::path m_base; // holds the root and the runtime folder
     std::filesystem::path m_root;
     std::filesystem::path m_runtime;
-    std::optional<std::string> m_previousHome;
-    std::optional<std::string> m_previousRuntime;
+    std::optional<ScopedEnv> m_homeEnv;
+    std::optional<ScopedEnv> m_runtimeEnv;
 };
 
 } // namespace testing_support

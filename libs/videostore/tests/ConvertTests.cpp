@@ -33,7 +33,7 @@ tagBOX_FRAMEID FirstGenId(int64_t seconds, uint8_t camera, uint8_t sequence, uin
 
 // A site manager as the client builds it: the site's vsinfo.vif written in the site's zone, then
 // read on this station in the station's zone.
-CVIFManager SiteIn(const char* siteZone, const char* stationZone, ScopedTZ& tz) {
+CVIFManager SiteIn(const char* siteZone, const char* stationZone, ScopedTimeZone& tz) {
     tz.Set(siteZone);
     EXPECT_EQ(
         CVUtilConfig::WriteVDBSiteInfo("C:\\vdb\\SITE", nullptr, "SITE", "4.120", "1.0", nullptr, nullptr, 0),
@@ -47,7 +47,7 @@ CVIFManager SiteIn(const char* siteZone, const char* stationZone, ScopedTZ& tz) 
 } // namespace
 
 TEST(Convert, FirstToSecondGenerationBytesInUTC) {
-    ScopedTZ tz(kZoneUTC);
+    ScopedTimeZone tz(kZoneUTC);
     const auto index1 =
         RecordOf<tagBOX_INDEX>(Hex("44332211 07000000 20000000 A7FD6D38 05032A00 A2FD6D38 05010000"
                                    "1B000000 03 97 01 02 01 000000"));
@@ -76,7 +76,7 @@ TEST(Convert, FirstToSecondGenerationBytesInUTC) {
 }
 
 TEST(Convert, MasksFollowTheFlags) {
-    ScopedTZ tz(kZoneUTC);
+    ScopedTimeZone tz(kZoneUTC);
     struct Case {
         uint32_t flags;
         uint8_t sensor;
@@ -134,7 +134,7 @@ TEST(Convert, BoxFileIndexBothWays) {
 TEST(Convert, SameZoneWithDaylightSavingAndBack) {
     testing_support::TempStation station;
     std::filesystem::create_directories(station.Root() / "drives/c/vdb/SITE");
-    ScopedTZ tz(kZoneCET);
+    ScopedTimeZone tz(kZoneCET);
     CVIFManager site = SiteIn(kZoneCET, kZoneCET, tz);
     EXPECT_EQ(site.GetSiteCenterGMTDiff(), 0);
     EXPECT_EQ(site.IsTimeZoneDiff(), 0);
@@ -172,7 +172,7 @@ TEST(Convert, SameZoneWithDaylightSavingAndBack) {
 TEST(Convert, SiteInAnotherZoneWithDaylightSaving) {
     testing_support::TempStation station;
     std::filesystem::create_directories(station.Root() / "drives/c/vdb/SITE");
-    ScopedTZ tz(kZoneCET);
+    ScopedTimeZone tz(kZoneCET);
     CVIFManager site = SiteIn(kZoneEST, kZoneCET, tz);
     EXPECT_EQ(site.GetSiteCenterGMTDiff(), 6 * 3600);
     EXPECT_EQ(site.IsTimeZoneDiff(), 1);
@@ -211,7 +211,7 @@ TEST(Convert, SiteInAnotherZoneWithDaylightSaving) {
 }
 
 TEST(Convert, NoSiteMeansNoDifference) {
-    ScopedTZ tz(kZoneJST);
+    ScopedTimeZone tz(kZoneJST);
     const tagBOX_FRAMEID first = FirstGenId(Gmt(2015, 3, 4, 1, 2, 3), 0, 0, 0);
     CSIBoxFrameID id;
     id.Convert(&first, nullptr);

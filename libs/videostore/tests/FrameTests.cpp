@@ -273,7 +273,7 @@ TEST(VFrame, PartsByHandEqualTheBuiltFrame) {
 }
 
 TEST(VFrame2, ConvertKeepsTheDataPartAndConvertsTheHeader) {
-    ScopedTZ tz(kZoneUTC);
+    ScopedTimeZone tz(kZoneUTC);
     tagBOX_INDEX h{};
     h.dwLead = 0x55;
     h.dwDataLen = 4 + 20 + 4 + 2;

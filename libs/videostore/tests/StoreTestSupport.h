@@ -1,11 +1,10 @@
 // Helpers of the video store tests: hex fixtures, a record's bytes, a scoped TZ.
 #pragma once
 
+#include "testing/ScopedEnv.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,31 +60,8 @@ inline void PutWord(Bytes& bytes, size_t offset, uint32_t value) {
     std::memcpy(bytes.data() + offset, &value, 4);
 }
 
-// Sets TZ for the life of the object and restores the previous value.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            m_previous = old;
-        Set(zone);
-    }
-    ~ScopedTZ() {
-        if (m_previous)
-            setenv("TZ", m_previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedTZ(const ScopedTZ&) = delete;
-    ScopedTZ& operator=(const ScopedTZ&) = delete;
-    void Set(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_previous;
-};
+// This machine's zone for the life of the object.
+using testing_support::ScopedTimeZone;
 
 inline constexpr const char* kZoneUTC = "UTC0";
 inline constexpr const char* kZoneCET = "CET-1CEST,M3.5.0,M10.5.0/3";

@@ -49,7 +49,7 @@ protected:
     }
 
     TempStation m_station;
-    ScopedTZ m_tz;
+    ScopedTimeZone m_tz;
 };
 
 } // namespace
@@ -279,7 +279,7 @@ TEST_F(VifTest, FolderWithOrWithoutBackslashNamesTheSameFile) {
 }
 
 TEST(VUtilConfig, TextsLongerThanTheirFieldsAreCut) {
-    ScopedTZ tz(kZoneUTC);
+    ScopedTimeZone tz(kZoneUTC);
     const std::string longText(200, 'T');
     const std::string exact(127, 'E');
     const char* cameras[] = {longText.c_str(), nullptr, exact.c_str()};
@@ -305,7 +305,7 @@ TEST(VUtilConfig, TextsLongerThanTheirFieldsAreCut) {
 }
 
 TEST(VUtilConfig, ReferenceTimesOfTheMachine) {
-    ScopedTZ tz(kZoneUTC);
+    ScopedTimeZone tz(kZoneUTC);
     EXPECT_EQ(CVIFManager::GetStandardGMTTime_T(), 946684800);
     EXPECT_EQ(CVIFManager::GetStandard_Zentaro1_GMTTime(), 946684800);
     tz.Set(kZoneJST); // 2000-01-01 00:00 JST is 1999-12-31 15:00 GMT

@@ -1,5 +1,6 @@
 #include "platform/base/Notice.h"
 #include "platform/base/Thread.h"
+#include "testing/NoticeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,30 +22,7 @@ using plat::Thread;
 
 constexpr uint32_t kBoundMs = 5000;
 
-// Records the notices of one test instead of printing them.
-class NoticeRecorder {
-public:
-    NoticeRecorder() {
-        m_previous = plat::SetNoticeSink([this](plat::NoticeKind kind, const std::string& text) {
-            std::lock_guard guard(m_lock);
-            m_notices.emplace_back(kind, text);
-        });
-    }
-    ~NoticeRecorder() { plat::SetNoticeSink(m_previous); }
-    size_t Count() {
-        std::lock_guard guard(m_lock);
-        return m_notices.size();
-    }
-    std::string Text(size_t i) {
-        std::lock_guard guard(m_lock);
-        return m_notices.at(i).second;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::pair<plat::NoticeKind, std::string>> m_notices;
-    plat::NoticeSink m_previous;
-};
+using testing_support::NoticeRecorder;
 
 TEST(Thread, AnUnstartedThreadHasEnded) {
     Thread thread;
@@ -117,8 +95,8 @@ TEST(Thread, AThrowingBodyStillSetsTheEndEvent) {
     EXPECT_EQ(thread.EndEvent().Wait(kBoundMs), kWaitObject0);
     EXPECT_TRUE(thread.Join(kBoundMs));
     EXPECT_FALSE(thread.IsRunning());
-    ASSERT_EQ(notices.Count(), 1u);
-    EXPECT_NE(notices.Text(0).find("disk on fire"), std::string::npos);
+    ASSERT_EQ(notices.Notices().size(), 1u);
+    EXPECT_NE(notices.Notices()[0].text.find("disk on fire"), std::string::npos);
     // And the thread can run again.
     std::atomic<bool> ran{false};
     ASSERT_TRUE(thread.Start([&] { ran.store(true); }));
@@ -131,7 +109,7 @@ TEST(Thread, ABodyThrowingSomethingElseStillEnds) {
     Thread thread;
     ASSERT_TRUE(thread.Start([] { throw 42; }));
     EXPECT_TRUE(thread.Join(kBoundMs));
-    EXPECT_EQ(notices.Count(), 1u);
+    EXPECT_EQ(notices.Notices().size(), 1u);
 }
 
 TEST(Thread, CurrentIdInsideTheBodyIsTheThreadsId) {

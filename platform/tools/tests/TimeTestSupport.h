@@ -4,12 +4,12 @@
 
 #include "platform/base/Clock.h"
 #include "platform/tools/VTime.h"
+#include "testing/ScopedEnv.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -25,32 +25,20 @@ inline void PrintTo(const CVTime& t, std::ostream* os) {
 
 namespace tools_test {
 
-// Sets TZ (this machine's zone as the C library sees it) for the object's life.
-class ScopedTz {
-public:
-    explicit ScopedTz(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            m_previous = old;
-        Set(zone);
-    }
-    ~ScopedTz() {
-        if (m_previous)
-            setenv("TZ", m_previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedTz(const ScopedTz&) = delete;
-    ScopedTz& operator=(const ScopedTz&) = delete;
+// This machine's zone as the C library sees it, for the object's life.
+using testing_support::ScopedTimeZone;
 
-    static void Set(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_previous;
+// Calendar fields of a value, as the tests write them.
+struct Fields {
+    int year, month, day, hour, minute, second, hundredths;
 };
+
+inline CVTime Make(const Fields& f) {
+    CVTime t;
+    EXPECT_TRUE(t.SetTime(f.year, f.month, f.day, f.hour, f.minute, f.second, f.hundredths))
+        << f.year << "-" << f.month << "-" << f.day;
+    return t;
+}
 
 // The manual clock at a UTC calendar instant for the object's life.
 class ScopedManualNow {

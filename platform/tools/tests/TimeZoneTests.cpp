@@ -14,16 +14,6 @@ using namespace tools_test;
 
 namespace {
 
-struct Fields {
-    int year, month, day, hour, minute, second, hundredths;
-};
-
-CVTime Make(const Fields& f) {
-    CVTime t;
-    EXPECT_TRUE(t.SetTime(f.year, f.month, f.day, f.hour, f.minute, f.second, f.hundredths));
-    return t;
-}
-
 std::string Describe(const Fields& f) {
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%02d", f.year, f.month, f.day, f.hour,
@@ -174,7 +164,7 @@ TEST(SiteZone, UsEasternBothTransitionsWhateverThisMachinesZone) {
     const TIME_ZONE_INFORMATION tz = UsEastern();
     for (const char* machine : kOtherMachineZones) {
         SCOPED_TRACE(machine);
-        ScopedTz machineZone(machine);
+        ScopedTimeZone machineZone(machine);
         for (const LocalCase& c : kEasternToLocal)
             CheckToLocal(tz, c);
         for (const FromLocalCase& c : kEasternFromLocal)
@@ -186,7 +176,7 @@ TEST(SiteZone, SydneyAcrossTheNewYearWhateverThisMachinesZone) {
     const TIME_ZONE_INFORMATION tz = Sydney();
     for (const char* machine : kOtherMachineZones) {
         SCOPED_TRACE(machine);
-        ScopedTz machineZone(machine);
+        ScopedTimeZone machineZone(machine);
         for (const LocalCase& c : kSydneyToLocal)
             CheckToLocal(tz, c);
         for (const FromLocalCase& c : kSydneyFromLocal)
@@ -199,7 +189,7 @@ TEST(SiteZone, TokyoHasNoDaylightSaving) {
     EXPECT_FALSE(plat::HasDaylightRule(tz));
     for (const char* machine : {"America/New_York", "Australia/Sydney"}) {
         SCOPED_TRACE(machine);
-        ScopedTz machineZone(machine);
+        ScopedTimeZone machineZone(machine);
         for (const LocalCase& c : kTokyoToLocal)
             CheckToLocal(tz, c);
         for (const FromLocalCase& c : kTokyoFromLocal)
@@ -208,7 +198,7 @@ TEST(SiteZone, TokyoHasNoDaylightSaving) {
 }
 
 TEST(SiteZone, EveryHalfHourOfAYearRoundTrips) {
-    ScopedTz machineZone("Asia/Kolkata");
+    ScopedTimeZone machineZone("Asia/Kolkata");
     CheckRoundTrips(UsEastern(), 2024, 2);
     CheckRoundTrips(UsEastern(), 2025, 2);
     CheckRoundTrips(Sydney(), 2024, 2);
@@ -248,7 +238,7 @@ TEST(SiteZone, DamagedRuleCountsAsNone) {
 }
 
 TEST(SiteZone, ClearLCSecPDayGoesToTheLocalMidnight) {
-    ScopedTz machineZone("Asia/Tokyo");
+    ScopedTimeZone machineZone("Asia/Tokyo");
     const TIME_ZONE_INFORMATION eastern = UsEastern();
     struct Case {
         Fields t;
@@ -277,7 +267,7 @@ TEST(SiteZone, ClearLCSecPDayGoesToTheLocalMidnight) {
 
 TEST(SiteZone, NullZoneMeansThisMachinesZone) {
     ScopedManualNow now(2024, 6, 15, 12, 0, 0);
-    ScopedTz machineZone("America/New_York");
+    ScopedTimeZone machineZone("America/New_York");
     SYSTEMTIME st;
     int daylight = -1;
     ASSERT_TRUE(CVTime(2024, 7, 1, 12, 0, 0, 0).GetLocalSystemTime(nullptr, &st, &daylight));
@@ -345,7 +335,7 @@ TEST(ZoneRule, DaylightAtStandardTimeInBothHemispheres) {
 
 TEST(MachineZone, NewYorkInTheWindowsForm) {
     ScopedManualNow now(2024, 6, 15, 12, 0, 0);
-    ScopedTz machineZone("America/New_York");
+    ScopedTimeZone machineZone("America/New_York");
     TIME_ZONE_INFORMATION tz;
     EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdDaylight);
     EXPECT_EQ(tz.Bias, 300);
@@ -361,7 +351,7 @@ TEST(MachineZone, NewYorkInTheWindowsForm) {
 
 TEST(MachineZone, TheRuleIsThatOfTheCurrentYear) {
     ScopedManualNow now(2006, 6, 15, 12, 0, 0);
-    ScopedTz machineZone("America/New_York");
+    ScopedTimeZone machineZone("America/New_York");
     TIME_ZONE_INFORMATION tz;
     EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdDaylight);
     ExpectRuleDate(tz.DaylightDate, RuleDate(4, 1, 0, 2));  // the rule before 2007
@@ -374,7 +364,7 @@ TEST(MachineZone, TheRuleIsThatOfTheCurrentYear) {
 
 TEST(MachineZone, SydneyInTheWindowsForm) {
     ScopedManualNow now(2024, 6, 15, 12, 0, 0);
-    ScopedTz machineZone("Australia/Sydney");
+    ScopedTimeZone machineZone("Australia/Sydney");
     TIME_ZONE_INFORMATION tz;
     EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdStandard); // southern winter
     EXPECT_EQ(tz.Bias, -600);
@@ -390,7 +380,7 @@ TEST(MachineZone, SydneyInTheWindowsForm) {
 
 TEST(MachineZone, LastSundayIsOccurrenceFive) {
     ScopedManualNow now(2024, 6, 15, 12, 0, 0);
-    ScopedTz machineZone("Europe/London");
+    ScopedTimeZone machineZone("Europe/London");
     TIME_ZONE_INFORMATION tz;
     EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdDaylight);
     EXPECT_EQ(tz.Bias, 0);
@@ -408,7 +398,7 @@ TEST(MachineZone, TokyoAndUtcHaveNoRule) {
     } const cases[] = {{"Asia/Tokyo", -540, "JST"}, {"UTC", 0, "UTC"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
-        ScopedTz machineZone(c.zone);
+        ScopedTimeZone machineZone(c.zone);
         TIME_ZONE_INFORMATION tz;
         EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdUnknown);
         EXPECT_EQ(tz.Bias, c.bias);
@@ -428,7 +418,7 @@ TEST(MachineZone, RecordAgreesWithTheCLibraryAllYear) {
     ScopedManualNow now(2024, 6, 15, 12, 0, 0);
     for (const char* zone : {"America/New_York", "Australia/Sydney", "Europe/London", "Asia/Tokyo"}) {
         SCOPED_TRACE(zone);
-        ScopedTz machineZone(zone);
+        ScopedTimeZone machineZone(zone);
         TIME_ZONE_INFORMATION tz;
         plat::GetTimeZoneInformation(&tz);
         const int64_t from = CVTime(2024, 1, 1, 0, 0, 0, 0).GetGMTTimeT();
@@ -454,27 +444,27 @@ TEST(MachineZone, RecordAgreesWithTheCLibraryAllYear) {
 TEST(MachineZone, TickCountIsThisMachinesStandardTime) {
     ScopedManualNow now(2024, 6, 15, 12, 0, 0, 505);
     {
-        ScopedTz machineZone("America/New_York");
+        ScopedTimeZone machineZone("America/New_York");
         EXPECT_EQ(CVTime::GetTickCount(), CVTime(2024, 6, 15, 7, 0, 0, 50)); // EDT not applied
         plat::manual_clock::Advance(1500);
         EXPECT_EQ(CVTime::GetTickCount(), CVTime(2024, 6, 15, 7, 0, 2, 0));
     }
     {
-        ScopedTz machineZone("Asia/Tokyo");
+        ScopedTimeZone machineZone("Asia/Tokyo");
         EXPECT_EQ(CVTime::GetTickCount(), CVTime(2024, 6, 15, 21, 0, 2, 0));
     }
     {
-        ScopedTz machineZone("UTC");
+        ScopedTimeZone machineZone("UTC");
         EXPECT_EQ(CVTime::GetTickCount(), CVTime(2024, 6, 15, 12, 0, 2, 0));
     }
     plat::manual_clock::SetNow(ScopedManualNow::At(2024, 1, 15, 0, 0, 0));
     {
-        ScopedTz machineZone("Australia/Sydney");
+        ScopedTimeZone machineZone("Australia/Sydney");
         EXPECT_EQ(CVTime::GetTickCount(), CVTime(2024, 1, 15, 10, 0, 0, 0)); // AEDT not applied
     }
     plat::manual_clock::SetNow(ScopedManualNow::At(2024, 1, 1, 2, 0, 0));
     {
-        ScopedTz machineZone("America/New_York");
+        ScopedTimeZone machineZone("America/New_York");
         EXPECT_EQ(CVTime::GetTickCount(), CVTime(2023, 12, 31, 21, 0, 0, 0)); // across the new year
     }
 }

@@ -1,23 +1,17 @@
 // CVTime as a zone-free calendar value: construction, arithmetic, comparison and GMT forms.
 #include "platform/tools/VTime.h"
 
+#include "TimeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 
+using tools_test::Fields;
+using tools_test::Make;
+
 namespace {
-
-struct Fields {
-    int year, month, day, hour, minute, second, hundredths;
-};
-
-CVTime Make(const Fields& f) {
-    CVTime t;
-    EXPECT_TRUE(t.SetTime(f.year, f.month, f.day, f.hour, f.minute, f.second, f.hundredths))
-        << f.year << "-" << f.month << "-" << f.day;
-    return t;
-}
 
 void ExpectFields(const CVTime& t, const Fields& f) {
     SYSTEMTIME st;

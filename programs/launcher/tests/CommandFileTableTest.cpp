@@ -4,7 +4,7 @@
 #include "programs/launcher/ExitCodes.h"
 #include "programs/launcher/Pexil.h"
 #include "programs/launcher/tests/CommandListener.h"
-#include "programs/launcher/tests/NoticeRecorder.h"
+#include "testing/NoticeRecorder.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 using namespace std::string_literals;
 
 namespace {
+
+using testing_support::NoticeRecorder;
 
 constexpr int kReceiveTimeoutMs = 5000;
 const std::string kTail = " 2006.05.12 21:12:54 01"; // the 23-character tail after the site text

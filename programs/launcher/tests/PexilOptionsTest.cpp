@@ -4,8 +4,8 @@
 #include "programs/launcher/CommandPort.h"
 #include "programs/launcher/ExitCodes.h"
 #include "programs/launcher/Pexil.h"
-#include "programs/launcher/tests/NoticeRecorder.h"
-#include "programs/launcher/tests/ScopedEnv.h"
+#include "testing/NoticeRecorder.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,9 @@
 #include <cstdlib>
 
 namespace {
+
+using testing_support::NoticeRecorder;
+using testing_support::ScopedEnv;
 
 class PexilOptionsTest : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 #include "programs/launcher/Pexil.h"
 #include "programs/launcher/tests/CommandListener.h"
 #include "programs/launcher/tests/FakeClientRecord.h"
-#include "programs/launcher/tests/ScopedEnv.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@
 using namespace std::string_literals;
 
 namespace {
+
+using testing_support::ScopedEnv;
 
 // pexil gives up within 3 s + 10 x 1 s after starting the client; these bound the waits on it.
 constexpr uint32_t kProgramTimeoutMs = 60000;

@@ -5,8 +5,8 @@
 #include "programs/launcher/Pexil.h"
 #include "programs/launcher/tests/CommandListener.h"
 #include "programs/launcher/tests/FakeClientRecord.h"
-#include "programs/launcher/tests/NoticeRecorder.h"
-#include "programs/launcher/tests/ScopedEnv.h"
+#include "testing/NoticeRecorder.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+using testing_support::NoticeRecorder;
+using testing_support::ScopedEnv;
 
 constexpr uint32_t kChildTimeoutMs = 10000;
 constexpr int kReceiveTimeoutMs = 5000;

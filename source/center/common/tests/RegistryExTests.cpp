@@ -298,7 +298,7 @@ TEST_F(RegistryExTest, ANameTooLongForTheListingIsReported) {
     EXPECT_EQ(names.GetCount(), 1u);
     ASSERT_EQ(notices.Notices().size(), 1u);
     EXPECT_EQ(notices.Notices()[0].kind, plat::NoticeKind::Information);
-    const std::string& text = notices.Notices()[0].text;
+    const std::string text = notices.Notices()[0].text;
     EXPECT_EQ(text.rfind("More data is available.\n234 RegEnumKeyEx\nsource\\center\\RegistryEx ", 0), 0u)
         << text;
 }
