@@ -8,9 +8,9 @@
 
 namespace plat {
 
-inline constexpr uint32_t kInfinite = 0xFFFFFFFFu;   // wait without limit
-inline constexpr uint32_t kWaitObject0 = 0;          // first object signalled
-inline constexpr uint32_t kWaitTimeout = 258;        // nothing signalled in time
+inline constexpr uint32_t kInfinite = 0xFFFFFFFFu; // wait without limit
+inline constexpr uint32_t kWaitObject0 = 0;        // first object signalled
+inline constexpr uint32_t kWaitTimeout = 258;      // nothing signalled in time
 
 class Event {
 public:

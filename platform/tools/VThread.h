@@ -12,10 +12,10 @@
 //   part. That is only a backstop, for a body already inside ThreadProc that touches nothing but
 //   the base: the members of a subclass are gone by then, and a body that has not yet entered
 //   ThreadProc would call it through a half-destroyed object. So an owner Exits and waits for the
-//   end (the 3 s and 6 s waits of the playback and decode threads) before it deletes a thread object, or the subclass's
-//   destructor does so. A body that never polls its flag hangs the destructor rather than run on
-//   freed memory. A body must not delete its own object (plat::Thread lets such a thread go, but
-//   its last steps would still touch the object).
+//   end (the 3 s and 6 s waits of the playback and decode threads) before it deletes a thread
+//   object, or the subclass's destructor does so. A body that never polls its flag hangs the
+//   destructor rather than run on freed memory. A body must not delete its own object
+//   (plat::Thread lets such a thread go, but its last steps would still touch the object).
 // - No thread is ever suspended or killed: Suspend and Resume refuse (no caller needs them), and
 //   a start with CREATE_SUSPENDED is refused since nothing could resume it.
 #pragma once
