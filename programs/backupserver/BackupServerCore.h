@@ -1,0 +1,96 @@
+// CBackupServerCore, the backup server without its window: the settings, the drive table, the
+// listening socket with its sessions, the count of running backups and the notices about them to
+// the client program, and the local-message listener under the server's window title through which
+// the client program asks for those notices again. The window (or the console program) owns one
+// and shows what it reports through CBackupServerView.
+#pragma once
+
+#include "platform/base/LocalMessage.h"
+#include "platform/base/Thread.h"
+#include "programs/backupserver/ServerDriveTable.h"
+#include "programs/backupserver/ServerSettings.h"
+#include "programs/backupserver/SessionRow.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CBackupListenSocket;
+
+// The server's window title, by which one server per station is found.
+inline constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
+inline constexpr uint32_t WM_BACKUP_ACTIVITY = 8725;     // to the client program
+inline constexpr uint32_t WM_BACKUP_STATE_QUERY = 10024; // from the client program
+inline constexpr uint32_t kBackupSourceServer = 102;     // wparam: the backup server
+inline constexpr intptr_t kBackupRunning = 1011;
+inline constexpr intptr_t kBackupStopped = 1012;
+
+class CBackupServerCore {
+public:
+    // The clean-up of old recorded data in a folder, to free the megabytes given.
+    using CleanUp = std::function<void(const std::filesystem::path& folder, long megabytes)>;
+    using CompressorLister = std::function<std::vector<std::string>()>;
+
+    explicit CBackupServerCore(CBackupServerView* view);
+    ~CBackupServerCore();
+    CBackupServerCore(const CBackupServerCore&) = delete;
+    CBackupServerCore& operator=(const CBackupServerCore&) = delete;
+
+    // Answers true when another server listens under the window title already.
+    static bool IsAnotherServerRunning();
+
+    // Loads the settings, takes the drive table, opens the local-message listener and listens on the
+    // port (the setting when none is given). false when the title is taken or the port cannot be
+    // listened on.
+    bool Start(std::optional<uint16_t> port = std::nullopt);
+    // Ends every session and stops listening.
+    void Stop();
+    uint16_t GetPort() const;
+    size_t GetSessionCount() const;
+
+    // Settings: the password is checked and changed under the core's lock.
+    bool CheckPassword(std::string_view sent) const;
+    int ChangePassword(std::string_view oldPassword, std::string_view newPassword, std::string_view verify);
+
+    const CServerDriveTable& GetDriveTable() const { return m_drives; }
+    std::vector<std::string> ListCompressors() const;
+    void SetCompressorLister(CompressorLister lister) { m_compressors = std::move(lister); }
+    // The clean-up runs only on folders inside the backup root; without one set nothing is removed.
+    void SetCleanUp(CleanUp cleanUp) { m_cleanUp = std::move(cleanUp); }
+    void CleanUpOldData(const std::filesystem::path& folder, long megabytes);
+
+    void CountBackupStart();
+    void CountBackupEnd();
+    int32_t GetActiveBackups() const;
+    // Posts WM_BACKUP_ACTIVITY (102, 1011 or 1012) to the client program whose title stands in
+    // data\PID.dat; nothing when the file is missing or empty or nobody listens under the title.
+    void NotifyBackupActivity(bool running);
+    // The answer to WM_BACKUP_STATE_QUERY: the notice of running backups when any count.
+    void OnBackupStateQuery();
+
+    // What the sessions show.
+    void AddLogLine(const std::string& text);
+    void AddSession(const SessionRow& row);
+    void UpdateUpload(const SessionRow& row);
+    void UpdateAviProgress(const SessionRow& row);
+    void RemoveSession(const std::string& clientText);
+
+private:
+    void MessageBody();
+
+    CBackupServerView* m_view;
+    mutable std::mutex m_lock; // the active count and the settings
+    CServerSettings m_settings;
+    int32_t m_activeBackups = 0;
+    CServerDriveTable m_drives;
+    CompressorLister m_compressors;
+    CleanUp m_cleanUp;
+    plat::LocalMessageListener m_messages{kBackupServerTitle};
+    plat::Thread m_messageThread;
+    std::unique_ptr<CBackupListenSocket> m_listener;
+};

@@ -1,0 +1,102 @@
+#include "programs/backupserver/BackupSessionSocket.h"
+
+#include "programs/backupserver/BackupServerCore.h"
+#include "programs/backupserver/BackupSessionThread.h"
+#include "programs/backupserver/SessionReaperThread.h"
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kReadSliceMs = 200;
+constexpr size_t kReadSize = 64 * 1024;
+
+} // namespace
+
+CBackupSessionSocket::CBackupSessionSocket(CBackupServerCore* core, CSessionReaperThread* reaper,
+                                           plat::net::TcpSocket socket)
+    : m_core(core), m_reaper(reaper), m_socket(std::move(socket)) {
+    m_peerAddress = m_socket.PeerAddress();
+    m_peerPort = m_socket.PeerPort();
+    m_thread = std::make_unique<CBackupSessionThread>(core, this);
+}
+
+CBackupSessionSocket::~CBackupSessionSocket() {
+    // The reader ends the session (OnClose) on its way out, also when the server stops.
+    m_reader.RequestExit();
+    m_socket.Shutdown();
+    m_reader.Join();
+    if (m_thread) {
+        m_thread->Stop();
+        m_thread->WaitForEnd(plat::kInfinite);
+        m_thread.reset();
+    }
+}
+
+bool CBackupSessionSocket::Start() {
+    if (!m_thread->CreateVThread())
+        return false;
+    return m_reader.Start([this] { ReaderBody(); });
+}
+
+bool CBackupSessionSocket::Send(std::span<const uint8_t> payload) {
+    return m_sender.Send(payload) == plat::net::kNetOk;
+}
+
+SessionRow CBackupSessionSocket::GetRow() const {
+    std::lock_guard guard(m_rowLock);
+    return m_row;
+}
+
+void CBackupSessionSocket::ReaderBody() {
+    std::vector<uint8_t> buffer(kReadSize);
+    while (!m_reader.ExitRequested()) {
+        // A session thread that falls behind holds the reader back; the client then waits in TCP.
+        if (m_receiveBuffer.GetItemCount() >= ft::kMaxPendingPayloads) {
+            m_drained.Wait(kReadSliceMs);
+            continue;
+        }
+        const int n = m_socket.Receive(buffer.data(), buffer.size(), kReadSliceMs);
+        if (n == plat::net::kNetTimeout)
+            continue;
+        if (n <= 0)
+            break;
+        OnReceive(buffer.data(), static_cast<size_t>(n));
+        if (m_assembler.Broken())
+            break; // a frame no client sends: the session ends here
+    }
+    m_socket.Shutdown();
+    OnClose();
+}
+
+void CBackupSessionSocket::OnReceive(const uint8_t* data, size_t size) {
+    std::vector<ft::Payload> payloads;
+    m_assembler.Feed(data, size, payloads);
+    if (m_closing.load() != 0)
+        return;
+    for (auto& payload : payloads) {
+        m_receiveBuffer.AddLast(payload.data.release(), static_cast<int>(payload.length));
+        m_thread->VPostThreadMessage(SERVER_MSG_PAYLOAD, 0, 0);
+    }
+}
+
+void CBackupSessionSocket::OnClose() {
+    m_closing.store(1);
+    m_core->RemoveSession(GetRow().clientText);
+    if (m_thread->InfoReceived()) {
+        m_core->AddLogLine(m_peerAddress + " : Disconnected");
+        m_backupLog.AddLine("End backup");
+        if (m_countedBackup.exchange(false))
+            m_core->CountBackupEnd();
+    }
+    // The thread finishes the command in hand (its sends fail at once now), closes its file and
+    // ends its export.
+    m_thread->Stop();
+    m_thread->WaitForEnd(kThreadEndWaitMs);
+    m_receiveBuffer.RemoveAll();
+    m_assembler.Reset();
+    if (m_reaper)
+        m_reaper->VPostThreadMessage(SERVER_MSG_DROP_SESSION, 0, reinterpret_cast<intptr_t>(this));
+    m_reaper = nullptr;
+    m_closing.store(0);
+}

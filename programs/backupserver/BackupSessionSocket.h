@@ -1,0 +1,81 @@
+// CBackupSessionSocket, one client of the backup server: its reader thread cuts the client's
+// frames into commands for the receive buffer and wakes the session thread, which handles them
+// and answers through Send. When the client goes (or breaks the framing) the session ends: its row
+// leaves the client list, its log gets its last line, and the reaper destroys it.
+#pragma once
+
+#include "libs/filetransfer/lanmere/FrameAssembler.h"
+#include "libs/filetransfer/lanmere/FrameSender.h"
+#include "libs/filetransfer/lanmere/VTransBuffer.h"
+#include "platform/base/Event.h"
+#include "platform/base/Thread.h"
+#include "platform/net/TcpSocket.h"
+#include "programs/backupserver/BackupLog.h"
+#include "programs/backupserver/SessionRow.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+class CBackupServerCore;
+class CBackupSessionThread;
+class CSessionReaperThread;
+
+class CBackupSessionSocket {
+public:
+    // How long the end of a session waits for its thread to finish the command in hand.
+    static constexpr uint32_t kThreadEndWaitMs = 20000;
+
+    CBackupSessionSocket(CBackupServerCore* core, CSessionReaperThread* reaper, plat::net::TcpSocket socket);
+    ~CBackupSessionSocket();
+    CBackupSessionSocket(const CBackupSessionSocket&) = delete;
+    CBackupSessionSocket& operator=(const CBackupSessionSocket&) = delete;
+
+    // Starts the session thread and the reader. false when either cannot start.
+    bool Start();
+
+    // Sends one reply frame: true when it went out whole. A failed send shuts the connection,
+    // so the session ends.
+    bool Send(std::span<const uint8_t> payload);
+
+    CVTransBuffer& GetReceiveBuffer() { return m_receiveBuffer; }
+    void SignalDrained() { m_drained.Set(); }
+    const std::string& GetPeerAddress() const { return m_peerAddress; }
+    uint16_t GetPeerPort() const { return m_peerPort; }
+    CBackupLog& GetBackupLog() { return m_backupLog; }
+
+    // The row record, read and changed under its lock.
+    SessionRow GetRow() const;
+    template <typename F> SessionRow ChangeRow(F change) {
+        std::lock_guard guard(m_rowLock);
+        change(m_row);
+        return m_row;
+    }
+    // Set when this session counted a backup start, so its end counts one end.
+    void SetCountedBackup() { m_countedBackup.store(true); }
+
+private:
+    void ReaderBody();
+    void OnReceive(const uint8_t* data, size_t size);
+    void OnClose();
+
+    CBackupServerCore* m_core;
+    CSessionReaperThread* m_reaper;
+    plat::net::TcpSocket m_socket;
+    ft::FrameSender m_sender{m_socket};
+    ft::FrameAssembler m_assembler{ft::kMaxCommandPayload};
+    CVTransBuffer m_receiveBuffer;
+    plat::Event m_drained{false, false};
+    std::string m_peerAddress;
+    uint16_t m_peerPort = 0;
+    CBackupLog m_backupLog;
+    mutable std::mutex m_rowLock;
+    SessionRow m_row;
+    std::atomic<bool> m_countedBackup{false};
+    std::atomic<int32_t> m_closing{0};
+    std::unique_ptr<CBackupSessionThread> m_thread;
+    plat::Thread m_reader; // last: joined before the members it uses go
+};

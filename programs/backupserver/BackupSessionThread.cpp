@@ -1,0 +1,277 @@
+#include "programs/backupserver/BackupSessionThread.h"
+
+#include "libs/filetransfer/lanmere/VFileTransUtil.h"
+#include "programs/backupserver/BackupPath.h"
+#include "programs/backupserver/BackupServerCore.h"
+#include "programs/backupserver/BackupSessionSocket.h"
+#include "programs/backupserver/DizudeAviSession.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kMessageSliceMs = 200;
+constexpr uint32_t kBytesPerMegabyte = 1048576;
+
+} // namespace
+
+CBackupSessionThread::CBackupSessionThread(CBackupServerCore* core, CBackupSessionSocket* socket)
+    : m_core(core), m_socket(socket) {}
+
+CBackupSessionThread::~CBackupSessionThread() {
+    Stop();
+    WaitForEnd(plat::kInfinite);
+}
+
+void CBackupSessionThread::Stop() {
+    VPostThreadMessage(SERVER_MSG_QUIT, 0, 0);
+    m_stop.store(1);
+    Exit();
+}
+
+void* CBackupSessionThread::ThreadProc(void* /*param*/) {
+    m_infoReceived.store(0);
+    CVTransBuffer& buffer = m_socket->GetReceiveBuffer();
+    while (!m_bExit.load()) {
+        osprane::MSG message;
+        if (!GetThreadMessage(message, kMessageSliceMs))
+            continue;
+        if (message.message == SERVER_MSG_QUIT)
+            break;
+        if (message.hwnd != 0)
+            continue;
+        while (!m_bExit.load() && buffer.GetItemCount() > 0) {
+            BYTE* data = nullptr;
+            int length = 0;
+            buffer.RemoveFirst(&data, &length);
+            m_socket->SignalDrained();
+            if (!data)
+                break;
+            std::unique_ptr<BYTE[]> owned(data);
+            // After a failed upload the payloads are taken out and freed without handling.
+            if (m_stop.load() == 0)
+                HandlePayload(ft::View(data, static_cast<size_t>(length)));
+        }
+    }
+    m_destinationFile.Close();
+    EndAviSession();
+    return nullptr;
+}
+
+void CBackupSessionThread::HandlePayload(ft::View payload) {
+    // Without the marker, of a code the server does not know or too short for its code: dropped.
+    if (!ft::IsWellFormedCommand(payload))
+        return;
+    const uint16_t code = *ft::PayloadCode(payload);
+    if (code != ft::kCmdLogin && !m_loggedIn.load())
+        return; // nothing is handled for a client that has not logged in
+    switch (code) {
+    case ft::kCmdLogin:
+        OnLogin(payload);
+        break;
+    case ft::kCmdDriveList:
+        OnDriveList();
+        break;
+    case ft::kCmdUpload:
+        OnUploadRequest(payload);
+        break;
+    case ft::kCmdData:
+        OnDataBlock(payload);
+        break;
+    case ft::kCmdEndOfFile:
+        OnEndOfFile();
+        break;
+    case ft::kCmdCodecList:
+        OnCodecList();
+        break;
+    case ft::kCmdAviStartFolder:
+        OnAviStart(payload, false);
+        break;
+    case ft::kCmdAviStartFile:
+        OnAviStart(payload, true);
+        break;
+    case ft::kCmdAviFrame:
+        OnAviFrame(payload);
+        break;
+    case ft::kCmdAviEnd:
+        OnAviEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+void CBackupSessionThread::Reply(const ft::Bytes& payload) {
+    // A reply that cannot go out shuts the connection; the session then ends.
+    m_socket->Send(payload);
+}
+
+void CBackupSessionThread::OnLogin(ft::View payload) {
+    const auto login = ft::DecodeLogin(payload);
+    if (!login)
+        return;
+    const std::string& peer = m_socket->GetPeerAddress();
+    m_core->AddLogLine(peer + " : Connected");
+    m_infoReceived.store(1);
+    const bool accepted = m_core->CheckPassword(login->password);
+    if (accepted && !m_loggedIn.exchange(true)) {
+        std::memcpy(m_clientInfo, login->info, sizeof m_clientInfo);
+        const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {
+            r.clientText = peer + "(" + login->clientId + ")";
+            r.title = login->title;
+            r.currentFile.clear();
+            r.totalSize = 0;
+            r.receivedSize = 0;
+        });
+        m_core->AddSession(row);
+        if (!login->title.empty()) {
+            CBackupLog& log = m_socket->GetBackupLog();
+            log.Open(CBackupLog::Folder(), row.clientText, row.title);
+            log.AddLine("Start backup");
+            m_socket->SetCountedBackup();
+            m_core->CountBackupStart();
+        }
+    }
+    Reply(ft::EncodeLoginReply(accepted, ft::kServerVersion));
+}
+
+void CBackupSessionThread::OnDriveList() {
+    Reply(ft::EncodeDriveList(m_core->GetDriveTable().GetDrives()));
+}
+
+void CBackupSessionThread::OnUploadRequest(ft::View payload) {
+    const auto request = ft::DecodeUploadRequest(payload);
+    if (!request)
+        return;
+    // An upload that was never ended closes here: the next one gets a file of its own.
+    m_destinationFile.Close();
+    m_uploadAccepted = false;
+    m_destinationPath = request->path;
+    const auto local = tandrel::ResolveBackupPath(request->path);
+    m_destinationLocal = local ? *local : std::filesystem::path();
+    if (!local) {
+        FailUpload();
+        return;
+    }
+    CVFileTransUtil::StringToDirectory(local->string(), 0);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(*local, ec);
+    if (request->mode & ft::kModeMakeRoom)
+        m_core->CleanUpOldData(local->parent_path(), static_cast<long>(request->size / kBytesPerMegabyte));
+    if (exists && request->mode == ft::kModeNoOverwrite) {
+        ReplyCode(ft::kRepUploadNotAllowed);
+    } else {
+        m_uploadAccepted = true;
+        const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {
+            r.currentFile = request->path;
+            r.totalSize = static_cast<int32_t>(std::min<uint32_t>(request->size, INT32_MAX));
+        });
+        m_core->UpdateUpload(row);
+        ReplyCode(ft::kRepUploadAllowed);
+    }
+    m_socket->GetBackupLog().AddLine(request->path + " : Start copy");
+}
+
+void CBackupSessionThread::FailUpload() {
+    m_destinationFile.Close();
+    m_uploadAccepted = false;
+    ReplyCode(ft::kRepUploadFailed);
+    m_stop.store(1);
+}
+
+void CBackupSessionThread::OnDataBlock(ft::View payload) {
+    const auto block = ft::DecodeDataBlock(payload);
+    if (!block)
+        return;
+    if (!m_destinationFile.IsOpenFile()) {
+        if (!m_uploadAccepted || m_destinationLocal.empty() ||
+            !m_destinationFile.Open(m_destinationLocal, CVTransFile::modeCreate | CVTransFile::modeWrite)) {
+            FailUpload();
+            return;
+        }
+    }
+    // A block that cannot be written is a failed upload, not a stored one.
+    if (!m_destinationFile.Write(block->bytes.data(), block->bytes.size())) {
+        FailUpload();
+        return;
+    }
+    const int64_t length = m_destinationFile.GetLength();
+    const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {
+        r.clientText = m_socket->GetPeerAddress();
+        r.currentFile = m_destinationPath;
+        r.receivedSize = static_cast<int32_t>(std::clamp<int64_t>(length, 0, INT32_MAX));
+    });
+    m_core->UpdateUpload(row);
+    if (m_stop.load() != 0)
+        return;
+    // The disk space of the destination's drive; when it cannot be read no reply goes.
+    const std::string root = m_destinationPath.substr(0, 3);
+    int total = 0;
+    int free = 0;
+    if (CVFileTransUtil::GetDiskFreeSpaceA(root.c_str(), &total, &free) == 0)
+        return;
+    m_diskTotalMb = total;
+    m_diskFreeMb = free;
+    Reply(ft::EncodeDiskSpace(static_cast<uint32_t>(total), static_cast<uint32_t>(free)));
+}
+
+void CBackupSessionThread::OnEndOfFile() {
+    // An empty file sends no block: it is made here, so the client's file exists on the server.
+    if (m_uploadAccepted && !m_destinationFile.IsOpenFile() && !m_destinationLocal.empty() &&
+        !m_destinationFile.Open(m_destinationLocal, CVTransFile::modeCreate | CVTransFile::modeWrite)) {
+        FailUpload();
+        return;
+    }
+    m_destinationFile.Close();
+    m_uploadAccepted = false;
+    ReplyCode(ft::kRepUploadComplete);
+    m_socket->GetBackupLog().AddLine(m_destinationPath + " : End copy");
+}
+
+void CBackupSessionThread::OnCodecList() {
+    Reply(ft::EncodeCodecList(m_core->ListCompressors()));
+}
+
+void CBackupSessionThread::OnAviStart(ft::View payload, bool fullName) {
+    const auto init = ft::DecodeAviStart(payload);
+    if (!init)
+        return;
+    EndAviSession();
+    const std::string destination = ft::FieldText(init->destination, sizeof init->destination);
+    const std::string_view folderText = fullName ? tandrel::ParentOfWirePath(destination) : destination;
+    const auto folder = tandrel::ResolveBackupPath(folderText);
+    if (!folder) {
+        // An export that cannot be written where it is asked: the maker is taken as stopped.
+        ReplyCode(ft::kRepAviStopped);
+        return;
+    }
+    if (init->flags720[0] & ft::kModeMakeRoom) {
+        const long minutes = CDizudeAviSession::RangeMinutes(*init);
+        m_core->CleanUpOldData(*folder, minutes * 5);
+    }
+    m_aviSession = std::make_unique<CDizudeAviSession>();
+    m_aviSession->Setup(*init, fullName, *folder);
+    ReplyCode(ft::kRepAviNext);
+}
+
+void CBackupSessionThread::OnAviFrame(ft::View payload) {
+    if (!ft::DecodeAviFrame(payload))
+        return;
+    if (!m_aviSession) {
+        ReplyCode(ft::kRepAviNext);
+        return;
+    }
+    ReplyCode(m_aviSession->QueueFrame(*ft::DecodeAviFrame(payload)));
+}
+
+void CBackupSessionThread::OnAviEnd() {
+    EndAviSession();
+    ReplyCode(ft::kRepAviIdle);
+}
+
+void CBackupSessionThread::EndAviSession() {
+    if (!m_aviSession)
+        return;
+    m_aviSession->End(m_socket->GetBackupLog());
+    m_aviSession.reset();
+}

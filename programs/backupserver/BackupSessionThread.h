@@ -1,0 +1,68 @@
+// CBackupSessionThread, the thread of one backup session: it takes the client's commands out of the
+// session's receive buffer one at a time and handles them: login, drive list, uploads block by
+// block with the disk space after each, the compressor list and AVI exports.
+//
+// Nothing but a login is handled before a login with the right password. Files and folders go only
+// into the backup root; a path that would leave it is answered as a file that cannot be created.
+#pragma once
+
+#include "libs/filetransfer/lanmere/FTMessages.h"
+#include "libs/filetransfer/lanmere/VTransFile.h"
+#include "programs/backupserver/ServerThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class CBackupServerCore;
+class CBackupSessionSocket;
+class CDizudeAviSession;
+
+class CBackupSessionThread : public CServerThread {
+public:
+    CBackupSessionThread(CBackupServerCore* core, CBackupSessionSocket* socket);
+    ~CBackupSessionThread() override;
+
+    void* ThreadProc(void* param) override;
+
+    // Asks the body to end: quit message, stop flag and exit flag.
+    void Stop();
+    // A login has been handled, whatever its password.
+    bool InfoReceived() const { return m_infoReceived.load() != 0; }
+    bool LoggedIn() const { return m_loggedIn.load(); }
+
+    // Handles one command payload; the body calls it for every payload it takes out.
+    void HandlePayload(ft::View payload);
+
+private:
+    void OnLogin(ft::View payload);
+    void OnDriveList();
+    void OnUploadRequest(ft::View payload);
+    void OnDataBlock(ft::View payload);
+    void OnEndOfFile();
+    void OnCodecList();
+    void OnAviStart(ft::View payload, bool fullName);
+    void OnAviFrame(ft::View payload);
+    void OnAviEnd();
+    void Reply(const ft::Bytes& payload);
+    void ReplyCode(uint16_t code) { Reply(ft::EncodeHeader(code)); }
+    // Answers 5 and handles nothing more: the file cannot be created or written.
+    void FailUpload();
+    void EndAviSession();
+
+    CBackupServerCore* m_core;
+    CBackupSessionSocket* m_socket;
+    std::atomic<int32_t> m_infoReceived{0};
+    std::atomic<bool> m_loggedIn{false};
+    std::atomic<int32_t> m_stop{0};
+    std::string m_destinationPath;            // as the client named it
+    std::filesystem::path m_destinationLocal; // where it is written; empty when refused
+    bool m_uploadAccepted = false;            // between 6 and 4
+    CVTransFile m_destinationFile;
+    uint8_t m_clientInfo[130] = {};
+    int32_t m_diskTotalMb = 0;
+    int32_t m_diskFreeMb = 0;
+    std::unique_ptr<CDizudeAviSession> m_aviSession;
+};

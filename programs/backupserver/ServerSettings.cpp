@@ -1,0 +1,118 @@
+#include "programs/backupserver/ServerSettings.h"
+
+#include "platform/base/FileLookup.h"
+#include "platform/base/Settings.h"
+#include "platform/base/StationRoot.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kBackupRootValue = "BackupRoot";
+constexpr std::string_view kBindAddressValue = "BindAddress";
+constexpr const char* kDefaultBindAddress = "0.0.0.0";
+constexpr const char* kDefaultBackupFolder = "drives";
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path CServerSettings::FilePath() {
+    return plat::ResolveBelow(plat::StationRoot(), "ConfigVFT\\CfgClientInfo.cfv");
+}
+
+std::filesystem::path CServerSettings::BackupRoot() {
+    const std::string text =
+        plat::Settings::GetString(plat::Hive::LocalMachine, kSettingsKey, kBackupRootValue);
+    if (text.empty())
+        return plat::StationRoot() / kDefaultBackupFolder;
+    std::filesystem::path root(text);
+    return root.is_absolute() ? root : plat::StationRoot() / root;
+}
+
+std::string CServerSettings::BindAddress() {
+    return plat::Settings::GetString(plat::Hive::LocalMachine, kSettingsKey, kBindAddressValue,
+                                     kDefaultBindAddress);
+}
+
+bool CServerSettings::Load() {
+    const auto path = FilePath();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool read = false;
+    if (fd >= 0) {
+        uint8_t record[kRecordSize] = {};
+        size_t have = 0;
+        while (have < kRecordSize) {
+            const ssize_t n = ::read(fd, record + have, kRecordSize - have);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            have += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        // A short file is read as far as it goes; the rest stays zero.
+        std::memcpy(m_record, record, kRecordSize);
+        read = true;
+    }
+    if (!read) {
+        std::memset(m_record, 0, kRecordSize);
+        Save();
+    }
+    return read;
+}
+
+bool CServerSettings::Save() const {
+    const auto path = FilePath();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    ::chmod(path.parent_path().c_str(), 0700);
+    const std::string temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, m_record, kRecordSize) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string CServerSettings::GetPassword() const {
+    const char* text = reinterpret_cast<const char*>(m_record);
+    return std::string(text, ::strnlen(text, kPasswordSize));
+}
+
+bool CServerSettings::CheckPassword(std::string_view sent) const {
+    return sent == GetPassword();
+}
+
+int CServerSettings::ChangePassword(std::string_view oldPassword, std::string_view newPassword,
+                                    std::string_view verify) {
+    if (oldPassword != GetPassword())
+        return kOldPasswordMismatch;
+    if (newPassword != verify)
+        return kVerifyMismatch;
+    std::memset(m_record, 0, kPasswordSize);
+    std::memcpy(m_record, newPassword.data(), std::min(newPassword.size(), kPasswordSize));
+    return kPasswordChanged;
+}

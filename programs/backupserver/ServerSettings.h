@@ -1,0 +1,54 @@
+// CServerSettings, the backup server's settings record: 44 bytes in CfgClientInfo.cfv of the
+// ConfigVFT folder (the client program reads the same file for its server's password). Only the
+// password, bytes 0 to 7, is used; the other bytes are written back as they were read. The file
+// is readable and writable by its owner only, written whole and atomically; the password never
+// reaches a log.
+//
+// The server's other settings live in the settings store under HKLM SOFTWARE\ZER4\BackupServer:
+// BackupRoot, the folder that every file and folder a client names must lie in (default
+// <station root>/drives, where the drive letters' folders are), and BindAddress, the address the
+// server listens on (default all local addresses).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class CServerSettings {
+public:
+    static constexpr size_t kRecordSize = 44;
+    static constexpr size_t kPasswordSize = 8;
+    static constexpr std::string_view kSettingsKey = "SOFTWARE\\ZER4\\BackupServer";
+
+    // Results of ChangePassword: the string ids of the password dialog's messages.
+    static constexpr int kPasswordChanged = 0;
+    static constexpr int kOldPasswordMismatch = 2;
+    static constexpr int kVerifyMismatch = 3;
+
+    CServerSettings() = default;
+
+    // Reads the record; when the file cannot be read, the zero record (empty password) is used and
+    // written. false when it could not be read.
+    bool Load();
+    // Makes the folders and writes the whole record. false when it cannot be written.
+    bool Save() const;
+
+    // The stored password text: bytes 0 to 7, up to the first NUL.
+    std::string GetPassword() const;
+    // True when the text a client sent equals the stored password exactly.
+    bool CheckPassword(std::string_view sent) const;
+    // The password dialog's rules: the old password must match the stored one and the new one its
+    // verification; then the 8-byte field becomes the new password, NUL-padded (longer texts are
+    // cut at 8). kPasswordChanged, kOldPasswordMismatch or kVerifyMismatch; nothing is saved here.
+    int ChangePassword(std::string_view oldPassword, std::string_view newPassword, std::string_view verify);
+
+    const uint8_t* Record() const { return m_record; }
+
+    static std::filesystem::path FilePath();
+    static std::filesystem::path BackupRoot();
+    static std::string BindAddress();
+
+private:
+    uint8_t m_record[kRecordSize] = {};
+};
