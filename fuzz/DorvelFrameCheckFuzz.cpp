@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t version = versions[data[0] % 3];
     const size_t length = size - 1;
     // An exact-size heap copy, so that a read past the frame meets the sanitizer.
-    BYTE* bytes = new BYTE[length + 1];
+    BYTE* bytes = new BYTE[length]; // a zero-length array is valid, and any read of it is caught
     if (length)
         std::memcpy(bytes, data + 1, length);
     const long check = CheckFrameBuffer(bytes, length, version);

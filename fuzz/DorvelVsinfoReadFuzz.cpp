@@ -9,7 +9,8 @@
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    uint8_t* bytes = new uint8_t[size + 1];
+    // An exact-size heap copy, so that a read past the record meets the sanitizer.
+    uint8_t* bytes = new uint8_t[size];
     if (size)
         std::memcpy(bytes, data, size);
     CVIFManager manager;
