@@ -1,0 +1,256 @@
+// A backup server on 127.0.0.1 with a fresh station root, a view that records what the server
+// shows, a transfer client that records its notices, and a raw client that speaks frames directly.
+#pragma once
+
+#include "libs/filetransfer/ferrow/VFTClientSocket.h"
+#include "libs/filetransfer/ferrow/VFileTransClientMain.h"
+#include "libs/filetransfer/lanmere/FTMessages.h"
+#include "libs/filetransfer/lanmere/FrameAssembler.h"
+#include "libs/filetransfer/lanmere/FrameSender.h"
+#include "platform/base/DriveMap.h"
+#include "platform/base/Settings.h"
+#include "programs/backupserver/BackupServerCore.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tandrel_test {
+
+inline constexpr uint32_t kWaitMs = 10000;
+
+class RecordingView : public CBackupServerView {
+public:
+    void AddLogLine(const std::string& text) override { Record(m_log, text); }
+    void AddSession(const SessionRow& row) override {
+        Record(m_rows, "add " + row.clientText + " " + row.title);
+    }
+    int UpdateUpload(const SessionRow& row) override {
+        Record(m_rows, "upload " + row.currentFile + " " + std::to_string(row.receivedSize) + "/" +
+                           std::to_string(row.totalSize));
+        return 0;
+    }
+    int UpdateAviProgress(const SessionRow& row) override {
+        Record(m_rows, "avi " + row.currentFile);
+        return 0;
+    }
+    void RemoveSession(const std::string& clientText) override { Record(m_rows, "remove " + clientText); }
+
+    std::vector<std::string> Log() const {
+        std::lock_guard guard(m_lock);
+        return {m_log.begin(), m_log.end()};
+    }
+    std::vector<std::string> Rows() const {
+        std::lock_guard guard(m_lock);
+        return {m_rows.begin(), m_rows.end()};
+    }
+    // Waits for a log or row line equal to text.
+    bool WaitFor(const std::string& text, uint32_t ms = kWaitMs) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            for (const auto& l : m_log)
+                if (l == text)
+                    return true;
+            for (const auto& r : m_rows)
+                if (r == text)
+                    return true;
+            return false;
+        });
+    }
+
+private:
+    void Record(std::deque<std::string>& list, const std::string& text) {
+        std::lock_guard guard(m_lock);
+        list.push_back(text);
+        m_changed.notify_all();
+    }
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_log;
+    std::deque<std::string> m_rows;
+};
+
+struct Notice {
+    int32_t id = 0;
+    intptr_t param1 = 0;
+    uint32_t param2 = 0;
+    std::vector<uint8_t> data;
+};
+
+class TestClient : public CVFileTransClientMain {
+public:
+    ~TestClient() override { RemoveAllClientSocket(); }
+
+    void OnReceiveMsg(CVFTMsg& msg) override {
+        Notice notice{msg.m_nID, msg.m_nParam1, msg.m_nParam2, {}};
+        if (msg.m_pData && msg.m_nLength > 0)
+            notice.data.assign(msg.m_pData, msg.m_pData + msg.m_nLength);
+        // The data of a notice without auto-free belongs to the owner.
+        if (msg.m_bAutoFree != 1)
+            msg.Clear();
+        std::lock_guard guard(m_lock);
+        m_notices.push_back(std::move(notice));
+        m_changed.notify_all();
+    }
+
+    // The next notice, whatever it is.
+    std::optional<Notice> Next(uint32_t ms = kWaitMs) {
+        std::unique_lock lock(m_lock);
+        if (!m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !m_notices.empty(); }))
+            return std::nullopt;
+        Notice n = std::move(m_notices.front());
+        m_notices.pop_front();
+        return n;
+    }
+    bool HasNotice() {
+        std::lock_guard guard(m_lock);
+        return !m_notices.empty();
+    }
+
+    void Request(int32_t id, uint32_t handle, const void* data = nullptr, int length = 0) {
+        CVFTMsg msg;
+        msg.CreateMsg(id, 0, handle, length, data, 1);
+        Process(msg);
+    }
+    void Connect(const char* password, const char* title = "Nightly", const char* id = "site-7") {
+        tagCONNECT_INFORMATION info{};
+        info.threadTag = 77;
+        std::strcpy(info.address, "127.0.0.1");
+        std::strncpy(info.clientId, id, sizeof info.clientId);
+        std::strncpy(info.title, title, sizeof info.title);
+        std::strncpy(info.password, password, sizeof info.password);
+        Request(VFTMSG_CONNECT, 0, &info, sizeof info);
+    }
+    // Connects and waits for the login answer: the connection's handle when accepted, else 0.
+    uint32_t Login(const char* password, const char* title = "Nightly") {
+        Connect(password, title);
+        const auto answer = Next();
+        if (!answer || answer->id != VFTMSG_LOGIN_ACCEPTED)
+            return 0;
+        return answer->param2;
+    }
+    void Upload(uint32_t handle, const std::filesystem::path& source, const std::string& destination,
+                bool overwrite = true) {
+        tagUPLOAD_FILE_INFO info{};
+        std::strncpy(info.source, source.c_str(), sizeof info.source - 1);
+        std::strncpy(info.destination, destination.c_str(), sizeof info.destination - 1);
+        info.overwrite = overwrite ? 1 : 0;
+        Request(VFTMSG_UPLOAD, handle, &info, sizeof info);
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<Notice> m_notices;
+};
+
+// A client that sends frames of its own making.
+class RawClient {
+public:
+    bool Connect(uint16_t port) { return m_socket.Connect("127.0.0.1", port, kWaitMs) == plat::net::kNetOk; }
+    bool Send(const ft::Bytes& payload) { return m_sender.Send(payload) == plat::net::kNetOk; }
+    bool SendRaw(const std::vector<uint8_t>& bytes) {
+        return m_socket.SendAll(bytes.data(), bytes.size(), kWaitMs) == 0;
+    }
+    // The next reply payload; nothing when the connection closed or nothing came in time.
+    std::optional<std::vector<uint8_t>> Receive(uint32_t ms = kWaitMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (m_pending.empty()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return std::nullopt;
+            uint8_t buffer[8192];
+            const int n = m_socket.Receive(buffer, sizeof buffer, static_cast<uint32_t>(left.count()));
+            if (n <= 0)
+                return std::nullopt;
+            std::vector<ft::Payload> payloads;
+            m_assembler.Feed(buffer, static_cast<size_t>(n), payloads);
+            for (auto& p : payloads)
+                m_pending.emplace_back(p.data.get(), p.data.get() + p.length);
+        }
+        auto payload = std::move(m_pending.front());
+        m_pending.pop_front();
+        return payload;
+    }
+    std::optional<uint16_t> ReceiveCode(uint32_t ms = kWaitMs) {
+        const auto payload = Receive(ms);
+        if (!payload)
+            return std::nullopt;
+        return ft::PayloadCode(*payload);
+    }
+    // True when the server closes the connection.
+    bool WaitClosed(uint32_t ms = kWaitMs) {
+        uint8_t byte;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const int n = m_socket.Receive(&byte, 1, 100);
+            if (n == plat::net::kNetClosed || n == plat::net::kNetError)
+                return true;
+        }
+        return false;
+    }
+    bool Login(const char* password, const char* title = "Raw") {
+        char id[16] = "raw";
+        char t[64] = {};
+        char p[8] = {};
+        std::strncpy(t, title, sizeof t);
+        std::strncpy(p, password, sizeof p);
+        return Send(ft::EncodeLogin(id, t, p)) && ReceiveCode() == ft::kRepLoginAccepted;
+    }
+    static ft::Bytes Block(const std::string& bytes) {
+        ft::Bytes out(12);
+        const ft::FT_DATA_BLOCK head{{ft::kMarker, ft::kCmdData}, 0, static_cast<uint16_t>(bytes.size()), 0};
+        std::memcpy(out.data(), &head, sizeof head);
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return out;
+    }
+    void Close() { m_socket.Close(); }
+
+private:
+    plat::net::TcpSocket m_socket;
+    ft::FrameSender m_sender{m_socket};
+    ft::FrameAssembler m_assembler{ft::kMaxReplyPayload};
+    std::deque<std::vector<uint8_t>> m_pending;
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress",
+                                  "127.0.0.1");
+        std::filesystem::create_directories(plat::DriveFolder('C'));
+        std::filesystem::create_directories(plat::DriveFolder('D'));
+        m_server = std::make_unique<CBackupServerCore>(&m_view);
+        m_server->SetCompressorLister([] {
+            return std::vector<std::string>{"MPEG-4 part 2", "Microsoft MPEG-4 V2"};
+        });
+        ASSERT_TRUE(m_server->Start(uint16_t{0}));
+        m_port = m_server->GetPort();
+        // The client finds the server's port where both ends read it.
+        plat::Settings::SetString(plat::Hive::LocalMachine, ft::kPortKey, ft::kPortValue,
+                                  std::to_string(m_port));
+    }
+    void TearDown() override { m_server.reset(); }
+
+    void SetPassword(const char* password) {
+        ASSERT_EQ(m_server->ChangePassword("", password, password), CServerSettings::kPasswordChanged);
+    }
+    std::filesystem::path Local(const std::string& windowsPath) { return plat::ToLocalPath(windowsPath); }
+
+    testing_support::TempStation m_station;
+    RecordingView m_view;
+    std::unique_ptr<CBackupServerCore> m_server;
+    uint16_t m_port = 0;
+};
+
+} // namespace tandrel_test
