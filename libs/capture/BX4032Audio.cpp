@@ -1,5 +1,7 @@
 #include "libs/capture/BX4032Audio.h"
 
+#include <exception>
+
 BX4032Audio::BX4032Audio() = default;
 
 BX4032Audio::~BX4032Audio() {
@@ -25,7 +27,11 @@ bool BX4032Audio::Initiate(ULONG) {
     m_board = board;
     m_boardSerial = board->Serial();
     board->SetActiveAudioMask(m_activeAudio);
-    board->SetupAudio();
+    try {
+        board->SetupAudio();
+    } catch (const std::exception&) {
+        // Out of memory: attached, but without live audio.
+    }
     return true;
 }
 

@@ -49,10 +49,20 @@ uint32_t PackSize(uint32_t width, uint32_t height) {
     return width << 16 | height;
 }
 
-void ReportWaitFailure(const char* thread, uint32_t result) {
-    std::string text = std::string(thread) + "::WaitForSingleObject::";
-    text += result == plat::kWaitTimeout ? "WAIT_TIMEOUT!\n" : "WAIT_FAILED!\n";
-    OutputDebugStringA(text.c_str());
+// The debug texts of a capture thread's failed wait, by thread: time-out, failure.
+struct WaitTexts {
+    const char* timeout;
+    const char* failed;
+};
+constexpr WaitTexts kVideoWaitTexts = {"Video::WaitForSingleObject::WAIT_TIMEOUT!\n",
+                                       "Video::WaitForSingleObject::WAIT_FAILED!\n"};
+constexpr WaitTexts kAudioWaitTexts = {"Audio::WaitForSingleObject::WAIT_TIMEOUT!\n",
+                                       "Audio::WaitForSingleObject::WAIT_FAILED!\n"};
+constexpr WaitTexts kLiveWaitTexts = {"LiveAudio::WaitForSingleObject::WAIT_TIMEOUT!\n",
+                                      "LiveAudio::WaitForSingleObject::WAIT_FAILED!\n"};
+
+void ReportWaitFailure(const WaitTexts& texts, uint32_t result) {
+    OutputDebugStringA(result == plat::kWaitTimeout ? texts.timeout : texts.failed);
 }
 
 } // namespace
@@ -155,8 +165,11 @@ bool CBX4032Board::Open() {
         FreeBuffers();
         return false;
     }
-    m_open = true;
-    TimerQueue::Instance().Set(kPresentTimerId, kPresentTimerMs, [this] { RefreshPresentMap(); });
+    m_open.store(true);
+    if (!TimerQueue::Instance().Set(kPresentTimerId, kPresentTimerMs, [this] { RefreshPresentMap(); })) {
+        Close();
+        return false;
+    }
     return true;
 }
 
@@ -216,9 +229,8 @@ bool CBX4032Board::OpenDevice() {
 }
 
 void CBX4032Board::Close() {
-    if (!m_open)
+    if (!m_open.exchange(false))
         return;
-    m_open = false;
     // The threads end through their exit event; every wait of theirs includes it.
     m_exit.Set();
     m_videoThread.Join();
@@ -500,7 +512,7 @@ void CBX4032Board::VideoThread() {
         if (result == plat::kWaitObject0 + kChips)
             return;
         if (result >= plat::kWaitObject0 + kChips) {
-            ReportWaitFailure("Video", result);
+            ReportWaitFailure(kVideoWaitTexts, result);
             continue;
         }
         const uint32_t chip = result - plat::kWaitObject0;
@@ -612,7 +624,7 @@ void CBX4032Board::AudioThread() {
         if (result == plat::kWaitObject0 + kAudioChannelCount)
             return;
         if (result >= plat::kWaitObject0 + kAudioChannelCount) {
-            ReportWaitFailure("Audio", result);
+            ReportWaitFailure(kAudioWaitTexts, result);
             continue;
         }
         const uint32_t camera = result - plat::kWaitObject0;
@@ -657,7 +669,7 @@ void CBX4032Board::LiveAudioThread() {
         if (result == plat::kWaitObject0 + 1)
             return;
         if (result != plat::kWaitObject0) {
-            ReportWaitFailure("LiveAudio", result);
+            ReportWaitFailure(kLiveWaitTexts, result);
             continue;
         }
         const uint32_t size = std::min(m_liveBlockSize.load(), kLiveBlockSize);

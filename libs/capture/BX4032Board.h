@@ -56,9 +56,11 @@ public:
     // board it attached to has been closed (even when a new one took the same address).
     uint64_t Serial() const { return m_serial; }
 
+    // Allocates the buffers, opens the board and starts the threads and the one-second timer.
+    // False, with nothing left open, on failure. May throw std::bad_alloc; its caller catches.
     bool Open();
     void Close();
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const { return m_open.load(); }
 
     // Programs the chips with the device tables and starts video (and audio when it runs).
     void StartCapture();
@@ -139,7 +141,7 @@ private:
     static std::atomic<WORD> s_presentMap;
 
     uint64_t m_serial = 0;
-    bool m_open = false;
+    std::atomic<bool> m_open{false};
     bool m_copySupported = false;
 
     // Buffers, allocated at open.

@@ -4,6 +4,7 @@
 #include "platform/capture/WaveOutApi.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 namespace {
@@ -32,6 +33,17 @@ CBX4032Board* BX4032Video::OpenedBoard() const {
 }
 
 bool BX4032Video::Initiate(ULONG card) {
+    try {
+        return Open(card);
+    } catch (const std::exception&) {
+        // Out of memory part way: nothing stays open.
+        Release();
+        m_initiated = 0;
+        return false;
+    }
+}
+
+bool BX4032Video::Open(ULONG card) {
     if (m_initiated)
         return true;
     if (!CDecoderVideo1::Initiate(card))
@@ -49,17 +61,11 @@ bool BX4032Video::Initiate(ULONG card) {
         return false;
     }
     CBX4032Board::SetOpenBoard(m_board.get());
-    try {
-        m_brightness.assign(m_channelCount, kInitialBrightness);
-        m_hue.assign(m_channelCount, kInitialHue);
-        m_contrast.assign(m_channelCount, kInitialContrast);
-        m_saturationU.assign(m_channelCount, 0);
-        m_saturationV.assign(m_channelCount, 0);
-    } catch (const std::bad_alloc&) {
-        Release();
-        m_initiated = 0;
-        return false;
-    }
+    m_brightness.assign(m_channelCount, kInitialBrightness);
+    m_hue.assign(m_channelCount, kInitialHue);
+    m_contrast.assign(m_channelCount, kInitialContrast);
+    m_saturationU.assign(m_channelCount, 0);
+    m_saturationV.assign(m_channelCount, 0);
     // Nothing is written to the board: it keeps its own settings until the first Set call.
     m_board->SetAllFullWidth(1);
     m_board->SetGeometrySelector(0);

@@ -130,6 +130,7 @@ protected:
     bool setupRegisters(ULONG, ULONG, LONG, LONG, bool, bool) { return true; }
 
 private:
+    bool Open(ULONG card); // Initiate's steps; may throw std::bad_alloc
     CBX4032Board* OpenedBoard() const;
     bool ValidCamera(ULONG camera) const { return camera < m_channelCount && camera < m_brightness.size(); }
 

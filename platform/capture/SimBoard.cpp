@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <thread>
 
 namespace plat::capture {
@@ -435,7 +436,11 @@ uint32_t SimBoard::HostWaitsExpired() const {
 void SimBoard::Log(BoardLibrary library, uint8_t ordinal, std::array<uint32_t, 4> args) {
     if (m_calls.size() >= kCallLogLimit)
         m_calls.pop_front();
-    m_calls.push_back(BoardCall{library, ordinal, args});
+    try {
+        m_calls.push_back(BoardCall{library, ordinal, args});
+    } catch (const std::exception&) {
+        // Out of memory: the call goes unlogged; the board still does it.
+    }
 }
 
 BOOL SimBoard::DeviceInfo(BYTE* id, BYTE* revision, BYTE* inputs) {
@@ -513,8 +518,11 @@ void SimBoard::SetScanList(const BYTE* inputs, DWORD length) {
     Log(BoardLibrary::Ulmora, 17, {length, 0, 0, 0});
     if ((!inputs && length > 0) || length > kInputCount)
         return;
-    m_scanList.set = true;
-    m_scanList.inputs.assign(inputs, inputs + length);
+    try {
+        m_scanList.inputs.assign(inputs, inputs + length);
+        m_scanList.set = true;
+    } catch (const std::exception&) {
+    }
 }
 
 void SimBoard::SetChipSwitchingList(DWORD chip, const BYTE* inputs, DWORD length) {
@@ -525,7 +533,10 @@ void SimBoard::SetChipSwitchingList(DWORD chip, const BYTE* inputs, DWORD length
     // A list naming an input the board does not have is refused whole.
     if (std::any_of(inputs, inputs + length, [](BYTE input) { return input >= kInputCount; }))
         return;
-    m_chips[chip].SetList(inputs, length);
+    try {
+        m_chips[chip].SetList(inputs, length);
+    } catch (const std::exception&) {
+    }
 }
 
 int SimBoard::ReadVideoPresent(WORD* present) {
@@ -542,9 +553,12 @@ void SimBoard::SetScanListBySelector(DWORD selector, const BYTE* inputs, DWORD l
     Log(BoardLibrary::Ulmora, 16, {selector, length, 0, 0});
     if ((!inputs && length > 0) || length > kInputCount)
         return;
-    m_selectorList.set = true;
-    m_selectorList.selector = selector;
-    m_selectorList.inputs.assign(inputs, inputs + length);
+    try {
+        m_selectorList.inputs.assign(inputs, inputs + length);
+        m_selectorList.set = true;
+        m_selectorList.selector = selector;
+    } catch (const std::exception&) {
+    }
 }
 
 void SimBoard::Start(DWORD code) {
@@ -625,10 +639,13 @@ void SimBoard::ResetSwitch(DWORD a, DWORD b, DWORD c, const BYTE* fullWidth, DWO
     Log(BoardLibrary::Ulmora, 24, {a, b, c, selector});
     m_resetSwitch.set = true;
     m_resetSwitch.selector = selector;
-    if (fullWidth)
-        m_resetSwitch.inputs.assign(fullWidth, fullWidth + kInputCount);
-    else
-        m_resetSwitch.inputs.clear();
+    try {
+        if (fullWidth)
+            m_resetSwitch.inputs.assign(fullWidth, fullWidth + kInputCount);
+        else
+            m_resetSwitch.inputs.clear();
+    } catch (const std::exception&) {
+    }
 }
 
 void SimBoard::Close() {

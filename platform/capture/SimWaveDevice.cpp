@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 
 struct SimWaveOutHandle {
     int unused;
@@ -100,7 +101,11 @@ bool SimWaveDevice::IsHandle(HWAVEOUT device) const {
 
 void SimWaveDevice::Play(const WAVEHDR& header) {
     const BYTE* data = reinterpret_cast<const BYTE*>(header.lpData);
-    m_played.insert(m_played.end(), data, data + header.dwBufferLength);
+    try {
+        m_played.insert(m_played.end(), data, data + header.dwBufferLength);
+    } catch (const std::exception&) {
+        // Out of memory: the bytes play but are not kept.
+    }
     while (m_played.size() > kPlayedLimit)
         m_played.pop_front();
     m_playedTotal += header.dwBufferLength;

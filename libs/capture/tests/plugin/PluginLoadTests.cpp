@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -50,7 +51,9 @@ TEST_F(PluginTest, EntryNamesItsVersionAndFactories) {
 
 TEST_F(PluginTest, LoadedDriverCapturesFromTheBoard) {
     ASSERT_NE(m_entry, nullptr);
-    CDecoderVideoCapturer1* capturer = m_entry->CreateVideoCapturer();
+    // Deleted through their driver interfaces before the library is closed, whatever fails.
+    std::unique_ptr<CDecoderVideoCapturer1> owner(m_entry->CreateVideoCapturer());
+    CDecoderVideoCapturer1* capturer = owner.get();
     ASSERT_NE(capturer, nullptr);
     EXPECT_EQ(m_entry->VideoOfCapturer(capturer), nullptr);
     ASSERT_TRUE(m_entry->InitiateVideoCapturer(capturer, 0));
@@ -72,13 +75,14 @@ TEST_F(PluginTest, LoadedDriverCapturesFromTheBoard) {
     capturer->StopCapture(3);
     EXPECT_FALSE(SimBoard::Instance().VideoRunning());
 
-    CDecoderAudioCapturer1* audio = m_entry->CreateAudioCapturer();
+    std::unique_ptr<CDecoderAudioCapturer1> audio(m_entry->CreateAudioCapturer());
     ASSERT_NE(audio, nullptr);
     EXPECT_TRUE(audio->Initiate(0));
     EXPECT_TRUE(audio->StartCapture(0));
     EXPECT_TRUE(SimBoard::Instance().AudioRunning());
-    delete audio;
-    delete capturer;
+    audio.reset();
+    EXPECT_FALSE(SimBoard::Instance().AudioRunning());
+    owner.reset();
     EXPECT_FALSE(SimBoard::Instance().IsMapped());
 }
 
