@@ -167,10 +167,14 @@ bool CServiceManager::ParseVersion(std::string_view text, float& number, int& pa
 }
 
 bool CServiceManager::IsVersionAtLeast(std::string_view version) const {
+    return CompareVersions(GetSiteVersion(), version);
+}
+
+bool CServiceManager::CompareVersions(std::string_view siteVersion, std::string_view required) {
     float needNumber = 0, siteNumber = 0;
     int needPatch = 0, needAlpha = 0, sitePatch = 0, siteAlpha = 0;
-    if (!ParseVersion(version, needNumber, needPatch, needAlpha) ||
-        !ParseVersion(GetSiteVersion(), siteNumber, sitePatch, siteAlpha))
+    if (!ParseVersion(required, needNumber, needPatch, needAlpha) ||
+        !ParseVersion(siteVersion, siteNumber, sitePatch, siteAlpha))
         return false;
     if (siteNumber != 0 && needNumber != 0 && siteNumber != needNumber)
         return siteNumber > needNumber;
@@ -249,12 +253,13 @@ void CServiceManager::DeletePtzSpec() {
 }
 
 void CServiceManager::StopSession() {
+    // The session thread and any request still waiting learn of it first.
+    m_bStop.store(true);
+    m_Closed.Set();
     m_Control.Close();
     m_Video.Close();
     m_bConnected.store(false);
     m_bLoggedIn.store(false);
-    m_bStop.store(true);
-    m_Closed.Set();
     DeletePtzSpec();
 }
 
@@ -287,10 +292,8 @@ int CServiceManager::CloseConnect() {
         already = m_bClosing;
         m_bClosing = true;
     }
-    if (!already) {
-        m_LinkEvents[kControlData]->Set(); // wakes the session thread
+    if (!already)
         StopSession();
-    }
     WaitSessionThread();
     return 1;
 }
@@ -317,10 +320,18 @@ bool CServiceManager::TakeAndDispatch(CServiceChannel& link) {
 }
 
 unsigned CServiceManager::ThreadProc(void*) {
-    plat::Event* const all[] = {m_LinkEvents[kControlData].get(),      m_LinkEvents[kVideoData].get(),
-                                m_LinkEvents[kControlSendEnded].get(), m_LinkEvents[kControlRecvEnded].get(),
-                                m_LinkEvents[kVideoSendEnded].get(),   m_LinkEvents[kVideoRecvEnded].get()};
-    const std::span<plat::Event* const> dataOnly(all, 2);
+    // The six link events in their order, then the close of the session, which only wakes the
+    // thread to see its stop flag.
+    plat::Event* const all[] = {m_LinkEvents[kControlData].get(),
+                                m_LinkEvents[kVideoData].get(),
+                                m_LinkEvents[kControlSendEnded].get(),
+                                m_LinkEvents[kControlRecvEnded].get(),
+                                m_LinkEvents[kVideoSendEnded].get(),
+                                m_LinkEvents[kVideoRecvEnded].get(),
+                                &m_Closed};
+    constexpr uint32_t kWakeAll = 6;
+    plat::Event* const dataOnly[] = {all[kControlData], all[kVideoData], &m_Closed};
+    constexpr uint32_t kWakeDataOnly = 2;
     // A link that ended while the connect procedure held the busy flag: the teardown waits for
     // the flag to clear, and meanwhile the ended events (which stay set) are no longer waited on,
     // so the thread does not spin on them.
@@ -335,8 +346,8 @@ unsigned CServiceManager::ThreadProc(void*) {
             continue;
         }
         const uint32_t r =
-            plat::WaitForAny(linkLost ? dataOnly : std::span<plat::Event* const>(all), kSessionTurnMs);
-        if (r == plat::kWaitTimeout)
+            linkLost ? plat::WaitForAny(dataOnly, kSessionTurnMs) : plat::WaitForAny(all, kSessionTurnMs);
+        if (r == plat::kWaitTimeout || r == plat::kWaitObject0 + (linkLost ? kWakeDataOnly : kWakeAll))
             continue;
         if (r == plat::kWaitObject0 + kControlData) {
             all[kControlData]->Reset();

@@ -64,6 +64,8 @@ public:
     // Splits a version text at blanks and hyphens: the piece with a period is the number, a piece
     // holding PATCH or ALPHA gives that level; false when none of the three is found.
     static bool ParseVersion(std::string_view text, float& number, int& patch, int& alpha);
+    // The comparison IsVersionAtLeast makes of a site's version text with a required one.
+    static bool CompareVersions(std::string_view siteVersion, std::string_view required);
     bool IsSecondGenSite() const { return m_bSecondGen.load(); }
     void SetSiteName(std::string_view name);
     std::string GetSiteName() const;

@@ -1,0 +1,190 @@
+#include "SessionTestSupport.h"
+
+#include "source/center/common/AppUtil.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteSetupStore.h"
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using namespace session_test;
+
+// Leaves the process-wide stack empty whatever a test did.
+class SiteContexts : public SiteFixture {
+protected:
+    void TearDown() override {
+        while (g_nSiteTop >= 0) {
+            g_nCurSite = g_nSiteTop;
+            g_pCurSession = g_apSiteSession[g_nCurSite];
+            g_pCurSiteStore = g_apSiteStore[g_nCurSite];
+            CloseSiteContext();
+        }
+        FreeSiteGlobals();
+        SiteFixture::TearDown();
+    }
+    // Makes slot current, as the code that switches between open sites does.
+    static void MakeCurrent(int slot) {
+        g_nCurSite = slot;
+        g_pCurSession = g_apSiteSession[slot];
+        g_pCurSiteStore = g_apSiteStore[slot];
+    }
+};
+
+TEST_F(SiteContexts, OpenSixteenMakeCurrentAndClose) {
+    main.lanMode = true;
+    for (int i = 0; i < kMaxSiteContexts; ++i) {
+        ASSERT_TRUE(OpenSiteContext(&main));
+        EXPECT_EQ(g_nSiteTop, i);
+        EXPECT_EQ(g_nCurSite, i);
+        ASSERT_NE(g_pCurSession, nullptr);
+        ASSERT_NE(g_pCurSiteStore, nullptr);
+        EXPECT_EQ(g_pCurSession->GetSessionIndex(), i);
+        EXPECT_EQ(g_pCurSiteStore->m_nSiteModel, 2000);
+        ASSERT_NE(g_pCurSiteStore->m_pSiteInfo, nullptr);
+        EXPECT_EQ(g_anSiteExpiryState[i], 2);
+        g_pCurSiteStore->m_wCameraMask1 = uint16_t(i);
+        g_aSiteEtc[i][0] = uint8_t(100 + i);
+    }
+    EXPECT_EQ(g_pMainDlg, &main);
+    EXPECT_EQ(g_bLanMode, 1);
+    EXPECT_FALSE(OpenSiteContext(&main)); // the seventeenth
+    EXPECT_EQ(g_nSiteTop, 15);
+
+    // Close slot 5 while it is current: the later slots move down, renumbered, with their Etc.
+    MakeCurrent(5);
+    CServiceManager* sixth = g_apSiteSession[6];
+    CloseSiteContext();
+    EXPECT_EQ(g_nSiteTop, 14);
+    EXPECT_EQ(g_nCurSite, 5);
+    EXPECT_EQ(g_pCurSession, sixth);
+    EXPECT_EQ(sixth->GetSessionIndex(), 5);
+    EXPECT_EQ(g_pCurSiteStore->m_wCameraMask1, 6);
+    EXPECT_EQ(g_aSiteEtc[5][0], 106);
+    EXPECT_EQ(g_aSiteEtc[14][0], 115);
+    EXPECT_EQ(g_aSiteEtc[15][0], 0);
+    EXPECT_EQ(g_apSiteSession[15], nullptr);
+    main.Read([&] {
+        ASSERT_EQ(main.moves.size(), 10u);
+        EXPECT_EQ(main.moves.front(), (std::pair<int, int>{6, 5}));
+        EXPECT_EQ(main.moves.back(), (std::pair<int, int>{15, 14}));
+        EXPECT_EQ(main.cleared, std::vector<int>{15});
+    });
+
+    // Closing the top makes the one below current.
+    MakeCurrent(14);
+    CloseSiteContext();
+    EXPECT_EQ(g_nSiteTop, 13);
+    EXPECT_EQ(g_nCurSite, 13);
+    EXPECT_EQ(g_pCurSession, g_apSiteSession[13]);
+
+    while (g_nSiteTop > 0)
+        CloseSiteContext();
+    EXPECT_EQ(g_nCurSite, 0);
+    CloseSiteContext();
+    EXPECT_EQ(g_nSiteTop, -1);
+    EXPECT_EQ(g_nCurSite, -1);
+    EXPECT_EQ(g_pCurSession, nullptr);
+    EXPECT_EQ(g_pCurSiteStore, nullptr);
+}
+
+TEST_F(SiteContexts, ThreeContextsClosingTheMiddle) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(OpenSiteContext(&main));
+    CServiceManager* third = g_apSiteSession[2];
+    MakeCurrent(1);
+    CloseSiteContext();
+    EXPECT_EQ(g_nSiteTop, 1);
+    EXPECT_EQ(g_apSiteSession[1], third);
+    EXPECT_EQ(third->GetSessionIndex(), 1);
+    MakeCurrent(1);
+    CloseSiteContext();
+    EXPECT_EQ(g_nCurSite, 0);
+}
+
+TEST_F(SiteContexts, SixteenLiveSessions) {
+    for (int i = 0; i < kMaxSiteContexts; ++i) {
+        ASSERT_TRUE(OpenSiteContext(&main));
+        ASSERT_EQ(g_pCurSession->Connect("127.0.0.1", ("Site " + std::to_string(i)).c_str()), 0);
+        ASSERT_TRUE(g_pCurSession->Login("code", "pw"));
+    }
+    ASSERT_TRUE(site.WaitForControlLinks(kMaxSiteContexts, kAnswerWaitMs));
+    // The site's alive notices reach the main window tagged with each session's slot.
+    site.SetAliveInterval(20);
+    ASSERT_TRUE(main.WaitFor([&] {
+        std::set<uintptr_t> slots;
+        for (const auto& p : main.posted)
+            if (p.message == WM_SITE_ALIVE)
+                slots.insert(p.wParam);
+        return slots.size() == size_t(kMaxSiteContexts);
+    }));
+    site.SetAliveInterval(0);
+    // Each asks its own question and gets its own answer.
+    for (int i = 0; i < kMaxSiteContexts; ++i)
+        EXPECT_EQ(g_apSiteSession[i]->Query1910(), 7);
+    while (g_nSiteTop >= 0) {
+        MakeCurrent(g_nSiteTop / 2);
+        g_pCurSession->CloseConnect();
+        CloseSiteContext();
+    }
+    EXPECT_TRUE(site.WaitForNoLinks(kAnswerWaitMs));
+    EXPECT_EQ(main.CountPosts(WM_SITE_SESSION_CLOSED), 0);
+}
+
+TEST_F(SiteContexts, StoreLoadsAndSaves) {
+    ASSERT_TRUE(OpenSiteContext(&main));
+    CSiteSetupStore& store = *g_pCurSiteStore;
+    const std::string folder = GetAppDirectory() + "\\dizude\\S\\";
+    station.WriteFile("dizude/S/HWSetup.dat", std::string(10, '\x07'));
+    station.WriteFile("dizude/S/ACSetup.dat", std::string(600, '\x08'));
+    station.WriteFile("dizude/S/CCSetup.dat", std::string("\x01\x00\x00\x00\x09", 5));
+    station.WriteFile("dizude/S/Ptzspec.dat", std::string(2432, '\x0A'));
+    station.WriteFile("dizude/S/Etc.dat", std::string(150, '\x0B'));
+
+    ASSERT_TRUE(store.LoadHwSetup(folder + "hwsetup.dat")); // names are found ignoring case
+    EXPECT_EQ(store.m_bHwLoaded, 1);
+    EXPECT_EQ(store.m_abHwSetup[9], 7);
+    EXPECT_EQ(store.m_abHwSetup[10], 0); // a shorter file leaves the rest zero
+    ASSERT_TRUE(store.LoadAcSetup(folder + "ACSetup.dat"));
+    EXPECT_EQ(store.m_abAcSetup[499], 8);
+    ASSERT_TRUE(store.LoadCcSetup(folder + "CCSetup.dat"));
+    EXPECT_EQ(store.m_nCcValue, 1);
+    ASSERT_TRUE(store.LoadPtzSpec(folder + "Ptzspec.dat"));
+    EXPECT_EQ(store.m_abPtzSpec[2431], 10);
+    ASSERT_TRUE(store.LoadEtcSetup(folder + "Etc.dat"));
+    EXPECT_EQ(store.m_bEtcLoaded, 1);
+    EXPECT_EQ(g_aSiteEtc[0][99], 0x0B);
+
+    store.m_abHwSetup[0] = 0x55;
+    ASSERT_TRUE(store.SaveHwSetup(folder + "HWSetup.dat"));
+    EXPECT_EQ(testing_support::TempStation::ReadFile(station.Root() / "dizude/S/HWSetup.dat").size(),
+              CSiteSetupStore::kHwSetupSize);
+
+    // Missing files: false, and the blocks are left clear.
+    EXPECT_FALSE(store.LoadCcSetup(folder + "missing.dat"));
+    EXPECT_EQ(store.m_nCcValue, 0);
+    EXPECT_FALSE(store.LoadHwSetup(folder + "missing.dat"));
+    EXPECT_EQ(store.m_bHwLoaded, 0);
+    EXPECT_EQ(store.m_abHwSetup[0], 0);
+    EXPECT_FALSE(store.LoadEtcSetup(folder + "missing.dat"));
+    EXPECT_EQ(store.m_bEtcLoaded, 0);
+    EXPECT_FALSE(store.SaveHwSetup(folder + "no-such-folder\\HWSetup.dat"));
+}
+
+TEST_F(SiteContexts, ClosingASessionRemovesItsPtzSpecification) {
+    ASSERT_TRUE(OpenSiteContext(&main));
+    const auto spec = station.WriteFile("dizude/Site P/Ptzspec.dat", "spec");
+    ASSERT_EQ(g_pCurSession->Connect("127.0.0.1", "Site P"), 0);
+    g_pCurSession->CloseConnect();
+    EXPECT_FALSE(std::filesystem::exists(spec));
+
+    // A site name that would lead out of the site folder removes nothing.
+    const auto outside = station.WriteFile("dizude/Ptzspec.dat", "keep");
+    ASSERT_EQ(g_pCurSession->Connect("127.0.0.1", ".."), 0);
+    g_pCurSession->CloseConnect();
+    EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+} // namespace

@@ -1,0 +1,388 @@
+#include "testing/fakesite/FakeSite.h"
+
+#include "source/center/session/ServiceCodes.h"
+#include "source/center/session/TextParams.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace fakesite {
+namespace {
+
+constexpr uint32_t kAcceptSliceMs = 20;
+
+template <typename T> void Put(std::vector<uint8_t>& bytes, T value) {
+    uint8_t raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    bytes.insert(bytes.end(), raw, raw + sizeof(T));
+}
+
+int32_t ReadInt(const std::vector<uint8_t>& bytes) {
+    int32_t value = 0;
+    if (bytes.size() >= sizeof value)
+        std::memcpy(&value, bytes.data(), sizeof value);
+    return value;
+}
+
+std::string TextUpToNul(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
+} // namespace
+
+FakeSite::FakeSite() = default;
+
+FakeSite::~FakeSite() {
+    Stop();
+}
+
+bool FakeSite::Start(uint16_t controlPort, uint16_t videoPort, const std::string& bindAddress) {
+    Stop();
+    if (m_control.Listen(bindAddress, controlPort) != plat::net::kNetOk ||
+        m_video.Listen(bindAddress, videoPort) != plat::net::kNetOk) {
+        m_control.Close();
+        m_video.Close();
+        return false;
+    }
+    m_controlPort = m_control.Port();
+    m_videoPort = m_video.Port();
+    m_running.store(true);
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_aliveThread = std::thread([this] { AliveLoop(); });
+    return true;
+}
+
+void FakeSite::Stop() {
+    if (m_running.exchange(false)) {
+        m_changed.notify_all();
+        if (m_acceptThread.joinable())
+            m_acceptThread.join();
+        if (m_aliveThread.joinable())
+            m_aliveThread.join();
+    }
+    m_control.Close();
+    m_video.Close();
+    CloseConnections();
+}
+
+void FakeSite::AcceptLoop() {
+    while (m_running.load()) {
+        for (bool video : {false, true}) {
+            plat::net::TcpSocket socket;
+            if ((video ? m_video : m_control).Accept(socket, kAcceptSliceMs) != plat::net::kNetOk)
+                continue;
+            auto link = std::make_shared<SiteConnection>(
+                std::move(socket), video,
+                [this](SiteConnection& l, const ReceivedFrame& f) { OnFrame(l, f); },
+                [this](bool v) { return TakeFault(v); });
+            std::vector<std::shared_ptr<SiteConnection>> gone;
+            {
+                std::lock_guard lock(m_lock);
+                // Links that have ended are reaped here, off their own threads.
+                auto ended = std::stable_partition(m_links.begin(), m_links.end(),
+                                                   [](const auto& l) { return l->IsOpen(); });
+                gone.assign(ended, m_links.end());
+                m_links.erase(ended, m_links.end());
+                m_links.push_back(link);
+            }
+            link->Start();
+            m_changed.notify_all();
+            for (auto& old : gone)
+                old->Close();
+        }
+    }
+}
+
+void FakeSite::AliveLoop() {
+    std::unique_lock lock(m_lock);
+    while (m_running.load()) {
+        const uint32_t ms = m_aliveMs;
+        if (ms == 0) {
+            m_changed.wait_for(lock, std::chrono::milliseconds(100));
+            continue;
+        }
+        if (m_changed.wait_for(lock, std::chrono::milliseconds(ms),
+                               [&] { return !m_running.load() || m_aliveMs != ms; }))
+            continue;
+        lock.unlock();
+        SendToAll(SVC_SITE_832);
+        lock.lock();
+    }
+}
+
+void FakeSite::SetLogin(const LoginScript& login) {
+    std::lock_guard lock(m_lock);
+    m_login = login;
+}
+
+void FakeSite::UpdateState(const std::function<void(SiteState&)>& change) {
+    std::lock_guard lock(m_lock);
+    change(m_state);
+}
+
+void FakeSite::SetHandler(int32_t code, Handler handler) {
+    std::lock_guard lock(m_lock);
+    m_handlers[code] = std::move(handler);
+}
+
+void FakeSite::SetReplyMode(int32_t code, ReplyMode mode) {
+    std::lock_guard lock(m_lock);
+    m_modes[code] = mode;
+}
+
+void FakeSite::SetFault(Fault fault, bool video) {
+    std::lock_guard lock(m_lock);
+    (video ? m_videoFault : m_controlFault) = fault;
+}
+
+void FakeSite::SetAliveInterval(uint32_t ms) {
+    {
+        std::lock_guard lock(m_lock);
+        m_aliveMs = ms;
+    }
+    m_changed.notify_all();
+}
+
+Fault FakeSite::TakeFault(bool video) {
+    std::lock_guard lock(m_lock);
+    Fault& fault = video ? m_videoFault : m_controlFault;
+    const Fault now = fault;
+    // The faults that end a link hit one frame; Stall and Drip last until cleared.
+    if (now != Fault::Stall && now != Fault::Drip)
+        fault = Fault::None;
+    return now;
+}
+
+void FakeSite::ReleaseHeld(int32_t code) {
+    std::vector<HeldReply> release;
+    {
+        std::lock_guard lock(m_lock);
+        auto keep = std::stable_partition(m_held.begin(), m_held.end(), [&](const HeldReply& h) {
+            return code != 0 && h.requestCode != code;
+        });
+        release.assign(std::make_move_iterator(keep), std::make_move_iterator(m_held.end()));
+        m_held.erase(keep, m_held.end());
+    }
+    for (auto& held : release)
+        if (auto link = held.link.lock())
+            link->Send(held.code, held.text, held.binary);
+}
+
+int FakeSite::SendToAll(int32_t code, const std::string& text, const std::vector<uint8_t>& binary,
+                        bool video) {
+    std::vector<std::shared_ptr<SiteConnection>> links;
+    {
+        std::lock_guard lock(m_lock);
+        links = m_links;
+    }
+    int sent = 0;
+    for (auto& link : links)
+        if (link->IsOpen() && link->IsVideo() == video && link->Send(code, text, binary))
+            ++sent;
+    return sent;
+}
+
+void FakeSite::CloseConnections() {
+    std::vector<std::shared_ptr<SiteConnection>> links;
+    {
+        std::lock_guard lock(m_lock);
+        links.swap(m_links);
+        m_held.clear();
+    }
+    for (auto& link : links)
+        link->Close();
+    m_changed.notify_all();
+}
+
+std::shared_ptr<SiteConnection> FakeSite::Find(SiteConnection& link) const {
+    std::lock_guard lock(m_lock);
+    for (const auto& l : m_links)
+        if (l.get() == &link)
+            return l;
+    return nullptr;
+}
+
+void FakeSite::OnFrame(SiteConnection& link, const ReceivedFrame& frame) {
+    Handler handler;
+    ReplyMode mode = ReplyMode::Answer;
+    {
+        std::lock_guard lock(m_lock);
+        m_received.push_back(frame);
+        if (auto it = m_handlers.find(frame.code); it != m_handlers.end())
+            handler = it->second;
+        if (auto it = m_modes.find(frame.code); it != m_modes.end())
+            mode = it->second;
+    }
+    m_changed.notify_all();
+    if (mode == ReplyMode::Drop)
+        return;
+    if (handler) {
+        handler(link, frame);
+        return;
+    }
+    std::vector<OutFrame> answers = BuiltInAnswer(link, frame);
+    if (mode == ReplyMode::Hold) {
+        auto shared = Find(link);
+        std::lock_guard lock(m_lock);
+        for (auto& out : answers)
+            m_held.push_back({frame.code, shared, out.code, std::move(out.text), std::move(out.binary)});
+        return;
+    }
+    for (const auto& out : answers)
+        link.Send(out.code, out.text, out.binary);
+}
+
+std::vector<FakeSite::OutFrame> FakeSite::LoginAnswer(SiteConnection& link, const ReceivedFrame& frame) {
+    CTextParams request;
+    request.FromText(TextUpToNul(frame.text));
+    LoginScript login;
+    {
+        std::lock_guard lock(m_lock);
+        request.GetValue("SiteCode", m_lastSiteCode);
+        request.GetValue("Passwd", m_lastPassword);
+        login = m_login;
+    }
+    switch (login.mode) {
+    case LoginScript::Mode::Silent:
+        return {};
+    case LoginScript::Mode::CloseLink:
+        link.Shutdown();
+        return {};
+    case LoginScript::Mode::Refuse:
+        return {{login.refusalCode, {}, {}}};
+    case LoginScript::Mode::Accept:
+        break;
+    }
+    CTextParams answer;
+    answer.SetUInt("OVERC", uint32_t(login.overc));
+    answer.SetUInt("SETUP", uint32_t(login.setup));
+    answer.SetUInt("TIMEZONE", login.timeZone ? 1 : 0);
+    answer.SetUInt("NOMODEM", uint32_t(login.noModem));
+    if (login.siteModel)
+        answer.SetUInt("SiteModel", uint32_t(*login.siteModel));
+    if (login.isOverlay)
+        answer.SetUInt("IsOverlay", uint32_t(*login.isOverlay));
+    answer.SetValue("SiteVersion", login.siteVersion);
+    OutFrame out{SVC_LOGIN_OK, {}, {}};
+    answer.ToText(out.text);
+    out.text.push_back('\0');
+    out.binary.assign(login.suid.begin(), login.suid.end());
+    if (login.timeZone)
+        out.binary.insert(out.binary.end(), login.timeZone->begin(), login.timeZone->end());
+    out.binary.resize(out.binary.size() - std::min(login.binaryShortBy, out.binary.size()));
+    return {out};
+}
+
+std::vector<FakeSite::OutFrame> FakeSite::BuiltInAnswer(SiteConnection& link, const ReceivedFrame& frame) {
+    if (frame.code == SVC_LOGIN)
+        return LoginAnswer(link, frame);
+    std::lock_guard lock(m_lock);
+    const SiteState& s = m_state;
+    switch (frame.code) {
+    case SVC_SITE_TIME_REQ:
+        return {{SVC_SITE_TIME, {}, std::vector<uint8_t>(s.dateTime.begin(), s.dateTime.end())}};
+    case SVC_SITE_SET_TIME:
+        return {{s.setTimeAccepted ? SVC_SITE_SET_TIME_OK : SVC_SITE_SET_TIME_FAIL, {}, {}}};
+    case SVC_SITE_CAPS_REQ:
+        return {{SVC_SITE_CAPS, {}, std::vector<uint8_t>(s.capabilities.begin(), s.capabilities.end())}};
+    case SVC_FILE_QTX_ID_REQ:
+        return {{SVC_FILE_QTX_ID, s.qtxId, {}}};
+    case SVC_SITE_OVERLAY_REQ:
+        return {{SVC_SITE_OVERLAY, s.textOverlay, {}}};
+    case SVC_SITE_OVERLAY_LIVE_REQ:
+        return {{SVC_SITE_OVERLAY_LIVE, s.overlayLive, {}}};
+    case SVC_SITE_CAMERA_MODE_REQ: {
+        const int32_t camera = ReadInt(frame.binary);
+        if (camera < 0 || camera >= 16)
+            return {};
+        return {{SVC_SITE_CAMERA_MODE, {}, {uint8_t(camera * 4 + s.cameraModes[size_t(camera)])}}};
+    }
+    case SVC_SITE_CAMERA_MODE_SET: {
+        const int32_t value = ReadInt(frame.binary);
+        if (value < 0 || value >= 64)
+            return {};
+        m_state.cameraModes[size_t(value / 4)] = int8_t(value % 4);
+        return {{SVC_SITE_CAMERA_MODE_SET_OK, {}, {uint8_t(value)}}};
+    }
+    case SVC_SITE_1910:
+        return {{SVC_SITE_1910_REPLY, {}, {uint8_t(s.value1910)}}};
+    case SVC_SITE_BACKUP_REQ:
+    case SVC_SITE_BACKUP_REQ_EX: {
+        CTextParams result;
+        result.SetValue("RESULT", std::to_string(s.backupResult));
+        OutFrame out{SVC_SITE_RESULT, {}, {}};
+        result.ToText(out.text);
+        return {out};
+    }
+    case SVC_PTZ_OUTPUT_STATE_REQ: {
+        std::vector<uint8_t> mask;
+        Put<uint32_t>(mask, s.outputMask);
+        return {{SVC_PTZ_OUTPUT_STATE, {}, mask}};
+    }
+    default:
+        return {};
+    }
+}
+
+std::vector<ReceivedFrame> FakeSite::Received() const {
+    std::lock_guard lock(m_lock);
+    return m_received;
+}
+
+void FakeSite::ClearReceived() {
+    std::lock_guard lock(m_lock);
+    m_received.clear();
+}
+
+bool FakeSite::WaitForFrame(int32_t code, uint32_t ms, ReceivedFrame* frame) const {
+    std::unique_lock lock(m_lock);
+    auto find = [&] {
+        return std::find_if(m_received.begin(), m_received.end(),
+                            [&](const ReceivedFrame& f) { return f.code == code; });
+    };
+    if (!m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return find() != m_received.end(); }))
+        return false;
+    if (frame)
+        *frame = *find();
+    return true;
+}
+
+int FakeSite::OpenControlLinks() const {
+    std::lock_guard lock(m_lock);
+    return int(std::count_if(m_links.begin(), m_links.end(),
+                             [](const auto& l) { return l->IsOpen() && !l->IsVideo(); }));
+}
+
+bool FakeSite::WaitForControlLinks(int count, uint32_t ms) const {
+    std::unique_lock lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+        return std::count_if(m_links.begin(), m_links.end(),
+                             [](const auto& l) { return l->IsOpen() && !l->IsVideo(); }) >= count;
+    });
+}
+
+bool FakeSite::WaitForNoLinks(uint32_t ms) const {
+    // A link notices its end on its own thread, without telling the site; look again in short turns.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        if (std::none_of(m_links.begin(), m_links.end(), [](const auto& l) { return l->IsOpen(); }))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        m_changed.wait_for(lock, std::chrono::milliseconds(10));
+    }
+}
+
+std::string FakeSite::LastSiteCode() const {
+    std::lock_guard lock(m_lock);
+    return m_lastSiteCode;
+}
+
+std::string FakeSite::LastPassword() const {
+    std::lock_guard lock(m_lock);
+    return m_lastPassword;
+}
+
+} // namespace fakesite

@@ -1,0 +1,74 @@
+// What the fake site answers and how it misbehaves: the login answer, the state its replies
+// report, what it does with each request code, and the faults it can put on the wire.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fakesite {
+
+// A frame as the fake site received it.
+struct ReceivedFrame {
+    int32_t code = 0;
+    std::string text;            // the text part, as sent (a counted NUL included)
+    std::vector<uint8_t> binary; // the binary part
+    bool video = false;          // arrived on the video link
+};
+
+// Faults on the frames the site sends. Stall and Drip last until cleared; the others hit the
+// next frame sent on the link and end it.
+enum class Fault {
+    None,
+    CloseMidFrame,  // header and half the body, then the connection closes
+    Stall,          // the site keeps the connection and sends nothing more
+    Drip,           // every byte goes out in a write of its own
+    NegativeLength, // a header whose text length is -1
+    HugeLength,     // a header that promises a body far above any real one, then nothing
+};
+
+struct LoginScript {
+    enum class Mode {
+        Accept,    // 201 with the keys below
+        Refuse,    // refusalCode (206, 207 or 208)
+        Silent,    // no answer at all
+        CloseLink, // the control link closes instead of answering
+    };
+    Mode mode = Mode::Accept;
+    int32_t refusalCode = 206;
+    int32_t overc = 0; // site full
+    int32_t setup = 0; // site in setup
+    int32_t noModem = 0;
+    std::string siteVersion = "4.120 Patch6";
+    std::optional<int32_t> siteModel = 1016;
+    std::optional<int32_t> isOverlay = 1;
+    std::array<uint8_t, 16> suid{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
+                                 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    std::optional<std::array<uint8_t, 16>> timeZone; // sent (and TIMEZONE 1) when present
+    size_t binaryShortBy = 0; // the binary part ends this many bytes early (a broken answer)
+};
+
+// The site state that the built-in replies report.
+struct SiteState {
+    std::array<uint8_t, 16> dateTime{};     // 792
+    bool setTimeAccepted = true;            // 794 or 795
+    std::array<uint8_t, 84> capabilities{}; // 831
+    std::string qtxId = "QTX-0001";         // 434
+    std::string textOverlay = "TRUE";       // 1501
+    std::string overlayLive = "FALSE";      // 1503
+    std::array<int8_t, 16> cameraModes{};   // 1812, 1814
+    int8_t value1910 = 7;                   // 1911
+    int32_t backupResult = 1;               // 654 RESULT
+    uint32_t outputMask = 0;                // 603
+};
+
+// What the site does with a request it receives.
+enum class ReplyMode {
+    Answer, // the built-in answer (or the handler set for the code)
+    Drop,   // no answer
+    Hold,   // the answer is kept until ReleaseHeld
+};
+
+} // namespace fakesite
