@@ -1,0 +1,300 @@
+#include "platform/videodb/BoxListStore.h"
+
+#include "platform/videodb/BoxScan.h"
+#include "platform/videodb/VUtil.h"
+#include "platform/videodb/VdbCodes.h"
+
+#include <cstring>
+#include <system_error>
+
+namespace vdb {
+
+namespace {
+
+int64_t StampOf(const std::string& path) {
+    VdbFile file;
+    int64_t stamp = 0;
+    if (!file.Open(LocalPath(path), VdbFile::Mode::Read) || !file.ChangeStamp(stamp))
+        return 0;
+    return stamp;
+}
+
+bool SoundEntry(const tagBOX_INFORMATION* e) {
+    return e && std::memchr(e->szFolder, 0, sizeof(e->szFolder)) &&
+           IsSafeBoxName(e->szBoxName, sizeof(e->szBoxName));
+}
+
+} // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    std::string f = folder;
+    while (!f.empty() && (f.back() == '\\' || f.back() == '/'))
+        f.pop_back();
+    const char separator = (!f.empty() && f.front() == '/') ? '/' : '\\';
+    return f + separator + name;
+}
+
+long BoxListStore::Open(const GUID* site, const std::string& folder, bool createMissing, RemovedBox removed) {
+    std::lock_guard lock(m_mutex);
+    m_bOpen = false;
+    m_data = BoxListData{};
+    if (folder.empty())
+        return VDB_ERR_BAD_ARGUMENT;
+    m_folder = folder;
+    m_removed = std::move(removed);
+    const long rc = LoadBoxList(ListPath(), m_data);
+    if (rc != VDB_OK) {
+        std::error_code ec;
+        // A damaged list is never replaced by an empty one: only a missing list starts anew.
+        if (!createMissing || std::filesystem::exists(LocalPath(ListPath()), ec))
+            return rc;
+        m_data = BoxListData{};
+    }
+    if (site)
+        m_data.site = *site;
+    m_stamp = StampOf(ListPath());
+    m_bOpen = true;
+    return VDB_OK;
+}
+
+void BoxListStore::Close() {
+    std::lock_guard lock(m_mutex);
+    m_bOpen = false;
+    m_data = BoxListData{};
+}
+
+bool BoxListStore::IsOpen() const {
+    std::lock_guard lock(m_mutex);
+    return m_bOpen;
+}
+
+std::string BoxListStore::Folder() const {
+    std::lock_guard lock(m_mutex);
+    return m_folder;
+}
+
+GUID BoxListStore::Site() const {
+    std::lock_guard lock(m_mutex);
+    return m_data.site;
+}
+
+long BoxListStore::SaveLocked() {
+    const long rc = SaveBoxList(ListPath(), m_data);
+    m_stamp = StampOf(ListPath());
+    return rc;
+}
+
+long BoxListStore::FirstPos(long* position) const {
+    std::lock_guard lock(m_mutex);
+    if (!position)
+        return VDB_ERR_BAD_ARGUMENT;
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    if (m_data.entries.empty())
+        return VDB_ERR_NOT_FOUND;
+    *position = 1;
+    return VDB_OK;
+}
+
+long BoxListStore::LastPos(long* position) const {
+    std::lock_guard lock(m_mutex);
+    if (!position)
+        return VDB_ERR_BAD_ARGUMENT;
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    if (m_data.entries.empty())
+        return VDB_ERR_NOT_FOUND;
+    *position = static_cast<long>(m_data.entries.size());
+    return VDB_OK;
+}
+
+long BoxListStore::NextPos(long* position) const {
+    std::lock_guard lock(m_mutex);
+    if (!position)
+        return VDB_ERR_BAD_ARGUMENT;
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    if (!Valid(*position) || !Valid(*position + 1))
+        return VDB_ERR_NOT_FOUND;
+    ++*position;
+    return VDB_OK;
+}
+
+long BoxListStore::Item(long position, tagBOX_INFORMATION* entry) const {
+    std::lock_guard lock(m_mutex);
+    if (!entry)
+        return VDB_ERR_BAD_ARGUMENT;
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    if (!Valid(position))
+        return VDB_ERR_NOT_FOUND;
+    *entry = m_data.entries[static_cast<size_t>(position - 1)];
+    return VDB_OK;
+}
+
+long BoxListStore::SetItem(long position, const tagBOX_INFORMATION* entry) {
+    std::lock_guard lock(m_mutex);
+    if (!SoundEntry(entry))
+        return VDB_ERR_BAD_ARGUMENT;
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    if (!Valid(position))
+        return VDB_ERR_NOT_FOUND;
+    m_data.entries[static_cast<size_t>(position - 1)] = *entry;
+    SortBoxEntries(m_data.entries);
+    return SaveLocked();
+}
+
+long BoxListStore::Add(const tagBOX_INFORMATION* entry) {
+    std::lock_guard lock(m_mutex);
+    if (!SoundEntry(entry))
+        return VDB_ERR_BAD_ARGUMENT;
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    if (m_data.entries.size() >= kListMaxEntries)
+        return VDB_ERR_LIST;
+    m_data.entries.push_back(*entry);
+    SortBoxEntries(m_data.entries);
+    return SaveLocked();
+}
+
+long BoxListStore::Find(long number, tagBOX_INFORMATION* entry, long* position) const {
+    std::lock_guard lock(m_mutex);
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    for (size_t i = 0; i < m_data.entries.size(); ++i) {
+        if (m_data.entries[i].lBoxOrder == number) {
+            if (entry)
+                *entry = m_data.entries[i];
+            if (position)
+                *position = static_cast<long>(i + 1);
+            return VDB_OK;
+        }
+    }
+    return VDB_ERR_NOT_FOUND;
+}
+
+long BoxListStore::FindNear(long number, tagBOX_INFORMATION* entry, long direction, long* position) const {
+    std::lock_guard lock(m_mutex);
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    const auto& e = m_data.entries;
+    long found = 0;
+    if (direction == 1) {
+        for (size_t i = 0; i < e.size() && !found; ++i)
+            if (e[i].lBoxOrder >= number)
+                found = static_cast<long>(i + 1);
+    } else {
+        for (size_t i = e.size(); i > 0 && !found; --i)
+            if (e[i - 1].lBoxOrder <= number)
+                found = static_cast<long>(i);
+    }
+    if (!found)
+        return VDB_ERR_NOT_FOUND;
+    if (entry)
+        *entry = e[static_cast<size_t>(found - 1)];
+    if (position)
+        *position = found;
+    return VDB_OK;
+}
+
+long BoxListStore::Remove(long position, bool deleteBox) {
+    tagBOX_INFORMATION gone;
+    RemovedBox removed;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_bOpen)
+            return VDB_ERR_NOT_OPEN;
+        if (!Valid(position))
+            return VDB_ERR_NOT_FOUND;
+        gone = m_data.entries[static_cast<size_t>(position - 1)];
+        m_data.entries.erase(m_data.entries.begin() + (position - 1));
+        const long rc = SaveLocked();
+        if (rc != VDB_OK)
+            return rc;
+        removed = m_removed;
+    }
+    if (deleteBox) {
+        std::error_code ec;
+        const std::string box = BoxPathOf(gone);
+        std::filesystem::remove(LocalPath(box + ".box"), ec);
+        std::filesystem::remove(LocalPath(box + ".bix"), ec);
+        if (removed)
+            removed(CVUtil::GetPathDrive(box.c_str()), gone.lBoxOrder);
+    }
+    return VDB_OK;
+}
+
+long BoxListStore::ChangeNumber(long from, long to) {
+    std::lock_guard lock(m_mutex);
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    for (auto& e : m_data.entries) {
+        if (e.lBoxOrder == from) {
+            e.lBoxOrder = static_cast<int32_t>(to);
+            SortBoxEntries(m_data.entries);
+            return SaveLocked();
+        }
+    }
+    return VDB_ERR_NOT_FOUND;
+}
+
+long BoxListStore::TotalWritten(long* count) const {
+    std::lock_guard lock(m_mutex);
+    if (!count)
+        return VDB_ERR_BAD_ARGUMENT;
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    *count = m_data.totalWritten;
+    return VDB_OK;
+}
+
+long BoxListStore::SetTotalWritten(long count) {
+    std::lock_guard lock(m_mutex);
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    m_data.totalWritten = static_cast<int32_t>(count);
+    return SaveLocked();
+}
+
+int BoxListStore::IsBoxWriting(long number) const {
+    tagBOX_INFORMATION entry;
+    if (Find(number, &entry, nullptr) != VDB_OK)
+        return 0;
+    VdbFile index;
+    if (!index.Open(LocalPath(BoxPathOf(entry) + ".bix"), VdbFile::Mode::Read))
+        return 0;
+    // Either generation: the state word sits at the same place.
+    for (const FrameLayout& layout : {kLayoutGen2, kLayoutGen1}) {
+        IndexHeader header(layout);
+        int copy = 0;
+        if (ReadIndexHeader(layout, index, header, copy))
+            return (header.Word(kIxState) & kStateWriting) ? 1 : 0;
+    }
+    return 0;
+}
+
+std::vector<tagBOX_INFORMATION> BoxListStore::Entries() const {
+    std::lock_guard lock(m_mutex);
+    return m_data.entries;
+}
+
+long BoxListStore::Refresh() {
+    std::lock_guard lock(m_mutex);
+    if (!m_bOpen)
+        return VDB_ERR_NOT_OPEN;
+    const int64_t stamp = StampOf(ListPath());
+    if (stamp == m_stamp)
+        return VDB_OK;
+    BoxListData data;
+    const long rc = LoadBoxList(ListPath(), data);
+    if (rc != VDB_OK)
+        return rc; // keep what was known; the writer may be between its steps
+    const GUID site = m_data.site;
+    m_data = std::move(data);
+    m_data.site = site;
+    m_stamp = stamp;
+    return VDB_OK;
+}
+
+} // namespace vdb

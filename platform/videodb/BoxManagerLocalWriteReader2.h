@@ -1,0 +1,16 @@
+// Reads the headers and the last frame's index of a second-generation box without changing it
+// (LoadBox mode 2), as the writer does before it reuses a box.
+#pragma once
+
+#include "platform/videodb/BoxManagerBase2.h"
+
+class CSIBoxIndex;
+class CVIFManager;
+
+class CBoxManagerLocalWriteReader2 : public CBoxManagerBase2 {
+public:
+    // mode must be 2.
+    long LoadBox(const char* path, long mode, CVIFManager* site);
+    // The index header of the box's last sound frame; 2405 when the box holds none.
+    long GetLastIndex(CSIBoxIndex* index);
+};

@@ -1,0 +1,40 @@
+// Writes second-generation frames into one box. LoadBox modes: 1 a new or reused box with the
+// headers given (its old frames are cut off), 5 continue after the box's last sound frame.
+// Frames go to the data file as they come; the index follows in small groups and is committed,
+// with both files synced, by SetFileHeader(.., 1), Flush and CloseBox. A power cut loses at most
+// the frames since the last commit, and a process ending mid-write at most the frame in hand;
+// Recovery finds the last sound frame either way.
+#pragma once
+
+#include "platform/videodb/BoxManagerBase2.h"
+#include "platform/videodb/FrameGroup.h"
+
+class CVFrame2;
+class CVIFManager;
+class CVTime;
+
+class CBoxManagerWriter2 : public CBoxManagerBase2 {
+public:
+    long LoadBox(const char* path, long indexSize, long dataSize, long mode, CSIhBoxFileIndex* index,
+                 CSIhBoxFileFrame* frame, CVIFManager* site);
+    // 0, or 1004 (no box), 2603 / 2604 (the box is full), 2609 (the frame fails its checks),
+    // 2605 (the disk refused the write).
+    long Write(CVFrame2* frame);
+    long Write(tagFRAMEGROUP2* group);
+    // Non-zero when a frame of dataLength data bytes (the header's data length) does not fit.
+    int IsDataFull(long dataLength);
+    int IsIndexFull();
+    // Closes and reopens the box's files after writing the gathered index records.
+    long ReOpen();
+    // Writing always continues at the end of the sound frames; both answer 0.
+    long SeekEndPos();
+    long MoveWriteIndexPosition();
+    // After LoadBox mode 5: repairs a box that was not closed cleanly. Answers non-zero when it
+    // repaired; lastFrame receives the last sound frame's time (day 0 when the box holds none).
+    long Recovery(CVTime* lastFrame);
+    // Empties the box and gives it the number id (negative: an empty box).
+    long SetEmptyBox(long id);
+
+    // Memory tracking of the maker's engine; nothing to set up here.
+    static void InitMemDebug() {}
+};

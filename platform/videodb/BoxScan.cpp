@@ -1,0 +1,241 @@
+#include "platform/videodb/BoxScan.h"
+
+#include "libs/videostore/FrameCheck.h"
+#include "libs/videostore/StoreCodes.h"
+#include "platform/videodb/Crc32c.h"
+#include "platform/videodb/VdbCodes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vdb {
+
+namespace {
+
+constexpr size_t kReadChunk = 256;             // index records read at a time
+constexpr uint32_t kMaxFrameBytes = 64u << 20; // no frame of any camera comes near this
+
+uint32_t ReadWord(const uint8_t* p, size_t offset) {
+    uint32_t w;
+    std::memcpy(&w, p + offset, 4);
+    return w;
+}
+
+void WriteWord(uint8_t* p, size_t offset, uint32_t value) {
+    std::memcpy(p + offset, &value, 4);
+}
+
+// A frame's bytes as the box must hold them: prefix fields as the record says, checksum right,
+// the frame's own header agreeing with its length, and the frame check of its generation.
+bool FrameFits(const FrameLayout& layout, const uint8_t* frame, uint32_t length) {
+    if (length < layout.headerSize)
+        return false;
+    const FrameFacts facts = ReadFrameFacts(layout, frame);
+    if (static_cast<uint64_t>(facts.dataLength) + layout.headerSize != length)
+        return false;
+    return CheckFrameBuffer(frame, length, layout.version) == VS_OK;
+}
+
+bool RecordFits(const FrameLayout& layout, const tagVDB_INDEX_RECORD& r, int32_t number, uint32_t expected,
+                uint32_t dataCapacity) {
+    if (RecordChecksum(r) != r.dwCrc || r.lBoxNumber != number || r.dwOffset != expected)
+        return false;
+    if (r.dwLength < layout.headerSize || r.dwLength > kMaxFrameBytes)
+        return false;
+    const uint64_t end = static_cast<uint64_t>(r.dwOffset) + sizeof(tagVDB_FRAME_PREFIX) + r.dwLength;
+    if (end > dataCapacity)
+        return false;
+    const FrameFacts facts = ReadFrameFacts(layout, r.byHeader);
+    return static_cast<uint64_t>(facts.dataLength) + layout.headerSize == r.dwLength;
+}
+
+// Reads and checks the frame at offset; on success fills record (and bytes).
+bool ReadFrameAt(const FrameLayout& layout, const ByteSource& data, uint32_t offset, int32_t number,
+                 uint32_t dataCapacity, std::vector<uint8_t>& bytes, tagVDB_INDEX_RECORD& record) {
+    tagVDB_FRAME_PREFIX prefix;
+    if (static_cast<uint64_t>(offset) + sizeof(prefix) > dataCapacity ||
+        !data.ReadAt(offset, &prefix, sizeof(prefix)))
+        return false;
+    if (prefix.dwMagic != kMagicFrame || prefix.lBoxNumber != number || prefix.dwLength < layout.headerSize ||
+        prefix.dwLength > kMaxFrameBytes ||
+        static_cast<uint64_t>(offset) + sizeof(prefix) + prefix.dwLength > dataCapacity)
+        return false;
+    bytes.resize(prefix.dwLength);
+    if (!data.ReadAt(offset + sizeof(prefix), bytes.data(), bytes.size()))
+        return false;
+    if (PrefixChecksum(prefix, bytes.data(), bytes.size()) != prefix.dwCrc ||
+        !FrameFits(layout, bytes.data(), prefix.dwLength))
+        return false;
+    std::memset(&record, 0, sizeof(record));
+    std::memcpy(record.byHeader, bytes.data(), layout.headerSize);
+    record.dwOffset = offset;
+    record.dwLength = prefix.dwLength;
+    record.lBoxNumber = number;
+    record.dwDataCrc = prefix.dwCrc;
+    record.dwCrc = RecordChecksum(record);
+    return true;
+}
+
+} // namespace
+
+uint32_t IndexHeader::WordOf(const uint8_t* image, int i) {
+    return ReadWord(image, static_cast<size_t>(i) * 4);
+}
+uint32_t IndexHeader::Word(int i) const {
+    return ReadWord(m_bytes.data(), static_cast<size_t>(i) * 4);
+}
+void IndexHeader::SetWord(int i, uint32_t value) {
+    WriteWord(m_bytes.data(), static_cast<size_t>(i) * 4, value);
+}
+uint32_t IndexHeader::Table(int i) const {
+    return ReadWord(m_bytes.data(), TableOffset() + static_cast<size_t>(i) * 4);
+}
+void IndexHeader::SetTable(int i, uint32_t value) {
+    WriteWord(m_bytes.data(), TableOffset() + static_cast<size_t>(i) * 4, value);
+}
+
+uint32_t IndexHeader::Checksum() const {
+    std::array<uint8_t, kMaxSize> copy = m_bytes;
+    WriteWord(copy.data(), kIxCrc * 4, 0);
+    return Crc32c(0, copy.data(), Size());
+}
+
+void IndexHeader::Seal() {
+    SetWord(kIxCrc, Checksum());
+}
+
+bool IndexHeader::IsSound() const {
+    return Word(kIxMagic) == kMagicIndex && Word(kIxVersion) == m_layout.version &&
+           Word(kIxCrc) == Checksum();
+}
+
+void DataHeader::Seal() {
+    words[kDwCrc] = 0;
+    words[kDwCrc] = Crc32c(0, words, sizeof(words));
+}
+
+bool DataHeader::IsSound(uint32_t version) const {
+    DataHeader copy = *this;
+    copy.Seal();
+    return words[kDwMagic] == kMagicData && words[kDwVersion] == version &&
+           copy.words[kDwCrc] == words[kDwCrc];
+}
+
+uint32_t RecordChecksum(const tagVDB_INDEX_RECORD& record) {
+    return Crc32c(0, &record, offsetof(tagVDB_INDEX_RECORD, dwCrc));
+}
+
+uint32_t PrefixChecksum(const tagVDB_FRAME_PREFIX& prefix, const void* frame, size_t length) {
+    return Crc32c(Crc32c(0, &prefix, offsetof(tagVDB_FRAME_PREFIX, dwCrc)), frame, length);
+}
+
+bool ReadIndexHeader(const FrameLayout& layout, const ByteSource& index, IndexHeader& header, int& copy) {
+    IndexHeader copies[2]{IndexHeader(layout), IndexHeader(layout)};
+    bool sound[2] = {false, false};
+    for (int c = 0; c < 2; ++c)
+        sound[c] = index.ReadAt(c ? kIndexHeaderCopyB : 0, copies[c].Bytes(), copies[c].Size()) &&
+                   copies[c].IsSound();
+    if (!sound[0] && !sound[1])
+        return false;
+    copy = (sound[0] && sound[1]) ? (copies[1].Table(kTbSequence) > copies[0].Table(kTbSequence) ? 1 : 0)
+                                  : (sound[1] ? 1 : 0);
+    header = copies[copy];
+    return true;
+}
+
+bool ReadDataHeader(uint32_t version, const ByteSource& data, DataHeader& header, int& copy) {
+    DataHeader copies[2];
+    bool sound[2] = {false, false};
+    for (int c = 0; c < 2; ++c)
+        sound[c] = data.ReadAt(c ? kDataHeaderCopyB : 0, copies[c].words, sizeof(copies[c].words)) &&
+                   copies[c].IsSound(version);
+    if (!sound[0] && !sound[1])
+        return false;
+    copy = (sound[0] && sound[1]) ? (copies[1].words[kDwSequence] > copies[0].words[kDwSequence] ? 1 : 0)
+                                  : (sound[1] ? 1 : 0);
+    header = copies[copy];
+    return true;
+}
+
+long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan) {
+    scan = BoxScan{};
+    scan.indexHeader = IndexHeader(layout);
+    const bool haveData = ReadDataHeader(layout.version, data, scan.dataHeader, scan.dataCopy);
+    scan.indexHeaderSound = ReadIndexHeader(layout, index, scan.indexHeader, scan.indexCopy);
+    const uint64_t indexRoom =
+        index.Size() > kHeaderRegion ? (index.Size() - kHeaderRegion) / sizeof(tagVDB_INDEX_RECORD) : 0;
+    const uint64_t dataRoom = std::min<uint64_t>(data.Size(), UINT32_MAX);
+    if (scan.indexHeaderSound) {
+        const IndexHeader& h = scan.indexHeader;
+        scan.boxNumber = static_cast<int32_t>(h.Word(kIxBoxNumber));
+        scan.indexCapacity = static_cast<uint32_t>(std::min<uint64_t>(h.Word(kIxCapacity), indexRoom));
+        scan.dataCapacity = static_cast<uint32_t>(std::min<uint64_t>(h.Word(kIxDataCapacity), dataRoom));
+        scan.committedCount = std::min(h.Word(kIxCount), scan.indexCapacity);
+        scan.committedDataEnd = h.Word(kIxDataEnd);
+        scan.writing = (h.Word(kIxState) & kStateWriting) != 0;
+    } else if (haveData) {
+        // The index header is lost: the data file still tells the box and its frames.
+        scan.boxNumber = static_cast<int32_t>(scan.dataHeader.words[kDwBoxNumber]);
+        scan.indexCapacity = static_cast<uint32_t>(indexRoom);
+        scan.dataCapacity =
+            static_cast<uint32_t>(std::min<uint64_t>(scan.dataHeader.words[kDwDataCapacity], dataRoom));
+        scan.writing = true;
+    } else {
+        return VDB_ERR_BOX_HEADER;
+    }
+    if (scan.boxNumber < 0 || scan.dataCapacity <= kHeaderRegion)
+        return VDB_OK; // an empty box
+
+    // The chain of sound records; frames past the committed count are read back as well.
+    uint32_t expected = kHeaderRegion;
+    std::vector<tagVDB_INDEX_RECORD> chunk(kReadChunk);
+    std::vector<uint8_t> frame;
+    bool chainOk = true;
+    for (uint32_t first = 0; chainOk && first < scan.indexCapacity; first += kReadChunk) {
+        const size_t n = std::min<size_t>(kReadChunk, scan.indexCapacity - first);
+        if (!index.ReadAt(kHeaderRegion + static_cast<uint64_t>(first) * sizeof(tagVDB_INDEX_RECORD),
+                          chunk.data(), n * sizeof(tagVDB_INDEX_RECORD)))
+            break;
+        for (size_t k = 0; k < n; ++k) {
+            const tagVDB_INDEX_RECORD& r = chunk[k];
+            if (!RecordFits(layout, r, scan.boxNumber, expected, scan.dataCapacity)) {
+                chainOk = false;
+                break;
+            }
+            if (first + k >= scan.committedCount) {
+                tagVDB_INDEX_RECORD read;
+                if (!ReadFrameAt(layout, data, r.dwOffset, scan.boxNumber, scan.dataCapacity, frame, read) ||
+                    read.dwDataCrc != r.dwDataCrc ||
+                    std::memcmp(read.byHeader, r.byHeader, sizeof(r.byHeader)) != 0) {
+                    chainOk = false;
+                    break;
+                }
+            }
+            scan.records.push_back(r);
+            expected = r.dwOffset + static_cast<uint32_t>(sizeof(tagVDB_FRAME_PREFIX)) + r.dwLength;
+        }
+    }
+    scan.onDisk = static_cast<uint32_t>(scan.records.size());
+
+    // Frames written after the last record that reached the disk.
+    while (scan.records.size() < scan.indexCapacity) {
+        tagVDB_INDEX_RECORD r;
+        if (!ReadFrameAt(layout, data, expected, scan.boxNumber, scan.dataCapacity, frame, r))
+            break;
+        scan.records.push_back(r);
+        expected = r.dwOffset + static_cast<uint32_t>(sizeof(tagVDB_FRAME_PREFIX)) + r.dwLength;
+    }
+    scan.dataEnd = expected;
+    return VDB_OK;
+}
+
+long ReadBoxFrame(const FrameLayout& layout, const ByteSource& data, const tagVDB_INDEX_RECORD& record,
+                  int32_t boxNumber, uint32_t dataCapacity, std::vector<uint8_t>& bytes) {
+    tagVDB_INDEX_RECORD read;
+    if (!ReadFrameAt(layout, data, record.dwOffset, boxNumber, dataCapacity, bytes, read) ||
+        read.dwDataCrc != record.dwDataCrc)
+        return VDB_ERR_FRAME;
+    return VDB_OK;
+}
+
+} // namespace vdb

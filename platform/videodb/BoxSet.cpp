@@ -1,0 +1,328 @@
+#include "platform/videodb/BoxSet.h"
+
+#include "platform/videodb/BoxListStore.h"
+#include "platform/videodb/VdbCodes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+namespace vdb {
+
+namespace {
+
+constexpr size_t kLoadedBoxes = 8;  // boxes whose frames stay in memory
+constexpr size_t kStopEvery = 4096; // frames walked between two looks at the stop request
+constexpr TimeKey kJitter = 1000;   // frames of one box are in time order within 10 s
+
+int64_t StampOf(const std::string& path) {
+    VdbFile index, data;
+    int64_t a = 0, b = 0;
+    if (index.Open(LocalPath(path + ".bix"), VdbFile::Mode::Read))
+        index.ChangeStamp(a);
+    if (data.Open(LocalPath(path + ".box"), VdbFile::Mode::Read))
+        data.ChangeStamp(b);
+    return a * 31 + b;
+}
+
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    if (s.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+void BoxSet::Clear() {
+    m_boxes.clear();
+}
+
+void BoxSet::Refresh() {
+    if (!m_lister)
+        return;
+    std::vector<Source> sources = m_lister();
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const Source& a, const Source& b) { return a.number < b.number; });
+    std::vector<std::unique_ptr<Box>> boxes;
+    boxes.reserve(sources.size());
+    for (const auto& s : sources) {
+        std::unique_ptr<Box> box;
+        for (auto& old : m_boxes)
+            if (old && old->source.number == s.number && old->source.path == s.path) {
+                box = std::move(old);
+                break;
+            }
+        if (!box) {
+            box = std::make_unique<Box>();
+            box->source = s;
+            VdbFile index;
+            IndexHeader header(kLayoutGen2);
+            int copy = 0;
+            if (index.Open(LocalPath(s.path + ".bix"), VdbFile::Mode::Read) &&
+                ReadIndexHeader(kLayoutGen2, index, header, copy)) {
+                box->first = MakeTimeKey(kLayoutGen2, header.Word(kIxFirstHi), header.Word(kIxFirstLo));
+                box->last = MakeTimeKey(kLayoutGen2, header.Word(kIxLastHi), header.Word(kIxLastLo));
+                box->committed = header.Word(kIxCount);
+            }
+        }
+        boxes.push_back(std::move(box));
+    }
+    m_boxes = std::move(boxes);
+    // A writer adds only to the last boxes: read them again when their files moved.
+    for (size_t i = m_boxes.size() >= 2 ? m_boxes.size() - 2 : 0; i < m_boxes.size(); ++i) {
+        Box& b = *m_boxes[i];
+        if (b.loaded && StampOf(b.source.path) != b.stamp)
+            Unload(i);
+    }
+}
+
+void BoxSet::Unload(size_t i) {
+    Box& b = *m_boxes[i];
+    b.loaded = false;
+    b.frames.clear();
+    b.frames.shrink_to_fit();
+    b.runMax.clear();
+    b.runMax.shrink_to_fit();
+    b.data.reset();
+}
+
+bool BoxSet::Load(size_t i) {
+    Box& b = *m_boxes[i];
+    b.lastUse = ++m_nUse;
+    if (b.loaded)
+        return !b.frames.empty();
+    b.loaded = true;
+    b.stamp = StampOf(b.source.path);
+    VdbFile index;
+    auto data = std::make_unique<VdbFile>();
+    BoxScan scan;
+    if (!index.Open(LocalPath(b.source.path + ".bix"), VdbFile::Mode::Read) ||
+        !data->Open(LocalPath(b.source.path + ".box"), VdbFile::Mode::Read) ||
+        ScanBox(kLayoutGen2, index, *data, scan) != VDB_OK)
+        return false;
+    b.source.number = scan.boxNumber;
+    b.dataCapacity = scan.dataCapacity;
+    b.frames.reserve(scan.records.size());
+    b.runMax.reserve(scan.records.size());
+    TimeKey top = 0;
+    for (const auto& r : scan.records) {
+        const FrameFacts f = ReadFrameFacts(kLayoutGen2, r.byHeader);
+        b.frames.push_back(FrameRef{f.key, r.dwOffset, r.dwLength, r.dwDataCrc,
+                                    static_cast<uint8_t>(std::min(f.camera, 255)),
+                                    static_cast<uint8_t>(f.frameType)});
+        top = std::max(top, f.key);
+        b.runMax.push_back(top);
+    }
+    if (!b.frames.empty()) {
+        b.first = b.frames.front().key;
+        b.last = top;
+    }
+    b.data = std::move(data);
+    // Keep only the boxes used last in memory.
+    size_t loaded = 0;
+    for (const auto& box : m_boxes)
+        loaded += box->loaded ? 1 : 0;
+    while (loaded > kLoadedBoxes) {
+        size_t oldest = i;
+        for (size_t k = 0; k < m_boxes.size(); ++k)
+            if (k != i && m_boxes[k]->loaded &&
+                (oldest == i || m_boxes[k]->lastUse < m_boxes[oldest]->lastUse))
+                oldest = k;
+        if (oldest == i)
+            break;
+        Unload(oldest);
+        --loaded;
+    }
+    return !b.frames.empty();
+}
+
+const BoxSet::FrameRef* BoxSet::At(const Position& at) {
+    if (at.box >= m_boxes.size())
+        return nullptr;
+    Load(at.box);
+    const Box& b = *m_boxes[at.box];
+    return at.frame < b.frames.size() ? &b.frames[at.frame] : nullptr;
+}
+
+long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position& at) {
+    size_t walked = 0;
+    const size_t n = m_boxes.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t bi = forward ? k : n - 1 - k;
+        Box& b = *m_boxes[bi];
+        // Closed boxes that end before (begin after) the time are passed by their headers.
+        if (!b.loaded && bi + 1 < n && b.first != 0 && (forward ? b.last < key : b.first > key))
+            continue;
+        if (!Load(bi))
+            continue;
+        if (forward) {
+            const size_t from = static_cast<size_t>(std::lower_bound(b.runMax.begin(), b.runMax.end(), key) -
+                                                    b.runMax.begin());
+            for (size_t j = from; j < b.frames.size(); ++j) {
+                if (++walked % kStopEvery == 0 && Stopped())
+                    return VDB_ERR_READ_CANCEL;
+                if (b.frames[j].key >= key && filter.Matches(b.frames[j])) {
+                    at = Position{bi, j};
+                    return VDB_OK;
+                }
+            }
+        } else {
+            const size_t to = static_cast<size_t>(std::upper_bound(b.runMax.begin(), b.runMax.end(), key) -
+                                                  b.runMax.begin());
+            for (size_t j = to; j > 0; --j) {
+                if (++walked % kStopEvery == 0 && Stopped())
+                    return VDB_ERR_READ_CANCEL;
+                if (b.frames[j - 1].key <= key && filter.Matches(b.frames[j - 1])) {
+                    at = Position{bi, j - 1};
+                    return VDB_OK;
+                }
+            }
+        }
+    }
+    return VDB_ERR_NONE;
+}
+
+long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
+    bool found = false;
+    for (size_t bi = 0; bi < m_boxes.size(); ++bi) {
+        Box& b = *m_boxes[bi];
+        if (!b.loaded && bi + 1 < m_boxes.size() && b.first != 0 && (b.last < key || b.first > key + kJitter))
+            continue;
+        if (!Load(bi))
+            continue;
+        const size_t from =
+            static_cast<size_t>(std::lower_bound(b.runMax.begin(), b.runMax.end(), key) - b.runMax.begin());
+        for (size_t j = from; j < b.frames.size() && b.frames[j].key <= key + kJitter; ++j) {
+            if (b.frames[j].key == key && b.frames[j].camera == camera) {
+                at = Position{bi, j};
+                found = true;
+                if (forward)
+                    return VDB_OK;
+            }
+        }
+    }
+    return found ? VDB_OK : VDB_ERR_NONE;
+}
+
+long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
+    size_t walked = 0;
+    size_t bi = at.box;
+    if (bi >= m_boxes.size())
+        return VDB_ERR_END;
+    // The frame after (before) the current one, then box after box.
+    long long j = static_cast<long long>(at.frame) + (forward ? 1 : -1);
+    while (true) {
+        Load(bi);
+        const Box& b = *m_boxes[bi];
+        const long long size = static_cast<long long>(b.frames.size());
+        for (; j >= 0 && j < size; j += forward ? 1 : -1) {
+            if (++walked % kStopEvery == 0 && Stopped())
+                return VDB_ERR_READ_CANCEL;
+            if (filter.Matches(b.frames[static_cast<size_t>(j)])) {
+                at = Position{bi, static_cast<size_t>(j)};
+                return VDB_OK;
+            }
+        }
+        if (forward) {
+            if (bi + 1 >= m_boxes.size())
+                return VDB_ERR_END;
+            ++bi;
+            j = 0;
+        } else {
+            if (bi == 0)
+                return VDB_ERR_END;
+            --bi;
+            Load(bi);
+            j = static_cast<long long>(m_boxes[bi]->frames.size()) - 1;
+        }
+    }
+}
+
+long BoxSet::Read(const Position& at, uint8_t** bytes, long* length) {
+    const FrameRef* f = At(at);
+    if (!f || !bytes || !length)
+        return VDB_ERR_FRAME;
+    const Box& b = *m_boxes[at.box];
+    if (!b.data)
+        return VDB_ERR_FRAME;
+    tagVDB_INDEX_RECORD record{};
+    record.dwOffset = f->offset;
+    record.dwLength = f->length;
+    record.lBoxNumber = b.source.number;
+    record.dwDataCrc = f->crc;
+    std::vector<uint8_t> frame;
+    if (ReadBoxFrame(kLayoutGen2, *b.data, record, b.source.number, b.dataCapacity, frame) != VDB_OK)
+        return VDB_ERR_FRAME;
+    auto* buffer = new (std::nothrow) uint8_t[frame.size()];
+    if (!buffer)
+        return VDB_ERR_FRAME;
+    std::memcpy(buffer, frame.data(), frame.size());
+    *bytes = buffer;
+    *length = static_cast<long>(frame.size());
+    return VDB_OK;
+}
+
+bool BoxSet::Range(TimeKey& first, TimeKey& last, long& boxes, long& frames) {
+    boxes = frames = 0;
+    bool any = false;
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        Box& b = *m_boxes[i];
+        // Closed boxes answer from their headers; the first box with frames and the last box
+        // (a writer may still be adding to it) are read.
+        const bool fromHeader = any && !b.loaded && b.first != 0 && b.committed > 0 && i + 1 < m_boxes.size();
+        if (!fromHeader && !Load(i))
+            continue;
+        if (!any)
+            first = b.first;
+        last = any ? std::max(last, b.last) : b.last;
+        any = true;
+        ++boxes;
+        frames += static_cast<long>(fromHeader ? b.committed : b.frames.size());
+    }
+    return any;
+}
+
+bool BoxSet::AnyIn(TimeKey from, TimeKey to) {
+    Position at;
+    const Filter all;
+    if (SeekTime(from, true, all, at) != VDB_OK)
+        return false;
+    const FrameRef* f = At(at);
+    return f && f->key < to;
+}
+
+std::vector<BoxSet::Source> BoxSet::ListFolder(const std::string& folder) {
+    std::vector<Source> out;
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(LocalPath(folder), ec)) {
+        const std::string name = item.path().filename().string();
+        if (!EndsWithNoCase(name, ".bix") || !item.is_regular_file(ec))
+            continue;
+        const std::string stem = name.substr(0, name.size() - 4);
+        if (!IsSafeBoxName(stem.c_str(), stem.size() + 1))
+            continue;
+        const std::string path = JoinPath(folder, stem);
+        VdbFile index, data;
+        IndexHeader header(kLayoutGen2);
+        DataHeader dataHeader;
+        int copy = 0;
+        int32_t number = -1;
+        if (index.Open(item.path(), VdbFile::Mode::Read) && ReadIndexHeader(kLayoutGen2, index, header, copy))
+            number = static_cast<int32_t>(header.Word(kIxBoxNumber));
+        else if (data.Open(LocalPath(path + ".box"), VdbFile::Mode::Read) &&
+                 ReadDataHeader(kVersionGen2, data, dataHeader, copy))
+            number = static_cast<int32_t>(dataHeader.words[kDwBoxNumber]);
+        if (number >= 0)
+            out.push_back(Source{path, number});
+    }
+    std::sort(out.begin(), out.end(), [](const Source& a, const Source& b) { return a.number < b.number; });
+    return out;
+}
+
+} // namespace vdb

@@ -1,0 +1,100 @@
+// The boxes a read controller reads, in box order, each with its frames' times, cameras and
+// types loaded when first needed (a few boxes at a time). Frames are read back with every
+// check of BoxScan; a frame that fails them is passed over.
+#pragma once
+
+#include "libs/videostore/StoreRecords.h"
+#include "platform/videodb/BoxScan.h"
+#include "platform/videodb/VdbFile.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vdb {
+
+class BoxSet {
+public:
+    struct FrameRef {
+        TimeKey key;
+        uint32_t offset;
+        uint32_t length;
+        uint32_t crc;
+        uint8_t camera;
+        uint8_t type;
+    };
+    struct Position {
+        size_t box = 0;
+        size_t frame = 0;
+    };
+    // Which frames a move may stop at.
+    struct Filter {
+        uint32_t cameraMask = 0xFFFF;
+        bool keyOnly = false;
+        bool Matches(const FrameRef& f) const {
+            return f.camera < 16 && (cameraMask & (1u << f.camera)) && (!keyOnly || f.type == 1);
+        }
+    };
+    // A box to read: its path without extension and its number.
+    struct Source {
+        std::string path;
+        int32_t number;
+    };
+    using Lister = std::function<std::vector<Source>()>;
+    using StopTest = std::function<bool()>;
+
+    // lister gives the boxes of the store each time the set is refreshed.
+    void SetLister(Lister lister) { m_lister = std::move(lister); }
+    void SetStopTest(StopTest stop) { m_stop = std::move(stop); }
+    // Takes in new boxes and frames a writer added since the last refresh.
+    void Refresh();
+    void Clear();
+
+    // First matching frame at or after key (forward) or last at or before it (backward).
+    // 0, VDB_ERR_NONE, or VDB_ERR_READ_CANCEL.
+    long SeekTime(TimeKey key, bool forward, const Filter& filter, Position& at);
+    // The frame of exactly this time and camera. 0 or VDB_ERR_NONE.
+    long SeekId(TimeKey key, int camera, bool forward, Position& at);
+    // The next matching frame after (or before) at. 0, VDB_ERR_END, or VDB_ERR_READ_CANCEL.
+    long Step(bool forward, const Filter& filter, Position& at);
+    // Reads the frame at a position into a new frame-sized buffer (new BYTE[]). 0 or VDB_ERR_FRAME.
+    long Read(const Position& at, uint8_t** bytes, long* length);
+    const FrameRef* At(const Position& at);
+
+    // Keys of the first and last frame, box and frame counts; false without frames.
+    bool Range(TimeKey& first, TimeKey& last, long& boxes, long& frames);
+    // True when a frame lies in [from, to).
+    bool AnyIn(TimeKey from, TimeKey to);
+    size_t BoxCount() const { return m_boxes.size(); }
+
+    // Reads a folder's boxes: every "*.bix" with a sound header and a number of 0 or more.
+    static std::vector<Source> ListFolder(const std::string& folder);
+
+private:
+    struct Box {
+        Source source;
+        TimeKey first = 0; // from the header; refined when loaded
+        TimeKey last = 0;
+        uint32_t committed = 0;
+        bool loaded = false;
+        std::vector<FrameRef> frames;
+        std::vector<TimeKey> runMax; // running maximum of the keys: times are nearly ordered
+        uint32_t dataCapacity = 0;
+        int64_t stamp = 0;
+        uint64_t lastUse = 0;
+        std::unique_ptr<VdbFile> data;
+    };
+
+    bool Load(size_t box);
+    void Unload(size_t box);
+    bool Stopped() const { return m_stop && m_stop(); }
+
+    Lister m_lister;
+    StopTest m_stop;
+    std::vector<std::unique_ptr<Box>> m_boxes;
+    uint64_t m_nUse = 0;
+};
+
+} // namespace vdb

@@ -1,0 +1,272 @@
+#include "platform/videodb/TimeIndexFile.h"
+
+#include "platform/videodb/Crc32c.h"
+#include "platform/videodb/VdbCodes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vdb {
+
+namespace {
+
+constexpr uint32_t kMaxCapacity = 1u << 22; // 4 M records: far beyond any index file's size
+constexpr size_t kReadChunk = 512;
+constexpr TimeKey kMinute = 6000;
+
+uint32_t HeaderChecksum(const tagVDB_TIME_HEADER& header) {
+    tagVDB_TIME_HEADER copy = header;
+    copy.dwWords[kTiCrc] = 0;
+    return Crc32c(0, &copy, sizeof(copy));
+}
+
+uint32_t SlotChecksum(const uint8_t* record, size_t size, const tagVDB_TIME_SLOT_TAIL& tail) {
+    return Crc32c(Crc32c(0, record, size), &tail, offsetof(tagVDB_TIME_SLOT_TAIL, dwCrc));
+}
+
+TimeKey KeyOf(uint32_t version, const uint8_t* record) {
+    uint32_t hi, lo;
+    std::memcpy(&hi, record + 4, 4);
+    if (version == kVersionGen2) {
+        std::memcpy(&lo, record + 8, 4);
+        return MakeTimeKey(kLayoutGen2, hi, lo);
+    }
+    return MakeTimeKey(kLayoutGen1, hi, record[10]);
+}
+
+bool Before(const TimeIndexFile::Entry& a, const TimeIndexFile::Entry& b) {
+    return a.key != b.key ? a.key < b.key : a.sequence < b.sequence;
+}
+
+bool HeaderSound(const tagVDB_TIME_HEADER& h, uint32_t version) {
+    return h.dwWords[kTiMagic] == kMagicTimeIndex && h.dwWords[kTiVersion] == version &&
+           h.dwWords[kTiSlotSize] == TimeIndexFile::RecordSize(version) + sizeof(tagVDB_TIME_SLOT_TAIL) &&
+           h.dwWords[kTiCapacity] <= kMaxCapacity && h.dwWords[kTiKind] <= 3 &&
+           h.dwWords[kTiCrc] == HeaderChecksum(h);
+}
+
+} // namespace
+
+int32_t TimeIndexFile::Entry::Box() const {
+    int32_t box;
+    std::memcpy(&box, record.data(), 4);
+    return box;
+}
+
+size_t TimeIndexFile::RecordSize(uint32_t version) {
+    return version == kVersionGen2 ? 96 : (version == kVersionGen1 ? 32 : 0);
+}
+
+long TimeIndexFile::Create(const std::string& path, uint32_t version, long kind, long sizeBytes,
+                           const GUID* site, long indexId) {
+    const size_t record = RecordSize(version);
+    const size_t slot = record + sizeof(tagVDB_TIME_SLOT_TAIL);
+    if (record == 0 || kind < 0 || kind > 3 || sizeBytes < static_cast<long>(kHeaderRegion + slot))
+        return VDB_ERR_BAD_ARGUMENT;
+    tagVDB_TIME_HEADER header{};
+    header.dwWords[kTiMagic] = kMagicTimeIndex;
+    header.dwWords[kTiVersion] = version;
+    header.dwWords[kTiKind] = static_cast<uint32_t>(kind);
+    header.dwWords[kTiSlotSize] = static_cast<uint32_t>(slot);
+    header.dwWords[kTiCapacity] = static_cast<uint32_t>(
+        std::min<uint64_t>((static_cast<uint64_t>(sizeBytes) - kHeaderRegion) / slot, kMaxCapacity));
+    header.dwWords[kTiIndexId] = static_cast<uint32_t>(indexId);
+    if (site)
+        header.guidSite = *site;
+    header.dwWords[kTiCrc] = HeaderChecksum(header);
+    VdbFile file;
+    if (!file.Open(LocalPath(path), VdbFile::Mode::Create))
+        return VDB_ERR_INDEX_FILE;
+    const uint64_t total = kHeaderRegion + static_cast<uint64_t>(header.dwWords[kTiCapacity]) * slot;
+    if (!file.Truncate(0) || !file.Reserve(total) || !file.WriteAt(0, &header, sizeof(header)) ||
+        !file.WriteAt(kTimeHeaderCopyB, &header, sizeof(header)) || !file.SyncData())
+        return VDB_ERR_IO;
+    return VDB_OK;
+}
+
+long TimeIndexFile::Parse(const ByteSource& source, uint32_t version, tagVDB_TIME_HEADER& header,
+                          std::vector<Entry>& entries) {
+    entries.clear();
+    bool sound = false;
+    for (uint64_t at : {uint64_t{0}, uint64_t{kTimeHeaderCopyB}}) {
+        tagVDB_TIME_HEADER h;
+        if (source.ReadAt(at, &h, sizeof(h)) && HeaderSound(h, version)) {
+            header = h;
+            sound = true;
+            break;
+        }
+    }
+    if (!sound)
+        return VDB_ERR_INDEX_FILE;
+    const size_t record = RecordSize(version);
+    const size_t slot = header.dwWords[kTiSlotSize];
+    const uint64_t room = source.Size() > kHeaderRegion ? (source.Size() - kHeaderRegion) / slot : 0;
+    const uint32_t capacity = static_cast<uint32_t>(std::min<uint64_t>(header.dwWords[kTiCapacity], room));
+    header.dwWords[kTiCapacity] = capacity;
+    std::vector<uint8_t> chunk(kReadChunk * slot);
+    for (uint32_t first = 0; first < capacity; first += kReadChunk) {
+        const size_t n = std::min<size_t>(kReadChunk, capacity - first);
+        if (!source.ReadAt(kHeaderRegion + static_cast<uint64_t>(first) * slot, chunk.data(), n * slot))
+            break;
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t* bytes = chunk.data() + k * slot;
+            tagVDB_TIME_SLOT_TAIL tail;
+            std::memcpy(&tail, bytes + record, sizeof(tail));
+            if (tail.qwSequence == 0 || SlotChecksum(bytes, record, tail) != tail.dwCrc)
+                continue; // an empty, removed or torn slot
+            // A record can only sit in the slot its sequence names.
+            if ((tail.qwSequence - 1) % capacity != first + k)
+                continue;
+            Entry e;
+            e.sequence = tail.qwSequence;
+            e.slot = static_cast<uint32_t>(first + k);
+            std::memcpy(e.record.data(), bytes, record);
+            e.key = KeyOf(version, bytes);
+            entries.push_back(e);
+        }
+    }
+    std::sort(entries.begin(), entries.end(), Before);
+    return VDB_OK;
+}
+
+long TimeIndexFile::Open(const std::string& path, uint32_t version) {
+    m_file.Close();
+    m_entries.clear();
+    if (RecordSize(version) == 0)
+        return VDB_ERR_BAD_ARGUMENT;
+    m_layout = version == kVersionGen2 ? kLayoutGen2 : kLayoutGen1;
+    m_path = path;
+    const auto local = LocalPath(path);
+    if (!m_file.Open(local, VdbFile::Mode::ReadWrite) && !m_file.Open(local, VdbFile::Mode::Read))
+        return VDB_ERR_INDEX_FILE;
+    return Load();
+}
+
+long TimeIndexFile::Load() {
+    std::vector<Entry> entries;
+    tagVDB_TIME_HEADER header;
+    const long rc = Parse(m_file, m_layout.version, header, entries);
+    if (rc != VDB_OK)
+        return rc;
+    m_header = header;
+    m_nRecord = static_cast<uint32_t>(RecordSize(m_layout.version));
+    m_nSlot = header.dwWords[kTiSlotSize];
+    m_nCapacity = header.dwWords[kTiCapacity];
+    m_entries = std::move(entries);
+    m_slotSequence.assign(m_nCapacity, 0);
+    m_nNextSequence = 1;
+    for (const auto& e : m_entries) {
+        m_slotSequence[e.slot] = e.sequence;
+        m_nNextSequence = std::max(m_nNextSequence, e.sequence + 1);
+    }
+    m_file.ChangeStamp(m_stamp);
+    return VDB_OK;
+}
+
+long TimeIndexFile::Refresh() {
+    int64_t stamp = 0;
+    if (!m_file.IsOpen())
+        return VDB_ERR_NOT_OPEN;
+    if (!m_file.ChangeStamp(stamp) || stamp == m_stamp)
+        return VDB_OK;
+    return Load();
+}
+
+long TimeIndexFile::Append(const uint8_t* record, bool sync) {
+    if (!record)
+        return VDB_ERR_BAD_ARGUMENT;
+    if (!m_file.IsWritable() || m_nCapacity == 0)
+        return VDB_ERR_NOT_OPEN;
+    Entry e;
+    e.sequence = m_nNextSequence;
+    e.slot = static_cast<uint32_t>((e.sequence - 1) % m_nCapacity);
+    std::memcpy(e.record.data(), record, m_nRecord);
+    e.key = KeyOf(m_layout.version, record);
+    std::vector<uint8_t> bytes(m_nSlot);
+    std::memcpy(bytes.data(), record, m_nRecord);
+    tagVDB_TIME_SLOT_TAIL tail{e.sequence, 0, 0};
+    tail.dwCrc = SlotChecksum(bytes.data(), m_nRecord, tail);
+    std::memcpy(bytes.data() + m_nRecord, &tail, sizeof(tail));
+    if (!m_file.WriteAt(kHeaderRegion + static_cast<uint64_t>(e.slot) * m_nSlot, bytes.data(),
+                        bytes.size()) ||
+        (sync && !m_file.SyncData()))
+        return VDB_ERR_IO;
+    // The record that had the slot is gone.
+    if (const uint64_t old = m_slotSequence[e.slot]) {
+        auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                               [old](const Entry& x) { return x.sequence == old; });
+        if (it != m_entries.end())
+            m_entries.erase(it);
+    }
+    m_slotSequence[e.slot] = e.sequence;
+    ++m_nNextSequence;
+    if (m_entries.empty() || !Before(e, m_entries.back()))
+        m_entries.push_back(e);
+    else
+        m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), e, Before), e);
+    m_file.ChangeStamp(m_stamp);
+    return VDB_OK;
+}
+
+long TimeIndexFile::RemoveWhere(bool (*match)(const Entry&, int64_t), int64_t value) {
+    if (!m_file.IsWritable())
+        return VDB_ERR_NOT_OPEN;
+    std::vector<uint8_t> zero(m_nSlot, 0);
+    long rc = VDB_OK;
+    auto keep = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (match(*it, value)) {
+            if (!m_file.WriteAt(kHeaderRegion + static_cast<uint64_t>(it->slot) * m_nSlot, zero.data(),
+                                zero.size()))
+                rc = VDB_ERR_IO;
+            m_slotSequence[it->slot] = 0;
+        } else {
+            *keep++ = *it;
+        }
+    }
+    m_entries.erase(keep, m_entries.end());
+    if (!m_file.SyncData())
+        rc = VDB_ERR_IO;
+    m_file.ChangeStamp(m_stamp);
+    return rc;
+}
+
+long TimeIndexFile::RemoveUpTo(TimeKey key) {
+    return RemoveWhere([](const Entry& e, int64_t k) { return e.key <= k; }, key);
+}
+
+long TimeIndexFile::RemoveAfter(TimeKey key) {
+    return RemoveWhere([](const Entry& e, int64_t k) { return e.key > k; }, key);
+}
+
+long TimeIndexFile::RemoveBox(int32_t box) {
+    return RemoveWhere([](const Entry& e, int64_t b) { return e.Box() == static_cast<int32_t>(b); }, box);
+}
+
+long TimeIndexFile::Search(TimeKey key, int dir, uint8_t* out) {
+    if (!out)
+        return VDB_ERR_BAD_ARGUMENT;
+    auto after = std::upper_bound(m_entries.begin(), m_entries.end(), key,
+                                  [](TimeKey k, const Entry& e) { return k < e.key; });
+    const Entry* found = nullptr;
+    if (after != m_entries.begin()) {
+        const Entry& last = *(after - 1);
+        const TimeKey minute = last.key - last.key % kMinute;
+        if (dir == 0 || key < minute + kMinute)
+            found = &last;
+    }
+    if (!found && dir != 0 && after != m_entries.end())
+        found = &*after;
+    if (!found)
+        return VDB_ERR_NONE;
+    std::memcpy(out, found->record.data(), m_nRecord);
+    return VDB_OK;
+}
+
+bool TimeIndexFile::AnyIn(TimeKey from, TimeKey to) {
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), from,
+                               [](const Entry& e, TimeKey k) { return e.key < k; });
+    return it != m_entries.end() && it->key < to;
+}
+
+} // namespace vdb

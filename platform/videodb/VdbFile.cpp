@@ -1,0 +1,179 @@
+#include "platform/videodb/VdbFile.h"
+
+#include "libs/videostore/LocalTime.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace vdb {
+
+bool MemorySource::ReadAt(uint64_t offset, void* buffer, size_t length) const {
+    if (offset > m_size || length > m_size - offset)
+        return false;
+    if (length)
+        std::memcpy(buffer, m_bytes + offset, length);
+    return true;
+}
+
+std::filesystem::path LocalPath(const std::string& path) {
+    return vstore::ToFilePath(path.c_str());
+}
+
+VdbFile::~VdbFile() {
+    Close();
+}
+
+bool VdbFile::Open(const std::filesystem::path& local, Mode mode) {
+    Close();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read:
+        flags |= O_RDONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case Mode::Create:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    }
+    do {
+        m_fd = ::open(local.c_str(), flags, 0644);
+    } while (m_fd < 0 && errno == EINTR);
+    m_writable = m_fd >= 0 && mode != Mode::Read;
+    return m_fd >= 0;
+}
+
+void VdbFile::Close() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_writable = false;
+}
+
+uint64_t VdbFile::Size() const {
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_size < 0)
+        return 0;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+bool VdbFile::ReadAt(uint64_t offset, void* buffer, size_t length) const {
+    if (m_fd < 0)
+        return false;
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (length > 0) {
+        const ssize_t n = ::pread(m_fd, p, length, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        offset += static_cast<uint64_t>(n);
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool VdbFile::WriteAt(uint64_t offset, const void* bytes, size_t length) {
+    iovec piece{const_cast<void*>(bytes), length};
+    return WriteVector(offset, &piece, 1);
+}
+
+bool VdbFile::WriteVector(uint64_t offset, const iovec* pieces, int count) {
+    if (!IsWritable())
+        return false;
+    // A short write continues after the bytes that made it; the copy of the list is adjusted.
+    iovec local[16];
+    if (count < 0 || count > 16)
+        return false;
+    std::memcpy(local, pieces, sizeof(iovec) * static_cast<size_t>(count));
+    iovec* cur = local;
+    int left = count;
+    while (left > 0) {
+        const ssize_t n = ::pwritev(m_fd, cur, left, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        offset += static_cast<uint64_t>(n);
+        size_t done = static_cast<size_t>(n);
+        while (left > 0 && done >= cur->iov_len) {
+            done -= cur->iov_len;
+            ++cur;
+            --left;
+        }
+        if (left > 0) {
+            cur->iov_base = static_cast<uint8_t*>(cur->iov_base) + done;
+            cur->iov_len -= done;
+        }
+    }
+    return true;
+}
+
+bool VdbFile::SyncData() {
+    return IsWritable() && ::fdatasync(m_fd) == 0;
+}
+
+bool VdbFile::Reserve(uint64_t size) {
+    if (!IsWritable())
+        return false;
+    if (Size() >= size)
+        return true;
+    // posix_fallocate claims the room; on a file system without it the file is only extended.
+    const int rc = ::posix_fallocate(m_fd, 0, static_cast<off_t>(size));
+    if (rc == 0)
+        return true;
+    return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0;
+}
+
+bool VdbFile::ChangeStamp(int64_t& stamp) const {
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return false;
+    stamp = (static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) ^
+            (static_cast<int64_t>(st.st_size) << 20);
+    return true;
+}
+
+bool VdbFile::Truncate(uint64_t size) {
+    return IsWritable() && ::ftruncate(m_fd, static_cast<off_t>(size)) == 0;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& local, const std::vector<uint8_t>& bytes) {
+    std::filesystem::path temp = local;
+    temp += ".tmp";
+    {
+        VdbFile file;
+        if (!file.Open(temp, VdbFile::Mode::Create) || !file.Truncate(0) ||
+            (!bytes.empty() && !file.WriteAt(0, bytes.data(), bytes.size())) || !file.SyncData())
+            return false;
+    }
+    if (::rename(temp.c_str(), local.c_str()) != 0)
+        return false;
+    // The rename itself must survive a power cut: sync the folder that holds the name.
+    const std::filesystem::path folder = local.has_parent_path() ? local.parent_path() : ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::filesystem::path& local, size_t limit, std::vector<uint8_t>& bytes) {
+    VdbFile file;
+    if (!file.Open(local, VdbFile::Mode::Read))
+        return false;
+    const uint64_t size = file.Size();
+    if (size > limit)
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    return file.ReadAt(0, bytes.data(), bytes.size());
+}
+
+} // namespace vdb
