@@ -1,14 +1,18 @@
 #include "source/center/common/WebCommandLine.h"
 
+#include "platform/base/Process.h"
 #include "platform/base/Settings.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 TEST(WebCommandLine, WellFormedAndBrokenLines) {
     struct Case {
@@ -56,11 +60,31 @@ TEST(WebCommandLine, MainModuleNameFromTheUninstallEntry) {
 }
 
 TEST(WebCommandLine, CountsRunningCopiesOfAProgram) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
-    EXPECT_GE(CountProcessesNamed(self), 1);
-    std::string upper = self;
+    // Copies of the test programs run in parallel, so count a program of a name of this test's
+    // own: a copy of sleep under a mixed-case name.
+    testing_support::TempStation station;
+    const std::filesystem::path sleep =
+        std::filesystem::exists("/usr/bin/sleep") ? "/usr/bin/sleep" : "/bin/sleep";
+    const std::string name = "DzWebProbe_" + std::to_string(::getpid());
+    const std::filesystem::path probe = station.Root() / name;
+    std::filesystem::copy_file(sleep, probe);
+    const int pid = plat::LaunchProcess(probe.string(), {"600"});
+    ASSERT_GT(pid, 0);
+    std::string upper = name;
+    std::string lower = name;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(CountProcessesNamed(upper), CountProcessesNamed(self));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(CountProcessesNamed(name), 1);
+    EXPECT_EQ(CountProcessesNamed(upper), 1);
+    EXPECT_EQ(CountProcessesNamed(lower + ".exe"), 1);
+    EXPECT_EQ(CountProcessesNamed(name.substr(1)), 0);
     EXPECT_EQ(CountProcessesNamed("no-such-program-here"), 0);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    EXPECT_EQ(plat::WaitProcess(pid, 10000), 128 + SIGKILL);
+    EXPECT_EQ(CountProcessesNamed(name), 0);
+    // This test program counts itself.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    EXPECT_GE(CountProcessesNamed(self), 1);
 }
