@@ -1,0 +1,100 @@
+// Bytes as a site sends them on a link: the first byte sets how many bytes each receive hands
+// out (0: as many as asked, up to 4096), the rest is the stream. Every frame the reader accepts goes through
+// a frame slot and the session's dispatcher, as on the session thread; nothing may read past what arrived.
+#include "platform/base/Notice.h"
+#include "source/center/session/FrameSlot.h"
+#include "source/center/session/ServiceFrameReader.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionMainWindow.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/TextParams.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A main window that takes every notice and keeps nothing.
+class QuietMainWindow : public CSessionMainWindow {
+public:
+    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
+    void OnSiteFileNotice(const uint8_t* body, int32_t length) override { Touch(body, length); }
+    int QueueStreamResume(int32_t) override { return 0; }
+    bool IsLanMode() override { return true; }
+    void PostOutputState(int32_t) override {}
+    void SetAuxOutputState(uint8_t, const char* channel) override {
+        Touch(channel, int32_t(std::strlen(channel)));
+    }
+    void FlashPresetButton(int32_t) override {}
+    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>& items) override {
+        for (const auto& item : items)
+            Touch(item.strDescription.data(), int32_t(item.strDescription.size()));
+    }
+    bool GetPtzUserPriority(uint32_t& priority) override {
+        priority = 1;
+        return true;
+    }
+    void MoveSiteSlot(int, int) override {}
+    void ClearSiteSlot(int) override {}
+
+    static void Touch(const void* bytes, int32_t length) {
+        if (length < 0 || (length > 0 && !bytes))
+            std::abort();
+        for (int32_t i = 0; i < length; ++i)
+            sum += static_cast<const uint8_t*>(bytes)[i];
+    }
+    static inline uint32_t sum = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    static QuietMainWindow window;
+    static const bool quiet = [] {
+        plat::SetNoticeSink([](plat::NoticeKind, const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    g_pMainDlg = &window;
+
+    const size_t piece = data[0] ? data[0] : 4096;
+    const uint8_t* stream = data + 1;
+    const size_t length = size - 1;
+    size_t at = 0;
+    CServiceFrameReader reader([&](void* buffer, int32_t want) {
+        const size_t n = std::min({size_t(want), piece, length - at});
+        std::memcpy(buffer, stream + at, n);
+        at += n;
+        return int(n);
+    });
+
+    CServiceManager session;
+    for (int frames = 0; frames < 64; ++frames) {
+        tagSVC_FRAME_HEADER header{};
+        std::vector<uint8_t> body;
+        const int total = reader.ReadFrame(header, body, false);
+        if (total < 0)
+            break;
+        if (header.nTextLength < 0 || header.nBinLength < 0 ||
+            size_t(header.nTextLength) + size_t(header.nBinLength) != body.size() ||
+            size_t(total) != 12 + body.size())
+            std::abort();
+        CFrameSlot slot;
+        if (!slot.StoreReceived(header, body.data(), int32_t(body.size())))
+            std::abort();
+        tagSVC_FRAME_HEADER taken{};
+        std::vector<uint8_t> takenBody;
+        if (!slot.TakeReceived(taken, takenBody) || takenBody != body)
+            std::abort();
+        CTextParams params;
+        const auto* text = reinterpret_cast<const char*>(body.data());
+        params.FromText(
+            std::string_view(text ? text : "", text ? strnlen(text, size_t(header.nTextLength)) : 0));
+        session.DispatchFrame(header, std::move(body));
+    }
+    g_pMainDlg = nullptr;
+    return 0;
+}
