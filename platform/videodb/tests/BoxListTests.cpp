@@ -1,0 +1,172 @@
+#include "libs/videostore/VDBList.h"
+#include "platform/videodb/BoxManagerWriter2.h"
+#include "platform/videodb/ConstitutionData2.h"
+#include "platform/videodb/VDBLoader.h"
+#include "platform/videodb/VdbCodes.h"
+#include "platform/videodb/tests/StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vdb_test;
+
+namespace {
+
+tagBOX_INFORMATION Entry(int number, const char* name) {
+    tagBOX_INFORMATION e{};
+    std::strncpy(e.szFolder, Station::Folder().c_str(), sizeof(e.szFolder) - 1);
+    std::strncpy(e.szBoxName, name, sizeof(e.szBoxName) - 1);
+    e.lBoxOrder = number;
+    return e;
+}
+
+std::vector<int> Numbers(CConstitutionData2& list) {
+    std::vector<int> out;
+    long pos = 0;
+    for (long rc = list.GetFirstItemPos(&pos); rc == 0; rc = list.GetNextItemPos(&pos)) {
+        tagBOX_INFORMATION e;
+        EXPECT_EQ(list.GetPositionItem(pos, &e), 0);
+        out.push_back(e.lBoxOrder);
+    }
+    return out;
+}
+
+const GUID kSite{0xAABBCCDD, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+
+} // namespace
+
+TEST(BoxList, KeepsBoxOrderAndSurvivesReopening) {
+    Station station;
+    CConstitutionData2 list;
+    EXPECT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), VDB_ERR_LIST);
+    ASSERT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0), 0);
+    long pos = 0;
+    EXPECT_EQ(list.GetFirstItemPos(&pos), VDB_ERR_NOT_FOUND);
+    for (int n : {3, -2, 1}) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%08d", n < 0 ? 9 : n);
+        auto e = Entry(n, name);
+        ASSERT_EQ(list.AddBox(&e), 0);
+    }
+    EXPECT_EQ(Numbers(list), (std::vector<int>{-2, 1, 3}));
+    ASSERT_EQ(list.SetTotalWritedBoxCount(3), 0);
+    // The oldest (first) entry is reused as box 4 and moves to the end.
+    tagBOX_INFORMATION first;
+    ASSERT_EQ(list.GetFirstItemPos(&pos), 0);
+    ASSERT_EQ(list.GetPositionItem(pos, &first), 0);
+    first.lBoxOrder = 4;
+    ASSERT_EQ(list.SetItem(pos, &first), 0);
+    EXPECT_EQ(Numbers(list), (std::vector<int>{1, 3, 4}));
+    ASSERT_EQ(list.ChangeBoxID(3, -1), 0);
+    EXPECT_EQ(list.ChangeBoxID(42, 5), VDB_ERR_NOT_FOUND);
+
+    CConstitutionData2 again;
+    ASSERT_EQ(again.Open(nullptr, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), 0);
+    EXPECT_EQ(Numbers(again), (std::vector<int>{-1, 1, 4}));
+    long total = 0;
+    ASSERT_EQ(again.GetTotalWritedBoxCount(&total), 0);
+    EXPECT_EQ(total, 3);
+    GUID site{};
+    ASSERT_EQ(again.GetSUID(&site), 0);
+    EXPECT_EQ(std::memcmp(&site, &kSite, sizeof(site)), 0);
+}
+
+TEST(BoxList, FindAndFindNeer) {
+    Station station;
+    CConstitutionData2 list;
+    ASSERT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0), 0);
+    for (int n : {5, 8, 9}) {
+        auto e = Entry(n, "b");
+        ASSERT_EQ(list.AddBox(&e), 0);
+    }
+    struct Case {
+        long id;
+        long direction;
+        long rc;
+        int found;
+    };
+    const Case cases[] = {{5, 1, 0, 5}, {6, 1, 0, 8}, {10, 1, VDB_ERR_NOT_FOUND, 0},
+                          {7, 0, 0, 5}, {9, 0, 0, 9}, {4, 0, VDB_ERR_NOT_FOUND, 0}};
+    for (const auto& c : cases) {
+        tagBOX_INFORMATION e{};
+        EXPECT_EQ(list.FindNeer(c.id, &e, c.direction), c.rc) << c.id << " " << c.direction;
+        if (c.rc == 0) {
+            EXPECT_EQ(e.lBoxOrder, c.found) << c.id << " " << c.direction;
+        }
+    }
+    tagBOX_INFORMATION e{};
+    long pos = 0;
+    ASSERT_EQ(list.Find(8, &e, &pos), 0);
+    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(list.Find(7, &e), VDB_ERR_NOT_FOUND);
+    pos = 3;
+    EXPECT_NE(list.GetNextItemPos(&pos), 0);
+}
+
+TEST(BoxList, RemoveItemDeletesTheBoxFilesAndIsFileWriteFollowsTheWriter) {
+    Station station;
+    CConstitutionData2 list;
+    ASSERT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0), 0);
+    CSIhBoxFileIndex index;
+    CSIhBoxFileFrame frame;
+    ASSERT_EQ(CBoxManagerBase2::CreateBox(Station::Box(1).c_str(), &kSite, 1, 8192, 16384, &index, &frame),
+              0);
+    auto e = Entry(1, "00000001");
+    ASSERT_EQ(list.AddBox(&e), 0);
+    tagIDENTIFY id{1};
+    EXPECT_EQ(list.IsFileWrite(&id), 0);
+    {
+        CBoxManagerWriter2 writer;
+        ASSERT_EQ(writer.LoadBox(Station::Box(1).c_str(), 8192, 16384, 1, &index, &frame, nullptr), 0);
+        EXPECT_EQ(list.IsFileWrite(&id), 1);
+    }
+    EXPECT_EQ(list.IsFileWrite(&id), 0);
+    ASSERT_EQ(list.RemoveItem(1, 1), 0);
+    EXPECT_FALSE(std::filesystem::exists(Station::Local(Station::Box(1) + ".box")));
+    EXPECT_FALSE(std::filesystem::exists(Station::Local(Station::Box(1) + ".bix")));
+    EXPECT_EQ(list.RemoveItem(1, 1), VDB_ERR_NOT_FOUND);
+}
+
+// A damaged or foreign list is refused, never replaced by an empty one.
+TEST(BoxList, DamagedListsAreRefused) {
+    Station station;
+    CVDBList boxes;
+    ASSERT_EQ(boxes.Create(4), 1);
+    auto e = Entry(1, "00000001");
+    boxes.Add(&e);
+    const std::string file = Station::Folder() + "\\Box.lst";
+    ASSERT_EQ(CVDBLoader::SaveFile(file.c_str(), &boxes), 0);
+    const auto good = ReadBytes(Station::Local(file));
+    auto with = [&](size_t at, uint8_t value) {
+        auto b = good;
+        b[at] = value;
+        return b;
+    };
+    const std::vector<std::vector<uint8_t>> bad = {
+        {}, std::vector<uint8_t>(good.begin(), good.end() - 1), with(0, 'X'), with(8, 2), with(100, 0x41),
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        WriteBytes(Station::Local(file), bad[i]);
+        CConstitutionData2 list;
+        EXPECT_EQ(list.Open(nullptr, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0),
+                  VDB_ERR_LIST)
+            << i;
+        CVDBList loaded;
+        EXPECT_EQ(CVDBLoader::LoadFile(file.c_str(), &loaded), VDB_ERR_LIST) << i;
+        EXPECT_EQ(ReadBytes(Station::Local(file)), bad[i]) << i;
+    }
+    WriteBytes(Station::Local(file), good);
+    CVDBList loaded;
+    ASSERT_EQ(CVDBLoader::LoadFile(file.c_str(), &loaded), 0);
+    ASSERT_EQ(loaded.GetCount(), 1u);
+    EXPECT_STREQ(loaded.Get(0)->szBoxName, "00000001");
+
+    // A box name that would leave its folder is never written.
+    auto escape = Entry(2, "..\\x");
+    boxes.Add(&escape);
+    EXPECT_EQ(CVDBLoader::SaveFile(file.c_str(), &boxes), VDB_ERR_LIST);
+    CConstitutionData2 list;
+    ASSERT_EQ(list.Open(nullptr, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), 0);
+    EXPECT_EQ(list.AddBox(&escape), VDB_ERR_BAD_ARGUMENT);
+}

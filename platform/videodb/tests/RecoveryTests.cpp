@@ -1,0 +1,137 @@
+#include "platform/videodb/BoxManagerLocalWriteReader2.h"
+#include "platform/videodb/BoxManagerWriter2.h"
+#include "platform/videodb/VdbCodes.h"
+#include "platform/videodb/VdbFormat.h"
+#include "platform/videodb/tests/StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vdb_test;
+
+namespace {
+
+constexpr long kIndexSize = 4096 + 80 * 32;
+constexpr long kDataSize = 4096 + 8192;
+constexpr int kCommitted = 4; // frames written and committed before the cut
+
+struct Snapshot {
+    std::vector<uint8_t> index;
+    std::vector<uint8_t> data;
+};
+
+class Recovery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CSIhBoxFileIndex index;
+        CSIhBoxFileFrame frame;
+        ASSERT_EQ(
+            CBoxManagerBase2::CreateBox(path.c_str(), nullptr, 1, kIndexSize, kDataSize, &index, &frame), 0);
+        CBoxManagerWriter2 writer;
+        ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, 1, &index, &frame, nullptr), 0);
+        for (int i = 0; i < kCommitted; ++i) {
+            auto f = MakeFrame({base + i, i % 2, 1, 20});
+            ASSERT_EQ(writer.Write(f.get()), 0);
+        }
+        ASSERT_EQ(writer.SetFileHeader(nullptr, nullptr, 1), 0);
+        before = Take();
+        // The frame being written when the power goes, with its index record on the disk.
+        auto last = MakeFrame({base + kCommitted, 1, 3, 20});
+        ASSERT_EQ(writer.Write(last.get()), 0);
+        ASSERT_EQ(writer.Flush(), 0);
+        after = Take();
+        std::memcpy(&lastRecord, after.index.data() + vdb::kHeaderRegion + kCommitted * sizeof(lastRecord),
+                    sizeof(lastRecord));
+        // The box was used before: old bytes lie where the last frame goes, so a cut write never
+        // happens to leave the bytes it did not write as they should be.
+        for (size_t i = lastRecord.dwOffset; i < before.data.size(); ++i)
+            before.data[i] = static_cast<uint8_t>(0xA5 ^ i);
+    }
+
+    Snapshot Take() const {
+        return {ReadBytes(Station::Local(path + ".bix")), ReadBytes(Station::Local(path + ".box"))};
+    }
+    void Put(const Snapshot& s) const {
+        WriteBytes(Station::Local(path + ".bix"), s.index);
+        WriteBytes(Station::Local(path + ".box"), s.data);
+    }
+
+    Station station;
+    std::string path = Station::Box(1);
+    CVTime base{2024, 6, 30, 23, 59, 59, 0};
+    Snapshot before, after;
+    vdb::tagVDB_INDEX_RECORD lastRecord{};
+};
+
+} // namespace
+
+// The write of the last frame cut after every one of its bytes, with its index record lost or
+// already on the disk: recovery keeps every committed frame, keeps the last frame only when all
+// of it is there, and the box takes new frames right after the last sound one.
+TEST_F(Recovery, CutAtEveryByteOfTheLastFrame) {
+    const uint32_t offset = lastRecord.dwOffset;
+    const uint32_t total = static_cast<uint32_t>(sizeof(vdb::tagVDB_FRAME_PREFIX)) + lastRecord.dwLength;
+    ASSERT_EQ(offset + total, static_cast<uint32_t>(vdb::kHeaderRegion + 5 * (16 + 88)));
+    for (int recordKept = 0; recordKept < 2; ++recordKept) {
+        for (uint32_t cut = 0; cut <= total; ++cut) {
+            SCOPED_TRACE(testing::Message() << "cut " << cut << " record kept " << recordKept);
+            Snapshot s = before;
+            std::memcpy(s.data.data() + offset, after.data.data() + offset, cut);
+            if (recordKept) {
+                const size_t slot = vdb::kHeaderRegion + kCommitted * sizeof(lastRecord);
+                std::memcpy(s.index.data() + slot, after.index.data() + slot, sizeof(lastRecord));
+            }
+            Put(s);
+
+            const bool whole = cut == total;
+            CBoxManagerWriter2 writer;
+            ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, 5, nullptr, nullptr, nullptr), 0);
+            CVTime last;
+            EXPECT_NE(writer.Recovery(&last), 0);
+            EXPECT_EQ(last, base + (whole ? kCommitted : kCommitted - 1));
+            auto next = MakeFrame({base + 100, 0, 1, 20});
+            ASSERT_EQ(writer.Write(next.get()), 0);
+            ASSERT_EQ(writer.CloseBox(), 0);
+
+            CBoxManagerLocalWriteReader2 reader;
+            ASSERT_EQ(reader.LoadBox(path.c_str(), 2, nullptr), 0);
+            CSIhBoxFileIndex header;
+            reader.GetFileHeader(&header, nullptr);
+            EXPECT_EQ(header.dwHead[vdb::kIxCount], static_cast<uint32_t>(kCommitted + (whole ? 2 : 1)));
+            CSIBoxIndex lastIndex;
+            ASSERT_EQ(reader.GetLastIndex(&lastIndex), 0);
+            EXPECT_EQ(lastIndex.GetFrameTime(), base + 100);
+        }
+    }
+}
+
+// A box that lost its index header and whose first frame is damaged has no sound frame.
+TEST_F(Recovery, ABoxWithoutSoundFramesHasNoTime) {
+    Snapshot s = before;
+    s.data[vdb::kHeaderRegion + 30] ^= 0x5A;
+    for (size_t copy : {size_t{0}, size_t{2048}})
+        std::memset(s.index.data() + copy, 0, 1116);
+    Put(s);
+    CBoxManagerWriter2 writer;
+    ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, 5, nullptr, nullptr, nullptr), 0);
+    CVTime last(1, 1);
+    EXPECT_NE(writer.Recovery(&last), 0);
+    EXPECT_EQ(last.GetTotalDay(), 0);
+    tagIDENTIFY id{};
+    ASSERT_EQ(writer.GetBoxID(&id), 0);
+    EXPECT_EQ(id.lBoxID, 1); // the data file's header still names the box
+}
+
+// Frames below the committed count were synced before the count was written: they are trusted
+// without reading them back, and a reader checks each one when it reads it.
+TEST_F(Recovery, CommittedFramesAreKept) {
+    Snapshot s = before;
+    s.data[vdb::kHeaderRegion + 30] ^= 0x5A;
+    Put(s);
+    CBoxManagerWriter2 writer;
+    ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, 5, nullptr, nullptr, nullptr), 0);
+    CVTime last;
+    EXPECT_NE(writer.Recovery(&last), 0); // the writer never closed the box
+    EXPECT_EQ(last, base + (kCommitted - 1));
+}

@@ -1,0 +1,78 @@
+// Frames and files for the engine tests: second-generation frames with a known camera, time,
+// type and payload, byte-level file helpers, and a station root whose drive C: is a fresh folder.
+#pragma once
+
+#include "libs/videostore/SIBoxIndex.h"
+#include "libs/videostore/VFrame2.h"
+#include "platform/tools/VTime.h"
+#include "platform/videodb/VUtil.h"
+#include "platform/videodb/VdbFile.h"
+#include "testing/TempStation.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vdb_test {
+
+struct FrameSpec {
+    CVTime time;
+    int camera = 0;
+    int type = 1; // 1 key, 3 dependent
+    uint32_t payload = 100;
+};
+
+// The frame's video bytes depend on its time and camera, so a frame read back can be told apart.
+inline std::unique_ptr<CVFrame2> MakeFrame(const FrameSpec& s) {
+    std::vector<BYTE> video(s.payload);
+    for (size_t i = 0; i < video.size(); ++i)
+        video[i] = static_cast<BYTE>(i * 7 + s.camera * 13 + s.time.GetCSecPDay());
+    CSIBoxIndex h;
+    h.FrameID.Set(static_cast<uint32_t>(s.time.GetTotalDay()), static_cast<uint32_t>(s.time.GetCSecPDay()),
+                  static_cast<uint8_t>(s.camera));
+    h.byFrameType = static_cast<uint8_t>(s.type);
+    h.byCodecType = 151;
+    h.dwDataLen = 8 + s.payload;
+    auto frame = std::make_unique<CVFrame2>();
+    frame->Create(&h, nullptr, video.data(), static_cast<long>(video.size()), nullptr, 0);
+    return frame;
+}
+
+inline CVTime TimeOf(const CVFrame2& frame) {
+    return frame.GetIndex()->GetFrameTime();
+}
+inline int CameraOf(const CVFrame2& frame) {
+    return frame.GetIndex()->FrameID.GetCamera();
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A station whose drive C: exists, with a store folder "C:\vdb\SITE".
+class Station {
+public:
+    Station() { CVUtil::MakeDirectory(Folder().c_str()); }
+    static std::string Folder() { return "C:\\vdb\\SITE"; }
+    static std::string Box(int n) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%08d", n);
+        return Folder() + "\\" + name;
+    }
+    static std::filesystem::path Local(const std::string& windowsPath) { return vdb::LocalPath(windowsPath); }
+
+private:
+    testing_support::TempStation m_root;
+};
+
+} // namespace vdb_test
