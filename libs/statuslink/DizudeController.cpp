@@ -106,10 +106,19 @@ void CDizudeController::ReleaseSlot(unsigned slot) {
     if (m_nConnectNum == 0 || slot >= m_nConnectNum)
         return;
     const unsigned last = m_nConnectNum - 1;
+    // The stores' transfer state follows the connection, so a station that moves keeps its place
+    // and the next station in a freed slot starts afresh.
     if (slot != last) {
         m_sockets[slot] = std::move(m_sockets[last]);
         if (m_sockets[slot])
             m_sockets[slot]->SetSlot(static_cast<int>(slot));
+        m_memo.MoveSlot(last, slot);
+        if (m_pSysLog)
+            m_pSysLog->MoveSlot(last, slot);
+    } else {
+        m_memo.ResetSlot(slot);
+        if (m_pSysLog)
+            m_pSysLog->ResetSlot(slot);
     }
     m_sockets[last].reset();
     --m_nConnectNum;
@@ -181,7 +190,9 @@ void CDizudeController::HandleRequest(unsigned slot, CPacketSocket& socket) {
     }
     case REQ_MEMO_LIST:
         if (m_memo.IsOpenDB()) {
+            // A new list starts from the first memo, also while an earlier one is still running.
             socket.SetMemoTransfer(1);
+            m_memo.ResetSlot(slot);
             m_memo.SendMemo(this, slot);
         } else {
             SendAnswer(slot, ANS_MEMO_NONE, nullptr, 0);

@@ -162,3 +162,15 @@ int CMemoManager::IsCancel(unsigned slot) const {
 bool CMemoManager::IsSendRunning(unsigned slot) const {
     return slot < kTransferSlots && m_slots[slot].running;
 }
+
+void CMemoManager::MoveSlot(unsigned from, unsigned to) {
+    if (from >= kTransferSlots || to >= kTransferSlots)
+        return;
+    m_slots[to] = m_slots[from];
+    m_slots[from] = TransferSlot{};
+}
+
+void CMemoManager::ResetSlot(unsigned slot) {
+    if (slot < kTransferSlots)
+        m_slots[slot] = TransferSlot{};
+}

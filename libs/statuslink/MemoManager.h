@@ -40,6 +40,10 @@ public:
     int IsEOF(unsigned slot) const;
     int IsCancel(unsigned slot) const;
     bool IsSendRunning(unsigned slot) const;
+    // The server's slot table changed: the transfer of the connection that moved from one slot to
+    // another moves with it, and a slot left empty starts afresh.
+    void MoveSlot(unsigned from, unsigned to);
+    void ResetSlot(unsigned slot);
     void CloseDB();
 
     // The memo record of a row.

@@ -175,3 +175,18 @@ int CSystemLogManager::IsNotFound(unsigned slot) const {
 bool CSystemLogManager::IsSendRunning(unsigned slot) const {
     return slot < kTransferSlots && m_slots[slot].running;
 }
+
+void CSystemLogManager::MoveSlot(unsigned from, unsigned to) {
+    if (from >= kTransferSlots || to >= kTransferSlots)
+        return;
+    m_slots[to] = m_slots[from];
+    m_ranges[to] = m_ranges[from];
+    ResetSlot(from);
+}
+
+void CSystemLogManager::ResetSlot(unsigned slot) {
+    if (slot >= kTransferSlots)
+        return;
+    m_slots[slot] = TransferSlot{};
+    m_ranges[slot] = Range{};
+}

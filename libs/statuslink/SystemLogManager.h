@@ -47,6 +47,9 @@ public:
     int IsEOF(unsigned slot) const;
     int IsNotFound(unsigned slot) const;
     bool IsSendRunning(unsigned slot) const;
+    // As CMemoManager::MoveSlot and ResetSlot.
+    void MoveSlot(unsigned from, unsigned to);
+    void ResetSlot(unsigned slot);
     void CloseDB();
 
     // The text of an event code: "Unknown event" for codes outside the table.

@@ -11,7 +11,16 @@
 using namespace osprane;
 using statuslink_test::RecorderWindow;
 
-TEST(MessageQueue, APostFromAWorkerIsHandledOnTheWindowsThread) {
+namespace {
+
+// Each test starts with an empty queue on its thread.
+struct MessageQueueTest : ::testing::Test {
+    void SetUp() override { statuslink_test::DrainMessages(); }
+};
+
+} // namespace
+
+TEST_F(MessageQueueTest, APostFromAWorkerIsHandledOnTheWindowsThread) {
     RecorderWindow window;
     std::thread::id handledOn;
     window.hook = [&](UINT, WPARAM, LPARAM) { handledOn = std::this_thread::get_id(); };
@@ -30,7 +39,7 @@ TEST(MessageQueue, APostFromAWorkerIsHandledOnTheWindowsThread) {
     EXPECT_EQ(handledOn, std::this_thread::get_id());
 }
 
-TEST(MessageQueue, ASendOnTheOwnThreadIsHandledAtOnce) {
+TEST_F(MessageQueueTest, ASendOnTheOwnThreadIsHandledAtOnce) {
     RecorderWindow window;
     SendMessage(window.GetSafeHwnd(), 0x502, 0, 0);
     ASSERT_EQ(window.messages.size(), 1u);
@@ -38,7 +47,7 @@ TEST(MessageQueue, ASendOnTheOwnThreadIsHandledAtOnce) {
     EXPECT_FALSE(PostMessage(0, 0x502, 0, 0));
 }
 
-TEST(MessageQueue, MessagesForAWindowThatIsGoneAreDropped) {
+TEST_F(MessageQueueTest, MessagesForAWindowThatIsGoneAreDropped) {
     auto window = std::make_unique<RecorderWindow>();
     const HWND hwnd = window->GetSafeHwnd();
     ASSERT_TRUE(PostMessage(hwnd, 0x503, 0, 0));
@@ -51,7 +60,7 @@ TEST(MessageQueue, MessagesForAWindowThatIsGoneAreDropped) {
     EXPECT_TRUE(next.messages.empty());
 }
 
-TEST(MessageQueue, APumpHandlesOnlyWhatWasWaitingWhenItBegan) {
+TEST_F(MessageQueueTest, APumpHandlesOnlyWhatWasWaitingWhenItBegan) {
     RecorderWindow window;
     const HWND hwnd = window.GetSafeHwnd();
     window.hook = [hwnd](UINT message, WPARAM, LPARAM) { PostMessage(hwnd, message, 0, 0); };
@@ -64,7 +73,7 @@ TEST(MessageQueue, APumpHandlesOnlyWhatWasWaitingWhenItBegan) {
     PumpMessages(0);
 }
 
-TEST(MessageQueue, TheWakeDescriptorIsReadableWhileMessagesWait) {
+TEST_F(MessageQueueTest, TheWakeDescriptorIsReadableWhileMessagesWait) {
     RecorderWindow window;
     PumpMessages(0);
     pollfd fd{MessageWakeFd(), POLLIN, 0};
@@ -76,7 +85,7 @@ TEST(MessageQueue, TheWakeDescriptorIsReadableWhileMessagesWait) {
     EXPECT_EQ(poll(&fd, 1, 0), 0) << "an empty queue does not wake the loop";
 }
 
-TEST(MessageQueue, AFullQueueRefusesFurtherPosts) {
+TEST_F(MessageQueueTest, AFullQueueRefusesFurtherPosts) {
     MessageQueue queue;
     for (size_t i = 0; i < MessageQueue::kMaxMessages; ++i)
         ASSERT_TRUE(queue.Post(MSG{0, 1, 0, 0}));

@@ -143,6 +143,7 @@ TEST_F(SiteFixture, AStopEndsAMemoTransferAtTheNextStepAndTheNextListIsWhole) {
     std::vector<uint8_t> both = PacketBytes(REQ_MEMO_LIST, nullptr, 0);
     const std::vector<uint8_t> stop = PacketBytes(REQ_MEMO_STOP, nullptr, 0);
     both.insert(both.end(), stop.begin(), stop.end());
+    DrainMessages(); // the heartbeat's can-send notice
     ASSERT_TRUE(peer.SendBytes(both));
     ASSERT_TRUE(WaitQueued(2)); // both requests wait before the server handles either
     std::vector<uint8_t> commands;
@@ -168,6 +169,7 @@ TEST_F(SiteFixture, AStopEndsALogTransferWithOneEnd) {
     std::vector<uint8_t> both = PacketBytes(REQ_SYSLOG, all);
     const std::vector<uint8_t> stop = PacketBytes(REQ_SYSLOG_STOP, nullptr, 0);
     both.insert(both.end(), stop.begin(), stop.end());
+    DrainMessages(); // the heartbeat's can-send notice
     ASSERT_TRUE(peer.SendBytes(both));
     ASSERT_TRUE(WaitQueued(2));
     std::vector<uint8_t> commands;
@@ -241,4 +243,37 @@ TEST_F(SiteFixture, TheListenAddressComesFromTheSettings) {
                               "not an address");
     CDizudeController other;
     EXPECT_EQ(other.Create(0, &db), 102);
+}
+
+TEST_F(SiteFixture, AStationThatMovesSlotKeepsItsPlaceInItsTransfer) {
+    constexpr int kMemos = 200;
+    for (int i = 0; i < kMemos; ++i)
+        AddMemoRow(db, 1600000000 + i, "memo", "text");
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 3; ++i) {
+        peers.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(peers.back()->Connect(port));
+        ASSERT_TRUE(PumpUntil([&] { return server.GetConnectNum() == peers.size(); }));
+    }
+    RawPeer& mover = *peers[2];
+    ASSERT_TRUE(mover.Send(REQ_MEMO_LIST));
+    std::vector<int32_t> ids;
+    auto packet = mover.Next();
+    ASSERT_TRUE(packet);
+    peers[1]->Close(); // the last station moves into slot 1 while its list is being sent
+    size_t countWhenDone = 0;
+    while (packet && packet->header.byCommand == ANS_MEMO) {
+        MEMO memo;
+        std::memcpy(&memo, packet->body.data(), sizeof memo);
+        ids.push_back(memo.nID);
+        packet = mover.Next();
+    }
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->header.byCommand, ANS_MEMO_END);
+    countWhenDone = server.GetConnectNum();
+    ASSERT_EQ(ids.size(), static_cast<size_t>(kMemos)) << "no memo twice, none left out";
+    for (int i = 0; i < kMemos; ++i)
+        EXPECT_EQ(ids[static_cast<size_t>(i)], i + 1);
+    EXPECT_EQ(countWhenDone, 2u) << "the move happened during the transfer";
+    EXPECT_TRUE(Answers(*peers[0], ANS_HEARTBEAT));
 }

@@ -67,6 +67,12 @@ inline void PumpQuiet(uint32_t quietMs = 150, uint32_t ms = 3000) {
     }
 }
 
+// Handles whatever an earlier test left in this thread's queue (notices for windows that are gone).
+inline void DrainMessages() {
+    while (osprane::PumpMessages(0) > 0) {
+    }
+}
+
 class FakePicture : public osprane::StatePicture {
 public:
     bool ShowBitmap(int resourceId) override {
