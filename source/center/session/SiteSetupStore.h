@@ -3,7 +3,7 @@
 // flags from the login answer, and the PTZ specification. One per site context.
 #pragma once
 
-#include "source/center/session/SiteInfo.h"
+#include "libs/statuslink/SiteRecords.h"
 
 #include <cstdint>
 #include <memory>
