@@ -205,7 +205,6 @@ private:
     void On1910Reply();
 
     uint8_t m_abCapabilities[kCapabilitiesSize] = {};
-    std::atomic<uint32_t> m_dwFirstFrameTick{0};
     std::atomic<int> m_nSessionSlot{0};
     uint8_t m_abSiteDateTime[kDateTimeSize] = {};
     plat::CriticalSection m_csState; // guards the closing flag
@@ -224,7 +223,6 @@ private:
     CVIFManager m_VIFManager;
     CServiceChannel m_Video;
     CServiceChannel m_Control;
-    CTextParams m_Params;
     std::atomic<bool> m_bConnected{false};
     // The frame in dispatch (session thread only).
     tagSVC_FRAME_HEADER m_DispatchHeader{};

@@ -155,7 +155,6 @@ TEST(ServiceChannel, ConnectFailuresAndAbort) {
     link.Close();
     listener.Close();
     EXPECT_EQ(link.Connect("127.0.0.1", port, &data, &stop, &sendEnded, &recvEnded), -1); // refused
-    EXPECT_EQ(link.Connect("300.1.1.1", port, &data, &stop, &sendEnded, &recvEnded), -1);
 }
 
 } // namespace

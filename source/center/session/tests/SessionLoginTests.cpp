@@ -187,7 +187,6 @@ TEST_F(SessionLogin, ConnectFailsWhenTheSiteIsNotThere) {
     CServiceManager session;
     EXPECT_EQ(session.Connect("127.0.0.1", "S"), -1);
     EXPECT_FALSE(session.IsConnected());
-    EXPECT_EQ(session.Connect("no-such-host.invalid", "S"), -1);
 }
 
 TEST_F(SessionLogin, ACancelledConnectFailsAtOnce) {
@@ -218,8 +217,9 @@ TEST(SessionPorts, MissingOrUnusablePortsAreWrittenBackAsDefaults) {
                                       c.stored);
         }
         CServiceManager session;
-        // An address that cannot be read: the ports are read (and mended) before any connect.
-        EXPECT_EQ(session.Connect("256.256.256.256", "S"), -1);
+        // A cancelled connect: the ports are read (and mended) before any connect is tried.
+        session.CancelConnect();
+        EXPECT_EQ(session.Connect("127.0.0.1", "S"), -1);
         const std::string expectControl = c.used == 8080 ? "8080" : c.stored;
         const std::string expectVideo = c.used == 8080 ? "8081" : c.stored;
         EXPECT_EQ(

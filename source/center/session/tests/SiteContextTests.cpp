@@ -175,10 +175,10 @@ TEST_F(SiteContexts, StoreLoadsAndSaves) {
 
 TEST_F(SiteContexts, ClosingASessionRemovesItsPtzSpecification) {
     ASSERT_TRUE(OpenSiteContext(&main));
-    const auto spec = station.WriteFile("dizude/Site P/Ptzspec.dat", "spec");
+    const auto ptzFile = station.WriteFile("dizude/Site P/Ptzspec.dat", "spec");
     ASSERT_EQ(g_pCurSession->Connect("127.0.0.1", "Site P"), 0);
     g_pCurSession->CloseConnect();
-    EXPECT_FALSE(std::filesystem::exists(spec));
+    EXPECT_FALSE(std::filesystem::exists(ptzFile));
 
     // A site name that would lead out of the site folder removes nothing.
     const auto outside = station.WriteFile("dizude/Ptzspec.dat", "keep");
