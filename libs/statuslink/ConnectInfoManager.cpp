@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <new>
 #include <system_error>
 
 int CConnectInfoManager::LoadConnectInfoForLan() {
@@ -17,7 +18,13 @@ int CConnectInfoManager::LoadConnectInfoForLan() {
     const size_t record = sizeof(CSiteInfo);
     if (length > 0 && static_cast<size_t>(length) % record == 0 &&
         static_cast<size_t>(length) / record <= kMaxRecords && lseek(fd, 0, SEEK_SET) == 0) {
-        std::vector<CSiteInfo> sites(static_cast<size_t>(length) / record);
+        std::vector<CSiteInfo> sites;
+        try {
+            sites.resize(static_cast<size_t>(length) / record);
+        } catch (const std::bad_alloc&) {
+            close(fd);
+            return 0;
+        }
         const size_t want = sites.size() * record;
         size_t done = 0;
         auto* bytes = reinterpret_cast<char*>(sites.data());

@@ -1,5 +1,8 @@
 #include "libs/statuslink/MsgWindow.h"
 
+#include "libs/statuslink/VTrace.h"
+
+#include <exception>
 #include <mutex>
 #include <unordered_map>
 
@@ -90,7 +93,13 @@ void DispatchMessage(const MSG& message) {
         entry.queue->Post(message);
         return;
     }
-    entry.window->WindowProc(message.message, message.wParam, message.lParam);
+    // The loop is the library's edge: a handler that runs out of memory loses its message, not
+    // the program.
+    try {
+        entry.window->WindowProc(message.message, message.wParam, message.lParam);
+    } catch (const std::exception& error) {
+        CVTrace::VTrace("message 0x%x dropped: %s\n", message.message, error.what());
+    }
 }
 
 int PumpMessages(uint32_t waitMs) {

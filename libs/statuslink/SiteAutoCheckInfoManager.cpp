@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -65,7 +66,11 @@ int CSiteAutoCheckInfoManager::LoadToSiteInfo(CSiteAutoCheckInfoList* list, uint
     } else {
         return 0;
     }
-    return ReadRecords(path, recordSize, false, *list) ? 1 : 0;
+    try {
+        return ReadRecords(path, recordSize, false, *list) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 int CSiteAutoCheckInfoManager::IsConvertedSiteList() {
@@ -81,6 +86,11 @@ int CSiteAutoCheckInfoManager::GetLoadedCheckListFile(CSiteAutoCheckInfoList* li
 }
 
 void CSiteAutoCheckInfoManager::LoadToErrHistory(CSiteAutoCheckInfoList* list) {
-    if (list)
+    if (!list)
+        return;
+    try {
         ReadRecords(DataFolder() + "ErrHis.dat", sizeof(CSiteAutoCheckInfo), true, *list);
+    } catch (const std::bad_alloc&) {
+        // what was read so far stays in the list
+    }
 }

@@ -51,8 +51,6 @@ public:
     int IsSetEmergency() const { return m_nEmergency; }
     // The sender that takes the alarm records (not owned); null: alarms are built and not sent.
     void SetEmergencySender(osprane::EmergencySender* sender) { m_pSender = sender; }
-    // The record as the last alarm left it.
-    const CEmergencyInfo& GetEmergencyInfo() const { return m_emergency; }
 
     osprane::LRESULT WindowProc(osprane::UINT message, osprane::WPARAM wParam,
                                 osprane::LPARAM lParam) override;
