@@ -24,7 +24,7 @@ int64_t StampOf(const std::string& path) {
         index.ChangeStamp(a);
     if (data.Open(LocalPath(path + ".box"), VdbFile::Mode::Read))
         data.ChangeStamp(b);
-    return a * 31 + b;
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * 31 + static_cast<uint64_t>(b));
 }
 
 bool EndsWithNoCase(const std::string& s, const char* suffix) {
@@ -77,7 +77,7 @@ void BoxSet::Refresh() {
     // A writer adds only to the last boxes: read them again when their files moved.
     for (size_t i = m_boxes.size() >= 2 ? m_boxes.size() - 2 : 0; i < m_boxes.size(); ++i) {
         Box& b = *m_boxes[i];
-        if (b.loaded && StampOf(b.source.path) != b.stamp)
+        if (b.loaded && Grew(i))
             Unload(i);
     }
 }
@@ -123,6 +123,7 @@ bool BoxSet::Load(size_t i) {
         b.first = b.frames.front().key;
         b.last = top;
     }
+    b.dataEnd = scan.dataEnd;
     b.data = std::move(data);
     // Keep only the boxes used last in memory.
     size_t loaded = 0;
@@ -142,11 +143,29 @@ bool BoxSet::Load(size_t i) {
     return !b.frames.empty();
 }
 
+bool BoxSet::Grew(size_t i) {
+    Box& b = *m_boxes[i];
+    if (StampOf(b.source.path) != b.stamp)
+        return true;
+    // File times move in coarse steps: a frame written within the same step shows by its prefix.
+    tagVDB_FRAME_PREFIX prefix;
+    return b.data && b.data->ReadAt(b.dataEnd, &prefix, sizeof(prefix)) && prefix.dwMagic == kMagicFrame &&
+           prefix.lBoxNumber == b.source.number;
+}
+
+size_t BoxSet::IndexOf(int32_t number) const {
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes[i]->source.number == number)
+            return i;
+    return m_boxes.size();
+}
+
 const BoxSet::FrameRef* BoxSet::At(const Position& at) {
-    if (at.box >= m_boxes.size())
+    const size_t bi = IndexOf(at.box);
+    if (bi >= m_boxes.size())
         return nullptr;
-    Load(at.box);
-    const Box& b = *m_boxes[at.box];
+    Load(bi);
+    const Box& b = *m_boxes[bi];
     return at.frame < b.frames.size() ? &b.frames[at.frame] : nullptr;
 }
 
@@ -168,7 +187,7 @@ long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position&
                 if (++walked % kStopEvery == 0 && Stopped())
                     return VDB_ERR_READ_CANCEL;
                 if (b.frames[j].key >= key && filter.Matches(b.frames[j])) {
-                    at = Position{bi, j};
+                    at = Position{b.source.number, j};
                     return VDB_OK;
                 }
             }
@@ -179,7 +198,7 @@ long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position&
                 if (++walked % kStopEvery == 0 && Stopped())
                     return VDB_ERR_READ_CANCEL;
                 if (b.frames[j - 1].key <= key && filter.Matches(b.frames[j - 1])) {
-                    at = Position{bi, j - 1};
+                    at = Position{b.source.number, j - 1};
                     return VDB_OK;
                 }
             }
@@ -200,7 +219,7 @@ long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
             static_cast<size_t>(std::lower_bound(b.runMax.begin(), b.runMax.end(), key) - b.runMax.begin());
         for (size_t j = from; j < b.frames.size() && b.frames[j].key <= key + kJitter; ++j) {
             if (b.frames[j].key == key && b.frames[j].camera == camera) {
-                at = Position{bi, j};
+                at = Position{b.source.number, j};
                 found = true;
                 if (forward)
                     return VDB_OK;
@@ -212,11 +231,26 @@ long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
 
 long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
     size_t walked = 0;
-    size_t bi = at.box;
-    if (bi >= m_boxes.size())
-        return VDB_ERR_END;
-    // The frame after (before) the current one, then box after box.
+    size_t bi = IndexOf(at.box);
     long long j = static_cast<long long>(at.frame) + (forward ? 1 : -1);
+    if (bi >= m_boxes.size()) {
+        // The box is gone (a ring reused it): go on from the boxes around its number.
+        bi = 0;
+        while (bi < m_boxes.size() && m_boxes[bi]->source.number < at.box)
+            ++bi;
+        if (forward) {
+            j = 0;
+        } else {
+            if (bi == 0)
+                return VDB_ERR_END;
+            --bi;
+            Load(bi);
+            j = static_cast<long long>(m_boxes[bi]->frames.size()) - 1;
+        }
+        if (bi >= m_boxes.size())
+            return VDB_ERR_END;
+    }
+    // The frame after (before) the current one, then box after box.
     while (true) {
         Load(bi);
         const Box& b = *m_boxes[bi];
@@ -225,7 +259,7 @@ long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
             if (++walked % kStopEvery == 0 && Stopped())
                 return VDB_ERR_READ_CANCEL;
             if (filter.Matches(b.frames[static_cast<size_t>(j)])) {
-                at = Position{bi, static_cast<size_t>(j)};
+                at = Position{b.source.number, static_cast<size_t>(j)};
                 return VDB_OK;
             }
         }
@@ -248,7 +282,7 @@ long BoxSet::Read(const Position& at, uint8_t** bytes, long* length) {
     const FrameRef* f = At(at);
     if (!f || !bytes || !length)
         return VDB_ERR_FRAME;
-    const Box& b = *m_boxes[at.box];
+    const Box& b = *m_boxes[IndexOf(at.box)];
     if (!b.data)
         return VDB_ERR_FRAME;
     tagVDB_INDEX_RECORD record{};

@@ -25,8 +25,9 @@ public:
         uint8_t camera;
         uint8_t type;
     };
+    // A frame by its box's number, which stays when boxes come and go.
     struct Position {
-        size_t box = 0;
+        int32_t box = 0;
         size_t frame = 0;
     };
     // Which frames a move may stop at.
@@ -82,12 +83,17 @@ private:
         std::vector<FrameRef> frames;
         std::vector<TimeKey> runMax; // running maximum of the keys: times are nearly ordered
         uint32_t dataCapacity = 0;
+        uint32_t dataEnd = 0; // end of the last frame read
         int64_t stamp = 0;
         uint64_t lastUse = 0;
         std::unique_ptr<VdbFile> data;
     };
 
     bool Load(size_t box);
+    // Index of the box of that number; the box count when there is none.
+    size_t IndexOf(int32_t number) const;
+    // True when the box's files changed since it was read, or a frame follows its last one.
+    bool Grew(size_t box);
     void Unload(size_t box);
     bool Stopped() const { return m_stop && m_stop(); }
 

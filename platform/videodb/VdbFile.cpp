@@ -135,8 +135,9 @@ bool VdbFile::ChangeStamp(int64_t& stamp) const {
     struct stat st;
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         return false;
-    stamp = (static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) ^
-            (static_cast<int64_t>(st.st_size) << 20);
+    const uint64_t when =
+        static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(st.st_mtim.tv_nsec);
+    stamp = static_cast<int64_t>(when ^ (static_cast<uint64_t>(st.st_size) << 20));
     return true;
 }
 
