@@ -23,6 +23,8 @@ protected:
         if (m_auto)
             QCheckBox::nextCheckState();
     }
+    // The whole control answers a click, as on Windows, not only the box and its text.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     bool m_auto;
@@ -39,6 +41,7 @@ protected:
         if (m_auto && !isChecked())
             setChecked(true);
     }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     bool m_auto;

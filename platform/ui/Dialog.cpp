@@ -88,7 +88,7 @@ BOOL CDialog::Create(const ui::DlgTemplate& tpl, CWnd* parent) {
     });
 }
 
-BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool modal) {
+BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool modal, DWORD addStyle) {
     // The dialog font and its base units: the size of a dialog unit in pixels.
     const char* face = tpl.fontFace ? tpl.fontFace : "MS Sans Serif";
     const int points = tpl.fontSize > 0 ? tpl.fontSize : 8;
@@ -104,7 +104,7 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
     }
     CRect rect(tpl.x, tpl.y, tpl.x + tpl.cx, tpl.y + tpl.cy);
     MapDialogRect(&rect);
-    DWORD style = tpl.style;
+    DWORD style = tpl.style | addStyle;
     if (modal)
         style &= ~WS_CHILD;
     if (!(style & WS_CHILD) && parent) {
@@ -148,14 +148,18 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
     return TRUE;
 }
 
+BOOL CDialog::CreateForModal() {
+    return m_template ? CreateFromTemplate(*m_template, m_pParentWnd, true) : FALSE;
+}
+
 INT_PTR CDialog::DoModal() {
     return ui::OnUiThread([&]() -> INT_PTR {
-        if (!m_template || m_hWnd)
+        if (m_hWnd)
             return -1;
         m_modal = true;
         m_ended = false;
         m_result = IDCANCEL;
-        if (!CreateFromTemplate(*m_template, m_pParentWnd, true)) {
+        if (!CreateForModal()) {
             m_modal = false;
             return -1;
         }

@@ -57,7 +57,9 @@ protected:
     QWidget* CreateWidget(QWidget* parentWidget, DWORD style, DWORD exStyle) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Builds the window and its controls from the template, then sends WM_INITDIALOG.
-    BOOL CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool modal);
+    BOOL CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool modal, DWORD addStyle = 0);
+    // Builds the window of a modal run (the template's; a property sheet builds its own).
+    virtual BOOL CreateForModal();
     CWnd* m_pParentWnd = nullptr;
 
 private:

@@ -8,6 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 
+// The font library keeps caches for the life of the process that the leak checker of the sanitizer
+// build reports at exit; they are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace testing_ui {
 
 void EnsureApplication() {

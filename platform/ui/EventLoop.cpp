@@ -1,0 +1,64 @@
+#include "platform/ui/EventLoop.h"
+
+#include "platform/base/Clock.h"
+#include "platform/ui/TimerService.h"
+#include "platform/ui/UiThread.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace ui {
+namespace {
+
+constexpr uint32_t kOffThreadSliceMs = 10;
+constexpr uint32_t kManualStepMs = 10;
+constexpr uint32_t kLongestRealWaitMs = 0x3FFFFFFF;
+
+} // namespace
+
+void EventLoopTurn(uint32_t waitMs) {
+    if (!IsUiThread()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(waitMs, kOffThreadSliceMs)));
+        return;
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (plat::manual_clock::IsEnabled()) {
+        TimerService::AdvanceManual(waitMs);
+        return;
+    }
+    if (waitMs == 0)
+        return;
+    // Sleeps in the loop until something arrives or the wait is over.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(static_cast<int>(std::min(waitMs, kLongestRealWaitMs)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+uint32_t WaitPumping(plat::Event& event, uint32_t ms) {
+    const uint32_t start = plat::GetTickCount();
+    for (;;) {
+        if (event.Wait(0) == plat::kWaitObject0)
+            return plat::kWaitObject0;
+        const uint32_t elapsed = plat::GetTickCount() - start;
+        if (ms != plat::kInfinite && elapsed >= ms)
+            return plat::kWaitTimeout;
+        const uint32_t rest = ms == plat::kInfinite ? kManualStepMs : ms - elapsed;
+        if (plat::manual_clock::IsEnabled()) {
+            if (event.Wait(1) == plat::kWaitObject0)
+                return plat::kWaitObject0;
+            EventLoopTurn(std::min(rest, kManualStepMs));
+        } else if (IsUiThread()) {
+            EventLoopTurn(std::min<uint32_t>(rest, kOffThreadSliceMs));
+        } else {
+            return event.Wait(ms == plat::kInfinite ? plat::kInfinite : rest);
+        }
+    }
+}
+
+} // namespace ui
