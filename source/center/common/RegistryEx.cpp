@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -208,7 +209,7 @@ bool CRegistryEx::ReadInt(std::string_view name, int32_t& result) {
     return true;
 }
 
-bool CRegistryEx::ReadStringList(std::string_view name, CStringList& list) {
+template <typename Container> bool CRegistryEx::ReadStored(std::string_view name, Container& container) {
     plat::RegValue value;
     const long status = Query(name, value, kNoLimit);
     Record(status, value.type, Clamp32(value.data.size()));
@@ -217,46 +218,34 @@ bool CRegistryEx::ReadStringList(std::string_view name, CStringList& list) {
     if (value.type != plat::kRegBinary)
         return true;
     CArchiveBytes ar(value.data.data(), value.data.size());
-    CStringList loaded;
+    Container loaded;
     if (!loaded.Load(ar)) {
         m_lStatus = kInvalidData;
         return false;
     }
-    list = std::move(loaded);
+    // An array keeps the caller's size: extra stored elements are dropped, missing ones added. A
+    // list takes what was stored.
+    if constexpr (!std::is_same_v<Container, CStringList>)
+        loaded.SetSize(container.GetSize());
+    container = std::move(loaded);
     return true;
 }
 
-template <typename Array> bool CRegistryEx::ReadArray(std::string_view name, Array& array) {
-    plat::RegValue value;
-    const long status = Query(name, value, kNoLimit);
-    Record(status, value.type, Clamp32(value.data.size()));
-    if (status != plat::kRegOk)
-        return false;
-    if (value.type != plat::kRegBinary)
-        return true;
-    CArchiveBytes ar(value.data.data(), value.data.size());
-    Array loaded;
-    if (!loaded.Load(ar)) {
-        m_lStatus = kInvalidData;
-        return false;
-    }
-    // The caller's array keeps its size: extra stored elements are dropped, missing ones added.
-    loaded.SetSize(array.GetSize());
-    array = std::move(loaded);
-    return true;
+bool CRegistryEx::ReadStringList(std::string_view name, CStringList& list) {
+    return ReadStored(name, list);
 }
 
 bool CRegistryEx::ReadByteArray(std::string_view name, CByteArray& array) {
-    return ReadArray(name, array);
+    return ReadStored(name, array);
 }
 bool CRegistryEx::ReadDWordArray(std::string_view name, CDWordArray& array) {
-    return ReadArray(name, array);
+    return ReadStored(name, array);
 }
 bool CRegistryEx::ReadWordArray(std::string_view name, CWordArray& array) {
-    return ReadArray(name, array);
+    return ReadStored(name, array);
 }
 bool CRegistryEx::ReadStringArray(std::string_view name, CStringArray& array) {
-    return ReadArray(name, array);
+    return ReadStored(name, array);
 }
 
 bool CRegistryEx::ReadFiveDWords(std::string_view name, uint32_t kind, uint32_t size, uint32_t (&out)[5],

@@ -140,7 +140,8 @@ private:
     template <typename Container>
     bool WriteStored(std::string_view name, const Container& container, uint32_t kind);
     bool WriteFiveDWords(std::string_view name, const int32_t (&values)[5], uint32_t kind);
-    template <typename Array> bool ReadArray(std::string_view name, Array& array);
+    // Loads a container stored by WriteStored; a value of another type leaves it as it was.
+    template <typename Container> bool ReadStored(std::string_view name, Container& container);
     bool ReadFiveDWords(std::string_view name, uint32_t kind, uint32_t size, uint32_t (&out)[5],
                         bool& loaded);
     bool ListNames(std::string_view subKey, bool values, CStringList& names);
