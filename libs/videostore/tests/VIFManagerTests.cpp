@@ -12,7 +12,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace store_test;
 using testing_support::TempStation;
@@ -30,6 +32,13 @@ protected:
     void Put(const Bytes& bytes) const {
         m_station.WriteFile(File().lexically_relative(m_station.Root()),
                             std::string(bytes.begin(), bytes.end()));
+    }
+    // What the site folder holds, so that a stray temporary or second file shows.
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            names.push_back(entry.path().filename().string());
+        return names;
     }
     Bytes Get() const {
         const std::string s = TempStation::ReadFile(File());
@@ -157,12 +166,7 @@ TEST_F(VifTest, ARewriteThatCannotBeWrittenWholeKeepsTheOldFile) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Get(), form);
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-        EXPECT_EQ(entry.path().filename(), "vsinfo.vif");
-        ++files;
-    }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"vsinfo.vif"});
 }
 
 TEST_F(VifTest, VersionOneFileOfMakeVIFVersion1AndVersionZero) {
@@ -265,12 +269,7 @@ TEST_F(VifTest, FolderWithOrWithoutBackslashNamesTheSameFile) {
     std::filesystem::remove(File());
     ASSERT_EQ(CVUtilConfig::WriteVDBSiteInfo("C:\\vdb\\SITE\\", &record), VS_OK);
     EXPECT_EQ(Get(), first);
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-        EXPECT_EQ(entry.path().filename(), "vsinfo.vif");
-        ++files;
-    }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"vsinfo.vif"});
     EXPECT_EQ(record.lStandardGMTTime, CVIFManager::GetStandardGMTTime_T()); // stamped in the caller's record
 
     tagVDBSITEINFORMATION_2_1 read{};
