@@ -152,7 +152,8 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& connected) {
         Fail(errno);
         return FALSE;
     }
-    connected.m_events = m_events;
+    // An accepted socket hears of every event, whatever the listener asked for.
+    connected.m_events = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE;
     connected.Attach(s, false, false);
     return TRUE;
 }

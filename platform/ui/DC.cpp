@@ -248,16 +248,10 @@ BOOL CDC::LineTo(int x, int y) {
         return FALSE;
     ApplyPen();
     ApplyRop();
+    // The pen's flat cap leaves the last point out, as the window system's lines do.
     const QPoint from(m_pos.x, m_pos.y), to(x, y);
-    if (from != to) {
-        QPoint end = to;
-        const int dx = to.x() - from.x(), dy = to.y() - from.y();
-        if (std::abs(dx) >= std::abs(dy))
-            end.rx() -= dx > 0 ? 1 : -1;
-        else
-            end.ry() -= dy > 0 ? 1 : -1;
-        m_painter->drawLine(from, end);
-    }
+    if (from != to)
+        m_painter->drawLine(from, to);
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_pos = CPoint(x, y);
     return TRUE;
@@ -511,7 +505,20 @@ int CDC::DrawText(std::string_view text, LPRECT rect, UINT format) {
             line = fm.elidedText(line, mode, box.width());
         s = lines.join('\n');
     }
-    const QRect bounds = fm.boundingRect(box, flags, s);
+    // The text's box: advances and line heights (word-wrapped text measured by Qt's layout).
+    QRect bounds;
+    if ((flags & Qt::TextWordWrap) && !(format & DT_SINGLELINE)) {
+        bounds = fm.boundingRect(box, flags, s);
+    } else {
+        int width = 0;
+        const QStringList lines = (format & DT_SINGLELINE) ? QStringList{s} : s.split('\n');
+        for (const QString& line : lines)
+            width = std::max(width, fm.horizontalAdvance(line));
+        const int height = fm.height() * static_cast<int>(lines.size());
+        bounds = QStyle::alignedRect(
+            Qt::LeftToRight, Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)),
+            QSize(width, height), box);
+    }
     if (format & DT_CALCRECT) {
         rect->right = rect->left + bounds.width();
         rect->bottom = rect->top + bounds.height();

@@ -69,7 +69,7 @@ void CProgressCtrl::AttachClass() {
             // Stepping past the end starts again at the beginning.
             long long next = static_cast<long long>(pos) + *step;
             if (next > bar->maximum())
-                next = bar->minimum() + (next - bar->maximum());
+                next = bar->minimum();
             setPos(next);
             return true;
         }

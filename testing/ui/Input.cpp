@@ -4,7 +4,6 @@
 #include "platform/ui/Wnd.h"
 #include "testing/ui/UiTest.h"
 
-#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -17,18 +16,20 @@ namespace {
 
 Qt::MouseButtons g_held;
 
-// The widget that receives the window's mouse input and the point in its coordinates.
+// The widget that receives the mouse at a point of the window's client area, as Qt would choose
+// it: the deepest child under the point (a control's inner button, a list's viewport), and the
+// point in that widget's coordinates.
 QWidget* MouseTarget(CWnd& wnd, CPoint point, QPoint& local) {
     QWidget* w = wnd.GetWidget();
     if (!w)
         return nullptr;
-    const QPoint inWidget = QPoint(point.x, point.y) + ui::EventBridge::ClientOrigin(w);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
-        local = area->viewport()->mapFrom(w, inWidget);
-        return area->viewport();
+    local = QPoint(point.x, point.y) + ui::EventBridge::ClientOrigin(w);
+    QWidget* target = w;
+    if (QWidget* child = w->childAt(local)) {
+        local = child->mapFrom(w, local);
+        target = child;
     }
-    local = inWidget;
-    return w;
+    return target;
 }
 
 void SendMouse(CWnd& wnd, QEvent::Type type, CPoint point, Qt::MouseButton button,

@@ -20,6 +20,8 @@ void AdvanceTime(uint32_t ms);
 
 class UiTest : public ::testing::Test {
 protected:
+    // The application exists before the members of a derived fixture are made.
+    UiTest() { EnsureApplication(); }
     void SetUp() override;
     void TearDown() override;
     ScriptedPrompter prompter;

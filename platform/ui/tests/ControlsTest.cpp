@@ -1,0 +1,233 @@
+// The standard controls report to their parent with the codes the windows expect, and changes
+// made by the program are not reported as the user's.
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/SliderCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/Static.h"
+#include "testing/ui/Input.h"
+#include "testing/ui/UiTest.h"
+
+#include <QComboBox>
+#include <QScrollBar>
+#include <QSlider>
+
+#include <vector>
+
+namespace {
+
+struct Heard {
+    UINT message;
+    int id;
+    UINT code;
+    int pos;
+};
+
+// A parent that records what its controls tell it.
+class Parent : public CWnd {
+public:
+    std::vector<Heard> heard;
+    LRESULT deltaAnswer = 0;
+
+protected:
+    BOOL OnCommand(WPARAM w, LPARAM) override {
+        heard.push_back({WM_COMMAND, LOWORD(w), HIWORD(w), 0});
+        return TRUE;
+    }
+    BOOL OnNotify(WPARAM, LPARAM l, LRESULT* result) override {
+        auto* hdr = reinterpret_cast<NMHDR*>(l);
+        int pos = 0;
+        if (hdr->code == UDN_DELTAPOS) {
+            pos = reinterpret_cast<NMUPDOWN*>(l)->iDelta;
+            *result = deltaAnswer;
+        }
+        heard.push_back({WM_NOTIFY, static_cast<int>(hdr->idFrom), hdr->code, pos});
+        return TRUE;
+    }
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override {
+        heard.push_back({WM_HSCROLL, bar ? bar->GetDlgCtrlID() : 0, code, static_cast<int>(pos)});
+    }
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override {
+        heard.push_back({WM_VSCROLL, bar ? bar->GetDlgCtrlID() : 0, code, static_cast<int>(pos)});
+    }
+};
+
+class ControlsTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(
+            parent.Create(nullptr, "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    }
+    size_t Count(UINT message, UINT code) const {
+        size_t n = 0;
+        for (const Heard& h : parent.heard)
+            n += h.message == message && h.code == code;
+        return n;
+    }
+    Parent parent;
+};
+
+TEST_F(ControlsTest, ButtonClickIsReportedWithItsId) {
+    CButton button;
+    ASSERT_TRUE(
+        button.Create("Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 80, 30), &parent, 77));
+    testing_ui::ClickControl(parent, 77);
+    ASSERT_EQ(parent.heard.size(), 1u);
+    EXPECT_EQ(parent.heard[0].id, 77);
+    EXPECT_EQ(parent.heard[0].code, BN_CLICKED);
+    button.EnableWindow(FALSE);
+    testing_ui::ClickControl(parent, 77);
+    EXPECT_EQ(parent.heard.size(), 1u) << "a disabled button does not answer";
+}
+
+TEST_F(ControlsTest, ManualCheckBoxLeavesTheCheckToItsOwner) {
+    CButton manual, automatic;
+    manual.Create("M", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, CRect(0, 0, 60, 20), &parent, 1);
+    automatic.Create("A", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 30, 60, 50), &parent, 2);
+    testing_ui::ClickControl(parent, 1);
+    testing_ui::ClickControl(parent, 2);
+    EXPECT_EQ(manual.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(automatic.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 2u);
+}
+
+TEST_F(ControlsTest, EditReportsChangesAndKeepsItsLimit) {
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 20), &parent, 5));
+    edit.SetLimitText(4);
+    testing_ui::TypeText(edit, "abcdef");
+    EXPECT_EQ(edit.GetWindowText(), "abcd");
+    EXPECT_EQ(Count(WM_COMMAND, EN_CHANGE), 4u);
+    EXPECT_TRUE(edit.GetModify());
+    edit.SetWindowText("xy");
+    EXPECT_FALSE(edit.GetModify());
+    edit.SetSel(0, -1);
+    edit.ReplaceSel("z");
+    EXPECT_EQ(edit.GetWindowText(), "z");
+}
+
+TEST_F(ControlsTest, ComboReportsOnlyTheUsersSelection) {
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 100, 200), &parent, 9));
+    EXPECT_EQ(combo.AddString("one"), 0);
+    EXPECT_EQ(combo.AddString("two"), 1);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR) << "adding items selects none";
+    combo.SetItemData(1, 42);
+    EXPECT_EQ(combo.SetCurSel(1), 1);
+    EXPECT_EQ(combo.GetItemData(1), 42u);
+    EXPECT_EQ(combo.GetWindowText(), "two");
+    EXPECT_EQ(Count(WM_COMMAND, CBN_SELCHANGE), 0u);
+    // The user picks an item in the list.
+    static_cast<QComboBox*>(combo.GetWidget())->setCurrentIndex(0);
+    EXPECT_EQ(Count(WM_COMMAND, CBN_SELCHANGE), 1u);
+    EXPECT_EQ(combo.SetCurSel(5), CB_ERR);
+    EXPECT_EQ(combo.GetLBTextLen(7), CB_ERR);
+    EXPECT_EQ(combo.FindStringExact(-1, "TWO"), 1);
+    EXPECT_EQ(combo.DeleteString(0), 1);
+}
+
+TEST_F(ControlsTest, ListBoxItemsAndSelection) {
+    CListBox list;
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_SORT, CRect(0, 0, 100, 100), &parent, 11));
+    list.AddString("pear");
+    list.AddString("apple");
+    std::string text;
+    list.GetText(0, text);
+    EXPECT_EQ(text, "apple") << "a sorted list box keeps its order";
+    EXPECT_EQ(list.SetCurSel(1), 1);
+    EXPECT_EQ(list.GetCurSel(), 1);
+    EXPECT_EQ(Count(WM_COMMAND, LBN_SELCHANGE), 0u);
+    CRect item;
+    list.GetItemRect(0, &item);
+    testing_ui::Click(list, item.CenterPoint());
+    EXPECT_EQ(list.GetCurSel(), 0);
+    EXPECT_EQ(Count(WM_COMMAND, LBN_SELCHANGE), 1u);
+    EXPECT_EQ(list.GetItemRect(5, &item), LB_ERR);
+}
+
+TEST_F(ControlsTest, ProgressRangePositionAndStep) {
+    CProgressCtrl bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 10), &parent, 20));
+    bar.SetRange(0, 1);
+    bar.SetStep(1);
+    EXPECT_EQ(bar.StepIt(), 0);
+    EXPECT_EQ(bar.GetPos(), 1);
+    EXPECT_EQ(bar.StepIt(), 1);
+    EXPECT_EQ(bar.GetPos(), 0) << "stepping past the end starts again";
+    bar.SetRange32(0, 100);
+    bar.SetPos(150);
+    EXPECT_EQ(bar.GetPos(), 100);
+}
+
+TEST_F(ControlsTest, SliderTellsTheParentOfTheUsersMovesOnly) {
+    CSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, CRect(0, 0, 200, 30), &parent, 30));
+    slider.SetRange(0, 10);
+    slider.SetPos(4);
+    EXPECT_TRUE(parent.heard.empty());
+    static_cast<QSlider*>(slider.GetWidget())->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(parent.heard.size(), 1u);
+    EXPECT_EQ(parent.heard[0].message, static_cast<UINT>(WM_HSCROLL));
+    EXPECT_EQ(parent.heard[0].code, static_cast<UINT>(TB_LINEDOWN));
+    EXPECT_EQ(parent.heard[0].pos, 5);
+    EXPECT_EQ(parent.heard[0].id, 30);
+}
+
+TEST_F(ControlsTest, SpinAsksTheParentAndWritesItsBuddy) {
+    CEdit buddy;
+    CSpinButtonCtrl spin;
+    buddy.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &parent, 40);
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(50, 0, 66, 20), &parent, 41));
+    spin.SetBuddy(&buddy);
+    spin.SetRange32(0, 3);
+    spin.SetPos(2);
+    EXPECT_EQ(buddy.GetWindowText(), "2");
+    CRect r;
+    spin.GetClientRect(&r);
+    const CPoint up(r.CenterPoint().x, 2), down(r.CenterPoint().x, r.bottom - 2);
+    testing_ui::Click(spin, up);
+    EXPECT_EQ(spin.GetPos(), 3);
+    testing_ui::Click(spin, up);
+    EXPECT_EQ(spin.GetPos(), 3) << "the position stops at the end of the range";
+    parent.deltaAnswer = 1; // the parent refuses
+    testing_ui::Click(spin, down);
+    EXPECT_EQ(spin.GetPos(), 3);
+    parent.deltaAnswer = 0;
+    testing_ui::Click(spin, down);
+    EXPECT_EQ(spin.GetPos(), 2);
+    EXPECT_EQ(buddy.GetWindowText(), "2");
+    EXPECT_EQ(Count(WM_NOTIFY, UDN_DELTAPOS), 4u);
+    EXPECT_EQ(Count(WM_VSCROLL, SB_THUMBPOSITION), 2u);
+}
+
+TEST_F(ControlsTest, ScrollBarWaitsForItsParentToMove) {
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 16, 100), &parent, 50));
+    bar.SetScrollRange(0, 20);
+    bar.SetScrollPos(5);
+    static_cast<QScrollBar*>(bar.GetWidget())->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar.GetScrollPos(), 5);
+    ASSERT_FALSE(parent.heard.empty());
+    EXPECT_EQ(parent.heard[0].message, static_cast<UINT>(WM_VSCROLL));
+    EXPECT_EQ(parent.heard[0].code, static_cast<UINT>(SB_LINEDOWN));
+    EXPECT_EQ(Count(WM_VSCROLL, SB_ENDSCROLL), 1u);
+}
+
+TEST_F(ControlsTest, StaticWithNotifyReportsClicks) {
+    CStatic plain, notify;
+    plain.Create("plain", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &parent, 60);
+    notify.Create("notify", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 30, 50, 50), &parent, 61);
+    testing_ui::ClickControl(parent, 60);
+    testing_ui::ClickControl(parent, 61);
+    ASSERT_EQ(parent.heard.size(), 1u);
+    EXPECT_EQ(parent.heard[0].id, 61);
+    EXPECT_EQ(notify.GetWindowText(), "notify");
+}
+
+} // namespace
