@@ -1,0 +1,30 @@
+// Where dial-up finds its modems, its PPP daemon and its files. Settings under
+// HKEY_LOCAL_MACHINE\SOFTWARE\ZER4\DialUp:
+// - "Modems" (string): the serial devices that may hold a modem, separated by blanks, commas or
+//   semicolons; when missing or empty, every /dev/ttyACM* and /dev/ttyUSB* in name order. A device
+//   counts as a modem when it answers "AT" with "OK".
+// - "PppdPath" (string): the PPP daemon; "/usr/sbin/pppd" when missing or empty.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::dialup {
+
+inline constexpr std::string_view kSettingsKey = "SOFTWARE\\ZER4\\DialUp";
+inline constexpr std::string_view kModemsValue = "Modems";
+inline constexpr std::string_view kPppdPathValue = "PppdPath";
+inline constexpr std::string_view kDefaultPppdPath = "/usr/sbin/pppd";
+
+// The serial devices to look at, in order.
+std::vector<std::string> ModemCandidates();
+std::string PppdPath();
+// The default phone book: <station root>/dialup/phonebook.pbk.
+std::filesystem::path DefaultPhoneBook();
+// The private folder of the connection records and the PPP daemon's files:
+// <station root>/run/dialup, made with mode 0700 when missing. Empty when it cannot be made.
+std::filesystem::path RunFolder();
+
+} // namespace plat::dialup
