@@ -1,0 +1,16 @@
+#include "platform/media/AvLog.h"
+
+#include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace plat::media {
+
+void QuietAvLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+} // namespace plat::media
