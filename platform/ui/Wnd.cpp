@@ -11,6 +11,7 @@
 #include "platform/ui/WndWidget.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -702,6 +703,15 @@ HWND GetFocus() {
                 return d->hwnd;
         return nullptr;
     });
+}
+
+BOOL GetCursorPos(LPPOINT point) {
+    if (!point)
+        return FALSE;
+    const QPoint p = OnUiThread([] { return QCursor::pos(); });
+    point->x = p.x();
+    point->y = p.y();
+    return TRUE;
 }
 
 SHORT GetKeyState(int virtualKey) {

@@ -249,3 +249,5 @@ BOOL IsWindow(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 HWND GetFocus();
+// The mouse cursor's position on the screen.
+BOOL GetCursorPos(LPPOINT point);
