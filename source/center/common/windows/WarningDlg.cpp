@@ -1,0 +1,26 @@
+#include "source/center/common/windows/WarningDlg.h"
+
+#include "source/center/common/ResString.h"
+
+namespace {
+
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Static, CWarningDlg::kTextId, 7, 7, 172, 24, "", WS_VISIBLE | SS_CENTER},
+    {ui::Ctl::Button, IDOK, 68, 37, 50, 14, "OK", WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+constexpr ui::DlgTemplate kTemplate{
+    CWarningDlg::IDD, 0, 0,     186, 58, "Warning", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    nullptr,          0, kItems};
+
+} // namespace
+
+CWarningDlg::CWarningDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
+
+BOOL CWarningDlg::Create(CWnd* parent) {
+    return CDialog::Create(kTemplate, parent ? parent : m_pParentWnd);
+}
+
+void CWarningDlg::SetMessage(const std::string& text) {
+    SetDlgItemText(kTextId, text);
+    SetWindowText(LoadResString(IDS_WARNING));
+}
