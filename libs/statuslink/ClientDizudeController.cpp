@@ -1,7 +1,9 @@
 #include "libs/statuslink/ClientDizudeController.h"
 
+#include "libs/statuslink/DialUpAccount.h"
 #include "libs/statuslink/DizudeStateManager.h"
 #include "libs/statuslink/LinkMessages.h"
+#include "libs/statuslink/RasController.h"
 #include "libs/statuslink/ResultCodes.h"
 #include "libs/statuslink/VTrace.h"
 
@@ -15,6 +17,7 @@ CClientDizudeController::CClientDizudeController() {
 
 CClientDizudeController::~CClientDizudeController() {
     m_recvPacket.Release();
+    HangUpDialUp();
     m_memos.clear();
     m_logs.clear();
     m_socket.Close();
@@ -33,7 +36,7 @@ int CClientDizudeController::SetStateMonitor(CDizudeStateManager* store) {
 }
 
 int CClientDizudeController::ConnectTo(const std::string& address, uint16_t port, MsgWindow* notify,
-                                       int dialUp, const std::string& /*phoneNumber*/) {
+                                       int dialUp, const std::string& phoneNumber) {
     if (!notify)
         return kNoNotifyWindow;
     if (m_bConnecting)
@@ -43,12 +46,20 @@ int CClientDizudeController::ConnectTo(const std::string& address, uint16_t port
     m_bConnecting = true;
     m_hNotify = notify->GetSafeHwnd();
     m_socket.Create();
+    std::string target = address;
     if (dialUp) {
-        // The attempt stays marked as under way, as after a failed dial.
-        CVTrace::VTrace("CClientDizudeController::ConnectTo() - dial-up is not available\n");
-        return kConnectFailed;
+        HangUpDialUp();
+        m_pRasController = std::make_unique<CRasController>();
+        if (!m_pRasController->Connect(phoneNumber, DialUpUser(), DialUpPassword())) {
+            // The attempt stays marked as under way until Disconnect.
+            CVTrace::VTrace("CClientDizudeController::ConnectTo() - dial-up failed: %s\n",
+                            m_pRasController->GetStatusText().c_str());
+            HangUpDialUp();
+            return kConnectFailed;
+        }
+        target = m_pRasController->GetFarEndAddress();
     }
-    if (m_socket.Connect(address, port) != 0) {
+    if (m_socket.Connect(target, port) != 0) {
         m_bConnecting = false;
         return kConnectFailed;
     }
@@ -59,6 +70,7 @@ void CClientDizudeController::Disconnect() {
     m_bConnected = false;
     m_bConnecting = false;
     m_socket.Close();
+    HangUpDialUp();
     m_memos.clear();
     m_logs.clear();
 }
@@ -241,4 +253,11 @@ void CClientDizudeController::OnRecvPacket() {
 
 void CClientDizudeController::OnSendedPacket() {
     CVTrace::VTrace("Sended..\n");
+}
+
+void CClientDizudeController::HangUpDialUp() {
+    if (!m_pRasController)
+        return;
+    m_pRasController->DisConnect();
+    m_pRasController.reset();
 }

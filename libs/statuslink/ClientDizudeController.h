@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 class CDizudeStateManager;
+class CRasController;
 
 class CClientDizudeController : public osprane::MsgWindow {
 public:
@@ -29,9 +31,10 @@ public:
     // A null window is ignored.
     void SetNotifyHWnd(osprane::MsgWindow* window);
     // 0 when the connect is under way (the outcome comes as WM_SOCKET_CONNECT), 90 without a notify
-    // window, 120 while an attempt is under way, 106 when the connect fails at once. Dial-up is not
-    // available on this station: a dial-up connect gives 106 and stays marked as under way until
-    // Disconnect, as a failed dial does.
+    // window, 120 while an attempt is under way, 106 when the dial or the connect fails at once. A
+    // dial-up connect dials the number with the dial-up account (DialUpAccount.h) and connects to
+    // the far end of the link, whatever address is passed; a failed dial stays marked as under way
+    // until Disconnect. The dial keeps this thread's messages flowing.
     int ConnectTo(const std::string& address, uint16_t port, osprane::MsgWindow* notify, int dialUp,
                   const std::string& phoneNumber);
     bool IsConnected() const { return m_bConnected; }
@@ -71,8 +74,10 @@ private:
     void OnRecvPacket();
     void OnSendedPacket();
     void Notify(osprane::UINT message);
+    void HangUpDialUp();
 
     CActivityMonitor m_activity;
+    std::unique_ptr<CRasController> m_pRasController; // while a dial-up link is held
     CDizudeStateManager* m_pStateManager = nullptr;
     CPacket m_recvPacket;
     CPacket m_reqPacket;

@@ -5,6 +5,7 @@
 #include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/tests/RawPeer.h"
 #include "libs/statuslink/tests/TestSupport.h"
+#include "platform/base/Settings.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -179,8 +180,12 @@ TEST(ClientDizudeController, ConnectRefusalsAndAttemptsUnderWay) {
     EXPECT_FALSE(client.IsConnecting());
 }
 
-TEST(ClientDizudeController, DialUpIsNotAvailable) {
+TEST(ClientDizudeController, AFailedDialStaysUnderWayUntilDisconnect) {
     testing_support::TempStation station;
+    ScopedClock clock(1600000000); // the pause after the hang-up passes at once
+    // No modem answers on this station.
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\DialUp", "Modems",
+                              (station.Root() / "no-modem").string());
     RecorderWindow window;
     CClientDizudeController client;
     EXPECT_EQ(client.ConnectTo("10.1.1.1", 8084, &window, 1, "0123456789"), 106);
@@ -189,7 +194,7 @@ TEST(ClientDizudeController, DialUpIsNotAvailable) {
     client.Disconnect();
     EXPECT_FALSE(client.IsConnecting());
     const std::string trace = testing_support::TempStation::ReadFile(station.Root() / "Logs" / "VTrace.txt");
-    EXPECT_NE(trace.find("dial-up is not available"), std::string::npos);
+    EXPECT_NE(trace.find("dial-up failed"), std::string::npos);
     EXPECT_EQ(trace.find("0123456789"), std::string::npos);
     PumpQuiet(50, 500);
     EXPECT_TRUE(window.messages.empty());

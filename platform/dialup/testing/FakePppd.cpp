@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
         all += (all.empty() ? "" : " ") + Hex(arg);
     Log("pppd 2.4.9 started by test, uid 0");
     Log("Connect: ppp0 <--> " + device);
-    if (!WriteLine(fd, "ARGS " + all) || !WriteLine(fd, "LOGIN " + Hex(user) + " " + Hex(password)))
+    if (!WriteLine(fd, "ARGS " + all) || !WriteLine(fd, "LOGIN " + (user.empty() ? "-" : Hex(user)) + " " +
+                                                            (password.empty() ? "-" : Hex(password))))
         return kExitFatal;
 
     std::string pending;

@@ -16,6 +16,8 @@ constexpr int kPollMs = 50;
 
 std::string FromHex(const std::string& hex) {
     std::string text;
+    if (hex == "-")
+        return text; // an empty word
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return text;
@@ -125,11 +127,12 @@ void PtyModem::HandleLine(const std::string& line) {
         m_args.clear();
         for (size_t i = 1; i < words.size(); ++i)
             m_args.push_back(FromHex(words[i]));
-    } else if (words[0] == "LOGIN" && words.size() == 3) {
+    } else if (words[0] == "LOGIN") {
         {
+            // An empty user or password leaves its word out.
             std::lock_guard guard(m_lock);
-            m_user = FromHex(words[1]);
-            m_password = FromHex(words[2]);
+            m_user = words.size() > 1 ? FromHex(words[1]) : "";
+            m_password = words.size() > 2 ? FromHex(words[2]) : "";
         }
         loginSeen.Set();
         if (!WaitGate(m_script.holdLogin))
