@@ -194,10 +194,6 @@ void CComboBox::AttachClass() {
             result = cur.isValid() ? cur.row() : LB_ERR;
             return true;
         }
-        case WM_PAINT:
-            pview->viewport()->update();
-            result = 0;
-            return true;
         default:
             return false;
         }

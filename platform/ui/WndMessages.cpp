@@ -39,10 +39,20 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     const CPoint pt(lParam);
     switch (message) {
     case WM_COMMAND:
+        // A control's notification is offered to the control first (reflection), whatever the
+        // parent's own handling does.
+        if (CWnd* child = FromHandle(HwndFromLparam(lParam));
+            child && child != this && child->OnChildNotify(message, wParam, lParam, &r))
+            break;
         if (!OnCommand(wParam, lParam))
             return FALSE;
         break;
     case WM_NOTIFY:
+        if (auto* hdr = reinterpret_cast<NMHDR*>(lParam)) {
+            CWnd* child = FromHandle(hdr->hwndFrom);
+            if (child && child != this && child->OnChildNotify(message, wParam, lParam, &r))
+                break;
+        }
         if (!OnNotify(wParam, lParam, &r))
             return FALSE;
         break;
@@ -205,30 +215,13 @@ BOOL CWnd::PreTranslateMessage(MSG*) {
     return FALSE;
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam), code = HIWORD(wParam);
-    if (const HWND ctl = HwndFromLparam(lParam)) {
-        CWnd* child = FromHandle(ctl);
-        LRESULT r = 0;
-        if (child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, &r))
-            return TRUE;
-    }
-    return DispatchCommandMap(id, code);
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    return DispatchCommandMap(LOWORD(wParam), HIWORD(wParam));
 }
 
-BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-    if (!hdr)
-        return FALSE;
-    if (CWnd* child = FromHandle(hdr->hwndFrom); child && child != this) {
-        LRESULT r = 0;
-        if (child->OnChildNotify(WM_NOTIFY, wParam, lParam, &r)) {
-            if (result)
-                *result = r;
-            return TRUE;
-        }
-    }
-    return DispatchNotifyMap(hdr, result);
+    return hdr ? DispatchNotifyMap(hdr, result) : FALSE;
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
