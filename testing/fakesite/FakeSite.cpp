@@ -2,6 +2,7 @@
 
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/TextParams.h"
+#include "testing/fakesite/SiteAnswers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,9 @@ int32_t ReadInt(const std::vector<uint8_t>& bytes) {
 std::string TextUpToNul(const std::string& text) {
     return text.substr(0, text.find('\0'));
 }
+
+// Sites from this version on send second-generation frames and records.
+constexpr const char* kSecondGenVersion = "4.030";
 
 } // namespace
 
@@ -72,26 +76,60 @@ void FakeSite::AcceptLoop() {
             plat::net::TcpSocket socket;
             if ((video ? m_video : m_control).Accept(socket, kAcceptSliceMs) != plat::net::kNetOk)
                 continue;
-            auto link = std::make_shared<SiteConnection>(
-                std::move(socket), video,
-                [this](SiteConnection& l, const ReceivedFrame& f) { OnFrame(l, f); },
-                [this](bool v) { return TakeFault(v); });
-            std::vector<std::shared_ptr<SiteConnection>> gone;
-            {
-                std::lock_guard lock(m_lock);
-                // Links that have ended are reaped here, off their own threads.
-                auto ended = std::stable_partition(m_links.begin(), m_links.end(),
-                                                   [](const auto& l) { return l->IsOpen(); });
-                gone.assign(ended, m_links.end());
-                m_links.erase(ended, m_links.end());
-                m_links.push_back(link);
+            if (video) {
+                // A client connects its control link before its video link, so the control link of
+                // this video link is already waiting: it is taken in first, and the pairing holds.
+                for (;;) {
+                    plat::net::TcpSocket control;
+                    if (m_control.Accept(control, 0) != plat::net::kNetOk)
+                        break;
+                    Register(std::move(control), false);
+                }
             }
-            link->Start();
-            m_changed.notify_all();
-            for (auto& old : gone)
-                old->Close();
+            Register(std::move(socket), video);
         }
     }
+}
+
+void FakeSite::Register(plat::net::TcpSocket socket, bool video) {
+    auto link = std::make_shared<SiteConnection>(
+        std::move(socket), video, [this](SiteConnection& l, const ReceivedFrame& f) { OnFrame(l, f); },
+        [this](bool v) { return TakeFault(v); });
+    std::vector<std::shared_ptr<SiteConnection>> gone;
+    std::vector<std::unique_ptr<LiveStream>> ended;
+    {
+        std::lock_guard lock(m_lock);
+        // Links that have ended are reaped here, off their own threads, with what belonged to them.
+        auto closed =
+            std::stable_partition(m_links.begin(), m_links.end(), [](const auto& l) { return l->IsOpen(); });
+        gone.assign(closed, m_links.end());
+        m_links.erase(closed, m_links.end());
+        for (const auto& old : gone) {
+            m_videoOf.erase(old.get());
+            if (auto it = m_live.find(old.get()); it != m_live.end()) {
+                m_liveSentBefore += it->second->FramesSent();
+                ended.push_back(std::move(it->second));
+                m_live.erase(it);
+            }
+        }
+        if (video) {
+            for (const auto& control : m_links) {
+                if (control->IsVideo() || !control->IsOpen())
+                    continue;
+                auto& partner = m_videoOf[control.get()];
+                if (!partner.lock()) {
+                    partner = link;
+                    break;
+                }
+            }
+        }
+        m_links.push_back(link);
+    }
+    link->Start();
+    m_changed.notify_all();
+    ended.clear(); // the streams end outside the lock: their sends take it for the faults
+    for (auto& old : gone)
+        old->Close();
 }
 
 void FakeSite::AliveLoop() {
@@ -184,10 +222,12 @@ int FakeSite::SendToAll(int32_t code, const std::string& text, const std::vector
 }
 
 void FakeSite::CloseConnections() {
+    StopLive();
     std::vector<std::shared_ptr<SiteConnection>> links;
     {
         std::lock_guard lock(m_lock);
         links.swap(m_links);
+        m_videoOf.clear();
         m_held.clear();
     }
     for (auto& link : links)
@@ -203,7 +243,96 @@ std::shared_ptr<SiteConnection> FakeSite::Find(SiteConnection& link) const {
     return nullptr;
 }
 
+void FakeSite::StopLive() {
+    std::vector<std::unique_ptr<LiveStream>> ended;
+    {
+        std::lock_guard lock(m_lock);
+        for (auto& [video, stream] : m_live) {
+            m_liveSentBefore += stream->FramesSent();
+            ended.push_back(std::move(stream));
+        }
+        m_live.clear();
+    }
+    ended.clear();
+    m_changed.notify_all();
+}
+
+bool FakeSite::IsFirstGeneration() const {
+    return std::strcmp(m_login.siteVersion.c_str(), kSecondGenVersion) < 0;
+}
+
+void FakeSite::OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame) {
+    uint16_t mask = 0;
+    if (frame.binary.size() >= 2)
+        mask = static_cast<uint16_t>(frame.binary[0] | frame.binary[1] << 8);
+    std::unique_ptr<LiveStream> ended;
+    {
+        std::lock_guard lock(m_lock);
+        auto pair = m_videoOf.find(&link);
+        std::shared_ptr<SiteConnection> video = pair == m_videoOf.end() ? nullptr : pair->second.lock();
+        if (!video)
+            return;
+        auto it = m_live.find(video.get());
+        LiveStream* running = it == m_live.end() ? nullptr : it->second.get();
+        if (frame.code == SVC_LIVE_STOP || (frame.code == SVC_LIVE_START && mask == 0)) {
+            if (running) {
+                m_liveSentBefore += running->FramesSent();
+                ended = std::move(it->second);
+                m_live.erase(it);
+            }
+        } else if (running && running->IsRunning()) {
+            running->SetMask(mask);
+        } else if (frame.code == SVC_LIVE_START) {
+            if (running) {
+                m_liveSentBefore += running->FramesSent();
+                ended = std::move(it->second);
+                m_live.erase(it);
+            }
+            LiveStream::Settings settings;
+            settings.mask = mask;
+            settings.framesPerSecond = m_state.liveFrameRate;
+            settings.firstGeneration = IsFirstGeneration();
+            settings.pictures = PictureCycle::Get(m_state.liveWidth, m_state.liveHeight);
+            m_live[video.get()] = std::make_unique<LiveStream>(video, settings);
+        }
+    }
+    ended.reset();
+    m_changed.notify_all();
+}
+
+uint16_t FakeSite::LiveMask() const {
+    std::lock_guard lock(m_lock);
+    uint16_t mask = 0;
+    for (const auto& [video, stream] : m_live)
+        if (stream->IsRunning())
+            mask |= stream->Mask();
+    return mask;
+}
+
+bool FakeSite::WaitForLiveMask(uint16_t mask, uint32_t ms) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (LiveMask() != mask) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::unique_lock lock(m_lock);
+        m_changed.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+uint64_t FakeSite::LiveFramesSent() const {
+    std::lock_guard lock(m_lock);
+    uint64_t sent = m_liveSentBefore;
+    for (const auto& [video, stream] : m_live)
+        sent += stream->FramesSent();
+    return sent;
+}
+
 void FakeSite::OnFrame(SiteConnection& link, const ReceivedFrame& frame) {
+    // Live video follows the client's requests whatever the site answers to them.
+    if (!link.IsVideo() &&
+        (frame.code == SVC_LIVE_START || frame.code == SVC_LIVE_STOP || frame.code == SVC_PTZ_SPEC_REQ))
+        OnLiveRequest(link, frame);
     Handler handler;
     ReplyMode mode = ReplyMode::Answer;
     {
@@ -277,6 +406,20 @@ std::vector<FakeSite::OutFrame> FakeSite::LoginAnswer(SiteConnection& link, cons
 std::vector<FakeSite::OutFrame> FakeSite::BuiltInAnswer(SiteConnection& link, const ReceivedFrame& frame) {
     if (frame.code == SVC_LOGIN)
         return LoginAnswer(link, frame);
+    SiteState state;
+    bool firstGeneration = false;
+    {
+        std::lock_guard lock(m_lock);
+        state = m_state;
+        firstGeneration = IsFirstGeneration();
+    }
+    // Files and recorded video are read without the site's lock: they may take a while.
+    std::vector<OutFrame> replies;
+    if (frame.code == SVC_STILL_REQUEST)
+        return AnswerStillRequest(state, firstGeneration, frame);
+    if (AnswerFileRequest(state, frame, replies) ||
+        AnswerIndexRequest(state, firstGeneration, frame, replies))
+        return replies;
     std::lock_guard lock(m_lock);
     const SiteState& s = m_state;
     switch (frame.code) {

@@ -1,11 +1,13 @@
 // A scriptable site for tests: it listens for the client's control and video links, answers the
-// login and the small requests as a site does, sends the site's unprompted notices, records every
-// frame it receives, and can put faults on the wire. It speaks through the client's own frame and
-// text-parameter classes. New answers (live frames, index records, setup files) are added as
-// handlers by code.
+// login and the small requests as a site does, sends live video of real H.263 pictures and still
+// frames, serves setup, log, text and data files from a folder and takes uploads into it, answers
+// the recorded-index requests from a store of its own, sends the site's unprompted notices,
+// records every frame it receives, and can put faults on the wire. It speaks through the client's
+// own frame and text-parameter classes. A test replaces any answer with a handler by code.
 #pragma once
 
 #include "platform/net/TcpSocket.h"
+#include "testing/fakesite/LiveStream.h"
 #include "testing/fakesite/SiteConnection.h"
 #include "testing/fakesite/SiteScript.h"
 
@@ -61,6 +63,14 @@ public:
     // Closes every connection; the listeners stay.
     void CloseConnections();
 
+    // --- live video ---
+    // The cameras of the live video running on the video links (0: none runs).
+    uint16_t LiveMask() const;
+    // Waits (at most ms) until the live mask is mask.
+    bool WaitForLiveMask(uint16_t mask, uint32_t ms) const;
+    // Live frames sent so far on every video link.
+    uint64_t LiveFramesSent() const;
+
     // --- observation ---
     std::vector<ReceivedFrame> Received() const;
     void ClearReceived();
@@ -83,13 +93,15 @@ private:
         std::string text;
         std::vector<uint8_t> binary;
     };
-    struct OutFrame {
-        int32_t code;
-        std::string text;
-        std::vector<uint8_t> binary;
-    };
+    using OutFrame = SiteReply;
 
     void AcceptLoop();
+    // Takes in an accepted link; a video link is paired with the oldest control link without one.
+    void Register(plat::net::TcpSocket socket, bool video);
+    // The live-video requests of a control link: start, stop and the camera mask.
+    void OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame);
+    void StopLive();
+    bool IsFirstGeneration() const; // caller holds m_lock
     void AliveLoop();
     void OnFrame(SiteConnection& link, const ReceivedFrame& frame);
     // The built-in answer of a site to a request (none for most codes).
@@ -114,6 +126,10 @@ private:
     Fault m_videoFault = Fault::None;
     uint32_t m_aliveMs = 0;
     std::vector<std::shared_ptr<SiteConnection>> m_links;
+    // Each control link's video link, paired as they were accepted.
+    std::map<const SiteConnection*, std::weak_ptr<SiteConnection>> m_videoOf;
+    std::map<const SiteConnection*, std::unique_ptr<LiveStream>> m_live; // by video link
+    uint64_t m_liveSentBefore = 0; // frames of live streams that have ended
     std::vector<ReceivedFrame> m_received;
     std::string m_lastSiteCode;
     std::string m_lastPassword;

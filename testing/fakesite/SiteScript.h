@@ -4,11 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace fakesite {
+
+class RecordedStore;
 
 // A frame as the fake site received it.
 struct ReceivedFrame {
@@ -62,6 +66,29 @@ struct SiteState {
     int8_t value1910 = 7;                   // 1911
     int32_t backupResult = 1;               // 654 RESULT
     uint32_t outputMask = 0;                // 603
+
+    // Live video: 100 starts it on the video link that belongs to the control link asking, 101
+    // stops it, 610 changes the cameras while it runs. Sites before "4.030" send first-generation
+    // frames.
+    uint32_t liveFrameRate = 30; // pictures per second of each camera
+    int liveWidth = 352;         // CIF
+    int liveHeight = 288;
+    bool stillRefused = false; // 105 is answered with 106
+
+    // Setup, log, text and data files are served from this folder (names looked up ignoring
+    // case), and uploads are stored in it. Without a folder, every file is refused.
+    std::filesystem::path filesFolder;
+    std::array<int32_t, 4> cameraLevels{2, 3, 313, 0}; // 613
+
+    // The recorded video the index requests read; without one they are answered 304.
+    std::shared_ptr<const RecordedStore> store;
+};
+
+// One frame the site sends in answer.
+struct SiteReply {
+    int32_t code = 0;
+    std::string text;
+    std::vector<uint8_t> binary;
 };
 
 // What the site does with a request it receives.

@@ -53,7 +53,7 @@ CServiceManager::~CServiceManager() {
     WaitSessionThread();
 }
 
-int CServiceManager::Connect(const char* host, const char* name) {
+int CServiceManager::Connect(const char* host, const char* name, CFrameQueue* queue) {
     if (!host)
         return -1;
     // A session thread of an earlier connection ends before this one starts.
@@ -90,6 +90,13 @@ int CServiceManager::Connect(const char* host, const char* name) {
     m_bConnected.store(true);
     m_Login.SetChannel(&m_Control);
     m_Ptz.SetChannel(&m_Control);
+    m_FileTransfer.SetChannel(&m_Control, &m_Closed);
+    m_IndexClient.SetLink(&m_Video, &m_Closed);
+    m_pFrameQueue.store(queue);
+    if (!m_LiveReceiver.Start(&m_Video, queue)) {
+        StopSession();
+        return -1;
+    }
     if (!CreateVThread()) {
         StopSession();
         return -1;
@@ -256,6 +263,7 @@ void CServiceManager::StopSession() {
     // The session thread and any request still waiting learn of it first.
     m_bStop.store(true);
     m_Closed.Set();
+    m_LiveReceiver.Stop();
     m_Control.Close();
     m_Video.Close();
     m_bConnected.store(false);

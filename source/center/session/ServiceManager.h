@@ -1,7 +1,8 @@
 // CServiceManager: the client's session with one site. It owns the two links of the service
 // channel (control and video), the session thread that hands every received frame to its
-// dispatcher, the login exchange, the camera-control sender, and the small requests the rest of
-// the client sends the site. The site context stack creates one per site the operator opens.
+// dispatcher, the login exchange, the live receiver, the recorded-index requests, the setup-file
+// transfer, the camera-control sender, and the small requests the rest of the client sends the
+// site. The site context stack creates one per site the operator opens.
 #pragma once
 
 #include "libs/videostore/VIFManager.h"
@@ -9,6 +10,9 @@
 #include "platform/base/Event.h"
 #include "platform/base/WinTypes.h"
 #include "platform/tools/VThread.h"
+#include "source/center/session/DizudeFileTransfer.h"
+#include "source/center/session/DizudeIndexClient.h"
+#include "source/center/session/LiveReceiver.h"
 #include "source/center/session/PtzRequestSender.h"
 #include "source/center/session/ServiceChannel.h"
 #include "source/center/session/ServiceLogin.h"
@@ -23,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class CFrameQueue;
 
 class CServiceManager : public CVThread {
 public:
@@ -41,9 +47,10 @@ public:
 
     // --- lifecycle ---
     // Reads the ports from the settings store, connects the control link and then the video link
-    // to host, and starts the session thread. 0, or -1 when a link could not connect (the control
-    // link then stays up until the session is torn down).
-    int Connect(const char* host, const char* name);
+    // to host, and starts the session thread and the live receiver, whose frames go into queue
+    // (the process-wide live frame queue; none: live frames are dropped). 0, or -1 when a link
+    // could not connect (the control link then stays up until the session is torn down).
+    int Connect(const char* host, const char* name, CFrameQueue* queue = nullptr);
     // Runs the login exchange; true when the site accepted.
     bool Login(const char* siteCode, const char* password);
     bool IsConnected() const { return m_bConnected.load(); }
@@ -101,6 +108,43 @@ public:
     void DispatchFrame(const tagSVC_FRAME_HEADER& header, std::vector<uint8_t> body);
     // Runs the handler of code over the frame in dispatch, then frees its body.
     void OnReceive(int32_t code, int32_t textLength, int32_t binLength);
+
+    // --- live video ---
+    // Keeps the mask, lets live frames through and asks the site for the cameras of the mask
+    // (100); enables the live frame queue. 0, or -1 for mask 0 (nothing is sent).
+    int StartLive(uint16_t cameraMask);
+    // Asks the site to stop live video (101) and drops live frames from now on; with
+    // disableQueue the live frame queue also refuses frames and is emptied.
+    void StopLive(bool disableQueue);
+    // Keeps the mask and tells the site (610) without waiting. 0, or -1 for mask 0.
+    int SendLiveMask(uint16_t cameraMask);
+    // StartLive with the mask kept, when there is one; 0. (A session's thread is never suspended,
+    // so this is the only resume a session has.)
+    uint32_t Resume() override;
+    uint16_t GetLiveMask() const { return m_wLiveMask.load(); }
+    // One still picture of camera (105 on the video link): the site's frame bytes, or nothing
+    // when the site refused or did not answer within 10 s.
+    std::vector<uint8_t> RequestStillFrame(int32_t camera);
+    CLiveReceiver& GetLiveReceiver() { return m_LiveReceiver; }
+    // Tick count of the first live frame since the session was built (0 before it).
+    uint32_t GetFirstFrameTick() const { return m_dwFirstFrameTick.load(); }
+
+    // --- recorded index and setup files ---
+    CDizudeIndexClient* GetIndexClient() { return &m_IndexClient; }
+    CDizudeFileTransfer& GetFileTransfer() { return m_FileTransfer; }
+    // Setup files and the site's other data files, through the session's file transfer; folders
+    // are the site folder unless one is passed.
+    bool DownloadSetupFile(std::string_view name, int32_t kind);
+    bool UploadSetupFile(std::string_view folder, std::string_view name, int32_t kind);
+    bool DownloadPtzSpec();
+    bool StepCameraLevelA(uint16_t camera, bool up);
+    bool StepCameraLevelB(uint16_t camera, bool up);
+    bool FetchQtxFile(std::string_view name, std::string_view folder);
+    bool FetchQtxPackage(std::string_view name, std::string_view folder);
+    bool FetchQtxDatabases(std::string_view name, std::string_view folder, int32_t kind);
+    bool QueryDizudeText(std::string& text, std::string_view name);
+    bool FetchLogList(std::string_view name, std::string_view folder);
+    bool FetchLogFile(std::string_view name, std::string_view folder);
 
     // --- requests, on the control link ---
     int RestartSite();                       // 500; the send answer
@@ -203,6 +247,13 @@ private:
     void OnPtzAuxList();
     void OnCameraMode();
     void On1910Reply();
+    void OnLiveFrame();
+    void OnStillFrame();
+    void OnIndexFail();
+    void OnIndexReply();
+    void OnFileData();
+    void OnFileFail();
+    void OnFileUploadAck();
 
     uint8_t m_abCapabilities[kCapabilitiesSize] = {};
     std::atomic<int> m_nSessionSlot{0};
@@ -255,4 +306,12 @@ private:
     int32_t m_n1910Value = 0;
     // Set when the session is torn down, so requests still waiting end at once.
     plat::Event m_Closed{true};
+
+    std::atomic<uint16_t> m_wLiveMask{0};
+    std::atomic<CFrameQueue*> m_pFrameQueue{nullptr};
+    std::atomic<uint32_t> m_dwFirstFrameTick{0};
+    CDizudeIndexClient m_IndexClient{this};
+    CDizudeFileTransfer m_FileTransfer{this};
+    // Last: its thread ends before the members above go.
+    CLiveReceiver m_LiveReceiver{this};
 };

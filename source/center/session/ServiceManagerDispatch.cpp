@@ -3,6 +3,7 @@
 // them and wake that request; notices go to the main window or the camera-control sender.
 #include "source/center/session/ServiceManager.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/Notice.h"
 #include "source/center/session/ServiceCodes.h"
@@ -31,21 +32,34 @@ struct CServiceManager::DispatchEntry {
 const CServiceManager::DispatchEntry CServiceManager::kDispatchTable[] = {
     {SVC_LIVE_START, &CServiceManager::OnNothing},
     {SVC_LIVE_STOP, &CServiceManager::OnNothing},
+    {SVC_LIVE_FRAME, &CServiceManager::OnLiveFrame},
     {SVC_STILL_REQUEST, &CServiceManager::OnNothing},
+    {SVC_STILL_FRAME, &CServiceManager::OnStillFrame},
     {SVC_LOGIN, &CServiceManager::OnNothing},
     {SVC_LOGIN_OK, &CServiceManager::OnLoginReply},
     {SVC_LOGIN_REFUSED1, &CServiceManager::OnLoginReply},
     {SVC_LOGIN_REFUSED2, &CServiceManager::OnLoginReply},
     {SVC_LOGIN_REFUSED3, &CServiceManager::OnLoginReply},
+    {SVC_INDEX_FAIL, &CServiceManager::OnIndexFail},
     {SVC_INDEX_BOX_HEADER_REQ, &CServiceManager::OnNothing},
+    {SVC_INDEX_BOX_HEADER, &CServiceManager::OnIndexReply},
     {SVC_INDEX_FRAME_REQ, &CServiceManager::OnNothing},
+    {SVC_INDEX_FRAME, &CServiceManager::OnIndexReply},
     {SVC_INDEX_BOX_INDEX_REQ, &CServiceManager::OnNothing},
+    {SVC_INDEX_BOX_INDEX, &CServiceManager::OnIndexReply},
     {SVC_INDEX_FRAME_ID_REQ, &CServiceManager::OnNothing},
+    {SVC_INDEX_FRAME_ID, &CServiceManager::OnIndexReply},
     {SVC_INDEX_NUMBER_REQ, &CServiceManager::OnNothing},
+    {SVC_INDEX_NUMBER, &CServiceManager::OnIndexReply},
     {SVC_INDEX_DAY_MAP_REQ, &CServiceManager::OnNothing},
+    {SVC_INDEX_DAY_MAP, &CServiceManager::OnIndexReply},
     {SVC_FILE_GET, &CServiceManager::OnNothing},
+    {SVC_FILE_DATA, &CServiceManager::OnFileData},
+    {SVC_FILE_FAIL, &CServiceManager::OnFileFail},
     {SVC_FILE_PUT, &CServiceManager::OnNothing},
+    {SVC_FILE_PUT_OK, &CServiceManager::OnFileUploadAck},
     {SVC_FILE_GET_EX, &CServiceManager::OnNothing},
+    {SVC_FILE_DATA_FAIL, &CServiceManager::OnFileFail},
     {SVC_FILE_NOTICE, &CServiceManager::OnFileNotice},
     {SVC_FILE_QTX_ID, &CServiceManager::OnQtxId},
     {SVC_PTZ_MOVE, &CServiceManager::OnNothing},
@@ -57,6 +71,8 @@ const CServiceManager::DispatchEntry CServiceManager::kDispatchTable[] = {
     {SVC_PTZ_CHANNEL_PULSE, &CServiceManager::OnPtzChannelPulse},
     {SVC_PTZ_OUTPUT_STATE_SITE, &CServiceManager::OnPtzOutputStateSite},
     {SVC_PTZ_SPEC_REQ, &CServiceManager::OnNothing},
+    {SVC_PTZ_SPEC, &CServiceManager::OnFileData},
+    {SVC_PTZ_LEVELS, &CServiceManager::OnFileData},
     {SVC_SITE_RESULT_DATA, &CServiceManager::OnResultReply},
     {SVC_SITE_RESULT, &CServiceManager::OnResultReply},
     {SVC_SITE_TIME, &CServiceManager::OnSiteTime},
@@ -281,4 +297,35 @@ void CServiceManager::On1910Reply() {
         m_n1910Value = static_cast<int8_t>(m_DispatchBody[0]);
     }
     m_1910Reply.Signal();
+}
+
+void CServiceManager::OnLiveFrame() {
+    uint32_t none = 0;
+    m_dwFirstFrameTick.compare_exchange_strong(none, plat::GetTickCount());
+    m_LiveReceiver.OnLiveFrame(m_DispatchBody.data(), m_DispatchHeader.nTextLength,
+                               m_DispatchHeader.nBinLength, GetSessionIndex());
+}
+
+void CServiceManager::OnStillFrame() {
+    m_LiveReceiver.OnStillFrame(m_DispatchBody.data(), static_cast<int32_t>(m_DispatchBody.size()));
+}
+
+void CServiceManager::OnIndexFail() {
+    m_IndexClient.SignalFailure();
+}
+
+void CServiceManager::OnIndexReply() {
+    m_IndexClient.StoreReply(m_DispatchBody.data(), static_cast<int32_t>(m_DispatchBody.size()));
+}
+
+void CServiceManager::OnFileData() {
+    m_FileTransfer.OnReplyData(m_DispatchBody.data(), static_cast<int32_t>(m_DispatchBody.size()));
+}
+
+void CServiceManager::OnFileFail() {
+    m_FileTransfer.OnFailure();
+}
+
+void CServiceManager::OnFileUploadAck() {
+    m_FileTransfer.OnUploadAck();
 }

@@ -53,6 +53,14 @@ public:
     // The PTZ priority of the user logged in at the current site; false when the client's OEM
     // variant sends no priority with its camera-control requests.
     virtual bool GetPtzUserPriority(uint32_t& priority) = 0;
+    // A site reported a camera's speed levels: the PTZ panel's pan/tilt speed, zoom/focus speed and
+    // preset mode (the panel clamps them).
+    virtual void SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) = 0;
+
+    // The live frame queue holds more frames than the decode thread keeps up with: pause the live
+    // video of every site (the multi-site control's Pause). Called on a session thread, once for
+    // every frame pushed while the queue stays above its threshold.
+    virtual void PauseLiveVideo() = 0;
 
     // The site context stack moved the context of slot from into slot to: the main window's
     // per-site word and time value follow it.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -64,6 +65,12 @@ public:
         value = priority;
         return sendsPriority;
     }
+    void SetPtzCameraLevels(int32_t panTilt, int32_t zoomFocus, int32_t presetMode) override {
+        Record([&] { levels.push_back({panTilt, zoomFocus, presetMode}); });
+    }
+    void PauseLiveVideo() override {
+        Record([&] { ++pauses; });
+    }
     void MoveSiteSlot(int from, int to) override {
         Record([&] { moves.emplace_back(from, to); });
     }
@@ -113,6 +120,8 @@ public:
     std::vector<std::pair<uint32_t, std::vector<CPtzAuxCommandItem>>> auxLists;
     std::vector<std::pair<int, int>> moves;
     std::vector<int> cleared;
+    std::vector<std::array<int32_t, 3>> levels;
+    int pauses = 0;
 
 private:
     template <typename F> void Record(F f) {

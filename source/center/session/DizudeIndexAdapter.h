@@ -1,0 +1,38 @@
+// Hides the two generations of sites from the remote playback thread: it asks a site in the form
+// the site understands and hands back second-generation records and frames in every case,
+// converting first-generation answers through the site's information. The generation and the
+// site information are those of the session the index client belongs to, whichever site the
+// operator is looking at.
+#pragma once
+
+#include "libs/videostore/SIBoxFrameID.h"
+#include "libs/videostore/SIBoxIndex.h"
+#include "libs/videostore/SIhBoxFileIndex.h"
+#include "platform/tools/VTime.h"
+#include "platform/videodb/Identify.h"
+
+class CDizudeIndexClient;
+class CVFrame2;
+
+class CDizudeIndexAdapter {
+public:
+    explicit CDizudeIndexAdapter(CDizudeIndexClient* client = nullptr) : m_pClient(client) {}
+    virtual ~CDizudeIndexAdapter() = default;
+    void SetIndexClient(CDizudeIndexClient* client) { m_pClient = client; }
+    CDizudeIndexClient* GetIndexClient() const { return m_pClient; }
+
+    // Each answers 0, or 3001 when the site refused, the reply was unusable or there is no client.
+    // The box header; word 1 of the record is 0x200 afterwards whatever the answer.
+    long GetBoxFileIndex(const tagIDENTIFY* box, CSIhBoxFileIndex* header);
+    // The frame at or near a time: its time, the box, the index position of its records, the box's
+    // record count on the site, and its frame id.
+    long GetFrameIdAtTime(const CVTime& time, long search, long value, CVTime* outTime, long* box,
+                          long* position, long* count, CSIBoxFrameID* id);
+    // count: records wanted (records has room for them) in, records copied out.
+    long GetBoxIndexes(const tagIDENTIFY* box, long position, CSIBoxIndex* records, long& count);
+    // A new frame the caller owns and deletes.
+    long GetFrame(const tagIDENTIFY* box, long selector1, long selector2, CVFrame2** frame);
+
+private:
+    CDizudeIndexClient* m_pClient;
+};

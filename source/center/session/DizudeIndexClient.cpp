@@ -1,0 +1,280 @@
+#include "source/center/session/DizudeIndexClient.h"
+
+#include "libs/videostore/FrameCheck.h"
+#include "libs/videostore/StoreCodes.h"
+#include "libs/videostore/VFrame.h"
+#include "libs/videostore/VFrame2.h"
+#include "platform/base/ByteOrder.h"
+#include "source/center/session/ServiceChannel.h"
+#include "source/center/session/ServiceCodes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace {
+
+void PutInt(std::vector<uint8_t>& body, long value) {
+    const auto bytes = plat::Le32Bytes(static_cast<uint32_t>(value));
+    body.insert(body.end(), bytes.begin(), bytes.end());
+}
+
+void PutTime(std::vector<uint8_t>& body, const CVTime& time) {
+    PutInt(body, time.GetTotalDay());
+    PutInt(body, time.GetCSecPDay());
+}
+
+long IntAt(const std::vector<uint8_t>& reply, size_t at) {
+    return static_cast<int32_t>(plat::ReadLe32(reply.data() + at));
+}
+
+void SetOut(long* out, long value) {
+    if (out)
+        *out = value;
+}
+
+} // namespace
+
+CDizudeIndexClient::CDizudeIndexClient(CServiceManager* session) : m_pSession(session) {}
+
+CDizudeIndexClient::~CDizudeIndexClient() = default;
+
+void CDizudeIndexClient::SetLink(CServiceChannel* link, plat::Event* closed) {
+    m_pLink.store(link);
+    m_pClosed.store(closed);
+}
+
+void CDizudeIndexClient::StoreReply(const uint8_t* body, int32_t length) {
+    {
+        std::lock_guard lock(m_lock);
+        try {
+            if (body && length > 0)
+                m_reply.assign(body, body + length);
+            else
+                m_reply.clear();
+        } catch (const std::bad_alloc&) {
+            m_reply.clear();
+            m_bReplyStored = false;
+            m_failureEvent.Set();
+            return;
+        }
+        m_bReplyStored = true;
+    }
+    m_replyEvent.Set();
+}
+
+void CDizudeIndexClient::SignalFailure() {
+    m_failureEvent.Set();
+}
+
+bool CDizudeIndexClient::Exchange(int32_t code, const std::vector<uint8_t>& body,
+                                  std::vector<uint8_t>& reply) {
+    CServiceChannel* link = m_pLink.load();
+    if (!link)
+        return false;
+    // An answer left over from a request that gave up is not this request's answer.
+    {
+        std::lock_guard lock(m_lock);
+        m_reply.clear();
+        m_bReplyStored = false;
+        m_replyEvent.Reset();
+        m_failureEvent.Reset();
+    }
+    if (link->SendFrame(code, nullptr, 0, body.data(), static_cast<int32_t>(body.size())) != 0)
+        return false;
+    // The reply is preferred when both came; the wait also ends when the session closes, since
+    // nothing would answer after that.
+    plat::Event* events[] = {&m_replyEvent, &m_failureEvent, m_pClosed.load()};
+    const size_t count = events[2] ? 3 : 2;
+    if (plat::WaitForAny(std::span<plat::Event* const>(events, count), plat::kInfinite) != plat::kWaitObject0)
+        return false;
+    std::lock_guard lock(m_lock);
+    if (!m_bReplyStored)
+        return false;
+    reply.swap(m_reply);
+    m_reply.clear();
+    m_bReplyStored = false;
+    return true;
+}
+
+long CDizudeIndexClient::RequestBoxHeader(const tagIDENTIFY* box, uint8_t header[kBoxHeaderSize]) {
+    if (!box || !header)
+        return kFailed;
+    std::vector<uint8_t> body, reply;
+    PutInt(body, box->lBoxID);
+    if (!Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply) || reply.size() < kBoxHeaderSize)
+        return kFailed;
+    std::memcpy(header, reply.data(), kBoxHeaderSize);
+    return kOk;
+}
+
+long CDizudeIndexClient::RequestBoxHeader2(const tagIDENTIFY* box, CSIhBoxFileIndex* header) {
+    if (!box || !header)
+        return kFailed;
+    std::vector<uint8_t> body, reply;
+    PutInt(body, box->lBoxID);
+    if (!Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply) || reply.size() < kBoxHeaderSize2)
+        return kFailed;
+    std::memcpy(static_cast<void*>(header), reply.data(), kBoxHeaderSize2);
+    return kOk;
+}
+
+long CDizudeIndexClient::RequestFrameIdAtTime(uint32_t gmtSeconds, long search, long value, long* outValue,
+                                              long* box, long* position, long* count, tagBOX_FRAMEID* id) {
+    std::vector<uint8_t> body, reply;
+    PutInt(body, static_cast<long>(gmtSeconds));
+    PutInt(body, search);
+    PutInt(body, value);
+    if (!Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply) || reply.size() < kFrameIdReplySize)
+        return kFailed;
+    SetOut(outValue, IntAt(reply, 0));
+    SetOut(box, IntAt(reply, 4));
+    SetOut(position, IntAt(reply, 8));
+    SetOut(count, IntAt(reply, 12));
+    if (id)
+        std::memcpy(id, reply.data() + 16, sizeof *id);
+    return kOk;
+}
+
+long CDizudeIndexClient::RequestFrameIdAtTime2(const CVTime& time, long search, long value, CVTime* outTime,
+                                               long* box, long* position, long* count, CSIBoxFrameID* id) {
+    std::vector<uint8_t> body, reply;
+    PutTime(body, time);
+    PutInt(body, search);
+    PutInt(body, value);
+    if (!Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply) || reply.size() < kFrameIdReplySize2)
+        return kFailed;
+    if (outTime)
+        outTime->SetTime(static_cast<int32_t>(IntAt(reply, 0)), static_cast<int32_t>(IntAt(reply, 4)));
+    SetOut(box, IntAt(reply, 8));
+    SetOut(position, IntAt(reply, 12));
+    SetOut(count, IntAt(reply, 16));
+    if (id)
+        std::memcpy(static_cast<void*>(id), reply.data() + 20, sizeof(tagBOX_FRAMEID2));
+    return kOk;
+}
+
+namespace {
+
+// The records of a 309 reply that may be copied: no more than were asked for, than the reply's
+// count says, or than its body holds. -1 for a reply without its count or with a negative one.
+long UsableRecords(const std::vector<uint8_t>& reply, size_t recordSize, long wanted) {
+    if (reply.size() < 4)
+        return -1;
+    const long said = static_cast<int32_t>(plat::ReadLe32(reply.data()));
+    if (said < 0)
+        return -1;
+    const auto held = static_cast<long>((reply.size() - 4) / recordSize);
+    return std::min({said, held, std::max(wanted, 0L)});
+}
+
+} // namespace
+
+long CDizudeIndexClient::RequestBoxIndexes(const tagIDENTIFY* box, long position, tagBOX_INDEX* records,
+                                           long& count) {
+    if (!box || (count > 0 && !records))
+        return kFailed;
+    std::vector<uint8_t> body, reply;
+    PutInt(body, box->lBoxID);
+    PutInt(body, position);
+    PutInt(body, count);
+    if (!Exchange(SVC_INDEX_BOX_INDEX_REQ, body, reply))
+        return kFailed;
+    const long usable = UsableRecords(reply, kIndexRecordSize, count);
+    if (usable < 0)
+        return kFailed;
+    if (usable > 0)
+        std::memcpy(records, reply.data() + 4, size_t(usable) * kIndexRecordSize);
+    count = usable;
+    return kOk;
+}
+
+long CDizudeIndexClient::RequestBoxIndexes2(const tagIDENTIFY* box, long position, CSIBoxIndex* records,
+                                            long& count) {
+    if (!box || (count > 0 && !records))
+        return kFailed;
+    std::vector<uint8_t> body, reply;
+    PutInt(body, box->lBoxID);
+    PutInt(body, position);
+    PutInt(body, count);
+    if (!Exchange(SVC_INDEX_BOX_INDEX_REQ, body, reply))
+        return kFailed;
+    const long usable = UsableRecords(reply, kIndexRecordSize2, count);
+    if (usable < 0)
+        return kFailed;
+    if (usable > 0)
+        std::memcpy(static_cast<void*>(records), reply.data() + 4, size_t(usable) * kIndexRecordSize2);
+    count = usable;
+    return kOk;
+}
+
+long CDizudeIndexClient::RequestFrame(const tagIDENTIFY* box, long selector1, long selector2,
+                                      CVFrame** frame) {
+    if (!box || !frame)
+        return kFailed;
+    *frame = nullptr;
+    std::vector<uint8_t> body, reply;
+    PutInt(body, box->lBoxID);
+    PutInt(body, selector1);
+    PutInt(body, selector2);
+    if (!Exchange(SVC_INDEX_FRAME_REQ, body, reply) ||
+        CheckFrameBuffer(reply.data(), reply.size(), VF_VERSION_1) != VS_OK)
+        return kFailed;
+    auto made = std::unique_ptr<CVFrame>(new (std::nothrow) CVFrame);
+    if (!made || made->SetBuffer(reply.data(), static_cast<long>(reply.size()), 1) != 1)
+        return kFailed;
+    *frame = made.release();
+    return kOk;
+}
+
+long CDizudeIndexClient::RequestFrame2(const tagIDENTIFY* box, long selector1, long selector2,
+                                       CVFrame2** frame) {
+    if (!box || !frame)
+        return kFailed;
+    *frame = nullptr;
+    std::vector<uint8_t> body, reply;
+    PutInt(body, box->lBoxID);
+    PutInt(body, selector1);
+    PutInt(body, selector2);
+    if (!Exchange(SVC_INDEX_FRAME_REQ, body, reply) ||
+        CheckFrameBuffer(reply.data(), reply.size(), VF_VERSION_2) != VS_OK)
+        return kFailed;
+    auto made = std::unique_ptr<CVFrame2>(new (std::nothrow) CVFrame2);
+    if (!made || made->Create(reply.data(), static_cast<long>(reply.size()), 1) != 1)
+        return kFailed;
+    *frame = made.release();
+    return kOk;
+}
+
+long CDizudeIndexClient::QueryIndexNumber(uint32_t gmtSeconds, long value, long* number) {
+    std::vector<uint8_t> body, reply;
+    PutInt(body, static_cast<long>(gmtSeconds));
+    PutInt(body, value);
+    if (!Exchange(SVC_INDEX_NUMBER_REQ, body, reply) || reply.size() < 4)
+        return kFailed;
+    SetOut(number, IntAt(reply, 0));
+    return kOk;
+}
+
+long CDizudeIndexClient::QueryIndexNumber2(const CVTime& time, long value, long* number) {
+    std::vector<uint8_t> body, reply;
+    PutTime(body, time);
+    PutInt(body, value);
+    if (!Exchange(SVC_INDEX_NUMBER_REQ, body, reply) || reply.size() < 4)
+        return kFailed;
+    SetOut(number, IntAt(reply, 0));
+    return kOk;
+}
+
+long CDizudeIndexClient::RequestDayRecordMap(const CVTime& time, uint8_t* map) {
+    if (!map)
+        return kFailed;
+    std::vector<uint8_t> body, reply;
+    PutTime(body, time);
+    if (!Exchange(SVC_INDEX_DAY_MAP_REQ, body, reply) || reply.size() < kDayMapSize)
+        return kFailed;
+    std::memcpy(map, reply.data(), kDayMapSize);
+    return kOk;
+}

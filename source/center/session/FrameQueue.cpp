@@ -1,0 +1,82 @@
+#include "source/center/session/FrameQueue.h"
+
+#include <mutex>
+#include <new>
+
+int CFrameQueue::Push(const void* bytes, int32_t length, int32_t tag) {
+    if (!bytes || length <= 0)
+        return 0;
+    std::lock_guard lock(m_lock);
+    const int next = (m_nWrite + 1) % kSlotCount;
+    if (next == m_nRead || !m_bEnabled)
+        return 0;
+    Slot& slot = m_slots[size_t(next)];
+    try {
+        const auto* first = static_cast<const uint8_t*>(bytes);
+        slot.block.assign(first, first + length);
+    } catch (const std::bad_alloc&) {
+        slot.block.clear();
+        return 0;
+    }
+    slot.tag = tag;
+    m_nWrite = next;
+    return ++m_nCount;
+}
+
+bool CFrameQueue::AdvanceRead() {
+    const int next = (m_nRead + 1) % kSlotCount;
+    if (next == m_nWrite || m_nCount == 0)
+        return false;
+    m_nRead = next;
+    return true;
+}
+
+int CFrameQueue::Pop(std::vector<uint8_t>& frame, int32_t& tag) {
+    std::lock_guard lock(m_lock);
+    if (!AdvanceRead())
+        return 0;
+    Slot& slot = m_slots[size_t(m_nRead)];
+    // The caller's old block stays behind in the slot, so the next push into it reuses its room.
+    frame.swap(slot.block);
+    slot.block.clear();
+    tag = slot.tag;
+    return --m_nCount;
+}
+
+int CFrameQueue::DropOldest() {
+    std::lock_guard lock(m_lock);
+    if (!AdvanceRead())
+        return 0;
+    m_slots[size_t(m_nRead)].block.clear();
+    return --m_nCount;
+}
+
+void CFrameQueue::RemoveAll() {
+    std::lock_guard lock(m_lock);
+    // The newest frame, which a pop never hands out, goes too.
+    for (Slot& slot : m_slots)
+        slot.block.clear();
+    m_nCount = 0;
+    m_nWrite = 0;
+    m_nRead = 0;
+}
+
+int CFrameQueue::GetCount() const {
+    std::lock_guard lock(m_lock);
+    return m_nCount;
+}
+
+void CFrameQueue::Enable() {
+    std::lock_guard lock(m_lock);
+    m_bEnabled = true;
+}
+
+void CFrameQueue::Disable() {
+    std::lock_guard lock(m_lock);
+    m_bEnabled = false;
+}
+
+bool CFrameQueue::IsEnabled() const {
+    std::lock_guard lock(m_lock);
+    return m_bEnabled;
+}

@@ -1,0 +1,61 @@
+// The live frame queue: a locked ring of frames that the sessions of all sites push their live
+// frames into and the live decode thread pops from. Each frame carries a tag (the session slot of
+// its site). One slot always stays free, so the queue holds at most 249 frames; the newest frame
+// is never handed out until another is pushed behind it. The queue owns the frames it holds; a
+// frame handed out belongs to the caller.
+#pragma once
+
+#include "platform/base/CriticalSection.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CFrameQueue {
+public:
+    static constexpr int kSlotCount = 250;
+    static constexpr int kCapacity = kSlotCount - 1; // one slot always stays free
+    // Flow control of live video: a session pauses every site when its push leaves more than
+    // kSessionPauseAbove frames waiting; the decode thread pauses them when more than
+    // kDecodePauseAbove remain after a pop, and resumes them when fewer than kDecodeResumeBelow are left.
+    static constexpr int kSessionPauseAbove = 99;
+    static constexpr int kDecodePauseAbove = 239;
+    static constexpr int kDecodeResumeBelow = 20;
+    static_assert(kDecodeResumeBelow < kSessionPauseAbove && kSessionPauseAbove < kDecodePauseAbove &&
+                      kDecodePauseAbove < kCapacity,
+                  "the sites are paused well before the queue is full, and resumed well below it");
+
+    CFrameQueue() = default;
+    CFrameQueue(const CFrameQueue&) = delete;
+    CFrameQueue& operator=(const CFrameQueue&) = delete;
+
+    // Copies the frame into the next slot: the count after the push, or 0 when the queue is
+    // disabled, full, or the length is not positive.
+    int Push(const void* bytes, int32_t length, int32_t tag);
+    // Hands out the oldest frame (the caller owns it) and answers the count after the pop (at
+    // least 1); 0, with nothing handed out, when fewer than two frames are held.
+    int Pop(std::vector<uint8_t>& frame, int32_t& tag);
+    // As Pop, but the oldest frame is dropped.
+    int DropOldest();
+    // Drops every frame; count and positions back to 0.
+    void RemoveAll();
+    int GetCount() const;
+    void Enable();
+    void Disable();
+    bool IsEnabled() const;
+
+private:
+    struct Slot {
+        int32_t tag = 0;
+        std::vector<uint8_t> block; // empty when the slot holds nothing; keeps its room for reuse
+    };
+    // Moves the read position on to the oldest frame; false when fewer than two are held.
+    bool AdvanceRead();
+
+    bool m_bEnabled = true;
+    mutable plat::CriticalSection m_lock;
+    int m_nCount = 0;
+    int m_nWrite = 0; // slot filled last
+    int m_nRead = 0;  // slot emptied last
+    std::array<Slot, kSlotCount> m_slots;
+};

@@ -1,0 +1,117 @@
+// The live video and still-frame requests of a session, and the forwarders of its setup-file
+// transfer.
+#include "source/center/session/ServiceManager.h"
+
+#include "source/center/session/FrameQueue.h"
+#include "source/center/session/ServiceCodes.h"
+#include "source/center/session/SessionWaits.h"
+
+#include <cstring>
+
+namespace {
+
+// The text of a live stop: "Version" = "1.0", sent without a terminator.
+std::string LiveStopText() {
+    CTextParams params;
+    params.SetValue("Version", "1.0");
+    std::string text;
+    params.ToText(text);
+    return text;
+}
+
+} // namespace
+
+int CServiceManager::StartLive(uint16_t cameraMask) {
+    if (cameraMask == 0)
+        return -1;
+    m_wLiveMask.store(cameraMask);
+    m_LiveReceiver.SetPaused(false);
+    const uint8_t body[2] = {static_cast<uint8_t>(cameraMask), static_cast<uint8_t>(cameraMask >> 8)};
+    m_Control.SendFrame(SVC_LIVE_START, nullptr, 0, body, sizeof body);
+    if (CFrameQueue* queue = m_pFrameQueue.load())
+        queue->Enable();
+    return 0;
+}
+
+void CServiceManager::StopLive(bool disableQueue) {
+    const std::string text = LiveStopText();
+    m_Control.SendFrame(SVC_LIVE_STOP, text.data(), static_cast<int32_t>(text.size()), nullptr, 0);
+    m_LiveReceiver.SetPaused(true);
+    if (!disableQueue)
+        return;
+    if (CFrameQueue* queue = m_pFrameQueue.load()) {
+        queue->Disable();
+        queue->RemoveAll();
+    }
+}
+
+int CServiceManager::SendLiveMask(uint16_t cameraMask) {
+    if (cameraMask == 0)
+        return -1;
+    m_wLiveMask.store(cameraMask);
+    const uint8_t body[2] = {static_cast<uint8_t>(cameraMask), static_cast<uint8_t>(cameraMask >> 8)};
+    m_Control.SendFrame(SVC_PTZ_SPEC_REQ, nullptr, 0, body, sizeof body);
+    return 0;
+}
+
+uint32_t CServiceManager::Resume() {
+    const uint16_t mask = m_wLiveMask.load();
+    if (mask == 0)
+        return 0;
+    m_LiveReceiver.SetPaused(false);
+    StartLive(mask);
+    return 0;
+}
+
+std::vector<uint8_t> CServiceManager::RequestStillFrame(int32_t camera) {
+    m_LiveReceiver.ArmStill();
+    uint8_t body[4];
+    std::memcpy(body, &camera, sizeof body);
+    if (m_Video.SendFrame(SVC_STILL_REQUEST, nullptr, 0, body, sizeof body) != 0)
+        return {};
+    return m_LiveReceiver.WaitStill(GetSessionWait(SessionWait::StillFrame), &m_Closed);
+}
+
+bool CServiceManager::DownloadSetupFile(std::string_view name, int32_t kind) {
+    return m_FileTransfer.DownloadFile(name, GetSiteFolder(), kind);
+}
+
+bool CServiceManager::UploadSetupFile(std::string_view folder, std::string_view name, int32_t kind) {
+    return m_FileTransfer.UploadFile(folder, name, kind);
+}
+
+bool CServiceManager::DownloadPtzSpec() {
+    return m_FileTransfer.DownloadPtzSpec("Ptzspec.dat", GetSiteFolder());
+}
+
+bool CServiceManager::StepCameraLevelA(uint16_t camera, bool up) {
+    return m_FileTransfer.StepCameraLevelA(camera, up);
+}
+
+bool CServiceManager::StepCameraLevelB(uint16_t camera, bool up) {
+    return m_FileTransfer.StepCameraLevelB(camera, up);
+}
+
+bool CServiceManager::FetchQtxFile(std::string_view name, std::string_view) {
+    return m_FileTransfer.FetchQtxFile(name, GetSiteFolder());
+}
+
+bool CServiceManager::FetchQtxPackage(std::string_view name, std::string_view) {
+    return m_FileTransfer.FetchQtxPackage(name, GetSiteFolder());
+}
+
+bool CServiceManager::FetchQtxDatabases(std::string_view name, std::string_view, int32_t kind) {
+    return m_FileTransfer.FetchQtxDatabase(name, GetSiteFolder(), kind);
+}
+
+bool CServiceManager::QueryDizudeText(std::string& text, std::string_view name) {
+    return m_FileTransfer.QueryDizudeText(text, name);
+}
+
+bool CServiceManager::FetchLogList(std::string_view name, std::string_view folder) {
+    return m_FileTransfer.FetchLogList(name, folder);
+}
+
+bool CServiceManager::FetchLogFile(std::string_view name, std::string_view folder) {
+    return m_FileTransfer.FetchLogFile(name, folder);
+}

@@ -1,0 +1,33 @@
+// A thin thread wrapper: Start runs the object's OnThreadInit and then its ThreadProc on a new
+// thread. The automatic-connection worker derives from it and passes itself. A derived class
+// whose ThreadProc uses its own members calls Wait in its destructor, before those members go.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CVThread;
+
+class CWorkerThread {
+public:
+    CWorkerThread();
+    virtual ~CWorkerThread();
+    CWorkerThread(const CWorkerThread&) = delete;
+    CWorkerThread& operator=(const CWorkerThread&) = delete;
+
+    // Records object and starts a thread at priority (a Windows thread priority) that runs
+    // object->OnThreadInit() and object->ThreadProc(object). 0; -1 when a thread had been started
+    // before (the new one runs all the same); -2 when no thread could be started.
+    int Start(CWorkerThread* object, int priority);
+    // Waits until the thread started last has ended; 0.
+    int Wait();
+
+    virtual void OnThreadInit() {}
+    virtual void ThreadProc(CWorkerThread* object) { (void)object; }
+
+private:
+    class Body;
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<Body>> m_threads; // every thread started, the last one last
+};

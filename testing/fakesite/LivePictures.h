@@ -1,0 +1,46 @@
+// The pictures the fake site sends and records: a short cycle of real H.263 pictures of a moving
+// test pattern, coded once per picture size and shared by every camera (the cycle starts with a
+// key frame, so each camera's stream decodes from its first frame), and the stored-frame bytes of
+// one picture in either generation.
+#pragma once
+
+#include "libs/videostore/SIBoxIndex.h"
+#include "platform/tools/VTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace fakesite {
+
+struct CodedPicture {
+    std::vector<uint8_t> bytes;
+    int frameType = 0; // 1 key, 3 dependent
+};
+
+class PictureCycle {
+public:
+    static constexpr int kDefaultLength = 15;
+
+    // The cycle of width x height pictures, coded at the first call for that size and kept for the
+    // life of the process. Null when the encoder refuses the size.
+    static std::shared_ptr<const PictureCycle> Get(int width, int height, int length = kDefaultLength);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    size_t Length() const { return m_pictures.size(); }
+    const CodedPicture& At(size_t index) const { return m_pictures[index % m_pictures.size()]; }
+    size_t LargestPicture() const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<CodedPicture> m_pictures;
+};
+
+// One stored frame of a picture: a CVFrame2 (second generation) or, with firstGeneration, a
+// CVFrame whose times are the GMT seconds of the time's own calendar. flags go into the header.
+std::vector<uint8_t> MakeStoredFrame(const CodedPicture& picture, int camera, const CVTime& time,
+                                     int sequence, bool firstGeneration, uint32_t flags = 0);
+
+} // namespace fakesite

@@ -1,0 +1,53 @@
+// The live video a fake site sends on one video link: one code-103 frame per camera of the mask
+// at the chosen rate, paced by the clock, until stopped or the link ends. The mask can change
+// while it runs.
+#pragma once
+
+#include "testing/fakesite/LivePictures.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace fakesite {
+
+class SiteConnection;
+
+class LiveStream {
+public:
+    struct Settings {
+        uint16_t mask = 0;
+        uint32_t framesPerSecond = 30; // per camera
+        bool firstGeneration = false;
+        std::shared_ptr<const PictureCycle> pictures;
+    };
+
+    LiveStream(std::shared_ptr<SiteConnection> link, const Settings& settings);
+    ~LiveStream();
+    LiveStream(const LiveStream&) = delete;
+    LiveStream& operator=(const LiveStream&) = delete;
+
+    void SetMask(uint16_t mask);
+    uint16_t Mask() const { return m_mask.load(); }
+    void Stop();
+    bool IsRunning() const { return m_running.load(); }
+    uint64_t FramesSent() const { return m_sent.load(); }
+
+private:
+    void Run();
+
+    std::shared_ptr<SiteConnection> m_link;
+    const Settings m_settings;
+    std::atomic<uint16_t> m_mask;
+    std::atomic<bool> m_running{true};
+    std::atomic<uint64_t> m_sent{0};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace fakesite
