@@ -23,6 +23,14 @@
 #include <vector>
 
 namespace ui {
+
+// The input message being pre-translated: DispatchMessage on it asks for its normal delivery.
+struct PendingInput {
+    MSG msg;
+    bool dispatch = false;
+};
+std::vector<PendingInput*> g_pending;
+
 namespace {
 
 std::vector<QEvent*> g_passing; // events handed back to their widgets, not to be translated again
@@ -61,18 +69,22 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 }
 
 // Walks from the window up through its parents, offering the message to PreTranslateMessage.
+// True when one of them took it, unless it asked for the message to be dispatched as usual.
 bool PreTranslate(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{hwnd, message, wParam, lParam, plat::GetTickCount(), {0, 0}};
-    for (HWND h = hwnd; h;) {
+    PendingInput pending{{hwnd, message, wParam, lParam, plat::GetTickCount(), {0, 0}}};
+    g_pending.push_back(&pending);
+    bool taken = false;
+    for (HWND h = hwnd; h && !taken;) {
         WindowData* d = HandleTable::Data(h);
         if (!d)
             break;
         const HWND parent = d->parent;
-        if (CWnd* w = d->wnd; w && w->PreTranslateMessage(&msg))
-            return true;
+        if (CWnd* w = d->wnd; w && w->PreTranslateMessage(&pending.msg))
+            taken = true;
         h = parent;
     }
-    return false;
+    g_pending.pop_back();
+    return taken && !pending.dispatch;
 }
 
 void NotifyFocus(WindowData* d, bool gained) {
@@ -421,3 +433,20 @@ bool EventBridge::Focus(WindowData* d, QEvent* event) {
 }
 
 } // namespace ui
+
+BOOL TranslateMessage(const MSG*) {
+    return TRUE; // characters come with their key events already
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg)
+        return 0;
+    if (!ui::g_pending.empty()) {
+        ui::PendingInput* p = ui::g_pending.back();
+        if (p->msg.hwnd == msg->hwnd && p->msg.message == msg->message && p->msg.wParam == msg->wParam) {
+            p->dispatch = true;
+            return 0;
+        }
+    }
+    return ::SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}

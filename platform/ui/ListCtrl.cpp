@@ -612,6 +612,7 @@ QWidget* CListCtrl::CreateWidget(QWidget* parentWidget, DWORD style, DWORD exSty
     view->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
     view->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
     view->header()->setStretchLastSection(false);
+    view->header()->setMinimumSectionSize(0);
     view->header()->setSectionsMovable(false);
     view->setColumnCount(1);
     view->headerItem()->setText(0, QString());

@@ -57,7 +57,9 @@ struct WindowData {
     int killFocusCode = -1;
     bool focusAsNotify = false;
     bool destroying = false;
-    bool ownsWidget = true; // false for a part of another widget (a combo box's drop-down list)
+    bool creating = false;     // WM_CREATE is being answered; the window is not shown yet
+    bool focusPending = false; // the window took the focus while it was being created
+    bool ownsWidget = true;    // false for a part of another widget (a combo box's drop-down list)
     std::vector<QtEventContext> eventStack;
     QPointer<OverlayWidget> overlay; // what client device contexts drew over the children
 };

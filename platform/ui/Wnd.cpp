@@ -101,8 +101,12 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD st
         m_hWnd = d->hwnd;
         ui::EventBridge::Attach(d, w);
         AttachClass();
+        // A child's rectangle counts from its parent's client area (inside a scroll area's frame).
         const CRect r(rect);
-        w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+        const QPoint origin = child ? ui::EventBridge::ClientOrigin(parentWidget) : QPoint();
+        w->setGeometry(r.left + origin.x(), r.top + origin.y(), std::max(0, r.Width()),
+                       std::max(0, r.Height()));
+        d->creating = true;
         if (windowName)
             SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(windowName));
         CREATESTRUCT cs{nullptr, d->parent, r.Height(), r.Width(), r.top, r.left, style, windowName, exStyle};
@@ -112,12 +116,18 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD st
         }
         if (!m_hWnd)
             return FALSE;
+        d = Data();
+        d->creating = false;
         if (style & WS_DISABLED)
             w->setEnabled(false);
         if (style & WS_VISIBLE)
             w->show();
         else
             w->hide();
+        if (d->focusPending) {
+            d->focusPending = false;
+            w->setFocus(Qt::OtherFocusReason);
+        }
         return TRUE;
     });
 }
@@ -331,7 +341,8 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
         QWidget* w = GetWidget();
         if (!w)
             return;
-        w->setGeometry(x, y, std::max(0, width), std::max(0, height));
+        const QPoint origin = w->isWindow() ? QPoint() : ui::EventBridge::ClientOrigin(w->parentWidget());
+        w->setGeometry(x + origin.x(), y + origin.y(), std::max(0, width), std::max(0, height));
         if (repaint)
             Invalidate();
     });
@@ -369,8 +380,9 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
             }
         }
         QRect g = w->geometry();
+        const QPoint origin = w->isWindow() ? QPoint() : ui::EventBridge::ClientOrigin(w->parentWidget());
         if (!(flags & SWP_NOMOVE))
-            g.moveTo(x, y);
+            g.moveTo(x + origin.x(), y + origin.y());
         if (!(flags & SWP_NOSIZE))
             g.setSize(QSize(std::max(0, cx), std::max(0, cy)));
         if (g != w->geometry())
@@ -604,8 +616,12 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
 CWnd* CWnd::SetFocus() {
     return OnUiThread([&]() -> CWnd* {
         CWnd* old = GetFocus();
-        if (QWidget* w = GetWidget())
-            w->setFocus(Qt::OtherFocusReason);
+        ui::WindowData* d = Data();
+        if (d && d->widget) {
+            if (d->creating)
+                d->focusPending = true;
+            d->widget->setFocus(Qt::OtherFocusReason);
+        }
         return old;
     });
 }

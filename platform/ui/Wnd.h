@@ -249,5 +249,9 @@ BOOL IsWindow(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 HWND GetFocus();
+// Inside PreTranslateMessage: the input message is delivered to its window as usual (and no
+// other window pre-translates it) when the handler dispatches it and answers TRUE.
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
 // The mouse cursor's position on the screen.
 BOOL GetCursorPos(LPPOINT point);
