@@ -10,8 +10,8 @@ void AviTimeline::PlaceFrame(int64_t position) {
     m_wantFrame = false;
     if (m_compress) {
         const int64_t pause = position - m_previous;
-        if (pause > m_threshold) {
-            const int64_t cut = pause + kUnitsPerSecond;
+        const int64_t cut = position - (m_stream + m_cutTotal);
+        if (pause > m_threshold && cut > 0) {
             m_cutTotal += cut;
             m_pendingCut += cut;
         }

@@ -1,8 +1,9 @@
 // The time line of one AVI part: a constant 30 pictures a second on which recorded frames are
 // placed by their time after the part's start. A picture is repeated until the next recorded frame
-// is due; in gap-compressing mode a pause between frames longer than the threshold is cut down to
-// one second, and the cut is taken off the part's stop time, so the file is shorter than the part
-// by the pauses it left out. Times are in 100-ns units. The sources of both AVI makers step it once
+// is due. In gap-compressing mode a frame that comes after a pause longer than the threshold
+// follows at once: the pause is cut out of the time line and taken off the part's stop time, so
+// the file is shorter than the part by exactly the pauses it left out and the part still ends where
+// its recorded time ends. Times are in 100-ns units. The sources of both AVI makers step it once
 // per video sample; it knows nothing of pictures or files.
 #pragma once
 
@@ -25,9 +26,9 @@ public:
     // True when the last frame placed has been shown: the next sample fetches a new one.
     bool WantsFrame() const { return m_wantFrame; }
 
-    // Places a newly fetched frame at its position after the part's start. In compressing mode a
-    // pause from the previous frame (the part's start for the first) above the threshold becomes a
-    // cut of the pause plus one second.
+    // Places a newly fetched frame at its position after the part's start. In compressing mode,
+    // after a pause from the previous frame (the part's start for the first) above the threshold,
+    // the time up to the frame is cut so that it is due in the current sample.
     void PlaceFrame(int64_t position);
     // True when the placed frame's picture belongs in the current sample.
     bool IsFrameDue() const;

@@ -1,5 +1,6 @@
 // The time line of an AVI part: pictures at 30 a second, frames placed by their time, pauses cut
 // in gap-compressing mode and the stop time that the cuts shorten.
+#include "platform/media/AviPartPlan.h"
 #include "platform/media/AviTimeline.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +60,28 @@ TEST(AviTimeline, FramesHalfASecondApartGoIntoTheFirstSampleThatReachesThem) {
     }
 }
 
-TEST(AviTimeline, APauseAboveTheThresholdIsCutToOneSecondAndShortensTheStop) {
+TEST(AviTimeline, APauseAboveTheThresholdIsCutOutAndShortensTheStopByIt) {
     const int64_t stop = 60 * kSecond;
     const PartRun run = Play({0, kSecond, 11 * kSecond}, true, 2 * kSecond, stop);
-    // The frame after the 10-s pause is shown at once: 11 s (pause plus one second) are cut.
-    EXPECT_EQ(run.shownAt[2], run.shownAt[1] + 1);
-    EXPECT_EQ(run.finalStop, stop - 11 * kSecond);
-    EXPECT_EQ(run.samples, (stop - 11 * kSecond + kFramePeriod - 1) / kFramePeriod);
+    // The frame after the 10-s pause follows at once, in the sample after the frame before it.
+    EXPECT_EQ(run.shownAt[1], 31);
+    EXPECT_EQ(run.shownAt[2], 32);
+    // Cut: from where the time line stood (32 samples) to the frame.
+    const int64_t cut = 11 * kSecond - 32 * kFramePeriod;
+    EXPECT_EQ(run.finalStop, stop - cut);
+    EXPECT_EQ(run.samples, (stop - cut + kFramePeriod - 1) / kFramePeriod);
+}
+
+TEST(AviTimeline, ManyLongPausesStillEndThePartAfterItsLastFrame) {
+    // A frame every 30 s for an hour: every pause is cut, and the part ends only after the frame at
+    // its very end has been shown (the cut it made is taken off one sample later).
+    std::vector<int64_t> positions;
+    for (int i = 1; i <= 120; ++i)
+        positions.push_back(i * 30 * kSecond);
+    const PartRun run = Play(positions, true, 3 * kSecond, 3600 * kSecond);
+    for (size_t i = 0; i < positions.size(); ++i)
+        EXPECT_EQ(run.shownAt[i], static_cast<int64_t>(i)) << i;
+    EXPECT_EQ(run.samples, 121);
 }
 
 TEST(AviTimeline, RealTimingKeepsEveryPause) {
@@ -77,16 +93,18 @@ TEST(AviTimeline, RealTimingKeepsEveryPause) {
 TEST(AviTimeline, CutsAreTakenOffTheStopOnceAndAudioFollowsTheCut) {
     AviTimeline tl(30 * kSecond, true, 3 * kSecond);
     tl.PlaceFrame(5 * kSecond); // a lead-in of 5 s before the first frame is a pause too
-    EXPECT_EQ(tl.CutTotal(), 6 * kSecond);
-    EXPECT_EQ(tl.AudioBlockEnd(), -kSecond);
-    EXPECT_EQ(tl.AudioBlockStart(), -2 * kSecond);
+    EXPECT_EQ(tl.CutTotal(), 5 * kSecond);
+    EXPECT_TRUE(tl.IsFrameDue());
+    EXPECT_EQ(tl.AudioBlockEnd(), 0);
+    EXPECT_EQ(tl.AudioBlockStart(), -kSecond);
     tl.FrameShown();
     tl.EndSample();
     tl.TakeCutOffStop();
     tl.TakeCutOffStop();
-    EXPECT_EQ(tl.StopTime(), 24 * kSecond);
+    EXPECT_EQ(tl.StopTime(), 25 * kSecond);
     tl.PlaceFrame(7 * kSecond); // 2 s: kept
-    EXPECT_EQ(tl.CutTotal(), 6 * kSecond);
+    EXPECT_EQ(tl.CutTotal(), 5 * kSecond);
+    EXPECT_FALSE(tl.IsFrameDue());
     EXPECT_EQ(tl.PendingCut(), 0);
 }
 
@@ -97,4 +115,43 @@ TEST(AviTimeline, APartWithoutLengthIsUsedUpAtOnce) {
     EXPECT_FALSE(tl.IsTimeUsedUp());
     tl.EndSample();
     EXPECT_TRUE(tl.IsTimeUsedUp());
+}
+
+TEST(AviPartPlan, RangesAreCutIntoPartsOfWholeMinutes) {
+    struct Case {
+        int64_t seconds;
+        int split;
+        int64_t parts;
+        int64_t lastLength;
+    };
+    const Case cases[] = {
+        {12 * 60, 5, 3, 2 * 60}, // 0-5, 5-10 and 10-12 minutes
+        {45, 5, 0, 0},           // under a minute: no part
+        {59, 1, 0, 0},
+        {61 * 60, 60, 2, 60},         // the second part covers the last minute
+        {10 * 60 + 30, 5, 2, 5 * 60}, // 10.5 minutes are 10 whole minutes: the rest is not made
+        {3600, 0, 0, 0},              // a split of 0 is refused
+    };
+    for (const Case& c : cases) {
+        const AviPartPlan plan(1000, 1000 + c.seconds, c.split);
+        EXPECT_EQ(plan.IsValid(), c.split > 0);
+        ASSERT_EQ(plan.PartCount(), c.parts) << c.seconds << "/" << c.split;
+        if (c.parts > 0) {
+            EXPECT_EQ(plan.PartStart(0), 1000);
+            EXPECT_EQ(plan.PartEnd(c.parts - 1) - plan.PartStart(c.parts - 1), c.lastLength) << c.seconds;
+        }
+    }
+}
+
+TEST(AviPartPlan, CalendarSecondsAndTimesRoundTrip) {
+    const SYSTEMTIME t{2024, 2, 4, 29, 23, 59, 58, 0};
+    const int64_t s = CalendarSeconds(t);
+    const SYSTEMTIME back = CalendarTime(s + 3);
+    EXPECT_EQ(back.wYear, 2024);
+    EXPECT_EQ(back.wMonth, 3);
+    EXPECT_EQ(back.wDay, 1);
+    EXPECT_EQ(back.wHour, 0);
+    EXPECT_EQ(back.wMinute, 0);
+    EXPECT_EQ(back.wSecond, 1);
+    EXPECT_EQ(CalendarSeconds(SYSTEMTIME{1970, 1, 4, 1, 0, 0, 0, 0}), 0);
 }
