@@ -1,0 +1,21 @@
+// Recovers frames from backup data read box by box. When a dependent frame's key frame is not
+// where its id says (a box copied without the one before it), the next key frame at the frame's
+// time is decoded instead.
+#pragma once
+
+#include "libs/engine/FrameRecoveryReader.h"
+#include "platform/videodb/RCBoxUnitSearch2.h"
+
+class CBoxUnitRecoveryReader : public CFrameRecoveryReader {
+public:
+    long InitData(CConstitutionData2* data, CTotalIndexManager2* index, CVIFManager* site) override;
+    using CFrameRecoveryReader::InitData;
+
+protected:
+    CReadController2* Controller() override { return m_bCreated ? &m_Controller : nullptr; }
+    long KeyFrameMissing(long answer, const CSIBoxFrameID& wanted, int camera) override;
+
+private:
+    CRCBoxUnitSearch2 m_Controller;
+    bool m_bCreated = false;
+};

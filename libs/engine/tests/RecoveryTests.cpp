@@ -1,0 +1,257 @@
+#include "libs/engine/SavedFrameRecoveryManager.h"
+#include "libs/engine/tests/RecoveryStoreSupport.h"
+#include "libs/videostore/VIFManager.h"
+#include "platform/codec/EngineDecoderH263.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace recovery_test;
+
+namespace {
+
+constexpr int kFrames = 60;      // per camera, five a second
+constexpr int kKeyInterval = 10; // key frames at 0, 10, 20, ...
+constexpr int kSoundEvery = 5;   // camera 0 carries a second of sound on every fifth frame
+constexpr long kIndexSize = 4096 + 80 * 64;
+constexpr long kDataSize = 4096 + 200 * 1024;
+
+struct Written {
+    CVTime time;
+    int camera;
+    int type;
+    std::vector<uint8_t> video;
+    bool sound;
+};
+
+class Recovery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = std::make_unique<StoreBuilder>("C:\\vdb\\SITE", 12, kIndexSize, kDataSize);
+        ASSERT_TRUE(store->ok);
+        CameraStream cam0(0, 176, 144, kKeyInterval), cam1(1, 176, 144, kKeyInterval);
+        CameraStream wide(2, 640, 480, kKeyInterval);
+        const std::vector<uint8_t> sound(1625, 0x33);
+        for (int i = 0; i < kFrames; ++i) {
+            const CVTime t = base + i * 20;
+            auto f0 = cam0.Next(t, i % kSoundEvery == 0 ? &sound : nullptr);
+            auto f1 = cam1.Next(t + 7);
+            Keep(*f0, i % kSoundEvery == 0);
+            Keep(*f1, false);
+            ASSERT_TRUE(store->Put(f0.get()));
+            ASSERT_TRUE(store->Put(f1.get()));
+            if (i < 2) {
+                auto f2 = wide.Next(t + 13);
+                Keep(*f2, false);
+                ASSERT_TRUE(store->Put(f2.get()));
+            }
+        }
+        store->Finish();
+        ASSERT_TRUE(store->ok);
+    }
+
+    void Keep(CVFrame2& f, bool sound) {
+        BYTE* v = nullptr;
+        long n = 0;
+        f.GetVideoBuffer(&v, &n);
+        written.push_back(Written{f.GetIndex()->GetFrameTime(), f.GetIndex()->FrameID.GetCamera(),
+                                  f.GetIndex()->byFrameType, std::vector<uint8_t>(v, v + n), sound});
+    }
+    // Frame i of camera c as written.
+    const Written& Of(int camera, int i) const {
+        int seen = 0;
+        for (const Written& w : written)
+            if (w.camera == camera && seen++ == i)
+                return w;
+        return written.front();
+    }
+    // The picture a decoder of its own gives after frames first..last of the camera.
+    std::vector<uint8_t> DirectDecode(int camera, int first, int last) const {
+        CEngineDecoderH263 decoder(1);
+        for (int i = first; i <= last; ++i) {
+            const Written& w = Of(camera, i);
+            EXPECT_TRUE(decoder.Decode(w.video.data(), static_cast<long>(w.video.size())));
+        }
+        return std::vector<uint8_t>(decoder.GetImage(), decoder.GetImage() + decoder.GetImageSize());
+    }
+    std::unique_ptr<CSavedFrameRecoveryManager> Manager(long kind) {
+        auto m = std::make_unique<CSavedFrameRecoveryManager>(kind);
+        if (kind == CSavedFrameRecoveryManager::kKindCenterLocal)
+            EXPECT_EQ(m->InitData(store->Folder().c_str(), &kSite, &site), 0);
+        else
+            EXPECT_EQ(m->InitData(store->List(), store->Index(), &site), 0);
+        return m;
+    }
+
+    testing_support::ScopedTimeZone zone{"UTC"};
+    testing_support::TempStation station;
+    std::unique_ptr<StoreBuilder> store;
+    CVIFManager site;
+    CVTime base{2024, 5, 6, 23, 59, 30, 0};
+    std::vector<Written> written;
+};
+
+} // namespace
+
+// A range that starts on a dependent frame goes back to its key frame and decodes forward, so
+// the first picture is the whole picture of that moment.
+TEST_F(Recovery, StartBetweenKeyFramesDecodesFromThePreviousKeyFrame) {
+    auto m = Manager(1001);
+    ASSERT_EQ(m->SetCameraSelect(0x1), 0);
+    const Written& start = Of(0, 13);
+    ASSERT_EQ(start.type, 3);
+    m->SetRecoveryRange(start.time, base + 100000);
+    _SFrameAvi d;
+    ASSERT_EQ(m->GetNextFrame(&d), RECOVERY_FRAME);
+    EXPECT_EQ(CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)), start.time);
+    EXPECT_EQ(d.dwCamera, 0u);
+    EXPECT_EQ(d.dwKeyNeeded, 1u);
+    EXPECT_EQ(d.dwWidth, 176u);
+    EXPECT_EQ(d.dwHeight, 144u);
+    EXPECT_EQ(d.dwDisplayHeight, 144u);
+    EXPECT_EQ(d.dwHalfWidth, 176u);
+    long length = 0;
+    BYTE* picture = m->GetVideoData(&length);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<uint8_t> expected = DirectDecode(0, 10, 13);
+    ASSERT_EQ(static_cast<size_t>(length), expected.size());
+    EXPECT_EQ(std::memcmp(picture, expected.data(), expected.size()), 0);
+
+    // The next frame follows on from there.
+    ASSERT_EQ(m->GetNextFrame(&d), RECOVERY_FRAME);
+    EXPECT_EQ(CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)), Of(0, 14).time);
+    EXPECT_EQ(d.dwKeyNeeded, 0u);
+    picture = m->GetVideoData(&length);
+    const std::vector<uint8_t> next = DirectDecode(0, 10, 14);
+    EXPECT_EQ(std::memcmp(picture, next.data(), next.size()), 0);
+}
+
+// Every reader kind reads the range of both cameras in time order: a frame exactly at the range
+// end is delivered, the next one is past it. The store crosses midnight on the way.
+TEST_F(Recovery, EveryReaderKindReadsTheRange) {
+    const CVTime from = Of(0, 20).time, to = Of(1, 40).time;
+    int expected = 0;
+    for (const Written& w : written)
+        if (w.time >= from && w.time <= to && w.camera < 2)
+            ++expected;
+    for (long kind : {1001L, 1002L, 1003L, 1004L, 1006L, 2000L}) {
+        SCOPED_TRACE(kind);
+        auto m = Manager(kind);
+        ASSERT_TRUE(m->HasReader());
+        m->SetCameraSelect(0x3);
+        m->SetRecoveryRange(from, to);
+        _SFrameAvi d;
+        int got = 0;
+        CVTime last;
+        long rc;
+        while ((rc = m->GetNextFrame(&d)) == RECOVERY_FRAME) {
+            const CVTime t(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec));
+            EXPECT_GE(t, last);
+            last = t;
+            ++got;
+            ASSERT_LE(got, expected);
+        }
+        EXPECT_EQ(rc, RECOVERY_END_OF_RANGE);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(last, to);
+    }
+}
+
+TEST_F(Recovery, SoundComesWithItsFrame) {
+    auto m = Manager(1003);
+    m->SetCameraSelect(0x1);
+    m->SetRecoveryRange(Of(0, 4).time, Of(0, 5).time);
+    _SFrameAvi d;
+    long length = -1;
+    int kind = -1;
+    ASSERT_EQ(m->GetNextFrame(&d), RECOVERY_FRAME);
+    EXPECT_EQ(m->GetAudioData(&length, &kind), nullptr);
+    EXPECT_EQ(length, 0);
+    ASSERT_EQ(m->GetNextFrame(&d), RECOVERY_FRAME);
+    const BYTE* sound = m->GetAudioData(&length, &kind);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(length, 1625);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(sound[0], 0x33);
+    EXPECT_EQ(d.dwFlags & VF_FLAG_AUDIO, VF_FLAG_AUDIO);
+    EXPECT_EQ(m->GetNextFrame(&d), RECOVERY_END_OF_RANGE);
+}
+
+// The standard capture widths get their display sizes.
+TEST_F(Recovery, WideFramesGetTheirDisplaySize) {
+    auto m = Manager(1001);
+    m->SetCameraSelect(0x4);
+    m->SetRecoveryRange(base, base + 100000);
+    _SFrameAvi d;
+    ASSERT_EQ(m->GetNextFrame(&d), RECOVERY_FRAME);
+    EXPECT_EQ(d.dwCamera, 2u);
+    EXPECT_EQ(d.dwWidth, 640u);
+    EXPECT_EQ(d.dwDisplayWidth, 640u);
+    EXPECT_EQ(d.dwDisplayHeight, 480u);
+    EXPECT_EQ(d.dwHalfWidth, 320u);
+    EXPECT_EQ(d.dwHalfHeight, 240u);
+}
+
+// The raw form hands out frames from the key frame before the range start; only the
+// recorder's own store offers it.
+TEST_F(Recovery, RawFramesStartAtAKeyFrame) {
+    auto m = Manager(1001);
+    m->SetCameraSelect(0x1);
+    m->SetRecoveryRange(Of(0, 13).time, Of(0, 15).time);
+    std::vector<CVTime> times;
+    CVFrame2* f = nullptr;
+    long rc;
+    while ((rc = m->GetNextKFrame(&f)) == RECOVERY_FRAME) {
+        std::unique_ptr<CVFrame2> owned(f);
+        times.push_back(f->GetIndex()->GetFrameTime());
+        ASSERT_LE(times.size(), 10u);
+    }
+    EXPECT_EQ(rc, RECOVERY_END_OF_RANGE);
+    EXPECT_EQ(f, nullptr);
+    ASSERT_EQ(times.size(), 6u);
+    EXPECT_EQ(times.front(), Of(0, 10).time);
+    EXPECT_EQ(times.back(), Of(0, 15).time);
+
+    auto other = Manager(1003);
+    EXPECT_EQ(other->GetNextKFrame(&f), RECOVERY_NOT_OFFERED);
+}
+
+TEST_F(Recovery, ReadersRefuseTheOtherStartForm) {
+    CSavedFrameRecoveryManager cache(1006), drive(1002);
+    EXPECT_EQ(cache.InitData(store->List(), store->Index(), &site), RECOVERY_NOT_OFFERED);
+    EXPECT_EQ(drive.InitData(store->Folder().c_str(), &kSite, &site), RECOVERY_NOT_OFFERED);
+    _SFrameAvi d;
+    EXPECT_EQ(drive.GetNextFrame(&d), RECOVERY_NOT_OFFERED); // no controller
+    EXPECT_EQ(drive.SetCameraSelect(1), RECOVERY_NOT_OFFERED);
+}
+
+// Kind 1005 has no reader: every operation answers 1001 instead of failing.
+TEST(RecoveryKinds, KindWithoutReaderAnswers1001) {
+    CSavedFrameRecoveryManager m(1005);
+    EXPECT_FALSE(m.HasReader());
+    _SFrameAvi d;
+    CVFrame2* f = reinterpret_cast<CVFrame2*>(&d);
+    long length = -1;
+    EXPECT_EQ(m.InitData(static_cast<CConstitutionData2*>(nullptr), nullptr, nullptr), RECOVERY_NOT_OFFERED);
+    EXPECT_EQ(m.InitData("C:\\x", nullptr, nullptr), RECOVERY_NOT_OFFERED);
+    EXPECT_EQ(m.SetCameraSelect(1), RECOVERY_NOT_OFFERED);
+    EXPECT_EQ(m.InitReadContollerFlag(1), RECOVERY_NOT_OFFERED);
+    EXPECT_EQ(m.GetNextFrame(&d), RECOVERY_NOT_OFFERED);
+    EXPECT_EQ(m.GetNextKFrame(&f), RECOVERY_NOT_OFFERED);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(m.GetVideoData(&length), nullptr);
+    EXPECT_EQ(length, 0);
+    m.SetRecoveryRange(CVTime(), CVTime());
+    m.SetRecoveryType(3);
+    EXPECT_EQ(m.GetRecoveryType(), 0);
+    CSavedFrameRecoveryManager site(1001);
+    EXPECT_EQ(site.GetRecoveryType(), 1);
+    site.SetRecoveryType(3);
+    EXPECT_EQ(site.GetRecoveryType(), 3);
+}

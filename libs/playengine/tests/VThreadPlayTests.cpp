@@ -1,0 +1,380 @@
+#include "libs/engine/PlayAudio2.h"
+#include "libs/playengine/DizudeDlgPlayback.h"
+#include "libs/playengine/VThreadPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kBound = 5000; // ms any wait of these tests may take at most
+
+// The main window as a playback thread sees it.
+class FakeOwner : public CDizudeDlgPlayback {
+public:
+    int UpdatePlayTime(CVTime& time, int mode) override {
+        std::lock_guard guard(lock);
+        times.push_back(time);
+        modes.push_back(mode);
+        return 1;
+    }
+    void SetPlayHour(int) override {}
+    void SetPlayMinute(int) override {}
+    void SetPlayButtonState(int which, int state) override {
+        std::lock_guard guard(lock);
+        buttons.push_back(which * 10 + state);
+    }
+    bool PostMessage(uint32_t, uintptr_t, intptr_t) override { return true; }
+
+    std::mutex lock;
+    std::vector<CVTime> times;
+    std::vector<int> modes;
+    std::vector<int> buttons;
+};
+
+// An audio player without output that only notes Stop.
+class NoteAudio : public CPlayAudio2 {
+public:
+    explicit NoteAudio(int* stops) : m_stops(stops) {}
+    long AttachOutput(CWaveOut*) override { return 0; }
+    long Reset() override { return 0; }
+    long Stop() override {
+        ++*m_stops;
+        state = kStateStopped;
+        return 0;
+    }
+    long Pause() override { return 0; }
+    long Resume() override { return 0; }
+    long PutFrame(CVFrame2*) override { return 0; }
+    long GetFrameGap(CSIBoxFrameID*, int*) override { return 1; }
+    int IsVideoAhead(CSIBoxFrameID*) override { return 0; }
+    int CompareFrameRange(CSIBoxFrameID*) override { return 3; }
+    long GetState() override { return state; }
+    long GetBufferedCount() override { return 0; }
+    int IsBufferCreated() override { return 0; }
+    tagBOX_FRAMEID2* GetAudioFrameID() override { return nullptr; }
+    long state = kStatePlaying;
+
+private:
+    int* m_stops;
+};
+
+// A playback source over a scripted reader: every step is noted, reports the result the test
+// set for it, and a step may be told to wait like a reader until SearchStop(1) reaches it.
+class ScriptedPlay : public CVThreadPlay {
+public:
+    explicit ScriptedPlay(CDizudeDlgPlayback* owner = nullptr) : m_owner(owner) {}
+    ~ScriptedPlay() override { EndThread(); }
+
+    long SearchStop(bool stop) override {
+        std::lock_guard guard(lock);
+        stops.push_back(stop ? 1 : 0);
+        if (stop) {
+            ++stopRequests;
+            wake.Set();
+        }
+        return 0;
+    }
+    long AttachAudioOutput(CWaveOut*) override {
+        m_pAudioPlay = std::make_unique<NoteAudio>(&audioStops);
+        return 0;
+    }
+    long PlayForward() override { return Step(PLAY_FORWARD); }
+    long PlayBackward() override { return Step(PLAY_BACKWARD); }
+    long MoveFirst() override { return Step(PLAY_MOVE_FIRST); }
+    long MoveLast() override { return Step(PLAY_MOVE_LAST); }
+    long StepBackward() override { return Step(PLAY_STEP_BACKWARD); }
+    long StepForward() override { return Step(PLAY_STEP_FORWARD); }
+    long IdleStopped() override { return Idle(PLAY_STOPPED); }
+    long IdlePaused() override { return Idle(PLAY_PAUSED); }
+    long SetCameraSelect(uint32_t mask) override {
+        m_dwCameraMask = mask;
+        return 0;
+    }
+    int ReportPlayTime(CVTime& time, int mode) override {
+        return m_owner ? m_owner->UpdatePlayTime(time, mode) : 1;
+    }
+
+    // Test access to the loop's words.
+    void Force(int current, int previous) {
+        m_nCurStatus = current;
+        m_nPrevStatus = previous;
+    }
+    void SetReader(bool created) { m_bReadController = created ? 1 : 0; }
+    void SetFrame(CVFrame2* frame) { m_pCurFrame = frame; }
+    std::vector<int> TakeStops() {
+        std::lock_guard guard(lock);
+        std::vector<int> out;
+        out.swap(stops);
+        return out;
+    }
+    // Waits until a step of the status has run count times in all.
+    bool WaitSteps(int status, int count) {
+        for (uint32_t waited = 0; waited < kBound; waited += 10) {
+            {
+                std::lock_guard guard(lock);
+                if (ran[status] >= count)
+                    return true;
+            }
+            stepped.Wait(10);
+        }
+        return false;
+    }
+
+    std::mutex lock;
+    std::vector<int> stops;
+    int ran[10] = {};
+    long result = 0;         // what each move step reports
+    int waitForStops = 0;    // a move step waits like a reader for this many SearchStop(1)
+    int* finished = nullptr; // counts the move steps that have returned
+    int stopRequests = 0;
+    int audioStops = 0;
+    plat::Event wake{false};
+    plat::Event stepped{false};
+
+private:
+    long Step(int status) {
+        int until = 0;
+        {
+            std::lock_guard guard(lock);
+            ++ran[status];
+            until = stopRequests + waitForStops;
+        }
+        stepped.Set();
+        for (uint32_t waited = 0; waited < kBound; waited += 10) {
+            {
+                std::lock_guard guard(lock);
+                if (stopRequests >= until)
+                    break;
+            }
+            wake.Wait(10);
+        }
+        CVTime t(739000, 100);
+        ReportPlayTime(t, 0);
+        CheckPlayReturnValue(result);
+        if (finished)
+            ++*finished;
+        return result;
+    }
+    long Idle(int status) {
+        {
+            std::lock_guard guard(lock);
+            ++ran[status];
+        }
+        stepped.Set();
+        wake.Wait(20); // a stopped source idles until something is asked of it
+        return 0;
+    }
+
+    CDizudeDlgPlayback* m_owner;
+};
+
+CVFrame2* KeyFrame(bool key) {
+    CSIBoxIndex h;
+    h.byFrameType = key ? 1 : 3;
+    h.dwDataLen = 8;
+    auto* f = new CVFrame2;
+    f->Create(&h, nullptr);
+    return f;
+}
+
+} // namespace
+
+// Which requests take effect and whether they interrupt the read in progress.
+TEST(PlayStatus, RequestsAndTheirInterruptions) {
+    struct Case {
+        int current;
+        int request;
+        int next;    // next status afterwards (-1: unchanged)
+        int stopArg; // SearchStop argument (-1: not called)
+    };
+    const Case cases[] = {
+        {PLAY_FORWARD, PLAY_SEARCH_DISPLAY, -1, -1}, {PLAY_BACKWARD, PLAY_INDEX_DISPLAY, -1, -1},
+        {PLAY_PAUSED, PLAY_SEARCH_DISPLAY, 8, 1},    {PLAY_STOPPED, PLAY_INDEX_DISPLAY, 9, 1},
+        {PLAY_STOPPED, PLAY_FORWARD, 0, 0},          {PLAY_PAUSED, PLAY_STEP_BACKWARD, 3, 0},
+        {PLAY_STOPPED, PLAY_STOPPED, 6, 1},          {PLAY_PAUSED, PLAY_PAUSED, 7, 1},
+        {PLAY_FORWARD, PLAY_FORWARD, 0, 0},          {PLAY_FORWARD, PLAY_STEP_FORWARD, 4, 0},
+        {PLAY_STEP_FORWARD, PLAY_FORWARD, 0, 0},     {PLAY_STEP_FORWARD, PLAY_STEP_FORWARD, 4, 0},
+        {PLAY_BACKWARD, PLAY_STEP_BACKWARD, 3, 0},   {PLAY_STEP_BACKWARD, PLAY_BACKWARD, 1, 0},
+        {PLAY_FORWARD, PLAY_BACKWARD, 1, 1},         {PLAY_STEP_BACKWARD, PLAY_STEP_FORWARD, 4, 1},
+        {PLAY_FORWARD, PLAY_STOPPED, 6, 1},          {PLAY_FORWARD, PLAY_MOVE_FIRST, 2, 1},
+        {PLAY_MOVE_FIRST, PLAY_FORWARD, 0, 1},       {PLAY_MOVE_LAST, PLAY_MOVE_LAST, 5, 1},
+        {PLAY_SEARCH_DISPLAY, PLAY_FORWARD, 0, 1},   {PLAY_STEP_FORWARD, PLAY_SEARCH_DISPLAY, 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "current " << c.current << " request " << c.request);
+        ScriptedPlay play;
+        play.Force(c.current, c.current);
+        play.TakeStops();
+        play.SetPlayStatus(c.request);
+        EXPECT_EQ(play.GetNextPlayStatus(), c.next < 0 ? PLAY_STOPPED : c.next);
+        EXPECT_EQ(play.TakeStops(), c.stopArg < 0 ? std::vector<int>{} : std::vector<int>{c.stopArg});
+        EXPECT_EQ(play.GetCurrPlayStatus(), c.current); // the loop takes it at its next turn
+    }
+}
+
+// How each reader result changes the requested status, the play-first flag, the sound and the
+// frame on show.
+TEST(PlayStatus, ReaderResults) {
+    struct Case {
+        long result;
+        int current;
+        int previous;
+        int firstBefore;
+        int next; // -1: unchanged
+        int firstAfter;
+        int audioStops;
+        bool frameCleared;
+    };
+    const Case cases[] = {
+        {0, PLAY_FORWARD, PLAY_FORWARD, 1, -1, 0, 0, false},
+        {3203, PLAY_FORWARD, PLAY_FORWARD, 1, -1, 0, 0, false},
+        {2404, PLAY_FORWARD, PLAY_FORWARD, 1, 6, 1, 1, false},
+        {2405, PLAY_FORWARD, PLAY_FORWARD, 0, 6, 0, 1, false},
+        {2501, PLAY_FORWARD, PLAY_FORWARD, 0, 7, 1, 0, true},
+        {3201, PLAY_STEP_FORWARD, PLAY_FORWARD, 0, 7, 1, 0, true},
+        {3202, PLAY_BACKWARD, PLAY_BACKWARD, 0, 7, 1, 0, true},
+        {3101, PLAY_MOVE_FIRST, PLAY_FORWARD, 1, -1, 1, 0, false},
+        {3101, PLAY_MOVE_FIRST, PLAY_MOVE_FIRST, 1, 7, 0, 0, false},
+        {3101, PLAY_MOVE_LAST, PLAY_PAUSED, 1, -1, 1, 0, false},
+        {3101, PLAY_SEARCH_DISPLAY, PLAY_PAUSED, 1, -1, 1, 0, false},
+        {3101, PLAY_INDEX_DISPLAY, PLAY_INDEX_DISPLAY, 1, 7, 0, 0, false},
+        {3101, PLAY_FORWARD, PLAY_FORWARD, 1, 7, 0, 0, false},
+        {1903, PLAY_FORWARD, PLAY_FORWARD, 0, 6, 1, 1, false},
+        {3001, PLAY_BACKWARD, PLAY_BACKWARD, 0, 6, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "result " << c.result << " current " << c.current);
+        ScriptedPlay play;
+        play.AttachAudioOutput(nullptr);
+        play.Force(c.current, c.previous);
+        if (!c.firstBefore)
+            play.CheckPlayReturnValue(0);
+        CVFrame2 frame;
+        play.SetFrame(&frame);
+        play.CheckPlayReturnValue(c.result);
+        EXPECT_EQ(play.GetNextPlayStatus(), c.next < 0 ? PLAY_STOPPED : c.next);
+        EXPECT_EQ(play.IsPlayFirst(), c.firstAfter);
+        EXPECT_EQ(play.audioStops, c.audioStops);
+        EXPECT_EQ(play.GetVFrame() == nullptr, c.frameCleared);
+    }
+    // Without an audio player the end of the data only stops.
+    ScriptedPlay silent;
+    silent.Force(PLAY_FORWARD, PLAY_FORWARD);
+    silent.CheckPlayReturnValue(2404);
+    EXPECT_EQ(silent.GetNextPlayStatus(), PLAY_STOPPED);
+    EXPECT_EQ(silent.IsAudioPlaying(), 0);
+}
+
+TEST(PlayThread, FrameSkipShowsOneKeyFrameInSkipCount) {
+    ScriptedPlay play;
+    EXPECT_EQ(play.IsFrameSkip(0), 1); // no frame on show
+    std::unique_ptr<CVFrame2> key(KeyFrame(true)), other(KeyFrame(false));
+    play.Force(PLAY_FORWARD, PLAY_FORWARD);
+    play.SetFrame(other.get());
+    EXPECT_EQ(play.IsFrameSkip(0), 0); // no skip count: everything shows
+    play.SetFrameSkipCnt(3);
+    std::vector<int> shown;
+    for (int i = 0; i < 9; ++i) {
+        play.SetFrame(key.get());
+        shown.push_back(play.IsFrameSkip(2) == 0);
+        play.SetFrame(other.get());
+        EXPECT_EQ(play.IsFrameSkip(2), 1);
+    }
+    EXPECT_EQ(shown, std::vector<int>({0, 0, 1, 0, 0, 1, 0, 0, 1}));
+    for (int status : {PLAY_MOVE_FIRST, PLAY_MOVE_LAST, PLAY_SEARCH_DISPLAY}) {
+        play.Force(status, status);
+        EXPECT_EQ(play.IsFrameSkip(2), 0) << status;
+    }
+    play.SetFrame(nullptr);
+}
+
+TEST(PlayThread, NewThreadState) {
+    ScriptedPlay play;
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(play.GetWaterMarkStatus(c), 2);
+        EXPECT_TRUE(play.IsCameraFirst(c));
+    }
+    EXPECT_EQ(play.GetWaterMarkStatus(16), 4);
+    EXPECT_EQ(play.GetWaterMarkStatus(-1), 4);
+    EXPECT_EQ(play.GetCurrPlayStatus(), PLAY_STOPPED);
+    EXPECT_TRUE(play.IsPossibleTimeChange());
+    EXPECT_EQ(play.IsPlayFirst(), 1);
+    EXPECT_EQ(play.GetCurrentPlayDataInfo()->dwLast, 1001u);
+    EXPECT_NE(play.GetVSiteInformation(), nullptr);
+    EXPECT_TRUE(play.IsAudioEnabled());
+    EXPECT_EQ(play.ChangeDecompressType(121, 202), 1);
+    CVTime month;
+    int mask = -1;
+    EXPECT_EQ(play.GetMonthInDay(month, 0, &mask), 0);
+    EXPECT_EQ(play.GetTimeZone(month, month, nullptr, nullptr), PLAY_ERR_NOT_SUPPORTED);
+    play.SetAudioPlayback(1, 5);
+    EXPECT_EQ(play.GetAudioPlayingCamera(), 5);
+    play.SetPlayFirst();
+    EXPECT_EQ(play.GetNextPlayStatus(), PLAY_STOPPED);
+}
+
+// A source whose reader was never made: the loop does not run and ends at once.
+TEST(PlayThread, WithoutReaderTheLoopEndsAtOnce) {
+    ScriptedPlay play;
+    ASSERT_TRUE(play.CreateVThread());
+    EXPECT_EQ(play.GetThreadEndEvent().Wait(kBound), plat::kWaitObject0);
+    EXPECT_EQ(play.GetCurrPlayStatus(), PLAY_STOPPED);
+    EXPECT_EQ(play.ThreadWait(kBound), plat::kWaitObject0);
+}
+
+// Play forward until the reader reports the end: the status goes back to stopped, the steps
+// reported their frame times to the owner, and Exit ends the loop.
+TEST(PlayThread, LoopRunsTheRequestedSteps) {
+    FakeOwner owner;
+    ScriptedPlay play(&owner);
+    play.SetReader(true);
+    ASSERT_TRUE(play.CreateVThread());
+    ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, 1));
+    play.SetPlayStatus(PLAY_FORWARD);
+    ASSERT_TRUE(play.WaitSteps(PLAY_FORWARD, 3));
+    EXPECT_EQ(play.GetPrevPlayStatus(), PLAY_FORWARD);
+    play.result = PLAY_RESULT_END;
+    const int before = play.ran[PLAY_STOPPED];
+    ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, before + 1));
+    EXPECT_EQ(play.GetCurrPlayStatus(), PLAY_STOPPED);
+    EXPECT_EQ(play.GetPrevPlayStatus(), PLAY_FORWARD);
+    {
+        std::lock_guard guard(owner.lock);
+        ASSERT_GE(owner.times.size(), 3u);
+        EXPECT_EQ(owner.times[0], CVTime(739000, 100));
+    }
+    play.Exit();
+    EXPECT_EQ(play.ThreadWait(kBound), plat::kWaitObject0);
+}
+
+// A search display step that returns 0 ends in a pause.
+TEST(PlayThread, SearchDisplayEndsInPause) {
+    ScriptedPlay play;
+    play.SetReader(true);
+    ASSERT_TRUE(play.CreateVThread());
+    ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, 1));
+    play.SetPlayStatus(PLAY_SEARCH_DISPLAY);
+    ASSERT_TRUE(play.WaitSteps(PLAY_PAUSED, 1));
+    EXPECT_EQ(play.GetPrevPlayStatus(), PLAY_PAUSED);
+    play.Exit();
+}
+
+// Deleting a thread whose step still waits in its reader (as after an Exit that timed out)
+// ends and joins the loop first; the step needs the stop asked more than once to notice.
+TEST(PlayThread, DeleteEndsAndJoinsTheLoopFirst) {
+    int finished = 0;
+    auto play = std::make_unique<ScriptedPlay>();
+    play->SetReader(true);
+    play->waitForStops = 3;
+    play->finished = &finished;
+    ASSERT_TRUE(play->CreateVThread());
+    play->SetPlayStatus(PLAY_FORWARD);
+    ASSERT_TRUE(play->WaitSteps(PLAY_FORWARD, 1));
+    EXPECT_EQ(finished, 0);
+    play.reset(); // the step still waits on the object: the sanitizer would see any use after free
+    EXPECT_EQ(finished, 1);
+}
