@@ -1,0 +1,301 @@
+// The box steps of the store writer: opening the first box, changing to the next one of a ring,
+// making boxes of a growing store and removing the oldest ones, clearing what a reused box held
+// from the index, and repairing a box whose writing was cut short.
+#include "libs/engine/DiskSpace.h"
+#include "libs/engine/VThreadWriteManager2.h"
+#include "libs/engine/WriteCodes.h"
+#include "libs/videostore/SIBoxIndex.h"
+#include "libs/videostore/SIhBoxFileFrame.h"
+#include "libs/videostore/SIhBoxFileIndex.h"
+#include "platform/videodb/BoxListFile.h"
+#include "platform/videodb/BoxListStore.h"
+#include "platform/videodb/BoxManagerLocalWriteReader2.h"
+#include "platform/videodb/BoxManagerWriter2.h"
+#include "platform/videodb/ConstitutionData2.h"
+#include "platform/videodb/IndexManager2.h"
+#include "platform/videodb/TotalIndexManager2.h"
+#include "platform/videodb/VUtil.h"
+#include "platform/videodb/VdbCodes.h"
+#include "platform/videodb/VdbFormat.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kLow24 = 0x00FFFFFF;
+constexpr uint32_t kReusedVersion = 512; // header version a reused box is raised to
+constexpr int kRecoveryPasses = 2;
+constexpr int kNameTries = 1000;
+
+// The drive number of a path ("c:\..." is 2); every drive for a path without a letter.
+uint32_t DriveNumberOf(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return static_cast<uint32_t>(std::tolower(static_cast<unsigned char>(path[0])) - 'a');
+    return VDB_DRIVE_ALL;
+}
+
+std::string BoxName(long number) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "%08ld", number);
+    return name;
+}
+
+} // namespace
+
+long CVThreadWriteManager2::_CreateIndexFiles(const char* folder) {
+    if (!folder || !*folder || !m_pIndex)
+        return WR_ERR_BAD_ARGUMENT;
+    if (m_pRegisteredIndex == m_pIndex && m_strRegisteredFolder == folder)
+        return WR_OK;
+    // The lookup ignores case, so a store made as "time.inx" is found as "Time.inx".
+    const std::string timeFile = vdb::JoinPath(folder, CIndexManager2::kFileNames[TI_KIND_TIME]);
+    if (!CVUtil::IsFile(timeFile.c_str())) {
+        GUID site{};
+        m_pBoxList->GetSUID(&site);
+        CVUtil::MakeDirectory(folder);
+        CIndexManager2::Create(folder, &site, 1, 0x200000, 0x100000, -1);
+    }
+    for (long kind = 0; kind < TI_KIND_COUNT; ++kind)
+        m_pIndex->AddIndexFile(vdb::JoinPath(folder, CIndexManager2::kFileNames[kind]).c_str(), kind);
+    m_pRegisteredIndex = m_pIndex;
+    m_strRegisteredFolder = folder;
+    return WR_OK;
+}
+
+void CVThreadWriteManager2::_Recovery() {
+    for (int pass = 0; pass < kRecoveryPasses; ++pass) {
+        long last = 0;
+        tagBOX_INFORMATION entry{};
+        if (m_pBoxList->GetLastItemPos(&last) != VDB_OK ||
+            m_pBoxList->GetPositionItem(last, &entry) != VDB_OK)
+            return;
+        const std::string path = vdb::BoxPathOf(entry);
+        CBoxManagerWriter2 box;
+        if (box.LoadBox(path.c_str(), m_nBoxIndexSize, m_nBoxDataSize, vdb::kLoadContinue, nullptr, nullptr,
+                        m_pSite) != VDB_OK)
+            return;
+        tagIDENTIFY id{-1};
+        if (box.GetBoxID(&id) != VDB_OK || id.lBoxID < 0)
+            return;
+        CVTime lastFrame;
+        if (box.Recovery(&lastFrame) == 0)
+            return; // closed cleanly
+        const long drive = static_cast<long>(DriveNumberOf(path));
+        if (lastFrame.GetTotalDay() != 0) {
+            // Records of frames the box lost go.
+            if (m_pIndex)
+                m_pIndex->RemoveIndex(drive, lastFrame, 1);
+            return;
+        }
+        // Nothing usable: the box becomes an empty one, first in line for reuse.
+        long first = 0;
+        tagBOX_INFORMATION firstEntry{};
+        m_pBoxList->GetFirstItemPos(&first);
+        m_pBoxList->GetPositionItem(first, &firstEntry);
+        const long emptyId = firstEntry.lBoxOrder < 0 ? firstEntry.lBoxOrder - 1 : -1;
+        m_pBoxList->ChangeBoxID(id.lBoxID, emptyId);
+        box.SetEmptyBox(emptyId);
+        if (m_pIndex)
+            m_pIndex->RemoveIndex(drive, &id, 1);
+    }
+}
+
+long CVThreadWriteManager2::_OpenBox() {
+    if (m_nOptions & VDB_OPTION_GROWING)
+        return _OpenBoxByCreate(); // every start of a growing store begins a new box
+    long written = 0;
+    long rc = m_pBoxList->GetTotalWritedBoxCount(&written);
+    if (rc != VDB_OK)
+        return rc;
+    tagBOX_INFORMATION entry{};
+    if (written > 0 && m_pBoxList->Find(written, &entry) == VDB_OK) {
+        const std::string path = vdb::BoxPathOf(entry);
+        rc = m_pCurrent->LoadBox(path.c_str(), m_nBoxIndexSize, m_nBoxDataSize, vdb::kLoadContinue, nullptr,
+                                 nullptr, m_pSite);
+        if (rc != VDB_OK)
+            return rc;
+        m_strDrive = CVUtil::GetPathDrive(path.c_str());
+        return VDB_OK;
+    }
+    return _OpenBoxByOpen();
+}
+
+long CVThreadWriteManager2::_OpenBoxByCreate() {
+    return _CreateBox();
+}
+
+long CVThreadWriteManager2::_OpenBoxByOpen() {
+    long written = 0, position = 0;
+    long rc = m_pBoxList->GetTotalWritedBoxCount(&written);
+    if (rc != VDB_OK)
+        return rc;
+    tagBOX_INFORMATION entry{};
+    if ((rc = m_pBoxList->GetFirstItemPos(&position)) != VDB_OK ||
+        (rc = m_pBoxList->GetPositionItem(position, &entry)) != VDB_OK)
+        return rc;
+    const long number = written + 1;
+    entry.lBoxOrder = static_cast<int32_t>(number);
+    const std::string path = vdb::BoxPathOf(entry);
+    // A ring so short that the oldest box is the one just handed over: it is closed first.
+    CloseHandedOver(&path);
+
+    CSIhBoxFileIndex index;
+    CSIhBoxFileFrame frame;
+    _ClearBoxTime(path.c_str(), &index, &frame);
+    index.dwHead[vdb::kIxBoxNumber] = static_cast<uint32_t>(number);
+    index.dwHead[vdb::kIxCount] = 0;
+    frame.dwWords[vdb::kDwBoxNumber] = static_cast<uint32_t>(number);
+    if (index.dwHead[vdb::kIxVersion] < kReusedVersion)
+        index.dwHead[vdb::kIxVersion] = kReusedVersion;
+    if (frame.dwWords[vdb::kDwVersion] < kReusedVersion)
+        frame.dwWords[vdb::kDwVersion] = kReusedVersion;
+    rc = m_pCurrent->LoadBox(path.c_str(), m_nBoxIndexSize, m_nBoxDataSize, vdb::kLoadNew, &index, &frame,
+                             m_pSite);
+    if (rc != VDB_OK)
+        return rc;
+    m_strDrive = CVUtil::GetPathDrive(path.c_str());
+    m_pCurrent->ReOpen();
+    m_pBoxList->SetTotalWritedBoxCount(number);
+    m_pBoxList->SetItem(position, &entry);
+    m_nBoxPosition = position;
+    return VDB_OK;
+}
+
+void CVThreadWriteManager2::_ClearBoxTime(const char* path, CSIhBoxFileIndex* index,
+                                          CSIhBoxFileFrame* frame) {
+    CBoxManagerLocalWriteReader2 old;
+    if (old.LoadBox(path, vdb::kLoadRead, m_pSite) != VDB_OK)
+        return; // reused all the same; its index entries stay
+    old.GetFileHeader(index, frame);
+    if (static_cast<int32_t>(index->dwHead[vdb::kIxBoxNumber]) < 0)
+        return; // never written
+    CSIBoxIndex last;
+    std::string indexPath;
+    if (old.GetLastIndex(&last) != VDB_OK || old.GetIndexPath(&indexPath) != VDB_OK)
+        return;
+    // Everything up to the box's last frame is gone with it. The records are removed on the
+    // box's own drive, also while the writer starts and no thread runs yet.
+    const CVTime until = last.GetFrameTime();
+    Post(WM_VDB_REMOVE_INDEX,
+         (DriveNumberOf(indexPath) << 24) | (static_cast<uint32_t>(until.GetTotalDay()) & kLow24),
+         until.GetCSecPDay());
+}
+
+long CVThreadWriteManager2::_ChangeBox() {
+    HandOver(std::move(m_pCurrent));
+    Post(WM_VDB_WRITE_INDEX, VDB_WRITE_CLOSE_BOX, 0);
+    m_pCurrent = std::make_unique<CBoxManagerWriter2>();
+    const long rc = _OpenBoxByOpen();
+    if (rc != VDB_OK)
+        return rc;
+    m_pCurrent->MoveWriteIndexPosition();
+    return VDB_OK;
+}
+
+long CVThreadWriteManager2::_ProcessBoxFull(const CSIBoxIndex* header) {
+    if (!m_pCurrent->IsDataFull(static_cast<long>(header->dwDataLen)) && !m_pCurrent->IsIndexFull())
+        return VDB_OK;
+    if (!(m_nOptions & VDB_OPTION_GROWING))
+        return _ChangeBox();
+    _RemoveFirstBox();
+    return _CreateBox();
+}
+
+void CVThreadWriteManager2::_RemoveFirstBox() {
+    std::string indexPath;
+    tagIDENTIFY current{-1};
+    if (m_pCurrent->GetIndexPath(&indexPath) != VDB_OK || m_pCurrent->GetBoxID(&current) != VDB_OK)
+        return;
+    std::string drive = CVUtil::GetPathDrive(indexPath.c_str());
+    if (drive.empty())
+        drive = indexPath; // a local path: its file system
+    const long reserveMB = static_cast<long>(m_nReserve >> 20);
+    const size_t bound = m_pBoxList->GetEntries().size();
+    for (size_t removed = 0; removed < bound; ++removed) {
+        long totalMB = 0, freeMB = 0;
+        if (brevin::GetDiskFreeSpaceMB(drive.c_str(), &totalMB, &freeMB) != VDB_OK || reserveMB < freeMB)
+            return;
+        long first = 0;
+        tagBOX_INFORMATION entry{};
+        if (m_pBoxList->GetFirstItemPos(&first) != VDB_OK ||
+            m_pBoxList->GetPositionItem(first, &entry) != VDB_OK)
+            return;
+        if (entry.lBoxOrder == current.lBoxID)
+            return; // the box being written stays
+        if (m_pBoxList->RemoveItem(first, 1) != VDB_OK)
+            return;
+    }
+}
+
+long CVThreadWriteManager2::FreeBoxName(const std::string& folder, long& number) {
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        const std::string name = BoxName(number);
+        bool taken = false;
+        long position = 0;
+        for (long rc = m_pBoxList->GetFirstItemPos(&position); rc == VDB_OK;
+             rc = m_pBoxList->GetNextItemPos(&position)) {
+            tagBOX_INFORMATION e{};
+            if (m_pBoxList->GetPositionItem(position, &e) != VDB_OK || name != e.szBoxName ||
+                vdb::JoinPath(e.szFolder, "") != vdb::JoinPath(folder, ""))
+                continue;
+            // An emptied box of that name holds nothing: its entry goes and its files are made
+            // anew. A box in use keeps its name and the new box takes the next number.
+            if (e.lBoxOrder <= 0 && m_pBoxList->RemoveItem(position, 0) == VDB_OK)
+                break;
+            taken = true;
+            break;
+        }
+        if (!taken)
+            return VDB_OK;
+        ++number;
+    }
+    return VDB_ERR_LIST;
+}
+
+long CVThreadWriteManager2::_CreateBox() {
+    if (m_pCurrent->IsOpen()) {
+        m_pCurrent->SetFileHeader(nullptr, nullptr, 1);
+        m_pCurrent->CloseBox();
+    }
+    const std::string storeFolder = m_pBoxList->GetPath();
+    GUID site{};
+    m_pBoxList->GetSUID(&site);
+    long last = 0;
+    long number = 1;
+    std::string folder = storeFolder;
+    if (m_pBoxList->GetLastItemPos(&last) != VDB_OK) {
+        CVUtil::MakeDirectory(storeFolder.c_str());
+    } else {
+        tagBOX_INFORMATION lastEntry{};
+        const long rc = m_pBoxList->GetPositionItem(last, &lastEntry);
+        if (rc != VDB_OK)
+            return rc;
+        number = std::max<long>(lastEntry.lBoxOrder, 0) + 1;
+        folder = lastEntry.szFolder;
+    }
+    tagBOX_INFORMATION entry{};
+    if (folder.size() >= sizeof(entry.szFolder))
+        return WR_ERR_BAD_ARGUMENT; // the box list could not name it
+    long rc = FreeBoxName(folder, number);
+    if (rc != VDB_OK)
+        return rc;
+    const std::string name = BoxName(number);
+    std::memcpy(entry.szFolder, folder.c_str(), folder.size());
+    std::memcpy(entry.szBoxName, name.c_str(), name.size());
+    entry.lBoxOrder = static_cast<int32_t>(number);
+    const std::string path = vdb::BoxPathOf(entry);
+    CSIhBoxFileIndex index;
+    CSIhBoxFileFrame frame;
+    rc = CBoxManagerBase2::CreateBox(path.c_str(), &site, number, m_nBoxIndexSize, m_nBoxDataSize, &index,
+                                     &frame);
+    if (rc == VDB_OK)
+        rc = m_pBoxList->AddBox(&entry);
+    if (rc == VDB_OK) {
+        rc = m_pCurrent->LoadBox(path.c_str(), m_nBoxIndexSize, m_nBoxDataSize, vdb::kLoadNew, &index, &frame,
+                                 m_pSite);
+        m_strDrive = CVUtil::GetPathDrive(path.c_str());
+    }
+    return rc;
+}
