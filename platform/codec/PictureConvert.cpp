@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace plat::codec {
 
 namespace {
@@ -10,6 +14,31 @@ namespace {
 inline uint8_t Clamp(int v) {
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
+
+#if defined(__x86_64__)
+// Thirty-two pixels at a time where the processor has AVX2; answers the pairs done.
+__attribute__((target("avx2"))) int PackRowAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                                uint8_t* out, int pairs) {
+    int i = 0;
+    for (; i + 16 <= pairs; i += 16) {
+        const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * i));
+        const __m128i cb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        const __m128i cr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        const __m256i chroma = _mm256_set_m128i(_mm_unpackhi_epi8(cb, cr), _mm_unpacklo_epi8(cb, cr));
+        const __m256i lo = _mm256_unpacklo_epi8(luma, chroma); // pixels 0-7 | 16-23
+        const __m256i hi = _mm256_unpackhi_epi8(luma, chroma); // pixels 8-15 | 24-31
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 32),
+                            _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 inline void StoreBgr(int y, int u, int v, uint8_t* out) {
     const int c = 76309 * (y - 16) + 32768;
@@ -29,7 +58,21 @@ void PlanarToYuy2(const PlanarView& src, int width, int height, uint8_t* dst) {
         const uint8_t* u = src.u + static_cast<long>(row >> src.chromaShift) * src.uStride;
         const uint8_t* v = src.v + static_cast<long>(row >> src.chromaShift) * src.vStride;
         uint8_t* out = dst + static_cast<long>(row) * width * 2;
-        for (int i = 0; i < pairs; ++i) {
+        int i = 0;
+#if defined(__x86_64__)
+        // The decoders' pictures are converted on every frame: sixteen or thirty-two at a time.
+        if (HasAvx2())
+            i = PackRowAvx2(y, u, v, out, pairs);
+        for (; i + 8 <= pairs; i += 8) {
+            const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * i));
+            const __m128i cb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + i));
+            const __m128i cr = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + i));
+            const __m128i chroma = _mm_unpacklo_epi8(cb, cr);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_unpacklo_epi8(luma, chroma));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), _mm_unpackhi_epi8(luma, chroma));
+        }
+#endif
+        for (; i < pairs; ++i) {
             out[4 * i] = y[2 * i];
             out[4 * i + 1] = u[i];
             out[4 * i + 2] = y[2 * i + 1];

@@ -11,7 +11,8 @@ namespace vdb {
 
 namespace {
 
-constexpr size_t kRecordGroup = 64; // records gathered before they are written
+constexpr size_t kRecordGroup = 64;           // records gathered before they are written
+constexpr uint32_t kWritebackStep = 1u << 20; // data bytes between two starts of writeback
 constexpr int kMaxPieces = 12;
 
 std::string IndexFileOf(const std::string& path) {
@@ -45,6 +46,7 @@ BoxCore::~BoxCore() {
 }
 
 void BoxCore::Reset() {
+    m_nWritebackFrom = kHeaderRegion;
     m_nNumber = -1;
     m_nIndexCapacity = m_nDataCapacity = 0;
     m_nCount = m_nOnDisk = m_nCommitted = 0;
@@ -157,9 +159,10 @@ long BoxCore::Load(const std::string& path, long indexSize, long dataSize, long 
         m_nDataCapacity = static_cast<uint32_t>(std::min<uint64_t>(m_data.Size(), UINT32_MAX));
         m_bWritingMarked = true;
         // The old frames are cut off before anything new is written: the first slot is cleared
-        // and the headers with the new number reach the disk.
-        if ((rc = ClearSlot(0)) != VDB_OK || (rc = WriteDataHeader(true)) != VDB_OK ||
-            (rc = WriteIndexHeader(true)) != VDB_OK) {
+        // and the headers take the new number. They reach the disk with the first commit; until
+        // then a power cut costs only what was written since, as it always does.
+        if ((rc = ClearSlot(0)) != VDB_OK || (rc = WriteDataHeader(false)) != VDB_OK ||
+            (rc = WriteIndexHeader(false)) != VDB_OK) {
             Close();
             return rc;
         }
@@ -189,6 +192,7 @@ long BoxCore::Load(const std::string& path, long indexSize, long dataSize, long 
     m_nOnDisk = scan.onDisk;
     m_nCommitted = std::min(scan.committedCount, m_nCount);
     m_nDataEnd = scan.dataEnd;
+    m_nWritebackFrom = m_nDataEnd;
     m_nCommittedEnd = m_nCommitted == m_nCount ? m_nDataEnd : scan.committedDataEnd;
     m_pending.assign(scan.records.begin() + m_nOnDisk, scan.records.end());
     for (const auto& r : scan.records)
@@ -275,9 +279,17 @@ long BoxCore::Write(const iovec* pieces, int count, uint32_t length) {
     NoteTime(record);
     ++m_nCount;
     m_nDataEnd += static_cast<uint32_t>(sizeof(prefix)) + length;
-    if (m_pending.size() >= kRecordGroup)
-        return FlushRecords();
-    return VDB_OK;
+    // A recorder streams: the disk starts on each megabyte at once, and a commit waits for little.
+    if (m_nDataEnd - m_nWritebackFrom >= kWritebackStep || m_nDataEnd < m_nWritebackFrom) {
+        m_data.StartWriteback(m_nWritebackFrom, m_nDataEnd - std::min(m_nWritebackFrom, m_nDataEnd));
+        m_nWritebackFrom = m_nDataEnd;
+    }
+    if (m_pending.size() >= kRecordGroup) {
+        const long rc = FlushRecords();
+        if (rc != VDB_OK)
+            return rc;
+    }
+    return TakeSynced();
 }
 
 long BoxCore::FlushRecords() {
@@ -296,12 +308,23 @@ long BoxCore::FlushRecords() {
 }
 
 long BoxCore::Flush() {
-    long rc = FlushRecords();
+    if (!IsOpen())
+        return VDB_ERR_NOT_OPEN;
+    if (!IsWritable())
+        return VDB_OK;
+    long rc = SettleSync();
+    if (rc == VDB_OK)
+        rc = FlushRecords();
     if (rc != VDB_OK)
         return rc;
-    if (IsWritable() && (!m_data.SyncData() || !m_index.SyncData()))
+    if (!m_data.SyncData())
         return VDB_ERR_IO;
-    return VDB_OK;
+    m_nCommitted = m_nCount;
+    m_nCommittedEnd = m_nDataEnd;
+    rc = WriteIndexHeader(false);
+    if (rc == VDB_OK && !m_index.SyncData())
+        rc = VDB_ERR_IO;
+    return rc;
 }
 
 long BoxCore::Commit(bool sync) {
@@ -312,13 +335,30 @@ long BoxCore::Commit(bool sync) {
     long rc = FlushRecords();
     if (rc != VDB_OK)
         return rc;
-    if (sync) {
-        if (!m_data.SyncData() || !m_index.SyncData())
-            return VDB_ERR_IO;
-        m_nCommitted = m_nCount;
-        m_nCommittedEnd = m_nDataEnd;
-    }
-    return WriteIndexHeader(sync);
+    // Only the frames must be on the disk before the count that trusts them: records the power
+    // takes with it are rebuilt from the frames, which carry their own checksums.
+    if (sync)
+        m_sync.Request(&m_data, m_nCount, m_nDataEnd);
+    rc = TakeSynced();
+    if (rc != VDB_OK)
+        return rc;
+    // Nor does the header need a sync of its own: a lost header write leaves the older count,
+    // which is still true.
+    return WriteIndexHeader(false);
+}
+
+long BoxCore::TakeSynced() {
+    uint32_t count = 0, end = 0;
+    if (!m_sync.TakeDone(count, end) || count <= m_nCommitted)
+        return VDB_OK;
+    m_nCommitted = count;
+    m_nCommittedEnd = end;
+    return WriteIndexHeader(false);
+}
+
+long BoxCore::SettleSync() {
+    m_sync.Stop();
+    return IsWritable() ? TakeSynced() : VDB_OK;
 }
 
 IndexHeader BoxCore::CurrentIndexHeader() const {
@@ -386,6 +426,7 @@ long BoxCore::ClearSlot(uint32_t slot) {
 }
 
 long BoxCore::Close() {
+    m_sync.Stop();
     if (!IsOpen()) {
         m_index.Close();
         m_data.Close();
@@ -393,14 +434,18 @@ long BoxCore::Close() {
     }
     long rc = VDB_OK;
     if (IsWritable() && m_nNumber >= 0) {
-        rc = Commit(true);
-        if (rc == VDB_OK && m_bWritingMarked) {
+        // Frames and records to the disk, then the headers with the count and the box marked
+        // closed in one write each, synced so that the clean close is remembered.
+        rc = FlushRecords();
+        if (rc == VDB_OK && !m_data.SyncData())
+            rc = VDB_ERR_IO;
+        if (rc == VDB_OK) {
+            m_nCommitted = m_nCount;
+            m_nCommittedEnd = m_nDataEnd;
             m_bWritingMarked = false;
             rc = WriteDataHeader(false);
             if (rc == VDB_OK)
-                rc = WriteIndexHeader(false);
-            if (rc == VDB_OK && (!m_data.SyncData() || !m_index.SyncData()))
-                rc = VDB_ERR_IO;
+                rc = WriteIndexHeader(true);
         }
     }
     m_index.Close();
@@ -412,7 +457,9 @@ long BoxCore::Reopen() {
     if (!IsOpen())
         return VDB_ERR_NOT_OPEN;
     const bool writable = IsWritable();
-    long rc = writable ? FlushRecords() : VDB_OK;
+    long rc = SettleSync();
+    if (rc == VDB_OK && writable)
+        rc = FlushRecords();
     if (rc != VDB_OK)
         return rc;
     m_index.Close();
@@ -440,7 +487,7 @@ long BoxCore::Recover(uint32_t& hi, uint32_t& lo, bool& repaired) {
     if (rc == VDB_OK)
         rc = ClearSlot(m_nCount);
     if (rc == VDB_OK)
-        rc = Commit(true);
+        rc = Flush();
     if (rc != VDB_OK)
         return rc;
     m_bNeedsRepair = false;
@@ -453,6 +500,9 @@ long BoxCore::SetEmpty(int32_t number) {
         return VDB_ERR_NOT_OPEN;
     if (!IsWritable())
         return VDB_ERR_READ_ONLY;
+    m_sync.Stop();
+    uint32_t count = 0, end = 0;
+    m_sync.TakeDone(count, end); // what it synced belongs to the frames being dropped
     m_pending.clear();
     m_nNumber = number;
     m_nCount = m_nOnDisk = m_nCommitted = 0;

@@ -5,6 +5,7 @@
 // files have been synced, so a reader trusts a record below it and checks every frame above it.
 #pragma once
 
+#include "platform/videodb/BackgroundSync.h"
 #include "platform/videodb/BoxScan.h"
 #include "platform/videodb/VdbFile.h"
 
@@ -44,10 +45,11 @@ public:
 
     // Gathered records to the disk (no sync).
     long FlushRecords();
-    // Records to the disk; with sync, both files synced and then the committed count raised in
-    // the header (synced too). Without sync the header keeps its committed count.
+    // Records to the disk and the header written. With sync the frames written so far are synced
+    // on a background thread, and the header's committed count takes them in at the first call
+    // after that sync (so a recorder never waits for the disk). Without sync the count stays.
     long Commit(bool sync);
-    // Records to the disk and both files synced.
+    // Everything to the disk now: frames, records, and the committed count in the header.
     long Flush();
     // Commits, marks the box closed and closes the files.
     long Close();
@@ -78,6 +80,10 @@ private:
     long WriteIndexHeader(bool sync);
     long WriteDataHeader(bool sync);
     long ClearSlot(uint32_t slot);
+    // Takes in a commit the background sync finished: raises the committed count, writes the header.
+    long TakeSynced();
+    // Waits for the background sync and takes in what it finished.
+    long SettleSync();
     void NoteTime(const tagVDB_INDEX_RECORD& record);
     void Reset();
 
@@ -98,12 +104,14 @@ private:
     uint32_t m_nCommitted = 0;
     uint32_t m_nDataEnd = kHeaderRegion;
     uint32_t m_nCommittedEnd = kHeaderRegion;
+    uint32_t m_nWritebackFrom = kHeaderRegion; // data not yet handed to the disk's writeback
     uint32_t m_nFirst[2] = {0, 0};
     uint32_t m_nLast[2] = {0, 0};
     bool m_bWritingMarked = false; // the header on disk says a writer has the box
     bool m_bNeedsRepair = false;
     std::vector<tagVDB_INDEX_RECORD> m_pending; // records of frames m_nOnDisk .. m_nCount - 1
     tagVDB_INDEX_RECORD m_last{};
+    BackgroundSync m_sync;
 };
 
 } // namespace vdb

@@ -28,10 +28,12 @@ public:
     // Opens the box last loaded again (a writer continues after its last frame).
     virtual long OpenBox();
     virtual long CloseBox();
-    // Everything written reaches the disk.
+    // Everything written reaches the disk now, and the header counts it.
     virtual long Flush();
     // Takes the box number and site of the headers given (either may be null) and writes the
-    // headers; flag non-zero syncs first and commits every frame written so far.
+    // headers; flag non-zero commits every frame written so far: they are synced on a thread of
+    // the box's own and counted in the header as soon as that is done, so the caller never
+    // waits for the disk.
     virtual long SetFileHeader(tagBOX_FILE_INDEXHDR* index, tagBOX_FILE_FRAMEHDR* frame, long flag);
 
     // Makes the two files of a new box of indexSize and dataSize bytes with the box number and

@@ -1,9 +1,9 @@
 // Writes second-generation frames into one box. LoadBox modes: 1 a new or reused box with the
 // headers given (its old frames are cut off), 5 continue after the box's last sound frame.
-// Frames go to the data file as they come; the index follows in small groups and is committed,
-// with both files synced, by SetFileHeader(.., 1), Flush and CloseBox. A power cut loses at most
-// the frames since the last commit, and a process ending mid-write at most the frame in hand;
-// Recovery finds the last sound frame either way.
+// Frames go to the data file as they come; the index follows in small groups. SetFileHeader(.., 1)
+// commits in the background, Flush and CloseBox at once. A power cut loses at most the frames
+// since the last commit, and a process ending mid-write at most the frame in hand; Recovery finds
+// the last sound frame either way.
 #pragma once
 
 #include "platform/videodb/BoxManagerBase2.h"

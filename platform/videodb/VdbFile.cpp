@@ -119,6 +119,12 @@ bool VdbFile::SyncData() {
     return IsWritable() && ::fdatasync(m_fd) == 0;
 }
 
+void VdbFile::StartWriteback(uint64_t offset, uint64_t length) {
+    if (IsWritable())
+        ::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                          SYNC_FILE_RANGE_WRITE);
+}
+
 bool VdbFile::Reserve(uint64_t size) {
     if (!IsWritable())
         return false;

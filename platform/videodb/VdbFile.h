@@ -58,6 +58,8 @@ public:
     bool WriteVector(uint64_t offset, const iovec* pieces, int count);
     // The file's data on the disk.
     bool SyncData();
+    // Starts writing a range out without waiting, so a later SyncData finds little left to do.
+    void StartWriteback(uint64_t offset, uint64_t length);
     bool Truncate(uint64_t size);
     // Grows the file to size bytes with the room reserved on the disk (never shrinks).
     bool Reserve(uint64_t size);

@@ -34,7 +34,7 @@ protected:
             auto f = MakeFrame({base + i, i % 2, 1, 20});
             ASSERT_EQ(writer.Write(f.get()), 0);
         }
-        ASSERT_EQ(writer.SetFileHeader(nullptr, nullptr, 1), 0);
+        ASSERT_EQ(writer.Flush(), 0); // committed: on the disk, and the header counts them
         before = Take();
         // The frame being written when the power goes, with its index record on the disk.
         auto last = MakeFrame({base + kCommitted, 1, 3, 20});

@@ -12,10 +12,10 @@
 #include "platform/videodb/VDBLoader.h"
 #include "platform/videodb/VdbCodes.h"
 #include "platform/videodb/tests/StoreTestSupport.h"
+#include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -127,7 +127,6 @@ public:
 class Store : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
         recorder = std::make_unique<Recorder>();
         // 400 frames of three cameras, 0.37 s apart: four boxes' worth, so the first box is reused.
         for (int i = 0; i < 400; ++i) {
@@ -161,6 +160,7 @@ protected:
         }
     }
 
+    testing_support::ScopedTimeZone zone{"UTC"};
     Station station;
     std::unique_ptr<Recorder> recorder;
     CVTime base{2024, 4, 2, 13, 59, 0, 0};

@@ -3,10 +3,9 @@
 #include "platform/videodb/TotalIndexManager2.h"
 #include "platform/videodb/VdbCodes.h"
 #include "platform/videodb/tests/StoreTestSupport.h"
+#include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace vdb_test;
 
@@ -25,7 +24,6 @@ CSITimeIndex Record(int box, const CVTime& t) {
 class TimeIndex : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
         ASSERT_EQ(
             CIndexManager2::Create((Station::Folder() + "\\").c_str(), &kSite, 1, 0x200000, 0x100000, -1), 0);
         Register(index);
@@ -43,6 +41,7 @@ protected:
         return m.Search(at, &r, dir, kind) == 0 ? static_cast<int>(r.dwBoxID) : -1;
     }
 
+    testing_support::ScopedTimeZone zone{"UTC"};
     Station station;
     CTotalIndexManager2 index{nullptr};
     CVTime t0{2024, 2, 10, 8, 0, 12, 0}; // the first frame of 08:00 came at 08:00:12
