@@ -3,9 +3,9 @@
 #include "libs/filetransfer/lanmere/FTMessages.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/StationRoot.h"
+#include "platform/media/CompressorTable.h"
 #include "programs/backupserver/BackupListenSocket.h"
 #include "programs/backupserver/BackupPath.h"
-#include "programs/backupserver/CompressorList.h"
 
 #include <fstream>
 
@@ -28,7 +28,7 @@ std::string ClientTitle() {
 } // namespace
 
 CBackupServerCore::CBackupServerCore(CBackupServerView* view)
-    : m_view(view), m_compressors(tandrel::ListVideoCompressors) {}
+    : m_view(view), m_compressors(plat::media::CompressorTable::ListVideoCompressors) {}
 
 CBackupServerCore::~CBackupServerCore() {
     Stop();

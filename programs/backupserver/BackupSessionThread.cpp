@@ -250,21 +250,35 @@ void CBackupSessionThread::OnAviStart(ft::View payload, bool fullName) {
         m_core->CleanUpOldData(*folder, minutes * 5);
     }
     m_aviSession = std::make_unique<CDizudeAviSession>();
-    m_aviSession->Setup(*init, fullName, *folder);
-    ReplyCode(ft::kRepAviNext);
+    // An export the maker refuses (no part length, a picture beyond its buffers) stops at once.
+    ReplyCode(m_aviSession->Setup(*init, fullName, *folder) ? ft::kRepAviNext : ft::kRepAviStopped);
 }
 
 void CBackupSessionThread::OnAviFrame(ft::View payload) {
-    if (!ft::DecodeAviFrame(payload))
+    const auto frame = ft::DecodeAviFrame(payload);
+    if (!frame)
         return;
     if (!m_aviSession) {
         ReplyCode(ft::kRepAviNext);
         return;
     }
-    ReplyCode(m_aviSession->QueueFrame(*ft::DecodeAviFrame(payload)));
+    // The row shows the progress as "%.2f %%" of aviProgress.
+    const auto view = [this](const std::string& currentFile, float percent) {
+        const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {
+            r.clientText = m_socket->GetPeerAddress();
+            r.currentFile = currentFile;
+            r.totalSize = 0;
+            r.receivedSize = 0;
+            r.aviProgress = percent;
+        });
+        m_core->UpdateAviProgress(row);
+    };
+    ReplyCode(m_aviSession->QueueFrame(*frame, m_socket->GetBackupLog(), view, m_stop));
 }
 
 void CBackupSessionThread::OnAviEnd() {
+    if (m_aviSession)
+        m_aviSession->Drain(m_stop);
     EndAviSession();
     ReplyCode(ft::kRepAviIdle);
 }

@@ -301,7 +301,7 @@ TEST_F(ServerTest, CleanUpRunsOnlyInsideTheBackupRoot) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
-TEST_F(ServerTest, CompressorListAndAviExportWithoutAMaker) {
+TEST_F(ServerTest, CompressorListAndAnAviExportTheMakerRefuses) {
     TestClient client;
     const uint32_t handle = client.Login("");
     ASSERT_NE(handle, 0u);
@@ -317,16 +317,17 @@ TEST_F(ServerTest, CompressorListAndAviExportWithoutAMaker) {
     std::strcpy(init.destination, "C:\\avi\\site");
     init.cameraMask = 1;
     init.cameraNumber = 1;
+    init.partMinutes = 0; // no part length: the maker refuses the export
     client.Request(VFTMSG_AVI_INIT, handle, &init, sizeof init);
     notice = client.Next();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->id, VFTMSG_AVI_NEXT);
+    EXPECT_EQ(notice->id, VFTMSG_AVI_STOPPED);
     EXPECT_TRUE(std::filesystem::is_directory(Local("C:\\avi\\site")));
     const uint8_t frame[64] = {};
     client.Request(VFTMSG_AVI_FRAME, handle, frame, sizeof frame);
     notice = client.Next();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->id, VFTMSG_AVI_STOPPED); // no maker takes frames yet
+    EXPECT_EQ(notice->id, VFTMSG_AVI_STOPPED); // no maker takes frames
     client.Request(VFTMSG_AVI_END, handle);
     notice = client.Next();
     ASSERT_TRUE(notice);

@@ -1,7 +1,7 @@
 // The server's settings record, its backup logs, the export's progress and the compressor list.
 #include "platform/base/Settings.h"
+#include "platform/media/CompressorTable.h"
 #include "programs/backupserver/BackupLog.h"
-#include "programs/backupserver/CompressorList.h"
 #include "programs/backupserver/DizudeAviSession.h"
 #include "programs/backupserver/ServerSettings.h"
 #include "testing/TempStation.h"
@@ -186,14 +186,20 @@ TEST(DizudeAviSession, ProgressIsTheCamerasShareOfAllRanges) {
     const int64_t start = (731000LL - 719163LL) * 86400;
     EXPECT_NEAR(session.ProgressPercent(start + 1800), 50.0, 1e-9);
     EXPECT_EQ(session.ProgressPercent(start - 1), 0.0);
-    EXPECT_EQ(session.QueueFrame({}), ft::kRepAviStopped);
+    // Without a part length the maker refuses the export: frames are answered "stopped".
+    EXPECT_FALSE(session.HasMaker());
+    CBackupLog log;
+    const std::atomic<int32_t> stop{0};
+    EXPECT_EQ(session.QueueFrame({}, log, nullptr, stop), ft::kRepAviStopped);
     init.cameraNumber = 2; // not in the mask
-    session.Setup(init, false, station.Root() / "avi");
+    init.partMinutes = 5;
+    EXPECT_TRUE(session.Setup(init, false, station.Root() / "avi"));
+    EXPECT_TRUE(session.HasMaker());
     EXPECT_EQ(session.ProgressPercent(start + 1800), 0.0);
 }
 
 TEST(CompressorList, ListsOnlyWantedCompressorsWithinTheLimit) {
-    const auto list = tandrel::ListVideoCompressors();
+    const auto list = plat::media::CompressorTable::ListVideoCompressors();
     EXPECT_LE(list.size(), 100u);
     for (const auto& name : list) {
         EXPECT_LT(name.size(), 256u);

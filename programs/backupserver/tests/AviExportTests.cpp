@@ -1,0 +1,108 @@
+// AVI exports sent to the backup server over 127.0.0.1: the init record starts a maker, every frame
+// is answered by the maker's state, the end drains it, and the AVI file is there with its log lines.
+#include "libs/avimake/tests/MoveltTestSupport.h"
+#include "programs/backupserver/BackupLog.h"
+#include "programs/backupserver/tests/ServerFixture.h"
+
+using namespace tandrel_test;
+
+namespace {
+
+const CVTime kStart(2024, 3, 13, 10, 0, 0, 0);
+
+ft::tagDIZUDE_AVI_BACKUP_INIT_INFO InitRecord(const char* destination, int seconds) {
+    ft::tagDIZUDE_AVI_BACKUP_INIT_INFO init{};
+    init.size = sizeof init;
+    std::strncpy(init.destination, destination, sizeof init.destination - 1);
+    init.cameraMask = 0x3;
+    init.cameraNumber = 2;
+    init.startDay = kStart.GetTotalDay();
+    init.startCsec = kStart.GetCSecPDay();
+    const CVTime end = kStart + static_cast<int64_t>(seconds) * 100;
+    init.endDay = end.GetTotalDay();
+    init.endCsec = end.GetCSecPDay();
+    std::strcpy(init.compressor, "Microsoft Video 1");
+    init.partMinutes = 5;
+    init.width = 176;
+    init.height = 144;
+    return init;
+}
+
+std::vector<uint8_t> FrameBytes(const CVTime& time, uint8_t grey, bool audio) {
+    auto frame = movelt_test::MakeFrame(time, 1, grey, 176, 144, audio);
+    BYTE* data = nullptr;
+    long length = 0;
+    frame->GetBuffer(&data, &length);
+    return {data, data + length};
+}
+
+} // namespace
+
+TEST_F(ServerTest, AnAviExportIsWrittenByTheMakerFrameByFrame) {
+    TestClient client;
+    const uint32_t handle = client.Login("");
+    ASSERT_NE(handle, 0u);
+    const auto init = InitRecord("C:\\avi\\site", 120);
+    client.Request(VFTMSG_AVI_INIT, handle, &init, sizeof init);
+    auto notice = client.Next();
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(notice->id, VFTMSG_AVI_NEXT);
+    for (int i = 1; i <= 20; ++i) {
+        const auto bytes =
+            FrameBytes(kStart + static_cast<int64_t>(i) * 50, static_cast<uint8_t>(30 + i), i % 5 == 0);
+        client.Request(VFTMSG_AVI_FRAME, handle, bytes.data(), static_cast<int>(bytes.size()));
+        notice = client.Next();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->id, VFTMSG_AVI_NEXT) << i;
+    }
+    // A payload that is not a frame is not queued; the answer still follows the maker's state.
+    const uint8_t junk[70] = {1, 2, 3};
+    client.Request(VFTMSG_AVI_FRAME, handle, junk, sizeof junk);
+    notice = client.Next();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->id, VFTMSG_AVI_NEXT);
+    client.Request(VFTMSG_AVI_END, handle);
+    notice = client.Next();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->id, VFTMSG_AVI_FINISHED);
+
+    const auto files = movelt_test::AviFiles(Local("C:\\avi\\site"));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename(), "03132024-100000~03132024-100200 [02].avi");
+    const auto avi = movelt_test::ReadAvi(files[0]);
+    EXPECT_EQ(avi.streams, 2);
+    EXPECT_EQ(avi.width, 176);
+    EXPECT_GE(avi.videoFrames, 20);
+    EXPECT_EQ(avi.audioBytes, 4 * 1625);
+    const std::string name = "C:\\avi\\site\\03132024-100000~03132024-100200 [02].avi";
+    EXPECT_TRUE(m_view.WaitFor("avi " + name));
+}
+
+TEST_F(ServerTest, AFullNameExportWritesTheNamedFileAndAHostileSizeIsRefused) {
+    TestClient client;
+    const uint32_t handle = client.Login("");
+    ASSERT_NE(handle, 0u);
+    auto init = InitRecord("C:\\avi\\named\\clip.avi", 90);
+    client.Request(VFTMSG_AVI_INIT_FILE, handle, &init, sizeof init);
+    auto notice = client.Next();
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(notice->id, VFTMSG_AVI_NEXT);
+    for (int i = 1; i <= 3; ++i) {
+        const auto bytes = FrameBytes(kStart + static_cast<int64_t>(i) * 100, 90, false);
+        client.Request(VFTMSG_AVI_FRAME, handle, bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(client.Next());
+    }
+    client.Request(VFTMSG_AVI_END, handle);
+    notice = client.Next();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->id, VFTMSG_AVI_FINISHED);
+    EXPECT_TRUE(std::filesystem::exists(Local("C:\\avi\\named\\clip [02].avi")));
+
+    // A picture size that would overrun the maker's buffers is refused at the start.
+    init.width = 0x7FFFFFF0;
+    init.height = 5000;
+    client.Request(VFTMSG_AVI_INIT, handle, &init, sizeof init);
+    notice = client.Next();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->id, VFTMSG_AVI_STOPPED);
+}
