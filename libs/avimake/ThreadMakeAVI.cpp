@@ -276,7 +276,9 @@ long CThreadMakeAVI::GetNextFrame(tagAviFrameinfo& info) {
         if (usable && !m_decoder.IsMatchCurrentDecompress(index->byCodecType)) {
             usable = IsCodecType(index->byCodecType);
             if (usable) {
-                m_decoder.Create(index->byCodecType, kDecoderOutput);
+                long type = index->byCodecType;
+                long output = kDecoderOutput;
+                m_decoder.RestartDecompress(&type, &output);
             }
         }
         if (usable && pending && index->byFrameType != 1)
@@ -294,10 +296,10 @@ long CThreadMakeAVI::GetNextFrame(tagAviFrameinfo& info) {
         frame->GetVideoBuffer(&video, &videoLength);
         BYTE* picture = nullptr;
         long size = 0;
-        if (m_decoder.SetFrame(video, videoLength, &picture, &size) != plat::media::kDecodeOk)
+        if (m_decoder.SetFrame(video, videoLength, &picture, &size) != DM_OK)
             return E_FAIL_CODE;
-        int width = 0;
-        int height = 0;
+        long width = 0;
+        long height = 0;
         m_decoder.GetDecompressedImageRes(&width, &height);
         if (width > plat::media::kMaxPictureWidth || height > plat::media::kMaxPictureHeight ||
             size < static_cast<long>(width) * height * 2)
@@ -321,8 +323,8 @@ long CThreadMakeAVI::GetNextFrame(tagAviFrameinfo& info) {
             }
         }
         info.pPicture = picture;
-        info.nWidth = width;
-        info.nHeight = height;
+        info.nWidth = static_cast<int32_t>(width);
+        info.nHeight = static_cast<int32_t>(height);
         info.Time = local;
         m_firstFramePending.store(false);
         return 0;

@@ -7,9 +7,9 @@
 
 #include "libs/filetransfer/lanmere/FTProtocol.h"
 #include "libs/filetransfer/lanmere/VFTThread.h"
+#include "libs/videostore/DecodeManager.h"
 #include "platform/base/Event.h"
 #include "platform/base/WinTypes.h"
-#include "platform/media/FrameDecoder.h"
 #include "platform/tools/VTime.h"
 
 #include <atomic>
@@ -140,7 +140,7 @@ private:
     std::string m_strCurrentFile;
     plat::Event m_makerEvent{false, false};
     plat::Event m_idle{true, false}; // set while the source waits for a frame, and once the maker ends
-    plat::media::FrameDecoder m_decoder;
+    CDecodeManager m_decoder;
     // A frame fetched at the end of a part, for the next one; its picture stays in the decoder.
     bool m_hasHeld = false;
     tagAviFrameinfo m_held{};

@@ -1,10 +1,7 @@
-// A short AVI made through the graph from a scripted source and read back with libavformat, the
-// graph's refusals, and the decoding of stored pictures for the makers.
-#include "platform/codec/EngineEncoderH263.h"
-#include "platform/codec/EngineEncoderK.h"
+// A short AVI made through the graph from a scripted source and read back with libavformat, and the
+// graph's refusals.
 #include "platform/media/AviGraph.h"
 #include "platform/media/AviTimeline.h"
-#include "platform/media/FrameDecoder.h"
 #include "platform/media/MediaCodes.h"
 #include "testing/TempStation.h"
 
@@ -159,36 +156,4 @@ TEST(AviGraph, AGraphThatCannotBeBuiltMakesNoFile) {
     EXPECT_EQ(graph.Build({"Microsoft Video 1", false, 64, 48, file}, nullptr), kMediaBadArgument);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(graph.Run(), kMediaNotRunning);
-}
-
-TEST(FrameDecoder, DecodesEachCodecTypeAndSwitchesBetweenThem) {
-    std::vector<uint8_t> yuy2(176 * 144 * 2);
-    for (size_t i = 0; i < yuy2.size(); ++i)
-        yuy2[i] = static_cast<uint8_t>(i % 2 ? 128 : 60 + (i / 2) % 100);
-    CEngineEncoderK own(101, 0);
-    ASSERT_TRUE(own.Init(176, 144, 80, 1));
-    ASSERT_TRUE(own.Encode(yuy2.data(), 1));
-    CEngineEncoderH263 h263;
-    ASSERT_TRUE(h263.Init(176, 144, 80, 1));
-    ASSERT_TRUE(h263.Encode(yuy2.data(), 1));
-
-    FrameDecoder decoder;
-    BYTE* picture = nullptr;
-    long size = 0;
-    EXPECT_EQ(decoder.SetFrame(own.GetData(), own.GetDataLength(), &picture, &size), kDecodeNoDecoder);
-    EXPECT_EQ(decoder.Create(99, 202), kDecodeNoDecoderForType);
-    ASSERT_EQ(decoder.Create(101, 202), kDecodeOk);
-    ASSERT_EQ(decoder.SetFrame(own.GetData(), own.GetDataLength(), &picture, &size), kDecodeOk);
-    EXPECT_EQ(size, 176 * 144 * 2);
-    EXPECT_EQ(decoder.IsMatchCurrentDecompress(151), 0);
-    EXPECT_EQ(decoder.RestartDecompress(151), kDecodeOk);
-    EXPECT_EQ(decoder.IsMatchCurrentDecompress(151), 1);
-    ASSERT_EQ(decoder.SetFrame(h263.GetData(), h263.GetDataLength(), &picture, &size), kDecodeOk);
-    int w = 0;
-    int h = 0;
-    ASSERT_EQ(decoder.GetDecompressedImageRes(&w, &h), kDecodeOk);
-    EXPECT_EQ(w, 176);
-    EXPECT_EQ(h, 144);
-    const uint8_t junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(decoder.SetFrame(junk, sizeof junk, &picture, &size), kDecodeFailed);
 }
