@@ -37,6 +37,7 @@ std::vector<QEvent*> g_passing; // events handed back to their widgets, not to b
 HWND g_capture = nullptr;
 Qt::KeyboardModifiers g_modifiers;
 Qt::MouseButtons g_buttons;
+QPoint g_lastMouse; // screen position of the last mouse event
 std::set<UINT> g_keysDown;
 
 struct KeyEntry {
@@ -154,6 +155,10 @@ void EventBridge::PassToQt(QObject* target, QEvent* event) {
     g_passing.push_back(event);
     QCoreApplication::sendEvent(target, event);
     g_passing.pop_back();
+}
+
+QPoint EventBridge::LastMousePosition() {
+    return g_lastMouse;
 }
 
 bool EventBridge::PassCurrentToQt(HWND hwnd) {
@@ -340,6 +345,7 @@ bool EventBridge::Mouse(WindowData* d, QObject* target, QEvent* event) {
     if (!to->widget)
         return false;
     const QPoint global = me->globalPosition().toPoint();
+    g_lastMouse = global;
     QPoint p;
     if (to == d) {
         p = me->position().toPoint();

@@ -26,6 +26,8 @@ public:
     // when the message has no Qt event (or it was handed back already).
     static bool PassCurrentToQt(HWND hwnd);
 
+    // Screen position of the last mouse event.
+    static QPoint LastMousePosition();
     static HWND Capture();
     static HWND SetCapture(HWND hwnd);
     static bool ReleaseCapture();

@@ -721,6 +721,11 @@ HWND GetFocus() {
     });
 }
 
+DWORD GetMessagePos() {
+    const QPoint p = OnUiThread([] { return ui::EventBridge::LastMousePosition(); });
+    return static_cast<DWORD>(MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y())));
+}
+
 BOOL GetCursorPos(LPPOINT point) {
     if (!point)
         return FALSE;

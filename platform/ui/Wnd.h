@@ -253,5 +253,7 @@ HWND GetFocus();
 // other window pre-translates it) when the handler dispatches it and answers TRUE.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
+// Screen position of the mouse at the last mouse message (x in the low word, y in the high).
+DWORD GetMessagePos();
 // The mouse cursor's position on the screen.
 BOOL GetCursorPos(LPPOINT point);
