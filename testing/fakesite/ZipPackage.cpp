@@ -2,9 +2,13 @@
 
 #include <zip.h>
 
+#include <system_error>
+
 namespace fakesite {
 
 bool MakeZipPackage(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip)
         return false;

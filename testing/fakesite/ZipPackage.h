@@ -13,7 +13,8 @@ struct ZipEntry {
     std::string bytes;
 };
 
-// Writes the entries into a new archive at path; false when it cannot be written.
+// Writes the entries into a new archive at path (its folder made when missing); false when it
+// cannot be written.
 bool MakeZipPackage(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
 
 } // namespace fakesite

@@ -1,0 +1,88 @@
+#include "source/center/session/FrameQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> FrameOf(int n) {
+    return std::vector<uint8_t>(size_t(1 + n % 7), static_cast<uint8_t>(n));
+}
+
+int Push(CFrameQueue& q, int n) {
+    const std::vector<uint8_t> f = FrameOf(n);
+    return q.Push(f.data(), int32_t(f.size()), n);
+}
+
+TEST(FrameQueue, HoldsAtMost249Frames) {
+    CFrameQueue q;
+    for (int i = 1; i <= CFrameQueue::kCapacity; ++i)
+        ASSERT_EQ(Push(q, i), i);
+    EXPECT_EQ(Push(q, 250), 0);
+    EXPECT_EQ(q.GetCount(), 249);
+    // Every frame but the newest comes out, oldest first, with its tag and bytes.
+    std::vector<uint8_t> frame;
+    int32_t tag = 0;
+    for (int i = 1; i < CFrameQueue::kCapacity; ++i) {
+        ASSERT_EQ(q.Pop(frame, tag), CFrameQueue::kCapacity - i);
+        EXPECT_EQ(tag, i);
+        EXPECT_EQ(frame, FrameOf(i));
+    }
+    EXPECT_EQ(q.Pop(frame, tag), 0);
+    // Room again: the ring goes on past its end.
+    for (int i = 0; i < 100; ++i)
+        ASSERT_GT(Push(q, 300 + i), 0);
+    ASSERT_EQ(q.Pop(frame, tag), 100);
+    EXPECT_EQ(tag, CFrameQueue::kCapacity);
+}
+
+TEST(FrameQueue, TheNewestFrameWaitsForTheNext) {
+    CFrameQueue q;
+    std::vector<uint8_t> frame{9};
+    int32_t tag = -1;
+    ASSERT_EQ(Push(q, 1), 1);
+    EXPECT_EQ(q.Pop(frame, tag), 0);
+    EXPECT_EQ(frame, std::vector<uint8_t>{9}); // nothing handed out
+    EXPECT_EQ(tag, -1);
+    EXPECT_EQ(q.DropOldest(), 0);
+    ASSERT_EQ(Push(q, 2), 2);
+    EXPECT_EQ(q.Pop(frame, tag), 1);
+    EXPECT_EQ(tag, 1);
+    EXPECT_EQ(frame, FrameOf(1));
+}
+
+TEST(FrameQueue, DropOldestAndRemoveAll) {
+    CFrameQueue q;
+    for (int i = 1; i <= 3; ++i)
+        Push(q, i);
+    EXPECT_EQ(q.DropOldest(), 2);
+    std::vector<uint8_t> frame;
+    int32_t tag = 0;
+    ASSERT_EQ(q.Pop(frame, tag), 1);
+    EXPECT_EQ(tag, 2);
+    q.RemoveAll();
+    EXPECT_EQ(q.GetCount(), 0);
+    EXPECT_EQ(q.Pop(frame, tag), 0);
+    // After RemoveAll the queue starts over at its first slot, whole again.
+    for (int i = 1; i <= CFrameQueue::kCapacity; ++i)
+        ASSERT_EQ(Push(q, i), i);
+    EXPECT_EQ(Push(q, 0), 0);
+}
+
+TEST(FrameQueue, ADisabledQueueRefusesEveryPush) {
+    CFrameQueue q;
+    q.Disable();
+    EXPECT_FALSE(q.IsEnabled());
+    EXPECT_EQ(Push(q, 1), 0);
+    EXPECT_EQ(q.GetCount(), 0);
+    q.Enable();
+    EXPECT_EQ(Push(q, 1), 1);
+    // Nothing to push is refused too.
+    EXPECT_EQ(q.Push(nullptr, 4, 0), 0);
+    const uint8_t byte = 1;
+    EXPECT_EQ(q.Push(&byte, 0, 0), 0);
+    EXPECT_EQ(q.Push(&byte, -1, 0), 0);
+}
+
+} // namespace

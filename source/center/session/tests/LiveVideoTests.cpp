@@ -1,0 +1,282 @@
+#include "SessionTestSupport.h"
+
+#include "libs/videostore/FrameCheck.h"
+#include "libs/videostore/StoreCodes.h"
+#include "libs/videostore/VFrame2.h"
+#include "platform/codec/EngineDecoderH263.h"
+#include "source/center/session/FrameQueue.h"
+#include "source/center/session/LiveReceiver.h"
+#include "source/center/session/ServiceCodes.h"
+#include "source/center/session/ServiceManager.h"
+#include "testing/fakesite/LivePictures.h"
+
+#include <chrono>
+#include <set>
+
+namespace {
+
+using namespace session_test;
+
+std::vector<uint8_t> StoredFrame(int camera, bool firstGeneration, size_t picture = 0) {
+    const auto pictures = fakesite::PictureCycle::Get(176, 144);
+    return fakesite::MakeStoredFrame(pictures->At(picture), camera, CVTime(2024, 5, 6, 10, 0, 0, 0), 0,
+                                     firstGeneration);
+}
+
+struct Popped {
+    int32_t tag;
+    int camera;
+    std::vector<uint8_t> bytes;
+};
+
+// Pops what the queue hands out until count frames came or the wait ran out.
+std::vector<Popped> Collect(CFrameQueue& queue, size_t count, uint32_t ms = kAnswerWaitMs) {
+    std::vector<Popped> got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+        GetLiveFrameEvent().Wait(50);
+        std::vector<uint8_t> bytes;
+        int32_t tag = 0;
+        while (got.size() < count && queue.Pop(bytes, tag) > 0) {
+            CVFrame2 frame;
+            EXPECT_EQ(frame.Create(bytes.data(), long(bytes.size()), 1), 1);
+            const int camera = frame.GetIndex() ? frame.GetIndex()->FrameID.GetCamera() : -1;
+            got.push_back({tag, camera, bytes});
+        }
+    }
+    return got;
+}
+
+// The receiver on its own, fed as the session thread feeds it; without a session it takes frames
+// as first-generation ones.
+class Receiver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_pMainDlg = &main;
+        ASSERT_TRUE(receiver.Start(nullptr, &queue));
+    }
+    void TearDown() override {
+        receiver.Stop();
+        g_pMainDlg = nullptr;
+    }
+    void Feed(const std::vector<uint8_t>& frame, const std::string& text = {}) {
+        std::vector<uint8_t> body(text.begin(), text.end());
+        body.insert(body.end(), frame.begin(), frame.end());
+        receiver.OnLiveFrame(body.data(), int32_t(text.size()), int32_t(frame.size()), 3);
+    }
+
+    RecordingMainWindow main;
+    CFrameQueue queue;
+    CLiveReceiver receiver{nullptr};
+};
+
+TEST_F(Receiver, TheSitesArePausedAboveNinetyNineFrames) {
+    const std::vector<uint8_t> frame = StoredFrame(0, true);
+    for (int i = 0; i < CFrameQueue::kSessionPauseAbove; ++i)
+        Feed(frame);
+    EXPECT_EQ(queue.GetCount(), 99);
+    main.Read([&] { EXPECT_EQ(main.pauses, 0); });
+    Feed(frame); // the push that makes the count 100
+    main.Read([&] { EXPECT_EQ(main.pauses, 1); });
+    // Below the threshold again (the decode thread took frames), nothing more is asked.
+    EXPECT_EQ(queue.DropOldest(), 99);
+    EXPECT_EQ(queue.DropOldest(), 98);
+    Feed(frame);
+    main.Read([&] { EXPECT_EQ(main.pauses, 1); });
+}
+
+TEST_F(Receiver, FramesComeOutInTheSecondGenerationWithTheTextSkipped) {
+    Feed(StoredFrame(4, true), "TEXT \"x\"");
+    Feed(StoredFrame(5, true));
+    const auto got = Collect(queue, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].tag, 3);
+    EXPECT_EQ(got[0].camera, 4);
+    EXPECT_EQ(CheckFrameBuffer(got[0].bytes.data(), got[0].bytes.size(), VF_VERSION_2), VS_OK);
+    EXPECT_EQ(receiver.GetQueuedCount(), 2u);
+}
+
+TEST_F(Receiver, APausedReceiverDropsFramesWithoutAWakeUp) {
+    receiver.SetPaused(true);
+    GetLiveFrameEvent().Reset();
+    Feed(StoredFrame(0, true));
+    EXPECT_EQ(queue.GetCount(), 0);
+    EXPECT_EQ(GetLiveFrameEvent().Wait(kShortWaitMs), plat::kWaitTimeout);
+    receiver.SetPaused(false);
+    Feed(StoredFrame(0, true));
+    EXPECT_EQ(queue.GetCount(), 1);
+    EXPECT_EQ(GetLiveFrameEvent().Wait(kAnswerWaitMs), plat::kWaitObject0);
+}
+
+TEST_F(Receiver, BadFramesAreDroppedAndCounted) {
+    std::vector<uint8_t> lying = StoredFrame(0, true);
+    lying[8] = 0xFF; // the data length word now points far past the bytes
+    const std::vector<std::vector<uint8_t>> bad = {
+        {}, {1, 2, 3}, lying, std::vector<uint8_t>(lying.begin(), lying.begin() + 50)};
+    for (const auto& frame : bad)
+        Feed(frame);
+    EXPECT_EQ(receiver.GetBadFrameCount(), bad.size());
+    EXPECT_EQ(queue.GetCount(), 0);
+    Feed(StoredFrame(0, true));
+    EXPECT_EQ(queue.GetCount(), 1);
+}
+
+// A session logged in to the fake site, with the live queue handed to its connect.
+class LiveSession : public SiteFixture {
+protected:
+    void SetUp() override {
+        SiteFixture::SetUp();
+        site.UpdateState([](fakesite::SiteState& s) { s.liveFrameRate = 50; });
+    }
+    void Open(const std::string& version = "4.120 Patch6") {
+        fakesite::LoginScript login;
+        login.siteVersion = version;
+        site.SetLogin(login);
+        g_pCurSession = &session;
+        session.SetSessionIndex(6);
+        ASSERT_EQ(session.Connect("127.0.0.1", "Live", &queue), 0);
+        ASSERT_TRUE(session.Login("code", "pw"));
+    }
+    void TearDown() override {
+        session.CloseConnect();
+        SiteFixture::TearDown();
+    }
+
+    CFrameQueue queue;
+    CServiceManager session;
+};
+
+TEST_F(LiveSession, StartChangeTheCamerasAndStop) {
+    Open();
+    EXPECT_EQ(session.StartLive(0), -1);
+    EXPECT_FALSE(site.WaitForFrame(SVC_LIVE_START, kShortWaitMs));
+
+    ASSERT_EQ(session.StartLive(0x0005), 0);
+    fakesite::ReceivedFrame start;
+    ASSERT_TRUE(site.WaitForFrame(SVC_LIVE_START, kAnswerWaitMs, &start));
+    EXPECT_EQ(start.binary, (std::vector<uint8_t>{0x05, 0x00}));
+    ASSERT_TRUE(site.WaitForLiveMask(0x0005, kAnswerWaitMs));
+    auto got = Collect(queue, 20);
+    ASSERT_EQ(got.size(), 20u);
+    std::set<int> cameras;
+    for (const auto& f : got) {
+        EXPECT_EQ(f.tag, 6);
+        cameras.insert(f.camera);
+    }
+    EXPECT_EQ(cameras, (std::set<int>{0, 2}));
+    EXPECT_GT(session.GetFirstFrameTick(), 0u);
+
+    // The pictures are real: the first frame of a camera decodes.
+    CVFrame2 first;
+    ASSERT_EQ(first.Create(got[0].bytes.data(), long(got[0].bytes.size()), 1), 1);
+    BYTE* video = nullptr;
+    long length = 0;
+    first.GetVideoBuffer(&video, &length);
+    CEngineDecoderH263 decoder(1);
+    ASSERT_TRUE(decoder.Decode(video, length));
+    EXPECT_EQ(decoder.GetWidth(), 352);
+    EXPECT_EQ(decoder.GetHeight(), 288);
+
+    EXPECT_EQ(session.SendLiveMask(0), -1);
+    ASSERT_EQ(session.SendLiveMask(0x0002), 0);
+    ASSERT_TRUE(site.WaitForLiveMask(0x0002, kAnswerWaitMs));
+    // Frames of the old mask still on their way are taken out first.
+    for (int i = 0; i < 500; ++i) {
+        got = Collect(queue, 1);
+        ASSERT_EQ(got.size(), 1u);
+        if (got[0].camera == 1)
+            break;
+    }
+    got = Collect(queue, 10);
+    ASSERT_EQ(got.size(), 10u);
+    for (const auto& f : got)
+        EXPECT_EQ(f.camera, 1);
+    EXPECT_EQ(session.GetLiveMask(), 0x0002);
+
+    session.StopLive(true);
+    fakesite::ReceivedFrame stop;
+    ASSERT_TRUE(site.WaitForFrame(SVC_LIVE_STOP, kAnswerWaitMs, &stop));
+    EXPECT_EQ(stop.text, "Version \"1.0\""); // no terminator
+    ASSERT_TRUE(site.WaitForLiveMask(0, kAnswerWaitMs));
+    EXPECT_TRUE(session.GetLiveReceiver().IsPaused());
+    EXPECT_FALSE(queue.IsEnabled());
+    EXPECT_EQ(queue.GetCount(), 0);
+}
+
+TEST_F(LiveSession, ResumeAsksForTheKeptCamerasAgain) {
+    Open();
+    ASSERT_EQ(session.StartLive(0x0010), 0);
+    ASSERT_TRUE(site.WaitForLiveMask(0x0010, kAnswerWaitMs));
+    session.StopLive(false); // a pause: the queue stays open to the other sites
+    ASSERT_TRUE(site.WaitForLiveMask(0, kAnswerWaitMs));
+    EXPECT_TRUE(queue.IsEnabled());
+    session.Resume();
+    ASSERT_TRUE(site.WaitForLiveMask(0x0010, kAnswerWaitMs));
+    EXPECT_FALSE(session.GetLiveReceiver().IsPaused());
+    const auto got = Collect(queue, 5);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got.back().camera, 4);
+}
+
+TEST_F(LiveSession, FirstGenerationFramesAreBroughtUp) {
+    Open("4.020");
+    ASSERT_FALSE(session.IsSecondGenSite());
+    ASSERT_EQ(session.StartLive(0x0001), 0);
+    const auto got = Collect(queue, 5);
+    ASSERT_EQ(got.size(), 5u);
+    for (const auto& f : got) {
+        EXPECT_EQ(CheckFrameBuffer(f.bytes.data(), f.bytes.size(), VF_VERSION_2), VS_OK);
+        EXPECT_EQ(f.camera, 0);
+    }
+    EXPECT_EQ(session.GetLiveReceiver().GetBadFrameCount(), 0u);
+}
+
+TEST_F(LiveSession, ABadFrameOnTheVideoLinkIsDroppedAndTheSessionGoesOn) {
+    Open();
+    std::vector<uint8_t> lying = StoredFrame(2, false);
+    lying[44] = 0xFF; // the data length word of the second-generation header
+    lying[47] = 0x7F;
+    ASSERT_EQ(site.SendToAll(SVC_LIVE_FRAME, {}, lying, true), 1);
+    ASSERT_EQ(site.SendToAll(SVC_LIVE_FRAME, {}, {1, 2, 3}, true), 1);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(site.SendToAll(SVC_LIVE_FRAME, {}, StoredFrame(2, false), true), 1);
+    const auto got = Collect(queue, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].camera, 2);
+    EXPECT_EQ(session.GetLiveReceiver().GetBadFrameCount(), 2u);
+    EXPECT_TRUE(session.IsConnected());
+    EXPECT_EQ(session.Query1910(), 7); // the control link answers as before
+}
+
+TEST_F(LiveSession, StillFrameAnsweredRefusedAndSilent) {
+    Open();
+    std::vector<uint8_t> still = session.RequestStillFrame(3);
+    fakesite::ReceivedFrame request;
+    ASSERT_TRUE(site.WaitForFrame(SVC_STILL_REQUEST, kAnswerWaitMs, &request));
+    EXPECT_TRUE(request.video);
+    EXPECT_EQ(request.binary, (std::vector<uint8_t>{3, 0, 0, 0}));
+    ASSERT_FALSE(still.empty());
+    CVFrame2 frame;
+    ASSERT_EQ(frame.Create(still.data(), long(still.size()), 1), 1);
+    EXPECT_EQ(frame.GetIndex()->FrameID.GetCamera(), 3);
+    EXPECT_EQ(frame.GetIndex()->byFrameType, 1);
+
+    SetSessionWaitForTests(SessionWait::StillFrame, kShortWaitMs);
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
+    EXPECT_TRUE(session.RequestStillFrame(3).empty()); // 106 is not dispatched: the wait runs out
+    site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Drop);
+    EXPECT_TRUE(session.RequestStillFrame(3).empty());
+    // A still that comes late is not taken for the next request's answer.
+    site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Hold);
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = false; });
+    EXPECT_TRUE(session.RequestStillFrame(1).empty());
+    site.ReleaseHeld(SVC_STILL_REQUEST);
+    // An index request answered on the same link proves the late still has been taken in.
+    long number = 0;
+    EXPECT_EQ(session.GetIndexClient()->QueryIndexNumber2(CVTime(2024, 1, 1, 0, 0, 0, 0), 0, &number),
+              CDizudeIndexClient::kFailed);
+    site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Drop);
+    EXPECT_TRUE(session.RequestStillFrame(2).empty());
+}
+
+} // namespace
