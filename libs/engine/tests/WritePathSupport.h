@@ -69,6 +69,26 @@ inline tagWriteControllerFrame Record(int camera, const CVTime& t, BYTE* picture
     return f;
 }
 
+// An encoded frame as a recorder stores it: its video bytes tell its camera and time apart.
+inline std::unique_ptr<CVFrame2> Frame(const CVTime& t, int camera, uint32_t payload, uint32_t flags = 0,
+                                       uint32_t sensor = 0, uint32_t motion = 0) {
+    std::vector<BYTE> video(payload);
+    for (size_t i = 0; i < video.size(); ++i)
+        video[i] = static_cast<BYTE>(i * 7 + camera * 13 + t.GetCSecPDay());
+    CSIBoxIndex h;
+    h.FrameID.Set(static_cast<uint32_t>(t.GetTotalDay()), static_cast<uint32_t>(t.GetCSecPDay()),
+                  static_cast<uint8_t>(camera));
+    h.byFrameType = 1;
+    h.byCodecType = 101;
+    h.dwFlags = flags;
+    h.dwSensor = sensor;
+    h.dwMotion = motion;
+    h.dwDataLen = 8 + payload;
+    auto frame = std::make_unique<CVFrame2>();
+    frame->Create(&h, nullptr, video.data(), static_cast<long>(video.size()), nullptr, 0);
+    return frame;
+}
+
 // UTC, a manual clock and a fresh station with drive C:.
 class Station {
 public:

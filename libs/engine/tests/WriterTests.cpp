@@ -1,0 +1,310 @@
+#include "libs/engine/VThreadWriteManager2.h"
+#include "libs/engine/WriteCodes.h"
+#include "libs/engine/tests/WritePathSupport.h"
+#include "platform/videodb/VdbCodes.h"
+
+#include "testing/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace write_test;
+
+namespace {
+
+constexpr long kGrowIndex = 4096 + 80 * 32;
+constexpr long kGrowData = 4096 + 8192; // seven frames of 1000 bytes
+
+// A growing store (the now-screen kind) with its writer.
+struct Growing {
+    std::string folder = "C:\\vdb\\NOWSCREEN\\" + CVUtil::SUIDToString(&kSite);
+    Store store;
+    CVThreadWriteManager2 writer;
+
+    long Create(unsigned long reserve) {
+        CVUtil::MakeDirectory(folder.c_str());
+        EXPECT_EQ(store.Open(folder, 2), 0);
+        return writer.Create(store.list.get(), store.index.get(), kGrowIndex, kGrowData, 0x31, reserve,
+                             nullptr);
+    }
+    std::vector<int32_t> Numbers() {
+        std::vector<int32_t> numbers;
+        for (const auto& e : store.list->GetEntries())
+            numbers.push_back(e.lBoxOrder);
+        return numbers;
+    }
+};
+
+class StoreWriter : public ::testing::Test {
+protected:
+    Station station;
+    CVTime base{2024, 6, 1, 12, 0, 0, 0};
+};
+
+} // namespace
+
+TEST_F(StoreWriter, AGrowingStoreNumbersItsBoxesFromOne) {
+    FakeDrive drive(uint64_t{1} << 40);
+    Growing g;
+    ASSERT_EQ(g.Create(0), 0);
+    std::string path;
+    ASSERT_EQ(g.writer.GetCurrentBoxPath(&path), 0);
+    EXPECT_EQ(path, g.folder + "\\00000001.bix");
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 10, i % 2, 1000).get()), 0) << i;
+    EXPECT_EQ(g.Numbers(), (std::vector<int32_t>{1, 2, 3}));
+    const auto entries = g.store.list->GetEntries();
+    EXPECT_STREQ(entries[2].szBoxName, "00000003");
+    g.writer.Destroy();
+    EXPECT_EQ(ReadStore(g.folder).size(), 20u);
+    // The store's index files were made beside the boxes.
+    EXPECT_TRUE(CVUtil::IsFile((g.folder + "\\time.INX").c_str()));
+
+    // Every start of a growing store begins a new box, after the last one.
+    Growing again;
+    ASSERT_EQ(again.Create(0), 0);
+    EXPECT_EQ(again.Numbers(), (std::vector<int32_t>{1, 2, 3, 4}));
+}
+
+// While the drive has less free space than the reserve, the oldest boxes go, but never the box
+// being written; their time records go with them.
+TEST_F(StoreWriter, AGrowingStoreKeepsItsReserveFree) {
+    Growing g;
+    ASSERT_EQ(g.Create(1 << 20), 0);
+    FakeDrive drive(FakeDrive::Used(plat::DriveFolder('C')) + (2 << 20) + 40 * 1024);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 6000, 0, 1000).get()), 0) << i;
+    const std::vector<int32_t> numbers = g.Numbers();
+    ASSERT_GE(numbers.size(), 2u);
+    EXPECT_LE(numbers.size(), 4u);
+    EXPECT_EQ(numbers.back(), 15); // 100 frames, 7 a box
+    for (size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+    EXPECT_FALSE(CVUtil::IsFile((g.folder + "\\00000001.box").c_str()));
+    g.writer.Destroy();
+
+    const auto frames = ReadStore(g.folder);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().Time(), base + 99 * 6000);
+    auto index = OpenIndex(g.folder);
+    CSITimeIndex r;
+    CVTime first = base;
+    ASSERT_EQ(index->Search(first, &r, 1, 0), 0);
+    EXPECT_EQ(r.dwBoxID, static_cast<uint32_t>(numbers.front())); // nothing points at a deleted box
+    EXPECT_EQ(r.GetFrameTime(), frames.front().Time());
+}
+
+TEST_F(StoreWriter, TheOnlyBoxIsNeverDeleted) {
+    FakeDrive full(0);
+    Growing g;
+    ASSERT_EQ(g.Create(1 << 20), 0);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 10, 0, 1000).get()), 0);
+    EXPECT_EQ(g.Numbers(), (std::vector<int32_t>{1, 2}));
+    for (int i = 8; i < 15; ++i)
+        ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 10, 0, 1000).get()), 0);
+    EXPECT_EQ(g.Numbers(), (std::vector<int32_t>{2, 3}));
+}
+
+// A ring with no written box starts on its oldest; a later start continues the last written box.
+TEST_F(StoreWriter, ARingContinuesItsLastWrittenBox) {
+    ASSERT_EQ(MakeRing(1, 8192, 4096 + 300000), 3u);
+    for (int run = 0; run < 2; ++run) {
+        Store store;
+        ASSERT_EQ(store.Open(), 0);
+        CVThreadWriteManager2 writer;
+        ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, 4096 + 300000, 1, 0, nullptr), 0);
+        std::string path;
+        writer.GetCurrentBoxPath(&path);
+        EXPECT_EQ(path, StoreFolder() + "\\00000001.bix");
+        for (int i = 0; i < 10; ++i)
+            ASSERT_EQ(writer.PutFrame(Frame(base + (run * 10 + i) * 10, 0, 1000).get()), 0);
+    }
+    const auto frames = ReadStore();
+    ASSERT_EQ(frames.size(), 20u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].box, 1);
+        EXPECT_EQ(frames[i].Time(), base + static_cast<int64_t>(i) * 10);
+    }
+    Store store;
+    ASSERT_EQ(store.Open(), 0);
+    long written = 0;
+    store.list->GetTotalWritedBoxCount(&written);
+    EXPECT_EQ(written, 1);
+}
+
+// A full ring reuses its oldest box under the next number, and what the box held leaves the
+// time index first.
+TEST_F(StoreWriter, AFullRingReusesItsOldestBox) {
+    ASSERT_EQ(MakeRing(1, 8192, 4096 + 300000), 3u);
+    {
+        Store store;
+        ASSERT_EQ(store.Open(), 0);
+        CVThreadWriteManager2 writer;
+        ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, 4096 + 300000, 1, 0, nullptr), 0);
+        for (int i = 0; i < 12; ++i) // three frames a box, a new minute each
+            ASSERT_EQ(writer.PutFrame(Frame(base + i * 6000, i % 3, 90000).get()), 0) << i;
+    }
+    const auto frames = ReadStore();
+    ASSERT_EQ(frames.size(), 9u);
+    std::vector<int32_t> boxes;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].Time(), base + static_cast<int64_t>(i + 3) * 6000);
+        boxes.push_back(frames[i].box);
+    }
+    EXPECT_EQ(boxes, (std::vector<int32_t>{2, 2, 2, 3, 3, 3, 4, 4, 4}));
+    const auto written = WrittenBoxes();
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written.back().second, StoreFolder() + "\\00000001");
+
+    auto index = OpenIndex();
+    CSITimeIndex r;
+    for (int i = 0; i < 3; ++i) {
+        CVTime t = base + i * 6000;
+        EXPECT_EQ(index->Search(t, &r, 0, 0), VDB_ERR_NONE) << i;
+    }
+    CVTime t = base + 3 * 6000;
+    ASSERT_EQ(index->Search(t, &r, 0, 0), 0);
+    EXPECT_EQ(r.dwBoxID, 2u);
+    t = base + 11 * 6000;
+    ASSERT_EQ(index->Search(t, &r, 0, 0), 0);
+    EXPECT_EQ(r.dwBoxID, 4u);
+    EXPECT_EQ(r.dwCamera[2], 4u);
+}
+
+// Box changes come faster than the thread closes boxes, and in a ring of one box the box handed
+// over is the next one: every box is closed, with its frames committed, and none is lost.
+TEST_F(StoreWriter, BoxChangesUnderLoadCloseEveryBox) {
+    for (int ring : {1, 2}) {
+        SCOPED_TRACE(ring);
+        Station own;
+        const long data = ring == 1 ? 4096 + 700000 : 4096 + 400000;
+        ASSERT_EQ(MakeRing(1, 8192, data), static_cast<size_t>(ring));
+        const int perBox = static_cast<int>((data - 4096) / (60000 + 100));
+        const int count = 150;
+        {
+            Store store;
+            ASSERT_EQ(store.Open(), 0);
+            CVThreadWriteManager2 writer;
+            ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, data, 1, 0, nullptr), 0);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(writer.PutFrame(Frame(base + i, i % 4, 60000).get()), 0) << i;
+        }
+        const int boxes = (count + perBox - 1) / perBox;
+        const auto written = WrittenBoxes();
+        ASSERT_EQ(written.size(), static_cast<size_t>(ring));
+        EXPECT_EQ(written.back().first, boxes);
+        for (const auto& [number, path] : written) {
+            const vdb::BoxScan scan = Scan(path);
+            EXPECT_FALSE(scan.writing) << path;
+            EXPECT_EQ(scan.committedCount, scan.records.size()) << path;
+            EXPECT_EQ(scan.boxNumber, number);
+        }
+        const auto frames = ReadStore();
+        const int kept = count - (boxes - ring) * perBox;
+        ASSERT_EQ(frames.size(), static_cast<size_t>(kept));
+        for (int i = 0; i < kept; ++i)
+            EXPECT_EQ(frames[i].Time(), base + (count - kept + i)) << i;
+    }
+}
+
+TEST_F(StoreWriter, RefusesWhatNoBoxCanHold) {
+    ASSERT_EQ(MakeRing(1, 8192, 4096 + 300000), 3u);
+    Store store;
+    ASSERT_EQ(store.Open(), 0);
+    CVThreadWriteManager2 writer;
+    EXPECT_EQ(writer.PutFrame(Frame(base, 0, 100).get()), WR_ERR_NO_WRITER);
+    ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, 4096 + 300000, 1, 0, nullptr), 0);
+    EXPECT_EQ(writer.PutFrame(static_cast<CVFrame2*>(nullptr)), WR_ERR_BAD_ARGUMENT);
+    CVFrame2 empty;
+    EXPECT_EQ(writer.PutFrame(&empty), WR_ERR_BAD_ARGUMENT);
+    ASSERT_EQ(writer.PutFrame(Frame(base, 0, 100).get()), 0);
+    EXPECT_EQ(writer.PutFrame(Frame(base + 1, 0, 300000).get()), VDB_ERR_BOX_DATA_FULL);
+    std::string path;
+    writer.GetCurrentBoxPath(&path);
+    EXPECT_EQ(path, StoreFolder() + "\\00000001.bix"); // no box was emptied for it
+    EXPECT_EQ(writer.PutFrame(Frame(base + 2, 0, 100).get()), 0);
+    writer.Destroy();
+    EXPECT_EQ(ReadStore().size(), 2u);
+    EXPECT_EQ(writer.PutFrame(Frame(base + 3, 0, 100).get()), WR_ERR_NO_WRITER);
+}
+
+// With a remove time, each new minute removes the index records older than that many minutes.
+TEST_F(StoreWriter, OldRecordsGoAfterTheRemoveTime) {
+    for (long minutes : {0L, 90L}) {
+        SCOPED_TRACE(minutes);
+        Station own;
+        ASSERT_EQ(MakeRing(1, 8192, 4096 + 300000), 3u);
+        const CVTime ten(2024, 6, 1, 10, 0, 0, 0);
+        {
+            Store store;
+            ASSERT_EQ(store.Open(), 0);
+            CVThreadWriteManager2 writer;
+            ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, 4096 + 300000, 1, 0, nullptr),
+                      0);
+            writer.SetRemoveTime(minutes);
+            Station::SetNow(base);
+            ASSERT_EQ(writer.PutFrame(Frame(ten, 0, 100).get()), 0);
+            ASSERT_EQ(writer.PutFrame(Frame(ten + 2999, 0, 100).get()), 0);
+            ASSERT_EQ(writer.PutFrame(Frame(base, 0, 100).get()), 0);
+            Station::SetNow(base + 6000);
+            ASSERT_EQ(writer.PutFrame(Frame(base + 6000, 0, 100).get()), 0);
+        }
+        auto index = OpenIndex();
+        CSITimeIndex r;
+        CVTime t = ten;
+        EXPECT_EQ(index->Search(t, &r, 0, 0), minutes ? VDB_ERR_NONE : 0);
+        t = base + 6000;
+        ASSERT_EQ(index->Search(t, &r, 0, 0), 0);
+        EXPECT_EQ(r.GetFrameTime(), base + 6000);
+        t = base;
+        ASSERT_EQ(index->Search(t, &r, 0, 0), 0);
+        EXPECT_EQ(r.GetFrameTime(), base);
+    }
+}
+
+// A write cut short part way through a frame (a full disk, a dying process): after the recorder
+// starts again every frame written before stays, the cut one is gone, and recording continues
+// in the same box and on through box changes.
+TEST_F(StoreWriter, ACutWriteLosesOnlyTheFrameBeingWritten) {
+    constexpr long kData = 4096 + 300000;
+    ASSERT_EQ(MakeRing(1, 8192, kData), 3u);
+    const int cutAt = testing_support::RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{150000, 150000}; // inside the first box's data
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 255;
+        Store store;
+        CVThreadWriteManager2 writer;
+        if (store.Open() != 0 ||
+            writer.Create(store.list.get(), store.index.get(), 8192, kData, 1, 0, nullptr) != 0)
+            return 254;
+        for (int i = 0; i < 200; ++i)
+            if (writer.PutFrame(Frame(base + i, i % 2, 9000).get()) != 0)
+                ::_exit(i); // the process ends with the frame in hand
+        return 253;
+    });
+    ASSERT_GT(cutAt, 5);
+    ASSERT_LT(cutAt, 20);
+    {
+        Store store;
+        ASSERT_EQ(store.Open(), 0);
+        CVThreadWriteManager2 writer;
+        ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, kData, 1, 0, nullptr), 0);
+        for (int i = cutAt; i < cutAt + 60; ++i)
+            ASSERT_EQ(writer.PutFrame(Frame(base + 1000 + i, i % 2, 9000).get()), 0) << i;
+    }
+    const auto frames = ReadStore();
+    ASSERT_EQ(frames.size(), static_cast<size_t>(cutAt + 60));
+    for (int i = 0; i < cutAt + 60; ++i) {
+        const CVTime expected = i < cutAt ? base + i : base + 1000 + i;
+        EXPECT_EQ(frames[i].Time(), expected) << i;
+        EXPECT_EQ(frames[i].Camera(), i % 2) << i;
+    }
+    EXPECT_EQ(frames.front().box, 1);
+    EXPECT_EQ(frames.back().box, 3);
+    for (const auto& [number, path] : WrittenBoxes())
+        EXPECT_FALSE(Scan(path).writing) << path;
+}
