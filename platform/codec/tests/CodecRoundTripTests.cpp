@@ -154,3 +154,18 @@ TEST(Encoders, RefuseWhatTheyCannotCode) {
         EXPECT_EQ(encoder->GetDataLength(), 0);
     }
 }
+
+// The camera's picture rate sets H.263's clock; rates outside 1-60 are brought inside.
+TEST(H263Codec, PictureRates) {
+    const auto picture = MakePicture(320, 240, 0);
+    for (long rate : {60L, 25L, 1L, 0L, 200L}) {
+        CEngineEncoderH263 encoder;
+        encoder.SetFrameRate(rate);
+        EXPECT_GE(encoder.GetFrameRate(), 1);
+        EXPECT_LE(encoder.GetFrameRate(), 60);
+        ASSERT_TRUE(encoder.Init(320, 240, 80, kInputYuy2)) << rate;
+        EXPECT_TRUE(encoder.Encode(picture.data(), kEncodeKey));
+        EXPECT_TRUE(encoder.Encode(picture.data(), kEncodeChoice));
+        EXPECT_EQ(encoder.GetFrameType(), kFrameDependent);
+    }
+}
