@@ -1,8 +1,12 @@
 // Bytes as a site sends them on a link: the first byte sets how many bytes each receive hands
 // out (0: as many as asked, up to 4096), the rest is the stream. Every frame the reader accepts goes through
-// a frame slot and the session's dispatcher, as on the session thread; nothing may read past what arrived.
+// a frame slot and the session's dispatcher, as on the session thread, and every live frame also
+// through a live receiver that queues what it accepts; nothing may read past what arrived.
 #include "platform/base/Notice.h"
+#include "source/center/session/FrameQueue.h"
 #include "source/center/session/FrameSlot.h"
+#include "source/center/session/LiveReceiver.h"
+#include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceFrameReader.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionMainWindow.h"
@@ -35,6 +39,8 @@ public:
         priority = 1;
         return true;
     }
+    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
+    void PauseLiveVideo() override {}
     void MoveSiteSlot(int, int) override {}
     void ClearSiteSlot(int) override {}
 
@@ -72,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
 
     CServiceManager session;
+    CFrameQueue queue;
+    CLiveReceiver receiver(nullptr);
+    receiver.Start(nullptr, &queue);
     for (int frames = 0; frames < 64; ++frames) {
         tagSVC_FRAME_HEADER header{};
         std::vector<uint8_t> body;
@@ -93,8 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto* text = reinterpret_cast<const char*>(body.data());
         params.FromText(
             std::string_view(text ? text : "", text ? strnlen(text, size_t(header.nTextLength)) : 0));
+        if (header.nCode == SVC_LIVE_FRAME)
+            receiver.OnLiveFrame(body.data(), header.nTextLength, header.nBinLength, 0);
         session.DispatchFrame(header, std::move(body));
     }
+    std::vector<uint8_t> frame;
+    int32_t tag = 0;
+    while (queue.Pop(frame, tag) > 0)
+        QuietMainWindow::Touch(frame.data(), int32_t(frame.size()));
+    receiver.Stop();
     g_pMainDlg = nullptr;
     return 0;
 }
