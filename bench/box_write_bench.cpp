@@ -1,5 +1,5 @@
 // Box write path: 4CIF H.263 frames written through CBoxManagerWriter2 (a reused box, the index
-// committed once a minute of video and at the close, as a recorder does) against plain
+// committed and the box reopened once a minute of video, closed at the end, as a recorder does) against plain
 // sequential write() of the same frame bytes into a file of the same size on the same disk,
 // synced at the end.
 // Prints the ratio of the two throughputs (goal: at least 0.8).
@@ -70,8 +70,10 @@ void WriterPass(CSIhBoxFileIndex& index, CSIhBoxFileFrame& frame, uint32_t numbe
     for (int i = 0; i < kPerPass; ++i) {
         if (writer.Write(g_frames[i % kEncoded].get()) != 0)
             std::abort();
-        if (i % kPerMinute == kPerMinute - 1)
+        if (i % kPerMinute == kPerMinute - 1) {
             writer.SetFileHeader(nullptr, nullptr, 1);
+            writer.ReOpen();
+        }
     }
     writer.CloseBox();
 }

@@ -456,15 +456,15 @@ long BoxCore::Close() {
 long BoxCore::Reopen() {
     if (!IsOpen())
         return VDB_ERR_NOT_OPEN;
-    const bool writable = IsWritable();
-    long rc = SettleSync();
-    if (rc == VDB_OK && writable)
-        rc = FlushRecords();
-    if (rc != VDB_OK)
-        return rc;
-    m_index.Close();
-    m_data.Close();
-    return OpenFiles(writable, false);
+    if (!IsWritable())
+        return VDB_OK;
+    // The files stay open: nothing of a box's state lives in the descriptors, and closing them
+    // would wait for a commit the background is still syncing. What reopening stands for, the
+    // box's state brought up to date on the disk, is the gathered records and any finished commit.
+    long rc = FlushRecords();
+    if (rc == VDB_OK)
+        rc = TakeSynced();
+    return rc;
 }
 
 long BoxCore::Recover(uint32_t& hi, uint32_t& lo, bool& repaired) {

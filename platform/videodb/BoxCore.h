@@ -53,7 +53,8 @@ public:
     long Flush();
     // Commits, marks the box closed and closes the files.
     long Close();
-    // Closes and reopens the files at the same place.
+    // Brings the box's state on the disk up to date (gathered records, a finished commit); the
+    // files stay open.
     long Reopen();
     // After a kLoadContinue: repairs the box when it was not closed cleanly or frames lie past
     // the committed count (records rewritten, the slot after the last frame cleared, committed).

@@ -24,7 +24,8 @@ public:
     // Non-zero when a frame of dataLength data bytes (the header's data length) does not fit.
     int IsDataFull(long dataLength);
     int IsIndexFull();
-    // Closes and reopens the box's files after writing the gathered index records.
+    // Writes the gathered index records and takes in a finished commit, without waiting for one
+    // that is still syncing; the files stay open.
     long ReOpen();
     // Writing always continues at the end of the sound frames; both answer 0.
     long SeekEndPos();

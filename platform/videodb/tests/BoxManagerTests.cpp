@@ -134,12 +134,15 @@ TEST_F(Box, ContinueAppendsAfterTheLastFrame) {
     EXPECT_EQ(writer.Recovery(&last), 0); // closed cleanly: nothing to repair
     EXPECT_EQ(last, base + 9);
     WriteFrames(writer, 10, 10);
-    // A recorder's commit goes on in the background; Flush waits for it.
+    // A recorder's commit goes on in the background, and the box stays writable through ReOpen;
+    // Flush waits for everything.
     ASSERT_EQ(writer.SetFileHeader(nullptr, nullptr, 1), 0);
+    ASSERT_EQ(writer.ReOpen(), 0);
+    WriteFrames(writer, 5, 20);
     ASSERT_EQ(writer.Flush(), 0);
     CSIhBoxFileIndex header;
     ASSERT_EQ(writer.GetFileHeader(&header, nullptr), 0);
-    EXPECT_EQ(header.dwHead[vdb::kIxCount], 20u);
+    EXPECT_EQ(header.dwHead[vdb::kIxCount], 25u);
     EXPECT_EQ(header.dwHead[vdb::kIxState], vdb::kStateWriting);
 }
 

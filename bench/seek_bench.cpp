@@ -1,0 +1,248 @@
+// Seek: from a store of one hour of 16 cameras (CIF H.263, two pictures a second per camera, a
+// key frame every 15 s), the time from a seek request to the first decoded picture at the time
+// asked for, against decoding the same GOP with libavcodec directly from memory. A seek is a new
+// range on the stored-frame recovery reader that playback keeps open: it finds the asked frame,
+// goes back to its key frame and decodes forward. A cold seek (a reader made for the seek) is
+// shown beside it. Prints the medians (goal: seek below 50 ms, and within 1.5 times the direct
+// decode).
+#include "bench/BenchSupport.h"
+#include "libs/engine/SavedFrameRecoveryManager.h"
+#include "libs/engine/tests/RecoveryStoreSupport.h"
+#include "libs/videostore/VIFManager.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+constexpr int kCameras = 16;
+constexpr int kWidth = 352;
+constexpr int kHeight = 288;
+constexpr int kPerSecond = 2;
+constexpr int kSeconds = 3600;
+constexpr int kGop = 30; // pictures from one key frame to the next (15 s)
+constexpr int kSeeks = 400;
+constexpr long kBoxData = 64l << 20; // with its index about the 66 MB a box counts for in estimates
+constexpr long kBoxIndex = 4096 + 80 * 24000;
+
+struct Gop {
+    std::vector<std::vector<uint8_t>> frames; // as stored
+    std::vector<int> types;
+};
+
+struct Target {
+    int camera;
+    int index; // picture number of the camera within the hour
+};
+
+std::unique_ptr<bench::Scratch> g_scratch;
+std::unique_ptr<recovery_test::StoreBuilder> g_store;
+CVIFManager g_site;
+Gop g_gops[kCameras];
+std::vector<Target> g_targets;
+std::unique_ptr<CSavedFrameRecoveryManager> g_reader; // the reader playback keeps open
+const CVTime g_base(2024, 7, 1, 9, 0, 0, 0);
+
+CVTime TimeOf(int camera, int index) {
+    return g_base + static_cast<int64_t>(index) * (100 / kPerSecond) + camera;
+}
+
+void Encode() {
+    for (int c = 0; c < kCameras; ++c) {
+        CEngineEncoderH263 encoder;
+        encoder.SetKeyFrameInterval(kGop);
+        if (!encoder.Init(kWidth, kHeight, 80, 1))
+            std::abort();
+        for (int i = 0; i < kGop; ++i) {
+            const auto picture = bench::Picture(kWidth, kHeight, i + c * 40);
+            if (!encoder.Encode(picture.data(), i == 0 ? 1 : 2))
+                std::abort();
+            g_gops[c].frames.emplace_back(encoder.GetData(), encoder.GetData() + encoder.GetDataLength());
+            g_gops[c].types.push_back(encoder.GetFrameType());
+        }
+    }
+}
+
+// Writes the hour: every camera's GOP again and again, each picture with its own time.
+void WriteStore() {
+    setenv("DIZUDE_HOME", g_scratch->Path().c_str(), 1);
+    g_store = std::make_unique<recovery_test::StoreBuilder>("C:\\vdb\\SEEK", 64, kBoxIndex, kBoxData);
+    CSIBoxFrameID lastKey[kCameras];
+    for (int i = 0; i < kSeconds * kPerSecond; ++i) {
+        for (int c = 0; c < kCameras; ++c) {
+            const auto& bytes = g_gops[c].frames[i % kGop];
+            const CVTime t = TimeOf(c, i);
+            CSIBoxIndex h;
+            h.FrameID.Set(static_cast<uint32_t>(t.GetTotalDay()), static_cast<uint32_t>(t.GetCSecPDay()),
+                          static_cast<uint8_t>(c));
+            h.byFrameType = static_cast<uint8_t>(g_gops[c].types[i % kGop]);
+            if (h.byFrameType == 1)
+                lastKey[c] = h.FrameID;
+            h.IFrameID = lastKey[c];
+            h.byCodecType = 151;
+            h.dwDataLen = static_cast<uint32_t>(8 + bytes.size());
+            CVFrame2 f;
+            f.Create(&h, nullptr, bytes.data(), static_cast<long>(bytes.size()), nullptr, 0);
+            if (!g_store->Put(&f))
+                std::abort();
+        }
+    }
+    g_store->Finish();
+    if (!g_store->ok)
+        std::abort();
+}
+
+void Prepare() {
+    g_scratch = std::make_unique<bench::Scratch>("seek-bench");
+    Encode();
+    WriteStore();
+    g_reader = std::make_unique<CSavedFrameRecoveryManager>(1001);
+    if (g_reader->InitData(g_store->List(), g_store->Index(), &g_site) != 0)
+        std::abort();
+    std::mt19937 random(20240701);
+    for (int s = 0; s < kSeeks; ++s)
+        g_targets.push_back(Target{static_cast<int>(random() % kCameras),
+                                   static_cast<int>(random() % (kSeconds * kPerSecond))});
+}
+
+// A seek: a range from the asked time, and its first decoded picture.
+void SeekOn(CSavedFrameRecoveryManager& manager, const Target& t) {
+    manager.SetCameraSelect(1u << t.camera);
+    const CVTime at = TimeOf(t.camera, t.index);
+    manager.SetRecoveryRange(at, at + 6000);
+    _SFrameAvi d;
+    if (manager.GetNextFrame(&d) != RECOVERY_FRAME)
+        std::abort();
+    if (CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)) != at)
+        std::abort();
+    long length = 0;
+    benchmark::DoNotOptimize(manager.GetVideoData(&length));
+}
+
+void Seek(const Target& t) {
+    SeekOn(*g_reader, t);
+}
+
+void ColdSeek(const Target& t) {
+    CSavedFrameRecoveryManager manager(1001);
+    if (manager.InitData(g_store->List(), g_store->Index(), &g_site) != 0)
+        std::abort();
+    SeekOn(manager, t);
+}
+
+// The same GOP, from its key frame to the picture asked for, through libavcodec from memory.
+void DirectDecode(const Target& t) {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H263);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->thread_count = 1;
+    avcodec_open2(context, codec, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    std::vector<uint8_t> padded;
+    for (int i = t.index - t.index % kGop; i <= t.index; ++i) {
+        const auto& bytes = g_gops[t.camera].frames[i % kGop];
+        padded.assign(bytes.begin(), bytes.end());
+        padded.resize(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        packet->data = padded.data();
+        packet->size = static_cast<int>(bytes.size());
+        if (avcodec_send_packet(context, packet) < 0)
+            std::abort();
+        while (avcodec_receive_frame(context, frame) == 0)
+            benchmark::DoNotOptimize(frame->data[0]);
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+}
+
+void BM_Seek(benchmark::State& state) {
+    size_t n = 0;
+    for (auto _ : state)
+        Seek(g_targets[n++ % g_targets.size()]);
+}
+
+void BM_ColdSeek(benchmark::State& state) {
+    size_t n = 0;
+    for (auto _ : state)
+        ColdSeek(g_targets[n++ % g_targets.size()]);
+}
+
+void BM_DirectGopDecode(benchmark::State& state) {
+    size_t n = 0;
+    for (auto _ : state)
+        DirectDecode(g_targets[n++ % g_targets.size()]);
+}
+
+BENCHMARK(BM_DirectGopDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Seek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ColdSeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Each seek and its direct decode taken in turn, so both see the same machine.
+void Interleaved(double& seek, double& cold, double& direct) {
+    std::vector<double> a, b, c;
+    const auto ms = [](auto from, auto to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    for (const Target& t : g_targets) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Seek(t);
+        const auto t1 = std::chrono::steady_clock::now();
+        DirectDecode(t);
+        const auto t2 = std::chrono::steady_clock::now();
+        ColdSeek(t);
+        const auto t3 = std::chrono::steady_clock::now();
+        a.push_back(ms(t0, t1));
+        b.push_back(ms(t1, t2));
+        c.push_back(ms(t2, t3));
+    }
+    seek = Median(a);
+    direct = Median(b);
+    cold = Median(c);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const auto start = std::chrono::steady_clock::now();
+    Prepare();
+    const double made = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bench::KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double seek = 0, cold = 0, direct = 0;
+    Interleaved(seek, cold, direct);
+    size_t bytes = 0;
+    for (const Gop& g : g_gops)
+        for (const auto& f : g.frames)
+            bytes += f.size();
+    long boxes = 0;
+    g_store->List()->GetTotalWritedBoxCount(&boxes);
+    std::printf("\nstore: %d cameras x %d s at %d pictures/s, CIF H.263, a key frame every %d pictures "
+                "(made in %.1f s)\n",
+                kCameras, kSeconds, kPerSecond, kGop, made);
+    std::printf("%.1f KB a picture on average, %ld boxes of %ld MB\n", bytes / 1024.0 / (kCameras * kGop),
+                boxes, kBoxData >> 20);
+    std::printf("median of %d seeks, each taken in turn with its baseline:\n", kSeeks);
+    std::printf("seek to the first decoded picture at the asked time: %7.2f ms (goal < 50 ms)\n", seek);
+    std::printf("the same GOP through libavcodec directly (baseline):  %7.2f ms\n", direct);
+    std::printf("ratio: %.2f (goal <= 1.5)\n", direct > 0 ? seek / direct : 0.0);
+    std::printf("cold seek (a reader made for the seek): %7.2f ms, ratio %.2f\n", cold,
+                direct > 0 ? cold / direct : 0.0);
+    g_reader.reset();
+    g_store.reset();
+    g_scratch.reset();
+    benchmark::Shutdown();
+    return 0;
+}
