@@ -51,6 +51,9 @@ long CFrameRecoveryReader::InitReadContollerFlag(int value) {
 void CFrameRecoveryReader::SetRecoveryRange(const CVTime& start, const CVTime& end) {
     m_timeStart = start;
     m_timeEnd = end;
+    // A range set after reads is read from its own start, not from where the last one stood.
+    m_bFirstRead = 1;
+    FreeFrame();
 }
 
 long CFrameRecoveryReader::SetCameraSelect(uint32_t mask) {

@@ -1,7 +1,8 @@
 // The base of the readers that bring stored frames of a time range back out of a store, in time
 // order, over one read controller: each frame is decoded with its camera's decoder (a dependent
 // frame first gets its key frame and the frames between decoded), or handed out raw from a key
-// frame. A reader reads one range once.
+// frame. Setting a range starts reading afresh at its start (a seek), keeping the controller and
+// what it has loaded.
 //
 // Results: 1 a frame; 101 past the range end; 102 no frame; 104 the frame was not decodable;
 // 1001 not offered by this reader kind; 3201 nothing to decode; 3202 camera index out of range;

@@ -8,7 +8,7 @@
 //   1005                  no reader: every operation answers 1001
 //   any other (1001: the recorder's own store)          CSiteLocalRecoveryReader
 //
-// Results are those of FrameRecoveryReader.h. A manager reads one range once.
+// Results are those of FrameRecoveryReader.h. Setting a range starts reading afresh at its start.
 #pragma once
 
 #include "libs/engine/FrameRecoveryReader.h"

@@ -130,6 +130,15 @@ TEST_F(Recovery, StartBetweenKeyFramesDecodesFromThePreviousKeyFrame) {
     picture = m->GetVideoData(&length);
     const std::vector<uint8_t> next = DirectDecode(0, 10, 14);
     EXPECT_EQ(std::memcmp(picture, next.data(), next.size()), 0);
+
+    // A new range is a seek: reading starts again at its start, from that frame's key frame.
+    m->SetRecoveryRange(Of(0, 37).time, base + 100000);
+    ASSERT_EQ(m->GetNextFrame(&d), RECOVERY_FRAME);
+    EXPECT_EQ(CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)), Of(0, 37).time);
+    EXPECT_EQ(d.dwKeyNeeded, 1u);
+    picture = m->GetVideoData(&length);
+    const std::vector<uint8_t> sought = DirectDecode(0, 30, 37);
+    EXPECT_EQ(std::memcmp(picture, sought.data(), sought.size()), 0);
 }
 
 // Every reader kind reads the range of both cameras in time order: a frame exactly at the range
