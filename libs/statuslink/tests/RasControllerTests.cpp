@@ -111,18 +111,21 @@ TEST_F(DialStation, DisConnectWhileTheAccountIsCheckedEndsTheWait) {
     CRasController controller;
     RecorderWindow window;
     int looks = 0;
+    bool hungUpWhileVerifying = false;
     // A handler that runs inside the dial's wait, as an owner's would.
     window.hook = [&](UINT message, WPARAM, LPARAM) {
         if (message != WM_USER + 1)
             return;
-        if (controller.GetStatusText() == "Verifying the user name and password...")
+        if (controller.GetStatusText() == "Verifying the user name and password...") {
+            hungUpWhileVerifying = true;
             controller.DisConnect();
+        }
         else if (++looks < 100000)
             PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
     };
     PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
     EXPECT_EQ(controller.Connect("5551234", "Guest", "9157"), 0);
-    EXPECT_EQ(modem.LoginUser(), "Guest");
+    EXPECT_TRUE(hungUpWhileVerifying);
     EXPECT_EQ(ActiveLinks(), 0u);
     EXPECT_FALSE(modem.linkUp.IsSet());
 }

@@ -1,0 +1,305 @@
+#include "libs/statuslink/EmergencyListener.h"
+
+#include "libs/statuslink/EmergencyListManager.h"
+#include "libs/statuslink/EmergencyProtocol.h"
+#include "libs/statuslink/EmergencySettings.h"
+#include "libs/statuslink/FixedText.h"
+#include "libs/statuslink/LinkMessages.h"
+#include "libs/statuslink/LocalClock.h"
+#include "libs/statuslink/PacketSocket.h"
+#include "libs/statuslink/ResultCodes.h"
+#include "libs/statuslink/Util.h"
+#include "libs/statuslink/VTrace.h"
+
+#include <cstring>
+
+using namespace osprane;
+
+namespace {
+
+constexpr uint16_t kSiteControlPort = 8080;
+
+} // namespace
+
+CEmergencyListener::CEmergencyListener() = default;
+
+CEmergencyListener::~CEmergencyListener() {
+    m_listenSocket.Close();
+    for (auto& client : m_clients)
+        client.reset();
+    DestoryAllEventObject();
+}
+
+int CEmergencyListener::Create(uint16_t port) {
+    if (!m_listenSocket.Create(port, EmergencyBindAddress(), CListenSocket::kBacklog))
+        return kSocketNotCreated;
+    m_listenSocket.SetOwner(this);
+    if (!m_listenSocket.Listen())
+        return kListenFailed;
+    return kOk;
+}
+
+void CEmergencyListener::SetSiteList(CSiteAutoCheckInfoList* list) {
+    if (list)
+        m_pSiteList = list;
+}
+
+void CEmergencyListener::SetLogMaxSize(int size) {
+    m_nLogMaxSize = (size > kMaxLogSize || size < 1) ? kMaxLogSize : size;
+}
+
+std::unique_ptr<CSiteInfo> CEmergencyListener::GetSiteInfo(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_log.size())
+        return nullptr;
+    const CEmergencyInfo& record = m_log[static_cast<size_t>(index)].record;
+    auto info = std::make_unique<CSiteInfo>();
+    std::memset(info.get(), 0, sizeof *info);
+    info->wPort = kSiteControlPort;
+    info->wPassword = record.wPassword;
+    WriteField(info->szAddress, ReadField(record.szAddress));
+    WriteField(info->szSiteID, ReadField(record.szSiteID));
+    WriteField(info->szSiteName, ReadField(record.szSiteName));
+    return info;
+}
+
+int CEmergencyListener::FindInSiteList(const CEmergencyInfo* record) const {
+    if (!m_pSiteList)
+        return -2;
+    if (!record)
+        return -1;
+    const std::string id = ReadField(record->szSiteID);
+    int index = 0;
+    for (const CSiteAutoCheckInfo& entry : *m_pSiteList) {
+        if (ReadField(entry.SiteItem.SiteInfo.szSiteID) == id)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+LRESULT CEmergencyListener::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SOCKET_ACCEPT:
+        return OnNotifyAccept(wParam, lParam);
+    case WM_SOCKET_CLOSE:
+        return OnNotifyClientClose(wParam, lParam);
+    case WM_SOCKET_RECEIVE:
+        return OnNotifyClientReceive(wParam, lParam);
+    default:
+        return 0;
+    }
+}
+
+int CEmergencyListener::OnNotifyAccept(WPARAM, LPARAM) {
+    const int slot = m_nConnect;
+    if (slot >= kSlots)
+        return kFailed;
+    auto socket = std::make_unique<CPacketSocket>();
+    if (!m_listenSocket.Accept(*socket))
+        return kOk;
+    socket->SetSlot(slot);
+    socket->SetOwner(this);
+    m_clients[static_cast<size_t>(slot)] = std::move(socket);
+    IncreaseConnect();
+    if (slot + 1 >= kSlots) {
+        // The sixteenth at once: no room for it.
+        m_clients[static_cast<size_t>(slot)]->Close();
+        ReAllocPointer(slot);
+    }
+    return kOk;
+}
+
+int CEmergencyListener::OnNotifyClientClose(WPARAM wParam, LPARAM) {
+    return Destroy(static_cast<int>(wParam));
+}
+
+int CEmergencyListener::SlotOf(HWND socket) const {
+    for (int slot = 0; slot < m_nConnect && slot < kSlots; ++slot)
+        if (m_clients[static_cast<size_t>(slot)] &&
+            m_clients[static_cast<size_t>(slot)]->GetSafeHwnd() == socket)
+            return slot;
+    return -1;
+}
+
+int CEmergencyListener::OnNotifyClientReceive(WPARAM wParam, LPARAM) {
+    const int slot = static_cast<int>(wParam);
+    if (slot < 0 || slot >= kSlots || !m_clients[static_cast<size_t>(slot)])
+        return kFailed;
+    CPacketSocket& socket = *m_clients[static_cast<size_t>(slot)];
+    if (m_nBusy) {
+        // Inside the handling of an earlier packet: keep this one for afterwards.
+        CPacket packet;
+        std::unique_ptr<uint8_t[]> body;
+        PACKET_HEADER header{};
+        if (socket.GetPacket(&packet) != kOk || packet.GetArgument(header, body) != kOk)
+            return kOk;
+        if (m_waiting.size() >= kMaxWaitingPackets) {
+            CVTrace::VTrace("CEmergencyListener - a packet from slot %d was dropped: too many waiting\n",
+                            slot);
+            return kOk;
+        }
+        WaitingPacket waiting{socket.GetSafeHwnd(), header, {}};
+        if (body)
+            waiting.body.assign(body.get(), body.get() + header.dwLength);
+        m_waiting.push_back(std::move(waiting));
+        return kOk;
+    }
+    m_nBusy = 1;
+    if (socket.GetPacket(&m_recvPacket) == kOk) {
+        m_strSender = socket.GetPeerAddress();
+        ProcessToRequest(slot);
+    }
+    HandleWaiting();
+    m_nBusy = 0;
+    return kOk;
+}
+
+void CEmergencyListener::HandleWaiting() {
+    while (!m_waiting.empty()) {
+        WaitingPacket waiting = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (m_recvPacket.SetArgument(waiting.header, waiting.body.empty() ? nullptr : waiting.body.data()) !=
+            kOk)
+            continue;
+        const int slot = SlotOf(waiting.socket);
+        m_strSender = slot >= 0 ? m_clients[static_cast<size_t>(slot)]->GetPeerAddress() : std::string();
+        ProcessToRequest(slot);
+    }
+}
+
+void CEmergencyListener::Answer(HWND socket, uint8_t command) {
+    // The client may have moved slot or gone while the owner handled the alarm.
+    const int slot = SlotOf(socket);
+    if (slot < 0)
+        return;
+    PACKET_HEADER header{};
+    CPacket::InitHeader(&header);
+    header.byCommand = command;
+    header.dwLength = 0;
+    m_clients[static_cast<size_t>(slot)]->Send(&header, sizeof header);
+}
+
+int CEmergencyListener::ProcessToRequest(int slot) {
+    const HWND socket = slot >= 0 && slot < kSlots && m_clients[static_cast<size_t>(slot)]
+                            ? m_clients[static_cast<size_t>(slot)]->GetSafeHwnd()
+                            : 0;
+    switch (m_recvPacket.GetCommand()) {
+    case EMG_PUSH: {
+        int result = kFailed;
+        if (IsEmergencySiteAccepted(m_strSender))
+            result = ProcessToEmergency();
+        else
+            CVTrace::VTrace("CEmergencyListener - an alarm from %s was refused: not a listed site\n",
+                            m_strSender.c_str());
+        Answer(socket, result != kOk ? EMG_REFUSED : EMG_ACCEPTED);
+        break;
+    }
+    case EMG_CLOSE: {
+        const int current = SlotOf(socket);
+        if (current >= 0) {
+            m_clients[static_cast<size_t>(current)]->Close();
+            Destroy(current);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return kOk;
+}
+
+int CEmergencyListener::ProcessToEmergency() {
+    const uint32_t length = m_recvPacket.GetPacketLength();
+    const uint8_t* body = m_recvPacket.GetBody();
+    if (length == 0 || !body)
+        return kOk; // nothing to take
+    if (length != sizeof(CEmergencyInfo)) {
+        CVTrace::VTrace("CEmergencyListener - a push of %u bytes was refused\n", length);
+        return kFailed;
+    }
+    CEmergencyInfo record;
+    std::memcpy(&record, body, sizeof record);
+    return CUtil::IsQuilla() ? LogQuilla(record) : LogAndList(record);
+}
+
+int CEmergencyListener::LogQuilla(const CEmergencyInfo& record) {
+    if (record.nEventType != kAlarmVideoLoss)
+        return kOk;
+    m_log.push_front({record, m_strSender});
+    // This edition's log keeps the newest alarms up to the same bound as the others'.
+    while (m_log.size() > static_cast<size_t>(kMaxLogSize))
+        m_log.pop_back();
+    const int index = FindInSiteList(&record);
+    if (index < 0)
+        return kFailed;
+    auto entry = m_pSiteList->begin();
+    std::advance(entry, index);
+    entry->tOccurrence = static_cast<int32_t>(CurrentTime());
+    entry->tNotified = 0;
+    entry->nConnected = 1;
+    std::memcpy(entry->nCameraState, record.nCameraState, sizeof entry->nCameraState);
+    if (m_hNotify != 0)
+        SendMessage(m_hNotify, WM_CHECK_SITE_DONE, static_cast<WPARAM>(index), 0);
+    return kOk;
+}
+
+int CEmergencyListener::LogAndList(const CEmergencyInfo& record) {
+    // Without a limit set yet, the log keeps the largest number of alarms.
+    const size_t limit = static_cast<size_t>(m_nLogMaxSize > 0 ? m_nLogMaxSize : kMaxLogSize);
+    int logIndex;
+    if (m_log.size() >= limit) {
+        if (m_nRingPos < 0 || static_cast<size_t>(m_nRingPos) >= m_log.size())
+            m_nRingPos = 0;
+        m_log[static_cast<size_t>(m_nRingPos)] = {record, m_strSender};
+        if (m_pListManager) {
+            // The owner keeps a status line of its own as the bottom row.
+            const int rows = m_pListManager->GetItemCount();
+            if (rows >= 2)
+                m_pListManager->RemoveAt(rows - 2);
+        }
+        logIndex = m_nRingPos++;
+    } else {
+        m_log.push_back({record, m_strSender});
+        logIndex = static_cast<int>(m_log.size() - 1);
+    }
+    if (m_pListManager) {
+        m_pListManager->InsertItem(record.nEventType, ReadField(record.szSiteID), ReadField(record.szComment),
+                                   CUtil::TimeStringGenerate(record.tEventTime, TIME_FORMAT_YMD), logIndex);
+        if (m_hNotify != 0 && SendMessage(m_hNotify, WM_EMERGENCY_NEW, 0, 0) != 0)
+            return kFailed;
+    }
+    return kOk;
+}
+
+void CEmergencyListener::ReAllocPointer(int slot) {
+    if (slot < 0 || slot >= kSlots)
+        return;
+    const int last = m_nConnect - 1;
+    m_clients[static_cast<size_t>(slot)].reset();
+    if (last > slot && last < kSlots && m_clients[static_cast<size_t>(last)]) {
+        m_clients[static_cast<size_t>(slot)] = std::move(m_clients[static_cast<size_t>(last)]);
+        m_clients[static_cast<size_t>(slot)]->SetSlot(slot);
+    }
+    DecreaseConnect();
+}
+
+int CEmergencyListener::Destroy(int slot) {
+    if (slot < 0 || slot >= kSlots || slot >= m_nConnect)
+        return kFailed;
+    ReAllocPointer(slot);
+    return kOk;
+}
+
+int CEmergencyListener::DestroyAll(bool) {
+    for (int slot = 0; slot < m_nConnect - 1 && slot < kSlots; ++slot) {
+        if (m_clients[static_cast<size_t>(slot)])
+            m_clients[static_cast<size_t>(slot)]->Close();
+        ReAllocPointer(slot);
+    }
+    return kOk;
+}
+
+void CEmergencyListener::DestoryAllEventObject() {
+    m_log.clear();
+    m_nRingPos = 0;
+}

@@ -1,0 +1,110 @@
+// The station's end of the emergency push: listens on the emergency port, takes the sites'
+// connections (at most 15 at once), answers every pushed alarm, keeps the alarms in the emergency
+// log with the address they came from, and tells its owner. In the Quilla edition only video-loss
+// alarms are kept, and each one updates the matching site of the owner's check list.
+//
+// Alarms are taken only from the site addresses the settings name (EmergencySettings.h); a push
+// whose body is not exactly one record is refused unread. A packet that arrives while an earlier
+// one is being handled (the owner's handler runs a message loop) waits in a short queue and is
+// handled right after, never inside the earlier one.
+#pragma once
+
+#include "libs/statuslink/EmergencyInfo.h"
+#include "libs/statuslink/ListenSocket.h"
+#include "libs/statuslink/MsgWindow.h"
+#include "libs/statuslink/Packet.h"
+#include "libs/statuslink/SiteRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEmergencyListManager;
+class CPacketSocket;
+
+// One alarm of the log and the address of the site that pushed it.
+struct EmergencyLogItem {
+    CEmergencyInfo record;
+    std::string sender;
+};
+using CEmergencyLog = std::deque<EmergencyLogItem>;
+
+class CEmergencyListener : public osprane::MsgWindow {
+public:
+    static constexpr int kSlots = 16;
+    static constexpr int kMaxLogSize = 1024;
+    // Packets that may wait while another is handled; beyond this they are dropped and traced.
+    static constexpr size_t kMaxWaitingPackets = 64;
+
+    CEmergencyListener();
+    ~CEmergencyListener() override;
+
+    // Listens on the port at the settings' address: 0, 102 when the port cannot be opened, 104 when
+    // listening cannot start.
+    int Create(uint16_t port);
+    // The port listened on (the one chosen when 0 was asked for).
+    uint16_t GetPort() const { return m_listenSocket.GetPort(); }
+    void SetNotifyHWnd(osprane::MsgWindow* window) { m_hNotify = osprane::HandleOf(window); }
+    void SetListManager(CEmergencyListManager* manager) { m_pListManager = manager; }
+    // Null keeps the list set before.
+    void SetSiteList(CSiteAutoCheckInfoList* list);
+    // Values above 1024 or below 1 give 1024.
+    void SetLogMaxSize(int size);
+    int GetLogMaxSize() const { return m_nLogMaxSize; }
+    const CEmergencyLog& GetEmergencyLog() const { return m_log; }
+    // A site record for the alarm at that log index (control port 8080), or null.
+    std::unique_ptr<CSiteInfo> GetSiteInfo(int index) const;
+    // The index of the first listed site with the record's site ID; -1 none, -2 without a list.
+    int FindInSiteList(const CEmergencyInfo* record) const;
+    // Handles the push in the receive packet: 0 taken (or nothing to take), 100 refused.
+    int ProcessToEmergency();
+    int GetConnectNum() const { return m_nConnect; }
+    // Frees the client of the slot and moves the last one into its place: 0, 100 for a bad slot.
+    int Destroy(int slot);
+    int DestroyAll(bool unused);
+    // Frees every logged alarm.
+    void DestoryAllEventObject();
+
+    osprane::LRESULT WindowProc(osprane::UINT message, osprane::WPARAM wParam,
+                                osprane::LPARAM lParam) override;
+
+protected:
+    int OnNotifyAccept(osprane::WPARAM wParam, osprane::LPARAM lParam);
+    int OnNotifyClientClose(osprane::WPARAM wParam, osprane::LPARAM lParam);
+    int OnNotifyClientReceive(osprane::WPARAM wParam, osprane::LPARAM lParam);
+    // Answers the packet in the receive packet on the client of the slot (-1: the client is gone,
+    // the packet is still handled).
+    int ProcessToRequest(int slot);
+    void ReAllocPointer(int slot);
+    void IncreaseConnect() { ++m_nConnect; }
+    void DecreaseConnect() { m_nConnect = m_nConnect > 0 ? m_nConnect - 1 : 0; }
+
+private:
+    struct WaitingPacket {
+        osprane::HWND socket; // the client it came on (handles are never reused)
+        PACKET_HEADER header;
+        std::vector<uint8_t> body;
+    };
+    int SlotOf(osprane::HWND socket) const;
+    void HandleWaiting();
+    int LogQuilla(const CEmergencyInfo& record);
+    int LogAndList(const CEmergencyInfo& record);
+    void Answer(osprane::HWND socket, uint8_t command);
+
+    CSiteAutoCheckInfoList* m_pSiteList = nullptr;
+    int m_nRingPos = 0;
+    int m_nLogMaxSize = 0;
+    int m_nBusy = 0;
+    CEmergencyLog m_log;
+    CEmergencyListManager* m_pListManager = nullptr;
+    osprane::HWND m_hNotify = 0;
+    int m_nConnect = 0;
+    CPacket m_recvPacket;
+    std::string m_strSender; // of the packet being handled
+    std::deque<WaitingPacket> m_waiting;
+    std::array<std::unique_ptr<CPacketSocket>, kSlots> m_clients;
+    CListenSocket m_listenSocket;
+};

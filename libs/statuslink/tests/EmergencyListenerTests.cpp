@@ -1,0 +1,308 @@
+// The station's emergency listener and alarm list against sites that push byte by byte.
+#include "libs/statuslink/EmergencyListManager.h"
+#include "libs/statuslink/EmergencyListener.h"
+#include "libs/statuslink/EmergencySettings.h"
+#include "libs/statuslink/LinkMessages.h"
+#include "libs/statuslink/LinkSettings.h"
+#include "libs/statuslink/tests/EmergencySupport.h"
+#include "libs/statuslink/tests/TestSupport.h"
+#include "platform/base/Settings.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace osprane;
+using namespace statuslink_test;
+
+namespace {
+
+struct ListenerFixture : ::testing::Test {
+    testing_support::TempStation station;
+    ScopedTimeZone zone{"UTC"};
+    ScopedClock clock{1700000000};
+    FakeList list;
+    CEmergencyListManager manager;
+    RecorderWindow owner;
+    CEmergencyListener listener;
+    std::array<std::string, 3> captions{"Site", "Event", "Time"};
+    uint16_t port = 0;
+
+    void SetUp() override {
+        plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencyBindAddressValue,
+                                  "127.0.0.1");
+        ASSERT_EQ(manager.SetListCtrl(&list), 0);
+        ASSERT_EQ(manager.SetDefaultColumn(&captions), 0);
+        // The owner's own status line is the bottom row.
+        manager.InsertItem(16, "status", "", "", -1);
+        listener.SetListManager(&manager);
+        listener.SetNotifyHWnd(&owner);
+        listener.SetLogMaxSize(100);
+        ASSERT_EQ(listener.Create(0), 0);
+        port = listener.GetPort();
+        ASSERT_NE(port, 0);
+    }
+    std::unique_ptr<PushingSite> Site() {
+        auto site = std::make_unique<PushingSite>();
+        EXPECT_TRUE(site->Connect(port));
+        return site;
+    }
+    bool Connections(int count) {
+        return PumpUntil([&] { return listener.GetConnectNum() == count; });
+    }
+};
+
+} // namespace
+
+TEST_F(ListenerFixture, APushIsLoggedListedAndAccepted) {
+    auto site = Site();
+    ASSERT_TRUE(site->Push(Alarm(1, "S01", 3, 1700000123)));
+    EXPECT_EQ(site->Answer(), EMG_ACCEPTED);
+    ASSERT_EQ(listener.GetEmergencyLog().size(), 1u);
+    EXPECT_EQ(listener.GetEmergencyLog()[0].sender, "127.0.0.1");
+    ASSERT_EQ(list.rows.size(), 2u);
+    const Row& row = list.rows[0];
+    EXPECT_EQ(row.image, CEmergencyListManager::kImageSensor);
+    EXPECT_EQ(row.texts[1], "S01");
+    EXPECT_EQ(row.texts[2], "Sensor On #3.");
+    EXPECT_EQ(row.texts[3], "2023/11/14 - 22:15:23");
+    EXPECT_EQ(row.data, 0);
+    EXPECT_EQ(list.hot, 0);
+    EXPECT_EQ(owner.Count(WM_EMERGENCY_NEW), 1u);
+
+    ASSERT_TRUE(site->Send(EMG_CLOSE));
+    EXPECT_TRUE(site->WaitClosed());
+    EXPECT_TRUE(Connections(0));
+}
+
+TEST_F(ListenerFixture, TheListIsLaidOutAndItsCallsNeedAControl) {
+    ASSERT_EQ(list.columns.size(), 4u);
+    EXPECT_EQ(list.columns[0], (std::pair<std::string, int>{"", 32}));
+    EXPECT_EQ(list.columns[1], (std::pair<std::string, int>{"Site", 120}));
+    EXPECT_EQ(list.columns[2], (std::pair<std::string, int>{"Event", 200}));
+    EXPECT_EQ(list.columns[3], (std::pair<std::string, int>{"Time", 130}));
+    EXPECT_EQ(list.style & 0x108u, 0x108u);
+    EXPECT_EQ(list.extendedStyle, 0x120u);
+    EXPECT_EQ(list.background, 0xDEDEDEu);
+    EXPECT_EQ(list.textBackground, 0xC8C8C8u);
+    list.selected = 0;
+    EXPECT_EQ(manager.GetSelectedItemIdx(), -1) << "the owner's status row";
+
+    CEmergencyListManager bare;
+    EXPECT_EQ(bare.SetListCtrl(nullptr), 109);
+    FakeList notAList;
+    notAList.isList = false;
+    EXPECT_EQ(bare.SetListCtrl(&notAList), 200);
+    EXPECT_EQ(bare.SetDefaultColumn(&captions), 109);
+    EXPECT_EQ(bare.InsertItem(1, "a", "b", "c", 0), 109);
+    EXPECT_EQ(bare.GetSelectedItemIdx(), -1);
+    EXPECT_EQ(bare.GetItemCount(), -1);
+    EXPECT_EQ(bare.RemoveAllItems(), 0);
+    EXPECT_EQ(bare.RemoveAt(0), 0);
+    EXPECT_EQ(bare.GetSelectedSiteInfo(), nullptr);
+    EXPECT_EQ(CEmergencyListManager::ImageOf(5), 0);
+    EXPECT_EQ(CEmergencyListManager::ImageOf(17), 4);
+    EXPECT_EQ(CEmergencyListManager::ImageOf(9), -1);
+}
+
+TEST_F(ListenerFixture, AFullLogOverwritesInARing) {
+    listener.SetLogMaxSize(3);
+    auto site = Site();
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(site->Push(Alarm(5, ("S" + std::to_string(i)).c_str())));
+        ASSERT_EQ(site->Answer(), EMG_ACCEPTED);
+    }
+    const CEmergencyLog& log = listener.GetEmergencyLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(osprane::ReadField(log[0].record.szSiteID), "S4");
+    EXPECT_EQ(osprane::ReadField(log[1].record.szSiteID), "S5");
+    EXPECT_EQ(osprane::ReadField(log[2].record.szSiteID), "S3");
+    // Three alarm rows and the status row; the newest on top with its log index.
+    ASSERT_EQ(list.rows.size(), 4u);
+    EXPECT_EQ(list.rows[0].texts[1], "S5");
+    EXPECT_EQ(list.rows[0].data, 1);
+    EXPECT_EQ(list.rows[1].texts[1], "S4");
+    EXPECT_EQ(list.rows[1].data, 0);
+    EXPECT_EQ(list.rows[2].texts[1], "S3");
+    EXPECT_EQ(list.rows[3].texts[1], "status");
+
+    listener.SetLogMaxSize(0);
+    EXPECT_EQ(listener.GetLogMaxSize(), 1024);
+    listener.SetLogMaxSize(5000);
+    EXPECT_EQ(listener.GetLogMaxSize(), 1024);
+}
+
+TEST_F(ListenerFixture, BodiesThatAreNotOneRecordAreRefusedUnread) {
+    auto site = Site();
+    const CEmergencyInfo record = Alarm(1, "S01");
+    ASSERT_TRUE(site->Send(EMG_PUSH, &record, 100));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED);
+    std::vector<uint8_t> longer(sizeof record + 16, 0);
+    std::memcpy(longer.data(), &record, sizeof record);
+    ASSERT_TRUE(site->Send(EMG_PUSH, longer.data(), static_cast<uint32_t>(longer.size())));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED);
+    ASSERT_TRUE(site->Send(EMG_PUSH));
+    EXPECT_EQ(site->Answer(), EMG_ACCEPTED) << "a push without a body changes nothing";
+    ASSERT_TRUE(site->Send(9));
+    EXPECT_EQ(site->Answer(300), 0) << "other commands get no answer";
+    EXPECT_TRUE(listener.GetEmergencyLog().empty());
+    EXPECT_EQ(owner.Count(WM_EMERGENCY_NEW), 0u);
+    EXPECT_EQ(listener.GetConnectNum(), 1);
+}
+
+TEST_F(ListenerFixture, OnlyTheListedSitesAlarmsAreTaken) {
+    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "10.1.1.1");
+    auto site = Site();
+    ASSERT_TRUE(site->Push(Alarm(1, "S01")));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED);
+    EXPECT_TRUE(listener.GetEmergencyLog().empty());
+    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue,
+                              "10.1.1.1, 127.0.0.1");
+    ASSERT_TRUE(site->Push(Alarm(1, "S01")));
+    EXPECT_EQ(site->Answer(), EMG_ACCEPTED);
+    EXPECT_EQ(listener.GetEmergencyLog().size(), 1u);
+}
+
+TEST_F(ListenerFixture, AnOwnerThatRefusesMakesTheAnswerRefusedButKeepsTheAlarm) {
+    struct Refusing : RecorderWindow {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            RecorderWindow::WindowProc(message, wParam, lParam);
+            return message == WM_EMERGENCY_NEW ? 1 : 0;
+        }
+    } refusing;
+    listener.SetNotifyHWnd(&refusing);
+    auto site = Site();
+    ASSERT_TRUE(site->Push(Alarm(2, "S02")));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED);
+    EXPECT_EQ(listener.GetEmergencyLog().size(), 1u);
+    EXPECT_EQ(list.rows.size(), 2u);
+    EXPECT_EQ(refusing.Count(WM_EMERGENCY_NEW), 1u);
+}
+
+TEST_F(ListenerFixture, APacketArrivingInsideTheOwnersLoopWaitsForTheFirstAndIsNotLost) {
+    auto first = Site();
+    auto second = Site();
+    ASSERT_TRUE(Connections(2));
+    size_t seenInside = 99;
+    bool nested = false;
+    owner.hook = [&](UINT message, WPARAM, LPARAM) {
+        if (message != WM_EMERGENCY_NEW || nested)
+            return;
+        nested = true;
+        // The owner runs a message loop (a beep, a window to the front) while the second site pushes.
+        ASSERT_TRUE(second->Push(Alarm(2, "S02")));
+        PumpQuiet(100, 1000);
+        seenInside = listener.GetEmergencyLog().size();
+    };
+    ASSERT_TRUE(first->Push(Alarm(1, "S01")));
+    EXPECT_EQ(first->Answer(), EMG_ACCEPTED);
+    EXPECT_EQ(second->Answer(), EMG_ACCEPTED);
+    EXPECT_EQ(seenInside, 1u);
+    ASSERT_EQ(listener.GetEmergencyLog().size(), 2u);
+    EXPECT_EQ(owner.Count(WM_EMERGENCY_NEW), 2u);
+}
+
+TEST_F(ListenerFixture, CloseAfterPushAnswersFirstAndSlotsMoveUp) {
+    auto a = Site();
+    auto b = Site();
+    auto c = Site();
+    ASSERT_TRUE(Connections(3));
+    ASSERT_TRUE(a->Push(Alarm(1, "A")));
+    ASSERT_TRUE(a->Send(EMG_CLOSE));
+    EXPECT_EQ(a->Answer(), EMG_ACCEPTED);
+    EXPECT_TRUE(a->WaitClosed());
+    EXPECT_TRUE(Connections(2));
+    // The client of slot 2 moved into slot 0 and still gets its answers.
+    ASSERT_TRUE(c->Push(Alarm(1, "C")));
+    EXPECT_EQ(c->Answer(), EMG_ACCEPTED);
+    b->Close();
+    EXPECT_TRUE(Connections(1));
+    ASSERT_TRUE(c->Push(Alarm(1, "C2")));
+    EXPECT_EQ(c->Answer(), EMG_ACCEPTED);
+    EXPECT_EQ(listener.GetEmergencyLog().size(), 3u);
+}
+
+TEST_F(ListenerFixture, TheSixteenthConnectionIsClosedAtOnce) {
+    std::vector<std::unique_ptr<PushingSite>> sites;
+    for (int i = 0; i < 15; ++i)
+        sites.push_back(Site());
+    ASSERT_TRUE(Connections(15));
+    auto extra = Site();
+    EXPECT_TRUE(extra->WaitClosed());
+    EXPECT_EQ(listener.GetConnectNum(), 15);
+    ASSERT_TRUE(sites.back()->Push(Alarm(1, "S15")));
+    EXPECT_EQ(sites.back()->Answer(), EMG_ACCEPTED);
+}
+
+TEST_F(ListenerFixture, SiteInfoOfALoggedAlarm) {
+    auto site = Site();
+    CEmergencyInfo record = Alarm(1, "S01");
+    std::memset(record.szSiteName, 'N', sizeof record.szSiteName); // no terminating zero
+    ASSERT_TRUE(site->Push(record));
+    ASSERT_EQ(site->Answer(), EMG_ACCEPTED);
+    const std::unique_ptr<CSiteInfo> info = listener.GetSiteInfo(0);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->wPort, 8080);
+    EXPECT_EQ(info->wPassword, 1234);
+    EXPECT_EQ(osprane::ReadField(info->szAddress), "10.0.0.7");
+    EXPECT_EQ(osprane::ReadField(info->szSiteID), "S01");
+    EXPECT_EQ(osprane::ReadField(info->szSiteName), std::string(49, 'N'));
+    EXPECT_EQ(listener.GetSiteInfo(1), nullptr);
+    EXPECT_EQ(listener.GetSiteInfo(-1), nullptr);
+    EXPECT_EQ(listener.FindInSiteList(&record), -2);
+    listener.DestoryAllEventObject();
+    EXPECT_TRUE(listener.GetEmergencyLog().empty());
+}
+
+TEST_F(ListenerFixture, APortInUseCannotBeListenedOn) {
+    CEmergencyListener second;
+    EXPECT_EQ(second.Create(port), 102);
+}
+
+namespace {
+
+struct QuillaFixture : ListenerFixture {
+    CSiteAutoCheckInfoList sites;
+
+    void SetUp() override {
+        ListenerFixture::SetUp();
+        plat::Settings::SetDword(plat::Hive::LocalMachine, "software\\zer4", "ISQUILLA", 1);
+        for (const char* id : {"S01", "S02", "S02"}) {
+            CSiteAutoCheckInfo info{};
+            osprane::WriteField(info.SiteItem.SiteInfo.szSiteID, id);
+            for (int32_t& state : info.nCameraState)
+                state = 4;
+            info.tNotified = 5;
+            sites.push_back(info);
+        }
+        listener.SetSiteList(&sites);
+        listener.SetSiteList(nullptr); // keeps the list
+    }
+};
+
+} // namespace
+
+TEST_F(QuillaFixture, AVideoLossUpdatesTheFirstMatchingSite) {
+    auto site = Site();
+    ASSERT_TRUE(site->Push(Alarm(2, "S02", 4)));
+    EXPECT_EQ(site->Answer(), EMG_ACCEPTED);
+    ASSERT_EQ(owner.Count(WM_CHECK_SITE_DONE), 1u);
+    EXPECT_EQ(owner.messages.back().wParam, 1u);
+    const CSiteAutoCheckInfo& second = *std::next(sites.begin());
+    EXPECT_EQ(second.tOccurrence, 1700000000);
+    EXPECT_EQ(second.tNotified, 0);
+    EXPECT_EQ(second.nConnected, 1);
+    EXPECT_EQ(second.nCameraState[3], 2);
+    EXPECT_EQ(second.nCameraState[0], 1);
+    EXPECT_EQ(std::next(sites.begin(), 2)->tNotified, 5) << "only the first match";
+    EXPECT_EQ(list.rows.size(), 1u) << "this edition lists nothing";
+
+    // Other kinds are taken and dropped; an unknown site is refused but logged.
+    ASSERT_TRUE(site->Push(Alarm(1, "S01")));
+    EXPECT_EQ(site->Answer(), EMG_ACCEPTED);
+    ASSERT_TRUE(site->Push(Alarm(2, "S99")));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED);
+    ASSERT_EQ(listener.GetEmergencyLog().size(), 2u);
+    EXPECT_EQ(osprane::ReadField(listener.GetEmergencyLog()[0].record.szSiteID), "S99");
+}
