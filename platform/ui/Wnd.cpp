@@ -132,6 +132,19 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD st
     });
 }
 
+BOOL CWnd::AdoptWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style) {
+    return OnUiThread([&]() -> BOOL {
+        if (m_hWnd || !widget)
+            return FALSE;
+        ui::WindowData* d =
+            HandleTable::Register(this, widget, parent ? parent->m_hWnd : nullptr,
+                                  (style & WS_CHILD) ? static_cast<int>(id) : 0, style & ~WS_VISIBLE, 0);
+        m_hWnd = d->hwnd;
+        ui::EventBridge::Attach(d, widget);
+        return TRUE;
+    });
+}
+
 BOOL CWnd::SubclassWindow(HWND hwnd) {
     return OnUiThread([&]() -> BOOL {
         ui::WindowData* d = HandleTable::Data(hwnd);

@@ -151,6 +151,9 @@ protected:
     // class procedure on the window (see ui::ClassProc) once it has its handle (AttachClass).
     virtual QWidget* CreateWidget(QWidget* parentWidget, DWORD style, DWORD exStyle);
     virtual void AttachClass() {}
+    // Makes a window of a widget built elsewhere (a Qt dialog): it gets a handle, the parent and
+    // id, and its events reach this object. The widget goes with the window.
+    BOOL AdoptWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style);
     // Called after this object has taken over an existing window.
     virtual void PreSubclassWindow() {}
     // Called when the window is gone; an object that owns itself deletes itself here.
