@@ -159,17 +159,17 @@ void CVFTThreadTransClient::PacketFileUploadAllow() {
         __SendMsgParent(VFTMSG_CLOSED, 0, 0, nullptr, 1);
         return;
     }
-    const int block = ft::BlockSizeFor(GetServerVersion());
-    file.SetSendPacket(new BYTE[sizeof(ft::FT_DATA_BLOCK) + static_cast<size_t>(block)]);
+    m_nPacketBlock = ft::BlockSizeFor(GetServerVersion());
+    file.SetSendPacket(new BYTE[sizeof(ft::FT_DATA_BLOCK) + static_cast<size_t>(m_nPacketBlock)]);
     PacketFileUploadNextData();
 }
 
 void CVFTThreadTransClient::PacketFileUploadNextData() {
     CVTransFile& file = m_socket->GetTransferFile();
     BYTE* packet = file.GetSendPacket();
-    if (!file.IsOpenFile() || !packet)
+    if (!file.IsOpenFile() || !packet || m_nPacketBlock <= 0)
         return;
-    const int block = ft::BlockSizeFor(GetServerVersion());
+    const int block = m_nPacketBlock;
     ft::FT_DATA_BLOCK head{};
     head.header = {ft::kMarker, ft::kCmdData};
     head.offset = static_cast<uint32_t>(file.GetPosition());

@@ -47,5 +47,8 @@ private:
     mutable std::mutex m_versionLock;
     char m_serverVersion[40] = {};
     int32_t m_reserved = 0;
+    // Data bytes the upload's send packet holds room for: fixed when the packet is made, so a
+    // later login reply with another version cannot make a block outgrow it.
+    int m_nPacketBlock = 0;
     CVFTClientSocket* m_socket;
 };

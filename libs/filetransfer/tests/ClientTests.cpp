@@ -106,6 +106,31 @@ TEST(TransferClient, BlockSizeFollowsTheServerVersion) {
     }
 }
 
+TEST(TransferClient, BlocksKeepTheSizeTheUploadStartedWith) {
+    // A server that answers a second login with a newer version in the middle of an upload: the
+    // blocks keep the size of the send packet the upload was started with.
+    testing_support::TempStation station;
+    FakeServer server;
+    server.version = "1.003";
+    server.versionAfterAllow = "1.008";
+    Owner owner;
+    const uint32_t handle = owner.Login();
+    ASSERT_NE(handle, 0u);
+    owner.Upload(handle, station.WriteFile("s.bin", std::string(4097, 'v')));
+    std::optional<Notice> done;
+    for (int i = 0; i < 8 && !done; ++i) {
+        auto notice = owner.Next();
+        ASSERT_TRUE(notice);
+        if (notice->id != VFTMSG_LOGIN_ACCEPTED)
+            done = std::move(notice);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->id, VFTMSG_UPLOAD_DONE);
+    const auto commands = server.WaitCommands(3 + 5);
+    EXPECT_EQ(BlockLengths(commands), (std::vector<uint16_t>{1024, 1024, 1024, 1024, 1}));
+    EXPECT_EQ(commands.back().code, ft::kCmdEndOfFile);
+}
+
 TEST(TransferClient, OneByteFileGoesAsOneBlockOfThirteenBytes) {
     testing_support::TempStation station;
     FakeServer server;

@@ -33,6 +33,8 @@ public:
     uint32_t codecCount = 0;
     uint32_t totalMb = 1000;
     uint32_t freeMb = 400;
+    // When set, a second login reply with this version follows the upload's allowance.
+    std::string versionAfterAllow;
 
     FakeServer() {
         m_listener.Listen("127.0.0.1", 0);
@@ -128,6 +130,8 @@ private:
         }
         case ft::kCmdUpload:
             sender.Send(ft::EncodeHeader(ft::kRepUploadAllowed));
+            if (!versionAfterAllow.empty())
+                sender.Send(ft::EncodeLoginReply(true, versionAfterAllow));
             break;
         case ft::kCmdData:
             sender.Send(ft::EncodeDiskSpace(totalMb, freeMb));
