@@ -181,6 +181,9 @@ TEST(TransferClient, NoRequestGoesToAServerWithoutAVersion) {
     owner.Request(VFTMSG_DRIVE_LIST, handle);
     owner.Request(VFTMSG_DISCONNECT, handle); // ignored too: the connection stays
     EXPECT_NE(owner.GetClientSocket(handle), nullptr);
+    // Once the connection has ended at the server, everything the client sent has been read.
+    owner.RemoveAllClientSocket();
+    ASSERT_TRUE(server.WaitEnded(1));
     EXPECT_EQ(server.Codes(), std::vector<uint16_t>{21});
 }
 
@@ -279,11 +282,12 @@ TEST(TransferClient, SilentServerIsReportedClosedAfterEightySeconds) {
     server.WaitCommands(1); // the login went out; no answer comes
     EXPECT_FALSE(owner.Next(0));
     // 79 silent seconds close nothing. Then the clock moves on a second at a time until the close
-    // comes: late bookkeeping of the login may start the silence a little after the login itself.
+    // comes: the worker may read its starting time only after the jump (a thread started late on
+    // a loaded machine), so the loop allows a whole further watch period.
     plat::manual_clock::Advance(79000);
     EXPECT_FALSE(owner.Next(300));
     std::optional<Notice> closed;
-    for (int second = 0; second < 40 && !closed; ++second) {
+    for (int second = 0; second < 100 && !closed; ++second) {
         plat::manual_clock::Advance(1000);
         closed = owner.Next(200);
     }

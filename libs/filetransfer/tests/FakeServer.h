@@ -58,6 +58,11 @@ public:
         m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_commands.size() >= count; });
         return m_commands;
     }
+    // Waits until count connections have ended; everything their clients sent is recorded then.
+    bool WaitEnded(size_t count, uint32_t ms = 10000) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_ended >= count; });
+    }
     std::vector<uint16_t> Codes() {
         std::lock_guard guard(m_lock);
         std::vector<uint16_t> codes;
@@ -82,6 +87,9 @@ private:
                 m_socket = std::move(socket);
             }
             Serve();
+            std::lock_guard guard(m_lock);
+            ++m_ended;
+            m_changed.notify_all();
         }
     }
 
@@ -152,6 +160,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Command> m_commands;
+    size_t m_ended = 0; // connections served to their end
     plat::Thread m_thread;
 };
 
