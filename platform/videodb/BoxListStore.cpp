@@ -78,9 +78,14 @@ GUID BoxListStore::Site() const {
     return m_data.site;
 }
 
-long BoxListStore::SaveLocked() {
-    const long rc = SaveBoxList(ListPath(), m_data);
-    m_stamp = StampOf(ListPath());
+template <typename F> long BoxListStore::SaveChange(F change) {
+    BoxListData next = m_data;
+    change(next);
+    const long rc = SaveBoxList(ListPath(), next);
+    if (rc == VDB_OK) {
+        m_data = std::move(next);
+        m_stamp = StampOf(ListPath());
+    }
     return rc;
 }
 
@@ -140,9 +145,10 @@ long BoxListStore::SetItem(long position, const tagBOX_INFORMATION* entry) {
         return VDB_ERR_NOT_OPEN;
     if (!Valid(position))
         return VDB_ERR_NOT_FOUND;
-    m_data.entries[static_cast<size_t>(position - 1)] = *entry;
-    SortBoxEntries(m_data.entries);
-    return SaveLocked();
+    return SaveChange([&](BoxListData& list) {
+        list.entries[static_cast<size_t>(position - 1)] = *entry;
+        SortBoxEntries(list.entries);
+    });
 }
 
 long BoxListStore::Add(const tagBOX_INFORMATION* entry) {
@@ -153,9 +159,10 @@ long BoxListStore::Add(const tagBOX_INFORMATION* entry) {
         return VDB_ERR_NOT_OPEN;
     if (m_data.entries.size() >= kListMaxEntries)
         return VDB_ERR_LIST;
-    m_data.entries.push_back(*entry);
-    SortBoxEntries(m_data.entries);
-    return SaveLocked();
+    return SaveChange([&](BoxListData& list) {
+        list.entries.push_back(*entry);
+        SortBoxEntries(list.entries);
+    });
 }
 
 long BoxListStore::Find(long number, tagBOX_INFORMATION* entry, long* position) const {
@@ -208,8 +215,8 @@ long BoxListStore::Remove(long position, bool deleteBox) {
         if (!Valid(position))
             return VDB_ERR_NOT_FOUND;
         gone = m_data.entries[static_cast<size_t>(position - 1)];
-        m_data.entries.erase(m_data.entries.begin() + (position - 1));
-        const long rc = SaveLocked();
+        const long rc =
+            SaveChange([&](BoxListData& list) { list.entries.erase(list.entries.begin() + (position - 1)); });
         if (rc != VDB_OK)
             return rc;
         removed = m_removed;
@@ -229,11 +236,12 @@ long BoxListStore::ChangeNumber(long from, long to) {
     std::lock_guard lock(m_mutex);
     if (!m_bOpen)
         return VDB_ERR_NOT_OPEN;
-    for (auto& e : m_data.entries) {
-        if (e.lBoxOrder == from) {
-            e.lBoxOrder = static_cast<int32_t>(to);
-            SortBoxEntries(m_data.entries);
-            return SaveLocked();
+    for (size_t i = 0; i < m_data.entries.size(); ++i) {
+        if (m_data.entries[i].lBoxOrder == from) {
+            return SaveChange([&](BoxListData& list) {
+                list.entries[i].lBoxOrder = static_cast<int32_t>(to);
+                SortBoxEntries(list.entries);
+            });
         }
     }
     return VDB_ERR_NOT_FOUND;
@@ -253,8 +261,7 @@ long BoxListStore::SetTotalWritten(long count) {
     std::lock_guard lock(m_mutex);
     if (!m_bOpen)
         return VDB_ERR_NOT_OPEN;
-    m_data.totalWritten = static_cast<int32_t>(count);
-    return SaveLocked();
+    return SaveChange([&](BoxListData& list) { list.totalWritten = static_cast<int32_t>(count); });
 }
 
 int BoxListStore::IsBoxWriting(long number) const {

@@ -53,7 +53,9 @@ public:
     long Refresh();
 
 private:
-    long SaveLocked();
+    // Applies change to a copy of the list and keeps the copy only when it has been saved, so a
+    // failed save leaves memory as the disk has it.
+    template <typename F> long SaveChange(F change);
     std::string ListPath() const { return JoinPath(m_folder, "Box.lst"); }
     bool Valid(long position) const {
         return position >= 1 && position <= static_cast<long>(m_data.entries.size());

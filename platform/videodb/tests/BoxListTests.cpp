@@ -170,3 +170,59 @@ TEST(BoxList, DamagedListsAreRefused) {
     ASSERT_EQ(list.Open(nullptr, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), 0);
     EXPECT_EQ(list.AddBox(&escape), VDB_ERR_BAD_ARGUMENT);
 }
+
+// A change whose save fails is not kept: the list in memory stays as the disk has it, and a later
+// save does not write the refused change after all.
+TEST(BoxList, AChangeThatCannotBeSavedIsNotKept) {
+    struct Case {
+        const char* name;
+        long (*change)(CConstitutionData2&);
+    };
+    const Case cases[] = {
+        {"add",
+         [](CConstitutionData2& l) {
+             auto e = Entry(3, "00000003");
+             return l.AddBox(&e);
+         }},
+        {"set item",
+         [](CConstitutionData2& l) {
+             auto e = Entry(7, "00000001");
+             return l.SetItem(1, &e);
+         }},
+        {"remove", [](CConstitutionData2& l) { return l.RemoveItem(1, 1); }},
+        {"change number", [](CConstitutionData2& l) { return l.ChangeBoxID(2, 9); }},
+        {"total written", [](CConstitutionData2& l) { return l.SetTotalWritedBoxCount(7); }},
+    };
+    for (const auto& c : cases) {
+        Station station;
+        CSIhBoxFileIndex index;
+        CSIhBoxFileFrame frame;
+        ASSERT_EQ(
+            CBoxManagerBase2::CreateBox(Station::Box(1).c_str(), &kSite, 1, 8192, 16384, &index, &frame), 0);
+        CConstitutionData2 list;
+        ASSERT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0), 0);
+        for (int n : {1, 2}) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "%08d", n);
+            auto e = Entry(n, name);
+            ASSERT_EQ(list.AddBox(&e), 0) << c.name;
+        }
+        ASSERT_EQ(list.SetTotalWritedBoxCount(2), 0) << c.name;
+        // A folder where the list's temporary file goes makes every save fail.
+        const auto blocker = Station::Local(Station::Folder() + "\\Box.lst.tmp");
+        ASSERT_TRUE(std::filesystem::create_directory(blocker)) << c.name;
+        EXPECT_EQ(c.change(list), VDB_ERR_LIST) << c.name;
+        EXPECT_EQ(Numbers(list), (std::vector<int>{1, 2})) << c.name;
+        long total = 0;
+        ASSERT_EQ(list.GetTotalWritedBoxCount(&total), 0) << c.name;
+        EXPECT_EQ(total, 2) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(Station::Local(Station::Box(1) + ".box"))) << c.name;
+
+        std::filesystem::remove(blocker);
+        ASSERT_EQ(list.SetTotalWritedBoxCount(2), 0) << c.name;
+        CConstitutionData2 again;
+        ASSERT_EQ(again.Open(nullptr, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), 0)
+            << c.name;
+        EXPECT_EQ(Numbers(again), (std::vector<int>{1, 2})) << c.name;
+    }
+}
