@@ -54,7 +54,8 @@ void CTimeIndexQueue::Start(long kind, int32_t boxId, const CSIBoxIndex* header,
 }
 
 unsigned CTimeIndexQueue::Update(int32_t boxId, const CSIBoxIndex* header, const char* drive) {
-    if (!header)
+    // A frame without a time (day 0) belongs to no minute.
+    if (!header || header->FrameID.GetTotalDay() == 0)
         return 0;
     unsigned mask = 0;
     CVTime minute = header->GetFrameTime();

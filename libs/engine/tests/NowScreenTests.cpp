@@ -3,6 +3,7 @@
 #include "libs/engine/ControllerNowScreenWrite2.h"
 #include "libs/engine/WriteCodes.h"
 #include "libs/engine/tests/WritePathSupport.h"
+#include "platform/videodb/VdbCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,32 @@ TEST_F(NowScreenController, AfterDestroyFramesStayTheCallers) {
     EXPECT_NE(frame->GetIndex(), nullptr); // not released: still the caller's
     EXPECT_EQ(writer.Create(nullptr, const_cast<GUID*>(&kSite), kIndex, kData, 10, nullptr),
               WR_ERR_BAD_ARGUMENT);
+}
+
+// Frames from a site are checked before they reach the store: a frame naming no camera is kept
+// but indexed for none, and one that claims more bytes than any box holds is refused without
+// emptying a box for it.
+TEST_F(NowScreenController, FramesFromASiteCannotHarmTheStore) {
+    CControllerNowScreenWrite2 writer;
+    ASSERT_EQ(writer.Create(NowFolder().c_str(), const_cast<GUID*>(&kSite), kIndex, kData, 10, nullptr), 0);
+    ASSERT_EQ(writer.SetFrame(Frame(base, 1, 500).get(), 0), 0);
+    ASSERT_EQ(writer.SetFrame(Frame(base + 100, 200, 500).get(), 0), 0);
+    auto huge = Frame(base + 200, 1, 500);
+    huge->GetIndex()->dwDataLen = 0x7FFFFF00; // more than the frame holds, or any box
+    EXPECT_EQ(writer.SetFrame(huge.get(), 0), VDB_ERR_BOX_DATA_FULL);
+    auto noTime = Frame(CVTime(), 2, 500);
+    EXPECT_EQ(writer.SetFrame(noTime.get(), 0), 0);
+    ASSERT_EQ(writer.SetFrame(Frame(base + 6000, 1, 500).get(), 0), 0);
+    writer.Destroy();
+
+    const auto frames = ReadStore(NowFolder());
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[1].Camera(), 200);
+    EXPECT_EQ(frames.front().box, frames.back().box); // no box was given up
+    auto index = OpenIndex(NowFolder());
+    CSITimeIndex r;
+    CVTime t = base;
+    ASSERT_EQ(index->Search(t, &r, 1, 0), 0);
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(r.dwCamera[c], c == 1 ? 2u : 0u) << c;
 }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,12 @@
 namespace write_test {
 
 inline const GUID kSite{0x51733, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+inline std::string BoxName(int number) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "%08d", number);
+    return name;
+}
 
 inline std::string StoreFolder() {
     return "C:\\VDB\\" + CVUtil::SUIDToString(&kSite);
@@ -47,7 +54,7 @@ inline std::vector<BYTE> Picture(int w, int h, int t) {
         for (int x = 0; x < w; ++x) {
             BYTE* px = &p[(static_cast<size_t>(y) * w + x) * 2];
             const bool block = x >= bx && x < bx + 16 && y >= h / 3 && y < h / 3 + 16;
-            px[0] = static_cast<BYTE>(block ? 220 : 40 + (x + y + t) % 120);
+            px[0] = static_cast<BYTE>(block ? 220 : 40 + (x + y) * 120 / (w + h));
             px[1] = static_cast<BYTE>(x % 2 ? 150 : 110);
         }
     return p;
