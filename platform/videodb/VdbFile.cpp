@@ -131,9 +131,15 @@ bool VdbFile::Reserve(uint64_t size) {
     if (Size() >= size)
         return true;
     // posix_fallocate claims the room; on a file system without it the file is only extended.
-    const int rc = ::posix_fallocate(m_fd, 0, static_cast<off_t>(size));
+    // A disk without the room is a failure: a box that cannot be filled is never made.
+    int rc;
+    do {
+        rc = ::posix_fallocate(m_fd, 0, static_cast<off_t>(size));
+    } while (rc == EINTR);
     if (rc == 0)
         return true;
+    if (rc != EINVAL && rc != EOPNOTSUPP)
+        return false;
     return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0;
 }
 
