@@ -8,8 +8,26 @@ namespace plat::audio {
 WaveOut::WaveOut(std::unique_ptr<AudioSink> sink) : m_sink(sink ? std::move(sink) : CreateSystemSink()) {}
 
 WaveOut::~WaveOut() {
+    // The service thread ends first, so no callback runs on it once the owner is going away.
+    m_thread.RequestExit();
+    m_wake.Set();
+    m_thread.Join();
     Reset();
-    Close();
+    // A callback may have written its block again during Reset: the output closes all the same,
+    // and such blocks come back once more with nothing left to take them.
+    std::vector<WaveBlock*> left;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_open)
+            return;
+        for (Entry& e : m_queue)
+            left.push_back(e.block);
+        m_queue.clear();
+        m_open = false;
+        m_sink->Close();
+        m_decoder.Close();
+    }
+    Return(left);
 }
 
 uint32_t WaveOut::Open(const WaveFormat& format, DoneCallback done, bool serviceThread) {

@@ -43,6 +43,7 @@ public:
 
     // Over the sink given (null: the system's sound output).
     explicit WaveOut(std::unique_ptr<AudioSink> sink = nullptr);
+    // Ends the service thread, returns every queued block and closes the device.
     ~WaveOut();
     WaveOut(const WaveOut&) = delete;
     WaveOut& operator=(const WaveOut&) = delete;

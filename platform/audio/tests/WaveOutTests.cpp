@@ -11,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -233,6 +234,38 @@ TEST(WaveOutputThread, ServiceThreadReturnsBlocks) {
         plat::manual_clock::Advance(100);
     EXPECT_TRUE(b.flags & kBlockDone);
     EXPECT_EQ(out.Close(), kWaveOk);
+}
+
+// An owner that streams writes each block again as it comes back. When the output goes away it
+// still ends its thread, closes, and leaves every block its owner's: none stays queued.
+TEST(WaveOutputEnd, StreamingBlocksAreAllReturnedWhenTheOutputGoes) {
+    for (const bool thread : {false, true}) {
+        ManualClock clock;
+        std::vector<uint8_t> silence(3 * 65, 0);
+        WaveBlock blocks[3];
+        for (int i = 0; i < 3; ++i)
+            blocks[i] = WaveBlock{silence.data() + 65 * i, 65, static_cast<uintptr_t>(i), 0};
+        std::atomic<int> returns{0};
+        {
+            WaveOut out(std::make_unique<NullAudioSink>());
+            WaveOut* self = &out;
+            ASSERT_EQ(out.Open(
+                          Gsm(),
+                          [&returns, self](WaveBlock* b) {
+                              ++returns;
+                              self->Write(b);
+                          },
+                          thread),
+                      kWaveOk);
+            for (auto& b : blocks)
+                ASSERT_EQ(out.Write(&b), kWaveOk) << thread;
+        }
+        for (const auto& b : blocks) {
+            EXPECT_TRUE(b.flags & kBlockDone) << thread << " " << b.user;
+            EXPECT_FALSE(b.flags & kBlockQueued) << thread << " " << b.user;
+        }
+        EXPECT_GE(returns.load(), 3) << thread;
+    }
 }
 
 TEST(SystemSink, NullSinkOnRequest) {
