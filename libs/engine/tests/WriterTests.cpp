@@ -248,6 +248,7 @@ TEST_F(StoreWriter, OldRecordsGoAfterTheRemoveTime) {
             Station::SetNow(base);
             ASSERT_EQ(writer.PutFrame(Frame(ten, 0, 100).get()), 0);
             ASSERT_EQ(writer.PutFrame(Frame(ten + 2999, 0, 100).get()), 0);
+            ASSERT_EQ(writer.PutFrame(Frame(ten + 32 * 6000, 0, 100).get()), 0);
             ASSERT_EQ(writer.PutFrame(Frame(base, 0, 100).get()), 0);
             Station::SetNow(base + 6000);
             ASSERT_EQ(writer.PutFrame(Frame(base + 6000, 0, 100).get()), 0);
@@ -256,6 +257,10 @@ TEST_F(StoreWriter, OldRecordsGoAfterTheRemoveTime) {
         CSITimeIndex r;
         CVTime t = ten;
         EXPECT_EQ(index->Search(t, &r, 0, 0), minutes ? VDB_ERR_NONE : 0);
+        // At 12:01 the records up to 10:31 go; 10:32 stays.
+        t = ten + 32 * 6000;
+        ASSERT_EQ(index->Search(t, &r, 0, 0), 0);
+        EXPECT_EQ(r.GetFrameTime(), ten + 32 * 6000);
         t = base + 6000;
         ASSERT_EQ(index->Search(t, &r, 0, 0), 0);
         EXPECT_EQ(r.GetFrameTime(), base + 6000);
