@@ -31,6 +31,20 @@ void OnClick(void* user, unsigned flags, BehindPoint point) {
     c->called.Set();
 }
 
+// Waits until count calls have been noted in all. The called event resets itself, so two calls
+// close together may set it only once: the count, not the number of wake-ups, tells.
+bool WaitCalls(Clicks& c, size_t count) {
+    for (uint32_t waited = 0; waited < kBound; waited += 10) {
+        {
+            std::lock_guard guard(c.lock);
+            if (c.flags.size() >= count)
+                return true;
+        }
+        c.called.Wait(10);
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(BehindSearch, NothingWithoutAWorker) {
@@ -47,19 +61,18 @@ TEST(BehindSearch, NothingWithoutAWorker) {
 
 // Two requests posted while the worker is busy give one more call, with the newer values.
 TEST(BehindSearch, NewestRequestWins) {
+    Clicks clicks; // outlives the worker, which is joined first
     CThreadBehindSearch worker;
     ASSERT_TRUE(worker.CreateThread());
     EXPECT_TRUE(worker.CreateThread()); // a second call keeps the worker
     EXPECT_NE(worker.GetIDThread(), 0u);
-    Clicks clicks;
     clicks.release.Reset();
     ASSERT_TRUE(worker.behindClick(OnClick, &clicks, 1, {10, 20}));
     ASSERT_EQ(clicks.entered.Wait(kBound), plat::kWaitObject0);
     ASSERT_TRUE(worker.behindClick(OnClick, &clicks, 2, {30, 40}));
     ASSERT_TRUE(worker.behindClick(OnClick, &clicks, 3, {50, 60}));
     clicks.release.Set();
-    ASSERT_EQ(clicks.called.Wait(kBound), plat::kWaitObject0);
-    ASSERT_EQ(clicks.called.Wait(kBound), plat::kWaitObject0);
+    ASSERT_TRUE(WaitCalls(clicks, 2));
     worker.DestroyThread(); // any further call would have run before the stop was seen
     std::lock_guard guard(clicks.lock);
     ASSERT_EQ(clicks.flags, std::vector<unsigned>({1, 3}));
@@ -69,13 +82,13 @@ TEST(BehindSearch, NewestRequestWins) {
 
 // Stopping lets a callback in progress finish and joins the worker; it can be made again.
 TEST(BehindSearch, DestroyWaitsForTheCallbackAndJoins) {
+    Clicks clicks; // outlives the worker, which is joined first
     CThreadBehindSearch worker;
     ASSERT_TRUE(worker.CreateThread());
     EXPECT_EQ(worker.SetThreadPriority(-1), 1);
     EXPECT_EQ(worker.GetThreadPriority(), -1);
     EXPECT_EQ(worker.SetThreadPriority(128), 0);
     EXPECT_EQ(worker.SuspendThread(), CThreadBehindSearch::kSuspendFailed);
-    Clicks clicks;
     clicks.release.Reset();
     ASSERT_TRUE(worker.behindClick(OnClick, &clicks, 7, {0, 0}));
     ASSERT_EQ(clicks.entered.Wait(kBound), plat::kWaitObject0);
@@ -94,5 +107,7 @@ TEST(BehindSearch, DestroyWaitsForTheCallbackAndJoins) {
     }
     ASSERT_TRUE(worker.CreateThread());
     ASSERT_TRUE(worker.behindClick(OnClick, &clicks, 8, {0, 0}));
-    ASSERT_EQ(clicks.called.Wait(kBound), plat::kWaitObject0);
+    ASSERT_TRUE(WaitCalls(clicks, 2));
+    std::lock_guard guard(clicks.lock);
+    EXPECT_EQ(clicks.flags, std::vector<unsigned>({7, 8}));
 }
