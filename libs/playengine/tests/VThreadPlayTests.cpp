@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -126,10 +127,16 @@ public:
 
     std::mutex lock;
     std::vector<int> stops;
+    // Steps run, by status.
+    int Ran(int status) {
+        std::lock_guard guard(lock);
+        return ran[status];
+    }
+
     int ran[10] = {};
-    long result = 0;         // what each move step reports
-    int waitForStops = 0;    // a move step waits like a reader for this many SearchStop(1)
-    int* finished = nullptr; // counts the move steps that have returned
+    std::atomic<long> result{0};          // what each move step reports (set while the loop runs)
+    int waitForStops = 0;                 // a move step waits like a reader for this many SearchStop(1)
+    std::atomic<int>* finished = nullptr; // counts the move steps that have returned
     int stopRequests = 0;
     int audioStops = 0;
     plat::Event wake{false};
@@ -154,10 +161,11 @@ private:
         }
         CVTime t(739000, 100);
         ReportPlayTime(t, 0);
-        CheckPlayReturnValue(result);
+        const long reported = result.load();
+        CheckPlayReturnValue(reported);
         if (finished)
             ++*finished;
-        return result;
+        return reported;
     }
     long Idle(int status) {
         {
@@ -338,7 +346,7 @@ TEST(PlayThread, LoopRunsTheRequestedSteps) {
     ASSERT_TRUE(play.WaitSteps(PLAY_FORWARD, 3));
     EXPECT_EQ(play.GetPrevPlayStatus(), PLAY_FORWARD);
     play.result = PLAY_RESULT_END;
-    const int before = play.ran[PLAY_STOPPED];
+    const int before = play.Ran(PLAY_STOPPED);
     ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, before + 1));
     EXPECT_EQ(play.GetCurrPlayStatus(), PLAY_STOPPED);
     EXPECT_EQ(play.GetPrevPlayStatus(), PLAY_FORWARD);
@@ -366,7 +374,7 @@ TEST(PlayThread, SearchDisplayEndsInPause) {
 // Deleting a thread whose step still waits in its reader (as after an Exit that timed out)
 // ends and joins the loop first; the step needs the stop asked more than once to notice.
 TEST(PlayThread, DeleteEndsAndJoinsTheLoopFirst) {
-    int finished = 0;
+    std::atomic<int> finished{0};
     auto play = std::make_unique<ScriptedPlay>();
     play->SetReader(true);
     play->waitForStops = 3;
@@ -374,7 +382,7 @@ TEST(PlayThread, DeleteEndsAndJoinsTheLoopFirst) {
     ASSERT_TRUE(play->CreateVThread());
     play->SetPlayStatus(PLAY_FORWARD);
     ASSERT_TRUE(play->WaitSteps(PLAY_FORWARD, 1));
-    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(finished.load(), 0);
     play.reset(); // the step still waits on the object: the sanitizer would see any use after free
-    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(finished.load(), 1);
 }
