@@ -24,8 +24,9 @@ bool ValidCamera(int camera) {
     return camera >= 0 && camera < MD_CAMERA_COUNT;
 }
 
+// An edge moved from a side of from pixels to one of to pixels, kept on the new picture.
 LONG Scale(LONG value, int from, int to) {
-    return static_cast<LONG>(static_cast<int64_t>(value) * to / from);
+    return static_cast<LONG>(std::clamp<int64_t>(static_cast<int64_t>(value) * to / from, 0, to));
 }
 
 LONG Clamp(LONG value, int limit) {
@@ -55,10 +56,14 @@ BOOL CMotionDetectionInfoEx::Read(const char* path) {
     // Never more than one byte past a record: a longer file is refused without reading it whole.
     while (bytes.size() <= sizeof(MDSetupEx) && in.read(chunk, sizeof(chunk)).gcount() > 0)
         bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-    if (bytes.size() != sizeof(MDSetupEx))
+    return Load(bytes.data(), bytes.size());
+}
+
+BOOL CMotionDetectionInfoEx::Load(const void* bytes, size_t size) {
+    if (!bytes || size != sizeof(MDSetupEx))
         return FALSE;
     MDSetupEx setup;
-    std::memcpy(&setup, bytes.data(), sizeof(setup));
+    std::memcpy(&setup, bytes, sizeof(setup));
     for (int c = 0; c < MD_CAMERA_COUNT; ++c)
         if (!IsSetupSize(setup.nWidth[c], setup.nHeight[c]))
             return FALSE;

@@ -42,6 +42,8 @@ public:
     // holds exactly one record whose sizes are 0 or within 1..4096 (widths even); the object is
     // left as it was otherwise.
     BOOL Read(const char* path);
+    // The same taking of a record from bytes in memory: exactly one record, sizes as above.
+    BOOL Load(const void* bytes, size_t size);
     // Writes the record as the file, replacing it whole. TRUE when written.
     BOOL Write(const char* path);
     // Copies a whole record.
