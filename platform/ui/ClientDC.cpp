@@ -1,6 +1,7 @@
 #include "platform/ui/ClientDC.h"
 
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/OverlayWidget.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
@@ -11,7 +12,10 @@ CClientDC::CClientDC(CWnd* wnd) {
     ui::WindowData* d = (wnd && ui::IsUiThread()) ? ui::HandleTable::Data(wnd->m_hWnd) : nullptr;
     if (ui::OverlayWidget* overlay = ui::OverlayWidget::For(d)) {
         m_overlay = overlay;
-        BeginPainter(new QPainter(&overlay->Image()), true);
+        // Client coordinates start below the band of a menu bar.
+        auto* painter = new QPainter(&overlay->Image());
+        painter->translate(0, ui::MenuBand(d->widget.data()));
+        BeginPainter(painter, true);
         return;
     }
     m_scratch = new QImage(1, 1, QImage::Format_RGB32);

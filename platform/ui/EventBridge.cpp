@@ -5,6 +5,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/OverlayWidget.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndWidget.h"
@@ -198,7 +199,8 @@ bool EventBridge::ReleaseCapture() {
 QPoint EventBridge::ClientOrigin(const QWidget* widget) {
     if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget))
         return area->contentsRect().topLeft();
-    return {0, 0};
+    // A window's menu bar lies above its client area.
+    return {0, MenuBand(widget)};
 }
 
 UINT EventBridge::VirtualKey(int qtKey) {
@@ -280,8 +282,11 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
             d->erasePending = true;
             if (d->overlay)
                 d->overlay->setGeometry(QRect(QPoint(0, 0), size));
+            // The size of the client area: without the band of a menu bar.
+            const int band = MenuBand(d->widget.data());
             Deliver(hwnd, WM_SIZE, SIZE_RESTORED,
-                    MAKELPARAM(static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height())));
+                    MAKELPARAM(static_cast<unsigned>(size.width()),
+                               static_cast<unsigned>(std::max(0, size.height() - band))));
         }
         return false;
     case QEvent::Move:
@@ -409,6 +414,7 @@ bool EventBridge::Paint(WindowData* d, QObject* target, QEvent* event) {
         d->erasePending = false;
         QPainter painter(d->widget.data());
         painter.setClipRegion(pe->region());
+        painter.translate(0, MenuBand(d->widget.data()));
         CDC dc(&painter);
         Deliver(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
     }

@@ -58,6 +58,12 @@ inline constexpr UINT BST_CHECKED = 1;
 inline constexpr UINT BST_INDETERMINATE = 2;
 inline constexpr UINT BST_PUSHED = 4;
 
+// WM_SYSCOMMAND commands of the system menu (wparam; the low four bits are the system's own).
+inline constexpr UINT SC_MINIMIZE = 0xF020;
+inline constexpr UINT SC_MAXIMIZE = 0xF030;
+inline constexpr UINT SC_CLOSE = 0xF060;
+inline constexpr UINT SC_RESTORE = 0xF120;
+
 // Mouse-message key flags (wparam).
 inline constexpr UINT MK_LBUTTON = 0x0001;
 inline constexpr UINT MK_RBUTTON = 0x0002;

@@ -1,6 +1,7 @@
 #include "platform/ui/PaintDC.h"
 
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 
 #include <QPainter>
@@ -8,9 +9,13 @@
 CPaintDC::CPaintDC(CWnd* wnd) {
     ui::WindowData* d = wnd ? ui::HandleTable::Data(wnd->m_hWnd) : nullptr;
     if (d && d->inPaint && d->widget) {
-        BeginPainter(new QPainter(d->widget.data()), true);
-        m_ps.rcPaint = CRect(d->paintRect.left(), d->paintRect.top(), d->paintRect.right() + 1,
-                             d->paintRect.bottom() + 1);
+        // Client coordinates start below the band of a menu bar.
+        const int band = ui::MenuBand(d->widget.data());
+        auto* painter = new QPainter(d->widget.data());
+        painter->translate(0, band);
+        BeginPainter(painter, true);
+        m_ps.rcPaint = CRect(d->paintRect.left(), d->paintRect.top() - band, d->paintRect.right() + 1,
+                             d->paintRect.bottom() + 1 - band);
         return;
     }
     m_scratch = new QImage(1, 1, QImage::Format_RGB32);
