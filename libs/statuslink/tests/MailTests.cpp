@@ -1,0 +1,263 @@
+// Error reports through the test mail server: the exact dialogue, AUTH LOGIN, STARTTLS, the
+// header and body, every way the server can say no, cancelling, and mail over a dial-up provider.
+#include "libs/statuslink/EmailReport.h"
+#include "libs/statuslink/FixedText.h"
+#include "libs/statuslink/LinkMessages.h"
+#include "libs/statuslink/LinkSettings.h"
+#include "libs/statuslink/MailMessage.h"
+#include "libs/statuslink/Smtp.h"
+#include "libs/statuslink/tests/DialSupport.h"
+#include "testing/NoticeRecorder.h"
+#include "testing/smtpsink/SmtpSink.h"
+
+#include <unistd.h>
+
+using namespace osprane;
+using namespace statuslink_test;
+using testing_support::SmtpScript;
+using testing_support::SmtpSink;
+
+namespace {
+
+std::string HostName() {
+    char name[81] = "";
+    gethostname(name, 80);
+    return name;
+}
+
+tagSetupForQuillaComm MailSettings(bool auth) {
+    tagSetupForQuillaComm settings{};
+    WriteField(settings.szMailServer, "127.0.0.1");
+    WriteField(settings.szReportMail, "Boss <boss@ex.com>;duty@example.com");
+    WriteField(settings.szAdminMail, "station@example.com");
+    settings.nSmtpAuth = auth ? 1 : 0;
+    WriteField(settings.szMailUser, "Guest");
+    WriteField(settings.szMailPassword, "9157");
+    return settings;
+}
+
+struct MailFixture : ::testing::Test {
+    testing_support::TempStation station;
+    ScopedTimeZone zone{"UTC"};
+    ScopedClock clock{1700000000};
+    testing_support::NoticeRecorder notices;
+    std::unique_ptr<SmtpSink> sink;
+    tagSetupForQuillaComm settings = MailSettings(true);
+    CEmailReport report;
+
+    void UseSink(SmtpScript script = {}) {
+        sink = std::make_unique<SmtpSink>(std::move(script));
+        ASSERT_NE(sink->Port(), 0);
+        plat::Settings::SetDword(plat::Hive::LocalMachine, kLinkSettingsKey,
+                                 CEmailReport::kMailServerPortValue, sink->Port());
+        report.SetConfigure(&settings);
+    }
+    testing_support::SmtpSession OnlySession() {
+        EXPECT_TRUE(sink->WaitSessions(1));
+        const std::vector<testing_support::SmtpSession> sessions = sink->Sessions();
+        EXPECT_EQ(sessions.size(), 1u);
+        return sessions.empty() ? testing_support::SmtpSession{} : sessions[0];
+    }
+    std::string Trace() const {
+        return testing_support::TempStation::ReadFile(station.Root() / "Logs" / "VTrace.txt");
+    }
+};
+
+const char* const kExpectedData = "Date: Tue, 14 Nov 23 22:13:20 UTC\r\n"
+                                  "From: station@example.com\r\n"
+                                  "To: Boss <boss@ex.com>,<duty@example.com>\r\n"
+                                  "Subject: S01[Lobby] error reported\r\n"
+                                  "X-Mailer: CSMTP class for MFC\r\n"
+                                  "\r\n"
+                                  "Site : S01\r\n..\r\nCamera 3 Video loss\r\n"
+                                  "\r\n";
+
+} // namespace
+
+TEST_F(MailFixture, AReportGoesOutWithTheExactDialogue) {
+    UseSink();
+    ASSERT_EQ(report.SendEmail("S01[Lobby] error reported", "Site : S01\r\n.\r\nCamera 3 Video loss"), 1);
+    const testing_support::SmtpSession session = OnlySession();
+    const std::vector<std::string> expected{"EHLO " + HostName(),
+                                            "AUTH LOGIN",
+                                            "R3Vlc3Q=",
+                                            "OTE1Nw==",
+                                            "MAIL From: <station@example.com>",
+                                            "RCPT TO: <boss@ex.com>",
+                                            "RCPT TO: <duty@example.com>",
+                                            "DATA",
+                                            "QUIT"};
+    EXPECT_EQ(session.commands, expected);
+    EXPECT_EQ(session.authUser, "Guest");
+    EXPECT_EQ(session.authPassword, "9157");
+    EXPECT_FALSE(session.tls);
+    EXPECT_EQ(session.data, kExpectedData);
+    EXPECT_TRUE(notices.Notices().empty());
+    // The log says the account went out unencrypted, and never shows it.
+    const std::string trace = Trace();
+    EXPECT_NE(trace.find("offers no STARTTLS"), std::string::npos);
+    EXPECT_EQ(trace.find("9157"), std::string::npos);
+    EXPECT_EQ(trace.find("OTE1Nw=="), std::string::npos);
+}
+
+TEST_F(MailFixture, AServerThatOffersStartTlsGetsTheAccountEncrypted) {
+    UseSink({.offerStartTls = true});
+    ASSERT_EQ(report.SendEmail("S01[Lobby] error reported", "Site : S01\r\n.\r\nCamera 3 Video loss"), 1);
+    const testing_support::SmtpSession session = OnlySession();
+    ASSERT_GE(session.commands.size(), 4u);
+    EXPECT_EQ(session.commands[0], "EHLO " + HostName());
+    EXPECT_EQ(session.commands[1], "STARTTLS");
+    EXPECT_EQ(session.commands[2], "EHLO " + HostName());
+    EXPECT_EQ(session.commands[3], "AUTH LOGIN");
+    EXPECT_TRUE(session.tls);
+    EXPECT_TRUE(session.authOverTls);
+    EXPECT_EQ(session.authPassword, "9157");
+    EXPECT_EQ(session.data, kExpectedData);
+    EXPECT_NE(Trace().find("could not be verified"), std::string::npos) << "the test's own certificate";
+}
+
+TEST_F(MailFixture, AServerWithoutEhloIsGreetedWithHeloAndRepliesCutInPiecesAreRead) {
+    settings.nSmtpAuth = 0;
+    UseSink({.knowsEhlo = false, .splitReplies = true});
+    ASSERT_EQ(report.SendEmail("S01[Lobby] error reported", "Site : S01\r\n.\r\nCamera 3 Video loss"), 1);
+    const testing_support::SmtpSession session = OnlySession();
+    ASSERT_GE(session.commands.size(), 3u);
+    EXPECT_EQ(session.commands[0], "EHLO " + HostName());
+    EXPECT_EQ(session.commands[1], "HELO " + HostName());
+    EXPECT_EQ(session.commands[2], "MAIL From: <station@example.com>");
+    EXPECT_EQ(session.data, kExpectedData);
+}
+
+TEST_F(MailFixture, EachRefusalOfTheServerIsItsLastError) {
+    struct Case {
+        const char* name;
+        SmtpScript script;
+        const char* lastError;
+    };
+    const Case cases[] = {
+        {"greeting", {.greeting = "421 busy"}, "Server didn't respond."},
+        {"helo", {.knowsEhlo = false, .heloReply = "500 no"}, "500:server error"},
+        {"auth", {.authReply = "502 not here"}, "502:Not support to Authentication"},
+        {"password", {.authFinal = "535 wrong"}, "535:Auth failed.."},
+        {"sender", {.mailReply = "550 no such sender"}, "550:server error"},
+        {"data", {.dataReply = "554 no"}, "554:server not ready for data"},
+        {"end of data", {.endReply = "552 too big"}, "552:server error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink caseSink(c.script);
+        CSMTP smtp("127.0.0.1", caseSink.Port());
+        smtp.SetAuthMode(1);
+        CMailMessage message;
+        message.m_sFrom = "station@example.com";
+        message.AddRecipient("chief@example.com");
+        message.m_sAuthUser = "R3Vlc3Q=";
+        message.m_sAuthPassword = "OTE1Nw==";
+        message.m_sBody = "body";
+        if (smtp.Connect()) {
+            EXPECT_EQ(smtp.SendMessageA(&message), 0);
+        }
+        EXPECT_EQ(smtp.GetLastError(), c.lastError);
+    }
+}
+
+TEST_F(MailFixture, TheUserIsToldWhenTheServerCannotBeReachedOrRefusesTheMail) {
+    UseSink({.greeting = "421 busy"});
+    EXPECT_EQ(report.SendEmail("subject", "body"), 0);
+    ASSERT_EQ(notices.Errors(), std::vector<std::string>{"연결실패"});
+
+    UseSink({.mailReply = "550 no"});
+    EXPECT_EQ(report.SendEmail("subject", "body"), 0);
+    EXPECT_EQ(notices.Errors().back(), "메일 전송 실패.");
+    EXPECT_TRUE(sink->WaitSessions(1));
+    EXPECT_EQ(sink->Sessions()[0].commands.back(), "QUIT") << "the dialogue still ends";
+
+    UseSink({.quitReply = "500 what"});
+    EXPECT_EQ(report.SendEmail("subject", "body"), 0) << "the mail went out but QUIT was not answered";
+    EXPECT_EQ(notices.Errors().size(), 2u);
+}
+
+TEST_F(MailFixture, SettingsThatCannotMakeAMailSendNothing) {
+    UseSink();
+    const auto tryWith = [&](const std::function<void(tagSetupForQuillaComm&)>& change) {
+        tagSetupForQuillaComm changed = MailSettings(true);
+        change(changed);
+        CEmailReport other;
+        other.SetConfigure(&changed);
+        return other.SendEmail("subject", "body");
+    };
+    EXPECT_EQ(tryWith([](auto& s) { WriteField(s.szReportMail, "a@b"); }), 0);
+    EXPECT_EQ(tryWith([](auto& s) { WriteField(s.szMailServer, "abc"); }), 0);
+    EXPECT_EQ(tryWith([](auto& s) { WriteField(s.szMailUser, "ab"); }), 0);
+    EXPECT_EQ(tryWith([](auto& s) { WriteField(s.szMailPassword, ""); }), 0);
+    EXPECT_EQ(tryWith([](auto& s) {
+                  s.nModemMailing = 1;
+                  WriteField(s.szProviderPhone, "12");
+                  WriteField(s.szProviderUser, "user");
+                  WriteField(s.szProviderPassword, "pw");
+              }),
+              0);
+    CEmailReport unset;
+    EXPECT_EQ(unset.SendEmail("subject", "body"), 0);
+    EXPECT_FALSE(sink->WaitSessions(1, 200));
+    EXPECT_TRUE(notices.Notices().empty());
+}
+
+TEST_F(MailFixture, ATrailingSemicolonGivesAnEmptyRecipientAndTheMailGoesOn) {
+    WriteField(settings.szReportMail, "chief@example.com;");
+    UseSink({.rcptReply = "501 bad address"});
+    ASSERT_EQ(report.SendEmail("subject", "body"), 1);
+    const testing_support::SmtpSession session = OnlySession();
+    EXPECT_NE(std::find(session.commands.begin(), session.commands.end(), "RCPT TO: <>"),
+              session.commands.end());
+    EXPECT_EQ(session.data.substr(session.data.size() - 8), "body\r\n\r\n");
+}
+
+TEST_F(MailFixture, CancellingDuringTheConnectSendsNothingAndSaysNothing) {
+    UseSink();
+    RecorderWindow owner;
+    owner.hook = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_USER + 7)
+            report.CancelSendMail();
+    };
+    PostMessage(owner.GetSafeHwnd(), WM_USER + 7, 0, 0); // handled while the greeting is awaited
+    EXPECT_EQ(report.SendEmail("subject", "body"), 0);
+    EXPECT_TRUE(notices.Notices().empty());
+    const testing_support::SmtpSession session = OnlySession();
+    EXPECT_EQ(session.commands.back(), "QUIT");
+    EXPECT_TRUE(session.data.empty());
+    EXPECT_EQ(std::count(session.commands.begin(), session.commands.end(), "DATA"), 0);
+}
+
+struct DialMail : DialStation {
+    ScopedTimeZone zone{"UTC"};
+    testing_support::NoticeRecorder notices;
+};
+
+TEST_F(DialMail, AReportOverADialUpProviderHangsUpAfterwards) {
+    auto& modem = AddModem({.expectUser = "provider-user", .expectPassword = "provider-pw"});
+    SmtpSink sink;
+    plat::Settings::SetDword(plat::Hive::LocalMachine, kLinkSettingsKey, CEmailReport::kMailServerPortValue,
+                             sink.Port());
+    tagSetupForQuillaComm settings = MailSettings(false);
+    settings.nModemMailing = 1;
+    WriteField(settings.szProviderPhone, "5550100");
+    WriteField(settings.szProviderUser, "provider-user");
+    WriteField(settings.szProviderPassword, "provider-pw");
+    CEmailReport report;
+    report.SetConfigure(&settings);
+    ASSERT_EQ(report.SendEmail("subject", "body"), 1);
+    EXPECT_TRUE(modem.linkUp.IsSet());
+    EXPECT_EQ(modem.LoginUser(), "provider-user");
+    EXPECT_EQ(ActiveLinks(), 0u) << "hung up after the mail";
+    ASSERT_TRUE(sink.WaitSessions(1));
+    EXPECT_TRUE(sink.Sessions()[0].quit);
+
+    // A provider that turns the account down: no mail, nothing shown.
+    modems.clear();
+    AddModem({.peer = dialup_testing::ModemPeer::kDeny});
+    EXPECT_EQ(report.SendEmail("subject", "body"), 0);
+    EXPECT_FALSE(sink.WaitSessions(2, 200));
+    EXPECT_TRUE(notices.Notices().empty());
+    EXPECT_EQ(ActiveLinks(), 0u);
+}
