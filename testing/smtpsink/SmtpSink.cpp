@@ -1,0 +1,282 @@
+#include "testing/smtpsink/SmtpSink.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <memory>
+
+namespace testing_support {
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kLineMs = 10000;
+constexpr size_t kMaxLine = 64 * 1024;
+
+std::string FromBase64(const std::string& text) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t group = 0;
+    int bits = 0;
+    for (const char c : text) {
+        const size_t value = alphabet.find(c);
+        if (c == '=' || value == std::string::npos)
+            break;
+        group = group << 6 | static_cast<uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((group >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string Upper(const std::string& text) {
+    std::string out;
+    for (const char c : text)
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A key and a self-signed certificate for "localhost", made once per session that asks for TLS.
+SSL_CTX* MakeServerContext() {
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = X509_new();
+    if (!context || !key || !certificate) {
+        EVP_PKEY_free(key);
+        X509_free(certificate);
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"),
+                               -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509_set_pubkey(certificate, key);
+    X509_sign(certificate, key, EVP_sha256());
+    SSL_CTX_use_certificate(context, certificate);
+    SSL_CTX_use_PrivateKey(context, key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return context;
+}
+
+// One session's connection: plain, then TLS after STARTTLS.
+class Line {
+public:
+    Line(int fd, const std::atomic<bool>& stop) : m_fd(fd), m_stop(stop) {}
+    ~Line() {
+        if (m_ssl)
+            SSL_free(m_ssl);
+        if (m_context)
+            SSL_CTX_free(m_context);
+    }
+    bool Tls() const { return m_ssl != nullptr; }
+    bool Send(const std::string& text, bool split) {
+        if (!split || text.size() < 2)
+            return Write(text);
+        const size_t half = text.size() / 2;
+        if (!Write(text.substr(0, half)))
+            return false;
+        ::poll(nullptr, 0, 30); // lets the first piece go out on its own
+        return Write(text.substr(half));
+    }
+    // The next line without its line break; false when the client closed or stayed silent.
+    bool ReadLine(std::string& line) {
+        for (;;) {
+            const size_t end = m_pending.find("\r\n");
+            if (end != std::string::npos) {
+                line = m_pending.substr(0, end);
+                m_pending.erase(0, end + 2);
+                return true;
+            }
+            if (m_pending.size() > kMaxLine || !Fill())
+                return false;
+        }
+    }
+    // The data up to the closing dot line.
+    bool ReadData(std::string& data) {
+        for (;;) {
+            if (m_pending.rfind(".\r\n", 0) == 0) {
+                m_pending.erase(0, 3);
+                return true;
+            }
+            const size_t end = m_pending.find("\r\n.\r\n");
+            if (end != std::string::npos) {
+                data = m_pending.substr(0, end + 2);
+                m_pending.erase(0, end + 5);
+                return true;
+            }
+            if (m_pending.size() > 4 * kMaxLine || !Fill())
+                return false;
+        }
+    }
+    bool StartTls() {
+        m_context = MakeServerContext();
+        if (!m_context)
+            return false;
+        m_ssl = SSL_new(m_context);
+        SSL_set_fd(m_ssl, m_fd);
+        m_pending.clear();
+        return SSL_accept(m_ssl) == 1;
+    }
+
+private:
+    bool Write(const std::string& text) {
+        if (m_ssl)
+            return SSL_write(m_ssl, text.data(), static_cast<int>(text.size())) ==
+                   static_cast<int>(text.size());
+        return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+    bool Fill() {
+        for (int waited = 0; waited < kLineMs && !m_stop.load(); waited += kPollMs) {
+            if (!(m_ssl && SSL_pending(m_ssl) > 0)) {
+                pollfd fd{m_fd, POLLIN, 0};
+                if (::poll(&fd, 1, kPollMs) <= 0)
+                    continue;
+            }
+            char buffer[4096];
+            const int got = m_ssl ? SSL_read(m_ssl, buffer, sizeof buffer)
+                                  : static_cast<int>(::recv(m_fd, buffer, sizeof buffer, 0));
+            if (got <= 0)
+                return false;
+            m_pending.append(buffer, static_cast<size_t>(got));
+            return true;
+        }
+        return false;
+    }
+
+    int m_fd;
+    const std::atomic<bool>& m_stop;
+    SSL_CTX* m_context = nullptr;
+    SSL* m_ssl = nullptr;
+    std::string m_pending;
+};
+
+} // namespace
+
+SmtpSink::SmtpSink(SmtpScript script) : m_script(std::move(script)) {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listen, 4) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Run(); });
+}
+
+SmtpSink::~SmtpSink() {
+    m_stop.store(true);
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listen >= 0)
+        ::close(m_listen);
+}
+
+void SmtpSink::Run() {
+    while (!m_stop.load()) {
+        pollfd fd{m_listen, POLLIN, 0};
+        if (::poll(&fd, 1, kPollMs) <= 0)
+            continue;
+        const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        const int one = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        Serve(client);
+        ::close(client);
+    }
+}
+
+void SmtpSink::Serve(int fd) {
+    SmtpSession session;
+    Line line(fd, m_stop);
+    const bool split = m_script.splitReplies;
+    const auto reply = [&](const std::string& text) { return line.Send(text + "\r\n", split); };
+    std::string command;
+    if (reply(m_script.greeting)) {
+        while (line.ReadLine(command)) {
+            session.commands.push_back(command);
+            const std::string verb = Upper(command.substr(0, command.find(' ')));
+            if (verb == "EHLO") {
+                if (!m_script.knowsEhlo) {
+                    reply("500 5.5.1 Command unrecognized");
+                    continue;
+                }
+                std::string text = "250-sink.test\r\n250-AUTH LOGIN PLAIN\r\n";
+                if (m_script.offerStartTls && !line.Tls())
+                    text += "250-STARTTLS\r\n";
+                line.Send(text + "250 8BITMIME\r\n", split);
+            } else if (verb == "HELO") {
+                reply(m_script.heloReply);
+            } else if (verb == "STARTTLS" && m_script.offerStartTls && !line.Tls()) {
+                reply("220 2.0.0 Ready to start TLS");
+                if (!line.StartTls())
+                    break;
+                session.tls = true;
+            } else if (Upper(command) == "AUTH LOGIN") {
+                session.authOverTls = line.Tls();
+                if (!reply(m_script.authReply) || m_script.authReply.rfind("334", 0) != 0)
+                    continue;
+                std::string user, password;
+                if (!line.ReadLine(user) || !reply("334 UGFzc3dvcmQ6") || !line.ReadLine(password))
+                    break;
+                session.commands.push_back(user);
+                session.commands.push_back(password);
+                session.authUser = FromBase64(user);
+                session.authPassword = FromBase64(password);
+                reply(m_script.authFinal);
+            } else if (verb == "MAIL") {
+                reply(m_script.mailReply);
+            } else if (verb == "RCPT") {
+                reply(m_script.rcptReply);
+            } else if (verb == "DATA") {
+                reply(m_script.dataReply);
+                if (m_script.dataReply.rfind("354", 0) == 0) {
+                    if (!line.ReadData(session.data))
+                        break;
+                    reply(m_script.endReply);
+                }
+            } else if (verb == "QUIT") {
+                reply(m_script.quitReply);
+                session.quit = true;
+                break;
+            } else {
+                reply("502 5.5.2 Error: command not recognized");
+            }
+        }
+    }
+    std::lock_guard guard(m_lock);
+    m_sessions.push_back(std::move(session));
+    m_ended.notify_all();
+}
+
+bool SmtpSink::WaitSessions(size_t count, uint32_t ms) {
+    std::unique_lock guard(m_lock);
+    return m_ended.wait_for(guard, std::chrono::milliseconds(ms), [&] { return m_sessions.size() >= count; });
+}
+
+std::vector<SmtpSession> SmtpSink::Sessions() const {
+    std::lock_guard guard(m_lock);
+    return m_sessions;
+}
+
+} // namespace testing_support
