@@ -1,5 +1,6 @@
 #include "platform/videodb/BoxListFile.h"
 
+#include "platform/base/FileWrite.h"
 #include "platform/videodb/Crc32c.h"
 #include "platform/videodb/VdbCodes.h"
 #include "platform/videodb/VdbFile.h"
@@ -99,7 +100,9 @@ long LoadBoxList(const std::string& path, BoxListData& out) {
 }
 
 long SaveBoxList(const std::string& path, const BoxListData& list) {
-    return WriteFileAtomically(LocalPath(path), SerializeBoxList(list)) ? VDB_OK : VDB_ERR_LIST;
+    const std::vector<uint8_t> bytes = SerializeBoxList(list);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return plat::ReplaceFileContents(LocalPath(path), text, 0644) ? VDB_OK : VDB_ERR_LIST;
 }
 
 } // namespace vdb

@@ -157,27 +157,6 @@ bool VdbFile::Truncate(uint64_t size) {
     return IsWritable() && ::ftruncate(m_fd, static_cast<off_t>(size)) == 0;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& local, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path temp = local;
-    temp += ".tmp";
-    {
-        VdbFile file;
-        if (!file.Open(temp, VdbFile::Mode::Create) || !file.Truncate(0) ||
-            (!bytes.empty() && !file.WriteAt(0, bytes.data(), bytes.size())) || !file.SyncData())
-            return false;
-    }
-    if (::rename(temp.c_str(), local.c_str()) != 0)
-        return false;
-    // The rename itself must survive a power cut: sync the folder that holds the name.
-    const std::filesystem::path folder = local.has_parent_path() ? local.parent_path() : ".";
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 bool ReadWholeFile(const std::filesystem::path& local, size_t limit, std::vector<uint8_t>& bytes) {
     VdbFile file;
     if (!file.Open(local, VdbFile::Mode::Read))

@@ -71,9 +71,6 @@ private:
     bool m_writable = false;
 };
 
-// Writes a whole file through a temporary file, sync and rename, so a crash leaves the old or
-// the new content.
-bool WriteFileAtomically(const std::filesystem::path& local, const std::vector<uint8_t>& bytes);
 // Reads a whole file of at most limit bytes; false when missing, unreadable or larger.
 bool ReadWholeFile(const std::filesystem::path& local, size_t limit, std::vector<uint8_t>& bytes);
 

@@ -208,9 +208,11 @@ TEST(BoxList, AChangeThatCannotBeSavedIsNotKept) {
             ASSERT_EQ(list.AddBox(&e), 0) << c.name;
         }
         ASSERT_EQ(list.SetTotalWritedBoxCount(2), 0) << c.name;
-        // A folder where the list's temporary file goes makes every save fail.
-        const auto blocker = Station::Local(Station::Folder() + "\\Box.lst.tmp");
-        ASSERT_TRUE(std::filesystem::create_directory(blocker)) << c.name;
+        // A folder (not empty) in the list's place: no new list can be renamed over it, so every
+        // save fails. The list in memory is what the disk had.
+        const auto blocker = Station::Local(Station::Folder() + "\\Box.lst");
+        ASSERT_TRUE(std::filesystem::remove(blocker)) << c.name;
+        ASSERT_TRUE(std::filesystem::create_directories(blocker / "held")) << c.name;
         EXPECT_EQ(c.change(list), VDB_ERR_LIST) << c.name;
         EXPECT_EQ(Numbers(list), (std::vector<int>{1, 2})) << c.name;
         long total = 0;
@@ -218,7 +220,7 @@ TEST(BoxList, AChangeThatCannotBeSavedIsNotKept) {
         EXPECT_EQ(total, 2) << c.name;
         EXPECT_TRUE(std::filesystem::exists(Station::Local(Station::Box(1) + ".box"))) << c.name;
 
-        std::filesystem::remove(blocker);
+        std::filesystem::remove_all(blocker);
         ASSERT_EQ(list.SetTotalWritedBoxCount(2), 0) << c.name;
         CConstitutionData2 again;
         ASSERT_EQ(again.Open(nullptr, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), 0)
