@@ -82,7 +82,8 @@ plat::media::AviSource::Fill CSeqBmpSource::FillVideoSample(const uint8_t*& pict
         return Fill::End;
     if (m_maker->IsStopRequested())
         return EndStream(AVI_RESULT_IDLE);
-    if (!m_maker->CheckDiskFreeSize())
+    // The drive is asked once a second of the file's time line, not at every picture.
+    if (m_timeline.SampleIndex() % plat::media::kFramesPerSecond == 0 && !m_maker->CheckDiskFreeSize())
         return EndStream(AVI_RESULT_NO_SPACE);
     if (m_timeline.IsTimeUsedUp())
         return EndStream(AVI_RESULT_PICTURE);

@@ -190,7 +190,8 @@ plat::media::AviSource::Fill CSeqBmpSource::FillVideoSample(const uint8_t*& pict
         return Fill::End;
     if (m_maker->IsStopRequested())
         return EndStream();
-    if (!DriveHasRoom()) {
+    // The drive is asked once a second of the file's time line, not at every picture.
+    if (m_timeline.SampleIndex() % kRoomCheckEvery == 0 && !DriveHasRoom()) {
         if (m_timeline.SampleIndex() == 0)
             m_maker->MarkPartFailed(true);
         return EndStream();

@@ -23,6 +23,7 @@ class CSeqBmpSource : public plat::media::AviSource {
 public:
     static constexpr int64_t kMinimumFreeBytes = 10485760; // 10 MiB
     static constexpr size_t kAudioBlockSize = 1628;
+    static constexpr int64_t kRoomCheckEvery = plat::media::kFramesPerSecond;
 
     CSeqBmpSource(CAviBackupMaker* maker, SYSTEMTIME partStart, SYSTEMTIME partEnd, int64_t partSeconds);
 

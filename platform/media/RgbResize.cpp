@@ -94,35 +94,38 @@ void EnlargeRGB24(const uint8_t* source, int sourceWidth, int sourceHeight, uint
     const auto xs = MakeAxisWeights(targetWidth, sourceWidth, false);
     const auto ys = MakeAxisWeights(targetHeight, sourceHeight, false);
     const size_t stride = static_cast<size_t>(sourceWidth) * 3;
-    auto pixel = [&](int row, int column, int ch) -> float {
-        // Reads stay inside the picture whatever the table says.
-        row = std::min(row, sourceHeight - 1);
-        column = std::min(column, sourceWidth - 1);
-        return source[static_cast<size_t>(row) * stride + static_cast<size_t>(column) * 3 + ch];
+    // Reads stay inside the picture whatever the table says.
+    const auto row = [&](int r) {
+        return source + static_cast<size_t>(std::min(r, sourceHeight - 1)) * stride;
     };
     int sy = 0;
     int nextRow = 0;
     for (int j = 0; j < targetHeight && sy < sourceHeight; ++j) {
         const float b0 = ys[j].w0;
         const float b1 = ys[j].w1;
-        const int currentRow = sy;
+        const uint8_t* cur = row(sy);
         if (std::fabs(b1) > kSpill) {
             ++sy;
             nextRow = sy;
         }
+        const uint8_t* next = row(nextRow);
+        const bool spillDown = b1 > kSpill;
         uint8_t* out = target + static_cast<size_t>(j) * targetWidth * 3;
         int sx = 0;
         for (int col = 0; col < targetWidth && sx < sourceWidth; ++col) {
             const float a0 = xs[col].w0;
             const float a1 = xs[col].w1;
+            const bool spillRight = a1 > kSpill;
+            const size_t here = static_cast<size_t>(sx) * 3;
+            const size_t right = static_cast<size_t>(std::min(sx + 1, sourceWidth - 1)) * 3;
             for (int ch = 0; ch < 3; ++ch) {
-                float value = b0 * a0 * pixel(currentRow, sx, ch);
-                if (a1 > kSpill)
-                    value += b0 * a1 * pixel(currentRow, sx + 1, ch);
-                if (b1 > kSpill) {
-                    value += b1 * a0 * pixel(nextRow, sx, ch);
-                    if (a1 > kSpill)
-                        value += b1 * a1 * pixel(nextRow, sx + 1, ch);
+                float value = b0 * a0 * cur[here + ch];
+                if (spillRight)
+                    value += b0 * a1 * cur[right + ch];
+                if (spillDown) {
+                    value += b1 * a0 * next[here + ch];
+                    if (spillRight)
+                        value += b1 * a1 * next[right + ch];
                 }
                 out[col * 3 + ch] = ToByte(value);
             }

@@ -1,0 +1,270 @@
+// Local AVI exports of the backup thread: part names, a store's range exported and read back with
+// libavformat, the fixed name of 320 x 240 exports, failures that send the backup to the next
+// medium, and the caption's text and places.
+#include "libs/engine/AviBackupMaker.h"
+#include "libs/engine/SeqBmpSource.h"
+#include "libs/engine/tests/BackupTestSupport.h"
+#include "platform/videodb/VUtil.h"
+
+#include <fstream>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+using namespace backup_test;
+using namespace recovery_test;
+
+namespace {
+
+constexpr long kIndexSize = 4096 + 400 * 64;
+constexpr long kDataSize = 4096 + 2 * 1024 * 1024;
+const CVTime kBase(2024, 3, 13, 10, 0, 0, 0);
+
+struct AviInfo {
+    int streams = 0;
+    int64_t frames = 0;
+    double seconds = 0;
+    int width = 0;
+    int height = 0;
+    int64_t audioBytes = 0;
+};
+
+AviInfo ReadAvi(const std::filesystem::path& file) {
+    AviInfo r;
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, file.c_str(), nullptr, nullptr) < 0)
+        return r;
+    avformat_find_stream_info(ctx, nullptr);
+    r.streams = static_cast<int>(ctx->nb_streams);
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            r.frames = st->nb_frames;
+            r.seconds = st->duration * av_q2d(st->time_base);
+            r.width = st->codecpar->width;
+            r.height = st->codecpar->height;
+        }
+    }
+    AVPacket* pkt = av_packet_alloc();
+    for (int guard = 0; guard < 1000000 && av_read_frame(ctx, pkt) >= 0; ++guard) {
+        if (ctx->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            r.audioBytes += pkt->size;
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&ctx);
+    return r;
+}
+
+std::vector<std::filesystem::path> AviFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".avi")
+            out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+tagBACKUP_AVI_OPTIONS AviOptions(const char* compressor, uint32_t mask, int split) {
+    tagBACKUP_AVI_OPTIONS o{};
+    o.dwAviFlag = 1;
+    o.dwCameraMask = mask;
+    o.dwStreamType = BACKUP_STREAM_VIDEO;
+    o.dwFccHandler = 0x4356534D; // "MSVC"
+    std::strncpy(o.szCompressor, compressor, sizeof o.szCompressor - 1);
+    o.lSplitMinutes = split;
+    return o;
+}
+
+class AviExportTest : public ::testing::Test {
+protected:
+    // Camera 0: a picture every half second for 150 s, a second of sound every 2 s; camera 1 has
+    // no frame in the store.
+    void MakeStore() {
+        store = std::make_unique<StoreBuilder>("C:\\vdb\\SITE", 4, kIndexSize, kDataSize);
+        ASSERT_TRUE(store->ok);
+        CameraStream camera(0, 176, 144, 10);
+        const std::vector<uint8_t> sound(1625, 0x44);
+        for (int i = 0; i < 300; ++i) {
+            auto f = camera.Next(kBase + i * 50, i % 4 == 0 ? &sound : nullptr);
+            if (i % 4 == 0)
+                f->GetIndex()->byAudioFormat = 1;
+            ASSERT_TRUE(store->Put(f.get()));
+        }
+        store->Finish();
+    }
+    long Run(const BACKUP_SCHEDULE3& schedule, const tagBACKUP_DATA_EX* data = nullptr) {
+        thread.SetMonitorHandle(&monitor);
+        thread.SetProgressWindow(&progress);
+        thread.Init(&owner, nullptr, store->List(), store->Index(), "C:\\vdb\\SITE", &kSite, 1001, &site, 1);
+        thread.StartBackup(&schedule, data);
+        return monitor.WaitFor({WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0}) ? 0 : -1;
+    }
+    int ExportsSeen() const {
+        int n = 0;
+        for (const Message& m : progress.Messages())
+            n += m == Message{WM_AVI_EXPORT, 1, 0};
+        return n;
+    }
+
+    BackupStation station;
+    std::unique_ptr<StoreBuilder> store;
+    RecordingWindow owner;
+    RecordingWindow monitor;
+    RecordingWindow progress;
+    TestBackupThread thread;
+    CVIFManager site;
+};
+
+} // namespace
+
+TEST_F(AviExportTest, AStoresRangeBecomesOneFileAMinuteThatReadsBack) {
+    MakeStore();
+    auto schedule = Schedule("avi", kBase, kBase + 15000);
+    schedule.Media[0] = LocalMedium("Disk", "E:");
+    SetAviOptions(schedule, AviOptions("Microsoft Video 1", 0x3, 1));
+    ASSERT_EQ(Run(schedule), 0);
+
+    const auto folder = BackupStation::Local("E:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite));
+    const auto files = AviFiles(folder);
+    // 150 s are two whole minutes: two parts of camera 1; camera 2 had nothing to export.
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].filename(), "03132024-100000~03132024-100100 [01].avi");
+    EXPECT_EQ(files[1].filename(), "03132024-100100~03132024-100200 [01].avi");
+    for (const auto& file : files) {
+        const AviInfo avi = ReadAvi(file);
+        EXPECT_EQ(avi.streams, 2) << file;
+        EXPECT_EQ(avi.width, 176);
+        EXPECT_EQ(avi.height, 144);
+        // A minute at 30 pictures a second; the recorded pictures are half a second apart.
+        EXPECT_NEAR(avi.frames, 1800, 30) << file;
+        EXPECT_NEAR(avi.seconds, 60.0, 1.0) << file;
+        EXPECT_GE(avi.audioBytes, 10 * 1625) << file;
+    }
+    EXPECT_EQ(progress.Messages(), (std::vector<Message>{{WM_AVI_EXPORT, 1, 0}, {WM_AVI_EXPORT, 2, 0}}));
+    EXPECT_TRUE(thread.States().empty());
+}
+
+TEST_F(AviExportTest, TheFixedNameGoesToTheFirstFileAndTheOthersGetFreeNames) {
+    MakeStore();
+    auto schedule = Schedule("save", kBase, kBase + 15000);
+    schedule.Media[0] = LocalMedium("Disk", "E:");
+    std::strcpy(schedule.szAviTarget, "E:\\save\\BackupA.avi");
+    SetAviOptions(schedule, AviOptions("Microsoft Video 1", 0x1, 1));
+    tagBACKUP_DATA_EX data{};
+    data.lKind = BACKUP_DATA_FIXED_320;
+    ASSERT_EQ(Run(schedule, &data), 0);
+    const auto files = AviFiles(BackupStation::Local("E:\\save"));
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].filename(), "BackupA ( 00 ).avi");
+    EXPECT_EQ(files[1].filename(), "BackupA.avi");
+    const AviInfo first = ReadAvi(files[1]);
+    EXPECT_EQ(first.width, 320);
+    EXPECT_EQ(first.height, 240);
+    EXPECT_TRUE(owner.WaitFor({WM_BACKUP_AVI_DONE, 0, 0}));
+}
+
+TEST_F(AviExportTest, AnExportThatWritesNothingSendsTheBackupToTheNextMedium) {
+    MakeStore();
+    struct Case {
+        const char* name;
+        const char* compressor;
+        bool chosen;
+        int exports;
+    };
+    const Case cases[] = {
+        {"no such compressor", "No Such Compressor", true, 2},
+        {"no compressor chosen", "Microsoft Video 1", false, 0},
+    };
+    for (const Case& c : cases) {
+        progress.Clear();
+        monitor.Clear();
+        auto schedule = Schedule("avi", kBase, kBase + 15000);
+        schedule.Media[0] = LocalMedium("First", "E:");
+        schedule.Media[1] = LocalMedium("Second", "F:");
+        auto options = AviOptions(c.compressor, 0x1, 1);
+        if (!c.chosen)
+            options.dwFccHandler = 0;
+        SetAviOptions(schedule, options);
+        ASSERT_EQ(Run(schedule), 0) << c.name;
+        // Each medium was tried in turn; neither holds a file.
+        EXPECT_EQ(ExportsSeen(), c.exports) << c.name;
+        EXPECT_TRUE(
+            AviFiles(BackupStation::Local("E:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite))).empty());
+        EXPECT_TRUE(
+            AviFiles(BackupStation::Local("F:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite))).empty());
+    }
+}
+
+TEST_F(AviExportTest, PartsAreNamedByTheirTimesOrByTheTargetAndNeverOverwrite) {
+    MakeStore();
+    CAviBackupMaker maker;
+    maker.Bind(AviOptions("Microsoft Video 1", 1, 5), &thread);
+    const int64_t start = kBase.GetGMTTimeT();
+    const std::string folder = "E:\\vdb\\BACKUP_AVI\\SITE";
+    thread.BackupInitInfo(folder, kBase, kBase + 72000, 0);
+    EXPECT_EQ(maker.PartFileName(1, 3, 2, start + 300, start + 600),
+              folder + "\\03132024-100500~03132024-101000 [02].avi");
+
+    std::strcpy(thread.m_Schedule.szAviTarget, "E:\\clips\\clip.avi");
+    thread.BackupInitInfo("E:\\clips\\clip.avi", kBase, kBase + 72000, 0);
+    EXPECT_EQ(maker.PartFileName(0, 2, 1, start, start + 300), "E:\\clips\\clip 0of2  [01].avi");
+    EXPECT_EQ(maker.PartFileName(1, 2, 1, start + 300, start + 600), "E:\\clips\\clip 1of2  [01].avi");
+    EXPECT_EQ(maker.PartFileName(0, 1, 1, start, start + 300), "E:\\clips\\clip [01].avi");
+
+    // An existing name, and its first free form, are both taken: the next free one is used.
+    std::ofstream(BackupStation::Local("E:\\clips\\clip [01].avi")) << "x";
+    std::ofstream(BackupStation::Local("E:\\clips\\clip [01] ( 00 ).avi")) << "x";
+    EXPECT_EQ(maker.PartFileName(0, 1, 1, start, start + 300), "E:\\clips\\clip [01] ( 01 ).avi");
+
+    // A split of no minutes makes nothing.
+    maker.SetSplitMinutes(0);
+    EXPECT_EQ(maker.MakeParts(1), 1);
+    EXPECT_TRUE(maker.HasFailedHard());
+    EXPECT_EQ(maker.GetFilesMade(), 0);
+}
+
+TEST(AviCaption, TextAndPlacesFollowTheBackupData) {
+    const SYSTEMTIME t{2024, 3, 3, 13, 9, 5, 7, 0};
+    tagBACKUP_DATA_EX none{};
+    none.lKind = BACKUP_DATA_NONE;
+    int kind = 0;
+    EXPECT_EQ(CSeqBmpSource::MakeCaptionText(none, 2, t, &kind), "[03][Wed Mar 13 2024][09:05:07]");
+    EXPECT_EQ(kind, 2);
+
+    tagBACKUP_DATA_EX own{};
+    own.lKind = BACKUP_DATA_CAPTION;
+    own.lPositionKind = 9;
+    own.wCaptionX = 40;
+    own.wCaptionY = 50;
+    std::strcpy(own.szTemplate, "%s%n <NC> <NO>");
+    std::strcpy(own.szCameraText[2], "Gate");
+    EXPECT_EQ(CSeqBmpSource::MakeCaptionText(own, 2, t, &kind), "%s%n Gate 03");
+    EXPECT_EQ(kind, 9);
+
+    struct Case {
+        int kind;
+        int x;
+        int y;
+    };
+    const int w = 60;
+    const Case cases[] = {{9, 318 - w, 112},
+                          {1, 40, 50},
+                          {3, 10, 112},
+                          {4, 10, 220},
+                          {5, (320 - w) / 2 - 2, 8},
+                          {7, (320 - w) / 2 - 2, 220},
+                          {8, 318 - w, 8},
+                          {10, 318 - w, 220},
+                          {0, 10, 8},
+                          {2, 10, 8}};
+    for (const Case& c : cases) {
+        int x = 0;
+        int y = 0;
+        CSeqBmpSource::CaptionPosition(c.kind, w, own, &x, &y);
+        EXPECT_EQ(x, c.x) << c.kind;
+        EXPECT_EQ(y, c.y) << c.kind;
+    }
+}
