@@ -2,6 +2,7 @@
 
 #include "libs/videostore/FrameCheck.h"
 #include "libs/videostore/StoreCodes.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/videodb/Crc32c.h"
 #include "platform/videodb/VdbCodes.h"
 
@@ -16,13 +17,11 @@ constexpr size_t kReadChunk = 256;             // index records read at a time
 constexpr uint32_t kMaxFrameBytes = 64u << 20; // no frame of any camera comes near this
 
 uint32_t ReadWord(const uint8_t* p, size_t offset) {
-    uint32_t w;
-    std::memcpy(&w, p + offset, 4);
-    return w;
+    return plat::ReadLe32(p + offset);
 }
 
 void WriteWord(uint8_t* p, size_t offset, uint32_t value) {
-    std::memcpy(p + offset, &value, 4);
+    plat::WriteLe32(p + offset, value);
 }
 
 // A frame's bytes as the box must hold them: prefix fields as the record says, checksum right,

@@ -3,9 +3,9 @@
 #include "libs/videostore/FrameCheck.h"
 #include "libs/videostore/StoreCodes.h"
 #include "libs/videostore/StoreRecords.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/videodb/VdbCodes.h"
 
-#include <cstring>
 #include <sys/uio.h>
 
 namespace vdb {
@@ -15,12 +15,6 @@ namespace {
 // The largest block data of the block-size table (768 x 576 pictures, a byte per 8 x 8 block).
 constexpr uint32_t kMaxBlockBytes = 768 * 576 / 64;
 const uint8_t kZeros[kMaxBlockBytes] = {};
-
-uint32_t ReadWord(const uint8_t* p, size_t offset) {
-    uint32_t w;
-    std::memcpy(&w, p + offset, 4);
-    return w;
-}
 
 } // namespace
 
@@ -47,7 +41,7 @@ long WriteFrameParts(BoxCore& core, const FrameParts& parts) {
     const uint64_t data = parts.blockLength + 4 + videoWord + 4 + static_cast<uint64_t>(parts.audioLength);
     if (data != facts.dataLength || videoWord > UINT32_MAX)
         return VDB_ERR_FRAME;
-    const uint32_t flags = ReadWord(parts.header, layout.version == kVersionGen2 ? 36 : 28);
+    const uint32_t flags = plat::ReadLe32(parts.header + (layout.version == kVersionGen2 ? 36 : 28));
     if ((flags & VF_FLAG_WATERMARK) && videoWord < VF_WATERMARK_TRAILER)
         return VDB_ERR_FRAME;
     if (layout.version == kVersionGen2 && parts.header[54] >= VF_BLOCK_SIZE_COUNT)

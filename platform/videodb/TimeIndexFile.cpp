@@ -1,5 +1,6 @@
 #include "platform/videodb/TimeIndexFile.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/videodb/Crc32c.h"
 #include "platform/videodb/VdbCodes.h"
 
@@ -24,16 +25,6 @@ uint32_t SlotChecksum(const uint8_t* record, size_t size, const tagVDB_TIME_SLOT
     return Crc32c(Crc32c(0, record, size), &tail, offsetof(tagVDB_TIME_SLOT_TAIL, dwCrc));
 }
 
-TimeKey KeyOf(uint32_t version, const uint8_t* record) {
-    uint32_t hi, lo;
-    std::memcpy(&hi, record + 4, 4);
-    if (version == kVersionGen2) {
-        std::memcpy(&lo, record + 8, 4);
-        return MakeTimeKey(kLayoutGen2, hi, lo);
-    }
-    return MakeTimeKey(kLayoutGen1, hi, record[10]);
-}
-
 bool Before(const TimeIndexFile::Entry& a, const TimeIndexFile::Entry& b) {
     return a.key != b.key ? a.key < b.key : a.sequence < b.sequence;
 }
@@ -48,9 +39,14 @@ bool HeaderSound(const tagVDB_TIME_HEADER& h, uint32_t version) {
 } // namespace
 
 int32_t TimeIndexFile::Entry::Box() const {
-    int32_t box;
-    std::memcpy(&box, record.data(), 4);
-    return box;
+    return static_cast<int32_t>(plat::ReadLe32(record.data()));
+}
+
+TimeKey TimeIndexFile::RecordKey(uint32_t version, const uint8_t* record) {
+    const uint32_t hi = plat::ReadLe32(record + 4);
+    if (version == kVersionGen2)
+        return MakeTimeKey(kLayoutGen2, hi, plat::ReadLe32(record + 8));
+    return MakeTimeKey(kLayoutGen1, hi, record[10]);
 }
 
 size_t TimeIndexFile::RecordSize(uint32_t version) {
@@ -121,7 +117,7 @@ long TimeIndexFile::Parse(const ByteSource& source, uint32_t version, tagVDB_TIM
             e.sequence = tail.qwSequence;
             e.slot = static_cast<uint32_t>(first + k);
             std::memcpy(e.record.data(), bytes, record);
-            e.key = KeyOf(version, bytes);
+            e.key = RecordKey(version, bytes);
             entries.push_back(e);
         }
     }
@@ -181,7 +177,7 @@ long TimeIndexFile::Append(const uint8_t* record, bool sync) {
     e.sequence = m_nNextSequence;
     e.slot = static_cast<uint32_t>((e.sequence - 1) % m_nCapacity);
     std::memcpy(e.record.data(), record, m_nRecord);
-    e.key = KeyOf(m_layout.version, record);
+    e.key = RecordKey(m_layout.version, record);
     std::vector<uint8_t> bytes(m_nSlot);
     std::memcpy(bytes.data(), record, m_nRecord);
     tagVDB_TIME_SLOT_TAIL tail{e.sequence, 0, 0};

@@ -29,6 +29,8 @@ public:
 
     // Record bytes of a version (96 or 32; 0 for an unknown version).
     static size_t RecordSize(uint32_t version);
+    // Sort key of a record of the version: its minute's time.
+    static TimeKey RecordKey(uint32_t version, const uint8_t* record);
     // Makes the file new with room for (sizeBytes - 4096) / slot records.
     static long Create(const std::string& path, uint32_t version, long kind, long sizeBytes, const GUID* site,
                        long indexId);

@@ -91,13 +91,7 @@ long TotalIndexCore::Search(TimeKey key, int dir, long kind, uint8_t* out) {
         f.index->Refresh();
         if (f.index->Search(key, dir, candidate) != VDB_OK)
             continue;
-        uint32_t hi, lo;
-        std::memcpy(&hi, candidate + 4, 4);
-        if (m_version == kVersionGen2)
-            std::memcpy(&lo, candidate + 8, 4);
-        else
-            lo = candidate[10];
-        const TimeKey k = MakeTimeKey(m_version == kVersionGen2 ? kLayoutGen2 : kLayoutGen1, hi, lo);
+        const TimeKey k = TimeIndexFile::RecordKey(m_version, candidate);
         // Several drives: the nearest record in the direction asked for wins.
         const bool better = !found || (dir == 0 ? k > best : k < best);
         if (better) {

@@ -1,15 +1,13 @@
 #include "platform/videodb/VdbFormat.h"
 
-#include <cstring>
+#include "platform/base/ByteOrder.h"
 
 namespace vdb {
 
 namespace {
 
 uint32_t Word(const uint8_t* p, size_t offset) {
-    uint32_t w;
-    std::memcpy(&w, p + offset, 4);
-    return w;
+    return plat::ReadLe32(p + offset);
 }
 
 } // namespace

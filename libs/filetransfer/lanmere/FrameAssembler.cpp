@@ -1,5 +1,7 @@
 #include "libs/filetransfer/lanmere/FrameAssembler.h"
 
+#include "platform/base/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -23,9 +25,7 @@ bool FrameAssembler::Feed(const uint8_t* data, size_t size, std::vector<Payload>
             at += take;
             if (m_lengthHave < sizeof m_lengthBytes)
                 break;
-            const uint32_t length =
-                static_cast<uint32_t>(m_lengthBytes[0]) | static_cast<uint32_t>(m_lengthBytes[1]) << 8 |
-                static_cast<uint32_t>(m_lengthBytes[2]) << 16 | static_cast<uint32_t>(m_lengthBytes[3]) << 24;
+            const uint32_t length = plat::ReadLe32(m_lengthBytes);
             if (length < sizeof m_lengthBytes || length - sizeof m_lengthBytes > m_maxPayload) {
                 m_broken = true;
                 m_payload.clear();
