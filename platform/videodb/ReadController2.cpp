@@ -6,6 +6,7 @@
 #include "platform/tools/VTime.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/IndexFiles.h"
+#include "platform/videodb/LocalDays.h"
 #include "platform/videodb/TotalIndexManager2.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbCodes.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr vdb::TimeKey kMinute = 6000;
-
-vdb::TimeKey KeyOf(const CVTime& t) {
-    return static_cast<vdb::TimeKey>(t.GetTotalDay()) * CVTime::kCSecPerDay + t.GetCSecPDay();
-}
 
 CVTime TimeOf(vdb::TimeKey key) {
     return CVTime(static_cast<int32_t>(key / CVTime::kCSecPerDay),
@@ -31,14 +28,6 @@ std::vector<vdb::BoxSet::Source> SourcesOf(CConstitutionData2* data) {
         if (e.lBoxOrder > 0)
             out.push_back(vdb::BoxSet::Source{vdb::BoxPathOf(e), e.lBoxOrder});
     return out;
-}
-
-// Standard-time start of a local date in the zone, or day 0 when there is no such date.
-CVTime LocalMidnight(int year, int month, int day, const TIME_ZONE_INFORMATION* tz) {
-    CVTime t;
-    if (!t.SetLocalTime(year, month, day, 0, 0, 0, 0, tz, 1))
-        return CVTime();
-    return t;
 }
 
 } // namespace
@@ -181,7 +170,7 @@ long CReadController2::MoveFrame(long flags, CVTime& time, long camera, CSIBoxFr
     }
     if (flags & (RC_BY_TIME | RC_SEARCH)) {
         m_boxes.Refresh();
-        vdb::TimeKey key = KeyOf(time);
+        vdb::TimeKey key = vdb::KeyOfTime(time);
         if (!forward && (flags & RC_WHOLE_MINUTE))
             key = key - key % kMinute + kMinute - 1;
         rc = m_boxes.SeekTime(key, forward, filter, m_position);
@@ -223,22 +212,10 @@ long CReadController2::GetMonthInDay(CVTime& day, int* mask) {
     if (m_pIndex)
         return m_pIndex->SearchMonthInDate(day, 0, mask);
     const TIME_ZONE_INFORMATION* tz = m_pSite ? m_pSite->GetTimeZoneInfo() : nullptr;
-    SYSTEMTIME local{};
-    if (!day.GetLocalSystemTime(tz, &local, nullptr))
-        return VDB_ERR_BAD_ARGUMENT;
     m_boxes.Refresh();
-    for (int d = 1; d <= 31; ++d) {
-        const CVTime start = LocalMidnight(local.wYear, local.wMonth, d, tz);
-        if (start.GetTotalDay() == 0)
-            break;
-        CVTime end = LocalMidnight(local.wYear, local.wMonth, d + 1, tz);
-        if (end.GetTotalDay() == 0)
-            end = local.wMonth == 12 ? LocalMidnight(local.wYear + 1, 1, 1, tz)
-                                     : LocalMidnight(local.wYear, local.wMonth + 1, 1, tz);
-        if (m_boxes.AnyIn(KeyOf(start), KeyOf(end)))
-            *mask |= 1 << (d - 1);
-    }
-    return VDB_OK;
+    const bool dated = vdb::MonthDayMask(
+        day, tz, [this](vdb::TimeKey from, vdb::TimeKey to) { return m_boxes.AnyIn(from, to); }, mask);
+    return dated ? VDB_OK : VDB_ERR_BAD_ARGUMENT;
 }
 
 long CReadController2::GetTimeZone(CVTime& first, CVTime& last, long* boxes, long* frames) {

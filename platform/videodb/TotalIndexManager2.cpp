@@ -2,25 +2,10 @@
 
 #include "libs/videostore/VIFManager.h"
 #include "platform/tools/VTime.h"
+#include "platform/videodb/LocalDays.h"
 #include "platform/videodb/VdbCodes.h"
 
 #include <cstring>
-
-namespace {
-
-vdb::TimeKey KeyOf(const CVTime& t) {
-    return static_cast<vdb::TimeKey>(t.GetTotalDay()) * CVTime::kCSecPerDay + t.GetCSecPDay();
-}
-
-// Standard-time start of a local date in the zone, or day 0 for a date that does not exist.
-CVTime LocalMidnight(int year, int month, int day, const TIME_ZONE_INFORMATION* tz) {
-    CVTime t;
-    if (!t.SetLocalTime(year, month, day, 0, 0, 0, 0, tz, 1))
-        return CVTime();
-    return t;
-}
-
-} // namespace
 
 CTotalIndexManager2::CTotalIndexManager2(CVIFManager* site) : m_pSite(site), m_core(vdb::kVersionGen2) {}
 
@@ -39,7 +24,8 @@ long CTotalIndexManager2::AddIndex(const char* drive, CSITimeIndex* record, long
 }
 
 long CTotalIndexManager2::RemoveIndex(long drive, CVTime time, long flag) {
-    return flag == 0 ? m_core.RemoveUpTo(drive, KeyOf(time)) : m_core.RemoveAfter(drive, KeyOf(time));
+    return flag == 0 ? m_core.RemoveUpTo(drive, vdb::KeyOfTime(time))
+                     : m_core.RemoveAfter(drive, vdb::KeyOfTime(time));
 }
 
 long CTotalIndexManager2::RemoveIndex(long drive, tagIDENTIFY* box, long /*flag*/) {
@@ -52,7 +38,7 @@ long CTotalIndexManager2::Search(CVTime& time, CSITimeIndex* record, long dir, l
     if (!record)
         return VDB_ERR_BAD_ARGUMENT;
     uint8_t bytes[sizeof(CSITimeIndex)];
-    const long rc = m_core.Search(KeyOf(time), dir == 0 ? 0 : 1, kind, bytes);
+    const long rc = m_core.Search(vdb::KeyOfTime(time), dir == 0 ? 0 : 1, kind, bytes);
     if (rc == VDB_OK)
         std::memcpy(static_cast<void*>(record), bytes, sizeof(bytes));
     return rc;
@@ -61,21 +47,8 @@ long CTotalIndexManager2::Search(CVTime& time, CSITimeIndex* record, long dir, l
 long CTotalIndexManager2::SearchMonthInDate(CVTime& time, long kind, int* mask) {
     if (!mask)
         return VDB_ERR_BAD_ARGUMENT;
-    *mask = 0;
     const TIME_ZONE_INFORMATION* tz = m_pSite ? m_pSite->GetTimeZoneInfo() : nullptr;
-    SYSTEMTIME local{};
-    if (!time.GetLocalSystemTime(tz, &local, nullptr))
-        return VDB_ERR_BAD_ARGUMENT;
-    for (int d = 1; d <= 31; ++d) {
-        const CVTime start = LocalMidnight(local.wYear, local.wMonth, d, tz);
-        if (start.GetTotalDay() == 0)
-            break; // past the month's last day
-        CVTime end = LocalMidnight(local.wYear, local.wMonth, d + 1, tz);
-        if (end.GetTotalDay() == 0)
-            end = local.wMonth == 12 ? LocalMidnight(local.wYear + 1, 1, 1, tz)
-                                     : LocalMidnight(local.wYear, local.wMonth + 1, 1, tz);
-        if (m_core.AnyIn(kind, KeyOf(start), KeyOf(end)))
-            *mask |= 1 << (d - 1);
-    }
-    return VDB_OK;
+    const bool dated = vdb::MonthDayMask(
+        time, tz, [&](vdb::TimeKey from, vdb::TimeKey to) { return m_core.AnyIn(kind, from, to); }, mask);
+    return dated ? VDB_OK : VDB_ERR_BAD_ARGUMENT;
 }
