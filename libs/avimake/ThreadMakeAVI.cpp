@@ -305,7 +305,9 @@ long CThreadMakeAVI::GetNextFrame(tagAviFrameinfo& info) {
             size < static_cast<long>(width) * height * 2)
             return E_FAIL_CODE;
         const CVTime time = index->GetFrameTime();
-        if (time <= m_StartTime) {
+        // A frame at the range's very start belongs to it (the client's first key frame is often
+        // there); only earlier ones are left out.
+        if (time < m_StartTime) {
             if (!pending)
                 return E_FAIL_CODE;
             continue;

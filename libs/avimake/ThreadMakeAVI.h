@@ -124,7 +124,7 @@ private:
     int m_nPartMinutes = 0;
     SYSTEMTIME m_Start{};
     SYSTEMTIME m_End{};
-    CVTime m_StartTime; // the record's start: frames must be later
+    CVTime m_StartTime; // the record's start: frames before it are left out
     int m_nMinimumFreeMb = kDefaultMinimumFreeMb;
     int m_nAviCompressor = 1;
     int m_nWidth = 320;

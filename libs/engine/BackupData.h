@@ -32,9 +32,14 @@ static_assert(offsetof(tagBACKUP_DATA_EX, szCameraText) == 44);
 // Messages of the backup engine to its owners.
 inline constexpr uint32_t WM_AVI_EXPORT = 1280;           // wParam 1 start, 2 end (to the progress window)
 inline constexpr uint32_t WM_BACKUP_QUEUE_CHANGED = 3315; // wParam 1 (to the queue's monitor)
-inline constexpr uint32_t WM_BACKUP_ACTIVITY = 8725;      // wParam 101, lParam 1011 / 1012 (to the owner)
-inline constexpr uint32_t WM_BACKUP_STATE = 8726;         // wParam: a BACKUP_STATE_ value (to the monitor)
-inline constexpr uint32_t WM_BACKUP_AVI_DONE = 8727;      // (to the owner)
+// The backup-activity message of the station's programs; the backup server's header names it too,
+// and whichever comes first defines it.
+#ifndef DZ_WM_BACKUP_ACTIVITY
+#define DZ_WM_BACKUP_ACTIVITY
+inline constexpr uint32_t WM_BACKUP_ACTIVITY = 8725; // wParam 101, lParam 1011 / 1012 (to the owner)
+#endif
+inline constexpr uint32_t WM_BACKUP_STATE = 8726;    // wParam: a BACKUP_STATE_ value (to the monitor)
+inline constexpr uint32_t WM_BACKUP_AVI_DONE = 8727; // (to the owner)
 
 inline constexpr uintptr_t BACKUP_ACTIVITY_ENGINE = 101;
 inline constexpr intptr_t BACKUP_ACTIVITY_START = 1011;

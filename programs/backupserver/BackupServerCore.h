@@ -24,7 +24,12 @@ class CBackupListenSocket;
 
 // The server's window title, by which one server per station is found.
 inline constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
-inline constexpr uint32_t WM_BACKUP_ACTIVITY = 8725;     // to the client program
+// The client program's backup-activity message; the backup engine's header names it too, and
+// whichever comes first defines it.
+#ifndef DZ_WM_BACKUP_ACTIVITY
+#define DZ_WM_BACKUP_ACTIVITY
+inline constexpr uint32_t WM_BACKUP_ACTIVITY = 8725; // to the client program
+#endif
 inline constexpr uint32_t WM_BACKUP_STATE_QUERY = 10024; // from the client program
 inline constexpr uint32_t kBackupSourceServer = 102;     // wparam: the backup server
 inline constexpr intptr_t kBackupRunning = 1011;

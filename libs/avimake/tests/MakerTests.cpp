@@ -128,7 +128,7 @@ TEST_F(MakerTest, UnusableFramesAreSkippedBeforeTheFirstAndEndThePartAfterIt) {
     Queue(MakeFrame(kStart + 100, 17, 10));                        // camera beyond 16
     Queue(MakeFrame(kStart + 200, 0, 10, 176, 144, false, 1, 99)); // no such codec
     Queue(MakeFrame(kStart + 300, 0, 10, 176, 144, false, 3));     // not a key frame
-    Queue(MakeFrame(kStart, 0, 10));                               // not after the start
+    Queue(MakeFrame(kStart - 100, 0, 10));                         // before the start
     Queue(MakeFrame(kStart + 400, 0, 60));                         // the first picture
     Queue(MakeFrame(kStart + 500, 0, 70));
     Queue(MakeFrame(kStart + 600, 17, 80)); // unusable after the first: the part ends here
