@@ -3,7 +3,7 @@
 // Frames go to the data file as they come; the index follows in small groups. SetFileHeader(.., 1)
 // commits in the background, Flush and CloseBox at once. A power cut loses at most the frames
 // since the last commit, and a process ending mid-write at most the frame in hand; Recovery finds
-// the last sound frame either way.
+// the last sound frame either way. The calls both generations share are in BoxManagerCommon.h.
 #pragma once
 
 #include "platform/videodb/BoxManagerBase.h"
@@ -11,7 +11,7 @@
 
 class CVFrame;
 
-class CBoxManagerWriter : public CBoxManagerBase {
+class CBoxManagerWriter : public vdb::BoxWriterCommon<CBoxManagerBase> {
 public:
     long LoadBox(const char* path, long indexSize, long dataSize, long mode, tagBOX_FILE_INDEXHDR* index,
                  tagBOX_FILE_FRAMEHDR* frame);
@@ -19,21 +19,7 @@ public:
     // 2605 (the disk refused the write).
     long Write(CVFrame* frame);
     long Write(tagFRAMEGROUP* group);
-    // Non-zero when a frame of dataLength data bytes (the header's data length) does not fit.
-    int IsDataFull(long dataLength);
-    int IsIndexFull();
-    // Writes the gathered index records and takes in a finished commit, without waiting for one
-    // that is still syncing; the files stay open.
-    long ReOpen();
-    // Writing always continues at the end of the sound frames; both answer 0.
-    long SeekEndPos();
-    long MoveWriteIndexPosition();
     // After LoadBox mode 5: repairs a box that was not closed cleanly. Answers non-zero when it
     // repaired; lastFrame receives the last sound frame's GMT seconds (0 when the box holds none).
     long Recovery(long* lastFrame);
-    // Empties the box and gives it the number id (negative: an empty box).
-    long SetEmptyBox(long id);
-
-    // Memory tracking of the maker's engine; nothing to set up here.
-    static void InitMemDebug() {}
 };

@@ -3,7 +3,7 @@
 // Frames go to the data file as they come; the index follows in small groups. SetFileHeader(.., 1)
 // commits in the background, Flush and CloseBox at once. A power cut loses at most the frames
 // since the last commit, and a process ending mid-write at most the frame in hand; Recovery finds
-// the last sound frame either way.
+// the last sound frame either way. The calls both generations share are in BoxManagerCommon.h.
 #pragma once
 
 #include "platform/videodb/BoxManagerBase2.h"
@@ -13,7 +13,7 @@ class CVFrame2;
 class CVIFManager;
 class CVTime;
 
-class CBoxManagerWriter2 : public CBoxManagerBase2 {
+class CBoxManagerWriter2 : public vdb::BoxWriterCommon<CBoxManagerBase2> {
 public:
     long LoadBox(const char* path, long indexSize, long dataSize, long mode, CSIhBoxFileIndex* index,
                  CSIhBoxFileFrame* frame, CVIFManager* site);
@@ -21,21 +21,7 @@ public:
     // 2605 (the disk refused the write).
     long Write(CVFrame2* frame);
     long Write(tagFRAMEGROUP2* group);
-    // Non-zero when a frame of dataLength data bytes (the header's data length) does not fit.
-    int IsDataFull(long dataLength);
-    int IsIndexFull();
-    // Writes the gathered index records and takes in a finished commit, without waiting for one
-    // that is still syncing; the files stay open.
-    long ReOpen();
-    // Writing always continues at the end of the sound frames; both answer 0.
-    long SeekEndPos();
-    long MoveWriteIndexPosition();
     // After LoadBox mode 5: repairs a box that was not closed cleanly. Answers non-zero when it
     // repaired; lastFrame receives the last sound frame's time (day 0 when the box holds none).
     long Recovery(CVTime* lastFrame);
-    // Empties the box and gives it the number id (negative: an empty box).
-    long SetEmptyBox(long id);
-
-    // Memory tracking of the maker's engine; nothing to set up here.
-    static void InitMemDebug() {}
 };
