@@ -37,12 +37,13 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// Whether a reply's lines (each "250-WORD" or "250 WORD") offer the extension.
-bool Offers(const std::string& reply, std::string_view extension) {
+} // namespace
+
+bool CSMTP::Offers(std::string_view reply, std::string_view extension) {
     size_t pos = 0;
     while (pos < reply.size()) {
         size_t end = reply.find('\n', pos);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = reply.size();
         std::string word;
         for (size_t i = pos + 4; i < end && reply[i] != ' ' && reply[i] != '\r'; ++i)
@@ -53,8 +54,6 @@ bool Offers(const std::string& reply, std::string_view extension) {
     }
     return false;
 }
-
-} // namespace
 
 CSMTP::CSMTP(const std::string& host, unsigned port) : m_nPort(port), m_strHost(host) {}
 
@@ -75,20 +74,11 @@ bool CSMTP::Transmit(std::string_view text) {
 }
 
 bool CSMTP::ReadReply() {
-    // A reply ends with a line whose code is followed by a blank (or nothing), not by "-".
     for (;;) {
-        size_t start = 0;
-        bool complete = false;
-        for (size_t end; (end = m_pending.find('\n', start)) != std::string::npos; start = end + 1) {
-            if (end - start < 4 || m_pending[start + 3] != '-') {
-                complete = true;
-                start = end + 1;
-                break;
-            }
-        }
-        if (complete) {
-            m_reply = m_pending.substr(0, start);
-            m_pending.erase(0, start);
+        const size_t length = WholeReplyLength(m_pending);
+        if (length > 0) {
+            m_reply = m_pending.substr(0, length);
+            m_pending.erase(0, length);
             break;
         }
         if (m_pending.size() > kMaxReply) {
@@ -103,11 +93,23 @@ bool CSMTP::ReadReply() {
         }
         m_pending.append(buffer, static_cast<size_t>(got));
     }
-    m_nReplyCode = 0;
-    for (size_t i = 0; i < 3 && i < m_reply.size() && std::isdigit(static_cast<unsigned char>(m_reply[i]));
-         ++i)
-        m_nReplyCode = m_nReplyCode * 10 + (m_reply[i] - '0');
+    m_nReplyCode = ReplyCodeOf(m_reply);
     return true;
+}
+
+size_t CSMTP::WholeReplyLength(std::string_view pending) {
+    // A reply ends with a line whose code is followed by a blank (or nothing), not by "-".
+    for (size_t start = 0, end; (end = pending.find('\n', start)) != std::string_view::npos; start = end + 1)
+        if (end - start < 4 || pending[start + 3] != '-')
+            return end + 1;
+    return 0;
+}
+
+int CSMTP::ReplyCodeOf(std::string_view reply) {
+    int code = 0;
+    for (size_t i = 0; i < 3 && i < reply.size() && std::isdigit(static_cast<unsigned char>(reply[i])); ++i)
+        code = code * 10 + (reply[i] - '0');
+    return code;
 }
 
 bool CSMTP::GetResponse(int expected) {

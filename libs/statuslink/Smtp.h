@@ -52,6 +52,14 @@ public:
     // Whether the dialogue runs over TLS (after STARTTLS).
     bool IsEncrypted() const { return m_connection.IsTls(); }
 
+    // The length of the first whole reply in what has arrived (its last line included), 0 while
+    // it is not complete.
+    static size_t WholeReplyLength(std::string_view pending);
+    // The number its first three characters make (0 when they are no digits).
+    static int ReplyCodeOf(std::string_view reply);
+    // Whether an EHLO reply ("250-WORD" and "250 WORD" lines) names the extension (upper case).
+    static bool Offers(std::string_view reply, std::string_view extension);
+
 private:
     bool Transmit(std::string_view text);
     // Reads one whole reply: false ("Socket Error") when none came.
