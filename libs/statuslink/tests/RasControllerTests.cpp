@@ -119,8 +119,7 @@ TEST_F(DialStation, DisConnectWhileTheAccountIsCheckedEndsTheWait) {
         if (controller.GetStatusText() == "Verifying the user name and password...") {
             hungUpWhileVerifying = true;
             controller.DisConnect();
-        }
-        else if (++looks < 100000)
+        } else if (++looks < 100000)
             PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
     };
     PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
