@@ -1,0 +1,17 @@
+#include "programs/backupserver/window/BackupServerApp.h"
+
+#include "platform/ui/Prompter.h"
+#include "programs/backupserver/BackupServerCore.h"
+#include "programs/backupserver/window/BackupServerDlg.h"
+#include "programs/backupserver/window/ServerStrings.h"
+
+BOOL CBackupServerApp::InitInstance() {
+    // A second server ends before it shows anything.
+    if (CBackupServerCore::IsAnotherServerRunning())
+        return FALSE;
+    tandrel::UseServerStringTables();
+    ui::SetApplicationTitle(kAppName);
+    CBackupServerDlg dialog;
+    dialog.DoModal();
+    return FALSE;
+}

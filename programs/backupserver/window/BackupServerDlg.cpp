@@ -1,0 +1,216 @@
+#include "programs/backupserver/window/BackupServerDlg.h"
+
+#include "libs/filetransfer/lanmere/FTMessages.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Menu.h"
+#include "programs/backupserver/BackupLog.h"
+#include "programs/backupserver/window/BackupLogListDlg.h"
+#include "programs/backupserver/window/BackupServerAboutDlg.h"
+#include "programs/backupserver/window/ChangePasswordDlg.h"
+#include "programs/backupserver/window/ServerStrings.h"
+#include "source/center/common/ResString.h"
+
+#include <utility>
+
+namespace {
+
+// The list over the log box; the list's columns take 869 pixels.
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::ListView, CBackupServerDlg::IDC_CLIENT_LIST, 7, 7, 596, 150, "",
+     WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS},
+    {ui::Ctl::Edit, CBackupServerDlg::IDC_LOG, 7, 163, 596, 90, "",
+     WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY},
+};
+constexpr ui::DlgTemplate kTemplate{CBackupServerDlg::IDD,
+                                    0,
+                                    0,
+                                    610,
+                                    260,
+                                    kBackupServerTitle,
+                                    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                                        DS_MODALFRAME,
+                                    nullptr,
+                                    0,
+                                    kItems};
+
+constexpr ui::MenuTplItem kMenuItems[] = {
+    {MF_STRING, CBackupServerDlg::ID_CHANGE_PASSWORD, "Change &Password"},
+    {MF_STRING, CBackupServerDlg::ID_BACKUP_LOG, "Backup &log"},
+    {MF_STRING, CBackupServerDlg::ID_APP_EXIT, "&Exit"},
+};
+constexpr ui::MenuTplItem kMenuBar[] = {{MF_POPUP, 0, "&Menu", kMenuItems}};
+constexpr ui::MenuTemplate kMenu{CBackupServerDlg::IDR_MAINMENU, kMenuBar};
+
+} // namespace
+
+CBackupServerDlg::CBackupServerDlg(std::optional<uint16_t> port, CWnd* parent)
+    : CDialog(kTemplate, parent), m_port(port) {
+    MapMessage(WM_SERVER_NOTICE, &CBackupServerDlg::OnServerNotice);
+    MapMessage(WM_SYSCOMMAND, &CBackupServerDlg::OnSysCommand);
+    MapCommand(ID_CHANGE_PASSWORD, &CBackupServerDlg::OnChangePassword);
+    MapCommand(ID_BACKUP_LOG, &CBackupServerDlg::OnBackupLog);
+    MapCommand(ID_APP_EXIT, &CBackupServerDlg::OnAppExit);
+}
+
+CBackupServerDlg::~CBackupServerDlg() {
+    // The window (and with it the server) goes while this object is still whole.
+    if (m_hWnd)
+        DestroyWindow();
+    StopServer();
+}
+
+void CBackupServerDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_LOG, m_log);
+    DDX_Control(dx, IDC_CLIENT_LIST, m_clients);
+}
+
+BOOL CBackupServerDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (CMenu* systemMenu = CMenu::FromHandle(::GetSystemMenu(m_hWnd, FALSE))) {
+        const std::string about = LoadResString(tandrel::IDS_ABOUTBOX);
+        if (!about.empty()) {
+            systemMenu->AppendMenu(MF_SEPARATOR);
+            systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about.c_str());
+        }
+    }
+    CMenu menu;
+    if (menu.LoadMenu(kMenu) && ::SetMenu(m_hWnd, menu))
+        menu.Detach();
+    m_clients.InitColumns();
+
+    m_noticeWindow.store(m_hWnd);
+    // The server loads its settings, takes the drive table, listens and tells the client program
+    // that no backup runs.
+    m_server = std::make_unique<CBackupServerCore>(this);
+    if (!m_server->Start(m_port)) {
+        const unsigned port = m_port ? *m_port : ft::ReadTransferPort();
+        AppendLogLine("Cannot listen for clients on port " + std::to_string(port));
+    }
+    return TRUE;
+}
+
+// The window has no OK button: Enter does not end the server.
+void CBackupServerDlg::OnOK() {}
+
+// The close box, Esc and Exit all end here: with clients connected, only OK to the question
+// closes the window.
+void CBackupServerDlg::OnCancel() {
+    if (m_server && m_server->GetSessionCount() > 0 &&
+        MessageBox(LoadResString(tandrel::IDS_STOP_BACKUP_QUESTION), kBackupServerTitle,
+                   MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    CDialog::OnCancel();
+}
+
+void CBackupServerDlg::OnDestroy() {
+    // Ends the sessions and tells the client program that no backup runs.
+    StopServer();
+    CDialog::OnDestroy();
+}
+
+void CBackupServerDlg::StopServer() {
+    m_noticeWindow.store(nullptr);
+    if (m_server) {
+        m_server->Stop();
+        m_server.reset();
+    }
+    std::lock_guard guard(m_noticeLock);
+    m_notices.clear();
+    m_noticePosted = false;
+}
+
+LRESULT CBackupServerDlg::OnSysCommand(WPARAM id, LPARAM lParam) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        CBackupServerAboutDlg about(this);
+        about.DoModal();
+        return 0;
+    }
+    return DefWindowProc(WM_SYSCOMMAND, id, lParam);
+}
+
+void CBackupServerDlg::OnChangePassword() {
+    if (!m_server)
+        return;
+    // The dialog stores and saves a change that follows the rules before it ends with OK.
+    CChangePasswordDlg dialog(*m_server, this);
+    dialog.DoModal();
+}
+
+void CBackupServerDlg::OnBackupLog() {
+    CBackupLogListDlg dialog(CBackupLog::Folder(), this);
+    dialog.DoModal();
+}
+
+void CBackupServerDlg::OnAppExit() {
+    SendMessage(WM_CLOSE);
+}
+
+void CBackupServerDlg::AppendLogLine(const std::string& text) {
+    const int length = m_log.GetWindowTextLength();
+    m_log.SetSel(length, length);
+    const std::string line = length > 0 ? "\r\n" + text : text;
+    m_log.ReplaceSel(line.c_str());
+}
+
+void CBackupServerDlg::AddLogLine(const std::string& text) {
+    Queue({Notice::kLogLine, {}, text});
+}
+
+void CBackupServerDlg::AddSession(const SessionRow& row) {
+    Queue({Notice::kAddSession, row, {}});
+}
+
+int CBackupServerDlg::UpdateUpload(const SessionRow& row) {
+    Queue({Notice::kUpdateUpload, row, {}});
+    return 0;
+}
+
+int CBackupServerDlg::UpdateAviProgress(const SessionRow& row) {
+    Queue({Notice::kUpdateAviProgress, row, {}});
+    return 0;
+}
+
+void CBackupServerDlg::RemoveSession(const std::string& clientText) {
+    Queue({Notice::kRemoveSession, {}, clientText});
+}
+
+void CBackupServerDlg::Queue(Notice notice) {
+    std::lock_guard guard(m_noticeLock);
+    const HWND window = m_noticeWindow.load();
+    if (!window)
+        return;
+    m_notices.push_back(std::move(notice));
+    // One message carries every report queued before the window takes them in.
+    if (!m_noticePosted)
+        m_noticePosted = ::PostMessage(window, WM_SERVER_NOTICE, 0, 0) != FALSE;
+}
+
+LRESULT CBackupServerDlg::OnServerNotice(WPARAM, LPARAM) {
+    std::vector<Notice> notices;
+    {
+        std::lock_guard guard(m_noticeLock);
+        notices.swap(m_notices);
+        m_noticePosted = false;
+    }
+    for (const Notice& notice : notices) {
+        switch (notice.kind) {
+        case Notice::kLogLine:
+            AppendLogLine(notice.text);
+            break;
+        case Notice::kAddSession:
+            m_clients.AddSession(notice.row);
+            break;
+        case Notice::kUpdateUpload:
+            m_clients.UpdateUpload(notice.row);
+            break;
+        case Notice::kUpdateAviProgress:
+            m_clients.UpdateAviProgress(notice.row);
+            break;
+        case Notice::kRemoveSession:
+            m_clients.RemoveSession(notice.text);
+            break;
+        }
+    }
+    return 0;
+}

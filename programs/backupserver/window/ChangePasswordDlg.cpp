@@ -1,0 +1,68 @@
+#include "programs/backupserver/window/ChangePasswordDlg.h"
+
+#include "platform/ui/DataExchange.h"
+#include "programs/backupserver/BackupServerCore.h"
+#include "programs/backupserver/window/ServerStrings.h"
+#include "source/center/common/ResString.h"
+
+#include <string>
+
+namespace {
+
+constexpr DWORD kPasswordStyle = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD;
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Static, IDC_STATIC, 7, 9, 60, 8, "Old password :", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Edit, CChangePasswordDlg::IDC_OLD_PASSWORD, 70, 7, 70, 12, "", kPasswordStyle},
+    {ui::Ctl::Static, IDC_STATIC, 7, 27, 60, 8, "New password :", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Edit, CChangePasswordDlg::IDC_NEW_PASSWORD, 70, 25, 70, 12, "", kPasswordStyle},
+    {ui::Ctl::Static, IDC_STATIC, 7, 45, 60, 8, "Verify :", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Edit, CChangePasswordDlg::IDC_VERIFY_PASSWORD, 70, 43, 70, 12, "", kPasswordStyle},
+    {ui::Ctl::Button, IDOK, 150, 7, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {ui::Ctl::Button, IDCANCEL, 150, 25, 50, 14, "Cancel", WS_VISIBLE | WS_TABSTOP},
+};
+constexpr ui::DlgTemplate kTemplate{CChangePasswordDlg::IDD,
+                                    0,
+                                    0,
+                                    207,
+                                    62,
+                                    "Change Password",
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                    nullptr,
+                                    0,
+                                    kItems};
+
+} // namespace
+
+CChangePasswordDlg::CChangePasswordDlg(CBackupServerCore& server, CWnd* parent)
+    : CDialog(kTemplate, parent), m_server(server) {}
+
+void CChangePasswordDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_OLD_PASSWORD, m_oldPassword);
+    DDX_Control(dx, IDC_NEW_PASSWORD, m_newPassword);
+    DDX_Control(dx, IDC_VERIFY_PASSWORD, m_verifyPassword);
+}
+
+BOOL CChangePasswordDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_oldPassword.SetLimitText(kPasswordLimit);
+    m_newPassword.SetLimitText(kPasswordLimit);
+    m_verifyPassword.SetLimitText(kPasswordLimit);
+    return TRUE;
+}
+
+void CChangePasswordDlg::OnOK() {
+    // The texts are compared exactly, byte for byte; the stored password is never shown.
+    const int result =
+        m_server.ChangePassword(GetDlgItemText(IDC_OLD_PASSWORD), GetDlgItemText(IDC_NEW_PASSWORD),
+                                GetDlgItemText(IDC_VERIFY_PASSWORD));
+    if (result == CServerSettings::kOldPasswordMismatch) {
+        MessageBox(LoadResString(tandrel::IDS_OLD_PASSWORD_MISMATCH), nullptr, MB_OK);
+        return;
+    }
+    if (result == CServerSettings::kVerifyMismatch) {
+        MessageBox(LoadResString(tandrel::IDS_VERIFY_PASSWORD_MISMATCH), nullptr, MB_OK);
+        return;
+    }
+    EndDialog(IDOK);
+}

@@ -1,0 +1,236 @@
+// The backup server's main window: clients on 127.0.0.1 come and go in the client list, the
+// sessions' reports from their own threads reach the list and the log box on the UI thread,
+// closing asks while clients are connected, the About box sits on the system menu, and a second
+// server ends before it shows anything.
+#include "platform/ui/Menu.h"
+#include "programs/backupserver/window/BackupServerAboutDlg.h"
+#include "programs/backupserver/window/ClientListCtrl.h"
+#include "programs/backupserver/window/ServerStrings.h"
+#include "programs/backupserver/window/tests/ServerWindowFixture.h"
+#include "testing/ScopedEnv.h"
+
+#include <QApplication>
+
+#include <thread>
+
+using namespace tandrel_window_test;
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+TEST_F(ServerWindowTest, ClientOnLoopbackComesAndGoesInTheList) {
+    ASSERT_EQ(window->GetServer()->ChangePassword("", "secret", "secret"), CServerSettings::kPasswordChanged);
+    const struct {
+        const char* password;
+        bool accepted;
+    } cases[] = {{"secret", true}, {"wrong", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        const size_t linesBefore = LogLines().size();
+        tandrel_test::RawClient client;
+        ASSERT_TRUE(client.Connect(port));
+        EXPECT_EQ(client.Login(c.password, "Nightly"), c.accepted);
+        // The row and the log line are queued before the answer goes out.
+        testing_ui::ProcessEvents();
+        const Table expected = c.accepted ? Table{{"127.0.0.1(raw)", "Nightly", "", "0/0"}} : Table{};
+        EXPECT_EQ(Rows(), expected);
+        ASSERT_EQ(LogLines().size(), linesBefore + 1);
+        EXPECT_EQ(LogLines().back(), "127.0.0.1 : Connected");
+
+        client.Close();
+        ASSERT_TRUE(WaitUntil([&] { return LogLines().size() == linesBefore + 2; }));
+        EXPECT_EQ(LogLines().back(), "127.0.0.1 : Disconnected");
+        EXPECT_EQ(Clients().GetItemCount(), 0);
+    }
+}
+
+TEST_F(ServerWindowTest, SessionReportsFromOtherThreadsAreShownOnTheWindowsThread) {
+    const struct {
+        std::function<void(CBackupServerView&)> report;
+        Table rows;
+    } steps[] = {
+        {[](CBackupServerView& v) {
+             v.AddSession({"10.0.0.5(site-1)", "Nightly", "", 0, 0, 0});
+         },
+         {{"10.0.0.5(site-1)", "Nightly", "", "0/0"}}},
+        {[](CBackupServerView& v) {
+             v.AddSession({"10.0.0.6(site-2)", "Weekly", "", 0, 0, 0});
+         },
+         {{"10.0.0.5(site-1)", "Nightly", "", "0/0"}, {"10.0.0.6(site-2)", "Weekly", "", "0/0"}}},
+        // While data flows a session knows itself by its bare address.
+        {[](CBackupServerView& v) {
+             v.UpdateUpload({"10.0.0.6", "", "D:\\vdb\\a.dat", 1000, 400, 0});
+         },
+         {{"10.0.0.5(site-1)", "Nightly", "", "0/0"},
+          {"10.0.0.6(site-2)", "Weekly", "D:\\vdb\\a.dat", "400/1000"}}},
+        {[](CBackupServerView& v) {
+             v.UpdateAviProgress({"10.0.0.5", "", "C:\\avi\\cam3.avi", 0, 0, 50.0f});
+         },
+         {{"10.0.0.5(site-1)", "Nightly", "C:\\avi\\cam3.avi", "50.00 %"},
+          {"10.0.0.6(site-2)", "Weekly", "D:\\vdb\\a.dat", "400/1000"}}},
+        {[](CBackupServerView& v) {
+             v.UpdateUpload({"10.0.0.9", "", "E:\\x.dat", 5, 1, 0});
+         },
+         {{"10.0.0.5(site-1)", "Nightly", "C:\\avi\\cam3.avi", "50.00 %"},
+          {"10.0.0.6(site-2)", "Weekly", "D:\\vdb\\a.dat", "400/1000"}}},
+        {[](CBackupServerView& v) { v.RemoveSession(""); },
+         {{"10.0.0.5(site-1)", "Nightly", "C:\\avi\\cam3.avi", "50.00 %"},
+          {"10.0.0.6(site-2)", "Weekly", "D:\\vdb\\a.dat", "400/1000"}}},
+        {[](CBackupServerView& v) { v.RemoveSession("10.0.0.5"); },
+         {{"10.0.0.6(site-2)", "Weekly", "D:\\vdb\\a.dat", "400/1000"}}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const Table before = Rows();
+        std::thread session([&] { steps[i].report(*window); });
+        session.join();
+        EXPECT_EQ(Rows(), before) << "nothing is shown from the session's thread";
+        testing_ui::ProcessEvents();
+        EXPECT_EQ(Rows(), steps[i].rows);
+    }
+
+    std::thread session([&] {
+        for (const char* line : {"10.0.0.7 : Connected", "10.0.0.7 : Disconnected"})
+            window->AddLogLine(line);
+    });
+    session.join();
+    EXPECT_TRUE(LogLines().empty());
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"10.0.0.7 : Connected", "10.0.0.7 : Disconnected"}));
+}
+
+TEST_F(ServerWindowTest, ClientListFindsRowsByTheBeginningOfTheirClientText) {
+    auto* list = dynamic_cast<CClientListCtrl*>(window->GetDlgItem(CBackupServerDlg::IDC_CLIENT_LIST));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetHeaderCtrl()->GetItemCount(), 4);
+    const struct {
+        const char* heading;
+        int width;
+    } columns[] = {{"Client information", 120},
+                   {"Backup title", 120},
+                   {"Upload file name", 489},
+                   {"Upload progress rate", 140}};
+    for (int c = 0; c < 4; ++c) {
+        LVCOLUMN column{};
+        char heading[64] = {};
+        column.mask = LVCF_TEXT;
+        column.pszText = heading;
+        column.cchTextMax = sizeof heading;
+        ASSERT_TRUE(list->GetColumn(c, &column));
+        EXPECT_STREQ(heading, columns[c].heading);
+        EXPECT_EQ(list->GetColumnWidth(c), columns[c].width);
+    }
+    list->AddSession({"10.0.0.5(a)", "T", "", 0, 0, 0});
+    EXPECT_EQ(list->UpdateUpload({"10.0.0.5", "", "f", 2, 1, 0}), 0);
+    EXPECT_EQ(list->UpdateAviProgress({"10.0.0.8", "", "f", 0, 0, 12.345f}), -1);
+    EXPECT_EQ(list->UpdateAviProgress({"10.0.0.5(a)", "", "g.avi", 0, 0, 12.345f}), 0);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"10.0.0.5(a)", "T", "g.avi", "12.35 %"}));
+}
+
+TEST_F(ServerWindowTest, ClosingAsksWhileClientsAreConnected) {
+    tandrel_test::RawClient client;
+    ASSERT_TRUE(client.Connect(port));
+    ASSERT_TRUE(client.Login("", "Nightly"));
+    testing_ui::ProcessEvents();
+    ASSERT_TRUE(window->IsWindowVisible());
+    const struct {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"close box", [&] { window->GetWidget()->close(); }},
+        {"system menu", [&] { ::SendMessage(window->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Esc", [&] { testing_ui::PressKey(*window, Qt::Key_Escape); }},
+        {"Exit", [&] { ChooseMenuItem("&Exit"); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const size_t asked = prompter.Boxes().size();
+        prompter.AnswerMessageBox(IDCANCEL);
+        w.close();
+        ASSERT_EQ(prompter.Boxes().size(), asked + 1);
+        EXPECT_EQ(prompter.Boxes().back().text, "Do you want to stop backup working ?");
+        EXPECT_EQ(prompter.Boxes().back().caption, "V-Dizude Backup Server");
+        EXPECT_EQ(prompter.Boxes().back().type, MB_OKCANCEL | MB_ICONQUESTION);
+        EXPECT_TRUE(window->IsWindowVisible()) << "Cancel keeps the server";
+    }
+    prompter.AnswerMessageBox(IDOK);
+    ::SendMessage(window->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window->IsWindowVisible());
+}
+
+TEST_F(ServerWindowTest, WithoutClientsTheWindowClosesAtOnceAndEnterKeepsIt) {
+    testing_ui::PressKey(*window, Qt::Key_Return);
+    EXPECT_TRUE(window->IsWindowVisible()) << "the window has no OK button";
+    ChooseMenuItem("&Exit");
+    EXPECT_FALSE(window->IsWindowVisible());
+    EXPECT_TRUE(prompter.Boxes().empty());
+}
+
+TEST_F(ServerWindowTest, MenuAndSystemMenuHoldTheServersCommands) {
+    for (const char* item : {"Change &Password", "Backup &log", "&Exit"})
+        EXPECT_NE(MenuItem(item), nullptr) << item;
+    CMenu* systemMenu = CMenu::FromHandle(::GetSystemMenu(window->m_hWnd, FALSE));
+    ASSERT_NE(systemMenu, nullptr);
+    const int last = systemMenu->GetMenuItemCount() - 1;
+    EXPECT_EQ(systemMenu->GetMenuItemID(last), CBackupServerDlg::IDM_ABOUTBOX);
+    EXPECT_EQ(systemMenu->GetMenuItemID(last - 1), 0u) << "a separator before it";
+    std::string text;
+    systemMenu->GetMenuString(CBackupServerDlg::IDM_ABOUTBOX, text, MF_BYCOMMAND);
+    EXPECT_EQ(text, "Tandrel Information(&A)...");
+
+    prompter.AnswerModal(IDOK, [](CWnd& about) {
+        EXPECT_EQ(about.GetWindowText(), "Tandrel Information");
+        EXPECT_EQ(about.GetDlgItemText(CBackupServerAboutDlg::IDC_VERSION_TEXT), "Tandrel Version 1.008");
+        testing_ui::ClickControl(about, IDOK);
+    });
+    testing_ui::PressKey(*window, Qt::Key_Space, Qt::AltModifier);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QAction* about = nullptr;
+    for (QAction* action : popup->actions())
+        if (action->text() == "Tandrel Information(&A)...")
+            about = action;
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    popup->close();
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(prompter.ModalRuns(), 1);
+}
+
+TEST_F(ServerWindowTest, SecondServerEndsBeforeShowingAnything) {
+    // The window of this test is the first server.
+    CBackupServerApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(prompter.ModalRuns(), 0);
+}
+
+TEST_F(ServerWindowTest, MessageTextsFollowTheUsersLanguage) {
+    const struct {
+        const char* locale;
+        uint32_t id;
+        const char* text;
+    } cases[] = {
+        {"en_US.UTF-8", tandrel::IDS_LANGUAGE_NAME, "ENGLISH"},
+        {"ko_KR.UTF-8", tandrel::IDS_LANGUAGE_NAME, "KOREAN"},
+        {"ko_KR.UTF-8", tandrel::IDS_VERSION, "1.008"},
+        {"zh_TW.UTF-8", tandrel::IDS_LANGUAGE_NAME, "TAIWAN"},
+        {"zh_CN.UTF-8", tandrel::IDS_LANGUAGE_NAME, "CHINESE"},
+        {"es_MX.UTF-8", tandrel::IDS_LANGUAGE_NAME, "SPANISH"},
+        {"fr_FR.UTF-8", tandrel::IDS_OLD_PASSWORD_MISMATCH, "Missmatch old password"},
+        {"de_DE.UTF-8", tandrel::IDS_LANGUAGE_NAME, "ENGLISH"},
+    };
+    for (const auto& c : cases) {
+        testing_support::ScopedEnv locale("LC_ALL", c.locale);
+        EXPECT_EQ(LoadResString(c.id), c.text) << c.locale;
+    }
+    testing_support::ScopedEnv korean("LC_ALL", "ko_KR.UTF-8");
+    for (uint32_t id : {tandrel::IDS_OLD_PASSWORD_MISMATCH, tandrel::IDS_VERIFY_PASSWORD_MISMATCH,
+                        tandrel::IDS_STOP_BACKUP_QUESTION}) {
+        const std::string text = LoadResString(id);
+        EXPECT_FALSE(text.empty());
+        EXPECT_NE(text, LoadResStringInLanguage(id, kLanguageEnglish)) << "Korean has its own " << id;
+    }
+}
+
+} // namespace
