@@ -6,6 +6,8 @@
 
 int CFrameSlot::BeginFrame(int32_t code, int32_t textLength, int32_t binLength) {
     std::lock_guard lock(m_lock);
+    m_bReceived = false;
+    m_receivedBody.clear();
     m_block.clear();
     m_nWritePos = 0;
     if (textLength < 0 || binLength < 0 || int64_t(textLength) + binLength > kMaxSvcFrameBody)
@@ -59,34 +61,57 @@ bool CFrameSlot::TakeOutgoing(std::vector<uint8_t>& frame) {
     return true;
 }
 
+namespace {
+
+bool BodyFits(const tagSVC_FRAME_HEADER& header, int64_t bodyLength) {
+    return header.nTextLength >= 0 && header.nBinLength >= 0 &&
+           int64_t(header.nTextLength) + header.nBinLength == bodyLength && bodyLength <= kMaxSvcFrameBody;
+}
+
+} // namespace
+
 bool CFrameSlot::StoreReceived(const tagSVC_FRAME_HEADER& header, const uint8_t* body, int32_t bodyLength) {
     std::lock_guard lock(m_lock);
     m_block.clear();
     m_nWritePos = 0;
-    if (header.nTextLength < 0 || header.nBinLength < 0 ||
-        int64_t(header.nTextLength) + header.nBinLength != bodyLength || (bodyLength > 0 && !body))
+    m_bReceived = false;
+    m_receivedBody.clear();
+    if (!BodyFits(header, bodyLength) || (bodyLength > 0 && !body))
         return false;
     try {
-        m_block.resize(size_t(kSvcHeaderSize) + size_t(bodyLength));
+        m_receivedBody.assign(body, body + bodyLength);
     } catch (const std::bad_alloc&) {
-        m_block.clear();
+        m_receivedBody.clear();
         return false;
     }
-    std::memcpy(m_block.data(), &header, sizeof header);
-    if (bodyLength > 0)
-        std::memcpy(m_block.data() + kSvcHeaderSize, body, size_t(bodyLength));
+    m_receivedHeader = header;
+    m_bReceived = true;
+    return true;
+}
+
+bool CFrameSlot::StoreReceived(const tagSVC_FRAME_HEADER& header, std::vector<uint8_t>&& body) {
+    std::lock_guard lock(m_lock);
+    m_block.clear();
+    m_nWritePos = 0;
+    m_bReceived = false;
+    m_receivedBody.clear();
+    if (!BodyFits(header, int64_t(body.size())))
+        return false;
+    m_receivedBody = std::move(body);
+    m_receivedHeader = header;
+    m_bReceived = true;
     return true;
 }
 
 bool CFrameSlot::TakeReceived(tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body) {
     {
         std::lock_guard lock(m_lock);
-        if (m_block.empty())
+        if (!m_bReceived)
             return false;
-        std::memcpy(&header, m_block.data(), sizeof header);
-        body.assign(m_block.begin() + kSvcHeaderSize, m_block.end());
-        m_block.clear();
-        m_nWritePos = 0;
+        header = m_receivedHeader;
+        body = std::move(m_receivedBody);
+        m_receivedBody.clear();
+        m_bReceived = false;
     }
     m_taken.Set();
     return true;
@@ -94,8 +119,12 @@ bool CFrameSlot::TakeReceived(tagSVC_FRAME_HEADER& header, std::vector<uint8_t>&
 
 int32_t CFrameSlot::GetLength(bool whole) {
     std::lock_guard lock(m_lock);
-    if (m_block.empty())
+    int32_t length = 0;
+    if (m_bReceived)
+        length = kSvcHeaderSize + static_cast<int32_t>(m_receivedBody.size());
+    else
+        length = static_cast<int32_t>(m_block.size());
+    if (length == 0)
         return whole ? 0 : -kSvcHeaderSize;
-    const auto length = static_cast<int32_t>(m_block.size());
     return whole ? length : length - kSvcHeaderSize;
 }

@@ -1,6 +1,7 @@
-// A one-frame slot: the frame a link composes for its send thread, or the last frame its receive
-// thread read, held as one block laid out exactly as on the wire. Every operation takes the slot's
-// lock for its whole duration. Whoever takes a frame out owns the copy it gets.
+// A one-frame slot: the frame a link composes for its send thread, held as one block laid out
+// exactly as on the wire, or the last frame its receive thread read, held as its header and body.
+// Every operation takes the slot's lock for its whole duration. Whoever takes a frame out owns
+// what it gets.
 #pragma once
 
 #include "platform/base/CriticalSection.h"
@@ -34,6 +35,8 @@ public:
     // still held. The body must hold text length + binary length bytes. False when the lengths
     // disagree with the body or the block cannot be had.
     bool StoreReceived(const tagSVC_FRAME_HEADER& header, const uint8_t* body, int32_t bodyLength);
+    // The same, keeping the body itself instead of a copy; on false the body is left as it was.
+    bool StoreReceived(const tagSVC_FRAME_HEADER& header, std::vector<uint8_t>&& body);
     // Copies the header out, hands out the body and empties the slot; sets the taken event.
     // False when the slot is empty.
     bool TakeReceived(tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body);
@@ -50,5 +53,8 @@ private:
     plat::Event m_taken{false};
     int32_t m_nWritePos = 0;
     plat::CriticalSection m_lock;
-    std::vector<uint8_t> m_block; // empty when the slot holds no frame
+    std::vector<uint8_t> m_block; // an outgoing frame; empty when the slot holds none
+    bool m_bReceived = false;     // a received frame is held
+    tagSVC_FRAME_HEADER m_receivedHeader{};
+    std::vector<uint8_t> m_receivedBody;
 };

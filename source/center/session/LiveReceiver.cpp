@@ -12,6 +12,14 @@
 #include <mutex>
 #include <new>
 
+namespace {
+
+// Boxes of a now-screen store.
+constexpr long kNowScreenBoxIndexSize = 307200;
+constexpr long kNowScreenBoxDataSize = 5242880;
+
+} // namespace
+
 plat::Event& GetLiveFrameEvent() {
     static plat::Event event(false);
     return event;
@@ -24,50 +32,25 @@ CLiveReceiver::~CLiveReceiver() {
 }
 
 bool CLiveReceiver::Start(CServiceChannel* link, CFrameQueue* queue) {
-    Stop();
     m_pLink.store(link);
     m_pQueue.store(queue);
-    m_liveEvent.Reset();
-    m_stopEvent.Reset();
-    m_pStopAck.store(nullptr);
     m_nMode.store(kModeClient);
     m_bStopped.store(false);
-    if (!CreateVThread()) {
-        m_bStopped.store(true);
-        return false;
-    }
     return true;
 }
 
 void CLiveReceiver::Stop(plat::Event* ack) {
-    if (ack)
-        m_pStopAck.store(ack);
     m_bStopped.store(true);
-    m_stopEvent.Set();
-    Exit();
-    ThreadWait(plat::kInfinite);
-}
-
-unsigned CLiveReceiver::ThreadProc(void*) {
-    plat::Event* const events[] = {&m_liveEvent, &m_stopEvent};
-    while (!m_bExit.load()) {
-        const uint32_t r = plat::WaitForAny(events, plat::kInfinite);
-        if (r != plat::kWaitObject0) {
-            m_stopEvent.Reset();
-            m_bStopped.store(true);
-            break;
-        }
-        m_liveEvent.Reset();
-        GetLiveFrameEvent().Set();
-    }
-    if (plat::Event* ack = m_pStopAck.exchange(nullptr))
+    m_pQueue.store(nullptr);
+    if (ack)
         ack->Set();
-    return 0;
 }
 
 void CLiveReceiver::OnLiveFrame(const uint8_t* body, int32_t textLength, int32_t binLength, int32_t tag) {
-    if (m_bPaused.load())
+    if (m_bPaused.load()) {
+        ++m_nPausedDrops;
         return;
+    }
     CFrameQueue* queue = m_pQueue.load();
     if (!queue)
         return;
@@ -105,11 +88,47 @@ void CLiveReceiver::Queue(CFrameQueue& queue, const uint8_t* frame, size_t lengt
     const int count = queue.Push(frame, static_cast<int32_t>(length), tag);
     if (count > 0)
         ++m_nQueued;
+    else
+        ++m_nRefused;
     if (count > CFrameQueue::kSessionPauseAbove) {
         if (CSessionMainWindow* main = g_pMainDlg)
             main->PauseLiveVideo();
     }
-    m_liveEvent.Set();
+    // A pause asked for by the push above stops the recording of this frame too.
+    if (m_bRecording.load() && !m_bPaused.load())
+        Record(frame, length);
+    GetLiveFrameEvent().Set();
+}
+
+void CLiveReceiver::Record(const uint8_t* frame, size_t length) {
+    CSessionMainWindow* main = g_pMainDlg;
+    if (!main || main->GetNowScreenMode() == 0)
+        return;
+    auto* copy = new (std::nothrow) CVFrame2;
+    if (!copy)
+        return;
+    if (copy->Create(const_cast<uint8_t*>(frame), static_cast<long>(length), 1) != 1) {
+        delete copy;
+        return;
+    }
+    m_NowScreen.SetFrame(copy, 1); // the store takes the frame and deletes it
+}
+
+bool CLiveReceiver::StartRecording(const std::string& folder, const GUID& suid, unsigned long reserveMB,
+                                   CVIFManager* site) {
+    m_bRecording.store(false);
+    GUID id = suid;
+    if (m_NowScreen.Create(folder.c_str(), &id, kNowScreenBoxIndexSize, kNowScreenBoxDataSize, reserveMB,
+                           site) != 0)
+        return false;
+    m_bRecording.store(true);
+    return true;
+}
+
+void CLiveReceiver::StopRecording() {
+    if (!m_bRecording.exchange(false))
+        return;
+    m_NowScreen.Destroy();
 }
 
 void CLiveReceiver::OnStillFrame(const uint8_t* body, int32_t length) {

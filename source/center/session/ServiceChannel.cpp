@@ -27,6 +27,7 @@ int CServiceChannel::Connect(const char* host, uint16_t port, plat::Event* dataE
     m_bAbort.store(false);
     m_socket.SetNoDelay(true);
     m_nSocketId.store(m_socket.Fd());
+    m_pData.store(dataEvent);
     std::vector<uint8_t> stale;
     tagSVC_FRAME_HEADER staleHeader{};
     m_in.TakeReceived(staleHeader, stale);
@@ -80,7 +81,13 @@ int CServiceChannel::SendFrame(int32_t code, const void* text, int32_t textLengt
 }
 
 int CServiceChannel::TakeReceivedFrame(tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body) {
-    return m_in.TakeReceived(header, body) ? 0 : -1;
+    if (!m_in.TakeReceived(header, body))
+        return -1;
+    if (m_recv.Refill()) {
+        if (plat::Event* data = m_pData.load())
+            data->Set();
+    }
+    return 0;
 }
 
 int CServiceChannel::Close() {
@@ -104,4 +111,5 @@ void CServiceChannel::CloseLocked() {
     m_socket.Close();
     std::vector<uint8_t> dropped;
     m_out.TakeOutgoing(dropped);
+    m_recv.DropReadAhead();
 }

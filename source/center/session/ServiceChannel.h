@@ -36,7 +36,8 @@ public:
     int SendFrame(int32_t code, const void* text, int32_t textLength, const void* bin, int32_t binLength,
                   plat::Event* sentEvent = nullptr);
     // Takes the incoming frame: 0 with the header and body, or -1 when the slot is empty. The
-    // caller owns the body.
+    // caller owns the body. A frame the receive thread read ahead moves into the slot, and the data
+    // event is set again for it.
     int TakeReceivedFrame(tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body);
     // With whole set the length of the incoming frame (0 when none), else that length less 12.
     int32_t GetReceivedLength(bool whole) { return m_in.GetLength(whole); }
@@ -60,6 +61,7 @@ private:
     std::atomic<int> m_nSocketId{-1};
     std::mutex m_senders; // one composer of the outgoing slot at a time
     std::mutex m_state;   // connect and close one at a time
+    std::atomic<plat::Event*> m_pData{nullptr};
     CServiceSendThread m_send;
     CServiceRecvThread m_recv;
 };

@@ -126,6 +126,12 @@ public:
     // when the site refused or did not answer within 10 s.
     std::vector<uint8_t> RequestStillFrame(int32_t camera);
     CLiveReceiver& GetLiveReceiver() { return m_LiveReceiver; }
+    // While the client's now-screen mode is on, records the live frames of the site into its
+    // now-screen store "<drive>:\vdb\NOWSCREEN\<site SUID>" beside the site's information file.
+    void StartNowScreenRecording();
+    void StopNowScreenRecording();
+    // The folder of the site's now-screen store on drive.
+    std::string GetNowScreenFolder(char drive) const;
     // Tick count of the first live frame since the session was built (0 before it).
     uint32_t GetFirstFrameTick() const { return m_dwFirstFrameTick.load(); }
 
@@ -312,6 +318,6 @@ private:
     std::atomic<uint32_t> m_dwFirstFrameTick{0};
     CDizudeIndexClient m_IndexClient{this};
     CDizudeFileTransfer m_FileTransfer{this};
-    // Last: its thread ends before the members above go.
+    // Last: its now-screen writer ends before the members above go.
     CLiveReceiver m_LiveReceiver{this};
 };

@@ -2,9 +2,15 @@
 // transfer.
 #include "source/center/session/ServiceManager.h"
 
+#include "libs/videostore/VUtilConfig.h"
+#include "platform/base/FileLookup.h"
+#include "platform/videodb/VUtil.h"
+#include "source/center/common/ResString.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/ServiceCodes.h"
+#include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SessionWaits.h"
+#include "source/center/session/SiteContext.h"
 
 #include <cstring>
 
@@ -18,6 +24,14 @@ std::string LiveStopText() {
     params.ToText(text);
     return text;
 }
+
+// The client's version text, which the now-screen store names as its writer.
+constexpr uint32_t IDS_CLIENT_VERSION = 61207;
+// Reserves of a now-screen store: more on the drive the system lives on, which must not fill up.
+constexpr unsigned long kNowScreenReserveMB = 10;
+constexpr unsigned long kNowScreenReserveSystemMB = 300;
+// The station has no Windows folder; drive C: is its system drive, as it was on the sites' stations.
+constexpr std::string_view kSystemDrive = "C:\\";
 
 } // namespace
 
@@ -70,6 +84,38 @@ std::vector<uint8_t> CServiceManager::RequestStillFrame(int32_t camera) {
     if (m_Video.SendFrame(SVC_STILL_REQUEST, nullptr, 0, body, sizeof body) != 0)
         return {};
     return m_LiveReceiver.WaitStill(GetSessionWait(SessionWait::StillFrame), &m_Closed);
+}
+
+std::string CServiceManager::GetNowScreenFolder(char drive) const {
+    GUID suid{};
+    GetSiteSuid(suid);
+    return std::string(1, drive) + ":\\vdb\\NOWSCREEN\\" + CVUtil::SUIDToString(&suid);
+}
+
+void CServiceManager::StartNowScreenRecording() {
+    CSessionMainWindow* main = g_pMainDlg;
+    if (!main || main->GetNowScreenMode() == 0)
+        return;
+    const std::string folder = GetNowScreenFolder(main->GetNowScreenDrive());
+    const unsigned long reserve = plat::EqualsNoCase(std::string_view(folder).substr(0, 3), kSystemDrive)
+                                      ? kNowScreenReserveSystemMB
+                                      : kNowScreenReserveMB;
+    GUID suid{};
+    GetSiteSuid(suid);
+    if (!m_LiveReceiver.StartRecording(folder, suid, reserve, &m_VIFManager))
+        return;
+    // The store describes its site; the short form serves when the session's record cannot be written.
+    if (m_VIFManager.WriteVIF((folder + "\\vsInfo.vif").c_str(), m_VIFManager.GetVIFInfo()) == 0) {
+        const std::string name = GetSiteName();
+        const std::string version = GetSiteVersion();
+        const std::string writer = LoadResString(IDS_CLIENT_VERSION);
+        CVUtilConfig::WriteVDBSiteInfo(folder.c_str(), &suid, name.c_str(), version.c_str(), writer.c_str(),
+                                       nullptr, nullptr, 0);
+    }
+}
+
+void CServiceManager::StopNowScreenRecording() {
+    m_LiveReceiver.StopRecording();
 }
 
 bool CServiceManager::DownloadSetupFile(std::string_view name, int32_t kind) {

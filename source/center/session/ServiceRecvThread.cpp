@@ -35,6 +35,7 @@ int CServiceRecvThread::Start(plat::net::TcpSocket* socket, plat::Event* dataEve
         m_pAck = nullptr;
         m_bAckAsked = false;
     }
+    DropReadAhead();
     m_pSocket = socket;
     m_pData = dataEvent;
     m_pEnded = endedEvent;
@@ -86,20 +87,60 @@ int CServiceRecvThread::ReadFrame() {
     return total;
 }
 
+CServiceRecvThread::KeepResult CServiceRecvThread::Keep(Frame& frame) {
+    std::lock_guard lock(m_aheadLock);
+    // The slot is refilled from the read-ahead in order, so a frame goes straight into it only
+    // when nothing waits before it.
+    if (m_ahead.empty() && m_pSlot->IsEmpty())
+        return m_pSlot->StoreReceived(frame.header, std::move(frame.body)) ? InSlot : Failed;
+    if (!m_ahead.empty() &&
+        (m_ahead.size() >= kReadAheadFrames || m_nAheadBytes + frame.body.size() > kReadAheadBytes))
+        return Full;
+    m_nAheadBytes += frame.body.size();
+    m_ahead.push_back(std::move(frame));
+    return Ahead;
+}
+
+bool CServiceRecvThread::Refill() {
+    std::lock_guard lock(m_aheadLock);
+    if (m_ahead.empty() || !m_pSlot || !m_pSlot->IsEmpty())
+        return false;
+    Frame& next = m_ahead.front();
+    m_nAheadBytes -= next.body.size();
+    const bool stored = m_pSlot->StoreReceived(next.header, std::move(next.body));
+    m_ahead.pop_front();
+    return stored;
+}
+
+void CServiceRecvThread::DropReadAhead() {
+    std::lock_guard lock(m_aheadLock);
+    m_ahead.clear();
+    m_nAheadBytes = 0;
+}
+
 unsigned CServiceRecvThread::ThreadProc(void*) {
     while (!m_bStopped.load()) {
-        if (ReadFrame() < 0) {
+        Frame frame{};
+        const int total = m_reader.ReadFrame(frame.header, frame.body, true);
+        if (total < 0) {
             // Let the peer and a send blocked on this socket know at once; the socket itself is
             // closed by the link once both threads have ended.
             m_pSocket->Shutdown();
             m_bStopped.store(true);
             break;
         }
+        KeepResult kept = Full;
+        while (!m_bStopped.load() && (kept = Keep(frame)) == Full)
+            m_pSlot->TakenEvent().Wait(kTakePollMs);
+        if (kept == Failed) {
+            m_pSocket->Shutdown();
+            m_bStopped.store(true);
+        }
         if (m_bStopped.load())
             break;
-        m_pData->Set();
-        while (!m_bStopped.load() && !m_pSlot->IsEmpty())
-            m_pSlot->TakenEvent().Wait(kTakePollMs);
+        // A frame read ahead is announced when the session's take moves it into the slot.
+        if (kept == InSlot)
+            m_pData->Set();
     }
     m_reader.ResetEmptyReads();
     std::lock_guard lock(m_lock);

@@ -1,6 +1,9 @@
 // The receive thread of one service-channel link: reads one frame at a time into the link's
-// incoming slot, tells the session through its data event and reads nothing more until the session
-// has taken that frame, which throttles a fast site to the session's pace.
+// incoming slot and tells the session through its data event. While the session still handles the
+// slot's frame it reads on into a short read-ahead, which the session empties into the slot as it
+// takes frames, so a burst of frames passes without the two threads handing over for each frame.
+// The read-ahead is bounded in frames and bytes; when it is full the thread reads nothing more
+// until the session has taken a frame, which throttles a fast site to the session's pace.
 #pragma once
 
 #include "platform/base/CriticalSection.h"
@@ -11,9 +14,18 @@
 #include "source/center/session/ServiceFrameReader.h"
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 class CServiceRecvThread : public CVThread {
 public:
+    // Bounds of the read-ahead: frames, and bytes of their bodies (a single larger frame may wait
+    // there alone).
+    static constexpr size_t kReadAheadFrames = 16;
+    static constexpr size_t kReadAheadBytes = 1024 * 1024;
+
     CServiceRecvThread();
     ~CServiceRecvThread() override;
 
@@ -29,12 +41,25 @@ public:
     int ReadFrame();
     // Reads exactly length bytes off the socket: length, or -1.
     int ReceiveExact(void* buffer, int32_t length);
+    // After the session took the slot's frame: moves the oldest frame read ahead into the slot;
+    // true when it did.
+    bool Refill();
+    // Drops the frames read ahead.
+    void DropReadAhead();
     bool IsStopped() const { return m_bStopped.load(); }
 
     unsigned ThreadProc(void* param) override;
 
 private:
+    struct Frame {
+        tagSVC_FRAME_HEADER header;
+        std::vector<uint8_t> body;
+    };
     int ReceivePiece(void* buffer, int32_t size);
+    // Puts a frame just read into the slot (InSlot), or behind the frames read ahead (Ahead): Full
+    // while the read-ahead is full, Failed when the slot cannot hold it.
+    enum KeepResult { InSlot, Ahead, Full, Failed };
+    KeepResult Keep(Frame& frame);
 
     CServiceFrameReader m_reader;
     plat::Event* m_pData = nullptr;
@@ -45,4 +70,7 @@ private:
     CFrameSlot* m_pSlot = nullptr;
     plat::net::TcpSocket* m_pSocket = nullptr;
     std::atomic<bool> m_bStopped{true};
+    std::mutex m_aheadLock; // guards the read-ahead and its moves into the slot
+    std::deque<Frame> m_ahead;
+    size_t m_nAheadBytes = 0;
 };

@@ -61,6 +61,10 @@ public:
     // video of every site (the multi-site control's Pause). Called on a session thread, once for
     // every frame pushed while the queue stays above its threshold.
     virtual void PauseLiveVideo() = 0;
+    // The now-screen recording options of the client: the mode (0: live frames are not recorded)
+    // and the drive letter of the now-screen stores.
+    virtual int32_t GetNowScreenMode() = 0;
+    virtual char GetNowScreenDrive() = 0;
 
     // The site context stack moved the context of slot from into slot to: the main window's
     // per-site word and time value follow it.

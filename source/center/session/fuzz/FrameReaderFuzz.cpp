@@ -41,6 +41,8 @@ public:
     }
     void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
     void PauseLiveVideo() override {}
+    int32_t GetNowScreenMode() override { return 0; }
+    char GetNowScreenDrive() override { return 'C'; }
     void MoveSiteSlot(int, int) override {}
     void ClearSiteSlot(int) override {}
 

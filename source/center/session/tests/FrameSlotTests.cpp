@@ -88,6 +88,18 @@ TEST(FrameSlot, KeepsAndHandsOutReceivedFrames) {
     EXPECT_FALSE(slot.StoreReceived({1, 2, 2}, bytes, 3));
     EXPECT_FALSE(slot.StoreReceived({1, -1, 4}, bytes, 3));
     EXPECT_TRUE(slot.IsEmpty());
+
+    // The body itself can be handed over instead of copied; a refused one stays with the caller.
+    std::vector<uint8_t> given{'o', 'k', 1, 2};
+    ASSERT_TRUE(slot.StoreReceived({436, 2, 2}, std::move(given)));
+    EXPECT_EQ(slot.GetLength(false), 4);
+    std::vector<uint8_t> refused{1, 2};
+    EXPECT_FALSE(slot.StoreReceived({1, 0, 3}, std::move(refused)));
+    EXPECT_EQ(refused.size(), 2u);
+    EXPECT_TRUE(slot.IsEmpty()); // a refused frame also drops the one held
+    ASSERT_TRUE(slot.StoreReceived({436, 2, 2}, std::vector<uint8_t>{'o', 'k', 1, 2}));
+    ASSERT_TRUE(slot.TakeReceived(header, body));
+    EXPECT_EQ(body, (std::vector<uint8_t>{'o', 'k', 1, 2}));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "libs/videostore/StoreCodes.h"
 #include "libs/videostore/VFrame2.h"
 #include "platform/codec/EngineDecoderH263.h"
+#include "platform/videodb/RCCenterLocalSearch2.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/LiveReceiver.h"
 #include "source/center/session/ServiceCodes.h"
@@ -277,6 +279,36 @@ TEST_F(LiveSession, StillFrameAnsweredRefusedAndSilent) {
               CDizudeIndexClient::kFailed);
     site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Drop);
     EXPECT_TRUE(session.RequestStillFrame(2).empty());
+}
+
+TEST_F(LiveSession, NowScreenRecording) {
+    Open();
+    // With the client's now-screen mode off nothing is recorded.
+    session.StartNowScreenRecording();
+    EXPECT_FALSE(session.GetLiveReceiver().IsRecording());
+
+    main.nowScreenMode = 1;
+    main.nowScreenDrive = 'D';
+    session.StartNowScreenRecording();
+    ASSERT_TRUE(session.GetLiveReceiver().IsRecording());
+    const std::string folder = session.GetNowScreenFolder('D');
+    EXPECT_EQ(folder, "D:\\vdb\\NOWSCREEN\\76543210-BA98-FEDC-0123-456789ABCDEF");
+    EXPECT_TRUE(std::filesystem::exists(LocalFilePath(folder + "\\vsInfo.vif")));
+    ASSERT_EQ(session.StartLive(0x0003), 0);
+    ASSERT_EQ(Collect(queue, 30).size(), 30u);
+    session.StopLive(false); // paused: later frames are neither queued nor recorded
+    ASSERT_TRUE(site.WaitForLiveMask(0, kAnswerWaitMs));
+    session.StopNowScreenRecording();
+    EXPECT_FALSE(session.GetLiveReceiver().IsRecording());
+
+    CRCCenterLocalSearch2 reader;
+    ASSERT_EQ(reader.Create(folder.c_str(), nullptr), 0);
+    CVTime first, last;
+    long boxes = 0, frames = 0;
+    ASSERT_EQ(reader.GetTimeZone(first, last, &boxes, &frames), 0);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_GE(frames, 30);
+    EXPECT_EQ(uint64_t(frames), session.GetLiveReceiver().GetQueuedCount());
 }
 
 } // namespace

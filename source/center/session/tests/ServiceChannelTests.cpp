@@ -62,12 +62,12 @@ TEST_F(LinkTest, SendsAndReceivesWholeFrames) {
     EXPECT_EQ(link.GetReceivedLength(true), 0);
 }
 
-TEST_F(LinkTest, AFrameWaitsInTheSocketUntilTheLastIsTaken) {
+TEST_F(LinkTest, AFrameWaitsUntilTheLastIsTaken) {
     PeerSends(1, "first");
     ASSERT_EQ(data.Wait(5000), plat::kWaitObject0);
     data.Reset();
     PeerSends(2, "second");
-    // The second frame is not read while the first waits: nothing replaces it.
+    // The second frame is not kept while the first waits: nothing replaces it.
     EXPECT_EQ(data.Wait(200), plat::kWaitTimeout);
     tagSVC_FRAME_HEADER header{};
     std::vector<uint8_t> body;
@@ -76,6 +76,33 @@ TEST_F(LinkTest, AFrameWaitsInTheSocketUntilTheLastIsTaken) {
     ASSERT_EQ(data.Wait(5000), plat::kWaitObject0);
     ASSERT_EQ(link.TakeReceivedFrame(header, body), 0);
     EXPECT_EQ(header.nCode, 2);
+}
+
+TEST_F(LinkTest, ABurstPassesWholeAndInOrder) {
+    // More frames than the receive thread reads ahead, sent at once and taken slowly.
+    constexpr int kFrames = 60;
+    std::string burst;
+    for (int i = 0; i < kFrames; ++i) {
+        const std::string text(size_t(1 + i * 997 % 20000), char('a' + i % 26));
+        const tagSVC_FRAME_HEADER header{1000 + i, int32_t(text.size()), 0};
+        burst.append(reinterpret_cast<const char*>(&header), sizeof header);
+        burst += text;
+    }
+    std::thread sender([&] { EXPECT_EQ(peer.SendAll(burst.data(), burst.size()), plat::net::kNetOk); });
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(data.Wait(5000), plat::kWaitObject0) << "frame " << i;
+        data.Reset();
+        tagSVC_FRAME_HEADER header{};
+        std::vector<uint8_t> body;
+        ASSERT_EQ(link.TakeReceivedFrame(header, body), 0) << "frame " << i;
+        EXPECT_EQ(header.nCode, 1000 + i);
+        EXPECT_EQ(body.size(), size_t(1 + i * 997 % 20000));
+        EXPECT_EQ(body.front(), uint8_t('a' + i % 26));
+    }
+    sender.join();
+    tagSVC_FRAME_HEADER header{};
+    std::vector<uint8_t> body;
+    EXPECT_EQ(link.TakeReceivedFrame(header, body), -1);
 }
 
 TEST_F(LinkTest, SendersOnSeveralThreadsLoseNoFrame) {

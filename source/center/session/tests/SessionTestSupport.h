@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -71,6 +72,8 @@ public:
     void PauseLiveVideo() override {
         Record([&] { ++pauses; });
     }
+    int32_t GetNowScreenMode() override { return nowScreenMode; }
+    char GetNowScreenDrive() override { return nowScreenDrive; }
     void MoveSiteSlot(int from, int to) override {
         Record([&] { moves.emplace_back(from, to); });
     }
@@ -122,6 +125,8 @@ public:
     std::vector<int> cleared;
     std::vector<std::array<int32_t, 3>> levels;
     int pauses = 0;
+    std::atomic<int32_t> nowScreenMode{0};
+    std::atomic<char> nowScreenDrive{'D'};
 
 private:
     template <typename F> void Record(F f) {
