@@ -4,11 +4,11 @@
 #include "libs/filetransfer/lanmere/VTransBuffer.h"
 #include "libs/filetransfer/lanmere/VTransFile.h"
 #include "platform/base/DriveMap.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -227,22 +227,26 @@ TEST(VFileTransUtil, DiskSpaceNeedsAResultAndAFolder) {
 }
 
 TEST(VFileTransUtil, TimeTextIsMonthDayYearInLocalTime) {
-    const char* previous = std::getenv("TZ");
-    const std::string saved = previous ? previous : "";
-    setenv("TZ", "UTC0", 1);
-    tzset();
     std::tm when{};
     when.tm_year = 2004 - 1900;
     when.tm_mon = 2;
     when.tm_mday = 7;
     when.tm_hour = 9;
     when.tm_min = 5;
-    EXPECT_EQ(CVFileTransUtil::GetCTimeToCString(timegm(&when)), "03/07/2004-09:05:00");
-    if (previous)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    const std::time_t instant = timegm(&when); // 09:05 GMT
+    const struct {
+        const char* zone;
+        const char* text;
+    } cases[] = {
+        {"UTC0", "03/07/2004-09:05:00"},
+        {"JST-9", "03/07/2004-18:05:00"},
+        {"EST5", "03/07/2004-04:05:00"},
+        {"HST10", "03/06/2004-23:05:00"},
+    };
+    for (const auto& c : cases) {
+        testing_support::ScopedTimeZone zone(c.zone);
+        EXPECT_EQ(CVFileTransUtil::GetCTimeToCString(instant), c.text) << c.zone;
+    }
 }
 
 TEST(VFileTransUtil, StringToDirectoryMakesEveryFolderOfAPath) {
