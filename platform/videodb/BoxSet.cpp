@@ -231,6 +231,13 @@ long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
 
 long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
     size_t walked = 0;
+    // The first frame of a box in the direction of travel.
+    auto entry = [&](size_t box) -> long long {
+        if (forward)
+            return 0;
+        Load(box);
+        return static_cast<long long>(m_boxes[box]->frames.size()) - 1;
+    };
     size_t bi = IndexOf(at.box);
     long long j = static_cast<long long>(at.frame) + (forward ? 1 : -1);
     if (bi >= m_boxes.size()) {
@@ -238,17 +245,14 @@ long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
         bi = 0;
         while (bi < m_boxes.size() && m_boxes[bi]->source.number < at.box)
             ++bi;
-        if (forward) {
-            j = 0;
-        } else {
+        if (!forward) {
             if (bi == 0)
                 return VDB_ERR_END;
             --bi;
-            Load(bi);
-            j = static_cast<long long>(m_boxes[bi]->frames.size()) - 1;
         }
         if (bi >= m_boxes.size())
             return VDB_ERR_END;
+        j = entry(bi);
     }
     // The frame after (before) the current one, then box after box.
     while (true) {
@@ -263,18 +267,10 @@ long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
                 return VDB_OK;
             }
         }
-        if (forward) {
-            if (bi + 1 >= m_boxes.size())
-                return VDB_ERR_END;
-            ++bi;
-            j = 0;
-        } else {
-            if (bi == 0)
-                return VDB_ERR_END;
-            --bi;
-            Load(bi);
-            j = static_cast<long long>(m_boxes[bi]->frames.size()) - 1;
-        }
+        if (forward ? bi + 1 >= m_boxes.size() : bi == 0)
+            return VDB_ERR_END;
+        bi = forward ? bi + 1 : bi - 1;
+        j = entry(bi);
     }
 }
 
