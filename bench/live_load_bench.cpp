@@ -316,7 +316,8 @@ int main(int argc, char** argv) {
         "received)\n",
         decode * 1000.0 / double(delivered), pathPerThousand);
     std::printf("baseline, decoding alone in one thread: %.3f s per 1000 frames\n", decodeAlone);
-    std::printf("path / decoding alone: %.3f (goal < 0.2)\n", pathPerThousand / decodeAlone);
+    std::printf("path / decoding alone: %.3f (goal < 0.2); path / decoding in this run: %.3f\n",
+                pathPerThousand / decodeAlone, pathPerThousand / (decode * 1000.0 / double(delivered)));
     benchmark::Shutdown();
     return 0;
 }
