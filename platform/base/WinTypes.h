@@ -30,6 +30,23 @@ struct GUID {
 };
 static_assert(sizeof(GUID) == 16);
 
+// Points, sizes and rectangles in pixels, as Windows lays them out in records and calls.
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+static_assert(sizeof(POINT) == 8 && sizeof(SIZE) == 8 && sizeof(RECT) == 16);
+
 // Calendar time as Windows gives it. In a time-zone rule with wYear == 0 the date is the
 // wDay-th (1-4, 5 = last) wDayOfWeek (0 = Sunday) of wMonth, at wHour:wMinute.
 struct SYSTEMTIME {

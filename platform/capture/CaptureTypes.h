@@ -11,12 +11,6 @@
 // waited on with plat::WaitForAny or plat::Event::Wait.
 using HANDLE = plat::Event*;
 
-// Width and height of a picture in pixels.
-struct SIZE {
-    LONG cx;
-    LONG cy;
-};
-static_assert(sizeof(SIZE) == 8);
 
 // A 64-bit count in the two halves Windows gives it.
 union LARGE_INTEGER {

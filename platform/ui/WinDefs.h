@@ -123,25 +123,11 @@ inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
 inline constexpr UINT MB_SETFOREGROUND = 0x10000;
 inline constexpr UINT MB_TOPMOST = 0x40000;
 
-// Message record handed to PreTranslateMessage.
-struct POINT {
-    LONG x;
-    LONG y;
-};
-struct SIZE {
-    LONG cx;
-    LONG cy;
-};
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
 
+// Message record handed to PreTranslateMessage.
 struct MSG {
     HWND hwnd;
     UINT message;
