@@ -89,12 +89,16 @@ template <typename F> long BoxListStore::SaveChange(F change) {
     return rc;
 }
 
+long BoxListStore::Ready(bool argumentsSound) const {
+    if (!argumentsSound)
+        return VDB_ERR_BAD_ARGUMENT;
+    return m_bOpen ? VDB_OK : VDB_ERR_NOT_OPEN;
+}
+
 long BoxListStore::FirstPos(long* position) const {
     std::lock_guard lock(m_mutex);
-    if (!position)
-        return VDB_ERR_BAD_ARGUMENT;
-    if (!m_bOpen)
-        return VDB_ERR_NOT_OPEN;
+    if (const long rc = Ready(position != nullptr); rc != VDB_OK)
+        return rc;
     if (m_data.entries.empty())
         return VDB_ERR_NOT_FOUND;
     *position = 1;
@@ -103,10 +107,8 @@ long BoxListStore::FirstPos(long* position) const {
 
 long BoxListStore::LastPos(long* position) const {
     std::lock_guard lock(m_mutex);
-    if (!position)
-        return VDB_ERR_BAD_ARGUMENT;
-    if (!m_bOpen)
-        return VDB_ERR_NOT_OPEN;
+    if (const long rc = Ready(position != nullptr); rc != VDB_OK)
+        return rc;
     if (m_data.entries.empty())
         return VDB_ERR_NOT_FOUND;
     *position = static_cast<long>(m_data.entries.size());
@@ -115,10 +117,8 @@ long BoxListStore::LastPos(long* position) const {
 
 long BoxListStore::NextPos(long* position) const {
     std::lock_guard lock(m_mutex);
-    if (!position)
-        return VDB_ERR_BAD_ARGUMENT;
-    if (!m_bOpen)
-        return VDB_ERR_NOT_OPEN;
+    if (const long rc = Ready(position != nullptr); rc != VDB_OK)
+        return rc;
     if (!Valid(*position) || !Valid(*position + 1))
         return VDB_ERR_NOT_FOUND;
     ++*position;
@@ -127,10 +127,8 @@ long BoxListStore::NextPos(long* position) const {
 
 long BoxListStore::Item(long position, tagBOX_INFORMATION* entry) const {
     std::lock_guard lock(m_mutex);
-    if (!entry)
-        return VDB_ERR_BAD_ARGUMENT;
-    if (!m_bOpen)
-        return VDB_ERR_NOT_OPEN;
+    if (const long rc = Ready(entry != nullptr); rc != VDB_OK)
+        return rc;
     if (!Valid(position))
         return VDB_ERR_NOT_FOUND;
     *entry = m_data.entries[static_cast<size_t>(position - 1)];
@@ -139,10 +137,8 @@ long BoxListStore::Item(long position, tagBOX_INFORMATION* entry) const {
 
 long BoxListStore::SetItem(long position, const tagBOX_INFORMATION* entry) {
     std::lock_guard lock(m_mutex);
-    if (!SoundEntry(entry))
-        return VDB_ERR_BAD_ARGUMENT;
-    if (!m_bOpen)
-        return VDB_ERR_NOT_OPEN;
+    if (const long rc = Ready(SoundEntry(entry)); rc != VDB_OK)
+        return rc;
     if (!Valid(position))
         return VDB_ERR_NOT_FOUND;
     return SaveChange([&](BoxListData& list) {
@@ -153,10 +149,8 @@ long BoxListStore::SetItem(long position, const tagBOX_INFORMATION* entry) {
 
 long BoxListStore::Add(const tagBOX_INFORMATION* entry) {
     std::lock_guard lock(m_mutex);
-    if (!SoundEntry(entry))
-        return VDB_ERR_BAD_ARGUMENT;
-    if (!m_bOpen)
-        return VDB_ERR_NOT_OPEN;
+    if (const long rc = Ready(SoundEntry(entry)); rc != VDB_OK)
+        return rc;
     if (m_data.entries.size() >= kListMaxEntries)
         return VDB_ERR_LIST;
     return SaveChange([&](BoxListData& list) {
@@ -249,10 +243,8 @@ long BoxListStore::ChangeNumber(long from, long to) {
 
 long BoxListStore::TotalWritten(long* count) const {
     std::lock_guard lock(m_mutex);
-    if (!count)
-        return VDB_ERR_BAD_ARGUMENT;
-    if (!m_bOpen)
-        return VDB_ERR_NOT_OPEN;
+    if (const long rc = Ready(count != nullptr); rc != VDB_OK)
+        return rc;
     *count = m_data.totalWritten;
     return VDB_OK;
 }

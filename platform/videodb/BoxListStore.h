@@ -56,6 +56,9 @@ private:
     // Applies change to a copy of the list and keeps the copy only when it has been saved, so a
     // failed save leaves memory as the disk has it.
     template <typename F> long SaveChange(F change);
+    // The checks every call begins with (caller holds m_mutex): VDB_ERR_BAD_ARGUMENT for
+    // arguments that are not sound, VDB_ERR_NOT_OPEN without a list, else VDB_OK.
+    long Ready(bool argumentsSound) const;
     std::string ListPath() const { return JoinPath(m_folder, "Box.lst"); }
     bool Valid(long position) const {
         return position >= 1 && position <= static_cast<long>(m_data.entries.size());
