@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -177,6 +178,21 @@ void CEdit::AttachClass() {
                 multi->document()->setModified(wParam != 0);
             result = 0;
             return true;
+        case EM_LINESCROLL: {
+            if (!multi) {
+                result = FALSE;
+                return true;
+            }
+            const auto move = [](QScrollBar* bar, long long by) {
+                bar->setValue(static_cast<int>(
+                    std::clamp<long long>(bar->value() + by, bar->minimum(), bar->maximum())));
+            };
+            move(multi->verticalScrollBar(), static_cast<long long>(lParam));
+            move(multi->horizontalScrollBar(), static_cast<long long>(static_cast<intptr_t>(wParam)) *
+                                                   multi->fontMetrics().averageCharWidth());
+            result = TRUE;
+            return true;
+        }
         case EM_GETLINECOUNT:
             result = line ? 1 : std::max(1, multi->document()->blockCount());
             return true;
@@ -225,6 +241,11 @@ BOOL CEdit::GetModify() const {
 
 void CEdit::SetModify(BOOL modified) {
     SendMessage(EM_SETMODIFY, modified);
+}
+
+BOOL CEdit::LineScroll(int lines, int chars) {
+    return static_cast<BOOL>(
+        SendMessage(EM_LINESCROLL, static_cast<WPARAM>(static_cast<intptr_t>(chars)), lines));
 }
 
 int CEdit::GetLineCount() const {

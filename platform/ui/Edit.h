@@ -18,6 +18,9 @@ public:
     BOOL GetModify() const;
     void SetModify(BOOL modified = TRUE);
     int GetLineCount() const;
+    // Scrolls a multi-line edit by lines (down when positive) and characters (right); it stops at
+    // its first and last lines. FALSE for a one-line edit.
+    BOOL LineScroll(int lines, int chars = 0);
 
 protected:
     QWidget* CreateWidget(QWidget* parentWidget, DWORD style, DWORD exStyle) override;

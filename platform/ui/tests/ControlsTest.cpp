@@ -13,6 +13,7 @@
 #include "testing/ui/UiTest.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -109,6 +110,31 @@ TEST_F(ControlsTest, EditReportsChangesAndKeepsItsLimit) {
     edit.SetSel(0, -1);
     edit.ReplaceSel("z");
     EXPECT_EQ(edit.GetWindowText(), "z");
+}
+
+TEST_F(ControlsTest, MultiLineEditScrollsByLines) {
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE,
+                            CRect(0, 0, 100, 60), &parent, 5));
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "line\r\n";
+    edit.SetWindowText(text);
+    testing_ui::ProcessEvents();
+    auto* box = qobject_cast<QPlainTextEdit*>(edit.GetWidget());
+    ASSERT_NE(box, nullptr);
+    const QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(edit.LineScroll(3));
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_TRUE(edit.LineScroll(edit.GetLineCount()));
+    EXPECT_EQ(bar->value(), bar->maximum()) << "it stops at the last line";
+    EXPECT_TRUE(edit.LineScroll(-1000));
+    EXPECT_EQ(bar->value(), 0);
+    CEdit line;
+    ASSERT_TRUE(line.Create(WS_CHILD | WS_VISIBLE, CRect(0, 70, 100, 90), &parent, 6));
+    EXPECT_FALSE(line.LineScroll(1));
 }
 
 TEST_F(ControlsTest, ComboReportsOnlyTheUsersSelection) {
