@@ -29,12 +29,12 @@ constexpr ui::DlgTemplate kTemplate{CBackupLogListDlg::IDD,
                                     0,
                                     kItems};
 
-struct ColumnSpec {
+struct ColumnDef {
     const char* heading;
     int format;
     int width; // pixels
 };
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnDef kColumns[] = {
     {"Client info", LVCFMT_LEFT, 155},
     {"Backup info", LVCFMT_LEFT, 300},
     {"Backup start time", LVCFMT_CENTER, 145},
@@ -59,8 +59,8 @@ BOOL CBackupLogListDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     int column = 0;
-    for (const ColumnSpec& spec : kColumns) {
-        m_list.InsertColumn(column, spec.heading, spec.format, spec.width);
+    for (const ColumnDef& def : kColumns) {
+        m_list.InsertColumn(column, def.heading, def.format, def.width);
         ++column;
     }
     for (const BackupLogListItem& log : ListBackupLogs(m_folder)) {

@@ -151,6 +151,7 @@ void CBackupServerDlg::AppendLogLine(const std::string& text) {
     m_log.SetSel(length, length);
     const std::string line = length > 0 ? "\r\n" + text : text;
     m_log.ReplaceSel(line.c_str());
+    m_log.LineScroll(m_log.GetLineCount());
 }
 
 void CBackupServerDlg::AddLogLine(const std::string& text) {

@@ -34,7 +34,22 @@ constexpr ui::DlgTemplate kTemplate{CChangePasswordDlg::IDD,
 } // namespace
 
 CChangePasswordDlg::CChangePasswordDlg(CBackupServerCore& server, CWnd* parent)
-    : CDialog(kTemplate, parent), m_server(server) {}
+    : CDialog(kTemplate, parent), m_server(server) {
+    for (int id : {IDC_OLD_PASSWORD, IDC_NEW_PASSWORD, IDC_VERIFY_PASSWORD})
+        MapControl(EN_CHANGE, static_cast<UINT>(id), [this, id] { KeepWithinLimit(id); });
+}
+
+// The stored field holds 8 bytes. A text beyond them could never be typed again as the old
+// password, so the field takes no more, as an edit limited to 8 bytes would.
+void CChangePasswordDlg::KeepWithinLimit(int id) {
+    const std::string text = GetDlgItemText(id);
+    if (text.size() <= static_cast<size_t>(kPasswordLimit))
+        return;
+    size_t end = static_cast<size_t>(kPasswordLimit);
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end; // inside a character of several bytes
+    SetDlgItemText(id, text.substr(0, end));
+}
 
 void CChangePasswordDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);

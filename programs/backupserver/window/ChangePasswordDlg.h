@@ -1,8 +1,8 @@
 // CChangePasswordDlg, the change of the password that clients must send ("Change Password"): the
-// old password, the new one and its verification, each of 8 characters at most and shown as
-// bullets. OK keeps the dialog open with a message while the old password is wrong or the
-// verification differs; a change that follows the rules is stored in the server's settings and
-// saved before the dialog ends with OK.
+// old password, the new one and its verification, each of 8 characters (and 8 bytes, the size of
+// the stored field) at most and shown as bullets. OK keeps the dialog open with a message while the old
+// password is wrong or the verification differs; a change that follows the rules is stored in the server's
+// settings and saved before the dialog ends with OK.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -26,6 +26,9 @@ protected:
     void OnOK() override;
 
 private:
+    // Cuts the field's text after its last whole character within the limit.
+    void KeepWithinLimit(int id);
+
     CBackupServerCore& m_server;
     CEdit m_oldPassword;
     CEdit m_newPassword;

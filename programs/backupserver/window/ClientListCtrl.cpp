@@ -4,11 +4,11 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnDef {
     const char* heading;
     int width; // pixels
 };
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnDef kColumns[] = {
     {"Client information", 120},
     {"Backup title", 120},
     {"Upload file name", 489},
@@ -32,8 +32,8 @@ std::string AviProgress(const SessionRow& row) {
 void CClientListCtrl::InitColumns() {
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     int column = 0;
-    for (const ColumnSpec& spec : kColumns) {
-        InsertColumn(column, spec.heading, LVCFMT_LEFT, spec.width);
+    for (const ColumnDef& def : kColumns) {
+        InsertColumn(column, def.heading, LVCFMT_LEFT, def.width);
         ++column;
     }
 }

@@ -86,7 +86,11 @@ TEST_F(ServerDialogTest, PasswordChangeFollowsItsRulesAndIsSavedForItsOwnerOnly)
         {"abcdefgh", "new", "newer", "Missmatch verify password", "abcdefgh"},
         {"abcdefgh", "new", "new", nullptr, std::string("new\0\0\0\0\0", 8)},
         {"new", "", "", nullptr, std::string(8, '\0')},
-        {"", "pw3", "pw3", nullptr, std::string("pw3\0\0\0\0\0", 8)},
+        // The field holds 8 bytes: the text stops at the last whole character within them, so it
+        // can be typed again as the old password.
+        {"", "passwodö", "passwodö", nullptr, std::string("passwod\0", 8)},
+        {"passwod", "pässwö", "pässwö", nullptr, "pässwö"},
+        {"pässwö", "pw3", "pw3", nullptr, std::string("pw3\0\0\0\0\0", 8)},
     };
     const auto file = CServerSettings::FilePath();
     for (const auto& c : cases) {

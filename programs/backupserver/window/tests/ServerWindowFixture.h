@@ -59,6 +59,9 @@ protected:
         ASSERT_NE(port, 0);
     }
     void TearDown() override {
+        // The window (and its server) goes while the whole object still answers the reports.
+        if (window && window->m_hWnd)
+            window->DestroyWindow();
         window.reset();
         SetStringTableFolder({});
         UiTest::TearDown();

@@ -10,6 +10,8 @@
 #include "testing/ScopedEnv.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <thread>
 
@@ -98,6 +100,26 @@ TEST_F(ServerWindowTest, SessionReportsFromOtherThreadsAreShownOnTheWindowsThrea
     EXPECT_TRUE(LogLines().empty());
     testing_ui::ProcessEvents();
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"10.0.0.7 : Connected", "10.0.0.7 : Disconnected"}));
+}
+
+TEST_F(ServerWindowTest, LogBoxShowsItsLastLine) {
+    std::thread session([&] {
+        for (int i = 0; i < 200; ++i)
+            window->AddLogLine("line " + std::to_string(i));
+    });
+    session.join();
+    testing_ui::ProcessEvents();
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines.front(), "line 0");
+    EXPECT_EQ(lines.back(), "line 199");
+    auto* box = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(CBackupServerDlg::IDC_LOG)->GetWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum())
+        << "scrolled to the end";
+    EXPECT_TRUE(box->textCursor().atEnd());
+    EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect())) << "the last line shows";
 }
 
 TEST_F(ServerWindowTest, ClientListFindsRowsByTheBeginningOfTheirClientText) {
