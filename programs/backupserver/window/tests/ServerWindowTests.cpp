@@ -220,6 +220,19 @@ TEST_F(ServerWindowTest, MenuAndSystemMenuHoldTheServersCommands) {
     EXPECT_EQ(prompter.ModalRuns(), 1);
 }
 
+TEST_F(ServerWindowTest, PortTakenIsToldInTheLogBox) {
+    window->DestroyWindow();
+    window.reset();
+    plat::net::TcpListener other;
+    ASSERT_EQ(other.Listen("127.0.0.1", 0), plat::net::kNetOk);
+    window = std::make_unique<WatchedServerDlg>(other.Port());
+    ASSERT_TRUE(window->Create());
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(LogLines(),
+              std::vector<std::string>{"Cannot listen for clients on port " + std::to_string(other.Port())});
+    EXPECT_EQ(window->GetServer()->GetSessionCount(), 0u);
+}
+
 TEST_F(ServerWindowTest, SecondServerEndsBeforeShowingAnything) {
     // The window of this test is the first server.
     CBackupServerApp app;
