@@ -30,6 +30,12 @@ void SetGuid(IndexHeader& h, const GUID* site) {
         h.SetTable(kTbGuid + i, words[i]);
 }
 
+// Offsets into the data file and its size are 32-bit words of the headers and records: a larger
+// data file could not be described, and its room beyond them would never be used.
+bool DataSizeFits(long dataSize) {
+    return static_cast<uint64_t>(std::max(dataSize, 0L)) <= UINT32_MAX;
+}
+
 uint32_t IndexCapacityOf(uint64_t fileSize) {
     if (fileSize <= kHeaderRegion)
         return 0;
@@ -61,7 +67,7 @@ void BoxCore::Reset() {
 long BoxCore::CreateFiles(const FrameLayout& layout, const std::string& path, const GUID* site, long number,
                           long indexSize, long dataSize, IndexHeader* indexOut, DataHeader* dataOut) {
     if (path.empty() || indexSize < static_cast<long>(kHeaderRegion + sizeof(tagVDB_INDEX_RECORD)) ||
-        dataSize <= static_cast<long>(kHeaderRegion))
+        dataSize <= static_cast<long>(kHeaderRegion) || !DataSizeFits(dataSize))
         return VDB_ERR_BAD_ARGUMENT;
     VdbFile index, data;
     if (!index.Open(LocalPath(IndexFileOf(path)), VdbFile::Mode::Create) ||
@@ -117,7 +123,8 @@ long BoxCore::Load(const std::string& path, long indexSize, long dataSize, long 
                    const uint8_t* indexHeader, const uint32_t* dataWords) {
     Close();
     Reset();
-    if (path.empty() || (mode != kLoadNew && mode != kLoadRead && mode != kLoadContinue))
+    if (path.empty() || (mode != kLoadNew && mode != kLoadRead && mode != kLoadContinue) ||
+        !DataSizeFits(dataSize))
         return VDB_ERR_BAD_ARGUMENT;
     m_path = path;
     long rc = OpenFiles(mode != kLoadRead, mode == kLoadNew);

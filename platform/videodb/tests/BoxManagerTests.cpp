@@ -52,6 +52,23 @@ TEST_F(Box, CreateBoxWritesHeadersWithTheNumber) {
               VDB_ERR_BAD_ARGUMENT);
 }
 
+// Data offsets are 32-bit words: a data part of 4 GiB or more is refused before any room is
+// taken on the disk, both when a box is made and when one is loaded to be filled.
+TEST_F(Box, DataSizesBeyondThirtyTwoBitsAreRefused) {
+    const long tooLarge = static_cast<long>(UINT32_MAX) + 1;
+    const std::string other = Station::Box(2);
+    EXPECT_EQ(CBoxManagerBase2::CreateBox(other.c_str(), &kSite, 2, kIndexSize, tooLarge, nullptr, nullptr),
+              VDB_ERR_BAD_ARGUMENT);
+    EXPECT_FALSE(std::filesystem::exists(Station::Local(other + ".box")));
+    CBoxManagerWriter2 writer;
+    EXPECT_EQ(writer.LoadBox(path.c_str(), kIndexSize, tooLarge, 1, &index, &frame, nullptr),
+              VDB_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(std::filesystem::file_size(Station::Local(path + ".box")), static_cast<uintmax_t>(kDataSize));
+    // The box itself is untouched and loads with its own size.
+    ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, 1, &index, &frame, nullptr), 0);
+    EXPECT_EQ(writer.IsOpen(), 1);
+}
+
 TEST_F(Box, WrittenFramesAreReadBackAfterClose) {
     CBoxManagerWriter2 writer;
     ASSERT_EQ(writer.LoadBox(path.c_str(), kIndexSize, kDataSize, 1, &index, &frame, nullptr), 0);
