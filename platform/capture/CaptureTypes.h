@@ -11,7 +11,6 @@
 // waited on with plat::WaitForAny or plat::Event::Wait.
 using HANDLE = plat::Event*;
 
-
 // A 64-bit count in the two halves Windows gives it.
 union LARGE_INTEGER {
     struct {
