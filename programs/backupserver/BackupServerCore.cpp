@@ -91,9 +91,14 @@ bool CBackupServerCore::CheckPassword(std::string_view sent) const {
 int CBackupServerCore::ChangePassword(std::string_view oldPassword, std::string_view newPassword,
                                       std::string_view verify) {
     std::lock_guard guard(m_lock);
+    const CServerSettings before = m_settings;
     const int result = m_settings.ChangePassword(oldPassword, newPassword, verify);
-    if (result == CServerSettings::kPasswordChanged)
-        m_settings.Save();
+    if (result == CServerSettings::kPasswordChanged && !m_settings.Save()) {
+        // A password that lives only in memory would be gone at the next start, while the operator
+        // believes it changed: keep the one the file holds and say so.
+        m_settings = before;
+        return CServerSettings::kPasswordNotSaved;
+    }
     return result;
 }
 

@@ -25,6 +25,8 @@ public:
     static constexpr int kPasswordChanged = 0;
     static constexpr int kOldPasswordMismatch = 2;
     static constexpr int kVerifyMismatch = 3;
+    // The settings file could not be written: the old password stays in force.
+    static constexpr int kPasswordNotSaved = 6;
 
     CServerSettings() = default;
 

@@ -79,5 +79,9 @@ void CChangePasswordDlg::OnOK() {
         MessageBox(LoadResString(tandrel::IDS_VERIFY_PASSWORD_MISMATCH), nullptr, MB_OK);
         return;
     }
+    if (result == CServerSettings::kPasswordNotSaved) {
+        MessageBox(LoadResString(tandrel::IDS_PASSWORD_NOT_SAVED), nullptr, MB_OK);
+        return;
+    }
     EndDialog(IDOK);
 }

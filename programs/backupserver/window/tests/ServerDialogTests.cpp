@@ -121,6 +121,19 @@ TEST_F(ServerDialogTest, PasswordChangeFollowsItsRulesAndIsSavedForItsOwnerOnly)
     EXPECT_EQ(logs.find("pw3"), std::string::npos);
 }
 
+TEST_F(ServerDialogTest, APasswordThatCannotBeSavedIsNotTakenOn) {
+    // A folder where the settings file should be: the record cannot be replaced.
+    const auto file = CServerSettings::FilePath();
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "in-the-way");
+    EXPECT_EQ(ChangePassword("", "secret", "secret",
+                             "The new password could not be saved; the old password stays in force."),
+              IDCANCEL);
+    tandrel_test::RawClient client;
+    ASSERT_TRUE(client.Connect(port));
+    EXPECT_FALSE(client.Login("secret", "Nightly")) << "the old (empty) password is still the one in force";
+}
+
 TEST_F(ServerDialogTest, MenuOpensThePasswordDialog) {
     prompter.AnswerModal(IDCANCEL, [](CWnd& w) { EXPECT_EQ(w.GetWindowText(), "Change Password"); });
     ChooseMenuItem("Change &Password");
