@@ -38,13 +38,13 @@ int CWorkerThread::Start(CWorkerThread* object, int priority) {
 }
 
 int CWorkerThread::Wait() {
-    Body* last = nullptr;
+    std::vector<Body*> started;
     {
         std::lock_guard lock(m_lock);
-        if (!m_threads.empty())
-            last = m_threads.back().get();
+        for (const auto& body : m_threads)
+            started.push_back(body.get());
     }
-    if (last)
-        last->ThreadWait(plat::kInfinite);
+    for (Body* body : started)
+        body->ThreadWait(plat::kInfinite);
     return 0;
 }

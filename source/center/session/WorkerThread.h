@@ -20,7 +20,8 @@ public:
     // object->OnThreadInit() and object->ThreadProc(object). 0; -1 when a thread had been started
     // before (the new one runs all the same); -2 when no thread could be started.
     int Start(CWorkerThread* object, int priority);
-    // Waits until the thread started last has ended; 0.
+    // Waits until every thread started has ended (a thread started before the last one still
+    // runs the object's operations, so it is waited for too); 0.
     int Wait();
 
     virtual void OnThreadInit() {}

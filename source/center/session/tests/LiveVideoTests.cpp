@@ -250,6 +250,16 @@ TEST_F(LiveSession, ABadFrameOnTheVideoLinkIsDroppedAndTheSessionGoesOn) {
     EXPECT_EQ(session.Query1910(), 7); // the control link answers as before
 }
 
+TEST_F(LiveSession, ALiveFrameCutShortEndsTheSession) {
+    Open();
+    ASSERT_EQ(session.StartLive(0x0001), 0);
+    ASSERT_EQ(Collect(queue, 3).size(), 3u);
+    site.SetFault(fakesite::Fault::CloseMidFrame, true);
+    ASSERT_TRUE(main.WaitForPost(WM_SITE_SESSION_CLOSED));
+    EXPECT_FALSE(session.IsConnected());
+    EXPECT_EQ(session.GetLiveReceiver().GetBadFrameCount(), 0u); // the half frame never reached it
+}
+
 TEST_F(LiveSession, StillFrameAnsweredRefusedAndSilent) {
     Open();
     std::vector<uint8_t> still = session.RequestStillFrame(3);
@@ -308,7 +318,9 @@ TEST_F(LiveSession, NowScreenRecording) {
     ASSERT_EQ(reader.GetTimeZone(first, last, &boxes, &frames), 0);
     EXPECT_EQ(boxes, 1);
     EXPECT_GE(frames, 30);
-    EXPECT_EQ(uint64_t(frames), session.GetLiveReceiver().GetQueuedCount());
+    // A frame queued as the pause came is not recorded any more.
+    EXPECT_LE(uint64_t(frames), session.GetLiveReceiver().GetQueuedCount());
+    EXPECT_GE(uint64_t(frames) + 1, session.GetLiveReceiver().GetQueuedCount());
 }
 
 } // namespace
