@@ -1,5 +1,6 @@
 #include "source/center/session/LiveReceiver.h"
 
+#include "libs/engine/WriteCodes.h"
 #include "libs/videostore/FrameCheck.h"
 #include "libs/videostore/StoreCodes.h"
 #include "libs/videostore/VFrame.h"
@@ -111,7 +112,12 @@ void CLiveReceiver::Record(const uint8_t* frame, size_t length) {
         delete copy;
         return;
     }
-    m_NowScreen.SetFrame(copy, 1); // the store takes the frame and deletes it
+    // The store takes the frame and deletes it; without a writer (recording stopped since the
+    // check above) it answers 1004 and the frame is still ours.
+    if (m_NowScreen.SetFrame(copy, 1) == WR_ERR_NO_WRITER) {
+        copy->Destroy();
+        delete copy;
+    }
 }
 
 bool CLiveReceiver::StartRecording(const std::string& folder, const GUID& suid, unsigned long reserveMB,
