@@ -49,15 +49,23 @@ int CClientDizudeController::ConnectTo(const std::string& address, uint16_t port
     std::string target = address;
     if (dialUp) {
         HangUpDialUp();
-        m_pRasController = std::make_unique<CRasController>();
-        if (!m_pRasController->Connect(phoneNumber, DialUpUser(), DialUpPassword())) {
+        const auto dial = std::make_shared<CRasController>();
+        m_pRasController = dial;
+        const int dialled = dial->Connect(phoneNumber, DialUpUser(), DialUpPassword());
+        if (m_pRasController != dial) {
+            // A handler ended the attempt during the dial (Disconnect hung the call up) and may
+            // have started another: neither is this call's to go on with.
+            CVTrace::VTrace("CClientDizudeController::ConnectTo() - the dial-up attempt was ended\n");
+            return kConnectFailed;
+        }
+        if (!dialled) {
             // The attempt stays marked as under way until Disconnect.
             CVTrace::VTrace("CClientDizudeController::ConnectTo() - dial-up failed: %s\n",
-                            m_pRasController->GetStatusText().c_str());
+                            dial->GetStatusText().c_str());
             HangUpDialUp();
             return kConnectFailed;
         }
-        target = m_pRasController->GetFarEndAddress();
+        target = dial->GetFarEndAddress();
     }
     if (m_socket.Connect(target, port) != 0) {
         m_bConnecting = false;

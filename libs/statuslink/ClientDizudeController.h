@@ -77,7 +77,10 @@ private:
     void HangUpDialUp();
 
     CActivityMonitor m_activity;
-    std::unique_ptr<CRasController> m_pRasController; // while a dial-up link is held
+    // While a dial-up link is held. Shared with ConnectTo's own frame: the dial keeps this thread's
+    // messages flowing, and a handler that disconnects meanwhile must not free the controller
+    // under the dial.
+    std::shared_ptr<CRasController> m_pRasController;
     CDizudeStateManager* m_pStateManager = nullptr;
     CPacket m_recvPacket;
     CPacket m_reqPacket;

@@ -77,9 +77,12 @@ int CEmailReport::SendEmail(const std::string& subject, const std::string& body)
         std::string password = ReadField(config.szProviderPassword);
         if (phone.size() < kMinProviderText || user.size() < kMinProviderText || password.empty())
             return 0;
-        m_pRasController = std::make_unique<CRasController>();
-        const int connected = m_pRasController->Connect(phone, user, password);
+        const auto dial = std::make_shared<CRasController>();
+        m_pRasController = dial;
+        const int connected = dial->Connect(phone, user, password);
         Scrub(password);
+        if (m_pRasController != dial)
+            return 0; // another mail took the line during the dial and hung this call up
         if (!connected) {
             m_pRasController.reset();
             return 0;

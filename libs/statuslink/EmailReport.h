@@ -39,6 +39,8 @@ private:
     void HangUp(bool pause);
 
     std::atomic<bool> m_bCancel{false};
-    std::unique_ptr<CRasController> m_pRasController;
+    // Shared with SendEmail's own frame: the dial keeps this thread's messages flowing, and a handler
+    // that starts another mail meanwhile must not free the controller under the dial.
+    std::shared_ptr<CRasController> m_pRasController;
     tagSetupForQuillaComm* m_pConfig = nullptr;
 };

@@ -34,16 +34,24 @@ int CEmergencyClient::Connect(const std::string& address, uint16_t port, HWND no
             m_pRasController->DisConnect();
             m_pRasController.reset();
         }
-        m_pRasController = std::make_unique<CRasController>();
-        if (!m_pRasController->Connect(phoneNumber, DialUpUser(), DialUpPassword())) {
+        const auto dial = std::make_shared<CRasController>();
+        m_pRasController = dial;
+        const int dialled = dial->Connect(phoneNumber, DialUpUser(), DialUpPassword());
+        if (m_pRasController != dial) {
+            // A handler closed the client during the dial (Close hung the call up) and may have
+            // started another: neither is this call's to go on with.
+            CVTrace::VTrace("Emergency Client %d: the dial-up attempt was ended\n", m_nIndex);
+            return kConnectFailed;
+        }
+        if (!dialled) {
             CVTrace::VTrace("Emergency Client %d: dial-up failed: %s\n", m_nIndex,
-                            m_pRasController->GetStatusText().c_str());
+                            dial->GetStatusText().c_str());
             m_pRasController->DisConnect();
             m_pRasController.reset();
             m_nConnecting = 0;
             return kConnectFailed;
         }
-        target = m_pRasController->GetFarEndAddress();
+        target = dial->GetFarEndAddress();
     }
     if (m_socket.Connect(target, port) != 0) {
         m_nConnecting = 0;

@@ -55,7 +55,9 @@ private:
 
     int m_nSending = 0;
     int m_nIndex = -1;
-    std::unique_ptr<CRasController> m_pRasController;
+    // Shared with Connect's own frame: the dial keeps this thread's messages flowing, and a handler
+    // that closes the client meanwhile must not free the controller under the dial.
+    std::shared_ptr<CRasController> m_pRasController;
     osprane::HWND m_hNotify = 0;
     int m_nConnecting = 0;
     int m_nConnected = 0;

@@ -4,6 +4,7 @@
 #include "libs/statuslink/EmergencyListener.h"
 #include "libs/statuslink/EmergencyManager.h"
 #include "libs/statuslink/EmergencySettings.h"
+#include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/LinkSettings.h"
 #include "libs/statuslink/TimerService.h"
 #include "libs/statuslink/tests/DialSupport.h"
@@ -288,4 +289,31 @@ TEST_F(DialSender, AStationThatCannotBeDialledIsSkippedForTheOther) {
     EXPECT_EQ(ReadPushes(*b), std::vector<std::string>{"S02"});
     EXPECT_EQ(manager.GetQueueCount(0), 1) << "kept for another attempt";
     EXPECT_TRUE(IsTimerSet(manager.GetSafeHwnd(), CEmergencyManager::kTimerRetryFirst));
+}
+
+// A handler that runs inside the dial's wait closes the client: the dial stops and its call is
+// hung up, the connect fails, and nothing is freed under the dial.
+TEST_F(DialSender, AClientClosedDuringItsDialFailsCleanly) {
+    auto& modem = AddModem({.holdLogin = &holdLogin, .remoteAddress = "127.0.0.1"});
+    RecorderWindow window;
+    CEmergencyClient client;
+    bool closed = false;
+    int looks = 0;
+    window.hook = [&](UINT message, WPARAM, LPARAM) {
+        if (message != WM_USER + 1 || closed)
+            return;
+        if (modem.loginSeen.Wait(20) == plat::kWaitObject0) {
+            closed = true;
+            client.Close();
+        } else if (++looks < 1000) {
+            PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
+        }
+    };
+    PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
+    EXPECT_EQ(client.Connect("", first.Port(), window.GetSafeHwnd(), 1, "5550001"), 106);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(client.HoldsCall());
+    EXPECT_EQ(client.IsConnecting(), 0);
+    EXPECT_EQ(ActiveLinks(), 0u);
+    EXPECT_FALSE(modem.linkUp.IsSet());
 }

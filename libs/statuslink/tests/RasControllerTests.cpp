@@ -129,6 +129,34 @@ TEST_F(DialStation, DisConnectWhileTheAccountIsCheckedEndsTheWait) {
     EXPECT_FALSE(modem.linkUp.IsSet());
 }
 
+// A handler that runs inside the dial's wait and ends the attempt: the dial stops, its call is
+// hung up and the connect fails, with nothing freed under the dial.
+TEST_F(DialStation, AStatusClientDisconnectedDuringItsDialFailsCleanly) {
+    auto& modem = AddModem({.holdLogin = &holdLogin});
+    RecorderWindow window;
+    CClientDizudeController client;
+    bool disconnected = false;
+    int looks = 0;
+    window.hook = [&](UINT message, WPARAM, LPARAM) {
+        if (message != WM_USER + 1 || disconnected)
+            return;
+        if (modem.loginSeen.Wait(20) == plat::kWaitObject0) {
+            disconnected = true;
+            client.Disconnect();
+        } else if (++looks < 1000) {
+            PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
+        }
+    };
+    PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
+    EXPECT_EQ(client.ConnectTo("10.9.9.9", 8084, &window, 1, "5551234"), 106);
+    EXPECT_TRUE(disconnected);
+    EXPECT_FALSE(client.IsConnecting());
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(ActiveLinks(), 0u);
+    EXPECT_FALSE(modem.linkUp.IsSet());
+    EXPECT_EQ(window.Count(WM_SOCKET_CONNECT), 0u);
+}
+
 TEST_F(DialStation, ALinkThatAnotherUserHoldsIsLeftAlone) {
     auto& modem = AddModem();
     CRasController holder;
