@@ -1,47 +1,46 @@
 #include "libs/statuslink/VThread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <array>
+#include "platform/tools/VThread.h"
 
 namespace osprane {
-namespace {
 
-struct PriorityNice {
-    int priority;
-    int nice;
+static_assert(CVThread::kPriorityIdle == ::CVThread::kPriorityIdle &&
+              CVThread::kPriorityLowest == ::CVThread::kPriorityLowest &&
+              CVThread::kPriorityBelowNormal == ::CVThread::kPriorityBelowNormal &&
+              CVThread::kPriorityNormal == ::CVThread::kPriorityNormal &&
+              CVThread::kPriorityAboveNormal == ::CVThread::kPriorityAboveNormal &&
+              CVThread::kPriorityHighest == ::CVThread::kPriorityHighest &&
+              CVThread::kPriorityTimeCritical == ::CVThread::kPriorityTimeCritical &&
+              CVThread::kCreateSuspended == ::CVThread::kCreateSuspended &&
+              CVThread::kSuspendFailed == ::CVThread::kSuspendFailed);
+
+// The Tools thread that carries the body: it runs Run, which holds a suspended start and then calls
+// the object's ThreadProc. Its priority and its kernel id are the Tools base's.
+class CVThread::Body : public ::CVThread {
+public:
+    explicit Body(osprane::CVThread& owner) : m_owner(owner) {}
+    // Joins here, while Run is still this object's ThreadProc: a body that has not started yet must
+    // not find the Tools base half destroyed.
+    ~Body() override {
+        Exit();
+        ThreadWait(plat::kInfinite);
+    }
+    unsigned ThreadProc(void*) override {
+        m_owner.Run();
+        return 0;
+    }
+
+private:
+    osprane::CVThread& m_owner;
 };
 
-// Windows thread priorities and the scheduling priority we give them. Above normal stays at 0:
-// raising needs a privilege that a normal user lacks.
-constexpr std::array kPriorities{
-    PriorityNice{CVThread::kPriorityIdle, 19},        PriorityNice{CVThread::kPriorityLowest, 10},
-    PriorityNice{CVThread::kPriorityBelowNormal, 5},  PriorityNice{CVThread::kPriorityNormal, 0},
-    PriorityNice{CVThread::kPriorityAboveNormal, 0},  PriorityNice{CVThread::kPriorityHighest, 0},
-    PriorityNice{CVThread::kPriorityTimeCritical, 0},
-};
-
-const PriorityNice* FindPriority(int priority) {
-    for (const auto& entry : kPriorities)
-        if (entry.priority == priority)
-            return &entry;
-    return nullptr;
-}
-
-void ApplyNice(int tid, int nice) {
-    if (tid != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice); // a refusal leaves it as it was
-}
-
-} // namespace
+CVThread::CVThread() : m_thread(std::make_unique<Body>(*this)) {}
 
 CVThread::~CVThread() {
     m_destroying.store(true);
     m_bExit.store(1);
     m_resume.Set(); // a suspended start must not wait for ever
-    m_thread.Join(plat::kInfinite);
+    // m_thread, the last member, goes first and joins the body.
 }
 
 bool CVThread::HasThread() const {
@@ -50,20 +49,20 @@ bool CVThread::HasThread() const {
 }
 
 bool CVThread::CreateVThread(int priority, unsigned long flags) {
-    if (!FindPriority(priority))
-        return false;
     std::lock_guard guard(m_lock);
-    if (m_held || m_thread.IsRunning())
+    if (m_held || m_thread->IsThreadRunning())
         return false;
     m_bExit.store(0);
-    m_priority.store(priority);
     m_queue = std::make_shared<MessageQueue>();
     if (flags & kCreateSuspended)
         m_resume.Reset();
     else
         m_resume.Set();
-    if (!m_thread.Start([this] { Run(); })) {
+    // The Tools base refuses a value that is no thread priority; it never starts suspended, the
+    // gate in Run holds the body instead.
+    if (!m_thread->CreateVThread(priority)) {
         m_queue.reset();
+        m_resume.Set();
         return false;
     }
     m_held = true;
@@ -71,15 +70,12 @@ bool CVThread::CreateVThread(int priority, unsigned long flags) {
 }
 
 void CVThread::Run() {
-    m_tid.store(static_cast<int>(syscall(SYS_gettid)));
-    ApplyNice(m_tid.load(), FindPriority(m_priority.load())->nice);
     // A suspended start waits here; the destructor opens the gate too, with the exit flag set.
     while (m_resume.Wait(250) != plat::kWaitObject0) {
     }
     // Never resumed before the object went: the derived part is gone, so nothing may be called.
     if (!m_destroying.load())
         ThreadProc(ThreadParam());
-    m_tid.store(0);
 }
 
 uint32_t CVThread::Suspend() {
@@ -105,13 +101,20 @@ void CVThread::Exit() {
 }
 
 bool CVThread::SetVThreadPriority(int priority) {
-    const PriorityNice* entry = FindPriority(priority);
     std::lock_guard guard(m_lock);
-    if (!entry || !m_held)
-        return false;
-    m_priority.store(priority);
-    ApplyNice(m_tid.load(), entry->nice);
-    return true;
+    return m_held && m_thread->SetVThreadPriority(priority);
+}
+
+int CVThread::GetVThreadPriority() const {
+    return m_thread->GetVThreadPriority();
+}
+
+bool CVThread::IsThreadRunning() const {
+    return m_thread->IsThreadRunning();
+}
+
+bool CVThread::WaitForEnd(uint32_t ms) {
+    return m_thread->GetEndEvent().Wait(ms) == plat::kWaitObject0;
 }
 
 bool CVThread::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {

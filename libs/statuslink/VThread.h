@@ -3,7 +3,10 @@
 // waits on, and a queue of thread messages for the worker's own loop.
 //
 // It lives in namespace osprane because the Tools library has a thread base of the same name with
-// other behaviour (its ThreadWait waits for the end of the body); a program may link both.
+// other behaviour (its ThreadWait waits for the end of the body, its bodies return unsigned, and it
+// refuses suspended starts); a program may link both. The thread itself, its priority and its
+// kernel id are the Tools thread base's: this class adds the held thread, the suspended start, the
+// object's event and the message queue.
 //
 // - Exit sets the exit flag and forgets the thread without waiting; the body polls the flag.
 // - A new CreateVThread is refused while a body of this object still runs, also one that was told
@@ -16,7 +19,6 @@
 
 #include "libs/statuslink/MessageQueue.h"
 #include "platform/base/Event.h"
-#include "platform/base/Thread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,6 +29,7 @@ namespace osprane {
 
 class CVThread {
 public:
+    // The Tools thread base's values (checked where the two meet).
     static constexpr int kPriorityIdle = -15;
     static constexpr int kPriorityLowest = -2;
     static constexpr int kPriorityBelowNormal = -1;
@@ -38,7 +41,7 @@ public:
     // What Suspend and Resume answer when they cannot act, as Windows does.
     static constexpr uint32_t kSuspendFailed = 0xFFFFFFFFu;
 
-    CVThread() = default;
+    CVThread();
     CVThread(const CVThread&) = delete;
     CVThread& operator=(const CVThread&) = delete;
 
@@ -57,11 +60,12 @@ public:
     bool CreateVThread(int priority = kPriorityNormal, unsigned long flags = 0);
     // Waits up to ms for the object's event: plat::kWaitObject0 or plat::kWaitTimeout.
     uint32_t ThreadWait(unsigned long ms) { return m_event.Wait(static_cast<uint32_t>(ms)); }
-    // Sets the priority of the held thread (lowering it lowers the worker's scheduling priority;
-    // raising it needs a privilege users lack and is only recorded). false without a thread or for a
-    // value that is no thread priority.
+    // Sets the priority of the held thread's running body as the Tools thread base does (lowering it
+    // lowers the worker's scheduling priority; raising it needs a privilege users lack, and without
+    // it the value is only recorded). false without a running thread or for a value that is no
+    // thread priority.
     bool SetVThreadPriority(int priority);
-    int GetVThreadPriority() const { return m_priority.load(); }
+    int GetVThreadPriority() const;
 
     // Queues a message for the worker's loop (GetThreadMessage); false without a thread or when
     // its queue is full.
@@ -69,9 +73,9 @@ public:
     // Whether the object holds a thread (started and not yet told to exit).
     bool HasThread() const;
     // Whether a body of this object runs, held or forgotten.
-    bool IsThreadRunning() const { return m_thread.IsRunning(); }
+    bool IsThreadRunning() const;
     // Waits up to ms for the body to end; true once none runs.
-    bool WaitForEnd(uint32_t ms) { return m_thread.EndEvent().Wait(ms) == plat::kWaitObject0; }
+    bool WaitForEnd(uint32_t ms);
 
 protected:
     // For the body: takes its next thread message, waiting up to ms. false when none came.
@@ -81,16 +85,17 @@ protected:
     plat::Event m_event{false, false}; // auto-reset, signalled by derived classes
 
 private:
+    // The Tools thread that carries the body (VThread.cpp).
+    class Body;
+
     void Run();
 
     mutable std::mutex m_lock;
     bool m_held = false;                   // the thread object is held (not forgotten)
     plat::Event m_resume{true, true};      // closed while a suspended start waits
     std::shared_ptr<MessageQueue> m_queue; // the worker's thread messages
-    std::atomic<int> m_priority{kPriorityNormal};
-    std::atomic<int> m_tid{0};
     std::atomic<bool> m_destroying{false};
-    plat::Thread m_thread; // last: joined before the members its body uses
+    std::unique_ptr<Body> m_thread; // last: joined before the members its body uses
 };
 
 } // namespace osprane

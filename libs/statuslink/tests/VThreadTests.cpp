@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -67,6 +68,47 @@ TEST(VThread, ASuspendedStartWaitsForResume) {
     ASSERT_EQ(worker.ThreadWait(5000), plat::kWaitObject0);
     EXPECT_EQ(worker.Resume(), 0u);
     EXPECT_EQ(worker.Suspend(), CVThread::kSuspendFailed);
+}
+
+namespace {
+
+// Counts the bodies that ran in a counter that outlives the objects.
+class Counted : public CVThread {
+public:
+    explicit Counted(std::atomic<int>& runs) : m_runs(runs) {}
+    void* ThreadProc(void*) override {
+        ++m_runs;
+        return nullptr;
+    }
+
+private:
+    std::atomic<int>& m_runs;
+};
+
+} // namespace
+
+TEST(VThread, AnObjectDeletedBeforeItsSuspendedStartWasResumedRunsNoBody) {
+    std::atomic<int> runs{0};
+    for (int i = 0; i < 20; ++i) {
+        auto thread = std::make_unique<Counted>(runs);
+        ASSERT_TRUE(thread->CreateVThread(CVThread::kPriorityNormal, CVThread::kCreateSuspended));
+        EXPECT_TRUE(thread->IsThreadRunning());
+        thread.reset(); // joins the waiting body without calling into the gone object
+    }
+    EXPECT_EQ(runs.load(), 0);
+
+    // A body that was resumed runs once and ends by itself; the object still holds it.
+    Counted resumed(runs);
+    ASSERT_TRUE(resumed.CreateVThread(CVThread::kPriorityNormal, CVThread::kCreateSuspended));
+    EXPECT_EQ(resumed.Resume(), 1u);
+    ASSERT_TRUE(resumed.WaitForEnd(5000));
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_TRUE(resumed.HasThread());
+    EXPECT_FALSE(resumed.CreateVThread()) << "held until Exit";
+    resumed.Exit();
+    EXPECT_TRUE(resumed.CreateVThread());
+    ASSERT_TRUE(resumed.WaitForEnd(5000));
+    EXPECT_EQ(runs.load(), 2);
 }
 
 TEST(VThread, ThreadMessagesReachTheBody) {
