@@ -5,22 +5,14 @@
 #include <algorithm>
 
 namespace osprane {
-namespace {
 
-std::string Read(std::string_view name, std::string_view def) {
+std::string ReadLinkString(std::string_view name, std::string_view def) {
     std::string value = plat::Settings::GetString(plat::Hive::LocalMachine, kLinkSettingsKey, name, def);
     return value.empty() ? std::string(def) : value;
 }
 
-} // namespace
-
-std::string ServerBindAddress() {
-    return Read(kBindAddressValue, kAllAddresses);
-}
-
-std::vector<std::string> AllowedStations() {
-    const std::string text =
-        plat::Settings::GetString(plat::Hive::LocalMachine, kLinkSettingsKey, kAllowedStationsValue, "");
+std::vector<std::string> ReadLinkList(std::string_view name) {
+    const std::string text = plat::Settings::GetString(plat::Hive::LocalMachine, kLinkSettingsKey, name, "");
     std::vector<std::string> list;
     std::string item;
     for (const char c : text + " ") {
@@ -35,17 +27,28 @@ std::vector<std::string> AllowedStations() {
     return list;
 }
 
-bool IsStationAllowed(std::string_view address) {
-    const std::vector<std::string> list = AllowedStations();
+bool ListAdmits(const std::vector<std::string>& list, std::string_view address) {
     return list.empty() || std::find(list.begin(), list.end(), address) != list.end();
 }
 
+std::string ServerBindAddress() {
+    return ReadLinkString(kBindAddressValue, kAllAddresses);
+}
+
+std::vector<std::string> AllowedStations() {
+    return ReadLinkList(kAllowedStationsValue);
+}
+
+bool IsStationAllowed(std::string_view address) {
+    return ListAdmits(AllowedStations(), address);
+}
+
 std::string DefaultMailUser() {
-    return Read(kDefaultMailUserValue, "Guest");
+    return ReadLinkString(kDefaultMailUserValue, "Guest");
 }
 
 std::string DefaultMailPassword() {
-    return Read(kDefaultMailPasswordValue, "9157");
+    return ReadLinkString(kDefaultMailPasswordValue, "9157");
 }
 
 } // namespace osprane

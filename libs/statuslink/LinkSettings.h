@@ -22,6 +22,13 @@ inline constexpr std::string_view kDefaultMailUserValue = "DefaultMailUser";
 inline constexpr std::string_view kDefaultMailPasswordValue = "DefaultMailPassword";
 inline constexpr std::string_view kAllAddresses = "0.0.0.0";
 
+// A string value under the status link's key; def when it is missing or empty.
+std::string ReadLinkString(std::string_view name, std::string_view def);
+// A list value under the status link's key: its words between blanks, commas or semicolons.
+std::vector<std::string> ReadLinkList(std::string_view name);
+// Whether the address is on the list; an empty list admits every address.
+bool ListAdmits(const std::vector<std::string>& list, std::string_view address);
+
 std::string ServerBindAddress();
 std::vector<std::string> AllowedStations();
 // Whether the status server serves a station at this address (also true for an empty list).

@@ -172,3 +172,31 @@ TEST(Util, DelayDispatchesMessagesWhileItWaits) {
     CUtil::Delay(0);
     EXPECT_EQ(window.messages.size(), 1u);
 }
+
+TEST_F(UtilFixture, LinkSettingsListsAreSplitAndAnEmptyListAdmitsEveryone) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"10.0.0.1", {"10.0.0.1"}},
+        {" 10.0.0.1,10.0.0.2;;\t10.0.0.3  ", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
+        {",; \t", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Settings::SetString(Hive::LocalMachine, osprane::kLinkSettingsKey, "SomeList", c.text);
+        EXPECT_EQ(osprane::ReadLinkList("SomeList"), c.words);
+    }
+    EXPECT_TRUE(osprane::ReadLinkList("MissingList").empty());
+    EXPECT_TRUE(osprane::ListAdmits({}, "10.9.9.9"));
+    EXPECT_TRUE(osprane::ListAdmits({"10.0.0.1", "10.9.9.9"}, "10.9.9.9"));
+    EXPECT_FALSE(osprane::ListAdmits({"10.0.0.1"}, "10.0.0.10")) << "whole addresses only";
+
+    EXPECT_EQ(osprane::ReadLinkString("Missing", "fallback"), "fallback");
+    Settings::SetString(Hive::LocalMachine, osprane::kLinkSettingsKey, "Empty", "");
+    EXPECT_EQ(osprane::ReadLinkString("Empty", "fallback"), "fallback") << "an empty value counts as missing";
+    Settings::SetString(Hive::LocalMachine, osprane::kLinkSettingsKey, "Set", "value");
+    EXPECT_EQ(osprane::ReadLinkString("Set", "fallback"), "value");
+}
