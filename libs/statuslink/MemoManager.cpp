@@ -9,23 +9,6 @@
 
 using namespace osprane;
 
-namespace {
-
-void EndSlot(TransferSlot& slot, int32_t position) {
-    slot.position = position;
-    slot.running = false;
-    slot.cancel = false;
-}
-
-int SendEmpty(CDizudeController* server, uint8_t command, unsigned slot) {
-    PACKET_HEADER header{};
-    header.byCommand = command;
-    header.dwLength = 0;
-    return server ? server->Send(&header, sizeof header, slot) : 0;
-}
-
-} // namespace
-
 CMemoManager::~CMemoManager() {
     CloseDB();
 }
@@ -90,8 +73,8 @@ int CMemoManager::SendMemo(CDizudeController* server, unsigned slot) {
         return kFailed;
     TransferSlot& state = m_slots[slot];
     if (m_recordset->IsEmpty()) {
-        SendEmpty(server, ANS_MEMO_NONE, slot);
-        EndSlot(state, kPositionAtEnd);
+        SendEmptyAnswer(server, ANS_MEMO_NONE, slot);
+        EndTransfer(state, kPositionAtEnd);
         return kOk;
     }
     state.running = true;
@@ -99,18 +82,16 @@ int CMemoManager::SendMemo(CDizudeController* server, unsigned slot) {
     // skipped rather than starting over.
     const std::optional<MemoRow> row = m_recordset->FindFrom(state.position < 0 ? -1 : state.position);
     if (state.cancel || !row) {
-        EndSlot(state, kPositionFinished);
-        SendEmpty(server, ANS_MEMO_END, slot);
+        EndTransfer(state, kPositionFinished);
+        SendEmptyAnswer(server, ANS_MEMO_END, slot);
         return kOk;
     }
     MEMO memo = MakeMemo(*row);
     if (!server || server->SendMemo(&memo, slot) != kOk) {
-        state.running = false;
-        state.cancel = false;
+        StopTransfer(state);
         return kAlreadyOrSendFailed;
     }
-    const std::optional<int32_t> next = m_recordset->NextId(row->id);
-    state.position = next ? *next : kPositionAtEnd;
+    AdvanceTransfer(state, m_recordset->NextId(row->id));
     return kOk;
 }
 
@@ -132,8 +113,7 @@ int CMemoManager::SendMemo(time_t from, time_t to, CDizudeController* server, un
         if (row->writeTime >= from && row->writeTime <= to) {
             MEMO memo = MakeMemo(*row);
             if (!server || server->SendMemo(&memo, slot) != kOk) {
-                state.running = false;
-                state.cancel = false;
+                StopTransfer(state);
                 return kAlreadyOrSendFailed;
             }
         }
@@ -152,15 +132,15 @@ void CMemoManager::CancelOfSendMemo(unsigned slot) {
 }
 
 int CMemoManager::IsEOF(unsigned slot) const {
-    return slot < kTransferSlots && m_slots[slot].position == kPositionAtEnd ? 1 : 0;
+    return TransferAt(m_slots, slot, kPositionAtEnd) ? 1 : 0;
 }
 
 int CMemoManager::IsCancel(unsigned slot) const {
-    return slot < kTransferSlots && m_slots[slot].position == kPositionFinished ? 1 : 0;
+    return TransferAt(m_slots, slot, kPositionFinished) ? 1 : 0;
 }
 
 bool CMemoManager::IsSendRunning(unsigned slot) const {
-    return slot < kTransferSlots && m_slots[slot].running;
+    return TransferRunning(m_slots, slot);
 }
 
 void CMemoManager::MoveSlot(unsigned from, unsigned to) {

@@ -25,20 +25,6 @@ constexpr EventText kEventTexts[] = {
 };
 constexpr const char* kUnknownEvent = "Unknown event";
 
-void EndSlot(TransferSlot& slot, int32_t position) {
-    slot.position = position;
-    slot.running = false;
-    slot.cancel = false;
-}
-
-void SendEmpty(CDizudeController* server, uint8_t command, unsigned slot) {
-    PACKET_HEADER header{};
-    header.byCommand = command;
-    header.dwLength = 0;
-    if (server)
-        server->Send(&header, sizeof header, slot);
-}
-
 SYSTEM_LOG MakeEntry(const SystemLogRow& row) {
     SYSTEM_LOG entry;
     std::memset(&entry, 0, sizeof entry);
@@ -116,8 +102,8 @@ int CSystemLogManager::SendSystemLog(time_t from, time_t to, CDizudeController* 
         return kFailed;
     TransferSlot& state = m_slots[slot];
     if (m_recordset->IsEmpty()) {
-        SendEmpty(server, ANS_SYSLOG_NONE, slot);
-        EndSlot(state, kPositionFinished);
+        SendEmptyAnswer(server, ANS_SYSLOG_NONE, slot);
+        EndTransfer(state, kPositionFinished);
         return kOk;
     }
     state.position = kPositionNotStarted;
@@ -144,18 +130,16 @@ int CSystemLogManager::SendSystemLog(CDizudeController* server, unsigned slot) {
                                        m_ranges[slot].to);
     if (!row) {
         // Cancelled, or nothing more in the range: the one end answer of this transfer.
-        SendEmpty(server, ANS_SYSLOG_END, slot);
-        EndSlot(state, kPositionFinished);
+        SendEmptyAnswer(server, ANS_SYSLOG_END, slot);
+        EndTransfer(state, kPositionFinished);
         return kOk;
     }
     SYSTEM_LOG entry = MakeEntry(*row);
     if (!server || server->SendSystemLog(&entry, slot) != kOk) {
-        state.running = false;
-        state.cancel = false;
+        StopTransfer(state);
         return kAlreadyOrSendFailed;
     }
-    const std::optional<int32_t> next = m_recordset->NextId(row->id);
-    state.position = next ? *next : kPositionAtEnd;
+    AdvanceTransfer(state, m_recordset->NextId(row->id));
     return kOk;
 }
 
@@ -165,15 +149,15 @@ void CSystemLogManager::CancelOfSendLog(unsigned slot) {
 }
 
 int CSystemLogManager::IsEOF(unsigned slot) const {
-    return slot < kTransferSlots && m_slots[slot].position == kPositionAtEnd ? 1 : 0;
+    return TransferAt(m_slots, slot, kPositionAtEnd) ? 1 : 0;
 }
 
 int CSystemLogManager::IsNotFound(unsigned slot) const {
-    return slot < kTransferSlots && m_slots[slot].position == kPositionFinished ? 1 : 0;
+    return TransferAt(m_slots, slot, kPositionFinished) ? 1 : 0;
 }
 
 bool CSystemLogManager::IsSendRunning(unsigned slot) const {
-    return slot < kTransferSlots && m_slots[slot].running;
+    return TransferRunning(m_slots, slot);
 }
 
 void CSystemLogManager::MoveSlot(unsigned from, unsigned to) {

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+class CDizudeController;
 
 namespace osprane {
 
@@ -20,5 +23,35 @@ struct TransferSlot {
 };
 
 using TransferSlots = std::array<TransferSlot, kTransferSlots>;
+
+// A transfer that stops where it stands: its send failed, or it ended.
+inline void StopTransfer(TransferSlot& slot) {
+    slot.running = false;
+    slot.cancel = false;
+}
+
+// A transfer that ended at a position (kPositionAtEnd, kPositionFinished).
+inline void EndTransfer(TransferSlot& slot, int32_t position) {
+    slot.position = position;
+    StopTransfer(slot);
+}
+
+// After a row was sent: the next row's id, or the end of the table.
+inline void AdvanceTransfer(TransferSlot& slot, std::optional<int32_t> next) {
+    slot.position = next ? *next : kPositionAtEnd;
+}
+
+// Whether the slot is in the table and its transfer stands at the position.
+inline bool TransferAt(const TransferSlots& slots, unsigned slot, int32_t position) {
+    return slot < kTransferSlots && slots[slot].position == position;
+}
+
+inline bool TransferRunning(const TransferSlots& slots, unsigned slot) {
+    return slot < kTransferSlots && slots[slot].running;
+}
+
+// An answer without a body (the end or none answers) to the station in the slot; nothing without a
+// server. The server's count or -1, as CDizudeController::Send.
+int SendEmptyAnswer(CDizudeController* server, uint8_t command, unsigned slot);
 
 } // namespace osprane
