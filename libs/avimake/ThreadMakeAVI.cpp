@@ -81,7 +81,13 @@ bool CThreadMakeAVI::InitSetup(CDBFrameBuffQueue* queue, ft::tagDIZUDE_AVI_BACKU
     m_nFullName = fullName;
     m_firstFramePending.store(true);
     m_partsDone.store(false);
-    return CreateVThread(0, 0);
+    // Running from here on: the first frames may be answered before the thread has started, and a
+    // state of 0 then would tell the client the export is over.
+    m_state.store(AVI_RESULT_RUNNING);
+    if (CreateVThread(0, 0))
+        return true;
+    m_state.store(AVI_RESULT_IDLE);
+    return false;
 }
 
 void CThreadMakeAVI::EndMakeAVI() {

@@ -21,8 +21,8 @@ class CDBFrameBuffQueue;
 
 // The maker's state (GetAviBackupState).
 enum AVI_RESULT : int32_t {
-    AVI_RESULT_IDLE = 0,    // before the first part and after the last
-    AVI_RESULT_RUNNING = 1, // the part loop has started
+    AVI_RESULT_IDLE = 0,    // before the set-up and after the last part
+    AVI_RESULT_RUNNING = 1, // set up: the parts are being made
     AVI_RESULT_PICTURE = 2, // a picture went into the file, or a part reached its end
     AVI_RESULT_NO_SPACE = 3,
     AVI_RESULT_NO_FRAME = 4, // no further frame could be taken or decoded: the part ended

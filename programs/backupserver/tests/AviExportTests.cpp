@@ -47,7 +47,9 @@ TEST_F(ServerTest, AnAviExportIsWrittenByTheMakerFrameByFrame) {
     auto notice = client.Next();
     ASSERT_TRUE(notice);
     ASSERT_EQ(notice->id, VFTMSG_AVI_NEXT);
-    for (int i = 1; i <= 20; ++i) {
+    // 41 frames: the progress step runs on every twentieth frame of the process, so at least one
+    // comes after the maker has named its file.
+    for (int i = 1; i <= 41; ++i) {
         const auto bytes =
             FrameBytes(kStart + static_cast<int64_t>(i) * 50, static_cast<uint8_t>(30 + i), i % 5 == 0);
         client.Request(VFTMSG_AVI_FRAME, handle, bytes.data(), static_cast<int>(bytes.size()));
@@ -72,8 +74,8 @@ TEST_F(ServerTest, AnAviExportIsWrittenByTheMakerFrameByFrame) {
     const auto avi = movelt_test::ReadAvi(files[0]);
     EXPECT_EQ(avi.streams, 2);
     EXPECT_EQ(avi.width, 176);
-    EXPECT_GE(avi.videoFrames, 20);
-    EXPECT_EQ(avi.audioBytes, 4 * 1625);
+    EXPECT_GE(avi.videoFrames, 41);
+    EXPECT_EQ(avi.audioBytes, 8 * 1625);
     const std::string name = "C:\\avi\\site\\03132024-100000~03132024-100200 [02].avi";
     EXPECT_TRUE(m_view.WaitFor("avi " + name));
 }
