@@ -6,13 +6,12 @@
 #include "libs/statuslink/LocalPath.h"
 #include "libs/statuslink/MsgWindow.h"
 #include "platform/base/FileLookup.h"
+#include "platform/base/FileWrite.h"
 #include "platform/base/Process.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <array>
 #include <chrono>
@@ -106,25 +105,12 @@ template <typename Record> std::unique_ptr<Record> LoadRecord(std::string_view p
     return record;
 }
 
+// Replaces the file whole, so a failed write leaves the settings that were there.
 int WriteRecord(const void* record, size_t size, std::string_view path, mode_t mode) {
     if (!record || path.empty())
         return 0;
-    const std::filesystem::path file = osprane::LocalFilePath(path);
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
-        return 0;
-    fchmod(fd, mode); // a file that existed keeps no wider access
-    const auto* bytes = static_cast<const uint8_t*>(record);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t wrote = write(fd, bytes + done, size - done);
-        if (wrote <= 0) {
-            close(fd);
-            return 0;
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    return close(fd) == 0 ? 1 : 0;
+    const std::string_view bytes(static_cast<const char*>(record), size);
+    return plat::ReplaceFileContents(osprane::LocalFilePath(path), bytes, mode) ? 1 : 0;
 }
 
 std::vector<std::string> SplitArguments(std::string_view text) {

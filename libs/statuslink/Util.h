@@ -57,9 +57,9 @@ public:
     // The record read from the file; null when it cannot be opened or is shorter than the record.
     static std::unique_ptr<tagSetupForQuilla> LoadToConfigData(std::string_view path);
     static std::unique_ptr<tagSetupForQuillaComm> LoadToCommConfigData(std::string_view path);
-    // Creates or truncates the file and writes the record: 1, or 0 for an empty path, a null record
-    // or a file that cannot be written. The mail settings hold passwords: that file is readable by
-    // its owner only.
+    // Writes the record as the whole file, replacing one that is there (a failed write leaves the old
+    // file as it was): 1, or 0 for an empty path, a null record or a file that cannot be written.
+    // The mail settings hold passwords: that file is readable by its owner only.
     static int CreateToConfigDataForQuilla(const tagSetupForQuilla* record, std::string_view path);
     static int CreateToCommConfigDataForQuilla(const tagSetupForQuillaComm* record, std::string_view path);
     // The defaults: 1, or 0 for a null record.
