@@ -91,6 +91,30 @@ bool IsEntryStorable(const Entry& entry) {
            PhoneBook::IsStorable(entry.localPhoneNumber, false);
 }
 
+// Adds the entry, or replaces the one of its name when replace is set (else kErrorAlreadyExists),
+// under the phone book's lock.
+long Store(const Entry& entry, const std::filesystem::path& book, bool replace) {
+    if (!IsEntryStorable(entry))
+        return kErrorInvalidParameter;
+    const std::filesystem::path path = BookPath(book);
+    BookLock lock(path);
+    if (!lock.Held())
+        return kErrorCannotWritePhoneBook;
+    std::vector<Entry> entries;
+    Load(path, entries);
+    const auto it = Find(entries, entry.name);
+    if (it != entries.end()) {
+        if (!replace)
+            return kErrorAlreadyExists;
+        *it = entry;
+    } else {
+        if (entries.size() >= PhoneBook::kMaxEntries)
+            return kErrorCannotWritePhoneBook;
+        entries.push_back(entry);
+    }
+    return ReplaceFileContents(path, PhoneBook::Format(entries), 0600) ? kOk : kErrorCannotWritePhoneBook;
+}
+
 } // namespace
 
 bool PhoneBook::IsStorable(std::string_view text, bool isName) {
@@ -165,20 +189,7 @@ std::string PhoneBook::Format(const std::vector<Entry>& entries) {
 }
 
 long PhoneBook::CreateEntry(const Entry& entry, const std::filesystem::path& book) {
-    if (!IsEntryStorable(entry))
-        return kErrorInvalidParameter;
-    const std::filesystem::path path = BookPath(book);
-    BookLock lock(path);
-    if (!lock.Held())
-        return kErrorCannotWritePhoneBook;
-    std::vector<Entry> entries;
-    Load(path, entries);
-    if (Find(entries, entry.name) != entries.end())
-        return kErrorAlreadyExists;
-    if (entries.size() >= kMaxEntries)
-        return kErrorCannotWritePhoneBook;
-    entries.push_back(entry);
-    return ReplaceFileContents(path, Format(entries), 0600) ? kOk : kErrorCannotWritePhoneBook;
+    return Store(entry, book, false);
 }
 
 long PhoneBook::GetEntry(std::string_view name, Entry& out, const std::filesystem::path& book) {
@@ -193,23 +204,7 @@ long PhoneBook::GetEntry(std::string_view name, Entry& out, const std::filesyste
 }
 
 long PhoneBook::SetEntry(const Entry& entry, const std::filesystem::path& book) {
-    if (!IsEntryStorable(entry))
-        return kErrorInvalidParameter;
-    const std::filesystem::path path = BookPath(book);
-    BookLock lock(path);
-    if (!lock.Held())
-        return kErrorCannotWritePhoneBook;
-    std::vector<Entry> entries;
-    Load(path, entries);
-    const auto it = Find(entries, entry.name);
-    if (it != entries.end()) {
-        *it = entry;
-    } else {
-        if (entries.size() >= kMaxEntries)
-            return kErrorCannotWritePhoneBook;
-        entries.push_back(entry);
-    }
-    return ReplaceFileContents(path, Format(entries), 0600) ? kOk : kErrorCannotWritePhoneBook;
+    return Store(entry, book, true);
 }
 
 } // namespace plat::dialup

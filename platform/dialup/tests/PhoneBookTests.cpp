@@ -91,3 +91,20 @@ TEST_F(PhoneBookTest, ParsingKeepsToItsBounds) {
     // What is formatted reads back the same.
     EXPECT_EQ(PhoneBook::Parse(PhoneBook::Format({MakeEntry("X", "9")}))[0].localPhoneNumber, "9");
 }
+
+TEST_F(PhoneBookTest, AFullBookTakesNoNewEntryButStillChangesOne) {
+    std::vector<Entry> full;
+    for (size_t i = 0; i < PhoneBook::kMaxEntries; ++i)
+        full.push_back(MakeEntry(("E" + std::to_string(i)).c_str(), "1"));
+    station.WriteFile("dialup/phonebook.pbk", PhoneBook::Format(full));
+    ASSERT_EQ(DefaultPhoneBook(), station.Root() / "dialup" / "phonebook.pbk");
+
+    EXPECT_EQ(CreateEntry(MakeEntry("New", "2")), kErrorCannotWritePhoneBook);
+    EXPECT_EQ(SetEntry(MakeEntry("New", "2")), kErrorCannotWritePhoneBook);
+    EXPECT_EQ(CreateEntry(MakeEntry("e7", "2")), kErrorAlreadyExists) << "names compare by any case";
+    ASSERT_EQ(SetEntry(MakeEntry("E7", "777")), kOk);
+    Entry read;
+    ASSERT_EQ(GetEntry("E7", read), kOk);
+    EXPECT_EQ(read.localPhoneNumber, "777");
+    EXPECT_EQ(GetEntry("New", read), kErrorCannotFindEntry);
+}
