@@ -46,6 +46,9 @@ DialLink::DialLink(uint32_t number, const Entry& entry, const DialParams& params
 
 DialLink::~DialLink() {
     HangUp();
+    // The thread scrubs the password too: it must have ended before this touches it (every wait of
+    // the thread is bounded, so this join is as well).
+    m_thread.Join(kInfinite);
     Scrub(m_params.password);
 }
 
