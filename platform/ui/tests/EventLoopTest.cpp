@@ -5,6 +5,9 @@
 #include "platform/ui/Wnd.h"
 #include "testing/ui/UiTest.h"
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -18,6 +21,7 @@ public:
             ++posted;
             return 0;
         });
+        MapMessage(WM_USER + 2, [](WPARAM w, LPARAM) -> LRESULT { return static_cast<LRESULT>(w) + 1; });
     }
 
 protected:
@@ -47,6 +51,26 @@ TEST_F(EventLoopTest, WaitEndsWhenAWorkerSetsTheEvent) {
     std::thread worker([&] { done.Set(); });
     EXPECT_EQ(ui::WaitPumping(done, plat::kInfinite), plat::kWaitObject0);
     worker.join();
+}
+
+// The UI thread waits for a worker that sends to one of its windows first: the wait serves the send,
+// so neither waits for the other.
+TEST_F(EventLoopTest, AWaitServesTheSendOfTheWorkerItWaitsFor) {
+    plat::Event done(true);
+    std::atomic<LRESULT> answer{-1};
+    const HWND window = counter.m_hWnd;
+    std::thread worker([&] {
+        answer = ::SendMessage(window, WM_USER + 2, 41, 0);
+        done.Set();
+    });
+    // Bounded on the manual tick count, which each turn of the wait moves on.
+    const uint32_t result = ui::WaitPumping(done, 600000);
+    // Should the wait not have served it, the send is served here so that the test fails, not hangs.
+    for (int turn = 0; !done.IsSet() && turn < 100000; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    EXPECT_EQ(result, plat::kWaitObject0);
+    EXPECT_EQ(answer.load(), 42);
 }
 
 TEST_F(EventLoopTest, WaitTimesOutOnTheTickCount) {
