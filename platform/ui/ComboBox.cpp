@@ -414,17 +414,7 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
-namespace {
-template <class T> T Send(const CWnd* w, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
-    return static_cast<T>(const_cast<CWnd*>(w)->SendMessage(m, wp, lp));
-}
-WPARAM Index(int i) {
-    return static_cast<WPARAM>(static_cast<intptr_t>(i));
-}
-LPARAM Text(const char* t) {
-    return reinterpret_cast<LPARAM>(t ? t : "");
-}
-} // namespace
+using namespace ui::calls;
 
 int CComboBox::AddString(const char* text) {
     return Send<int>(this, CB_ADDSTRING, 0, Text(text));

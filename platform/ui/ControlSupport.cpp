@@ -3,6 +3,8 @@
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/Wnd.h"
 
+#include <QAbstractSlider>
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +35,25 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
     std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
     reinterpret_cast<char*>(buffer)[n] = '\0';
     return static_cast<LRESULT>(n);
+}
+
+UINT ScrollCode(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+        return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+        return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+        return SB_BOTTOM;
+    default:
+        return SB_THUMBTRACK;
+    }
 }
 
 } // namespace ui

@@ -194,17 +194,7 @@ void CListBox::AttachClass() {
     };
 }
 
-namespace {
-template <class T> T Send(const CWnd* w, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
-    return static_cast<T>(const_cast<CWnd*>(w)->SendMessage(m, wp, lp));
-}
-WPARAM Index(int i) {
-    return static_cast<WPARAM>(static_cast<intptr_t>(i));
-}
-LPARAM Text(const char* t) {
-    return reinterpret_cast<LPARAM>(t ? t : "");
-}
-} // namespace
+using namespace ui::calls;
 
 int CListBox::AddString(const char* text) {
     return Send<int>(this, LB_ADDSTRING, 0, Text(text));

@@ -17,29 +17,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-UINT ScrollCode(int action) {
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        return SB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub:
-        return SB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd:
-        return SB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub:
-        return SB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum:
-        return SB_TOP;
-    case QAbstractSlider::SliderToMaximum:
-        return SB_BOTTOM;
-    default:
-        return SB_THUMBTRACK;
-    }
-}
-
-} // namespace
-
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateEx(0, "SysListView32", nullptr, style, rect, parent, id);
 }
@@ -152,14 +129,14 @@ void CListCtrl::AttachClass() {
             if (pview)
                 ::SendMessage(
                     hwnd, WM_HSCROLL,
-                    MAKEWPARAM(ScrollCode(action),
+                    MAKEWPARAM(ui::ScrollCode(action),
                                static_cast<unsigned>(pview->horizontalScrollBar()->sliderPosition())),
                     0);
         });
     QObject::connect(view->verticalScrollBar(), &QAbstractSlider::actionTriggered, [hwnd, pview](int action) {
         if (pview)
             ::SendMessage(hwnd, WM_VSCROLL,
-                          MAKEWPARAM(ScrollCode(action),
+                          MAKEWPARAM(ui::ScrollCode(action),
                                      static_cast<unsigned>(pview->verticalScrollBar()->sliderPosition())),
                           0);
     });
@@ -167,14 +144,7 @@ void CListCtrl::AttachClass() {
 }
 
 // --- operations: messages to the window, so a subclass sees every one ---
-namespace {
-template <class T> T Send(const CWnd* w, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
-    return static_cast<T>(const_cast<CWnd*>(w)->SendMessage(m, wp, lp));
-}
-WPARAM Index(int i) {
-    return static_cast<WPARAM>(static_cast<intptr_t>(i));
-}
-} // namespace
+using namespace ui::calls;
 
 int CListCtrl::InsertColumn(int column, const char* heading, int format, int width, int subItem) {
     LVCOLUMN col{LVCF_TEXT | LVCF_FMT, format, width, const_cast<char*>(heading), 0, subItem};

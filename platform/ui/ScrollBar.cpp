@@ -1,30 +1,12 @@
 #include "platform/ui/ScrollBar.h"
 
+#include "platform/ui/ControlSupport.h"
 #include "platform/ui/HandleTable.h"
 
 #include <QPointer>
 #include <QScrollBar>
 
 namespace {
-
-UINT ScrollCode(int action) {
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        return SB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub:
-        return SB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd:
-        return SB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub:
-        return SB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum:
-        return SB_TOP;
-    case QAbstractSlider::SliderToMaximum:
-        return SB_BOTTOM;
-    default:
-        return SB_THUMBTRACK;
-    }
-}
 
 void Tell(HWND hwnd, bool vertical, UINT code, int pos) {
     ui::WindowData* d = ui::HandleTable::Data(hwnd);
@@ -60,7 +42,7 @@ void CScrollBar::AttachClass() {
         }
         const int requested = bar->sliderPosition();
         bar->setSliderPosition(bar->value()); // the parent moves the bar
-        Tell(hwnd, vertical, ScrollCode(action), requested);
+        Tell(hwnd, vertical, ui::ScrollCode(action), requested);
         Tell(hwnd, vertical, SB_ENDSCROLL, bar->value());
     });
     QObject::connect(bar.data(), &QAbstractSlider::sliderReleased, [hwnd, vertical, bar] {

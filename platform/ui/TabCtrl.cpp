@@ -256,14 +256,7 @@ void CTabCtrl::AttachClass() {
     };
 }
 
-namespace {
-template <class T> T Send(const CWnd* w, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
-    return static_cast<T>(const_cast<CWnd*>(w)->SendMessage(m, wp, lp));
-}
-WPARAM Index(int i) {
-    return static_cast<WPARAM>(static_cast<intptr_t>(i));
-}
-} // namespace
+using namespace ui::calls;
 
 LONG CTabCtrl::InsertItem(int item, const char* text) {
     TCITEM tab{TCIF_TEXT, 0, 0, const_cast<char*>(text), 0, -1, 0};

@@ -343,10 +343,9 @@ void CTreeCtrl::AttachClass() {
     d->classProc = TreeProc(hwnd, tree, state);
 }
 
+using namespace ui::calls;
+
 namespace {
-template <class T> T Send(const CWnd* w, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
-    return static_cast<T>(const_cast<CWnd*>(w)->SendMessage(m, wp, lp));
-}
 HTREEITEM SendItem(const CWnd* w, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
     return reinterpret_cast<HTREEITEM>(const_cast<CWnd*>(w)->SendMessage(m, wp, lp));
 }
