@@ -8,6 +8,7 @@
 #include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -201,6 +202,11 @@ void SmtpSink::Run() {
             continue;
         const int one = 1;
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // The TLS handshake and TLS reads and writes block on the socket: a client that stalls
+        // in them must not hold the sink (and the test's end) for ever.
+        const timeval limit{kLineMs / 1000, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         Serve(client);
         ::close(client);
     }
