@@ -2,11 +2,14 @@
 // libavformat, the fixed name of 320 x 240 exports, failures that send the backup to the next
 // medium, and the caption's text and places.
 #include "libs/engine/AviBackupMaker.h"
+#include "libs/engine/DiskSpace.h"
 #include "libs/engine/SeqBmpSource.h"
 #include "libs/engine/tests/BackupTestSupport.h"
 #include "platform/videodb/VUtil.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -81,17 +84,22 @@ tagBACKUP_AVI_OPTIONS AviOptions(const char* compressor, uint32_t mask, int spli
 class AviExportTest : public ::testing::Test {
 protected:
     // Camera 0: a picture every half second for 150 s, a second of sound every 2 s; camera 1 has
-    // no frame in the store.
-    void MakeStore() {
+    // no frame in the store unless asked for, and then the same pictures.
+    void MakeStore(bool secondCamera = false) {
         store = std::make_unique<StoreBuilder>("C:\\vdb\\SITE", 4, kIndexSize, kDataSize);
         ASSERT_TRUE(store->ok);
         CameraStream camera(0, 176, 144, 10);
+        CameraStream other(1, 176, 144, 10);
         const std::vector<uint8_t> sound(1625, 0x44);
         for (int i = 0; i < 300; ++i) {
             auto f = camera.Next(kBase + i * 50, i % 4 == 0 ? &sound : nullptr);
             if (i % 4 == 0)
                 f->GetIndex()->byAudioFormat = 1;
             ASSERT_TRUE(store->Put(f.get()));
+            if (secondCamera) {
+                auto g = other.Next(kBase + i * 50 + 1);
+                ASSERT_TRUE(store->Put(g.get()));
+            }
         }
         store->Finish();
     }
@@ -196,6 +204,42 @@ TEST_F(AviExportTest, AnExportThatWritesNothingSendsTheBackupToTheNextMedium) {
         EXPECT_TRUE(
             AviFiles(BackupStation::Local("F:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite))).empty());
     }
+}
+
+TEST_F(AviExportTest, AStopWhileAMakerRunsWaitsForItAndEndsTheWholeExport) {
+    MakeStore(true);
+    std::thread stopper;
+    std::atomic<bool> launched{false};
+    // The export's source asks its drive for room ("E:\\") at its first picture: the operator
+    // presses Stop right then, from another thread, while the maker runs.
+    brevin::SetDiskSpaceProbe([&](const char* drive, long* total, long* freeMb) {
+        *total = 200000;
+        *freeMb = 100000;
+        if (std::string(drive) == "E:\\" && !launched.exchange(true)) {
+            stopper = std::thread([&] { thread.StopBackup(); });
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!thread.MakerStopRequested() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+        return 0L;
+    });
+    auto schedule = Schedule("avi", kBase, kBase + 15000);
+    schedule.Media[0] = LocalMedium("First", "E:");
+    schedule.Media[1] = LocalMedium("Second", "F:");
+    SetAviOptions(schedule, AviOptions("Microsoft Video 1", 0x3, 1));
+    const long ran = Run(schedule);
+    if (stopper.joinable())
+        stopper.join();
+    brevin::SetDiskSpaceProbe({});
+    ASSERT_EQ(ran, 0);
+    ASSERT_TRUE(launched.load());
+    const auto files = AviFiles(BackupStation::Local("E:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite)));
+    // The running part ends with what it has; no later part, camera or medium is started.
+    EXPECT_LE(files.size(), 1u);
+    for (const auto& f : files)
+        EXPECT_NE(f.filename().string().find("[01]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(BackupStation::Local("F:\\vdb")));
+    EXPECT_EQ(ExportsSeen(), 1);
 }
 
 TEST_F(AviExportTest, PartsAreNamedByTheirTimesOrByTheTargetAndNeverOverwrite) {

@@ -3,6 +3,7 @@
 // store), E: and F: (media) exist.
 #pragma once
 
+#include "libs/engine/AviBackupMaker.h"
 #include "libs/engine/BackupData.h"
 #include "libs/engine/EngineWindow.h"
 #include "libs/engine/VThreadBackup.h"
@@ -104,6 +105,11 @@ public:
 
     using CVThreadBackup::BackupInitInfo;
     using CVThreadBackup::m_Schedule;
+    // True while a local AVI export runs and its maker has been asked to stop.
+    bool MakerStopRequested() {
+        std::lock_guard guard(m_makerLock);
+        return m_pAviMaker && m_pAviMaker->IsStopRequested();
+    }
 
     std::function<void()> onCopy; // runs on the backup thread after each copied box
     std::vector<std::string> copies;
