@@ -179,17 +179,17 @@ void TimerService::AdvanceManual(uint32_t ms) {
         if (left < 0) // a handler moved the clock past the end itself
             break;
         std::optional<Key> key;
+        uint32_t due = 0;
         {
+            // One look: a timer killed from another thread in between must not come back as an
+            // empty one that fires without end.
             std::lock_guard g(g_lock);
             key = NextDue(now, static_cast<uint32_t>(left));
+            if (key)
+                due = g_timers.at(*key).due;
         }
         if (!key)
             break;
-        uint32_t due;
-        {
-            std::lock_guard g(g_lock);
-            due = g_timers[*key].due;
-        }
         plat::manual_clock::Advance(Remaining(due, now));
         Fire(*key, plat::GetTickCount());
     }
