@@ -4,7 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace osprane {
 
@@ -58,7 +60,8 @@ bool MessageQueue::Get(MSG& out, uint32_t ms) {
         if (left.count() <= 0 || m_wakeFd < 0)
             return false;
         pollfd fd{m_wakeFd, POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(left.count()));
+        // A wait of up to 49 days (kInfinite among them) is longer than poll takes at once.
+        poll(&fd, 1, static_cast<int>(std::min<int64_t>(left.count(), std::numeric_limits<int>::max())));
     }
 }
 
