@@ -281,10 +281,11 @@ TEST_F(JobQueueTest, DueSchedulesBecomeJobsInTheirCurrentPeriod) {
 }
 
 TEST_F(JobQueueTest, TheFirstJobGoesToAFreeBackupThreadOnly) {
-    TestBackupThread thread;
+    // The windows outlive the thread and the queue that post to them.
     RecordingWindow threadMonitor;
-    thread.SetMonitorHandle(&threadMonitor);
     RecordingWindow queueMonitor;
+    TestBackupThread thread;
+    thread.SetMonitorHandle(&threadMonitor);
     TestJobQueue queue;
     queue.Prepare(JobFile(), &manager, &thread);
     queue.SetMonitorHandle(&queueMonitor);

@@ -195,8 +195,8 @@ TEST_F(BackupThreadTest, ARequestWithoutAUsableMediumEndsLikeEveryFailedBackup) 
         {"two media without room", 0, 2, {BACKUP_NOTICE_MEDIUM, BACKUP_NOTICE_MEDIUM}},
     };
     for (const Case& c : cases) {
+        RecordingWindow m; // outlives the thread that posts to it
         TestBackupThread t;
-        RecordingWindow m;
         t.SetMonitorHandle(&m);
         FakeDrives drives(c.freeMb);
         t.Init(&owner, nullptr, nullptr, nullptr, "C:\\boxes", &kSite, 1003, &site, 0);
