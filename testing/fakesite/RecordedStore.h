@@ -43,7 +43,7 @@ public:
     RecordedStore(const RecordedStore&) = delete;
     RecordedStore& operator=(const RecordedStore&) = delete;
 
-    // Records the spec's frames into boxes numbered from 1 and reads them back; false when the
+    // Records the frames that Spec describes into boxes numbered from 1 and reads them back; false when the
     // engine refused something.
     bool Build(const Spec& spec);
 
