@@ -210,17 +210,24 @@ long CDizudeIndexClient::RequestBoxIndexes2(const tagIDENTIFY* box, long positio
     return kOk;
 }
 
+bool CDizudeIndexClient::FetchFrameBytes(const tagIDENTIFY& box, long selector1, long selector2,
+                                         uint32_t version, std::vector<uint8_t>& reply) {
+    std::vector<uint8_t> body;
+    PutInt(body, box.lBoxID);
+    PutInt(body, selector1);
+    PutInt(body, selector2);
+    // The frame comes from the site: it is checked whole before any container looks at it.
+    return Exchange(SVC_INDEX_FRAME_REQ, body, reply) &&
+           CheckFrameBuffer(reply.data(), reply.size(), version) == VS_OK;
+}
+
 long CDizudeIndexClient::RequestFrame(const tagIDENTIFY* box, long selector1, long selector2,
                                       CVFrame** frame) {
     if (!box || !frame)
         return kFailed;
     *frame = nullptr;
-    std::vector<uint8_t> body, reply;
-    PutInt(body, box->lBoxID);
-    PutInt(body, selector1);
-    PutInt(body, selector2);
-    if (!Exchange(SVC_INDEX_FRAME_REQ, body, reply) ||
-        CheckFrameBuffer(reply.data(), reply.size(), VF_VERSION_1) != VS_OK)
+    std::vector<uint8_t> reply;
+    if (!FetchFrameBytes(*box, selector1, selector2, VF_VERSION_1, reply))
         return kFailed;
     auto made = std::unique_ptr<CVFrame>(new (std::nothrow) CVFrame);
     if (!made || made->SetBuffer(reply.data(), static_cast<long>(reply.size()), 1) != 1)
@@ -234,12 +241,8 @@ long CDizudeIndexClient::RequestFrame2(const tagIDENTIFY* box, long selector1, l
     if (!box || !frame)
         return kFailed;
     *frame = nullptr;
-    std::vector<uint8_t> body, reply;
-    PutInt(body, box->lBoxID);
-    PutInt(body, selector1);
-    PutInt(body, selector2);
-    if (!Exchange(SVC_INDEX_FRAME_REQ, body, reply) ||
-        CheckFrameBuffer(reply.data(), reply.size(), VF_VERSION_2) != VS_OK)
+    std::vector<uint8_t> reply;
+    if (!FetchFrameBytes(*box, selector1, selector2, VF_VERSION_2, reply))
         return kFailed;
     auto made = std::unique_ptr<CVFrame2>(new (std::nothrow) CVFrame2);
     if (!made || made->Create(reply.data(), static_cast<long>(reply.size()), 1) != 1)
