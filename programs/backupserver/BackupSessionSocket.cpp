@@ -84,10 +84,12 @@ void CBackupSessionSocket::OnClose() {
     m_closing.store(1);
     m_core->RemoveSession(GetRow().clientText);
     if (m_thread->InfoReceived()) {
-        m_core->AddLogLine(m_peerAddress + " : Disconnected");
+        // The backup is over before the client is reported gone, so whoever sees the line sees
+        // the count of running backups without it.
         m_backupLog.AddLine("End backup");
         if (m_countedBackup.exchange(false))
             m_core->CountBackupEnd();
+        m_core->AddLogLine(m_peerAddress + " : Disconnected");
     }
     // The thread finishes the command in hand (its sends fail at once now), closes its file and
     // ends its export.
