@@ -148,7 +148,10 @@ TEST_F(ServerTest, UploadOfSeveralFilesMakesTheirFoldersAndLogsEachCopy) {
     EXPECT_TRUE(std::filesystem::exists(Local("C:\\vdb\\backup\\site\\empty.dat")));
     const tagUPLOAD_STATUS status = client.GetUploadStatus();
     EXPECT_GT(status.totalMb, 0);
-    EXPECT_EQ(status.fileLength, 4097); // the first disk-space reply of a new drive figure
+    // The status keeps the file of the last disk-space reply whose used-space figure changed. The
+    // first block (of the 4097-byte file) always changes it; whether the later file's does depends
+    // on what else the machine writes meanwhile. The empty file sends no block and no reply.
+    EXPECT_TRUE(status.fileLength == 4097 || status.fileLength == 10000) << status.fileLength;
 
     client.RemoveAllClientSocket();
     ASSERT_TRUE(m_view.WaitFor("127.0.0.1 : Disconnected"));
