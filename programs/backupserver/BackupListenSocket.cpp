@@ -18,19 +18,21 @@ CBackupListenSocket::~CBackupListenSocket() {
     m_listener.Shutdown();
     m_acceptor.Join();
     m_listener.Close();
-    if (m_reaper) {
-        m_reaper->VPostThreadMessage(SERVER_MSG_QUIT, 0, 0);
-        m_reaper->Exit();
-        m_reaper->WaitForEnd(plat::kInfinite);
-        m_reaper.reset();
-    }
     std::vector<std::unique_ptr<CBackupSessionSocket>> sessions;
     {
         std::lock_guard guard(m_lock);
         sessions.swap(m_sessions);
     }
     // Each session ends as if its client had closed: its row, log lines and count go as usual.
+    // The reaper outlives them: a session whose client is just leaving posts its end to the
+    // reaper, which finds it no longer listed and leaves it to this clear.
     sessions.clear();
+    if (m_reaper) {
+        m_reaper->VPostThreadMessage(SERVER_MSG_QUIT, 0, 0);
+        m_reaper->Exit();
+        m_reaper->WaitForEnd(plat::kInfinite);
+        m_reaper.reset();
+    }
 }
 
 bool CBackupListenSocket::Create(const std::string& bindAddress, uint16_t port) {
