@@ -82,6 +82,11 @@ void CBackupSessionSocket::OnReceive(const uint8_t* data, size_t size) {
 
 void CBackupSessionSocket::OnClose() {
     m_closing.store(1);
+    // The thread finishes the command in hand (its sends fail at once now), closes its file and
+    // ends its export. It goes first: while it runs it may still be opening the backup log,
+    // counting the backup's start or showing the row, and the end below must follow all of that.
+    m_thread->Stop();
+    m_thread->WaitForEnd(kThreadEndWaitMs);
     m_core->RemoveSession(GetRow().clientText);
     if (m_thread->InfoReceived()) {
         // The backup is over before the client is reported gone, so whoever sees the line sees
@@ -91,10 +96,6 @@ void CBackupSessionSocket::OnClose() {
             m_core->CountBackupEnd();
         m_core->AddLogLine(m_peerAddress + " : Disconnected");
     }
-    // The thread finishes the command in hand (its sends fail at once now), closes its file and
-    // ends its export.
-    m_thread->Stop();
-    m_thread->WaitForEnd(kThreadEndWaitMs);
     m_receiveBuffer.RemoveAll();
     m_assembler.Reset();
     if (m_reaper)
