@@ -1,10 +1,12 @@
 #include "source/center/session/SiteSetupStore.h"
 
 #include "source/center/common/AppUtil.h"
+#include "source/center/session/FileTransferPaths.h"
 #include "source/center/session/SiteContext.h"
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -75,10 +77,11 @@ bool CSiteSetupStore::LoadCcSetup(std::string_view path) {
 }
 
 bool CSiteSetupStore::SaveHwSetup(std::string_view path) {
-    std::ofstream out(LocalFilePath(path), std::ios::binary | std::ios::trunc);
-    if (!out)
+    // The block replaces the file whole: a write that fails (a full disk) answers false and leaves
+    // the file the site gave as it was, never a truncated one.
+    const std::vector<uint8_t> bytes(m_abHwSetup, m_abHwSetup + sizeof m_abHwSetup);
+    if (!WriteWholeFile(std::string(path), bytes))
         return false;
-    out.write(reinterpret_cast<const char*>(m_abHwSetup), sizeof m_abHwSetup);
     m_bHwLoaded = 1;
     return true;
 }
