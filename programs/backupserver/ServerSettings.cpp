@@ -55,6 +55,7 @@ std::string CServerSettings::BindAddress() {
 bool CServerSettings::Load() {
     const auto path = FilePath();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool missing = fd < 0 && errno == ENOENT;
     bool read = false;
     if (fd >= 0) {
         uint8_t record[kRecordSize] = {};
@@ -74,7 +75,10 @@ bool CServerSettings::Load() {
     }
     if (!read) {
         std::memset(m_record, 0, kRecordSize);
-        Save();
+        // Only a missing file is made anew: one that exists but cannot be read (its permissions,
+        // a folder in its place) keeps the password it holds instead of being emptied.
+        if (missing)
+            Save();
     }
     return read;
 }

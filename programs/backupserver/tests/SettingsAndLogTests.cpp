@@ -34,6 +34,18 @@ TEST(ServerSettings, MissingFileGivesTheEmptyPasswordWrittenForItsOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST(ServerSettings, AFileThatCannotBeOpenedIsNotReplacedByAnEmptyPassword) {
+    testing_support::TempStation station;
+    const auto path = CServerSettings::FilePath();
+    std::filesystem::create_directories(path.parent_path());
+    // A link to itself: it exists, yet no open gets through it.
+    std::filesystem::create_symlink(path.filename(), path);
+    CServerSettings settings;
+    EXPECT_FALSE(settings.Load());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(std::filesystem::read_symlink(path), path.filename());
+}
+
 TEST(ServerSettings, PasswordChangeRules) {
     testing_support::TempStation station;
     CServerSettings settings;
