@@ -51,13 +51,13 @@ CVTime RecordedStore::FromGmtSeconds(uint32_t seconds) {
                   static_cast<int32_t>(seconds % 86400) * 100);
 }
 
-bool RecordedStore::Build(const Spec& spec) {
+bool RecordedStore::Build(const Plan& plan) {
     m_boxes.clear();
     std::error_code ec;
-    std::filesystem::create_directories(spec.folder, ec);
-    const std::string folder = spec.folder.string();
-    const auto pictures = PictureCycle::Get(spec.width, spec.height);
-    if (!pictures || spec.framesPerMinute <= 0 || spec.framesPerBox <= 0 || spec.minutes <= 0)
+    std::filesystem::create_directories(plan.folder, ec);
+    const std::string folder = plan.folder.string();
+    const auto pictures = PictureCycle::Get(plan.width, plan.height);
+    if (!pictures || plan.framesPerMinute <= 0 || plan.framesPerBox <= 0 || plan.minutes <= 0)
         return false;
     if (CIndexManager2::Create((folder + "/").c_str(), &kStoreSite, 1, kTimeIndexSize, kOtherIndexSize, -1) !=
         0)
@@ -68,9 +68,9 @@ bool RecordedStore::Build(const Spec& spec) {
             return false;
 
     const long indexSize =
-        long(vdb::kHeaderRegion) + long(sizeof(vdb::tagVDB_INDEX_RECORD)) * spec.framesPerBox;
+        long(vdb::kHeaderRegion) + long(sizeof(vdb::tagVDB_INDEX_RECORD)) * plan.framesPerBox;
     const long dataSize =
-        long(vdb::kHeaderRegion) + long(pictures->LargestPicture() + 256) * long(spec.framesPerBox);
+        long(vdb::kHeaderRegion) + long(pictures->LargestPicture() + 256) * long(plan.framesPerBox);
     CBoxManagerWriter2 writer;
     int32_t box = 0;
     std::vector<std::string> paths;
@@ -90,14 +90,14 @@ bool RecordedStore::Build(const Spec& spec) {
         return false;
 
     std::map<int, size_t> picture; // per camera, its place in the picture cycle
-    const int64_t step = 6000 / spec.framesPerMinute;
-    for (int minute = 0; minute < spec.minutes; ++minute) {
+    const int64_t step = 6000 / plan.framesPerMinute;
+    for (int minute = 0; minute < plan.minutes; ++minute) {
         CSITimeIndex minuteRecord;
         bool minuteStarted = false;
-        for (int n = 0; n < spec.framesPerMinute; ++n) {
-            const CVTime when = spec.start + int64_t(minute) * 6000 + n * step;
+        for (int n = 0; n < plan.framesPerMinute; ++n) {
+            const CVTime when = plan.start + int64_t(minute) * 6000 + n * step;
             for (int camera = 0; camera < 16; ++camera) {
-                if (!(spec.cameras & (1u << camera)))
+                if (!(plan.cameras & (1u << camera)))
                     continue;
                 std::vector<uint8_t> bytes =
                     MakeStoredFrame(pictures->At(picture[camera]++), camera, when, n, false);

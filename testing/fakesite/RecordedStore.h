@@ -27,7 +27,7 @@ public:
     static constexpr size_t kDayMapRows = 1500;
     static constexpr size_t kDayMapColumns = 32;
 
-    struct Spec {
+    struct Plan {
         std::filesystem::path folder; // created when missing
         CVTime start{2024, 5, 6, 10, 0, 0, 0};
         int minutes = 3;
@@ -43,9 +43,9 @@ public:
     RecordedStore(const RecordedStore&) = delete;
     RecordedStore& operator=(const RecordedStore&) = delete;
 
-    // Records the frames that Spec describes into boxes numbered from 1 and reads them back; false when the
+    // Records the frames that Plan describes into boxes numbered from 1 and reads them back; false when the
     // engine refused something.
-    bool Build(const Spec& spec);
+    bool Build(const Plan& plan);
 
     // The answers; false where the site answers 304. Times of a first-generation request are GMT
     // seconds of the times' own calendars (the site's difference from GMT is 0).

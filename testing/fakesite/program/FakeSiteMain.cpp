@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
     std::shared_ptr<fakesite::RecordedStore> store;
     if (!record.empty()) {
         store = std::make_shared<fakesite::RecordedStore>();
-        fakesite::RecordedStore::Spec spec;
-        spec.folder = record;
-        if (!store->Build(spec)) {
+        fakesite::RecordedStore::Plan plan;
+        plan.folder = record;
+        if (!store->Build(plan)) {
             std::fprintf(stderr, "cannot record into %s\n", record.c_str());
             return 1;
         }

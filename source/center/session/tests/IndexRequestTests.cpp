@@ -35,10 +35,10 @@ std::shared_ptr<RecordedStore> SharedStore(const std::filesystem::path& folder) 
     static std::filesystem::path built;
     if (!store || built != folder) {
         auto made = std::make_shared<RecordedStore>();
-        RecordedStore::Spec spec;
-        spec.folder = folder;
-        spec.framesPerBox = 16;
-        if (!made->Build(spec))
+        RecordedStore::Plan plan;
+        plan.folder = folder;
+        plan.framesPerBox = 16;
+        if (!made->Build(plan))
             return nullptr;
         store = made;
         built = folder;
