@@ -173,10 +173,13 @@ long CVThreadBackup::StartBackup(const BACKUP_SCHEDULE3* schedule, const tagBACK
             std::memcpy(&m_PendingData, data, sizeof m_PendingData);
         else
             m_PendingData = tagBACKUP_DATA_EX{};
+        // Under the request lock, so that the monitor never sees this request before the end of
+        // the one before it.
+        m_bBusy.store(1);
+        m_bRequestPending = true;
+        PostTo(m_pMonitor, WM_BACKUP_STATE, BACKUP_STATE_REQUESTED, 0);
+        m_nRequestState.store(kRequestStart);
     }
-    m_bBusy.store(1);
-    PostTo(m_pMonitor, WM_BACKUP_STATE, BACKUP_STATE_REQUESTED, 0);
-    m_nRequestState.store(kRequestStart);
     m_wake.Set();
     return 0;
 }
@@ -301,58 +304,70 @@ void CVThreadBackup::WaitForServer() {
 
 void CVThreadBackup::EndRequest() {
     _InitMember(1);
+    // The busy flag is down before the monitor hears of the end: a job queue that starts the
+    // next job on the idle message finds the thread free. The request lock keeps a new request's
+    // message behind these two.
+    std::lock_guard guard(m_requestLock);
     m_bInProgress.store(0);
+    m_bBusy.store(0);
     PostTo(m_pMonitor, WM_BACKUP_STATE, BACKUP_STATE_FINISHED, 0);
     PostTo(m_pMonitor, WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0);
-    // A new request may come in from here on.
-    m_bBusy.store(0);
 }
 
 unsigned CVThreadBackup::ThreadProc(void* /*param*/) {
     while (!m_bExit.load()) {
-        if (m_nRequestState.load() == kRequestStart) {
-            m_nRequestState.store(kRequestIdle);
-            {
-                std::lock_guard guard(m_requestLock);
+        bool requested = false;
+        {
+            std::lock_guard guard(m_requestLock);
+            if (m_bRequestPending) {
+                m_bRequestPending = false;
+                requested = true;
                 m_Schedule = m_PendingSchedule;
                 m_Data = m_PendingData;
             }
-            if (_StartBackup() == BACKUP_ERR_NO_MEDIUM) {
-                // A request that finds no medium ends as every failed backup does; a schedule
-                // without any medium is reported as a medium that cannot take it.
-                const bool anyMedium = std::any_of(std::begin(m_Schedule.Media), std::end(m_Schedule.Media),
-                                                   [](const tagBACKUP_MEDIA& m) { return m.dwType != 0; });
-                if (!anyMedium)
-                    OnBackupState(BACKUP_NOTICE_MEDIUM);
-                EndRequest();
-                continue;
-            }
+        }
+        if (!requested) {
+            // Only a request starts the media loop: a state an answer leaves while no request runs
+            // (a late close or refusal) never sets off a backup of the last schedule.
+            m_wake.Wait(kIdleWaitMs);
+            continue;
+        }
+        m_nRequestState.store(kRequestIdle);
+        if (_StartBackup() == BACKUP_ERR_NO_MEDIUM) {
+            // A request that finds no medium ends as every failed backup does; a schedule
+            // without any medium is reported as a medium that cannot take it.
+            const bool anyMedium = std::any_of(std::begin(m_Schedule.Media), std::end(m_Schedule.Media),
+                                               [](const tagBACKUP_MEDIA& m) { return m.dwType != 0; });
+            if (!anyMedium)
+                OnBackupState(BACKUP_NOTICE_MEDIUM);
+            EndRequest();
+            continue;
+        }
+        WaitForServer();
+        // From here the request always ends, also when a stop came while a server was asked.
+        m_bInProgress.store(1);
+        PostTo(m_pMonitor, WM_BACKUP_STATE, BACKUP_STATE_RUNNING, 0);
+        while (!StopOrExit()) {
+            if (m_nRequestState.load() == kRequestReady && Backup() == BACKUP_OK)
+                break;
+            if (StopOrExit())
+                break;
+            // This medium failed: the whole range goes to the next one. The index never
+            // passes the last medium: the status reads the medium it names meanwhile.
+            if (m_nMediumIndex + 1 >= BACKUP_MEDIA_COUNT)
+                break;
+            ++m_nMediumIndex;
+            _InitMember(0);
+            if (GetBackupInfo(m_nMediumIndex) != 0)
+                break;
+            std::string destination = GetDestPath();
+            const char letter = CurrentMedium().szDrive[0];
+            if (!destination.empty() && letter != '\0')
+                destination[0] = letter;
+            BackupInitInfo(destination, m_timeStart, m_timeEnd, 0);
             WaitForServer();
         }
-        const int32_t state = m_nRequestState.load();
-        if (state == kRequestReady || state == kRequestFailed) {
-            m_bInProgress.store(1);
-            PostTo(m_pMonitor, WM_BACKUP_STATE, BACKUP_STATE_RUNNING, 0);
-            while (!StopOrExit()) {
-                if (m_nRequestState.load() == kRequestReady && Backup() == BACKUP_OK)
-                    break;
-                if (StopOrExit())
-                    break;
-                // This medium failed: the whole range goes to the next one.
-                ++m_nMediumIndex;
-                _InitMember(0);
-                if (GetBackupInfo(m_nMediumIndex) != 0)
-                    break;
-                std::string destination = GetDestPath();
-                const char letter = CurrentMedium().szDrive[0];
-                if (!destination.empty() && letter != '\0')
-                    destination[0] = letter;
-                BackupInitInfo(destination, m_timeStart, m_timeEnd, 0);
-                WaitForServer();
-            }
-            EndRequest();
-        }
-        m_wake.Wait(kIdleWaitMs);
+        EndRequest();
     }
     m_bInProgress.store(0);
     return 0;

@@ -178,7 +178,7 @@ protected:
     // Sends a request with the connection id in both parameters (or the given ones).
     long SendRequest(int32_t id, uint32_t param1, uint32_t param2, const void* data, int length);
     void Disconnect();
-    const tagBACKUP_MEDIA& CurrentMedium() const { return m_Schedule.Media[m_nMediumIndex]; }
+    const tagBACKUP_MEDIA& CurrentMedium() const { return m_Schedule.Media[m_nMediumIndex.load()]; }
     bool IsRemoteMedium() const { return CurrentMedium().dwType == BACKUP_MEDIA_REMOTE; }
     bool StopOrExit() const { return m_bStop.load() != 0 || m_bExit.load(); }
     // After a connect to a backup server: waits for its answer; none in time fails the medium.
@@ -233,7 +233,7 @@ protected:
     // The fixed file name of a 320 x 240 export ("BackupA.avi") goes to the first file only.
     std::atomic<bool> m_bFixedNameTaken{false};
     std::atomic<int32_t> m_bStop{0};
-    long m_nMediumIndex = 0;
+    std::atomic<long> m_nMediumIndex{0}; // the status reads it from the UI thread
     BACKUP_SCHEDULE3 m_Schedule{};
     tagBACKUP_DATA_EX m_Data{};
     long m_nInitFlag = 0;
@@ -249,6 +249,7 @@ protected:
     std::mutex m_requestLock;
     BACKUP_SCHEDULE3 m_PendingSchedule{};
     tagBACKUP_DATA_EX m_PendingData{};
+    bool m_bRequestPending = false; // a request waits for the thread to take it
 };
 
 template <typename Pred> bool CVThreadBackup::WaitState(Pred pred, uint32_t ms) {

@@ -301,14 +301,10 @@ TEST_F(JobQueueTest, TheFirstJobGoesToAFreeBackupThreadOnly) {
     EXPECT_TRUE(threadMonitor.WaitFor({WM_BACKUP_STATE, BACKUP_STATE_REQUESTED, 0}));
     EXPECT_TRUE(queueMonitor.WaitFor({WM_BACKUP_QUEUE_CHANGED, 1, 0}));
     // While the thread is busy the next job waits; the job has no medium, so the thread soon ends
-    // it, and then the next one goes.
+    // it, and once the monitor has heard that, the next one goes.
     ASSERT_TRUE(threadMonitor.WaitFor({WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0}));
     started = 0;
-    for (int i = 0; i < 2000 && !started; ++i) {
-        queue.JobCheck(&started);
-        if (!started)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the thread clears its busy flag
-    }
+    ASSERT_EQ(queue.JobCheck(&started), 1);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(queue.GetJobCount(), 0u);
 }
