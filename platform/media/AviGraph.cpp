@@ -18,10 +18,15 @@ long AviGraph::Build(const AviGraphSettings& settings, AviSource* source) {
     if (!entry)
         return kMediaNoCompressor;
     m_video = std::make_unique<VideoCompressor>();
-    if (const long rc = m_video->Open(*entry, settings.width, settings.height); rc != kMediaOk)
+    if (const long rc = m_video->Open(*entry, settings.width, settings.height); rc != kMediaOk) {
+        m_video.reset();
         return rc;
-    if (const long rc = m_mux.Open(settings.file, *m_video); rc != kMediaOk)
+    }
+    if (const long rc = m_mux.Open(settings.file, *m_video); rc != kMediaOk) {
+        // The compressor's context is not kept open for a graph that was not built.
+        m_video.reset();
         return rc;
+    }
     m_source = source;
     m_black.assign(static_cast<size_t>(settings.width) * settings.height * 3, 0);
     m_samples.store(0);
@@ -79,8 +84,9 @@ long AviGraph::Stop() {
         m_thread.join();
     std::vector<codec::AvPacketPtr> packets;
     bool ok = !m_failed.load();
-    if (m_video->Flush(packets))
-        ok = m_mux.WriteVideo(packets) && ok;
+    // A compressor that cannot be drained loses its last pictures: the file is not whole.
+    ok = m_video->Flush(packets) && ok;
+    ok = m_mux.WriteVideo(packets) && ok;
     ok = m_mux.Close() && ok;
     m_built = false;
     m_source = nullptr;

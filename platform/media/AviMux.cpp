@@ -6,6 +6,7 @@
 #include "platform/media/VideoCompressor.h"
 
 #include <algorithm>
+#include <system_error>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -66,7 +67,10 @@ long AviMux::Open(const std::filesystem::path& file, const VideoCompressor& vide
         return kMediaFileNotCreated;
     }
     if (avformat_write_header(m_context, nullptr) < 0) {
+        // The file was made already: a mux that cannot start leaves none behind.
         Release();
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
         return kMediaWriteFailed;
     }
     m_nextAudioPts = 0;
