@@ -307,8 +307,8 @@ long CThreadMakeAVI::GetNextFrame(tagAviFrameinfo& info) {
         long width = 0;
         long height = 0;
         m_decoder.GetDecompressedImageRes(&width, &height);
-        if (width > plat::media::kMaxPictureWidth || height > plat::media::kMaxPictureHeight ||
-            size < static_cast<long>(width) * height * 2)
+        if (width <= 0 || height <= 0 || width > plat::media::kMaxPictureWidth ||
+            height > plat::media::kMaxPictureHeight || size < static_cast<long>(width) * height * 2)
             return E_FAIL_CODE;
         const CVTime time = index->GetFrameTime();
         // A frame at the range's very start belongs to it (the client's first key frame is often
