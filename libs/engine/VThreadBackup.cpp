@@ -175,6 +175,9 @@ long CVThreadBackup::StartBackup(const BACKUP_SCHEDULE3* schedule, const tagBACK
             m_PendingData = tagBACKUP_DATA_EX{};
         // Under the request lock, so that the monitor never sees this request before the end of
         // the one before it.
+        // A stop of an earlier request is over; one that comes from here on stops this one, also
+        // while its medium is looked for or its server asked.
+        m_bStop.store(0);
         m_bBusy.store(1);
         m_bRequestPending = true;
         PostTo(m_pMonitor, WM_BACKUP_STATE, BACKUP_STATE_REQUESTED, 0);
@@ -460,7 +463,6 @@ long CVThreadBackup::GetBackupInfo(long mediumIndex) {
         long freeMb = 0;
         const bool measured = brevin::GetDiskFreeSpaceMB(path.substr(0, 3).c_str(), &total, &freeMb) == 0;
         if (measured && (GetBackupType() == 1 || m_nEstimate < freeMb)) {
-            m_bStop.store(0);
             m_nMediumTotal.store(total);
             m_nMediumUsed.store(total - freeMb);
             {
@@ -487,7 +489,6 @@ long CVThreadBackup::GetBackupInfo(long mediumIndex) {
     std::memcpy(info.password, m.szPassword,
                 std::min(sizeof info.password, strnlen(m.szPassword, sizeof m.szPassword)));
     SendRequest(VFTMSG_CONNECT, 0, 0, &info, sizeof info);
-    m_bStop.store(0);
     {
         std::lock_guard guard(m_destLock);
         if (!m_strDestination.empty() && m.szDrive[0] != '\0')

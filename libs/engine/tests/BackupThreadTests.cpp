@@ -8,6 +8,7 @@
 #include "platform/base/ByteOrder.h"
 #include "platform/videodb/VUtil.h"
 
+#include <algorithm>
 #include <fstream>
 
 using namespace backup_test;
@@ -301,4 +302,48 @@ TEST(BackupThread, ItActsOnlyOnAnswersAddressedToIt) {
     thread.OnMsgVFTClient(closed);
     EXPECT_EQ(thread.GetConnectionId(), 0u);
     EXPECT_EQ(thread.Requests().back(), std::make_tuple(VFTMSG_DISCONNECT, 9u, 9u));
+}
+
+namespace {
+
+// A thread whose operator presses Stop the moment it asks a backup server to connect.
+class StopOnConnectThread : public TestBackupThread {
+public:
+    long SendMsgVFTClient(CVFTMsg& msg) override {
+        if (msg.m_nID == VFTMSG_CONNECT)
+            StopBackup();
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(BackupThread, AStopWhileAServerIsAskedEndsTheRequestAndAStrayAnswerStartsNothing) {
+    RecordingWindow monitor; // outlives the thread that posts to it
+    StopOnConnectThread thread;
+    thread.SetMonitorHandle(&monitor);
+    auto schedule = Schedule("remote", CVTime(2024, 5, 6, 0, 0, 0, 0), CVTime(2024, 5, 7, 0, 0, 0, 0));
+    schedule.Media[0].dwType = BACKUP_MEDIA_REMOTE;
+    std::strcpy(schedule.Media[0].szAddress, "10.0.0.7");
+    schedule.Media[1] = LocalMedium("Second", "E:");
+    thread.StartBackup(&schedule, nullptr);
+    // The stop ends the request without waiting for the server or trying the next medium.
+    ASSERT_TRUE(monitor.WaitFor({WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0}));
+    EXPECT_EQ(thread.IsBackupProcess(), 0);
+    EXPECT_TRUE(thread.States().empty());
+
+    // A refusal that comes after the request ended leaves the thread idle: it starts no backup.
+    auto late = Answer(VFTMSG_LOGIN_ACCEPTED, thread.GetThreadId(), 0);
+    thread.OnMsgVFTClient(late);
+    EXPECT_EQ(thread.GetRequestState(), CVThreadBackup::kRequestFailed);
+    // A second request is taken in the order of its messages after the first one's end.
+    monitor.Clear();
+    schedule.Media[0] = BACKUP_SCHEDULE3{}.Media[0];
+    thread.StartBackup(&schedule, nullptr);
+    ASSERT_TRUE(monitor.WaitFor({WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0}));
+    const auto messages = monitor.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), (Message{WM_BACKUP_STATE, BACKUP_STATE_REQUESTED, 0}));
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), Message{WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0}),
+              1);
 }
