@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -664,12 +665,16 @@ long CVThreadBackup::CopyBox(const std::string& source, const std::string& desti
     long result = kCopyInterrupted;
     while (!StopOrExit()) {
         const ssize_t n = ::read(in, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
             break;
         if (n > 0) {
             ssize_t written = 0;
             while (written < n) {
                 const ssize_t w = ::write(out, piece.data() + written, static_cast<size_t>(n - written));
+                if (w < 0 && errno == EINTR)
+                    continue;
                 if (w <= 0)
                     break;
                 written += w;
@@ -683,7 +688,9 @@ long CVThreadBackup::CopyBox(const std::string& source, const std::string& desti
                 break;
             }
         }
-        if (static_cast<size_t>(n) < piece.size()) {
+        // Only the end of the file ends the copy: a short read (a signal, a slow file system) is
+        // not taken for it, so no box is cut short and reported whole.
+        if (n == 0) {
             result = ::fsync(out) == 0 ? kCopyOk : kCopyInterrupted;
             break;
         }
