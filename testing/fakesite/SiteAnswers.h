@@ -1,5 +1,5 @@
 // The fake site's answers that read its files and its recorded video: setup, log, text and data
-// files, uploads, the PTZ specification and camera levels, still frames and the recorded-index
+// files, uploads, the PTZ table (Ptzspec.dat) and camera levels, still frames and the recorded-index
 // requests. Each answers the request frame with the frames a site sends back (none: silence).
 #pragma once
 

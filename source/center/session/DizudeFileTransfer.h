@@ -1,6 +1,6 @@
 // The exchanges of a site session in which the client asks the site for a whole block of data, or
 // hands one over, and the asking thread waits for the answer: setup files (download and upload),
-// the PTZ specification, camera speed levels, the data files and report databases of the site's
+// the PTZ table (Ptzspec.dat), camera speed levels, the data files and report databases of the site's
 // text-data product (QTX), a text query, and the site's log list and log files. Each sends one
 // frame on the control link and blocks until the session thread stores the reply here and signals,
 // the site refuses, the wait runs out, or the session closes. One exchange at a time per session.
@@ -69,7 +69,7 @@ public:
     // folder + name (folder ends with its separator) to the site (403 for FILE_KIND_SETUP, else
     // 406), waiting up to 30 s for the acceptance 404.
     bool UploadFile(std::string_view folder, std::string_view name, int32_t kind);
-    // The PTZ specification of all 16 cameras (610) into folder + name; 30 s.
+    // The PTZ table of all 16 cameras (code 610) into folder + name; 30 s.
     bool DownloadPtzSpec(std::string_view name, std::string_view folder);
     // One step of a camera's speed levels (614/615 and 616/617); no answer is awaited; true.
     bool StepCameraLevelA(uint16_t camera, bool up);

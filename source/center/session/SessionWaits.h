@@ -17,7 +17,7 @@ enum class SessionWait : int {
     QtxId,          // QTX ID from later sites, which may take long; bounded all the same
     CameraMode,     // camera mode queries and changes
     Query1910,      // the 1910 query
-    SetupFile,      // setup files, PTZ specification and logs
+    SetupFile,      // setup files, PTZ table (Ptzspec.dat) and logs
     CameraLevels,   // camera speed levels
     SendDone,       // a request that waits until its frame has been written to the socket
     SendSlot,       // room in a link's outgoing slot for the next frame

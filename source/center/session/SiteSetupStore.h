@@ -1,6 +1,6 @@
 // One site's setup records as the client's windows read them: the hardware, AC and CC setup, the
 // site's connection record, the camera masks the live view decodes, the site model and overlay
-// flags from the login answer, and the PTZ specification. One per site context.
+// flags from the login answer, and the PTZ table (Ptzspec.dat). One per site context.
 #pragma once
 
 #include "libs/statuslink/SiteRecords.h"
