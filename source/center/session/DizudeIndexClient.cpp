@@ -172,8 +172,8 @@ long UsableRecords(const std::vector<uint8_t>& reply, size_t recordSize, long wa
 
 } // namespace
 
-long CDizudeIndexClient::RequestBoxIndexes(const tagIDENTIFY* box, long position, tagBOX_INDEX* records,
-                                           long& count) {
+long CDizudeIndexClient::FetchBoxIndexes(const tagIDENTIFY* box, long position, void* records,
+                                         size_t recordSize, long& count) {
     if (!box || (count > 0 && !records))
         return kFailed;
     std::vector<uint8_t> body, reply;
@@ -182,32 +182,24 @@ long CDizudeIndexClient::RequestBoxIndexes(const tagIDENTIFY* box, long position
     PutInt(body, count);
     if (!Exchange(SVC_INDEX_BOX_INDEX_REQ, body, reply))
         return kFailed;
-    const long usable = UsableRecords(reply, kIndexRecordSize, count);
+    // Never more records than were asked for or than the body holds, whatever count it claims.
+    const long usable = UsableRecords(reply, recordSize, count);
     if (usable < 0)
         return kFailed;
     if (usable > 0)
-        std::memcpy(records, reply.data() + 4, size_t(usable) * kIndexRecordSize);
+        std::memcpy(records, reply.data() + 4, size_t(usable) * recordSize);
     count = usable;
     return kOk;
 }
 
+long CDizudeIndexClient::RequestBoxIndexes(const tagIDENTIFY* box, long position, tagBOX_INDEX* records,
+                                           long& count) {
+    return FetchBoxIndexes(box, position, records, kIndexRecordSize, count);
+}
+
 long CDizudeIndexClient::RequestBoxIndexes2(const tagIDENTIFY* box, long position, CSIBoxIndex* records,
                                             long& count) {
-    if (!box || (count > 0 && !records))
-        return kFailed;
-    std::vector<uint8_t> body, reply;
-    PutInt(body, box->lBoxID);
-    PutInt(body, position);
-    PutInt(body, count);
-    if (!Exchange(SVC_INDEX_BOX_INDEX_REQ, body, reply))
-        return kFailed;
-    const long usable = UsableRecords(reply, kIndexRecordSize2, count);
-    if (usable < 0)
-        return kFailed;
-    if (usable > 0)
-        std::memcpy(static_cast<void*>(records), reply.data() + 4, size_t(usable) * kIndexRecordSize2);
-    count = usable;
-    return kOk;
+    return FetchBoxIndexes(box, position, static_cast<void*>(records), kIndexRecordSize2, count);
 }
 
 bool CDizudeIndexClient::FetchFrameBytes(const tagIDENTIFY& box, long selector1, long selector2,

@@ -82,6 +82,9 @@ public:
 private:
     // Sends code with body and waits for the answer; true with the reply in m_reply.
     bool Exchange(int32_t code, const std::vector<uint8_t>& body, std::vector<uint8_t>& reply);
+    // Asks for count index records of a box from position; count becomes the number copied.
+    long FetchBoxIndexes(const tagIDENTIFY* box, long position, void* records, size_t recordSize,
+                         long& count);
     // Asks for one frame of a box; true when its bytes arrived and pass the frame check of version.
     bool FetchFrameBytes(const tagIDENTIFY& box, long selector1, long selector2, uint32_t version,
                          std::vector<uint8_t>& reply);
