@@ -6,15 +6,12 @@
 #include "libs/videostore/VFrame2.h"
 #include "platform/codec/EngineEncoderK.h"
 #include "platform/tools/VTime.h"
+#include "testing/AviReadBack.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 namespace movelt_test {
 
@@ -42,42 +39,10 @@ inline std::unique_ptr<CVFrame2> MakeFrame(const CVTime& time, int camera, uint8
     return frame;
 }
 
-struct AviInfo {
-    bool opened = false;
-    int streams = 0;
-    int64_t videoFrames = 0;
-    double seconds = 0;
-    int width = 0;
-    int height = 0;
-    int64_t audioBytes = 0;
-};
+using AviInfo = testing_support::AviReadBack;
 
 inline AviInfo ReadAvi(const std::filesystem::path& file) {
-    AviInfo r;
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, file.c_str(), nullptr, nullptr) < 0)
-        return r;
-    r.opened = true;
-    avformat_find_stream_info(ctx, nullptr);
-    r.streams = static_cast<int>(ctx->nb_streams);
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        const AVStream* st = ctx->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            r.videoFrames = st->nb_frames;
-            r.seconds = st->duration * av_q2d(st->time_base);
-            r.width = st->codecpar->width;
-            r.height = st->codecpar->height;
-        }
-    }
-    AVPacket* pkt = av_packet_alloc();
-    for (int guard = 0; guard < 1000000 && av_read_frame(ctx, pkt) >= 0; ++guard) {
-        if (ctx->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            r.audioBytes += pkt->size;
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    avformat_close_input(&ctx);
-    return r;
+    return testing_support::ReadAviFile(file);
 }
 
 inline std::vector<std::filesystem::path> AviFiles(const std::filesystem::path& folder) {

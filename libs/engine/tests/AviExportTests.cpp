@@ -6,14 +6,11 @@
 #include "libs/engine/SeqBmpSource.h"
 #include "libs/engine/tests/BackupTestSupport.h"
 #include "platform/videodb/VUtil.h"
+#include "testing/AviReadBack.h"
 
 #include <atomic>
 #include <fstream>
 #include <thread>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 using namespace backup_test;
 using namespace recovery_test;
@@ -24,40 +21,10 @@ constexpr long kIndexSize = 4096 + 400 * 64;
 constexpr long kDataSize = 4096 + 2 * 1024 * 1024;
 const CVTime kBase(2024, 3, 13, 10, 0, 0, 0);
 
-struct AviInfo {
-    int streams = 0;
-    int64_t frames = 0;
-    double seconds = 0;
-    int width = 0;
-    int height = 0;
-    int64_t audioBytes = 0;
-};
+using AviInfo = testing_support::AviReadBack;
 
 AviInfo ReadAvi(const std::filesystem::path& file) {
-    AviInfo r;
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, file.c_str(), nullptr, nullptr) < 0)
-        return r;
-    avformat_find_stream_info(ctx, nullptr);
-    r.streams = static_cast<int>(ctx->nb_streams);
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        const AVStream* st = ctx->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            r.frames = st->nb_frames;
-            r.seconds = st->duration * av_q2d(st->time_base);
-            r.width = st->codecpar->width;
-            r.height = st->codecpar->height;
-        }
-    }
-    AVPacket* pkt = av_packet_alloc();
-    for (int guard = 0; guard < 1000000 && av_read_frame(ctx, pkt) >= 0; ++guard) {
-        if (ctx->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            r.audioBytes += pkt->size;
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    avformat_close_input(&ctx);
-    return r;
+    return testing_support::ReadAviFile(file);
 }
 
 std::vector<std::filesystem::path> AviFiles(const std::filesystem::path& folder) {
@@ -147,7 +114,7 @@ TEST_F(AviExportTest, AStoresRangeBecomesOneFileAMinuteThatReadsBack) {
         EXPECT_EQ(avi.width, 176);
         EXPECT_EQ(avi.height, 144);
         // A minute at 30 pictures a second; the recorded pictures are half a second apart.
-        EXPECT_NEAR(avi.frames, 1800, 30) << file;
+        EXPECT_NEAR(avi.videoFrames, 1800, 30) << file;
         EXPECT_NEAR(avi.seconds, 60.0, 1.0) << file;
         EXPECT_GE(avi.audioBytes, 10 * 1625) << file;
     }

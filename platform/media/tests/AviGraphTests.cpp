@@ -3,16 +3,13 @@
 #include "platform/media/AviGraph.h"
 #include "platform/media/AviTimeline.h"
 #include "platform/media/MediaCodes.h"
+#include "testing/AviReadBack.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 using namespace plat::media;
 
@@ -60,45 +57,10 @@ private:
     std::vector<uint8_t> m_block;
 };
 
-struct ReadBack {
-    int streams = 0;
-    AVCodecID videoCodec = AV_CODEC_ID_NONE;
-    AVCodecID audioCodec = AV_CODEC_ID_NONE;
-    int64_t videoFrames = 0;
-    double seconds = 0;
-    int64_t audioBytes = 0;
-    int width = 0;
-    int height = 0;
-};
+using ReadBack = testing_support::AviReadBack;
 
 ReadBack Read(const std::filesystem::path& file) {
-    ReadBack r;
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, file.c_str(), nullptr, nullptr) < 0)
-        return r;
-    avformat_find_stream_info(ctx, nullptr);
-    r.streams = static_cast<int>(ctx->nb_streams);
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        const AVStream* st = ctx->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            r.videoCodec = st->codecpar->codec_id;
-            r.videoFrames = st->nb_frames;
-            r.seconds = st->duration * av_q2d(st->time_base);
-            r.width = st->codecpar->width;
-            r.height = st->codecpar->height;
-        } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            r.audioCodec = st->codecpar->codec_id;
-        }
-    }
-    AVPacket* pkt = av_packet_alloc();
-    for (int guard = 0; guard < 100000 && av_read_frame(ctx, pkt) >= 0; ++guard) {
-        if (ctx->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            r.audioBytes += pkt->size;
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    avformat_close_input(&ctx);
-    return r;
+    return testing_support::ReadAviFile(file);
 }
 
 } // namespace
