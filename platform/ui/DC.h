@@ -104,6 +104,8 @@ public:
     // Draws a bitmap normally or greyed and embossed (DSS_DISABLED).
     BOOL DrawState(CPoint point, CSize size, CBitmap* bitmap, UINT flags, CBrush* brush = nullptr);
     BOOL DrawState(CPoint point, CSize size, const QImage& image, UINT flags);
+    // Draws an icon at its own size (32 x 32) with its transparency.
+    BOOL DrawIcon(int x, int y, HICON icon);
 
     int IntersectClipRect(int left, int top, int right, int bottom);
     int IntersectClipRect(LPCRECT rect) {

@@ -38,4 +38,17 @@ std::filesystem::path ClipResourcePath(UINT id) {
     return ArtworkFolder() / "clips" / (std::to_string(id) + ".avi");
 }
 
+std::filesystem::path IconResourcePath(UINT id) {
+    return ArtworkFolder() / "icons" / (std::to_string(id) + ".png");
+}
+
+std::filesystem::path CursorResourcePath(UINT id) {
+    return ArtworkFolder() / "cursors" / (std::to_string(id) + ".png");
+}
+
 } // namespace ui
+
+HINSTANCE AfxGetResourceHandle() {
+    static char program;
+    return reinterpret_cast<HINSTANCE>(&program);
+}
