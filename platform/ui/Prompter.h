@@ -3,6 +3,7 @@
 // tests install one that answers from a script.
 #pragma once
 
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinDefs.h"
 
 #include <string>
@@ -24,6 +25,24 @@ public:
     virtual int Result() const = 0;
 };
 
+// A popup menu waiting for its choice (TrackPopupMenu): the menu, its owner, where it opens (screen
+// point and TPM_ alignment flags).
+class PopupMenuRun {
+public:
+    virtual ~PopupMenuRun() = default;
+    virtual HMENU Menu() const = 0;
+    virtual HWND Owner() const = 0;
+    virtual POINT Point() const = 0;
+    virtual UINT Flags() const = 0;
+    // Opens the menu and runs its loop until an item is chosen or the menu is dismissed.
+    virtual void Run() = 0;
+    // Chooses the command as a click on its item would (0: dismisses the menu); false, and nothing
+    // chosen, when the menu has no enabled item of that id.
+    virtual bool Choose(UINT id) = 0;
+    // The command chosen; 0 when the menu was dismissed.
+    virtual UINT Chosen() const = 0;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -31,6 +50,11 @@ public:
     virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
     // Answers the run's result.
     virtual int RunModal(ModalRun& run) = 0;
+    // Lets the user choose from a popup menu; answers the command chosen (0: none).
+    virtual UINT TrackPopupMenu(PopupMenuRun& run) {
+        run.Run();
+        return run.Chosen();
+    }
 };
 
 // The prompter in force: the installed one, else the one over Qt's message boxes and loops.
