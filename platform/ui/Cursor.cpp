@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 
@@ -83,30 +82,6 @@ HCURSOR Load(bool system, UINT id) {
 HCURSOR g_current = nullptr;
 QPointer<QWidget> g_mouseWidget; // the widget the mouse last moved over
 
-// Sends WM_SETCURSOR to the window under the mouse as it moves, before the move itself arrives.
-class CursorTracker : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseMove || event == m_last || !watched->isWidgetType())
-            return false;
-        m_last = event;
-        auto* widget = static_cast<QWidget*>(watched);
-        ui::WindowData* d = nullptr;
-        for (QObject* o = widget; o && !d; o = o->parent())
-            d = ui::HandleTable::FromWidget(o);
-        // The window that holds the capture sets the cursor itself.
-        if (!d || !d->wnd || d->destroying || ui::EventBridge::Capture())
-            return false;
-        g_mouseWidget = widget;
-        const HWND hwnd = d->hwnd;
-        ::SendMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-        return false;
-    }
-
-private:
-    const QEvent* m_last = nullptr;
-};
-
 void Show(QWidget* widget, HCURSOR cursor) {
     if (!widget)
         return;
@@ -176,13 +151,9 @@ QCursor CursorOf(HCURSOR cursor) {
     });
 }
 
-void InstallCursorTracking() {
-    static QPointer<CursorTracker> tracker;
-    if (!tracker && QCoreApplication::instance()) {
-        tracker = new CursorTracker;
-        tracker->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(tracker);
-    }
+void AskForCursor(HWND hwnd, QWidget* widget) {
+    g_mouseWidget = widget;
+    ::SendMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 // No handler set a cursor: the widget under the mouse shows its own again.

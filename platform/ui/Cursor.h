@@ -51,7 +51,7 @@ namespace ui {
 // The program's cursor of that resource id.
 HCURSOR LoadCursorResource(UINT id);
 QCursor CursorOf(HCURSOR cursor);
-// Starts asking windows with WM_SETCURSOR as the mouse moves (done once, when windows are made).
-void InstallCursorTracking();
+// Asks the window the mouse moved over (through that widget) for its cursor with WM_SETCURSOR.
+void AskForCursor(HWND hwnd, QWidget* widget);
 
 } // namespace ui

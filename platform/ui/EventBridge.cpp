@@ -1,6 +1,7 @@
 #include "platform/ui/EventBridge.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/HandleTable.h"
@@ -370,6 +371,14 @@ bool EventBridge::Mouse(WindowData* d, QObject* target, QEvent* event) {
         p = to->widget->mapFromGlobal(global);
     }
     p -= ClientOrigin(to->widget.data());
+    // Before a move the window under the mouse chooses the cursor, unless a window has the capture.
+    if (message == WM_MOUSEMOVE && to == d && !Capture()) {
+        const HWND over = d->hwnd;
+        AskForCursor(over, qobject_cast<QWidget*>(target));
+        to = d = HandleTable::Data(over);
+        if (!to || !to->widget)
+            return true;
+    }
     const HWND hwnd = to->hwnd;
     const WPARAM flags = MouseFlags(me->buttons(), me->modifiers());
     const LPARAM lp = MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));

@@ -2,7 +2,6 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/ui/ClientDC.h"
-#include "platform/ui/Cursor.h"
 #include "platform/ui/EventBridge.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HandleTable.h"
@@ -87,7 +86,6 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD st
     return OnUiThread([&]() -> BOOL {
         if (m_hWnd || !QApplication::instance())
             return FALSE;
-        ui::InstallCursorTracking();
         QWidget* parentWidget = parent ? parent->GetWidget() : nullptr;
         const bool child = (style & WS_CHILD) != 0;
         if (child && !parentWidget)
