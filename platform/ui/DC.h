@@ -38,6 +38,9 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
+    // The context a handle names (custom drawing hands one over as NMCUSTOMDRAW::hdc); null for
+    // none.
+    static CDC* FromHandle(HDC hdc);
     // A memory device context: it draws into the bitmap selected into it.
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
