@@ -4,6 +4,7 @@
 #include "platform/ui/Brush.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Pen.h"
+#include "platform/ui/PrintDialog.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -98,6 +99,9 @@ CDC::CDC(QPainter* painter) : CDC() {
 }
 
 CDC::~CDC() {
+    // An attached printer context goes with its object, as the class library's does.
+    if (m_printer)
+        DeleteDC();
     EndPainter();
 }
 
@@ -131,6 +135,8 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
 
 BOOL CDC::DeleteDC() {
     EndPainter();
+    if (m_printer)
+        ::DeleteDC(Detach());
     m_memory = false;
     m_bitmap = nullptr;
     return TRUE;

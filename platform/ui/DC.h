@@ -17,7 +17,10 @@ class CPen;
 class QPainter;
 class QImage;
 
+struct DOCINFO;
+
 namespace ui {
+class PrinterContext;
 // Pixels of a device-independent bitmap held by someone else: 24 or 32 bits per pixel, blue
 // first, rows padded to 4 bytes, bottom-up unless topDown.
 struct DibView {
@@ -122,6 +125,21 @@ public:
 
     QPainter* Painter() const { return m_painter; }
 
+    // --- printing: a context attached to a printer context (CPrintDialog::GetPrinterDC) ---
+    BOOL Attach(HDC hdc);
+    HDC Detach();
+    // Answer a positive number on success, SP_ERROR (or 0 for the page calls) on failure.
+    int StartDoc(const char* docName);
+    int StartDoc(const DOCINFO* info);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    // Sizes and resolution of the device: the printer's page, or the screen.
+    int GetDeviceCaps(int index) const;
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const { return m_stretchMode; }
+
 protected:
     // Starts drawing with a painter: owned painters are ended and deleted by the context.
     void BeginPainter(QPainter* painter, bool owned);
@@ -158,4 +176,6 @@ private:
     int m_rop2 = R2_COPYPEN;
     CPoint m_pos;
     std::vector<State> m_saved;
+    ui::PrinterContext* m_printer = nullptr;
+    int m_stretchMode = 1;
 };

@@ -9,8 +9,11 @@
 #include <string>
 
 class CWnd;
+class QPrinter;
 
 namespace ui {
+
+struct FileRequest;
 
 // A modal run waiting for its answer: its window is created and initialised when the prompter
 // gets it.
@@ -55,6 +58,12 @@ public:
         run.Run();
         return run.Chosen();
     }
+    // A file open or save dialog: IDOK with the chosen path (and the filter index updated), else
+    // IDCANCEL. Qt's file dialog by default.
+    virtual int AskFile(FileRequest& request, std::string& path);
+    // The print dialog on the printer's settings (PD_ flags): IDOK when the printer is chosen, else
+    // IDCANCEL. Qt's print dialog by default.
+    virtual int AskPrint(HWND owner, DWORD flags, QPrinter& printer);
 };
 
 // The prompter in force: the installed one, else the one over Qt's message boxes and loops.

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <QPageLayout>
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 namespace testing_ui {
@@ -16,6 +19,14 @@ void ScriptedPrompter::AnswerModal(int result, std::function<void(CWnd&)> action
 
 void ScriptedPrompter::AnswerMenu(UINT command) {
     m_script.push_back({Kind::Menu, static_cast<int>(command), {}});
+}
+
+void ScriptedPrompter::AnswerFile(int result, std::string path) {
+    m_script.push_back({Kind::File, result, {}, std::move(path)});
+}
+
+void ScriptedPrompter::AnswerPrint(int result, std::string pdfPath, bool landscape) {
+    m_script.push_back({Kind::Print, result, {}, std::move(pdfPath), landscape});
 }
 
 const ScriptedPrompter::Step* ScriptedPrompter::Next(Kind kind, const std::string& what) {
@@ -60,6 +71,32 @@ UINT ScriptedPrompter::TrackPopupMenu(ui::PopupMenuRun& run) {
     m_script.pop_front();
     EXPECT_TRUE(run.Choose(command)) << "the menu has no enabled item " << command;
     return run.Chosen();
+}
+
+int ScriptedPrompter::AskFile(ui::FileRequest& request, std::string& path) {
+    m_files.push_back(request);
+    const Step* step = Next(Kind::File, "file dialog: " + request.title);
+    if (!step)
+        return IDCANCEL;
+    const int answer = step->answer;
+    path = step->path;
+    m_script.pop_front();
+    return answer;
+}
+
+int ScriptedPrompter::AskPrint(HWND, DWORD flags, QPrinter& printer) {
+    m_prints.push_back(flags);
+    const Step* step = Next(Kind::Print, "print dialog");
+    if (!step)
+        return IDCANCEL;
+    const int answer = step->answer;
+    if (answer == IDOK) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(step->path));
+        printer.setPageOrientation(step->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    m_script.pop_front();
+    return answer;
 }
 
 } // namespace testing_ui
