@@ -111,6 +111,12 @@ long CTimeIndexQueue::Flush(long kind) {
     return WR_OK;
 }
 
+void CTimeIndexQueue::ChangeBox(int32_t from, int32_t to) {
+    for (auto& current : m_Current)
+        if (current.bInUse && current.Record.dwBoxID == static_cast<uint32_t>(from))
+            current.Record.dwBoxID = static_cast<uint32_t>(to);
+}
+
 void CTimeIndexQueue::CloseAll() {
     for (long kind = 0; kind < TI_KIND_COUNT; ++kind)
         CloseKind(kind);
