@@ -245,6 +245,7 @@ long CVThreadWriteManager2::FreeBoxName(const std::string& folder, long& number)
     for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string name = BoxName(number);
         bool taken = false;
+        bool listed = false;
         long position = 0;
         for (long rc = m_pBoxList->GetFirstItemPos(&position); rc == VDB_OK;
              rc = m_pBoxList->GetNextItemPos(&position)) {
@@ -252,6 +253,7 @@ long CVThreadWriteManager2::FreeBoxName(const std::string& folder, long& number)
             if (m_pBoxList->GetPositionItem(position, &e) != VDB_OK || name != e.szBoxName ||
                 vdb::JoinPath(e.szFolder, "") != vdb::JoinPath(folder, ""))
                 continue;
+            listed = true;
             // An emptied box of that name holds nothing: its entry goes and its files are made
             // anew. A box in use keeps its name and the new box takes the next number.
             if (e.lBoxOrder <= 0 && m_pBoxList->RemoveItem(position, 0) == VDB_OK)
@@ -259,6 +261,10 @@ long CVThreadWriteManager2::FreeBoxName(const std::string& folder, long& number)
             taken = true;
             break;
         }
+        // Box files the list does not know (their headers unreadable) are never written over.
+        const std::string path = vdb::JoinPath(folder, name);
+        if (!listed && (CVUtil::IsFile((path + ".bix").c_str()) || CVUtil::IsFile((path + ".box").c_str())))
+            taken = true;
         if (!taken)
             return VDB_OK;
         ++number;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <sys/resource.h>
 
@@ -464,4 +465,76 @@ TEST_F(StoreWriter, TheMinuteAcrossAReuseOfTheOnlyBoxNamesItsNewNumber) {
     ASSERT_EQ(index->Search(t, &r, 1, 0), 0);
     EXPECT_EQ(r.dwBoxID, static_cast<uint32_t>(frames.front().box));
     EXPECT_EQ(frames.front().box, 2);
+}
+
+// A growing store whose Box.lst is gone or damaged: the writer lists the boxes it finds from their
+// own headers and makes its new boxes after them, so every old recording stays readable. Box files
+// whose headers tell nothing are not listed, and no new box is made over them either.
+TEST_F(StoreWriter, AGrowingStoreThatLostItsListKeepsItsBoxesAndWritesNewOnes) {
+    FakeDrive drive(uint64_t{1} << 40);
+    enum class Loss { Deleted, Damaged, DeletedBesideAnUnreadableBox };
+    const struct {
+        Loss loss;
+        std::vector<int32_t> numbers; // after the writer started again
+    } cases[] = {
+        {Loss::Deleted, {1, 2, 3, 4}},
+        {Loss::Damaged, {1, 2, 3, 4}},
+        {Loss::DeletedBesideAnUnreadableBox, {1, 2, 3, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.loss));
+        const std::string folder = Growing().folder;
+        std::filesystem::remove_all(vdb::LocalPath(folder));
+        {
+            Growing g;
+            ASSERT_EQ(g.Create(0), 0);
+            for (int i = 0; i < 20; ++i)
+                ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 10, i % 2, 1000).get()), 0) << i;
+            ASSERT_EQ(g.Numbers(), (std::vector<int32_t>{1, 2, 3}));
+        }
+        const auto list = vdb::LocalPath(vdb::JoinPath(folder, "Box.lst"));
+        const auto unreadable = vdb::LocalPath(vdb::JoinPath(folder, BoxName(4) + ".bix"));
+        std::string damaged;
+        switch (c.loss) {
+        case Loss::Deleted:
+            ASSERT_TRUE(std::filesystem::remove(list));
+            break;
+        case Loss::Damaged:
+            damaged = testing_support::TempStation::ReadFile(list);
+            ASSERT_GT(damaged.size(), 100u);
+            damaged[100] = static_cast<char>(damaged[100] ^ 0x5A); // inside the first entry
+            std::ofstream(list, std::ios::binary | std::ios::trunc) << damaged;
+            break;
+        case Loss::DeletedBesideAnUnreadableBox:
+            ASSERT_TRUE(std::filesystem::remove(list));
+            std::ofstream(unreadable, std::ios::binary) << std::string(5000, 'x');
+            break;
+        }
+
+        Growing again;
+        ASSERT_EQ(again.Create(0), 0);
+        EXPECT_EQ(again.Numbers(), c.numbers);
+        std::string path;
+        ASSERT_EQ(again.writer.GetCurrentBoxPath(&path), 0);
+        EXPECT_EQ(path, vdb::JoinPath(folder, BoxName(c.numbers.back()) + ".bix"));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(again.writer.PutFrame(Frame(base + 1000 + i * 10, 1, 1000).get()), 0) << i;
+        again.writer.Destroy();
+
+        const auto frames = ReadStore(folder);
+        ASSERT_EQ(frames.size(), 25u);
+        for (int i = 0; i < 25; ++i) {
+            const CVTime expected = i < 20 ? base + i * 10 : base + 1000 + (i - 20) * 10;
+            EXPECT_EQ(frames[i].Time(), expected) << i;
+            EXPECT_EQ(frames[i].box, i < 20 ? i / 7 + 1 : c.numbers.back()) << i;
+        }
+        if (c.loss == Loss::Damaged) {
+            EXPECT_EQ(testing_support::TempStation::ReadFile(
+                          vdb::LocalPath(vdb::JoinPath(folder, "Box.lst.damaged"))),
+                      damaged);
+        }
+        if (c.loss == Loss::DeletedBesideAnUnreadableBox) {
+            EXPECT_EQ(testing_support::TempStation::ReadFile(unreadable), std::string(5000, 'x'));
+        }
+    }
 }
