@@ -1,6 +1,7 @@
 #include "programs/backupserver/window/BackupServerDlg.h"
 
 #include "libs/filetransfer/lanmere/FTMessages.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Menu.h"
 #include "programs/backupserver/BackupLog.h"
@@ -8,7 +9,6 @@
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
 #include "programs/backupserver/window/ChangePasswordDlg.h"
 #include "programs/backupserver/window/ServerStrings.h"
-#include "source/center/common/ResString.h"
 
 #include <utility>
 

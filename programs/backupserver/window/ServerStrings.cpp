@@ -1,6 +1,6 @@
 #include "programs/backupserver/window/ServerStrings.h"
 
-#include "source/center/common/ResString.h"
+#include "platform/strings/ResString.h"
 
 #include <system_error>
 

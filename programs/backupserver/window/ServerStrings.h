@@ -1,5 +1,5 @@
 // The backup server's own string table: its message texts by id, in the strings folder of the
-// program (one file per language, as the client's tables are), read through the client's table
+// program (one file per language, as the client's tables are), read through the table
 // loader pointed at that folder. The texts of the windows themselves are English literals.
 #pragma once
 

@@ -1,10 +1,10 @@
 #include "source/center/session/DizudeIndexClient.h"
 
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
 #include "source/center/session/ServiceChannel.h"
 #include "source/center/session/ServiceCodes.h"
 

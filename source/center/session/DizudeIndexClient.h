@@ -7,12 +7,12 @@
 // Only one request may be in flight per session: the reply and its events serve every kind.
 #pragma once
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/SIhBoxFileIndex.h"
-#include "libs/videostore/StoreRecords.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Event.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/Identify.h"
 

@@ -1,4 +1,4 @@
-#include "libs/videostore/VDBList.h"
+#include "platform/storerecords/VDBList.h"
 
 #include <algorithm>
 #include <new>

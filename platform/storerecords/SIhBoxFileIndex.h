@@ -2,7 +2,7 @@
 // words it lacks, the 256-entry table and 32 reserved bytes. Its words belong to the box engine.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <cstddef>
 #include <cstdint>

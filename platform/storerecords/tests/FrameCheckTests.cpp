@@ -1,10 +1,10 @@
 // Frames from outside: every damaged form is refused with its own code, and the containers
 // never reach past a damaged buffer even when nobody checked it first.
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
-#include "libs/videostore/tests/StoreTestSupport.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
+#include "platform/storerecords/tests/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

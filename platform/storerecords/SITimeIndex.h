@@ -2,8 +2,8 @@
 // frame, that frame's leading header word and one word per camera.
 #pragma once
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/tools/VTime.h"
 
 #include <cstddef>

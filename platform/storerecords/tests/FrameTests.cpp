@@ -1,10 +1,10 @@
 // The frame containers: building from parts, adopting and copying buffers, and finding the
 // block, video and audio parts.
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
-#include "libs/videostore/tests/StoreTestSupport.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
+#include "platform/storerecords/tests/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "source/center/common/StringTable.h"
+#include "platform/strings/StringTable.h"
 
 #include "platform/base/Ascii.h"
 

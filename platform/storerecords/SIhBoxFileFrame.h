@@ -1,7 +1,7 @@
 // Box file frame header: the same 32 bytes in both generations; its words belong to the box engine.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "libs/videostore/FrameCheck.h"
+#include "platform/storerecords/FrameCheck.h"
 
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/StoreRecords.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/StoreRecords.h"
 
 long CheckFrameBuffer(const void* bytes, size_t length, uint32_t version) {
     if (!bytes)

@@ -1,17 +1,24 @@
-#include "source/center/common/ResString.h"
+#include "platform/strings/ResString.h"
 
-#include "source/center/common/StringTable.h"
-#include "source/center/common/tests/CommonTestSupport.h"
+#include "platform/strings/StringTable.h"
+#include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace {
 
-using common_test::DataFolder;
-using common_test::ScopedEnv;
+using testing_support::ScopedEnv;
+
+std::filesystem::path DataFolder() {
+    if (const char* folder = std::getenv("DZ_TEST_DATA"); folder && *folder)
+        return folder;
+    return DZ_STRINGS_TEST_DATA;
+}
 
 // Runs with the given locale variables and, unless told otherwise, the fixture tables.
 class ResStringTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 // answer a part that does not lie inside the buffer.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <cstdint>
 

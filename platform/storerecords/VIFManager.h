@@ -3,7 +3,7 @@
 // standard offsets from GMT follows. Reads the current form and converts the two older ones.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <cstddef>
 #include <cstdint>

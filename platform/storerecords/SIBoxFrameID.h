@@ -2,7 +2,7 @@
 // standard time with the camera packed into the day word. The object is exactly the 8-byte record.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/tools/VTime.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "libs/videostore/SITimeIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
 
 #include <cstring>
 

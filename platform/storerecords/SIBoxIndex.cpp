@@ -1,4 +1,4 @@
-#include "libs/videostore/SIBoxIndex.h"
+#include "platform/storerecords/SIBoxIndex.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "libs/videostore/VFrame.h"
+#include "platform/storerecords/VFrame.h"
 
-#include "libs/videostore/StoreCodes.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/storerecords/StoreCodes.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "libs/videostore/LocalTime.h"
+#include "platform/storerecords/LocalTime.h"
 
 #include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"

@@ -1,4 +1,4 @@
-#include "libs/videostore/SIhBoxFileFrame.h"
+#include "platform/storerecords/SIhBoxFileFrame.h"
 
 #include <cstring>
 

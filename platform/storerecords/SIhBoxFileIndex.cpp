@@ -1,4 +1,4 @@
-#include "libs/videostore/SIhBoxFileIndex.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // record: no virtual operations, copied whole as bytes.
 #pragma once
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/tools/VTime.h"
 
 #include <cstddef>

@@ -1,9 +1,9 @@
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame2.h"
 
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame.h"
 
 #include <algorithm>
 #include <cstring>

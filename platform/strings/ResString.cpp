@@ -1,6 +1,6 @@
-#include "source/center/common/ResString.h"
+#include "platform/strings/ResString.h"
 
-#include "source/center/common/StringTable.h"
+#include "platform/strings/StringTable.h"
 
 #include <algorithm>
 #include <array>

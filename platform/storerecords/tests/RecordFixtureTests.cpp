@@ -1,12 +1,12 @@
 // Byte-exact layouts: each record built field by field must give the hand-made bytes, and the
 // bytes read into the record and written back must come out unchanged.
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/SITimeIndex.h"
-#include "libs/videostore/SIhBoxFileFrame.h"
-#include "libs/videostore/SIhTimeIndex.h"
-#include "libs/videostore/StoreRecords.h"
-#include "libs/videostore/tests/StoreTestSupport.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
+#include "platform/storerecords/SIhBoxFileFrame.h"
+#include "platform/storerecords/SIhTimeIndex.h"
+#include "platform/storerecords/StoreRecords.h"
+#include "platform/storerecords/tests/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A growable array of owned copies of box-list entries, one per recording box of a store.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // the accessors still never answer a part that does not lie inside the buffer.
 #pragma once
 
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/VIFManager.h"
 
-#include "libs/videostore/LocalTime.h"
-#include "libs/videostore/StoreCodes.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/FileWrite.h"
+#include "platform/storerecords/LocalTime.h"
+#include "platform/storerecords/StoreCodes.h"
 #include "platform/tools/TimeZone.h"
 
 #include <cerrno>

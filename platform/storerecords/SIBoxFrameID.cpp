@@ -1,7 +1,7 @@
-#include "libs/videostore/SIBoxFrameID.h"
+#include "platform/storerecords/SIBoxFrameID.h"
 
-#include "libs/videostore/LocalTime.h"
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/LocalTime.h"
+#include "platform/storerecords/VIFManager.h"
 
 #include <algorithm>
 
