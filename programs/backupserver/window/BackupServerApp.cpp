@@ -3,7 +3,7 @@
 #include "platform/ui/Prompter.h"
 #include "programs/backupserver/BackupServerCore.h"
 #include "programs/backupserver/window/BackupServerDlg.h"
-#include "programs/backupserver/window/ServerStrings.h"
+#include "programs/backupserver/ServerStrings.h"
 
 BOOL CBackupServerApp::InitInstance() {
     // A second server ends before it shows anything.

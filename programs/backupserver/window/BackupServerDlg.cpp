@@ -8,7 +8,7 @@
 #include "programs/backupserver/window/BackupLogListDlg.h"
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
 #include "programs/backupserver/window/ChangePasswordDlg.h"
-#include "programs/backupserver/window/ServerStrings.h"
+#include "programs/backupserver/ServerStrings.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "programs/backupserver/BackupServerCore.h"
-#include "programs/backupserver/window/ServerStrings.h"
+#include "programs/backupserver/ServerStrings.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Menu.h"
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
 #include "programs/backupserver/window/ClientListCtrl.h"
-#include "programs/backupserver/window/ServerStrings.h"
+#include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/window/tests/ServerWindowFixture.h"
 #include "testing/ScopedEnv.h"
 

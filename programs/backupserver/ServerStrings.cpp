@@ -1,7 +1,8 @@
-#include "programs/backupserver/window/ServerStrings.h"
+#include "programs/backupserver/ServerStrings.h"
 
 #include "platform/strings/ResString.h"
 
+#include <string>
 #include <system_error>
 
 #ifndef TANDREL_STRINGS_DIR
@@ -25,6 +26,11 @@ std::filesystem::path StringTableFolder() {
 
 void UseServerStringTables() {
     SetStringTableFolder(StringTableFolder());
+}
+
+int AviCompressorFlag() {
+    const std::string language = LoadResString(IDS_LANGUAGE_NAME);
+    return language == "CHINESE" || language == "TAIWAN" ? 0 : 1;
 }
 
 } // namespace tandrel

@@ -23,4 +23,9 @@ std::filesystem::path StringTableFolder();
 // Makes the text lookups of this process read the server's tables.
 void UseServerStringTables();
 
+// The AVI Compressor flag that an AVI export's maker is set up with: 0 when the server's language
+// name (string 1 of the tables in use) is "CHINESE" or "TAIWAN", else 1. With 1 the maker takes
+// the built-in compressor's name in any case; with 0 only as the server lists it.
+int AviCompressorFlag();
+
 } // namespace tandrel
