@@ -5,10 +5,10 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Menu.h"
 #include "programs/backupserver/BackupLog.h"
+#include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/window/BackupLogListDlg.h"
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
 #include "programs/backupserver/window/ChangePasswordDlg.h"
-#include "programs/backupserver/ServerStrings.h"
 
 #include <utility>
 
