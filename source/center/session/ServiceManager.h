@@ -5,10 +5,10 @@
 // site. The site context stack creates one per site the operator opens.
 #pragma once
 
-#include "libs/videostore/VIFManager.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Event.h"
 #include "platform/base/WinTypes.h"
+#include "platform/storerecords/VIFManager.h"
 #include "platform/tools/VThread.h"
 #include "source/center/session/DizudeFileTransfer.h"
 #include "source/center/session/DizudeIndexClient.h"

@@ -3,9 +3,9 @@
 // closing asks while clients are connected, the About box sits on the system menu, and a second
 // server ends before it shows anything.
 #include "platform/ui/Menu.h"
+#include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
 #include "programs/backupserver/window/ClientListCtrl.h"
-#include "programs/backupserver/window/ServerStrings.h"
 #include "programs/backupserver/window/tests/ServerWindowFixture.h"
 #include "testing/ScopedEnv.h"
 

@@ -1,9 +1,9 @@
 #include "SessionTestSupport.h"
 
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/codec/EngineDecoderH263.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/RCCenterLocalSearch2.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/FrameQueue.h"
