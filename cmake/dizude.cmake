@@ -40,7 +40,7 @@ function(dz_add_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${name}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DZ_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+               ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # dz_add_fuzz(<name> SOURCE <file> [DEPS <targets>...])

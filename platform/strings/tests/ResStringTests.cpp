@@ -15,8 +15,6 @@ namespace {
 using testing_support::ScopedEnv;
 
 std::filesystem::path DataFolder() {
-    if (const char* folder = std::getenv("DZ_TEST_DATA"); folder && *folder)
-        return folder;
     return DZ_STRINGS_TEST_DATA;
 }
 
