@@ -33,6 +33,7 @@ public:
 
 class CFrameWnd : public CWnd {
 public:
+    using CWnd::Create;
     static const CRect rectDefault;
 
     CFrameWnd();

@@ -36,6 +36,7 @@ class QImage;
 
 class CToolBar : public CControlBar {
 public:
+    using CWnd::Create;
     CToolBar();
     ~CToolBar() override;
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
