@@ -12,6 +12,8 @@ BOOL CBackupServerApp::InitInstance() {
     tandrel::UseServerStringTables();
     ui::SetApplicationTitle(kAppName);
     CBackupServerDlg dialog;
+    m_pMainWnd = &dialog;
     dialog.DoModal();
+    m_pMainWnd = nullptr;
     return FALSE;
 }
