@@ -5,10 +5,13 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiThread.h"
+#include "platform/ui/WindowData.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWidget>
 
 extern "C" {
 #include <libavutil/mem.h>
@@ -21,12 +24,16 @@ extern "C" {
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace ui {
 namespace {
+
+// The converter thread's name, as process lists show it.
+constexpr char kWorkerName[] = "dz-surface";
 
 // Rows of converted pictures start on 64-byte boundaries, as the scaler's vector code wants them.
 constexpr int kRowAlign = 64;
@@ -127,6 +134,76 @@ struct Frame {
     }
 };
 
+// Scales a picture to its cell and converts it to the screen's form, in two steps of libswscale:
+// the scaling into planar 4:2:0 at the cell's size, then the conversion to colour, which the
+// library does with its fast unscaled code. One step from the picture's form straight to scaled
+// colour costs about twice as much.
+class Scaler {
+public:
+    Scaler() = default;
+    Scaler(const Scaler&) = delete;
+    Scaler& operator=(const Scaler&) = delete;
+    ~Scaler() {
+        sws_freeContext(m_toPlanar);
+        sws_freeContext(m_toScreen);
+    }
+
+    bool Convert(const Source& src, Frame& out) {
+        const FormatInfo* f = Info(src.format);
+        const int w = out.image.width(), h = out.image.height();
+        if (!f || !Ensure(w, h))
+            return false;
+        m_toPlanar = sws_getCachedContext(m_toPlanar, src.width, src.height, f->avFormat, w, h,
+                                          AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        m_toScreen = sws_getCachedContext(m_toScreen, w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGRA,
+                                          SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_toPlanar || !m_toScreen)
+            return false;
+        const uint8_t* in[4] = {nullptr, nullptr, nullptr, nullptr};
+        int inStrides[4] = {0, 0, 0, 0};
+        for (int p = 0; p < f->planes; ++p) {
+            in[p] = src.bytes.data() + src.offsets[p];
+            inStrides[p] = src.strides[p];
+        }
+        uint8_t* planar[4] = {m_planes[0], m_planes[1], m_planes[2], nullptr};
+        if (sws_scale(m_toPlanar, in, inStrides, 0, src.height, planar, m_strides) <= 0)
+            return false;
+        const uint8_t* mid[4] = {m_planes[0], m_planes[1], m_planes[2], nullptr};
+        uint8_t* screen[4] = {out.data.get(), nullptr, nullptr, nullptr};
+        const int screenStrides[4] = {out.stride, 0, 0, 0};
+        return sws_scale(m_toScreen, mid, m_strides, 0, h, screen, screenStrides) > 0;
+    }
+
+private:
+    // The planar picture between the two steps, at the cell's size.
+    bool Ensure(int w, int h) {
+        if (m_buffer && m_width == w && m_height == h)
+            return true;
+        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+        m_strides[0] = (w + kRowAlign - 1) / kRowAlign * kRowAlign;
+        m_strides[1] = m_strides[2] = (cw + kRowAlign - 1) / kRowAlign * kRowAlign;
+        const size_t luma = static_cast<size_t>(m_strides[0]) * h;
+        const size_t chroma = static_cast<size_t>(m_strides[1]) * ch;
+        m_buffer.reset(static_cast<uint8_t*>(av_malloc(luma + 2 * chroma)));
+        if (!m_buffer)
+            return false;
+        m_planes[0] = m_buffer.get();
+        m_planes[1] = m_planes[0] + luma;
+        m_planes[2] = m_planes[1] + chroma;
+        m_width = w;
+        m_height = h;
+        return true;
+    }
+
+    SwsContext* m_toPlanar = nullptr;
+    SwsContext* m_toScreen = nullptr;
+    std::unique_ptr<uint8_t, AvFree> m_buffer;
+    uint8_t* m_planes[3] = {nullptr, nullptr, nullptr};
+    int m_strides[4] = {0, 0, 0, 0};
+    int m_width = 0;
+    int m_height = 0;
+};
+
 } // namespace
 
 // One cell's slot. The producer writes `pending`; the worker moves it to `working`, converts it
@@ -145,8 +222,8 @@ struct VideoSurface::Core {
         Frame spare;
         CRect rect; // where the cell lies; its size is what pictures are scaled to
         bool repaintPosted = false;
-        uint32_t generation = 0;      // moves on with every clearing, so a late conversion is dropped
-        SwsContext* scaler = nullptr; // the worker's own
+        uint32_t generation = 0; // moves on with every clearing, so a late conversion is dropped
+        Scaler scaler;           // the worker's own
     };
 
     Cell cells[kMaxCells];
@@ -176,8 +253,6 @@ struct VideoSurface::Core {
         workCv.notify_all();
         if (worker.joinable())
             worker.join();
-        for (Cell& c : cells)
-            sws_freeContext(c.scaler);
     }
 
     void Queue(int cell) {
@@ -237,24 +312,7 @@ struct VideoSurface::Core {
         }
         const Source& src = fresh ? c.working : c.retained;
         const bool shown = !target.isEmpty();
-        bool converted = false;
-        if (shown && c.spare.Ensure(target)) {
-            const FormatInfo* f = Info(src.format);
-            c.scaler = sws_getCachedContext(c.scaler, src.width, src.height, f->avFormat, target.width(),
-                                            target.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                            nullptr);
-            if (c.scaler) {
-                const uint8_t* planes[4] = {nullptr, nullptr, nullptr, nullptr};
-                int strides[4] = {0, 0, 0, 0};
-                for (int p = 0; p < f->planes; ++p) {
-                    planes[p] = src.bytes.data() + src.offsets[p];
-                    strides[p] = src.strides[p];
-                }
-                uint8_t* out[4] = {c.spare.data.get(), nullptr, nullptr, nullptr};
-                const int outStrides[4] = {c.spare.stride, 0, 0, 0};
-                converted = sws_scale(c.scaler, planes, strides, 0, src.height, out, outStrides) > 0;
-            }
-        }
+        const bool converted = shown && c.spare.Ensure(target) && c.scaler.Convert(src, c.spare);
         bool post = false;
         {
             std::lock_guard g(c.lock);
@@ -328,7 +386,10 @@ PictureView PackedPicture(PictureFormat format, const void* bits, size_t bytes, 
 
 VideoSurface::VideoSurface() : m_core(std::make_shared<Core>()) {
     m_core->self = m_core;
-    m_core->worker = std::thread([core = m_core.get()] { core->Run(); });
+    m_core->worker = std::thread([core = m_core.get()] {
+        pthread_setname_np(pthread_self(), kWorkerName);
+        core->Run();
+    });
 }
 
 VideoSurface::~VideoSurface() {
@@ -339,6 +400,9 @@ BOOL VideoSurface::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) 
     if (!CWnd::Create("VideoSurface", "", style, rect, parent, id))
         return FALSE;
     m_core->hwnd = m_hWnd;
+    // The surface covers every pixel it paints, so what lies under it is never painted first.
+    if (QWidget* w = GetWidget())
+        w->setAttribute(Qt::WA_OpaquePaintEvent);
     Relayout();
     return TRUE;
 }
@@ -528,14 +592,21 @@ void VideoSurface::OnPaint() {
     if (!painter)
         return;
     const CRect area(dc.m_ps.rcPaint);
+    // The area being painted: several cells' repaints come in one paint, and the cells between
+    // them are neither drawn nor captioned again.
+    QRegion region(area.left, area.top, area.Width(), area.Height());
+    if (const WindowData* d = Data(); d && !d->eventStack.empty()) {
+        const QtEventContext& ctx = d->eventStack.back();
+        if (ctx.message == WM_PAINT && ctx.event && ctx.event->type() == QEvent::Paint)
+            region = static_cast<QPaintEvent*>(ctx.event)->region();
+    }
     const QColor background(GetRValue(m_background), GetGValue(m_background), GetBValue(m_background));
-    QRegion uncovered(area.left, area.top, area.Width(), area.Height());
+    QRegion uncovered = region;
     bool shows[kMaxCells] = {};
     bool any[kMaxCells] = {};
     for (int i = 0; i < kMaxCells; ++i) {
         const CRect& r = m_cells[i];
-        CRect visible;
-        if (r.IsRectEmpty() || !visible.IntersectRect(r, area))
+        if (r.IsRectEmpty() || !region.intersects(QRect(r.left, r.top, r.Width(), r.Height())))
             continue;
         any[i] = true;
         const QRect target(r.left, r.top, r.Width(), r.Height());

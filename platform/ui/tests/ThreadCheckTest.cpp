@@ -18,6 +18,17 @@
 
 namespace {
 
+// A window that paints itself white, so its picture is known before anyone draws on it.
+class White : public CWnd {
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, RGB(255, 255, 255));
+    }
+};
+
 class ThreadCheckTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
@@ -39,7 +50,7 @@ protected:
     }
     std::mutex lock;
     std::vector<std::string> faults;
-    CWnd wnd;
+    White wnd;
 };
 
 // Every drawing call of an invalid context answers failure and leaves the window as it was.
@@ -81,6 +92,7 @@ TEST_F(ThreadCheckTest, AWorkersWindowContextsAreInvalidAndReported) {
     testing_ui::ProcessEvents();
     const QImage image = testing_ui::Grab(wnd);
     EXPECT_EQ(image, before) << "nothing the worker drew shows";
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
 
     // The UI thread still draws through its contexts, and is not reported.
     {
