@@ -98,8 +98,12 @@ private:
     void AcceptLoop();
     // Takes in an accepted link; a video link is paired with the oldest control link without one.
     void Register(plat::net::TcpSocket socket, bool video);
-    // The live-video requests of a control link: start, stop and the camera mask.
-    void OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame);
+    // The live-video requests of a control link: start, stop and the camera mask. True when the
+    // request changed the cameras of live video that runs.
+    bool OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame);
+    // True when the site serves the link: a control link whose login it accepted, or the video
+    // link of one. Caller holds m_lock.
+    bool IsServed(const SiteConnection& link) const;
     void StopLive();
     bool IsFirstGeneration() const; // caller holds m_lock
     void AliveLoop();

@@ -16,6 +16,10 @@ using fakesite::LoginScript;
 class SessionLogin : public SiteFixture {};
 
 TEST_F(SessionLogin, ConnectsBothLinksAndLogsIn) {
+    // A password with blanks and quotes reaches the site as it was typed, and the site lets it in.
+    LoginScript script;
+    script.password = "pa ss\"w`rd";
+    site.SetLogin(script);
     CSiteSetupStore store;
     g_pCurSiteStore = &store;
     CServiceManager session;
@@ -32,7 +36,6 @@ TEST_F(SessionLogin, ConnectsBothLinksAndLogsIn) {
     EXPECT_TRUE(session.IsSecondGenSite());
     GUID suid{};
     session.GetSiteSuid(suid);
-    const LoginScript script;
     EXPECT_EQ(std::memcmp(&suid, script.suid.data(), 16), 0);
     uint8_t zone[16];
     EXPECT_FALSE(session.GetSiteTimeZone(zone));
@@ -131,9 +134,9 @@ TEST_F(SessionLogin, RefusalFlagsStayForLaterLogins) {
     site.SetLogin(full);
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
-    EXPECT_FALSE(session.Login("c", "p"));
+    EXPECT_FALSE(session.Login("c", fakesite::kSitePassword));
     site.SetLogin(LoginScript{});
-    EXPECT_TRUE(session.Login("c", "p"));
+    EXPECT_TRUE(session.Login("c", fakesite::kSitePassword));
     EXPECT_TRUE(session.IsSiteFull());
     session.CloseConnect();
 }
@@ -148,7 +151,7 @@ TEST_F(SessionLogin, TimeZoneAndOlderSites) {
     g_pCurSiteStore = &store;
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
-    ASSERT_TRUE(session.Login("c", "p"));
+    ASSERT_TRUE(session.Login("c", fakesite::kSitePassword));
     EXPECT_FALSE(session.IsSecondGenSite());
     uint8_t zone[16];
     ASSERT_TRUE(session.GetSiteTimeZone(zone));
