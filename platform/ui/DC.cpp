@@ -126,8 +126,13 @@ void CDC::EndPainter() {
     m_ownsPainter = false;
 }
 
+void CDC::MarkInvalid() {
+    EndPainter();
+    m_invalid = true;
+}
+
 BOOL CDC::CreateCompatibleDC(CDC*) {
-    if (m_painter || m_memory)
+    if (m_painter || m_memory || m_invalid)
         return FALSE;
     m_memory = true;
     return TRUE;
@@ -473,7 +478,7 @@ BOOL CDC::TextOut(int x, int y, std::string_view text) {
 }
 
 int CDC::DrawText(std::string_view text, LPRECT rect, UINT format) {
-    if (!rect)
+    if (!rect || m_invalid)
         return 0;
     QString s = ToQString(text);
     if (!(format & DT_NOPREFIX))
@@ -545,12 +550,14 @@ int CDC::DrawText(std::string_view text, LPRECT rect, UINT format) {
 }
 
 CSize CDC::GetTextExtent(std::string_view text) const {
+    if (m_invalid)
+        return {0, 0};
     const QFontMetrics fm(m_font->GetQFont());
     return {fm.horizontalAdvance(ToQString(text)), fm.height()};
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
-    if (!tm)
+    if (!tm || m_invalid)
         return FALSE;
     const QFont& font = m_font->GetQFont();
     const QFontMetrics fm(font);

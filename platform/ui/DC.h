@@ -144,6 +144,9 @@ protected:
     // Starts drawing with a painter: owned painters are ended and deleted by the context.
     void BeginPainter(QPainter* painter, bool owned);
     void EndPainter();
+    // A context that could not be made (a window's context asked for off the UI thread): every
+    // call does nothing and answers failure, measuring included.
+    void MarkInvalid();
 
 private:
     struct State {
@@ -165,6 +168,7 @@ private:
     QPainter* m_painter = nullptr;
     bool m_ownsPainter = false;
     bool m_memory = false;
+    bool m_invalid = false;
     CFont* m_font = nullptr;
     CPen* m_pen = nullptr;
     CBrush* m_brush = nullptr;

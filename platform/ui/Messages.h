@@ -280,6 +280,7 @@ struct NMSELCHANGE {
 inline constexpr UINT ODT_LISTBOX = 2;
 inline constexpr UINT ODT_COMBOBOX = 3;
 inline constexpr UINT ODT_BUTTON = 4;
+inline constexpr UINT ODT_STATIC = 5;
 inline constexpr UINT ODT_LISTVIEW = 102;
 inline constexpr UINT ODT_TAB = 101;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;

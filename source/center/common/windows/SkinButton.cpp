@@ -1,9 +1,9 @@
 #include "source/center/common/windows/SkinButton.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/PaintDC.h"
-#include "source/center/common/ResString.h"
 
 #include <QString>
 

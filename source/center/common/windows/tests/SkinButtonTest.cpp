@@ -1,8 +1,8 @@
 // The skinned button's kinds, driven by the manual clock: auto-repeat counts, the long press that
 // does not toggle, blinking, leaving a pressed button; its faces, caption font and tool tip.
 #include "source/center/common/windows/SkinButton.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/Bitmap.h"
-#include "source/center/common/ResString.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
