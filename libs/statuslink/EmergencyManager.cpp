@@ -2,7 +2,7 @@
 
 #include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/ResultCodes.h"
-#include "libs/statuslink/TimerService.h"
+#include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/VTrace.h"
 #include "platform/base/Notice.h"
 
