@@ -30,23 +30,27 @@ struct MessageQueue::SendState {
 
 // One piece of sent work. It ends its send when it has run, or when it is dropped unrun (the
 // queue closed), so no sender waits for work that can no longer happen.
+// An urgent posted call rides with the sent work but has no sender waiting for it.
 struct MessageQueue::SentItem {
     const std::function<void()>* fn = nullptr; // the sender's, alive while it waits
     std::shared_ptr<SendState> state;
+    std::function<void()> owned; // an urgent posted call
     bool finished = false;
 
     SentItem(const std::function<void()>* work, std::shared_ptr<SendState> s)
         : fn(work), state(std::move(s)) {}
+    explicit SentItem(std::function<void()> work) : owned(std::move(work)) { fn = &owned; }
     SentItem(const SentItem&) = delete;
     SentItem& operator=(const SentItem&) = delete;
     ~SentItem() {
-        if (!finished)
+        if (!finished && state)
             state->Finish(false);
     }
     void Run() {
         (*fn)();
         finished = true;
-        state->Finish(true);
+        if (state)
+            state->Finish(true);
     }
 };
 
@@ -106,14 +110,17 @@ bool MessageQueue::Post(const Message& message) {
     return true;
 }
 
-bool MessageQueue::PostCall(std::function<void()> fn) {
+bool MessageQueue::PostCall(std::function<void()> fn, bool urgent) {
     if (!fn)
         return false;
     {
         std::lock_guard guard(m_lock);
         if (m_closed || m_posted.size() >= kMaxMessages)
             return false;
-        m_posted.push_back({Message{}, std::move(fn)});
+        if (urgent)
+            m_sent.push_back(std::make_unique<SentItem>(std::move(fn)));
+        else
+            m_posted.push_back({Message{}, std::move(fn)});
     }
     Wake();
     return true;

@@ -44,8 +44,9 @@ public:
 
     // From any thread; false when the queue is full or closed.
     bool Post(const Message& message);
-    // Queues a call to run on the owning thread among its posted messages; false when full or closed.
-    bool PostCall(std::function<void()> fn);
+    // Queues a call to run on the owning thread among its posted messages (urgent: with the sent
+    // work, before them); false when full or closed.
+    bool PostCall(std::function<void()> fn, bool urgent = false);
     // Runs fn on the owning thread and waits for it; on that thread it runs at once. While it waits,
     // work sent to the calling thread runs. False when fn did not run: the queue was closed before
     // (or while) the call waited.
