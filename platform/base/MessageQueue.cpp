@@ -56,10 +56,16 @@ struct MessageQueue::SentItem {
 
 namespace {
 
+// Set once the thread's queue has gone with the thread's other objects; plain, so it outlives them.
+thread_local bool t_queueEnded = false;
+
 // Closes the thread's queue when the thread ends: senders waiting for it return.
 struct ThreadQueue {
     std::shared_ptr<MessageQueue> queue = std::make_shared<MessageQueue>();
-    ~ThreadQueue() { queue->Close(); }
+    ~ThreadQueue() {
+        queue->Close();
+        t_queueEnded = true;
+    }
 };
 
 } // namespace
@@ -72,6 +78,13 @@ MessageQueue::~MessageQueue() {
 }
 
 std::shared_ptr<MessageQueue> MessageQueue::Current() {
+    // Code that runs while the thread ends (the destructors of objects made after the queue) gets
+    // a closed queue of its own: nothing can be delivered to a thread that has ended.
+    if (t_queueEnded) {
+        auto ended = std::make_shared<MessageQueue>();
+        ended->Close();
+        return ended;
+    }
     thread_local ThreadQueue own;
     return own.queue;
 }
