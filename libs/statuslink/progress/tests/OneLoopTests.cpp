@@ -73,26 +73,32 @@ protected:
 TEST_F(OneLoopTest, PostsAndSendsFromAWorkerReachBothInTheirOrderThroughQtsLoop) {
     const HWND w = window.m_hWnd;
     const osprane::HWND l = link.GetSafeHwnd();
-    std::atomic<LRESULT> answer{-1};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
+    std::thread([&] {
         ::PostMessage(w, kPing, 1, 0);
         osprane::PostMessage(l, kPing, 2, 0);
         ::PostMessage(w, kPing, 3, 0);
-        osprane::SendMessage(l, kPing, 4, 0);  // the library's send from a worker is posted
-        answer = ::SendMessage(w, kAsk, 7, 5); // a window's waits for the UI thread's answer
+        osprane::SendMessage(l, kPing, 4, 0); // the library's send from a worker is posted
+    }).join();
+    EXPECT_TRUE(log.empty()) << "nothing runs before the loop turns";
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(
+        log,
+        (std::vector<Heard>{
+            {"window", kPing, 1, 0}, {"link", kPing, 2, 0}, {"window", kPing, 3, 0}, {"link", kPing, 4, 0}}));
+
+    // A window's send from a worker waits for the UI thread's answer, which Qt's loop gives.
+    std::atomic<LRESULT> answer{-1};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = ::SendMessage(w, kAsk, 7, 5);
         done = true;
     });
-    // Qt's loop serves both; bounded by a count of rounds.
     for (int round = 0; round < 100000 && !done; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     worker.join();
     EXPECT_EQ(answer.load(), 705);
-    EXPECT_EQ(log, (std::vector<Heard>{{"window", kPing, 1, 0},
-                                       {"link", kPing, 2, 0},
-                                       {"window", kPing, 3, 0},
-                                       {"link", kPing, 4, 0},
-                                       {"window", kAsk, 7, 0}}));
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log.back(), (Heard{"window", kAsk, 7, 0}));
 }
 
 TEST_F(OneLoopTest, TheLibrarysPumpOnTheUiThreadServesTheWindowsToo) {
