@@ -61,7 +61,10 @@ protected:
         });
         if (whileWaiting)
             whileWaiting();
+        // The UI thread waits without turning its loop on purpose: the send must return without it.
+        const auto check = plat::ui_wait::SetHook([](std::string_view) {});
         const bool returned = done.Wait(10000) == plat::kWaitObject0;
+        plat::ui_wait::SetHook(check);
         EXPECT_TRUE(returned) << "the send did not return";
         if (!returned) {
             ui::RestartUiLoop();
