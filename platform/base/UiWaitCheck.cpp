@@ -13,7 +13,7 @@ thread_local int t_pumping = 0;
 std::mutex g_hookLock;
 Hook g_hook;
 
-void DefaultReport(std::string_view what) {
+[[maybe_unused]] void DefaultReport(std::string_view what) {
     std::fprintf(stderr, "blocking wait on the user-interface thread: %.*s\n", static_cast<int>(what.size()),
                  what.data());
 }
