@@ -2,6 +2,7 @@
 // standard messages, sending and posting, and the dialog-item helpers.
 #include "platform/ui/Wnd.h"
 
+#include "platform/base/MessageTarget.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/EventBridge.h"
@@ -527,17 +528,18 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
+// Both go through the message core: a post is queued for the UI thread, a send from a worker waits
+// for the UI thread's answer (0 when its loop has ended).
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!HandleTable::IsWindow(hwnd))
         return FALSE;
-    return ui::PostToUiThread([=] { ui::EventBridge::Deliver(hwnd, message, wParam, lParam); }) ? TRUE
-                                                                                                : FALSE;
+    return plat::PostToTarget(HandleTable::TargetOf(hwnd), message, wParam, lParam) ? TRUE : FALSE;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!HandleTable::IsWindow(hwnd))
         return 0;
-    return ui::OnUiThread([&] { return ui::EventBridge::Deliver(hwnd, message, wParam, lParam); });
+    return plat::SendToTarget(HandleTable::TargetOf(hwnd), message, wParam, lParam);
 }
 
 // --- dialog item helpers ---
