@@ -12,6 +12,7 @@
 
 class CBitmap;
 class CBrush;
+class CDib;
 class CFont;
 class CPen;
 class QPainter;
@@ -19,13 +20,14 @@ class QImage;
 
 namespace ui {
 // Pixels of a device-independent bitmap held by someone else: 24 or 32 bits per pixel, blue
-// first, rows padded to 4 bytes, bottom-up unless topDown.
+// first, bottom-up unless topDown; rows padded to 4 bytes unless a stride is given.
 struct DibView {
     const void* bits = nullptr;
     int width = 0;
     int height = 0;
     int bitsPerPixel = 24;
     bool topDown = false;
+    int stride = 0; // bytes from one row to the next; 0: padded to 4 bytes
 };
 } // namespace ui
 
@@ -99,8 +101,15 @@ public:
                     int srcHeight, DWORD rop);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
     // Copies (and scales) part of a device-independent bitmap; srcY counts from the picture's top.
+    // A source reaching past the picture is cut to it, the destination in proportion; FALSE when
+    // nothing of the source lies in the picture or a size is not positive.
     BOOL StretchDib(int x, int y, int width, int height, const ui::DibView& dib, int srcX, int srcY,
                     int srcWidth, int srcHeight, DWORD rop = SRCCOPY);
+    // The same from a bitmap of the imaging library (skins, logos, pictures).
+    BOOL StretchDib(int x, int y, int width, int height, const CDib& dib, int srcX, int srcY, int srcWidth,
+                    int srcHeight, DWORD rop = SRCCOPY);
+    // Draws the whole bitmap at its own size with its top-left corner at (x, y); FALSE when empty.
+    BOOL DrawDib(int x, int y, const CDib& dib, DWORD rop = SRCCOPY);
     // Draws a bitmap normally or greyed and embossed (DSS_DISABLED).
     BOOL DrawState(CPoint point, CSize size, CBitmap* bitmap, UINT flags, CBrush* brush = nullptr);
     BOOL DrawState(CPoint point, CSize size, const QImage& image, UINT flags);
