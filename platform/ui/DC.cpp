@@ -135,9 +135,24 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
     return TRUE;
 }
 
+BOOL CDC::CreateDC(const char* driver, const char* device, const char*, const void*) {
+    const auto isDisplay = [](const char* name) {
+        return name && QString::fromUtf8(name).compare("DISPLAY", Qt::CaseInsensitive) == 0;
+    };
+    if (m_painter || m_memory || m_display || m_invalid || !(isDisplay(driver) || isDisplay(device)))
+        return FALSE;
+    m_display = true;
+    return TRUE;
+}
+
+int CDC::GetDeviceCaps(int index) const {
+    return m_invalid ? 0 : ui::ScreenDeviceCaps(index);
+}
+
 BOOL CDC::DeleteDC() {
     EndPainter();
     m_memory = false;
+    m_display = false;
     m_bitmap = nullptr;
     return TRUE;
 }

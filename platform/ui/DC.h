@@ -5,6 +5,7 @@
 
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ScreenCaps.h"
 
 #include <memory>
 #include <string_view>
@@ -43,8 +44,14 @@ public:
     // A memory device context: it draws into the bitmap selected into it.
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
-    // Non-null while the context can draw.
-    const void* GetSafeHdc() const { return m_painter ? this : nullptr; }
+    // A context of the display ("DISPLAY" as driver or device) that answers questions about the
+    // screen and draws nothing; FALSE for any other device.
+    BOOL CreateDC(const char* driver, const char* device, const char* output, const void* initData);
+    // Non-null while the context can draw (or, made by CreateDC, answer about the screen).
+    const void* GetSafeHdc() const { return m_painter || m_display ? this : nullptr; }
+    // A capability of the device (ScreenCaps.h: HORZRES, VERTRES, BITSPIXEL, PLANES...): every
+    // context here draws for the screen and answers the screen's.
+    virtual int GetDeviceCaps(int index) const;
 
     CFont* SelectObject(CFont* font);
     CPen* SelectObject(CPen* pen);
@@ -154,6 +161,7 @@ private:
     QPainter* m_painter = nullptr;
     bool m_ownsPainter = false;
     bool m_memory = false;
+    bool m_display = false;
     bool m_invalid = false;
     CFont* m_font = nullptr;
     CPen* m_pen = nullptr;
