@@ -5,6 +5,7 @@
 #include "platform/ui/Brush.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Pen.h"
+#include "platform/ui/PrintDialog.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -99,6 +100,9 @@ CDC::CDC(QPainter* painter) : CDC() {
 }
 
 CDC::~CDC() {
+    // An attached printer context goes with its object, as the class library's does.
+    if (m_printer)
+        DeleteDC();
     EndPainter();
 }
 
@@ -145,12 +149,10 @@ BOOL CDC::CreateDC(const char* driver, const char* device, const char*, const vo
     return TRUE;
 }
 
-int CDC::GetDeviceCaps(int index) const {
-    return m_invalid ? 0 : ui::ScreenDeviceCaps(index);
-}
-
 BOOL CDC::DeleteDC() {
     EndPainter();
+    if (m_printer)
+        ::DeleteDC(Detach());
     m_memory = false;
     m_display = false;
     m_bitmap = nullptr;

@@ -19,7 +19,10 @@ class CPen;
 class QPainter;
 class QImage;
 
+struct DOCINFO;
+
 namespace ui {
+class PrinterContext;
 // Pixels of a device-independent bitmap held by someone else: 24 or 32 bits per pixel, blue
 // first, bottom-up unless topDown; rows padded to 4 bytes unless a stride is given.
 struct DibView {
@@ -41,6 +44,9 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
+    // The context a handle names (custom drawing hands one over as NMCUSTOMDRAW::hdc); null for
+    // none.
+    static CDC* FromHandle(HDC hdc);
     // A memory device context: it draws into the bitmap selected into it.
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
@@ -49,9 +55,6 @@ public:
     BOOL CreateDC(const char* driver, const char* device, const char* output, const void* initData);
     // Non-null while the context can draw (or, made by CreateDC, answer about the screen).
     const void* GetSafeHdc() const { return m_painter || m_display ? this : nullptr; }
-    // A capability of the device (ScreenCaps.h: HORZRES, VERTRES, BITSPIXEL, PLANES...): every
-    // context here draws for the screen and answers the screen's.
-    virtual int GetDeviceCaps(int index) const;
 
     CFont* SelectObject(CFont* font);
     CPen* SelectObject(CPen* pen);
@@ -120,6 +123,8 @@ public:
     // Draws a bitmap normally or greyed and embossed (DSS_DISABLED).
     BOOL DrawState(CPoint point, CSize size, CBitmap* bitmap, UINT flags, CBrush* brush = nullptr);
     BOOL DrawState(CPoint point, CSize size, const QImage& image, UINT flags);
+    // Draws an icon at its own size (32 x 32) with its transparency.
+    BOOL DrawIcon(int x, int y, HICON icon);
 
     int IntersectClipRect(int left, int top, int right, int bottom);
     int IntersectClipRect(LPCRECT rect) {
@@ -132,6 +137,22 @@ public:
     BOOL RestoreDC(int saved);
 
     QPainter* Painter() const { return m_painter; }
+
+    // --- printing: a context attached to a printer context (CPrintDialog::GetPrinterDC) ---
+    BOOL Attach(HDC hdc);
+    HDC Detach();
+    // Answer a positive number on success, SP_ERROR (or 0 for the page calls) on failure.
+    int StartDoc(const char* docName);
+    int StartDoc(const DOCINFO* info);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    // Sizes and resolution of the device (ScreenCaps.h: HORZRES, VERTRES, BITSPIXEL, PLANES...):
+    // the printer's page, or the screen for every other context.
+    int GetDeviceCaps(int index) const;
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const { return m_stretchMode; }
 
 protected:
     // Starts drawing with a painter: owned painters are ended and deleted by the context.
@@ -174,4 +195,6 @@ private:
     int m_rop2 = R2_COPYPEN;
     CPoint m_pos;
     std::vector<State> m_saved;
+    ui::PrinterContext* m_printer = nullptr;
+    int m_stretchMode = 1;
 };

@@ -6,13 +6,11 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WinDefs.h"
 
 class CDC;
 class CWnd;
-
-// The hit-test code of a window's client area (the WM_SETCURSOR code SetCursor acts on).
-inline constexpr UINT HTCLIENT = 1;
 
 class CRectTracker {
 public:

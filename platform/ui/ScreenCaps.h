@@ -3,7 +3,8 @@
 // screen they need (a 1280 x 1024 or an 800 x 600 one) without a display of that size.
 #pragma once
 
-// Indexes of the device capabilities the programs ask for (GetDeviceCaps).
+// Indexes of the device capabilities the programs ask for (CDC::GetDeviceCaps), of the screen
+// and of printers.
 inline constexpr int TECHNOLOGY = 2;
 inline constexpr int HORZSIZE = 4; // millimetres
 inline constexpr int VERTSIZE = 6;
@@ -17,6 +18,10 @@ inline constexpr int LOGPIXELSY = 90;
 inline constexpr int SIZEPALETTE = 104;
 inline constexpr int DESKTOPVERTRES = 117;
 inline constexpr int DESKTOPHORZRES = 118;
+inline constexpr int PHYSICALWIDTH = 110; // printers: the whole paper and the margin it cannot print
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;
+inline constexpr int PHYSICALOFFSETY = 113;
 // The answer to TECHNOLOGY for the screen.
 inline constexpr int DT_RASDISPLAY = 1;
 

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 #include <string>
 
@@ -59,6 +60,8 @@ public:
     void SetTextColor(COLORREF color) { m_crNormal = color; }
 
     bool IsTipShown() const { return m_bTipShown; }
+    // The tip's window once it has been shown; null before.
+    CToolTipCtrl* GetToolTip() { return m_tip.m_hWnd ? &m_tip : nullptr; }
     bool IsBlinking() const { return m_bBlink; }
     int GetFaceIndex() const;
 
@@ -75,12 +78,11 @@ private:
     bool IsToggleFamily() const { return m_nKind >= SKIN_BUTTON_LATCH && m_nKind <= SKIN_BUTTON_TOGGLE; }
     void SendCommand();
     void HideTip();
-    void DrawTip();
+    void ShowTip();
     void Redraw();
 
     CPoint m_ptCell;
     CSize m_sizeCell;
-    CRect m_rcTip;
     bool m_bTipEnabled = false;
     bool m_bTipShown = false;
     std::string m_strTip;
@@ -105,4 +107,7 @@ private:
     int m_nAlignment = 0;
     CFont m_fontCaption;
     CBitmap* m_pSkin = nullptr;
+    // The tip: a tracking tool of its own tooltip, shown and hidden by the tip timer.
+    CFont m_fontTip;
+    CToolTipCtrl m_tip;
 };
