@@ -86,6 +86,12 @@ QPainter::CompositionMode BltMode(DWORD rop) {
 
 } // namespace
 
+struct CDC::TextMetricsCache {
+    QFont font; // shares the selected font's data, so comparing with it is one pointer test
+    int ascent = 0;
+    int height = 0;
+};
+
 CDC::CDC() {
     Stock& s = GetStock();
     m_font = &s.systemFont;
@@ -451,23 +457,32 @@ BOOL CDC::TextOut(int x, int y, std::string_view text) {
     if (!m_painter)
         return FALSE;
     const QString s = ToQString(text);
-    const QFontMetrics fm(m_font->GetQFont());
-    const int width = fm.horizontalAdvance(s);
+    const QFont& font = m_font->GetQFont();
+    if (!m_textMetrics || !(m_textMetrics->font == font)) {
+        const QFontMetrics fm(font);
+        m_textMetrics = std::make_unique<TextMetricsCache>(TextMetricsCache{font, fm.ascent(), fm.height()});
+    }
+    const int ascent = m_textMetrics->ascent, height = m_textMetrics->height;
+    // The advance takes shaping the text, which costs as much as drawing it: it is measured only
+    // when the placement or the background needs it.
+    const bool centre = (m_textAlign & TA_CENTER) == TA_CENTER;
+    const bool right = !centre && (m_textAlign & TA_RIGHT);
+    const int width = centre || right || m_bkMode == OPAQUE ? QFontMetrics(font).horizontalAdvance(s) : 0;
     int left = x;
-    if ((m_textAlign & TA_CENTER) == TA_CENTER)
+    if (centre)
         left = x - width / 2;
-    else if (m_textAlign & TA_RIGHT)
+    else if (right)
         left = x - width;
     int top = y;
     if ((m_textAlign & TA_BASELINE) == TA_BASELINE)
-        top = y - fm.ascent();
+        top = y - ascent;
     else if (m_textAlign & TA_BOTTOM)
-        top = y - fm.height();
-    m_painter->setFont(m_font->GetQFont());
+        top = y - height;
+    m_painter->setFont(font);
     if (m_bkMode == OPAQUE)
-        m_painter->fillRect(QRect(left, top, width, fm.height()), ToQColor(m_bkColor));
+        m_painter->fillRect(QRect(left, top, width, height), ToQColor(m_bkColor));
     m_painter->setPen(ToQColor(m_textColor));
-    m_painter->drawText(QPoint(left, top + fm.ascent()), s);
+    m_painter->drawText(QPoint(left, top + ascent), s);
     return TRUE;
 }
 

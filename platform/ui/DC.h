@@ -157,4 +157,8 @@ private:
     int m_rop2 = R2_COPYPEN;
     CPoint m_pos;
     std::vector<State> m_saved;
+    // The metrics of the font TextOut last wrote in, looked up once per font and context rather
+    // than on every call (captions over video are written many times a second).
+    struct TextMetricsCache;
+    std::unique_ptr<TextMetricsCache> m_textMetrics;
 };
