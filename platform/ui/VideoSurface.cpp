@@ -148,6 +148,48 @@ struct Frame {
     }
 };
 
+// A picture in planar 4:2:0 in a buffer of the surface's own, rows aligned for the scaler.
+struct Planar {
+    std::unique_ptr<uint8_t, AvFree> buffer;
+    uint8_t* planes[3] = {nullptr, nullptr, nullptr};
+    int strides[4] = {0, 0, 0, 0};
+    int width = 0;
+    int height = 0;
+    uint64_t serial = 0;
+
+    bool Ensure(int w, int h) {
+        if (buffer && width == w && height == h)
+            return true;
+        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+        strides[0] = (w + kRowAlign - 1) / kRowAlign * kRowAlign;
+        strides[1] = strides[2] = (cw + kRowAlign - 1) / kRowAlign * kRowAlign;
+        const size_t luma = static_cast<size_t>(strides[0]) * h;
+        const size_t chroma = static_cast<size_t>(strides[1]) * ch;
+        buffer.reset(static_cast<uint8_t*>(av_malloc(luma + 2 * chroma)));
+        width = height = 0;
+        if (!buffer)
+            return false;
+        planes[0] = buffer.get();
+        planes[1] = planes[0] + luma;
+        planes[2] = planes[1] + chroma;
+        width = w;
+        height = h;
+        return true;
+    }
+
+    PictureView View() const {
+        PictureView view;
+        view.format = PictureFormat::Yuv420;
+        view.width = width;
+        view.height = height;
+        for (int p = 0; p < 3; ++p) {
+            view.planes[p] = planes[p];
+            view.strides[p] = strides[p];
+        }
+        return view;
+    }
+};
+
 // Scales a picture to its cell and converts it to the screen's form, in two steps of libswscale:
 // the scaling into planar 4:2:0 at the cell's size, then the conversion to colour, which the
 // library does with its fast unscaled code. One step from the picture's form straight to scaled
@@ -158,20 +200,24 @@ public:
     Scaler(const Scaler&) = delete;
     Scaler& operator=(const Scaler&) = delete;
     ~Scaler() {
-        sws_freeContext(m_toPlanar);
+        sws_freeContext(m_toPlanar[0]);
+        sws_freeContext(m_toPlanar[1]);
         sws_freeContext(m_toScreen);
     }
 
-    bool Convert(const PictureView& src, Frame& out) {
+    // Scales src into mid (planar at out's size), then converts mid into out. A picture scaled
+    // again uses a context of its own, so the stream's context is not made anew after it.
+    bool Convert(const PictureView& src, Planar& mid, Frame& out, bool again) {
         const FormatInfo* f = Info(src.format);
         const int w = out.image.width(), h = out.image.height();
-        if (!f || !Ensure(w, h))
+        if (!f || !mid.Ensure(w, h))
             return false;
-        m_toPlanar = sws_getCachedContext(m_toPlanar, src.width, src.height, f->avFormat, w, h,
-                                          AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        SwsContext*& toPlanar = m_toPlanar[again ? 1 : 0];
+        toPlanar = sws_getCachedContext(toPlanar, src.width, src.height, f->avFormat, w, h,
+                                        AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         m_toScreen = sws_getCachedContext(m_toScreen, w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGRA,
                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_toPlanar || !m_toScreen)
+        if (!toPlanar || !m_toScreen)
             return false;
         const uint8_t* in[4] = {nullptr, nullptr, nullptr, nullptr};
         int inStrides[4] = {0, 0, 0, 0};
@@ -179,66 +225,52 @@ public:
             in[p] = src.planes[p];
             inStrides[p] = src.strides[p];
         }
-        uint8_t* planar[4] = {m_planes[0], m_planes[1], m_planes[2], nullptr};
-        if (sws_scale(m_toPlanar, in, inStrides, 0, src.height, planar, m_strides) <= 0)
+        if (sws_scale(toPlanar, in, inStrides, 0, src.height, mid.planes, mid.strides) <= 0)
             return false;
-        const uint8_t* mid[4] = {m_planes[0], m_planes[1], m_planes[2], nullptr};
+        const uint8_t* planar[4] = {mid.planes[0], mid.planes[1], mid.planes[2], nullptr};
         uint8_t* screen[4] = {out.data.get(), nullptr, nullptr, nullptr};
         const int screenStrides[4] = {out.stride, 0, 0, 0};
-        return sws_scale(m_toScreen, mid, m_strides, 0, h, screen, screenStrides) > 0;
+        return sws_scale(m_toScreen, planar, mid.strides, 0, h, screen, screenStrides) > 0;
     }
+
+    // Room for the planar step of a picture that is not kept.
+    Planar& Scratch() { return m_scratch; }
 
 private:
-    // The planar picture between the two steps, at the cell's size.
-    bool Ensure(int w, int h) {
-        if (m_buffer && m_width == w && m_height == h)
-            return true;
-        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-        m_strides[0] = (w + kRowAlign - 1) / kRowAlign * kRowAlign;
-        m_strides[1] = m_strides[2] = (cw + kRowAlign - 1) / kRowAlign * kRowAlign;
-        const size_t luma = static_cast<size_t>(m_strides[0]) * h;
-        const size_t chroma = static_cast<size_t>(m_strides[1]) * ch;
-        m_buffer.reset(static_cast<uint8_t*>(av_malloc(luma + 2 * chroma)));
-        if (!m_buffer)
-            return false;
-        m_planes[0] = m_buffer.get();
-        m_planes[1] = m_planes[0] + luma;
-        m_planes[2] = m_planes[1] + chroma;
-        m_width = w;
-        m_height = h;
-        return true;
-    }
-
-    SwsContext* m_toPlanar = nullptr;
+    SwsContext* m_toPlanar[2] = {nullptr, nullptr};
     SwsContext* m_toScreen = nullptr;
-    std::unique_ptr<uint8_t, AvFree> m_buffer;
-    uint8_t* m_planes[3] = {nullptr, nullptr, nullptr};
-    int m_strides[4] = {0, 0, 0, 0};
-    int m_width = 0;
-    int m_height = 0;
+    Planar m_scratch;
 };
 
 } // namespace
 
-// One cell's slot. `source` keeps the cell's newest picture as it was handed over, so it can be
-// scaled again when the cell changes size; the thread that converts (the producer, or the worker)
-// scales it into `spare` and swaps that with `ready`, which the UI thread paints. Converting is
-// serialised per cell by `convert`; `lock` is held only for the swaps and the bookkeeping, so a
-// conversion never holds up a paint.
+// One cell's slot. The cell keeps its newest picture, so it can be scaled again when the cell
+// changes size or is shown: a picture converted as it was handed over is kept in the planar form
+// of its first step, at the size of the cell then (the copy the conversion makes anyway; a
+// picture enlarged from it is softer until the next one comes, as on a surface that holds its
+// pictures at cell size); a picture that could not be converted at once (its cell hidden, or
+// handed over on the UI thread) is kept as it came. The thread that converts (the producer, or
+// the worker) scales into `spare` and swaps that with `ready`, which the UI thread paints.
+// Converting is serialised per cell by `convert`; `lock` is held only for the swaps and the
+// bookkeeping, so a conversion never holds up a paint.
 struct VideoSurface::Core {
+    enum class Kept { None, AsHanded, Planar };
+
     struct Cell {
-        std::mutex convert; // guards source, spare and scaler
-        Source source;
+        std::mutex convert; // guards the kept picture, spare and scaler
+        Kept kept = Kept::None;
+        Source asHanded;
+        Planar planar;
         Frame spare;
         Scaler scaler;
 
         std::mutex lock;
         Frame ready;
         bool hasReady = false;
-        uint64_t pendingSerial = 0;    // the source's picture while it is not yet in ready
-        uint32_t sourceGeneration = 0; // generation the source was handed over in
-        CRect rect;                    // where the cell lies; its size is what pictures are scaled to
-        uint32_t generation = 0;       // moves on with every clearing, so a late conversion is dropped
+        uint64_t pendingSerial = 0;  // the newest picture while it is not yet in ready
+        uint32_t keptGeneration = 0; // generation the kept picture was handed over in
+        CRect rect;                  // where the cell lies; its size is what pictures are scaled to
+        uint32_t generation = 0;     // moves on with every clearing, so a late conversion is dropped
     };
 
     Cell cells[kMaxCells];
@@ -300,7 +332,7 @@ struct VideoSurface::Core {
             }
             {
                 std::lock_guard g(cells[cell].convert);
-                Update(cell);
+                Update(cell, nullptr, 0);
             }
             std::lock_guard g(workLock);
             if (workMask == 0)
@@ -308,40 +340,75 @@ struct VideoSurface::Core {
         }
     }
 
-    // Keeps the picture as the cell's source; the caller holds the cell's convert lock.
-    void Keep(int index, const FormatInfo& f, const PictureView& picture) {
+    // Counts a picture handed over and makes it the cell's newest; the caller holds the cell's
+    // convert lock. Answers its serial number.
+    uint64_t Hand(int index) {
         Cell& c = cells[index];
         const uint64_t serial = nextSerial.fetch_add(1);
-        c.source.CopyFrom(f, picture, serial);
         std::lock_guard g(c.lock);
         if (c.pendingSerial != 0)
             replaced.fetch_add(1); // handed over on the UI thread and not yet converted
         c.pendingSerial = serial;
-        c.sourceGeneration = c.generation;
+        c.keptGeneration = c.generation;
         handed.fetch_add(1);
+        return serial;
     }
 
-    // Brings the cell's ready picture up to its source at the cell's size: a new picture, or the
-    // last one again when the cell has come to a size it was not scaled to. The caller holds the
-    // cell's convert lock.
-    void Update(int index) {
+    // Keeps the picture as it came, for the worker to convert; the caller holds the convert lock.
+    void KeepAsHanded(int index, const FormatInfo& f, const PictureView& picture, uint64_t serial) {
         Cell& c = cells[index];
+        c.asHanded.CopyFrom(f, picture, serial);
+        c.kept = Kept::AsHanded;
+    }
+
+    // Brings the cell's ready picture up to date: converts a fresh picture (the producer's, still
+    // in its hands), or, with none, the kept one again when the cell has come to a size it was
+    // not scaled to. The caller holds the cell's convert lock.
+    void Update(int index, const PictureView* fresh, uint64_t freshSerial) {
+        Cell& c = cells[index];
+        PictureView src;
+        uint64_t serial = 0;
+        if (fresh) {
+            src = *fresh;
+            serial = freshSerial;
+        } else if (c.kept == Kept::AsHanded) {
+            src = c.asHanded.View();
+            serial = c.asHanded.serial;
+        } else if (c.kept == Kept::Planar) {
+            src = c.planar.View();
+            serial = c.planar.serial;
+        } else {
+            return;
+        }
         QSize target;
         uint32_t generation = 0;
-        const uint64_t serial = c.source.serial;
         {
             std::lock_guard g(c.lock);
             generation = c.generation;
-            if (c.sourceGeneration != generation || serial == 0)
-                return; // cleared since, or nothing handed over yet
+            if (c.keptGeneration != generation)
+                return; // cleared since
             target = QSize(c.rect.Width(), c.rect.Height());
             const bool current = c.hasReady && c.ready.serial == serial &&
                                  (target.isEmpty() || c.ready.image.size() == target);
-            if (current)
+            if (current && !fresh)
                 return;
         }
-        const bool shown = !target.isEmpty();
-        const bool converted = shown && c.spare.Ensure(target) && c.scaler.Convert(c.source.View(), c.spare);
+        bool converted = false;
+        if (fresh && target.isEmpty()) {
+            // Nothing to scale to: the picture is kept as it came, for when the cell is shown.
+            if (const FormatInfo* f = Info(src.format))
+                KeepAsHanded(index, *f, src, serial);
+        } else if (fresh) {
+            // The planar step's result stays as the kept picture.
+            c.kept = Kept::None;
+            converted = c.spare.Ensure(target) && c.scaler.Convert(src, c.planar, c.spare, false);
+            if (converted) {
+                c.planar.serial = serial;
+                c.kept = Kept::Planar;
+            }
+        } else {
+            converted = c.spare.Ensure(target) && c.scaler.Convert(src, c.scaler.Scratch(), c.spare, true);
+        }
         {
             std::lock_guard g(c.lock);
             if (c.generation != generation)
@@ -533,15 +600,16 @@ BOOL VideoSurface::SetPicture(int cell, const PictureView& picture) {
             return FALSE;
     Core& core = *m_core;
     std::unique_lock convert(core.cells[cell].convert);
-    core.Keep(cell, *f, picture);
+    const uint64_t serial = core.Hand(cell);
     if (IsUiThread()) {
-        // The UI thread does not convert: the worker does, from the copy just kept.
+        // The UI thread does not convert: the worker does, from a copy.
+        core.KeepAsHanded(cell, *f, picture, serial);
         convert.unlock();
         core.Queue(cell);
         return TRUE;
     }
     // The producer converts at once, while the picture it has just made is in its caches.
-    core.Update(cell);
+    core.Update(cell, &picture, serial);
     return TRUE;
 }
 
