@@ -14,7 +14,9 @@
 
 #include <QFontInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -101,6 +103,57 @@ TEST_F(DrawingTest, TextOutWithBackgroundModeAndAlignment) {
     CRect box(0, 0, 40, 30);
     EXPECT_EQ(dc.DrawText("&Ok", &box, DT_CENTER | DT_BOTTOM | DT_CALCRECT), extent.cy);
     EXPECT_EQ(box.Width(), dc.GetTextExtent("Ok").cx) << "'&' marks a mnemonic and is not drawn";
+}
+
+// The box an opaque TextOut fills, for each alignment of the reference point, in two fonts written
+// one after the other through the same context: the placement follows the font selected now.
+TEST(DrawingTextTest, TextOutPlacesItsBoxByTheAlignmentAndTheSelectedFont) {
+    testing_ui::EnsureApplication();
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 240, 120));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.SelectObject(&bitmap);
+    CFont small, tall;
+    ASSERT_TRUE(small.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    ASSERT_TRUE(tall.CreateFont(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    struct Case {
+        UINT align;
+        int across; // 0: the box starts at x, 1: it is centred on x, 2: it ends at x
+        int down;   // 0: the box starts at y, 1: its baseline is at y, 2: it ends at y
+    };
+    const Case cases[] = {{TA_LEFT | TA_TOP, 0, 0},      {TA_CENTER | TA_TOP, 1, 0},
+                          {TA_RIGHT | TA_TOP, 2, 0},     {TA_LEFT | TA_BASELINE, 0, 1},
+                          {TA_CENTER | TA_BOTTOM, 1, 2}, {TA_RIGHT | TA_BASELINE, 2, 1}};
+    constexpr int x = 120, y = 60;
+    for (CFont* font : {&small, &tall, &small}) {
+        dc.SelectObject(font);
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(dc.GetTextMetrics(&tm));
+        const CSize extent = dc.GetTextExtent("Cam 12");
+        for (const Case& c : cases) {
+            SCOPED_TRACE("align " + std::to_string(c.align) + " font height " + std::to_string(tm.tmHeight));
+            dc.SetTextAlign(TA_LEFT | TA_TOP);
+            dc.FillSolidRect(0, 0, 240, 120, RGB(255, 255, 255));
+            dc.SetBkMode(OPAQUE);
+            dc.SetBkColor(RGB(0, 200, 0));
+            dc.SetTextColor(RGB(0, 0, 0));
+            dc.SetTextAlign(c.align);
+            ASSERT_TRUE(dc.TextOut(x, y, "Cam 12"));
+            const int left = x - (c.across == 1 ? extent.cx / 2 : c.across == 2 ? extent.cx : 0);
+            const int top = y - (c.down == 1 ? tm.tmAscent : c.down == 2 ? tm.tmHeight : 0);
+            CRect drawn(240, 120, 0, 0);
+            for (int py = 0; py < 120; ++py)
+                for (int px = 0; px < 240; ++px)
+                    if (dc.GetPixel(px, py) != RGB(255, 255, 255)) {
+                        drawn.left = std::min<int>(drawn.left, px);
+                        drawn.top = std::min<int>(drawn.top, py);
+                        drawn.right = std::max<int>(drawn.right, px + 1);
+                        drawn.bottom = std::max<int>(drawn.bottom, py + 1);
+                    }
+            EXPECT_EQ(drawn, CRect(left, top, left + extent.cx, top + extent.cy));
+        }
+    }
 }
 
 TEST_F(DrawingTest, FaceTableMapsTheSystemsFaces) {
