@@ -4,15 +4,18 @@
 #include "platform/ui/Brush.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Pen.h"
+#include "platform/ui/UiThread.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyleOption>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -27,6 +30,22 @@ QRect ToQRect(const RECT& r) {
 }
 QString ToQString(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Texts that TextOut drew lately on the UI thread, laid out: captions over video are the same from
+// paint to paint, and a laid-out text is drawn without being shaped again (a font other than the
+// one it was laid out in lays it out anew). Kept for the process like the stock objects below,
+// and emptied when it grows past its bound.
+const QStaticText& LaidOut(const QString& text) {
+    constexpr size_t kMaxTexts = 512;
+    static auto* cache = new std::unordered_map<QString, QStaticText>;
+    if (auto it = cache->find(text); it != cache->end())
+        return it->second;
+    if (cache->size() >= kMaxTexts)
+        cache->clear();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    return cache->emplace(text, std::move(laid)).first->second;
 }
 
 // The stock objects of every device context; made on first use and kept for the process.
@@ -482,7 +501,12 @@ BOOL CDC::TextOut(int x, int y, std::string_view text) {
     if (m_bkMode == OPAQUE)
         m_painter->fillRect(QRect(left, top, width, height), ToQColor(m_bkColor));
     m_painter->setPen(ToQColor(m_textColor));
-    m_painter->drawText(QPoint(left, top + ascent), s);
+    // The cache serves the UI thread alone (a laid-out text changes as it is drawn); a bitmap
+    // drawn on a worker, or a text that breaks lines, is shaped as it comes.
+    if (ui::IsUiThread() && !s.contains(QChar('\n')))
+        m_painter->drawStaticText(QPoint(left, top), LaidOut(s));
+    else
+        m_painter->drawText(QPoint(left, top + ascent), s);
     return TRUE;
 }
 

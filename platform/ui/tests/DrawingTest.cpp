@@ -13,6 +13,9 @@
 #include "testing/ui/UiTest.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +23,10 @@
 #include <vector>
 
 namespace {
+
+COLORREF FromQRgb(QRgb c) {
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
 
 class DrawingTest : public testing_ui::UiTest {
 protected:
@@ -154,6 +161,46 @@ TEST(DrawingTextTest, TextOutPlacesItsBoxByTheAlignmentAndTheSelectedFont) {
             EXPECT_EQ(drawn, CRect(left, top, left + extent.cx, top + extent.cy));
         }
     }
+}
+
+// TextOut's glyphs sit where Qt's own drawing puts them with the top-left alignment's baseline
+// (the font's ascent below the point), written again and again and in turn with other fonts.
+TEST(DrawingTextTest, TextOutDrawsTheGlyphsOfQtsOwnTextDrawingAtTheBaseline) {
+    testing_ui::EnsureApplication();
+    CFont faces[3];
+    ASSERT_TRUE(faces[0].CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    ASSERT_TRUE(faces[1].CreateFont(-17, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    ASSERT_TRUE(faces[2].CreateFont(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "System"));
+    const char* const texts[] = {"C01[Camera 1]", " 2024/05/17-12:34:56", "&<b>x</b>"};
+    for (int round = 0; round < 2; ++round)
+        for (CFont& font : faces)
+            for (const char* text : texts) {
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(font.GetQFont().pixelSize()) +
+                             " px");
+                CBitmap bitmap;
+                ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 220, 40));
+                CDC dc;
+                ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+                dc.SelectObject(&bitmap);
+                dc.FillSolidRect(0, 0, 220, 40, RGB(255, 255, 255));
+                dc.SelectObject(&font);
+                dc.SetBkMode(TRANSPARENT);
+                dc.SetTextColor(RGB(0, 0, 0));
+                ASSERT_TRUE(dc.TextOut(5, 6, text));
+
+                QImage want(220, 40, bitmap.Image().format());
+                want.fill(Qt::white);
+                QPainter p(&want);
+                p.setFont(font.GetQFont());
+                p.setPen(Qt::black);
+                p.drawText(QPoint(5, 6 + QFontMetrics(font.GetQFont()).ascent()), QString::fromUtf8(text));
+                p.end();
+                int differ = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 220; ++x)
+                        differ += dc.GetPixel(x, y) != FromQRgb(want.pixel(x, y));
+                EXPECT_EQ(differ, 0);
+            }
 }
 
 TEST_F(DrawingTest, FaceTableMapsTheSystemsFaces) {
