@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -210,6 +211,7 @@ TEST_F(ButtonBarDlgTest, HidesWhenItLosesTheFocusOrTheActivation) {
 }
 
 TEST_F(ButtonBarDlgTest, TheOwnerMayDestroyTheBarWhileItAnswers) {
+    // Its window only: the bar is empty afterwards and takes no buttons until it is made again.
     MakeBar(BUTTONBAR_HIDE_ON_PRESS);
     bar.ShowAt(100, 500);
     owner.onPress = [this] { bar.DestroyWindow(); };
@@ -218,6 +220,21 @@ TEST_F(ButtonBarDlgTest, TheOwnerMayDestroyTheBarWhileItAnswers) {
     EXPECT_EQ(bar.GetSafeHwnd(), nullptr);
     EXPECT_EQ(bar.GetButtonCount(), 0);
     EXPECT_EQ(bar.AddButton(&strip, Cell(0), 1), BUTTONBAR_NO_ROOM);
+
+    // The whole bar: nothing of it is used after the owner's answer.
+    auto gone = std::make_unique<CButtonBarDlg>();
+    ASSERT_TRUE(gone->CreateButtons(1, kWidth, kHeight, &owner, 8, BUTTONBAR_HIDE_ON_PRESS));
+    ASSERT_EQ(gone->AddButton(&strip, Cell(2), 9), BUTTONBAR_ADDED);
+    gone->ShowAt(100, 500);
+    const HWND handle = gone->GetSafeHwnd();
+    owner.onPress = [&gone] { gone.reset(); };
+    testing_ui::Click(*gone->GetButton(0), CPoint(kWidth / 2, kHeight / 2));
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(owner.presses.size(), 2u);
+    EXPECT_EQ(owner.presses[1].notifyValue, 8u);
+    EXPECT_EQ(owner.presses[1].command, 9);
+    EXPECT_EQ(gone, nullptr);
+    EXPECT_FALSE(::IsWindow(handle));
 }
 
 } // namespace
