@@ -2,6 +2,8 @@
 
 #include "platform/controls/Image.h"
 
+#include <algorithm>
+
 namespace {
 
 // A popup with no border, no caption and no controls: the buttons are made at run time.
