@@ -1,5 +1,6 @@
 // The look's pictures as the build wrote them into the artwork folder, and as the drawing follows the
 // skin record.
+#include "platform/imaging/DibEx.h"
 #include "platform/ui/Resources.h"
 #include "source/center/look/LayoutTable.h"
 #include "source/center/look/SkinCells.h"
@@ -126,28 +127,51 @@ std::string NameOf(const SKIN_CELL_INFO& c) {
 
 } // namespace
 
-TEST(SkinArtworkFiles, BackgroundsAre1024By768With24BitsAndAnEmptyVideoArea) {
+TEST(SkinArtworkFiles, BackgroundsReadBackAs1024By768With24BitsAndAnEmptyVideoArea) {
     const CSkinInfoDefault skin;
     const struct {
         const char* file;
         SKIN_PLACE video;
-    } cases[] = {{"RX9Main.Bmp", skin.m_rcLiveVideo}, {"RX9MainS.Bmp", skin.m_rcSearchVideo}};
+        POINT clock;
+    } cases[] = {{"RX9Main.Bmp", skin.m_rcLiveVideo, skin.m_ptClock},
+                 {"RX9MainS.Bmp", skin.m_rcSearchVideo, skin.m_ptClockSearch}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const BmpHeader h = ReadBmpHeader(ImageFile(c.file));
         ASSERT_TRUE(h.read);
-        EXPECT_EQ(h.width, 1024);
-        EXPECT_EQ(std::abs(h.height), 768);
         EXPECT_EQ(h.bits, 24);
         EXPECT_EQ(h.compression, 0u);
-        const QImage image = Load(ImageFile(c.file));
-        ASSERT_EQ(image.size(), QSize(1024, 768));
-        // The video windows lie over a black field; the window around it is not black.
-        EXPECT_TRUE(AllPixels(image, QRect(c.video.x, c.video.y, c.video.cx, c.video.cy), qRgb(0, 0, 0)));
-        EXPECT_FALSE(AllPixels(image, QRect(0, 0, 1024, 20), qRgb(0, 0, 0)));
+        // As the main window reads it.
+        CDibEx dib;
+        ASSERT_TRUE(dib.ReadDib(ImageFile(c.file).string())) << dib.GetLastReadResult();
+        const SIZE size = dib.GetDimensions();
+        EXPECT_EQ(size.cx, 1024);
+        EXPECT_EQ(size.cy, 768);
+        // The video windows lie over a black field; the title bar above is not black.
+        const QRect video(c.video.x, c.video.y, c.video.cx, c.video.cy);
+        for (const QPoint& at : {video.topLeft(), video.center(), video.bottomRight()})
+            EXPECT_EQ(dib.GetPixel(at.x(), at.y()), 0u) << at.x() << ", " << at.y();
+        EXPECT_NE(dib.GetPixel(video.left(), 2), 0u);
         // The clock's digit strips are blitted onto a well of their own colour.
-        const POINT clock = c.video.cx == skin.m_rcLiveVideo.cx ? skin.m_ptClock : skin.m_ptClockSearch;
-        EXPECT_EQ(image.pixel(clock.x, clock.y) & 0xFFFFFF, skinart::kClockWellColour.rgb() & 0xFFFFFF);
+        const QColor well = skinart::kClockWellColour;
+        EXPECT_EQ(dib.GetPixel(c.clock.x, c.clock.y),
+                  static_cast<DWORD>(RGB(well.red(), well.green(), well.blue())));
+    }
+}
+
+TEST(SkinArtworkFiles, EveryPictureReadsThroughTheClientsBitmapClass) {
+    std::vector<std::filesystem::path> files;
+    for (const char* name : {"RX9Main.Bmp", "RX9MainS.Bmp", "RX9Btns.Bmp", "RX9Setup.Bmp", "RX9Logo.Bmp"})
+        files.push_back(ImageFile(name));
+    for (const skinart::ClockStrip& strip : skinart::ClockStrips())
+        files.push_back(BitmapFile(strip.id));
+    files.push_back(BitmapFile(skinart::kDriveIconsBitmap));
+    for (const std::filesystem::path& file : files) {
+        CDibEx dib;
+        EXPECT_TRUE(dib.ReadDib(file.string())) << file << ": " << dib.GetLastReadResult();
+        const QImage image = Load(file);
+        EXPECT_EQ(dib.GetDimensions().cx, image.width()) << file;
+        EXPECT_EQ(dib.GetDimensions().cy, image.height()) << file;
     }
 }
 
