@@ -2,6 +2,8 @@
 
 #include "platform/base/FileLookup.h"
 
+#include <QFontDatabase>
+#include <QStringList>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -33,6 +35,51 @@ constexpr FaceEntry kFaces[] = {
 };
 constexpr const char* kDefaultFace = "Liberation Sans";
 
+// Faces of the East Asian skins, by name and in the bytes of their own code page (Shift-JIS for
+// the Japanese faces, the Korean code page for Gulim, Dotum and Batang, GBK and Big5 for the
+// Chinese ones), as the skin records keep them.
+constexpr std::string_view kCjkFaces[] = {
+    "MS Gothic",
+    "MS PGothic",
+    "MS P Gothic",
+    "MS Mincho",
+    "MS UI Gothic",
+    "Gulim",
+    "GulimChe",
+    "Dotum",
+    "Batang",
+    "SimSun",
+    "SimHei",
+    "MingLiU",
+    "PMingLiU",
+    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E",         // MS Gothic
+    "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", // MS P Gothic
+    "\xB1\xBC\xB8\xB2",                                             // Gulim
+    "\xB5\xB8\xBF\xF2",                                             // Dotum
+    "\xB9\xD9\xC5\xC1",                                             // Batang
+    "\xCB\xCE\xCC\xE5",                                             // SimSun
+    "\xB2\xD3\xA9\xFA\xC5\xE9",                                     // MingLiU
+};
+constexpr BYTE kCjkCharSets[] = {SHIFTJIS_CHARSET, HANGUL_CHARSET, GB2312_CHARSET, CHINESEBIG5_CHARSET};
+
+// Installed faces with the glyphs of all four scripts, in order of preference.
+constexpr const char* kInstalledCjkFaces[] = {
+    "Noto Sans CJK JP",    "Noto Sans CJK KR",  "Noto Sans CJK SC",
+    "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Droid Sans Fallback",
+};
+
+// The first CJK face installed here, looked up once (fonts are not installed while we run).
+const char* FirstInstalledCjkFace() {
+    static const char* const face = []() -> const char* {
+        const QStringList families = QFontDatabase::families();
+        for (const char* candidate : kInstalledCjkFaces)
+            if (families.contains(QString::fromLatin1(candidate), Qt::CaseInsensitive))
+                return candidate;
+        return nullptr;
+    }();
+    return face;
+}
+
 // Pixel size of the character height for a cell height: a cell is the character height plus the
 // internal leading, which for these faces is a fixed share of the size.
 int PixelSizeForCell(const QFont& base, int cellHeight) {
@@ -53,9 +100,18 @@ const char* FontMap::InstalledFace(std::string_view requested) {
     return kDefaultFace;
 }
 
+const char* FontMap::InstalledCjkFace(std::string_view requested, BYTE charSet) {
+    const bool cjkSet =
+        std::find(std::begin(kCjkCharSets), std::end(kCjkCharSets), charSet) != std::end(kCjkCharSets);
+    const bool cjkFace = std::any_of(std::begin(kCjkFaces), std::end(kCjkFaces),
+                                     [&](std::string_view f) { return plat::EqualsNoCase(requested, f); });
+    return cjkSet || cjkFace ? FirstInstalledCjkFace() : nullptr;
+}
+
 QFont FontMap::MakeFont(const LOGFONT& lf) {
     const std::string_view face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    QFont font(QString::fromLatin1(InstalledFace(face)));
+    const char* cjk = InstalledCjkFace(face, lf.lfCharSet);
+    QFont font(QString::fromLatin1(cjk ? cjk : InstalledFace(face)));
     font.setStyleStrategy(lf.lfQuality == NONANTIALIASED_QUALITY ? QFont::NoAntialias : QFont::PreferDefault);
     if (lf.lfHeight < 0)
         font.setPixelSize(-lf.lfHeight);

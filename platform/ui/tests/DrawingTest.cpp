@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cstring>
@@ -201,6 +202,38 @@ TEST(DrawingTextTest, TextOutDrawsTheGlyphsOfQtsOwnTextDrawingAtTheBaseline) {
                         differ += dc.GetPixel(x, y) != FromQRgb(want.pixel(x, y));
                 EXPECT_EQ(differ, 0);
             }
+}
+
+TEST_F(DrawingTest, EastAsianFacesTakeAnInstalledFaceWithTheirGlyphs) {
+    struct Case {
+        const char* face;
+        BYTE charSet;
+        bool cjk;
+    };
+    const Case cases[] = {
+        {"\xB1\xBC\xB8\xB2", HANGUL_CHARSET, true}, // Gulim in the Korean code page
+        {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", ANSI_CHARSET,
+         true}, // MS P Gothic in Shift-JIS: the face alone brings the Japanese glyphs
+        {"gulim", ANSI_CHARSET, true},
+        {"Arial", GB2312_CHARSET, true},
+        {"Arial", ANSI_CHARSET, false},
+        {"No Such Face", DEFAULT_CHARSET, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const char* face = ui::FontMap::InstalledCjkFace(c.face, c.charSet);
+        ASSERT_EQ(face != nullptr, c.cjk) << "the install script installs a CJK face";
+        CFont font;
+        font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, c.charSet, 0, 0, 0, 0, c.face);
+        // The font drawn with is the face chosen, and that face has Hangul, kana and Chinese.
+        const QFontInfo info(font.GetQFont());
+        EXPECT_EQ(info.family().toStdString(), c.cjk ? face : "Liberation Sans");
+        if (c.cjk) {
+            const QRawFont raw = QRawFont::fromFont(font.GetQFont());
+            for (char32_t glyph : {U'\uAD74', U'\u30B4', U'\u4E2D'})
+                EXPECT_TRUE(raw.supportsCharacter(glyph)) << static_cast<unsigned>(glyph);
+        }
+    }
 }
 
 TEST_F(DrawingTest, FaceTableMapsTheSystemsFaces) {
