@@ -1,6 +1,8 @@
 // The UI thread's loop and its waits: a worker's send to a window whose loop has ended returns at
-// once with 0 (also one that was waiting when the loop ended), and a handler that blocks the UI
-// thread on an event is reported while a wait that keeps the loop turning is not.
+// once with 0 (also one that was waiting when the loop ended), a handler that blocks the UI thread
+// on an event is reported while a wait that keeps the loop turning is not, and in a window test
+// such a report fails the test.
+#include "platform/base/Clock.h"
 #include "platform/base/MessageQueue.h"
 #include "platform/base/UiWaitCheck.h"
 #include "platform/ui/EventLoop.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 
 #include <atomic>
 #include <string>
@@ -112,12 +115,46 @@ TEST_F(UiLoopTest, AHandlerThatBlocksTheUiThreadIsReported) {
     GTEST_SKIP() << "the check is made in debug builds only";
 #endif
     std::vector<std::string> reports;
-    plat::ui_wait::SetHook([&](std::string_view what) { reports.emplace_back(what); });
+    const auto before = plat::ui_wait::SetHook([&](std::string_view what) { reports.emplace_back(what); });
     receiver.SendMessage(kWaitPumping);
     EXPECT_TRUE(reports.empty()) << "a wait that keeps the loop turning is no offence";
     receiver.SendMessage(kBlock);
-    plat::ui_wait::SetHook(nullptr);
+    plat::ui_wait::SetHook(before);
     EXPECT_EQ(reports, (std::vector<std::string>{std::string(plat::ui_wait::kEvent)}));
+}
+
+// The offender fails the window test it runs in, whatever kind of wait it makes; a wait that pumps,
+// or a blocking wait on a worker, does not.
+TEST_F(UiLoopTest, ABlockingWaitFailsTheWindowTestItRunsIn) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is made in debug builds only";
+#endif
+    static Receiver* target = nullptr;
+    target = &receiver;
+    EXPECT_NONFATAL_FAILURE(target->SendMessage(kBlock), "blocking wait on the user-interface thread: event");
+    static plat::Event first(true), second(false);
+    static plat::Event* const both[] = {&first, &second};
+    EXPECT_NONFATAL_FAILURE(plat::WaitForAny(both, 5), "blocking wait on the user-interface thread: event");
+
+    // None of these is an offence: with the test's hook in force a report would fail this test.
+    plat::Event never(true);
+    EXPECT_EQ(ui::WaitPumping(never, 50), plat::kWaitTimeout);
+    EXPECT_EQ(testing_ui::OffUiThread([&] { return never.Wait(5); }), plat::kWaitTimeout);
+    plat::Event set(true, true);
+    EXPECT_EQ(set.Wait(plat::kInfinite), plat::kWaitObject0) << "an event already set does not block";
+    target = nullptr;
+}
+
+// A window test's blocking part runs on a worker while the UI thread keeps its loop turning: a send
+// from that worker to a window is answered, and the manual clock stands still meanwhile.
+TEST_F(UiLoopTest, WorkOffTheUiThreadIsServedByTheTurningLoop) {
+    const HWND h = receiver.m_hWnd;
+    const uint32_t tick = plat::GetTickCount();
+    EXPECT_EQ(testing_ui::OffUiThread([&] { return ::SendMessage(h, kAsk, 41, 0); }), 42);
+    std::thread::id ranOn;
+    testing_ui::RunOffUiThread([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(plat::GetTickCount(), tick);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "programs/backupserver/window/BackupServerDlg.h"
 
 #include "libs/filetransfer/lanmere/FTMessages.h"
+#include "platform/base/Thread.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/Menu.h"
 #include "programs/backupserver/BackupLog.h"
 #include "programs/backupserver/ServerStrings.h"
@@ -110,11 +112,26 @@ void CBackupServerDlg::OnDestroy() {
 }
 
 void CBackupServerDlg::StopServer() {
-    m_noticeWindow.store(nullptr);
-    if (m_server) {
-        m_server->Stop();
-        m_server.reset();
+    DropNotices();
+    // The window no longer offers the server while it stops.
+    std::unique_ptr<CBackupServerCore> server = std::move(m_server);
+    if (server) {
+        // Stopping ends every session and joins the server's threads, which takes a while. It runs
+        // on a worker while this thread keeps its loop turning, so the window keeps painting and a
+        // session that waits for the window is answered.
+        plat::Thread stopper;
+        if (stopper.Start([&server] { server.reset(); })) {
+            ui::WaitPumping(stopper.EndEvent(), plat::kInfinite);
+            stopper.Join();
+        }
+        server.reset();
     }
+    // What the sessions reported while they ended is not shown any more.
+    DropNotices();
+}
+
+void CBackupServerDlg::DropNotices() {
+    m_noticeWindow.store(nullptr);
     std::lock_guard guard(m_noticeLock);
     m_notices.clear();
     m_noticePosted = false;

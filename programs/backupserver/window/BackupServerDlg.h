@@ -66,7 +66,10 @@ private:
     void OnAppExit();
     // Appends a line to the log box and scrolls to it.
     void AppendLogLine(const std::string& text);
+    // Stops the server (its sessions end) and drops the reports still queued.
     void StopServer();
+    // Takes no more reports from the sessions and forgets those not yet shown.
+    void DropNotices();
 
     std::optional<uint16_t> m_port;
     CEdit m_log;

@@ -107,8 +107,8 @@ TEST_F(ServerDialogTest, PasswordChangeFollowsItsRulesAndIsSavedForItsOwnerOnly)
     // A client that sends the new password is let in; the password shows in no log and on no
     // line of the window.
     tandrel_test::RawClient client;
-    ASSERT_TRUE(client.Connect(port));
-    EXPECT_TRUE(client.Login("pw3", "Nightly"));
+    ASSERT_TRUE(Connect(client));
+    EXPECT_TRUE(Login(client, "pw3", "Nightly"));
     testing_ui::ProcessEvents();
     EXPECT_EQ(Clients().GetItemCount(), 1);
     std::string shown = window->GetDlgItemText(CBackupServerDlg::IDC_LOG);
@@ -130,8 +130,8 @@ TEST_F(ServerDialogTest, APasswordThatCannotBeSavedIsNotTakenOn) {
                              "The new password could not be saved; the old password stays in force."),
               IDCANCEL);
     tandrel_test::RawClient client;
-    ASSERT_TRUE(client.Connect(port));
-    EXPECT_FALSE(client.Login("secret", "Nightly")) << "the old (empty) password is still the one in force";
+    ASSERT_TRUE(Connect(client));
+    EXPECT_FALSE(Login(client, "secret", "Nightly")) << "the old (empty) password is still the one in force";
 }
 
 TEST_F(ServerDialogTest, MenuOpensThePasswordDialog) {
@@ -143,8 +143,8 @@ TEST_F(ServerDialogTest, MenuOpensThePasswordDialog) {
 TEST_F(ServerDialogTest, LogListAndViewShowTheLogsTheServerWrote) {
     const std::time_t loginTime = NowTime();
     tandrel_test::RawClient client;
-    ASSERT_TRUE(client.Connect(port));
-    ASSERT_TRUE(client.Login("", "Nightly"));
+    ASSERT_TRUE(Connect(client));
+    ASSERT_TRUE(Login(client, "", "Nightly"));
     // A log that holds only its header, and a file that is no log at all.
     CBackupLog headerOnly;
     ASSERT_TRUE(headerOnly.Open(CBackupLog::Folder(), "10.1.1.1(other)", "Weekly", loginTime - 3600));

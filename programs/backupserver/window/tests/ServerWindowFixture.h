@@ -107,11 +107,20 @@ protected:
             testing_ui::ProcessEvents();
             if (condition())
                 return true;
-            if (window->reported.Wait(kWaitMs) != plat::kWaitObject0)
+            // The wait is a worker's: the window takes the reports in meanwhile.
+            if (testing_ui::OffUiThread([&] { return window->reported.Wait(kWaitMs); }) != plat::kWaitObject0)
                 break;
         }
         testing_ui::ProcessEvents();
         return condition();
+    }
+    // The raw client's calls wait on its socket: they are made off the UI thread, which keeps taking
+    // the server's reports meanwhile.
+    bool Connect(tandrel_test::RawClient& client) {
+        return testing_ui::OffUiThread([&] { return client.Connect(port); });
+    }
+    bool Login(tandrel_test::RawClient& client, const char* password, const char* title) {
+        return testing_ui::OffUiThread([&] { return client.Login(password, title); });
     }
     // An item of a popup of the menu bar, by its text.
     QAction* MenuItem(const char* text) {

@@ -31,8 +31,8 @@ TEST_F(ServerWindowTest, ClientOnLoopbackComesAndGoesInTheList) {
         SCOPED_TRACE(c.password);
         const size_t linesBefore = LogLines().size();
         tandrel_test::RawClient client;
-        ASSERT_TRUE(client.Connect(port));
-        EXPECT_EQ(client.Login(c.password, "Nightly"), c.accepted);
+        ASSERT_TRUE(Connect(client));
+        EXPECT_EQ(Login(client, c.password, "Nightly"), c.accepted);
         // The row and the log line are queued before the answer goes out.
         testing_ui::ProcessEvents();
         const Table expected = c.accepted ? Table{{"127.0.0.1(raw)", "Nightly", "", "0/0"}} : Table{};
@@ -152,8 +152,8 @@ TEST_F(ServerWindowTest, ClientListFindsRowsByTheBeginningOfTheirClientText) {
 
 TEST_F(ServerWindowTest, ClosingAsksWhileClientsAreConnected) {
     tandrel_test::RawClient client;
-    ASSERT_TRUE(client.Connect(port));
-    ASSERT_TRUE(client.Login("", "Nightly"));
+    ASSERT_TRUE(Connect(client));
+    ASSERT_TRUE(Login(client, "", "Nightly"));
     testing_ui::ProcessEvents();
     ASSERT_TRUE(window->IsWindowVisible());
     const struct {
