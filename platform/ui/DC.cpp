@@ -1,5 +1,6 @@
 #include "platform/ui/DC.h"
 
+#include "platform/imaging/Dib.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Font.h"
@@ -138,11 +139,22 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
     return TRUE;
 }
 
+BOOL CDC::CreateDC(const char* driver, const char* device, const char*, const void*) {
+    const auto isDisplay = [](const char* name) {
+        return name && QString::fromUtf8(name).compare("DISPLAY", Qt::CaseInsensitive) == 0;
+    };
+    if (m_painter || m_memory || m_display || m_invalid || !(isDisplay(driver) || isDisplay(device)))
+        return FALSE;
+    m_display = true;
+    return TRUE;
+}
+
 BOOL CDC::DeleteDC() {
     EndPainter();
     if (m_printer)
         ::DeleteDC(Detach());
     m_memory = false;
+    m_display = false;
     m_bitmap = nullptr;
     return TRUE;
 }
@@ -624,18 +636,48 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 BOOL CDC::StretchDib(int x, int y, int width, int height, const ui::DibView& dib, int srcX, int srcY,
                      int srcWidth, int srcHeight, DWORD rop) {
     if (!m_painter || !dib.bits || dib.width <= 0 || dib.height <= 0 ||
-        (dib.bitsPerPixel != 24 && dib.bitsPerPixel != 32))
+        (dib.bitsPerPixel != 24 && dib.bitsPerPixel != 32) || width <= 0 || height <= 0 || srcWidth <= 0 ||
+        srcHeight <= 0)
         return FALSE;
-    const int stride = ((dib.width * dib.bitsPerPixel + 31) / 32) * 4;
-    // Wraps the caller's pixels without copying: rows in memory order, flipped when bottom-up.
-    const QImage raw(static_cast<const uchar*>(dib.bits), dib.width, dib.height, stride,
-                     dib.bitsPerPixel == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
-    const QImage image = dib.topDown ? raw : raw.mirrored(false, true);
+    const int bytesPerPixel = dib.bitsPerPixel / 8;
+    const qsizetype stride =
+        dib.stride > 0 ? dib.stride : ((qsizetype{dib.width} * dib.bitsPerPixel + 31) / 32) * 4;
+    if (stride < qsizetype{dib.width} * bytesPerPixel)
+        return FALSE;
+    // The part of the source inside the picture, and the part of the destination it covers.
+    const QRect source(srcX, srcY, srcWidth, srcHeight);
+    const QRect inside = source.intersected(QRect(0, 0, dib.width, dib.height));
+    if (inside.isEmpty())
+        return FALSE;
+    const double sx = static_cast<double>(width) / srcWidth;
+    const double sy = static_cast<double>(height) / srcHeight;
+    const QRectF target(x + (inside.left() - srcX) * sx, y + (inside.top() - srcY) * sy, inside.width() * sx,
+                        inside.height() * sy);
+    // Wraps only the rows and columns drawn, without copying; bottom-up rows are flipped into a
+    // copy of that piece alone, so a small piece of a large skin costs a small copy.
+    const int firstRow = dib.topDown ? inside.top() : dib.height - 1 - inside.bottom();
+    const auto* first =
+        static_cast<const uchar*>(dib.bits) + stride * firstRow + qsizetype{inside.left()} * bytesPerPixel;
+    const QImage piece(first, inside.width(), inside.height(), stride,
+                       dib.bitsPerPixel == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    const QImage upright = dib.topDown ? piece : piece.mirrored(false, true);
     m_painter->save();
     m_painter->setCompositionMode(BltMode(rop));
-    m_painter->drawImage(QRect(x, y, width, height), image, QRect(srcX, srcY, srcWidth, srcHeight));
+    m_painter->drawImage(target, upright);
     m_painter->restore();
     return TRUE;
+}
+
+BOOL CDC::StretchDib(int x, int y, int width, int height, const CDib& dib, int srcX, int srcY, int srcWidth,
+                     int srcHeight, DWORD rop) {
+    const SIZE size = dib.GetDimensions();
+    const ui::DibView view{dib.GetBits(), size.cx, size.cy, dib.GetBitCount(), false, dib.GetStride()};
+    return StretchDib(x, y, width, height, view, srcX, srcY, srcWidth, srcHeight, rop);
+}
+
+BOOL CDC::DrawDib(int x, int y, const CDib& dib, DWORD rop) {
+    const SIZE size = dib.GetDimensions();
+    return StretchDib(x, y, size.cx, size.cy, dib, 0, 0, size.cx, size.cy, rop);
 }
 
 BOOL CDC::DrawState(CPoint point, CSize size, CBitmap* bitmap, UINT flags, CBrush*) {

@@ -4,6 +4,7 @@
 // document goes to a PDF file.
 #pragma once
 
+#include "platform/ui/ScreenCaps.h"
 #include "platform/ui/WinDefs.h"
 
 #include <memory>
@@ -41,19 +42,6 @@ struct DOCINFO {
     const char* lpszDocName;
     const char* lpszOutput; // a file to print into; null: the printer chosen
 };
-
-// Indexes of CDC::GetDeviceCaps.
-inline constexpr int HORZSIZE = 4;
-inline constexpr int VERTSIZE = 6;
-inline constexpr int HORZRES = 8;
-inline constexpr int VERTRES = 10;
-inline constexpr int BITSPIXEL = 12;
-inline constexpr int LOGPIXELSX = 88;
-inline constexpr int LOGPIXELSY = 90;
-inline constexpr int PHYSICALWIDTH = 110;
-inline constexpr int PHYSICALHEIGHT = 111;
-inline constexpr int PHYSICALOFFSETX = 112;
-inline constexpr int PHYSICALOFFSETY = 113;
 
 // Stretch modes (CDC::SetStretchBltMode).
 inline constexpr int BLACKONWHITE = 1;

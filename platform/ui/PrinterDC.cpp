@@ -222,25 +222,7 @@ int CDC::GetDeviceCaps(int index) const {
             return 0;
         }
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->size() : QSize(1024, 768);
-    switch (index) {
-    case HORZRES:
-        return size.width();
-    case VERTRES:
-        return size.height();
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    case BITSPIXEL:
-        return 24;
-    case HORZSIZE:
-        return size.width() * 254 / 960;
-    case VERTSIZE:
-        return size.height() * 254 / 960;
-    default:
-        return 0;
-    }
+    return m_invalid ? 0 : ui::ScreenDeviceCaps(index);
 }
 
 int CDC::SetStretchBltMode(int mode) {

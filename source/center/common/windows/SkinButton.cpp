@@ -62,6 +62,15 @@ CSkinButton::~CSkinButton() = default;
 
 int CSkinButton::SetSkin(CBitmap* skin, int cellX, int cellY, int cellWidth, int cellHeight) {
     m_pSkin = skin;
+    m_pDibSkin = nullptr;
+    m_ptCell = CPoint(cellX, cellY);
+    m_sizeCell = CSize(cellWidth, cellHeight);
+    return 1;
+}
+
+int CSkinButton::SetSkin(const CDib* skin, int cellX, int cellY, int cellWidth, int cellHeight) {
+    m_pSkin = nullptr;
+    m_pDibSkin = skin;
     m_ptCell = CPoint(cellX, cellY);
     m_sizeCell = CSize(cellWidth, cellHeight);
     return 1;
@@ -360,6 +369,9 @@ void CSkinButton::OnPaint() {
         dc.BitBlt(0, 0, m_sizeCell.cx, m_sizeCell.cy, &skin, m_ptCell.x + face * m_sizeCell.cx, m_ptCell.y,
                   SRCCOPY);
         skin.SelectObject(old);
+    } else if (m_pDibSkin) {
+        dc.StretchDib(0, 0, m_sizeCell.cx, m_sizeCell.cy, *m_pDibSkin, m_ptCell.x + face * m_sizeCell.cx,
+                      m_ptCell.y, m_sizeCell.cx, m_sizeCell.cy, SRCCOPY);
     }
     if (m_strCaption.empty())
         return;

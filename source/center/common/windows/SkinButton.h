@@ -12,6 +12,7 @@
 
 class CBitmap;
 class CDC;
+class CDib;
 
 // Button kinds.
 inline constexpr int SKIN_BUTTON_PLAIN = 1001;         // down while pressed, command on release
@@ -40,6 +41,8 @@ public:
     // The faces lie at (x + n * width, y) of the skin picture: n 0 normal, 1 hover, 2 down, 3 down
     // and blinking. The picture belongs to the skin code and must outlive the button.
     int SetSkin(CBitmap* skin, int cellX, int cellY, int cellWidth, int cellHeight);
+    // The same from the client's bitmap (CDibEx), in which the skinned windows hold their pictures.
+    int SetSkin(const CDib* skin, int cellX, int cellY, int cellWidth, int cellHeight);
     void SetKind(int kind, int periodMs);
     // As SetKind, with the auto-repeat kind taken as the one-shot kind.
     void SetKindOneShot(int kind, int periodMs);
@@ -107,6 +110,7 @@ private:
     int m_nAlignment = 0;
     CFont m_fontCaption;
     CBitmap* m_pSkin = nullptr;
+    const CDib* m_pDibSkin = nullptr;
     // The tip: a tracking tool of its own tooltip, shown and hidden by the tip timer.
     CFont m_fontTip;
     CToolTipCtrl m_tip;
