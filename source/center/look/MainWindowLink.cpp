@@ -1,0 +1,3 @@
+#include "source/center/look/MainWindowLink.h"
+
+CMainWindowLink* g_pMainWindowLink = nullptr;
