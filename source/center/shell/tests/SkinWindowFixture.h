@@ -47,6 +47,7 @@ public:
     using CDizudeDlg::m_bPtzPanel;
     using CDizudeDlg::m_bRunFromCd;
     using CDizudeDlg::m_ClientConfig;
+    using CDizudeDlg::m_listSites;
     using CDizudeDlg::m_nModemLinkMode;
     using CDizudeDlg::m_nPanelSlide;
     using CDizudeDlg::m_pAuxCommandWnd;
