@@ -54,7 +54,7 @@ double ProcessCpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// CPU time of the surface's converter thread (named "dz-surface"), from the kernel's record.
+// CPU time of the surface's worker thread (named "dz-surface"), from the kernel's record.
 double ConverterCpuSeconds() {
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::string name;
@@ -209,8 +209,9 @@ int main(int argc, char** argv) {
     const double replaced = double(after.replaced - before.replaced);
     const double uiCpu = ui1 - ui0;
     const double converterCpu = converter1 - converter0;
-    // The surface's share: the hand-over copies on the producers' threads, the converter thread
-    // (conversion and scaling), and the UI thread (painting, with the captions the window draws).
+    // The surface's share: the hand-over on the producers' threads (conversion and scaling), the
+    // surface's worker (scaling kept pictures again; idle while the layout holds), and the UI
+    // thread (painting, with the captions the window draws).
     const double surfaceCpu = handCpu + converterCpu + uiCpu;
     // What else the process spent: the producers' waking on their schedule, Qt's own threads.
     const double restCpu = (process1 - process0) - decodeCpu - surfaceCpu;
@@ -224,9 +225,9 @@ int main(int argc, char** argv) {
     std::printf("CPU per picture handed over:\n");
     std::printf("  surface (hand-over, conversion and scaling, painting): %7.1f us\n",
                 1e6 * surfaceCpu / handed);
-    std::printf("    hand-over copy (producer threads):                   %7.1f us\n",
+    std::printf("    hand-over: conversion and scaling (producer threads): %6.1f us\n",
                 1e6 * handCpu / handed);
-    std::printf("    conversion and scaling (converter thread):           %7.1f us\n",
+    std::printf("    scaling again (surface's worker):                    %7.1f us\n",
                 1e6 * converterCpu / handed);
     std::printf("    painting (UI thread):                                %7.1f us\n", 1e6 * uiCpu / handed);
     std::printf("      of which the window's captions:                    %7.1f us\n",

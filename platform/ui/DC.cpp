@@ -6,15 +6,18 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Pen.h"
 #include "platform/ui/PrintDialog.h"
+#include "platform/ui/UiThread.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyleOption>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -29,6 +32,22 @@ QRect ToQRect(const RECT& r) {
 }
 QString ToQString(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Texts that TextOut drew lately on the UI thread, laid out: captions over video are the same from
+// paint to paint, and a laid-out text is drawn without being shaped again (a font other than the
+// one it was laid out in lays it out anew). Kept for the process like the stock objects below,
+// and emptied when it grows past its bound.
+const QStaticText& LaidOut(const QString& text) {
+    constexpr size_t kMaxTexts = 512;
+    static auto* cache = new std::unordered_map<QString, QStaticText>;
+    if (auto it = cache->find(text); it != cache->end())
+        return it->second;
+    if (cache->size() >= kMaxTexts)
+        cache->clear();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    return cache->emplace(text, std::move(laid)).first->second;
 }
 
 // The stock objects of every device context; made on first use and kept for the process.
@@ -87,6 +106,12 @@ QPainter::CompositionMode BltMode(DWORD rop) {
 }
 
 } // namespace
+
+struct CDC::TextMetricsCache {
+    QFont font; // shares the selected font's data, so comparing with it is one pointer test
+    int ascent = 0;
+    int height = 0;
+};
 
 CDC::CDC() {
     Stock& s = GetStock();
@@ -469,23 +494,37 @@ BOOL CDC::TextOut(int x, int y, std::string_view text) {
     if (!m_painter)
         return FALSE;
     const QString s = ToQString(text);
-    const QFontMetrics fm(m_font->GetQFont());
-    const int width = fm.horizontalAdvance(s);
+    const QFont& font = m_font->GetQFont();
+    if (!m_textMetrics || !(m_textMetrics->font == font)) {
+        const QFontMetrics fm(font);
+        m_textMetrics = std::make_unique<TextMetricsCache>(TextMetricsCache{font, fm.ascent(), fm.height()});
+    }
+    const int ascent = m_textMetrics->ascent, height = m_textMetrics->height;
+    // The advance takes shaping the text, which costs as much as drawing it: it is measured only
+    // when the placement or the background needs it.
+    const bool centre = (m_textAlign & TA_CENTER) == TA_CENTER;
+    const bool right = !centre && (m_textAlign & TA_RIGHT);
+    const int width = centre || right || m_bkMode == OPAQUE ? QFontMetrics(font).horizontalAdvance(s) : 0;
     int left = x;
-    if ((m_textAlign & TA_CENTER) == TA_CENTER)
+    if (centre)
         left = x - width / 2;
-    else if (m_textAlign & TA_RIGHT)
+    else if (right)
         left = x - width;
     int top = y;
     if ((m_textAlign & TA_BASELINE) == TA_BASELINE)
-        top = y - fm.ascent();
+        top = y - ascent;
     else if (m_textAlign & TA_BOTTOM)
-        top = y - fm.height();
-    m_painter->setFont(m_font->GetQFont());
+        top = y - height;
+    m_painter->setFont(font);
     if (m_bkMode == OPAQUE)
-        m_painter->fillRect(QRect(left, top, width, fm.height()), ToQColor(m_bkColor));
+        m_painter->fillRect(QRect(left, top, width, height), ToQColor(m_bkColor));
     m_painter->setPen(ToQColor(m_textColor));
-    m_painter->drawText(QPoint(left, top + fm.ascent()), s);
+    // The cache serves the UI thread alone (a laid-out text changes as it is drawn); a bitmap
+    // drawn on a worker, or a text that breaks lines, is shaped as it comes.
+    if (ui::IsUiThread() && !s.contains(QChar('\n')))
+        m_painter->drawStaticText(QPoint(left, top), LaidOut(s));
+    else
+        m_painter->drawText(QPoint(left, top + ascent), s);
     return TRUE;
 }
 

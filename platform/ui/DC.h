@@ -197,4 +197,8 @@ private:
     std::vector<State> m_saved;
     ui::PrinterContext* m_printer = nullptr;
     int m_stretchMode = 1;
+    // The metrics of the font TextOut last wrote in, looked up once per font and context rather
+    // than on every call (captions over video are written many times a second).
+    struct TextMetricsCache;
+    std::unique_ptr<TextMetricsCache> m_textMetrics;
 };

@@ -88,6 +88,7 @@ struct Source {
         height = view.height;
         serial = number;
         size_t total = 0;
+        std::fill(std::begin(strides), std::end(strides), 0);
         for (int p = 0; p < f.planes; ++p) {
             offsets[p] = total;
             strides[p] = PlaneRowBytes(f, p, width);
@@ -105,6 +106,19 @@ struct Source {
                 std::memcpy(bytes.data() + offsets[p] + static_cast<size_t>(r) * strides[p],
                             view.planes[p] + static_cast<size_t>(r) * view.strides[p], strides[p]);
         }
+    }
+
+    PictureView View() const {
+        PictureView view;
+        view.format = format;
+        view.width = width;
+        view.height = height;
+        for (int p = 0; p < 3; ++p)
+            if (strides[p] > 0) {
+                view.planes[p] = bytes.data() + offsets[p];
+                view.strides[p] = strides[p];
+            }
+        return view;
     }
 };
 
@@ -134,6 +148,48 @@ struct Frame {
     }
 };
 
+// A picture in planar 4:2:0 in a buffer of the surface's own, rows aligned for the scaler.
+struct Planar {
+    std::unique_ptr<uint8_t, AvFree> buffer;
+    uint8_t* planes[3] = {nullptr, nullptr, nullptr};
+    int strides[4] = {0, 0, 0, 0};
+    int width = 0;
+    int height = 0;
+    uint64_t serial = 0;
+
+    bool Ensure(int w, int h) {
+        if (buffer && width == w && height == h)
+            return true;
+        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+        strides[0] = (w + kRowAlign - 1) / kRowAlign * kRowAlign;
+        strides[1] = strides[2] = (cw + kRowAlign - 1) / kRowAlign * kRowAlign;
+        const size_t luma = static_cast<size_t>(strides[0]) * h;
+        const size_t chroma = static_cast<size_t>(strides[1]) * ch;
+        buffer.reset(static_cast<uint8_t*>(av_malloc(luma + 2 * chroma)));
+        width = height = 0;
+        if (!buffer)
+            return false;
+        planes[0] = buffer.get();
+        planes[1] = planes[0] + luma;
+        planes[2] = planes[1] + chroma;
+        width = w;
+        height = h;
+        return true;
+    }
+
+    PictureView View() const {
+        PictureView view;
+        view.format = PictureFormat::Yuv420;
+        view.width = width;
+        view.height = height;
+        for (int p = 0; p < 3; ++p) {
+            view.planes[p] = planes[p];
+            view.strides[p] = strides[p];
+        }
+        return view;
+    }
+};
+
 // Scales a picture to its cell and converts it to the screen's form, in two steps of libswscale:
 // the scaling into planar 4:2:0 at the cell's size, then the conversion to colour, which the
 // library does with its fast unscaled code. One step from the picture's form straight to scaled
@@ -144,96 +200,91 @@ public:
     Scaler(const Scaler&) = delete;
     Scaler& operator=(const Scaler&) = delete;
     ~Scaler() {
-        sws_freeContext(m_toPlanar);
+        sws_freeContext(m_toPlanar[0]);
+        sws_freeContext(m_toPlanar[1]);
         sws_freeContext(m_toScreen);
     }
 
-    bool Convert(const Source& src, Frame& out) {
+    // Scales src into mid (planar at out's size), then converts mid into out. A picture scaled
+    // again uses a context of its own, so the stream's context is not made anew after it.
+    bool Convert(const PictureView& src, Planar& mid, Frame& out, bool again) {
         const FormatInfo* f = Info(src.format);
         const int w = out.image.width(), h = out.image.height();
-        if (!f || !Ensure(w, h))
+        if (!f || !mid.Ensure(w, h))
             return false;
-        m_toPlanar = sws_getCachedContext(m_toPlanar, src.width, src.height, f->avFormat, w, h,
-                                          AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        SwsContext*& toPlanar = m_toPlanar[again ? 1 : 0];
+        toPlanar = sws_getCachedContext(toPlanar, src.width, src.height, f->avFormat, w, h,
+                                        AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         m_toScreen = sws_getCachedContext(m_toScreen, w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGRA,
                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_toPlanar || !m_toScreen)
+        if (!toPlanar || !m_toScreen)
             return false;
         const uint8_t* in[4] = {nullptr, nullptr, nullptr, nullptr};
         int inStrides[4] = {0, 0, 0, 0};
         for (int p = 0; p < f->planes; ++p) {
-            in[p] = src.bytes.data() + src.offsets[p];
+            in[p] = src.planes[p];
             inStrides[p] = src.strides[p];
         }
-        uint8_t* planar[4] = {m_planes[0], m_planes[1], m_planes[2], nullptr};
-        if (sws_scale(m_toPlanar, in, inStrides, 0, src.height, planar, m_strides) <= 0)
+        if (sws_scale(toPlanar, in, inStrides, 0, src.height, mid.planes, mid.strides) <= 0)
             return false;
-        const uint8_t* mid[4] = {m_planes[0], m_planes[1], m_planes[2], nullptr};
+        const uint8_t* planar[4] = {mid.planes[0], mid.planes[1], mid.planes[2], nullptr};
         uint8_t* screen[4] = {out.data.get(), nullptr, nullptr, nullptr};
         const int screenStrides[4] = {out.stride, 0, 0, 0};
-        return sws_scale(m_toScreen, mid, m_strides, 0, h, screen, screenStrides) > 0;
+        return sws_scale(m_toScreen, planar, mid.strides, 0, h, screen, screenStrides) > 0;
     }
+
+    // Room for the planar step of a picture that is not kept.
+    Planar& Scratch() { return m_scratch; }
 
 private:
-    // The planar picture between the two steps, at the cell's size.
-    bool Ensure(int w, int h) {
-        if (m_buffer && m_width == w && m_height == h)
-            return true;
-        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-        m_strides[0] = (w + kRowAlign - 1) / kRowAlign * kRowAlign;
-        m_strides[1] = m_strides[2] = (cw + kRowAlign - 1) / kRowAlign * kRowAlign;
-        const size_t luma = static_cast<size_t>(m_strides[0]) * h;
-        const size_t chroma = static_cast<size_t>(m_strides[1]) * ch;
-        m_buffer.reset(static_cast<uint8_t*>(av_malloc(luma + 2 * chroma)));
-        if (!m_buffer)
-            return false;
-        m_planes[0] = m_buffer.get();
-        m_planes[1] = m_planes[0] + luma;
-        m_planes[2] = m_planes[1] + chroma;
-        m_width = w;
-        m_height = h;
-        return true;
-    }
-
-    SwsContext* m_toPlanar = nullptr;
+    SwsContext* m_toPlanar[2] = {nullptr, nullptr};
     SwsContext* m_toScreen = nullptr;
-    std::unique_ptr<uint8_t, AvFree> m_buffer;
-    uint8_t* m_planes[3] = {nullptr, nullptr, nullptr};
-    int m_strides[4] = {0, 0, 0, 0};
-    int m_width = 0;
-    int m_height = 0;
+    Planar m_scratch;
 };
 
 } // namespace
 
-// One cell's slot. The producer writes `pending`; the worker moves it to `working`, converts it
-// into `spare` and swaps that with `ready`, which the UI thread paints; `retained` keeps the
-// source of `ready` so the picture can be scaled again when the cell changes size.
+// One cell's slot. The cell keeps its newest picture, so it can be scaled again when the cell
+// changes size or is shown: a picture converted as it was handed over is kept in the planar form
+// of its first step, at the size of the cell then (the copy the conversion makes anyway; a
+// picture enlarged from it is softer until the next one comes, as on a surface that holds its
+// pictures at cell size); a picture that could not be converted at once (its cell hidden, or
+// handed over on the UI thread) is kept as it came. The thread that converts (the producer, or
+// the worker) scales into `spare` and swaps that with `ready`, which the UI thread paints.
+// Converting is serialised per cell by `convert`; `lock` is held only for the swaps and the
+// bookkeeping, so a conversion never holds up a paint.
 struct VideoSurface::Core {
+    enum class Kept { None, AsHanded, Planar };
+
     struct Cell {
+        std::mutex convert; // guards the kept picture, spare and scaler
+        Kept kept = Kept::None;
+        Source asHanded;
+        Planar planar;
+        Frame spare;
+        Scaler scaler;
+
         std::mutex lock;
-        Source pending;
-        bool hasPending = false;
-        Source working; // the worker's own
-        Source retained;
-        bool hasRetained = false;
         Frame ready;
         bool hasReady = false;
-        Frame spare;
-        CRect rect; // where the cell lies; its size is what pictures are scaled to
-        bool repaintPosted = false;
-        uint32_t generation = 0; // moves on with every clearing, so a late conversion is dropped
-        Scaler scaler;           // the worker's own
+        uint64_t pendingSerial = 0;  // the newest picture while it is not yet in ready
+        uint32_t keptGeneration = 0; // generation the kept picture was handed over in
+        CRect rect;                  // where the cell lies; its size is what pictures are scaled to
+        uint32_t generation = 0;     // moves on with every clearing, so a late conversion is dropped
     };
 
     Cell cells[kMaxCells];
     HWND hwnd = nullptr; // UI thread only
     std::weak_ptr<Core> self;
 
+    // Cells with a picture not yet asked to be painted, and whether the pacing ticks run (or
+    // their start is on its way to the UI thread).
+    std::atomic<uint32_t> marked{0};
+    std::atomic<bool> pacing{false};
+
     std::mutex workLock;
     std::condition_variable workCv;
     uint32_t workMask = 0; // cells the worker has to look at
-    bool busy = false;
     bool stop = false;
     plat::Event idle{true, true}; // set while nothing is queued or being converted
 
@@ -278,56 +329,94 @@ struct VideoSurface::Core {
                 cell = __builtin_ctz(after ? after : workMask);
                 workMask &= ~(1u << cell);
                 last = cell;
-                busy = true;
             }
-            Render(cell);
+            {
+                std::lock_guard g(cells[cell].convert);
+                Update(cell, nullptr, 0);
+            }
             std::lock_guard g(workLock);
-            busy = false;
             if (workMask == 0)
                 idle.Set();
         }
     }
 
-    // Converts the cell's newest picture, or scales its last one again for a new cell size.
-    void Render(int index) {
+    // Counts a picture handed over and makes it the cell's newest; the caller holds the cell's
+    // convert lock. Answers its serial number.
+    uint64_t Hand(int index) {
         Cell& c = cells[index];
+        const uint64_t serial = nextSerial.fetch_add(1);
+        std::lock_guard g(c.lock);
+        if (c.pendingSerial != 0)
+            replaced.fetch_add(1); // handed over on the UI thread and not yet converted
+        c.pendingSerial = serial;
+        c.keptGeneration = c.generation;
+        handed.fetch_add(1);
+        return serial;
+    }
+
+    // Keeps the picture as it came, for the worker to convert; the caller holds the convert lock.
+    void KeepAsHanded(int index, const FormatInfo& f, const PictureView& picture, uint64_t serial) {
+        Cell& c = cells[index];
+        c.asHanded.CopyFrom(f, picture, serial);
+        c.kept = Kept::AsHanded;
+    }
+
+    // Brings the cell's ready picture up to date: converts a fresh picture (the producer's, still
+    // in its hands), or, with none, the kept one again when the cell has come to a size it was
+    // not scaled to. The caller holds the cell's convert lock.
+    void Update(int index, const PictureView* fresh, uint64_t freshSerial) {
+        Cell& c = cells[index];
+        PictureView src;
+        uint64_t serial = 0;
+        if (fresh) {
+            src = *fresh;
+            serial = freshSerial;
+        } else if (c.kept == Kept::AsHanded) {
+            src = c.asHanded.View();
+            serial = c.asHanded.serial;
+        } else if (c.kept == Kept::Planar) {
+            src = c.planar.View();
+            serial = c.planar.serial;
+        } else {
+            return;
+        }
         QSize target;
         uint32_t generation = 0;
-        bool fresh = false;
         {
             std::lock_guard g(c.lock);
             generation = c.generation;
+            if (c.keptGeneration != generation)
+                return; // cleared since
             target = QSize(c.rect.Width(), c.rect.Height());
-            if (c.hasPending) {
-                std::swap(c.pending, c.working);
-                c.hasPending = false;
-                fresh = true;
-            } else {
-                // The last picture again, when the cell has come to a size it was not scaled to.
-                // The worker alone writes the retained source, so it is read without the lock.
-                const bool stale = c.ready.image.isNull() || c.ready.image.size() != target;
-                if (!c.hasRetained || !c.hasReady || target.isEmpty() || !stale)
-                    return;
-            }
+            const bool current = c.hasReady && c.ready.serial == serial &&
+                                 (target.isEmpty() || c.ready.image.size() == target);
+            if (current && !fresh)
+                return;
         }
-        const Source& src = fresh ? c.working : c.retained;
-        const bool shown = !target.isEmpty();
-        const bool converted = shown && c.spare.Ensure(target) && c.scaler.Convert(src, c.spare);
-        bool post = false;
+        bool converted = false;
+        if (fresh && target.isEmpty()) {
+            // Nothing to scale to: the picture is kept as it came, for when the cell is shown.
+            if (const FormatInfo* f = Info(src.format))
+                KeepAsHanded(index, *f, src, serial);
+        } else if (fresh) {
+            // The planar step's result stays as the kept picture.
+            c.kept = Kept::None;
+            converted = c.spare.Ensure(target) && c.scaler.Convert(src, c.planar, c.spare, false);
+            if (converted) {
+                c.planar.serial = serial;
+                c.kept = Kept::Planar;
+            }
+        } else {
+            converted = c.spare.Ensure(target) && c.scaler.Convert(src, c.scaler.Scratch(), c.spare, true);
+        }
         {
             std::lock_guard g(c.lock);
-            if (c.generation != generation) {
-                if (fresh)
-                    replaced.fetch_add(1); // cleared while it was being converted
-                return;
-            }
-            const uint64_t serial = src.serial;
-            if (fresh) {
-                if (c.hasReady && !c.ready.painted && c.ready.serial != serial)
-                    replaced.fetch_add(1);
-                std::swap(c.working, c.retained);
-                c.hasRetained = true;
-            }
+            if (c.generation != generation)
+                return; // cleared while it was being converted; the clearing counted it
+            if (c.pendingSerial == serial)
+                c.pendingSerial = 0;
+            if (c.hasReady && !c.ready.painted && c.ready.serial != serial)
+                replaced.fetch_add(1);
             const bool wasPainted = c.hasReady && c.ready.serial == serial && c.ready.painted;
             if (converted) {
                 std::swap(c.spare, c.ready);
@@ -338,29 +427,24 @@ struct VideoSurface::Core {
             c.ready.serial = serial;
             c.ready.painted = wasPainted;
             c.hasReady = true;
-            if (converted && !c.repaintPosted) {
-                c.repaintPosted = true;
-                post = true;
-            }
         }
-        if (post)
-            PostRepaint(index);
+        if (converted)
+            Mark(index);
     }
 
-    void PostRepaint(int index) {
-        PostToUiThread([weak = self, index] {
+    // Marks the cell for the next tick and starts the ticks when they are not running.
+    void Mark(int index) {
+        marked.fetch_or(1u << index);
+        if (pacing.exchange(true))
+            return;
+        PostToUiThread([weak = self] {
             const std::shared_ptr<Core> core = weak.lock();
             if (!core)
                 return;
-            Cell& c = core->cells[index];
-            CRect rect;
-            {
-                std::lock_guard g(c.lock);
-                c.repaintPosted = false;
-                rect = c.rect;
-            }
-            if (CWnd* wnd = CWnd::FromHandle(core->hwnd); wnd && !rect.IsRectEmpty())
-                wnd->InvalidateRect(&rect, FALSE);
+            if (auto* wnd = static_cast<VideoSurface*>(CWnd::FromHandle(core->hwnd)))
+                wnd->StartPacing();
+            else
+                core->pacing = false; // the window's creation starts them
         });
     }
 };
@@ -404,6 +488,9 @@ BOOL VideoSurface::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) 
     if (QWidget* w = GetWidget())
         w->setAttribute(Qt::WA_OpaquePaintEvent);
     Relayout();
+    // Pictures handed over before the window existed start the ticks now.
+    if (m_core->marked.load() != 0 && !m_core->pacing.exchange(true))
+        StartPacing();
     return TRUE;
 }
 
@@ -495,7 +582,7 @@ void VideoSurface::ApplyCellRects(const CRect (&rects)[kMaxCells]) {
         {
             std::lock_guard g(c.lock);
             c.rect = rects[i];
-            rescale = c.hasPending || c.hasRetained;
+            rescale = c.hasReady || c.pendingSerial != 0;
         }
         if (rescale)
             m_core->Queue(i);
@@ -512,16 +599,17 @@ BOOL VideoSurface::SetPicture(int cell, const PictureView& picture) {
         if (!picture.planes[p] || picture.strides[p] < PlaneRowBytes(*f, p, picture.width))
             return FALSE;
     Core& core = *m_core;
-    Core::Cell& c = core.cells[cell];
-    {
-        std::lock_guard g(c.lock);
-        if (c.hasPending)
-            core.replaced.fetch_add(1);
-        c.pending.CopyFrom(*f, picture, core.nextSerial.fetch_add(1));
-        c.hasPending = true;
-        core.handed.fetch_add(1);
+    std::unique_lock convert(core.cells[cell].convert);
+    const uint64_t serial = core.Hand(cell);
+    if (IsUiThread()) {
+        // The UI thread does not convert: the worker does, from a copy.
+        core.KeepAsHanded(cell, *f, picture, serial);
+        convert.unlock();
+        core.Queue(cell);
+        return TRUE;
     }
-    core.Queue(cell);
+    // The producer converts at once, while the picture it has just made is in its caches.
+    core.Update(cell, &picture, serial);
     return TRUE;
 }
 
@@ -540,12 +628,11 @@ void VideoSurface::ClearCell(int cell) {
     CRect rect;
     {
         std::lock_guard g(c.lock);
-        uint64_t dropped = c.hasPending ? 1 : 0;
+        uint64_t dropped = c.pendingSerial != 0 ? 1 : 0;
         if (c.hasReady && !c.ready.painted)
             ++dropped;
         m_core->replaced.fetch_add(dropped);
-        c.hasPending = false;
-        c.hasRetained = false;
+        c.pendingSerial = 0;
         c.hasReady = false;
         c.ready.painted = false;
         ++c.generation;
@@ -586,6 +673,36 @@ void VideoSurface::OnSize(UINT type, int cx, int cy) {
     Relayout();
 }
 
+bool VideoSurface::RepaintMarked() {
+    const uint32_t marked = m_core->marked.exchange(0);
+    for (int i = 0; i < kMaxCells; ++i)
+        if ((marked & (1u << i)) && !m_cells[i].IsRectEmpty())
+            InvalidateRect(&m_cells[i], FALSE);
+    return marked != 0;
+}
+
+void VideoSurface::StartPacing() {
+    // A lone picture (a still, a step of paused playback) is shown without waiting for a tick.
+    RepaintMarked();
+    if (!m_hWnd || !SetTimer(kPaintTimerId, kPaintPeriodMs))
+        m_core->pacing = false;
+}
+
+void VideoSurface::OnTimer(UINT_PTR id) {
+    if (id != kPaintTimerId) {
+        CWnd::OnTimer(id);
+        return;
+    }
+    if (RepaintMarked())
+        return;
+    // A quiet tick ends the ticks. A picture marked after the look above either found them
+    // running and left the start to this check, or found them stopped and started them itself.
+    KillTimer(kPaintTimerId);
+    m_core->pacing = false;
+    if (m_core->marked.load() != 0 && !m_core->pacing.exchange(true))
+        StartPacing();
+}
+
 void VideoSurface::OnPaint() {
     CPaintDC dc(this);
     QPainter* painter = dc.Painter();
@@ -612,18 +729,26 @@ void VideoSurface::OnPaint() {
         const QRect target(r.left, r.top, r.Width(), r.Height());
         uncovered -= QRegion(target);
         Core::Cell& c = m_core->cells[i];
-        // The worker swaps pictures under this lock, so the one drawn stays whole while it is drawn.
-        std::lock_guard g(c.lock);
-        if (c.hasReady && !c.ready.image.isNull()) {
-            painter->drawImage(target, c.ready.image);
-            shows[i] = true;
-            if (!c.ready.painted) {
-                c.ready.painted = true;
-                m_core->painted.fetch_add(1);
+        // Clipped to the cell alone, the picture is copied to the screen row by row on this
+        // thread; under the clip of a paint that covers several cells, Qt would cut it into spans
+        // and hand those to its thread pool, which costs more than the copy.
+        painter->save();
+        painter->setClipRect(target, Qt::IntersectClip);
+        {
+            // Pictures are swapped under this lock, so the one drawn stays whole while it is drawn.
+            std::lock_guard g(c.lock);
+            if (c.hasReady && !c.ready.image.isNull()) {
+                painter->drawImage(target, c.ready.image);
+                shows[i] = true;
+                if (!c.ready.painted) {
+                    c.ready.painted = true;
+                    m_core->painted.fetch_add(1);
+                }
+            } else {
+                painter->fillRect(target, background);
             }
-        } else {
-            painter->fillRect(target, background);
         }
+        painter->restore();
     }
     for (const QRect& r : uncovered)
         painter->fillRect(r, background);

@@ -1,8 +1,12 @@
 // The window that live and played pictures are shown on: up to 16 cells, each with a slot that
 // holds the latest picture handed over by any thread (a decoder, a receive or playback thread).
-// A worker of the surface converts and scales each picture into its cell's size, so the UI thread
-// only copies finished pictures to the screen; each cell asks for one repaint at a time, and a
-// picture that arrives before the one before it was painted replaces it (both are counted).
+// The thread that hands a picture over converts and scales it into its cell's size while the
+// picture is still in its caches (a picture handed over on the UI thread, and one whose cell
+// changes size, is converted by a worker of the surface instead), so the UI thread only copies
+// finished pictures to the screen. Repaints are paced at the screen's rate: a cell with a new
+// picture is marked, and each tick repaints all marked cells in one paint; a picture that arrives
+// before the one before it was painted replaces it (both are counted). The first picture after a
+// quiet spell is painted at once, and the ticks stop when a tick finds nothing new.
 // After painting a cell the surface lets its parent draw the captions through the paint's device
 // context with WM_DRAWITEM (itemID the cell, rcItem its rectangle, itemData 1 when the cell shows
 // a picture); a surface without a parent hands the item to its own DrawItem.
@@ -47,6 +51,10 @@ class VideoSurface : public CWnd {
 public:
     static constexpr int kMaxCells = 16;
     static constexpr int kMaxPictureSide = 4096;
+    // Time between repaints while pictures keep coming: about the screen's refresh rate.
+    static constexpr uint32_t kPaintPeriodMs = 16;
+    // The pacing timer's id on the surface's window.
+    static constexpr UINT_PTR kPaintTimerId = 0x5653;
 
     VideoSurface();
     ~VideoSurface() override;
@@ -70,15 +78,16 @@ public:
     void SetBackgroundColor(COLORREF color);
 
     // --- pictures (any thread) ---
-    // Copies the picture into the cell's slot, replacing one not yet painted; FALSE (nothing
-    // kept) for a bad cell, form, size, plane or stride.
+    // Converts the picture into the cell's slot (or copies it there for the worker, on the UI
+    // thread), replacing one not yet painted; FALSE (nothing kept) for a bad cell, form, size,
+    // plane or stride.
     BOOL SetPicture(int cell, const ui::PictureView& picture);
     BOOL SetPicture(int cell, ui::PictureFormat format, const void* bits, size_t bytes, int width,
                     int height);
     // Drops the cell's picture; the cell shows the background again.
     void ClearCell(int cell);
-    // Waits until every picture handed over so far has been converted and its repaint asked for,
-    // or ms have passed; on the UI thread the event loop keeps turning. TRUE when done.
+    // Waits until every picture handed over so far has been converted and marked for the next
+    // repaint, or ms have passed; on the UI thread the event loop keeps turning. TRUE when done.
     BOOL WaitConverted(uint32_t ms);
     VideoSurfaceStats GetStats() const;
 
@@ -92,11 +101,16 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnTimer(UINT_PTR id) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void Relayout();
     void ApplyCellRects(const CRect (&rects)[kMaxCells]);
+    // Asks for a repaint of every cell marked since the last tick; FALSE when none was.
+    bool RepaintMarked();
+    // Paints what is marked now and ticks on; started from any thread through the core.
+    void StartPacing();
 
     std::shared_ptr<Core> m_core;
     int m_division = 1;

@@ -37,7 +37,7 @@ constexpr std::array<Rgb, 6> kColours = {{
 enum class Pixels { Indexed, Rgb555, Masks565, Bgr, Bgrx, MasksRgba };
 
 // A BMP file described field by field; Build writes it. Every field starts right for the format.
-struct BmpSpec {
+struct BmpFields {
     Pixels pixels = Pixels::Bgr;
     int32_t width = 10;
     int32_t height = 3; // negative: rows top-down
@@ -68,12 +68,12 @@ struct BmpSpec {
     int badIndexAt = -1; // pixel that names a colour beyond the palette
 };
 
-int Rows(const BmpSpec& s) {
+int Rows(const BmpFields& s) {
     return s.height < 0 ? -s.height : s.height;
 }
 
 // The colour the test picture has at (x, y), y from the top.
-Rgb ColourAt(const BmpSpec& s, int x, int y) {
+Rgb ColourAt(const BmpFields& s, int x, int y) {
     return kColours[static_cast<size_t>((x + 2 * y) % s.colourCount)];
 }
 
@@ -85,7 +85,7 @@ void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
     out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-void PutPixel(const BmpSpec& s, uint8_t* row, int x, Rgb c, uint32_t index) {
+void PutPixel(const BmpFields& s, uint8_t* row, int x, Rgb c, uint32_t index) {
     switch (s.pixels) {
     case Pixels::Indexed: {
         const int bitAt = x * s.bitCount;
@@ -117,7 +117,7 @@ void PutPixel(const BmpSpec& s, uint8_t* row, int x, Rgb c, uint32_t index) {
     }
 }
 
-std::vector<uint8_t> Build(const BmpSpec& s) {
+std::vector<uint8_t> Build(const BmpFields& s) {
     const bool indexed = s.pixels == Pixels::Indexed;
     const size_t paletteCount = indexed ? static_cast<size_t>(s.colourCount) : 0;
     const size_t maskBytes = (s.compression == 3 && s.infoSize == 40) ? 12 : 0;
@@ -180,7 +180,7 @@ DWORD Ref(Rgb c) {
     return static_cast<DWORD>(c.r) | static_cast<DWORD>(c.g) << 8 | static_cast<DWORD>(c.b) << 16;
 }
 
-void ExpectPicture(const CDib& dib, const BmpSpec& s) {
+void ExpectPicture(const CDib& dib, const BmpFields& s) {
     const SIZE size = dib.GetDimensions();
     ASSERT_EQ(size.cx, s.width);
     ASSERT_EQ(size.cy, Rows(s));
@@ -191,25 +191,25 @@ void ExpectPicture(const CDib& dib, const BmpSpec& s) {
 
 struct GoodCase {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
 };
 
-BmpSpec Indexed(uint16_t bits, int colours) {
-    BmpSpec s;
+BmpFields Indexed(uint16_t bits, int colours) {
+    BmpFields s;
     s.pixels = Pixels::Indexed;
     s.bitCount = bits;
     s.colourCount = colours;
     return s;
 }
 
-BmpSpec With(BmpSpec s, const std::function<void(BmpSpec&)>& change) {
+BmpFields With(BmpFields s, const std::function<void(BmpFields&)>& change) {
     change(s);
     return s;
 }
 
 std::vector<GoodCase> GoodCases() {
-    BmpSpec bgr;
-    BmpSpec v5Masks;
+    BmpFields bgr;
+    BmpFields v5Masks;
     v5Masks.pixels = Pixels::MasksRgba;
     v5Masks.bitCount = 32;
     v5Masks.compression = 3;
@@ -217,41 +217,41 @@ std::vector<GoodCase> GoodCases() {
     v5Masks.masks = {0xFF000000, 0x00FF0000, 0x0000FF00};
     return {
         {"24 bits bottom-up", bgr},
-        {"24 bits top-down", With(bgr, [](BmpSpec& s) { s.height = -3; })},
-        {"24 bits one pixel", With(bgr, [](BmpSpec& s) { s.width = s.height = 1; })},
-        {"24 bits image size zero", With(bgr, [](BmpSpec& s) { s.sizeImage = 0; })},
+        {"24 bits top-down", With(bgr, [](BmpFields& s) { s.height = -3; })},
+        {"24 bits one pixel", With(bgr, [](BmpFields& s) { s.width = s.height = 1; })},
+        {"24 bits image size zero", With(bgr, [](BmpFields& s) { s.sizeImage = 0; })},
         {"8 bits full palette", Indexed(8, 6)},
-        {"8 bits palette in use", With(Indexed(8, 6), [](BmpSpec& s) { s.clrImportant = 6; })},
-        {"8 bits top-down", With(Indexed(8, 6), [](BmpSpec& s) { s.height = -3; })},
+        {"8 bits palette in use", With(Indexed(8, 6), [](BmpFields& s) { s.clrImportant = 6; })},
+        {"8 bits top-down", With(Indexed(8, 6), [](BmpFields& s) { s.height = -3; })},
         {"4 bits", Indexed(4, 6)},
         {"1 bit", Indexed(1, 2)},
-        {"16 bits 5-5-5", With(bgr, [](BmpSpec& s) { s.pixels = Pixels::Rgb555, s.bitCount = 16; })},
+        {"16 bits 5-5-5", With(bgr, [](BmpFields& s) { s.pixels = Pixels::Rgb555, s.bitCount = 16; })},
         {"16 bits 5-6-5 masks", With(bgr,
-                                     [](BmpSpec& s) {
+                                     [](BmpFields& s) {
                                          s.pixels = Pixels::Masks565, s.bitCount = 16, s.compression = 3;
                                          s.masks = {0xF800, 0x07E0, 0x001F};
                                      })},
-        {"32 bits spare byte", With(bgr, [](BmpSpec& s) { s.pixels = Pixels::Bgrx, s.bitCount = 32; })},
+        {"32 bits spare byte", With(bgr, [](BmpFields& s) { s.pixels = Pixels::Bgrx, s.bitCount = 32; })},
         {"32 bits masks in a 124-byte header", v5Masks},
-        {"32 bits masks in a 108-byte header", With(v5Masks, [](BmpSpec& s) { s.infoSize = 108; })},
-        {"24 bits 124-byte header", With(bgr, [](BmpSpec& s) { s.infoSize = 124; })},
+        {"32 bits masks in a 108-byte header", With(v5Masks, [](BmpFields& s) { s.infoSize = 108; })},
+        {"24 bits 124-byte header", With(bgr, [](BmpFields& s) { s.infoSize = 124; })},
     };
 }
 
 TEST(Dib, ReadsEveryTakenKindPixelForPixel) {
     for (const GoodCase& c : GoodCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> file = Build(c.spec);
+        const std::vector<uint8_t> file = Build(c.fields);
         CDib dib;
         ASSERT_EQ(dib.ReadFromMemory(file.data(), file.size()), plat::kBmpOk);
-        ExpectPicture(dib, c.spec);
+        ExpectPicture(dib, c.fields);
         EXPECT_EQ(dib.GetStride() % 4, 0);
-        EXPECT_GE(dib.GetStride(), 3 * c.spec.width);
+        EXPECT_GE(dib.GetStride(), 3 * c.fields.width);
     }
 }
 
 TEST(Dib, TrailingBytesAfterTheFileAreIgnored) {
-    std::vector<uint8_t> file = Build(BmpSpec{});
+    std::vector<uint8_t> file = Build(BmpFields{});
     file.insert(file.end(), 7, 0xAB);
     CDib dib;
     EXPECT_EQ(dib.ReadFromMemory(file.data(), file.size()), plat::kBmpOk);
@@ -259,92 +259,95 @@ TEST(Dib, TrailingBytesAfterTheFileAreIgnored) {
 
 struct BadCase {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
     int expected;
 };
 
 std::vector<BadCase> BadCases() {
-    const BmpSpec bgr;
-    const BmpSpec pal = Indexed(8, 6);
-    BmpSpec masks565 = bgr;
+    const BmpFields bgr;
+    const BmpFields pal = Indexed(8, 6);
+    BmpFields masks565 = bgr;
     masks565.pixels = Pixels::Masks565, masks565.bitCount = 16, masks565.compression = 3;
     masks565.masks = {0xF800, 0x07E0, 0x001F};
-    BmpSpec v5 = bgr;
+    BmpFields v5 = bgr;
     v5.infoSize = 124;
-    auto w = [](BmpSpec s, const std::function<void(BmpSpec&)>& change) {
+    auto w = [](BmpFields s, const std::function<void(BmpFields&)>& change) {
         return With(std::move(s), change);
     };
     return {
-        {"type", w(bgr, [](BmpSpec& s) { s.type = 0x4142; }), plat::kBmpBadType},
-        {"file size below the headers", w(bgr, [](BmpSpec& s) { s.fileSizeField = 53; }),
+        {"type", w(bgr, [](BmpFields& s) { s.type = 0x4142; }), plat::kBmpBadType},
+        {"file size below the headers", w(bgr, [](BmpFields& s) { s.fileSizeField = 53; }),
          plat::kBmpBadFileSize},
-        {"file size beyond the file", w(bgr, [](BmpSpec& s) { s.fileSizeDelta = 1; }), plat::kBmpBadFileSize},
-        {"file size wraps", w(bgr, [](BmpSpec& s) { s.fileSizeDelta = 0xFFFFFF00; }), plat::kBmpBadFileSize},
-        {"reserved", w(bgr, [](BmpSpec& s) { s.reserved1 = 1; }), plat::kBmpBadReserved},
-        {"reserved of the 124-byte header", w(v5, [](BmpSpec& s) { s.v5Reserved = 5; }),
+        {"file size beyond the file", w(bgr, [](BmpFields& s) { s.fileSizeDelta = 1; }),
+         plat::kBmpBadFileSize},
+        {"file size wraps", w(bgr, [](BmpFields& s) { s.fileSizeDelta = 0xFFFFFF00; }),
+         plat::kBmpBadFileSize},
+        {"reserved", w(bgr, [](BmpFields& s) { s.reserved1 = 1; }), plat::kBmpBadReserved},
+        {"reserved of the 124-byte header", w(v5, [](BmpFields& s) { s.v5Reserved = 5; }),
          plat::kBmpBadReserved},
-        {"header of 12 bytes", w(bgr, [](BmpSpec& s) { s.infoSize = 12; }), plat::kBmpBadHeaderSize},
-        {"header of 64 bytes", w(bgr, [](BmpSpec& s) { s.infoSize = 64; }), plat::kBmpBadHeaderSize},
-        {"width zero", w(bgr, [](BmpSpec& s) { s.widthField = 0; }), plat::kBmpBadDimensions},
-        {"width negative", w(bgr, [](BmpSpec& s) { s.widthField = -4; }), plat::kBmpBadDimensions},
-        {"height zero", w(bgr, [](BmpSpec& s) { s.heightField = 0; }), plat::kBmpBadDimensions},
-        {"height most negative", w(bgr, [](BmpSpec& s) { s.heightField = INT32_MIN; }),
+        {"header of 12 bytes", w(bgr, [](BmpFields& s) { s.infoSize = 12; }), plat::kBmpBadHeaderSize},
+        {"header of 64 bytes", w(bgr, [](BmpFields& s) { s.infoSize = 64; }), plat::kBmpBadHeaderSize},
+        {"width zero", w(bgr, [](BmpFields& s) { s.widthField = 0; }), plat::kBmpBadDimensions},
+        {"width negative", w(bgr, [](BmpFields& s) { s.widthField = -4; }), plat::kBmpBadDimensions},
+        {"height zero", w(bgr, [](BmpFields& s) { s.heightField = 0; }), plat::kBmpBadDimensions},
+        {"height most negative", w(bgr, [](BmpFields& s) { s.heightField = INT32_MIN; }),
          plat::kBmpBadDimensions},
-        {"width beyond the largest side", w(bgr, [](BmpSpec& s) { s.widthField = plat::kBmpMaxSide + 1; }),
+        {"width beyond the largest side", w(bgr, [](BmpFields& s) { s.widthField = plat::kBmpMaxSide + 1; }),
          plat::kBmpBadDimensions},
-        {"too many pixels", w(bgr, [](BmpSpec& s) { s.widthField = s.heightField = plat::kBmpMaxSide; }),
+        {"too many pixels", w(bgr, [](BmpFields& s) { s.widthField = s.heightField = plat::kBmpMaxSide; }),
          plat::kBmpBadDimensions},
         {"rows claimed beyond the file",
          w(bgr,
-           [](BmpSpec& s) {
+           [](BmpFields& s) {
                s.heightField = 4000;
                s.sizeImage = 0;
            }),
          plat::kBmpTruncated},
-        {"planes", w(bgr, [](BmpSpec& s) { s.planes = 2; }), plat::kBmpBadPlanes},
-        {"bit count 2", w(bgr, [](BmpSpec& s) { s.bitCountField = 2; }), plat::kBmpBadBitCount},
-        {"bit count 0", w(bgr, [](BmpSpec& s) { s.bitCountField = 0; }), plat::kBmpBadBitCount},
-        {"bit count 64", w(bgr, [](BmpSpec& s) { s.bitCountField = 64; }), plat::kBmpBadBitCount},
-        {"run-length rows", w(pal, [](BmpSpec& s) { s.compression = 1; }), plat::kBmpBadCompression},
-        {"embedded JPEG", w(bgr, [](BmpSpec& s) { s.compression = 4; }), plat::kBmpBadCompression},
-        {"masks on 24 bits", w(bgr, [](BmpSpec& s) { s.compression = 3; }), plat::kBmpBadCompression},
-        {"mask empty", w(masks565, [](BmpSpec& s) { s.masks[1] = 0; }), plat::kBmpBadMasks},
-        {"mask broken", w(masks565, [](BmpSpec& s) { s.masks[1] = 0x0660; }), plat::kBmpBadMasks},
-        {"masks overlap", w(masks565, [](BmpSpec& s) { s.masks[2] = 0x003F; }), plat::kBmpBadMasks},
-        {"mask wider than the pixel", w(masks565, [](BmpSpec& s) { s.masks[0] = 0x1F800; }),
+        {"planes", w(bgr, [](BmpFields& s) { s.planes = 2; }), plat::kBmpBadPlanes},
+        {"bit count 2", w(bgr, [](BmpFields& s) { s.bitCountField = 2; }), plat::kBmpBadBitCount},
+        {"bit count 0", w(bgr, [](BmpFields& s) { s.bitCountField = 0; }), plat::kBmpBadBitCount},
+        {"bit count 64", w(bgr, [](BmpFields& s) { s.bitCountField = 64; }), plat::kBmpBadBitCount},
+        {"run-length rows", w(pal, [](BmpFields& s) { s.compression = 1; }), plat::kBmpBadCompression},
+        {"embedded JPEG", w(bgr, [](BmpFields& s) { s.compression = 4; }), plat::kBmpBadCompression},
+        {"masks on 24 bits", w(bgr, [](BmpFields& s) { s.compression = 3; }), plat::kBmpBadCompression},
+        {"mask empty", w(masks565, [](BmpFields& s) { s.masks[1] = 0; }), plat::kBmpBadMasks},
+        {"mask broken", w(masks565, [](BmpFields& s) { s.masks[1] = 0x0660; }), plat::kBmpBadMasks},
+        {"masks overlap", w(masks565, [](BmpFields& s) { s.masks[2] = 0x003F; }), plat::kBmpBadMasks},
+        {"mask wider than the pixel", w(masks565, [](BmpFields& s) { s.masks[0] = 0x1F800; }),
          plat::kBmpBadMasks},
-        {"masks cut off", w(masks565, [](BmpSpec& s) { s.width = 1, s.height = 1, s.cut = 14; }),
+        {"masks cut off", w(masks565, [](BmpFields& s) { s.width = 1, s.height = 1, s.cut = 14; }),
          plat::kBmpTooShort},
-        {"negative resolution", w(bgr, [](BmpSpec& s) { s.yPels = -1; }), plat::kBmpBadResolution},
-        {"more colours than 8 bits hold", w(pal, [](BmpSpec& s) { s.clrUsed = 257; }), plat::kBmpBadPalette},
-        {"more colours than 1 bit holds", w(Indexed(1, 2), [](BmpSpec& s) { s.clrUsed = 3; }),
+        {"negative resolution", w(bgr, [](BmpFields& s) { s.yPels = -1; }), plat::kBmpBadResolution},
+        {"more colours than 8 bits hold", w(pal, [](BmpFields& s) { s.clrUsed = 257; }),
          plat::kBmpBadPalette},
-        {"more colours important than used", w(pal, [](BmpSpec& s) { s.clrImportant = 7; }),
+        {"more colours than 1 bit holds", w(Indexed(1, 2), [](BmpFields& s) { s.clrUsed = 3; }),
          plat::kBmpBadPalette},
-        {"palette cut off", w(pal, [](BmpSpec& s) { s.clrUsed = 256; }), plat::kBmpTooShort},
-        {"profile outside the file", w(v5, [](BmpSpec& s) { s.profileAt = 124, s.profileSize = 100000; }),
+        {"more colours important than used", w(pal, [](BmpFields& s) { s.clrImportant = 7; }),
+         plat::kBmpBadPalette},
+        {"palette cut off", w(pal, [](BmpFields& s) { s.clrUsed = 256; }), plat::kBmpTooShort},
+        {"profile outside the file", w(v5, [](BmpFields& s) { s.profileAt = 124, s.profileSize = 100000; }),
          plat::kBmpBadProfile},
-        {"profile inside the header", w(v5, [](BmpSpec& s) { s.profileAt = 8, s.profileSize = 4; }),
+        {"profile inside the header", w(v5, [](BmpFields& s) { s.profileAt = 8, s.profileSize = 4; }),
          plat::kBmpBadProfile},
-        {"pixels inside the palette", w(pal, [](BmpSpec& s) { s.offsetDelta = -4; }), plat::kBmpBadOffset},
-        {"pixels beyond the file", w(bgr, [](BmpSpec& s) { s.offsetDelta = 100000; }), plat::kBmpBadOffset},
-        {"rows cut short", w(bgr, [](BmpSpec& s) { s.cut = 5; }), plat::kBmpTruncated},
-        {"image size below the rows", w(bgr, [](BmpSpec& s) { s.sizeImage = 4; }), plat::kBmpBadImageSize},
-        {"image size beyond the file", w(bgr, [](BmpSpec& s) { s.sizeImage = 1 << 20; }),
+        {"pixels inside the palette", w(pal, [](BmpFields& s) { s.offsetDelta = -4; }), plat::kBmpBadOffset},
+        {"pixels beyond the file", w(bgr, [](BmpFields& s) { s.offsetDelta = 100000; }), plat::kBmpBadOffset},
+        {"rows cut short", w(bgr, [](BmpFields& s) { s.cut = 5; }), plat::kBmpTruncated},
+        {"image size below the rows", w(bgr, [](BmpFields& s) { s.sizeImage = 4; }), plat::kBmpBadImageSize},
+        {"image size beyond the file", w(bgr, [](BmpFields& s) { s.sizeImage = 1 << 20; }),
          plat::kBmpBadImageSize},
-        {"index beyond the palette", w(Indexed(8, 4), [](BmpSpec& s) { s.badIndexAt = 7; }),
+        {"index beyond the palette", w(Indexed(8, 4), [](BmpFields& s) { s.badIndexAt = 7; }),
          plat::kBmpBadPixel},
     };
 }
 
 TEST(Dib, RefusesEachBadFieldForItsReasonAndKeepsThePictureHeld) {
-    const BmpSpec held = Indexed(4, 5);
+    const BmpFields held = Indexed(4, 5);
     const std::vector<uint8_t> good = Build(held);
     for (const BadCase& c : BadCases()) {
         SCOPED_TRACE(c.name);
         CDib dib;
         ASSERT_EQ(dib.ReadFromMemory(good.data(), good.size()), plat::kBmpOk);
-        const std::vector<uint8_t> file = Build(c.spec);
+        const std::vector<uint8_t> file = Build(c.fields);
         EXPECT_EQ(dib.ReadFromMemory(file.data(), file.size()), c.expected);
         ExpectPicture(dib, held);
     }
@@ -362,7 +365,7 @@ TEST(Dib, RefusesEveryShortPrefixOfAGoodFile) {
 }
 
 TEST(Dib, EmptyDropsThePicture) {
-    const std::vector<uint8_t> good = Build(BmpSpec{});
+    const std::vector<uint8_t> good = Build(BmpFields{});
     CDib dib;
     EXPECT_EQ(dib.GetDimensions().cx, 0);
     EXPECT_EQ(dib.GetBits(), nullptr);
@@ -378,14 +381,14 @@ TEST(Dib, EmptyDropsThePicture) {
 
 TEST(DibEx, ReadsAFileByItsWindowsNameInAnyCase) {
     testing_support::TempStation station;
-    const BmpSpec spec = Indexed(8, 6);
-    const std::vector<uint8_t> bytes = Build(spec);
+    const BmpFields fields = Indexed(8, 6);
+    const std::vector<uint8_t> bytes = Build(fields);
     const auto path = station.WriteFile("image/RX9Main.Bmp", std::string(bytes.begin(), bytes.end()));
     const std::string windowsName = (station.Root() / "IMAGE").string() + "\\rx9main.bmp";
     CDibEx dib;
     ASSERT_TRUE(dib.ReadDib(windowsName));
     EXPECT_EQ(dib.GetLastReadResult(), plat::kBmpOk);
-    ExpectPicture(dib, spec);
+    ExpectPicture(dib, fields);
 
     // A missing file and a bad one leave the picture read before.
     EXPECT_FALSE(dib.ReadDib((station.Root() / "image" / "RX9MainS.Bmp").string()));
@@ -396,7 +399,7 @@ TEST(DibEx, ReadsAFileByItsWindowsNameInAnyCase) {
     station.WriteFile("image/Bad.bmp", std::string(bad.begin(), bad.end()));
     EXPECT_FALSE(dib.ReadDib((station.Root() / "image" / "bad.BMP").string()));
     EXPECT_EQ(dib.GetLastReadResult(), plat::kBmpBadBitCount);
-    ExpectPicture(dib, spec);
+    ExpectPicture(dib, fields);
     EXPECT_FALSE(dib.ReadDib((station.Root() / "image").string())) << "a folder is no file";
 }
 

@@ -149,6 +149,23 @@ protected:
     }
 };
 
+// The surface with its paints and pacing ticks counted.
+class CountingSurface : public VideoSurface {
+public:
+    int paints = 0;
+    int ticks = 0;
+
+protected:
+    void OnPaint() override {
+        ++paints;
+        VideoSurface::OnPaint();
+    }
+    void OnTimer(UINT_PTR id) override {
+        ticks += id == kPaintTimerId;
+        VideoSurface::OnTimer(id);
+    }
+};
+
 class VideoSurfaceTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
@@ -176,8 +193,17 @@ protected:
     }
     std::mutex faultLock;
     std::vector<std::string> faults;
+    // Hands a picture of one colour per part to the cell, from a worker or from this thread.
+    void Hand(int cell, PictureFormat format, int w, int h, const Expected& e, bool byWorker) {
+        const auto bytes = MakePicture(format, w, h, e.topLeft, e.topRight, e.bottom);
+        auto hand = [&] { EXPECT_TRUE(surface.SetPicture(cell, format, bytes.data(), bytes.size(), w, h)); };
+        if (byWorker)
+            std::thread(hand).join();
+        else
+            hand();
+    }
     Holder holder;
-    VideoSurface surface;
+    CountingSurface surface;
 };
 
 struct Source {
@@ -297,11 +323,18 @@ TEST_F(VideoSurfaceTest, DivisionsLayTheMasksCellsOutOnTheirGrid) {
     EXPECT_EQ(surface.GetCellRect(16), CRect());
 }
 
-TEST_F(VideoSurfaceTest, APictureIsScaledAgainWhenItsCellChangesSize) {
+// Pictures handed over on the UI thread are kept as they came and converted by the surface's
+// worker; those handed over by a worker are converted at once and kept in their planar step.
+class VideoSurfaceKeptTest : public VideoSurfaceTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(HandedOver, VideoSurfaceKeptTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ByAWorker" : "OnTheUiThread";
+                         });
+
+TEST_P(VideoSurfaceKeptTest, APictureIsScaledAgainWhenItsCellChangesSize) {
     ASSERT_TRUE(surface.SetDivision(16));
     const Expected e = ColoursOf(6);
-    const auto bytes = MakePicture(PictureFormat::Yuv420, 352, 288, e.topLeft, e.topRight, e.bottom);
-    ASSERT_TRUE(surface.SetPicture(5, PictureFormat::Yuv420, bytes.data(), bytes.size(), 352, 288));
+    Hand(5, PictureFormat::Yuv420, 352, 288, e, GetParam());
     ASSERT_TRUE(surface.WaitConverted(600000));
     testing_ui::ProcessEvents();
     ExpectCellShows(testing_ui::Grab(surface), surface.GetCellRect(5), e, 5);
@@ -325,6 +358,83 @@ TEST_F(VideoSurfaceTest, APictureIsScaledAgainWhenItsCellChangesSize) {
     const ui::VideoSurfaceStats stats = surface.GetStats();
     EXPECT_EQ(stats.handed, 1u);
     EXPECT_EQ(stats.painted, 1u) << "scaling again does not make a new picture";
+}
+
+TEST_P(VideoSurfaceKeptTest, APictureHandedToAHiddenCellShowsWhenTheCellIsShown) {
+    ASSERT_TRUE(surface.SetDivision(4, 0x0001));
+    ASSERT_EQ(surface.GetCellRect(5), CRect());
+    const Expected e = ColoursOf(12);
+    Hand(5, PictureFormat::Yuy2, 352, 288, e, GetParam());
+    ASSERT_TRUE(surface.WaitConverted(600000));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(surface.GetStats().painted, 0u);
+
+    ASSERT_TRUE(surface.SetDivision(4, 0x0021));
+    ASSERT_TRUE(surface.WaitConverted(600000));
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(surface.GetCellRect(5), CRect(320, 0, 640, 240));
+    ExpectCellShows(testing_ui::Grab(surface), CRect(320, 0, 640, 240), e, 5);
+    const ui::VideoSurfaceStats stats = surface.GetStats();
+    EXPECT_EQ(stats.handed, 1u);
+    EXPECT_EQ(stats.painted, 1u);
+    EXPECT_EQ(stats.replaced, 0u);
+}
+
+// While pictures keep coming, repaints wait for the pacing tick, and one paint on the tick covers
+// every cell with a new picture and no other; a quiet tick stops the ticks, and the first picture
+// after that is painted without waiting for one.
+TEST_F(VideoSurfaceTest, RepaintsComeOnTheTickInOnePaintForAllCellsWithNewPictures) {
+    ASSERT_TRUE(surface.SetDivision(4));
+    testing_ui::ProcessEvents();
+    Hand(3, PictureFormat::Yuy2, 352, 288, ColoursOf(3), true);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(surface.GetStats().painted, 1u) << "the first picture is painted at once";
+    EXPECT_EQ(surface.ticks, 0);
+
+    holder.drawn.clear();
+    const int paints = surface.paints;
+    std::thread producer([&] {
+        for (int n = 0; n < 3; ++n)
+            for (int cell : {0, 1, 2}) {
+                const Rgb c = kPalette[(4 * n + cell) % 16];
+                const auto bytes = MakePicture(PictureFormat::Yuy2, 352, 288, c, c, c);
+                EXPECT_TRUE(
+                    surface.SetPicture(cell, PictureFormat::Yuy2, bytes.data(), bytes.size(), 352, 288));
+            }
+    });
+    producer.join();
+    testing_ui::ProcessEvents();
+    testing_ui::AdvanceTime(VideoSurface::kPaintPeriodMs - 1);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(surface.paints, paints) << "nothing is painted before the tick";
+    EXPECT_EQ(surface.GetStats().painted, 1u);
+
+    testing_ui::AdvanceTime(1);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(surface.ticks, 1);
+    EXPECT_EQ(surface.paints, paints + 1) << "one paint for the three cells";
+    EXPECT_EQ(holder.drawn, (std::vector<int>{0, 1, 2})) << "each new cell drawn once, cell 3 not again";
+    ui::VideoSurfaceStats stats = surface.GetStats();
+    EXPECT_EQ(stats.handed, 10u);
+    EXPECT_EQ(stats.painted, 4u);
+    EXPECT_EQ(stats.replaced, 6u) << "the older two of each cell's three";
+    const QImage image = testing_ui::Grab(surface);
+    for (int cell : {0, 1, 2}) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        EXPECT_TRUE(Near(image, surface.GetCellRect(cell).CenterPoint().x,
+                         surface.GetCellRect(cell).CenterPoint().y, kPalette[(8 + cell) % 16]));
+    }
+
+    // A quiet tick, then no more of them.
+    testing_ui::AdvanceTime(VideoSurface::kPaintPeriodMs);
+    testing_ui::AdvanceTime(20 * VideoSurface::kPaintPeriodMs);
+    EXPECT_EQ(surface.ticks, 2);
+    Hand(1, PictureFormat::Yuy2, 352, 288, ColoursOf(7), true);
+    testing_ui::ProcessEvents();
+    stats = surface.GetStats();
+    EXPECT_EQ(stats.painted, 5u) << "painted at once after the quiet spell";
+    EXPECT_EQ(stats.painted + stats.replaced, stats.handed);
+    ExpectCellShows(testing_ui::Grab(surface), surface.GetCellRect(1), ColoursOf(7), 1);
 }
 
 TEST_F(VideoSurfaceTest, BadPicturesAreRefusedAndTheShownOneStays) {
