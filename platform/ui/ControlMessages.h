@@ -323,3 +323,8 @@ inline constexpr UINT TVM_SETITEMTEXT = 0x110F; // the layer's own: lparam a con
 inline constexpr UINT TVM_HITTEST = 0x1111;
 inline constexpr UINT TVM_ENSUREVISIBLE = 0x1114;
 inline constexpr UINT TVM_GETITEMSTATE = 0x1127;
+// The tree's background and default text colours (COLORREF; CLR_NONE answers the style's own).
+inline constexpr UINT TVM_SETBKCOLOR = 0x111D;
+inline constexpr UINT TVM_SETTEXTCOLOR = 0x111E;
+inline constexpr UINT TVM_GETBKCOLOR = 0x111F;
+inline constexpr UINT TVM_GETTEXTCOLOR = 0x1120;

@@ -131,6 +131,8 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
         m_controls.push_back(std::move(control));
     }
     const HWND self = m_hWnd;
+    CRect placed;
+    GetWindowRect(&placed);
     const LRESULT focusDefault = SendMessage(WM_INITDIALOG, 0, 0);
     if (!ui::HandleTable::IsWindow(self))
         return m_ended ? TRUE : FALSE;
@@ -142,7 +144,11 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
             }
         }
     }
-    if ((tpl.style & DS_CENTER) || (modal && !(style & WS_CHILD)))
+    // A modal dialog is centred unless its initialisation placed it itself.
+    CRect initialised;
+    GetWindowRect(&initialised);
+    const bool movedByInit = initialised.TopLeft() != placed.TopLeft();
+    if ((tpl.style & DS_CENTER) || (modal && !(style & WS_CHILD) && !movedByInit))
         CenterWindow();
     if (!modal && (tpl.style & WS_VISIBLE))
         ShowWindow(SW_SHOW);

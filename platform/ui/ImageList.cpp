@@ -2,6 +2,7 @@
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/Icon.h"
 
 #include <QPainter>
 
@@ -24,6 +25,22 @@ int CImageList::Add(const QImage& image) {
         m_images.push_back(piece);
     }
     return first;
+}
+
+int CImageList::Add(HICON icon) {
+    const QImage picture = ui::IconImage(icon);
+    if (!m_created || picture.isNull())
+        return -1;
+    const int first = GetImageCount();
+    m_images.push_back(picture.scaled(m_size.cx, m_size.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32));
+    return first;
+}
+
+COLORREF CImageList::SetBkColor(COLORREF colour) {
+    const COLORREF before = m_back;
+    m_back = colour;
+    return before;
 }
 
 int CImageList::Add(CBitmap* bitmap, CBitmap* mask) {
@@ -71,7 +88,18 @@ BOOL CImageList::SetOverlayImage(int image, int overlay) {
 }
 
 QImage CImageList::Image(int index) const {
-    return (index >= 0 && index < GetImageCount()) ? m_images[static_cast<size_t>(index)] : QImage();
+    if (index < 0 || index >= GetImageCount())
+        return QImage();
+    QImage picture = m_images[static_cast<size_t>(index)];
+    if (m_back != CLR_NONE) {
+        QImage back(picture.size(), QImage::Format_ARGB32);
+        back.fill(QColor(GetRValue(m_back), GetGValue(m_back), GetBValue(m_back)));
+        QPainter p(&back);
+        p.drawImage(0, 0, picture);
+        p.end();
+        picture = back;
+    }
+    return picture;
 }
 
 BOOL CImageList::Draw(CDC* dc, int image, POINT point, UINT style) const {
@@ -86,7 +114,7 @@ BOOL CImageList::DrawIndirect(CDC* dc, int image, POINT point, UINT style, DWORD
         return TRUE;
     }
     QPainter* p = dc->Painter();
-    QImage picture = m_images[static_cast<size_t>(image)];
+    QImage picture = Image(image);
     if (style & (ILD_BLEND50 | ILD_BLEND25)) {
         // Blended with the highlight colour, as a selected item's icon.
         QPainter blend(&picture);

@@ -37,21 +37,29 @@ public:
     // The same with the pixels of one colour transparent.
     int Add(CBitmap* bitmap, COLORREF maskColor);
     int Add(const QImage& image);
+    // Adds an icon's picture scaled to the list's size; -1 for a null icon.
+    int Add(HICON icon);
     BOOL Remove(int index);
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
     CSize GetImageSize() const { return m_size; }
     // Makes a picture of the list an overlay (1-15), drawn over another with INDEXTOOVERLAYMASK.
     BOOL SetOverlayImage(int image, int overlay);
+    // The colour the pictures are drawn on (CLR_NONE: transparent, the default); answers the one
+    // it replaces.
+    COLORREF SetBkColor(COLORREF colour);
+    COLORREF GetBkColor() const { return m_back; }
     BOOL Draw(CDC* dc, int image, POINT point, UINT style) const;
     // Draws greyed (ILS_SATURATE) or normally.
     BOOL DrawIndirect(CDC* dc, int image, POINT point, UINT style, DWORD state) const;
     BOOL DeleteImageList();
     const void* GetSafeHandle() const { return m_created ? this : nullptr; }
+    // The picture as the list draws it (on its background colour when one is set).
     QImage Image(int index) const;
 
 private:
     bool m_created = false;
     CSize m_size;
+    COLORREF m_back = CLR_NONE;
     std::vector<QImage> m_images;
     int m_overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };

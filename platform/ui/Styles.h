@@ -121,6 +121,7 @@ inline constexpr DWORD TVS_HASLINES = 0x0002;
 inline constexpr DWORD TVS_LINESATROOT = 0x0004;
 inline constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
 inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+inline constexpr DWORD TVS_FULLROWSELECT = 0x1000;
 
 // Tab controls.
 inline constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;

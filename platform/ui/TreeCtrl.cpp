@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QTreeWidget>
@@ -27,6 +28,8 @@ struct TreeState {
     QPoint pressPoint;
     QTreeWidgetItem* pressItem = nullptr;
     bool dragSent = false;
+    COLORREF back = CLR_NONE;
+    COLORREF text = CLR_NONE;
 };
 
 HTREEITEM Handle(QTreeWidgetItem* item) {
@@ -169,6 +172,20 @@ public:
                 m_tree->scrollToItem(item);
             result = item != nullptr;
             return true;
+        case TVM_SETBKCOLOR:
+        case TVM_SETTEXTCOLOR: {
+            COLORREF& kept = message == TVM_SETBKCOLOR ? m_state->back : m_state->text;
+            result = static_cast<LRESULT>(kept);
+            kept = static_cast<COLORREF>(lParam);
+            ApplyColours();
+            return true;
+        }
+        case TVM_GETBKCOLOR:
+            result = static_cast<LRESULT>(m_state->back);
+            return true;
+        case TVM_GETTEXTCOLOR:
+            result = static_cast<LRESULT>(m_state->text);
+            return true;
         case TVM_SETIMAGELIST:
             result = reinterpret_cast<LRESULT>(m_state->images);
             m_state->images = reinterpret_cast<CImageList*>(lParam);
@@ -220,6 +237,20 @@ public:
     }
 
 private:
+    // The colours set on the tree, over the style's own: the background of the rows and the text
+    // that custom drawing leaves as it is.
+    void ApplyColours() {
+        QPalette palette = QApplication::palette(m_tree);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            if (m_state->back != CLR_NONE)
+                palette.setColor(group, QPalette::Base, ToQColor(m_state->back));
+            if (m_state->text != CLR_NONE)
+                palette.setColor(group, QPalette::Text, ToQColor(m_state->text));
+        }
+        m_tree->setPalette(palette);
+        m_tree->viewport()->update();
+    }
+    static QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
     QTreeWidgetItem* Live(HTREEITEM h) const {
         auto* item = reinterpret_cast<QTreeWidgetItem*>(h);
         return (item && m_state->live.count(item)) ? item : nullptr;
@@ -392,6 +423,18 @@ HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
 }
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
     return SendItem(this, TVM_GETNEXTITEM, TVGN_PARENT, P(item));
+}
+COLORREF CTreeCtrl::SetBkColor(COLORREF colour) {
+    return Send<COLORREF>(this, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour));
+}
+COLORREF CTreeCtrl::SetTextColor(COLORREF colour) {
+    return Send<COLORREF>(this, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour));
+}
+COLORREF CTreeCtrl::GetBkColor() const {
+    return Send<COLORREF>(this, TVM_GETBKCOLOR);
+}
+COLORREF CTreeCtrl::GetTextColor() const {
+    return Send<COLORREF>(this, TVM_GETTEXTCOLOR);
 }
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
     return SendItem(this, TVM_GETNEXTITEM, TVGN_CARET);

@@ -38,6 +38,12 @@ public:
     HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
     BOOL EnsureVisible(HTREEITEM item);
     CImageList* SetImageList(CImageList* list, int kind);
+    // The background and the default text colour; each answers the colour it replaces (CLR_NONE
+    // while the style's own was in force). CLR_NONE goes back to the style's own.
+    COLORREF SetBkColor(COLORREF colour);
+    COLORREF SetTextColor(COLORREF colour);
+    COLORREF GetBkColor() const;
+    COLORREF GetTextColor() const;
 
 protected:
     QWidget* CreateWidget(QWidget* parentWidget, DWORD style, DWORD exStyle) override;

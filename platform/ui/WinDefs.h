@@ -34,6 +34,8 @@ using SHORT = int16_t;
 constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
+// No colour: a control's own, or an image list drawn transparent.
+inline constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
 constexpr int GetRValue(COLORREF c) {
     return static_cast<int>(c & 0xFF);
 }

@@ -202,4 +202,38 @@ TEST_F(CustomDrawTest, TreeRowsAreColouredByTheirData) {
         << "the site row as usual";
 }
 
+TEST_F(CustomDrawTest, TreeColoursFillTheRowsAndTextThatCustomDrawingLeaves) {
+    constexpr COLORREF kTreeBack = 0x5E5853;
+    constexpr COLORREF kTreeText = 0xC8FFFF;
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &parent, kTreeId));
+    const HTREEITEM site = tree.InsertItem("WWWWWWWW");
+    tree.SetItemData(site, 99);
+    const HTREEITEM camera = tree.InsertItem("WWWWWWWW", site);
+    tree.SetItemData(camera, 1);
+    tree.Expand(site, TVE_EXPAND);
+    auto rowOf = [&](HTREEITEM item) {
+        CRect r;
+        tree.GetItemRect(item, &r, TRUE);
+        return r;
+    };
+
+    EXPECT_EQ(tree.GetBkColor(), CLR_NONE) << "the style's own at first";
+    EXPECT_EQ(tree.SetBkColor(kTreeBack), CLR_NONE);
+    EXPECT_EQ(tree.SetTextColor(kTreeText), CLR_NONE);
+    EXPECT_EQ(tree.GetBkColor(), kTreeBack);
+    EXPECT_EQ(tree.GetTextColor(), kTreeText);
+    QImage image = Shown(tree);
+    CRect empty(0, 150, 300, 200);
+    EXPECT_GT(Count(image, empty, kTreeBack), empty.Width() * empty.Height() * 9 / 10) << "below the rows";
+    EXPECT_GT(Count(image, rowOf(site), kTreeText), 10) << "the site row in the tree's text colour";
+    EXPECT_EQ(Count(image, rowOf(site), kRed), 0);
+    EXPECT_GT(Count(image, rowOf(camera), kRed), 10) << "custom drawing still colours its rows";
+    EXPECT_EQ(Count(image, rowOf(camera), kTreeText), 0);
+
+    EXPECT_EQ(tree.SetBkColor(CLR_NONE), kTreeBack);
+    image = Shown(tree);
+    EXPECT_EQ(Count(image, empty, kTreeBack), 0) << "back to the style's own";
+}
+
 } // namespace

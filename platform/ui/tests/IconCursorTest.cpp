@@ -4,6 +4,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Icon.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/Wnd.h"
 #include "testing/ui/Input.h"
@@ -43,6 +44,36 @@ TEST_F(IconCursorTest, ProgramIconsLoadByIdAndAreShared) {
     const HICON warning = ::LoadIcon(nullptr, IDI_WARNING);
     ASSERT_NE(warning, nullptr);
     EXPECT_GT(Opaque(ui::IconImage(warning)), 0);
+}
+
+TEST_F(IconCursorTest, AnImageListTakesIconsAtItsSizeOnItsBackground) {
+    constexpr COLORREF kBack = 0x6A492F;
+    CImageList list;
+    ASSERT_TRUE(list.Create(16, 16, ILC_MASK, 0, 4));
+    const HICON site = ui::LoadIconResource(172);
+    const HICON camera = ui::LoadIconResource(173);
+    EXPECT_EQ(list.Add(site), 0);
+    EXPECT_EQ(list.Add(camera), 1);
+    EXPECT_EQ(list.Add(HICON{}), -1);
+    ASSERT_EQ(list.GetImageCount(), 2);
+    const QImage drawn = list.Image(1);
+    EXPECT_EQ(drawn.size(), QSize(16, 16));
+    EXPECT_GT(Opaque(drawn), 10);
+    EXPECT_LT(Opaque(drawn), 16 * 16) << "transparent around the picture without a background";
+
+    EXPECT_EQ(list.SetBkColor(kBack), CLR_NONE);
+    EXPECT_EQ(list.GetBkColor(), kBack);
+    const QImage onBack = list.Image(1);
+    EXPECT_EQ(Opaque(onBack), 16 * 16) << "drawn on the background";
+    int back = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (qAlpha(drawn.pixel(x, y)) == 0) {
+                EXPECT_EQ(onBack.pixel(x, y) & 0xFFFFFF, qRgb(0x2F, 0x49, 0x6A) & 0xFFFFFF) << x << "," << y;
+                ++back;
+            }
+    EXPECT_GT(back, 0);
+    EXPECT_NE(list.Image(0), list.Image(1)) << "each icon its own picture";
 }
 
 TEST_F(IconCursorTest, AWindowShowsItsIconAndDrawsIt) {

@@ -1,0 +1,115 @@
+#include "platform/strings/CodePage.h"
+
+#include "platform/strings/ResString.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <mutex>
+#include <vector>
+
+namespace plat {
+namespace {
+
+// Languages whose Windows ANSI code page is not the Western one, by the language part of the
+// locale name; a country part chooses where a language has two.
+struct LanguagePage {
+    const char* language;
+    const char* page;
+};
+constexpr LanguagePage kLanguagePages[] = {
+    {"zh_TW", "CP950"}, {"zh_HK", "CP950"}, {"zh", "CP936"},  {"ko", "CP949"},  {"ja", "CP932"},
+    {"th", "CP874"},    {"ru", "CP1251"},   {"uk", "CP1251"}, {"bg", "CP1251"}, {"sr", "CP1251"},
+    {"pl", "CP1250"},   {"cs", "CP1250"},   {"sk", "CP1250"}, {"hu", "CP1250"}, {"ro", "CP1250"},
+    {"hr", "CP1250"},   {"sl", "CP1250"},   {"el", "CP1253"}, {"tr", "CP1254"}, {"he", "CP1255"},
+    {"ar", "CP1256"},   {"fa", "CP1256"},   {"lt", "CP1257"}, {"lv", "CP1257"}, {"et", "CP1257"},
+    {"vi", "CP1258"},
+};
+constexpr const char* kWesternPage = "CP1252";
+
+std::mutex g_lock;
+std::string g_page; // empty: the user's language decides
+
+bool Known(const std::string& page) {
+    iconv_t cd = iconv_open("UTF-8", page.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(cd);
+    return true;
+}
+
+} // namespace
+
+std::string CodePageForLanguage(std::string_view code) {
+    for (const LanguagePage& entry : kLanguagePages) {
+        const std::string_view language = entry.language;
+        // A whole match, or the language followed by its country or encoding part.
+        if (code.substr(0, language.size()) == language &&
+            (code.size() == language.size() || code[language.size()] == '_' || code[language.size()] == '.' ||
+             code[language.size()] == '@'))
+            return entry.page;
+    }
+    return kWesternPage;
+}
+
+std::string GetAnsiCodePage() {
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        if (!g_page.empty())
+            return g_page;
+    }
+    return CodePageForLanguage(GetUserLanguageCode());
+}
+
+bool SetAnsiCodePage(std::string_view name) {
+    std::string page(name);
+    if (!page.empty() && !Known(page))
+        return false;
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_page = std::move(page);
+    return true;
+}
+
+std::string AnsiToUtf8(std::string_view bytes) {
+    std::string out;
+    if (bytes.empty())
+        return out;
+    iconv_t cd = iconv_open("UTF-8", GetAnsiCodePage().c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter at all: plain ASCII passes, everything else is unknown.
+        for (char c : bytes)
+            out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+        return out;
+    }
+    std::vector<char> in(bytes.begin(), bytes.end());
+    char* src = in.data();
+    size_t srcLeft = in.size();
+    char buffer[256];
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        const size_t done = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<size_t>(dst - buffer));
+        if (done != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        // An unknown byte, or a lead byte whose trail is missing: one '?' for it, then go on.
+        out.push_back('?');
+        ++src;
+        --srcLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::string FixedFieldToUtf8(const char* field, size_t bound) {
+    if (!field)
+        return {};
+    const void* zero = std::memchr(field, 0, bound);
+    const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - field) : bound;
+    return AnsiToUtf8(std::string_view(field, length));
+}
+
+} // namespace plat

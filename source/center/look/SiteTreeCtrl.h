@@ -1,0 +1,29 @@
+// The tree of the camera tree window: a row per connected site and under it a row per camera.
+// Dragging a camera row hands the camera to the main window's video area as the text of its item
+// data (site slot x 1000 + camera); site rows, and cameras already shown, start no drag.
+#pragma once
+
+#include "platform/ui/TreeCtrl.h"
+
+#include <cstdint>
+
+class CSiteTreeCtrl : public CTreeCtrl {
+public:
+    // Item data of a site row.
+    static constexpr uintptr_t kSiteItemData = 99;
+    static constexpr int kSlotFactor = 1000;
+
+    CSiteTreeCtrl();
+
+    // True only while a drag that this tree started runs.
+    bool IsDragging() const { return m_bDragging; }
+
+    // The cameras of site slot that the main window shows now: its playback selection while it
+    // shows its search layout, else the slot's live camera mask; 0 for a slot without a site.
+    static uint16_t ShownCameraMask(int slot);
+
+private:
+    void OnBeginDrag(NMHDR* hdr, LRESULT* result);
+
+    bool m_bDragging = false;
+};
