@@ -209,6 +209,21 @@ TEST_F(SkinWindowTest, ModeTwoOfTheDialUpLinkKeepsConnectHiddenThroughLayoutChan
     EXPECT_FALSE(Visible(IDC_CONNECT));
 }
 
+TEST_F(SkinWindowTest, TheBuiltArtworkLoadsAsTheWindowsPictures) {
+    g_strImageDir = std::string(DZ_ARTWORK_BUILD_DIR) + "/image";
+    CreateWindow();
+    for (const CDibEx* background : {dlg->m_pSkinMain.get(), dlg->m_pSkinSearch.get()}) {
+        EXPECT_EQ(background->GetDimensions().cx, CDizudeDlg::kMainWidth);
+        EXPECT_EQ(background->GetDimensions().cy, CDizudeDlg::kMainHeight);
+    }
+    ASSERT_FALSE(dlg->m_pSkinButtons->IsEmpty());
+    // The face of "Search" is the bitmap's cell where the record puts it (GetPixel: 0x00BBGGRR).
+    const SKIN_GROUP& search = g_pSkinInfo->m_Search;
+    const DWORD face = dlg->m_pSkinButtons->GetPixel(search.bx + 10, search.by + 10);
+    EXPECT_EQ(At(Grab(), search.x + 10, search.y + 10),
+              Rgb(qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF)));
+}
+
 TEST_F(SkinWindowTest, TheLookAnswersTheMainWindowLink) {
     WriteSkinFiles();
     CreateWindow();
