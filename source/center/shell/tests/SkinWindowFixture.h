@@ -89,8 +89,11 @@ protected:
             dlg->DestroyWindow();
         dlg.reset();
         if (session) {
-            session->CloseConnect();
-            session.reset();
+            // Closing joins the session's threads: off the window thread, as the program does.
+            testing_ui::RunOffUiThread([&] {
+                session->CloseConnect();
+                session.reset();
+            });
         }
         site.Stop();
         g_pCurSession = nullptr;
@@ -140,11 +143,8 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         session = std::make_unique<CServiceManager>();
-        int result = -1;
         // The connect waits on sockets: a worker makes it, as the client's connect procedure does.
-        std::thread worker([&] { result = session->Connect("127.0.0.1", name); });
-        worker.join();
-        ASSERT_EQ(result, 0);
+        ASSERT_EQ(testing_ui::OffUiThread([&] { return session->Connect("127.0.0.1", name); }), 0);
         ASSERT_TRUE(session->IsConnected());
         g_pCurSession = session.get();
     }
