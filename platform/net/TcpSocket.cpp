@@ -389,6 +389,11 @@ void SetNameResolverForTests(NameResolver resolver) {
     g_resolver = std::move(resolver);
 }
 
+int LookUpHost(const std::string& host, uint32_t timeoutMs, uint32_t& address,
+               const std::atomic<bool>* abort) {
+    return LookUpBounded(host, SteadyClock::now(), timeoutMs, abort, address);
+}
+
 bool MakeSocketPair(TcpSocket& a, TcpSocket& b) {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)

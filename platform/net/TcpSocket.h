@@ -93,4 +93,10 @@ using NameResolver = std::function<bool(const std::string& host, uint32_t& addre
 // For tests only: looks names up with resolver instead of the system's resolver (null restores it).
 void SetNameResolverForTests(NameResolver resolver);
 
+// Looks a host name up as Connect does, bounded the same way: kNetOk with the IPv4 address
+// (network byte order), kNetTimeout when the look-up does not finish within timeoutMs (it is left
+// to end on its own), kNetAborted, or kNetBadAddress when the name does not resolve.
+int LookUpHost(const std::string& host, uint32_t timeoutMs, uint32_t& address,
+               const std::atomic<bool>* abort = nullptr);
+
 } // namespace plat::net
