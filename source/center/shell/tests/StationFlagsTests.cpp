@@ -3,8 +3,10 @@
 #include "platform/base/Event.h"
 #include "platform/base/Settings.h"
 #include "platform/net/TcpSocket.h"
+#include "platform/ui/Wnd.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempStation.h"
+#include "testing/ui/UiTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using plat::Hive;
@@ -145,9 +146,12 @@ struct TableResolver {
     bool hung = false;
 };
 
-class ResolveHostTest : public ::testing::Test {
+// On the user-interface thread, as the site list and the site tree ask: a wait that stopped the
+// loop fails the test.
+class ResolveHostTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
+        UiTest::SetUp();
         auto state = resolver;
         plat::net::SetNameResolverForTests([state](const std::string& host, uint32_t& address) {
             ++state->calls;
@@ -174,10 +178,11 @@ protected:
     void TearDown() override {
         if (hangs) {
             resolver->release.Set();
-            // Waited for off this thread, which earlier window tests made the UI thread.
-            std::thread([this] { EXPECT_EQ(resolver->returned.Wait(10000), plat::kWaitObject0); }).join();
+            testing_ui::RunOffUiThread(
+                [this] { EXPECT_EQ(resolver->returned.Wait(10000), plat::kWaitObject0); });
         }
         plat::net::SetNameResolverForTests(nullptr);
+        UiTest::TearDown();
     }
     std::shared_ptr<TableResolver> resolver = std::make_shared<TableResolver>();
     bool hangs = false;
@@ -213,8 +218,23 @@ TEST_F(ResolveHostTest, NamesAreLookedUpAndEverythingElseComesBackAsGiven) {
     }
 }
 
-TEST_F(ResolveHostTest, ALookUpThatDoesNotFinishGivesTheNameBackAtItsTimeLimit) {
+TEST_F(ResolveHostTest, ALookUpThatDoesNotFinishGivesTheNameBackAtItsTimeLimitAndWindowsKeepWorking) {
     hangs = true;
+    // A window with a message waiting: it is served while the look-up runs.
+    class Counter : public CWnd {
+    public:
+        int served = 0;
+        Counter() {
+            MapMessage(WM_USER + 5, [this](WPARAM, LPARAM) -> LRESULT {
+                ++served;
+                return 0;
+            });
+        }
+    } window;
+    ASSERT_TRUE(window.Create(nullptr, nullptr, WS_POPUP, CRect(0, 0, 5, 5), nullptr, 0));
+    window.PostMessage(WM_USER + 5);
     EXPECT_EQ(ResolveHostToIp("stuck.example", 100), "stuck.example");
     EXPECT_EQ(resolver->calls.load(), 1);
+    EXPECT_EQ(window.served, 1);
+    window.DestroyWindow();
 }
