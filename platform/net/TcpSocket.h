@@ -31,7 +31,8 @@ public:
     TcpSocket& operator=(const TcpSocket&) = delete;
 
     // Connects to host (name or dotted address) within timeoutMs. The abort flag, when given, is
-    // looked at every 50 ms so a waiting user can cancel. kNetOk or a negative result.
+    // looked at before the connect begins and every 50 ms while it is pending, so a waiting user
+    // can cancel. kNetOk or a negative result.
     int Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                 const std::atomic<bool>* abort = nullptr);
     bool IsOpen() const { return m_fd >= 0; }
