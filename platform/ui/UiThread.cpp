@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,17 @@ struct CallState {
 
 const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// Qt's event queue orders each call's hand-over to the UI thread, but with locks of its own that a
+// thread checker cannot see when Qt is not built for it. This count states the same order in a
+// form it sees: a poster counts up once it has made the call's event, the dispatcher reads the
+// count before it touches an event.
+std::atomic<uint64_t> g_handOvers{0};
+
+void HandOver(QObject* receiver, QEvent* event, Qt::EventPriority priority) {
+    g_handOvers.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(receiver, event, priority);
+}
+
 class CallEvent : public QEvent {
 public:
     CallEvent(std::function<void()> fn, std::shared_ptr<CallState> state)
@@ -55,6 +67,7 @@ private:
 class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
+        g_handOvers.load(std::memory_order_acquire);
         if (e->type() != kCallEvent)
             return QObject::event(e);
         static_cast<CallEvent*>(e)->Run();
@@ -96,8 +109,8 @@ bool PostToUiThread(std::function<void()> fn, bool highPriority) {
     Dispatcher* d = GetDispatcher();
     if (!d)
         return false;
-    QCoreApplication::postEvent(d, new CallEvent(std::move(fn), nullptr),
-                                highPriority ? Qt::HighEventPriority : Qt::NormalEventPriority);
+    HandOver(d, new CallEvent(std::move(fn), nullptr),
+             highPriority ? Qt::HighEventPriority : Qt::NormalEventPriority);
     return true;
 }
 
@@ -111,7 +124,7 @@ bool RunOnUiThread(const std::function<void()>& fn) {
         return false;
     auto state = std::make_shared<CallState>();
     // The function is only referenced: this thread waits until it has run or was dropped.
-    QCoreApplication::postEvent(d, new CallEvent([&fn] { fn(); }, state), Qt::HighEventPriority);
+    HandOver(d, new CallEvent([&fn] { fn(); }, state), Qt::HighEventPriority);
     std::unique_lock g(state->lock);
     state->cv.wait(g, [&] { return state->done; });
     return state->ran;
