@@ -26,7 +26,7 @@ endfunction()
 # dz_add_tests(<name> [DEPS <targets>...]) builds tests/*.cpp of the calling folder into one
 # GoogleTest program and registers its tests with CTest. Window tests run offscreen.
 function(dz_add_tests name)
-  if(NOT DZ_TESTS)
+  if(NOT DZ_TESTS OR (DZ_TSAN AND NOT name IN_LIST DZ_TSAN_TESTS))
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -36,6 +36,9 @@ function(dz_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(DZ_TSAN)
+    add_dependencies(dz_tsan_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DZ_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
@@ -46,7 +49,8 @@ endfunction()
 # with any compiler; with clang and DZ_FUZZ it is also built as a libFuzzer program.
 function(dz_add_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
-  if(DZ_TESTS)
+  # The replays parse in one thread: the thread-sanitizer build leaves them out.
+  if(DZ_TESTS AND NOT DZ_TSAN)
     add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/testing/fuzz/ReplayMain.cpp)
     target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
     add_test(NAME fuzz_replay.${name}
