@@ -53,15 +53,15 @@ const Bytes kSuid{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
 // The login request: three keys, each value between double quotes, pairs separated by one blank,
 // the terminating NUL counted in the text length (40 characters + 1 = 0x29).
 const std::string kLoginText = "Version \"\" SiteCode \"0001\" Passwd \"1234\"\0"s;
-const Bytes kLoginWire = Cat({{0xC8, 0x00, 0x00, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
-                              Of(kLoginText)});
+const Bytes kLoginWire =
+    Cat({{0xC8, 0x00, 0x00, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, Of(kLoginText)});
 
 // The login answer of a site at version "4.120 Patch6" (the blank escaped as backtick s): the keys
 // with the NUL counted (103 + 1 = 0x68), then the 16-byte SUID as the binary part.
 const std::string kLoginOkText = "OVERC \"0\" SETUP \"0\" TIMEZONE \"0\" NOMODEM \"0\" SiteModel \"1016\" "
                                  "IsOverlay \"1\" SiteVersion \"4.120`sPatch6\"\0"s;
-const Bytes kLoginOkWire = Cat({{0xC9, 0x00, 0x00, 0x00, 0x68, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00},
-                                Of(kLoginOkText), kSuid});
+const Bytes kLoginOkWire =
+    Cat({{0xC9, 0x00, 0x00, 0x00, 0x68, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, Of(kLoginOkText), kSuid});
 
 // The head of a live frame: code 103, no text, the stored frame as the binary part (20 bytes).
 const Bytes kLiveFrame{0x4C, 0x56, 0x46, 0x32, 0x14, 0x00, 0x00, 0x00, 0x02, 0x00,
