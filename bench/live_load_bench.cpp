@@ -7,8 +7,8 @@
 // and no frame refused by a full queue: the pause threshold keeps the queue from filling).
 #include "bench/BenchSupport.h"
 #include "libs/videostore/DecodeManager.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/Settings.h"
+#include "platform/storerecords/VFrame2.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/LiveReceiver.h"
 #include "source/center/session/ServiceManager.h"

@@ -4,8 +4,8 @@
 // (goal: under 100 microseconds), the growth from the smallest store to the largest against a
 // logarithmic one, and a linear scan of the same records as the baseline.
 #include "bench/BenchSupport.h"
-#include "libs/videostore/SITimeIndex.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SITimeIndex.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/IndexManager2.h"

@@ -1,7 +1,7 @@
 #include "libs/engine/TimeIndexQueue.h"
 
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/SIBoxIndex.h"
+#include "platform/storerecords/SIBoxIndex.h"
 #include "platform/videodb/TotalIndexManager2.h"
 
 #include <cstring>
@@ -109,6 +109,12 @@ long CTimeIndexQueue::Flush(long kind) {
             m_pIndex->AddIndex(head->szDrive, &head->Record, kind);
     }
     return WR_OK;
+}
+
+void CTimeIndexQueue::ChangeBox(int32_t from, int32_t to) {
+    for (auto& current : m_Current)
+        if (current.bInUse && current.Record.dwBoxID == static_cast<uint32_t>(from))
+            current.Record.dwBoxID = static_cast<uint32_t>(to);
 }
 
 void CTimeIndexQueue::CloseAll() {

@@ -5,7 +5,7 @@
 // writer's worker thread appends to the store's index files.
 #pragma once
 
-#include "libs/videostore/SITimeIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
 #include "platform/tools/VTime.h"
 
 #include <cstddef>
@@ -44,6 +44,9 @@ public:
     unsigned Update(int32_t boxId, const CSIBoxIndex* header, const char* drive);
     // Appends every waiting record of a kind to the index files, oldest first. 0, or 1003.
     long Flush(long kind);
+    // The records being collected that name box from name box to instead (recording thread): the
+    // box was reused under a new number while their minute ran.
+    void ChangeBox(int32_t from, int32_t to);
     // Moves every record in use to its list (recording thread, at the end).
     void CloseAll();
     // Frees the waiting records.

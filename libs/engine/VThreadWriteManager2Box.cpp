@@ -4,9 +4,9 @@
 #include "libs/engine/DiskSpace.h"
 #include "libs/engine/VThreadWriteManager2.h"
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/SIhBoxFileFrame.h"
-#include "libs/videostore/SIhBoxFileIndex.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/SIhBoxFileFrame.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
 #include "platform/videodb/BoxListFile.h"
 #include "platform/videodb/BoxListStore.h"
 #include "platform/videodb/BoxManagerLocalWriteReader2.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kLow24 = 0x00FFFFFF;
 constexpr uint32_t kReusedVersion = 512; // header version a reused box is raised to
 constexpr int kRecoveryPasses = 2;
 constexpr int kNameTries = 1000;
@@ -136,6 +135,7 @@ long CVThreadWriteManager2::_OpenBoxByOpen() {
         (rc = m_pBoxList->GetPositionItem(position, &entry)) != VDB_OK)
         return rc;
     const long number = written + 1;
+    const int32_t listedNumber = entry.lBoxOrder;
     entry.lBoxOrder = static_cast<int32_t>(number);
     const std::string path = vdb::BoxPathOf(entry);
     // A ring so short that the oldest box is the one just handed over: it is closed first.
@@ -144,6 +144,15 @@ long CVThreadWriteManager2::_OpenBoxByOpen() {
     CSIhBoxFileIndex index;
     CSIhBoxFileFrame frame;
     _ClearBoxTime(path.c_str(), &index, &frame);
+    if (m_pIndex && listedNumber > 0) {
+        // Also by the number the list gives it, for a box whose header no longer tells its
+        // frames (a reuse cut short before this order was kept).
+        tagIDENTIFY listed{listedNumber};
+        m_pIndex->RemoveIndex(static_cast<long>(DriveNumberOf(path)), &listed, 1);
+    }
+    // The minute being recorded may have begun in this box: its record names the new number.
+    if (listedNumber > 0)
+        m_pQueues->ChangeBox(listedNumber, static_cast<int32_t>(number));
     index.dwHead[vdb::kIxBoxNumber] = static_cast<uint32_t>(number);
     index.dwHead[vdb::kIxCount] = 0;
     frame.dwWords[vdb::kDwBoxNumber] = static_cast<uint32_t>(number);
@@ -175,12 +184,15 @@ void CVThreadWriteManager2::_ClearBoxTime(const char* path, CSIhBoxFileIndex* in
     std::string indexPath;
     if (old.GetLastIndex(&last) != VDB_OK || old.GetIndexPath(&indexPath) != VDB_OK)
         return;
-    // Everything up to the box's last frame is gone with it. The records are removed on the
-    // box's own drive, also while the writer starts and no thread runs yet.
-    const CVTime until = last.GetFrameTime();
-    Post(WM_VDB_REMOVE_INDEX,
-         (DriveNumberOf(indexPath) << 24) | (static_cast<uint32_t>(until.GetTotalDay()) & kLow24),
-         until.GetCSecPDay());
+    // Everything up to the box's last frame is gone with it, on the box's own drive. This is done
+    // here and now, not by the thread, and before the box's headers change: records still waiting
+    // reach the files first, and the removal is on the disk before the box takes its new number,
+    // so a process ended at any moment of the reuse leaves no record that sends a search for an
+    // old minute into the box's new video.
+    for (long kind = 0; kind < TI_KIND_COUNT; ++kind)
+        m_pQueues->Flush(kind);
+    if (m_pIndex)
+        m_pIndex->RemoveIndex(static_cast<long>(DriveNumberOf(indexPath)), last.GetFrameTime(), 0);
 }
 
 long CVThreadWriteManager2::_ChangeBox() {
@@ -233,6 +245,7 @@ long CVThreadWriteManager2::FreeBoxName(const std::string& folder, long& number)
     for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string name = BoxName(number);
         bool taken = false;
+        bool listed = false;
         long position = 0;
         for (long rc = m_pBoxList->GetFirstItemPos(&position); rc == VDB_OK;
              rc = m_pBoxList->GetNextItemPos(&position)) {
@@ -240,6 +253,7 @@ long CVThreadWriteManager2::FreeBoxName(const std::string& folder, long& number)
             if (m_pBoxList->GetPositionItem(position, &e) != VDB_OK || name != e.szBoxName ||
                 vdb::JoinPath(e.szFolder, "") != vdb::JoinPath(folder, ""))
                 continue;
+            listed = true;
             // An emptied box of that name holds nothing: its entry goes and its files are made
             // anew. A box in use keeps its name and the new box takes the next number.
             if (e.lBoxOrder <= 0 && m_pBoxList->RemoveItem(position, 0) == VDB_OK)
@@ -247,6 +261,10 @@ long CVThreadWriteManager2::FreeBoxName(const std::string& folder, long& number)
             taken = true;
             break;
         }
+        // Box files the list does not know (their headers unreadable) are never written over.
+        const std::string path = vdb::JoinPath(folder, name);
+        if (!listed && (CVUtil::IsFile((path + ".bix").c_str()) || CVUtil::IsFile((path + ".box").c_str())))
+            taken = true;
         if (!taken)
             return VDB_OK;
         ++number;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/tools/Civil.h"
+#include "platform/tools/WindowsZoneNames.h"
 
 #include <chrono>
 #include <climits>
@@ -129,7 +130,8 @@ SYSTEMTIME RuleDateOf(int64_t localSeconds) {
     return rule;
 }
 
-// Zone abbreviations are ASCII in the zone data; anything else becomes '?'.
+// Zone names are ASCII (the abbreviations of the zone data, the Windows names); anything else
+// becomes '?'. A name longer than the field keeps its first 31 characters.
 void CopyName(const std::string& name, WCHAR16 (&out)[32]) {
     size_t i = 0;
     for (; i < name.size() && i + 1 < std::size(out); ++i) {
@@ -137,6 +139,19 @@ void CopyName(const std::string& name, WCHAR16 (&out)[32]) {
         out[i] = c < 0x80 ? c : u'?';
     }
     out[i] = 0;
+}
+
+// The record's two names: the Windows names of this machine's zone, and the zone abbreviations
+// only for a zone the zone-name mapping lacks.
+void SetNames(TIME_ZONE_INFORMATION* out, const std::string& standardAbbreviation,
+              const std::string& daylightAbbreviation) {
+    if (const auto names = WindowsNamesOfZone(StationZoneName())) {
+        CopyName(names->standard, out->StandardName);
+        CopyName(names->daylight, out->DaylightName);
+        return;
+    }
+    CopyName(standardAbbreviation, out->StandardName);
+    CopyName(daylightAbbreviation, out->DaylightName);
 }
 
 int32_t MinutesWest(long secondsEast) {
@@ -183,8 +198,7 @@ uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION* out) {
     const std::optional<YearRule> rule = CachedYearRule(localYear);
     if (!rule) {
         out->Bias = MinutesWest(current.offset);
-        CopyName(current.name, out->StandardName);
-        CopyName(current.name, out->DaylightName);
+        SetNames(out, current.name, current.name);
         return kTimeZoneIdUnknown;
     }
     const long standardOffset = rule->start.before.offset;
@@ -196,8 +210,7 @@ uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION* out) {
     // wall-clock time.
     out->DaylightDate = RuleDateOf(rule->start.at + standardOffset);
     out->StandardDate = RuleDateOf(rule->end.at + daylightOffset);
-    CopyName(rule->start.before.name, out->StandardName);
-    CopyName(rule->start.after.name, out->DaylightName);
+    SetNames(out, rule->start.before.name, rule->start.after.name);
     return current.offset == daylightOffset ? kTimeZoneIdDaylight : kTimeZoneIdStandard;
 }
 

@@ -14,8 +14,9 @@ inline constexpr uint32_t kTimeZoneIdDaylight = 2;
 inline constexpr uint32_t kTimeZoneIdInvalid = 0xFFFFFFFFu; // no record to fill (null pointer)
 
 // Fills out with this machine's zone (TZ, else the system's zone) as Windows would: Bias from the
-// standard offset, the daylight rule of the current year in the n-th-weekday form, names from the
-// zone abbreviations. Answers which period is in force now.
+// standard offset, the daylight rule of the current year in the n-th-weekday form, the Windows
+// names of the zone ("Eastern Standard Time", "Eastern Daylight Time"; the zone abbreviations
+// for a zone the zone-name mapping lacks). Answers which period is in force now.
 uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION* out);
 
 // True when the zone has a daylight-saving rule: both dates given with a month, and both well

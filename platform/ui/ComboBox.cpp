@@ -148,8 +148,12 @@ void CComboBox::AttachClass() {
         if (!state->programChange)
             ui::NotifyCommand(hwnd, CBN_SELCHANGE);
     });
-    if (QLineEdit* edit = combo->lineEdit())
+    if (QLineEdit* edit = combo->lineEdit()) {
         QObject::connect(edit, &QLineEdit::textEdited, [hwnd] { ui::NotifyCommand(hwnd, CBN_EDITCHANGE); });
+        // The edit is part of the box: its keys are the box's key and character messages, offered
+        // to the pre-translation of the box and the windows above it.
+        ui::EventBridge::AttachInput(hwnd, edit);
+    }
 
     // The drop-down list: a window without an object of its own until someone subclasses it.
     QAbstractItemView* view = combo->view();
@@ -237,12 +241,16 @@ void CComboBox::AttachClass() {
                 for (at = 0; at < count && combo->itemText(at).compare(text, Qt::CaseInsensitive) <= 0;
                      ++at) {
                 }
-            // A new item does not become the selection, as on Windows.
+            // A new item does not become the selection, and the text typed into an editable box
+            // stays as it is, as on Windows.
             const int current = combo->currentIndex();
+            const QString typed = combo->isEditable() ? combo->currentText() : QString();
             guarded([&] {
                 combo->insertItem(at, text);
                 combo->setItemData(at, QVariant::fromValue<qulonglong>(0), kDataRole);
                 combo->setCurrentIndex(current < 0 ? -1 : (current >= at ? current + 1 : current));
+                if (combo->isEditable() && combo->currentText() != typed)
+                    combo->setEditText(typed);
             });
             result = at;
             return true;

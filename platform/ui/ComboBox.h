@@ -1,7 +1,9 @@
 // Combo boxes (over QComboBox): drop-down lists and editable combos, item data, owner drawing
 // through DrawItem and MeasureItem. The user's selection is reported as CBN_SELCHANGE, opening
 // and closing the list as CBN_DROPDOWN and CBN_CLOSEUP. The drop-down list is a window of its
-// own (GetComboBoxInfo) that answers the list-box queries and may be subclassed.
+// own (GetComboBoxInfo) that answers the list-box queries and may be subclassed. The edit of an
+// editable box is part of the box: its keys come as the box's messages, and adding items leaves
+// the typed text alone.
 #pragma once
 
 #include "platform/ui/ControlMessages.h"

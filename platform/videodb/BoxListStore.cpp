@@ -4,7 +4,11 @@
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbCodes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <system_error>
 
 namespace vdb {
@@ -22,6 +26,69 @@ int64_t StampOf(const std::string& path) {
 bool SoundEntry(const tagBOX_INFORMATION* e) {
     return e && std::memchr(e->szFolder, 0, sizeof(e->szFolder)) &&
            IsSafeBoxName(e->szBoxName, sizeof(e->szBoxName));
+}
+
+// The extension of a box file (".bix" or ".box", in any case); empty for any other name.
+std::string BoxFileStem(const std::string& name) {
+    if (name.size() <= 4 || name[name.size() - 4] != '.')
+        return {};
+    std::string extension = name.substr(name.size() - 3);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == "bix" || extension == "box" ? name.substr(0, name.size() - 4) : std::string();
+}
+
+// The number a box's own headers give it, from either generation's index header or, when that
+// is lost, its data header; nothing when neither file tells it.
+std::optional<int32_t> BoxNumberOnDisk(const std::string& box) {
+    VdbFile index, data;
+    if (index.Open(LocalPath(box + ".bix"), VdbFile::Mode::Read)) {
+        for (const FrameLayout& layout : {kLayoutGen2, kLayoutGen1}) {
+            IndexHeader header(layout);
+            int copy = 0;
+            if (ReadIndexHeader(layout, index, header, copy))
+                return static_cast<int32_t>(header.Word(kIxBoxNumber));
+        }
+    }
+    if (data.Open(LocalPath(box + ".box"), VdbFile::Mode::Read)) {
+        for (uint32_t version : {kVersionGen2, kVersionGen1}) {
+            DataHeader header;
+            int copy = 0;
+            if (ReadDataHeader(version, data, header, copy))
+                return static_cast<int32_t>(header.words[kDwBoxNumber]);
+        }
+    }
+    return std::nullopt;
+}
+
+// The list of a folder's boxes rebuilt from the box files found there, each under the number its
+// headers give; the box written last is the highest number.
+BoxListData ListFromBoxFiles(const std::string& folder) {
+    std::set<std::string> stems;
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(LocalPath(folder), ec)) {
+        const std::string stem = BoxFileStem(item.path().filename().string());
+        if (!stem.empty() && IsSafeBoxName(stem.c_str(), stem.size() + 1) && item.is_regular_file(ec))
+            stems.insert(stem);
+    }
+    BoxListData list;
+    for (const std::string& stem : stems) {
+        const auto number = BoxNumberOnDisk(JoinPath(folder, stem));
+        if (!number)
+            continue;
+        tagBOX_INFORMATION entry{};
+        if (folder.size() >= sizeof(entry.szFolder) || stem.size() >= sizeof(entry.szBoxName))
+            continue;
+        std::memcpy(entry.szFolder, folder.c_str(), folder.size());
+        std::memcpy(entry.szBoxName, stem.c_str(), stem.size());
+        entry.lBoxOrder = *number;
+        list.entries.push_back(entry);
+        list.totalWritten = std::max(list.totalWritten, *number);
+    }
+    SortBoxEntries(list.entries);
+    if (list.entries.size() > kListMaxEntries)
+        list.entries.erase(list.entries.begin(), list.entries.end() - kListMaxEntries);
+    return list;
 }
 
 } // namespace
@@ -44,11 +111,28 @@ long BoxListStore::Open(const GUID* site, const std::string& folder, bool create
     m_removed = std::move(removed);
     const long rc = LoadBoxList(ListPath(), m_data);
     if (rc != VDB_OK) {
-        std::error_code ec;
-        // A damaged list is never replaced by an empty one: only a missing list starts anew.
-        if (!createMissing || std::filesystem::exists(LocalPath(ListPath()), ec))
+        if (!createMissing)
             return rc;
-        m_data = BoxListData{};
+        // A store that grows box by box and has lost its list (deleted, or damaged) still has its
+        // boxes: the list is made again from the box files found, so new boxes come after them
+        // and never over their recordings. A damaged list is never replaced by an empty one; it
+        // is kept beside the new list as it was.
+        std::error_code ec;
+        const bool damaged = std::filesystem::exists(LocalPath(ListPath()), ec);
+        m_data = ListFromBoxFiles(folder);
+        if (damaged && m_data.entries.empty())
+            return rc;
+        if (site)
+            m_data.site = *site;
+        if (damaged) {
+            std::filesystem::rename(LocalPath(ListPath()), LocalPath(ListPath() + kDamagedSuffix), ec);
+            if (ec)
+                return VDB_ERR_LIST;
+        }
+        if (!m_data.entries.empty()) {
+            if (const long saved = SaveBoxList(ListPath(), m_data); saved != VDB_OK)
+                return saved;
+        }
     }
     if (site)
         m_data.site = *site;

@@ -4,7 +4,7 @@
 // thread reads it.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/BoxListFile.h"
 
 #include <cstdint>
@@ -23,7 +23,12 @@ public:
     // Called with the drive text and the number of a box whose files RemoveItem deleted.
     using RemovedBox = std::function<void(const std::string& drive, int32_t number)>;
 
-    // Opens the list of folder; with createMissing a folder without a list starts an empty one.
+    // What a damaged list is renamed to when createMissing makes the list again.
+    static constexpr char kDamagedSuffix[] = ".damaged";
+
+    // Opens the list of folder. With createMissing (a store that grows box by box) a folder whose
+    // list is missing or damaged gets its list made again from the box files it holds (none: an
+    // empty list; a damaged list of a folder without boxes is refused all the same).
     long Open(const GUID* site, const std::string& folder, bool createMissing, RemovedBox removed);
     void Close();
     bool IsOpen() const;

@@ -3,7 +3,7 @@
 // check of BoxScan; a frame that fails them is passed over.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/BoxScan.h"
 #include "platform/videodb/VdbFile.h"
 

@@ -4,8 +4,8 @@
 // is no position. Every change is saved at once. Thread-safe.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
 #include "platform/base/Ascii.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/BoxListStore.h"
 #include "platform/videodb/Identify.h"
 #include "platform/videodb/TotalIndexCore.h"
@@ -70,8 +70,9 @@ public:
     }
 
 protected:
-    // Opens the list of folder. mode 2 starts an empty list when the folder has none (a store
-    // that grows box by box); any other mode needs the list. When boxes are deleted their records
+    // Opens the list of folder. mode 2 (a store that grows box by box) makes the list from the
+    // folder's box files when it is missing or damaged, an empty one when there are none; any
+    // other mode needs the list. When boxes are deleted their records
     // leave index (either generation's total index manager; may be null).
     template <typename IndexManagerT>
     long OpenList(const GUID* site, const char* folder, IndexManagerT* index, long mode) {

@@ -5,6 +5,7 @@
 #include "programs/backupserver/BackupServerCore.h"
 #include "programs/backupserver/BackupSessionSocket.h"
 #include "programs/backupserver/DizudeAviSession.h"
+#include "programs/backupserver/ServerStrings.h"
 
 #include <cstring>
 
@@ -53,7 +54,8 @@ void* CBackupSessionThread::ThreadProc(void* /*param*/) {
                 HandlePayload(ft::View(data, static_cast<size_t>(length)));
         }
     }
-    m_destinationFile.Close();
+    // An upload still open here was cut off: its bytes go, the file it was to replace stays.
+    m_destinationFile.Discard();
     EndAviSession();
     return nullptr;
 }
@@ -143,8 +145,9 @@ void CBackupSessionThread::OnUploadRequest(ft::View payload) {
     const auto request = ft::DecodeUploadRequest(payload);
     if (!request)
         return;
-    // An upload that was never ended closes here: the next one gets a file of its own.
-    m_destinationFile.Close();
+    // An upload that was never ended is dropped here: the next one gets a file of its own, and the
+    // file the dropped one was to replace stays as it was.
+    m_destinationFile.Discard();
     m_uploadAccepted = false;
     m_destinationPath = request->path;
     const auto local = tandrel::ResolveBackupPath(request->path);
@@ -173,7 +176,7 @@ void CBackupSessionThread::OnUploadRequest(ft::View payload) {
 }
 
 void CBackupSessionThread::FailUpload() {
-    m_destinationFile.Close();
+    m_destinationFile.Discard();
     m_uploadAccepted = false;
     ReplyCode(ft::kRepUploadFailed);
     m_stop.store(1);
@@ -183,9 +186,9 @@ void CBackupSessionThread::OnDataBlock(ft::View payload) {
     const auto block = ft::DecodeDataBlock(payload);
     if (!block)
         return;
-    if (!m_destinationFile.IsOpenFile()) {
+    if (!m_destinationFile.IsOpen()) {
         if (!m_uploadAccepted || m_destinationLocal.empty() ||
-            !m_destinationFile.Open(m_destinationLocal, CVTransFile::modeCreate | CVTransFile::modeWrite)) {
+            !m_destinationFile.Create(m_destinationLocal)) {
             FailUpload();
             return;
         }
@@ -217,12 +220,17 @@ void CBackupSessionThread::OnDataBlock(ft::View payload) {
 
 void CBackupSessionThread::OnEndOfFile() {
     // An empty file sends no block: it is made here, so the client's file exists on the server.
-    if (m_uploadAccepted && !m_destinationFile.IsOpenFile() && !m_destinationLocal.empty() &&
-        !m_destinationFile.Open(m_destinationLocal, CVTransFile::modeCreate | CVTransFile::modeWrite)) {
+    if (m_uploadAccepted && !m_destinationFile.IsOpen() && !m_destinationLocal.empty() &&
+        !m_destinationFile.Create(m_destinationLocal)) {
         FailUpload();
         return;
     }
-    m_destinationFile.Close();
+    // Only now does the upload take the destination's place; a file that cannot be put there is
+    // a failed upload, not a complete one.
+    if (m_destinationFile.IsOpen() && !m_destinationFile.Commit()) {
+        FailUpload();
+        return;
+    }
     m_uploadAccepted = false;
     ReplyCode(ft::kRepUploadComplete);
     m_socket->GetBackupLog().AddLine(m_destinationPath + " : End copy");
@@ -251,7 +259,9 @@ void CBackupSessionThread::OnAviStart(ft::View payload, bool fullName) {
     }
     m_aviSession = std::make_unique<CDizudeAviSession>();
     // An export the maker refuses (no part length, a picture beyond its buffers) stops at once.
-    ReplyCode(m_aviSession->Setup(*init, fullName, *folder) ? ft::kRepAviNext : ft::kRepAviStopped);
+    ReplyCode(m_aviSession->Setup(*init, fullName, *folder, tandrel::AviCompressorFlag())
+                  ? ft::kRepAviNext
+                  : ft::kRepAviStopped);
 }
 
 void CBackupSessionThread::OnAviFrame(ft::View payload) {

@@ -1,14 +1,15 @@
 // CBackupSessionThread, the thread of one backup session: it takes the client's commands out of the
 // session's receive buffer one at a time and handles them: login, drive list, uploads block by
-// block with the disk space after each, the compressor list and AVI exports.
+// block with the disk space after each, the compressor list and AVI exports. An upload replaces
+// the file of its name only when it ends; one cut off before leaves that file as it was.
 //
 // Nothing but a login is handled before a login with the right password. Files and folders go only
 // into the backup root; a path that would leave it is answered as a file that cannot be created.
 #pragma once
 
 #include "libs/filetransfer/lanmere/FTMessages.h"
-#include "libs/filetransfer/lanmere/VTransFile.h"
 #include "programs/backupserver/ServerThread.h"
+#include "programs/backupserver/UploadTarget.h"
 
 #include <atomic>
 #include <cstdint>
@@ -60,7 +61,7 @@ private:
     std::string m_destinationPath;            // as the client named it
     std::filesystem::path m_destinationLocal; // where it is written; empty when refused
     bool m_uploadAccepted = false;            // between 6 and 4
-    CVTransFile m_destinationFile;
+    CUploadTarget m_destinationFile;          // the file only at the end of the upload
     uint8_t m_clientInfo[130] = {};
     int32_t m_diskTotalMb = 0;
     int32_t m_diskFreeMb = 0;

@@ -1,13 +1,20 @@
 #include "libs/engine/VThreadWriteManager2.h"
 #include "libs/engine/WriteCodes.h"
 #include "libs/engine/tests/WritePathSupport.h"
+#include "platform/storerecords/SIhBoxFileFrame.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
+#include "platform/videodb/BoxManagerLocalWriteReader2.h"
+#include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/VdbCodes.h"
 
 #include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <map>
 #include <sys/resource.h>
 
 using namespace write_test;
@@ -312,4 +319,222 @@ TEST_F(StoreWriter, ACutWriteLosesOnlyTheFrameBeingWritten) {
     EXPECT_EQ(frames.back().box, 3);
     for (const auto& [number, path] : WrittenBoxes())
         EXPECT_FALSE(Scan(path).writing) << path;
+}
+
+namespace {
+
+constexpr long kRingData = 4096 + 300000; // three frames of 90000 bytes a box
+
+// Every time record of the store names a listed box that holds a frame of the record's minute,
+// and no record is left for the minutes before firstKept, whose box was reused: a search never
+// lands in other video. The minutes from firstKept to sureUntil must have their records; those
+// after may lack them (a process killed before its thread wrote them).
+void ExpectEveryRecordLeadsToItsMinute(const CVTime& base, int minutes, int firstKept, int sureUntil) {
+    std::map<int32_t, std::vector<CVTime>> held; // box number: times of its frames
+    for (const auto& f : ReadStore())
+        held[f.box].push_back(f.Time());
+    auto index = OpenIndex();
+    for (int m = 0; m < minutes; ++m) {
+        SCOPED_TRACE(m);
+        CVTime t = base + m * 6000;
+        CSITimeIndex r;
+        const long rc = index->Search(t, &r, 1, 0);
+        if (m < firstKept) {
+            // The minute's video is gone with its box: no record may send a search anywhere.
+            if (rc == 0) {
+                EXPECT_GE(r.GetFrameTime(), base + firstKept * 6000) << "box " << r.dwBoxID;
+            }
+            continue;
+        }
+        if (rc != 0 && m >= sureUntil)
+            continue;
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(r.GetFrameTime(), t);
+        const auto box = held.find(static_cast<int32_t>(r.dwBoxID));
+        ASSERT_NE(box, held.end()) << "box " << r.dwBoxID << " is not in the store";
+        EXPECT_NE(std::find(box->second.begin(), box->second.end(), t), box->second.end())
+            << "box " << r.dwBoxID << " does not hold the minute";
+    }
+}
+
+} // namespace
+
+// The recorder dies at once after a frame that made it reuse its oldest box, or a frame or two
+// later: what the reused box held is out of the time index already, so no record sends a search
+// for an old minute into the box's new video.
+TEST_F(StoreWriter, AKillRightAfterABoxReuseLeavesNoRecordOfTheOldVideo) {
+    for (int killAfter : {9, 10, 11}) {
+        SCOPED_TRACE(killAfter);
+        std::filesystem::remove_all(plat::DriveFolder('C') / "VDB");
+        ASSERT_EQ(MakeRing(1, 8192, kRingData), 3u);
+        const int code = testing_support::RunInChild([&] {
+            Store store;
+            CVThreadWriteManager2 writer;
+            if (store.Open() != 0 ||
+                writer.Create(store.list.get(), store.index.get(), 8192, kRingData, 1, 0, nullptr) != 0)
+                return 254;
+            for (int i = 0; i <= killAfter; ++i) // a new minute each; frame 9 reuses box 1 as box 4
+                if (writer.PutFrame(Frame(base + i * 6000, i % 3, 90000).get()) != 0)
+                    return 200 + i;
+            ::raise(SIGKILL); // no thread gets to finish anything
+            return 253;
+        });
+        ASSERT_EQ(code, -1); // killed
+        const auto written = WrittenBoxes();
+        ASSERT_EQ(written.size(), 3u);
+        EXPECT_EQ(written.back().first, 4);
+        // A minute's record is made when the next minute begins and written by the thread; the
+        // reuse wrote those of the minutes before its own frame's last one.
+        ExpectEveryRecordLeadsToItsMinute(base, killAfter + 1, 3, 8);
+    }
+}
+
+// A store left by a reuse that was cut short before this order was kept: the oldest box's headers
+// already carry its new number and no frame, the list still gives the old number, and the time
+// index still sends the box's old minutes there. When the box is reused again its old records go.
+TEST_F(StoreWriter, AReuseCutShortEarlierHasItsOldRecordsRemovedAtTheNextReuse) {
+    ASSERT_EQ(MakeRing(1, 8192, kRingData), 3u);
+    const auto open = [&](Store& store, CVThreadWriteManager2& writer) {
+        ASSERT_EQ(store.Open(), 0);
+        ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, kRingData, 1, 0, nullptr), 0);
+    };
+    {
+        Store store;
+        CVThreadWriteManager2 writer;
+        open(store, writer);
+        for (int i = 0; i < 9; ++i)
+            ASSERT_EQ(writer.PutFrame(Frame(base + i * 6000, i % 3, 90000).get()), 0) << i;
+    }
+    // Box 1 taken for box 4 as far as its headers go, nothing further.
+    const std::string box1 = StoreFolder() + "\\" + BoxName(1);
+    {
+        CBoxManagerLocalWriteReader2 old;
+        ASSERT_EQ(old.LoadBox(box1.c_str(), vdb::kLoadRead, nullptr), 0);
+        CSIhBoxFileIndex index;
+        CSIhBoxFileFrame frame;
+        old.GetFileHeader(&index, &frame);
+        index.dwHead[vdb::kIxBoxNumber] = 4;
+        index.dwHead[vdb::kIxCount] = 0;
+        frame.dwWords[vdb::kDwBoxNumber] = 4;
+        CBoxManagerWriter2 reused;
+        ASSERT_EQ(reused.LoadBox(box1.c_str(), 8192, kRingData, vdb::kLoadNew, &index, &frame, nullptr), 0);
+        reused.CloseBox();
+    }
+    ASSERT_EQ(Scan(box1).boxNumber, 4);
+    ASSERT_TRUE(Scan(box1).records.empty());
+    {
+        auto index = OpenIndex();
+        CVTime t = base;
+        CSITimeIndex r;
+        ASSERT_EQ(index->Search(t, &r, 1, 0), 0);
+        ASSERT_EQ(r.dwBoxID, 1u); // the state the cut left
+    }
+    {
+        Store store;
+        CVThreadWriteManager2 writer;
+        open(store, writer);
+        for (int i = 9; i < 12; ++i) // box 3 is full: the list's oldest entry is reused
+            ASSERT_EQ(writer.PutFrame(Frame(base + i * 6000, i % 3, 90000).get()), 0) << i;
+    }
+    EXPECT_EQ(WrittenBoxes().back().first, 4);
+    ExpectEveryRecordLeadsToItsMinute(base, 12, 3, 11);
+}
+
+// A ring of one box: the minute being recorded when the box is reused begins in the box's old
+// use; its record names the box's new number, which holds the rest of the minute.
+TEST_F(StoreWriter, TheMinuteAcrossAReuseOfTheOnlyBoxNamesItsNewNumber) {
+    ASSERT_EQ(MakeRing(1, 8192, kRingData, -1000), 3u);
+    vdb::BoxListData list;
+    ASSERT_EQ(vdb::LoadBoxList(vdb::JoinPath(StoreFolder(), "Box.lst"), list), 0);
+    list.entries.resize(1); // keep only the oldest box
+    ASSERT_EQ(vdb::SaveBoxList(vdb::JoinPath(StoreFolder(), "Box.lst"), list), 0);
+    {
+        Store store;
+        ASSERT_EQ(store.Open(), 0);
+        CVThreadWriteManager2 writer;
+        ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, kRingData, 1, 0, nullptr), 0);
+        for (int i = 0; i < 5; ++i) // one minute; the fourth frame reuses the box
+            ASSERT_EQ(writer.PutFrame(Frame(base + i * 100, 0, 90000).get()), 0) << i;
+        ASSERT_EQ(writer.PutFrame(Frame(base + 6000, 0, 90000).get()), 0); // the next minute
+    }
+    const auto frames = ReadStore();
+    ASSERT_FALSE(frames.empty());
+    auto index = OpenIndex();
+    CVTime t = base;
+    CSITimeIndex r;
+    ASSERT_EQ(index->Search(t, &r, 1, 0), 0);
+    EXPECT_EQ(r.dwBoxID, static_cast<uint32_t>(frames.front().box));
+    EXPECT_EQ(frames.front().box, 2);
+}
+
+// A growing store whose Box.lst is gone or damaged: the writer lists the boxes it finds from their
+// own headers and makes its new boxes after them, so every old recording stays readable. Box files
+// whose headers tell nothing are not listed, and no new box is made over them either.
+TEST_F(StoreWriter, AGrowingStoreThatLostItsListKeepsItsBoxesAndWritesNewOnes) {
+    FakeDrive drive(uint64_t{1} << 40);
+    enum class Loss { Deleted, Damaged, DeletedBesideAnUnreadableBox };
+    const struct {
+        Loss loss;
+        std::vector<int32_t> numbers; // after the writer started again
+    } cases[] = {
+        {Loss::Deleted, {1, 2, 3, 4}},
+        {Loss::Damaged, {1, 2, 3, 4}},
+        {Loss::DeletedBesideAnUnreadableBox, {1, 2, 3, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.loss));
+        const std::string folder = Growing().folder;
+        std::filesystem::remove_all(vdb::LocalPath(folder));
+        {
+            Growing g;
+            ASSERT_EQ(g.Create(0), 0);
+            for (int i = 0; i < 20; ++i)
+                ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 10, i % 2, 1000).get()), 0) << i;
+            ASSERT_EQ(g.Numbers(), (std::vector<int32_t>{1, 2, 3}));
+        }
+        const auto list = vdb::LocalPath(vdb::JoinPath(folder, "Box.lst"));
+        const auto unreadable = vdb::LocalPath(vdb::JoinPath(folder, BoxName(4) + ".bix"));
+        std::string damaged;
+        switch (c.loss) {
+        case Loss::Deleted:
+            ASSERT_TRUE(std::filesystem::remove(list));
+            break;
+        case Loss::Damaged:
+            damaged = testing_support::TempStation::ReadFile(list);
+            ASSERT_GT(damaged.size(), 100u);
+            damaged[100] = static_cast<char>(damaged[100] ^ 0x5A); // inside the first entry
+            std::ofstream(list, std::ios::binary | std::ios::trunc) << damaged;
+            break;
+        case Loss::DeletedBesideAnUnreadableBox:
+            ASSERT_TRUE(std::filesystem::remove(list));
+            std::ofstream(unreadable, std::ios::binary) << std::string(5000, 'x');
+            break;
+        }
+
+        Growing again;
+        ASSERT_EQ(again.Create(0), 0);
+        EXPECT_EQ(again.Numbers(), c.numbers);
+        std::string path;
+        ASSERT_EQ(again.writer.GetCurrentBoxPath(&path), 0);
+        EXPECT_EQ(path, vdb::JoinPath(folder, BoxName(c.numbers.back()) + ".bix"));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(again.writer.PutFrame(Frame(base + 1000 + i * 10, 1, 1000).get()), 0) << i;
+        again.writer.Destroy();
+
+        const auto frames = ReadStore(folder);
+        ASSERT_EQ(frames.size(), 25u);
+        for (int i = 0; i < 25; ++i) {
+            const CVTime expected = i < 20 ? base + i * 10 : base + 1000 + (i - 20) * 10;
+            EXPECT_EQ(frames[i].Time(), expected) << i;
+            EXPECT_EQ(frames[i].box, i < 20 ? i / 7 + 1 : c.numbers.back()) << i;
+        }
+        if (c.loss == Loss::Damaged) {
+            EXPECT_EQ(testing_support::TempStation::ReadFile(
+                          vdb::LocalPath(vdb::JoinPath(folder, "Box.lst.damaged"))),
+                      damaged);
+        }
+        if (c.loss == Loss::DeletedBesideAnUnreadableBox) {
+            EXPECT_EQ(testing_support::TempStation::ReadFile(unreadable), std::string(5000, 'x'));
+        }
+    }
 }

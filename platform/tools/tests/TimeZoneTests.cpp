@@ -2,12 +2,15 @@
 // and CVTime's conversions to and from a site's wall clock, whatever zone this machine is in.
 #include "platform/tools/TimeZone.h"
 #include "platform/tools/VTime.h"
+#include "platform/tools/WindowsZoneNames.h"
+#include "testing/TempStation.h"
 
 #include "TimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 using namespace tools_test;
@@ -343,8 +346,8 @@ TEST(MachineZone, NewYorkInTheWindowsForm) {
     EXPECT_EQ(tz.DaylightBias, -60);
     ExpectRuleDate(tz.DaylightDate, RuleDate(3, 2, 0, 2));  // 02:00 EST
     ExpectRuleDate(tz.StandardDate, RuleDate(11, 1, 0, 2)); // 02:00 EDT
-    EXPECT_EQ(Name(tz.StandardName), "EST");
-    EXPECT_EQ(Name(tz.DaylightName), "EDT");
+    EXPECT_EQ(Name(tz.StandardName), "Eastern Standard Time");
+    EXPECT_EQ(Name(tz.DaylightName), "Eastern Daylight Time");
     plat::manual_clock::SetNow(ScopedManualNow::At(2024, 1, 15, 12, 0, 0));
     EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdStandard);
 }
@@ -372,8 +375,8 @@ TEST(MachineZone, SydneyInTheWindowsForm) {
     EXPECT_EQ(tz.DaylightBias, -60);
     ExpectRuleDate(tz.DaylightDate, RuleDate(10, 1, 0, 2)); // 02:00 AEST
     ExpectRuleDate(tz.StandardDate, RuleDate(4, 1, 0, 3));  // 03:00 AEDT
-    EXPECT_EQ(Name(tz.StandardName), "AEST");
-    EXPECT_EQ(Name(tz.DaylightName), "AEDT");
+    EXPECT_EQ(Name(tz.StandardName), "AUS Eastern Standard Time");
+    EXPECT_EQ(Name(tz.DaylightName), "AUS Eastern Daylight Time");
     plat::manual_clock::SetNow(ScopedManualNow::At(2024, 1, 15, 12, 0, 0));
     EXPECT_EQ(plat::GetTimeZoneInformation(&tz), plat::kTimeZoneIdDaylight);
 }
@@ -395,7 +398,7 @@ TEST(MachineZone, TokyoAndUtcHaveNoRule) {
         const char* zone;
         int32_t bias;
         const char* name;
-    } const cases[] = {{"Asia/Tokyo", -540, "JST"}, {"UTC", 0, "UTC"}};
+    } const cases[] = {{"Asia/Tokyo", -540, "Tokyo Standard Time"}, {"UTC", 0, "Coordinated Universal Time"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
         ScopedTimeZone machineZone(c.zone);
@@ -410,6 +413,62 @@ TEST(MachineZone, TokyoAndUtcHaveNoRule) {
         EXPECT_EQ(Name(tz.StandardName), c.name);
     }
     EXPECT_EQ(plat::GetTimeZoneInformation(nullptr), plat::kTimeZoneIdInvalid);
+}
+
+// The record's names are the Windows names of this machine's zone, however TZ names it; only a
+// zone the zone-name mapping lacks (a zone new to the data, a TZ rule) keeps its abbreviations.
+TEST(MachineZone, NamesAreTheWindowsNamesOfTheZone) {
+    ScopedManualNow now(2024, 6, 15, 12, 0, 0);
+    const struct {
+        const char* tz;
+        const char* standard;
+        const char* daylight;
+    } cases[] = {
+        {"America/New_York", "Eastern Standard Time", "Eastern Daylight Time"},
+        {":US/Eastern", "Eastern Standard Time", "Eastern Daylight Time"},
+        {"/usr/share/zoneinfo/Europe/London", "GMT Standard Time", "GMT Daylight Time"},
+        {"Europe/Berlin", "W. Europe Standard Time", "W. Europe Daylight Time"},
+        {"America/Sao_Paulo", "E. South America Standard Time", "E. South America Daylight Time"},
+        {"Asia/Kolkata", "India Standard Time", "India Daylight Time"},
+        {"Etc/UTC", "Coordinated Universal Time", "Coordinated Universal Time"},
+        {"Antarctica/Troll", "+00", "+02"},
+        {"EST5EDT,M3.2.0,M11.1.0", "EST", "EDT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tz);
+        ScopedTimeZone machineZone(c.tz);
+        TIME_ZONE_INFORMATION tz;
+        plat::GetTimeZoneInformation(&tz);
+        EXPECT_EQ(Name(tz.StandardName), c.standard);
+        EXPECT_EQ(Name(tz.DaylightName), c.daylight);
+    }
+}
+
+// Without TZ the zone is the one /etc/localtime links to, below its zoneinfo folder.
+TEST(MachineZone, TheZoneNameComesFromTzElseTheLocaltimeLink) {
+    testing_support::TempStation station;
+    const auto link = station.Root() / "localtime";
+    const struct {
+        const char* tz;         // nullptr: not set
+        const char* linkTarget; // nullptr: no link
+        const char* zone;
+    } cases[] = {
+        {"Asia/Tokyo", "/usr/share/zoneinfo/Europe/Berlin", "Asia/Tokyo"},
+        {":Asia/Tokyo", nullptr, "Asia/Tokyo"},
+        {nullptr, "/usr/share/zoneinfo/Europe/Berlin", "Europe/Berlin"},
+        {nullptr, "../usr/share/zoneinfo/posix/America/Chicago", "America/Chicago"},
+        {nullptr, "/etc/somewhere/else", ""},
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tz ? c.tz : "(unset)") + " " + (c.linkTarget ? c.linkTarget : "(none)"));
+        std::filesystem::remove(link);
+        if (c.linkTarget)
+            std::filesystem::create_symlink(c.linkTarget, link);
+        EXPECT_EQ(plat::ZoneNameFrom(c.tz, link), c.zone);
+    }
+    EXPECT_EQ(plat::WindowsNamesOfZone(""), std::nullopt);
+    EXPECT_EQ(plat::WindowsNamesOfZone("No/Such_Zone"), std::nullopt);
 }
 
 // The record of this machine's zone, evaluated by our rules, agrees with the C library's own

@@ -1,4 +1,4 @@
-#include "libs/videostore/VDBList.h"
+#include "platform/storerecords/VDBList.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/VDBLoader.h"
@@ -195,12 +195,14 @@ TEST(BoxList, AChangeThatCannotBeSavedIsNotKept) {
     };
     for (const auto& c : cases) {
         Station station;
+        // The list starts empty (no box files yet); box 1 is made as a writer makes it, before
+        // its entry is added.
+        CConstitutionData2 list;
+        ASSERT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0), 0);
         CSIhBoxFileIndex index;
         CSIhBoxFileFrame frame;
         ASSERT_EQ(
             CBoxManagerBase2::CreateBox(Station::Box(1).c_str(), &kSite, 1, 8192, 16384, &index, &frame), 0);
-        CConstitutionData2 list;
-        ASSERT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0), 0);
         for (int n : {1, 2}) {
             char name[16];
             std::snprintf(name, sizeof(name), "%08d", n);
@@ -227,4 +229,35 @@ TEST(BoxList, AChangeThatCannotBeSavedIsNotKept) {
             << c.name;
         EXPECT_EQ(Numbers(again), (std::vector<int>{1, 2})) << c.name;
     }
+}
+
+// A growing store's list made again from its box files: each box under the number its headers
+// give (the data header when the index file is gone), files that tell nothing left out, the list
+// saved for other readers; a store of any other kind still needs its list.
+TEST(BoxList, AGrowingStoreWithoutItsListListsItsBoxFiles) {
+    Station station;
+    for (int n : {3, 5}) {
+        CSIhBoxFileIndex index;
+        CSIhBoxFileFrame frame;
+        ASSERT_EQ(
+            CBoxManagerBase2::CreateBox(Station::Box(n).c_str(), &kSite, n, 8192, 16384, &index, &frame), 0);
+    }
+    ASSERT_TRUE(std::filesystem::remove(Station::Local(Station::Box(5) + ".bix")));
+    WriteBytes(Station::Local(Station::Box(4) + ".box"), std::vector<uint8_t>(4096, 0x33));
+
+    CConstitutionData2 ring;
+    EXPECT_EQ(ring.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), VDB_ERR_LIST);
+    CConstitutionData2 list;
+    ASSERT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0), 0);
+    EXPECT_EQ(Numbers(list), (std::vector<int>{3, 5}));
+    long total = 0;
+    ASSERT_EQ(list.GetTotalWritedBoxCount(&total), 0);
+    EXPECT_EQ(total, 5);
+    tagBOX_INFORMATION e{};
+    ASSERT_EQ(list.Find(5, &e), 0);
+    EXPECT_EQ(vdb::BoxPathOf(e), Station::Box(5));
+
+    CConstitutionData2 reader;
+    ASSERT_EQ(reader.Open(nullptr, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), 0);
+    EXPECT_EQ(Numbers(reader), (std::vector<int>{3, 5}));
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 
 using namespace tandrel_test;
 
@@ -241,32 +242,98 @@ TEST_F(ServerTest, KeepModeRefusesAnExistingFile) {
     EXPECT_EQ(ReadAll(Local("C:\\keep\\old.dat")), "old");
 }
 
-TEST_F(ServerTest, InterruptedUploadKeepsWhatCameAndCanBeSentAgain) {
-    const std::string first = Pattern(4096, 'a');
-    {
-        RawClient raw;
-        ASSERT_TRUE(raw.Connect(m_port));
-        ASSERT_TRUE(raw.Login("", "Interrupted"));
-        ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(8192, 1, "C:\\vdb\\part.dat")));
-        ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
-        ASSERT_TRUE(raw.Send(RawClient::Block(first)));
-        ASSERT_EQ(raw.ReceiveCode(), ft::kRepDiskSpace);
-        raw.Close(); // gone before the rest and the end of the file
-    }
-    ASSERT_TRUE(m_view.WaitFor("127.0.0.1 : Disconnected"));
-    EXPECT_EQ(ReadAll(Local("C:\\vdb\\part.dat")), first);
-    EXPECT_EQ(m_server->GetActiveBackups(), 0);
+// The ways an upload ends before its end of file.
+enum class CutOff { ClientGone, NextUploadAsked, ServerStopped };
 
-    // The file is sent again whole on a new connection, over what the first one left.
+TEST_F(ServerTest, UploadCutOffMidwayLeavesTheOldFileWholeAndACompleteOneReplacesIt) {
+    const std::string old = Pattern(6000, 'o');
+    const std::string first = Pattern(4096, 'a');
     const std::string whole = Pattern(8192, 'a');
-    TestClient client;
-    const uint32_t handle = client.Login("");
-    ASSERT_NE(handle, 0u);
-    client.Upload(handle, m_station.WriteFile("whole.bin", whole), "C:\\vdb\\part.dat");
-    const auto done = client.Next();
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->id, VFTMSG_UPLOAD_DONE);
-    EXPECT_EQ(ReadAll(Local("C:\\vdb\\part.dat")), whole);
+    const auto folder = Local("C:\\vdb");
+    const auto names = [&] {
+        // Every name in the folder, hidden ones too: nothing but the backups may be there.
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    size_t disconnects = 0;
+    for (CutOff cut : {CutOff::ClientGone, CutOff::NextUploadAsked, CutOff::ServerStopped}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        std::filesystem::remove_all(folder);
+        m_station.WriteFile(folder.lexically_relative(m_station.Root()) / "part.dat", old);
+        {
+            RawClient raw;
+            ASSERT_TRUE(raw.Connect(m_port));
+            ASSERT_TRUE(raw.Login("", "Interrupted"));
+            ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(8192, 1, "C:\\vdb\\part.dat")));
+            ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
+            ASSERT_TRUE(raw.Send(RawClient::Block(first)));
+            ASSERT_EQ(raw.ReceiveCode(), ft::kRepDiskSpace);
+            // While the upload runs, the old file is still the one under its name.
+            EXPECT_EQ(ReadAll(folder / "part.dat"), old);
+            switch (cut) {
+            case CutOff::ClientGone:
+                break; // gone below, before the rest and the end of the file
+            case CutOff::NextUploadAsked:
+                ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(3, 1, "C:\\vdb\\next.dat")));
+                ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
+                EXPECT_EQ(names(), (std::set<std::string>{"part.dat"}));
+                ASSERT_TRUE(raw.Send(RawClient::Block("nxt")));
+                ASSERT_EQ(raw.ReceiveCode(), ft::kRepDiskSpace);
+                ASSERT_TRUE(raw.Send(ft::EncodeHeader(ft::kCmdEndOfFile)));
+                ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadComplete);
+                EXPECT_EQ(ReadAll(folder / "next.dat"), "nxt");
+                std::filesystem::remove(folder / "next.dat");
+                break;
+            case CutOff::ServerStopped:
+                StartServer(); // the running server stops with the upload in hand
+                break;
+            }
+            raw.Close();
+            ASSERT_TRUE(m_view.WaitForCount("127.0.0.1 : Disconnected", ++disconnects));
+        }
+        EXPECT_EQ(ReadAll(folder / "part.dat"), old);
+        EXPECT_EQ(names(), (std::set<std::string>{"part.dat"}));
+
+        // The file is sent again whole on a new connection and only then replaces the old one.
+        TestClient client;
+        const uint32_t handle = client.Login("");
+        ASSERT_NE(handle, 0u);
+        client.Upload(handle, m_station.WriteFile("whole.bin", whole), "C:\\vdb\\part.dat");
+        const auto done = client.Next();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->id, VFTMSG_UPLOAD_DONE);
+        EXPECT_EQ(ReadAll(folder / "part.dat"), whole);
+        EXPECT_EQ(names(), (std::set<std::string>{"part.dat"}));
+        client.RemoveAllClientSocket();
+        ASSERT_TRUE(m_view.WaitForCount("127.0.0.1 : Disconnected", ++disconnects));
+    }
+    EXPECT_EQ(m_server->GetActiveBackups(), 0);
+}
+
+TEST_F(ServerTest, AnEmptyUploadReplacesTheOldFileAndAFolderIsNeverReplaced) {
+    RawClient raw;
+    ASSERT_TRUE(raw.Connect(m_port));
+    ASSERT_TRUE(raw.Login(""));
+    m_station.WriteFile(Local("C:\\vdb\\empty.dat").lexically_relative(m_station.Root()), "old");
+    ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(0, 1, "C:\\vdb\\empty.dat")));
+    ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
+    ASSERT_TRUE(raw.Send(ft::EncodeHeader(ft::kCmdEndOfFile)));
+    ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadComplete);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Local("C:\\vdb\\empty.dat")));
+    EXPECT_EQ(ReadAll(Local("C:\\vdb\\empty.dat")), "");
+
+    std::filesystem::create_directories(Local("C:\\vdb\\folder.dat\\inside"));
+    ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(3, 1, "C:\\vdb\\folder.dat")));
+    ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
+    ASSERT_TRUE(raw.Send(RawClient::Block("abc")));
+    EXPECT_EQ(raw.ReceiveCode(), ft::kRepUploadFailed);
+    EXPECT_TRUE(std::filesystem::is_directory(Local("C:\\vdb\\folder.dat\\inside")));
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(Local("C:\\vdb")))
+        found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, (std::set<std::string>{"empty.dat", "folder.dat"}));
 }
 
 TEST_F(ServerTest, NewUploadDoesNotWriteIntoTheFileLeftOpen) {
@@ -284,7 +351,8 @@ TEST_F(ServerTest, NewUploadDoesNotWriteIntoTheFileLeftOpen) {
     ASSERT_EQ(raw.ReceiveCode(), ft::kRepDiskSpace);
     ASSERT_TRUE(raw.Send(ft::EncodeHeader(ft::kCmdEndOfFile)));
     ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadComplete);
-    EXPECT_EQ(ReadAll(Local("C:\\a.dat")), "AAA");
+    // a.dat was never ended: nothing of it is kept.
+    EXPECT_FALSE(std::filesystem::exists(Local("C:\\a.dat")));
     EXPECT_EQ(ReadAll(Local("C:\\b.dat")), "BBB");
     // A block after the end of a file does not reopen (and empty) it.
     ASSERT_TRUE(raw.Send(RawClient::Block("CCC")));

@@ -54,16 +54,17 @@ public:
         return {m_rows.begin(), m_rows.end()};
     }
     // Waits for a log or row line equal to text.
-    bool WaitFor(const std::string& text, uint32_t ms = kWaitMs) {
+    bool WaitFor(const std::string& text, uint32_t ms = kWaitMs) { return WaitForCount(text, 1, ms); }
+    // Waits until count log or row lines equal text (for a line that a test sees more than once).
+    bool WaitForCount(const std::string& text, size_t count, uint32_t ms = kWaitMs) {
         std::unique_lock lock(m_lock);
         return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            size_t seen = 0;
             for (const auto& l : m_log)
-                if (l == text)
-                    return true;
+                seen += l == text ? 1 : 0;
             for (const auto& r : m_rows)
-                if (r == text)
-                    return true;
-            return false;
+                seen += r == text ? 1 : 0;
+            return seen >= count;
         });
     }
 
@@ -230,6 +231,13 @@ protected:
                                   "127.0.0.1");
         std::filesystem::create_directories(plat::DriveFolder('C'));
         std::filesystem::create_directories(plat::DriveFolder('D'));
+        StartServer();
+    }
+    void TearDown() override { m_server.reset(); }
+
+    // A new server on a new port, in place of the one running (which is stopped first).
+    void StartServer() {
+        m_server.reset();
         m_server = std::make_unique<CBackupServerCore>(&m_view);
         m_server->SetCompressorLister([] {
             return std::vector<std::string>{"MPEG-4 part 2", "Microsoft MPEG-4 V2"};
@@ -240,7 +248,6 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, ft::kPortKey, ft::kPortValue,
                                   std::to_string(m_port));
     }
-    void TearDown() override { m_server.reset(); }
 
     void SetPassword(const char* password) {
         ASSERT_EQ(m_server->ChangePassword("", password, password), CServerSettings::kPasswordChanged);
