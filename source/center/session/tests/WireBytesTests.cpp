@@ -266,6 +266,9 @@ class WireLogin : public SiteFixture {};
 
 // The fake site's own login handling: the request's bytes in, the answer's bytes out.
 TEST_F(WireLogin, TheFakeSiteAnswersTheLoginBytesWithTheAnswerBytes) {
+    fakesite::LoginScript login;
+    login.password = "1234";
+    site.SetLogin(login);
     TcpSocket control;
     ASSERT_EQ(control.Connect("127.0.0.1", site.ControlPort(), kWireWaitMs), kNetOk);
     ASSERT_EQ(control.SendAll(kLoginWire.data(), kLoginWire.size()), kNetOk);
