@@ -34,8 +34,8 @@ public:
 
     // Connects to host (name or dotted address) within timeoutMs, which covers the name look-up
     // and the connect together: a look-up that does not finish in time answers kNetTimeout (it is
-    // left to end on its own). The abort flag, when given, is looked at every 50 ms so a waiting
-    // user can cancel. kNetOk or a negative result.
+    // left to end on its own). The abort flag, when given, is looked at before the connect begins
+    // and every 50 ms while it waits, so a waiting user can cancel. kNetOk or a negative result.
     int Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                 const std::atomic<bool>* abort = nullptr);
     bool IsOpen() const { return m_fd >= 0; }
