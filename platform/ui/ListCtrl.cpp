@@ -8,9 +8,11 @@
 #include "platform/ui/EventBridge.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/UiThread.h"
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -307,4 +309,40 @@ BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         return TRUE;
     }
     return CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+
+namespace {
+
+// Sets one role of the list's palette (and of its viewport, which paints the rows).
+void SetListColor(const CListCtrl* list, std::initializer_list<QPalette::ColorRole> roles, COLORREF color) {
+    ui::OnUiThread([&] {
+        QWidget* w = list->GetWidget();
+        if (!w)
+            return 0;
+        QPalette palette = w->palette();
+        for (QPalette::ColorRole role : roles)
+            palette.setColor(role, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+        w->setPalette(palette);
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            view->viewport()->update();
+        return 0;
+    });
+}
+
+} // namespace
+
+BOOL CListCtrl::SetBkColor(COLORREF color) {
+    m_crBk = color;
+    SetListColor(this, {QPalette::Base, QPalette::Window}, color);
+    return TRUE;
+}
+BOOL CListCtrl::SetTextBkColor(COLORREF color) {
+    m_crTextBk = color;
+    SetListColor(this, {QPalette::Base}, color);
+    return TRUE;
+}
+BOOL CListCtrl::SetTextColor(COLORREF color) {
+    m_crText = color;
+    SetListColor(this, {QPalette::Text}, color);
+    return TRUE;
 }

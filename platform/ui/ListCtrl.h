@@ -60,6 +60,15 @@ public:
     DWORD GetExtendedStyle() const;
     CImageList* SetImageList(CImageList* list, int kind);
     CImageList* GetImageList(int kind) const;
+    // Colours of the list's background, of the background behind row texts and of the texts;
+    // each answers TRUE. A row's text background is the list's base colour here, so the last of
+    // the two background colours set is the one shown.
+    BOOL SetBkColor(COLORREF color);
+    BOOL SetTextBkColor(COLORREF color);
+    BOOL SetTextColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_crBk; }
+    COLORREF GetTextBkColor() const { return m_crTextBk; }
+    COLORREF GetTextColor() const { return m_crText; }
 
     // Draws a row of an owner-drawn list (LVS_OWNERDRAWFIXED); the parent hands it back here.
     virtual void DrawItem(LPDRAWITEMSTRUCT dis);
@@ -71,4 +80,7 @@ protected:
 
 private:
     CHeaderCtrl m_header; // answers for the header until a subclass takes it over
+    COLORREF m_crBk = RGB(255, 255, 255);
+    COLORREF m_crTextBk = RGB(255, 255, 255);
+    COLORREF m_crText = RGB(0, 0, 0);
 };

@@ -56,7 +56,7 @@ protected:
         g_pCurSession = nullptr;
         for (auto*& store : g_apSiteStore)
             store = nullptr;
-        session.CloseConnect();
+        testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
         site.Stop();
         ui::SetTestScreenCaps(nullptr);
         plat::SetAnsiCodePage("");
@@ -68,9 +68,7 @@ protected:
     }
     // The current session, connected to the fake site (the connect runs off the window thread).
     void Connect() {
-        int rc = -1;
-        std::thread([&] { rc = session.Connect("127.0.0.1", "Tree"); }).join();
-        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(testing_ui::OffUiThread([&] { return session.Connect("127.0.0.1", "Tree"); }), 0);
         g_pCurSession = &session;
     }
     void AddSites(const std::vector<SiteSpec>& specs) {
@@ -245,7 +243,7 @@ TEST_F(SetupCameraTest, NothingIsListedWhileTheCurrentSessionIsDown) {
     Connect();
     EXPECT_EQ(Update(CAMERA_TREE_SHOW), 1);
     EXPECT_EQ(window.GetTree().GetCount(), 3u);
-    session.CloseConnect();
+    testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
     EXPECT_EQ(Update(CAMERA_TREE_REFILL), 1);
     EXPECT_EQ(window.GetTree().GetCount(), 0u) << "kept as designed: the session is down";
 }

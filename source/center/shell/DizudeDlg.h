@@ -1,0 +1,230 @@
+// The client's one main window: a modeless dialog on template 102 that holds every button of the
+// client. It is abstract: its look (painting, the live and search layouts, the sliding status
+// panel) comes from a set of virtual operations that the skinned window supplies. This class owns
+// the controls of the template, the skin bitmaps and the layout state those operations work on,
+// runs the status panel's slide, and answers the look's windows through CMainWindowLink.
+#pragma once
+
+#include "platform/imaging/DibEx.h"
+#include "platform/tools/VTime.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "source/center/common/windows/CheckComboBox.h"
+#include "source/center/common/windows/SkinButton.h"
+#include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/look/MainWindowLink.h"
+#include "source/center/tools/ClientConfig.h"
+#include "source/center/tools/ptz/PtzSpecTable.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class CDizudeDlg;
+class CVThreadPlay;
+struct tagSKIN_INFO;
+
+// Control ids of template 102 that the skin code names.
+inline constexpr int IDC_MAIN_CLOSE = 3;
+inline constexpr int IDC_DIVISION_4 = 1000;
+inline constexpr int IDC_DIVISION_9 = 1001;
+inline constexpr int IDC_DIVISION_16 = 1002;
+inline constexpr int IDC_SETUP = 1003;
+inline constexpr int IDC_SEARCH = 1004;
+inline constexpr int IDC_FULL_SCREEN = 1005;
+inline constexpr int IDC_CONNECT = 1006;
+inline constexpr int IDC_CURRENT_SCREEN = 1007;
+inline constexpr int IDC_SITE_UP = 1008;
+inline constexpr int IDC_SITE_DOWN = 1009;
+inline constexpr int IDC_DISCONNECT = 1010;
+inline constexpr int IDC_FAVORITES = 1011;
+inline constexpr int IDC_CAMERA_FIRST = 1052; // 1052-1067
+inline constexpr int IDC_SENSOR_FIRST = 1068; // 1068-1083
+// 1084-1091: up, down, left, right, zoom in, zoom out, focus in, focus out
+inline constexpr int IDC_PTZ_FIRST = 1084;
+inline constexpr int IDC_AUX_FIRST = 1092;           // 1092-1095: C1-C4
+inline constexpr int IDC_SEARCH_CAMERA_FIRST = 1096; // 1096-1111
+inline constexpr int IDC_CALENDAR_FIRST = 1112;      // 1112, 1120-1125, 1127-1161
+inline constexpr int IDC_DATE_LIST = 1113;
+inline constexpr int IDC_DATE_SPINNER_FIRST = 1201; // 1201-1210
+inline constexpr int IDC_SLIDE_OPEN = 1211;
+inline constexpr int IDC_SLIDE_CLOSE = 1212;
+inline constexpr int IDC_PLAY_FIRST = 1213;  // 1213-1219
+inline constexpr int IDC_SPEED_FIRST = 1220; // 1220-1223
+inline constexpr int IDC_PLAY_CAMERA = 1224;
+inline constexpr int IDC_PLAY_TIME = 1225;
+inline constexpr int IDC_TOOL_FIRST = 1226; // 1226-1230
+inline constexpr int IDC_BACKUP = 1231;
+inline constexpr int IDC_PRESET_FIRST = 1232; // 1232-1236, then 1238-1242
+inline constexpr int IDC_PRESET_MODE = 1237;
+inline constexpr int IDC_ALL_CAMERAS = 1248;
+inline constexpr int IDC_SEARCH_SITE_DOWN = 1250;
+inline constexpr int IDC_PTZ_SPEED_FIRST = 1251; // 1251-1254
+inline constexpr int IDC_KEYPAD_FIRST = 1255;    // 1255-1257
+inline constexpr int IDC_SHOW_TREE = 1261;
+inline constexpr int IDC_KEYPAD_KEY_FIRST = 1280; // 1280-1286
+inline constexpr int IDC_IRIS_OPEN = 1381;
+inline constexpr int IDC_IRIS_CLOSE = 1382;
+inline constexpr int IDC_AUDIO_PLAY_SET = 1405;
+inline constexpr int IDC_PATTERN_COMBO = 1717;
+inline constexpr int IDC_PATTERN_PRESET = 1798;
+inline constexpr int IDC_MINIMIZE = 1191;
+inline constexpr int IDC_MAXIMIZE = 1192;
+inline constexpr int IDC_P2P = 1193;
+inline constexpr int IDC_PROGRESS = 2088;
+inline constexpr int IDC_CAPTION_CLOSE = 3000;
+inline constexpr int IDC_TOP_TOOL_FIRST = 3001; // 3001-3005
+inline constexpr int IDC_OUTPUT_FIRST = 3081;   // 3081-3096
+inline constexpr int IDC_SITE_LIST = 4254;
+inline constexpr int IDC_SEARCH_SITE_UP = 5249;
+inline constexpr int IDC_ABOUT = 6252;
+inline constexpr int IDC_HELP = 6253;
+inline constexpr int IDC_SHOW_LOG = 6254;
+inline constexpr int IDC_ALL_SEARCH_CAMERAS = 6256;
+
+// The template's owner-drawn buttons, every one a skinned button of the main window.
+inline constexpr int kMainSkinButtons = 207;
+// The ids of the 42 day cells of the status panel's calendar, in cell order.
+std::span<const int> CalendarCellIds();
+// The ids of the owner-drawn buttons, in template order.
+std::span<const int> MainSkinButtonIds();
+
+// The running main window as the shell reaches it (the session keeps its own pointer of its own
+// interface type, g_pMainDlg).
+extern CDizudeDlg* g_pDizudeDlg;
+// The folder of the skin pictures: the artwork's "image" folder.
+extern std::string g_strImageDir;
+// Set while the main window shows its search layout; read by the display and the timers.
+extern uint8_t g_bSearchLayout;
+// The camera the display selects first in the search layout (empty: none), and the count of the
+// display's layouts since the search layout last opened.
+extern std::string g_strFirstSearchCamera;
+extern int g_nSearchLayoutCount;
+// The application runs in its command-line connect mode (the web command line).
+extern uint8_t g_bCommandLineConnect;
+
+class CDizudeDlg : public CDialog, public CMainWindowLink {
+public:
+    enum { IDD = 102 };
+    // Timers of the window.
+    static constexpr UINT_PTR kSlideTimer = 1412;
+    static constexpr UINT kSlideTimerMs = 20;
+    static constexpr UINT_PTR kRepaintTimer = 123123112;
+    static constexpr UINT kRepaintTimerMs = 200;
+    static constexpr int kMainWidth = 1024;
+    static constexpr int kMainHeight = 768;
+
+    explicit CDizudeDlg(CWnd* parent = nullptr);
+    ~CDizudeDlg() override;
+
+    // The look, in the order of the class's virtual table. The first seven are the skinned
+    // window's; the queries answer false here.
+    virtual void DrawStatusPanel(CDC* dc) = 0;
+    virtual void LoadSkinBitmaps() = 0;
+    virtual void ShowSearchLayout(BOOL show) = 0;
+    virtual void CreateSkinControls(BOOL ptzOn) = 0;
+    virtual void ShowCameraButtons(BOOL show, WORD cameraMask, WORD extraMask) = 0;
+    virtual void OnControlsPlaced() = 0;
+    virtual BOOL IsSkinned() = 0;
+    virtual void ShowStatusPanel(BOOL show);
+    virtual BOOL HasCaptionButtons();
+    // Six queries that no variant of this client answers true.
+    virtual BOOL QueryHook1();
+    virtual BOOL QueryHook2();
+    virtual BOOL QueryHook3();
+    virtual BOOL QueryHook4();
+    virtual BOOL QueryHook5();
+    virtual BOOL QueryHook6();
+    // The search panel takes its central-station layout and adds a "Full Screen" button.
+    virtual BOOL HasExtendedFeatures();
+    virtual BOOL QueryHook8();
+
+    BOOL OnInitDialog() override;
+    void OnOK() override {}     // Enter does not close the main window
+    void OnCancel() override {} // nor does Esc
+
+    // The skinned button of a control id of the template; null for any other id.
+    CSkinButton* GetSkinButton(int id);
+    // True in the command-line connect mode or when the saved connection type is the LAN.
+    bool IsLanMode();
+
+    // CMainWindowLink
+    bool IsSearchPanelShown() override { return m_bSearchLayout != 0; }
+    uint16_t GetSearchCameraSelection() override { return static_cast<uint16_t>(m_wSearchCameras); }
+    uint16_t GetLiveCameraMask() override;
+    void SetCameraWindow(HWND hwnd) override { m_hCameraWnd = hwnd; }
+    HWND GetCameraWindow() override { return m_hCameraWnd; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnPaint() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+
+    // The status panel's arrows: "SBarD" slides it open, "SBarU" closed.
+    void OnSlideOpen();
+    void OnSlideClose();
+
+    // The one placing call of the layouts: moves and sizes the control, shows or hides it, puts
+    // it at the bottom of the z-order and suppresses its redraw (the layout invalidates the
+    // window once at its end). Nothing for an id the window lacks.
+    void PlaceControl(int id, int x, int y, int cx, int cy, bool show);
+    // The same at the control's present place and size.
+    void ShowControl(int id, bool show);
+    // Gives a skinned button its face: the button bitmap's cell at (cellX, cellY) of its size.
+    void SetButtonFace(int id, int cellX, int cellY, int cx, int cy);
+
+    // --- the current site as the layouts read it ---
+    bool IsSessionConnected() const;
+    // In LAN mode the site session, otherwise the modem line.
+    bool IsSiteConnected();
+    int GetSiteModel() const;
+    // Cameras whose hardware byte has a low nibble (bit n: camera n + 1).
+    WORD GetPresentCameraMask() const;
+    bool IsSensorInstalled(int index) const; // 0-15
+    bool IsOutputInstalled(int index) const; // 0-15
+    bool HasSixteenOutputs() const;
+    // The number in the PTZ camera text minus 1; negative when no PTZ camera is chosen.
+    int GetPtzCamera() const;
+
+    // --- skin members ---
+    std::unique_ptr<CDibEx> m_pSkinMain;    // live background
+    std::unique_ptr<CDibEx> m_pSkinSearch;  // search background
+    std::unique_ptr<CDibEx> m_pSkinLogo;    // created empty, never loaded
+    std::unique_ptr<CDibEx> m_pSkinButtons; // faces and panel pieces
+    CSkinButton m_aSkinButton[kMainSkinButtons];
+    CProgressCtrl m_Progress;
+    CSortListCtrl m_listSites;              // 4254
+    CCheckComboBox m_comboPreset;           // 1717
+    std::unique_ptr<CWnd> m_pAuxCommandWnd; // the PTZ panel's AUX command window, when one exists
+    uint8_t m_bSearchLayout = 0;
+    uint8_t m_bPtzPanel = 0;
+    char m_szPtzCamera[3] = "0"; // "%.2d" of the PTZ camera + 1
+    uint8_t m_bRunFromCd = 0;
+    int m_nPanelSlide = 0; // 0 closed to the skin's slide distance open
+    int m_bPanelOpen = 0;
+    int m_bPanelShown = 0;
+    int m_nPlaySpeed = 0;      // frame-skip step
+    int m_nPlayDelayIndex = 0; // delay step 0-50
+    CPoint m_ptSharpKnob;      // markers of the picture tools' two strips
+    CPoint m_ptSizeKnob;
+    std::string m_strRecordCameras; // ":n:m" of the chosen recording; empty: no limit
+
+    // --- what the look reads of the rest of the window ---
+    CClientConfig m_ClientConfig;
+    std::unique_ptr<CPtzSpecTable> m_pPtzSpec;
+    CPtzPanelState* m_pPtzState = nullptr; // the PTZ camera's panel state once painted
+    CVThreadPlay* m_pPlayThread = nullptr; // the running playback thread, not owned here
+    CVTime m_timePlay;                     // the shown frame's time
+    CWnd* m_pSearchPanel = nullptr;        // the search panel while it exists
+    int32_t m_wSearchCameras = 0;
+    HWND m_hCameraWnd = nullptr;
+    // The dial-up link as the layouts read it: the link object's mode word (-1 until a dial-up
+    // procedure sets it; 2 keeps "Connect" hidden) and whether the modem line is up.
+    int m_nModemLinkMode = -1;
+    uint8_t m_bModemLineConnected = 0;
+};
+
+// Whether the station root lies on a CD-ROM (an ISO 9660 or UDF file system).
+bool IsStationOnCdRom();
