@@ -157,6 +157,18 @@ bool ReadDataHeader(uint32_t version, const ByteSource& data, DataHeader& header
 }
 
 long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan) {
+    return ScanBox(layout, index, data, scan, [&scan](const BoxScan&, const tagVDB_INDEX_RECORD& r) -> bool {
+        // Room for the committed records at once: a full box's index is megabytes, and growing
+        // it record by record would copy it over and over.
+        if (scan.records.empty())
+            scan.records.reserve(std::min<size_t>(scan.committedCount + kReadChunk, scan.indexCapacity));
+        scan.records.push_back(r);
+        return true;
+    });
+}
+
+long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan,
+             const RecordSink& sink) {
     scan = BoxScan{};
     scan.indexHeader = IndexHeader(layout);
     const bool haveData = ReadDataHeader(layout.version, data, scan.dataHeader, scan.dataCopy);
@@ -210,19 +222,29 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
                     break;
                 }
             }
-            scan.records.push_back(r);
+            ++scan.found;
             expected = r.dwOffset + static_cast<uint32_t>(sizeof(tagVDB_FRAME_PREFIX)) + r.dwLength;
+            if (!sink(scan, r)) {
+                scan.stopped = true;
+                scan.onDisk = scan.found;
+                scan.dataEnd = expected;
+                return VDB_OK;
+            }
         }
     }
-    scan.onDisk = static_cast<uint32_t>(scan.records.size());
+    scan.onDisk = scan.found;
 
     // Frames written after the last record that reached the disk.
-    while (scan.records.size() < scan.indexCapacity) {
+    while (scan.found < scan.indexCapacity) {
         tagVDB_INDEX_RECORD r;
         if (!ReadFrameAt(layout, data, expected, scan.boxNumber, scan.dataCapacity, frame, r))
             break;
-        scan.records.push_back(r);
+        ++scan.found;
         expected = r.dwOffset + static_cast<uint32_t>(sizeof(tagVDB_FRAME_PREFIX)) + r.dwLength;
+        if (!sink(scan, r)) {
+            scan.stopped = true;
+            break;
+        }
     }
     scan.dataEnd = expected;
     return VDB_OK;
