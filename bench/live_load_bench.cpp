@@ -48,7 +48,6 @@ constexpr int kHeight = 288;
 constexpr auto kWarmUp = std::chrono::seconds(2);
 constexpr auto kWindow = std::chrono::milliseconds(2000); // one window of the live path
 constexpr int kRounds = 5;                                // windows, each followed by a slice
-constexpr int kAloneRounds = 40;                          // passes over the picture cycle a slice
 
 double ThreadCpuSeconds() {
     timespec ts{};
@@ -184,42 +183,46 @@ struct Consumer {
     }
 };
 
-// Decoding alone: the same frames, one decoder, one thread. CPU seconds per thousand frames.
-double DecodeAlone(int rounds) {
-    const auto pictures = fakesite::PictureCycle::Get(kWidth, kHeight);
-    CDecodeManager decoder;
-    decoder.Create(151, 202);
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t i = 0; i < pictures->Length(); ++i)
-        frames.push_back(pictures->At(i).bytes);
-    const double t0 = ThreadCpuSeconds();
-    for (int r = 0; r < rounds; ++r)
-        for (auto& f : frames) {
-            BYTE* picture = nullptr;
-            long size = 0;
-            decoder.SetFrame(f.data(), long(f.size()), &picture, &size);
-            benchmark::DoNotOptimize(picture);
-        }
-    return (ThreadCpuSeconds() - t0) * 1000.0 / double(rounds * frames.size());
-}
+// Decoding alone: the same frames as the live path decodes, cell by cell as they arrive (each
+// cell's pictures in order, the cells in turn), through a decoder per cell, in one thread. A
+// decoder per cell matters: many cells' reference pictures do not stay in the caches as one
+// decoder's do, and decoding costs several times more.
+class AloneDecoders {
+public:
+    explicit AloneDecoders(int cells) : m_decoders(size_t(cells)) {
+        const auto pictures = fakesite::PictureCycle::Get(kWidth, kHeight);
+        for (size_t i = 0; i < pictures->Length(); ++i)
+            m_frames.push_back(pictures->At(i).bytes);
+        for (auto& d : m_decoders)
+            d.Create(151, 202);
+    }
+    // CPU seconds per thousand frames of one pass over the cycle in every cell.
+    double Pass() {
+        const double t0 = ThreadCpuSeconds();
+        for (auto& f : m_frames)
+            for (auto& d : m_decoders) {
+                BYTE* picture = nullptr;
+                long size = 0;
+                d.SetFrame(f.data(), long(f.size()), &picture, &size);
+                benchmark::DoNotOptimize(picture);
+            }
+        return (ThreadCpuSeconds() - t0) * 1000.0 / double(m_frames.size() * m_decoders.size());
+    }
 
+private:
+    std::vector<std::vector<uint8_t>> m_frames;
+    std::vector<CDecodeManager> m_decoders;
+};
+
+// Decoding alone through one decoder and through a decoder for each of 256 cells.
 void BM_DecodeAlone(benchmark::State& state) {
-    const auto pictures = fakesite::PictureCycle::Get(kWidth, kHeight);
-    CDecodeManager decoder;
-    decoder.Create(151, 202);
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t i = 0; i < pictures->Length(); ++i)
-        frames.push_back(pictures->At(i).bytes);
+    AloneDecoders decoders(int(state.range(0)));
     for (auto _ : state)
-        for (auto& f : frames) {
-            BYTE* picture = nullptr;
-            long size = 0;
-            decoder.SetFrame(f.data(), long(f.size()), &picture, &size);
-            benchmark::DoNotOptimize(picture);
-        }
-    state.SetItemsProcessed(state.iterations() * int64_t(frames.size()));
+        decoders.Pass();
+    state.SetItemsProcessed(state.iterations() *
+                            int64_t(fakesite::PictureCycle::Get(kWidth, kHeight)->Length()) * state.range(0));
 }
-BENCHMARK(BM_DecodeAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DecodeAlone)->Arg(1)->Arg(kSessions * 16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // What the sessions' receivers counted, summed.
 struct Received {
@@ -263,13 +266,16 @@ int main(int argc, char** argv) {
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    // What one decoder takes: a quarter of its time is left for the rest of the consumer's work
-    // and for bursts, so the queue drains and the sites never pause.
-    const double firstDecode = DecodeAlone(200);
+    // What one decoder takes, decoding the cells of every session: two fifths of its time are left
+    // for the rest of the consumer's work and for bursts, so the queue drains and the sites never
+    // pause.
+    AloneDecoders full(kSessions * 16);
+    full.Pass(); // the decoders' first key frames and buffers
+    const double firstDecode = full.Pass();
     const double perSession = 16.0 * kRate;
     const double capacity = 1000.0 / firstDecode;
     const int sessionCount = sessionsAsked > 0 ? std::min(sessionsAsked, kSessions)
-                                               : std::clamp(int(0.75 * capacity / perSession), 1, kSessions);
+                                               : std::clamp(int(0.6 * capacity / perSession), 1, kSessions);
 
     // A station of its own: the sessions read the site's ports from its settings.
     char home[] = "/tmp/live-load-XXXXXX";
@@ -295,6 +301,8 @@ int main(int argc, char** argv) {
     }
     main.sessions = &sessions;
     main.count = sessionCount;
+    AloneDecoders alone(sessionCount * 16);
+    alone.Pass();
     Consumer consumer;
     consumer.queue = &queue;
     consumer.main = &main;
@@ -319,15 +327,15 @@ int main(int argc, char** argv) {
         const double decode = consumer.decodeSeconds.load() - decode0;
         const uint64_t frames = consumer.decoded.load() - decoded0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double alone = DecodeAlone(kAloneRounds);
+        const double slice = alone.Pass();
         if (frames == 0)
             std::abort();
         pathCpu += cpu - decode;
         decodeCpu += decode;
         decoded += frames;
         pathPerFrame.push_back((cpu - decode) * 1000.0 / double(frames));
-        alonePerFrame.push_back(alone);
-        ratios.push_back(pathPerFrame.back() / alone);
+        alonePerFrame.push_back(slice);
+        ratios.push_back(pathPerFrame.back() / slice);
     }
     const Received after = Count(sessions, sessionCount);
     const uint64_t pauses = main.pauses.load() - pauses0;
@@ -350,7 +358,7 @@ int main(int argc, char** argv) {
     std::printf(
         "one decoder takes about %.0f frames/s (decoding alone); offered %s; the full load of %d sessions, "
         "%.0f frames/s, needs about %.1f decoders\n",
-        capacity, sessionsAsked > 0 ? "as asked" : "what it takes with a quarter to spare", kSessions,
+        capacity, sessionsAsked > 0 ? "as asked" : "what it takes with two fifths to spare", kSessions,
         kSessions * perSession, kSessions * perSession / capacity);
     std::printf("%d windows of %.1f s of the live path, each followed by decoding alone:\n", kRounds,
                 std::chrono::duration<double>(kWindow).count());
@@ -368,8 +376,10 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(after.bad - before.bad));
     std::printf("CPU per 1000 frames decoded: decoding in the run %.3f s, path (everything else) %.3f s\n",
                 decodeCpu * 1000.0 / double(decoded), pathCpu * 1000.0 / double(decoded));
-    std::printf("baseline, decoding alone in one thread: %.3f s per 1000 frames (median of the slices)\n",
-                Median(alonePerFrame));
+    std::printf(
+        "baseline, decoding alone in one thread, a decoder per cell: %.3f s per 1000 frames (median of the "
+        "slices)\n",
+        Median(alonePerFrame));
     std::printf(
         "path / decoding alone: %.3f (median of the windows; goal < 0.2); path / decoding in the run: %.3f\n",
         Median(ratios), pathCpu / decodeCpu);
