@@ -269,9 +269,12 @@ int main(int argc, char** argv) {
     // What one decoder takes, decoding the cells of every session: two fifths of its time are left
     // for the rest of the consumer's work and for bursts, so the queue drains and the sites never
     // pause.
-    AloneDecoders full(kSessions * 16);
-    full.Pass(); // the decoders' first key frames and buffers
-    const double firstDecode = full.Pass();
+    double firstDecode = 0;
+    {
+        AloneDecoders full(kSessions * 16);
+        full.Pass(); // the decoders' first key frames and buffers
+        firstDecode = full.Pass();
+    }
     const double perSession = 16.0 * kRate;
     const double capacity = 1000.0 / firstDecode;
     const int sessionCount = sessionsAsked > 0 ? std::min(sessionsAsked, kSessions)
