@@ -7,6 +7,7 @@
 #include "platform/videodb/VdbCodes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace vdb {
@@ -35,9 +36,10 @@ bool FrameFits(const FrameLayout& layout, const uint8_t* frame, uint32_t length)
     return CheckFrameBuffer(frame, length, layout.version) == VS_OK;
 }
 
-bool RecordFits(const FrameLayout& layout, const tagVDB_INDEX_RECORD& r, int32_t number, uint32_t expected,
-                uint32_t dataCapacity) {
-    if (RecordChecksum(r) != r.dwCrc || r.lBoxNumber != number || r.dwOffset != expected)
+// checksum: the record's own sum, worked out beforehand.
+bool RecordFits(const FrameLayout& layout, const tagVDB_INDEX_RECORD& r, uint32_t checksum, int32_t number,
+                uint32_t expected, uint32_t dataCapacity) {
+    if (checksum != r.dwCrc || r.lBoxNumber != number || r.dwOffset != expected)
         return false;
     if (r.dwLength < layout.headerSize || r.dwLength > kMaxFrameBytes)
         return false;
@@ -200,6 +202,7 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
     // The chain of sound records; frames past the committed count are read back as well.
     uint32_t expected = kHeaderRegion;
     std::vector<tagVDB_INDEX_RECORD> chunk(kReadChunk);
+    std::vector<uint32_t> sums(kReadChunk);
     std::vector<uint8_t> frame;
     bool chainOk = true;
     for (uint32_t first = 0; chainOk && first < scan.indexCapacity; first += kReadChunk) {
@@ -207,9 +210,11 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
         if (!index.ReadAt(kHeaderRegion + static_cast<uint64_t>(first) * sizeof(tagVDB_INDEX_RECORD),
                           chunk.data(), n * sizeof(tagVDB_INDEX_RECORD)))
             break;
+        Crc32cEach(chunk.data(), sizeof(tagVDB_INDEX_RECORD), offsetof(tagVDB_INDEX_RECORD, dwCrc), n,
+                   sums.data());
         for (size_t k = 0; k < n; ++k) {
             const tagVDB_INDEX_RECORD& r = chunk[k];
-            if (!RecordFits(layout, r, scan.boxNumber, expected, scan.dataCapacity)) {
+            if (!RecordFits(layout, r, sums[k], scan.boxNumber, expected, scan.dataCapacity)) {
                 chainOk = false;
                 break;
             }

@@ -37,3 +37,23 @@ TEST(Crc32c, EveryLengthAndAlignmentMatchesTheBitByBitSum) {
                       whole);
         }
 }
+
+// Many items summed together give each item's own sum, whatever their count, length and spacing.
+TEST(Crc32c, ItemsSummedTogetherGiveTheirOwnSums) {
+    std::vector<uint8_t> bytes(80 * 12);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 131 + 7);
+    for (size_t length : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{13}, size_t{76}, size_t{80}})
+        for (size_t stride : {length, size_t{80}})
+            for (size_t count = 0; count <= 9; ++count) {
+                if (stride == 0 && count > 1)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << "length " << length << " stride " << stride << " count " << count);
+                std::vector<uint32_t> sums(count + 1, 0xDEADBEEFu);
+                vdb::Crc32cEach(bytes.data() + 3, stride, length, count, sums.data());
+                for (size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(sums[i], BitByBit(bytes.data() + 3 + i * stride, length)) << "item " << i;
+                EXPECT_EQ(sums[count], 0xDEADBEEFu); // nothing written past the last item
+            }
+}
