@@ -1,5 +1,5 @@
 // The store's checksum: CRC-32C over any length and alignment, as a bit-by-bit reading of the
-// Castagnoli polynomial gives it, and continued over pieces as over the whole.
+// Castagnoli polynomial gives it, and the same when a sum is carried on from one run of bytes to the next.
 #include "platform/videodb/Crc32c.h"
 
 #include <gtest/gtest.h>
