@@ -11,9 +11,9 @@
 #include "libs/engine/EngineWindow.h"
 #include "libs/engine/VThreadBackup.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
-#include "libs/videostore/VIFManager.h"
 #include "platform/base/DriveMap.h"
 #include "platform/setupfiles/BackupRecords.h"
+#include "platform/storerecords/VIFManager.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -6,9 +6,9 @@
 // wait for it), and synced and waited for at the end.
 // Prints the ratio of the two throughputs (goal: at least 0.8).
 #include "bench/BenchSupport.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/codec/EngineEncoderH263.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/BackgroundSync.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/VdbFile.h"

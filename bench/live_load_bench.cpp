@@ -12,8 +12,8 @@
 // machine's load weighs on both alike.
 #include "bench/BenchSupport.h"
 #include "libs/videostore/DecodeManager.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/Settings.h"
+#include "platform/storerecords/VFrame2.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/LiveReceiver.h"
 #include "source/center/session/ServiceManager.h"

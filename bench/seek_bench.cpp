@@ -9,7 +9,7 @@
 #include "bench/BenchSupport.h"
 #include "libs/engine/SavedFrameRecoveryManager.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/VIFManager.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -10,7 +10,7 @@
 // sync per record (the recorder syncs each record, which would take hours for a million), into a
 // temporary folder that is removed at the end.
 #include "bench/BenchSupport.h"
-#include "libs/videostore/SITimeIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/IndexFiles.h"
 #include "platform/videodb/LocalDays.h"

@@ -24,7 +24,8 @@ function(dz_add_program name)
 endfunction()
 
 # dz_add_tests(<name> [DEPS <targets>...]) builds tests/*.cpp of the calling folder into one
-# GoogleTest program and registers its tests with CTest. Window tests run offscreen.
+# GoogleTest program and registers its tests with CTest, labelled with the program's name
+# (ctest -L <name> runs one module's tests). Window tests run offscreen.
 function(dz_add_tests name)
   if(NOT DZ_TESTS)
     return()
@@ -38,7 +39,8 @@ function(dz_add_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DZ_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    PROPERTIES LABELS ${name}
+               ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # dz_add_fuzz(<name> SOURCE <file> [DEPS <targets>...])

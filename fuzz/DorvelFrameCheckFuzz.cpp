@@ -1,10 +1,10 @@
 // Frame bytes as a site sends them: the first byte picks the generation the receiver expects,
 // the rest is the frame. Bytes the check passes must be safe for every accessor and for the
 // conversion to the second generation; bytes it refuses must still not lead an accessor astray.
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // vsinfo.vif bytes as a file or a site gives them: the reader must refuse what no form has and
 // leave a manager that answers its zone and GMT difference; frame ids convert through it.
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VIFManager.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,14 +2,13 @@
 // size by the AVI width, the anchor positions and the drawing with a black outline.
 #include "libs/avimake/SeqBmpSource.h"
 
+#include "platform/media/CaptionText.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 namespace movelt {
 namespace {
 
-constexpr const char* kDefaultTemplate = "[<NO>][<DT>][<TM>]";
 constexpr uint32_t kModeTextPoint = 1;
 constexpr uint32_t kModeDefault = 2;
 constexpr size_t kMaxLine = 127;
@@ -32,25 +31,6 @@ constexpr Position kPositions[] = {
     {8, Anchor::Right, Anchor::Margin},  {9, Anchor::Right, Anchor::Middle},
     {10, Anchor::Right, Anchor::Bottom},
 };
-
-void ReplaceAll(std::string& text, const std::string& token, const std::string& value) {
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-}
-
-std::string Format(const SYSTEMTIME& t, const char* format) {
-    std::tm tm{};
-    tm.tm_year = t.wYear - 1900;
-    tm.tm_mon = t.wMonth - 1;
-    tm.tm_mday = t.wDay;
-    tm.tm_hour = t.wHour;
-    tm.tm_min = t.wMinute;
-    tm.tm_sec = t.wSecond;
-    tm.tm_wday = t.wDayOfWeek;
-    char out[64];
-    const size_t n = std::strftime(out, sizeof out, format, &tm);
-    return std::string(out, n);
-}
 
 } // namespace
 
@@ -105,7 +85,7 @@ std::string CSeqBmpSource::MakeOverlayText(const SYSTEMTIME& frameTime, uint32_t
     std::string text = m_maker->GetOverlayTemplate();
     uint32_t m = m_maker->GetPositionMode();
     if (text.empty() && m == 0) {
-        text = kDefaultTemplate;
+        text = plat::media::kDefaultCaptionTemplate;
         m = kModeDefault;
     }
     if (mode)
@@ -119,14 +99,7 @@ std::string CSeqBmpSource::MakeOverlayText(const SYSTEMTIME& frameTime, uint32_t
         if (at != std::string::npos)
             text.insert(std::min(at + 7, text.size()), "\n");
     }
-    // The template is text with tokens: nothing in it is taken as a format.
-    char number[16];
-    std::snprintf(number, sizeof number, "%02d", m_maker->GetCameraNumber());
-    ReplaceAll(text, "<NO>", number);
-    ReplaceAll(text, "<NC>", m_maker->GetCameraName());
-    ReplaceAll(text, "<DT>", Format(frameTime, "%a %b %d %Y"));
-    ReplaceAll(text, "<TM>", Format(frameTime, "%H:%M:%S"));
-    return text;
+    return plat::media::ExpandCaption(text, m_maker->GetCameraNumber(), m_maker->GetCameraName(), frameTime);
 }
 
 void CSeqBmpSource::DrawOverlay() {

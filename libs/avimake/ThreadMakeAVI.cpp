@@ -3,11 +3,11 @@
 #include "libs/avimake/DBFrameBuffQueue.h"
 #include "libs/avimake/SeqBmpSource.h"
 #include "libs/filetransfer/lanmere/VFileTransUtil.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/DriveMap.h"
 #include "platform/media/AviGraph.h"
 #include "platform/media/AviPartPlan.h"
 #include "platform/media/MediaCodes.h"
+#include "platform/storerecords/VFrame2.h"
 
 #include <algorithm>
 #include <chrono>

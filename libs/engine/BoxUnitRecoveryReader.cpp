@@ -1,7 +1,7 @@
 #include "libs/engine/BoxUnitRecoveryReader.h"
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/VdbCodes.h"
 
 long CBoxUnitRecoveryReader::InitData(CConstitutionData2* data, CTotalIndexManager2* index,

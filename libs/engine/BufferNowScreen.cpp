@@ -1,7 +1,7 @@
 #include "libs/engine/BufferNowScreen.h"
 
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
 
 namespace {
 

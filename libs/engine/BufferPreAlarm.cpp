@@ -1,6 +1,6 @@
 #include "libs/engine/BufferPreAlarm.h"
 
-#include "libs/videostore/VFrame.h"
+#include "platform/storerecords/VFrame.h"
 
 #include <cstdint>
 

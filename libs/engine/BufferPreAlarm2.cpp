@@ -1,6 +1,6 @@
 #include "libs/engine/BufferPreAlarm2.h"
 
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 
 #include <new>

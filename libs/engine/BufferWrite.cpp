@@ -1,6 +1,6 @@
 #include "libs/engine/BufferWrite.h"
 
-#include "libs/videostore/VFrame.h"
+#include "platform/storerecords/VFrame.h"
 #include "platform/videodb/VUtil.h"
 
 namespace {

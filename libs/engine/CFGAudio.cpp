@@ -1,7 +1,7 @@
 #include "libs/engine/CFGAudio.h"
 
-#include "libs/videostore/LocalTime.h"
 #include "platform/base/FileWrite.h"
+#include "platform/storerecords/LocalTime.h"
 
 #include <cstring>
 #include <fstream>

@@ -2,7 +2,7 @@
 
 #include "libs/engine/BufferCodes.h"
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame2.h"
 
 CControllerNowScreen2::CControllerNowScreen2() = default;
 

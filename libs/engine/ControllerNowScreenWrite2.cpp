@@ -2,7 +2,7 @@
 
 #include "libs/engine/VThreadWriteManager2.h"
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/BoxListStore.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/IndexManager2.h"

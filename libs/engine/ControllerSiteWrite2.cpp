@@ -3,8 +3,8 @@
 #include "libs/engine/BufferCodes.h"
 #include "libs/engine/VThreadWriteManager2.h"
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/imaging/MotionDetectionInfoEx.h"
+#include "platform/storerecords/VFrame2.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 
 #include "libs/engine/DiskSpace.h"
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/VDBList.h"
 #include "platform/base/FileLookup.h"
+#include "platform/storerecords/VDBList.h"
 #include "platform/videodb/BoxListStore.h"
 #include "platform/videodb/BoxManagerBase2.h"
 #include "platform/videodb/IndexManager2.h"

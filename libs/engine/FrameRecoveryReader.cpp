@@ -1,7 +1,7 @@
 #include "libs/engine/FrameRecoveryReader.h"
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/ReadController2.h"
 #include "platform/videodb/VUtil.h"
 

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "libs/videostore/DecodeManager.h"
-#include "libs/videostore/StoreRecords.h"
 #include "platform/base/WinTypes.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/tools/VTime.h"
 
 #include <cstddef>

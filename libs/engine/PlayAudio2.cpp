@@ -1,6 +1,6 @@
 #include "libs/engine/PlayAudio2.h"
 
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame2.h"
 
 #include <new>
 

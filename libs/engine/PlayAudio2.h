@@ -6,7 +6,7 @@
 
 #include "libs/engine/BufferPlay2.h"
 #include "libs/engine/PlayTimeSyncManager2.h"
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <memory>
 

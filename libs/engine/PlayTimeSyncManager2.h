@@ -3,7 +3,7 @@
 // since its range began to be heard as lies between the range's start and the frame.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "libs/engine/SaveDataInformation.h"
 
-#include "libs/videostore/SITimeIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/BoxListStore.h"
 #include "platform/videodb/ConstitutionData.h"

@@ -3,7 +3,7 @@
 // generations: the first with ranges as GMT seconds, the second with CVTime.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 class CConstitutionData;
 class CConstitutionData2;

@@ -7,18 +7,16 @@
 #include "libs/engine/VThreadBackup.h"
 #include "platform/codec/PictureConvert.h"
 #include "platform/media/AviPartPlan.h"
+#include "platform/media/CaptionText.h"
 #include "platform/media/RgbResize.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 
 using plat::media::kUnitsPerSecond;
 
 namespace {
 
-constexpr const char* kDefaultTemplate = "[<NO>][<DT>][<TM>]";
 constexpr const char* kCaptionFace = "MS San Serif";
 constexpr int kMeasureHeight = 12;
 constexpr int kPositionTextPoint = 1;
@@ -37,24 +35,6 @@ constexpr CaptionPlace kCaptionPlaces[] = {
     {3, Across::Left, 112},   {4, Across::Left, 220}, {5, Across::Centre, 8},  {6, Across::Centre, 112},
     {7, Across::Centre, 220}, {8, Across::Right, 8},  {9, Across::Right, 112}, {10, Across::Right, 220},
 };
-
-void ReplaceAll(std::string& text, const std::string& token, const std::string& value) {
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-}
-
-std::string Format(const SYSTEMTIME& t, const char* format) {
-    std::tm tm{};
-    tm.tm_year = t.wYear - 1900;
-    tm.tm_mon = t.wMonth - 1;
-    tm.tm_mday = t.wDay;
-    tm.tm_hour = t.wHour;
-    tm.tm_min = t.wMinute;
-    tm.tm_sec = t.wSecond;
-    tm.tm_wday = t.wDayOfWeek;
-    char out[64];
-    return std::string(out, std::strftime(out, sizeof out, format, &tm));
-}
 
 std::string Field(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));
@@ -230,20 +210,13 @@ bool CSeqBmpSource::TakeAudioBlock(plat::media::AviAudioBlock& block) {
 std::string CSeqBmpSource::MakeCaptionText(const tagBACKUP_DATA_EX& data, int camera, const SYSTEMTIME& time,
                                            int* kind) {
     const bool own = data.lKind == BACKUP_DATA_CAPTION;
-    std::string text = own ? Field(data.szTemplate, sizeof data.szTemplate) : kDefaultTemplate;
     if (kind)
         *kind = own ? data.lPositionKind : kPositionDefault;
-    if (text.empty())
-        return text;
-    // The template is text with tokens: nothing in it is taken as a format.
-    char number[16];
-    std::snprintf(number, sizeof number, "%02d", camera + 1);
-    ReplaceAll(text, "<NO>", number);
+    const std::string captionTemplate = own ? Field(data.szTemplate, sizeof data.szTemplate)
+                                            : std::string(plat::media::kDefaultCaptionTemplate);
     const int index = std::clamp(camera, 0, BACKUP_CAPTION_CAMERAS - 1);
-    ReplaceAll(text, "<NC>", Field(data.szCameraText[index], sizeof data.szCameraText[index]));
-    ReplaceAll(text, "<DT>", Format(time, "%a %b %d %Y"));
-    ReplaceAll(text, "<TM>", Format(time, "%H:%M:%S"));
-    return text;
+    return plat::media::ExpandCaption(captionTemplate, camera + 1,
+                                      Field(data.szCameraText[index], sizeof data.szCameraText[index]), time);
 }
 
 void CSeqBmpSource::CaptionPosition(int kind, int textWidth, const tagBACKUP_DATA_EX& data, int* x, int* y) {

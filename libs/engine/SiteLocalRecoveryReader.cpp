@@ -1,7 +1,7 @@
 #include "libs/engine/SiteLocalRecoveryReader.h"
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/VFrame2.h"
 
 long CSiteLocalRecoveryReader::InitData(CConstitutionData2* data, CTotalIndexManager2* index,
                                         CVIFManager* site) {

@@ -1,7 +1,7 @@
 #include "libs/engine/TimeIndexQueue.h"
 
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/SIBoxIndex.h"
+#include "platform/storerecords/SIBoxIndex.h"
 #include "platform/videodb/TotalIndexManager2.h"
 
 #include <cstring>

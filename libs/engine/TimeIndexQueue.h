@@ -5,7 +5,7 @@
 // writer's worker thread appends to the store's index files.
 #pragma once
 
-#include "libs/videostore/SITimeIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
 #include "platform/tools/VTime.h"
 
 #include <cstddef>

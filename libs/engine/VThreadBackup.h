@@ -17,11 +17,11 @@
 
 #include "libs/engine/BackupData.h"
 #include "libs/engine/FrameRecoveryReader.h"
-#include "libs/videostore/StoreRecords.h"
-#include "libs/videostore/VIFManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Event.h"
 #include "platform/setupfiles/BackupRecords.h"
+#include "platform/storerecords/StoreRecords.h"
+#include "platform/storerecords/VIFManager.h"
 #include "platform/tools/VThread.h"
 #include "platform/tools/VTime.h"
 

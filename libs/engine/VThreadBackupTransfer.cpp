@@ -6,8 +6,8 @@
 #include "libs/engine/VThreadBackup.h"
 #include "libs/filetransfer/ferrow/VFTMsg.h"
 #include "libs/filetransfer/lanmere/FTProtocol.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/storerecords/VFrame2.h"
 
 #include <algorithm>
 #include <cstring>

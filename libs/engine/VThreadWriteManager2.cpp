@@ -1,8 +1,8 @@
 #include "libs/engine/VThreadWriteManager2.h"
 
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/TotalIndexManager2.h"

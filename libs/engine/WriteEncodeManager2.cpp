@@ -2,11 +2,11 @@
 
 #include "libs/engine/BufferCodes.h"
 #include "libs/engine/WriteCodes.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/codec/CodecTypes.h"
 #include "platform/codec/EngineEncoderH263.h"
 #include "platform/codec/EngineEncoderK.h"
+#include "platform/storerecords/VFrame2.h"
 
 #include <cstring>
 #include <new>

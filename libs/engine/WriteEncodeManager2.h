@@ -7,10 +7,10 @@
 
 #include "libs/engine/BufferPreAlarm2.h"
 #include "libs/engine/WriteControllerFrame.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/imaging/ImageTypes.h"
 #include "platform/imaging/WaterMark.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "libs/playengine/VThreadPlay.h"
 
 #include "libs/engine/PlayAudio2.h"
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/VIFManager.h"
 
 #include <cstring>
 

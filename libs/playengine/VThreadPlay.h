@@ -14,8 +14,8 @@
 #pragma once
 
 #include "libs/videostore/DecodeManager.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/Event.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VThread.h"
 #include "platform/tools/VTime.h"
 

@@ -8,7 +8,6 @@
 #include "libs/statuslink/DizudeStateManager.h"
 #include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/SiteRecords.h"
-#include "libs/statuslink/TimerService.h"
 #include "platform/base/Settings.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/LinkSettings.h"
 #include "libs/statuslink/MailMessage.h"
-#include "libs/statuslink/PlainSleep.h"
+#include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/RasController.h"
 #include "libs/statuslink/Smtp.h"
 #include "platform/base/Notice.h"

@@ -1,8 +1,8 @@
 #include "libs/statuslink/EmergencyManager.h"
 
 #include "libs/statuslink/LinkMessages.h"
+#include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/ResultCodes.h"
-#include "libs/statuslink/TimerService.h"
 #include "libs/statuslink/VTrace.h"
 #include "platform/base/Notice.h"
 

@@ -13,7 +13,6 @@
 #include "libs/statuslink/EmergencyInfo.h"
 #include "libs/statuslink/EmergencySender.h"
 #include "libs/statuslink/MsgWindow.h"
-#include "libs/statuslink/TimerService.h"
 
 #include <array>
 #include <cstdint>

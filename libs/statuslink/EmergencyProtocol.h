@@ -4,7 +4,7 @@
 #pragma once
 
 #include "libs/statuslink/EmergencyInfo.h"
-#include "libs/statuslink/MessageQueue.h"
+#include "libs/statuslink/MsgWindow.h"
 
 #include <cstdint>
 

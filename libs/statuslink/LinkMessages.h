@@ -3,7 +3,7 @@
 // sets' change notice go to different windows, and so do the two close notices.
 #pragma once
 
-#include "libs/statuslink/MessageQueue.h"
+#include "libs/statuslink/MsgWindow.h"
 
 namespace osprane {
 

@@ -4,7 +4,7 @@
 // of the dialog through ProgressBoxHost and hands its events here.
 #pragma once
 
-#include "libs/statuslink/MessageQueue.h"
+#include "libs/statuslink/MsgWindow.h"
 
 #include <cstdint>
 #include <string>

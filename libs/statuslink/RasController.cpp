@@ -2,7 +2,6 @@
 
 #include "libs/statuslink/DialUpAccount.h"
 #include "libs/statuslink/MsgWindow.h"
-#include "libs/statuslink/PlainSleep.h"
 #include "platform/dialup/DialUpTypes.h"
 
 #include <chrono>

@@ -17,7 +17,7 @@
 //   part; owners end the body (Exit, then their own wait) before they delete a derived object.
 #pragma once
 
-#include "libs/statuslink/MessageQueue.h"
+#include "libs/statuslink/MsgWindow.h"
 #include "platform/base/Event.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "libs/videostore/VFile.h"
 
-#include "libs/videostore/LocalTime.h"
+#include "platform/storerecords/LocalTime.h"
 
 #include <cstring>
 #include <fcntl.h>

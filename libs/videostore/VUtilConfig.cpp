@@ -1,7 +1,7 @@
 #include "libs/videostore/VUtilConfig.h"
 
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VIFManager.h"
 #include "platform/tools/TimeZone.h"
 
 #include <cstring>

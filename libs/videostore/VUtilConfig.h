@@ -3,7 +3,7 @@
 // Results: 0 success, 1003 bad argument, 1109 read failed, 1110 write failed.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <cstdint>
 

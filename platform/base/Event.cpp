@@ -1,5 +1,7 @@
 #include "platform/base/Event.h"
 
+#include "platform/base/UiWaitCheck.h"
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
@@ -130,6 +132,8 @@ bool Event::TryConsume() {
 }
 
 uint32_t Event::Wait(uint32_t ms) {
+    if (ms != 0 && ui_wait::IsUiThread() && !IsSet())
+        ui_wait::BlockingWait(ui_wait::kEvent);
     std::unique_lock guard(m_lock);
     if (ms == kInfinite) {
         m_cv.wait(guard, [this] { return m_signalled; });
@@ -161,6 +165,7 @@ uint32_t Event::Waiter::WaitForAny(std::span<Event* const> events, uint32_t ms) 
     Block block;
     std::vector<Waiter> registrations(sorted.size());
     bool registered = false;
+    bool reported = false;
 
     auto unregister = [&] {
         if (!registered)
@@ -191,6 +196,10 @@ uint32_t Event::Waiter::WaitForAny(std::span<Event* const> events, uint32_t ms) 
                 }
                 registered = true;
             }
+        }
+        if (!reported) {
+            reported = true;
+            ui_wait::BlockingWait(ui_wait::kEvent);
         }
         // A Set between the scan above and this wait has already marked the block, so the
         // wake-up is not lost; a spurious or stale one only costs another scan.

@@ -18,9 +18,12 @@
 #include "platform/base/FileWrite.h"
 #include "platform/base/SettingsFormat.h"
 #include "platform/base/StationRoot.h"
+#include "platform/base/UiWaitCheck.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace plat {
@@ -175,8 +179,32 @@ bool EnsureRuntimeFolder(const std::string& folder) {
     return RuntimeFolderIsPrivate(folder);
 }
 
-void LockWhole(int fd, int operation) {
-    while (::flock(fd, operation) != 0 && errno == EINTR) {
+std::atomic<uint32_t> g_lockWaitMs{Settings::kLockWaitMs};
+
+// Takes the lock file whole (LOCK_SH or LOCK_EX), waiting at most the lock limit for another
+// holder; false when the holder kept it that long. flock has no time-out of its own, so a held
+// lock is tried again after pauses that grow from 1 ms to kLockRetryMaxMs. A lock the file system
+// cannot give at all is not waited for: the atomic renames still keep every file whole.
+bool LockWhole(int fd, int operation) {
+    constexpr int kLockRetryMaxMs = 20;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockWaitMs.load());
+    bool reported = false;
+    int pauseMs = 1;
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (!reported) {
+            reported = true;
+            ui_wait::BlockingWait(ui_wait::kSettingsLock);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        pauseMs = std::min(pauseMs * 2, kLockRetryMaxMs);
     }
 }
 
@@ -344,8 +372,8 @@ template <class Reader> long ReadStore(Reader&& reader) {
         // Without a lock file (a read-only or missing station root) the atomic renames still
         // give whole files; only the pairing of the two files is then not guaranteed.
         Fd lock = OpenLockFile(paths, false);
-        if (lock.Valid())
-            LockWhole(lock.Get(), LOCK_SH);
+        if (lock.Valid() && !LockWhole(lock.Get(), LOCK_SH))
+            return kRegTimeout;
         if (const long status = LoadStore(paths); status != kRegOk)
             return status;
         return reader(static_cast<const RegTree&>(g_cache.tree));
@@ -361,7 +389,8 @@ template <class Changer> long ChangeStore(Changer&& changer) {
         Fd lock = OpenLockFile(paths, true);
         if (!lock.Valid())
             return kRegAccessDenied;
-        LockWhole(lock.Get(), LOCK_EX);
+        if (!LockWhole(lock.Get(), LOCK_EX))
+            return kRegTimeout;
         if (const long status = LoadStore(paths); status != kRegOk)
             return status;
         Changes changes;
@@ -603,6 +632,10 @@ std::filesystem::path Settings::StorePath() {
 
 std::filesystem::path Settings::VolatileStorePath() {
     return CurrentPaths().volatileFile;
+}
+
+void Settings::SetLockWaitForTests(uint32_t ms) {
+    g_lockWaitMs.store(ms == 0 ? kLockWaitMs : ms);
 }
 
 void Settings::SetWriteHookForTests(void (*hook)(const char* tempPath)) {

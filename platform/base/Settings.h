@@ -3,6 +3,7 @@
 // and keep the spelling they were created with. One file under the station root
 // (<root>/settings.reg), rewritten whole and atomically (temp file, fsync, rename) under a lock
 // file, so it is safe across threads and processes and a crash leaves the old or the new file.
+// A holder that keeps the lock too long makes a call fail with kRegTimeout, never hang.
 // Results are Windows error codes, so callers that report the registry's status keep working.
 #pragma once
 
@@ -30,6 +31,7 @@ inline constexpr long kRegInvalidParam = 87; // bad key path or value name
 inline constexpr long kRegMoreData = 234;    // the caller's buffer is too small
 inline constexpr long kRegNoMoreItems = 259; // enumeration index past the end
 inline constexpr long kRegIoError = 1117;    // the store file cannot be read or is damaged
+inline constexpr long kRegTimeout = 1460;    // another holder kept the store's lock too long
 
 struct RegValue {
     uint32_t type = kRegNone;
@@ -68,6 +70,11 @@ public:
     // volatile keys' file in the runtime folder (named from the station root and the user id).
     static std::filesystem::path StorePath();
     static std::filesystem::path VolatileStorePath();
+    // How long a read or a change waits for another holder of the store's lock before it answers
+    // kRegTimeout.
+    static constexpr uint32_t kLockWaitMs = 5000;
+    // For tests only: another limit for the lock wait (0 restores kLockWaitMs).
+    static void SetLockWaitForTests(uint32_t ms);
     // For tests only: called after a new store file has been written and flushed under its
     // temporary name and before it replaces the old one, so a test can end the process there as
     // a crash would. Null removes the hook.

@@ -1,18 +1,24 @@
 #include "platform/net/TcpSocket.h"
 
+#include "platform/base/UiWaitCheck.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace plat::net {
@@ -32,8 +38,15 @@ int RemainingMs(SteadyClock::time_point start, uint32_t timeoutMs) {
     return static_cast<int>(std::min<int64_t>(timeoutMs - spent, INT_MAX));
 }
 
-// Waits for the events on fd: 1 ready, 0 timed out, -1 failed. Interrupted polls resume.
-int WaitFor(int fd, short events, uint32_t timeoutMs) {
+// Waits for the events on fd: 1 ready, 0 timed out, -1 failed. Interrupted polls resume. A wait
+// that has to block is reported when it is made on the user-interface thread (unless the caller
+// reports it once for many slices).
+int WaitFor(int fd, short events, uint32_t timeoutMs, bool check = true) {
+    if (check && timeoutMs != 0 && ui_wait::IsUiThread()) {
+        pollfd ready{fd, events, 0};
+        if (::poll(&ready, 1, 0) == 0)
+            ui_wait::BlockingWait(ui_wait::kSocket);
+    }
     const auto start = SteadyClock::now();
     for (;;) {
         pollfd p{fd, events, 0};
@@ -48,21 +61,82 @@ int WaitFor(int fd, short events, uint32_t timeoutMs) {
     }
 }
 
-bool ResolveIPv4(const std::string& host, uint16_t port, sockaddr_in& out) {
-    std::memset(&out, 0, sizeof out);
-    out.sin_family = AF_INET;
-    out.sin_port = htons(port);
-    if (::inet_pton(AF_INET, host.c_str(), &out.sin_addr) == 1)
-        return true;
+// The slice in which a connect looks at its abort flag.
+constexpr int kAbortSliceMs = 50;
+
+std::mutex g_resolverLock;
+NameResolver g_resolver; // null: the system's
+
+bool SystemLookup(const std::string& host, uint32_t& address) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
         return false;
-    out.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
     ::freeaddrinfo(found);
     return true;
+}
+
+// One look-up, shared between the worker that makes it and the connect that waits for it: a
+// connect that gives up leaves, and the worker ends on its own later.
+struct Lookup {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool found = false;
+    uint32_t address = 0;
+};
+
+// Looks the name up on a worker, so the wait for it keeps the connect's time limit and abort
+// flag (getaddrinfo itself takes neither). kNetOk with the address, or a negative result.
+int LookUpBounded(const std::string& host, SteadyClock::time_point start, uint32_t timeoutMs,
+                  const std::atomic<bool>* abort, uint32_t& address) {
+    NameResolver resolver;
+    {
+        std::lock_guard guard(g_resolverLock);
+        resolver = g_resolver;
+    }
+    std::shared_ptr<Lookup> lookup;
+    try {
+        lookup = std::make_shared<Lookup>();
+        std::thread([lookup, host, resolver] {
+            uint32_t found = 0;
+            const bool ok = resolver ? resolver(host, found) : SystemLookup(host, found);
+            {
+                std::lock_guard guard(lookup->lock);
+                lookup->finished = true;
+                lookup->found = ok;
+                lookup->address = found;
+            }
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::exception&) {
+        return kNetError;
+    }
+    std::unique_lock guard(lookup->lock);
+    bool reported = false;
+    while (!lookup->finished) {
+        if (abort && abort->load())
+            return kNetAborted;
+        const int left = RemainingMs(start, timeoutMs);
+        if (left == 0)
+            return kNetTimeout;
+        if (!reported) {
+            reported = true;
+            guard.unlock();
+            ui_wait::BlockingWait(ui_wait::kNameLookup);
+            guard.lock();
+            continue;
+        }
+        const int slice = left < 0 ? kAbortSliceMs : std::min(left, kAbortSliceMs);
+        lookup->done.wait_for(guard, std::chrono::milliseconds(slice));
+    }
+    if (!lookup->found)
+        return kNetBadAddress;
+    address = lookup->address;
+    return kNetOk;
 }
 
 // The IPv4 address of one end of the socket (getpeername or getsockname); empty when there is none.
@@ -102,9 +176,16 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
 int TcpSocket::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                        const std::atomic<bool>* abort) {
     Close();
-    sockaddr_in addr;
-    if (!ResolveIPv4(host, port, addr))
-        return kNetBadAddress;
+    const auto start = SteadyClock::now();
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    if (::inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) {
+        uint32_t address = 0;
+        if (const int found = LookUpBounded(host, start, timeoutMs, abort, address); found != kNetOk)
+            return found;
+        addr.sin_addr.s_addr = address;
+    }
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return kNetError;
@@ -115,7 +196,8 @@ int TcpSocket::Connect(const std::string& host, uint16_t port, uint32_t timeoutM
     }
     if (r != 0) {
         // Poll in short slices so that the abort flag is honoured while the connect is pending.
-        auto start = SteadyClock::now();
+        // What the look-up took is part of the time limit.
+        ui_wait::BlockingWait(ui_wait::kSocket);
         for (;;) {
             if (abort && abort->load()) {
                 ::close(fd);
@@ -126,8 +208,8 @@ int TcpSocket::Connect(const std::string& host, uint16_t port, uint32_t timeoutM
                 ::close(fd);
                 return kNetTimeout;
             }
-            int slice = left < 0 ? 50 : std::min(left, 50);
-            int w = WaitFor(fd, POLLOUT, static_cast<uint32_t>(slice));
+            int slice = left < 0 ? kAbortSliceMs : std::min(left, kAbortSliceMs);
+            int w = WaitFor(fd, POLLOUT, static_cast<uint32_t>(slice), false);
             if (w < 0) {
                 ::close(fd);
                 return kNetError;
@@ -300,6 +382,11 @@ void TcpListener::Close() {
 void TcpListener::Shutdown() {
     if (m_fd >= 0)
         ::shutdown(m_fd, SHUT_RDWR);
+}
+
+void SetNameResolverForTests(NameResolver resolver) {
+    std::lock_guard guard(g_resolverLock);
+    g_resolver = std::move(resolver);
 }
 
 bool MakeSocketPair(TcpSocket& a, TcpSocket& b) {

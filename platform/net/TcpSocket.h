@@ -1,11 +1,13 @@
 // A blocking TCP socket with time-outs, as the service channel, the file transfer and the status
-// link use it. Every wait is bounded; a connect can be cancelled through an abort flag, and a
-// blocked receive ends when another thread calls Shutdown.
+// link use it. Every wait is bounded, the name look-up of a connect included; a connect can be
+// cancelled through an abort flag, and a blocked receive ends when another thread calls Shutdown.
+// A wait that blocks on the user-interface thread is reported (plat::ui_wait).
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace plat::net {
@@ -30,8 +32,10 @@ public:
     TcpSocket(const TcpSocket&) = delete;
     TcpSocket& operator=(const TcpSocket&) = delete;
 
-    // Connects to host (name or dotted address) within timeoutMs. The abort flag, when given, is
-    // looked at every 50 ms so a waiting user can cancel. kNetOk or a negative result.
+    // Connects to host (name or dotted address) within timeoutMs, which covers the name look-up
+    // and the connect together: a look-up that does not finish in time answers kNetTimeout (it is
+    // left to end on its own). The abort flag, when given, is looked at every 50 ms so a waiting
+    // user can cancel. kNetOk or a negative result.
     int Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                 const std::atomic<bool>* abort = nullptr);
     bool IsOpen() const { return m_fd >= 0; }
@@ -82,5 +86,11 @@ private:
 
 // A connected pair of stream sockets on this machine, for tests of framing code.
 bool MakeSocketPair(TcpSocket& a, TcpSocket& b);
+
+// The name look-up that Connect uses for a host that is no dotted address: true with the IPv4
+// address (network byte order) of the name. It may block; Connect bounds the wait for it.
+using NameResolver = std::function<bool(const std::string& host, uint32_t& address)>;
+// For tests only: looks names up with resolver instead of the system's resolver (null restores it).
+void SetNameResolverForTests(NameResolver resolver);
 
 } // namespace plat::net

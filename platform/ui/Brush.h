@@ -13,6 +13,11 @@ public:
     BOOL CreateHollowBrush();
     BOOL DeleteObject();
     const void* GetSafeHandle() const { return m_created ? this : nullptr; }
+    // The brush's handle (null before it is made), as a colour request answers it.
+    operator HBRUSH() const {
+        return m_created ? reinterpret_cast<HBRUSH>(const_cast<CBrush*>(this)) : nullptr;
+    }
+    static CBrush* FromHandle(HBRUSH brush) { return reinterpret_cast<CBrush*>(brush); }
     QBrush GetQBrush() const;
     bool IsHollow() const { return m_hollow; }
     COLORREF Color() const { return m_color; }
@@ -22,3 +27,8 @@ private:
     bool m_hollow = false;
     COLORREF m_color = 0;
 };
+
+// The brush of a system colour and the stock brushes (WHITE_BRUSH... NULL_BRUSH); both live for the
+// whole process. An unknown index answers null.
+HBRUSH GetSysColorBrush(int index);
+HBRUSH GetStockBrush(int index);

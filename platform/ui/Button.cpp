@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/CtlColor.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/PaintDC.h"
 
@@ -115,6 +116,7 @@ QWidget* CButton::CreateWidget(QWidget* parentWidget, DWORD style, DWORD) {
 void CButton::AttachClass() {
     ui::WindowData* d = Data();
     const HWND hwnd = m_hWnd;
+    ui::WatchCtlColor(hwnd, d->widget.data(), CTLCOLOR_BTN);
     QPointer<QWidget> widget = d->widget;
     if (auto* button = qobject_cast<QAbstractButton*>(widget.data())) {
         QObject::connect(button, &QAbstractButton::clicked, [hwnd] {

@@ -3,13 +3,20 @@
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/OverlayWidget.h"
+#include "platform/ui/ThreadCheck.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
 #include <QPainter>
 
 CClientDC::CClientDC(CWnd* wnd) {
-    ui::WindowData* d = (wnd && ui::IsUiThread()) ? ui::HandleTable::Data(wnd->m_hWnd) : nullptr;
+    // Only the UI thread draws on windows: a worker gets a context that draws nothing and says so.
+    if (!ui::IsUiThread()) {
+        MarkInvalid();
+        ui::ReportThreadFault("a window's client device context made");
+        return;
+    }
+    ui::WindowData* d = wnd ? ui::HandleTable::Data(wnd->m_hWnd) : nullptr;
     if (ui::OverlayWidget* overlay = ui::OverlayWidget::For(d)) {
         m_overlay = overlay;
         // Client coordinates start below the band of a menu bar.

@@ -1,5 +1,6 @@
 // A device context over a window's client area outside its paint handler (timers, mouse
 // tracking). What it draws lies over the window and its controls until the area is invalidated.
+// Made off the UI thread it is invalid: its calls draw nothing and answer failure.
 #pragma once
 
 #include "platform/ui/DC.h"

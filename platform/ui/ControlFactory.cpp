@@ -5,6 +5,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/IPAddressCtrl.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/MonthCalCtrl.h"
@@ -51,6 +52,8 @@ std::unique_ptr<CWnd> MakeControl(Ctl kind) {
         return std::make_unique<CAnimateCtrl>();
     case Ctl::ScrollBar:
         return std::make_unique<CScrollBar>();
+    case Ctl::IPAddress:
+        return std::make_unique<CIPAddressCtrl>();
     case Ctl::Custom:
         break;
     }

@@ -1,18 +1,23 @@
 #include "platform/ui/DC.h"
 
+#include "platform/imaging/Dib.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Pen.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/UiThread.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyleOption>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -27,6 +32,22 @@ QRect ToQRect(const RECT& r) {
 }
 QString ToQString(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Texts that TextOut drew lately on the UI thread, laid out: captions over video are the same from
+// paint to paint, and a laid-out text is drawn without being shaped again (a font other than the
+// one it was laid out in lays it out anew). Kept for the process like the stock objects below,
+// and emptied when it grows past its bound.
+const QStaticText& LaidOut(const QString& text) {
+    constexpr size_t kMaxTexts = 512;
+    static auto* cache = new std::unordered_map<QString, QStaticText>;
+    if (auto it = cache->find(text); it != cache->end())
+        return it->second;
+    if (cache->size() >= kMaxTexts)
+        cache->clear();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    return cache->emplace(text, std::move(laid)).first->second;
 }
 
 // The stock objects of every device context; made on first use and kept for the process.
@@ -86,6 +107,12 @@ QPainter::CompositionMode BltMode(DWORD rop) {
 
 } // namespace
 
+struct CDC::TextMetricsCache {
+    QFont font; // shares the selected font's data, so comparing with it is one pointer test
+    int ascent = 0;
+    int height = 0;
+};
+
 CDC::CDC() {
     Stock& s = GetStock();
     m_font = &s.systemFont;
@@ -98,6 +125,9 @@ CDC::CDC(QPainter* painter) : CDC() {
 }
 
 CDC::~CDC() {
+    // An attached printer context goes with its object, as the class library's does.
+    if (m_printer)
+        DeleteDC();
     EndPainter();
 }
 
@@ -122,16 +152,34 @@ void CDC::EndPainter() {
     m_ownsPainter = false;
 }
 
+void CDC::MarkInvalid() {
+    EndPainter();
+    m_invalid = true;
+}
+
 BOOL CDC::CreateCompatibleDC(CDC*) {
-    if (m_painter || m_memory)
+    if (m_painter || m_memory || m_invalid)
         return FALSE;
     m_memory = true;
     return TRUE;
 }
 
+BOOL CDC::CreateDC(const char* driver, const char* device, const char*, const void*) {
+    const auto isDisplay = [](const char* name) {
+        return name && QString::fromUtf8(name).compare("DISPLAY", Qt::CaseInsensitive) == 0;
+    };
+    if (m_painter || m_memory || m_display || m_invalid || !(isDisplay(driver) || isDisplay(device)))
+        return FALSE;
+    m_display = true;
+    return TRUE;
+}
+
 BOOL CDC::DeleteDC() {
     EndPainter();
+    if (m_printer)
+        ::DeleteDC(Detach());
     m_memory = false;
+    m_display = false;
     m_bitmap = nullptr;
     return TRUE;
 }
@@ -446,28 +494,42 @@ BOOL CDC::TextOut(int x, int y, std::string_view text) {
     if (!m_painter)
         return FALSE;
     const QString s = ToQString(text);
-    const QFontMetrics fm(m_font->GetQFont());
-    const int width = fm.horizontalAdvance(s);
+    const QFont& font = m_font->GetQFont();
+    if (!m_textMetrics || !(m_textMetrics->font == font)) {
+        const QFontMetrics fm(font);
+        m_textMetrics = std::make_unique<TextMetricsCache>(TextMetricsCache{font, fm.ascent(), fm.height()});
+    }
+    const int ascent = m_textMetrics->ascent, height = m_textMetrics->height;
+    // The advance takes shaping the text, which costs as much as drawing it: it is measured only
+    // when the placement or the background needs it.
+    const bool centre = (m_textAlign & TA_CENTER) == TA_CENTER;
+    const bool right = !centre && (m_textAlign & TA_RIGHT);
+    const int width = centre || right || m_bkMode == OPAQUE ? QFontMetrics(font).horizontalAdvance(s) : 0;
     int left = x;
-    if ((m_textAlign & TA_CENTER) == TA_CENTER)
+    if (centre)
         left = x - width / 2;
-    else if (m_textAlign & TA_RIGHT)
+    else if (right)
         left = x - width;
     int top = y;
     if ((m_textAlign & TA_BASELINE) == TA_BASELINE)
-        top = y - fm.ascent();
+        top = y - ascent;
     else if (m_textAlign & TA_BOTTOM)
-        top = y - fm.height();
-    m_painter->setFont(m_font->GetQFont());
+        top = y - height;
+    m_painter->setFont(font);
     if (m_bkMode == OPAQUE)
-        m_painter->fillRect(QRect(left, top, width, fm.height()), ToQColor(m_bkColor));
+        m_painter->fillRect(QRect(left, top, width, height), ToQColor(m_bkColor));
     m_painter->setPen(ToQColor(m_textColor));
-    m_painter->drawText(QPoint(left, top + fm.ascent()), s);
+    // The cache serves the UI thread alone (a laid-out text changes as it is drawn); a bitmap
+    // drawn on a worker, or a text that breaks lines, is shaped as it comes.
+    if (ui::IsUiThread() && !s.contains(QChar('\n')))
+        m_painter->drawStaticText(QPoint(left, top), LaidOut(s));
+    else
+        m_painter->drawText(QPoint(left, top + ascent), s);
     return TRUE;
 }
 
 int CDC::DrawText(std::string_view text, LPRECT rect, UINT format) {
-    if (!rect)
+    if (!rect || m_invalid)
         return 0;
     QString s = ToQString(text);
     if (!(format & DT_NOPREFIX))
@@ -539,12 +601,14 @@ int CDC::DrawText(std::string_view text, LPRECT rect, UINT format) {
 }
 
 CSize CDC::GetTextExtent(std::string_view text) const {
+    if (m_invalid)
+        return {0, 0};
     const QFontMetrics fm(m_font->GetQFont());
     return {fm.horizontalAdvance(ToQString(text)), fm.height()};
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
-    if (!tm)
+    if (!tm || m_invalid)
         return FALSE;
     const QFont& font = m_font->GetQFont();
     const QFontMetrics fm(font);
@@ -611,18 +675,48 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 BOOL CDC::StretchDib(int x, int y, int width, int height, const ui::DibView& dib, int srcX, int srcY,
                      int srcWidth, int srcHeight, DWORD rop) {
     if (!m_painter || !dib.bits || dib.width <= 0 || dib.height <= 0 ||
-        (dib.bitsPerPixel != 24 && dib.bitsPerPixel != 32))
+        (dib.bitsPerPixel != 24 && dib.bitsPerPixel != 32) || width <= 0 || height <= 0 || srcWidth <= 0 ||
+        srcHeight <= 0)
         return FALSE;
-    const int stride = ((dib.width * dib.bitsPerPixel + 31) / 32) * 4;
-    // Wraps the caller's pixels without copying: rows in memory order, flipped when bottom-up.
-    const QImage raw(static_cast<const uchar*>(dib.bits), dib.width, dib.height, stride,
-                     dib.bitsPerPixel == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
-    const QImage image = dib.topDown ? raw : raw.mirrored(false, true);
+    const int bytesPerPixel = dib.bitsPerPixel / 8;
+    const qsizetype stride =
+        dib.stride > 0 ? dib.stride : ((qsizetype{dib.width} * dib.bitsPerPixel + 31) / 32) * 4;
+    if (stride < qsizetype{dib.width} * bytesPerPixel)
+        return FALSE;
+    // The part of the source inside the picture, and the part of the destination it covers.
+    const QRect source(srcX, srcY, srcWidth, srcHeight);
+    const QRect inside = source.intersected(QRect(0, 0, dib.width, dib.height));
+    if (inside.isEmpty())
+        return FALSE;
+    const double sx = static_cast<double>(width) / srcWidth;
+    const double sy = static_cast<double>(height) / srcHeight;
+    const QRectF target(x + (inside.left() - srcX) * sx, y + (inside.top() - srcY) * sy, inside.width() * sx,
+                        inside.height() * sy);
+    // Wraps only the rows and columns drawn, without copying; bottom-up rows are flipped into a
+    // copy of that piece alone, so a small piece of a large skin costs a small copy.
+    const int firstRow = dib.topDown ? inside.top() : dib.height - 1 - inside.bottom();
+    const auto* first =
+        static_cast<const uchar*>(dib.bits) + stride * firstRow + qsizetype{inside.left()} * bytesPerPixel;
+    const QImage piece(first, inside.width(), inside.height(), stride,
+                       dib.bitsPerPixel == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    const QImage upright = dib.topDown ? piece : piece.mirrored(false, true);
     m_painter->save();
     m_painter->setCompositionMode(BltMode(rop));
-    m_painter->drawImage(QRect(x, y, width, height), image, QRect(srcX, srcY, srcWidth, srcHeight));
+    m_painter->drawImage(target, upright);
     m_painter->restore();
     return TRUE;
+}
+
+BOOL CDC::StretchDib(int x, int y, int width, int height, const CDib& dib, int srcX, int srcY, int srcWidth,
+                     int srcHeight, DWORD rop) {
+    const SIZE size = dib.GetDimensions();
+    const ui::DibView view{dib.GetBits(), size.cx, size.cy, dib.GetBitCount(), false, dib.GetStride()};
+    return StretchDib(x, y, width, height, view, srcX, srcY, srcWidth, srcHeight, rop);
+}
+
+BOOL CDC::DrawDib(int x, int y, const CDib& dib, DWORD rop) {
+    const SIZE size = dib.GetDimensions();
+    return StretchDib(x, y, size.cx, size.cy, dib, 0, 0, size.cx, size.cy, rop);
 }
 
 BOOL CDC::DrawState(CPoint point, CSize size, CBitmap* bitmap, UINT flags, CBrush*) {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ScreenCaps.h"
 
 #include <memory>
 #include <string_view>
@@ -12,20 +13,25 @@
 
 class CBitmap;
 class CBrush;
+class CDib;
 class CFont;
 class CPen;
 class QPainter;
 class QImage;
 
+struct DOCINFO;
+
 namespace ui {
+class PrinterContext;
 // Pixels of a device-independent bitmap held by someone else: 24 or 32 bits per pixel, blue
-// first, rows padded to 4 bytes, bottom-up unless topDown.
+// first, bottom-up unless topDown; rows padded to 4 bytes unless a stride is given.
 struct DibView {
     const void* bits = nullptr;
     int width = 0;
     int height = 0;
     int bitsPerPixel = 24;
     bool topDown = false;
+    int stride = 0; // bytes from one row to the next; 0: padded to 4 bytes
 };
 } // namespace ui
 
@@ -38,11 +44,17 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
+    // The context a handle names (custom drawing hands one over as NMCUSTOMDRAW::hdc); null for
+    // none.
+    static CDC* FromHandle(HDC hdc);
     // A memory device context: it draws into the bitmap selected into it.
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
-    // Non-null while the context can draw.
-    const void* GetSafeHdc() const { return m_painter ? this : nullptr; }
+    // A context of the display ("DISPLAY" as driver or device) that answers questions about the
+    // screen and draws nothing; FALSE for any other device.
+    BOOL CreateDC(const char* driver, const char* device, const char* output, const void* initData);
+    // Non-null while the context can draw (or, made by CreateDC, answer about the screen).
+    const void* GetSafeHdc() const { return m_painter || m_display ? this : nullptr; }
 
     CFont* SelectObject(CFont* font);
     CPen* SelectObject(CPen* pen);
@@ -99,11 +111,20 @@ public:
                     int srcHeight, DWORD rop);
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
     // Copies (and scales) part of a device-independent bitmap; srcY counts from the picture's top.
+    // A source reaching past the picture is cut to it, the destination in proportion; FALSE when
+    // nothing of the source lies in the picture or a size is not positive.
     BOOL StretchDib(int x, int y, int width, int height, const ui::DibView& dib, int srcX, int srcY,
                     int srcWidth, int srcHeight, DWORD rop = SRCCOPY);
+    // The same from a bitmap of the imaging library (skins, logos, pictures).
+    BOOL StretchDib(int x, int y, int width, int height, const CDib& dib, int srcX, int srcY, int srcWidth,
+                    int srcHeight, DWORD rop = SRCCOPY);
+    // Draws the whole bitmap at its own size with its top-left corner at (x, y); FALSE when empty.
+    BOOL DrawDib(int x, int y, const CDib& dib, DWORD rop = SRCCOPY);
     // Draws a bitmap normally or greyed and embossed (DSS_DISABLED).
     BOOL DrawState(CPoint point, CSize size, CBitmap* bitmap, UINT flags, CBrush* brush = nullptr);
     BOOL DrawState(CPoint point, CSize size, const QImage& image, UINT flags);
+    // Draws an icon at its own size (32 x 32) with its transparency.
+    BOOL DrawIcon(int x, int y, HICON icon);
 
     int IntersectClipRect(int left, int top, int right, int bottom);
     int IntersectClipRect(LPCRECT rect) {
@@ -117,10 +138,29 @@ public:
 
     QPainter* Painter() const { return m_painter; }
 
+    // --- printing: a context attached to a printer context (CPrintDialog::GetPrinterDC) ---
+    BOOL Attach(HDC hdc);
+    HDC Detach();
+    // Answer a positive number on success, SP_ERROR (or 0 for the page calls) on failure.
+    int StartDoc(const char* docName);
+    int StartDoc(const DOCINFO* info);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    // Sizes and resolution of the device (ScreenCaps.h: HORZRES, VERTRES, BITSPIXEL, PLANES...):
+    // the printer's page, or the screen for every other context.
+    int GetDeviceCaps(int index) const;
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const { return m_stretchMode; }
+
 protected:
     // Starts drawing with a painter: owned painters are ended and deleted by the context.
     void BeginPainter(QPainter* painter, bool owned);
     void EndPainter();
+    // A context that could not be made (a window's context asked for off the UI thread): every
+    // call does nothing and answers failure, measuring included.
+    void MarkInvalid();
 
 private:
     struct State {
@@ -142,6 +182,8 @@ private:
     QPainter* m_painter = nullptr;
     bool m_ownsPainter = false;
     bool m_memory = false;
+    bool m_display = false;
+    bool m_invalid = false;
     CFont* m_font = nullptr;
     CPen* m_pen = nullptr;
     CBrush* m_brush = nullptr;
@@ -153,4 +195,10 @@ private:
     int m_rop2 = R2_COPYPEN;
     CPoint m_pos;
     std::vector<State> m_saved;
+    ui::PrinterContext* m_printer = nullptr;
+    int m_stretchMode = 1;
+    // The metrics of the font TextOut last wrote in, looked up once per font and context rather
+    // than on every call (captions over video are written many times a second).
+    struct TextMetricsCache;
+    std::unique_ptr<TextMetricsCache> m_textMetrics;
 };

@@ -117,6 +117,7 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
         return FALSE;
     ui::WindowData* d = Data();
     d->background = COLOR_BTNFACE;
+    d->ctlColor = static_cast<int>(CTLCOLOR_DLG);
     SetFont(&m_dlgFont, FALSE);
     m_controls.clear();
     for (const ui::DlgItem& item : tpl.items) {

@@ -27,6 +27,7 @@ enum class Ctl : uint8_t {
     Animate,
     ScrollBar,
     Custom, // a window of a class of the program's own, drawn by the object that takes it over
+    IPAddress,
 };
 
 // One control. The dialog adds WS_CHILD; WS_VISIBLE must be given for a control that shows.

@@ -1,6 +1,7 @@
 #include "platform/ui/Edit.h"
 
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/CtlColor.h"
 #include "platform/ui/HandleTable.h"
 
 #include <QLineEdit>
@@ -55,6 +56,7 @@ QWidget* CEdit::CreateWidget(QWidget* parentWidget, DWORD style, DWORD exStyle) 
 void CEdit::AttachClass() {
     ui::WindowData* d = Data();
     const HWND hwnd = m_hWnd;
+    ui::WatchCtlColor(hwnd, d->widget.data(), CTLCOLOR_EDIT);
     d->setFocusCode = EN_SETFOCUS;
     d->killFocusCode = EN_KILLFOCUS;
     QPointer<QLineEdit> line = qobject_cast<QLineEdit*>(d->widget.data());

@@ -1,6 +1,7 @@
 #include "platform/ui/EventBridge.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/HandleTable.h"
@@ -35,6 +36,9 @@ std::vector<PendingInput*> g_pending;
 namespace {
 
 std::vector<QEvent*> g_passing; // events handed back to their widgets, not to be translated again
+// Where those events were handed back: Qt passes a mouse event the widget ignores on to its
+// parents as a new event, which must not become a second message for the parent window.
+std::vector<QObject*> g_passingTargets;
 HWND g_capture = nullptr;
 Qt::KeyboardModifiers g_modifiers;
 Qt::MouseButtons g_buttons;
@@ -154,7 +158,9 @@ void EventBridge::PassToQt(QObject* target, QEvent* event) {
     if (!target || !event)
         return;
     g_passing.push_back(event);
+    g_passingTargets.push_back(target);
     QCoreApplication::sendEvent(target, event);
+    g_passingTargets.pop_back();
     g_passing.pop_back();
 }
 
@@ -245,6 +251,11 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
     for (QEvent* e : g_passing)
         if (e == event)
             return false;
+    if (dynamic_cast<QMouseEvent*>(event) && watched->isWidgetType())
+        for (QObject* target : g_passingTargets)
+            if (target->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isAncestorOf(static_cast<QWidget*>(target)))
+                return false;
     WindowData* d = HandleTable::FromWidget(watched);
     if (!d || !d->wnd || d->destroying)
         return false;
@@ -360,12 +371,24 @@ bool EventBridge::Mouse(WindowData* d, QObject* target, QEvent* event) {
         p = to->widget->mapFromGlobal(global);
     }
     p -= ClientOrigin(to->widget.data());
+    // Before a move the window under the mouse chooses the cursor, unless a window has the capture.
+    if (message == WM_MOUSEMOVE && to == d && !Capture()) {
+        const HWND over = d->hwnd;
+        AskForCursor(over, qobject_cast<QWidget*>(target));
+        to = d = HandleTable::Data(over);
+        if (!to || !to->widget)
+            return true;
+    }
     const HWND hwnd = to->hwnd;
     const WPARAM flags = MouseFlags(me->buttons(), me->modifiers());
     const LPARAM lp = MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
-    if (message != WM_MOUSEMOVE && PreTranslate(hwnd, message, flags, lp))
+    // The window has the message: Qt must not hand the event on to the parent widgets as well.
+    if (message != WM_MOUSEMOVE && PreTranslate(hwnd, message, flags, lp)) {
+        event->accept();
         return true;
+    }
     Deliver(hwnd, message, flags, lp, target, event);
+    event->accept();
     return true;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/ui/EventLoop.h"
 
 #include "platform/base/Clock.h"
-#include "platform/ui/TimerService.h"
+#include "platform/base/TimerService.h"
+#include "platform/base/UiWaitCheck.h"
 #include "platform/ui/UiThread.h"
 
 #include <QCoreApplication>
@@ -20,17 +21,9 @@ constexpr uint32_t kLongestRealWaitMs = 0x3FFFFFFF;
 
 } // namespace
 
-void EventLoopTurn(uint32_t waitMs) {
-    if (!IsUiThread()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(waitMs, kOffThreadSliceMs)));
-        return;
-    }
+void TurnQtLoop(uint32_t waitMs) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (plat::manual_clock::IsEnabled()) {
-        TimerService::AdvanceManual(waitMs);
-        return;
-    }
     if (waitMs == 0)
         return;
     // Sleeps in the loop until something arrives or the wait is over.
@@ -38,6 +31,19 @@ void EventLoopTurn(uint32_t waitMs) {
     wake.setSingleShot(true);
     wake.start(static_cast<int>(std::min(waitMs, kLongestRealWaitMs)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void EventLoopTurn(uint32_t waitMs) {
+    if (!IsUiThread()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(waitMs, kOffThreadSliceMs)));
+        return;
+    }
+    if (plat::manual_clock::IsEnabled()) {
+        TurnQtLoop(0);
+        plat::TimerService::AdvanceManual(waitMs);
+        return;
+    }
+    TurnQtLoop(waitMs);
 }
 
 uint32_t WaitPumping(plat::Event& event, uint32_t ms) {
@@ -50,8 +56,12 @@ uint32_t WaitPumping(plat::Event& event, uint32_t ms) {
             return plat::kWaitTimeout;
         const uint32_t rest = ms == plat::kInfinite ? kManualStepMs : ms - elapsed;
         if (plat::manual_clock::IsEnabled()) {
-            if (event.Wait(1) == plat::kWaitObject0)
-                return plat::kWaitObject0;
+            {
+                // A short look between turns of the loop, not a wait that holds it.
+                plat::ui_wait::PumpingScope pumping;
+                if (event.Wait(1) == plat::kWaitObject0)
+                    return plat::kWaitObject0;
+            }
             EventLoopTurn(std::min(rest, kManualStepMs));
         } else if (IsUiThread()) {
             EventLoopTurn(std::min<uint32_t>(rest, kOffThreadSliceMs));

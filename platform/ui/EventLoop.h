@@ -21,4 +21,8 @@ void EventLoopTurn(uint32_t waitMs);
 // up to 10 ms.
 uint32_t WaitPumping(plat::Event& event, uint32_t ms);
 
+// One turn of Qt's loop on the UI thread, waiting up to waitMs of real time for more work: what
+// the message core turns on this thread when a wait pumps there.
+void TurnQtLoop(uint32_t waitMs);
+
 } // namespace ui

@@ -1,9 +1,11 @@
-// The table of live window handles. Lookups are safe from any thread (a worker asks whether a
+// The table of live window handles. Each window is a target of the message core, whose handle it
+// takes. Lookups are safe from any thread (a worker asks whether a
 // window still exists before posting to it); the entries themselves are changed on the UI thread.
 #pragma once
 
 #include "platform/ui/WindowData.h"
 
+#include <cstdint>
 #include <vector>
 
 class QObject;
@@ -24,6 +26,8 @@ public:
     static std::vector<HWND> Children(HWND parent);
     // Adds a widget whose input events belong to the window.
     static void AddInputWidget(HWND hwnd, QWidget* widget);
+    // The window's handle as the message core names it (0 for a value that names no window).
+    static uint32_t TargetOf(HWND hwnd);
 };
 
 } // namespace ui

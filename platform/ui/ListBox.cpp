@@ -1,6 +1,7 @@
 #include "platform/ui/ListBox.h"
 
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/CtlColor.h"
 #include "platform/ui/EventBridge.h"
 #include "platform/ui/HandleTable.h"
 
@@ -51,6 +52,7 @@ QWidget* CListBox::CreateWidget(QWidget* parentWidget, DWORD style, DWORD exStyl
 void CListBox::AttachClass() {
     ui::WindowData* d = Data();
     const HWND hwnd = m_hWnd;
+    ui::WatchCtlColor(hwnd, d->widget.data(), CTLCOLOR_LISTBOX);
     QPointer<QListWidget> list = qobject_cast<QListWidget*>(d->widget.data());
     ui::EventBridge::AttachInput(hwnd, list->viewport());
     auto programChange = std::make_shared<bool>(false);

@@ -3,6 +3,7 @@
 #include "platform/ui/ListProc.h"
 
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/CustomDraw.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/EventBridge.h"
 #include "platform/ui/HandleTable.h"
@@ -55,6 +56,7 @@ void CListCtrl::AttachClass() {
     d->killFocusCode = static_cast<int>(NM_KILLFOCUS);
     d->focusAsNotify = true;
     ui::EventBridge::AttachInput(hwnd, view->viewport());
+    ui::EnableCustomDraw(hwnd, view, ui::CustomDrawKind::List);
     auto state = std::make_shared<ui::ListState>();
 
     // The header: a window of its own, id 0, whose clicks go to the list.

@@ -4,6 +4,7 @@
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/OverlayWidget.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+
+#include <functional>
 
 #include <map>
 #include <memory>
@@ -133,8 +136,10 @@ void PostChoice(HWND hwnd, UINT message, UINT id) {
     ::PostMessage(hwnd, message, wParam, 0);
 }
 
-// Fills a Qt menu with the items of a menu; a chosen item posts the message to the window.
-void FillMenu(QMenu* target, HMENU menu, HWND hwnd, UINT message, int depth) {
+using Chooser = std::function<void(UINT)>;
+
+// Fills a Qt menu with the items of a menu; a chosen item is handed to the chooser.
+void FillMenu(QMenu* target, HMENU menu, const Chooser& choose, int depth) {
     for (QMenu* sub : target->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
         delete sub;
     target->clear();
@@ -145,7 +150,7 @@ void FillMenu(QMenu* target, HMENU menu, HWND hwnd, UINT message, int depth) {
             QMenu* sub = target->addMenu(ui::ToQString(item.text));
             sub->setEnabled(Enabled(item));
             if (depth < kMaxDepth)
-                FillMenu(sub, item.popup, hwnd, message, depth + 1);
+                FillMenu(sub, item.popup, choose, depth + 1);
         } else {
             QAction* action = target->addAction(ui::ToQString(item.text));
             action->setEnabled(Enabled(item));
@@ -154,11 +159,63 @@ void FillMenu(QMenu* target, HMENU menu, HWND hwnd, UINT message, int depth) {
                 action->setChecked(true);
             }
             const UINT id = item.id;
-            QObject::connect(action, &QAction::triggered,
-                             [hwnd, message, id] { PostChoice(hwnd, message, id); });
+            QObject::connect(action, &QAction::triggered, [choose, id] { choose(id); });
         }
     }
 }
+
+// Fills a Qt menu whose chosen item posts the message to the window.
+void FillMenu(QMenu* target, HMENU menu, HWND hwnd, UINT message, int depth) {
+    FillMenu(target, menu, Chooser([hwnd, message](UINT id) { PostChoice(hwnd, message, id); }), depth);
+}
+
+// True when the menu (or one of its enabled popups) holds an enabled command of that id.
+bool HasEnabledCommand(HMENU menu, UINT id, int depth) {
+    for (const MenuItem& item : Items(menu)) {
+        if (!Enabled(item) || (item.flags & MF_SEPARATOR))
+            continue;
+        if (item.popup) {
+            if (depth < kMaxDepth && HasEnabledCommand(item.popup, id, depth + 1))
+                return true;
+        } else if (item.id == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A popup menu of TrackPopupMenu: Run shows it with Qt and waits in the menu's own loop.
+class PopupRun : public ui::PopupMenuRun {
+public:
+    PopupRun(HMENU menu, HWND owner, POINT point, UINT flags)
+        : m_menu(menu), m_owner(owner), m_point(point), m_flags(flags) {}
+    HMENU Menu() const override { return m_menu; }
+    HWND Owner() const override { return m_owner; }
+    POINT Point() const override { return m_point; }
+    UINT Flags() const override { return m_flags; }
+    UINT Chosen() const override { return m_chosen; }
+    bool Choose(UINT id) override {
+        if (id != 0 && !HasEnabledCommand(m_menu, id, 0))
+            return false;
+        m_chosen = id;
+        return true;
+    }
+    void Run() override {
+        ui::WindowData* d = ui::HandleTable::Data(m_owner);
+        QMenu menu(d ? d->widget.data() : nullptr);
+        FillMenu(&menu, m_menu, Chooser([this](UINT id) { Choose(id); }), 0);
+        const QSize size = menu.sizeHint();
+        const POINT at = ui::PopupMenuPlace(m_point, m_flags, size.width(), size.height());
+        menu.exec(QPoint(at.x, at.y));
+    }
+
+private:
+    HMENU m_menu;
+    HWND m_owner;
+    POINT m_point;
+    UINT m_flags;
+    UINT m_chosen = 0;
+};
 
 // The menu bar of one window: it keeps the bar across the top of the widget at the band's height.
 class MenuBarHost : public QObject {
@@ -322,6 +379,19 @@ namespace ui {
 
 int MenuBand(const QWidget* widget) {
     return widget ? widget->property(kBandProperty).toInt() : 0;
+}
+
+POINT PopupMenuPlace(POINT point, UINT flags, int width, int height) {
+    POINT at = point;
+    if (flags & TPM_RIGHTALIGN)
+        at.x -= width;
+    else if (flags & TPM_CENTERALIGN)
+        at.x -= width / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        at.y -= height;
+    else if (flags & TPM_VCENTERALIGN)
+        at.y -= height / 2;
+    return at;
 }
 
 } // namespace ui
@@ -517,4 +587,22 @@ BOOL DestroyMenu(HMENU menu) {
         for (auto it = table->begin(); it != table->end();)
             it = it->second == menu ? table->erase(it) : std::next(it);
     return TRUE;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const RECT*) {
+    return ui::OnUiThread([&]() -> BOOL {
+        if (!IsMenu(menu) || !IsWindow(hwnd))
+            return FALSE;
+        PopupRun run(menu, hwnd, POINT{x, y}, flags);
+        const UINT chosen = ui::CurrentPrompter().TrackPopupMenu(run);
+        if (flags & TPM_RETURNCMD)
+            return static_cast<BOOL>(chosen);
+        if (chosen)
+            PostChoice(hwnd, WM_COMMAND, chosen);
+        return TRUE;
+    });
+}
+
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, LPCRECT rect) {
+    return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, wnd ? wnd->m_hWnd : nullptr, rect);
 }

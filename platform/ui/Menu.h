@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+class CWnd;
 class QWidget;
 
 // A menu handle: names one menu while it exists; handles are never reused.
@@ -28,6 +29,19 @@ inline constexpr UINT MF_CHECKED = 0x0008;
 inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+
+// Flags of TrackPopupMenu: where the menu lies against the point, and whether the command is
+// answered (TPM_RETURNCMD) instead of posted to the owner as WM_COMMAND.
+inline constexpr UINT TPM_LEFTBUTTON = 0x0000;
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_TOPALIGN = 0x0000;
+inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+inline constexpr UINT TPM_CENTERALIGN = 0x0004;
+inline constexpr UINT TPM_RIGHTALIGN = 0x0008;
+inline constexpr UINT TPM_VCENTERALIGN = 0x0010;
+inline constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+inline constexpr UINT TPM_NONOTIFY = 0x0080;
+inline constexpr UINT TPM_RETURNCMD = 0x0100;
 
 namespace ui {
 
@@ -85,6 +99,9 @@ public:
     // (MF_BYPOSITION); its length, 0 when there is no such item.
     int GetMenuString(UINT idOrPos, std::string& text, UINT flags) const;
     CMenu* GetSubMenu(int pos) const;
+    // Shows the menu as a popup at a screen point and waits for the choice (through the prompter).
+    // The chosen command is posted to wnd as WM_COMMAND, or answered with TPM_RETURNCMD (0: none).
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, LPCRECT rect = nullptr);
 
 private:
     bool m_borrowed = false; // the layer's own object of a handle: never destroys it
@@ -99,3 +116,9 @@ BOOL DrawMenuBar(HWND hwnd);
 // maximise, close); with revert the window goes back to the standard menu and null is answered.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL DestroyMenu(HMENU menu);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd, const RECT* rect);
+
+namespace ui {
+// Where a popup menu of that size opens for the point and TPM_ alignment flags (its top left).
+POINT PopupMenuPlace(POINT point, UINT flags, int width, int height);
+} // namespace ui

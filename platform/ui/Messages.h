@@ -26,6 +26,7 @@ inline constexpr UINT WM_MEASUREITEM = 0x002C;
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+inline constexpr UINT WM_CONTEXTMENU = 0x007B;  // wparam: window clicked, lparam: screen point or -1
 inline constexpr UINT WM_STYLECHANGED = 0x007D; // wparam: old style, lparam: new style
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -45,6 +46,28 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// Colour requests a control sends its parent before it paints (a dialog asks itself before erasing):
+// wparam the device context (a CDC*) to set the text colour and background mode on, lparam the
+// control; the answer is the brush to fill the background with (null: the control's own look).
+inline constexpr UINT WM_CTLCOLORMSGBOX = 0x0132;
+inline constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+inline constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+inline constexpr UINT WM_CTLCOLORBTN = 0x0135;
+inline constexpr UINT WM_CTLCOLORDLG = 0x0136;
+inline constexpr UINT WM_CTLCOLORSCROLLBAR = 0x0137;
+inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+// The kinds OnCtlColor is told (the message less WM_CTLCOLORMSGBOX).
+inline constexpr UINT CTLCOLOR_MSGBOX = 0;
+inline constexpr UINT CTLCOLOR_EDIT = 1;
+inline constexpr UINT CTLCOLOR_LISTBOX = 2;
+inline constexpr UINT CTLCOLOR_BTN = 3;
+inline constexpr UINT CTLCOLOR_DLG = 4;
+inline constexpr UINT CTLCOLOR_SCROLLBAR = 5;
+inline constexpr UINT CTLCOLOR_STATIC = 6;
+
+// Hit-test codes of WM_SETCURSOR (low word of lparam; the high word is the mouse message).
+inline constexpr UINT HTNOWHERE = 0;
+inline constexpr UINT HTCLIENT = 1;
 inline constexpr UINT WM_USER = 0x0400;
 
 // Button messages and check states.
@@ -102,6 +125,7 @@ inline constexpr UINT NM_RETURN = static_cast<UINT>(-4);
 inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
 inline constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
 inline constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
+inline constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
 inline constexpr UINT NM_RELEASEDCAPTURE = static_cast<UINT>(-16);
 inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 inline constexpr UINT LVN_DELETEITEM = static_cast<UINT>(-103);
@@ -256,6 +280,7 @@ struct NMSELCHANGE {
 inline constexpr UINT ODT_LISTBOX = 2;
 inline constexpr UINT ODT_COMBOBOX = 3;
 inline constexpr UINT ODT_BUTTON = 4;
+inline constexpr UINT ODT_STATIC = 5;
 inline constexpr UINT ODT_LISTVIEW = 102;
 inline constexpr UINT ODT_TAB = 101;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;

@@ -2,11 +2,19 @@
 
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ThreadCheck.h"
+#include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
 #include <QPainter>
 
 CPaintDC::CPaintDC(CWnd* wnd) {
+    // Only the UI thread paints windows: a worker gets a context that draws nothing and says so.
+    if (!ui::IsUiThread()) {
+        MarkInvalid();
+        ui::ReportThreadFault("a window's paint device context made");
+        return;
+    }
     ui::WindowData* d = wnd ? ui::HandleTable::Data(wnd->m_hWnd) : nullptr;
     if (d && d->inPaint && d->widget) {
         // Client coordinates start below the band of a menu bar.

@@ -1,12 +1,16 @@
 #include "platform/ui/Prompter.h"
 
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <mutex>
@@ -85,6 +89,46 @@ public:
 
     int RunModal(ModalRun& run) override { return run.RunLoop(); }
 };
+
+QWidget* OwnerWidget(HWND owner) {
+    WindowData* d = HandleTable::Data(owner);
+    return d ? d->widget.data() : nullptr;
+}
+
+} // namespace
+
+int Prompter::AskFile(FileRequest& request, std::string& path) {
+    QFileDialog dialog(OwnerWidget(request.owner), QString::fromStdString(request.title),
+                       QString::fromStdString(request.folder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The caller asks about replacing a file itself, with the system's own words.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                           : QFileDialog::AnyFile);
+    QStringList filters;
+    for (const auto& [description, patterns] : request.filters)
+        filters << QString::fromStdString(description + " (" + patterns + ")").replace(';', ' ');
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    }
+    if (!request.fileName.empty())
+        dialog.selectFile(QString::fromStdString(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return IDCANCEL;
+    path = dialog.selectedFiles().front().toStdString();
+    request.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return IDOK;
+}
+
+int Prompter::AskPrint(HWND owner, DWORD, QPrinter& printer) {
+    QPrintDialog dialog(&printer, OwnerWidget(owner));
+    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+namespace {
 
 std::mutex g_lock;
 Prompter* g_installed = nullptr;

@@ -3,13 +3,17 @@
 // tests install one that answers from a script.
 #pragma once
 
+#include "platform/ui/Menu.h"
 #include "platform/ui/WinDefs.h"
 
 #include <string>
 
 class CWnd;
+class QPrinter;
 
 namespace ui {
+
+struct FileRequest;
 
 // A modal run waiting for its answer: its window is created and initialised when the prompter
 // gets it.
@@ -24,6 +28,24 @@ public:
     virtual int Result() const = 0;
 };
 
+// A popup menu waiting for its choice (TrackPopupMenu): the menu, its owner, where it opens (screen
+// point and TPM_ alignment flags).
+class PopupMenuRun {
+public:
+    virtual ~PopupMenuRun() = default;
+    virtual HMENU Menu() const = 0;
+    virtual HWND Owner() const = 0;
+    virtual POINT Point() const = 0;
+    virtual UINT Flags() const = 0;
+    // Opens the menu and runs its loop until an item is chosen or the menu is dismissed.
+    virtual void Run() = 0;
+    // Chooses the command as a click on its item would (0: dismisses the menu); false, and nothing
+    // chosen, when the menu has no enabled item of that id.
+    virtual bool Choose(UINT id) = 0;
+    // The command chosen; 0 when the menu was dismissed.
+    virtual UINT Chosen() const = 0;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -31,6 +53,17 @@ public:
     virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
     // Answers the run's result.
     virtual int RunModal(ModalRun& run) = 0;
+    // Lets the user choose from a popup menu; answers the command chosen (0: none).
+    virtual UINT TrackPopupMenu(PopupMenuRun& run) {
+        run.Run();
+        return run.Chosen();
+    }
+    // A file open or save dialog: IDOK with the chosen path (and the filter index updated), else
+    // IDCANCEL. Qt's file dialog by default.
+    virtual int AskFile(FileRequest& request, std::string& path);
+    // The print dialog on the printer's settings (PD_ flags): IDOK when the printer is chosen, else
+    // IDCANCEL. Qt's print dialog by default.
+    virtual int AskPrint(HWND owner, DWORD flags, QPrinter& printer);
 };
 
 // The prompter in force: the installed one, else the one over Qt's message boxes and loops.

@@ -21,7 +21,9 @@ std::filesystem::path ArtworkFolder() {
         return env;
     std::error_code ec;
     const auto beside = ProgramFolder() / "artwork";
-    if (!ProgramFolder().empty() && std::filesystem::is_directory(beside, ec))
+    // A folder of that name that holds no artwork (the build folder of the artwork maker beside a
+    // test program) is not taken.
+    if (!ProgramFolder().empty() && std::filesystem::is_directory(beside / "skins", ec))
         return beside;
 #ifdef DZ_BUILD_ARTWORK_DIR
     return DZ_BUILD_ARTWORK_DIR;
@@ -38,4 +40,17 @@ std::filesystem::path ClipResourcePath(UINT id) {
     return ArtworkFolder() / "clips" / (std::to_string(id) + ".avi");
 }
 
+std::filesystem::path IconResourcePath(UINT id) {
+    return ArtworkFolder() / "icons" / (std::to_string(id) + ".png");
+}
+
+std::filesystem::path CursorResourcePath(UINT id) {
+    return ArtworkFolder() / "cursors" / (std::to_string(id) + ".png");
+}
+
 } // namespace ui
+
+HINSTANCE AfxGetResourceHandle() {
+    static char program;
+    return reinterpret_cast<HINSTANCE>(&program);
+}

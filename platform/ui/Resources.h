@@ -5,7 +5,22 @@
 
 #include "platform/ui/WinDefs.h"
 
+#include <cstdint>
 #include <filesystem>
+
+// A resource named by number where a name is expected, as the window code passes ids.
+inline const char* MAKEINTRESOURCE(UINT id) {
+    return reinterpret_cast<const char*>(static_cast<uintptr_t>(id & 0xFFFF));
+}
+inline bool IS_INTRESOURCE(const char* name) {
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
+
+// Where resources come from: null names the system's own (standard cursors and icons), the
+// resource handle the program's artwork.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+HINSTANCE AfxGetResourceHandle();
 
 namespace ui {
 
@@ -14,5 +29,9 @@ std::filesystem::path ArtworkFolder();
 std::filesystem::path BitmapResourcePath(UINT id);
 // <artwork>/clips/<id>.avi
 std::filesystem::path ClipResourcePath(UINT id);
+// <artwork>/icons/<id>.png
+std::filesystem::path IconResourcePath(UINT id);
+// <artwork>/cursors/<id>.png (its hot spot in the picture's texts HotSpotX and HotSpotY)
+std::filesystem::path CursorResourcePath(UINT id);
 
 } // namespace ui

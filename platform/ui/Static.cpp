@@ -2,6 +2,7 @@
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/CtlColor.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/UiThread.h"
 
@@ -59,6 +60,7 @@ QWidget* CStatic::CreateWidget(QWidget* parentWidget, DWORD style, DWORD) {
 
 void CStatic::AttachClass() {
     ui::WindowData* d = Data();
+    ui::WatchCtlColor(m_hWnd, d->widget.data(), CTLCOLOR_STATIC);
     QPointer<QLabel> label = qobject_cast<QLabel*>(d->widget.data());
     d->classProc = [label](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) -> bool {
         if (!label)

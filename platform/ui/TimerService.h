@@ -1,6 +1,7 @@
-// The one timer service behind SetTimer and KillTimer. Timers are kept per window and id and fire
-// by the 32-bit tick count: with the real clock one Qt timer wakes the service for the earliest
-// one; with the manual clock nothing fires until a test advances time through AdvanceManual.
+// SetTimer and KillTimer of windows: the message core's timer service (plat::TimerService) by
+// window handle. Timers fire by the 32-bit tick count as WM_TIMER on the UI thread: with the real
+// clock the service wakes the thread through its queue; with the manual clock nothing fires until
+// a test advances time through AdvanceManual.
 #pragma once
 
 #include "platform/ui/WinDefs.h"
@@ -23,9 +24,10 @@ public:
     // Period of a running timer (0 when none).
     static uint32_t Period(HWND hwnd, UINT_PTR id);
 
-    // Manual clock only: moves time on by ms, firing every timer that falls due on the way in the
-    // order of its due time, each with the clock standing at that time; queued messages are
-    // delivered between expiries. Ends with the clock ms later than at the call.
+    // Manual clock only: moves time on by ms, firing every timer of the UI thread that falls due
+    // on the way in the order of its due time, each with the clock standing at that time; queued
+    // messages are delivered between expiries. Ends with the clock ms later than at the call.
+    // Call it on the UI thread.
     static void AdvanceManual(uint32_t ms);
     // Re-arms the real-clock wake-up (after the manual clock was switched off).
     static void Rearm();

@@ -1,6 +1,7 @@
 #include "platform/ui/TreeCtrl.h"
 
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/CustomDraw.h"
 #include "platform/ui/EventBridge.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/ImageList.h"
@@ -322,6 +323,7 @@ void CTreeCtrl::AttachClass() {
     d->killFocusCode = static_cast<int>(NM_KILLFOCUS);
     d->focusAsNotify = true;
     ui::EventBridge::AttachInput(hwnd, tree->viewport());
+    ui::EnableCustomDraw(hwnd, tree, ui::CustomDrawKind::Tree);
     auto state = std::make_shared<TreeState>();
     QObject::connect(tree, &QTreeWidget::currentItemChanged,
                      [hwnd, state](QTreeWidgetItem* now, QTreeWidgetItem* before) {

@@ -1,88 +1,72 @@
 #include "platform/ui/UiThread.h"
 
+#include "platform/base/MessageQueue.h"
+#include "platform/base/MessageTarget.h"
+#include "platform/base/UiWaitCheck.h"
+#include "platform/ui/EventLoop.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
 
-#include <condition_variable>
-#include <memory>
+#include <atomic>
 #include <mutex>
 
 namespace ui {
 namespace {
 
-// Completion of one call carried to the UI thread. The event that carries it marks it done when
-// it has run, or when it is destroyed unrun (the application went away), so no caller waits for
-// ever on a call that can no longer happen.
-struct CallState {
-    std::mutex lock;
-    std::condition_variable cv;
-    bool done = false;
-    bool ran = false;
-    void Finish(bool hasRun) {
-        std::lock_guard g(lock);
-        done = true;
-        ran = hasRun;
-        cv.notify_all();
-    }
-};
+const QEvent::Type kPumpEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+std::mutex g_lock;
+std::shared_ptr<plat::MessageQueue> g_uiQueue;
+QPointer<QObject> g_dispatcher;
+// Whether a pump event waits in Qt's queue: many posts between two turns cost one event.
+std::atomic<bool> g_pumpPosted{false};
 
-class CallEvent : public QEvent {
-public:
-    CallEvent(std::function<void()> fn, std::shared_ptr<CallState> state)
-        : QEvent(kCallEvent), m_fn(std::move(fn)), m_state(std::move(state)) {}
-    ~CallEvent() override {
-        if (m_state && !m_ran)
-            m_state->Finish(false);
-    }
-    void Run() {
-        m_ran = true;
-        m_fn();
-        if (m_state)
-            m_state->Finish(true);
-    }
-
-private:
-    std::function<void()> m_fn;
-    std::shared_ptr<CallState> m_state;
-    bool m_ran = false;
-};
-
+// Runs the UI thread's messages when Qt delivers the pump event.
 class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() != kCallEvent)
+        if (e->type() != kPumpEvent)
             return QObject::event(e);
-        static_cast<CallEvent*>(e)->Run();
+        // Cleared first: a post made while the messages run schedules the next turn.
+        g_pumpPosted.store(false);
+        plat::PumpQueue(0);
         return true;
     }
 };
 
-std::mutex g_dispatcherLock;
-QPointer<Dispatcher> g_dispatcher;
+// The waker of the UI thread's queue, called by whoever posts to it.
+void SchedulePump() {
+    if (g_pumpPosted.exchange(true))
+        return;
+    std::lock_guard guard(g_lock);
+    if (g_dispatcher && QCoreApplication::instance())
+        QCoreApplication::postEvent(g_dispatcher.data(), new QEvent(kPumpEvent));
+    else
+        g_pumpPosted.store(false);
+}
 
-// The dispatcher lives on the application's thread and goes with the application.
-Dispatcher* GetDispatcher() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return nullptr;
-    std::lock_guard g(g_dispatcherLock);
-    if (!g_dispatcher) {
-        auto* d = new Dispatcher;
-        if (QThread::currentThread() == app->thread()) {
-            d->setParent(app);
-        } else {
-            d->moveToThread(app->thread());
-            QObject::connect(
-                app, &QObject::destroyed, d, [d] { delete d; }, Qt::DirectConnection);
-        }
-        g_dispatcher = d;
+void DeliverPosted() {
+    QCoreApplication::sendPostedEvents();
+}
+
+// When the application goes: its thread's queue takes nothing more and forgets Qt.
+void TearDownBridge() {
+    std::shared_ptr<plat::MessageQueue> queue;
+    {
+        std::lock_guard guard(g_lock);
+        queue.swap(g_uiQueue);
+        g_dispatcher = nullptr;
     }
-    return g_dispatcher.data();
+    if (queue) {
+        queue->SetWaker(nullptr);
+        queue->Close();
+    }
+    plat::SetThreadLoop({});
+    plat::ui_wait::MarkUiThread(false);
 }
 
 } // namespace
@@ -92,13 +76,14 @@ bool IsUiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+std::shared_ptr<plat::MessageQueue> UiQueue() {
+    std::lock_guard guard(g_lock);
+    return g_uiQueue;
+}
+
 bool PostToUiThread(std::function<void()> fn, bool highPriority) {
-    Dispatcher* d = GetDispatcher();
-    if (!d)
-        return false;
-    QCoreApplication::postEvent(d, new CallEvent(std::move(fn), nullptr),
-                                highPriority ? Qt::HighEventPriority : Qt::NormalEventPriority);
-    return true;
+    const std::shared_ptr<plat::MessageQueue> queue = UiQueue();
+    return queue && queue->PostCall(std::move(fn), highPriority);
 }
 
 bool RunOnUiThread(const std::function<void()>& fn) {
@@ -106,15 +91,48 @@ bool RunOnUiThread(const std::function<void()>& fn) {
         fn();
         return true;
     }
-    Dispatcher* d = GetDispatcher();
-    if (!d)
-        return false;
-    auto state = std::make_shared<CallState>();
-    // The function is only referenced: this thread waits until it has run or was dropped.
-    QCoreApplication::postEvent(d, new CallEvent([&fn] { fn(); }, state), Qt::HighEventPriority);
-    std::unique_lock g(state->lock);
-    state->cv.wait(g, [&] { return state->done; });
-    return state->ran;
+    const std::shared_ptr<plat::MessageQueue> queue = UiQueue();
+    return queue && queue->Call(fn);
+}
+
+void EndUiLoop() {
+    if (const std::shared_ptr<plat::MessageQueue> queue = UiQueue())
+        queue->Close();
+}
+
+void RestartUiLoop() {
+    if (const std::shared_ptr<plat::MessageQueue> queue = UiQueue())
+        queue->Reopen();
 }
 
 } // namespace ui
+
+namespace {
+
+// Runs on the UI thread as the application is made: the thread's queue is bridged into Qt's loop
+// (a post wakes the loop, a turn of the loop runs the queue), every pumping wait of the message
+// core on this thread turns Qt's loop, and the blocking-wait check knows its thread.
+void InstallUiMessageBridge() {
+    QCoreApplication* app = QCoreApplication::instance();
+    const std::shared_ptr<plat::MessageQueue> queue = plat::MessageQueue::Current();
+    queue->Reopen();
+    {
+        std::lock_guard guard(ui::g_lock);
+        ui::g_uiQueue = queue;
+        ui::g_dispatcher = new ui::Dispatcher;
+        ui::g_dispatcher->setParent(app);
+        ui::g_pumpPosted.store(false);
+    }
+    queue->SetWaker(ui::SchedulePump);
+    plat::SetThreadLoop({ui::DeliverPosted, ui::TurnQtLoop});
+    plat::ui_wait::MarkUiThread(true);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { ui::EndUiLoop(); });
+    qAddPostRoutine(ui::TearDownBridge);
+    // Work posted before the application existed waits for the first turn.
+    if (queue->Size() > 0)
+        ui::SchedulePump();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallUiMessageBridge)

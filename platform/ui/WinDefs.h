@@ -11,6 +11,18 @@
 struct HWND__;
 using HWND = HWND__*;
 
+// Handles of drawing objects and resources: a brush names a CBrush (its address), a device context
+// a printer context of the layer, icons and cursors the layer's loaded pictures. Each names its
+// object while that object exists.
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+struct HDC__;
+using HDC = HDC__*;
+struct HICON__;
+using HICON = HICON__*;
+struct HCURSOR__;
+using HCURSOR = HCURSOR__*;
+
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;

@@ -51,6 +51,7 @@ struct WindowData {
     QRect paintRect;      // the area that paint repaints
     std::string text;     // the text of a window of the layer's own class
     int background = -1;  // system colour that erasing fills with; -1: none
+    int ctlColor = -1;    // the colour request kind (CTLCOLOR_...) the window sends; -1: none
     // Notification codes a control sends its parent when it gains or loses the focus (-1: none),
     // as a command (edits, combo boxes) or as a WM_NOTIFY (list and tree views).
     int setFocusCode = -1;

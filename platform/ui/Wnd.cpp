@@ -307,11 +307,17 @@ BOOL CWnd::ShowWindow(int cmdShow) {
             w->showNormal();
             break;
         case SW_SHOWNA:
-        case SW_SHOWNOACTIVATE:
+        case SW_SHOWNOACTIVATE: {
+            // Some platforms activate every window shown, whatever it asks: the window that had
+            // the activation asks for it again, after the new window's.
+            QWidget* previous = w->isWindow() && w->isHidden() ? QApplication::activeWindow() : nullptr;
             w->setAttribute(Qt::WA_ShowWithoutActivating, true);
             w->show();
             w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            if (previous && previous != w)
+                previous->activateWindow();
             break;
+        }
         default:
             w->show();
             if (w->isWindow()) {
@@ -384,7 +390,11 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
                     const bool visible = w->isVisible();
                     w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
                     d->exStyle = top ? (d->exStyle | WS_EX_TOPMOST) : (d->exStyle & ~WS_EX_TOPMOST);
-                    if (visible)
+                    // A new flag hides the window: it comes back without taking the activation
+                    // when none was asked for.
+                    if (visible && (flags & SWP_NOACTIVATE))
+                        ShowWindow(SW_SHOWNA);
+                    else if (visible)
                         w->show();
                 }
                 w->raise();

@@ -96,6 +96,9 @@ public:
     DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    // The window's icon (big: title bar and task switcher; small: caption); answers the previous.
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+    HICON GetIcon(BOOL bigIcon) const;
 
     // --- focus, capture, painting ---
     CWnd* SetFocus();
@@ -187,6 +190,15 @@ protected:
     virtual void OnCaptureChanged(CWnd* wnd);
     virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
     virtual void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+    // The right button was released over wnd (or Shift+F10 pressed: point -1, -1); by default a
+    // child hands the request on to its parent.
+    virtual void OnContextMenu(CWnd* wnd, CPoint point);
+    // A control (or this dialog, kind CTLCOLOR_DLG) is about to paint: set its text colour and
+    // background mode on dc and answer the brush of its background; null keeps its own look.
+    virtual HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    // The mouse moved over wnd: answer TRUE when the cursor was set; by default a child asks its
+    // parent first, then the arrow is shown.
+    virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
 
     // --- message maps, filled by a class's constructor ---
     using MessageHandler = std::function<LRESULT(WPARAM, LPARAM)>;

@@ -2,10 +2,13 @@
 // standard messages, sending and posting, and the dialog-item helpers.
 #include "platform/ui/Wnd.h"
 
+#include "platform/base/MessageTarget.h"
+#include "platform/ui/Brush.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/EventBridge.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
 
@@ -16,6 +19,31 @@
 #include <string>
 
 using ui::HandleTable;
+
+namespace ui {
+// Puts the window's own cursor back once no handler set one (Cursor.cpp).
+void RestoreClassCursor(HWND hwnd);
+} // namespace ui
+
+namespace {
+
+// What the default processing of a released right button and of Shift+F10 does after the
+// control's own handling: the window is asked for its context menu.
+void RaiseContextMenu(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    if (!wnd)
+        return;
+    if (message == WM_RBUTTONUP) {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        wnd->ClientToScreen(&p);
+        ::SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                      MAKELPARAM(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y)));
+    } else if (message == WM_KEYDOWN && wParam == VK_F1 + 9 && GetKeyState(VK_SHIFT) < 0) {
+        ::SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+    }
+}
+
+} // namespace
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
@@ -146,6 +174,23 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
         r = TRUE;
         break;
+    case WM_CONTEXTMENU:
+        OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), pt);
+        break;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        r = reinterpret_cast<LRESULT>(OnCtlColor(
+            reinterpret_cast<CDC*>(wParam), FromHandle(HwndFromLparam(lParam)), message - WM_CTLCOLORMSGBOX));
+        break;
+    case WM_SETCURSOR:
+        r = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<uintptr_t>(lParam)),
+                        HIWORD(static_cast<uintptr_t>(lParam)));
+        break;
     default:
         return FALSE;
     }
@@ -158,17 +203,33 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 // the Qt event behind the message, then what every window does.
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     ui::WindowData* d = Data();
+    const HWND self = m_hWnd;
+    bool done = false;
+    LRESULT handled = 0;
     if (d && d->classProc) {
         const ui::ClassProc proc = d->classProc; // the procedure may outlive a destroyed window
-        LRESULT r = 0;
-        if (proc(message, wParam, lParam, r))
-            return r;
+        done = proc(message, wParam, lParam, handled);
         d = Data();
     }
-    if (d && !d->eventStack.empty() && d->eventStack.back().message == message &&
-        ui::EventBridge::PassCurrentToQt(m_hWnd))
-        return 0;
+    if (!done && d && !d->eventStack.empty() && d->eventStack.back().message == message &&
+        ui::EventBridge::PassCurrentToQt(m_hWnd)) {
+        done = true;
+        handled = 0;
+    }
+    if (message == WM_RBUTTONUP || message == WM_KEYDOWN)
+        RaiseContextMenu(self, message, wParam, lParam);
+    if (done)
+        return handled;
+    d = HandleTable::Data(self);
     switch (message) {
+    case WM_CONTEXTMENU:
+    case WM_SETCURSOR:
+        // A child hands the request to its parent; a cursor nobody set is the window's own.
+        if (d && (d->style & WS_CHILD) && d->parent && ::SendMessage(d->parent, message, wParam, lParam))
+            return TRUE;
+        if (message == WM_SETCURSOR)
+            ui::RestoreClassCursor(reinterpret_cast<HWND>(wParam));
+        return 0;
     case WM_CLOSE:
         DestroyWindow();
         return 0;
@@ -208,6 +269,19 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return static_cast<LRESULT>(n);
     }
     case WM_ERASEBKGND:
+        // A dialog asks itself for its background brush first (a hollow one leaves it unerased).
+        if (d && d->ctlColor == static_cast<int>(CTLCOLOR_DLG) && wParam) {
+            auto* dc = reinterpret_cast<CDC*>(wParam);
+            if (const HBRUSH brush = reinterpret_cast<HBRUSH>(
+                    ::SendMessage(self, WM_CTLCOLORDLG, wParam, LparamFromHwnd(self)))) {
+                CRect r;
+                GetClientRect(&r);
+                if (!CBrush::FromHandle(brush)->IsHollow())
+                    dc->FillRect(&r, CBrush::FromHandle(brush));
+                return 1;
+            }
+            d = HandleTable::Data(self);
+        }
         if (d && d->background >= 0 && wParam) {
             CRect r;
             GetClientRect(&r);
@@ -399,6 +473,15 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {
 void CWnd::OnCaptureChanged(CWnd*) {
     Default();
 }
+void CWnd::OnContextMenu(CWnd*, CPoint) {
+    Default();
+}
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<HBRUSH>(Default());
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+    return static_cast<BOOL>(Default());
+}
 
 // Owner-drawn controls draw themselves: the parent hands the drawing back to the control.
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
@@ -445,17 +528,18 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
+// Both go through the message core: a post is queued for the UI thread, a send from a worker waits
+// for the UI thread's answer (0 when its loop has ended).
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!HandleTable::IsWindow(hwnd))
         return FALSE;
-    return ui::PostToUiThread([=] { ui::EventBridge::Deliver(hwnd, message, wParam, lParam); }) ? TRUE
-                                                                                                : FALSE;
+    return plat::PostToTarget(HandleTable::TargetOf(hwnd), message, wParam, lParam) ? TRUE : FALSE;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!HandleTable::IsWindow(hwnd))
         return 0;
-    return ui::OnUiThread([&] { return ui::EventBridge::Deliver(hwnd, message, wParam, lParam); });
+    return plat::SendToTarget(HandleTable::TargetOf(hwnd), message, wParam, lParam);
 }
 
 // --- dialog item helpers ---

@@ -2,7 +2,7 @@
 // checksum and every entry's texts; saving replaces the file whole.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/VdbFormat.h"
 
 #include <cstddef>

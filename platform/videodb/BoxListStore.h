@@ -4,7 +4,7 @@
 // thread reads it.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/BoxListFile.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // (BoxManagerCommon.h); CreateBox makes the files of a new box. Formats in FORMAT.md.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/BoxManagerCommon.h"
 
 static_assert(sizeof(tagBOX_FILE_INDEXHDR) == 1076 && sizeof(tagBOX_FILE_FRAMEHDR) == 32);

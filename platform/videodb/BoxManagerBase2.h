@@ -4,8 +4,8 @@
 // makes the files of a new box. Formats in FORMAT.md.
 #pragma once
 
-#include "libs/videostore/SIhBoxFileFrame.h"
-#include "libs/videostore/SIhBoxFileIndex.h"
+#include "platform/storerecords/SIhBoxFileFrame.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
 #include "platform/videodb/BoxManagerCommon.h"
 
 static_assert(sizeof(CSIhBoxFileIndex) == 1116 && sizeof(CSIhBoxFileFrame) == 32);

@@ -1,6 +1,6 @@
 #include "platform/videodb/BoxManagerLocalWriteReader.h"
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 
 long CBoxManagerLocalWriteReader::LoadBox(const char* path, long mode) {
     return LoadForReading(path, mode);

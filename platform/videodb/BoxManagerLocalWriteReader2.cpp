@@ -1,6 +1,6 @@
 #include "platform/videodb/BoxManagerLocalWriteReader2.h"
 
-#include "libs/videostore/SIBoxIndex.h"
+#include "platform/storerecords/SIBoxIndex.h"
 
 long CBoxManagerLocalWriteReader2::LoadBox(const char* path, long mode, CVIFManager* /*site*/) {
     return LoadForReading(path, mode);

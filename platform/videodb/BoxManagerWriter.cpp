@@ -1,6 +1,6 @@
 #include "platform/videodb/BoxManagerWriter.h"
 
-#include "libs/videostore/VFrame.h"
+#include "platform/storerecords/VFrame.h"
 
 long CBoxManagerWriter::LoadBox(const char* path, long indexSize, long dataSize, long mode,
                                 tagBOX_FILE_INDEXHDR* index, tagBOX_FILE_FRAMEHDR* frame) {

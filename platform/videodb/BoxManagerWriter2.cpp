@@ -1,7 +1,7 @@
 #include "platform/videodb/BoxManagerWriter2.h"
 
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 
 long CBoxManagerWriter2::LoadBox(const char* path, long indexSize, long dataSize, long mode,

@@ -1,8 +1,8 @@
 #include "platform/videodb/BoxScan.h"
 
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
 #include "platform/videodb/Crc32c.h"
 #include "platform/videodb/VdbCodes.h"
 

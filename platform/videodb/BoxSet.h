@@ -5,7 +5,7 @@
 // Frames are read back with every check of BoxScan; a frame that fails them is passed over.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/BoxScan.h"
 #include "platform/videodb/VdbFile.h"
 

@@ -1,9 +1,9 @@
 #include "platform/videodb/BoxWrite.h"
 
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/StoreRecords.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/VdbCodes.h"
 
 #include <sys/uio.h>

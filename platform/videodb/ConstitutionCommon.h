@@ -4,8 +4,8 @@
 // is no position. Every change is saved at once. Thread-safe.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
 #include "platform/base/Ascii.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/BoxListStore.h"
 #include "platform/videodb/Identify.h"
 #include "platform/videodb/TotalIndexCore.h"

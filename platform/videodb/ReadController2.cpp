@@ -1,8 +1,8 @@
 #include "platform/videodb/ReadController2.h"
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/VFrame2.h"
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/VFrame2.h"
+#include "platform/storerecords/VIFManager.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/IndexFiles.h"

@@ -2,7 +2,7 @@
 // are GMT seconds, one file per kind (0 time, 1 pre-alarm, 2 sensor, 3 motion) and drive.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/videodb/Identify.h"
 #include "platform/videodb/TotalIndexCore.h"
 

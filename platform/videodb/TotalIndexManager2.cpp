@@ -1,6 +1,6 @@
 #include "platform/videodb/TotalIndexManager2.h"
 
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/VIFManager.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/LocalDays.h"
 #include "platform/videodb/VdbCodes.h"

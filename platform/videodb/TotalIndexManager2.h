@@ -3,7 +3,7 @@
 // the minute's first frame and which cameras recorded. Local days are those of the site's zone.
 #pragma once
 
-#include "libs/videostore/SITimeIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
 #include "platform/videodb/Identify.h"
 #include "platform/videodb/TotalIndexCore.h"
 

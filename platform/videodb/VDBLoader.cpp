@@ -1,6 +1,6 @@
 #include "platform/videodb/VDBLoader.h"
 
-#include "libs/videostore/VDBList.h"
+#include "platform/storerecords/VDBList.h"
 #include "platform/videodb/BoxListFile.h"
 #include "platform/videodb/VdbCodes.h"
 

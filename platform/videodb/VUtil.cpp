@@ -1,9 +1,9 @@
 #include "platform/videodb/VUtil.h"
 
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/StationRoot.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/VdbCodes.h"
 #include "platform/videodb/VdbFile.h"
 

@@ -3,8 +3,8 @@
 // frame copies. Paths are in their Windows form ("C:\vdb\site") or local absolute paths.
 #pragma once
 
-#include "libs/videostore/StoreRecords.h"
 #include "platform/base/Settings.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "platform/videodb/VdbFile.h"
 
-#include "libs/videostore/LocalTime.h"
+#include "platform/storerecords/LocalTime.h"
 
 #include <cerrno>
 #include <cstring>

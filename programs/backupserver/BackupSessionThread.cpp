@@ -5,6 +5,7 @@
 #include "programs/backupserver/BackupServerCore.h"
 #include "programs/backupserver/BackupSessionSocket.h"
 #include "programs/backupserver/DizudeAviSession.h"
+#include "programs/backupserver/ServerStrings.h"
 
 #include <cstring>
 
@@ -258,7 +259,9 @@ void CBackupSessionThread::OnAviStart(ft::View payload, bool fullName) {
     }
     m_aviSession = std::make_unique<CDizudeAviSession>();
     // An export the maker refuses (no part length, a picture beyond its buffers) stops at once.
-    ReplyCode(m_aviSession->Setup(*init, fullName, *folder) ? ft::kRepAviNext : ft::kRepAviStopped);
+    ReplyCode(m_aviSession->Setup(*init, fullName, *folder, tandrel::AviCompressorFlag())
+                  ? ft::kRepAviNext
+                  : ft::kRepAviStopped);
 }
 
 void CBackupSessionThread::OnAviFrame(ft::View payload) {

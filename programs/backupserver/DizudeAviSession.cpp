@@ -1,9 +1,9 @@
 #include "programs/backupserver/DizudeAviSession.h"
 
 #include "libs/filetransfer/lanmere/VFileTransUtil.h"
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 #include "programs/backupserver/BackupLog.h"
 

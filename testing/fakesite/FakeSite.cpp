@@ -261,17 +261,18 @@ bool FakeSite::IsFirstGeneration() const {
     return std::strcmp(m_login.siteVersion.c_str(), kSecondGenVersion) < 0;
 }
 
-void FakeSite::OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame) {
+bool FakeSite::OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame) {
     uint16_t mask = 0;
     if (frame.binary.size() >= 2)
         mask = static_cast<uint16_t>(frame.binary[0] | frame.binary[1] << 8);
     std::unique_ptr<LiveStream> ended;
+    bool changed = false;
     {
         std::lock_guard lock(m_lock);
         auto pair = m_videoOf.find(&link);
         std::shared_ptr<SiteConnection> video = pair == m_videoOf.end() ? nullptr : pair->second.lock();
         if (!video)
-            return;
+            return false;
         auto it = m_live.find(video.get());
         LiveStream* running = it == m_live.end() ? nullptr : it->second.get();
         if (frame.code == SVC_LIVE_STOP || (frame.code == SVC_LIVE_START && mask == 0)) {
@@ -282,6 +283,7 @@ void FakeSite::OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame) {
             }
         } else if (running && running->IsRunning()) {
             running->SetMask(mask);
+            changed = true;
         } else if (frame.code == SVC_LIVE_START) {
             if (running) {
                 m_liveSentBefore += running->FramesSent();
@@ -298,6 +300,20 @@ void FakeSite::OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame) {
     }
     ended.reset();
     m_changed.notify_all();
+    return changed;
+}
+
+bool FakeSite::IsServed(const SiteConnection& link) const {
+    if (!link.IsVideo())
+        return link.IsLoggedIn();
+    for (const auto& [control, video] : m_videoOf) {
+        if (video.lock().get() != &link)
+            continue;
+        for (const auto& l : m_links)
+            if (l.get() == control)
+                return l->IsLoggedIn();
+    }
+    return false;
 }
 
 uint16_t FakeSite::LiveMask() const {
@@ -329,10 +345,17 @@ uint64_t FakeSite::LiveFramesSent() const {
 }
 
 void FakeSite::OnFrame(SiteConnection& link, const ReceivedFrame& frame) {
-    // Live video follows the client's requests whatever the site answers to them.
-    if (!link.IsVideo() &&
+    bool served = false;
+    {
+        std::lock_guard lock(m_lock);
+        served = frame.code == SVC_LOGIN ? !link.IsVideo() : IsServed(link);
+    }
+    // Live video follows the client's requests whatever the site answers to them. While it runs,
+    // 610 changes its cameras: that is all, since the client takes a 611 for a file reply.
+    bool maskChanged = false;
+    if (served && !link.IsVideo() &&
         (frame.code == SVC_LIVE_START || frame.code == SVC_LIVE_STOP || frame.code == SVC_PTZ_SPEC_REQ))
-        OnLiveRequest(link, frame);
+        maskChanged = OnLiveRequest(link, frame) && frame.code == SVC_PTZ_SPEC_REQ;
     Handler handler;
     ReplyMode mode = ReplyMode::Answer;
     {
@@ -344,7 +367,8 @@ void FakeSite::OnFrame(SiteConnection& link, const ReceivedFrame& frame) {
             mode = it->second;
     }
     m_changed.notify_all();
-    if (mode == ReplyMode::Drop)
+    // A request before the login is refused: no answer, nothing done.
+    if (!served || maskChanged || mode == ReplyMode::Drop)
         return;
     if (handler) {
         handler(link, frame);
@@ -372,6 +396,10 @@ std::vector<FakeSite::OutFrame> FakeSite::LoginAnswer(SiteConnection& link, cons
         request.GetValue("Passwd", m_lastPassword);
         login = m_login;
     }
+    std::string password;
+    request.GetValue("Passwd", password);
+    // Whatever this login comes to, the link is served again only when it is accepted.
+    link.SetLoggedIn(false);
     switch (login.mode) {
     case LoginScript::Mode::Silent:
         return {};
@@ -381,6 +409,8 @@ std::vector<FakeSite::OutFrame> FakeSite::LoginAnswer(SiteConnection& link, cons
     case LoginScript::Mode::Refuse:
         return {{login.refusalCode, {}, {}}};
     case LoginScript::Mode::Accept:
+        if (password != login.password)
+            return {{login.refusalCode, {}, {}}};
         break;
     }
     CTextParams answer;
@@ -400,6 +430,8 @@ std::vector<FakeSite::OutFrame> FakeSite::LoginAnswer(SiteConnection& link, cons
     if (login.timeZone)
         out.binary.insert(out.binary.end(), login.timeZone->begin(), login.timeZone->end());
     out.binary.resize(out.binary.size() - std::min(login.binaryShortBy, out.binary.size()));
+    // A site that reports itself full, in setup or without a line lets nobody in.
+    link.SetLoggedIn(login.overc == 0 && login.setup == 0 && login.noModem == 0);
     return {out};
 }
 

@@ -1,9 +1,10 @@
-// A scriptable site for tests: it listens for the client's control and video links, answers the
-// login and the small requests as a site does, sends live video of real H.263 pictures and still
-// frames, serves setup, log, text and data files from a folder and takes uploads into it, answers
-// the recorded-index requests from a store of its own, sends the site's unprompted notices,
-// records every frame it receives, and can put faults on the wire. It speaks through the client's
-// own frame and text-parameter classes. A test replaces any answer with a handler by code.
+// A scriptable site for tests: it listens for the client's control and video links, lets in a
+// login with its password and serves nothing before one, answers the small requests as a site
+// does, sends live video of real H.263 pictures and still frames, serves setup, log, text and
+// data files from a folder and takes uploads into it, answers the recorded-index requests from a
+// store of its own, sends the site's unprompted notices, records every frame it receives, and can
+// put faults on the wire. It speaks through the client's own frame and text-parameter classes. A
+// test replaces any answer with a handler by code.
 #pragma once
 
 #include "platform/net/TcpSocket.h"
@@ -98,8 +99,12 @@ private:
     void AcceptLoop();
     // Takes in an accepted link; a video link is paired with the oldest control link without one.
     void Register(plat::net::TcpSocket socket, bool video);
-    // The live-video requests of a control link: start, stop and the camera mask.
-    void OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame);
+    // The live-video requests of a control link: start, stop and the camera mask. True when the
+    // request changed the cameras of live video that runs.
+    bool OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame);
+    // True when the site serves the link: a control link whose login it accepted, or the video
+    // link of one. Caller holds m_lock.
+    bool IsServed(const SiteConnection& link) const;
     void StopLive();
     bool IsFirstGeneration() const; // caller holds m_lock
     void AliveLoop();

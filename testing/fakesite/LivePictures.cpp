@@ -1,8 +1,8 @@
 #include "testing/fakesite/LivePictures.h"
 
-#include "libs/videostore/StoreRecords.h"
 #include "platform/codec/CodecTypes.h"
 #include "platform/codec/EngineEncoderH263.h"
+#include "platform/storerecords/StoreRecords.h"
 
 #include <algorithm>
 #include <cstring>

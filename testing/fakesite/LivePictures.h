@@ -4,7 +4,7 @@
 // one picture in either generation.
 #pragma once
 
-#include "libs/videostore/SIBoxIndex.h"
+#include "platform/storerecords/SIBoxIndex.h"
 #include "platform/tools/VTime.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "testing/fakesite/RecordedStore.h"
 
-#include "libs/videostore/SITimeIndex.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SITimeIndex.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/BoxScan.h"
 #include "platform/videodb/IndexManager2.h"

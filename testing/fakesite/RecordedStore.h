@@ -4,9 +4,9 @@
 // time, the month's day mask and the day map), in either generation.
 #pragma once
 
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/SIhBoxFileIndex.h"
-#include "libs/videostore/VIFManager.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
+#include "platform/storerecords/VIFManager.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/VdbFormat.h"
 

@@ -84,20 +84,29 @@ bool SiteConnection::Send(int32_t code, std::string_view text, const std::vector
     std::lock_guard lock(m_sendLock);
     if (!m_open.load())
         return false;
+    // A link stuck inside a frame never gets past it.
+    if (m_stalled.load())
+        return true;
     const Fault fault = m_faults ? m_faults(m_video) : Fault::None;
+    // Without a body, half the header; else the header and half the body.
+    const auto cutOf = [](const std::vector<uint8_t>& frame) {
+        const size_t body = frame.size() - sizeof(tagSVC_FRAME_HEADER);
+        return body == 0 ? sizeof(tagSVC_FRAME_HEADER) / 2 : sizeof(tagSVC_FRAME_HEADER) + body / 2;
+    };
     switch (fault) {
     case Fault::Stall:
         return true;
     case Fault::CloseMidFrame: {
         const std::vector<uint8_t> frame = Compose(code, text, binary);
-        const size_t body = frame.size() - sizeof(tagSVC_FRAME_HEADER);
-        // Without a body, half the header; else the header and half the body.
-        const size_t cut =
-            body == 0 ? sizeof(tagSVC_FRAME_HEADER) / 2 : sizeof(tagSVC_FRAME_HEADER) + body / 2;
-        WriteLocked(frame.data(), cut, false);
+        WriteLocked(frame.data(), cutOf(frame), false);
         m_open.store(false);
         m_socket.Shutdown();
         return false;
+    }
+    case Fault::StallMidFrame: {
+        const std::vector<uint8_t> frame = Compose(code, text, binary);
+        m_stalled.store(true);
+        return WriteLocked(frame.data(), cutOf(frame), false);
     }
     case Fault::NegativeLength:
     case Fault::HugeLength: {

@@ -37,6 +37,11 @@ public:
     void Close();
     bool IsOpen() const { return m_open.load(); }
     bool IsVideo() const { return m_video; }
+    // A control link whose login the site accepted.
+    bool IsLoggedIn() const { return m_loggedIn.load(); }
+    void SetLoggedIn(bool in) { m_loggedIn.store(in); }
+    // True once a frame stalled half-way (Fault::StallMidFrame): nothing more goes out.
+    bool IsStalled() const { return m_stalled.load(); }
 
 private:
     void ReadLoop();
@@ -49,6 +54,8 @@ private:
     std::mutex m_sendLock;
     std::atomic<bool> m_open{true};
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_loggedIn{false};
+    std::atomic<bool> m_stalled{false};
     std::thread m_reader;
 };
 

@@ -28,22 +28,28 @@ enum class Fault {
     None,
     CloseMidFrame,  // header and half the body, then the connection closes
     Stall,          // the site keeps the connection and sends nothing more
+    StallMidFrame,  // header and half the body (half its length, rounded down; half the header
+                    // when there is no body), then nothing more on that link, which stays open
     Drip,           // every byte goes out in a write of its own
     NegativeLength, // a header whose text length is -1
     HugeLength,     // a header that promises a body far above any real one, then nothing
 };
 
+// The password the site accepts unless a test gives another.
+inline constexpr const char* kSitePassword = "pw";
+
 struct LoginScript {
     enum class Mode {
-        Accept,    // 201 with the keys below
+        Accept,    // 201 with the keys below, when the password is right; else refusalCode
         Refuse,    // refusalCode (206, 207 or 208)
         Silent,    // no answer at all
         CloseLink, // the control link closes instead of answering
     };
     Mode mode = Mode::Accept;
     int32_t refusalCode = 206;
-    int32_t overc = 0; // site full
-    int32_t setup = 0; // site in setup
+    std::string password = kSitePassword; // "Passwd" of the request must equal it
+    int32_t overc = 0;                    // site full
+    int32_t setup = 0;                    // site in setup
     int32_t noModem = 0;
     std::string siteVersion = "4.120 Patch6";
     std::optional<int32_t> siteModel = 1016;
@@ -68,8 +74,9 @@ struct SiteState {
     uint32_t outputMask = 0;                // 603
 
     // Live video: 100 starts it on the video link that belongs to the control link asking, 101
-    // stops it, 610 changes the cameras while it runs. Sites before "4.030" send first-generation
-    // frames.
+    // stops it, 610 changes the cameras while it runs (and is then not answered; without live
+    // video 610 asks for the PTZ table, answered with 611). Sites before "4.030" send
+    // first-generation frames.
     uint32_t liveFrameRate = 30; // pictures per second of each camera
     int liveWidth = 352;         // CIF
     int liveHeight = 288;
@@ -91,7 +98,9 @@ struct SiteReply {
     std::vector<uint8_t> binary;
 };
 
-// What the site does with a request it receives.
+// What the site does with a request it receives. Before a login on the control link has been
+// accepted, the site answers nothing and acts on nothing but the login (on the video link: before
+// its control link's login); the request is still recorded.
 enum class ReplyMode {
     Answer, // the built-in answer (or the handler set for the code)
     Drop,   // no answer

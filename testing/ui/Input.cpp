@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <functional>
+
 namespace testing_ui {
 namespace {
 
@@ -129,6 +131,32 @@ void PressKey(CWnd& wnd, int qtKey, Qt::KeyboardModifiers mods) {
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
     QCoreApplication::sendEvent(target, &release);
+}
+
+namespace {
+// Runs fn as the event loop turns, after what is queued already.
+void Queue(CWnd& wnd, std::function<void(CWnd&)> fn) {
+    const HWND hwnd = wnd.m_hWnd;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [hwnd, fn] {
+            if (CWnd* w = CWnd::FromHandle(hwnd))
+                fn(*w);
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
+
+void QueueMouseMove(CWnd& wnd, CPoint point) {
+    Queue(wnd, [point](CWnd& w) { MoveMouse(w, point); });
+}
+
+void QueueMouseRelease(CWnd& wnd, CPoint point, Qt::MouseButton button) {
+    Queue(wnd, [point, button](CWnd& w) { ReleaseMouse(w, point, button); });
+}
+
+void QueueKey(CWnd& wnd, int qtKey) {
+    Queue(wnd, [qtKey](CWnd& w) { PressKey(w, qtKey); });
 }
 
 QImage Grab(CWnd& wnd) {

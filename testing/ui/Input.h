@@ -28,6 +28,12 @@ bool ClickControl(CWnd& parent, int id);
 void TypeText(CWnd& wnd, std::string_view text);
 // Presses and releases one key.
 void PressKey(CWnd& wnd, int qtKey, Qt::KeyboardModifiers mods = {});
+// Input for a loop that the next call runs and that holds the mouse (a tracker's, a drag's): each
+// is delivered in order as that loop turns, to the window's widget under the point. The window
+// handle is looked up at delivery; a window gone by then gets nothing.
+void QueueMouseMove(CWnd& wnd, CPoint point);
+void QueueMouseRelease(CWnd& wnd, CPoint point, Qt::MouseButton button = Qt::LeftButton);
+void QueueKey(CWnd& wnd, int qtKey);
 // What the window shows now, children included.
 QImage Grab(CWnd& wnd);
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/ui/TimerService.h"
+#include "platform/ui/UiThread.h"
 
 #include <QApplication>
 
@@ -40,6 +41,9 @@ void AdvanceTime(uint32_t ms) {
 
 void UiTest::SetUp() {
     EnsureApplication();
+    // Each test runs with a live UI loop, also after an earlier one ran the application's loop to
+    // its end.
+    ui::RestartUiLoop();
     plat::manual_clock::Enable(kStartTick,
                                std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 30)));
     ui::SetPrompter(&prompter);

@@ -2,9 +2,9 @@
 // them apart, at given times, optionally with a second of audio; and an AVI read back.
 #pragma once
 
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/codec/EngineEncoderK.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 #include "testing/AviReadBack.h"
 

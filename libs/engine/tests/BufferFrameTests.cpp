@@ -4,8 +4,8 @@
 #include "libs/engine/BufferPreAlarm2.h"
 #include "libs/engine/BufferWrite.h"
 #include "libs/engine/VFrameManager.h"
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // without a sound part.
 #pragma once
 
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/VFrame2.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "libs/engine/PlayAudio2.h"
 #include "libs/engine/PlayTimeSyncManager2.h"
 #include "libs/engine/tests/PlayFrameSupport.h"
-#include "libs/videostore/SIBoxFrameID.h"
 #include "platform/base/Clock.h"
+#include "platform/storerecords/SIBoxFrameID.h"
 
 #include <gtest/gtest.h>
 

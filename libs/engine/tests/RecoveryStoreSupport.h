@@ -4,11 +4,11 @@
 // pictures for a camera, so a dependent frame decodes only after its key frame.
 #pragma once
 
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/SITimeIndex.h"
-#include "libs/videostore/VDBList.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/codec/EngineEncoderH263.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
+#include "platform/storerecords/VDBList.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/BoxListFile.h"
 #include "platform/videodb/BoxListStore.h"

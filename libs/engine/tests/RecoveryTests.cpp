@@ -1,7 +1,7 @@
 #include "libs/engine/SavedFrameRecoveryManager.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
-#include "libs/videostore/VIFManager.h"
 #include "platform/codec/EngineDecoderH263.h"
+#include "platform/storerecords/VIFManager.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 

@@ -1,5 +1,5 @@
 #include "libs/engine/SaveDataInformation.h"
-#include "libs/videostore/SITimeIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/IndexManager2.h"

@@ -6,7 +6,7 @@
 #include "libs/statuslink/EmergencySettings.h"
 #include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/LinkSettings.h"
-#include "libs/statuslink/TimerService.h"
+#include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/tests/DialSupport.h"
 #include "libs/statuslink/tests/EmergencySupport.h"
 #include "testing/NoticeRecorder.h"

@@ -1,6 +1,6 @@
 // The site's status server against stations that misbehave, crowd it or come from elsewhere.
 #include "libs/statuslink/FixedText.h"
-#include "libs/statuslink/MessageQueue.h"
+#include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/tests/RawPeer.h"
 #include "libs/statuslink/tests/SiteFixture.h"
 

@@ -1,5 +1,5 @@
 // Window timers of the library on the manual clock and on the real one.
-#include "libs/statuslink/TimerService.h"
+#include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/tests/TestSupport.h"
 #include "platform/base/Clock.h"
 

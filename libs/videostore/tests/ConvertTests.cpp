@@ -1,12 +1,12 @@
 // Conversions between the two generations of ids, index headers, box headers and time-index
 // entries, with the site's GMT difference and daylight saving.
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/SITimeIndex.h"
-#include "libs/videostore/SIhBoxFileIndex.h"
-#include "libs/videostore/VIFManager.h"
 #include "libs/videostore/VUtilConfig.h"
-#include "libs/videostore/tests/StoreTestSupport.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
+#include "platform/storerecords/VIFManager.h"
+#include "platform/storerecords/tests/StoreTestSupport.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>

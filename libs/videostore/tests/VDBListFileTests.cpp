@@ -1,6 +1,6 @@
 // The box list and the file wrapper.
-#include "libs/videostore/VDBList.h"
 #include "libs/videostore/VFile.h"
+#include "platform/storerecords/VDBList.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>

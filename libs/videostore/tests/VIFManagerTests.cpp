@@ -1,9 +1,9 @@
 // vsinfo.vif in its three forms, the GMT difference between zones, and the static helpers of the
 // store settings.
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VIFManager.h"
 #include "libs/videostore/VUtilConfig.h"
-#include "libs/videostore/tests/StoreTestSupport.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VIFManager.h"
+#include "platform/storerecords/tests/StoreTestSupport.h"
 #include "platform/tools/TimeZone.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempStation.h"

@@ -1,5 +1,6 @@
 // Draws the artwork of the windows into a folder: dz_artgen <folder>.
 #include "platform/ui/artwork/AviWriter.h"
+#include "platform/ui/artwork/IconArt.h"
 #include "platform/ui/artwork/SkinArt.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     const QString root = QString::fromLocal8Bit(argv[1]);
-    for (const char* sub : {"data", "image", "skins", "bitmaps", "clips"})
+    for (const char* sub : {"data", "image", "skins", "bitmaps", "clips", "icons", "cursors"})
         if (!QDir().mkpath(root + "/" + sub)) {
             std::fprintf(stderr, "dz_artgen: cannot make %s/%s\n", argv[1], sub);
             return 1;
@@ -53,6 +54,16 @@ int main(int argc, char** argv) {
                                          kBackupFrameMs));
     ok &=
         artwork::DrawButtonFaces(kButtonCellWidth, kButtonCellHeight).save(root + "/skins/button_faces.bmp");
+    // Icons and cursors by resource id; a cursor's hot spot travels in the picture's text.
+    for (int id : artwork::IconIds())
+        ok &= artwork::DrawIcon(id).save(root + QString("/icons/%1.png").arg(id));
+    for (int id : artwork::CursorIds()) {
+        QPoint hot;
+        QImage cursor = artwork::DrawCursor(id, hot);
+        cursor.setText("HotSpotX", QString::number(hot.x()));
+        cursor.setText("HotSpotY", QString::number(hot.y()));
+        ok &= cursor.save(root + QString("/cursors/%1.png").arg(id));
+    }
     if (!ok) {
         std::fprintf(stderr, "dz_artgen: cannot write the artwork into %s\n", argv[1]);
         return 1;

@@ -13,11 +13,20 @@
 #include "testing/ui/UiTest.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
+
+COLORREF FromQRgb(QRgb c) {
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
 
 class DrawingTest : public testing_ui::UiTest {
 protected:
@@ -101,6 +110,97 @@ TEST_F(DrawingTest, TextOutWithBackgroundModeAndAlignment) {
     CRect box(0, 0, 40, 30);
     EXPECT_EQ(dc.DrawText("&Ok", &box, DT_CENTER | DT_BOTTOM | DT_CALCRECT), extent.cy);
     EXPECT_EQ(box.Width(), dc.GetTextExtent("Ok").cx) << "'&' marks a mnemonic and is not drawn";
+}
+
+// The box an opaque TextOut fills, for each alignment of the reference point, in two fonts written
+// one after the other through the same context: the placement follows the font selected now.
+TEST(DrawingTextTest, TextOutPlacesItsBoxByTheAlignmentAndTheSelectedFont) {
+    testing_ui::EnsureApplication();
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 240, 120));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.SelectObject(&bitmap);
+    CFont small, tall;
+    ASSERT_TRUE(small.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    ASSERT_TRUE(tall.CreateFont(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    struct Case {
+        UINT align;
+        int across; // 0: the box starts at x, 1: it is centred on x, 2: it ends at x
+        int down;   // 0: the box starts at y, 1: its baseline is at y, 2: it ends at y
+    };
+    const Case cases[] = {{TA_LEFT | TA_TOP, 0, 0},      {TA_CENTER | TA_TOP, 1, 0},
+                          {TA_RIGHT | TA_TOP, 2, 0},     {TA_LEFT | TA_BASELINE, 0, 1},
+                          {TA_CENTER | TA_BOTTOM, 1, 2}, {TA_RIGHT | TA_BASELINE, 2, 1}};
+    constexpr int x = 120, y = 60;
+    for (CFont* font : {&small, &tall, &small}) {
+        dc.SelectObject(font);
+        TEXTMETRIC tm{};
+        ASSERT_TRUE(dc.GetTextMetrics(&tm));
+        const CSize extent = dc.GetTextExtent("Cam 12");
+        for (const Case& c : cases) {
+            SCOPED_TRACE("align " + std::to_string(c.align) + " font height " + std::to_string(tm.tmHeight));
+            dc.SetTextAlign(TA_LEFT | TA_TOP);
+            dc.FillSolidRect(0, 0, 240, 120, RGB(255, 255, 255));
+            dc.SetBkMode(OPAQUE);
+            dc.SetBkColor(RGB(0, 200, 0));
+            dc.SetTextColor(RGB(0, 0, 0));
+            dc.SetTextAlign(c.align);
+            ASSERT_TRUE(dc.TextOut(x, y, "Cam 12"));
+            const int left = x - (c.across == 1 ? extent.cx / 2 : c.across == 2 ? extent.cx : 0);
+            const int top = y - (c.down == 1 ? tm.tmAscent : c.down == 2 ? tm.tmHeight : 0);
+            CRect drawn(240, 120, 0, 0);
+            for (int py = 0; py < 120; ++py)
+                for (int px = 0; px < 240; ++px)
+                    if (dc.GetPixel(px, py) != RGB(255, 255, 255)) {
+                        drawn.left = std::min<int>(drawn.left, px);
+                        drawn.top = std::min<int>(drawn.top, py);
+                        drawn.right = std::max<int>(drawn.right, px + 1);
+                        drawn.bottom = std::max<int>(drawn.bottom, py + 1);
+                    }
+            EXPECT_EQ(drawn, CRect(left, top, left + extent.cx, top + extent.cy));
+        }
+    }
+}
+
+// TextOut's glyphs sit where Qt's own drawing puts them with the top-left alignment's baseline
+// (the font's ascent below the point), written again and again and in turn with other fonts.
+TEST(DrawingTextTest, TextOutDrawsTheGlyphsOfQtsOwnTextDrawingAtTheBaseline) {
+    testing_ui::EnsureApplication();
+    CFont faces[3];
+    ASSERT_TRUE(faces[0].CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    ASSERT_TRUE(faces[1].CreateFont(-17, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"));
+    ASSERT_TRUE(faces[2].CreateFont(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "System"));
+    const char* const texts[] = {"C01[Camera 1]", " 2024/05/17-12:34:56", "&<b>x</b>"};
+    for (int round = 0; round < 2; ++round)
+        for (CFont& font : faces)
+            for (const char* text : texts) {
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(font.GetQFont().pixelSize()) +
+                             " px");
+                CBitmap bitmap;
+                ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 220, 40));
+                CDC dc;
+                ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+                dc.SelectObject(&bitmap);
+                dc.FillSolidRect(0, 0, 220, 40, RGB(255, 255, 255));
+                dc.SelectObject(&font);
+                dc.SetBkMode(TRANSPARENT);
+                dc.SetTextColor(RGB(0, 0, 0));
+                ASSERT_TRUE(dc.TextOut(5, 6, text));
+
+                QImage want(220, 40, bitmap.Image().format());
+                want.fill(Qt::white);
+                QPainter p(&want);
+                p.setFont(font.GetQFont());
+                p.setPen(Qt::black);
+                p.drawText(QPoint(5, 6 + QFontMetrics(font.GetQFont()).ascent()), QString::fromUtf8(text));
+                p.end();
+                int differ = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 220; ++x)
+                        differ += dc.GetPixel(x, y) != FromQRgb(want.pixel(x, y));
+                EXPECT_EQ(differ, 0);
+            }
 }
 
 TEST_F(DrawingTest, FaceTableMapsTheSystemsFaces) {

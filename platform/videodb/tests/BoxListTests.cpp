@@ -1,4 +1,4 @@
-#include "libs/videostore/VDBList.h"
+#include "platform/storerecords/VDBList.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/VDBLoader.h"

@@ -1,4 +1,4 @@
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/BoxManagerLocalWriteReader2.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/VdbCodes.h"

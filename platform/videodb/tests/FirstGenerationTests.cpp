@@ -1,4 +1,4 @@
-#include "libs/videostore/VFrame.h"
+#include "platform/storerecords/VFrame.h"
 #include "platform/videodb/BoxManagerLocalWriteReader.h"
 #include "platform/videodb/BoxManagerLocalWriteReader2.h"
 #include "platform/videodb/BoxManagerWriter.h"

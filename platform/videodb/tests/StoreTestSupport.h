@@ -2,8 +2,8 @@
 // type and payload, byte-level file helpers, and a station root whose drive C: is a fresh folder.
 #pragma once
 
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbFile.h"

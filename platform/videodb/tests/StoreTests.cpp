@@ -1,5 +1,5 @@
-#include "libs/videostore/SITimeIndex.h"
-#include "libs/videostore/VDBList.h"
+#include "platform/storerecords/SITimeIndex.h"
+#include "platform/storerecords/VDBList.h"
 #include "platform/videodb/BoxManagerLocalWriteReader2.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/ConstitutionData2.h"

@@ -1,4 +1,4 @@
-#include "libs/videostore/SITimeIndex.h"
+#include "platform/storerecords/SITimeIndex.h"
 #include "platform/videodb/IndexManager2.h"
 #include "platform/videodb/TotalIndexManager2.h"
 #include "platform/videodb/VdbCodes.h"

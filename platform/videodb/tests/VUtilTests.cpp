@@ -1,4 +1,4 @@
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbCodes.h"
 #include "platform/videodb/tests/StoreTestSupport.h"

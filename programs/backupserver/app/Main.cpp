@@ -2,15 +2,11 @@
 // closed.
 #include "programs/backupserver/window/BackupServerApp.h"
 
-#include <QApplication>
-
 #include <csignal>
 
 int main(int argc, char** argv) {
     // A client that goes away while a reply is being sent must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
-    QApplication application(argc, argv);
     CBackupServerApp app;
-    app.InitInstance();
-    return 0;
+    return AfxWinMain(argc, argv);
 }

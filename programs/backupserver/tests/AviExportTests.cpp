@@ -1,8 +1,11 @@
 // AVI exports sent to the backup server over 127.0.0.1: the init record starts a maker, every frame
 // is answered by the maker's state, the end drains it, and the AVI file is there with its log lines.
 #include "libs/avimake/tests/MoveltTestSupport.h"
+#include "platform/strings/ResString.h"
 #include "programs/backupserver/BackupLog.h"
+#include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/tests/ServerFixture.h"
+#include "testing/ScopedEnv.h"
 
 using namespace tandrel_test;
 
@@ -36,7 +39,75 @@ std::vector<uint8_t> FrameBytes(const CVTime& time, uint8_t grey, bool audio) {
     return {data, data + length};
 }
 
+// The server's own string tables in the language of a locale, for the life of the object.
+class ServerLanguage {
+public:
+    explicit ServerLanguage(const char* locale) : m_locale("LC_ALL", locale) {
+        tandrel::UseServerStringTables();
+    }
+    ~ServerLanguage() { SetStringTableFolder({}); }
+
+private:
+    testing_support::ScopedEnv m_locale;
+};
+
 } // namespace
+
+TEST(ServerStrings, TheAviCompressorFlagFollowsTheServersLanguageName) {
+    const struct {
+        const char* locale;
+        int flag;
+    } cases[] = {
+        {"zh_TW.UTF-8", 0}, // "TAIWAN"
+        {"zh_CN.UTF-8", 0}, // "CHINESE"
+        {"en_US.UTF-8", 1}, {"ko_KR.UTF-8", 1},
+        {"ja_JP.UTF-8", 1}, {"de_DE.UTF-8", 1}, // no table: the English one
+    };
+    for (const auto& c : cases) {
+        ServerLanguage language(c.locale);
+        EXPECT_EQ(tandrel::AviCompressorFlag(), c.flag) << c.locale;
+    }
+}
+
+TEST_F(ServerTest, TheServersLanguageDecidesHowTheCompressorNameIsMatched) {
+    // With the flag 1 the built-in compressor is found by its name in any case; a Chinese server
+    // sets the flag 0 and takes only the name as it lists it, so the export makes no file.
+    const struct {
+        const char* locale;
+        const char* compressor;
+        bool written;
+    } cases[] = {
+        {"en_US.UTF-8", "microsoft video 1", true},
+        {"zh_TW.UTF-8", "microsoft video 1", false},
+        {"zh_CN.UTF-8", "microsoft video 1", false},
+        {"zh_TW.UTF-8", "Microsoft Video 1", true},
+    };
+    TestClient client;
+    const uint32_t handle = client.Login("");
+    ASSERT_NE(handle, 0u);
+    int run = 0;
+    for (const auto& c : cases) {
+        ServerLanguage language(c.locale);
+        const std::string folder = "C:\\avi\\language" + std::to_string(++run);
+        auto init = InitRecord(folder.c_str(), 90);
+        std::strcpy(init.compressor, c.compressor);
+        client.Request(VFTMSG_AVI_INIT, handle, &init, sizeof init);
+        auto notice = client.Next();
+        ASSERT_TRUE(notice);
+        ASSERT_EQ(notice->id, VFTMSG_AVI_NEXT) << c.locale;
+        for (int i = 1; i <= 3; ++i) {
+            const auto bytes = FrameBytes(kStart + static_cast<int64_t>(i) * 100, 90, false);
+            client.Request(VFTMSG_AVI_FRAME, handle, bytes.data(), static_cast<int>(bytes.size()));
+            ASSERT_TRUE(client.Next());
+        }
+        client.Request(VFTMSG_AVI_END, handle);
+        notice = client.Next();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->id, VFTMSG_AVI_FINISHED) << c.locale;
+        EXPECT_EQ(movelt_test::AviFiles(Local(folder)).size(), c.written ? 1u : 0u)
+            << c.locale << " " << c.compressor;
+    }
+}
 
 TEST_F(ServerTest, AnAviExportIsWrittenByTheMakerFrameByFrame) {
     TestClient client;

@@ -1,7 +1,7 @@
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
 
-#include "programs/backupserver/window/ServerStrings.h"
-#include "source/center/common/ResString.h"
+#include "platform/strings/ResString.h"
+#include "programs/backupserver/ServerStrings.h"
 
 namespace {
 

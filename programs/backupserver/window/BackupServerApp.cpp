@@ -2,8 +2,8 @@
 
 #include "platform/ui/Prompter.h"
 #include "programs/backupserver/BackupServerCore.h"
+#include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/window/BackupServerDlg.h"
-#include "programs/backupserver/window/ServerStrings.h"
 
 BOOL CBackupServerApp::InitInstance() {
     // A second server ends before it shows anything.
@@ -12,6 +12,8 @@ BOOL CBackupServerApp::InitInstance() {
     tandrel::UseServerStringTables();
     ui::SetApplicationTitle(kAppName);
     CBackupServerDlg dialog;
+    m_pMainWnd = &dialog;
     dialog.DoModal();
+    m_pMainWnd = nullptr;
     return FALSE;
 }

@@ -2,14 +2,15 @@
 // it by its window title), the server's string tables, and the main window run until it closes.
 #pragma once
 
-#include "platform/ui/WinDefs.h"
+#include "platform/ui/WinApp.h"
 
-class CBackupServerApp {
+class CBackupServerApp : public CWinApp {
 public:
     // The caption of the program's message boxes.
     static constexpr const char* kAppName = "Tandrel";
 
-    // Ends at once when another server runs; else runs the main window. FALSE: the program ends
-    // when the window has closed.
-    BOOL InitInstance();
+    CBackupServerApp() : CWinApp(kAppName) {}
+    // Ends at once when another server runs; else runs the main window as a modal dialog. FALSE:
+    // the program ends when the window has closed, without a message loop of its own.
+    BOOL InitInstance() override;
 };

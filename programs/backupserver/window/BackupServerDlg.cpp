@@ -1,14 +1,14 @@
 #include "programs/backupserver/window/BackupServerDlg.h"
 
 #include "libs/filetransfer/lanmere/FTMessages.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Menu.h"
 #include "programs/backupserver/BackupLog.h"
+#include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/window/BackupLogListDlg.h"
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
 #include "programs/backupserver/window/ChangePasswordDlg.h"
-#include "programs/backupserver/window/ServerStrings.h"
-#include "source/center/common/ResString.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #include "programs/backupserver/window/ChangePasswordDlg.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "programs/backupserver/BackupServerCore.h"
-#include "programs/backupserver/window/ServerStrings.h"
-#include "source/center/common/ResString.h"
+#include "programs/backupserver/ServerStrings.h"
 
 #include <string>
 

@@ -3,6 +3,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/Notice.h"
+#include "platform/base/TimerService.h"
+#include "platform/base/UiWaitCheck.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/HexCodec.h"
 
@@ -15,7 +17,6 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,7 +30,7 @@ constexpr std::string_view kDefaultAccount = "Domain\\Username";
 // Where the logs go when the program folder cannot be written.
 constexpr std::string_view kReadOnlyFallbackRoot = "C:\\temp";
 // A line is followed by a short pause, as the log always has done.
-constexpr std::chrono::milliseconds kLinePause{100};
+constexpr uint32_t kLinePauseMs = 100;
 
 // Month folders carry the English month name whatever the locale.
 constexpr std::array<std::string_view, 12> kMonthNames{"January",   "February", "March",    "April",
@@ -205,7 +206,12 @@ void CLogWriter::WriteLineAs(std::string_view user, std::string_view message, in
             plat::Notify(plat::NoticeKind::Error, "Error: Closing file\nProblem closing log file");
         m_pFile = nullptr;
     }
-    std::this_thread::sleep_for(kLinePause);
+    // On the user-interface thread the pause keeps the loop turning, so windows stay live while
+    // the log paces its lines; elsewhere it is a plain pause that runs no handlers.
+    if (plat::ui_wait::IsUiThread())
+        plat::DelayDispatching(kLinePauseMs);
+    else
+        plat::PlainSleep(kLinePauseMs);
 }
 
 std::string CLogWriter::GetTimeText() const {

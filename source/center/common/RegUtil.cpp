@@ -1,7 +1,7 @@
 #include "source/center/common/RegUtil.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/tools/VTools.h"
-#include "source/center/common/ResString.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include "platform/base/FileWrite.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/FileTransferPaths.h"
+#include "source/center/session/ReplyBlock.h"
 #include "source/center/session/ServiceChannel.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/SessionMainWindow.h"
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <new>
 #include <system_error>
 
 namespace {
@@ -81,13 +81,7 @@ void CDizudeFileTransfer::SetChannel(CServiceChannel* channel, plat::Event* clos
 void CDizudeFileTransfer::OnReplyData(const uint8_t* body, int32_t length) {
     {
         std::lock_guard lock(m_lock);
-        try {
-            if (body && length > 0)
-                m_reply.assign(body, body + length);
-            else
-                m_reply.clear();
-        } catch (const std::bad_alloc&) {
-            m_reply.clear();
+        if (!StoreReplyBlock(m_reply, body, length)) {
             m_failed.Set();
             return;
         }

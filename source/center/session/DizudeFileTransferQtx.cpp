@@ -1,8 +1,8 @@
 // The text-data product's files (QTX): data files, packages and report databases fetched from the
 // site into the site's QTX folder, which is the QTX root of this station followed by the QTX ID the
 // site gives. Packages and databases arrive as ZIP archives that are unpacked beside themselves.
+#include "platform/strings/ResString.h"
 #include "source/center/common/RegUtil.h"
-#include "source/center/common/ResString.h"
 #include "source/center/session/DizudeFileTransfer.h"
 #include "source/center/session/FileTransferPaths.h"
 #include "source/center/session/ServiceCodes.h"

@@ -1,7 +1,7 @@
 #include "source/center/session/DizudeIndexAdapter.h"
 
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
 #include "source/center/session/DizudeIndexClient.h"
 #include "source/center/session/ServiceManager.h"
 

@@ -5,9 +5,9 @@
 // operator is looking at.
 #pragma once
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/SIhBoxFileIndex.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/Identify.h"
 

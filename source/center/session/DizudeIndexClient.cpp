@@ -1,10 +1,11 @@
 #include "source/center/session/DizudeIndexClient.h"
 
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
+#include "source/center/session/ReplyBlock.h"
 #include "source/center/session/ServiceChannel.h"
 #include "source/center/session/ServiceCodes.h"
 
@@ -16,14 +17,9 @@
 
 namespace {
 
-void PutInt(std::vector<uint8_t>& body, long value) {
-    const auto bytes = plat::Le32Bytes(static_cast<uint32_t>(value));
-    body.insert(body.end(), bytes.begin(), bytes.end());
-}
-
-void PutTime(std::vector<uint8_t>& body, const CVTime& time) {
-    PutInt(body, time.GetTotalDay());
-    PutInt(body, time.GetCSecPDay());
+// A value of a request block: every value goes as 32 bits.
+int32_t Word32(long value) {
+    return static_cast<int32_t>(value);
 }
 
 long IntAt(const std::vector<uint8_t>& reply, size_t at) {
@@ -46,23 +42,38 @@ void CDizudeIndexClient::SetLink(CServiceChannel* link, plat::Event* closed) {
     m_pClosed.store(closed);
 }
 
+void CDizudeIndexClient::SetBlockLimit(size_t bytes) {
+    m_blockLimit.store(bytes);
+}
+
 void CDizudeIndexClient::StoreReply(const uint8_t* body, int32_t length) {
     {
         std::lock_guard lock(m_lock);
-        try {
-            if (body && length > 0)
-                m_reply.assign(body, body + length);
-            else
-                m_reply.clear();
-        } catch (const std::bad_alloc&) {
-            m_reply.clear();
-            m_bReplyStored = false;
+        m_bReplyStored = StoreReplyBlock(m_reply, body, length, m_blockLimit.load());
+        if (!m_bReplyStored) {
+            // The request is answered as refused rather than left waiting for a reply it lost.
             m_failureEvent.Set();
             return;
         }
-        m_bReplyStored = true;
     }
     m_replyEvent.Set();
+}
+
+bool CDizudeIndexClient::MakeRequestBlock(std::vector<uint8_t>& block,
+                                          std::initializer_list<int32_t> values) const noexcept {
+    const size_t size = values.size() * 4;
+    if (size > m_blockLimit.load())
+        return false;
+    try {
+        block.reserve(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t value : values) {
+        const auto bytes = plat::Le32Bytes(static_cast<uint32_t>(value));
+        block.insert(block.end(), bytes.begin(), bytes.end()); // within the reserved room
+    }
+    return true;
 }
 
 void CDizudeIndexClient::SignalFailure() {
@@ -103,8 +114,8 @@ long CDizudeIndexClient::RequestBoxHeader(const tagIDENTIFY* box, uint8_t header
     if (!box || !header)
         return kFailed;
     std::vector<uint8_t> body, reply;
-    PutInt(body, box->lBoxID);
-    if (!Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply) || reply.size() < kBoxHeaderSize)
+    if (!MakeRequestBlock(body, {Word32(box->lBoxID)}) || !Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply) ||
+        reply.size() < kBoxHeaderSize)
         return kFailed;
     std::memcpy(header, reply.data(), kBoxHeaderSize);
     return kOk;
@@ -114,8 +125,8 @@ long CDizudeIndexClient::RequestBoxHeader2(const tagIDENTIFY* box, CSIhBoxFileIn
     if (!box || !header)
         return kFailed;
     std::vector<uint8_t> body, reply;
-    PutInt(body, box->lBoxID);
-    if (!Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply) || reply.size() < kBoxHeaderSize2)
+    if (!MakeRequestBlock(body, {Word32(box->lBoxID)}) || !Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply) ||
+        reply.size() < kBoxHeaderSize2)
         return kFailed;
     std::memcpy(static_cast<void*>(header), reply.data(), kBoxHeaderSize2);
     return kOk;
@@ -124,10 +135,8 @@ long CDizudeIndexClient::RequestBoxHeader2(const tagIDENTIFY* box, CSIhBoxFileIn
 long CDizudeIndexClient::RequestFrameIdAtTime(uint32_t gmtSeconds, long search, long value, long* outValue,
                                               long* box, long* position, long* count, tagBOX_FRAMEID* id) {
     std::vector<uint8_t> body, reply;
-    PutInt(body, static_cast<long>(gmtSeconds));
-    PutInt(body, search);
-    PutInt(body, value);
-    if (!Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply) || reply.size() < kFrameIdReplySize)
+    if (!MakeRequestBlock(body, {Word32(static_cast<long>(gmtSeconds)), Word32(search), Word32(value)}) ||
+        !Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply) || reply.size() < kFrameIdReplySize)
         return kFailed;
     SetOut(outValue, IntAt(reply, 0));
     SetOut(box, IntAt(reply, 4));
@@ -141,10 +150,9 @@ long CDizudeIndexClient::RequestFrameIdAtTime(uint32_t gmtSeconds, long search, 
 long CDizudeIndexClient::RequestFrameIdAtTime2(const CVTime& time, long search, long value, CVTime* outTime,
                                                long* box, long* position, long* count, CSIBoxFrameID* id) {
     std::vector<uint8_t> body, reply;
-    PutTime(body, time);
-    PutInt(body, search);
-    PutInt(body, value);
-    if (!Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply) || reply.size() < kFrameIdReplySize2)
+    if (!MakeRequestBlock(
+            body, {Word32(time.GetTotalDay()), Word32(time.GetCSecPDay()), Word32(search), Word32(value)}) ||
+        !Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply) || reply.size() < kFrameIdReplySize2)
         return kFailed;
     if (outTime)
         outTime->SetTime(static_cast<int32_t>(IntAt(reply, 0)), static_cast<int32_t>(IntAt(reply, 4)));
@@ -177,10 +185,8 @@ long CDizudeIndexClient::FetchBoxIndexes(const tagIDENTIFY* box, long position, 
     if (!box || (count > 0 && !records))
         return kFailed;
     std::vector<uint8_t> body, reply;
-    PutInt(body, box->lBoxID);
-    PutInt(body, position);
-    PutInt(body, count);
-    if (!Exchange(SVC_INDEX_BOX_INDEX_REQ, body, reply))
+    if (!MakeRequestBlock(body, {Word32(box->lBoxID), Word32(position), Word32(count)}) ||
+        !Exchange(SVC_INDEX_BOX_INDEX_REQ, body, reply))
         return kFailed;
     // Never more records than were asked for or than the body holds, whatever count it claims.
     const long usable = UsableRecords(reply, recordSize, count);
@@ -205,11 +211,9 @@ long CDizudeIndexClient::RequestBoxIndexes2(const tagIDENTIFY* box, long positio
 bool CDizudeIndexClient::FetchFrameBytes(const tagIDENTIFY& box, long selector1, long selector2,
                                          uint32_t version, std::vector<uint8_t>& reply) {
     std::vector<uint8_t> body;
-    PutInt(body, box.lBoxID);
-    PutInt(body, selector1);
-    PutInt(body, selector2);
     // The frame comes from the site: it is checked whole before any container looks at it.
-    return Exchange(SVC_INDEX_FRAME_REQ, body, reply) &&
+    return MakeRequestBlock(body, {Word32(box.lBoxID), Word32(selector1), Word32(selector2)}) &&
+           Exchange(SVC_INDEX_FRAME_REQ, body, reply) &&
            CheckFrameBuffer(reply.data(), reply.size(), version) == VS_OK;
 }
 
@@ -245,9 +249,8 @@ long CDizudeIndexClient::RequestFrame2(const tagIDENTIFY* box, long selector1, l
 
 long CDizudeIndexClient::QueryIndexNumber(uint32_t gmtSeconds, long value, long* number) {
     std::vector<uint8_t> body, reply;
-    PutInt(body, static_cast<long>(gmtSeconds));
-    PutInt(body, value);
-    if (!Exchange(SVC_INDEX_NUMBER_REQ, body, reply) || reply.size() < 4)
+    if (!MakeRequestBlock(body, {Word32(static_cast<long>(gmtSeconds)), Word32(value)}) ||
+        !Exchange(SVC_INDEX_NUMBER_REQ, body, reply) || reply.size() < 4)
         return kFailed;
     SetOut(number, IntAt(reply, 0));
     return kOk;
@@ -255,9 +258,8 @@ long CDizudeIndexClient::QueryIndexNumber(uint32_t gmtSeconds, long value, long*
 
 long CDizudeIndexClient::QueryIndexNumber2(const CVTime& time, long value, long* number) {
     std::vector<uint8_t> body, reply;
-    PutTime(body, time);
-    PutInt(body, value);
-    if (!Exchange(SVC_INDEX_NUMBER_REQ, body, reply) || reply.size() < 4)
+    if (!MakeRequestBlock(body, {Word32(time.GetTotalDay()), Word32(time.GetCSecPDay()), Word32(value)}) ||
+        !Exchange(SVC_INDEX_NUMBER_REQ, body, reply) || reply.size() < 4)
         return kFailed;
     SetOut(number, IntAt(reply, 0));
     return kOk;
@@ -267,8 +269,8 @@ long CDizudeIndexClient::RequestDayRecordMap(const CVTime& time, uint8_t* map) {
     if (!map)
         return kFailed;
     std::vector<uint8_t> body, reply;
-    PutTime(body, time);
-    if (!Exchange(SVC_INDEX_DAY_MAP_REQ, body, reply) || reply.size() < kDayMapSize)
+    if (!MakeRequestBlock(body, {Word32(time.GetTotalDay()), Word32(time.GetCSecPDay())}) ||
+        !Exchange(SVC_INDEX_DAY_MAP_REQ, body, reply) || reply.size() < kDayMapSize)
         return kFailed;
     std::memcpy(map, reply.data(), kDayMapSize);
     return kOk;

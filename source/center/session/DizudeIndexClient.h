@@ -7,17 +7,19 @@
 // Only one request may be in flight per session: the reply and its events serve every kind.
 #pragma once
 
-#include "libs/videostore/SIBoxFrameID.h"
-#include "libs/videostore/SIBoxIndex.h"
-#include "libs/videostore/SIhBoxFileIndex.h"
-#include "libs/videostore/StoreRecords.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Event.h"
+#include "platform/storerecords/SIBoxFrameID.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/SIhBoxFileIndex.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/tools/VTime.h"
 #include "platform/videodb/Identify.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class CServiceChannel;
@@ -76,10 +78,18 @@ public:
     long RequestDayRecordMap(const CVTime& time, uint8_t* map);
 
     // Dispatcher entry points (session thread): a reply (306 to 314, 656) and a refusal (304).
+    // A reply that cannot be kept (no memory for its copy) ends the request as a refusal does.
     void StoreReply(const uint8_t* body, int32_t length);
     void SignalFailure();
 
+    // The largest request or reply block this client allocates; a larger one fails as an
+    // allocation that cannot be made does: the request answers kFailed, and a request whose own
+    // block fails is not sent. Unlimited unless set (tests make allocations fail with it).
+    void SetBlockLimit(size_t bytes);
+
 private:
+    // The request block: the request's 32-bit values in order; false when it cannot be allocated.
+    bool MakeRequestBlock(std::vector<uint8_t>& block, std::initializer_list<int32_t> values) const noexcept;
     // Sends code with body and waits for the answer; true with the reply in m_reply.
     bool Exchange(int32_t code, const std::vector<uint8_t>& body, std::vector<uint8_t>& reply);
     // Asks for count index records of a box from position; count becomes the number copied.
@@ -97,4 +107,5 @@ private:
     bool m_bReplyStored = false;
     std::atomic<CServiceChannel*> m_pLink{nullptr};
     std::atomic<plat::Event*> m_pClosed{nullptr};
+    std::atomic<size_t> m_blockLimit{SIZE_MAX};
 };

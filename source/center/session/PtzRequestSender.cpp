@@ -1,7 +1,7 @@
 #include "source/center/session/PtzRequestSender.h"
 
 #include "platform/base/Notice.h"
-#include "source/center/common/ResString.h"
+#include "platform/strings/ResString.h"
 #include "source/center/session/ServiceChannel.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/SessionMainWindow.h"

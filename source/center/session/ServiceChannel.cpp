@@ -33,6 +33,7 @@ int CServiceChannel::Connect(const char* host, uint16_t port, plat::Event* dataE
     m_in.TakeReceived(staleHeader, stale);
     m_in.TakenEvent().Reset();
     m_out.TakenEvent().Reset();
+    m_recv.SetStallLimit(GetFrameStallLimit());
     if (m_send.Start(&m_socket, sendStopEvent, sendEndedEvent, &m_out) != 0 ||
         m_recv.Start(&m_socket, dataEvent, recvEndedEvent, &m_in) != 0) {
         CloseLocked();

@@ -25,7 +25,8 @@ public:
 
     // Connects to host (name or dotted address) and port, then starts both threads with the
     // session's events. There is no time limit of the link's own: the wait ends with the system's
-    // connect time-out, a refusal, success or Abort. 0, or -1.
+    // connect time-out, a refusal, success or Abort. 0, or -1. A link that stalls inside a frame
+    // for longer than the settings store's bound (GetFrameStallLimit) ends as a broken one does.
     int Connect(const char* host, uint16_t port, plat::Event* dataEvent, plat::Event* sendStopEvent,
                 plat::Event* sendEndedEvent, plat::Event* recvEndedEvent);
     // Composes one frame in the outgoing slot and wakes the send thread. Senders on several

@@ -22,13 +22,19 @@ public:
 
     explicit CServiceFrameReader(Source source) : m_source(std::move(source)) {}
 
+    // A frame whose bytes stop coming for longer than ms (on the tick count) ends the read as a
+    // broken link does: a peer that goes quiet between frames is idle, one that goes quiet inside
+    // a frame has lost it. The bound runs from the last byte that arrived. 0: no bound.
+    void SetStallLimit(uint32_t ms) { m_nStallLimitMs = ms; }
+
     // Reads one frame. Answers the frame length (12 + body) with header and body filled, or -1
     // when the link has to end: a failed receive, ten empty reads, a negative length, a body
     // above kMaxSvcFrameBody, or a body cut short (the stream has lost its place, since nothing
     // but the lengths delimits frames). With progress set the process-wide receive state follows
     // the read.
     int ReadFrame(tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body, bool progress);
-    // Reads exactly length bytes: length, or -1 (also for a length of 0).
+    // Reads exactly length bytes: length, or -1 (also for a length of 0). The bytes count as one
+    // frame for the stall bound.
     int ReceiveExact(void* buffer, int32_t length);
 
     int GetEmptyReads() const { return m_nEmptyReads; }
@@ -38,7 +44,13 @@ private:
     // Reads length bytes into buffer; false on failure. progress counts each piece.
     bool ReceivePieces(uint8_t* buffer, int32_t length, bool progress);
     bool ReceiveBody(std::vector<uint8_t>& body, int32_t length, bool progress);
+    int ReceiveHeaderOrExact(void* buffer, int32_t length);
+    // True when a frame has begun and its bytes have stopped coming for longer than the bound.
+    bool Stalled() const;
 
     Source m_source;
     int m_nEmptyReads = 0;
+    uint32_t m_nStallLimitMs = 0;
+    bool m_bInFrame = false;       // a byte of the frame being read has arrived
+    uint32_t m_dwLastByteTick = 0; // tick count when the last byte arrived
 };

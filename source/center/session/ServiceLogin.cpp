@@ -1,6 +1,6 @@
 #include "source/center/session/ServiceLogin.h"
 
-#include "source/center/common/ResString.h"
+#include "platform/strings/ResString.h"
 #include "source/center/session/ServiceChannel.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/SessionWaits.h"

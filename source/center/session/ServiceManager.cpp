@@ -76,6 +76,7 @@ int CServiceManager::Connect(const char* host, const char* name, CFrameQueue* qu
     for (auto& event : m_LinkEvents)
         event = std::make_unique<plat::Event>(true);
     m_Closed.Reset();
+    m_StopWake.Reset();
     m_bStop.store(false);
 
     if (m_Control.Connect(host, controlPort, m_LinkEvents[kControlData].get(),
@@ -263,6 +264,7 @@ void CServiceManager::StopSession() {
     // The session thread and any request still waiting learn of it first.
     m_bStop.store(true);
     m_Closed.Set();
+    m_StopWake.Set();
     m_LiveReceiver.Stop();
     m_Control.Close();
     m_Video.Close();
@@ -281,12 +283,23 @@ bool CServiceManager::TearDown(int32_t code) {
         m_bClosing = true;
     }
     StopSession();
+    TellSessionClosed(code);
+    return true;
+}
+
+void CServiceManager::TellSessionClosed(int32_t code) {
     const int socket = m_Control.GetSocket();
     if (CSessionMainWindow* main = g_pMainDlg) {
         if (main->QueueStreamResume(socket) <= 1)
             main->PostSessionMessage(WM_SITE_SESSION_CLOSED, static_cast<uintptr_t>(socket), code);
     }
-    return true;
+}
+
+bool CServiceManager::AnyLinkEnded() const {
+    for (const LinkEvent ended : {kControlSendEnded, kControlRecvEnded, kVideoSendEnded, kVideoRecvEnded})
+        if (m_LinkEvents[ended]->IsSet())
+            return true;
+    return false;
 }
 
 void CServiceManager::Disconnect(int32_t code) {
@@ -300,8 +313,16 @@ int CServiceManager::CloseConnect() {
         already = m_bClosing;
         m_bClosing = true;
     }
-    if (!already)
+    if (!already) {
+        // A link that had already ended on its own (the site closed or broke it during the login,
+        // while the connect procedure held the session, or just before the session thread saw
+        // it) is a lost link, even though the client now closes the session itself: the main
+        // window hears of it as of any lost link.
+        const bool lost = AnyLinkEnded();
         StopSession();
+        if (lost)
+            TellSessionClosed(0);
+    }
     WaitSessionThread();
     return 1;
 }
@@ -328,7 +349,7 @@ bool CServiceManager::TakeAndDispatch(CServiceChannel& link) {
 }
 
 unsigned CServiceManager::ThreadProc(void*) {
-    // The six link events in their order, then the close of the session, which only wakes the
+    // The six link events in their order, then the stop of the session, which only wakes the
     // thread to see its stop flag.
     plat::Event* const all[] = {m_LinkEvents[kControlData].get(),
                                 m_LinkEvents[kVideoData].get(),
@@ -336,9 +357,9 @@ unsigned CServiceManager::ThreadProc(void*) {
                                 m_LinkEvents[kControlRecvEnded].get(),
                                 m_LinkEvents[kVideoSendEnded].get(),
                                 m_LinkEvents[kVideoRecvEnded].get(),
-                                &m_Closed};
+                                &m_StopWake};
     constexpr uint32_t kWakeAll = 6;
-    plat::Event* const dataOnly[] = {all[kControlData], all[kVideoData], &m_Closed};
+    plat::Event* const dataOnly[] = {all[kControlData], all[kVideoData], &m_StopWake};
     constexpr uint32_t kWakeDataOnly = 2;
     // A link that ended while the connect procedure held the busy flag: the teardown waits for
     // the flag to clear, and meanwhile the ended events (which stay set) are no longer waited on,
@@ -346,7 +367,7 @@ unsigned CServiceManager::ThreadProc(void*) {
     bool linkLost = false;
     while (!m_bStop.load() && !m_bExit.load()) {
         if (!m_bClientMode.load()) {
-            m_Closed.Wait(kSessionTurnMs);
+            m_StopWake.Wait(kSessionTurnMs);
             continue;
         }
         if (linkLost && !IsBusy()) {
@@ -364,6 +385,9 @@ unsigned CServiceManager::ThreadProc(void*) {
             all[kVideoData]->Reset();
             TakeAndDispatch(m_Video);
         } else if (!TearDown(0)) {
+            // Nothing more can come over a broken link: the requests waiting on the session end
+            // now, though the teardown itself waits for the connect procedure.
+            m_Closed.Set();
             linkLost = true;
         }
     }

@@ -5,10 +5,10 @@
 // site. The site context stack creates one per site the operator opens.
 #pragma once
 
-#include "libs/videostore/VIFManager.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Event.h"
 #include "platform/base/WinTypes.h"
+#include "platform/storerecords/VIFManager.h"
 #include "platform/tools/VThread.h"
 #include "source/center/session/DizudeFileTransfer.h"
 #include "source/center/session/DizudeIndexClient.h"
@@ -97,8 +97,9 @@ public:
     // (-1, -2, -3) and tells the main window (WM_SITE_SESSION_CLOSED). Does nothing while the busy
     // flag is set, and nothing on a session already torn down.
     void Disconnect(int32_t code);
-    // Tears the session down at the client's own request; tells nobody. Returns once the session
-    // thread has ended; 1.
+    // Tears the session down at the client's own request; tells nobody, unless a link had already
+    // ended on its own (a lost link, as Disconnect(0) reports it). Returns once the session thread
+    // has ended; 1.
     int CloseConnect();
     // Waits until the session thread has ended.
     void WaitThreadExit();
@@ -218,6 +219,11 @@ private:
 
     // The teardown of Disconnect; false when the busy flag held it back.
     bool TearDown(int32_t code);
+    // Hands the control link's socket to the main window's queue of closed links and posts
+    // WM_SITE_SESSION_CLOSED with code when the queue was nearly empty.
+    void TellSessionClosed(int32_t code);
+    // True when a thread of either link has ended without being asked.
+    bool AnyLinkEnded() const;
     void StopSession();
     void DeletePtzSpec();
     void WaitSessionThread();
@@ -310,8 +316,11 @@ private:
     std::atomic<int32_t> m_nCameraModeAsked{-1}; // camera whose mode a request waits for
     CSessionReply m_1910Reply;
     int32_t m_n1910Value = 0;
-    // Set when the session is torn down, so requests still waiting end at once.
+    // Set when the session is torn down, or a link of it has ended, so requests still waiting end
+    // at once.
     plat::Event m_Closed{true};
+    // Set when the session is torn down: wakes the session thread to see its stop flag.
+    plat::Event m_StopWake{true};
 
     std::atomic<uint16_t> m_wLiveMask{0};
     std::atomic<CFrameQueue*> m_pFrameQueue{nullptr};

@@ -4,8 +4,8 @@
 
 #include "libs/videostore/VUtilConfig.h"
 #include "platform/base/FileLookup.h"
+#include "platform/strings/ResString.h"
 #include "platform/videodb/VUtil.h"
-#include "source/center/common/ResString.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/SessionMainWindow.h"

@@ -34,6 +34,9 @@ public:
     // a frame the link cannot trust). 0, or -1 when it cannot start.
     int Start(plat::net::TcpSocket* socket, plat::Event* dataEvent, plat::Event* endedEvent,
               CFrameSlot* slot);
+    // The bound on a frame whose bytes stop coming (see CServiceFrameReader::SetStallLimit); set
+    // before Start.
+    void SetStallLimit(uint32_t ms) { m_reader.SetStallLimit(ms); }
     // Asks the body to end and wakes a receive in progress by shutting the socket down; the body
     // sets ack (when given) instead of the ended event as it goes.
     void Stop(plat::Event* ack);

@@ -1,5 +1,7 @@
 #include "source/center/session/SessionWaits.h"
 
+#include "platform/base/Settings.h"
+
 #include <array>
 #include <atomic>
 
@@ -34,4 +36,9 @@ void SetSessionWaitsForTests(uint32_t ms) {
 void SetSessionWaitForTests(SessionWait wait, uint32_t ms) {
     if (size_t(wait) < size_t(SessionWait::Count))
         g_overrides[size_t(wait)].store(ms);
+}
+
+uint32_t GetFrameStallLimit() {
+    const uint32_t ms = plat::Settings::GetDword(plat::Hive::LocalMachine, kFrameStallKey, kFrameStallValue);
+    return ms != 0 ? ms : kFrameStallDefaultMs;
 }

@@ -57,3 +57,11 @@ uint32_t GetSessionWait(SessionWait wait);
 void SetSessionWaitsForTests(uint32_t ms);
 // For tests: one wait becomes ms.
 void SetSessionWaitForTests(SessionWait wait, uint32_t ms);
+
+// How long a link may stall inside a frame before it counts as broken: the 32-bit value
+// Frame_Stall_Timeout (milliseconds) under HKLM SOFTWARE\ZER4\SESSION; missing or 0 gives
+// kFrameStallDefaultMs. Read at each connect.
+inline constexpr uint32_t kFrameStallDefaultMs = 30000;
+inline constexpr const char* kFrameStallKey = "SOFTWARE\\ZER4\\SESSION";
+inline constexpr const char* kFrameStallValue = "Frame_Stall_Timeout";
+uint32_t GetFrameStallLimit();

@@ -14,12 +14,14 @@
 namespace {
 
 void Usage(const char* program) {
-    std::fprintf(stderr,
-                 "usage: %s [--bind ADDRESS] [--control-port N] [--video-port N] [--version TEXT]\n"
-                 "          [--refuse 206|207|208] [--silent-login] [--alive-ms N]\n"
-                 "          [--live-rate N] [--files FOLDER] [--record FOLDER]\n"
-                 "          [--fault drip|stall|close-mid-frame|negative-length|huge-length]\n",
-                 program);
+    std::fprintf(
+        stderr,
+        "usage: %s [--bind ADDRESS] [--control-port N] [--video-port N] [--version TEXT]\n"
+        "          [--password TEXT] [--refuse 206|207|208] [--silent-login] [--alive-ms N]\n"
+        "          [--live-rate N] [--files FOLDER] [--record FOLDER]\n"
+        "          [--fault drip|stall|stall-mid-frame|close-mid-frame|negative-length|huge-length]\n"
+        "The site lets in a login with the password given (default \"%s\").\n",
+        program, fakesite::kSitePassword);
 }
 
 bool ParseFault(const std::string& name, fakesite::Fault& fault) {
@@ -30,6 +32,7 @@ bool ParseFault(const std::string& name, fakesite::Fault& fault) {
     static constexpr Named kFaults[] = {
         {"drip", fakesite::Fault::Drip},
         {"stall", fakesite::Fault::Stall},
+        {"stall-mid-frame", fakesite::Fault::StallMidFrame},
         {"close-mid-frame", fakesite::Fault::CloseMidFrame},
         {"negative-length", fakesite::Fault::NegativeLength},
         {"huge-length", fakesite::Fault::HugeLength},
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
             videoPort = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--version" && hasValue) {
             login.siteVersion = argv[++i];
+        } else if (arg == "--password" && hasValue) {
+            login.password = argv[++i];
         } else if (arg == "--refuse" && hasValue) {
             login.mode = fakesite::LoginScript::Mode::Refuse;
             login.refusalCode = static_cast<int32_t>(std::strtol(argv[++i], nullptr, 10));

@@ -6,12 +6,12 @@
 
 #include "platform/base/Event.h"
 #include "platform/base/Settings.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Prompter.h"
 #include "programs/backupserver/tests/ServerFixture.h"
 #include "programs/backupserver/window/BackupServerApp.h"
 #include "programs/backupserver/window/BackupServerDlg.h"
-#include "source/center/common/ResString.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"

@@ -3,9 +3,9 @@
 // closing asks while clients are connected, the About box sits on the system menu, and a second
 // server ends before it shows anything.
 #include "platform/ui/Menu.h"
+#include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
 #include "programs/backupserver/window/ClientListCtrl.h"
-#include "programs/backupserver/window/ServerStrings.h"
 #include "programs/backupserver/window/tests/ServerWindowFixture.h"
 #include "testing/ScopedEnv.h"
 
@@ -238,6 +238,42 @@ TEST_F(ServerWindowTest, SecondServerEndsBeforeShowingAnything) {
     CBackupServerApp app;
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(prompter.ModalRuns(), 0);
+}
+
+// The application object that records its steps and the main window it runs.
+class StepsApp : public CBackupServerApp {
+public:
+    std::vector<std::string> steps;
+    BOOL InitInstance() override {
+        steps.push_back("InitInstance");
+        return CBackupServerApp::InitInstance();
+    }
+    int Run() override {
+        steps.push_back("Run");
+        return CBackupServerApp::Run();
+    }
+    int ExitInstance() override {
+        steps.push_back("ExitInstance");
+        return CBackupServerApp::ExitInstance();
+    }
+};
+
+TEST_F(ServerWindowTest, ServerRunsItsWindowFromTheApplicationObject) {
+    // No server runs now: the program's own window comes up, as its main window, until it closes.
+    window->DestroyWindow();
+    window.reset();
+    StepsApp app;
+    std::string title;
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& main) {
+        EXPECT_EQ(AfxGetApp()->m_pMainWnd, &main);
+        title = main.GetWindowText();
+    });
+    EXPECT_EQ(AfxWinMain(0, nullptr), 0);
+    EXPECT_EQ(title, "V-Dizude Backup Server");
+    EXPECT_EQ(prompter.ModalRuns(), 1);
+    // The modal window was the program's loop: no message loop follows it.
+    EXPECT_EQ(app.steps, (std::vector<std::string>{"InitInstance", "ExitInstance"}));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
 TEST_F(ServerWindowTest, MessageTextsFollowTheUsersLanguage) {

@@ -14,8 +14,6 @@
 namespace common_test {
 
 inline std::filesystem::path DataFolder() {
-    if (const char* folder = std::getenv("DZ_TEST_DATA"); folder && *folder)
-        return folder;
     return DZ_COMMON_TEST_DATA;
 }
 

@@ -1,6 +1,8 @@
 #include "source/center/common/LogWriter.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/MessageTarget.h"
+#include "platform/base/UiWaitCheck.h"
 #include "source/center/common/tests/CommonTestSupport.h"
 #include "testing/TempStation.h"
 
@@ -142,4 +144,46 @@ TEST_F(LogWriterTest, SystemQueries) {
     EXPECT_NE(writer.GetAccountText().find('\\'), std::string::npos);
     EXPECT_NE(writer.GetAccountText(), "Domain\\Username");
     EXPECT_FALSE(CLogWriter::FormatSystemError(2).empty());
+}
+
+namespace {
+
+class CountingTarget : public plat::MessageTarget {
+public:
+    intptr_t ReceiveMessage(uint32_t, uintptr_t, intptr_t) override {
+        ++received;
+        return 0;
+    }
+    int received = 0;
+};
+
+} // namespace
+
+// The pause after a line moves the clock by 100 ms. On the user-interface thread it keeps the
+// thread's loop turning (a message that waits is served meanwhile) and blocks nothing; elsewhere
+// it runs no handlers.
+TEST_F(LogWriterTest, ThePauseAfterALineTurnsTheUiThreadsLoopAndNoOtherThreads) {
+    struct Case {
+        bool uiThread;
+        int served;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        CLogWriter writer;
+        while (plat::PumpQueue(0) > 0) {
+        }
+        CountingTarget target;
+        ASSERT_TRUE(plat::PostToTarget(target.Handle(), 0x400, 0, 0));
+        std::vector<std::string> reports;
+        plat::ui_wait::SetHook([&](std::string_view what) { reports.emplace_back(what); });
+        plat::ui_wait::MarkUiThread(c.uiThread);
+        const uint32_t before = plat::GetTickCount();
+        writer.WriteLine("paced", 1);
+        plat::ui_wait::MarkUiThread(false);
+        plat::ui_wait::SetHook(nullptr);
+        EXPECT_EQ(plat::GetTickCount() - before, 100u) << c.uiThread;
+        EXPECT_EQ(target.received, c.served) << c.uiThread;
+        EXPECT_TRUE(reports.empty()) << c.uiThread;
+        while (plat::PumpQueue(0) > 0) {
+        }
+    }
 }

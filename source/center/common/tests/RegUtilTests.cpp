@@ -1,6 +1,6 @@
 #include "source/center/common/RegUtil.h"
 
-#include "source/center/common/ResString.h"
+#include "platform/strings/ResString.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>

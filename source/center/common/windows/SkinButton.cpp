@@ -1,13 +1,13 @@
 #include "source/center/common/windows/SkinButton.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/ui/Bitmap.h"
-#include "platform/ui/ClientDC.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/PaintDC.h"
-#include "source/center/common/ResString.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -62,6 +62,15 @@ CSkinButton::~CSkinButton() = default;
 
 int CSkinButton::SetSkin(CBitmap* skin, int cellX, int cellY, int cellWidth, int cellHeight) {
     m_pSkin = skin;
+    m_pDibSkin = nullptr;
+    m_ptCell = CPoint(cellX, cellY);
+    m_sizeCell = CSize(cellWidth, cellHeight);
+    return 1;
+}
+
+int CSkinButton::SetSkin(const CDib* skin, int cellX, int cellY, int cellWidth, int cellHeight) {
+    m_pSkin = nullptr;
+    m_pDibSkin = skin;
     m_ptCell = CPoint(cellX, cellY);
     m_sizeCell = CSize(cellWidth, cellHeight);
     return 1;
@@ -163,6 +172,9 @@ void CSkinButton::SetToolTip(const std::string& text, int delayMs, int shownMs, 
     m_nTipFontHeight = fontHeight;
     m_nTipFontWidth = fontWidth;
     m_bTipEnabled = true;
+    // Settings changed after the tip was first shown are taken the next time it shows.
+    if (m_fontTip.GetSafeHandle())
+        m_fontTip.DeleteObject();
 }
 
 void CSkinButton::SetCaption(const std::string& text, int fontHeight, int fontWidth, int alignment,
@@ -224,8 +236,8 @@ void CSkinButton::Redraw() {
 void CSkinButton::HideTip() {
     KillTimer(kTipTimer);
     m_bTipShown = false;
-    if (CWnd* parent = GetParent())
-        parent->InvalidateRect(&m_rcTip);
+    if (m_tip.m_hWnd)
+        m_tip.TrackActivate(FALSE, this);
 }
 
 void CSkinButton::OnMouseMove(UINT flags, CPoint point) {
@@ -315,10 +327,11 @@ void CSkinButton::OnTimer(UINT_PTR id) {
             SetTimer(kTipTimer, static_cast<UINT>(m_nTipShown));
         if (m_bTipShown) {
             m_bTipShown = false;
-            if (CWnd* parent = GetParent())
-                parent->InvalidateRect(&m_rcTip);
+            if (m_tip.m_hWnd)
+                m_tip.TrackActivate(FALSE, this);
         } else {
             m_bTipShown = true;
+            ShowTip();
         }
         Redraw();
         break;
@@ -347,10 +360,6 @@ void CSkinButton::OnTimer(UINT_PTR id) {
 
 void CSkinButton::OnPaint() {
     CPaintDC dc(this);
-    if (m_bTipShown) {
-        DrawTip();
-        return;
-    }
     const int face = GetFaceIndex();
     const COLORREF colour = face == 1 ? m_crHover : face >= 2 ? m_crDown : m_crNormal;
     if (m_pSkin) {
@@ -360,6 +369,9 @@ void CSkinButton::OnPaint() {
         dc.BitBlt(0, 0, m_sizeCell.cx, m_sizeCell.cy, &skin, m_ptCell.x + face * m_sizeCell.cx, m_ptCell.y,
                   SRCCOPY);
         skin.SelectObject(old);
+    } else if (m_pDibSkin) {
+        dc.StretchDib(0, 0, m_sizeCell.cx, m_sizeCell.cy, *m_pDibSkin, m_ptCell.x + face * m_sizeCell.cx,
+                      m_ptCell.y, m_sizeCell.cx, m_sizeCell.cy, SRCCOPY);
     }
     if (m_strCaption.empty())
         return;
@@ -390,31 +402,34 @@ void CSkinButton::OnPaint() {
     dc.SelectObject(oldFont);
 }
 
-// The tip is drawn into the parent at the mouse cursor, kept on a 1024 x 768 screen.
-void CSkinButton::DrawTip() {
-    CWnd* parent = GetParent();
-    if (m_strTip.empty() || !parent)
+// The tip shows at the mouse cursor, kept on a 1024 x 768 screen: bold "System" text of the tip's
+// size in its colours, 5 pixels inside a frame.
+void CSkinButton::ShowTip() {
+    if (m_strTip.empty() || !GetParent())
         return;
-    CClientDC dc(parent);
-    CFont font;
-    font.CreateFont(m_nTipFontHeight, m_nTipFontWidth, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
-                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                    "System");
-    CFont* oldFont = dc.SelectObject(&font);
-    dc.SetTextColor(m_crTipText);
-    dc.SetBkColor(m_crTipBack);
-    const CSize extent = dc.GetTextExtent(m_strTip);
+    if (!m_tip.m_hWnd) {
+        if (!m_tip.Create(GetParent()))
+            return;
+        TOOLINFO info{sizeof(TOOLINFO), TTF_TRACK | TTF_ABSOLUTE, m_hWnd, 0, {0, 0, 0, 0}, m_strTip.c_str()};
+        m_tip.AddTool(info);
+    }
+    if (!m_fontTip.GetSafeHandle())
+        m_fontTip.CreateFont(m_nTipFontHeight, m_nTipFontWidth, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, "System");
+    m_tip.SetFont(&m_fontTip, FALSE);
+    m_tip.SetTipTextColor(m_crTipText);
+    m_tip.SetTipBkColor(m_crTipBack);
+    m_tip.UpdateTipText(m_strTip.c_str(), this);
+    // The tip's size is known once it shows; it is then kept on the screen.
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
-    int x = cursor.x, y = cursor.y;
-    if (x > kScreenWidth - (extent.cx + 10))
-        x = kScreenWidth - 10 - extent.cx;
-    if (y > kScreenHeight - (extent.cy + 10))
-        y = kScreenHeight - 10 - extent.cy;
-    const CRect box(x, y, x + extent.cx + 10, y + extent.cy + 10);
-    dc.Rectangle(&box);
-    CRect text(x + 5, y + 5, x + extent.cx + 10, y + extent.cy + 10);
-    dc.DrawText(m_strTip, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    m_rcTip = box;
-    dc.SelectObject(oldFont);
+    m_tip.TrackPosition(cursor.x, cursor.y);
+    m_tip.TrackActivate(TRUE, this);
+    CRect box;
+    m_tip.GetWindowRect(&box);
+    const int x = std::min<int>(cursor.x, kScreenWidth - box.Width());
+    const int y = std::min<int>(cursor.y, kScreenHeight - box.Height());
+    if (x != cursor.x || y != cursor.y)
+        m_tip.TrackPosition(x, y);
 }

@@ -6,11 +6,13 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 #include <string>
 
 class CBitmap;
 class CDC;
+class CDib;
 
 // Button kinds.
 inline constexpr int SKIN_BUTTON_PLAIN = 1001;         // down while pressed, command on release
@@ -39,6 +41,8 @@ public:
     // The faces lie at (x + n * width, y) of the skin picture: n 0 normal, 1 hover, 2 down, 3 down
     // and blinking. The picture belongs to the skin code and must outlive the button.
     int SetSkin(CBitmap* skin, int cellX, int cellY, int cellWidth, int cellHeight);
+    // The same from the client's bitmap (CDibEx), in which the skinned windows hold their pictures.
+    int SetSkin(const CDib* skin, int cellX, int cellY, int cellWidth, int cellHeight);
     void SetKind(int kind, int periodMs);
     // As SetKind, with the auto-repeat kind taken as the one-shot kind.
     void SetKindOneShot(int kind, int periodMs);
@@ -59,6 +63,8 @@ public:
     void SetTextColor(COLORREF color) { m_crNormal = color; }
 
     bool IsTipShown() const { return m_bTipShown; }
+    // The tip's window once it has been shown; null before.
+    CToolTipCtrl* GetToolTip() { return m_tip.m_hWnd ? &m_tip : nullptr; }
     bool IsBlinking() const { return m_bBlink; }
     int GetFaceIndex() const;
 
@@ -75,12 +81,11 @@ private:
     bool IsToggleFamily() const { return m_nKind >= SKIN_BUTTON_LATCH && m_nKind <= SKIN_BUTTON_TOGGLE; }
     void SendCommand();
     void HideTip();
-    void DrawTip();
+    void ShowTip();
     void Redraw();
 
     CPoint m_ptCell;
     CSize m_sizeCell;
-    CRect m_rcTip;
     bool m_bTipEnabled = false;
     bool m_bTipShown = false;
     std::string m_strTip;
@@ -105,4 +110,8 @@ private:
     int m_nAlignment = 0;
     CFont m_fontCaption;
     CBitmap* m_pSkin = nullptr;
+    const CDib* m_pDibSkin = nullptr;
+    // The tip: a tracking tool of its own tooltip, shown and hidden by the tip timer.
+    CFont m_fontTip;
+    CToolTipCtrl m_tip;
 };

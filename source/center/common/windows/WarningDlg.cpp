@@ -1,6 +1,6 @@
 #include "source/center/common/windows/WarningDlg.h"
 
-#include "source/center/common/ResString.h"
+#include "platform/strings/ResString.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "platform/base/Clock.h"
 #include "platform/net/TcpSocket.h"
 #include "source/center/session/FrameSlot.h"
 #include "source/center/session/ReceiveProgress.h"
@@ -7,6 +8,7 @@
 
 #include <cstring>
 #include <thread>
+#include <variant>
 
 namespace {
 
@@ -166,6 +168,99 @@ TEST(FrameReader, ReceiveExactRefusesNothingAndCountsEmptyReads) {
     EXPECT_EQ(reader.GetEmptyReads(), 0);
     EXPECT_EQ(reader.ReceiveExact(buffer, 1), -1);
     EXPECT_EQ(reader.GetEmptyReads(), CServiceFrameReader::kMaxEmptyReads);
+}
+
+// A source that plays a script: bytes to hand out, and quiet spells during which nothing arrives
+// (the manual clock moves on by the spell and the source answers "nothing yet"). Past the end of
+// the script it fails, so a read that ends there is told from one that gave up on a stall.
+struct ScriptedSource {
+    using Step = std::variant<std::vector<uint8_t>, uint32_t>; // bytes, or milliseconds of quiet
+    std::vector<Step> steps;
+    size_t next = 0;
+    bool exhausted = false;
+    int operator()(void* buffer, int32_t size) {
+        while (next < steps.size()) {
+            Step& step = steps[next];
+            if (auto* quiet = std::get_if<uint32_t>(&step)) {
+                plat::manual_clock::Advance(*quiet);
+                ++next;
+                return CServiceFrameReader::kSourceWait;
+            }
+            auto& bytes = std::get<std::vector<uint8_t>>(step);
+            if (bytes.empty()) {
+                ++next;
+                continue;
+            }
+            const size_t n = std::min(size_t(size), bytes.size());
+            std::memcpy(buffer, bytes.data(), n);
+            bytes.erase(bytes.begin(), bytes.begin() + long(n));
+            return int(n);
+        }
+        exhausted = true;
+        return CServiceFrameReader::kSourceFailed;
+    }
+};
+
+struct StallCase {
+    const char* name;
+    uint32_t limit;
+    std::vector<ScriptedSource::Step> steps;
+    int framesRead; // whole frames read before the reader gives up on a stall (-1: it never does)
+};
+
+std::vector<uint8_t> Part(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+    return std::vector<uint8_t>(bytes.begin() + long(from), bytes.begin() + long(to));
+}
+
+TEST(FrameReader, AFrameThatStallsLongerThanTheBoundEndsTheRead) {
+    const std::vector<uint8_t> a = Frame(831, {}, std::vector<uint8_t>(84, 7));
+    const std::vector<uint8_t> b = Frame(1911, {}, {3});
+    constexpr uint32_t kLimit = 30000;
+    const StallCase cases[] = {
+        {"quiet between frames is idle", kLimit, {uint32_t(90000), a, uint32_t(10 * kLimit), b}, -1},
+        {"quiet inside the header up to the bound",
+         kLimit,
+         {Part(a, 0, 5), kLimit, Part(a, 5, a.size()), b},
+         -1},
+        {"quiet inside the header past the bound",
+         kLimit,
+         {Part(a, 0, 5), kLimit + 1, Part(a, 5, a.size())},
+         0},
+        {"quiet spells add up until a byte comes",
+         kLimit,
+         {Part(a, 0, 20), uint32_t(15000), uint32_t(15001), Part(a, 20, a.size())},
+         0},
+        {"slow bytes keep the frame alive",
+         kLimit,
+         {Part(a, 0, 20), uint32_t(20000), Part(a, 20, 21), uint32_t(20000), Part(a, 21, a.size()), b},
+         -1},
+        {"the second frame stalls", kLimit, {a, Part(b, 0, 12), kLimit + 1, Part(b, 12, b.size())}, 1},
+        {"without a bound nothing stalls",
+         0,
+         {Part(a, 0, 20), uint32_t(1000000), Part(a, 20, a.size()), b},
+         -1},
+    };
+    for (const auto& c : cases) {
+        plat::manual_clock::Enable(5000, std::chrono::system_clock::time_point{});
+        ScriptedSource source;
+        source.steps = c.steps;
+        CServiceFrameReader reader([&source](void* b, int32_t n) { return source(b, n); });
+        reader.SetStallLimit(c.limit);
+        int frames = 0;
+        tagSVC_FRAME_HEADER header{};
+        std::vector<uint8_t> body;
+        while (reader.ReadFrame(header, body, false) > 0)
+            ++frames;
+        plat::manual_clock::Disable();
+        if (c.framesRead < 0) {
+            // Every frame came whole; the read ended only at the end of the script.
+            EXPECT_TRUE(source.exhausted) << c.name;
+            EXPECT_EQ(frames, 2) << c.name;
+        } else {
+            EXPECT_FALSE(source.exhausted) << c.name;
+            EXPECT_EQ(frames, c.framesRead) << c.name;
+        }
+    }
 }
 
 } // namespace

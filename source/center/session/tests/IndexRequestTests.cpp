@@ -1,7 +1,7 @@
 #include "SessionTestSupport.h"
 
-#include "libs/videostore/VFrame.h"
-#include "libs/videostore/VFrame2.h"
+#include "platform/storerecords/VFrame.h"
+#include "platform/storerecords/VFrame2.h"
 #include "source/center/session/DizudeIndexAdapter.h"
 #include "source/center/session/DizudeIndexClient.h"
 #include "source/center/session/ServiceCodes.h"
@@ -210,6 +210,43 @@ TEST_F(IndexRequests, ShortRepliesAreRefused) {
     EXPECT_EQ(client.RequestDayRecordMap(start, map.data()), 3001);
     CVFrame2* frame = nullptr;
     EXPECT_EQ(client.RequestFrame2(&box, 0, 0, &frame), 3001); // bytes that are no frame
+}
+
+TEST_F(IndexRequests, ABlockThatCannotBeAllocatedAnswers3001) {
+    Open(session, "4.120 Patch6");
+    CDizudeIndexClient& client = *session.GetIndexClient();
+    const CVTime dayStart(start.GetTotalDay(), 0);
+    std::vector<uint8_t> map(CDizudeIndexClient::kDayMapSize);
+    long number = 0;
+
+    // No room even for the request blocks (8 and 12 bytes): nothing is sent, nothing is thrown.
+    client.SetBlockLimit(4);
+    EXPECT_EQ(client.RequestDayRecordMap(dayStart, map.data()), 3001);
+    EXPECT_EQ(client.QueryIndexNumber2(start, 0, &number), 3001);
+    const tagIDENTIFY box{1};
+    CSIBoxIndex records[2];
+    long count = 2;
+    EXPECT_EQ(client.RequestBoxIndexes2(&box, 0, records, count), 3001);
+
+    // Room for the requests and the 4-byte number, not for the 192,000-byte day map: the day map
+    // is answered as refused once its reply arrives.
+    client.SetBlockLimit(1000);
+    EXPECT_EQ(client.RequestDayRecordMap(dayStart, map.data()), 3001);
+    EXPECT_EQ(client.QueryIndexNumber2(start, 0, &number), 0);
+    EXPECT_EQ(number, 1 << (6 - 1));
+
+    // The site saw only the requests whose blocks were made, in order.
+    std::vector<int32_t> codes;
+    for (const fakesite::ReceivedFrame& f : site.Received())
+        if (f.code == SVC_INDEX_DAY_MAP_REQ || f.code == SVC_INDEX_NUMBER_REQ ||
+            f.code == SVC_INDEX_BOX_INDEX_REQ)
+            codes.push_back(f.code);
+    EXPECT_EQ(codes, (std::vector<int32_t>{SVC_INDEX_DAY_MAP_REQ, SVC_INDEX_NUMBER_REQ}));
+
+    // Nothing is left over: without a limit the same day map arrives whole.
+    client.SetBlockLimit(SIZE_MAX);
+    ASSERT_EQ(client.RequestDayRecordMap(dayStart, map.data()), 0);
+    EXPECT_EQ(Words(map)[600 * 32 + 16], 6);
 }
 
 TEST_F(IndexRequests, FirstGenerationSiteThroughTheAdapter) {

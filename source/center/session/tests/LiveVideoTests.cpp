@@ -1,9 +1,9 @@
 #include "SessionTestSupport.h"
 
-#include "libs/videostore/FrameCheck.h"
-#include "libs/videostore/StoreCodes.h"
-#include "libs/videostore/VFrame2.h"
 #include "platform/codec/EngineDecoderH263.h"
+#include "platform/storerecords/FrameCheck.h"
+#include "platform/storerecords/StoreCodes.h"
+#include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/RCCenterLocalSearch2.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/FrameQueue.h"
@@ -13,6 +13,7 @@
 #include "testing/fakesite/LivePictures.h"
 
 #include <chrono>
+#include <future>
 #include <set>
 
 namespace {
@@ -203,6 +204,38 @@ TEST_F(LiveSession, StartChangeTheCamerasAndStop) {
     EXPECT_TRUE(session.GetLiveReceiver().IsPaused());
     EXPECT_FALSE(queue.IsEnabled());
     EXPECT_EQ(queue.GetCount(), 0);
+}
+
+TEST_F(LiveSession, AMaskChangeDuringLiveVideoIsNotAnsweredAsAPtzTableRequest) {
+    // 610 is both the camera mask change of live video and the PTZ table request: while live video
+    // runs the site takes it for the mask change and sends nothing back, since the client takes
+    // a 611 for the reply of whatever file request is waiting.
+    const std::string setup(1444, '\x5A');
+    station.WriteFile("site-files/HWSetup.dat", setup);
+    site.UpdateState([&](fakesite::SiteState& s) { s.filesFolder = station.Root() / "site-files"; });
+    Open();
+    ASSERT_EQ(session.StartLive(0x0005), 0);
+    ASSERT_TRUE(site.WaitForLiveMask(0x0005, kAnswerWaitMs));
+    site.SetReplyMode(SVC_FILE_GET, fakesite::ReplyMode::Hold);
+    auto download = std::async(std::launch::async,
+                               [this] { return session.DownloadSetupFile("HWSetup.dat", FILE_KIND_SETUP); });
+    ASSERT_TRUE(site.WaitForFrame(SVC_FILE_GET, kAnswerWaitMs));
+    ASSERT_EQ(session.SendLiveMask(0x0002), 0);
+    ASSERT_TRUE(site.WaitForLiveMask(0x0002, kAnswerWaitMs));
+    // Answered after the mask change on the same link: an answer to it would have come first.
+    EXPECT_EQ(session.Query1910(), 7);
+    site.ReleaseHeld(SVC_FILE_GET);
+    ASSERT_TRUE(download.get());
+    const std::string got =
+        testing_support::TempStation::ReadFile(LocalFilePath(session.GetSiteFolder() + "HWSetup.dat"));
+    EXPECT_EQ(got.size(), setup.size());
+    EXPECT_TRUE(got == setup) << "the setup file holds other bytes";
+
+    // Without live video the same code asks for the PTZ table, and gets it.
+    session.StopLive(false);
+    ASSERT_TRUE(site.WaitForLiveMask(0, kAnswerWaitMs));
+    ASSERT_TRUE(session.DownloadPtzSpec());
+    EXPECT_EQ(std::filesystem::file_size(LocalFilePath(session.GetSiteFolder() + "Ptzspec.dat")), 2432u);
 }
 
 TEST_F(LiveSession, ResumeAsksForTheKeptCamerasAgain) {

@@ -27,6 +27,7 @@ protected:
 TEST_F(PtzRequests, BodiesOnTheWire) {
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "P"), 0);
+    ASSERT_TRUE(session.Login("code", fakesite::kSitePassword));
 
     session.SendPtzCommand(30, 20, 3);
     auto move = Expect(SVC_PTZ_MOVE);
@@ -86,6 +87,7 @@ TEST_F(PtzRequests, VariantWithoutPriority) {
     main.sendsPriority = false;
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "P"), 0);
+    ASSERT_TRUE(session.Login("code", fakesite::kSitePassword));
     session.SendPtzCommand(5, 21, 1);
     EXPECT_EQ(Expect(SVC_PTZ_MOVE).binary.size(), 8u);
     session.SendCommandEx(1, "COMMAND_EX", 3);

@@ -16,6 +16,10 @@ using fakesite::LoginScript;
 class SessionLogin : public SiteFixture {};
 
 TEST_F(SessionLogin, ConnectsBothLinksAndLogsIn) {
+    // A password with blanks and quotes reaches the site as it was typed, and the site lets it in.
+    LoginScript script;
+    script.password = "pa ss\"w`rd";
+    site.SetLogin(script);
     CSiteSetupStore store;
     g_pCurSiteStore = &store;
     CServiceManager session;
@@ -32,7 +36,6 @@ TEST_F(SessionLogin, ConnectsBothLinksAndLogsIn) {
     EXPECT_TRUE(session.IsSecondGenSite());
     GUID suid{};
     session.GetSiteSuid(suid);
-    const LoginScript script;
     EXPECT_EQ(std::memcmp(&suid, script.suid.data(), 16), 0);
     uint8_t zone[16];
     EXPECT_FALSE(session.GetSiteTimeZone(zone));
@@ -97,6 +100,12 @@ const LoginCase kLoginCases[] = {
      false},
     {"answer without its SUID", With([](LoginScript& s) { s.binaryShortBy = 1; }), false, 201, false, false,
      false},
+    {"wrong password", With([](LoginScript& s) { s.password = "other"; }), false, 206, false, false, false},
+    {"wrong password, refused 208", With([](LoginScript& s) {
+         s.password = "PW";
+         s.refusalCode = 208;
+     }),
+     false, 208, false, false, false},
 };
 
 class SessionLoginMatrix : public SiteFixture, public ::testing::WithParamInterface<LoginCase> {};
@@ -131,9 +140,9 @@ TEST_F(SessionLogin, RefusalFlagsStayForLaterLogins) {
     site.SetLogin(full);
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
-    EXPECT_FALSE(session.Login("c", "p"));
+    EXPECT_FALSE(session.Login("c", fakesite::kSitePassword));
     site.SetLogin(LoginScript{});
-    EXPECT_TRUE(session.Login("c", "p"));
+    EXPECT_TRUE(session.Login("c", fakesite::kSitePassword));
     EXPECT_TRUE(session.IsSiteFull());
     session.CloseConnect();
 }
@@ -148,7 +157,7 @@ TEST_F(SessionLogin, TimeZoneAndOlderSites) {
     g_pCurSiteStore = &store;
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
-    ASSERT_TRUE(session.Login("c", "p"));
+    ASSERT_TRUE(session.Login("c", fakesite::kSitePassword));
     EXPECT_FALSE(session.IsSecondGenSite());
     uint8_t zone[16];
     ASSERT_TRUE(session.GetSiteTimeZone(zone));
@@ -178,6 +187,95 @@ TEST_F(SessionLogin, ALinkThatDiesDuringLoginEndsItAndTheSessionOnceNotBusy) {
     EXPECT_EQ(int(closed.wParam), session.GetControlSocket());
     EXPECT_FALSE(session.IsConnected());
     session.WaitThreadExit();
+}
+
+// The connect procedure's way with a failed login: it holds the session while it logs in, then
+// closes the session itself, disconnects and lets go.
+void FailAsTheConnectProcedureDoes(CServiceManager& session) {
+    session.SetBusyFlag();
+    EXPECT_FALSE(session.Login("c", fakesite::kSitePassword));
+    session.CloseConnect();
+    session.Disconnect(0);
+    session.ClearBusyFlag();
+}
+
+TEST_F(SessionLogin, ASiteThatClosesDuringLoginIsReportedAsALostLink) {
+    LoginScript script;
+    script.mode = LoginScript::Mode::CloseLink;
+    site.SetLogin(script);
+    SetSessionWaitForTests(SessionWait::Login, 60000); // the closed link, not the bound, ends it
+    CServiceManager session;
+    ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
+    FailAsTheConnectProcedureDoes(session);
+    PostedMessage closed{};
+    ASSERT_TRUE(main.WaitForPost(WM_SITE_SESSION_CLOSED, &closed));
+    EXPECT_EQ(closed.lParam, 0);
+    EXPECT_EQ(int(closed.wParam), session.GetControlSocket());
+    main.Read([&] { EXPECT_EQ(main.queued, std::vector<int32_t>{session.GetControlSocket()}); });
+    EXPECT_FALSE(session.IsConnected());
+
+    // Without the busy flag the session thread and the caller's close race for the teardown;
+    // whichever wins, the main window hears of it once.
+    main.Read([&] {
+        main.posted.clear();
+        main.queued.clear();
+    });
+    ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
+    EXPECT_FALSE(session.Login("c", fakesite::kSitePassword));
+    session.CloseConnect();
+    ASSERT_TRUE(main.WaitForPost(WM_SITE_SESSION_CLOSED, &closed));
+    EXPECT_EQ(closed.lParam, 0);
+    EXPECT_EQ(main.CountPosts(WM_SITE_SESSION_CLOSED), 1);
+}
+
+TEST_F(SessionLogin, ARefusedLoginLeavesTheNoticeToTheConnectProcedure) {
+    // The site is there and said no: the session did not lose its link, the connect procedure
+    // tells the operator why.
+    const LoginScript refusals[] = {
+        With([](LoginScript& s) { s.mode = LoginScript::Mode::Refuse; }),
+        With([](LoginScript& s) { s.password = "other"; }),
+        With([](LoginScript& s) { s.overc = 1; }),
+    };
+    for (const auto& script : refusals) {
+        site.SetLogin(script);
+        CServiceManager session;
+        ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
+        FailAsTheConnectProcedureDoes(session);
+        EXPECT_FALSE(session.IsConnected());
+    }
+    EXPECT_TRUE(site.WaitForNoLinks(kAnswerWaitMs));
+    EXPECT_EQ(main.CountPosts(WM_SITE_SESSION_CLOSED), 0);
+}
+
+TEST_F(SessionLogin, TheSiteServesNothingBeforeALogin) {
+    SetSessionWaitsForTests(kShortWaitMs); // the waits below are expected to run out
+    CServiceManager session;
+    ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
+    const auto refusedOnBothLinks = [&] {
+        EXPECT_EQ(session.Query1910(), 0);                 // control link
+        EXPECT_TRUE(session.RequestStillFrame(1).empty()); // video link
+        EXPECT_EQ(session.StartLive(0x0001), 0);
+    };
+    refusedOnBothLinks();
+    // A wrong password lets nobody in either.
+    LoginScript wrong;
+    wrong.password = "other";
+    site.SetLogin(wrong);
+    EXPECT_FALSE(session.Login("c", fakesite::kSitePassword));
+    refusedOnBothLinks();
+    // The site received every request, and started nothing.
+    for (int32_t code : {SVC_SITE_1910, SVC_STILL_REQUEST, SVC_LIVE_START})
+        EXPECT_TRUE(site.WaitForFrame(code, kAnswerWaitMs)) << "code " << code;
+
+    site.SetLogin(LoginScript{});
+    SetSessionWaitsForTests(kAnswerWaitMs);
+    ASSERT_TRUE(session.Login("c", fakesite::kSitePassword));
+    EXPECT_EQ(session.Query1910(), 7);
+    EXPECT_FALSE(session.RequestStillFrame(1).empty());
+    // The live starts before the login were handled before it on the same link: none took effect.
+    EXPECT_EQ(site.LiveMask(), 0);
+    EXPECT_EQ(site.LiveFramesSent(), 0u);
+    session.CloseConnect();
 }
 
 TEST_F(SessionLogin, ConnectFailsWhenTheSiteIsNotThere) {

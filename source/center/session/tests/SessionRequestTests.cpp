@@ -250,7 +250,7 @@ TEST_F(SessionRequests, SiteCloseMessagesEndTheSessionWithTheirCodes) {
     for (const auto& [code, expected] : cases) {
         CServiceManager other;
         ASSERT_EQ(other.Connect("127.0.0.1", "Other"), 0);
-        ASSERT_TRUE(other.Login("c", "p"));
+        ASSERT_TRUE(other.Login("c", fakesite::kSitePassword));
         // The main window's handler of the message empties its queue of closed links.
         main.Read([&] {
             main.posted.clear();

@@ -1,7 +1,7 @@
 // The busy, wait-notice, empty and warning dialogs.
+#include "platform/strings/ResString.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/artwork/AviWriter.h"
-#include "source/center/common/ResString.h"
 #include "source/center/common/windows/BusyDlg.h"
 #include "source/center/common/windows/EmptyDlg.h"
 #include "source/center/common/windows/WaitNoticeDlg.h"

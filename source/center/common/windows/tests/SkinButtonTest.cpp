@@ -1,14 +1,15 @@
 // The skinned button's kinds, driven by the manual clock: auto-repeat counts, the long press that
 // does not toggle, blinking, leaving a pressed button; its faces, caption font and tool tip.
 #include "source/center/common/windows/SkinButton.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/Bitmap.h"
-#include "source/center/common/ResString.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
 #include <QFontInfo>
+#include <QWidget>
 
 #include <fstream>
 #include <vector>
@@ -282,6 +283,38 @@ TEST_F(SkinButtonTest, ToolTipShowsAfterTheDelayAndGoesOnPress) {
     testing_ui::PressMouse(button, inside);
     EXPECT_FALSE(button.IsTipShown());
     testing_ui::ReleaseMouse(button, inside);
+}
+
+TEST_F(SkinButtonTest, TheTipIsATooltipWindowWithTheTipsTextColoursAndFont) {
+    button.SetToolTip("Setup", 1000, 3000, RGB(0, 0, 255), RGB(255, 255, 0), 20, 0);
+    EXPECT_EQ(button.GetToolTip(), nullptr) << "made when first shown";
+    testing_ui::MoveMouse(button, inside);
+    testing_ui::AdvanceTime(1000);
+    ASSERT_TRUE(button.IsTipShown());
+    CToolTipCtrl* tip = button.GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->ShownText(), "Setup");
+    CRect box;
+    tip->GetWindowRect(&box);
+    EXPECT_LE(box.right, 1024) << "kept on the screen the layouts were made for";
+    EXPECT_LE(box.bottom, 768);
+    const QImage picture = testing_ui::Grab(*tip);
+    EXPECT_EQ(picture.pixel(picture.width() - 3, 3), qRgb(255, 255, 0)) << "the tip's background colour";
+    int text = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            text += picture.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+    EXPECT_GT(text, 10) << "the text in the tip's colour";
+    EXPECT_GE(QFontInfo(tip->GetWidget()->font()).pixelSize(), 14) << "the tip's font size";
+    EXPECT_TRUE(QFontInfo(tip->GetWidget()->font()).bold());
+
+    testing_ui::AdvanceTime(3000);
+    EXPECT_FALSE(button.IsTipShown());
+    EXPECT_EQ(tip->ShownText(), "") << "the window goes with the tip";
+    button.SetToolTip("", 1000, 3000, RGB(0, 0, 0), RGB(255, 255, 255), 20, 0);
+    testing_ui::AdvanceTime(3000);
+    EXPECT_TRUE(button.IsTipShown());
+    EXPECT_EQ(tip->ShownText(), "") << "an empty tip shows nothing";
 }
 
 } // namespace

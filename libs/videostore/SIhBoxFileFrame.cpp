@@ -1,9 +1,0 @@
-#include "libs/videostore/SIhBoxFileFrame.h"
-
-#include <cstring>
-
-long CSIhBoxFileFrame::Convert(const tagBOX_FILE_FRAMEHDR* source) {
-    if (source)
-        std::memcpy(dwWords, source->dwWords, sizeof(dwWords));
-    return 0;
-}

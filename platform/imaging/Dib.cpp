@@ -1,0 +1,42 @@
+#include "platform/imaging/Dib.h"
+
+#include "platform/imaging/BmpReader.h"
+
+#include <utility>
+
+CDib::CDib() = default;
+
+CDib::~CDib() = default;
+
+SIZE CDib::GetDimensions() const {
+    return {m_width, m_height};
+}
+
+DWORD CDib::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return 0;
+    const BYTE* p =
+        m_bits.data() + static_cast<size_t>(m_stride) * (m_height - 1 - y) + 3 * static_cast<size_t>(x);
+    return static_cast<DWORD>(p[2]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[0]) << 16;
+}
+
+int CDib::ReadFromMemory(const void* data, size_t size) {
+    plat::BmpPicture picture;
+    const int result = plat::ReadBmp(static_cast<const uint8_t*>(data), size, picture);
+    if (result == plat::kBmpOk)
+        TakePicture(std::move(picture));
+    return result;
+}
+
+void CDib::TakePicture(plat::BmpPicture&& picture) {
+    m_width = picture.width;
+    m_height = picture.height;
+    m_stride = picture.stride;
+    m_bits = std::move(picture.bits);
+}
+
+void CDib::Empty() {
+    m_width = m_height = m_stride = 0;
+    m_bits.clear();
+    m_bits.shrink_to_fit();
+}

@@ -1,0 +1,138 @@
+#include "platform/strings/ResString.h"
+
+#include "platform/strings/StringTable.h"
+#include "testing/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using testing_support::ScopedEnv;
+
+std::filesystem::path DataFolder() {
+    return DZ_STRINGS_TEST_DATA;
+}
+
+// Runs with the given locale variables and, unless told otherwise, the fixture tables.
+class ResStringTest : public ::testing::Test {
+protected:
+    void UseFixtureTables() { SetStringTableFolder(DataFolder() / "strings"); }
+    void TearDown() override {
+        SetStringTableFolder({});
+        SetEnglishTextQuery({});
+    }
+
+    ScopedEnv lcAll{"LC_ALL", std::nullopt};
+    ScopedEnv lcMessages{"LC_MESSAGES", std::nullopt};
+    ScopedEnv lang{"LANG", std::nullopt};
+};
+
+} // namespace
+
+TEST_F(ResStringTest, TheProgramsEnglishTableNamesItsLanguage) {
+    ScopedEnv english{"LANG", "en_US.UTF-8"};
+    EXPECT_EQ(LoadResString(IDS_LANGUAGE_NAME), "English");
+    EXPECT_EQ(LoadResString(IDS_QTX_CLSID_KEY), "CLSID\\{BB064AB8-8D3F-4cc4-979A-91B51D891EA1}");
+    EXPECT_EQ(LoadResString(1), "");
+}
+
+TEST_F(ResStringTest, TheUsersLanguageWithEnglishFallback) {
+    UseFixtureTables();
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        uint32_t id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "fr_FR.UTF-8", 100, "Bonjour"},
+        {nullptr, nullptr, "fr_FR.UTF-8", IDS_LANGUAGE_NAME, "French"},
+        {nullptr, nullptr, "fr_FR.UTF-8", 101, "Only in English"}, // id missing from French
+        {nullptr, nullptr, "fr_FR.UTF-8", 103, ""},                // empty in both
+        {nullptr, nullptr, "fr_CA@euro", 100, "Bonjour"},          // country falls back to language
+        {nullptr, nullptr, "de_DE.UTF-8", 100, "Hello"},           // no German table
+        {nullptr, nullptr, "de_DE.UTF-8", IDS_LANGUAGE_NAME, "English"},
+        {nullptr, nullptr, nullptr, 100, "Hello"}, // no locale at all
+        {nullptr, nullptr, "C", 100, "Hello"},
+        {"fr_FR", nullptr, "de_DE", 100, "Bonjour"},  // LC_ALL first
+        {nullptr, "fr_FR", "en_US", 100, "Bonjour"},  // then LC_MESSAGES
+        {"", "", "fr_FR", 100, "Bonjour"},            // empty ones do not count
+        {nullptr, nullptr, "../../fr", 100, "Hello"}, // not a locale name
+        {nullptr, nullptr, "en_GB", 102, "Tab\there\nnext"},
+    };
+    for (const Case& c : cases) {
+        auto value = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+        ScopedEnv a{"LC_ALL", value(c.lcAll)};
+        ScopedEnv m{"LC_MESSAGES", value(c.lcMessages)};
+        ScopedEnv l{"LANG", value(c.lang)};
+        EXPECT_EQ(LoadResString(c.id), c.text) << (c.lang ? c.lang : "-") << " " << c.id;
+    }
+}
+
+TEST_F(ResStringTest, OneLanguagesTableOnly) {
+    UseFixtureTables();
+    ScopedEnv french{"LANG", "fr_FR"};
+    EXPECT_EQ(LoadResStringInLanguage(100, kLanguageEnglish), "Hello");
+    EXPECT_EQ(LoadResStringInLanguage(100, 1036), "Bonjour");
+    EXPECT_EQ(LoadResStringInLanguage(101, 1036), ""); // no English fallback here
+    EXPECT_EQ(LoadResStringInLanguage(103, kLanguageEnglish), "");
+    EXPECT_EQ(LoadResStringInLanguage(100, 1041), ""); // Japanese has no table
+    EXPECT_EQ(LoadResStringInLanguage(100, 9999), "");
+}
+
+TEST_F(ResStringTest, SharedTextIsOverwrittenByTheNextCall) {
+    UseFixtureTables();
+    ScopedEnv english{"LANG", "en"};
+    const char* first = LoadResStringPtr(100);
+    EXPECT_STREQ(first, "Hello");
+    const char* second = LoadResStringPtr(101);
+    EXPECT_STREQ(second, "Only in English");
+    EXPECT_STREQ(first, "Only in English");
+}
+
+TEST_F(ResStringTest, TechnicalTextsInEnglishOnlyWhenTheMainWindowAsks) {
+    UseFixtureTables();
+    ScopedEnv french{"LANG", "fr_FR"};
+    EXPECT_TRUE(IsEnglishOnlyStringId(61128));
+    EXPECT_TRUE(IsEnglishOnlyStringId(64687));
+    EXPECT_FALSE(IsEnglishOnlyStringId(100));
+
+    EXPECT_EQ(LoadResStringEnglishFor(61128), "Filigrane"); // no main window
+    bool wantsEnglish = false;
+    SetEnglishTextQuery([&] { return wantsEnglish; });
+    EXPECT_EQ(LoadResStringEnglishFor(61128), "Filigrane");
+    wantsEnglish = true;
+    EXPECT_EQ(LoadResStringEnglishFor(61128), "Watermark");
+    EXPECT_EQ(LoadResStringEnglishFor(100), "Bonjour"); // not a technical text
+}
+
+TEST(StringTable, FileFormat) {
+    CStringTable table;
+    const int skipped = table.Parse("# comment\n"
+                                    "\n"
+                                    "1\tplain\r\n"
+                                    "2\tesc \\\\ \\t \\x41\\x7e\n"
+                                    "3\t\n"
+                                    "4\tbad \\q escape\n"
+                                    "70000\ttoo big\n"
+                                    "x5\tnot a number\n"
+                                    "6 no tab\n"
+                                    "7\tlast wins\n"
+                                    "7\tlast\\x\n"
+                                    "8\ttrailing");
+    EXPECT_EQ(skipped, 5);
+    EXPECT_EQ(table.Find(1), "plain");
+    EXPECT_EQ(table.Find(2), "esc \\ \t A~");
+    EXPECT_EQ(table.Find(3), "");
+    EXPECT_FALSE(table.Find(4));
+    EXPECT_FALSE(table.Find(6));
+    EXPECT_EQ(table.Find(7), "last wins");
+    EXPECT_EQ(table.Find(8), "trailing");
+    EXPECT_EQ(table.GetCount(), 5u);
+}

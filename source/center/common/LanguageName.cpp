@@ -1,0 +1,3 @@
+#include "source/center/common/LanguageName.h"
+
+std::string g_strLanguage;
