@@ -56,12 +56,12 @@ protected:
     }
 
     // A fake program that reports its name, working folder and arguments, then ends (or, when it
-    // stays, waits until it is ended).
+    // stays, waits until it is ended; by full path, as the tests replace PATH).
     fs::path MakeProgram(const fs::path& folder, const std::string& name, bool stays = false) {
         const fs::path file = folder / name;
         std::ofstream(file) << "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$(pwd)\" \"$*\" > '"
                             << reports.string() << "'\n"
-                            << (stays ? "exec tail -f /dev/null\n" : "");
+                            << (stays ? "exec /usr/bin/tail -f /dev/null\n" : "");
         fs::permissions(file, fs::perms::owner_all);
         return file;
     }
