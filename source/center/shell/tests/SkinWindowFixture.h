@@ -83,6 +83,8 @@ protected:
         std::memset(store.m_pSiteInfo.get(), 0, sizeof(CSiteInfo));
         g_pCurSiteStore = &store;
         g_pCurSession = nullptr;
+        // The local account that the start's login leaves behind: no start password.
+        station.WriteFile("data/A.dat", "account\nFALSE\n0\n");
     }
     void TearDown() override {
         if (dlg && dlg->m_hWnd)
