@@ -530,6 +530,8 @@ void CDizudeDlg::OnDestroy() {
         m_pBusyDlg->DestroyWindow();
     m_pBusyDlg.reset();
     if (m_bSessionOpened) {
+        // A window that goes without the Close command still ends its sites' threads first.
+        CloseAllSites();
         FreeSiteGlobals();
         m_bSessionOpened = false;
     }

@@ -321,6 +321,9 @@ protected:
     void ProgressThreadProc();
     // The end of the program (the last branch of the Close command).
     void ExitProgram();
+    // Closes every site session (joined, the window kept served) and, when the window opened the
+    // first context, every context.
+    void CloseAllSites();
     // The window's share of the end: the skin bitmaps, the icon and the child windows.
     void DestroyMainWindow();
     // Writes the current site's live camera mask to CameraList.dat of its folder.

@@ -122,18 +122,24 @@ void CDizudeDlg::ExitProgram() {
         g_nCurrentScreenCell = -1;
     }
 
-    // Every site: its session ends (its threads joined, the window kept served), then its context.
+    CloseAllSites();
+
+    // The window goes with every thread that calls it (its OnDestroy joins the progress worker).
+    DestroyMainWindow();
+    DeleteFolderFiles(GetAppDirectory() + "\\" + kSiteFilesFolder + "\\");
+}
+
+void CDizudeDlg::CloseAllSites() {
+    // Every connected site: its session ends (its threads joined, the window kept served), then
+    // its context; then the context that never connected.
     while (g_nSiteTop >= 0 && g_pCurSession && g_pCurSession->IsConnected()) {
         CServiceManager* session = g_pCurSession;
         RunKeepingWindowServed([session] { session->CloseConnect(); });
         CloseSiteContext();
     }
-    if (m_bSessionOpened && g_nSiteTop >= 0)
-        CloseSiteContext();
-
-    // The window goes with every thread that calls it (its OnDestroy joins the progress worker).
-    DestroyMainWindow();
-    DeleteFolderFiles(GetAppDirectory() + "\\" + kSiteFilesFolder + "\\");
+    if (m_bSessionOpened)
+        while (g_nSiteTop >= 0)
+            CloseSiteContext();
 }
 
 int CDizudeDlg::SaveCameraList() {
