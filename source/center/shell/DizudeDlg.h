@@ -5,6 +5,8 @@
 // runs the status panel's slide, and answers the look's windows through CMainWindowLink.
 #pragma once
 
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Thread.h"
 #include "platform/imaging/DibEx.h"
 #include "platform/tools/VTime.h"
 #include "platform/ui/Dialog.h"
@@ -13,13 +15,18 @@
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/look/MainWindowLink.h"
+#include "source/center/session/SessionMainWindow.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class CDizudeDlg;
 class CVThreadPlay;
@@ -103,8 +110,12 @@ extern std::string g_strFirstSearchCamera;
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
+// The current-screen mosaic is on, and its enlarged cell (-1: none); the mosaic's commands keep
+// them, the Close command reads and ends them.
+extern uint8_t g_bCurrentScreen;
+extern int g_nCurrentScreenCell;
 
-class CDizudeDlg : public CDialog, public CMainWindowLink {
+class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
     enum { IDD = 102 };
     // Timers of the window.
@@ -147,7 +158,7 @@ public:
     // The skinned button of a control id of the template; null for any other id.
     CSkinButton* GetSkinButton(int id);
     // True in the command-line connect mode or when the saved connection type is the LAN.
-    bool IsLanMode();
+    bool IsLanMode() override;
 
     // CMainWindowLink
     bool IsSearchPanelShown() override { return m_bSearchLayout != 0; }
@@ -155,6 +166,73 @@ public:
     uint16_t GetLiveCameraMask() override;
     void SetCameraWindow(HWND hwnd) override { m_hCameraWnd = hwnd; }
     HWND GetCameraWindow() override { return m_hCameraWnd; }
+
+    // --- construction, start-up, teardown, the Close command and the session's calls ---
+    // Timers and messages of the window's own start-up and of the session's calls.
+    static constexpr UINT_PTR kClockTimer = 100;
+    static constexpr UINT kClockTimerMs = 1000;
+    static constexpr UINT_PTR kCenterConnectTimer = 301; // armed by the application for "/D"
+    static constexpr UINT kCenterConnectTimerMs = 2000;
+    static constexpr UINT_PTR kOutputStateTimer = 400;
+    static constexpr UINT kOutputStateTimerMs = 100;
+    static constexpr UINT_PTR kUserValidityTimer = 12345;
+    static constexpr UINT kUserValidityTimerMs = 60000;
+    // In the command-line connect mode the Connect command follows the window's start after 5 s:
+    // a one-shot timer instead of a wait that would stop the window for that long.
+    static constexpr UINT_PTR kWebConnectTimer = 1006;
+    static constexpr UINT kWebConnectDelayMs = 5000;
+    // Posted to the window by its own workers and by the session: arm the timer wParam with the
+    // period lParam (timers are set on the window's thread).
+    static constexpr UINT WM_MAIN_ARM_TIMER = 0x7E10;
+    // The session's pieces for the window (PTZ levels, AUX states, preset pulse, AUX list):
+    // stored under m_csLock, applied on the window's thread.
+    static constexpr UINT WM_MAIN_SESSION_STATE = 0x7E11;
+    // A second copy of the client asks this one to come forward (wParam 1 "/L", 2 "/S", 3 "/C";
+    // 0 from timer 301).
+    static constexpr UINT WM_ACTIVATE_PROGRAM = 0x6BC;
+    // The backup server's window is told that the client has started.
+    static constexpr UINT WM_BACKUP_SERVER_NOTICE = 0x2728;
+    static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
+    // Pending closed-link notices and the site slots.
+    static constexpr int kResumeEntries = 16;
+    static constexpr int kSiteSlots = 16;
+    // The PTZ panel's speed steps and preset modes as a site reports them.
+    static constexpr int32_t kPtzSpeedMax = 4;
+    static constexpr int32_t kPresetModeDefault = 312;
+
+    // The title: the product title, then " - " and the text when there is one; unless the client
+    // runs from a CD, data\PID.dat receives the title and its NUL (replaced whole), so that other
+    // programs of the station find this window.
+    void SetTitleAndPidFile(const std::string& text);
+    // Step 9 of the start: the data folders, the working folder of site files, the first site
+    // context and the client options; false when the options cannot be loaded.
+    bool InitSession();
+    int GetClockFormat() const { return m_nClockFormat; }
+    void SetClockFormat(int format);
+    // Command 3 (and WM_CLOSE): leaves the search layout, or closes the PTZ panel, or ends the
+    // program after asking (DizudeDlgClose.cpp).
+    void OnCloseCommand();
+    // Deletes every plain file below folder, keeping the folders. Only a folder below
+    // <station root>/Dizude is emptied, and no link is followed (a link is removed, not its target).
+    static void DeleteFolderFiles(const std::string& folder);
+    // Deletes the plain files directly in folder; sub-folders and what they hold stay.
+    static void DeletePlainFilesIn(const std::string& folder);
+
+    // CSessionMainWindow: none of these waits for the window's thread.
+    void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void OnSiteFileNotice(const uint8_t* body, int32_t length) override;
+    int QueueStreamResume(int32_t value) override;
+    void PostOutputState(int32_t stateWord) override;
+    void SetAuxOutputState(uint8_t bits, const char* channel) override;
+    void FlashPresetButton(int32_t index) override;
+    void ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) override;
+    bool GetPtzUserPriority(uint32_t& priority) override;
+    void SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) override;
+    void PauseLiveVideo() override;
+    int32_t GetNowScreenMode() override;
+    char GetNowScreenDrive() override;
+    void MoveSiteSlot(int from, int to) override;
+    void ClearSiteSlot(int slot) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -224,7 +302,82 @@ protected:
     // procedure sets it; 2 keeps "Connect" hidden) and whether the modem line is up.
     int m_nModemLinkMode = -1;
     uint8_t m_bModemLineConnected = 0;
+
+    // --- construction, start-up, teardown, the Close command and the session's calls ---
+    void ReadUnknownSiteSound();
+    // Line 2 ("FALSE": no start password) and line 3 (sort order 0 or 1) of data\A.dat.
+    void ReadAccountOptions();
+    // The connection limit of Data\maxconn.dat, loaded by the connection code (CQtxSiteIds).
+    void LoadMaxConnections() {}
+    LRESULT OnArmTimer(WPARAM id, LPARAM periodMs);
+    LRESULT OnSessionState(WPARAM, LPARAM);
+    LRESULT OnSiteFileNoticeMessage(WPARAM, LPARAM);
+    LRESULT OnActivateProgramMessage(WPARAM request, LPARAM);
+    void OnClose() override;
+    // Starts the progress worker; ends it and joins it (the join keeps the window served).
+    void StartProgressThread();
+    void StopProgressThread();
+    // The progress worker: follows the receive counters while m_bRunning is set.
+    void ProgressThreadProc();
+    // The end of the program (the last branch of the Close command).
+    void ExitProgram();
+    // Closes every site session (joined, the window kept served) and, when the window opened the
+    // first context, every context.
+    void CloseAllSites();
+    // The window's share of the end: the skin bitmaps, the icon and the child windows.
+    void DestroyMainWindow();
+    // Writes the current site's live camera mask to CameraList.dat of its folder.
+    int SaveCameraList();
+    // A site file notice taken off the queue, applied on the window's thread.
+    virtual void ApplySiteFileNotice(const std::vector<uint8_t>& body);
+    // The site's PTZ levels, AUX states and preset pulse, applied on the window's thread.
+    virtual void ApplySessionState();
+
+    plat::CriticalSection m_csLock; // the output state word, timer 400 and the session's pieces
+    int32_t m_anResumeSite[kResumeEntries];
+    int32_t m_nResumePending = 0;
+    int32_t m_nOutputState = 0;
+    uint8_t m_abAuxOutput[kSiteSlots] = {}; // per camera: AUX outputs 1-4 in bits 0-3
+    int32_t m_nFlashPreset = -1;            // the last pulse's channel, -1 when none waits
+    uint32_t m_nAuxListCamera = 0;
+    std::vector<CPtzAuxCommandItem> m_auxCommands;
+    std::deque<std::vector<uint8_t>> m_siteFileNotices;
+    int32_t m_nPtSpeed = 2;
+    int32_t m_nZfSpeed = 2;
+    int32_t m_nPresetLevelMode = kPresetModeDefault;
+    int32_t m_nPresetMode = 11;
+    std::atomic<uint32_t> m_nLivePauseRequests{0};      // counted until the multi-site control pauses sites
+    std::array<uint16_t, kSiteSlots> m_awSiteCameras{}; // kept per-site camera words
+    std::array<int64_t, kSiteSlots> m_atimeConnected{}; // per site: connect or last alive time
+    int m_nClockFormat = 0;
+    uint8_t m_bClockFormatChanged = 0;
+    std::string m_strUnknownSiteSound; // the sound of an alarm from an unknown site
+    int m_nUnknownSiteSoundSecs = 0;
+    int m_nSiteSortOrder = 2;
+    int m_bStartWithPassword = 1;
+    int m_bCheckUserExpiry = 1;
+    int m_bSearchReady = 0;
+    uint8_t m_bSiteClosed = 0;
+    uint8_t m_bAlarmConnected = 0;
+    uint8_t m_bCommandPortAction = 0;
+    uint8_t m_bCommandPortOpen = 0;
+    uint8_t m_bCameraClickPending = 0;
+    uint8_t m_bSiteSearchStep = 0;
+    std::array<std::string, 10> m_astrCommand;
+    std::array<uint8_t, 10> m_abCommandFree{};
+    std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
+    plat::Thread m_progressThread;
+    HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
+    std::unique_ptr<CWnd> m_pWarningDlg;
+    std::unique_ptr<CWnd> m_pBusyDlg;
+    std::unique_ptr<CWnd> m_pEmptyDlg;
+    bool m_bSessionOpened = false; // InitSession opened the first site context
+    int m_nActivateRequest = 0;    // a second copy's request: 1 "/L", 2 "/S", 3 "/C"
 };
+
+// The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
+// taken in 64 bits; 0 when either is 0 or all has arrived.
+int ProgressPercent(int32_t expected, int32_t received);
 
 // Whether the station root lies on a CD-ROM (an ISO 9660 or UDF file system).
 bool IsStationOnCdRom();
