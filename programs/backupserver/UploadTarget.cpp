@@ -1,5 +1,7 @@
 #include "programs/backupserver/UploadTarget.h"
 
+#include "platform/base/FileWrite.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <random>

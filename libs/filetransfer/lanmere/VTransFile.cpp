@@ -1,5 +1,7 @@
 #include "libs/filetransfer/lanmere/VTransFile.h"
 
+#include "platform/base/FileWrite.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
