@@ -10,7 +10,9 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ScreenCaps.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/shell/AgreementDlg.h"
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/DizudeApp.h"
 #include "testing/ScopedEnv.h"
@@ -144,7 +146,7 @@ TEST_F(MainWindowLinksTest, OtherProgramsReachTheWindowOnlyWithItsOwnMessages) {
 
 TEST_F(MainWindowLinksTest, ASecondCopysRequestReachesTheRunningWindow) {
     RecordingDlg& window = CreateRecordingWindow();
-    station.WriteFile("Data/LAgreement.ini", "0\r\n");
+    station.WriteFile("data/LAgreement.ini", "0\r\n");
     {
         CDizudeApp copy;
         copy.m_lpCmdLine = "/S";
@@ -196,6 +198,40 @@ TEST_F(MainWindowLinksTest, CompanionButtonsBringUpTheirProgramsAndTheLastStarte
         ::kill(pid, SIGKILL);
 }
 
+TEST_F(MainWindowLinksTest, TheStartAsksTheTermsWithTheTermsDialog) {
+    ui::ScreenCaps screen{1280, 1024, 32};
+    ui::SetTestScreenCaps(&screen);
+    const fs::path countFile = LocalFilePath(GetAppDirectory() + CAgreementDlg::kCountFile);
+    const struct {
+        const char* name;
+        bool accept;
+        bool started;
+        std::string after;
+    } rows[] = {
+        {"accepted", true, true, "1\r\n"},
+        {"declined", false, false, "2\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        station.WriteFile("data/LAgreement.ini", "2\r\n");
+        bool shown = false;
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& terms) {
+            shown = true;
+            if (row.accept) {
+                ASSERT_TRUE(testing_ui::ClickControl(terms, CAgreementDlg::IDC_ACCEPT_CHECK));
+                ASSERT_TRUE(testing_ui::ClickControl(terms, IDOK));
+            }
+        });
+        CDizudeApp app;
+        EXPECT_EQ(app.InitInstance() != FALSE, row.started);
+        testing_ui::ProcessEvents();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(station.ReadFile(countFile), row.after);
+        app.ExitInstance();
+    }
+    ui::SetTestScreenCaps(nullptr);
+}
+
 // The built client program, offscreen in a station of its own; each run ends by itself.
 class DizudeProgramTest : public testing_ui::UiTest {
 protected:
@@ -226,7 +262,7 @@ TEST_F(DizudeProgramTest, ASecondCopyEndsAtOnce) {
 TEST_F(DizudeProgramTest, ACopyStartedBesideARunningWindowHandsItTheRequestAndEnds) {
     const std::string title = "Pentrix Dizude";
     station.WriteFile("data/PID.dat", title + std::string(1, '\0'));
-    station.WriteFile("Data/LAgreement.ini", "0\r\n");
+    station.WriteFile("data/LAgreement.ini", "0\r\n");
     station.WriteFile("data/A.dat", "account\nFALSE\n0\n");
     plat::LocalMessageListener running(title);
     ASSERT_TRUE(running.Open());
