@@ -119,6 +119,12 @@ BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner) {
     return BringUp::Failed;
 }
 
+void StartBackupServer() {
+    const std::filesystem::path path = CompanionPath(*FindCompanion(IDC_BACKUP_SERVER));
+    if (!path.empty() && IsExecutableFile(path))
+        DetachedLauncher().CreateProcess(path, path.parent_path());
+}
+
 void StartCentralWork() {
     const std::filesystem::path path = CompanionPath(*FindCompanion(IDC_CENTRAL_WORK));
     if (!path.empty())

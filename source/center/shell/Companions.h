@@ -57,6 +57,9 @@ enum class BringUp { Restored, Started, Failed };
 // the program through the main window's launcher in the program's folder; a failed start shows
 // "Call Fail" over the owner.
 BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner);
+// The start of the client: starts the backup server beside it when it lies there; no check, no
+// message, and nothing ends it with the client.
+void StartBackupServer();
 // Button 3005: starts the central-work program when installed; no check, no message.
 void StartCentralWork();
 // The HELP button: opens the help page beside the client with the desktop's opener (xdg-open);

@@ -11,6 +11,7 @@
 #include "source/center/look/LayoutTable.h"
 #include "source/center/look/SetupCamera.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/shell/AgreementDlg.h"
 #include "source/center/shell/DizudeSkinDlg.h"
 #include "source/center/shell/StationFlags.h"
 
@@ -82,9 +83,9 @@ bool CDizudeApp::IsRunFromCd() {
     return IsStationOnCdRom();
 }
 
-// The terms dialog (CAgreementDlg, template 177) is run here once the shell has it.
 INT_PTR CDizudeApp::RunAgreementDialog() {
-    return IDOK;
+    CAgreementDlg dlg;
+    return dlg.DoModal();
 }
 
 bool CDizudeApp::AccountFileExists() {
@@ -152,7 +153,9 @@ bool CDizudeApp::CheckScreen() {
 
 BOOL CDizudeApp::InitInstance() {
     // 1. Another copy holds the marker: end without a word.
-    if (!m_instanceMutex.TryAcquire())
+    if (!m_pInstanceMutex || m_pInstanceMutex->IsAlreadyRunning())
+        m_pInstanceMutex = std::make_unique<CInstanceMutex>(kInstanceMutexName);
+    if (m_pInstanceMutex->IsAlreadyRunning())
         return FALSE;
     // 2.
     m_bSwitchD = 0;

@@ -4,7 +4,6 @@
 // window, and its exit frees them again.
 #pragma once
 
-#include "platform/base/NamedMutex.h"
 #include "platform/ui/WinApp.h"
 #include "source/center/common/WebCommandLine.h"
 
@@ -13,6 +12,7 @@
 #include <string>
 
 class CDizudeSkinDlg;
+class CInstanceMutex;
 class CLayoutTable;
 class CSetupCamera;
 class CSkinInfo;
@@ -80,8 +80,9 @@ private:
     bool CheckScreen();
     void FreeWindowsAndRecords();
 
-    // Released last: the members go in reverse order.
-    plat::NamedMutex m_instanceMutex{kInstanceMutexName};
+    // Taken at the start's first step and held until the application object goes; declared first so
+    // that it is released last (the members go in reverse order).
+    std::unique_ptr<CInstanceMutex> m_pInstanceMutex;
     int m_nOemCode = 0;
     std::unique_ptr<CLayoutTable> m_pLayoutTable;
     std::unique_ptr<CSkinInfo> m_pSkinInfo;

@@ -3,10 +3,12 @@
 #include "platform/base/FileWrite.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Settings.h"
+#include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/LocalMessageLink.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WinApp.h"
@@ -14,11 +16,15 @@
 #include "source/center/common/windows/BusyDlg.h"
 #include "source/center/common/windows/EmptyDlg.h"
 #include "source/center/common/windows/WarningDlg.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/DataFolders.h"
+#include "source/center/connect/ModemSettings.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/Companions.h"
 #include "source/center/shell/DizudeDlgTemplate.h"
 #include "source/center/shell/StationFlags.h"
 
@@ -49,10 +55,6 @@ namespace {
 constexpr UINT kPlaceShow = SWP_SHOWWINDOW | SWP_NOREDRAW; // 72
 constexpr UINT kPlaceHide = SWP_HIDEWINDOW | SWP_NOREDRAW; // 136
 static_assert(kPlaceShow == 72 && kPlaceHide == 136);
-
-// The saved connection type: the first word of Data\ModemA.cfg; 3 is the LAN (or a router).
-constexpr int32_t kConnectionTypeLan = 3;
-constexpr const char* kModemSettingsFile = "\\Data\\ModemA.cfg";
 
 // File systems of a CD-ROM.
 constexpr long kIso9660Magic = 0x9660;
@@ -94,14 +96,6 @@ std::optional<int32_t> ReadInt32File(const char* name) {
     return value;
 }
 
-// Calls into the connection code and the companion programs, which join the window with their
-// own work: until then each does nothing.
-void PrepareStartupDataFolders() {}  // PrepareDataFolders
-std::string StartupRamDataFolder() { // GetRamDataFolder
-    return {};
-}
-void StartBackupServer() {} // the backup server, minimised, through the companion table
-
 bool StyleShowsArrows() {
     return !g_pSkinInfo || std::none_of(std::begin(kStylesWithoutArrows), std::end(kStylesWithoutArrows),
                                         [](LONG style) { return style == g_pSkinInfo->m_nSkinStyle; });
@@ -136,9 +130,18 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapMessage(WM_MAIN_SESSION_STATE, &CDizudeDlg::OnSessionState);
     MapMessage(WM_SITE_FILE_NOTICE, &CDizudeDlg::OnSiteFileNoticeMessage);
     MapMessage(WM_ACTIVATE_PROGRAM, &CDizudeDlg::OnActivateProgramMessage);
+    m_pProcessLauncher = std::make_unique<CProcessManager>();
+    MapCommandRange(shell::IDC_ALARM_MONITOR, shell::IDC_BACKUP_SERVER,
+                    [this](UINT id) { OnCompanionButton(id); });
+    MapCommand(shell::IDC_CENTRAL_WORK, &CDizudeDlg::OnCentralWork);
+    MapCommand(shell::IDC_HELP_BUTTON, &CDizudeDlg::OnHelpButton);
 }
 
 CDizudeDlg::~CDizudeDlg() {
+    // The companion program the window started last ends with it.
+    if (m_pProcessLauncher)
+        m_pProcessLauncher->KillProcess();
+    m_pProcessLauncher.reset();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
@@ -323,7 +326,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     // 22. (The knobs of the picture tools come from the skin record at construction.)
 
     // 23. The temporary data folder starts empty: its plain files go, nothing below it.
-    DeletePlainFilesIn(StartupRamDataFolder());
+    DeletePlainFilesIn(GetRamDataFolder());
 
     // 24. Progress in per cent, followed by its worker.
     m_Progress.SetRange(0, 100);
@@ -334,7 +337,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (g_bCommandLineConnect)
         SetTimer(kWebConnectTimer, kWebConnectDelayMs);
     else if (!m_bRunFromCd)
-        StartBackupServer();
+        shell::StartBackupServer();
 
     // 26. The live layout without the PTZ panel.
     m_nPresetMode = 11;
@@ -412,7 +415,7 @@ BOOL CDizudeDlg::OnInitDialog() {
 }
 
 bool CDizudeDlg::InitSession() {
-    PrepareStartupDataFolders();
+    PrepareDataFolders();
     // The working folder of the sites' cached files.
     std::error_code ec;
     std::filesystem::create_directories(LocalFilePath(GetAppDirectory() + kSiteFilesFolder), ec);
@@ -422,8 +425,11 @@ bool CDizudeDlg::InitSession() {
     if (!m_bSessionOpened && g_nSiteTop < 0 && !g_pCurSiteStore)
         m_bSessionOpened = OpenSiteContext(this);
     // (The modem driver's callbacks are installed here with the dial-up link.)
+    // The saved connection type and the client options (their defaults, saved, when the file
+    // holds no whole record).
     CClientConfig config;
-    if (!config.Load())
+    CConnectProcedure procedure;
+    if (!procedure.LoadClientConfig(config))
         return false;
     {
         std::lock_guard lock(m_csLock); // the session reads the now-screen options
@@ -438,6 +444,7 @@ void CDizudeDlg::SetTitleAndPidFile(const std::string& text) {
     if (!text.empty())
         title += " - " + text;
     SetWindowText(title);
+    ListenUnderTitle(title);
     if (m_bRunFromCd)
         return;
     std::string bytes = title;
@@ -525,6 +532,8 @@ void CDizudeDlg::OnDestroy() {
     KillTimer(kOutputStateTimer);
     if (g_pMainWindowLink == this)
         g_pMainWindowLink = nullptr;
+    // Other programs' messages stop with the window's handle.
+    m_pTitleLink.reset();
     CDialog::OnDestroy();
     if (m_pBusyDlg && m_pBusyDlg->m_hWnd)
         m_pBusyDlg->DestroyWindow();
@@ -565,11 +574,7 @@ CSkinButton* CDizudeDlg::GetSkinButton(int id) {
 bool CDizudeDlg::IsLanMode() {
     if (g_bCommandLineConnect)
         return true;
-    std::ifstream file(LocalFilePath(GetAppDirectory() + kModemSettingsFile), std::ios::binary);
-    int32_t type = -1;
-    if (!file.read(reinterpret_cast<char*>(&type), sizeof type))
-        return false;
-    return type == kConnectionTypeLan;
+    return IsSavedConnectionLan();
 }
 
 uint16_t CDizudeDlg::GetLiveCameraMask() {
@@ -717,4 +722,36 @@ LRESULT CDizudeDlg::OnActivateProgramMessage(WPARAM request, LPARAM) {
     if (request >= 1 && request <= 3)
         m_nActivateRequest = static_cast<int>(request);
     return 0;
+}
+
+// --- other programs and the companion buttons ---
+
+void CDizudeDlg::ListenUnderTitle(const std::string& title) {
+    if (!m_hWnd || (m_pTitleLink && m_pTitleLink->Title() == title))
+        return;
+    m_pTitleLink.reset();
+    // A second copy's request and the backup server's reports; nothing else from outside.
+    auto link = std::make_unique<ui::LocalMessageLink>(
+        title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, WM_BACKUP_ACTIVITY});
+    if (link->Open(m_hWnd))
+        m_pTitleLink = std::move(link);
+}
+
+std::string CDizudeDlg::GetListeningTitle() const {
+    return m_pTitleLink ? m_pTitleLink->Title() : std::string();
+}
+
+void CDizudeDlg::OnCompanionButton(UINT id) {
+    shell::BringUpCompanion(static_cast<int>(id), *m_pProcessLauncher, this);
+}
+
+void CDizudeDlg::OnCentralWork() {
+    shell::StartCentralWork();
+}
+
+void CDizudeDlg::OnHelpButton() {
+    shell::StartHelp();
+    // The help program has its own window: the button does not stay pressed behind it.
+    if (CSkinButton* button = GetSkinButton(IDC_HELP))
+        button->CancelPress();
 }

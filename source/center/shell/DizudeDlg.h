@@ -14,6 +14,7 @@
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/QtxSiteIds.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/tools/ClientConfig.h"
@@ -29,7 +30,11 @@
 #include <vector>
 
 class CDizudeDlg;
+class CProcessManager;
 class CVThreadPlay;
+namespace ui {
+class LocalMessageLink;
+}
 struct tagSKIN_INFO;
 
 // Control ids of template 102 that the skin code names.
@@ -193,6 +198,8 @@ public:
     // The backup server's window is told that the client has started.
     static constexpr UINT WM_BACKUP_SERVER_NOTICE = 0x2728;
     static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
+    // The backup server reports its work to the window found under the client's title.
+    static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
     // Pending closed-link notices and the site slots.
     static constexpr int kResumeEntries = 16;
     static constexpr int kSiteSlots = 16;
@@ -217,6 +224,11 @@ public:
     static void DeleteFolderFiles(const std::string& folder);
     // Deletes the plain files directly in folder; sub-folders and what they hold stay.
     static void DeletePlainFilesIn(const std::string& folder);
+    // The title under which the window listens for other programs' messages; empty when it does
+    // not listen.
+    std::string GetListeningTitle() const;
+    // The connection limit index that start-up loaded from maxconn.dat.
+    int GetConnectionLimit() const { return m_QtxSiteIds.GetConnectionLimit(); }
 
     // CSessionMainWindow: none of these waits for the window's thread.
     void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -308,7 +320,14 @@ protected:
     // Line 2 ("FALSE": no start password) and line 3 (sort order 0 or 1) of data\A.dat.
     void ReadAccountOptions();
     // The connection limit of Data\maxconn.dat, loaded by the connection code (CQtxSiteIds).
-    void LoadMaxConnections() {}
+    void LoadMaxConnections() { m_QtxSiteIds.LoadConnectionLimit(); }
+    // Listens under the title, so that the station's other programs reach the window by it; a
+    // changed title moves the listener.
+    void ListenUnderTitle(const std::string& title);
+    // Buttons 3001-3004: the companion program comes up; 3005 and HELP start their programs.
+    void OnCompanionButton(UINT id);
+    void OnCentralWork();
+    void OnHelpButton();
     LRESULT OnArmTimer(WPARAM id, LPARAM periodMs);
     LRESULT OnSessionState(WPARAM, LPARAM);
     LRESULT OnSiteFileNoticeMessage(WPARAM, LPARAM);
@@ -373,6 +392,10 @@ protected:
     std::unique_ptr<CWnd> m_pEmptyDlg;
     bool m_bSessionOpened = false; // InitSession opened the first site context
     int m_nActivateRequest = 0;    // a second copy's request: 1 "/L", 2 "/S", 3 "/C"
+    CQtxSiteIds m_QtxSiteIds;
+    // Starts the companion programs; the one it started last ends with the window.
+    std::unique_ptr<CProcessManager> m_pProcessLauncher;
+    std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
