@@ -67,8 +67,14 @@ bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string
         error = "cannot write " + agreement.string();
         return false;
     }
-    // No start password: a new station has no local account, and the demo station keeps it so.
-    // Once the local login keeps its accounts in the station, the demo makes sure none asks here.
+    // No start password: the account options the local login leaves behind (its own line, no
+    // start password, sites in name order), in the same data folder. Once the local login keeps
+    // its accounts in the station, the demo makes sure none asks here.
+    const std::filesystem::path account = agreement.parent_path() / "A.dat";
+    if (!plat::ReplaceFileContents(account, "demo\r\nFALSE\r\n0\r\n", 0600)) {
+        error = "cannot write " + account.string();
+        return false;
+    }
     //
     // The auto-linked site entry: once the connection procedure keeps its site list and auto-link
     // files, the demo writes the fake site (127.0.0.1, its password) here, so the client connects

@@ -197,6 +197,8 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
 
     // What the station holds for the client; the user's station is untouched.
     EXPECT_EQ(TempStation::ReadFile(station / "Data" / "LAgreement.ini"), "0\r\n");
+    EXPECT_EQ(TempStation::ReadFile(station / "Data" / "A.dat"), "demo\r\nFALSE\r\n0\r\n")
+        << "no start password";
     EXPECT_FALSE(fs::exists(user.Root() / "Data"));
     EXPECT_FALSE(fs::exists(plat::Settings::StorePath()));
 }
