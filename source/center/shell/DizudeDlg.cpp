@@ -37,16 +37,8 @@ constexpr const char* kModemSettingsFile = "\\Data\\ModemA.cfg";
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
 
-// Skin style codes whose slide leaves the arrows hidden.
-constexpr LONG kStylesWithoutArrows[] = {101, 68};
-
 // Hardware record offsets (HWSetup.dat).
 constexpr size_t kHwSensorInUse = 736;
-
-bool StyleShowsArrows() {
-    return !g_pSkinInfo || std::none_of(std::begin(kStylesWithoutArrows), std::end(kStylesWithoutArrows),
-                                        [](LONG style) { return style == g_pSkinInfo->m_nSkinStyle; });
-}
 
 } // namespace
 
@@ -66,6 +58,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     }
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
+    MapSmallHandlers();
 }
 
 CDizudeDlg::~CDizudeDlg() {
@@ -305,51 +298,4 @@ void CDizudeDlg::OnSlideClose() {
         w->EnableWindow(TRUE);
     PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
     SetTimer(kSlideTimer, kSlideTimerMs);
-}
-
-void CDizudeDlg::OnTimer(UINT_PTR id) {
-    if (id == kRepaintTimer) {
-        KillTimer(kRepaintTimer);
-        Invalidate(TRUE);
-        return;
-    }
-    if (id != kSlideTimer) {
-        CDialog::OnTimer(id);
-        return;
-    }
-    if (!IsSkinned() || !g_pSkinInfo) {
-        KillTimer(kSlideTimer);
-        return;
-    }
-    const tagSKIN_INFO& skin = *g_pSkinInfo;
-    if (!m_bPanelOpen) {
-        if (m_nPanelSlide + skin.m_nSlideStep < skin.m_nSlideDistance) {
-            m_nPanelSlide += skin.m_nSlideStep;
-        } else {
-            m_nPanelSlide = skin.m_nSlideDistance;
-            const SKIN_GROUP& close = skin.m_SlideClose;
-            if (StyleShowsArrows())
-                PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, true);
-            ShowStatusPanel(TRUE);
-            KillTimer(kSlideTimer);
-            m_bPanelOpen = 1;
-            m_bPanelShown = 1;
-        }
-    } else {
-        if (m_nPanelSlide - skin.m_nSlideStep > 0) {
-            m_nPanelSlide -= skin.m_nSlideStep;
-        } else {
-            m_nPanelSlide = 0;
-            const SKIN_GROUP& open = skin.m_SlideOpen;
-            if (StyleShowsArrows())
-                PlaceControl(IDC_SLIDE_OPEN, open.x, open.y, open.cx, open.cy, true);
-            KillTimer(kSlideTimer);
-            m_bPanelOpen = 0;
-            m_bPanelShown = 0;
-        }
-    }
-    const CRect panel(skin.m_ptStatusPanel.x, skin.m_ptStatusPanel.y,
-                      skin.m_ptStatusPanel.x + skin.m_nStatusPanelWidth,
-                      skin.m_ptStatusPanel.y + skin.m_nStatusPanelClosedHeight + skin.m_nSlideDistance);
-    InvalidateRect(&panel, FALSE);
 }
