@@ -142,11 +142,6 @@ void CDizudeDlg::DrawClock(time_t now) {
     CBitmap digits;
     if (!digits.LoadBitmap(strip))
         return;
-    CClientDC dc(this);
-    CDC memory;
-    if (!dc.GetSafeHdc() || !memory.CreateCompatibleDC(&dc) || !memory.SelectObject(&digits))
-        return;
-
     // 2. The date text.
     struct tm local {};
     localtime_r(&now, &local);
@@ -175,9 +170,14 @@ void CDizudeDlg::DrawClock(time_t now) {
             InvalidateRect(&second, TRUE);
         }
         m_bClockFormatChanged = 0;
-        // The wipe happens when the window paints: paint it now, so the new text lands on it.
-        UpdateWindow();
     }
+
+    // The client context copies the layer it draws on when it is made: make it after the wipe.
+    CClientDC dc(this);
+    CDC memory;
+    if (!dc.GetSafeHdc() || !memory.CreateCompatibleDC(&dc))
+        return;
+    memory.SelectObject(&digits);
 
     // 5. The date in the variant's colour.
     COLORREF color = RGB(255, 255, 255);
