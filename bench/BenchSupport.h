@@ -64,11 +64,12 @@ inline std::vector<uint8_t> Picture(int w, int h, int t) {
     return p;
 }
 
-// A fresh folder on the disk of the working folder, removed with the object.
+// A fresh folder on the disk of the working folder (or under the folder given), removed with the
+// object.
 class Scratch {
 public:
-    explicit Scratch(const char* name) {
-        m_path = std::filesystem::current_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+    explicit Scratch(const char* name, const std::filesystem::path& under = std::filesystem::current_path()) {
+        m_path = under / (std::string(name) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }

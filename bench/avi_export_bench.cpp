@@ -2,8 +2,10 @@
 // second of GSM sound every second) exported from a local store to AVI files with "Microsoft Video
 // 1" by the backup thread, against libavcodec and libavformat doing the same transcode directly
 // from memory: the same stored pictures decoded, compressed with the same encoder on the same
-// 30-a-second time line and written to an AVI with the sound. Prints both times and their ratio
-// (goal: within 1.3 times).
+// 30-a-second time line and written to an AVI with the sound. The two are run in turn (direct,
+// engine, direct, engine, ...) so that a change of the machine's load weighs on both alike.
+// Prints the median time of each and the median of the ratios of the pairs (goal: within 1.3
+// times). --pairs=N takes N pairs (2 by default: an hour's export takes a while).
 #include "bench/BenchSupport.h"
 #include "libs/engine/BackupData.h"
 #include "libs/engine/EngineWindow.h"
@@ -21,6 +23,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +42,7 @@ constexpr int kSoundEvery = kPerSecond;
 constexpr size_t kSoundBytes = 1625;
 constexpr long kBoxData = 64l << 20;
 constexpr long kBoxIndex = 4096 + 80 * 24000;
+constexpr int kPairs = 2; // pairs of runs taken in turn, unless --pairs=N asks for more
 const CVTime g_base(2024, 7, 1, 9, 0, 0, 0);
 
 std::unique_ptr<bench::Scratch> g_scratch;
@@ -248,35 +253,60 @@ void DirectTranscode() {
     avcodec_free_context(&decoder);
 }
 
-void BM_DirectTranscode(benchmark::State& state) {
-    for (auto _ : state)
-        DirectTranscode();
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty())
+        return 0;
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
-void BM_EngineAviExport(benchmark::State& state) {
-    for (auto _ : state)
-        EngineExport();
-}
+int g_pairs = kPairs;
+std::vector<double> g_direct, g_engine, g_ratios;
 
-BENCHMARK(BM_DirectTranscode)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_EngineAviExport)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// Pairs of runs, the direct transcode then the engine's export, each timed on its own.
+void BM_AviExportInPairs(benchmark::State& state) {
+    const auto seconds = [](auto from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
+    for (auto _ : state) {
+        for (int r = 0; r < g_pairs; ++r) {
+            auto t = std::chrono::steady_clock::now();
+            DirectTranscode();
+            g_direct.push_back(seconds(t));
+            t = std::chrono::steady_clock::now();
+            EngineExport();
+            g_engine.push_back(seconds(t));
+            g_ratios.push_back(g_engine.back() / g_direct.back());
+        }
+    }
+    state.counters["direct_s"] = Median(g_direct);
+    state.counters["engine_s"] = Median(g_engine);
+    state.counters["ratio"] = Median(g_ratios);
+}
+BENCHMARK(BM_AviExportInPairs)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_QUIET);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--pairs=", 8) == 0)
+            g_pairs = std::max(1, std::atoi(argv[i] + 8));
     benchmark::Initialize(&argc, argv);
     Prepare();
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double direct = reporter.Seconds("BM_DirectTranscode/iterations:1/real_time");
-    const double engine = reporter.Seconds("BM_EngineAviExport/iterations:1/real_time");
-    std::printf("\nAVI export of one hour of one CIF camera (%d pictures a second, Microsoft Video 1):\n",
+    std::printf("\nAVI export of one hour of one CIF camera (%d pictures a second, Microsoft Video 1),\n",
                 kPerSecond);
-    std::printf("  engine export     %.2f s\n", engine);
-    std::printf("  direct transcode  %.2f s (libavcodec and libavformat from memory)\n", direct);
-    if (direct > 0)
-        std::printf("  ratio             %.2f (goal: at most 1.30)\n", engine / direct);
+    std::printf("%zu pairs of runs taken in turn (direct, engine):\n", g_direct.size());
+    for (size_t r = 0; r < g_direct.size(); ++r)
+        std::printf("  pair %zu: direct %.2f s, engine %.2f s, ratio %.2f\n", r + 1, g_direct[r], g_engine[r],
+                    g_ratios[r]);
+    std::printf("  engine export     %.2f s (median)\n", Median(g_engine));
+    std::printf("  direct transcode  %.2f s (median; libavcodec and libavformat from memory)\n",
+                Median(g_direct));
+    std::printf("  ratio             %.2f (median of the pairs; goal: at most 1.30)\n", Median(g_ratios));
     g_store.reset();
     g_scratch.reset();
     benchmark::Shutdown();

@@ -1,13 +1,17 @@
 // Box write path: 4CIF H.263 frames written through CBoxManagerWriter2 (a reused box, the index
-// committed and the box reopened once a minute of video, closed at the end, as a recorder does) against plain
-// sequential write() of the same frame bytes into a file of the same size on the same disk,
-// synced at the end.
+// committed and the box reopened once a minute of video, closed at the end, as a recorder does)
+// against plain sequential writes of the same frame bytes into a file of the same size on the
+// same disk. Both keep the same sync policy, the box writer's: writeback started on each
+// megabyte, the data synced on a thread of its own once a minute of video (the writer does not
+// wait for it), and synced and waited for at the end.
 // Prints the ratio of the two throughputs (goal: at least 0.8).
 #include "bench/BenchSupport.h"
 #include "platform/codec/EngineEncoderH263.h"
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/storerecords/VFrame2.h"
+#include "platform/videodb/BackgroundSync.h"
 #include "platform/videodb/BoxManagerWriter2.h"
+#include "platform/videodb/VdbFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +28,7 @@ constexpr int kEncoded = 150;    // distinct pictures encoded
 constexpr int kPerPass = 21000;  // frames a pass: about one 64 MB box, 11.7 minutes at 30 frames a second
 constexpr int kPerMinute = 1800; // frames between two commits
 constexpr long kIndexSize = 4096 + 80 * (kPerPass + 16);
+constexpr uint64_t kWritebackStep = 1u << 20; // bytes between two starts of writeback, as the box writer
 
 std::vector<std::unique_ptr<CVFrame2>> g_frames;
 uint64_t g_passBytes = 0;
@@ -78,20 +83,31 @@ void WriterPass(CSIhBoxFileIndex& index, CSIhBoxFileFrame& frame, uint32_t numbe
     writer.CloseBox();
 }
 
-// One pass of plain write() calls over a file of the same size made beforehand, synced at the end.
+// One pass of plain writes, one after another, over a file of the same size made beforehand,
+// with the box writer's sync policy.
 void PlainPass(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    vdb::VdbFile file;
+    if (!file.Open(path, vdb::VdbFile::Mode::ReadWrite))
         std::abort();
+    vdb::BackgroundSync sync;
+    uint64_t end = 0, writebackFrom = 0;
     for (int i = 0; i < kPerPass; ++i) {
         BYTE* bytes = nullptr;
         long length = 0;
         g_frames[i % kEncoded]->GetBuffer(&bytes, &length);
-        if (::write(fd, bytes, static_cast<size_t>(length)) != length)
+        if (!file.WriteAt(end, bytes, static_cast<size_t>(length)))
             std::abort();
+        end += static_cast<uint64_t>(length);
+        if (end - writebackFrom >= kWritebackStep) {
+            file.StartWriteback(writebackFrom, end - writebackFrom);
+            writebackFrom = end;
+        }
+        if (i % kPerMinute == kPerMinute - 1)
+            sync.Request(&file, static_cast<uint32_t>(i + 1), static_cast<uint32_t>(end));
     }
-    ::fdatasync(fd);
-    ::close(fd);
+    sync.Stop();
+    if (!file.SyncData())
+        std::abort();
 }
 
 std::string PlainPath() {
@@ -161,9 +177,10 @@ int main(int argc, char** argv) {
     Interleaved(engine, plain);
     std::printf("\nframes: %d 4CIF H.263 pictures, %.1f KB each on average, %.1f MB a pass\n", kEncoded,
                 g_passBytes / 1024.0 / kPerPass, g_passBytes / 1048576.0);
-    std::printf("medians of passes taken in turn, each synced to the disk at its end:\n");
+    std::printf("medians of passes taken in turn, both with the box writer's sync policy (writeback each MB, "
+                "a background sync each minute of video, a sync at the end):\n");
     std::printf("box writer:     %8.1f MB/s\n", engine / 1048576.0);
-    std::printf("plain write():  %8.1f MB/s (baseline)\n", plain / 1048576.0);
+    std::printf("plain writes:   %8.1f MB/s (baseline)\n", plain / 1048576.0);
     if (plain > 0)
         std::printf("ratio:          %8.3f (goal >= 0.8)\n", engine / plain);
     g_frames.clear();

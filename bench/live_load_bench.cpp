@@ -1,10 +1,15 @@
 // Live load: a fake site (in a child process, so its work is not counted) sends 16 cameras of CIF
-// H.263 at 30 pictures per second on each of 16 sessions over loopback into the live frame queue;
+// H.263 at 30 pictures per second on each of N sessions over loopback into the live frame queue;
 // one consumer pops and decodes them with CDecodeManager, pausing and resuming the sites at the
-// queue's thresholds as the live decode thread does. Prints the frames delivered per second, the
-// frames dropped (and why), and the CPU time per thousand frames of everything but decoding (the
-// path) against decoding the same frames alone in one thread (goal: path below a fifth of decode,
-// and no frame refused by a full queue: the pause threshold keeps the queue from filling).
+// queue's thresholds as the live decode thread does. The sites offered are what that one decoder
+// can take (from the cost of decoding measured first, with room to spare; --sessions=N offers
+// more, up to the full 16), so frames are decoded rather than dropped while the sites pause.
+//
+// The figure is the CPU time of everything but decoding (the path) per frame decoded, against
+// decoding the same frames alone in one thread (goal: path below a fifth of decode, no frame
+// refused by a full queue, no pause). The two are measured in turn while the video flows: a
+// window of the live path, then a slice of decoding alone, and again, so that a change of the
+// machine's load weighs on both alike.
 #include "bench/BenchSupport.h"
 #include "libs/videostore/DecodeManager.h"
 #include "platform/base/Settings.h"
@@ -22,11 +27,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <thread>
@@ -39,7 +46,8 @@ constexpr uint32_t kRate = 30;
 constexpr int kWidth = 352;
 constexpr int kHeight = 288;
 constexpr auto kWarmUp = std::chrono::seconds(2);
-constexpr auto kMeasure = std::chrono::seconds(10);
+constexpr auto kWindow = std::chrono::milliseconds(2000); // one window of the live path
+constexpr int kRounds = 5;                                // windows, each followed by a slice
 
 double ThreadCpuSeconds() {
     timespec ts{};
@@ -95,15 +103,15 @@ public:
     void PauseAll() {
         if (!active.exchange(false))
             return;
-        for (auto& s : *sessions)
-            s->StopLive(false);
+        for (int i = 0; i < count; ++i)
+            (*sessions)[size_t(i)]->StopLive(false);
         ++pauses;
     }
     void ResumeAll() {
         if (active.exchange(true))
             return;
-        for (auto& s : *sessions)
-            s->Resume();
+        for (int i = 0; i < count; ++i)
+            (*sessions)[size_t(i)]->Resume();
     }
 
     void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
@@ -126,6 +134,7 @@ public:
     void ClearSiteSlot(int) override {}
 
     std::array<std::unique_ptr<CServiceManager>, kSessions>* sessions = nullptr;
+    int count = 0; // sessions in use
     std::atomic<bool> active{true};
     std::atomic<uint64_t> pauses{0};
 };
@@ -134,15 +143,15 @@ struct Consumer {
     CFrameQueue* queue = nullptr;
     LoadMainWindow* main = nullptr;
     std::atomic<bool> stop{false};
-    std::atomic<bool> counting{false};
-    std::atomic<uint64_t> delivered{0};
-    std::atomic<double> decodeSeconds{0};   // thread CPU spent inside the decoder while counting
+    std::atomic<uint64_t> decoded{0};       // frames popped and decoded
+    std::atomic<double> decodeSeconds{0};   // thread CPU spent inside the decoder
     std::map<int, CDecodeManager> decoders; // by slot x 100 + camera
 
     void Run() {
         std::vector<uint8_t> bytes;
         int32_t tag = 0;
         double decode = 0;
+        uint64_t count = 0;
         while (!stop.load()) {
             GetLiveFrameEvent().Wait(50);
             for (;;) {
@@ -162,57 +171,85 @@ struct Consumer {
                 long size = 0;
                 const double t0 = ThreadCpuSeconds();
                 decoder.SetFrame(video, length, &picture, &size);
-                if (counting.load()) {
-                    decode += ThreadCpuSeconds() - t0;
-                    ++delivered;
-                }
+                decode += ThreadCpuSeconds() - t0;
+                decodeSeconds.store(decode);
+                decoded.store(++count);
                 if (left > CFrameQueue::kDecodePauseAbove)
                     main->PauseAll();
             }
             if (!main->active.load() && queue->GetCount() < CFrameQueue::kDecodeResumeBelow)
                 main->ResumeAll();
-            decodeSeconds.store(decode);
         }
     }
 };
 
-// Decoding alone: the same frames, one decoder, one thread. CPU seconds per thousand frames.
-double DecodeAlone() {
-    const auto pictures = fakesite::PictureCycle::Get(kWidth, kHeight);
-    CDecodeManager decoder;
-    decoder.Create(151, 202);
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t i = 0; i < pictures->Length(); ++i)
-        frames.push_back(pictures->At(i).bytes);
-    constexpr int kRounds = 200;
-    const double t0 = ThreadCpuSeconds();
-    for (int r = 0; r < kRounds; ++r)
-        for (auto& f : frames) {
-            BYTE* picture = nullptr;
-            long size = 0;
-            decoder.SetFrame(f.data(), long(f.size()), &picture, &size);
-            benchmark::DoNotOptimize(picture);
-        }
-    return (ThreadCpuSeconds() - t0) * 1000.0 / double(kRounds * frames.size());
+// Decoding alone: the same frames as the live path decodes, cell by cell as they arrive (each
+// cell's pictures in order, the cells in turn), through a decoder per cell, in one thread. A
+// decoder per cell matters: many cells' reference pictures do not stay in the caches as one
+// decoder's do, and decoding costs several times more.
+class AloneDecoders {
+public:
+    explicit AloneDecoders(int cells) : m_decoders(size_t(cells)) {
+        const auto pictures = fakesite::PictureCycle::Get(kWidth, kHeight);
+        for (size_t i = 0; i < pictures->Length(); ++i)
+            m_frames.push_back(pictures->At(i).bytes);
+        for (auto& d : m_decoders)
+            d.Create(151, 202);
+    }
+    // CPU seconds per thousand frames of one pass over the cycle in every cell.
+    double Pass() {
+        const double t0 = ThreadCpuSeconds();
+        for (auto& f : m_frames)
+            for (auto& d : m_decoders) {
+                BYTE* picture = nullptr;
+                long size = 0;
+                d.SetFrame(f.data(), long(f.size()), &picture, &size);
+                benchmark::DoNotOptimize(picture);
+            }
+        return (ThreadCpuSeconds() - t0) * 1000.0 / double(m_frames.size() * m_decoders.size());
+    }
+
+private:
+    std::vector<std::vector<uint8_t>> m_frames;
+    std::vector<CDecodeManager> m_decoders;
+};
+
+// Decoding alone through one decoder and through a decoder for each of 256 cells.
+void BM_DecodeAlone(benchmark::State& state) {
+    AloneDecoders decoders(int(state.range(0)));
+    for (auto _ : state)
+        decoders.Pass();
+    state.SetItemsProcessed(state.iterations() *
+                            int64_t(fakesite::PictureCycle::Get(kWidth, kHeight)->Length()) * state.range(0));
+}
+BENCHMARK(BM_DecodeAlone)->Arg(1)->Arg(kSessions * 16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// What the sessions' receivers counted, summed.
+struct Received {
+    uint64_t queued = 0, paused = 0, refused = 0, bad = 0;
+    uint64_t Total() const { return queued + paused + refused + bad; }
+};
+
+template <size_t N>
+Received Count(const std::array<std::unique_ptr<CServiceManager>, N>& sessions, int active) {
+    Received c;
+    for (int i = 0; i < active; ++i) {
+        const CLiveReceiver& r = sessions[size_t(i)]->GetLiveReceiver();
+        c.queued += r.GetQueuedCount();
+        c.paused += r.GetPausedDropCount();
+        c.refused += r.GetRefusedCount();
+        c.bad += r.GetBadFrameCount();
+    }
+    return c;
 }
 
-void BM_DecodeAlone(benchmark::State& state) {
-    const auto pictures = fakesite::PictureCycle::Get(kWidth, kHeight);
-    CDecodeManager decoder;
-    decoder.Create(151, 202);
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t i = 0; i < pictures->Length(); ++i)
-        frames.push_back(pictures->At(i).bytes);
-    for (auto _ : state)
-        for (auto& f : frames) {
-            BYTE* picture = nullptr;
-            long size = 0;
-            decoder.SetFrame(f.data(), long(f.size()), &picture, &size);
-            benchmark::DoNotOptimize(picture);
-        }
-    state.SetItemsProcessed(state.iterations() * int64_t(frames.size()));
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty())
+        return 0;
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
-BENCHMARK(BM_DecodeAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -221,10 +258,27 @@ int main(int argc, char** argv) {
     uint16_t controlPort = 0, videoPort = 0;
     const pid_t site = StartSite(controlPort, videoPort);
 
+    int sessionsAsked = 0;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--sessions=", 11) == 0)
+            sessionsAsked = std::atoi(argv[i] + 11);
     benchmark::Initialize(&argc, argv);
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double decodeAlone = DecodeAlone();
+
+    // What one decoder takes, decoding the cells of every session: two fifths of its time are left
+    // for the rest of the consumer's work and for bursts, so the queue drains and the sites never
+    // pause.
+    double firstDecode = 0;
+    {
+        AloneDecoders full(kSessions * 16);
+        full.Pass(); // the decoders' first key frames and buffers
+        firstDecode = full.Pass();
+    }
+    const double perSession = 16.0 * kRate;
+    const double capacity = 1000.0 / firstDecode;
+    const int sessionCount = sessionsAsked > 0 ? std::min(sessionsAsked, kSessions)
+                                               : std::clamp(int(0.6 * capacity / perSession), 1, kSessions);
 
     // A station of its own: the sessions read the site's ports from its settings.
     char home[] = "/tmp/live-load-XXXXXX";
@@ -241,7 +295,7 @@ int main(int argc, char** argv) {
     g_pMainDlg = &main;
     CFrameQueue queue;
     std::array<std::unique_ptr<CServiceManager>, kSessions> sessions;
-    for (int i = 0; i < kSessions; ++i) {
+    for (int i = 0; i < sessionCount; ++i) {
         sessions[size_t(i)] = std::make_unique<CServiceManager>();
         sessions[size_t(i)]->SetSessionIndex(i);
         if (sessions[size_t(i)]->Connect("127.0.0.1", ("Site" + std::to_string(i)).c_str(), &queue) != 0 ||
@@ -249,75 +303,89 @@ int main(int argc, char** argv) {
             std::abort();
     }
     main.sessions = &sessions;
+    main.count = sessionCount;
+    AloneDecoders alone(sessionCount * 16);
+    alone.Pass();
     Consumer consumer;
     consumer.queue = &queue;
     consumer.main = &main;
     std::thread decodeThread([&] { consumer.Run(); });
-    for (auto& s : sessions)
-        s->StartLive(kAllCameras);
-
+    for (int i = 0; i < sessionCount; ++i)
+        sessions[size_t(i)]->StartLive(kAllCameras);
     std::this_thread::sleep_for(kWarmUp);
-    const auto counters = [&](uint64_t& queued, uint64_t& paused, uint64_t& refused, uint64_t& bad) {
-        queued = paused = refused = bad = 0;
-        for (auto& s : sessions) {
-            const CLiveReceiver& r = s->GetLiveReceiver();
-            queued += r.GetQueuedCount();
-            paused += r.GetPausedDropCount();
-            refused += r.GetRefusedCount();
-            bad += r.GetBadFrameCount();
-        }
-    };
-    uint64_t queued0, paused0, refused0, bad0;
-    counters(queued0, paused0, refused0, bad0);
+
+    // Windows of the live path and slices of decoding alone, in turn.
+    std::vector<double> pathPerFrame, alonePerFrame, ratios;
+    double pathCpu = 0, decodeCpu = 0, seconds = 0;
+    uint64_t decoded = 0;
+    const Received before = Count(sessions, sessionCount);
     const uint64_t pauses0 = main.pauses.load();
-    const double cpu0 = ProcessCpuSeconds();
-    consumer.counting.store(true);
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(kMeasure);
-    consumer.counting.store(false);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = ProcessCpuSeconds() - cpu0;
-    uint64_t queued1, paused1, refused1, bad1;
-    counters(queued1, paused1, refused1, bad1);
+    for (int r = 0; r < kRounds; ++r) {
+        const double cpu0 = ProcessCpuSeconds();
+        const double decode0 = consumer.decodeSeconds.load();
+        const uint64_t decoded0 = consumer.decoded.load();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kWindow);
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        const double decode = consumer.decodeSeconds.load() - decode0;
+        const uint64_t frames = consumer.decoded.load() - decoded0;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double slice = alone.Pass();
+        if (frames == 0)
+            std::abort();
+        pathCpu += cpu - decode;
+        decodeCpu += decode;
+        decoded += frames;
+        pathPerFrame.push_back((cpu - decode) * 1000.0 / double(frames));
+        alonePerFrame.push_back(slice);
+        ratios.push_back(pathPerFrame.back() / slice);
+    }
+    const Received after = Count(sessions, sessionCount);
     const uint64_t pauses = main.pauses.load() - pauses0;
 
-    for (auto& s : sessions)
-        s->StopLive(false);
+    for (int i = 0; i < sessionCount; ++i)
+        sessions[size_t(i)]->StopLive(false);
     consumer.stop.store(true);
     decodeThread.join();
-    const double decode = consumer.decodeSeconds.load();
-    const uint64_t delivered = consumer.delivered.load();
-    for (auto& s : sessions)
-        s->CloseConnect();
+    for (int i = 0; i < sessionCount; ++i)
+        sessions[size_t(i)]->CloseConnect();
     g_pMainDlg = nullptr;
     kill(site, SIGKILL);
     waitpid(site, nullptr, 0);
     std::filesystem::remove_all(home);
 
-    const double offered = double(kSessions) * 16 * kRate;
-    const double received =
-        double((queued1 - queued0) + (paused1 - paused0) + (refused1 - refused0) + (bad1 - bad0));
-    const double path = cpu - decode;
-    std::printf("\nLive load: %d sessions x 16 cameras of %dx%d H.263 at %u pictures/s (%.0f frames/s "
-                "offered), %.1f s\n",
-                kSessions, kWidth, kHeight, kRate, offered, seconds);
-    std::printf("frames received on the video links:  %10.0f /s\n", received / seconds);
-    std::printf("frames delivered (popped, decoded):  %10.0f /s\n", double(delivered) / seconds);
-    std::printf("dropped while the sites were paused: %10llu (%u pauses of all sites)\n",
-                static_cast<unsigned long long>(paused1 - paused0), unsigned(pauses));
-    std::printf("refused by a full queue:             %10llu (goal 0)\n",
-                static_cast<unsigned long long>(refused1 - refused0));
-    std::printf("failed the frame check:              %10llu\n",
-                static_cast<unsigned long long>(bad1 - bad0));
-    // Every frame received goes the whole path but the decoder, also one dropped while paused.
-    const double pathPerThousand = path * 1000.0 / received;
+    const double offered = double(sessionCount) * perSession;
     std::printf(
-        "CPU per 1000 frames: decoding %.3f s (per frame delivered), path %.3f s (everything else, per frame "
-        "received)\n",
-        decode * 1000.0 / double(delivered), pathPerThousand);
-    std::printf("baseline, decoding alone in one thread: %.3f s per 1000 frames\n", decodeAlone);
-    std::printf("path / decoding alone: %.3f (goal < 0.2); path / decoding in this run: %.3f\n",
-                pathPerThousand / decodeAlone, pathPerThousand / (decode * 1000.0 / double(delivered)));
+        "\nLive load: %d sessions x 16 cameras of %dx%d H.263 at %u pictures/s (%.0f frames/s offered)\n",
+        sessionCount, kWidth, kHeight, kRate, offered);
+    std::printf(
+        "one decoder takes about %.0f frames/s (decoding alone); offered %s; the full load of %d sessions, "
+        "%.0f frames/s, needs about %.1f decoders\n",
+        capacity, sessionsAsked > 0 ? "as asked" : "what it takes with two fifths to spare", kSessions,
+        kSessions * perSession, kSessions * perSession / capacity);
+    std::printf("%d windows of %.1f s of the live path, each followed by decoding alone:\n", kRounds,
+                std::chrono::duration<double>(kWindow).count());
+    for (int r = 0; r < kRounds; ++r)
+        std::printf("  window %d: path %.3f s, decoding alone %.3f s per 1000 frames, ratio %.3f\n", r + 1,
+                    pathPerFrame[size_t(r)], alonePerFrame[size_t(r)], ratios[size_t(r)]);
+    std::printf("frames decoded:                      %10.0f /s\n", double(decoded) / seconds);
+    std::printf("frames received on the video links:  %10llu over the run\n",
+                static_cast<unsigned long long>(after.Total() - before.Total()));
+    std::printf("dropped while the sites were paused: %10llu (%u pauses of all sites; goal 0)\n",
+                static_cast<unsigned long long>(after.paused - before.paused), unsigned(pauses));
+    std::printf("refused by a full queue:             %10llu (goal 0)\n",
+                static_cast<unsigned long long>(after.refused - before.refused));
+    std::printf("failed the frame check:              %10llu\n",
+                static_cast<unsigned long long>(after.bad - before.bad));
+    std::printf("CPU per 1000 frames decoded: decoding in the run %.3f s, path (everything else) %.3f s\n",
+                decodeCpu * 1000.0 / double(decoded), pathCpu * 1000.0 / double(decoded));
+    std::printf(
+        "baseline, decoding alone in one thread, a decoder per cell: %.3f s per 1000 frames (median of the "
+        "slices)\n",
+        Median(alonePerFrame));
+    std::printf(
+        "path / decoding alone: %.3f (median of the windows; goal < 0.2); path / decoding in the run: %.3f\n",
+        Median(ratios), pathCpu / decodeCpu);
     benchmark::Shutdown();
     return 0;
 }

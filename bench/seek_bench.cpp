@@ -1,10 +1,11 @@
 // Seek: from a store of one hour of 16 cameras (CIF H.263, two pictures a second per camera, a
 // key frame every 15 s), the time from a seek request to the first decoded picture at the time
 // asked for, against decoding the same GOP with libavcodec directly from memory. A seek is a new
-// range on the stored-frame recovery reader that playback keeps open: it finds the asked frame,
-// goes back to its key frame and decodes forward. A cold seek (a reader made for the seek) is
-// shown beside it. Prints the medians (goal: seek below 50 ms, and within 1.5 times the direct
-// decode).
+// range on a stored-frame recovery reader: it finds the asked frame, goes back to its key frame
+// and decodes forward. Two seeks are measured: the first seek of a reader made for it (what a
+// person clicking the time line gets: the reader opens the store and loads the box it needs) and
+// a seek on a reader that playback keeps open. Each is taken in turn with its baseline. Prints
+// the medians (goal: both below 50 ms and within 1.5 times the direct decode).
 #include "bench/BenchSupport.h"
 #include "libs/engine/SavedFrameRecoveryManager.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
@@ -235,11 +236,15 @@ int main(int argc, char** argv) {
     std::printf("%.1f KB a picture on average, %ld boxes of %ld MB\n", bytes / 1024.0 / (kCameras * kGop),
                 boxes, kBoxData >> 20);
     std::printf("median of %d seeks, each taken in turn with its baseline:\n", kSeeks);
-    std::printf("seek to the first decoded picture at the asked time: %7.2f ms (goal < 50 ms)\n", seek);
-    std::printf("the same GOP through libavcodec directly (baseline):  %7.2f ms\n", direct);
-    std::printf("ratio: %.2f (goal <= 1.5)\n", direct > 0 ? seek / direct : 0.0);
-    std::printf("cold seek (a reader made for the seek): %7.2f ms, ratio %.2f\n", cold,
-                direct > 0 ? cold / direct : 0.0);
+    std::printf("the same GOP through libavcodec directly (baseline):       %7.2f ms\n", direct);
+    std::printf(
+        "first seek of a reader made for it (a click on the time line): %7.2f ms, ratio %.2f (goal <= 1.5, "
+        "< 50 ms)\n",
+        cold, direct > 0 ? cold / direct : 0.0);
+    std::printf(
+        "seek on a reader kept open (playback):                      %7.2f ms, ratio %.2f (goal <= 1.5, "
+        "< 50 ms)\n",
+        seek, direct > 0 ? seek / direct : 0.0);
     g_reader.reset();
     g_store.reset();
     g_scratch.reset();

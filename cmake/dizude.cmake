@@ -27,7 +27,7 @@ endfunction()
 # GoogleTest program and registers its tests with CTest, labelled with the program's name
 # (ctest -L <name> runs one module's tests). Window tests run offscreen.
 function(dz_add_tests name)
-  if(NOT DZ_TESTS)
+  if(NOT DZ_TESTS OR (DZ_TSAN AND NOT name IN_LIST DZ_TSAN_TESTS))
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -37,6 +37,9 @@ function(dz_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(DZ_TSAN)
+    add_dependencies(dz_tsan_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${name}
@@ -48,7 +51,8 @@ endfunction()
 # with any compiler; with clang and DZ_FUZZ it is also built as a libFuzzer program.
 function(dz_add_fuzz name)
   cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
-  if(DZ_TESTS)
+  # The replays parse in one thread: the thread-sanitizer build leaves them out.
+  if(DZ_TESTS AND NOT DZ_TSAN)
     add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/testing/fuzz/ReplayMain.cpp)
     target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
     add_test(NAME fuzz_replay.${name}

@@ -16,6 +16,10 @@ using BufferItemCompare = int (*)(const void* a, const void* b);
 // Item positions exist in the interface only; every buffer answers 1002 to them.
 using BUFPOSITION = void*;
 
+// The buffers built on the ring declare Create forms of their own, which hide the ring's on
+// purpose (it stays reachable through the base class): the warning about that is off here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CBufferBase {
 public:
     CBufferBase() = default;
@@ -68,3 +72,4 @@ protected:
     long m_nTail = 0; // slot of the item at the last (oldest) end
     BufferItemFree m_pfnFree = nullptr;
 };
+#pragma GCC diagnostic pop

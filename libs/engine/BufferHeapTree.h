@@ -5,6 +5,9 @@
 
 #include "libs/engine/BufferBase.h"
 
+// The write buffer's own Create hides the heap's on purpose, as for the ring.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CBufferHeapTree : public CBufferBase {
 public:
     long Create(long maximum, unsigned long itemSize, BufferItemFree freeItem) override;
@@ -18,3 +21,4 @@ public:
     static long GetTopWindow(long i) { return 2 * i + 1; }
     void ExchangeItem(long i, long j);
 };
+#pragma GCC diagnostic pop

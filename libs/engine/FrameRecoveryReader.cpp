@@ -108,6 +108,17 @@ long CFrameRecoveryReader::DecodeCurrent(int camera) {
     return m_Decoder[camera].SetFrame(video, length, &m_pPicture, &m_nPictureLength);
 }
 
+long CFrameRecoveryReader::DecodeReference(int camera) {
+    BYTE* video = nullptr;
+    long length = 0;
+    m_pFrame->GetVideoBuffer(&video, &length);
+    m_pVideo = video;
+    m_nVideoLength = length;
+    m_pPicture = nullptr;
+    m_nPictureLength = 0;
+    return m_Decoder[camera].SetReferenceFrame(video, length);
+}
+
 long CFrameRecoveryReader::KeyFrameMissing(long answer, const CSIBoxFrameID& wanted, int camera) {
     CSIBoxFrameID back = wanted;
     Move(RECOVERY_CMD_BACK_TO, CVTime(), camera, &back);
@@ -132,13 +143,14 @@ long CFrameRecoveryReader::DecodeStep(bool first) {
     }
     if (m_bKeyNeeded[camera] && h->byFrameType == 3) {
         // A dependent frame first needs the pictures before it: back to its key frame, then
-        // decode forward to it.
+        // decode forward to it. Only the frame asked for becomes a picture; those before it are
+        // decoded as its references alone, which is most of what a seek costs.
         const CSIBoxFrameID wanted = h->FrameID;
         CSIBoxFrameID key = h->IFrameID;
         long rc = Move(RECOVERY_CMD_KEY, CVTime(), camera, &key);
         if (rc != 0 || !m_pFrame)
             return KeyFrameMissing(rc != 0 ? rc : RECOVERY_NO_FRAME, wanted, camera);
-        while (DecodeCurrent(camera) == 0) {
+        while (DecodeReference(camera) == 0) {
             rc = Move(RECOVERY_CMD_CAMERA_NEXT, CVTime(), camera, nullptr);
             if (rc != 0)
                 return rc;

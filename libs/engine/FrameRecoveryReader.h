@@ -101,6 +101,8 @@ protected:
     // Decodes the current frame (catching a dependent frame up from its key frame). 0 decoded.
     long DecodeStep(bool first);
     long DecodeCurrent(int camera);
+    // Decodes the current frame only as the reference of the frames after it (no picture).
+    long DecodeReference(int camera);
     void FreeFrame();
     void ClearOutputs();
 

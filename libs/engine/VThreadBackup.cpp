@@ -63,7 +63,9 @@ std::string BoxName(long number) {
 CVThreadBackup::CVThreadBackup(std::vector<std::string> texts)
     : m_pSiteInfo(std::make_unique<CVIFManager>()), m_Texts(std::move(texts)) {
     _InitMember(1);
-    CreateVThread(kPriorityLowest);
+    // Started here, so the body is named directly: a class derived from this one is still being
+    // constructed while the thread starts.
+    CreateVThreadWithEntry(kPriorityLowest, 0, [this] { CVThreadBackup::ThreadProc(nullptr); });
 }
 
 CVThreadBackup::~CVThreadBackup() {

@@ -32,6 +32,9 @@ public:
     // Decodes one compressed picture. picture and size receive the decoder's picture, which stays
     // valid until the next decode or the end of the decoder. 0, 1902 or 1903.
     long SetFrame(BYTE* data, long length, BYTE** picture, long* size);
+    // Decodes one compressed picture only as the reference of the pictures after it (catching
+    // up from a key frame): no picture is made of it. 0, 1902 or 1903.
+    long SetReferenceFrame(BYTE* data, long length);
     // The decoder's present picture size. 0, or 1902 without a decoder.
     long GetDecompressedImageRes(long* width, long* height);
     // 1 when a decoder of that type is running.

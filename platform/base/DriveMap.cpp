@@ -6,6 +6,8 @@
 
 #include <sys/statvfs.h>
 
+#include <mutex>
+
 namespace plat {
 namespace {
 
@@ -51,7 +53,24 @@ std::string NormaliseBelowRoot(std::string_view path) {
     return joined;
 }
 
+// The source that replaces statvfs, when one is set.
+struct SpaceSource {
+    std::mutex lock;
+    DriveSpaceSource source;
+};
+
+SpaceSource& TheSpaceSource() {
+    static SpaceSource* source = new SpaceSource; // lives to the end of the process
+    return *source;
+}
+
 } // namespace
+
+void SetDriveSpaceSource(DriveSpaceSource source) {
+    SpaceSource& current = TheSpaceSource();
+    std::lock_guard guard(current.lock);
+    current.source = std::move(source);
+}
 
 std::filesystem::path DriveFolder(char letter) {
     const auto upper = UpperLetter(letter);
@@ -92,6 +111,12 @@ std::vector<char> LocalDrives() {
 }
 
 std::optional<DriveSpace> GetDriveSpace(char letter) {
+    {
+        SpaceSource& source = TheSpaceSource();
+        std::lock_guard guard(source.lock);
+        if (source.source)
+            return source.source(letter);
+    }
     const auto folder = DriveFolder(letter);
     struct statvfs fs {};
     if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0)

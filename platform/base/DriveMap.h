@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ struct DriveSpace {
     uint64_t totalBytes = 0;
 };
 std::optional<DriveSpace> GetDriveSpace(char letter);
+// Puts the space every drive reports under the caller's control (tests whose figures must not move
+// with what else the machine writes); an empty source goes back to statvfs.
+using DriveSpaceSource = std::function<std::optional<DriveSpace>(char letter)>;
+void SetDriveSpaceSource(DriveSpaceSource source);
 
 // Turns a Windows path into a local one: "X:\a\b" -> <folder of X>/a/b; a path without a drive
 // letter is taken relative to the station root ("\data\A.dat" -> <root>/data/A.dat). '\' becomes

@@ -14,6 +14,14 @@ bool CEngineDecoder::SetOutputType(long outputType) {
     return true;
 }
 
+bool CEngineDecoder::DecodeReference(const BYTE* data, long length) {
+    // A codec whose pictures stand alone has no cheaper way: the picture is made and let go.
+    if (!Decode(data, length))
+        return false;
+    DropImage();
+    return true;
+}
+
 BYTE* CEngineDecoder::GetImage() {
     return m_bHasImage ? m_image.data() : nullptr;
 }

@@ -21,6 +21,10 @@ public:
     // Decodes one compressed picture. false for bytes that are not a picture of this codec, or
     // a picture whose decoding failed; the last picture is kept then.
     virtual bool Decode(const BYTE* data, long length) = 0;
+    // Decodes one compressed picture only as the reference of the pictures after it, as when
+    // catching up from a key frame to the picture wanted: the same stream state as Decode, but
+    // the picture is not made into the output form. GetImage answers null until the next Decode.
+    virtual bool DecodeReference(const BYTE* data, long length);
     // The last decoded picture and its size in bytes; null and 0 before the first picture. The
     // picture stays valid until the next Decode, SetOutputType or the end of the decoder.
     virtual BYTE* GetImage();
@@ -37,6 +41,8 @@ protected:
     bool PrepareImage(int width, int height);
     // Marks the picture prepared by PrepareImage as the current one.
     void CommitImage() { m_bHasImage = true; }
+    // The last picture is no longer the stream's present one.
+    void DropImage() { m_bHasImage = false; }
     uint8_t* ImageBuffer() { return m_image.data(); }
 
 private:

@@ -24,7 +24,7 @@ CEngineDecoderH263::CEngineDecoderH263(long /*reserved*/) {
     m_packet = std::move(packet);
 }
 
-bool CEngineDecoderH263::Decode(const BYTE* data, long length) {
+bool CEngineDecoderH263::DecodePlanes(const BYTE* data, long length) {
     if (!m_context || !data || length <= 0 ||
         length > std::numeric_limits<int>::max() - AV_INPUT_BUFFER_PADDING_SIZE)
         return false;
@@ -42,8 +42,22 @@ bool CEngineDecoderH263::Decode(const BYTE* data, long length) {
     m_packet->size = 0;
     if (rc < 0)
         return false;
-    rc = avcodec_receive_frame(m_context.get(), m_frame.get());
-    if (rc < 0)
+    return avcodec_receive_frame(m_context.get(), m_frame.get()) >= 0;
+}
+
+bool CEngineDecoderH263::DecodeReference(const BYTE* data, long length) {
+    if (!DecodePlanes(data, length))
+        return false;
+    const AVFrame* f = m_frame.get();
+    const bool ok = f->format == AV_PIX_FMT_YUV420P && IsCodecPictureSize(f->width, f->height);
+    if (ok)
+        DropImage();
+    av_frame_unref(m_frame.get());
+    return ok;
+}
+
+bool CEngineDecoderH263::Decode(const BYTE* data, long length) {
+    if (!DecodePlanes(data, length))
         return false;
     const AVFrame* f = m_frame.get();
     const bool ok = f->format == AV_PIX_FMT_YUV420P && PrepareImage(f->width, f->height);

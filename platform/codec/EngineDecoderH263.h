@@ -13,8 +13,13 @@ public:
     explicit CEngineDecoderH263(long reserved);
 
     bool Decode(const BYTE* data, long length) override;
+    bool DecodeReference(const BYTE* data, long length) override;
 
 private:
+    // Hands the picture to libavcodec and takes the decoded planes into m_frame; false when
+    // either step fails (m_frame then holds nothing).
+    bool DecodePlanes(const BYTE* data, long length);
+
     plat::codec::AvContextPtr m_context;
     plat::codec::AvFramePtr m_frame;
     plat::codec::AvPacketPtr m_packet;

@@ -176,6 +176,9 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
 int TcpSocket::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                        const std::atomic<bool>* abort) {
     Close();
+    // A connect whose waiting user has already given up is not begun.
+    if (abort && abort->load())
+        return kNetAborted;
     const auto start = SteadyClock::now();
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -387,6 +390,11 @@ void TcpListener::Shutdown() {
 void SetNameResolverForTests(NameResolver resolver) {
     std::lock_guard guard(g_resolverLock);
     g_resolver = std::move(resolver);
+}
+
+int LookUpHost(const std::string& host, uint32_t timeoutMs, uint32_t& address,
+               const std::atomic<bool>* abort) {
+    return LookUpBounded(host, SteadyClock::now(), timeoutMs, abort, address);
 }
 
 bool MakeSocketPair(TcpSocket& a, TcpSocket& b) {

@@ -34,8 +34,8 @@ public:
 
     // Connects to host (name or dotted address) within timeoutMs, which covers the name look-up
     // and the connect together: a look-up that does not finish in time answers kNetTimeout (it is
-    // left to end on its own). The abort flag, when given, is looked at every 50 ms so a waiting
-    // user can cancel. kNetOk or a negative result.
+    // left to end on its own). The abort flag, when given, is looked at before the connect begins
+    // and every 50 ms while it waits, so a waiting user can cancel. kNetOk or a negative result.
     int Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                 const std::atomic<bool>* abort = nullptr);
     bool IsOpen() const { return m_fd >= 0; }
@@ -92,5 +92,11 @@ bool MakeSocketPair(TcpSocket& a, TcpSocket& b);
 using NameResolver = std::function<bool(const std::string& host, uint32_t& address)>;
 // For tests only: looks names up with resolver instead of the system's resolver (null restores it).
 void SetNameResolverForTests(NameResolver resolver);
+
+// Looks a host name up as Connect does, bounded the same way: kNetOk with the IPv4 address
+// (network byte order), kNetTimeout when the look-up does not finish within timeoutMs (it is left
+// to end on its own), kNetAborted, or kNetBadAddress when the name does not resolve.
+int LookUpHost(const std::string& host, uint32_t timeoutMs, uint32_t& address,
+               const std::atomic<bool>* abort = nullptr);
 
 } // namespace plat::net

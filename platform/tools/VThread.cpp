@@ -55,6 +55,14 @@ void CVThread::Exit() {
 }
 
 bool CVThread::CreateVThread(int priority, uint32_t flags) {
+    return Start(priority, flags, [this] { ThreadProc(ThreadParam()); });
+}
+
+bool CVThread::CreateVThreadWithEntry(int priority, uint32_t flags, std::function<void()> entry) {
+    return entry ? Start(priority, flags, std::move(entry)) : false;
+}
+
+bool CVThread::Start(int priority, uint32_t flags, std::function<void()> entry) {
     if (!NiceOf(priority) || (flags & kCreateSuspended))
         return false;
     std::lock_guard guard(m_lock);
@@ -64,14 +72,14 @@ bool CVThread::CreateVThread(int priority, uint32_t flags) {
     // thing, so it sees this priority.
     m_bExit.store(false);
     const int previous = m_priority.exchange(priority);
-    if (!m_thread.Start([this] { RunBody(); })) {
+    if (!m_thread.Start([this, entry = std::move(entry)] { RunBody(entry); })) {
         m_priority.store(previous);
         return false;
     }
     return true;
 }
 
-void CVThread::RunBody() {
+void CVThread::RunBody(const std::function<void()>& entry) {
     {
         std::lock_guard guard(m_lock);
         m_tid = static_cast<int>(gettid());
@@ -86,7 +94,7 @@ void CVThread::RunBody() {
             self->m_tid = 0;
         }
     } forget{this};
-    ThreadProc(ThreadParam());
+    entry();
 }
 
 bool CVThread::SetVThreadPriority(int priority) {

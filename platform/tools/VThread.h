@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class CVThread {
@@ -82,12 +83,19 @@ public:
     bool IsExitRequested() const { return m_bExit.load(); }
 
 protected:
+    // CreateVThread for a class that starts its thread in its own constructor: the body runs entry
+    // instead of ThreadProc(ThreadParam()). Calling those through the virtual table would read the
+    // object's type while the constructor of a class derived from it may still be writing it; entry
+    // names the class's own body, and its virtual calls wait until the owner has asked for work.
+    bool CreateVThreadWithEntry(int priority, uint32_t flags, std::function<void()> entry);
+
     // The exit flag (the Tools library's byte): set by Exit and by the destructor, cleared when a
     // body starts. Bodies poll it: `while (!m_bExit) ...`.
     std::atomic<bool> m_bExit{false};
 
 private:
-    void RunBody();
+    bool Start(int priority, uint32_t flags, std::function<void()> entry);
+    void RunBody(const std::function<void()>& entry);
 
     std::atomic<int> m_priority{kPriorityNormal};
     // Makes starts one at a time and guards m_tid against the body's end, so a priority is never

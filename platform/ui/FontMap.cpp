@@ -3,8 +3,8 @@
 #include "platform/base/FileLookup.h"
 
 #include <QFontDatabase>
-#include <QStringList>
 #include <QFontMetrics>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>

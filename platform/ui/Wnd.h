@@ -45,8 +45,9 @@ public:
 
     // --- creation and destruction ---
     // A window of the layer's own class, painted by its handlers. The class name is informative.
-    virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
-                        CWnd* parent, UINT id);
+    // Not virtual: controls and dialogs declare Create forms of their own, which would hide it.
+    BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id);
     BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const RECT& rect,
                   CWnd* parent, UINT id);
     // This object takes over the messages of an existing window (a control of a dialog).

@@ -7,6 +7,7 @@
 #include "platform/videodb/VdbCodes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace vdb {
@@ -35,9 +36,10 @@ bool FrameFits(const FrameLayout& layout, const uint8_t* frame, uint32_t length)
     return CheckFrameBuffer(frame, length, layout.version) == VS_OK;
 }
 
-bool RecordFits(const FrameLayout& layout, const tagVDB_INDEX_RECORD& r, int32_t number, uint32_t expected,
-                uint32_t dataCapacity) {
-    if (RecordChecksum(r) != r.dwCrc || r.lBoxNumber != number || r.dwOffset != expected)
+// checksum: the record's own sum, worked out beforehand.
+bool RecordFits(const FrameLayout& layout, const tagVDB_INDEX_RECORD& r, uint32_t checksum, int32_t number,
+                uint32_t expected, uint32_t dataCapacity) {
+    if (checksum != r.dwCrc || r.lBoxNumber != number || r.dwOffset != expected)
         return false;
     if (r.dwLength < layout.headerSize || r.dwLength > kMaxFrameBytes)
         return false;
@@ -157,6 +159,18 @@ bool ReadDataHeader(uint32_t version, const ByteSource& data, DataHeader& header
 }
 
 long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan) {
+    return ScanBox(layout, index, data, scan, [&scan](const BoxScan&, const tagVDB_INDEX_RECORD& r) -> bool {
+        // Room for the committed records at once: a full box's index is megabytes, and growing
+        // it record by record would copy it over and over.
+        if (scan.records.empty())
+            scan.records.reserve(std::min<size_t>(scan.committedCount + kReadChunk, scan.indexCapacity));
+        scan.records.push_back(r);
+        return true;
+    });
+}
+
+long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan,
+             const RecordSink& sink) {
     scan = BoxScan{};
     scan.indexHeader = IndexHeader(layout);
     const bool haveData = ReadDataHeader(layout.version, data, scan.dataHeader, scan.dataCopy);
@@ -188,6 +202,7 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
     // The chain of sound records; frames past the committed count are read back as well.
     uint32_t expected = kHeaderRegion;
     std::vector<tagVDB_INDEX_RECORD> chunk(kReadChunk);
+    std::vector<uint32_t> sums(kReadChunk);
     std::vector<uint8_t> frame;
     bool chainOk = true;
     for (uint32_t first = 0; chainOk && first < scan.indexCapacity; first += kReadChunk) {
@@ -195,9 +210,11 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
         if (!index.ReadAt(kHeaderRegion + static_cast<uint64_t>(first) * sizeof(tagVDB_INDEX_RECORD),
                           chunk.data(), n * sizeof(tagVDB_INDEX_RECORD)))
             break;
+        Crc32cEach(chunk.data(), sizeof(tagVDB_INDEX_RECORD), offsetof(tagVDB_INDEX_RECORD, dwCrc), n,
+                   sums.data());
         for (size_t k = 0; k < n; ++k) {
             const tagVDB_INDEX_RECORD& r = chunk[k];
-            if (!RecordFits(layout, r, scan.boxNumber, expected, scan.dataCapacity)) {
+            if (!RecordFits(layout, r, sums[k], scan.boxNumber, expected, scan.dataCapacity)) {
                 chainOk = false;
                 break;
             }
@@ -210,19 +227,29 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
                     break;
                 }
             }
-            scan.records.push_back(r);
+            ++scan.found;
             expected = r.dwOffset + static_cast<uint32_t>(sizeof(tagVDB_FRAME_PREFIX)) + r.dwLength;
+            if (!sink(scan, r)) {
+                scan.stopped = true;
+                scan.onDisk = scan.found;
+                scan.dataEnd = expected;
+                return VDB_OK;
+            }
         }
     }
-    scan.onDisk = static_cast<uint32_t>(scan.records.size());
+    scan.onDisk = scan.found;
 
     // Frames written after the last record that reached the disk.
-    while (scan.records.size() < scan.indexCapacity) {
+    while (scan.found < scan.indexCapacity) {
         tagVDB_INDEX_RECORD r;
         if (!ReadFrameAt(layout, data, expected, scan.boxNumber, scan.dataCapacity, frame, r))
             break;
-        scan.records.push_back(r);
+        ++scan.found;
         expected = r.dwOffset + static_cast<uint32_t>(sizeof(tagVDB_FRAME_PREFIX)) + r.dwLength;
+        if (!sink(scan, r)) {
+            scan.stopped = true;
+            break;
+        }
     }
     scan.dataEnd = expected;
     return VDB_OK;

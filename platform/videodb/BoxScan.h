@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vdb {
@@ -67,14 +68,26 @@ struct BoxScan {
     uint32_t committedDataEnd = kHeaderRegion;
     bool writing = false;                     // the header says a writer had the box
     std::vector<tagVDB_INDEX_RECORD> records; // sound frames in write order
+    uint32_t found = 0;                       // sound records found
     uint32_t onDisk = 0;                      // of them, the leading ones whose records are on the disk
     uint32_t dataEnd = kHeaderRegion;
+    bool stopped = false; // the sink ended the scan before the box's end
 };
 
 // Reads a box. verifyBeyond: records past the committed count have their frames read and
 // checked (a power cut may have kept a record whose frame never reached the disk). Answers
 // VDB_OK, VDB_ERR_BOX_HEADER when neither file has a sound header.
 long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan);
+
+// Receives each sound record of a scan in write order; scan holds the box's facts read so far.
+// Answers false when it has what it needs: the scan ends there with scan.stopped set.
+using RecordSink = std::function<bool(const BoxScan& scan, const tagVDB_INDEX_RECORD& record)>;
+// The same reading, with the records handed to sink as they are found instead of kept in
+// scan.records (which stays empty): a reader that keeps its own form of the records never holds
+// the box's whole index twice, and one that needs only the first records reads no further. A
+// stopped scan has found, onDisk and dataEnd only as far as it went.
+long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan,
+             const RecordSink& sink);
 
 // Reads the frame of a record into bytes, checking its prefix, checksum and header.
 long ReadBoxFrame(const FrameLayout& layout, const ByteSource& data, const tagVDB_INDEX_RECORD& record,

@@ -16,13 +16,14 @@ namespace {
 constexpr size_t kLoadedBoxes = 8;  // boxes whose frames stay in memory
 constexpr size_t kStopEvery = 4096; // frames walked between two looks at the stop request
 constexpr TimeKey kJitter = 1000;   // frames of one box are in time order within 10 s
+constexpr uint32_t kBeyond = 512;   // frames loaded past the time a seek asked for
 
-int64_t StampOf(const std::string& path) {
+int64_t StampOf(const std::filesystem::path& indexFile, const std::filesystem::path& dataFile) {
     VdbFile index, data;
     int64_t a = 0, b = 0;
-    if (index.Open(LocalPath(path + ".bix"), VdbFile::Mode::Read))
+    if (index.Open(indexFile, VdbFile::Mode::Read))
         index.ChangeStamp(a);
-    if (data.Open(LocalPath(path + ".box"), VdbFile::Mode::Read))
+    if (data.Open(dataFile, VdbFile::Mode::Read))
         data.ChangeStamp(b);
     return static_cast<int64_t>(static_cast<uint64_t>(a) * 31 + static_cast<uint64_t>(b));
 }
@@ -61,10 +62,11 @@ void BoxSet::Refresh() {
         if (!box) {
             box = std::make_unique<Box>();
             box->source = s;
+            box->indexFile = LocalPath(s.path + ".bix");
             VdbFile index;
             IndexHeader header(kLayoutGen2);
             int copy = 0;
-            if (index.Open(LocalPath(s.path + ".bix"), VdbFile::Mode::Read) &&
+            if (index.Open(box->indexFile, VdbFile::Mode::Read) &&
                 ReadIndexHeader(kLayoutGen2, index, header, copy)) {
                 box->first = MakeTimeKey(kLayoutGen2, header.Word(kIxFirstHi), header.Word(kIxFirstLo));
                 box->last = MakeTimeKey(kLayoutGen2, header.Word(kIxLastHi), header.Word(kIxLastLo));
@@ -85,6 +87,7 @@ void BoxSet::Refresh() {
 void BoxSet::Unload(size_t i) {
     Box& b = *m_boxes[i];
     b.loaded = false;
+    b.whole = false;
     b.frames.clear();
     b.frames.shrink_to_fit();
     b.runMax.clear();
@@ -92,36 +95,58 @@ void BoxSet::Unload(size_t i) {
     b.data.reset();
 }
 
-bool BoxSet::Load(size_t i) {
+bool BoxSet::Load(size_t i, TimeKey until) {
     Box& b = *m_boxes[i];
     b.lastUse = ++m_nUse;
-    if (b.loaded)
+    if (b.loaded && (b.whole || (!b.runMax.empty() && b.runMax.back() >= until)))
         return !b.frames.empty();
+    // Loaded anew from the box's start: the frames of a part load are the first frames of the
+    // whole, in the same places, so positions taken in the part stay right.
     b.loaded = true;
-    b.stamp = StampOf(b.source.path);
+    b.whole = false;
+    b.frames.clear();
+    b.runMax.clear();
+    b.data.reset();
+    // Found on the first load only: finding a file through the drive map is not free, and most
+    // boxes of a store are passed by their headers and never loaded.
+    if (b.dataFile.empty())
+        b.dataFile = LocalPath(b.source.path + ".box");
+    b.stamp = StampOf(b.indexFile, b.dataFile);
     VdbFile index;
     auto data = std::make_unique<VdbFile>();
     BoxScan scan;
-    if (!index.Open(LocalPath(b.source.path + ".bix"), VdbFile::Mode::Read) ||
-        !data->Open(LocalPath(b.source.path + ".box"), VdbFile::Mode::Read) ||
-        ScanBox(kLayoutGen2, index, *data, scan) != VDB_OK)
-        return false;
-    b.source.number = scan.boxNumber;
-    b.dataCapacity = scan.dataCapacity;
-    b.frames.reserve(scan.records.size());
-    b.runMax.reserve(scan.records.size());
     TimeKey top = 0;
-    for (const auto& r : scan.records) {
+    uint32_t past = 0; // frames taken since the running maximum reached until
+    // Each record goes straight into the box's own table; the box's index is never copied whole.
+    const auto take = [&b, &top, &past, until](const BoxScan& s, const tagVDB_INDEX_RECORD& r) {
+        if (b.frames.empty()) {
+            const size_t room =
+                std::min<size_t>(std::max(s.committedCount, b.committed) + 64, s.indexCapacity);
+            b.frames.reserve(room);
+            b.runMax.reserve(room);
+        }
         const FrameFacts f = ReadFrameFacts(kLayoutGen2, r.byHeader);
         b.frames.push_back(FrameRef{f.key, r.dwOffset, r.dwLength, r.dwDataCrc,
                                     static_cast<uint8_t>(std::min(f.camera, 255)),
                                     static_cast<uint8_t>(f.frameType)});
         top = std::max(top, f.key);
         b.runMax.push_back(top);
+        return top < until || ++past < kBeyond;
+    };
+    if (!index.Open(b.indexFile, VdbFile::Mode::Read) || !data->Open(b.dataFile, VdbFile::Mode::Read) ||
+        ScanBox(kLayoutGen2, index, *data, scan, take) != VDB_OK) {
+        b.frames.clear();
+        b.runMax.clear();
+        b.whole = true;
+        return false;
     }
+    b.whole = !scan.stopped;
+    b.source.number = scan.boxNumber;
+    b.dataCapacity = scan.dataCapacity;
     if (!b.frames.empty()) {
         b.first = b.frames.front().key;
-        b.last = top;
+        if (b.whole)
+            b.last = top;
     }
     b.dataEnd = scan.dataEnd;
     b.data = std::move(data);
@@ -143,10 +168,36 @@ bool BoxSet::Load(size_t i) {
     return !b.frames.empty();
 }
 
+bool BoxSet::LoadRest(size_t i) {
+    Box& b = *m_boxes[i];
+    if (!b.loaded || b.whole)
+        return false;
+    const size_t before = b.frames.size();
+    Load(i);
+    return b.frames.size() > before;
+}
+
+void BoxSet::Touch(size_t i) {
+    if (!m_boxes[i]->loaded)
+        Load(i);
+    else
+        m_boxes[i]->lastUse = ++m_nUse;
+}
+
+bool BoxSet::Has(size_t i, size_t j) {
+    const Box& b = *m_boxes[i];
+    if (j < b.frames.size())
+        return true;
+    return !b.whole && LoadRest(i) && j < b.frames.size();
+}
+
 bool BoxSet::Grew(size_t i) {
     Box& b = *m_boxes[i];
-    if (StampOf(b.source.path) != b.stamp)
+    if (StampOf(b.indexFile, b.dataFile) != b.stamp)
         return true;
+    // A box loaded in part has frames after its last one loaded; the rest is read when needed.
+    if (!b.whole)
+        return false;
     // File times move in coarse steps: a frame written within the same step shows by its prefix.
     tagVDB_FRAME_PREFIX prefix;
     return b.data && b.data->ReadAt(b.dataEnd, &prefix, sizeof(prefix)) && prefix.dwMagic == kMagicFrame &&
@@ -164,9 +215,8 @@ const BoxSet::FrameRef* BoxSet::At(const Position& at) {
     const size_t bi = IndexOf(at.box);
     if (bi >= m_boxes.size())
         return nullptr;
-    Load(bi);
-    const Box& b = *m_boxes[bi];
-    return at.frame < b.frames.size() ? &b.frames[at.frame] : nullptr;
+    Touch(bi);
+    return Has(bi, at.frame) ? &m_boxes[bi]->frames[at.frame] : nullptr;
 }
 
 long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position& at) {
@@ -178,12 +228,13 @@ long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position&
         // Closed boxes that end before (begin after) the time are passed by their headers.
         if (!b.loaded && bi + 1 < n && b.first != 0 && (forward ? b.last < key : b.first > key))
             continue;
-        if (!Load(bi))
+        // Forward, the box is needed up to the time; backward, up to the first frame after it.
+        if (!Load(bi, forward ? key : key + 1))
             continue;
         if (forward) {
             const size_t from = static_cast<size_t>(std::lower_bound(b.runMax.begin(), b.runMax.end(), key) -
                                                     b.runMax.begin());
-            for (size_t j = from; j < b.frames.size(); ++j) {
+            for (size_t j = from; Has(bi, j); ++j) {
                 if (++walked % kStopEvery == 0 && Stopped())
                     return VDB_ERR_READ_CANCEL;
                 if (b.frames[j].key >= key && filter.Matches(b.frames[j])) {
@@ -211,13 +262,16 @@ long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
     bool found = false;
     for (size_t bi = 0; bi < m_boxes.size(); ++bi) {
         Box& b = *m_boxes[bi];
-        if (!b.loaded && bi + 1 < m_boxes.size() && b.first != 0 && (b.last < key || b.first > key + kJitter))
+        // Boxes are passed by their headers: a closed box by its first and last frame, the last
+        // box (a writer may still add to it, after its header's last frame) only by its first.
+        const bool last = bi + 1 == m_boxes.size();
+        if (!b.loaded && b.first != 0 && ((!last && b.last < key) || b.first > key + kJitter))
             continue;
-        if (!Load(bi))
+        if (!Load(bi, key + kJitter + 1))
             continue;
         const size_t from =
             static_cast<size_t>(std::lower_bound(b.runMax.begin(), b.runMax.end(), key) - b.runMax.begin());
-        for (size_t j = from; j < b.frames.size() && b.frames[j].key <= key + kJitter; ++j) {
+        for (size_t j = from; Has(bi, j) && b.frames[j].key <= key + kJitter; ++j) {
             if (b.frames[j].key == key && b.frames[j].camera == camera) {
                 at = Position{b.source.number, j};
                 found = true;
@@ -256,10 +310,12 @@ long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
     }
     // The frame after (before) the current one, then box after box.
     while (true) {
-        Load(bi);
+        Touch(bi);
         const Box& b = *m_boxes[bi];
-        const long long size = static_cast<long long>(b.frames.size());
-        for (; j >= 0 && j < size; j += forward ? 1 : -1) {
+        // Backward, every frame below j is loaded; forward, the rest of a part is loaded on the way.
+        for (; j >= 0 &&
+               (forward ? Has(bi, static_cast<size_t>(j)) : j < static_cast<long long>(b.frames.size()));
+             j += forward ? 1 : -1) {
             if (++walked % kStopEvery == 0 && Stopped())
                 return VDB_ERR_READ_CANCEL;
             if (filter.Matches(b.frames[static_cast<size_t>(j)])) {

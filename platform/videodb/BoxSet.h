@@ -1,6 +1,8 @@
 // The boxes a read controller reads, in box order, each with its frames' times, cameras and
-// types loaded when first needed (a few boxes at a time). Frames are read back with every
-// check of BoxScan; a frame that fails them is passed over.
+// types loaded when first needed (a few boxes at a time). A seek loads a box only as far as the
+// time it looks for and a little beyond, the rest when a walk gets there: what a person waits
+// for after a click on the time line is the part of the box before the time, not the whole box.
+// Frames are read back with every check of BoxScan; a frame that fails them is passed over.
 #pragma once
 
 #include "platform/storerecords/StoreRecords.h"
@@ -77,9 +79,12 @@ private:
     struct Box {
         Source source;
         TimeKey first = 0; // from the header; refined when loaded
-        TimeKey last = 0;
+        TimeKey last = 0;  // from the header; refined when loaded whole
         uint32_t committed = 0;
         bool loaded = false;
+        bool whole = false;              // loaded to the box's end, not only its first frames
+        std::filesystem::path indexFile; // the local files, found once
+        std::filesystem::path dataFile;
         std::vector<FrameRef> frames;
         std::vector<TimeKey> runMax; // running maximum of the keys: times are nearly ordered
         uint32_t dataCapacity = 0;
@@ -89,7 +94,16 @@ private:
         std::unique_ptr<VdbFile> data;
     };
 
-    bool Load(size_t box);
+    static constexpr TimeKey kWholeBox = INT64_MAX;
+    // Loads the box's frames at least until one whose running maximum reaches until, and a few
+    // after it (the whole box by default). False when the box has no frames.
+    bool Load(size_t box, TimeKey until = kWholeBox);
+    // Loads the rest of a box loaded in part; false when there was no more to load.
+    bool LoadRest(size_t box);
+    // A box in use: loaded whole when it was not loaded at all.
+    void Touch(size_t box);
+    // True when the box has a frame j, loading the rest of the box when j lies beyond its part.
+    bool Has(size_t box, size_t j);
     // Index of the box of that number; the box count when there is none.
     size_t IndexOf(int32_t number) const;
     // True when the box's files changed since it was read, or a frame follows its last one.

@@ -55,10 +55,48 @@ __attribute__((target("sse4.2"))) uint32_t Hardware(uint32_t crc, const uint8_t*
         p += 8;
         n -= 8;
     }
+    // The tail in the widest steps left: most records end on a four-byte boundary.
     uint32_t c32 = static_cast<uint32_t>(c);
-    while (n--)
-        c32 = _mm_crc32_u8(c32, *p++);
+    if (n >= 4) {
+        uint32_t word;
+        std::memcpy(&word, p, 4);
+        c32 = _mm_crc32_u32(c32, word);
+        p += 4;
+        n -= 4;
+    }
+    if (n >= 2) {
+        uint16_t half;
+        std::memcpy(&half, p, 2);
+        c32 = _mm_crc32_u16(c32, half);
+        p += 2;
+        n -= 2;
+    }
+    if (n)
+        c32 = _mm_crc32_u8(c32, *p);
     return c32;
+}
+
+// Four items at a time: the CRC instruction takes several cycles but starts one every cycle, so
+// four independent sums run in the time of one.
+__attribute__((target("sse4.2"))) void HardwareEach(const uint8_t* p, size_t stride, size_t length,
+                                                    size_t count, uint32_t* out) {
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const uint8_t* q[4] = {p + i * stride, p + (i + 1) * stride, p + (i + 2) * stride,
+                               p + (i + 3) * stride};
+        uint64_t c[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        size_t at = 0;
+        for (; at + 8 <= length; at += 8)
+            for (int k = 0; k < 4; ++k) {
+                uint64_t word;
+                std::memcpy(&word, q[k] + at, 8);
+                c[k] = _mm_crc32_u64(c[k], word);
+            }
+        for (int k = 0; k < 4; ++k)
+            out[i + static_cast<size_t>(k)] = ~Hardware(static_cast<uint32_t>(c[k]), q[k] + at, length - at);
+    }
+    for (; i < count; ++i)
+        out[i] = ~Hardware(0xFFFFFFFFu, p + i * stride, length);
 }
 
 bool HasHardware() {
@@ -77,6 +115,18 @@ uint32_t Crc32c(uint32_t crc, const void* bytes, size_t length) {
         return ~Hardware(crc, p, length);
 #endif
     return ~Software(crc, p, length);
+}
+
+void Crc32cEach(const void* first, size_t stride, size_t length, size_t count, uint32_t* out) {
+    const auto* p = static_cast<const uint8_t*>(first);
+#if defined(__x86_64__)
+    if (HasHardware()) {
+        HardwareEach(p, stride, length, count, out);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i)
+        out[i] = Crc32c(0, p + i * stride, length);
 }
 
 } // namespace vdb

@@ -70,8 +70,13 @@ void CBackupServerCore::Stop() {
 void CBackupServerCore::MessageBody() {
     while (!m_messageThread.ExitRequested()) {
         plat::LocalMessage message;
-        if (m_messages.Receive(message, kMessageSliceMs) && message.message == WM_BACKUP_STATE_QUERY)
+        if (!m_messages.Receive(message, kMessageSliceMs))
+            continue;
+        if (message.message == WM_BACKUP_STATE_QUERY)
             OnBackupStateQuery();
+        else if (message.message == kSystemCommandMessage &&
+                 (message.wParam & 0xFFF0) >= kFirstSystemCommand && m_view)
+            m_view->OnSystemCommand(static_cast<uint32_t>(message.wParam));
     }
 }
 

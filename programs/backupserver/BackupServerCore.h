@@ -31,7 +31,11 @@ inline constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
 inline constexpr uint32_t WM_BACKUP_ACTIVITY = 8725; // to the client program
 #endif
 inline constexpr uint32_t WM_BACKUP_STATE_QUERY = 10024; // from the client program
-inline constexpr uint32_t kBackupSourceServer = 102;     // wparam: the backup server
+// A window message that another program posts to bring the server's window up or close it; only
+// the system's own commands (0xF000 and above) are taken.
+inline constexpr uint32_t kSystemCommandMessage = 0x0112;
+inline constexpr uint32_t kFirstSystemCommand = 0xF000;
+inline constexpr uint32_t kBackupSourceServer = 102; // wparam: the backup server
 inline constexpr intptr_t kBackupRunning = 1011;
 inline constexpr intptr_t kBackupStopped = 1012;
 

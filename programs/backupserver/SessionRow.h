@@ -27,4 +27,7 @@ public:
     virtual int UpdateAviProgress(const SessionRow& row) = 0;
     // Deletes the first row whose text begins with the client text; nothing for an empty text.
     virtual void RemoveSession(const std::string& clientText) = 0;
+    // A system command (restore, minimise, close) that another program posted to the server's
+    // title, from the server's message thread. A view without a window has nothing to do.
+    virtual void OnSystemCommand(uint32_t /*command*/) {}
 };

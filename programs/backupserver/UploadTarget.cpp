@@ -1,5 +1,7 @@
 #include "programs/backupserver/UploadTarget.h"
 
+#include "platform/base/FileWrite.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -69,20 +71,7 @@ bool CUploadTarget::Create(const std::filesystem::path& destination) {
 }
 
 bool CUploadTarget::Write(const void* data, size_t size) {
-    if (m_fd < 0)
-        return false;
-    auto bytes = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return m_fd >= 0 && plat::WriteAll(m_fd, data, size);
 }
 
 int64_t CUploadTarget::GetLength() const {

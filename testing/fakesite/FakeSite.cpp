@@ -14,9 +14,11 @@ namespace {
 constexpr uint32_t kAcceptSliceMs = 20;
 
 template <typename T> void Put(std::vector<uint8_t>& bytes, T value) {
-    uint8_t raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    bytes.insert(bytes.end(), raw, raw + sizeof(T));
+    // Grown, then copied into: GCC 12 takes an inlined range insert into an empty vector for a
+    // write past its end (-Wstringop-overflow) in optimised builds.
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
 }
 
 int32_t ReadInt(const std::vector<uint8_t>& bytes) {

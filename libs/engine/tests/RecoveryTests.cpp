@@ -264,3 +264,106 @@ TEST(RecoveryKinds, KindWithoutReaderAnswers1001) {
     site.SetRecoveryType(3);
     EXPECT_EQ(site.GetRecoveryType(), 3);
 }
+
+namespace {
+
+constexpr int kSeekFrames = 700;     // per camera, two cameras in turn
+constexpr int kSeekKeys = 25;        // a key frame every 25 pictures of a camera
+constexpr int kSeekBoxFrames = 1100; // frames a box indexes: a seek loads only part of one
+constexpr long kSeekIndex = 4096 + 80 * kSeekBoxFrames;
+constexpr long kSeekData = 4096 + 4096 * kSeekBoxFrames;
+
+// Seeks in a store whose boxes hold far more frames than a seek reads of them, as a recorder's
+// boxes do: a reader made for the seek and one kept open give the picture of the asked moment
+// that decoding the camera from its key frame gives, and read on from there frame by frame.
+class RecoverySeek : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = std::make_unique<StoreBuilder>("C:\\vdb\\SEEK", 4, kSeekIndex, kSeekData);
+        ASSERT_TRUE(store->ok);
+        CameraStream cams[2] = {CameraStream(0, 176, 144, kSeekKeys), CameraStream(1, 176, 144, kSeekKeys)};
+        for (int i = 0; i < kSeekFrames; ++i)
+            for (int c = 0; c < 2; ++c) {
+                auto f = cams[c].Next(TimeOf(c, i));
+                BYTE* v = nullptr;
+                long n = 0;
+                f->GetVideoBuffer(&v, &n);
+                video[c].emplace_back(v, v + n);
+                ASSERT_TRUE(store->Put(f.get()));
+            }
+        store->Finish();
+        ASSERT_TRUE(store->ok);
+        long boxes = 0;
+        store->List()->GetTotalWritedBoxCount(&boxes);
+        ASSERT_EQ(boxes, 2);
+    }
+
+    CVTime TimeOf(int camera, int i) const { return base + i * 20 + camera * 3; }
+
+    std::vector<uint8_t> DirectDecode(int camera, int i) const {
+        CEngineDecoderH263 decoder(1);
+        for (int k = i - i % kSeekKeys; k <= i; ++k) {
+            const auto& v = video[camera][static_cast<size_t>(k)];
+            EXPECT_TRUE(decoder.Decode(v.data(), static_cast<long>(v.size())));
+        }
+        return std::vector<uint8_t>(decoder.GetImage(), decoder.GetImage() + decoder.GetImageSize());
+    }
+
+    // Seeks camera's picture i and reads on; every picture checked against the direct decode.
+    void SeekAndReadOn(CSavedFrameRecoveryManager& m, int camera, int i, int readOn) {
+        SCOPED_TRACE(testing::Message() << "camera " << camera << " picture " << i);
+        ASSERT_EQ(m.SetCameraSelect(1u << camera), 0);
+        m.SetRecoveryRange(TimeOf(camera, i), base + 1000000);
+        for (int k = i; k < std::min(i + readOn, kSeekFrames); ++k) {
+            _SFrameAvi d;
+            ASSERT_EQ(m.GetNextFrame(&d), RECOVERY_FRAME) << "picture " << k;
+            ASSERT_EQ(CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)),
+                      TimeOf(camera, k));
+            ASSERT_EQ(d.dwCamera, static_cast<uint32_t>(camera));
+            if (k != i && k != i + readOn - 1 && k % 97 != 0)
+                continue; // the first, the last and a few between are compared whole
+            long length = 0;
+            const BYTE* picture = m.GetVideoData(&length);
+            ASSERT_NE(picture, nullptr);
+            const auto expected = DirectDecode(camera, k);
+            ASSERT_EQ(static_cast<size_t>(length), expected.size());
+            ASSERT_EQ(std::memcmp(picture, expected.data(), expected.size()), 0) << "picture " << k;
+        }
+    }
+
+    testing_support::ScopedTimeZone zone{"UTC"};
+    testing_support::TempStation station;
+    std::unique_ptr<StoreBuilder> store;
+    CVIFManager site;
+    CVTime base{2024, 5, 7, 10, 0, 0, 0};
+    std::vector<std::vector<uint8_t>> video[2];
+};
+
+struct SeekCase {
+    int camera;
+    int picture;
+    int readOn;
+};
+// Key frames and dependent frames early, in the middle and at the end of the first box, across
+// into the second box (whose key frame is in the first), and the store's last picture.
+const SeekCase kSeeks[] = {
+    {0, 0, 3},   {1, 13, 700}, {0, 275, 2}, {1, 299, 400}, {0, 540, 30},
+    {1, 549, 3}, {0, 551, 2},  {1, 560, 2}, {0, 699, 1},   {1, 100, 2},
+};
+
+} // namespace
+
+TEST_F(RecoverySeek, AReaderMadeForTheSeekGivesTheAskedPictureAndReadsOn) {
+    for (const SeekCase& c : kSeeks) {
+        CSavedFrameRecoveryManager m(1001);
+        ASSERT_EQ(m.InitData(store->List(), store->Index(), &site), 0);
+        SeekAndReadOn(m, c.camera, c.picture, c.readOn);
+    }
+}
+
+TEST_F(RecoverySeek, AReaderKeptOpenGivesTheSamePicturesSeekAfterSeek) {
+    CSavedFrameRecoveryManager m(1001);
+    ASSERT_EQ(m.InitData(store->List(), store->Index(), &site), 0);
+    for (const SeekCase& c : kSeeks)
+        SeekAndReadOn(m, c.camera, c.picture, c.readOn);
+}

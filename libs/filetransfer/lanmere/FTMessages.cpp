@@ -16,8 +16,11 @@ template <typename T> T ReadRecord(View payload) {
 }
 
 template <typename T> void Append(Bytes& out, const T& record) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    out.insert(out.end(), bytes, bytes + sizeof(T));
+    // Grown, then copied into: GCC 12 takes a range insert into an empty vector for a write past
+    // its end (-Wstringop-overflow) once it is inlined.
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &record, sizeof(T));
 }
 
 FT_HEADER Header(uint16_t code) {

@@ -1,5 +1,7 @@
 #include "libs/filetransfer/lanmere/VTransFile.h"
 
+#include "platform/base/FileWrite.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,20 +71,7 @@ int CVTransFile::GetSendBuffer(BYTE* buffer, int count) {
 }
 
 bool CVTransFile::Write(const void* data, size_t size) {
-    if (m_fd < 0)
-        return false;
-    auto bytes = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return m_fd >= 0 && plat::WriteAll(m_fd, data, size);
 }
 
 int64_t CVTransFile::GetLength() const {

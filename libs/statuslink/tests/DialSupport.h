@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ struct DialStation : ::testing::Test {
     void NoModem() {
         plat::Settings::SetString(plat::Hive::LocalMachine, plat::dialup::kSettingsKey,
                                   plat::dialup::kModemsValue, (station.Root() / "no-modem").string());
+    }
+    // A phone book without entries, as on a station that never dialled.
+    static void ForgetEntries() {
+        std::error_code ignored;
+        std::filesystem::remove(plat::dialup::DefaultPhoneBook(), ignored);
     }
     static size_t ActiveLinks() {
         std::vector<plat::dialup::ActiveConnection> active;

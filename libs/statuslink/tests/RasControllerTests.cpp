@@ -96,7 +96,10 @@ TEST_F(DialStation, AFailedDialKeepsItsFirstErrorAndHangsUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case dials through a new modem, whose device need not be the one the entry of the
+        // case before names: without an entry the controller makes one for the modem it finds.
         modems.clear();
+        ForgetEntries();
         AddModem(c.script);
         CRasController controller;
         EXPECT_EQ(controller.Connect("5551234", "Guest", "9157"), 0);

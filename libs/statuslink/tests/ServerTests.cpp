@@ -277,3 +277,60 @@ TEST_F(SiteFixture, AStationThatMovesSlotKeepsItsPlaceInItsTransfer) {
     EXPECT_EQ(countWhenDone, 2u) << "the move happened during the transfer";
     EXPECT_TRUE(Answers(*peers[0], ANS_HEARTBEAT));
 }
+
+// The two stores take a cancel differently, as they were designed: the memo store clears the
+// transfer's running mark with it, the log store leaves the mark until its next step. Either way
+// the next step sends the one end answer and the transfer is over.
+TEST_F(SiteFixture, ACancelEndsEachStoresTransferAtItsNextStep) {
+    for (int i = 0; i < 3; ++i) {
+        AddMemoRow(db, 1600000000 + i, "memo", "text");
+        AddLogRow(db, 1600000000 + i, 1, "start");
+    }
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(Answers(peer, ANS_HEARTBEAT)); // the station sits in slot 0
+    auto received = [&](size_t count) {
+        std::vector<uint8_t> commands;
+        for (size_t i = 0; i < count; ++i)
+            if (auto packet = peer.Next())
+                commands.push_back(packet->header.byCommand);
+        return commands;
+    };
+
+    CMemoManager memos;
+    ASSERT_EQ(memos.CreateAndLoad(&db, 1), 0);
+    memos.CancelOfSendMemo(0); // nothing runs: nothing to cancel
+    ASSERT_EQ(memos.SendMemo(&server, 0), 0);
+    EXPECT_TRUE(memos.IsSendRunning(0));
+    memos.CancelOfSendMemo(0);
+    EXPECT_FALSE(memos.IsSendRunning(0));
+    EXPECT_FALSE(memos.IsCancel(0)) << "ended by the next step, not by the cancel";
+    ASSERT_EQ(memos.SendMemo(&server, 0), 0);
+    EXPECT_TRUE(memos.IsCancel(0));
+    EXPECT_FALSE(memos.IsSendRunning(0));
+    EXPECT_EQ(received(2), (std::vector<uint8_t>{ANS_MEMO, ANS_MEMO_END}));
+
+    logs.CancelOfSendLog(0); // nothing runs: nothing to cancel
+    ASSERT_EQ(logs.SendSystemLog(0, 0, &server, 0, 1, 1), 0);
+    EXPECT_TRUE(logs.IsSendRunning(0));
+    logs.CancelOfSendLog(0);
+    EXPECT_TRUE(logs.IsSendRunning(0));
+    EXPECT_FALSE(logs.IsNotFound(0)) << "ended by the next step, not by the cancel";
+    ASSERT_EQ(logs.SendSystemLog(&server, 0), 0);
+    EXPECT_TRUE(logs.IsNotFound(0));
+    EXPECT_FALSE(logs.IsSendRunning(0));
+    EXPECT_EQ(received(2), (std::vector<uint8_t>{ANS_SYSLOG, ANS_SYSLOG_END}));
+
+    // A cancelled transfer leaves no mark behind: the next ones send every record.
+    ASSERT_EQ(memos.SendMemo(&server, 0), 0); // starts over from the first row
+    ASSERT_EQ(memos.SendMemo(&server, 0), 0);
+    ASSERT_EQ(memos.SendMemo(&server, 0), 0);
+    EXPECT_TRUE(memos.IsEOF(0));
+    ASSERT_EQ(logs.SendSystemLog(0, 0, &server, 0, 1, 1), 0);
+    ASSERT_EQ(logs.SendSystemLog(&server, 0), 0);
+    ASSERT_EQ(logs.SendSystemLog(&server, 0), 0);
+    EXPECT_TRUE(logs.IsEOF(0));
+    EXPECT_EQ(received(6),
+              (std::vector<uint8_t>{ANS_MEMO, ANS_MEMO, ANS_MEMO, ANS_SYSLOG, ANS_SYSLOG, ANS_SYSLOG}));
+    EXPECT_TRUE(Answers(peer, ANS_HEARTBEAT)) << "nothing else was sent";
+}

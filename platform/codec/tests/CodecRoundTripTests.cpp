@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace plat::codec;
@@ -167,5 +168,48 @@ TEST(H263Codec, PictureRates) {
         EXPECT_TRUE(encoder.Encode(picture.data(), kEncodeKey));
         EXPECT_TRUE(encoder.Encode(picture.data(), kEncodeChoice));
         EXPECT_EQ(encoder.GetFrameType(), kFrameDependent);
+    }
+}
+
+// Catching up from a key frame: pictures decoded only as references leave the decoder where
+// full decodes leave it, so the picture wanted next is the same byte for byte; no picture is
+// offered for a reference, and a record that is no picture is refused as Decode refuses it.
+TEST(DecodeReference, CatchingUpGivesThePictureAFullDecodeGives) {
+    for (long type : {kCodecH263, kCodecOwnFirst, kCodecOwnSecond}) {
+        SCOPED_TRACE(type);
+        auto encoder = MakeEncoder(type);
+        ASSERT_TRUE(encoder->Init(352, 288, 80, kInputYuy2));
+        std::vector<std::vector<uint8_t>> stream;
+        for (int t = 0; t < 12; ++t) {
+            const auto picture = MakePicture(352, 288, t);
+            ASSERT_TRUE(encoder->Encode(picture.data(), t == 0 ? kEncodeKey : kEncodeChoice));
+            stream.emplace_back(encoder->GetData(), encoder->GetData() + encoder->GetDataLength());
+        }
+        for (size_t wanted : {size_t{0}, size_t{1}, size_t{6}, stream.size() - 1}) {
+            SCOPED_TRACE(wanted);
+            auto full = MakeDecoder(type);
+            auto quick = MakeDecoder(type);
+            for (size_t i = 0; i < wanted; ++i) {
+                const auto& f = stream[i];
+                ASSERT_TRUE(full->Decode(f.data(), static_cast<long>(f.size())));
+                ASSERT_TRUE(quick->DecodeReference(f.data(), static_cast<long>(f.size())));
+                EXPECT_EQ(quick->GetImage(), nullptr);
+                EXPECT_EQ(quick->GetImageSize(), 0);
+            }
+            const auto& f = stream[wanted];
+            ASSERT_TRUE(full->Decode(f.data(), static_cast<long>(f.size())));
+            ASSERT_TRUE(quick->Decode(f.data(), static_cast<long>(f.size())));
+            ASSERT_EQ(quick->GetImageSize(), full->GetImageSize());
+            EXPECT_EQ(quick->GetWidth(), 352);
+            EXPECT_EQ(quick->GetHeight(), 288);
+            EXPECT_EQ(
+                std::memcmp(quick->GetImage(), full->GetImage(), static_cast<size_t>(full->GetImageSize())),
+                0);
+        }
+        auto decoder = MakeDecoder(type);
+        const std::vector<uint8_t> junk(200, 0x55);
+        EXPECT_FALSE(decoder->DecodeReference(junk.data(), static_cast<long>(junk.size())));
+        EXPECT_FALSE(decoder->DecodeReference(nullptr, 100));
+        EXPECT_FALSE(decoder->DecodeReference(stream[0].data(), 0));
     }
 }

@@ -91,6 +91,17 @@ TEST_F(NameLookupTest, ANameThatResolvesConnectsAndOneThatDoesNotIsABadAddress) 
     EXPECT_EQ(resolver->calls.load(), 2) << "a dotted address is not looked up";
 }
 
+TEST_F(NameLookupTest, ALookUpOnItsOwnAnswersTheAddressOrWhyNot) {
+    uint32_t address = 0;
+    EXPECT_EQ(LookUpHost("recorder.local", 5000, address), kNetOk);
+    EXPECT_EQ(address, htonl(INADDR_LOOPBACK));
+    address = 7;
+    EXPECT_EQ(LookUpHost("nowhere.local", 5000, address), kNetBadAddress);
+    EXPECT_EQ(address, 7u) << "a failed look-up leaves the address alone";
+    EXPECT_EQ(LookUpHost("stuck.example", 100, address), kNetTimeout);
+    EXPECT_EQ(address, 7u);
+}
+
 TEST_F(NameLookupTest, SocketWaitsThatBlockTheUiThreadAreReported) {
 #ifdef NDEBUG
     GTEST_SKIP() << "the check is made in debug builds only";

@@ -84,13 +84,19 @@ TEST(TcpSocket, ConnectFailuresAreReported) {
     EXPECT_EQ(s.Connect("127.0.0.1", port, 2000), kNetError);
     EXPECT_FALSE(s.IsOpen());
     EXPECT_EQ(s.Connect("no-such-host.invalid", 80, 2000), kNetBadAddress);
+    // A flag raised before the call: the connect is not begun, so nothing reaches the listener.
     std::atomic<bool> abort{true};
     TcpListener open;
     ASSERT_EQ(open.Listen("127.0.0.1", 0), kNetOk);
-    // A raised abort flag wins only while the connect is still pending; on loopback it may already
-    // have completed, which is also a clean outcome.
-    int r = s.Connect("127.0.0.1", open.Port(), 2000, &abort);
-    EXPECT_TRUE(r == kNetAborted || r == kNetOk);
+    EXPECT_EQ(s.Connect("127.0.0.1", open.Port(), 2000, &abort), kNetAborted);
+    EXPECT_FALSE(s.IsOpen());
+    TcpSocket nobody;
+    EXPECT_EQ(open.Accept(nobody, 0), kNetTimeout);
+    // Lowered again, the same socket connects.
+    abort.store(false);
+    EXPECT_EQ(s.Connect("127.0.0.1", open.Port(), 2000, &abort), kNetOk);
+    EXPECT_EQ(open.Accept(nobody, 2000), kNetOk);
+    EXPECT_EQ(nobody.PeerPort(), s.LocalPort());
 }
 
 TEST(TcpSocket, SendOnAClosedSocketFailsWithoutSignal) {
@@ -120,12 +126,14 @@ TEST(TcpListener, TwoWaitersForOneConnectionBothReturnInTime) {
     TcpListener l;
     ASSERT_EQ(l.Listen("127.0.0.1", 0), kNetOk);
     constexpr uint32_t kWaitMs = 1000;
-    auto accept = [&l] {
-        TcpSocket s;
-        return l.Accept(s, kWaitMs);
+    struct Waiter {
+        TcpSocket socket;
+        int result = 99;
     };
-    auto first = std::async(std::launch::async, accept);
-    auto second = std::async(std::launch::async, accept);
+    Waiter one, two;
+    auto accept = [&l](Waiter* waiter) { waiter->result = l.Accept(waiter->socket, kWaitMs); };
+    auto first = std::async(std::launch::async, accept, &one);
+    auto second = std::async(std::launch::async, accept, &two);
     TcpSocket client;
     ASSERT_EQ(client.Connect("127.0.0.1", l.Port(), 2000), kNetOk);
     // A waiter stuck in accept is freed by a second connection, so the test ends either way.
@@ -134,10 +142,17 @@ TEST(TcpListener, TwoWaitersForOneConnectionBothReturnInTime) {
     TcpSocket rescue;
     if (!bothEnded)
         rescue.Connect("127.0.0.1", l.Port(), 2000);
-    const int a = first.get();
-    const int b = second.get();
+    first.get();
+    second.get();
     EXPECT_TRUE(bothEnded);
-    EXPECT_TRUE((a == kNetOk && b == kNetTimeout) || (a == kNetTimeout && b == kNetOk)) << a << " " << b;
+    // The kernel hands the connection to one of them. That one holds the client's peer; the other
+    // went back to waiting and timed out without a socket.
+    Waiter& winner = one.socket.IsOpen() ? one : two;
+    Waiter& loser = one.socket.IsOpen() ? two : one;
+    EXPECT_EQ(winner.result, kNetOk);
+    EXPECT_EQ(winner.socket.PeerPort(), client.LocalPort());
+    EXPECT_EQ(loser.result, kNetTimeout);
+    EXPECT_FALSE(loser.socket.IsOpen());
 }
 
 TEST(TcpListener, ShutdownWakesAWaitingAccept) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -172,4 +173,37 @@ TEST(VThread, ExitWithoutAThreadIsHarmless) {
     EXPECT_EQ(t.ThreadWait(0), plat::kWaitObject0);
     ASSERT_TRUE(t.CreateVThread(0, 0)); // the start clears the flag again
     ASSERT_TRUE(Eventually([&] { return t.turns_.load() > 0; }));
+}
+
+// A class that starts its thread in its own constructor names its body directly.
+class EntryThread : public CountingThread {
+public:
+    bool StartWith(std::function<void()> entry) {
+        return CreateVThreadWithEntry(kPriorityLowest, 0, std::move(entry));
+    }
+};
+
+TEST(VThread, AStartWithAnEntryRunsItInPlaceOfTheVirtualBody) {
+    EntryThread t;
+    plat::Event entered(true, false);
+    plat::Event release(true, false);
+    std::atomic<uint32_t> idInBody{0};
+    ASSERT_TRUE(t.StartWith([&] {
+        idInBody.store(t.GetThreadId());
+        entered.Set();
+        release.Wait(plat::kInfinite);
+    }));
+    ASSERT_EQ(entered.Wait(5000), plat::kWaitObject0);
+    EXPECT_TRUE(t.IsThreadRunning());
+    EXPECT_EQ(idInBody.load(), t.GetThreadId());
+    EXPECT_EQ(t.GetVThreadPriority(), CVThread::kPriorityLowest);
+    EXPECT_FALSE(t.StartWith([] {})) << "a body still runs";
+    EXPECT_FALSE(t.CreateVThread(0, 0)) << "a body still runs";
+
+    release.Set();
+    EXPECT_EQ(t.ThreadWait(5000), plat::kWaitObject0);
+    EXPECT_TRUE(t.GetEndEvent().IsSet());
+    EXPECT_EQ(t.turns_.load(), 0) << "ThreadProc never ran";
+    EXPECT_FALSE(t.StartWith(nullptr)) << "no body to run";
+    EXPECT_FALSE(t.IsThreadRunning());
 }

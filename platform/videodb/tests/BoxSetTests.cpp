@@ -103,3 +103,212 @@ TEST_F(BoxSetWalk, StepsFromAGoneBoxGoOnWithTheBoxesAroundIt) {
                   vdb::KeyOfTime(base + ((c.nextBox - 1) * kPerBox + static_cast<int>(c.nextFrame)) * 100));
     }
 }
+
+namespace {
+
+constexpr int kBigBox = 3000; // frames of the first box: far more than a seek loads of it
+constexpr int kSmallBox = 1000;
+constexpr long kBigIndex = 4096 + 80 * (kBigBox + 16);
+constexpr long kBigData = 4096 + (kBigBox + 16) * 256;
+
+// A seek loads a box only up to the time asked for: whatever a walk from there does, it must see
+// the frames a set that loaded the whole box sees, in the same places.
+class BoxSetPartLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Write(1, 0, kBigBox);
+        Write(2, kBigBox, kSmallBox);
+        whole.SetLister([this] { return Sources(); });
+        whole.Refresh();
+        vdb::TimeKey first = 0, last = 0;
+        long count = 0, frames = 0;
+        ASSERT_TRUE(whole.Range(first, last, count, frames)); // reads both boxes to their ends
+        ASSERT_EQ(frames, kBigBox + kSmallBox);
+    }
+
+    // Four cameras in turn, 5 hundredths apart; every 97th frame is stamped 3 s early, as a
+    // camera whose pictures arrive late is.
+    static CVTime TimeOfFrame(int i) {
+        return CVTime{2024, 5, 1, 8, 0, 0, 0} + i * 5 - (i % 97 == 50 ? 300 : 0);
+    }
+
+    void Write(int n, int from, int count) {
+        CSIhBoxFileIndex index;
+        CSIhBoxFileFrame frame;
+        ASSERT_EQ(CBoxManagerBase2::CreateBox(Station::Box(n).c_str(), nullptr, n, kBigIndex, kBigData,
+                                              &index, &frame),
+                  0);
+        CBoxManagerWriter2 writer;
+        ASSERT_EQ(writer.LoadBox(Station::Box(n).c_str(), kBigIndex, kBigData, 1, &index, &frame, nullptr),
+                  0);
+        for (int i = from; i < from + count; ++i) {
+            auto f = MakeFrame({TimeOfFrame(i), i % 4, i % 25 == 0 ? 1 : 3, 20});
+            ASSERT_EQ(writer.Write(f.get()), 0);
+        }
+        ASSERT_EQ(writer.CloseBox(), 0);
+    }
+
+    static std::vector<vdb::BoxSet::Source> Sources() {
+        return {vdb::BoxSet::Source{Station::Box(1), 1}, vdb::BoxSet::Source{Station::Box(2), 2}};
+    }
+
+    // A set made for one seek, as a reader made for a click on the time line has.
+    std::unique_ptr<vdb::BoxSet> Fresh() const {
+        auto set = std::make_unique<vdb::BoxSet>();
+        set->SetLister([] { return Sources(); });
+        set->Refresh();
+        return set;
+    }
+
+    // Steps both sets on together, comparing each frame they stop at.
+    static void WalkAlike(vdb::BoxSet& a, vdb::BoxSet& b, vdb::BoxSet::Position pa, vdb::BoxSet::Position pb,
+                          bool forward, const vdb::BoxSet::Filter& filter, int steps) {
+        for (int s = 0; s < steps; ++s) {
+            const long ra = a.Step(forward, filter, pa);
+            ASSERT_EQ(ra, b.Step(forward, filter, pb)) << "step " << s;
+            if (ra != VDB_OK)
+                return;
+            ASSERT_EQ(pa.box, pb.box) << "step " << s;
+            ASSERT_EQ(pa.frame, pb.frame) << "step " << s;
+            ASSERT_NE(a.At(pa), nullptr);
+            ASSERT_EQ(a.At(pa)->key, b.At(pb)->key);
+        }
+    }
+
+    Station station;
+    vdb::BoxSet whole;
+};
+
+} // namespace
+
+TEST_F(BoxSetPartLoad, SeeksAndWalksFromAFreshSetFindWhatTheWholeBoxHolds) {
+    struct Case {
+        int frame; // the time of this frame is sought
+        int shift; // hundredths added to it
+        bool forward;
+        uint32_t mask; // cameras
+        int steps;     // then walked this far in the same direction
+    };
+    const Case cases[] = {
+        {0, 0, true, 0xF, 40},              // the first frame
+        {100, 2, true, 0xF, 1200},          // early in the box, walked well past what the seek loaded
+        {1500, 0, true, 0x4, 800},          // the middle, one camera
+        {1550, 0, true, 0xF, 100},          // a frame stamped late sits among earlier times
+        {2990, 0, true, 0xF, 60},           // across into the next box
+        {1700, 0, false, 0xF, 900},         // backward, loaded as far as the time, walked back
+        {2400, -3, false, 0x8, 300},        //
+        {kBigBox + 500, 0, true, 0xF, 700}, // in the second box
+        {kBigBox + 5, 0, false, 0xF, 50},   // backward from the second box into the first
+        {kBigBox + kSmallBox + 40, 0, true, 0xF, 1}, // after the last frame: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << " forward " << c.forward);
+        vdb::BoxSet::Filter filter;
+        filter.cameraMask = c.mask;
+        const vdb::TimeKey key = vdb::KeyOfTime(TimeOfFrame(c.frame) + c.shift);
+        auto cold = Fresh();
+        vdb::BoxSet::Position a, b;
+        const long rc = cold->SeekTime(key, c.forward, filter, a);
+        ASSERT_EQ(rc, whole.SeekTime(key, c.forward, filter, b));
+        if (rc != VDB_OK)
+            continue;
+        ASSERT_EQ(a.box, b.box);
+        ASSERT_EQ(a.frame, b.frame);
+        WalkAlike(*cold, whole, a, b, c.forward, filter, c.steps);
+    }
+}
+
+TEST_F(BoxSetPartLoad, AKeyFrameIsFoundByItsIdFromAFreshSet) {
+    for (int frame : {0, 25, 1475, 1550, 2975, kBigBox + 25, kBigBox + kSmallBox - 25}) {
+        SCOPED_TRACE(frame);
+        const vdb::TimeKey key = vdb::KeyOfTime(TimeOfFrame(frame));
+        for (bool forward : {true, false}) {
+            auto cold = Fresh();
+            vdb::BoxSet::Position a, b;
+            ASSERT_EQ(cold->SeekId(key, frame % 4, forward, a), VDB_OK);
+            ASSERT_EQ(whole.SeekId(key, frame % 4, forward, b), VDB_OK);
+            EXPECT_EQ(a.box, b.box);
+            EXPECT_EQ(a.frame, b.frame);
+            // The frame of that id, and the last frame of the box (where a backward walk from the
+            // next box enters it) as the whole box has it.
+            EXPECT_EQ(cold->At(a)->key, key);
+            EXPECT_EQ(cold->At(a)->camera, frame % 4);
+        }
+    }
+    auto cold = Fresh();
+    vdb::BoxSet::Position a;
+    ASSERT_EQ(cold->SeekId(vdb::KeyOfTime(TimeOfFrame(3)), 0, true, a), VDB_ERR_NONE); // frame 3 is camera 3
+}
+
+// A record damaged in the middle of the big box ends its chain of records there; the frames
+// after it are found again from the data file. A box loaded in part for a seek, before or after
+// the damage, holds the same frames in the same places as one loaded whole.
+TEST_F(BoxSetPartLoad, PastADamagedRecordAPartHoldsWhatTheWholeHolds) {
+    const auto index = Station::Local(Station::Box(1) + ".bix");
+    auto bytes = ReadBytes(index);
+    const size_t record = 4096 + 80 * 2000;
+    bytes[record + 20] ^= 0x5A;
+    WriteBytes(index, bytes);
+
+    auto reference = Fresh();
+    vdb::TimeKey first = 0, last = 0;
+    long count = 0, frames = 0;
+    ASSERT_TRUE(reference->Range(first, last, count, frames));
+    EXPECT_EQ(frames, kBigBox + kSmallBox);
+
+    const vdb::BoxSet::Filter any;
+    for (int frame : {10, 1490, 1999, 2500}) {
+        SCOPED_TRACE(frame);
+        auto cold = Fresh();
+        vdb::BoxSet::Position a, b;
+        const vdb::TimeKey key = vdb::KeyOfTime(TimeOfFrame(frame));
+        ASSERT_EQ(cold->SeekTime(key, true, any, a), VDB_OK);
+        ASSERT_EQ(reference->SeekTime(key, true, any, b), VDB_OK);
+        EXPECT_EQ(a.box, b.box);
+        EXPECT_EQ(a.frame, b.frame);
+        WalkAlike(*cold, *reference, a, b, true, any, 700);
+    }
+}
+
+// A box still being written, loaded in part by a seek: frames its writer adds later are found by
+// walking on once the set has looked again.
+TEST_F(BoxSetPartLoad, AWalkFromAPartOfAGrowingBoxReachesItsNewestFrames) {
+    CSIhBoxFileIndex index;
+    CSIhBoxFileFrame frame;
+    ASSERT_EQ(
+        CBoxManagerBase2::CreateBox(Station::Box(3).c_str(), nullptr, 3, kBigIndex, kBigData, &index, &frame),
+        0);
+    CBoxManagerWriter2 writer;
+    ASSERT_EQ(writer.LoadBox(Station::Box(3).c_str(), kBigIndex, kBigData, 1, &index, &frame, nullptr), 0);
+    const int start = kBigBox + kSmallBox;
+    int written = 0;
+    const auto write = [&](int count) {
+        for (int i = 0; i < count; ++i, ++written) {
+            auto f = MakeFrame({TimeOfFrame(start + written), 0, 1, 20});
+            ASSERT_EQ(writer.Write(f.get()), 0);
+        }
+        ASSERT_EQ(writer.SetFileHeader(nullptr, nullptr, 1), 0);
+    };
+    write(1500);
+    vdb::BoxSet set;
+    set.SetLister([] {
+        auto s = Sources();
+        s.push_back(vdb::BoxSet::Source{Station::Box(3), 3});
+        return s;
+    });
+    set.Refresh();
+    const vdb::BoxSet::Filter any;
+    vdb::BoxSet::Position at;
+    ASSERT_EQ(set.SeekTime(vdb::KeyOfTime(TimeOfFrame(start + 10)), true, any, at), VDB_OK);
+    ASSERT_EQ(at.box, 3);
+    ASSERT_EQ(at.frame, 10u);
+    write(700);
+    set.Refresh();
+    int steps = 0;
+    while (set.Step(true, any, at) == VDB_OK)
+        ASSERT_LE(++steps, written);
+    EXPECT_EQ(at.box, 3);
+    EXPECT_EQ(static_cast<int>(at.frame), written - 1);
+    EXPECT_EQ(set.At(at)->key, vdb::KeyOfTime(TimeOfFrame(start + written - 1)));
+    ASSERT_EQ(writer.CloseBox(), 0);
+}

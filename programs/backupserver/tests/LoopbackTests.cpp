@@ -4,6 +4,7 @@
 #include "programs/backupserver/tests/ServerFixture.h"
 
 #include <fstream>
+#include <map>
 #include <set>
 
 using namespace tandrel_test;
@@ -20,6 +21,24 @@ std::string Pattern(size_t size, char seed) {
         bytes[i] = static_cast<char>(seed + i * 7 % 251);
     return bytes;
 }
+
+constexpr uint64_t kMb = 1048576;
+
+// Every drive reports the space the test gives it, whatever else the machine writes meanwhile.
+class FixedDriveSpace {
+public:
+    explicit FixedDriveSpace(std::map<char, plat::DriveSpace> drives) {
+        plat::SetDriveSpaceSource([drives](char letter) -> std::optional<plat::DriveSpace> {
+            const auto it = drives.find(letter);
+            if (it == drives.end())
+                return std::nullopt;
+            return it->second;
+        });
+    }
+    ~FixedDriveSpace() { plat::SetDriveSpaceSource({}); }
+    FixedDriveSpace(const FixedDriveSpace&) = delete;
+    FixedDriveSpace& operator=(const FixedDriveSpace&) = delete;
+};
 
 std::vector<std::string> LogEntriesOf(const std::filesystem::path& folder) {
     std::vector<std::string> all;
@@ -126,6 +145,8 @@ TEST_F(ServerTest, DriveListNamesTheDrivesInTheBackupRoot) {
 }
 
 TEST_F(ServerTest, UploadOfSeveralFilesMakesTheirFoldersAndLogsEachCopy) {
+    // Both drives report the same space: 600 of 1000 MB used.
+    const FixedDriveSpace space({{'C', {400 * kMb, 1000 * kMb}}, {'D', {400 * kMb, 1000 * kMb}}});
     TestClient client;
     const uint32_t handle = client.Login("");
     ASSERT_NE(handle, 0u);
@@ -147,12 +168,14 @@ TEST_F(ServerTest, UploadOfSeveralFilesMakesTheirFoldersAndLogsEachCopy) {
         EXPECT_EQ(ReadAll(Local(f.destination)), bytes) << f.destination;
     }
     EXPECT_TRUE(std::filesystem::exists(Local("C:\\vdb\\backup\\site\\empty.dat")));
+    // The status keeps the file of the last disk-space reply whose used-space figure changed: the
+    // reply to the first block of the 4097-byte file. Its second block, and the 10000-byte file on
+    // a drive with the same figures, change nothing. The empty file sends no block and no reply.
     const tagUPLOAD_STATUS status = client.GetUploadStatus();
-    EXPECT_GT(status.totalMb, 0);
-    // The status keeps the file of the last disk-space reply whose used-space figure changed. The
-    // first block (of the 4097-byte file) always changes it; whether the later file's does depends
-    // on what else the machine writes meanwhile. The empty file sends no block and no reply.
-    EXPECT_TRUE(status.fileLength == 4097 || status.fileLength == 10000) << status.fileLength;
+    EXPECT_EQ(status.fileLength, 4097);
+    EXPECT_EQ(status.position, 4096);
+    EXPECT_EQ(status.totalMb, 1000);
+    EXPECT_EQ(status.usedMb, 600);
 
     client.RemoveAllClientSocket();
     ASSERT_TRUE(m_view.WaitFor("127.0.0.1 : Disconnected"));
@@ -172,6 +195,38 @@ TEST_F(ServerTest, UploadOfSeveralFilesMakesTheirFoldersAndLogsEachCopy) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].header.clientText, "127.0.0.1(site-7)");
     EXPECT_EQ(logs[0].header.title, "Nightly");
+}
+
+TEST_F(ServerTest, TheUploadStatusFollowsTheLastChangeOfUsedSpace) {
+    // C: has 600 of 1000 MB used, D: 900 of 1000 MB.
+    const FixedDriveSpace space({{'C', {400 * kMb, 1000 * kMb}}, {'D', {100 * kMb, 1000 * kMb}}});
+    TestClient client;
+    const uint32_t handle = client.Login("");
+    ASSERT_NE(handle, 0u);
+    const struct {
+        size_t size;
+        const char* destination;
+        int32_t fileLength; // the status after the upload
+        int32_t usedMb;
+    } steps[] = {
+        {100, "C:\\status\\first.dat", 100, 600},
+        {200, "C:\\status\\same-drive.dat", 100, 600}, // the same figure: the status stays
+        {300, "D:\\status\\fuller-drive.dat", 300, 900},
+        {400, "C:\\status\\back.dat", 400, 600},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.destination);
+        const auto source = m_station.WriteFile("source.bin", Pattern(step.size, 'x'));
+        client.Upload(handle, source, step.destination);
+        const auto done = client.Next();
+        ASSERT_TRUE(done);
+        ASSERT_EQ(done->id, VFTMSG_UPLOAD_DONE);
+        const tagUPLOAD_STATUS status = client.GetUploadStatus();
+        EXPECT_EQ(status.fileLength, step.fileLength);
+        EXPECT_EQ(status.position, step.fileLength); // one block each: all of it was read
+        EXPECT_EQ(status.totalMb, 1000);
+        EXPECT_EQ(status.usedMb, step.usedMb);
+    }
 }
 
 TEST_F(ServerTest, KeepModeRefusesAnExistingFile) {

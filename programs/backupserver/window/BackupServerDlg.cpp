@@ -143,7 +143,17 @@ LRESULT CBackupServerDlg::OnSysCommand(WPARAM id, LPARAM lParam) {
         about.DoModal();
         return 0;
     }
-    return DefWindowProc(WM_SYSCOMMAND, id, lParam);
+    const LRESULT result = DefWindowProc(WM_SYSCOMMAND, id, lParam);
+    // Brought up by the client program: back from the task bar and in front of the windows
+    // that covered it, where it was and as big as it was.
+    if ((id & 0xFFF0) == SC_RESTORE && m_hWnd)
+        SetForegroundWindow();
+    return result;
+}
+
+void CBackupServerDlg::OnSystemCommand(uint32_t command) {
+    if (const HWND window = m_noticeWindow.load())
+        ::PostMessage(window, WM_SYSCOMMAND, command, 0);
 }
 
 void CBackupServerDlg::OnChangePassword() {

@@ -42,6 +42,9 @@ public:
     int UpdateUpload(const SessionRow& row) override;
     int UpdateAviProgress(const SessionRow& row) override;
     void RemoveSession(const std::string& clientText) override;
+    // Another program's system command (the client program brings the window up with SC_RESTORE)
+    // arrives as WM_SYSCOMMAND on the UI thread.
+    void OnSystemCommand(uint32_t command) override;
 
     CBackupServerCore* GetServer() const { return m_server.get(); }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/CriticalSection.h"
+#include "platform/base/Thread.h"
 #include "platform/imaging/DibEx.h"
 #include "platform/tools/VTime.h"
 #include "platform/ui/AnimateCtrl.h"
@@ -15,21 +16,31 @@
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/QtxSiteIds.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/SessionMainWindow.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDizudeDlg;
+class CProcessManager;
 class CVThreadPlay;
+namespace ui {
+class LocalMessageLink;
+}
 struct tagSKIN_INFO;
 
 // Control ids of template 102 that the skin code names.
@@ -110,16 +121,15 @@ extern std::string g_strFirstSearchCamera;
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
+// The current-screen mosaic is on, and its enlarged cell (-1: none); the mosaic's commands keep
+// them, the Close command reads and ends them.
+extern uint8_t g_bCurrentScreen;
+extern int g_nCurrentScreenCell;
 
 // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
-#ifndef DZ_WM_BACKUP_ACTIVITY
-#define DZ_WM_BACKUP_ACTIVITY
-inline constexpr uint32_t WM_BACKUP_ACTIVITY = 8725; // wParam 101 or 102, lParam 1011 / 1012
-#endif
 inline constexpr UINT WM_NOW_SCREEN_PICTURE = 9026; // wparam picture slot x 100 + site slot
 inline constexpr UINT WM_COMM_EVENT = 9124;         // lparam: the command link's event
 inline constexpr UINT WM_VIDEO_CELL_CLICK = 9424;   // lparam: kind << 16 | site << 8 | camera
-inline constexpr UINT WM_ACTIVATE_CONNECT = 0x6BC;  // the activation message of companion programs
 inline constexpr UINT WM_BOOKMARKS = 2025;
 inline constexpr UINT WM_SET_USER_CHECK = 3029;
 inline constexpr UINT WM_IGNORED_5036 = 5036;
@@ -127,11 +137,9 @@ inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
 inline constexpr int IDC_BACKUP_ANIMATION = 10980;
 inline constexpr int IDC_PLAY_STOP = 1214;
 
-// The current-screen mosaic, the enlarged playback cell and the sites an alarm connected: plain
-// memory of the UI thread.
-extern uint8_t g_bCurrentScreen;      // the current-screen mosaic is on
+// The mosaic's cameras, the enlarged playback cell and the sites an alarm connected: plain memory
+// of the UI thread.
 extern uint16_t g_wCurrentScreenMask; // cameras of the mosaic
-extern int g_nCurrentScreenCell;      // the enlarged mosaic cell, -1 for none
 extern uint16_t g_wSavedMosaicMask;   // the mosaic mask before a cell was enlarged
 extern int g_nDivision;               // cells of the mosaic
 extern uint8_t g_bConnectIdle;        // no connect runs
@@ -172,7 +180,7 @@ public:
 // The dial-up link while one exists (set by the dial-up link's owner).
 extern CModemImageLink* g_pModemImageLink;
 
-class CDizudeDlg : public CDialog, public CMainWindowLink {
+class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
     enum { IDD = 102 };
     // Timers of the window.
@@ -215,7 +223,7 @@ public:
     // The skinned button of a control id of the template; null for any other id.
     CSkinButton* GetSkinButton(int id);
     // True in the command-line connect mode or when the saved connection type is the LAN.
-    bool IsLanMode();
+    bool IsLanMode() override;
 
     // CMainWindowLink
     bool IsSearchPanelShown() override { return m_bSearchLayout != 0; }
@@ -223,6 +231,80 @@ public:
     uint16_t GetLiveCameraMask() override;
     void SetCameraWindow(HWND hwnd) override { m_hCameraWnd = hwnd; }
     HWND GetCameraWindow() override { return m_hCameraWnd; }
+
+    // --- construction, start-up, teardown, the Close command and the session's calls ---
+    // Timers and messages of the window's own start-up and of the session's calls.
+    static constexpr UINT_PTR kClockTimer = 100;
+    static constexpr UINT kClockTimerMs = 1000;
+    static constexpr UINT_PTR kCenterConnectTimer = 301; // armed by the application for "/D"
+    static constexpr UINT kCenterConnectTimerMs = 2000;
+    static constexpr UINT_PTR kOutputStateTimer = 400;
+    static constexpr UINT kOutputStateTimerMs = 100;
+    static constexpr UINT_PTR kUserValidityTimer = 12345;
+    static constexpr UINT kUserValidityTimerMs = 60000;
+    // In the command-line connect mode the Connect command follows the window's start after 5 s:
+    // a one-shot timer instead of a wait that would stop the window for that long.
+    static constexpr UINT_PTR kWebConnectTimer = 1006;
+    static constexpr UINT kWebConnectDelayMs = 5000;
+    // Posted to the window by its own workers and by the session: arm the timer wParam with the
+    // period lParam (timers are set on the window's thread).
+    static constexpr UINT WM_MAIN_ARM_TIMER = 0x7E10;
+    // The session's pieces for the window (PTZ levels, AUX states, preset pulse, AUX list):
+    // stored under m_csLock, applied on the window's thread.
+    static constexpr UINT WM_MAIN_SESSION_STATE = 0x7E11;
+    // A second copy of the client asks this one to come forward (wParam 1 "/L", 2 "/S", 3 "/C";
+    // 0 from timer 301).
+    static constexpr UINT WM_ACTIVATE_PROGRAM = 0x6BC;
+    // The backup server's window is told that the client has started.
+    static constexpr UINT WM_BACKUP_SERVER_NOTICE = 0x2728;
+    static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
+    // The backup server reports its work to the window found under the client's title.
+    static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
+    // Pending closed-link notices and the site slots.
+    static constexpr int kResumeEntries = 16;
+    static constexpr int kSiteSlots = 16;
+    // The PTZ panel's speed steps and preset modes as a site reports them.
+    static constexpr int32_t kPtzSpeedMax = 4;
+    static constexpr int32_t kPresetModeDefault = 312;
+
+    // The title: the product title, then " - " and the text when there is one; unless the client
+    // runs from a CD, data\PID.dat receives the title and its NUL (replaced whole), so that other
+    // programs of the station find this window.
+    void SetTitleAndPidFile(const std::string& text);
+    // Step 9 of the start: the data folders, the working folder of site files, the first site
+    // context and the client options; false when the options cannot be loaded.
+    bool InitSession();
+    int GetClockFormat() const { return m_nClockFormat; }
+    void SetClockFormat(int format);
+    // Command 3 (and WM_CLOSE): leaves the search layout, or closes the PTZ panel, or ends the
+    // program after asking (DizudeDlgClose.cpp).
+    void OnCloseCommand();
+    // Deletes every plain file below folder, keeping the folders. Only a folder below
+    // <station root>/Dizude is emptied, and no link is followed (a link is removed, not its target).
+    static void DeleteFolderFiles(const std::string& folder);
+    // Deletes the plain files directly in folder; sub-folders and what they hold stay.
+    static void DeletePlainFilesIn(const std::string& folder);
+    // The title under which the window listens for other programs' messages; empty when it does
+    // not listen.
+    std::string GetListeningTitle() const;
+    // The connection limit index that start-up loaded from maxconn.dat.
+    int GetConnectionLimit() const { return m_QtxSiteIds.GetConnectionLimit(); }
+
+    // CSessionMainWindow: none of these waits for the window's thread.
+    void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void OnSiteFileNotice(const uint8_t* body, int32_t length) override;
+    int QueueStreamResume(int32_t value) override;
+    void PostOutputState(int32_t stateWord) override;
+    void SetAuxOutputState(uint8_t bits, const char* channel) override;
+    void FlashPresetButton(int32_t index) override;
+    void ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) override;
+    bool GetPtzUserPriority(uint32_t& priority) override;
+    void SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) override;
+    void PauseLiveVideo() override;
+    int32_t GetNowScreenMode() override;
+    char GetNowScreenDrive() override;
+    void MoveSiteSlot(int from, int to) override;
+    void ClearSiteSlot(int slot) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -294,17 +376,12 @@ protected:
     uint8_t m_bModemLineConnected = 0;
     // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
 public:
-    // Timers of the main window (DizudeDlgTimers.cpp holds their table).
-    static constexpr UINT_PTR kClockTimer = 100;
+    // Further timers of the main window (DizudeDlgTimers.cpp holds the table of them all).
     static constexpr UINT_PTR kEmergencyEndTimer = 300;
-    static constexpr UINT_PTR kDeferredConnectTimer = 301;
     static constexpr UINT_PTR kPtSpeedUpTimer = 320; // 320-323: the PTZ speed buttons held
     static constexpr UINT_PTR kAlarmSoundTimer = 324;
     static constexpr UINT_PTR kSensorTimerFirst = 217; // 217-232: sensors 1-16
-    static constexpr UINT_PTR kOutputStateTimer = 400;
     static constexpr UINT_PTR kMosaicReturnTimer = 512;
-    static constexpr UINT_PTR kUserCheckTimer = 12345;
-    static constexpr UINT kUserCheckMs = 60000;
 
     // DizudeDlgTimers.cpp
     void DrawClock(time_t now);
@@ -342,7 +419,6 @@ protected:
     LRESULT OnVideoCellClick(WPARAM wParam, LPARAM lParam);
     // DizudeDlgFrame.cpp
     void OnSize(UINT type, int cx, int cy) override;
-    void OnClose() override;
     void OnMinimize();
     void OnMaximize();
     void OnFullScreen();
@@ -364,6 +440,7 @@ protected:
     void OnUserCheckTimer(UINT_PTR id);
     void OnAlarmSoundTimer(UINT_PTR id);
     void OnDeferredConnectTimer(UINT_PTR id);
+    void OnWebConnectTimer(UINT_PTR id);
     void OnSlideTimer(UINT_PTR id);
     void OnRepaintTimer(UINT_PTR id);
     void OnEmergencyEndTimer(UINT_PTR id);
@@ -419,8 +496,7 @@ protected:
     // mode the image source; answers the value it replaced.
     virtual int SwitchPictureSource(bool /*popupViewer*/, int /*value*/) { return 0; }
     // Main-window operations of later issues (connect view, search selection, PTZ presets,
-    // current-screen requests, output buttons, title).
-    virtual void SetTitleAndPidFile(const std::string&) {}
+    // current-screen requests, output buttons).
     virtual void ResetIdleView() {}
     virtual void UpdateConnectionView() {}
     virtual void ApplySearchCameraSelection() {}
@@ -428,27 +504,102 @@ protected:
     virtual void RequestCurrentScreenVideo(int /*division*/) {}
     virtual void EnableOutputButtons() {}
 
-    // Members of the window's core that these handlers read (its own block keeps them once the
-    // core is complete).
-    int m_nClockFormat = 0;
-    uint8_t m_bClockFormatChanged = 1;
-    uint8_t m_bCheckUserExpiry = 1;
-    uint8_t m_bAlarmConnected = 0;
-    uint8_t m_bCameraClickPending = 0;
     uint8_t m_bConnecting = 0;
     uint8_t m_bAuxStateKnown = 0;
     int m_nSharpLevel = 100;
     CSize m_sizePicture{320, 240};
-    plat::CriticalSection m_csLock; // the control-output state word and timer 400
-
-    // Members of these Parts.
-    int32_t m_nPtSpeed = 2;
-    int32_t m_nZfSpeed = 2;
     std::unique_ptr<CBusyDlg> m_pBusyDlg;
     bool m_bFullScreen = false;
     bool m_abBackupRunning[2] = {false, false}; // sources 101 and 102
     std::unique_ptr<CAnimateCtrl> m_pBackupAnimation;
+
+    // --- construction, start-up, teardown, the Close command and the session's calls ---
+    void ReadUnknownSiteSound();
+    // Line 2 ("FALSE": no start password) and line 3 (sort order 0 or 1) of data\A.dat.
+    void ReadAccountOptions();
+    // The connection limit of Data\maxconn.dat, loaded by the connection code (CQtxSiteIds).
+    void LoadMaxConnections() { m_QtxSiteIds.LoadConnectionLimit(); }
+    // Listens under the title, so that the station's other programs reach the window by it; a
+    // changed title moves the listener.
+    void ListenUnderTitle(const std::string& title);
+    // Buttons 3001-3004: the companion program comes up; 3005 and HELP start their programs.
+    void OnCompanionButton(UINT id);
+    void OnCentralWork();
+    void OnHelpButton();
+    LRESULT OnArmTimer(WPARAM id, LPARAM periodMs);
+    LRESULT OnSessionState(WPARAM, LPARAM);
+    LRESULT OnSiteFileNoticeMessage(WPARAM, LPARAM);
+    LRESULT OnActivateProgramMessage(WPARAM request, LPARAM);
+    void OnClose() override;
+    // Starts the progress worker; ends it and joins it (the join keeps the window served).
+    void StartProgressThread();
+    void StopProgressThread();
+    // The progress worker: follows the receive counters while m_bRunning is set.
+    void ProgressThreadProc();
+    // The end of the program (the last branch of the Close command).
+    void ExitProgram();
+    // Closes every site session (joined, the window kept served) and, when the window opened the
+    // first context, every context.
+    void CloseAllSites();
+    // The window's share of the end: the skin bitmaps, the icon and the child windows.
+    void DestroyMainWindow();
+    // Writes the current site's live camera mask to CameraList.dat of its folder.
+    int SaveCameraList();
+    // A site file notice taken off the queue, applied on the window's thread.
+    virtual void ApplySiteFileNotice(const std::vector<uint8_t>& body);
+    // The site's PTZ levels, AUX states and preset pulse, applied on the window's thread.
+    virtual void ApplySessionState();
+
+    plat::CriticalSection m_csLock; // the output state word, timer 400 and the session's pieces
+    int32_t m_anResumeSite[kResumeEntries];
+    int32_t m_nResumePending = 0;
+    int32_t m_nOutputState = 0;
+    bool m_bOutputStatePosted = false;      // m_nOutputState waits for timer 400 to reach the store
+    uint8_t m_abAuxOutput[kSiteSlots] = {}; // per camera: AUX outputs 1-4 in bits 0-3
+    int32_t m_nFlashPreset = -1;            // the last pulse's channel, -1 when none waits
+    uint32_t m_nAuxListCamera = 0;
+    std::vector<CPtzAuxCommandItem> m_auxCommands;
+    std::deque<std::vector<uint8_t>> m_siteFileNotices;
+    int32_t m_nPtSpeed = 2;
+    int32_t m_nZfSpeed = 2;
+    int32_t m_nPresetLevelMode = kPresetModeDefault;
+    int32_t m_nPresetMode = 11;
+    std::atomic<uint32_t> m_nLivePauseRequests{0};      // counted until the multi-site control pauses sites
+    std::array<uint16_t, kSiteSlots> m_awSiteCameras{}; // kept per-site camera words
+    std::array<int64_t, kSiteSlots> m_atimeConnected{}; // per site: connect or last alive time
+    int m_nClockFormat = 0;
+    // Set until the clock first draws, so that its first tick wipes whatever the date area held.
+    uint8_t m_bClockFormatChanged = 1;
+    std::string m_strUnknownSiteSound; // the sound of an alarm from an unknown site
+    int m_nUnknownSiteSoundSecs = 0;
+    int m_nSiteSortOrder = 2;
+    int m_bStartWithPassword = 1;
+    int m_bCheckUserExpiry = 1;
+    int m_bSearchReady = 0;
+    uint8_t m_bSiteClosed = 0;
+    uint8_t m_bAlarmConnected = 0;
+    uint8_t m_bCommandPortAction = 0;
+    uint8_t m_bCommandPortOpen = 0;
+    uint8_t m_bCameraClickPending = 0;
+    uint8_t m_bSiteSearchStep = 0;
+    std::array<std::string, 10> m_astrCommand;
+    std::array<uint8_t, 10> m_abCommandFree{};
+    std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
+    plat::Thread m_progressThread;
+    HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
+    std::unique_ptr<CWnd> m_pWarningDlg;
+    std::unique_ptr<CWnd> m_pEmptyDlg;
+    bool m_bSessionOpened = false; // InitSession opened the first site context
+    int m_nActivateRequest = 0;    // a second copy's request: 1 "/L", 2 "/S", 3 "/C"
+    CQtxSiteIds m_QtxSiteIds;
+    // Starts the companion programs; the one it started last ends with the window.
+    std::unique_ptr<CProcessManager> m_pProcessLauncher;
+    std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
 };
+
+// The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
+// taken in 64 bits; 0 when either is 0 or all has arrived.
+int ProgressPercent(int32_t expected, int32_t received);
 
 // Whether the station root lies on a CD-ROM (an ISO 9660 or UDF file system).
 bool IsStationOnCdRom();

@@ -47,15 +47,9 @@ void CDizudeDlg::MapSmallHandlers() {
     MapCommand(IDC_AUDIO_PLAY_SET, &CDizudeDlg::OnAudioPlaySet);
     MapCommand(IDC_P2P, &CDizudeDlg::OnP2P);
     MapCommand(IDC_ABOUT, &CDizudeDlg::OnAbout);
-    MapCommand(IDC_HELP, [this] { WinHelp(); });
     MapCommand(IDC_ALL_CAMERAS, &CDizudeDlg::OnAllCameras);
     MapCommand(IDC_ALL_SEARCH_CAMERAS, &CDizudeDlg::OnAllSearchCameras);
     MapCommand(IDC_SHOW_LOG, &CDizudeDlg::OnShowLog);
-}
-
-void CDizudeDlg::OnClose() {
-    // Only the Close command ends the window.
-    RunCommand(IDC_MAIN_CLOSE);
 }
 
 void CDizudeDlg::OnSize(UINT type, int cx, int cy) {

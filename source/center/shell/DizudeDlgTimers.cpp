@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -92,13 +93,14 @@ constexpr const char* kSixteenOutputVersion = "4.030";
 
 void CDizudeDlg::OnTimer(UINT_PTR id) {
     // The window's timers: the ids each branch serves.
-    static constexpr std::array<MainTimer, 11> kMainTimers = {{
+    static constexpr std::array<MainTimer, 12> kMainTimers = {{
         {CDizudeDlg::kClockTimer, CDizudeDlg::kClockTimer, &CDizudeDlg::OnClockTimer},
         {CDizudeDlg::kRepaintTimer, CDizudeDlg::kRepaintTimer, &CDizudeDlg::OnRepaintTimer},
         {CDizudeDlg::kAlarmSoundTimer, CDizudeDlg::kAlarmSoundTimer, &CDizudeDlg::OnAlarmSoundTimer},
-        {CDizudeDlg::kUserCheckTimer, CDizudeDlg::kUserCheckTimer, &CDizudeDlg::OnUserCheckTimer},
-        {CDizudeDlg::kDeferredConnectTimer, CDizudeDlg::kDeferredConnectTimer,
+        {CDizudeDlg::kUserValidityTimer, CDizudeDlg::kUserValidityTimer, &CDizudeDlg::OnUserCheckTimer},
+        {CDizudeDlg::kCenterConnectTimer, CDizudeDlg::kCenterConnectTimer,
          &CDizudeDlg::OnDeferredConnectTimer},
+        {CDizudeDlg::kWebConnectTimer, CDizudeDlg::kWebConnectTimer, &CDizudeDlg::OnWebConnectTimer},
         {CDizudeDlg::kSlideTimer, CDizudeDlg::kSlideTimer, &CDizudeDlg::OnSlideTimer},
         {CDizudeDlg::kEmergencyEndTimer, CDizudeDlg::kEmergencyEndTimer, &CDizudeDlg::OnEmergencyEndTimer},
         {CDizudeDlg::kSensorTimerFirst, CDizudeDlg::kSensorTimerFirst + 15, &CDizudeDlg::OnSensorTimer},
@@ -225,7 +227,7 @@ void CDizudeDlg::OnAlarmSoundTimer(UINT_PTR) {
 void CDizudeDlg::OnUserCheckTimer(UINT_PTR) {
     if (!m_bCheckUserExpiry)
         return;
-    KillTimer(kUserCheckTimer);
+    KillTimer(kUserValidityTimer);
     for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot) {
         // A disconnect examines the same slot again; it is then no longer connected.
         for (;;) {
@@ -244,14 +246,21 @@ void CDizudeDlg::OnUserCheckTimer(UINT_PTR) {
             CallPumping([session, reason] { session->Disconnect(reason); });
         }
     }
-    SetTimer(kUserCheckTimer, kUserCheckMs);
+    SetTimer(kUserValidityTimer, kUserValidityTimerMs);
 }
 
 // --- timer 301: the deferred activation of a " /D" start ---
 
 void CDizudeDlg::OnDeferredConnectTimer(UINT_PTR) {
-    KillTimer(kDeferredConnectTimer);
-    PostMessage(WM_ACTIVATE_CONNECT, 0, 0);
+    KillTimer(kCenterConnectTimer);
+    PostMessage(WM_ACTIVATE_PROGRAM, 0, 0);
+}
+
+// --- timer 1006: the command-line connect mode's Connect, five seconds after the start ---
+
+void CDizudeDlg::OnWebConnectTimer(UINT_PTR) {
+    KillTimer(kWebConnectTimer);
+    PostMessage(WM_COMMAND, IDC_CONNECT, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 // --- timer 1412: the status panel's slide ---
@@ -385,9 +394,18 @@ void CDizudeDlg::OnPtzSpeedTimer(UINT_PTR id) {
 // --- timer 400: the site's control outputs on the output buttons ---
 
 void CDizudeDlg::OnOutputStateTimer(UINT_PTR) {
-    const CSiteSetupStore* store = g_pCurSiteStore;
+    CSiteSetupStore* store = g_pCurSiteStore;
     if (!store)
         return;
+    {
+        // A word the site reported since the last tick becomes the store's; the site session only
+        // stores it here and never touches the store.
+        std::lock_guard lock(m_csLock);
+        if (m_bOutputStatePosted) {
+            store->m_nState = m_nOutputState;
+            m_bOutputStatePosted = false;
+        }
+    }
     const uint32_t word = static_cast<uint32_t>(store->m_nState);
     for (int n = 0; n < 8; ++n)
         LatchButton(IDC_OUTPUT_FIRST + n, (word >> n) & 1u);

@@ -51,10 +51,16 @@ void CClientConfig::SetDefaults() {
 }
 
 bool CClientConfig::Load() {
-    if (!ReadWholeRecord(m_rec)) {
+    if (!Read()) {
         SetDefaults();
         return Save();
     }
+    return true;
+}
+
+bool CClientConfig::Read() {
+    if (!ReadWholeRecord(m_rec))
+        return false;
     m_rec.nDisplayMode = 0;
     // The drive letter becomes part of every store and cache path: a damaged byte there must not
     // send those paths anywhere but to a drive.

@@ -48,6 +48,9 @@ public:
     // other file (missing, unreadable, another length) gives the defaults, which are saved: the
     // result of that save. A stored drive that is not a letter is replaced by the default drive.
     bool Load();
+    // The reading half of Load: true when the file held exactly one record, which is taken as
+    // Load takes it; otherwise false with the record unchanged and nothing written.
+    bool Read();
     // Sets the mark to 1 and replaces the file whole (a failed write leaves the old file); false
     // when it cannot be written.
     bool Save();

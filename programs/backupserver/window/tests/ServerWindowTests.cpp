@@ -2,6 +2,9 @@
 // sessions' reports from their own threads reach the list and the log box on the UI thread,
 // closing asks while clients are connected, the About box sits on the system menu, and a second
 // server ends before it shows anything.
+#include "platform/base/LocalMessage.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/LocalMessageLink.h"
 #include "platform/ui/Menu.h"
 #include "programs/backupserver/ServerStrings.h"
 #include "programs/backupserver/window/BackupServerAboutDlg.h"
@@ -231,6 +234,25 @@ TEST_F(ServerWindowTest, PortTakenIsToldInTheLogBox) {
     EXPECT_EQ(LogLines(),
               std::vector<std::string>{"Cannot listen for clients on port " + std::to_string(other.Port())});
     EXPECT_EQ(window->GetServer()->GetSessionCount(), 0u);
+}
+
+TEST_F(ServerWindowTest, ClientProgramFindsTheWindowByTitleAndRestoresIt) {
+    ASSERT_TRUE(ui::FindProgramWindow(kBackupServerTitle));
+    window->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(window->IsIconic());
+    // The About box's menu command is the window's own: another program cannot open it. It is
+    // posted first, so once the restore has arrived it would have arrived too.
+    std::thread client([] {
+        EXPECT_TRUE(
+            plat::PostLocalMessage(kBackupServerTitle, WM_SYSCOMMAND, CBackupServerDlg::IDM_ABOUTBOX, 0));
+        EXPECT_TRUE(ui::PostProgramSysCommand(kBackupServerTitle, SC_RESTORE));
+    });
+    client.join();
+    for (int turn = 0; turn < 2000 && window->IsIconic(); ++turn)
+        ui::TurnQtLoop(5);
+    EXPECT_FALSE(window->IsIconic());
+    EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_EQ(prompter.ModalRuns(), 0);
 }
 
 TEST_F(ServerWindowTest, SecondServerEndsBeforeShowingAnything) {

@@ -234,7 +234,7 @@ TEST_F(MainWindowHandlerTest, TheBackupAnimationStaysUntilBothSourcesHaveEnded) 
     for (const Step& s :
          {Step{101, 1011, true}, Step{102, 1011, true}, Step{101, 1012, true}, Step{103, 1012, true},
           Step{102, 1099, true}, Step{102, 1012, false}, Step{102, 1011, true}, Step{102, 1012, false}}) {
-        hooked->SendMessage(WM_BACKUP_ACTIVITY, s.source, s.event);
+        hooked->SendMessage(CDizudeDlg::WM_BACKUP_ACTIVITY, s.source, s.event);
         EXPECT_EQ(hooked->IsBackupAnimationShown(), s.shown) << s.source << " " << s.event;
     }
 }
@@ -252,11 +252,16 @@ TEST_F(MainWindowHandlerTest, LanModeFollowsTheSavedConnectionTypeAtOnce) {
 
 TEST_F(MainWindowHandlerTest, ClosingTheWindowRunsTheCloseCommand) {
     CreateHooked();
+    // Nothing else is open: the Close command asks whether to end; the answer is no, both times.
+    prompter.AnswerMessageBox(IDNO);
+    prompter.AnswerMessageBox(IDNO);
     hooked->SendMessage(WM_CLOSE);
     EXPECT_EQ(hooked->commands[IDC_MAIN_CLOSE], 1);
     hooked->SendMessage(WM_COMMAND, IDC_CAPTION_CLOSE, 0);
     testing_ui::ProcessEvents();
     EXPECT_EQ(hooked->commands[IDC_MAIN_CLOSE], 2) << "the skin's Close posts WM_CLOSE";
+    ASSERT_EQ(prompter.Boxes().size(), 2u);
+    EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to exit the program?");
     EXPECT_NE(hooked->m_hWnd, nullptr);
     EXPECT_TRUE(hooked->SetFullScreen(false)) << "already in that state";
     EXPECT_FALSE(hooked->SetFullScreen(true)) << "no display window";

@@ -30,11 +30,11 @@ public:
     using CDizudeDlg::m_sizePicture;
     using CDizudeDlg::OnVideoCellClick;
 
-    HookedDlg() {
-        MapMessage(WM_ACTIVATE_CONNECT, [this](WPARAM w, LPARAM l) -> LRESULT {
-            activations.push_back({static_cast<int>(w), static_cast<int>(l)});
-            return 0;
-        });
+    // Records the activation requests the window receives; the window's own handler still runs.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ACTIVATE_PROGRAM)
+            activations.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
+        return TestSkinDlg::WindowProc(message, wParam, lParam);
     }
 
     // What the window asked of the objects it does not own.

@@ -3,6 +3,8 @@
 // flashed sensors, the held PTZ speed buttons and the users' validity check.
 #include "MainWindowHandlersFixture.h"
 
+#include <thread>
+
 namespace skin_test {
 namespace {
 
@@ -82,6 +84,27 @@ TEST_F(MainWindowTimerTest, OutputsFollowTheSiteWordUntilTheReturnToTheMosaicKil
     EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST));
 }
 
+TEST_F(MainWindowTimerTest, AWordTheSitePostsReachesTheStoreAndTheButtonsOnTheOutputTimer) {
+    CreateHooked();
+    store.m_nState = 0;
+    store.m_nCcValue = 0;
+    // From the site session's thread: the word is only stored and the timer armed on the window's.
+    std::thread([&] { hooked->PostOutputState(0x06); }).join();
+    testing_ui::ProcessEvents();
+    ASSERT_TRUE(TimerSet(CDizudeDlg::kOutputStateTimer));
+    EXPECT_EQ(store.m_nState, 0) << "the session does not touch the store";
+    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    EXPECT_EQ(store.m_nState, 0x06);
+    EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST));
+    EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST + 1));
+    EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST + 2));
+    // A later change of the store's word (an output button pressed) is not undone by the old report.
+    store.m_nState = 0x01;
+    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST));
+    EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST + 1));
+}
+
 TEST_F(MainWindowTimerTest, TheEndOfAnEmergencyDisplayClosesWhatIsOpenAndDisconnects) {
     struct Case {
         bool search, ptz;
@@ -90,7 +113,9 @@ TEST_F(MainWindowTimerTest, TheEndOfAnEmergencyDisplayClosesWhatIsOpenAndDisconn
     for (const Case& c :
          {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 1}, Case{true, true, 2}}) {
         CreateHooked();
+        // The search layout as the window keeps it: its own flag and the global.
         g_bSearchLayout = c.search;
+        hooked->m_bSearchLayout = c.search;
         hooked->m_bPtzPanel = c.ptz;
         hooked->m_bAlarmConnected = 1;
         hooked->SetTimer(CDizudeDlg::kEmergencyEndTimer, 5000);
@@ -108,7 +133,7 @@ TEST_F(MainWindowTimerTest, TheEndOfAnEmergencyDisplayClosesWhatIsOpenAndDisconn
 
 TEST_F(MainWindowTimerTest, TheDeferredActivationPostsItsMessageOnce) {
     CreateHooked();
-    hooked->SetTimer(CDizudeDlg::kDeferredConnectTimer, 2000);
+    hooked->SetTimer(CDizudeDlg::kCenterConnectTimer, 2000);
     testing_ui::AdvanceTime(1999);
     testing_ui::ProcessEvents();
     EXPECT_TRUE(hooked->activations.empty());
@@ -182,11 +207,11 @@ TEST_F(MainWindowTimerTest, TheValidityCheckEndsAnExpiredUsersSessionButNotAnAla
         CreateHooked();
         hooked->autoLoginUser = c.user;
         hooked->expiryReason = c.reason;
-        hooked->SetTimer(CDizudeDlg::kUserCheckTimer, CDizudeDlg::kUserCheckMs);
-        testing_ui::AdvanceTime(CDizudeDlg::kUserCheckMs);
+        hooked->SetTimer(CDizudeDlg::kUserValidityTimer, CDizudeDlg::kUserValidityTimerMs);
+        testing_ui::AdvanceTime(CDizudeDlg::kUserValidityTimerMs);
         testing_ui::ProcessEvents();
         EXPECT_EQ(session->IsConnected(), c.stillConnected) << c.name;
-        EXPECT_TRUE(TimerSet(CDizudeDlg::kUserCheckTimer)) << "armed again";
+        EXPECT_TRUE(TimerSet(CDizudeDlg::kUserValidityTimer)) << "armed again";
         hooked->DestroyWindow();
         testing_ui::RunOffUiThread([&] {
             session->CloseConnect();
@@ -202,14 +227,14 @@ TEST_F(MainWindowTimerTest, TheValidityCheckWaitsWhileItsGateIsShut) {
     CreateHooked();
     hooked->SendMessage(WM_SET_USER_CHECK, 0, 0);
     EXPECT_EQ(hooked->m_bCheckUserExpiry, 0);
-    hooked->SetTimer(CDizudeDlg::kUserCheckTimer, 1000);
+    hooked->SetTimer(CDizudeDlg::kUserValidityTimer, 1000);
     testing_ui::AdvanceTime(3000);
-    EXPECT_TRUE(TimerSet(CDizudeDlg::kUserCheckTimer)) << "it keeps firing and does nothing";
-    EXPECT_EQ(ui::TimerService::Period(hooked->m_hWnd, CDizudeDlg::kUserCheckTimer), 1000u);
+    EXPECT_TRUE(TimerSet(CDizudeDlg::kUserValidityTimer)) << "it keeps firing and does nothing";
+    EXPECT_EQ(ui::TimerService::Period(hooked->m_hWnd, CDizudeDlg::kUserValidityTimer), 1000u);
     hooked->SendMessage(WM_SET_USER_CHECK, 1, 0);
     testing_ui::AdvanceTime(1000);
-    EXPECT_EQ(ui::TimerService::Period(hooked->m_hWnd, CDizudeDlg::kUserCheckTimer),
-              CDizudeDlg::kUserCheckMs);
+    EXPECT_EQ(ui::TimerService::Period(hooked->m_hWnd, CDizudeDlg::kUserValidityTimer),
+              CDizudeDlg::kUserValidityTimerMs);
 }
 
 } // namespace

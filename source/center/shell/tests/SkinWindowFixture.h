@@ -59,6 +59,17 @@ public:
     using CDizudeDlg::m_strRecordCameras;
     using CDizudeDlg::m_szPtzCamera;
     using CDizudeDlg::m_timePlay;
+    // The start, the Close command and the session's calls.
+    using CDizudeDlg::m_abAuxOutput;
+    using CDizudeDlg::m_anResumeSite;
+    using CDizudeDlg::m_bSearchLayout;
+    using CDizudeDlg::m_bStartWithPassword;
+    using CDizudeDlg::m_nOutputState;
+    using CDizudeDlg::m_nPresetLevelMode;
+    using CDizudeDlg::m_nPtSpeed;
+    using CDizudeDlg::m_nResumePending;
+    using CDizudeDlg::m_nSiteSortOrder;
+    using CDizudeDlg::m_nZfSpeed;
 
     std::map<int, int> commands;
 
@@ -83,6 +94,8 @@ protected:
         std::memset(store.m_pSiteInfo.get(), 0, sizeof(CSiteInfo));
         g_pCurSiteStore = &store;
         g_pCurSession = nullptr;
+        // The local account that the start's login leaves behind: no start password.
+        station.WriteFile("data/A.dat", "account\nFALSE\n0\n");
     }
     void TearDown() override {
         if (dlg && dlg->m_hWnd)

@@ -199,3 +199,18 @@ TEST_F(ClientConfigTest, StatusBarSwitchesKeepOnlyTheOtherBar) {
         EXPECT_EQ(config.GetSensorStatusBar(), static_cast<int>(c.after & 2));
     }
 }
+
+TEST_F(ClientConfigTest, ReadTakesOnlyAWholeRecordAndWritesNothing) {
+    CClientConfig config;
+    config.SetReconnectSec(5);
+    EXPECT_FALSE(config.Read()) << "no file";
+    EXPECT_EQ(config.GetReconnectSec(), 5) << "the record is unchanged";
+    EXPECT_FALSE(std::filesystem::exists(File())) << "no defaults were saved";
+    station.WriteFile("Data/rx6100cA.cfg", std::string(67, '\x01'));
+    EXPECT_FALSE(config.Read());
+    EXPECT_EQ(FileBytes(), std::string(67, '\x01'));
+    WriteRecord(FilledRecord());
+    EXPECT_TRUE(config.Read());
+    EXPECT_EQ(config.GetReconnectSec(), 95);
+    EXPECT_EQ(config.GetDisplayMode(), 0) << "taken as Load takes it";
+}

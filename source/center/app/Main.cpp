@@ -1,0 +1,18 @@
+// dizude, the monitoring client: the application object's start, then the main window's message
+// loop until the Close command ends it.
+#include "source/center/common/windows/WindowMessagePump.h"
+#include "source/center/shell/DizudeApp.h"
+
+#include <QApplication>
+
+#include <csignal>
+
+int main(int argc, char** argv) {
+    // A site that goes away while a request is being sent must not end the client.
+    std::signal(SIGPIPE, SIG_IGN);
+    CDizudeApp app;
+    QApplication qtApp(argc, argv);
+    // Waits that pump keep the windows served.
+    InstallWindowMessagePump();
+    return AfxWinMain(argc, argv);
+}

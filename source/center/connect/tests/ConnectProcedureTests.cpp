@@ -1,0 +1,132 @@
+// Start-up settings: the saved connection type and its effect on g_bLanMode, and the client
+// options loaded (or made with the start-up defaults) while the main window initialises.
+#include "source/center/connect/ConnectProcedure.h"
+
+#include "platform/base/DriveMap.h"
+#include "source/center/connect/ModemSettings.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/tools/ClientConfig.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class ConnectProcedureTest : public ::testing::Test {
+protected:
+    void TearDown() override { g_bLanMode = 0; }
+    void SaveModem(int32_t type, int32_t p1, int32_t p2, int32_t p3) {
+        CModemSettings settings;
+        settings.SetConnectType(type);
+        settings.SetDialParam1(p1);
+        settings.SetDialParam2(p2);
+        settings.SetDialParam3(p3);
+        ASSERT_TRUE(settings.Save());
+    }
+    std::filesystem::path ConfigFile() const { return station.Root() / "Data" / "rx6100cA.cfg"; }
+
+    testing_support::TempStation station;
+    CConnectProcedure procedure;
+};
+
+TEST_F(ConnectProcedureTest, ReadModemSettingsGivesTheParametersAndSetsTheLanMode) {
+    struct Case {
+        int32_t type, p1, p2, p3;
+        int32_t outP1, outP2, outP3;
+        uint8_t lan;
+    };
+    const Case cases[] = {
+        {3, 4, 5, 6, 5, 6, 6, 1},
+        {0, -1, -1, -1, 0, 0, -1, 0},
+        {2, 0, 9, 7, 1, 10, 7, 0},
+        // Whatever the file holds, the + 1 wraps as a 32-bit word does.
+        {3, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MAX, 1},
+    };
+    for (const Case& c : cases) {
+        SaveModem(c.type, c.p1, c.p2, c.p3);
+        g_bLanMode = c.lan ? 0 : 1; // the opposite, so the change shows
+        int32_t type = 99, p1 = 99, p2 = 99, p3 = 99;
+        EXPECT_TRUE(procedure.ReadModemSettings(type, p1, p2, p3)) << c.type;
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(p1, c.outP1) << c.type;
+        EXPECT_EQ(p2, c.outP2) << c.type;
+        EXPECT_EQ(p3, c.outP3) << c.type;
+        EXPECT_EQ(g_bLanMode, c.lan) << c.type;
+    }
+}
+
+TEST_F(ConnectProcedureTest, WithoutTheModemFileTheLanModeKeepsItsValue) {
+    for (uint8_t before : {uint8_t{0}, uint8_t{1}}) {
+        g_bLanMode = before;
+        int32_t type = 42, p1 = 0, p2 = 0, p3 = 0;
+        EXPECT_FALSE(procedure.ReadModemSettings(type, p1, p2, p3));
+        EXPECT_EQ(type, 42) << "the type is left as it was";
+        EXPECT_EQ(p1, -1);
+        EXPECT_EQ(p2, -1);
+        EXPECT_EQ(p3, -1);
+        EXPECT_EQ(g_bLanMode, before);
+    }
+}
+
+TEST_F(ConnectProcedureTest, ANewStationGetsBothStatusBarsAndTheDriveOfItsRootSaved) {
+    ASSERT_TRUE(plat::SetDriveFolder('D', station.Root().parent_path()));
+    std::filesystem::create_directories(station.Root() / "Data");
+    SaveModem(MODEM_CONNECT_LAN, -1, -1, -1);
+    CClientConfig config;
+    config.SetReconnectSec(5);
+    config.SetSaveNowScreen(1);
+    EXPECT_TRUE(procedure.LoadClientConfig(config));
+    EXPECT_EQ(g_bLanMode, 1) << "the connection type was read first";
+    EXPECT_EQ(config.GetReconnectSec(), 60);
+    EXPECT_NE(config.GetControlStatusBar(), 0);
+    EXPECT_NE(config.GetSensorStatusBar(), 0);
+    EXPECT_EQ(config.GetRecord().dwFlags, CLIENT_CONFIG_FLAG_CONTROL_BAR | CLIENT_CONFIG_FLAG_SENSOR_BAR);
+    EXPECT_EQ(config.GetDisplayMode(), 0);
+    EXPECT_EQ(config.GetSaveNowScreen(), 0);
+    EXPECT_EQ(config.GetSaveSearchData(), 0);
+    EXPECT_EQ(config.GetRenderMode(), 0);
+    EXPECT_EQ(config.GetSaveDrive(), 'D') << "the drive that holds the station root";
+    const std::string saved = testing_support::TempStation::ReadFile(ConfigFile());
+    ASSERT_EQ(saved.size(), sizeof(tagCLIENT_CONFIG));
+    EXPECT_EQ(std::memcmp(saved.data(), &config.GetRecord(), saved.size()), 0);
+}
+
+TEST_F(ConnectProcedureTest, StoredOptionsAreTakenAsTheyAreAndNotRewritten) {
+    tagCLIENT_CONFIG stored{};
+    stored.nMark = 1;
+    stored.nReconnectSec = 120;
+    stored.dwFlags = CLIENT_CONFIG_FLAG_SENSOR_BAR;
+    stored.nDisplayMode = 1;
+    stored.bSaveSearchData = 1;
+    stored.szSaveDrive[0] = 'F';
+    const std::string bytes(reinterpret_cast<const char*>(&stored), sizeof stored);
+    station.WriteFile("Data/rx6100cA.cfg", bytes);
+    const auto stamp = std::filesystem::last_write_time(ConfigFile());
+    CClientConfig config;
+    EXPECT_TRUE(procedure.LoadClientConfig(config));
+    EXPECT_EQ(config.GetReconnectSec(), 120);
+    EXPECT_EQ(config.GetControlStatusBar(), 0);
+    EXPECT_NE(config.GetSensorStatusBar(), 0);
+    EXPECT_EQ(config.GetDisplayMode(), 0) << "reset on every load";
+    EXPECT_EQ(config.GetSaveSearchData(), 1);
+    EXPECT_EQ(config.GetSaveDrive(), 'F');
+    EXPECT_EQ(testing_support::TempStation::ReadFile(ConfigFile()), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(ConfigFile()), stamp);
+}
+
+TEST_F(ConnectProcedureTest, AnOptionsFileOfAnotherLengthGivesTheStartUpDefaults) {
+    std::filesystem::create_directories(station.Root() / "Data");
+    station.WriteFile("Data/rx6100cA.cfg", std::string(67, '\x7F'));
+    CClientConfig config;
+    EXPECT_TRUE(procedure.LoadClientConfig(config));
+    EXPECT_EQ(config.GetRecord().dwFlags, CLIENT_CONFIG_FLAG_CONTROL_BAR | CLIENT_CONFIG_FLAG_SENSOR_BAR);
+    EXPECT_EQ(testing_support::TempStation::ReadFile(ConfigFile()).size(), sizeof(tagCLIENT_CONFIG));
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "source/center/shell/Companions.h"
+
+#include "platform/controls/ProcessManager.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/LocalMessageLink.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+namespace shell {
+namespace {
+
+// The programs of the main window's buttons. The station's own programs keep the names of their
+// builds here; the upgrader and the central-work program come from elsewhere.
+constexpr CompanionProgram kPrograms[] = {
+    {IDC_ALARM_MONITOR, "Sirenta.exe", "sirenta", false, {"Sirenta", nullptr}},
+    {IDC_STATUS_MONITOR, "Corvina.exe", "corvina", false, {"Corvina v1.0a", nullptr}},
+    {IDC_UPGRADER, "AstraUpgrader.exe", "astraupgrader", true, {"AstraUp Site", "AstraUpgrader"}},
+    {IDC_BACKUP_SERVER, "Tandrel.exe", "tandrel", false, {"V-Dizude Backup Server", nullptr}},
+    {IDC_CENTRAL_WORK, "Orvix.exe", "orvix", true, {nullptr, nullptr}},
+    {IDC_HELP_BUTTON, "Helvane.exe", "xdg-open", true, {nullptr, nullptr}},
+};
+// The on-screen keyboard, when installed.
+constexpr const char* kKeyboardProgram = "onboard";
+
+// All of this runs on the UI thread, as the buttons and dialogs that call it do.
+std::filesystem::path g_clientPath;
+
+// Programs started without anyone to end them later (help, central work): their launcher takes in
+// their exit when they end, so none stays behind as a zombie.
+CProcessManager& DetachedLauncher() {
+    static CProcessManager launcher;
+    return launcher;
+}
+
+// The keyboard's own launcher: the keyboard it started is the one it shows and hides.
+CProcessManager& KeyboardLauncher() {
+    static CProcessManager launcher;
+    return launcher;
+}
+
+bool IsExecutableFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The first of the program's titles under which a window listens; null when none does.
+const char* RunningTitle(const CompanionProgram& program) {
+    for (const char* title : program.titles)
+        if (title && ui::FindProgramWindow(title))
+            return title;
+    return nullptr;
+}
+
+} // namespace
+
+const CompanionProgram* FindCompanion(int buttonId) {
+    for (const CompanionProgram& program : kPrograms)
+        if (program.buttonId == buttonId)
+            return &program;
+    return nullptr;
+}
+
+void SetClientProgramPath(const std::filesystem::path& path) {
+    g_clientPath = path;
+}
+
+std::filesystem::path ClientProgramFolder() {
+    if (!g_clientPath.empty())
+        return g_clientPath.parent_path();
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+std::filesystem::path FindInstalledProgram(std::string_view fileName) {
+    // Only a plain file name is looked for: a name with a folder in it is no installed program.
+    if (fileName.empty() || fileName.find('/') != std::string_view::npos)
+        return {};
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "";
+    while (!folders.empty()) {
+        const size_t end = folders.find(':');
+        const std::string_view folder = folders.substr(0, end);
+        folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
+        // An empty or relative entry would name the working folder, which anyone may fill.
+        if (folder.empty() || folder.front() != '/')
+            continue;
+        const std::filesystem::path candidate = std::filesystem::path(folder) / fileName;
+        if (IsExecutableFile(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+std::filesystem::path CompanionPath(const CompanionProgram& program) {
+    if (program.outside)
+        return FindInstalledProgram(program.fileName);
+    const std::filesystem::path folder = ClientProgramFolder();
+    return folder.empty() ? std::filesystem::path() : folder / program.fileName;
+}
+
+BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner) {
+    const CompanionProgram* program = FindCompanion(buttonId);
+    if (!program || !program->titles[0])
+        return BringUp::Failed;
+    if (const char* title = RunningTitle(*program)) {
+        ui::PostProgramSysCommand(title, SC_RESTORE);
+        return BringUp::Restored;
+    }
+    const std::filesystem::path path = CompanionPath(*program);
+    if (!path.empty() && launcher.CreateProcess(path, path.parent_path()))
+        return BringUp::Started;
+    MessageBox(owner ? owner->GetSafeHwnd() : nullptr, LoadResString(IDS_CALL_FAIL), nullptr, MB_OK);
+    return BringUp::Failed;
+}
+
+void StartBackupServer() {
+    const std::filesystem::path path = CompanionPath(*FindCompanion(IDC_BACKUP_SERVER));
+    if (!path.empty() && IsExecutableFile(path))
+        DetachedLauncher().CreateProcess(path, path.parent_path());
+}
+
+void StartCentralWork() {
+    const std::filesystem::path path = CompanionPath(*FindCompanion(IDC_CENTRAL_WORK));
+    if (!path.empty())
+        DetachedLauncher().CreateProcess(path, path.parent_path());
+}
+
+void StartHelp() {
+    const std::filesystem::path opener = CompanionPath(*FindCompanion(IDC_HELP_BUTTON));
+    const std::filesystem::path folder = ClientProgramFolder();
+    if (!opener.empty() && !folder.empty())
+        DetachedLauncher().CreateProcess(opener, folder, {(folder / kHelpPage).string()});
+}
+
+int ShowOnScreenKeyboard(CWnd* /*owner*/) {
+    if (ui::FindProgramWindow(kKeyboardTitle)) {
+        ui::PostProgramSysCommand(kKeyboardTitle, SC_RESTORE);
+        return 1;
+    }
+    // The keyboard started before is still on the screen: it is not started twice.
+    if (KeyboardLauncher().GetRunningProcess() != 0)
+        return 1;
+    const std::filesystem::path path = FindInstalledProgram(kKeyboardProgram);
+    if (!path.empty())
+        KeyboardLauncher().CreateProcess(path, path.parent_path());
+    return 1;
+}
+
+bool HideOnScreenKeyboard() {
+    if (ui::FindProgramWindow(kKeyboardTitle)) {
+        ui::PostProgramSysCommand(kKeyboardTitle, SC_MINIMIZE);
+        return true;
+    }
+    // The keyboard here has no window of ours to minimise: it leaves the screen by ending, and the
+    // next show starts it again.
+    return KeyboardLauncher().KillProcess();
+}
+
+} // namespace shell

@@ -1,0 +1,76 @@
+// The companion programs that the main window brings up (alarm monitor, site status monitor, site
+// upgrader, backup server), the outside programs it starts (central work, help) and the on-screen
+// keyboard of the password dialogs. The station's own programs lie beside the client program and
+// start by their full path; outside programs start only when they are installed (found on PATH,
+// and then by the full path found). A program that already runs is found by its window title and
+// brought up instead of started again.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+class CProcessManager;
+class CWnd;
+
+namespace shell {
+
+// Button ids of the main window.
+inline constexpr int IDC_ALARM_MONITOR = 3001;
+inline constexpr int IDC_STATUS_MONITOR = 3002;
+inline constexpr int IDC_UPGRADER = 3003;
+inline constexpr int IDC_BACKUP_SERVER = 3004;
+inline constexpr int IDC_CENTRAL_WORK = 3005;
+inline constexpr int IDC_HELP_BUTTON = 6253;
+// "Call Fail": a companion program could not start.
+inline constexpr unsigned IDS_CALL_FAIL = 9592;
+// The keyboard's window title, by which a running keyboard is found.
+inline constexpr const char* kKeyboardTitle = "On-Screen Keyboard";
+
+// One program the main window starts: its name in the station's design, its file here, where it
+// lies, and the window titles it is found by, in the order they are looked for.
+struct CompanionProgram {
+    int buttonId;
+    const char* designName;
+    const char* fileName;
+    bool outside; // installed elsewhere (found on PATH), not beside the client
+    std::array<const char*, 2> titles;
+};
+
+// The table of the buttons' programs; null for another id.
+const CompanionProgram* FindCompanion(int buttonId);
+
+// The folder of the client program, where the station's programs lie: the folder of the running
+// program unless the client's path was set.
+std::filesystem::path ClientProgramFolder();
+// Sets the client program's own path (start-up; tests give a temporary "dizude"). Empty: the
+// running program.
+void SetClientProgramPath(const std::filesystem::path& path);
+// Where a program of the table lies: beside the client, or on PATH for an outside program (empty
+// when it is not installed).
+std::filesystem::path CompanionPath(const CompanionProgram& program);
+// The full path of an installed program found on PATH (an executable file); empty when none.
+std::filesystem::path FindInstalledProgram(std::string_view fileName);
+
+enum class BringUp { Restored, Started, Failed };
+// Buttons 3001 to 3004: restores the program's window when one of its titles is found, else starts
+// the program through the main window's launcher in the program's folder; a failed start shows
+// "Call Fail" over the owner.
+BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner);
+// The start of the client: starts the backup server beside it when it lies there; no check, no
+// message, and nothing ends it with the client.
+void StartBackupServer();
+// Button 3005: starts the central-work program when installed; no check, no message.
+void StartCentralWork();
+// The HELP button: opens the help page beside the client with the desktop's opener (xdg-open);
+// no check, no message. The button's pressed look is the window's to cancel.
+void StartHelp();
+// Restores the keyboard when it runs, else starts it (onboard, when installed). Always 1.
+int ShowOnScreenKeyboard(CWnd* owner);
+// Takes the keyboard off the screen when it runs: true; false when none runs.
+bool HideOnScreenKeyboard();
+
+// The help page, below the client's folder.
+inline constexpr std::string_view kHelpPage = "help/index.html";
+
+} // namespace shell

@@ -1,0 +1,91 @@
+// CDizudeApp, the application object of the monitoring client: its start decides whether this
+// copy may run at all (another copy, a copy already showing its window, the terms, the station's
+// variant, the screen), makes the layout table, the skin record of the variant and the main
+// window, and its exit frees them again.
+#pragma once
+
+#include "platform/ui/WinApp.h"
+#include "source/center/common/WebCommandLine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CDizudeSkinDlg;
+class CInstanceMutex;
+class CLayoutTable;
+class CSetupCamera;
+class CSkinInfo;
+
+class CDizudeApp : public CWinApp {
+public:
+    static constexpr const char* kAppName = "dizude";
+    // The single-instance marker that one copy of the client holds for its whole run.
+    static constexpr const char* kInstanceMutexName = "Ostrel Zuzera";
+    // The message a second copy sends the first one (wParam 1 "/L", 2 "/S", 3 "/C").
+    static constexpr uint32_t WM_ACTIVATE_PROGRAM = 0x6BC;
+    // What the refusals say.
+    static constexpr const char* kInitErrorText = "Initialize information error.\nPlease reinstall software.";
+    static constexpr const char* kSocketFailText = "Socket Initialization Fail !!";
+    static constexpr uint32_t IDS_SCREEN_BOTH = 64625;
+    static constexpr uint32_t IDS_SCREEN_DEPTH = 64626;
+    static constexpr uint32_t IDS_SCREEN_WIDTH = 64627;
+    static constexpr uint32_t IDS_COULD_NOT_OPEN_FILE = 65363;
+    static constexpr uint32_t IDS_VERSION = 64739;
+    // The smallest screen the window fits.
+    static constexpr int kMinScreenWidth = 1024;
+    static constexpr int kMinBitsPerPixel = 24;
+    // The installer's values that a new station receives once.
+    static constexpr uint32_t kDefaultControlPort = 8080;
+    static constexpr uint32_t kDefaultVideoPort = 8081;
+
+    CDizudeApp();
+    ~CDizudeApp() override;
+
+    // The start, in its order; FALSE when this copy is to end (after at most one message box).
+    BOOL InitInstance() override;
+    // Deletes the main window, the camera tree, the layout table and the skin record.
+    int ExitInstance() override;
+
+    // data\A.dat can be opened and is not empty.
+    static bool AccountFileExists();
+    // The first line of Data\LAgreement.ini read as a number is 0.
+    static bool IsAgreementAccepted();
+    // The imaging library is linked into the program: its runtime is always there.
+    bool CheckImagingRuntime() { return true; }
+
+    CDizudeSkinDlg* GetMainDialog() const { return m_pMainDlg.get(); }
+    int GetOemCode() const { return m_nOemCode; }
+
+    // The command-line connect fields and mode, and the switches the command line gave.
+    WebFields m_aszWebFields{};
+    uint8_t m_bWebMode = 0;
+    uint8_t m_bSwitchD = 0;
+    uint8_t m_bSwitchL = 0;
+    uint8_t m_bSwitchS = 0;
+    uint8_t m_bSwitchC = 0;
+
+protected:
+    // Whether the program runs from a CD: the station root on an ISO 9660 or UDF file system.
+    virtual bool IsRunFromCd();
+    // The terms dialog, modal; IDOK when the terms were accepted.
+    virtual INT_PTR RunAgreementDialog();
+
+private:
+    // A station that holds none of the installer's values receives the installer's defaults.
+    static void WriteInstallerDefaults();
+    // Step 10: a copy whose window is up gets the command line's request and this copy ends.
+    bool HandOverToRunningCopy();
+    // Step 12: false (after its message) when the screen is too small or has too few colours.
+    bool CheckScreen();
+    void FreeWindowsAndRecords();
+
+    // Taken at the start's first step and held until the application object goes; declared first so
+    // that it is released last (the members go in reverse order).
+    std::unique_ptr<CInstanceMutex> m_pInstanceMutex;
+    int m_nOemCode = 0;
+    std::unique_ptr<CLayoutTable> m_pLayoutTable;
+    std::unique_ptr<CSkinInfo> m_pSkinInfo;
+    std::unique_ptr<CDizudeSkinDlg> m_pMainDlg;
+    std::unique_ptr<CSetupCamera> m_pSetupCamera;
+};

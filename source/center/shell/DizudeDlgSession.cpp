@@ -1,0 +1,160 @@
+// The main window as the site session reaches it. The session calls these from its own threads
+// while the window's thread may be waiting for that very session (a close joins the session's
+// threads), so each call only stores what it is given, under m_csLock where the window reads it
+// too, and posts the window work to the window's thread.
+#include "source/center/shell/DizudeDlg.h"
+
+#include "platform/ui/Wnd.h"
+#include "source/center/session/SiteContext.h"
+
+#include <algorithm>
+#include <mutex>
+
+void CDizudeDlg::PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (m_hWnd)
+        ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+void CDizudeDlg::OnSiteFileNotice(const uint8_t* body, int32_t length) {
+    if (!body || length <= 0)
+        return;
+    {
+        std::lock_guard lock(m_csLock);
+        m_siteFileNotices.emplace_back(body, body + length);
+    }
+    PostSessionMessage(WM_SITE_FILE_NOTICE, 0, 0);
+}
+
+LRESULT CDizudeDlg::OnSiteFileNoticeMessage(WPARAM, LPARAM) {
+    std::vector<uint8_t> body;
+    {
+        std::lock_guard lock(m_csLock);
+        if (m_siteFileNotices.empty())
+            return 0;
+        body = std::move(m_siteFileNotices.front());
+        m_siteFileNotices.pop_front();
+    }
+    ApplySiteFileNotice(body);
+    return 0;
+}
+
+// The per-channel display state that a notice updates belongs to the notification handlers.
+void CDizudeDlg::ApplySiteFileNotice(const std::vector<uint8_t>&) {}
+
+int CDizudeDlg::QueueStreamResume(int32_t value) {
+    std::lock_guard lock(m_csLock);
+    const int before = m_nResumePending;
+    ++m_nResumePending;
+    const auto free = std::find(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
+    if (free != std::end(m_anResumeSite))
+        *free = value;
+    return before;
+}
+
+void CDizudeDlg::PostOutputState(int32_t stateWord) {
+    {
+        std::lock_guard lock(m_csLock);
+        m_nOutputState = stateWord;
+        m_bOutputStatePosted = true;
+    }
+    // Timer 400 is armed on the window's thread, which then shows the outputs.
+    PostSessionMessage(WM_MAIN_ARM_TIMER, kOutputStateTimer, kOutputStateTimerMs);
+}
+
+LRESULT CDizudeDlg::OnArmTimer(WPARAM id, LPARAM periodMs) {
+    std::lock_guard lock(m_csLock);
+    SetTimer(static_cast<UINT_PTR>(id), static_cast<UINT>(periodMs));
+    return 0;
+}
+
+void CDizudeDlg::SetAuxOutputState(uint8_t bits, const char* channel) {
+    // The camera comes as a two-digit text, "01" to "16".
+    if (!channel)
+        return;
+    const int camera = (channel[0] >= '0' && channel[0] <= '9' && channel[1] >= '0' && channel[1] <= '9')
+                           ? (channel[0] - '0') * 10 + (channel[1] - '0')
+                           : 0;
+    if (camera < 1 || camera > kSiteSlots)
+        return;
+    {
+        std::lock_guard lock(m_csLock);
+        m_abAuxOutput[camera - 1] = bits & 0x0F;
+    }
+    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+}
+
+void CDizudeDlg::FlashPresetButton(int32_t index) {
+    if (index < 0 || index >= kSiteSlots)
+        return;
+    {
+        std::lock_guard lock(m_csLock);
+        m_nFlashPreset = index;
+    }
+    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+}
+
+void CDizudeDlg::ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) {
+    {
+        std::lock_guard lock(m_csLock);
+        m_nAuxListCamera = camera;
+        m_auxCommands = items;
+    }
+    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+}
+
+// The PTZ priority of the logged-in user comes with the users' rights; until then none is sent.
+bool CDizudeDlg::GetPtzUserPriority(uint32_t&) {
+    return false;
+}
+
+void CDizudeDlg::SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) {
+    {
+        std::lock_guard lock(m_csLock);
+        m_nPtSpeed = std::clamp<int32_t>(panTiltSpeed, 0, kPtzSpeedMax);
+        m_nZfSpeed = std::clamp<int32_t>(zoomFocusSpeed, 0, kPtzSpeedMax);
+        m_nPresetLevelMode = (presetMode == 313 || presetMode == 314) ? presetMode : kPresetModeDefault;
+    }
+    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+}
+
+LRESULT CDizudeDlg::OnSessionState(WPARAM, LPARAM) {
+    ApplySessionState();
+    return 0;
+}
+
+// The PTZ panel repaints its gauges and AUX buttons from the stored state.
+void CDizudeDlg::ApplySessionState() {
+    if (m_bPtzPanel)
+        Invalidate(FALSE);
+}
+
+void CDizudeDlg::PauseLiveVideo() {
+    // The multi-site control pauses every site's live video at once; until the window has it, the
+    // requests are only counted (no site is started through it, so none is to be paused).
+    m_nLivePauseRequests.fetch_add(1);
+}
+
+int32_t CDizudeDlg::GetNowScreenMode() {
+    std::lock_guard lock(m_csLock);
+    return m_ClientConfig.GetSaveNowScreen();
+}
+
+char CDizudeDlg::GetNowScreenDrive() {
+    std::lock_guard lock(m_csLock);
+    return m_ClientConfig.GetSaveDrive();
+}
+
+void CDizudeDlg::MoveSiteSlot(int from, int to) {
+    if (from < 0 || from >= kSiteSlots || to < 0 || to >= kSiteSlots)
+        return;
+    std::lock_guard lock(m_csLock);
+    m_awSiteCameras[to] = m_awSiteCameras[from];
+    m_atimeConnected[to] = m_atimeConnected[from];
+}
+
+void CDizudeDlg::ClearSiteSlot(int slot) {
+    if (slot < 0 || slot >= kSiteSlots)
+        return;
+    std::lock_guard lock(m_csLock);
+    m_awSiteCameras[slot] = 0;
+}

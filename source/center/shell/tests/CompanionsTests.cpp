@@ -1,0 +1,251 @@
+// The companion programs of the main window's buttons, the outside programs and the on-screen
+// keyboard: each starts by its full path (beside a temporary "dizude", or found on PATH) in its
+// own folder, a running one is brought up by its title instead, and a missing one answers "Call
+// Fail" where the buttons report it. The fake programs report how they were started through a
+// pipe the test reads.
+#include "platform/base/LocalMessage.h"
+#include "platform/base/Process.h"
+#include "platform/controls/ProcessManager.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
+#include "source/center/shell/Companions.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempStation.h"
+#include "testing/ui/UiTest.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::BringUp;
+
+constexpr int kReportWaitMs = 10000;
+
+class CompanionsTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        programs = station.Root().parent_path() / "programs";
+        installed = station.Root().parent_path() / "installed";
+        fs::create_directories(programs);
+        fs::create_directories(installed);
+        shell::SetClientProgramPath(programs / "dizude");
+        path.emplace("PATH", "relative:" + installed.string());
+        reports = station.Root().parent_path() / "reports";
+        ASSERT_EQ(::mkfifo(reports.c_str(), 0600), 0);
+        // Held open for reading and writing, so a fake's write never waits for a reader and the
+        // pipe never reads as ended.
+        reportFd = ::open(reports.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reportFd, 0);
+    }
+    void TearDown() override {
+        shell::HideOnScreenKeyboard();
+        shell::SetClientProgramPath({});
+        if (reportFd >= 0)
+            ::close(reportFd);
+        UiTest::TearDown();
+    }
+
+    // A fake program that reports its name, working folder and arguments, then ends (or, when it
+    // stays, waits until it is ended; by full path, as the tests replace PATH).
+    fs::path MakeProgram(const fs::path& folder, const std::string& name, bool stays = false) {
+        const fs::path file = folder / name;
+        std::ofstream(file) << "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$(pwd)\" \"$*\" > '"
+                            << reports.string() << "'\n"
+                            << (stays ? "exec /usr/bin/tail -f /dev/null\n" : "");
+        fs::permissions(file, fs::perms::owner_all);
+        return file;
+    }
+    // The next report of a started fake: "path|folder|arguments".
+    std::optional<std::string> NextReport() {
+        pollfd waiting{reportFd, POLLIN, 0};
+        if (::poll(&waiting, 1, kReportWaitMs) != 1)
+            return std::nullopt;
+        std::string line;
+        char c;
+        while (::read(reportFd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    // Whether a report is waiting now (a program started that should not have).
+    bool ReportWaiting() {
+        pollfd waiting{reportFd, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) == 1;
+    }
+
+    testing_support::TempStation station;
+    fs::path programs;
+    fs::path installed;
+    fs::path reports;
+    int reportFd = -1;
+    std::optional<testing_support::ScopedEnv> path;
+    CProcessManager launcher;
+};
+
+TEST_F(CompanionsTest, EachButtonStartsItsProgramByFullPathInItsFolder) {
+    const struct {
+        int button;
+        bool outside;
+        const char* file;
+    } cases[] = {
+        {shell::IDC_ALARM_MONITOR, false, "sirenta"},
+        {shell::IDC_STATUS_MONITOR, false, "corvina"},
+        {shell::IDC_UPGRADER, true, "astraupgrader"},
+        {shell::IDC_BACKUP_SERVER, false, "tandrel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path folder = c.outside ? installed : programs;
+        const fs::path program = MakeProgram(folder, c.file);
+        ASSERT_EQ(shell::BringUpCompanion(c.button, launcher, nullptr), BringUp::Started);
+        EXPECT_EQ(NextReport(), program.string() + "|" + folder.string() + "|");
+        const int pid = launcher.GetProcessId();
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(plat::WaitProcess(pid, kReportWaitMs), 0);
+    }
+    EXPECT_TRUE(prompter.Boxes().empty());
+}
+
+TEST_F(CompanionsTest, AProgramThatIsMissingAnswersCallFail) {
+    // Our own programs are looked for beside the client only, the upgrader on PATH only.
+    MakeProgram(installed, "tandrel");
+    MakeProgram(programs, "astraupgrader");
+    const fs::path notExecutable = programs / "corvina";
+    std::ofstream(notExecutable) << "#!/bin/sh\n";
+    CWnd owner;
+    ASSERT_TRUE(owner.Create(nullptr, "owner", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    for (int button : {shell::IDC_ALARM_MONITOR, shell::IDC_STATUS_MONITOR, shell::IDC_UPGRADER,
+                       shell::IDC_BACKUP_SERVER}) {
+        SCOPED_TRACE(button);
+        prompter.AnswerMessageBox(IDOK);
+        const size_t before = prompter.Boxes().size();
+        EXPECT_EQ(shell::BringUpCompanion(button, launcher, &owner), BringUp::Failed);
+        ASSERT_EQ(prompter.Boxes().size(), before + 1);
+        EXPECT_EQ(prompter.Boxes().back().text, "Call Fail");
+        EXPECT_EQ(prompter.Boxes().back().type, static_cast<UINT>(MB_OK));
+    }
+    EXPECT_EQ(launcher.GetProcessId(), 0);
+    EXPECT_FALSE(ReportWaiting());
+    owner.DestroyWindow();
+}
+
+TEST_F(CompanionsTest, ARunningCompanionIsRestoredNotStarted) {
+    const struct {
+        int button;
+        const char* listening;
+        const char* file;
+    } cases[] = {
+        {shell::IDC_BACKUP_SERVER, "V-Dizude Backup Server", "tandrel"},
+        {shell::IDC_ALARM_MONITOR, "Sirenta", "sirenta"},
+        {shell::IDC_STATUS_MONITOR, "Corvina v1.0a", "corvina"},
+        {shell::IDC_UPGRADER, "AstraUp Site", "astraupgrader"},
+        // Only the second title of the upgrader listens.
+        {shell::IDC_UPGRADER, "AstraUpgrader", "astraupgrader"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listening);
+        MakeProgram(programs, c.file);
+        MakeProgram(installed, c.file);
+        plat::LocalMessageListener running(c.listening);
+        ASSERT_TRUE(running.Open());
+        EXPECT_EQ(shell::BringUpCompanion(c.button, launcher, nullptr), BringUp::Restored);
+        plat::LocalMessage message;
+        ASSERT_TRUE(running.Receive(message, kReportWaitMs));
+        EXPECT_EQ(message.message, WM_SYSCOMMAND);
+        EXPECT_EQ(message.wParam, SC_RESTORE);
+    }
+    EXPECT_EQ(launcher.GetProcessId(), 0);
+    EXPECT_FALSE(ReportWaiting());
+    EXPECT_TRUE(prompter.Boxes().empty());
+}
+
+TEST_F(CompanionsTest, CentralWorkAndHelpStartWhenInstalledAndSayNothingOtherwise) {
+    // Not installed: nothing starts and nothing is shown.
+    shell::StartCentralWork();
+    shell::StartHelp();
+    EXPECT_FALSE(ReportWaiting());
+    EXPECT_TRUE(prompter.Boxes().empty());
+
+    const fs::path orvix = MakeProgram(installed, "orvix");
+    const fs::path opener = MakeProgram(installed, "xdg-open");
+    shell::StartCentralWork();
+    EXPECT_EQ(NextReport(), orvix.string() + "|" + installed.string() + "|");
+    shell::StartHelp();
+    EXPECT_EQ(NextReport(),
+              opener.string() + "|" + programs.string() + "|" + (programs / shell::kHelpPage).string());
+    EXPECT_TRUE(prompter.Boxes().empty());
+}
+
+TEST_F(CompanionsTest, KeyboardStartsOnceAndLeavesWhenHidden) {
+    // Without a keyboard installed, showing answers 1 all the same.
+    EXPECT_EQ(shell::ShowOnScreenKeyboard(nullptr), 1);
+    EXPECT_FALSE(shell::HideOnScreenKeyboard());
+
+    const fs::path onboard = MakeProgram(installed, "onboard", true);
+    EXPECT_EQ(shell::ShowOnScreenKeyboard(nullptr), 1);
+    EXPECT_EQ(NextReport(), onboard.string() + "|" + installed.string() + "|");
+    EXPECT_EQ(shell::ShowOnScreenKeyboard(nullptr), 1);
+    EXPECT_FALSE(ReportWaiting()) << "the keyboard on the screen is not started twice";
+    EXPECT_TRUE(shell::HideOnScreenKeyboard());
+    EXPECT_FALSE(shell::HideOnScreenKeyboard());
+    // Shown again, it starts again.
+    EXPECT_EQ(shell::ShowOnScreenKeyboard(nullptr), 1);
+    EXPECT_EQ(NextReport(), onboard.string() + "|" + installed.string() + "|");
+    EXPECT_TRUE(shell::HideOnScreenKeyboard());
+}
+
+TEST_F(CompanionsTest, AKeyboardWindowOfTheStationIsRestoredAndMinimisedByTitle) {
+    MakeProgram(installed, "onboard", true);
+    plat::LocalMessageListener keyboard(shell::kKeyboardTitle);
+    ASSERT_TRUE(keyboard.Open());
+    const struct {
+        std::function<void()> call;
+        UINT command;
+    } steps[] = {
+        {[] { EXPECT_EQ(shell::ShowOnScreenKeyboard(nullptr), 1); }, SC_RESTORE},
+        {[] { EXPECT_TRUE(shell::HideOnScreenKeyboard()); }, SC_MINIMIZE},
+    };
+    for (const auto& step : steps) {
+        step.call();
+        plat::LocalMessage message;
+        ASSERT_TRUE(keyboard.Receive(message, kReportWaitMs));
+        EXPECT_EQ(message.message, WM_SYSCOMMAND);
+        EXPECT_EQ(message.wParam, step.command);
+    }
+    EXPECT_FALSE(ReportWaiting());
+}
+
+TEST_F(CompanionsTest, InstalledProgramsAreFoundOnlyInAbsoluteFoldersAsExecutables) {
+    // PATH begins with a relative folder, which names whatever folder the client runs in.
+    const fs::path before = fs::current_path();
+    fs::current_path(station.Root().parent_path());
+    fs::create_directories("relative");
+    MakeProgram(fs::absolute("relative"), "orvix");
+    std::ofstream(installed / "orvix") << "not a program\n";
+    EXPECT_EQ(shell::FindInstalledProgram("orvix"), fs::path());
+    fs::permissions(installed / "orvix", fs::perms::owner_all);
+    EXPECT_EQ(shell::FindInstalledProgram("orvix"), installed / "orvix");
+    EXPECT_EQ(shell::FindInstalledProgram("../installed/orvix"), fs::path());
+    EXPECT_EQ(shell::FindInstalledProgram(""), fs::path());
+    fs::current_path(before);
+}
+
+TEST_F(CompanionsTest, TheTableMapsTheButtonsToTheirPrograms) {
+    EXPECT_EQ(shell::ClientProgramFolder(), programs);
+    EXPECT_EQ(shell::CompanionPath(*shell::FindCompanion(shell::IDC_BACKUP_SERVER)), programs / "tandrel");
+    EXPECT_EQ(shell::FindCompanion(3006), nullptr);
+    EXPECT_EQ(shell::BringUpCompanion(3006, launcher, nullptr), BringUp::Failed);
+    // Central work and help have no window to bring up: they are not buttons of the companions.
+    EXPECT_EQ(shell::BringUpCompanion(shell::IDC_CENTRAL_WORK, launcher, nullptr), BringUp::Failed);
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// dz_demo: the run command's demo. It prepares the demo station, runs the fake site in this
+// process on 127.0.0.1 with free ports, its recorded video and files, starts the client in the
+// station and stops the site when the client ends, printing one line per event (the site's
+// ports, the client's start and end, a login, live video asked for). Without a built client the
+// site keeps running until Ctrl-C or the time limit.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+struct DemoOptions {
+    std::filesystem::path station;       // --station: the demo station root (required)
+    std::filesystem::path client;        // --client: the client program (required)
+    uint32_t timeLimitSeconds = 0;       // --time-limit: 0 for none
+    std::vector<std::string> clientArgs; // after "--": the client's arguments
+};
+
+// Reads the options; empty (and a message in error) when they are wrong.
+std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, std::string& error);
+std::string DemoUsage(const char* program);
+
+// Runs the demo and answers the program's exit code: 0 when it ran to its end, 1 when the station
+// or the site could not be made. Lines go to out. SIGINT and SIGTERM must be blocked in every
+// thread of the process (the caller does it first): they end the demo.
+int RunDemo(const DemoOptions& options, std::FILE* out);
+
+} // namespace demo

@@ -1,0 +1,39 @@
+// The demo station: a station root of its own (never the user's) that the client comes up in
+// without questions: the fake site's ports in the port table, the default variant, the terms
+// accepted, and the fake site's recorded video and files beside it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace demo {
+
+// What the station holds of the fake site.
+struct DemoSiteFolders {
+    std::filesystem::path record; // the recorded store, made afresh at every start
+    std::filesystem::path files;  // setup, log and data files the site serves
+};
+
+// Makes root the station root of this process and of the programs it starts (DIZUDE_HOME), the
+// folder created when missing. false with a message when it cannot be made.
+bool UseStationRoot(const std::filesystem::path& root, std::string& error);
+
+// The folders of the fake site inside the station root, created (the recorded store emptied).
+bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error);
+
+// Writes what lets the client come up in the station without asking anything, with the fake site's
+// ports in the port table. false with a message when the settings store or the data folder cannot
+// be written.
+bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error);
+
+// Where the settings live.
+inline constexpr const char* kPortKey = "SOFTWARE\\ZER4\\PORT";
+inline constexpr const char* kControlPortValue = "Main_Control_Port";
+inline constexpr const char* kVideoPortValue = "Main_Video_Port";
+inline constexpr const char* kFlagsKey = "software\\zer4";
+inline constexpr const char* kOemTypeValue = "COemType";
+// The terms-acceptance count: "0" once the terms are accepted for good.
+inline constexpr const char* kAgreementFile = "Data\\LAgreement.ini";
+
+} // namespace demo

@@ -1,0 +1,24 @@
+// dz_demo: the run command's demo of the client beside a fake site (see DemoRun.h).
+#include "testing/demo/DemoRun.h"
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = demo::ParseDemoOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n%s\n", error.c_str(), demo::DemoUsage(argv[0]).c_str());
+        return 2;
+    }
+    // Ctrl-C and SIGTERM end the demo in its own loop: blocked here, before any thread starts, so
+    // that every thread of the site inherits the mask and only the loop takes them. The client
+    // starts with an empty mask.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    return demo::RunDemo(*options, stdout);
+}

@@ -1,0 +1,284 @@
+// The run command's demo: dz_demo prepares its own station, runs the fake site on free ports of
+// 127.0.0.1, starts the client there (a stand-in that reads the port table, logs in and asks for
+// live video), reports each event on a line, and stops the site when the client ends; without a
+// built client the site runs until the demo is interrupted.
+#include "platform/base/FileLookup.h"
+#include "platform/base/Settings.h"
+#include "platform/base/StationRoot.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempStation.h"
+#include "testing/demo/DemoRun.h"
+#include "testing/demo/DemoStation.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempStation;
+
+// The longest a line of the demo may take to come; the demo ends long before when it works.
+constexpr int kLineWaitMs = 60000;
+
+// dz_demo as a child process whose lines the test reads.
+class DemoProcess {
+public:
+    explicit DemoProcess(const std::vector<std::string>& args) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+            return;
+        std::vector<std::string> all{DZ_DEMO_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::fflush(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        m_fd = pipeFds[0];
+    }
+    ~DemoProcess() {
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // The next line; empty at the end of the output or when none comes in time.
+    std::optional<std::string> NextLine() {
+        std::string line;
+        for (;;) {
+            const size_t end = m_buffer.find('\n');
+            if (end != std::string::npos) {
+                line = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                m_lines.push_back(line);
+                return line;
+            }
+            pollfd waiting{m_fd, POLLIN, 0};
+            if (::poll(&waiting, 1, kLineWaitMs) != 1)
+                return std::nullopt;
+            char chunk[512];
+            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+            if (n <= 0)
+                return std::nullopt;
+            m_buffer.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    // Reads until a line starts with prefix; that line, or empty.
+    std::optional<std::string> LineStartingWith(const std::string& prefix) {
+        while (auto line = NextLine())
+            if (line->rfind(prefix, 0) == 0)
+                return line;
+        return std::nullopt;
+    }
+    // Reads the rest of the output and answers the exit code (-1 when it did not exit).
+    int Finish() {
+        while (NextLine()) {
+        }
+        int status = 0;
+        if (::waitpid(m_pid, &status, 0) != m_pid)
+            return -1;
+        m_ended = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Interrupt() { ::kill(m_pid, SIGINT); }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    bool m_ended = false;
+    std::string m_buffer;
+    std::vector<std::string> m_lines;
+};
+
+// The ports of the site's line "site: listening on 127.0.0.1, control port N, video port M".
+bool ReadPorts(const std::string& line, unsigned& control, unsigned& video) {
+    return std::sscanf(line.c_str(), "site: listening on 127.0.0.1, control port %u, video port %u", &control,
+                       &video) == 2;
+}
+
+bool PortAnswers(unsigned port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return connected;
+}
+
+size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+class DemoTest : public ::testing::Test {
+protected:
+    TempStation user; // the station the demo must leave alone
+    fs::path station = user.Root().parent_path() / "demo-station";
+};
+
+TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
+    DemoProcess demo({"--station", station.string(), "--client", DZ_DEMO_STANDIN, "--time-limit", "600"});
+    const int code = demo.Finish();
+    const std::vector<std::string>& lines = demo.Lines();
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    SCOPED_TRACE(all);
+    EXPECT_EQ(code, 0);
+
+    const auto listening = std::find_if(
+        lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("site: listening", 0) == 0; });
+    ASSERT_NE(listening, lines.end());
+    unsigned control = 0, video = 0;
+    ASSERT_TRUE(ReadPorts(*listening, control, video));
+    EXPECT_NE(control, 0u);
+    EXPECT_NE(video, 0u);
+    EXPECT_NE(control, video);
+
+    // The client found the site's ports in the port table, logged in and saw live pictures. The
+    // demo's lines and the client's come in their own orders; the client's end follows both.
+    const std::string ended = "client: ended with code 0";
+    const std::vector<std::vector<std::string>> orders = {
+        {
+            "station: " + station.string(),
+            *listening,
+            "login: the client logs in as site code \"DEMO\"",
+            "live: the client starts live video of cameras 0x0003",
+            ended,
+            "site: stopped",
+        },
+        {
+            "stand-in: control port " + std::to_string(control) + ", video port " + std::to_string(video) +
+                ", COemType 0",
+            "stand-in: live pictures came",
+            ended,
+        },
+    };
+    for (const auto& order : orders) {
+        size_t previous = 0;
+        for (const std::string& line : order) {
+            const size_t at = IndexOf(lines, line);
+            ASSERT_LT(at, lines.size()) << line;
+            EXPECT_GE(at, previous) << line;
+            previous = at;
+        }
+    }
+    EXPECT_EQ(lines.back(), "site: stopped");
+    EXPECT_EQ(IndexOf(lines, "demo: the time limit has passed"), lines.size());
+    EXPECT_FALSE(PortAnswers(control));
+
+    // What the station holds for the client; the user's station is untouched.
+    EXPECT_EQ(TempStation::ReadFile(station / "Data" / "LAgreement.ini"), "0\r\n");
+    EXPECT_EQ(TempStation::ReadFile(station / "Data" / "A.dat"), "demo\r\nFALSE\r\n0\r\n")
+        << "no start password";
+    EXPECT_FALSE(fs::exists(user.Root() / "Data"));
+    EXPECT_FALSE(fs::exists(plat::Settings::StorePath()));
+}
+
+TEST_F(DemoTest, WithoutABuiltClientTheSiteRunsUntilInterrupted) {
+    const fs::path missing = station / "not-built" / "dizude";
+    DemoProcess demo({"--station", station.string(), "--client", missing.string()});
+    const auto listening = demo.LineStartingWith("site: listening");
+    ASSERT_TRUE(listening);
+    unsigned control = 0, video = 0;
+    ASSERT_TRUE(ReadPorts(*listening, control, video));
+    EXPECT_EQ(demo.LineStartingWith("client: "),
+              "client: " + missing.string() + " is not built yet; the site runs until Ctrl-C");
+    EXPECT_TRUE(PortAnswers(control));
+    EXPECT_TRUE(PortAnswers(video));
+    demo.Interrupt();
+    EXPECT_EQ(demo.Finish(), 0);
+    const std::vector<std::string> tail(demo.Lines().end() - 2, demo.Lines().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted", "site: stopped"}));
+    EXPECT_FALSE(PortAnswers(control));
+}
+
+TEST_F(DemoTest, AnInterruptionEndsAClientThatStays) {
+    DemoProcess demo(
+        {"--station", station.string(), "--client", "/bin/sh", "--", "-c", "exec tail -f /dev/null"});
+    ASSERT_TRUE(demo.LineStartingWith("client: started /bin/sh"));
+    demo.Interrupt();
+    EXPECT_EQ(demo.Finish(), 0);
+    const std::vector<std::string> tail(demo.Lines().end() - 3, demo.Lines().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted",
+                                              "client: ended with code " + std::to_string(128 + SIGTERM),
+                                              "site: stopped"}));
+}
+
+TEST(DemoOptions, StationAndClientAreRequiredAndTheRestIsChecked) {
+    const struct {
+        std::vector<const char*> args;
+        bool valid;
+    } cases[] = {
+        {{"dz_demo", "--station", "s", "--client", "c"}, true},
+        {{"dz_demo", "--client", "c"}, false},
+        {{"dz_demo", "--station", "s"}, false},
+        {{"dz_demo", "--station", "s", "--client", "c", "--time-limit", "-1"}, false},
+        {{"dz_demo", "--station", "s", "--client", "c", "--time-limit", "ten"}, false},
+        {{"dz_demo", "--station", "s", "--client", "c", "--color"}, false},
+        {{"dz_demo", "--station", "s", "--client"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto options = demo::ParseDemoOptions(static_cast<int>(c.args.size()), c.args.data(), error);
+        EXPECT_EQ(options.has_value(), c.valid) << c.args.size() << " " << c.args.back();
+        EXPECT_EQ(error.empty(), c.valid) << error;
+    }
+    const char* args[] = {"dz_demo", "--time-limit", "30", "--station", "s", "--client",
+                          "c",       "--",           "/S", "--x"};
+    std::string error;
+    const auto options = demo::ParseDemoOptions(10, args, error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->timeLimitSeconds, 30u);
+    EXPECT_EQ(options->station, "s");
+    EXPECT_EQ(options->client, "c");
+    EXPECT_EQ(options->clientArgs, (std::vector<std::string>{"/S", "--x"}));
+}
+
+TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
+    TempStation station;
+    // A data folder spelt otherwise is the same folder.
+    fs::create_directories(station.Root() / "data");
+    std::string error;
+    ASSERT_TRUE(demo::PrepareClientSettings(41234, 41235, error)) << error;
+    using plat::Hive;
+    using plat::Settings;
+    EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kControlPortValue), "41234");
+    EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kVideoPortValue), "41235");
+    plat::RegValue oem;
+    ASSERT_EQ(Settings::QueryValue(Hive::LocalMachine, demo::kFlagsKey, demo::kOemTypeValue, oem),
+              plat::kRegOk);
+    EXPECT_EQ(oem.data, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(TempStation::ReadFile(station.Root() / "data" / "LAgreement.ini"), "0\r\n");
+    EXPECT_FALSE(fs::exists(station.Root() / "Data"));
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// A stand-in for the client in the demo's tests: in the station the demo prepared (DIZUDE_HOME),
+// it prints the port table and the variant it finds, connects to 127.0.0.1 through the session
+// library as the client does (which reads the ports from the same table), logs in, asks for live
+// video of cameras 1 and 2 and ends once pictures have come. Exit code 0 when all of that worked.
+#include "platform/base/Settings.h"
+#include "source/center/session/FrameQueue.h"
+#include "source/center/session/LiveReceiver.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionMainWindow.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "testing/fakesite/SiteScript.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr uint16_t kCameras = 0x0003;
+constexpr int kPictures = 5;
+constexpr auto kPictureWait = std::chrono::seconds(20);
+
+// The main window as the session reaches it: nothing to show here.
+class NoWindow : public CSessionMainWindow {
+public:
+    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
+    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
+    int QueueStreamResume(int32_t) override { return 0; }
+    bool IsLanMode() override { return true; }
+    void PostOutputState(int32_t) override {}
+    void SetAuxOutputState(uint8_t, const char*) override {}
+    void FlashPresetButton(int32_t) override {}
+    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
+    bool GetPtzUserPriority(uint32_t&) override { return false; }
+    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
+    void PauseLiveVideo() override {}
+    int32_t GetNowScreenMode() override { return 0; }
+    char GetNowScreenDrive() override { return 'C'; }
+    void MoveSiteSlot(int, int) override {}
+    void ClearSiteSlot(int) override {}
+};
+
+std::string Port(const char* name) {
+    return plat::Settings::GetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", name);
+}
+
+} // namespace
+
+int main() {
+    std::printf(
+        "stand-in: control port %s, video port %s, COemType %u\n", Port("Main_Control_Port").c_str(),
+        Port("Main_Video_Port").c_str(),
+        plat::Settings::GetDword(plat::Hive::LocalMachine, "software\\zer4", "COemType", 0xFFFFFFFFu));
+    std::fflush(stdout);
+
+    NoWindow window;
+    g_pMainDlg = &window;
+    CSiteSetupStore store;
+    g_pCurSiteStore = &store;
+    CFrameQueue queue;
+    CServiceManager session;
+    g_pCurSession = &session;
+    if (session.Connect("127.0.0.1", "Demo", &queue) != 0 ||
+        !session.Login("DEMO", fakesite::kSitePassword) || session.StartLive(kCameras) != 0) {
+        std::printf("stand-in: the site did not let the client in\n");
+        return 1;
+    }
+    int pictures = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kPictureWait;
+    while (pictures < kPictures && std::chrono::steady_clock::now() < deadline) {
+        GetLiveFrameEvent().Wait(100);
+        std::vector<uint8_t> bytes;
+        int32_t tag = 0;
+        while (queue.Pop(bytes, tag) > 0)
+            ++pictures;
+    }
+    session.CloseConnect();
+    g_pCurSession = nullptr;
+    g_pCurSiteStore = nullptr;
+    g_pMainDlg = nullptr;
+    std::printf("stand-in: %s\n", pictures >= kPictures ? "live pictures came" : "no live pictures came");
+    return pictures >= kPictures ? 0 : 1;
+}
