@@ -46,8 +46,6 @@ uint8_t g_bSearchLayout = 0;
 std::string g_strFirstSearchCamera;
 int g_nSearchLayoutCount = 0;
 uint8_t g_bCommandLineConnect = 0;
-uint8_t g_bCurrentScreen = 0;
-int g_nCurrentScreenCell = -1;
 
 namespace {
 
@@ -59,9 +57,6 @@ static_assert(kPlaceShow == 72 && kPlaceHide == 136);
 // File systems of a CD-ROM.
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
-
-// Skin style codes whose slide leaves the arrows hidden.
-constexpr LONG kStylesWithoutArrows[] = {101, 68};
 
 // Hardware record offsets (HWSetup.dat).
 constexpr size_t kHwSensorInUse = 736;
@@ -96,11 +91,6 @@ std::optional<int32_t> ReadInt32File(const char* name) {
     return value;
 }
 
-bool StyleShowsArrows() {
-    return !g_pSkinInfo || std::none_of(std::begin(kStylesWithoutArrows), std::end(kStylesWithoutArrows),
-                                        [](LONG style) { return style == g_pSkinInfo->m_nSkinStyle; });
-}
-
 } // namespace
 
 bool IsStationOnCdRom() {
@@ -119,6 +109,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     }
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
+    MapSmallHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
@@ -663,54 +654,6 @@ void CDizudeDlg::OnSlideClose() {
     PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
     SetTimer(kSlideTimer, kSlideTimerMs);
 }
-
-void CDizudeDlg::OnTimer(UINT_PTR id) {
-    if (id == kRepaintTimer) {
-        KillTimer(kRepaintTimer);
-        Invalidate(TRUE);
-        return;
-    }
-    if (id != kSlideTimer) {
-        CDialog::OnTimer(id);
-        return;
-    }
-    if (!IsSkinned() || !g_pSkinInfo) {
-        KillTimer(kSlideTimer);
-        return;
-    }
-    const tagSKIN_INFO& skin = *g_pSkinInfo;
-    if (!m_bPanelOpen) {
-        if (m_nPanelSlide + skin.m_nSlideStep < skin.m_nSlideDistance) {
-            m_nPanelSlide += skin.m_nSlideStep;
-        } else {
-            m_nPanelSlide = skin.m_nSlideDistance;
-            const SKIN_GROUP& close = skin.m_SlideClose;
-            if (StyleShowsArrows())
-                PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, true);
-            ShowStatusPanel(TRUE);
-            KillTimer(kSlideTimer);
-            m_bPanelOpen = 1;
-            m_bPanelShown = 1;
-        }
-    } else {
-        if (m_nPanelSlide - skin.m_nSlideStep > 0) {
-            m_nPanelSlide -= skin.m_nSlideStep;
-        } else {
-            m_nPanelSlide = 0;
-            const SKIN_GROUP& open = skin.m_SlideOpen;
-            if (StyleShowsArrows())
-                PlaceControl(IDC_SLIDE_OPEN, open.x, open.y, open.cx, open.cy, true);
-            KillTimer(kSlideTimer);
-            m_bPanelOpen = 0;
-            m_bPanelShown = 0;
-        }
-    }
-    const CRect panel(skin.m_ptStatusPanel.x, skin.m_ptStatusPanel.y,
-                      skin.m_ptStatusPanel.x + skin.m_nStatusPanelWidth,
-                      skin.m_ptStatusPanel.y + skin.m_nStatusPanelClosedHeight + skin.m_nSlideDistance);
-    InvalidateRect(&panel, FALSE);
-}
-
 // --- messages of the start ---
 
 LRESULT CDizudeDlg::OnActivateProgramMessage(WPARAM request, LPARAM) {

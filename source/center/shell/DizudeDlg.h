@@ -9,13 +9,16 @@
 #include "platform/base/Thread.h"
 #include "platform/imaging/DibEx.h"
 #include "platform/tools/VTime.h"
+#include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "source/center/common/windows/BusyDlg.h"
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/look/MainWindowLink.h"
+#include "source/center/look/SkinInfo.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -23,10 +26,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDizudeDlg;
@@ -119,6 +125,60 @@ extern uint8_t g_bCommandLineConnect;
 // them, the Close command reads and ends them.
 extern uint8_t g_bCurrentScreen;
 extern int g_nCurrentScreenCell;
+
+// --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
+inline constexpr UINT WM_NOW_SCREEN_PICTURE = 9026; // wparam picture slot x 100 + site slot
+inline constexpr UINT WM_COMM_EVENT = 9124;         // lparam: the command link's event
+inline constexpr UINT WM_VIDEO_CELL_CLICK = 9424;   // lparam: kind << 16 | site << 8 | camera
+inline constexpr UINT WM_BOOKMARKS = 2025;
+inline constexpr UINT WM_SET_USER_CHECK = 3029;
+inline constexpr UINT WM_IGNORED_5036 = 5036;
+inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
+inline constexpr int IDC_BACKUP_ANIMATION = 10980;
+inline constexpr int IDC_PLAY_STOP = 1214;
+
+// The mosaic's cameras, the enlarged playback cell and the sites an alarm connected: plain memory
+// of the UI thread.
+extern uint16_t g_wCurrentScreenMask; // cameras of the mosaic
+extern uint16_t g_wSavedMosaicMask;   // the mosaic mask before a cell was enlarged
+extern int g_nDivision;               // cells of the mosaic
+extern uint8_t g_bConnectIdle;        // no connect runs
+extern int g_nPlaybackCell;           // the enlarged playback cell, -1 for none
+extern uint32_t g_dwEmergencySites;   // bit n: slot n was connected by an alarm
+extern uint8_t g_bSetupSheetOpen;     // the remote setup sheet is open
+
+// The cell of the mosaic that shows camera (0-15): the r-th set bit of the mosaic cell mask, r the
+// number of set bits of the live mask up to and including the camera's; -1 when there is none.
+int MosaicCellOfCamera(int camera, uint16_t liveMask, uint16_t mosaicMask);
+// The camera number that a received current-screen picture's name carries: the two digits six
+// places before its first "."; -1 for a name without a "." or too short to hold them.
+int CameraOfPictureName(std::string_view name);
+
+// The rights words of a site's auto-login user.
+struct AUTOLINK_RIGHTS {
+    uint16_t camState = 0;
+    uint16_t psa = 0;
+    uint16_t psa1 = 0;
+};
+inline constexpr uint16_t kPsaViewLog = 0x4000;   // psa: the user may view the site's logs
+inline constexpr uint16_t kPsa1ZoneEdit = 0x0004; // psa1: zone and analytics pages may edit
+
+// The modem link as the dial-up image receipt uses it; the dial-up link object implements it.
+class CModemImageLink {
+public:
+    virtual ~CModemImageLink() = default;
+    virtual void SetBusy(bool busy) = 0;
+    // The site's data folder (a station path, '\' separators).
+    virtual std::string PrepareDataFolder() = 0;
+    // Receives the files the site sends into the pattern's folder; true when it succeeded.
+    virtual bool ReceiveFile(const std::string& pattern, bool overwrite) = 0;
+    virtual std::string GetTransferFileName() = 0;
+    virtual void ClearTransferFileName() = 0;
+    // The code of the site that calls in.
+    virtual std::string GetSiteCode() = 0;
+};
+// The dial-up link while one exists (set by the dial-up link's owner).
+extern CModemImageLink* g_pModemImageLink;
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
@@ -314,6 +374,144 @@ protected:
     // procedure sets it; 2 keeps "Connect" hidden) and whether the modem line is up.
     int m_nModemLinkMode = -1;
     uint8_t m_bModemLineConnected = 0;
+    // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
+public:
+    // Further timers of the main window (DizudeDlgTimers.cpp holds the table of them all).
+    static constexpr UINT_PTR kEmergencyEndTimer = 300;
+    static constexpr UINT_PTR kPtSpeedUpTimer = 320; // 320-323: the PTZ speed buttons held
+    static constexpr UINT_PTR kAlarmSoundTimer = 324;
+    static constexpr UINT_PTR kSensorTimerFirst = 217; // 217-232: sensors 1-16
+    static constexpr UINT_PTR kMosaicReturnTimer = 512;
+
+    // DizudeDlgTimers.cpp
+    void DrawClock(time_t now);
+    // DizudeDlgBusy.cpp
+    bool ShowBusyDialog(CWnd* parent, const std::string& caption, int animationId,
+                        const std::string& animationFile);
+    int CloseBusyDialog();
+    CBusyDlg* CreateBusyDialog();
+    void DestroyBusyDialog();
+    void ShowProgress(int show);
+    void SetProgress(uint32_t total, uint32_t done);
+    void ReceiveModemImages();
+    void WinHelp(uintptr_t data = 0, UINT command = 0);
+    // DizudeDlgFrame.cpp
+    bool IsFullScreen() const { return m_bFullScreen; }
+    bool SetFullScreen(bool on);
+    void CloseSetupSheet();
+    void OnBackupActivity(int source, int event);
+    bool IsBackupAnimationShown() const;
+    // DizudeDlgCamera.cpp
+    int GetSiteCamState();
+    int GetSitePsa();
+    int GetSitePsa1();
+    int CheckPsa1Right(int camera);
+    bool HasUserFile();
+    std::string GetSiteLocation(std::string_view siteFolderName);
+    void SendPtzAuxCommand(int32_t id, const std::string& text, int32_t parameter);
+
+protected:
+    // The message map of these handlers; the constructor calls it.
+    void MapSmallHandlers();
+    // DizudeDlgNotify.cpp
+    LRESULT OnCommEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNowScreenPicture(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVideoCellClick(WPARAM wParam, LPARAM lParam);
+    // DizudeDlgFrame.cpp
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnMinimize();
+    void OnMaximize();
+    void OnFullScreen();
+    void OnAudioPlaySet();
+    void OnP2P();
+    void OnAbout();
+    LRESULT OnBackupActivityMessage(WPARAM wParam, LPARAM lParam);
+    // DizudeDlgCamera.cpp
+    void OnAllCameras();
+    void OnAllSearchCameras();
+    void OnShowLog();
+    LRESULT OnBookmarks(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetUserCheck(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnViewerCellSelected(WPARAM wParam, LPARAM lParam);
+
+    // The timers' branches (DizudeDlgTimers.cpp).
+    void OnClockTimer(UINT_PTR id);
+    void OnUserCheckTimer(UINT_PTR id);
+    void OnAlarmSoundTimer(UINT_PTR id);
+    void OnDeferredConnectTimer(UINT_PTR id);
+    void OnWebConnectTimer(UINT_PTR id);
+    void OnSlideTimer(UINT_PTR id);
+    void OnRepaintTimer(UINT_PTR id);
+    void OnEmergencyEndTimer(UINT_PTR id);
+    void OnSensorTimer(UINT_PTR id);
+    void OnPtzSpeedTimer(UINT_PTR id);
+    void OnOutputStateTimer(UINT_PTR id);
+    void OnMosaicReturnTimer(UINT_PTR id);
+
+    // Makes site slot current (the session takes the slot); false for a slot outside 0-15 or one
+    // without a session.
+    bool MakeSiteCurrent(int slot);
+    void RepaintPtzArea();
+    bool PassesPtzTest(int camera);
+    bool CurrentSiteRights(AUTOLINK_RIGHTS& rights);
+    void OpenPtzPanel(int camera, bool fetchEtc);
+    void ClosePtzPanel();
+    CRect CenteredPicture(const SKIN_PLACE& area) const;
+    // Runs a command of the window as its button does.
+    void RunCommand(int id) { SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    void LatchButton(int id, bool latched);
+    // Runs fn on a worker while this thread keeps its loop turning: the session's waits, which
+    // cannot pump, stay off the UI thread.
+    static void CallPumping(const std::function<void()>& fn);
+
+    // Calls into objects that later issues bring (the multi-site control, the popup viewers, the
+    // auto-link and user-expiry lists, the alarm sound, the remote setup launcher, the display
+    // window, the log viewer and the bookmark dialog). Until they exist each does nothing and
+    // answers "none"; the owner of each object replaces the body with its call.
+    virtual uint16_t MultiSiteGetMask() { return 0; }
+    virtual void MultiSiteSetMask(uint16_t) {}
+    virtual std::string MultiSitePictureName(int /*site*/, int /*slot*/) { return {}; }
+    virtual void ViewerShowOneCamera(int /*cell*/, const CRect&) {}
+    virtual void ViewerMoveViewer(int /*cell*/, const CRect&, int) {}
+    virtual void ViewerRedrawAll() {}
+    virtual void ViewerSetCameras(uint16_t) {}
+    virtual void ViewerHide(int /*cell*/) {}
+    virtual CSize ViewerPictureSize(int /*cell*/) { return CSize(320, 240); }
+    virtual int PopupFrameSelectedCell() { return -1; }
+    virtual bool GetAutoLinkRights(const std::string& /*siteId*/, AUTOLINK_RIGHTS&) { return false; }
+    virtual std::string GetAutoLinkUserName(const std::string& /*siteName*/) { return {}; }
+    // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
+    // -2 no entry, -3 outside the daily window.
+    virtual int UserExpiryReason(int /*slot*/, const std::string& /*user*/) { return 0; }
+    virtual void StopAlarmSound() {}
+    virtual void CloseRemoteSetupSheet() {}
+    virtual bool HasDisplayWindow() { return false; }
+    virtual bool SetDisplayRect(const CRect&) { return false; }
+    virtual void EnableVideoWindow(bool) {}
+    virtual void OpenLogViewer() {}
+    virtual void RunBookmarkDialog() {}
+    virtual void OpenHelpFile(const std::string& /*path*/) {}
+    // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
+    // mode the image source; answers the value it replaced.
+    virtual int SwitchPictureSource(bool /*popupViewer*/, int /*value*/) { return 0; }
+    // Main-window operations of later issues (connect view, search selection, PTZ presets,
+    // current-screen requests, output buttons).
+    virtual void ResetIdleView() {}
+    virtual void UpdateConnectionView() {}
+    virtual void ApplySearchCameraSelection() {}
+    virtual void FillPresetCombo(int /*camera*/) {}
+    virtual void RequestCurrentScreenVideo(int /*division*/) {}
+    virtual void EnableOutputButtons() {}
+
+    uint8_t m_bConnecting = 0;
+    uint8_t m_bAuxStateKnown = 0;
+    int m_nSharpLevel = 100;
+    CSize m_sizePicture{320, 240};
+    std::unique_ptr<CBusyDlg> m_pBusyDlg;
+    bool m_bFullScreen = false;
+    bool m_abBackupRunning[2] = {false, false}; // sources 101 and 102
+    std::unique_ptr<CAnimateCtrl> m_pBackupAnimation;
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     void ReadUnknownSiteSound();
@@ -356,6 +554,7 @@ protected:
     int32_t m_anResumeSite[kResumeEntries];
     int32_t m_nResumePending = 0;
     int32_t m_nOutputState = 0;
+    bool m_bOutputStatePosted = false;      // m_nOutputState waits for timer 400 to reach the store
     uint8_t m_abAuxOutput[kSiteSlots] = {}; // per camera: AUX outputs 1-4 in bits 0-3
     int32_t m_nFlashPreset = -1;            // the last pulse's channel, -1 when none waits
     uint32_t m_nAuxListCamera = 0;
@@ -369,7 +568,8 @@ protected:
     std::array<uint16_t, kSiteSlots> m_awSiteCameras{}; // kept per-site camera words
     std::array<int64_t, kSiteSlots> m_atimeConnected{}; // per site: connect or last alive time
     int m_nClockFormat = 0;
-    uint8_t m_bClockFormatChanged = 0;
+    // Set until the clock first draws, so that its first tick wipes whatever the date area held.
+    uint8_t m_bClockFormatChanged = 1;
     std::string m_strUnknownSiteSound; // the sound of an alarm from an unknown site
     int m_nUnknownSiteSoundSecs = 0;
     int m_nSiteSortOrder = 2;
@@ -388,7 +588,6 @@ protected:
     plat::Thread m_progressThread;
     HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
     std::unique_ptr<CWnd> m_pWarningDlg;
-    std::unique_ptr<CWnd> m_pBusyDlg;
     std::unique_ptr<CWnd> m_pEmptyDlg;
     bool m_bSessionOpened = false; // InitSession opened the first site context
     int m_nActivateRequest = 0;    // a second copy's request: 1 "/L", 2 "/S", 3 "/C"

@@ -58,7 +58,8 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& ba
 } // namespace
 
 void CDizudeDlg::OnClose() {
-    OnCloseCommand();
+    // Closing the window is the Close command, as its button sends it.
+    RunCommand(IDC_MAIN_CLOSE);
 }
 
 void CDizudeDlg::OnCloseCommand() {

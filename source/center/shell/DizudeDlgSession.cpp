@@ -55,6 +55,7 @@ void CDizudeDlg::PostOutputState(int32_t stateWord) {
     {
         std::lock_guard lock(m_csLock);
         m_nOutputState = stateWord;
+        m_bOutputStatePosted = true;
     }
     // Timer 400 is armed on the window's thread, which then shows the outputs.
     PostSessionMessage(WM_MAIN_ARM_TIMER, kOutputStateTimer, kOutputStateTimerMs);

@@ -144,6 +144,18 @@ TEST_F(MainWindowLinksTest, OtherProgramsReachTheWindowOnlyWithItsOwnMessages) {
     EXPECT_TRUE(window.m_hWnd);
 }
 
+TEST_F(MainWindowLinksTest, TheBackupServersReportsThroughTheTitleRunTheBackupAnimation) {
+    RecordingDlg& window = CreateRecordingWindow();
+    const std::string title = PidFileTitle();
+    EXPECT_FALSE(window.IsBackupAnimationShown());
+    std::thread([&] { plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1011); }).join();
+    TurnUntilReceived(window, 1);
+    EXPECT_TRUE(window.IsBackupAnimationShown()) << "the server's backup started";
+    std::thread([&] { plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1012); }).join();
+    TurnUntilReceived(window, 2);
+    EXPECT_FALSE(window.IsBackupAnimationShown()) << "the server's backup ended";
+}
+
 TEST_F(MainWindowLinksTest, ASecondCopysRequestReachesTheRunningWindow) {
     RecordingDlg& window = CreateRecordingWindow();
     station.WriteFile("data/LAgreement.ini", "0\r\n");

@@ -1,0 +1,167 @@
+// The main window as a window: closing, the skin's minimise and maximise buttons, full screen for
+// the video area, the small commands of the top row and the busy animation while a backup runs.
+#include "source/center/shell/DizudeDlg.h"
+
+#include "platform/strings/ResString.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/look/AboutDlg.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/shell/StationFlags.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Backup activity: its two sources and two events.
+constexpr int kBackupSources[] = {101, 102};
+constexpr int kBackupStart = 1011;
+constexpr int kBackupEnd = 1012;
+// The animation's place, beside the title.
+constexpr RECT kBackupAnimationRect = {433, 5, 433 + 37, 5 + 19};
+constexpr const char* kBackupClip = "\\Backup.avi";
+
+constexpr UINT kSizeTypeShowBit = 1; // SIZE_MINIMIZED (1) or SIZE_MAXSHOW (3)
+constexpr int kCameraTreeCommand = 0x863;
+
+} // namespace
+
+void CDizudeDlg::MapSmallHandlers() {
+    MapMessage(WM_COMM_EVENT, &CDizudeDlg::OnCommEvent);
+    MapMessage(WM_NOW_SCREEN_PICTURE, &CDizudeDlg::OnNowScreenPicture);
+    MapMessage(WM_VIDEO_CELL_CLICK, &CDizudeDlg::OnVideoCellClick);
+    MapMessage(WM_BACKUP_ACTIVITY, &CDizudeDlg::OnBackupActivityMessage);
+    MapMessage(WM_IGNORED_5036, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+    MapMessage(WM_BOOKMARKS, &CDizudeDlg::OnBookmarks);
+    MapMessage(WM_SET_USER_CHECK, &CDizudeDlg::OnSetUserCheck);
+    MapMessage(WM_ACTIVATE, &CDizudeDlg::OnActivateMessage);
+    MapMessage(WM_VIEWER_CELL_SELECTED, &CDizudeDlg::OnViewerCellSelected);
+    MapCommand(IDC_CAPTION_CLOSE, [this] { PostMessage(WM_CLOSE); });
+    MapCommand(IDC_MINIMIZE, &CDizudeDlg::OnMinimize);
+    MapCommand(IDC_MAXIMIZE, &CDizudeDlg::OnMaximize);
+    MapCommand(IDC_FULL_SCREEN, &CDizudeDlg::OnFullScreen);
+    MapCommand(IDC_AUDIO_PLAY_SET, &CDizudeDlg::OnAudioPlaySet);
+    MapCommand(IDC_P2P, &CDizudeDlg::OnP2P);
+    MapCommand(IDC_ABOUT, &CDizudeDlg::OnAbout);
+    MapCommand(IDC_ALL_CAMERAS, &CDizudeDlg::OnAllCameras);
+    MapCommand(IDC_ALL_SEARCH_CAMERAS, &CDizudeDlg::OnAllSearchCameras);
+    MapCommand(IDC_SHOW_LOG, &CDizudeDlg::OnShowLog);
+}
+
+void CDizudeDlg::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    if (type & kSizeTypeShowBit)
+        ShowWindow(SW_SHOW);
+}
+
+void CDizudeDlg::OnMinimize() {
+    if (m_bSearchLayout) {
+        if (m_pPlayThread) {
+            RunCommand(IDC_PLAY_STOP);
+            PumpMessages(1000);
+        }
+        ShowWindow(SW_MINIMIZE);
+        return;
+    }
+    if (CSkinButton* button = GetSkinButton(IDC_MINIMIZE))
+        button->ResetPress();
+    if (m_hCameraWnd)
+        ::SendMessage(m_hCameraWnd, kCameraTreeCommand, 0, 5);
+    if (HasDisplayWindow())
+        RunCommand(IDC_CURRENT_SCREEN);
+    ShowWindow(SW_MINIMIZE);
+}
+
+void CDizudeDlg::OnMaximize() {
+    if (IsIconic())
+        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    SetWindowPos(nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOZORDER);
+}
+
+void CDizudeDlg::OnFullScreen() {
+    // The popup viewers' frame goes full screen by itself once it exists.
+    if (m_ClientConfig.GetRenderMode() == 0 && HasDisplayWindow())
+        SetFullScreen(true);
+}
+
+bool CDizudeDlg::SetFullScreen(bool on) {
+    if (m_bFullScreen == on)
+        return true;
+    if (!HasDisplayWindow())
+        return false;
+    CRect rc(0, 0, kMainWidth, kMainHeight);
+    if (!on && g_pSkinInfo) {
+        const SKIN_PLACE& area = g_bSearchLayout ? g_pSkinInfo->m_rcSearchVideo : g_pSkinInfo->m_rcLiveVideo;
+        rc = CRect(area.x, area.y, area.x + area.cx, area.y + area.cy);
+    }
+    if (!SetDisplayRect(rc))
+        return false;
+    m_bFullScreen = on;
+    return true;
+}
+
+void CDizudeDlg::CloseSetupSheet() {
+    CloseRemoteSetupSheet();
+}
+
+void CDizudeDlg::OnAudioPlaySet() {
+    // The audio output window of the live view shows here once it exists.
+}
+
+void CDizudeDlg::OnP2P() {
+    if (!g_pCurSession || !g_pCurSession->IsConnected()) {
+        MessageBox("Connect fail !");
+        return;
+    }
+    // The P2P program starts through the companion programs' launcher, which brings it.
+}
+
+void CDizudeDlg::OnAbout() {
+    EnableVideoWindow(false);
+    CAboutDlg about(this, GetOemType(), IsLiteType() != 0);
+    about.DoModal();
+    if (CSkinButton* button = GetSkinButton(IDC_ABOUT))
+        button->ResetPress();
+    EnableVideoWindow(true);
+}
+
+LRESULT CDizudeDlg::OnBackupActivityMessage(WPARAM wParam, LPARAM lParam) {
+    OnBackupActivity(static_cast<int>(wParam), static_cast<int>(lParam));
+    return 0;
+}
+
+void CDizudeDlg::OnBackupActivity(int source, int event) {
+    const auto it = std::find(std::begin(kBackupSources), std::end(kBackupSources), source);
+    if (it == std::end(kBackupSources) || (event != kBackupStart && event != kBackupEnd))
+        return;
+    const size_t self = static_cast<size_t>(it - std::begin(kBackupSources));
+    const CRect place(kBackupAnimationRect);
+    if (event == kBackupStart) {
+        m_abBackupRunning[self] = true;
+        if (!m_pBackupAnimation) {
+            m_pBackupAnimation = std::make_unique<CAnimateCtrl>();
+            m_pBackupAnimation->Create(WS_CHILD | ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY, place, this,
+                                       IDC_BACKUP_ANIMATION);
+        }
+        if (m_pBackupAnimation->Open(LocalFilePath(g_strImageDir + kBackupClip).string().c_str()))
+            InvalidateRect(&place, TRUE);
+        m_pBackupAnimation->ShowWindow(SW_SHOW);
+        return;
+    }
+    m_abBackupRunning[self] = false;
+    if (m_abBackupRunning[1 - self])
+        return;
+    if (m_pBackupAnimation && m_pBackupAnimation->m_hWnd) {
+        m_pBackupAnimation->ShowWindow(SW_HIDE);
+        m_pBackupAnimation->Close();
+    }
+    InvalidateRect(&place, TRUE);
+}
+
+bool CDizudeDlg::IsBackupAnimationShown() const {
+    return m_pBackupAnimation && m_pBackupAnimation->m_hWnd && m_pBackupAnimation->IsWindowVisible();
+}

@@ -1,0 +1,347 @@
+// The main window's notifications, busy dialog and progress, dial-up picture receipt, frame
+// commands and camera, rights and notice handlers.
+#include "MainWindowHandlersFixture.h"
+
+#include "platform/ui/ProgressCtrl.h"
+
+#include <filesystem>
+
+namespace skin_test {
+namespace {
+
+class MainWindowHandlerTest : public MainWindowTest {};
+
+// --- the mosaic's arithmetic ---
+
+TEST(MosaicArithmetic, APicturesNameGivesItsCameraOnlyWhenItHoldsTheDigits) {
+    struct Case {
+        const char* name;
+        int camera;
+    };
+    for (const Case& c : {Case{"C05_001.jpg", 5}, Case{"12abcd.jpg", 12}, Case{"2abcd.jpg", -1},
+                          Case{".jpg", -1}, Case{"", -1}, Case{"noextension", -1}, Case{"xyabcd.jpg", -1}})
+        EXPECT_EQ(CameraOfPictureName(c.name), c.camera) << c.name;
+}
+
+TEST(MosaicArithmetic, ACamerasCellIsTheMatchingSetBitOfTheMosaicMask) {
+    struct Case {
+        int camera;
+        uint16_t live, mosaic;
+        int cell;
+    };
+    for (const Case& c :
+         {Case{3, 0b1010, 0b1100, 3}, Case{1, 0b1010, 0b1100, 2}, Case{0, 0b1010, 0b1100, -1},
+          Case{15, 0xFFFF, 0x00FF, -1}, Case{16, 0xFFFF, 0xFFFF, -1}, Case{-1, 0xFFFF, 0xFFFF, -1}})
+        EXPECT_EQ(MosaicCellOfCamera(c.camera, c.live, c.mosaic), c.cell) << c.camera;
+}
+
+// --- notifications ---
+
+TEST_F(MainWindowHandlerTest, ACurrentScreenPictureNamesItsSlotAndOnlyKnownSlotsAreRead) {
+    CreateHooked();
+    OpenSlot0();
+    g_apSiteStore[1] = &store;
+    g_nSiteTop = 1;
+    store.m_wCameraMask1 = 0x00FF;
+    store.m_wCameraMask2 = 0x00FF;
+    g_bCurrentScreen = 1;
+    hooked->pictureName = "C03_001.jpg";
+
+    hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 301, 2);
+    ASSERT_EQ(hooked->pictureNamesAsked.size(), 1u);
+    EXPECT_EQ(hooked->pictureNamesAsked[0], std::make_pair(1, 3)) << "site slot 1, picture slot 3";
+
+    // A site slot above 15, a slot without a site, an empty mosaic and a mosaic that is off.
+    hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 17, 2);
+    hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 5, 2);
+    hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 1, 1);
+    g_bCurrentScreen = 0;
+    hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 1, 2);
+    EXPECT_EQ(hooked->pictureNamesAsked.size(), 1u);
+}
+
+TEST_F(MainWindowHandlerTest, InPopupModeAPictureOfAnotherCellHidesItsViewerWhileACellIsZoomed) {
+    CreateHooked();
+    OpenSlot0();
+    store.m_wCameraMask1 = 0x00FF;
+    store.m_wCameraMask2 = 0x00FF;
+    hooked->m_ClientConfig.SetRenderMode(1);
+    g_bCurrentScreen = 1;
+    g_nCurrentScreenCell = 1;
+    for (const char* name : {"C03_001.jpg", "C01_001.jpg", "3_0.jpg"}) {
+        hooked->pictureName = name;
+        hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 0, 2);
+    }
+    EXPECT_EQ(hooked->hiddenViewers, std::vector<int>{3}) << "the zoomed cell and a short name hide nothing";
+}
+
+TEST_F(MainWindowHandlerTest, ADoubleClickEnlargesAMosaicCellAndTheNextRestoresTheMosaic) {
+    CreateHooked();
+    session = std::make_unique<CServiceManager>(); // not connected: the mask is the mosaic's
+    OpenSlot0();
+    store.m_wCameraMask1 = 0x00FF;
+    store.m_wCameraMask2 = 0x00FF;
+    g_bCurrentScreen = 1;
+    g_nDivision = 9;
+    const LPARAM click = (2 << 16) | (0 << 8) | 5;
+    hooked->OnVideoCellClick(0, click);
+    EXPECT_EQ(g_nCurrentScreenCell, 5);
+    EXPECT_EQ(hooked->currentScreenRequests, std::vector<int>{1}) << "the enlarged camera alone";
+    ASSERT_EQ(hooked->shownAlone.size(), 1u);
+    EXPECT_EQ(hooked->shownAlone[0].first, 5);
+
+    hooked->OnVideoCellClick(0, click);
+    EXPECT_EQ(g_nCurrentScreenCell, -1);
+    EXPECT_EQ(hooked->currentScreenRequests, (std::vector<int>{1, 9}));
+}
+
+TEST_F(MainWindowHandlerTest, AClickNamingASlotOrCameraOutsideTheSixteenChangesNothing) {
+    CreateHooked();
+    session = std::make_unique<CServiceManager>();
+    OpenSlot0();
+    g_bCurrentScreen = 1;
+    for (LPARAM click : {LPARAM((2 << 16) | (16 << 8) | 1), LPARAM((2 << 16) | (0 << 8) | 16),
+                         LPARAM((3 << 16) | (200 << 8) | 1), LPARAM((3 << 16) | (0 << 8) | 99),
+                         LPARAM((2 << 16) | (1 << 8) | 1)}) { // slot 1 has no session
+        hooked->OnVideoCellClick(0, click);
+        EXPECT_EQ(g_nCurSite, 0) << std::hex << click;
+        EXPECT_EQ(g_nCurrentScreenCell, -1) << std::hex << click;
+        EXPECT_TRUE(hooked->shownAlone.empty()) << std::hex << click;
+    }
+}
+
+TEST_F(MainWindowHandlerTest, RightClicksGrowTheEnlargedPictureToTheAreaThenGiveItsOwnSize) {
+    skin->m_rcLiveVideo.cx = 640;
+    CreateHooked();
+    session = std::make_unique<CServiceManager>();
+    OpenSlot0();
+    g_bCurrentScreen = 1;
+    g_nCurrentScreenCell = 2;
+    hooked->m_sizePicture = CSize(320, 240);
+    std::vector<CSize> sizes;
+    for (int i = 0; i < 5; ++i) {
+        hooked->OnVideoCellClick(0, (3 << 16) | 1);
+        sizes.push_back(hooked->m_sizePicture);
+    }
+    EXPECT_EQ(sizes, (std::vector<CSize>{{400, 300}, {480, 360}, {560, 420}, {640, 480}, {320, 240}}));
+    // In the search layout a right click does nothing.
+    g_bSearchLayout = 1;
+    hooked->ShowSearchLayout(TRUE);
+    hooked->OnVideoCellClick(0, (3 << 16) | 1);
+    EXPECT_EQ(hooked->m_sizePicture, CSize(320, 240));
+}
+
+// --- busy dialog, progress, dial-up pictures, help ---
+
+TEST_F(MainWindowHandlerTest, OneBusyDialogAtATime) {
+    CreateHooked();
+    EXPECT_TRUE(hooked->ShowBusyDialog(hooked.get(), "Searching", CBusyDlg::kAnimationId, ""));
+    EXPECT_FALSE(hooked->ShowBusyDialog(hooked.get(), "Other", CBusyDlg::kAnimationId, ""));
+    EXPECT_EQ(hooked->CreateBusyDialog()->GetWindowText(), "Searching");
+    EXPECT_EQ(hooked->CloseBusyDialog(), 1);
+    EXPECT_EQ(hooked->CloseBusyDialog(), 0);
+    EXPECT_TRUE(hooked->ShowBusyDialog(hooked.get(), "Again", CBusyDlg::kAnimationId, ""));
+    hooked->DestroyBusyDialog();
+}
+
+TEST_F(MainWindowHandlerTest, TheProgressBarCountsKilobytes) {
+    CreateHooked();
+    auto* bar = static_cast<CProgressCtrl*>(hooked->GetDlgItem(IDC_PROGRESS));
+    ASSERT_NE(bar, nullptr);
+    struct Step {
+        uint32_t total, done;
+        int lower, upper, pos;
+    };
+    for (const Step& s : {Step{500, 0, 0, 1, 0}, Step{500, 200, 0, 1, 1}, Step{0, 0, 0, 1, 0},
+                          Step{5000, 0, 0, 4, 0}, Step{5000, 2048, 0, 4, 2}, Step{0, 3000, 0, 4, 2}}) {
+        hooked->SetProgress(s.total, s.done);
+        int lower = -1, upper = -1;
+        bar->GetRange(lower, upper);
+        EXPECT_EQ(upper, s.upper) << s.total << " " << s.done;
+        EXPECT_EQ(bar->GetPos(), s.pos) << s.total << " " << s.done;
+    }
+}
+
+class FakeModemLink : public CModemImageLink {
+public:
+    explicit FakeModemLink(std::string folder) : m_folder(std::move(folder)) {}
+    void SetBusy(bool busy) override { busyCalls.push_back(busy); }
+    std::string PrepareDataFolder() override { return m_folder; }
+    bool ReceiveFile(const std::string& pattern, bool) override {
+        patterns.push_back(pattern);
+        return true;
+    }
+    std::string GetTransferFileName() override { return transferName; }
+    void ClearTransferFileName() override { transferName.clear(); }
+    std::string GetSiteCode() override { return "S01"; }
+    std::vector<bool> busyCalls;
+    std::vector<std::string> patterns;
+    std::string transferName = "pic0001.jpg";
+
+private:
+    std::string m_folder;
+};
+
+TEST_F(MainWindowHandlerTest, ADialUpReceiptFilesPicturesUnderTheDayAndRestoresThePictureSource) {
+    CreateHooked();
+    SetLocalNow(2024, 3, 9, 10, 0, 0);
+    const std::string folder = (station.Root() / "site").string();
+    std::filesystem::create_directories(folder);
+    FakeModemLink link(folder);
+    g_pModemImageLink = &link;
+    hooked->pictureSource = 3;
+    hooked->SendMessage(WM_COMM_EVENT, 0, 1);
+    g_pModemImageLink = nullptr;
+
+    EXPECT_TRUE(std::filesystem::is_directory(station.Root() / "site" / "20240309" / "Image"));
+    ASSERT_EQ(link.patterns.size(), 1u);
+    EXPECT_EQ(link.patterns[0], folder + "\\20240309\\Image\\*.*");
+    EXPECT_EQ(link.busyCalls, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(link.transferName.empty()) << "a received .jpg is done with";
+    EXPECT_EQ(hooked->pictureSources, (std::vector<int>{1, 3})) << "switched for the receipt, then restored";
+}
+
+TEST_F(MainWindowHandlerTest, ADialUpReceiptInLanModeLeavesTheLinkAlone) {
+    CreateHooked();
+    SetLanConnection();
+    FakeModemLink link(station.Root().string());
+    g_pModemImageLink = &link;
+    hooked->SendMessage(WM_COMM_EVENT, 0, 1);
+    hooked->SendMessage(WM_COMM_EVENT, 0, 4); // an incoming call: nothing
+    g_pModemImageLink = nullptr;
+    EXPECT_TRUE(link.patterns.empty());
+    EXPECT_TRUE(link.busyCalls.empty());
+}
+
+TEST_F(MainWindowHandlerTest, HelpOpensOnlyTheKoreanFile) {
+    CreateHooked();
+    for (const char* language : {"English", "Japanese", "Korean"}) {
+        g_strLanguage = language;
+        hooked->WinHelp();
+    }
+    ASSERT_EQ(hooked->helpOpened.size(), 1u);
+    EXPECT_TRUE(hooked->helpOpened[0].ends_with("\\RodaziRazeveKor.chm>main"));
+}
+
+// --- frame ---
+
+TEST_F(MainWindowHandlerTest, TheBackupAnimationStaysUntilBothSourcesHaveEnded) {
+    CreateHooked();
+    struct Step {
+        int source, event;
+        bool shown;
+    };
+    for (const Step& s :
+         {Step{101, 1011, true}, Step{102, 1011, true}, Step{101, 1012, true}, Step{103, 1012, true},
+          Step{102, 1099, true}, Step{102, 1012, false}, Step{102, 1011, true}, Step{102, 1012, false}}) {
+        hooked->SendMessage(CDizudeDlg::WM_BACKUP_ACTIVITY, s.source, s.event);
+        EXPECT_EQ(hooked->IsBackupAnimationShown(), s.shown) << s.source << " " << s.event;
+    }
+}
+
+TEST_F(MainWindowHandlerTest, LanModeFollowsTheSavedConnectionTypeAtOnce) {
+    CreateHooked();
+    EXPECT_FALSE(hooked->IsLanMode()) << "no file";
+    for (int32_t type : {3, 1, 3, 0}) {
+        station.WriteFile("Data/ModemA.cfg", std::string(reinterpret_cast<const char*>(&type), sizeof type));
+        EXPECT_EQ(hooked->IsLanMode(), type == 3) << type;
+    }
+    station.WriteFile("Data/ModemA.cfg", "\x03");
+    EXPECT_FALSE(hooked->IsLanMode()) << "a short file";
+}
+
+TEST_F(MainWindowHandlerTest, ClosingTheWindowRunsTheCloseCommand) {
+    CreateHooked();
+    // Nothing else is open: the Close command asks whether to end; the answer is no, both times.
+    prompter.AnswerMessageBox(IDNO);
+    prompter.AnswerMessageBox(IDNO);
+    hooked->SendMessage(WM_CLOSE);
+    EXPECT_EQ(hooked->commands[IDC_MAIN_CLOSE], 1);
+    hooked->SendMessage(WM_COMMAND, IDC_CAPTION_CLOSE, 0);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(hooked->commands[IDC_MAIN_CLOSE], 2) << "the skin's Close posts WM_CLOSE";
+    ASSERT_EQ(prompter.Boxes().size(), 2u);
+    EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to exit the program?");
+    EXPECT_NE(hooked->m_hWnd, nullptr);
+    EXPECT_TRUE(hooked->SetFullScreen(false)) << "already in that state";
+    EXPECT_FALSE(hooked->SetFullScreen(true)) << "no display window";
+    EXPECT_FALSE(hooked->IsFullScreen());
+}
+
+TEST_F(MainWindowHandlerTest, P2PWithoutAConnectedSiteSaysSo) {
+    CreateHooked();
+    prompter.AnswerMessageBox(IDOK);
+    hooked->SendMessage(WM_COMMAND, IDC_P2P, 0);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Connect fail !");
+}
+
+// --- camera, rights and notices ---
+
+TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndOnlyUnlatchesInTheMosaic) {
+    CreateHooked();
+    for (int n = 0; n < 8; ++n)
+        store.m_abHwSetup[n] = 0x01;
+    Latch(IDC_ALL_CAMERAS, true);
+    hooked->SendMessage(WM_COMMAND, IDC_ALL_CAMERAS, 0);
+    for (int n = 0; n < 16; ++n) {
+        EXPECT_EQ(Latched(IDC_CAMERA_FIRST + n), n < 8) << n;
+        EXPECT_EQ(hooked->commands[IDC_CAMERA_FIRST + n], n < 8 ? 1 : 0) << n;
+    }
+    g_bCurrentScreen = 1;
+    hooked->SendMessage(WM_COMMAND, IDC_ALL_CAMERAS, 0);
+    EXPECT_FALSE(Latched(IDC_ALL_CAMERAS));
+    EXPECT_TRUE(Latched(IDC_CAMERA_FIRST)) << "the cameras stay";
+}
+
+TEST_F(MainWindowHandlerTest, TheLogListIsGatedByTheViewLogRightOfPsa) {
+    station.WriteFile("site/loglist.ini", "[logs]\r\n");
+    site.UpdateState([&](fakesite::SiteState& state) { state.filesFolder = station.Root() / "site"; });
+    ConnectSession();
+    ASSERT_TRUE(testing_ui::OffUiThread([&] { return session->Login("SiteA", fakesite::kSitePassword); }));
+    CreateHooked();
+    hooked->hasRights = true;
+
+    // The alarm-button bit of psa1 does not open the log viewer.
+    hooked->rights = {0xFFFF, 0, kPsaViewLog};
+    hooked->SendMessage(WM_COMMAND, IDC_SHOW_LOG, 0);
+    EXPECT_EQ(hooked->logViewers, 0);
+    EXPECT_TRUE(prompter.Boxes().empty());
+
+    hooked->rights = {0xFFFF, kPsaViewLog, 0};
+    hooked->SendMessage(WM_COMMAND, IDC_SHOW_LOG, 0);
+    EXPECT_EQ(hooked->logViewers, 1);
+    EXPECT_TRUE(prompter.Boxes().empty());
+}
+
+TEST_F(MainWindowHandlerTest, RightsAndTheLogListWithoutAConnectedSite) {
+    CreateHooked();
+    EXPECT_EQ(hooked->GetSiteCamState(), -1);
+    EXPECT_EQ(hooked->GetSitePsa(), -1);
+    EXPECT_EQ(hooked->GetSitePsa1(), -1);
+    prompter.AnswerMessageBox(IDOK);
+    hooked->SendMessage(WM_COMMAND, IDC_SHOW_LOG, 0);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Please connect to a server !");
+}
+
+TEST_F(MainWindowHandlerTest, ASitesLocationIsReadWithItsBoundAndOnlyFromTheSitesFolders) {
+    CreateHooked();
+    std::string record(1215, '\0');
+    const std::string location(40, 'L'); // fills its field: no terminator
+    record.replace(8, 40, location);
+    record.replace(48, 5, "AFTER");
+    station.WriteFile("Dizude/SiteA/SysInfo.dat", record);
+    station.WriteFile("secret/SysInfo.dat", record);
+    struct Case {
+        const char* name;
+        std::string answer;
+    };
+    for (const Case& c : {Case{"SiteA", location}, Case{"  SiteA ", location}, Case{"SiteB", "Not found"},
+                          Case{"..", "Not found"}, Case{"../secret", "Not found"}, Case{"/etc", "Not found"},
+                          Case{"", "Not found"}})
+        EXPECT_EQ(hooked->GetSiteLocation(c.name), c.answer) << c.name;
+}
+
+} // namespace
+} // namespace skin_test

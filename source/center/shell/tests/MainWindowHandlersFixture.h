@@ -1,0 +1,168 @@
+// Test support of the main window's timers, notifications and small commands: the skinned window
+// with the calls it makes into objects of later issues recorded, and the message counts it gets.
+#pragma once
+
+#include "SkinWindowFixture.h"
+
+#include "platform/base/Clock.h"
+#include "platform/ui/TimerService.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/windows/WindowMessagePump.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace skin_test {
+
+class HookedDlg : public TestSkinDlg {
+public:
+    using CDizudeDlg::m_abBackupRunning;
+    using CDizudeDlg::m_bAlarmConnected;
+    using CDizudeDlg::m_bCameraClickPending;
+    using CDizudeDlg::m_bCheckUserExpiry;
+    using CDizudeDlg::m_bClockFormatChanged;
+    using CDizudeDlg::m_nClockFormat;
+    using CDizudeDlg::m_nPtSpeed;
+    using CDizudeDlg::m_nSharpLevel;
+    using CDizudeDlg::m_nZfSpeed;
+    using CDizudeDlg::m_sizePicture;
+    using CDizudeDlg::OnVideoCellClick;
+
+    // Records the activation requests the window receives; the window's own handler still runs.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ACTIVATE_PROGRAM)
+            activations.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
+        return TestSkinDlg::WindowProc(message, wParam, lParam);
+    }
+
+    // What the window asked of the objects it does not own.
+    std::vector<std::pair<int, int>> activations;
+    std::vector<std::pair<int, int>> pictureNamesAsked;
+    std::string pictureName;
+    std::vector<int> hiddenViewers;
+    std::vector<std::pair<int, CRect>> shownAlone;
+    std::vector<uint16_t> masksSet;
+    uint16_t mosaicMask = 0;
+    std::vector<int> currentScreenRequests;
+    std::vector<std::string> helpOpened;
+    AUTOLINK_RIGHTS rights;
+    bool hasRights = false;
+    std::string autoLoginUser;
+    int expiryReason = 0;
+    std::vector<int> pictureSources;
+    int pictureSource = 0;
+    int logViewers = 0;
+
+protected:
+    uint16_t MultiSiteGetMask() override { return mosaicMask; }
+    void MultiSiteSetMask(uint16_t mask) override {
+        mosaicMask = mask;
+        masksSet.push_back(mask);
+    }
+    std::string MultiSitePictureName(int site, int slot) override {
+        pictureNamesAsked.push_back({site, slot});
+        return pictureName;
+    }
+    void ViewerShowOneCamera(int cell, const CRect& rc) override { shownAlone.push_back({cell, rc}); }
+    void ViewerHide(int cell) override { hiddenViewers.push_back(cell); }
+    void RequestCurrentScreenVideo(int division) override { currentScreenRequests.push_back(division); }
+    bool GetAutoLinkRights(const std::string&, AUTOLINK_RIGHTS& out) override {
+        out = rights;
+        return hasRights;
+    }
+    std::string GetAutoLinkUserName(const std::string&) override { return autoLoginUser; }
+    int UserExpiryReason(int, const std::string&) override { return expiryReason; }
+    void OpenHelpFile(const std::string& path) override { helpOpened.push_back(path); }
+    int SwitchPictureSource(bool, int value) override {
+        pictureSources.push_back(value);
+        const int previous = pictureSource;
+        pictureSource = value;
+        return previous;
+    }
+    void OpenLogViewer() override { ++logViewers; }
+};
+
+class MainWindowTest : public SkinWindowTest {
+protected:
+    void SetUp() override {
+        SkinWindowTest::SetUp();
+        // The program's waits turn the window loop, as the application installs it.
+        InstallWindowMessagePump();
+        WriteSkinFiles();
+        g_bCurrentScreen = 0;
+        g_wCurrentScreenMask = 0;
+        g_nCurrentScreenCell = -1;
+        g_nPlaybackCell = -1;
+        g_dwEmergencySites = 0;
+        g_bConnectIdle = 1;
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        for (int i = 0; i < kMaxSiteContexts; ++i) {
+            g_apSiteSession[i] = nullptr;
+            g_apSiteStore[i] = nullptr;
+            g_anSiteExpiryState[i] = 2;
+        }
+    }
+    void TearDown() override {
+        if (hooked && hooked->m_hWnd)
+            hooked->DestroyWindow();
+        hooked.reset();
+        for (int i = 0; i < kMaxSiteContexts; ++i) {
+            g_apSiteSession[i] = nullptr;
+            g_apSiteStore[i] = nullptr;
+            g_anSiteExpiryState[i] = 2;
+        }
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        g_bCurrentScreen = 0;
+        g_nCurrentScreenCell = -1;
+        g_nPlaybackCell = -1;
+        g_bSetupSheetOpen = 0;
+        SetMessagePumpHook({});
+        SkinWindowTest::TearDown();
+    }
+
+    void CreateHooked() {
+        hooked = std::make_unique<HookedDlg>();
+        ASSERT_TRUE(hooked->Create());
+        hooked->ShowWindow(SW_SHOW);
+        testing_ui::ProcessEvents();
+    }
+    // Slot 0 holds the fixture's store (and the session when one is connected).
+    void OpenSlot0() {
+        g_apSiteStore[0] = &store;
+        g_apSiteSession[0] = session.get();
+        g_nSiteTop = 0;
+        g_nCurSite = 0;
+    }
+    QImage GrabHooked() { return testing_ui::Grab(*hooked).convertToFormat(QImage::Format_RGB32); }
+    bool TimerSet(UINT_PTR id) const { return ui::TimerService::IsSet(hooked->m_hWnd, id); }
+    bool Latched(int id) {
+        CSkinButton* b = hooked->GetSkinButton(id);
+        return b && b->IsLatched();
+    }
+    void Latch(int id, bool on) {
+        CSkinButton* b = hooked->GetSkinButton(id);
+        ASSERT_NE(b, nullptr);
+        b->SetLatched(on);
+    }
+    // Puts the wall clock at a local time of the station (TZ is UTC in these tests).
+    static void SetLocalNow(int year, int month, int day, int hour, int minute, int second) {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_sec = second;
+        plat::manual_clock::SetNow(std::chrono::system_clock::from_time_t(timegm(&t)));
+    }
+
+    std::unique_ptr<HookedDlg> hooked;
+};
+
+} // namespace skin_test
