@@ -39,7 +39,8 @@ QImage Base(bool withName) {
         font.setBold(true);
         p.setFont(font);
         p.setPen(QColor(150, 190, 240));
-        p.drawText(QRect(10, 0, 120, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        // Right of the window's icon button, which stands in the title bar's first 18 pixels.
+        p.drawText(QRect(24, 0, 120, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("DIZUDE"));
     }
     p.end();
