@@ -21,6 +21,8 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+// lparam: the MINMAXINFO record to fill in; sent to a top-level window before it is placed or shown.
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_MEASUREITEM = 0x002C;
 inline constexpr UINT WM_SETFONT = 0x0030;
@@ -328,3 +330,15 @@ struct CREATESTRUCT {
     DWORD dwExStyle;
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
+
+// The size limits of a top-level window: the sender fills in the limits the window has now, the
+// window's handler changes what it wants. Maximised size and position are for the handler to read;
+// the tracking sizes bound every later placing and resize of the window.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+using LPMINMAXINFO = MINMAXINFO*;

@@ -6,6 +6,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/OverlayWidget.h"
+#include "platform/ui/SizeLimits.h"
 #include "platform/ui/TimerService.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WndWidget.h"
@@ -101,6 +102,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD st
         m_hWnd = d->hwnd;
         ui::EventBridge::Attach(d, w);
         AttachClass();
+        // A top-level window gives its size limits before its first placing.
+        ui::QuerySizeLimits(m_hWnd);
+        if (!m_hWnd)
+            return FALSE;
         // A child's rectangle counts from its parent's client area (inside a scroll area's frame).
         const CRect r(rect);
         const QPoint origin = child ? ui::EventBridge::ClientOrigin(parentWidget) : QPoint();
@@ -292,6 +297,12 @@ BOOL CWnd::ShowWindow(int cmdShow) {
         if (!w)
             return FALSE;
         const BOOL wasVisible = !w->isHidden();
+        if (cmdShow != SW_HIDE) {
+            ui::QuerySizeLimits(m_hWnd);
+            w = GetWidget();
+            if (!w)
+                return FALSE;
+        }
         switch (cmdShow) {
         case SW_HIDE:
             w->hide();
@@ -360,6 +371,11 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
         QWidget* w = GetWidget();
         if (!w)
             return;
+        // A top-level window is asked for its size limits first; the widget holds the size to them.
+        ui::QuerySizeLimits(m_hWnd);
+        w = GetWidget();
+        if (!w)
+            return;
         const QPoint origin = w->isWindow() ? QPoint() : ui::EventBridge::ClientOrigin(w->parentWidget());
         w->setGeometry(x + origin.x(), y + origin.y(), std::max(0, width), std::max(0, height));
         if (repaint)
@@ -401,6 +417,13 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
             } else if (QWidget* aw = insertAfter->GetWidget()) {
                 w->stackUnder(aw);
             }
+        }
+        if (!(flags & SWP_NOSIZE)) {
+            ui::QuerySizeLimits(m_hWnd);
+            d = Data();
+            w = d ? d->widget.data() : nullptr;
+            if (!w)
+                return FALSE;
         }
         QRect g = w->geometry();
         const QPoint origin = w->isWindow() ? QPoint() : ui::EventBridge::ClientOrigin(w->parentWidget());

@@ -173,6 +173,8 @@ protected:
     virtual void OnSize(UINT type, int cx, int cy);
     virtual void OnMove(int x, int y);
     virtual void OnShowWindow(BOOL show, UINT status);
+    // A top-level window is asked for its size limits; the record holds the current ones.
+    virtual void OnGetMinMaxInfo(MINMAXINFO* mmi);
     virtual void OnEnable(BOOL enable);
     virtual void OnSetFocus(CWnd* oldWnd);
     virtual void OnKillFocus(CWnd* newWnd);

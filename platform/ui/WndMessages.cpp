@@ -112,6 +112,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     case WM_SHOWWINDOW:
         OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
         break;
+    case WM_GETMINMAXINFO:
+        if (!lParam)
+            return FALSE;
+        OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+        break;
     case WM_ENABLE:
         OnEnable(static_cast<BOOL>(wParam));
         break;
@@ -422,6 +427,9 @@ void CWnd::OnMove(int, int) {
     Default();
 }
 void CWnd::OnShowWindow(BOOL, UINT) {
+    Default();
+}
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
     Default();
 }
 void CWnd::OnEnable(BOOL) {

@@ -419,6 +419,7 @@ protected:
     LRESULT OnVideoCellClick(WPARAM wParam, LPARAM lParam);
     // DizudeDlgFrame.cpp
     void OnSize(UINT type, int cx, int cy) override;
+    void OnGetMinMaxInfo(MINMAXINFO* mmi) override;
     void OnMinimize();
     void OnMaximize();
     void OnFullScreen();

@@ -28,6 +28,10 @@ constexpr const char* kBackupClip = "\\Backup.avi";
 constexpr UINT kSizeTypeShowBit = 1; // SIZE_MINIMIZED (1) or SIZE_MAXSHOW (3)
 constexpr int kCameraTreeCommand = 0x863;
 
+// The main window may be made smaller than its skin, down to 400 × 300, never larger than it.
+constexpr POINT kMinTrackSize = {400, 300};
+constexpr POINT kMaxTrackSize = {1024, 768};
+
 } // namespace
 
 void CDizudeDlg::MapSmallHandlers() {
@@ -56,6 +60,12 @@ void CDizudeDlg::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
     if (type & kSizeTypeShowBit)
         ShowWindow(SW_SHOW);
+}
+
+void CDizudeDlg::OnGetMinMaxInfo(MINMAXINFO* mmi) {
+    mmi->ptMinTrackSize = kMinTrackSize;
+    mmi->ptMaxTrackSize = kMaxTrackSize;
+    CDialog::OnGetMinMaxInfo(mmi);
 }
 
 void CDizudeDlg::OnMinimize() {

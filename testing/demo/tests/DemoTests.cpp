@@ -1,7 +1,7 @@
 // The run command's demo: dz_demo prepares its own station, runs the fake site on free ports of
 // 127.0.0.1, starts the client there (a stand-in that reads the port table, logs in and asks for
-// live video), reports each event on a line, and stops the site when the client ends; without a
-// built client the site runs until the demo is interrupted.
+// live video, or the built client program offscreen), reports each event on a line, and stops the
+// site when the client ends; without a built client the site runs until the demo is interrupted.
 #include "platform/base/FileLookup.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ using testing_support::TempStation;
 
 // The longest a line of the demo may take to come; the demo ends long before when it works.
 constexpr int kLineWaitMs = 60000;
+// How long the real client runs beside the site: long enough for its window to come up.
+constexpr unsigned kClientTimeLimitSeconds = 15;
 
 // dz_demo as a child process whose lines the test reads.
 class DemoProcess {
@@ -201,6 +204,63 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
         << "no start password";
     EXPECT_FALSE(fs::exists(user.Root() / "Data"));
     EXPECT_FALSE(fs::exists(plat::Settings::StorePath()));
+}
+
+TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
+    // Offscreen, on a screen as wide as the client asks for (the offscreen default of 800 pixels
+    // would stop its start-up at the screen warning).
+    const fs::path screen = user.Root().parent_path() / "screen.json";
+    std::ofstream(screen) << (R"({"screens": [{"name": "Demo", "x": 0, "y": 0, "width": 1280, )"
+                              R"("height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    ASSERT_TRUE(fs::is_regular_file(screen));
+    testing_support::ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen:configfile=" + screen.string()};
+    DemoProcess demo({"--station", station.string(), "--client", DZ_DIZUDE_PROGRAM, "--time-limit",
+                      std::to_string(kClientTimeLimitSeconds)});
+    const int code = demo.Finish();
+    const std::vector<std::string>& lines = demo.Lines();
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    SCOPED_TRACE(all);
+    EXPECT_EQ(code, 0);
+
+    const auto listening = std::find_if(
+        lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("site: listening", 0) == 0; });
+    ASSERT_NE(listening, lines.end());
+    unsigned control = 0, video = 0;
+    ASSERT_TRUE(ReadPorts(*listening, control, video));
+    EXPECT_NE(control, 0u);
+    EXPECT_NE(video, 0u);
+
+    // The client started and was still running when the time was up: the demo ended it, then
+    // stopped the site.
+    const fs::path client = fs::absolute(DZ_DIZUDE_PROGRAM);
+    const size_t started =
+        static_cast<size_t>(std::find_if(lines.begin(), lines.end(),
+                                         [&](const std::string& l) {
+                                             return l.rfind("client: started " + client.string(), 0) == 0;
+                                         }) -
+                            lines.begin());
+    const size_t timeUp = IndexOf(lines, "demo: the time limit has passed");
+    ASSERT_LT(started, lines.size());
+    ASSERT_LT(timeUp, lines.size()) << "the client must not end by itself";
+    EXPECT_GT(timeUp, started);
+    ASSERT_EQ(lines.size(), timeUp + 3);
+    EXPECT_EQ(lines[timeUp + 1].rfind("client: ended with code ", 0), 0u);
+    EXPECT_EQ(lines.back(), "site: stopped");
+    EXPECT_FALSE(PortAnswers(control));
+    EXPECT_FALSE(PortAnswers(video));
+
+    // Its main window came up: it wrote the title other programs find it by into the demo
+    // station's data folder, whatever the folder's spelling.
+    const fs::path pidFile = plat::ResolveBelow(station, "data/PID.dat");
+    ASSERT_TRUE(fs::is_regular_file(pidFile)) << pidFile;
+    const std::string pid = TempStation::ReadFile(pidFile);
+    const std::string title = pid.substr(0, pid.find('\0'));
+    EXPECT_FALSE(title.empty());
+    EXPECT_TRUE(std::all_of(title.begin(), title.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
+        << title;
+    EXPECT_FALSE(fs::exists(user.Root() / "Data"));
 }
 
 TEST_F(DemoTest, WithoutABuiltClientTheSiteRunsUntilInterrupted) {

@@ -239,6 +239,40 @@ TEST_F(MainWindowHandlerTest, TheBackupAnimationStaysUntilBothSourcesHaveEnded) 
     }
 }
 
+TEST_F(MainWindowHandlerTest, TheWindowIsSizedOnlyBetweenItsTrackingLimits) {
+    CreateHooked();
+    // Asked directly, it answers the two tracking sizes and leaves the maximised place alone.
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = POINT{1280, 1000};
+    mmi.ptMaxPosition = POINT{3, 4};
+    mmi.ptMinTrackSize = POINT{1, 1};
+    mmi.ptMaxTrackSize = POINT{5000, 5000};
+    hooked->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    EXPECT_EQ(CPoint(mmi.ptMinTrackSize), CPoint(400, 300));
+    EXPECT_EQ(CPoint(mmi.ptMaxTrackSize), CPoint(1024, 768));
+    EXPECT_EQ(CPoint(mmi.ptMaxSize), CPoint(1280, 1000));
+    EXPECT_EQ(CPoint(mmi.ptMaxPosition), CPoint(3, 4));
+
+    struct Case {
+        int cx, cy;
+        CSize shown;
+    };
+    for (const Case& c : {Case{1600, 1200, {1024, 768}}, Case{120, 90, {400, 300}},
+                          Case{800, 600, {800, 600}}, Case{2000, 200, {1024, 300}}}) {
+        hooked->MoveWindow(0, 0, c.cx, c.cy);
+        testing_ui::ProcessEvents();
+        CRect client;
+        hooked->GetClientRect(&client);
+        EXPECT_EQ(client.Size(), c.shown) << c.cx << " x " << c.cy;
+        const QImage seen = GrabHooked();
+        EXPECT_EQ(CSize(seen.width(), seen.height()), c.shown) << "what is on the screen";
+    }
+    hooked->SendMessage(WM_COMMAND, IDC_MAXIMIZE, 0);
+    CRect client;
+    hooked->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(1024, 768)) << "the skin's maximise gives the skin's size";
+}
+
 TEST_F(MainWindowHandlerTest, LanModeFollowsTheSavedConnectionTypeAtOnce) {
     CreateHooked();
     EXPECT_FALSE(hooked->IsLanMode()) << "no file";
