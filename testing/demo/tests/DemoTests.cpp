@@ -143,6 +143,26 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
 
 class DemoTest : public ::testing::Test {
 protected:
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string all;
+        for (const std::string& line : lines)
+            all += line + "\n";
+        return all;
+    }
+    // The site's line with its two ports, both given.
+    static void ExpectPortsReported(const std::vector<std::string>& lines, unsigned& control, unsigned& video,
+                                    std::string* line = nullptr) {
+        const auto listening = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("site: listening", 0) == 0;
+        });
+        ASSERT_NE(listening, lines.end());
+        ASSERT_TRUE(ReadPorts(*listening, control, video));
+        if (line)
+            *line = *listening;
+        EXPECT_NE(control, 0u);
+        EXPECT_NE(video, 0u);
+    }
+
     TempStation user; // the station the demo must leave alone
     fs::path station = user.Root().parent_path() / "demo-station";
 };
@@ -151,19 +171,11 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
     DemoProcess demo({"--station", station.string(), "--client", DZ_DEMO_STANDIN, "--time-limit", "600"});
     const int code = demo.Finish();
     const std::vector<std::string>& lines = demo.Lines();
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    SCOPED_TRACE(all);
+    SCOPED_TRACE(Joined(lines));
     EXPECT_EQ(code, 0);
-
-    const auto listening = std::find_if(
-        lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("site: listening", 0) == 0; });
-    ASSERT_NE(listening, lines.end());
     unsigned control = 0, video = 0;
-    ASSERT_TRUE(ReadPorts(*listening, control, video));
-    EXPECT_NE(control, 0u);
-    EXPECT_NE(video, 0u);
+    std::string listening;
+    ASSERT_NO_FATAL_FAILURE(ExpectPortsReported(lines, control, video, &listening));
     EXPECT_NE(control, video);
 
     // The client found the site's ports in the port table, logged in and saw live pictures. The
@@ -172,7 +184,7 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
     const std::vector<std::vector<std::string>> orders = {
         {
             "station: " + station.string(),
-            *listening,
+            listening,
             "login: the client logs in as site code \"DEMO\"",
             "live: the client starts live video of cameras 0x0003",
             ended,
@@ -218,19 +230,10 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
                       std::to_string(kClientTimeLimitSeconds)});
     const int code = demo.Finish();
     const std::vector<std::string>& lines = demo.Lines();
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    SCOPED_TRACE(all);
+    SCOPED_TRACE(Joined(lines));
     EXPECT_EQ(code, 0);
-
-    const auto listening = std::find_if(
-        lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("site: listening", 0) == 0; });
-    ASSERT_NE(listening, lines.end());
     unsigned control = 0, video = 0;
-    ASSERT_TRUE(ReadPorts(*listening, control, video));
-    EXPECT_NE(control, 0u);
-    EXPECT_NE(video, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectPortsReported(lines, control, video));
 
     // The client started and was still running when the time was up: the demo ended it, then
     // stopped the site.
