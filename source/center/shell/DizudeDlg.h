@@ -16,6 +16,7 @@
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/AutoLinkList.h"
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
@@ -480,11 +481,13 @@ protected:
     virtual void ViewerHide(int /*cell*/) {}
     virtual CSize ViewerPictureSize(int /*cell*/) { return CSize(320, 240); }
     virtual int PopupFrameSelectedCell() { return -1; }
-    virtual bool GetAutoLinkRights(const std::string& /*siteId*/, AUTOLINK_RIGHTS&) { return false; }
-    virtual std::string GetAutoLinkUserName(const std::string& /*siteName*/) { return {}; }
+    // The auto-link list's rights of the site's user (false when the site was never loaded) and its
+    // user name (DizudeDlgAutoLink.cpp).
+    virtual bool GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights);
+    virtual std::string GetAutoLinkUserName(const std::string& siteName);
     // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
     // -2 no entry, -3 outside the daily window.
-    virtual int UserExpiryReason(int /*slot*/, const std::string& /*user*/) { return 0; }
+    virtual int UserExpiryReason(int slot, const std::string& user);
     virtual void StopAlarmSound() {}
     virtual void CloseRemoteSetupSheet() {}
     virtual bool HasDisplayWindow() { return false; }
@@ -596,6 +599,20 @@ protected:
     // Starts the companion programs; the one it started last ends with the window.
     std::unique_ptr<CProcessManager> m_pProcessLauncher;
     std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
+
+    // --- the auto-link list: the sites' auto-login users and their rights (DizudeDlgAutoLink.cpp) ---
+public:
+    // The connection code loads the connected site's entry after each connection.
+    CAutoLinkList& GetAutoLinkList() { return m_AutoLinkList; }
+    const std::string& GetAutoLoginUserName() const { return m_strAutoLoginUser; }
+
+protected:
+    // The list's view of this window: the current slot's alarm bit, the auto-login user name and
+    // the station's OEM variant.
+    std::unique_ptr<CAutoLinkOwner> MakeAutoLinkOwner();
+    std::string m_strAutoLoginUser;
+    std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
+    CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
