@@ -87,7 +87,7 @@ void MakeSlotCurrent(int slot) {
 CAutoConnectList::CAutoConnectList() = default;
 
 CAutoConnectList::~CAutoConnectList() {
-    if (m_bStarted && !m_evEnded.IsSet()) {
+    if (!HasEnded()) {
         SetState(kStopping);
         m_evWake.Set();
     }
@@ -353,13 +353,9 @@ int CAutoConnectList::Start() {
         m_nState = kStarting;
     }
     m_evWake.Reset();
-    m_evEnded.Reset();
-    m_bStarted = true;
     const int rc = CWorkerThread::Start(this, kThreadPriorityNormal);
-    if (rc == -2) {
+    if (rc == -2)
         SetState(kIdle);
-        m_evEnded.Set();
-    }
     return rc == 0 ? 0 : -1;
 }
 
@@ -367,10 +363,10 @@ void CAutoConnectList::Stop() {
     SetState(kStopping);
     m_evWake.Set();
     // The worker may be waiting for this very thread (an attempt or a check sent to the window):
-    // the thread's loop keeps turning until the worker has ended.
-    if (m_bStarted)
-        while (m_evEnded.Wait(0) != plat::kWaitObject0)
-            plat::PumpMessages(kStopPumpMs);
+    // the thread's loop keeps turning until the worker's thread has ended, and the join then
+    // finds nothing to wait for.
+    while (!HasEnded())
+        plat::PumpMessages(kStopPumpMs);
     Wait();
 }
 
@@ -449,7 +445,6 @@ void CAutoConnectList::Run() {
         SendCheckSiteAlive();
     }
     SetState(kStopped);
-    m_evEnded.Set();
 }
 
 void CAutoConnectList::FirstPass() {

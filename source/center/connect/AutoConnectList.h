@@ -190,8 +190,6 @@ private:
     int32_t m_bEnabled = 0;
     int32_t m_nMaxAttempts = 1;
     CAutoConnectHost* m_pHost = nullptr;
-    bool m_bStarted = false;
     plat::Event m_evWake{true};           // a stop ends the worker's wait at once
-    plat::Event m_evEnded{true};          // set when the worker has ended
     std::atomic<uint32_t> m_dwPassEnd{0}; // tick count at the end of the last pass's check
 };

@@ -617,7 +617,7 @@ public:
     // The automatic connection worker's liveness check, on the window's thread: drops a connected
     // site of a version that sends alive notices when it was silent for more than 20 s, and lists
     // it for a reconnection.
-    void CheckSiteAlive();
+    virtual void CheckSiteAlive();
     // The slot's alive time becomes now (every connect into a slot, every alive notice).
     void SetSiteAliveNow(int slot);
     CAutoConnectList& GetAutoConnectList() { return m_AutoConnect; }
