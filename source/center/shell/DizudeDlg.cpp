@@ -110,6 +110,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
+    MapConnectHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
@@ -654,19 +655,6 @@ void CDizudeDlg::OnSlideClose() {
     PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
     SetTimer(kSlideTimer, kSlideTimerMs);
 }
-// --- messages of the start ---
-
-LRESULT CDizudeDlg::OnActivateProgramMessage(WPARAM request, LPARAM) {
-    // A second copy's request comes forward with the window; 0 (timer 301) connects the site of
-    // CenterDConnect.dat once the connect commands are the window's.
-    if (IsIconic())
-        ShowWindow(SW_RESTORE);
-    SetForegroundWindow();
-    if (request >= 1 && request <= 3)
-        m_nActivateRequest = static_cast<int>(request);
-    return 0;
-}
-
 // --- other programs and the companion buttons ---
 
 void CDizudeDlg::ListenUnderTitle(const std::string& title) {
