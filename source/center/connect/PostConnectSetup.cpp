@@ -137,7 +137,7 @@ void CPostConnectSetup::PrepareSiteFolder() {
     session->SetSiteId(m_request.address);
     m_folder = session->GetSiteFolder();
     std::error_code ec;
-    std::filesystem::create_directory(LocalFilePath(m_folder), ec);
+    std::filesystem::create_directories(LocalFilePath(m_folder), ec);
 }
 
 bool CPostConnectSetup::CheckUser(CPostConnectResult& result) {
