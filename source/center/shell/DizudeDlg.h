@@ -17,9 +17,12 @@
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/AutoLinkList.h"
+#include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -481,11 +484,13 @@ protected:
     virtual void ViewerHide(int /*cell*/) {}
     virtual CSize ViewerPictureSize(int /*cell*/) { return CSize(320, 240); }
     virtual int PopupFrameSelectedCell() { return -1; }
-    virtual bool GetAutoLinkRights(const std::string& /*siteId*/, AUTOLINK_RIGHTS&) { return false; }
-    virtual std::string GetAutoLinkUserName(const std::string& /*siteName*/) { return {}; }
+    // The auto-link list's rights of the site's user (false when the site was never loaded) and its
+    // user name (DizudeDlgAutoLink.cpp).
+    virtual bool GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights);
+    virtual std::string GetAutoLinkUserName(const std::string& siteName);
     // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
     // -2 no entry, -3 outside the daily window.
-    virtual int UserExpiryReason(int /*slot*/, const std::string& /*user*/) { return 0; }
+    virtual int UserExpiryReason(int slot, const std::string& user);
     virtual void StopAlarmSound() {}
     virtual void CloseRemoteSetupSheet() {}
     virtual bool HasDisplayWindow() { return false; }
@@ -597,6 +602,20 @@ protected:
     std::unique_ptr<CProcessManager> m_pProcessLauncher;
     std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
 
+    // --- the auto-link list: the sites' auto-login users and their rights (DizudeDlgAutoLink.cpp) ---
+public:
+    // The connection code loads the connected site's entry after each connection.
+    CAutoLinkList& GetAutoLinkList() { return m_AutoLinkList; }
+    const std::string& GetAutoLoginUserName() const { return m_strAutoLoginUser; }
+
+protected:
+    // The list's view of this window: the current slot's alarm bit, the auto-login user name and
+    // the station's OEM variant.
+    std::unique_ptr<CAutoLinkOwner> MakeAutoLinkOwner();
+    std::string m_strAutoLoginUser;
+    std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
+    CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};
+
     // --- connect and disconnect commands, site list view, activation requests, favorites ---
 public:
     // Command 1006 and the favorites: runs the connection that fits the mode; prepared connects
@@ -635,8 +654,6 @@ public:
     void ShowRequestedCamera(int camera);
     const std::string& GetSiteTitle() const { return m_strSiteTitle; }
     void SetSiteTitle(const std::string& title) { m_strSiteTitle = title; }
-    const std::string& GetAutoLoginUserName() const { return m_strUserName; }
-    void SetAutoLoginUserName(const std::string& name) { m_strUserName = name; }
 
     // How many 100 ms steps a close waits for the frame in hand to be dispatched; the session
     // thread is joined afterwards all the same.
@@ -677,6 +694,9 @@ protected:
     // The activation request's steps (DizudeDlgActivate.cpp).
     void ConnectOrSwitchTo(const CSiteInfo& site);
     void CarryOutActivationRequest();
+    // Makes the connect host, the procedures' windows and the slots' secure-channel records.
+    void MakeConnectHost();
+    friend class CDizudeDlgConnectHost;
 
     // The connection procedures and the objects of the connection as these commands reach them.
     virtual bool RunDialInteractive();
@@ -700,10 +720,18 @@ protected:
     virtual void ViewersShow(bool) {}
     virtual void AutoConnectRemoveSite(const std::string& /*siteId*/) {}
 
+    // The connection procedures and the windows they open; they reach this window through the
+    // connect host (DizudeDlgConnectHost.cpp).
+    std::unique_ptr<CConnectMainWindow> m_pConnectHost;
+    std::unique_ptr<CConnectWindows> m_pConnectWindows;
+    CConnectProcedure m_Connect;
+    int m_bConnectFinished = 0;
+    std::unique_ptr<CSecureChInfo[]> m_pSecureChInfo; // one per site slot
+    uint8_t m_abWatermarkSetting[12] = {};
+    uint8_t m_abWatermarkRecord[16] = {};
     uint8_t m_bBatchConnect = 0;
     int m_bQuietDisconnect = 0;
     uint8_t m_bNoDisconnectPrompt = 0;
-    std::string m_strUserName;
     std::string m_strLinkKind;
     std::string m_strSiteTitle;
     CSiteInfo m_ConnectRecord{};              // the preset site of ConnectSite(true)

@@ -68,6 +68,7 @@ private:
 };
 
 void CDizudeDlg::MapConnectHandlers() {
+    MakeConnectHost();
     MapCommand(IDC_CONNECT, &CDizudeDlg::OnConnect);
     MapCommand(IDC_DISCONNECT, &CDizudeDlg::OnDisconnect);
     MapCommand(IDC_FAVORITES, &CDizudeDlg::OnFavorites);
@@ -97,28 +98,8 @@ void CDizudeDlg::SetConnectRecord(const CSiteInfo& site) {
 
 // --- the connection procedures as the window reaches them ---
 
-bool CDizudeDlg::RunDialInteractive() {
-    return false;
-}
-bool CDizudeDlg::RunConnectLanInteractive(bool) {
-    return false;
-}
-bool CDizudeDlg::RunConnectFromCommandLine() {
-    return false;
-}
-bool CDizudeDlg::RunConnectLanSite(const CSiteInfo&) {
-    return false;
-}
-bool CDizudeDlg::RunDialSite(const CSiteInfo&) {
-    return false;
-}
-int CDizudeDlg::RunConnectToSite(const CSiteInfo&) {
-    return -2;
-}
-void CDizudeDlg::RunHangUp() {}
-bool CDizudeDlg::LoadAutoLink(const std::string&) {
-    // A site without an auto-login entry keeps every right.
-    return true;
+bool CDizudeDlg::LoadAutoLink(const std::string& siteId) {
+    return m_AutoLinkList.Load(siteId);
 }
 size_t CDizudeDlg::ListedSiteCount() {
     return 0;
@@ -350,7 +331,7 @@ void CDizudeDlg::DisconnectSite(bool noPrompt) {
         UpdateConnectionView();
     }
     // Whatever the answer, the window takes the now current site's user and works again.
-    m_strUserName = g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string();
+    m_strAutoLoginUser = g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string();
     EnableWindow(TRUE);
     Invalidate(FALSE);
     EnableVideoWindow(true);
