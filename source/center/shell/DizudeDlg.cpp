@@ -364,8 +364,10 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (plat::LocalListenerExists(kBackupServerTitle))
         plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
-    // 34-35. (The site list, the start-up auto-link and the connection view come here with the
-    // connection code.)
+    // 34-35. (The site list loads here with the address book.) The sites marked in autolink.dat
+    // connect; from now on a listed site connects next to the open ones.
+    if (!m_bRunFromCd)
+        AutoLinkAtStart();
     m_bSiteSearchStep = 0;
 
     // 36. The local command port's receive slots. (Its listener opens here with the port's code;
