@@ -697,6 +697,7 @@ protected:
     // Makes the connect host, the procedures' windows and the slots' secure-channel records.
     void MakeConnectHost();
     friend class CDizudeDlgConnectHost;
+    friend class CDizudeDlgFavoritesHost;
 
     // The connection procedures and the objects of the connection as these commands reach them.
     virtual bool RunDialInteractive();

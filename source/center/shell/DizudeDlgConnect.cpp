@@ -58,8 +58,13 @@ public:
     }
     void DisconnectWithoutPrompt() override { m_dlg.DisconnectSite(true); }
     bool ConnectPresetSite(const CSiteInfo& site) override {
+        // The favorite's sites are connected one after another, each next to the ones before.
         m_dlg.SetConnectRecord(site);
-        return m_dlg.ConnectSite(true);
+        const uint8_t batch = m_dlg.m_bBatchConnect;
+        m_dlg.m_bBatchConnect = 1;
+        const bool connected = m_dlg.ConnectSite(true);
+        m_dlg.m_bBatchConnect = batch;
+        return connected;
     }
     void SetCameraButton(bool on, int camera) override { m_dlg.SetCameraButton(on, camera); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/LocalMessage.h"
 #include "platform/ui/CustomDraw.h"
+#include "platform/ui/Keys.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/windows/WindowMessagePump.h"
@@ -290,6 +291,111 @@ TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
     window->DestroyWindow();
     window.reset();
     second.Stop();
+}
+
+} // namespace
+} // namespace skin_test
+
+namespace skin_test {
+namespace {
+
+class MainWindowActivationTest : public MainWindowConnectTest {
+protected:
+    void SetUp() override {
+        MainWindowConnectTest::SetUp();
+        // A second site at its own address, on the same ports, so the one port setting serves both.
+        ASSERT_TRUE(second.Start(site.ControlPort(), site.VideoPort(), "127.0.0.2"));
+    }
+    void TearDown() override {
+        MainWindowConnectTest::TearDown();
+        second.Stop();
+    }
+    std::filesystem::path HandOverFile() const { return station.Root() / "CenterDConnect.dat"; }
+    void HandOver(const std::string& bytes) {
+        station.WriteFile("CenterDConnect.dat", bytes);
+        ASSERT_TRUE(
+            plat::PostLocalMessage(window->GetListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 0, 0));
+        ASSERT_TRUE(Until([&] { return !std::filesystem::exists(HandOverFile()); }));
+        testing_ui::ProcessEvents();
+    }
+    void HandOver(const CSiteInfo& record) {
+        HandOver(std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    }
+
+    fakesite::FakeSite second;
+};
+
+TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
+    HandOver(Site("S1", "127.0.0.1", "Lobby"));
+    ASSERT_TRUE(Connected(0));
+    EXPECT_EQ(g_nSiteTop, 0);
+
+    HandOver(Site("S2", "127.0.0.2", "Yard"));
+    ASSERT_EQ(g_nSiteTop, 1) << "a second site opens next to the first";
+    EXPECT_TRUE(Connected(1));
+    EXPECT_EQ(g_nCurSite, 1);
+
+    // The first site again: its slot becomes current, nothing is connected anew.
+    HandOver(Site("S1", "127.0.0.1", "Lobby"));
+    EXPECT_EQ(g_nSiteTop, 1);
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
+    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(site.OpenControlLinks(), 1);
+    EXPECT_EQ(second.OpenControlLinks(), 1);
+
+    // A site ID that would leave the sites' folder is refused before any connection; a short file
+    // is dropped.
+    prompter.AnswerMessageBox(IDOK);
+    HandOver(Site("../x", "127.0.0.2", "Bad"));
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_NE(prompter.Boxes()[0].text.find("site ID"), std::string::npos);
+    HandOver(std::string(40, 'x'));
+    EXPECT_EQ(g_nSiteTop, 1);
+    EXPECT_EQ(window->connected.size(), 2u);
+}
+
+TEST_F(MainWindowActivationTest, AFavoriteSavedWithTwoSitesConnectsBothAgain) {
+    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
+    HandOver(Site("S2", "127.0.0.2", "Yard"));
+    ASSERT_TRUE(Connected(0) && Connected(1));
+    HandOver(Site("S1", "127.0.0.1", "Lobby")); // slot 0 current when the favorite is saved
+    ASSERT_EQ(g_nCurSite, 0);
+
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
+        prompter.AnswerModal(IDCANCEL, [](CWnd& name) {
+            testing_ui::TypeText(*name.GetDlgItem(CFavoriteNameDlg::IDC_NAME), "Both");
+            ASSERT_TRUE(testing_ui::ClickControl(name, IDOK));
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_SAVE_CURRENT));
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, IDOK));
+    });
+    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
+    CFavoritesFile file;
+    ASSERT_EQ(file.Load(CFavoritesFile::DefaultPath()), CFavoritesFile::kOk);
+    ASSERT_EQ(file.Count(), 1u);
+    EXPECT_EQ(CFavoritesFile::FilledEntries(file.Entries()[0]), (std::vector<int>{0, 1}));
+
+    EXPECT_EQ(file.Entries()[0].nCurSite, 0);
+    EXPECT_EQ(file.Entries()[0].nSiteTop, 1);
+
+    // The favorite: every site closes, both connect in order, and the saved slot 0 is current.
+    window->connected.clear();
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_CONNECT));
+        testing_ui::PressKey(dlg, Qt::Key_Escape);
+    });
+    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
+    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
+    ASSERT_EQ(g_nSiteTop, 1);
+    EXPECT_TRUE(Connected(0));
+    EXPECT_TRUE(Connected(1));
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
+    EXPECT_TRUE(prompter.Boxes().empty()) << "the favorite closes its sites without asking";
+    EXPECT_TRUE(site.WaitForControlLinks(1, 2000));
+    EXPECT_EQ(site.OpenControlLinks(), 1);
+    EXPECT_EQ(second.OpenControlLinks(), 1);
 }
 
 } // namespace
