@@ -6,6 +6,7 @@
 #include "source/center/common/IniStore.h"
 #include "source/center/connect/ConnectedFile.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/users/UserExpiryList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,17 @@ constexpr SetupModeText kSetupModeTexts[] = {
 constexpr uint32_t kSetupModeTextOther = 64624;
 
 // The user validity checks, in their order: the first that fails ends the set-up.
+struct UserCheck {
+    int (CUserExpiryList::*test)(std::string_view) const;
+    int failing;
+    uint32_t stringId;
+};
+constexpr UserCheck kUserChecks[] = {
+    {&CUserExpiryList::CheckEndDate, UEX_EXPIRED, IDS_USER_EXPIRED},
+    {&CUserExpiryList::CheckStartDate, UEX_NOT_STARTED, IDS_USER_NOT_ACTIVE},
+    {&CUserExpiryList::TestTimeWindow, UEX_OUT_OF_WINDOW, IDS_USER_OUTSIDE_WINDOW},
+};
+
 constexpr const char* kUserFileOrg = "User_Org.dat";
 constexpr const char* kUserFile = "User.Dat";
 constexpr const char* kExpiryFile = "UExpired.dat";
@@ -215,6 +227,15 @@ void CPostConnectSetup::ReadSiteInformation() {
     *session->GetVIFManager() = information;
 }
 
-uint32_t CPostConnectSetup::CheckUserValidity(const std::string&, const std::string&) {
+uint32_t CPostConnectSetup::CheckUserValidity(const std::string&, const std::string& userName) {
+    // Judged by the site's clock as the login reported it, never by this station's.
+    uint8_t block[16] = {};
+    const SITE_CLOCK now =
+        m_request.session->GetSiteTimeZone(block) ? SiteClockFromLoginBlock(block) : SITE_CLOCK{};
+    CUserExpiryList list(m_folder, now);
+    list.Load();
+    for (const UserCheck& check : kUserChecks)
+        if ((list.*check.test)(userName) == check.failing)
+            return check.stringId;
     return 0;
 }

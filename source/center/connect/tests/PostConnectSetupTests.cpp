@@ -9,6 +9,7 @@
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/tests/SessionTestSupport.h"
+#include "source/center/users/UserExpiryList.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,53 @@ TEST_F(PostConnectSetupTest, AnInvalidUserEndsTheSetUpWithMinusThreeAndTheMessag
         EXPECT_EQ(Requests(), (std::vector<std::string>{"<200>", "User_Org.dat", "UExpired.dat"}));
         EXPECT_FALSE(std::filesystem::exists(siteFiles / "Connected.dat"));
         EXPECT_EQ(steps.back(), IDS_CONNECT_DISCONNECTED);
+    }
+}
+
+// One user's validity record as UExpired.dat holds it.
+std::string ExpiryRecord(const char* name, int y0, int m0, int d0, int y1, int m1, int d1, int h0, int h1) {
+    tagUSER_EXPIRY e{};
+    std::strncpy(e.name, name, sizeof(e.name) - 1);
+    e.startYear = int16_t(y0 - 1970);
+    e.startMonth = int16_t(m0);
+    e.startDay = int16_t(d0);
+    e.endYear = int16_t(y1 - 1970);
+    e.endMonth = int16_t(m1);
+    e.endDay = int16_t(d1);
+    e.startHour = int16_t(h0);
+    e.endHour = int16_t(h1);
+    return std::string(reinterpret_cast<const char*>(&e), sizeof(e));
+}
+
+TEST_F(PostConnectSetupTest, TheSitesExpiryListJudgedByTheSitesClockRefusesTheUser) {
+    // The site's clock as its login reports it: 2024-03-31 16:00.
+    fakesite::LoginScript login;
+    login.timeZone = std::array<uint8_t, 16>{0, 0, 0, 0, 0xE8, 0x07, 3, 31, 16, 0, 0};
+    site.SetLogin(login);
+    struct Case {
+        const char* what;
+        std::string record;
+        int result;
+        uint32_t message;
+    };
+    const Case cases[] = {
+        {"valid", ExpiryRecord("OPERATOR", 2024, 3, 1, 2024, 4, 30, 8, 18), 0, 0},
+        {"expired", ExpiryRecord("operator", 2024, 3, 1, 2024, 3, 30, 8, 18), -3, IDS_USER_EXPIRED},
+        {"not yet active", ExpiryRecord("operator", 2024, 4, 1, 2024, 4, 30, 8, 18), -3, IDS_USER_NOT_ACTIVE},
+        {"outside the daily window", ExpiryRecord("operator", 2024, 3, 1, 2024, 4, 30, 8, 12), -3,
+         IDS_USER_OUTSIDE_WINDOW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutSiteFile("UExpired.dat", c.record);
+        NewSession();
+        CPostConnectSetup setup(Request(), nullptr);
+        ASSERT_EQ(session->Connect("127.0.0.1", kSiteId), 0);
+        const CPostConnectResult result = setup.Run(cancel);
+        EXPECT_EQ(result.resultCode, c.result);
+        EXPECT_EQ(result.messageId, c.message);
+        EXPECT_EQ(std::filesystem::exists(SiteFolder() / "Connected.dat"), c.result == 0);
+        std::filesystem::remove(SiteFolder() / "Connected.dat");
     }
 }
 
