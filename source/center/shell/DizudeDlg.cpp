@@ -1,5 +1,6 @@
 #include "source/center/shell/DizudeDlg.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Settings.h"
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -111,11 +113,12 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
     MapConnectHandlers();
+    MapSiteLossHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
     m_abCommandFree.fill(1);
-    m_atimeConnected.fill(static_cast<int64_t>(std::time(nullptr)));
+    m_atimeConnected.fill(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
     ReadUnknownSiteSound();
     MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
     MapMessage(WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
@@ -348,8 +351,9 @@ BOOL CDizudeDlg::OnInitDialog() {
         for (int id : kConnectIds)
             ShowControl(id, false);
 
-    // 29-30. (The site lists of an older version are converted, and the automatic connection list
-    // opens with its worker, here once the connection code has them.)
+    // 29-30. (The site lists of an older version are converted here once the connection code has
+    // them.) The automatic connection list opens with its worker.
+    StartAutoConnect();
 
     // 31. The PTZ panel's speed steps. (The keypad groups latch their first keys here once an OEM
     // keypad has them.)
@@ -517,6 +521,7 @@ void CDizudeDlg::ProgressThreadProc() {
 
 void CDizudeDlg::OnDestroy() {
     // Every thread that calls the window ends before the window does.
+    StopAutoConnect();
     StopProgressThread();
     KillTimer(kSlideTimer);
     KillTimer(kRepaintTimer);

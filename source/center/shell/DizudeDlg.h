@@ -17,6 +17,7 @@
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/AutoConnectList.h"
 #include "source/center/connect/AutoLinkList.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/QtxSiteIds.h"
@@ -687,7 +688,6 @@ protected:
     // empty one when none is left, the current slot's session and store current again.
     void DropFailedSlot(int slot);
     void SetConnectedFace(bool connected);
-    int64_t NowSeconds() const;
     // Button mask of the current site's camera row: 0xFFFF for a 16-channel site, else 0x00FF
     // (0x003F in the lite edition for a six-camera site).
     WORD CameraButtonMask() const;
@@ -715,11 +715,10 @@ protected:
     virtual size_t ListedSiteCount();
     virtual const CSiteItem* ListedSite(size_t index);
     // Objects of later issues: the multi-site control's camera removal, the viewers' close and
-    // show, the automatic-connection list's removal of a site.
+    // show.
     virtual void MultiSiteRemoveCamera(int /*camera*/) {}
     virtual void ViewersCloseAll() {}
     virtual void ViewersShow(bool) {}
-    virtual void AutoConnectRemoveSite(const std::string& /*siteId*/) {}
 
     // The connection procedures and the windows they open; they reach this window through the
     // connect host (DizudeDlgConnectHost.cpp).
@@ -747,6 +746,61 @@ protected:
     uint8_t m_bLiveRequest = 0;
     uint8_t m_bSearchRequest = 0;
     uint8_t m_bSetupRequest = 0;
+    // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
+public:
+    // Sent by the automatic connection worker: wParam is a call to run on the window's thread.
+    static constexpr UINT WM_AUTO_CONNECT_CALL = 0x7E2A;
+    // A silent site is dropped after this many seconds; sites older than this version send no
+    // alive notice.
+    static constexpr int kSiteSilentSecs = 20;
+    static constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
+    // A closed session's thread is awaited this long at its teardown.
+    static constexpr uint32_t kSessionThreadWaitMs = 10000;
+
+    // The closed-session queue (the session's QueueStreamResume): stores the control socket in a
+    // free slot and counts only a stored entry; answers the count before.
+    int QueueClosedSession(int32_t socket);
+    // Takes the first stored entry: answers the count before (0: nothing taken).
+    int TakeClosedSession(int32_t& socket);
+    // The automatic connection worker's liveness check, on the window's thread: drops a connected
+    // site of a version that sends alive notices when it was silent for more than 20 s, and lists
+    // it for a reconnection.
+    void CheckSiteAlive();
+    // The slot's alive time becomes now (every connect into a slot, every alive notice).
+    void SetSiteAliveNow(int slot);
+    CAutoConnectList& GetAutoConnectList() { return m_AutoConnect; }
+    // For the connect commands: a site closed by hand leaves the list; a camera change of the
+    // current site is kept in its item.
+    void AutoConnectSiteClosed(const std::string& siteId);
+    void AutoConnectCamerasChanged();
+
+protected:
+    class AutoConnectHost;
+    void MapSiteLossHandlers();
+    // Opens the list's two files and starts its worker; stops it.
+    void StartAutoConnect();
+    void StopAutoConnect();
+    LRESULT OnSessionClosed(WPARAM, LPARAM reason);
+    LRESULT OnSiteAlive(WPARAM slot, LPARAM);
+    LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
+    // The reconnection item of the current slot's site.
+    void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
+    // Closes the current site's session after its link was lost: waits (bounded, the loop turning)
+    // for its session thread; false when it did not end, and the slot then stays.
+    bool CloseLostSite();
+    // Disconnects the current site without asking (the Disconnect command's quiet branch).
+    virtual void DisconnectCurrentSiteQuietly();
+    // The connection procedure an automatic attempt runs: 0 or its negative code.
+    virtual int AutoConnectToSite(CSiteInfo& site) { return RunConnectToSite(site); }
+    void ShowWarning(const std::string& text);
+
+    CAutoConnectList m_AutoConnect;
+    std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
+    bool m_bSessionClosedRunning = false; // a handler run drains the queue; a nested one returns
+    uint8_t m_bClosingSite = 0;           // set while the handler closes a site of a given reason
+    uint8_t m_bAccountRefused = 0;
+    uint8_t m_bAccountDeleted = 0;
+    uint8_t m_bActiveTimeOver = 0;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

@@ -5,7 +5,6 @@
 // the window reaches them through the Run... members.
 #include "source/center/shell/DizudeDlg.h"
 
-#include "platform/base/Clock.h"
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
@@ -17,7 +16,6 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/StationFlags.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -115,10 +113,6 @@ const CSiteItem* CDizudeDlg::ListedSite(size_t) {
 
 // --- small steps ---
 
-int64_t CDizudeDlg::NowSeconds() const {
-    return std::chrono::duration_cast<std::chrono::seconds>(plat::Now().time_since_epoch()).count();
-}
-
 WORD CDizudeDlg::CameraButtonMask() const {
     const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
     if (sixteen)
@@ -206,8 +200,7 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
             m_bConnecting = 1;
             if (RunDialInteractive()) {
                 m_bModemLineConnected = 1;
-                if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-                    m_atimeConnected[g_nCurSite] = NowSeconds();
+                SetSiteAliveNow(g_nCurSite);
                 if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
                     ShowCameraButtons(TRUE, GetPresentCameraMask(), CameraButtonMask());
                 SetConnectedFace(true);
@@ -257,8 +250,7 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
                     if (g_pCurSession)
                         g_pCurSession->SetOwnerWindow(this);
                 }
-                if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-                    m_atimeConnected[g_nCurSite] = NowSeconds();
+                SetSiteAliveNow(g_nCurSite);
                 UpdateConnectionView();
                 if (g_pCurSession)
                     g_pCurSession->SetOwnerWindow(this);
@@ -297,8 +289,7 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
                 }
                 PostConnectRefresh();
                 result = true;
-                if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-                    m_atimeConnected[g_nCurSite] = NowSeconds();
+                SetSiteAliveNow(g_nCurSite);
             } else {
                 DropFailedSlot(slot);
             }
@@ -358,7 +349,7 @@ void CDizudeDlg::CloseCurrentSite() {
         ShutdownCurrentSession();
     ResetIdleView();
     if (g_pCurSiteStore) {
-        AutoConnectRemoveSite(SiteIdOf(g_pCurSiteStore));
+        AutoConnectSiteClosed(SiteIdOf(g_pCurSiteStore));
         g_pCurSiteStore->ClearHwSetup();
         g_pCurSiteStore->ClearAcSetup();
         g_pCurSiteStore->ClearPtzSpec();

@@ -74,10 +74,14 @@ public:
             name = field(2);
         }
     }
-    // The automatic-connection list joins the window with its own owner.
-    bool IsAutoConnectEnabled() override { return false; }
-    bool IsAutoConnectRunning() override { return false; }
-    void AddAutoConnectSite(const CSiteInfo&, uint16_t) override {}
+    bool IsAutoConnectEnabled() override { return m_dlg.m_AutoConnect.IsEnabled(); }
+    bool IsAutoConnectRunning() override { return m_dlg.m_AutoConnect.IsRunning(); }
+    void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) override {
+        tagAUTO_CONNECT_ITEM item{};
+        item.SiteInfo = site;
+        item.wCameraMask = cameraMask;
+        m_dlg.m_AutoConnect.Add(&item, 0);
+    }
     void HangUpLine() override { m_dlg.m_Connect.HangUp(); }
 
 private:

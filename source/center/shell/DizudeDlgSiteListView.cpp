@@ -204,8 +204,7 @@ void CDizudeDlg::ConnectListedSite() {
                     UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-                        m_atimeConnected[g_nCurSite] = NowSeconds();
+                    SetSiteAliveNow(g_nCurSite);
                 } else {
                     DropFailedSlot(slot);
                 }
@@ -239,8 +238,7 @@ void CDizudeDlg::ConnectListedSite() {
                         if (g_pCurSession)
                             g_pCurSession->SetOwnerWindow(this);
                     }
-                    if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-                        m_atimeConnected[g_nCurSite] = NowSeconds();
+                    SetSiteAliveNow(g_nCurSite);
                     UpdateConnectionView();
                     if (g_pCurSession)
                         g_pCurSession->SetOwnerWindow(this);
@@ -264,8 +262,7 @@ void CDizudeDlg::ConnectListedSite() {
         m_bConnecting = 1;
         if (RunDialSite(site)) {
             m_bModemLineConnected = 1;
-            if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-                m_atimeConnected[g_nCurSite] = NowSeconds();
+            SetSiteAliveNow(g_nCurSite);
             if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
                 ShowCameraButtons(TRUE, GetPresentCameraMask(), CameraButtonMask());
             SetConnectedFace(true);
