@@ -117,6 +117,9 @@ void CDizudeDlg::ExitProgram() {
         return;
     }
     // (The companion programs started from the window are closed here with the companion table.)
+    // A normal end leaves no site to reconnect at the next start, and no attempt runs meanwhile.
+    m_AutoConnect.Clear();
+    StopAutoConnect();
     m_bSiteClosed = 1;
     if (g_bCurrentScreen) {
         g_bCurrentScreen = 0;
