@@ -4,6 +4,8 @@
 #include "platform/base/FileWrite.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/connect/SiteListFile.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -75,10 +77,31 @@ bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string
         error = "cannot write " + account.string();
         return false;
     }
-    //
-    // The auto-linked site entry: once the connection procedure keeps its site list and auto-link
-    // files, the demo writes the fake site (127.0.0.1, its password) here, so the client connects
-    // to it at start.
+    return true;
+}
+
+bool PrepareAddressBook(uint16_t sitePassword, std::string& error) {
+    CSiteItemList entries;
+    entries.push_back(CSiteListFile::MakeGroup("Demo"));
+    // The port of a LAN entry is only shown: the client reaches every site on the port table's ports.
+    entries.push_back(CSiteListFile::MakeSite(kDemoSiteId, kDemoSiteName, "127.0.0.1", 0, sitePassword));
+    const std::filesystem::path converted =
+        plat::ResolveBelow(plat::StationRoot(), CSiteListFile::kConvertedFile);
+    const uint32_t one = 1;
+    if (CSiteListFile::WriteList(entries, CSiteListFile::kLanList) != 0 ||
+        CSiteListFile::WriteSiteInfoFile(entries) != 0 ||
+        !plat::ReplaceFileContents(converted, std::string(reinterpret_cast<const char*>(&one), sizeof one),
+                                   0600)) {
+        error = "cannot write the client's address book below " + plat::StationRoot().string();
+        return false;
+    }
+    // No auto-login user: the site's own login is all the demo needs.
+    CIniStore autolink(plat::ResolveBelow(plat::StationRoot(), "data\\autolink.dat").string());
+    autolink.ReadFile();
+    if (!autolink.SetValue(kDemoSiteId, "autolink", "1", true) || !autolink.WriteFile()) {
+        error = "cannot write " + autolink.GetPath();
+        return false;
+    }
     return true;
 }
 

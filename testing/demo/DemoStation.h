@@ -27,6 +27,17 @@ bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error);
 // be written.
 bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error);
 
+// Puts the fake site in the client's LAN address book (a group "Demo" holding the site, the list
+// marked converted so the older lists never replace it) and marks it in autolink.dat to be
+// connected when the client starts. The site logs in with the numeric password given. false with
+// a message when a file cannot be written.
+bool PrepareAddressBook(uint16_t sitePassword, std::string& error);
+
+// The demo site as the address book names it.
+inline constexpr const char* kDemoSiteId = "DEMO01";
+inline constexpr const char* kDemoSiteName = "Demo recorder";
+inline constexpr uint16_t kDemoSitePassword = 4321;
+
 // Where the settings live.
 inline constexpr const char* kPortKey = "SOFTWARE\\ZER4\\PORT";
 inline constexpr const char* kControlPortValue = "Main_Control_Port";

@@ -5,6 +5,8 @@
 #include "platform/base/FileLookup.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/connect/SiteListFile.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/demo/DemoRun.h"
@@ -185,7 +187,7 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
         {
             "station: " + station.string(),
             listening,
-            "login: the client logs in as site code \"DEMO\"",
+            "login: the client logs in as site code \"DEMO01\"",
             "live: the client starts live video of cameras 0x0003",
             ended,
             "site: stopped",
@@ -342,6 +344,31 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
     EXPECT_EQ(oem.data, (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_EQ(TempStation::ReadFile(station.Root() / "data" / "LAgreement.ini"), "0\r\n");
     EXPECT_FALSE(fs::exists(station.Root() / "Data"));
+}
+
+TEST(DemoStation, TheDemoSiteIsInTheAddressBookAndConnectsAtStart) {
+    TempStation station;
+    std::string error;
+    ASSERT_TRUE(demo::PrepareAddressBook(demo::kDemoSitePassword, error)) << error;
+    // The LAN list as the client reads it: the group, then the site on loopback with its password.
+    CSiteItemList lan;
+    ASSERT_EQ(CSiteListFile::ReadList(CSiteListFile::kLanList, lan), 0);
+    ASSERT_EQ(lan.size(), 2u);
+    EXPECT_EQ(lan[0].nKind, 0);
+    EXPECT_EQ(CSiteListFile::Text(lan[0].SiteInfo.szSiteName), "Demo");
+    EXPECT_EQ(lan[1].nKind, 1);
+    EXPECT_EQ(CSiteListFile::Text(lan[1].SiteInfo.szSiteID), demo::kDemoSiteId);
+    EXPECT_EQ(CSiteListFile::Text(lan[1].SiteInfo.szAddress), "127.0.0.1");
+    EXPECT_EQ(lan[1].SiteInfo.wPassword, demo::kDemoSitePassword);
+    // Marked converted, so the older lists never replace it; linked at start.
+    EXPECT_EQ(CSiteListFile::IsConverted(), 1);
+    CIniStore autolink((station.Root() / "data" / "autolink.dat").string());
+    ASSERT_TRUE(autolink.ReadFile());
+    EXPECT_EQ(autolink.GetValue(demo::kDemoSiteId, "autolink"), "1");
+    // A second run writes the same book again.
+    ASSERT_TRUE(demo::PrepareAddressBook(demo::kDemoSitePassword, error)) << error;
+    ASSERT_EQ(CSiteListFile::ReadList(CSiteListFile::kLanList, lan), 0);
+    EXPECT_EQ(lan.size(), 2u);
 }
 
 } // namespace
