@@ -19,6 +19,7 @@
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -37,6 +38,7 @@
 
 class CDizudeDlg;
 class CProcessManager;
+class CSiteTreeDlg;
 class CVThreadPlay;
 namespace ui {
 class LocalMessageLink;
@@ -596,6 +598,20 @@ protected:
     // Starts the companion programs; the one it started last ends with the window.
     std::unique_ptr<CProcessManager> m_pProcessLauncher;
     std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
+
+    // --- site tree dialog: the open dialog's registration and the emergency restore ---
+public:
+    // Shows the window normal again and brings it to the top at screen position 0, 0, its size
+    // kept (DizudeDlgRestore.cpp).
+    void RestoreMainWindow();
+    // The open site tree dialog; null when none is open. The dialog registers itself.
+    CSiteTreeDlg* GetSiteTreeDlg() const { return m_pSiteTreeDlg; }
+    void SetSiteTreeDlg(CSiteTreeDlg* dlg) { m_pSiteTreeDlg = dlg; }
+
+protected:
+    friend class CDizudeSiteTreeLink;
+    CSiteTreeDlg* m_pSiteTreeDlg = nullptr;
+    CDizudeSiteTreeLink m_siteTreeLink{*this};
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
