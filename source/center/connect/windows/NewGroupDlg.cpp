@@ -16,16 +16,9 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, IDOK, 60, 46, 52, 15, "Ok", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {ui::Ctl::Button, IDCANCEL, 118, 46, 52, 15, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
 };
-constexpr ui::DlgTemplate kTemplate{CNewGroupDlg::IDD,
-                                    0,
-                                    0,
-                                    180,
-                                    68,
-                                    "Add Group",
-                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                    nullptr,
-                                    0,
-                                    kItems};
+constexpr ui::DlgTemplate kTemplate{
+    CNewGroupDlg::IDD, 0, 0,     180, 68, "Add Group", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    nullptr,           0, kItems};
 
 struct Caption {
     int id;

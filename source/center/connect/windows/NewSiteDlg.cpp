@@ -42,7 +42,8 @@ constexpr ui::DlgItem kItems[] = {
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
     {ui::Ctl::Static, 3174, 14, 182, 60, 10, "Sound File", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CNewSiteDlg::IDC_SOUND_FILE, 76, 180, 134, 13, "", kEditStyle},
-    {ui::Ctl::Button, CNewSiteDlg::IDC_BROWSE, 212, 180, 18, 13, "...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+    {ui::Ctl::Button, CNewSiteDlg::IDC_BROWSE, 212, 180, 18, 13, "...",
+     WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
     {ui::Ctl::Static, 3175, 14, 200, 60, 18, "Duration of Sound Wave", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Slider, CNewSiteDlg::IDC_DURATION, 76, 198, 130, 16, "",
      WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS},
@@ -66,10 +67,20 @@ struct Caption {
     uint32_t text;
 };
 constexpr Caption kCaptions[] = {
-    {3139, 64762},     {3140, 63032}, {3141, 64761}, {CNewSiteDlg::IDC_AUTO_CONNECT, 65331},
-    {3142, 65332},     {1245, 65174}, {1246, 65217}, {3143, 65253},
-    {CNewSiteDlg::IDC_ADD_GROUP, 64778}, {IDOK, 63268}, {IDCANCEL, 64136}, {CNewSiteDlg::IDC_EMERGENCY, 64796},
-    {3174, 64797},     {3175, 65254},
+    {3139, 64762},
+    {3140, 63032},
+    {3141, 64761},
+    {CNewSiteDlg::IDC_AUTO_CONNECT, 65331},
+    {3142, 65332},
+    {1245, 65174},
+    {1246, 65217},
+    {3143, 65253},
+    {CNewSiteDlg::IDC_ADD_GROUP, 64778},
+    {IDOK, 63268},
+    {IDCANCEL, 64136},
+    {CNewSiteDlg::IDC_EMERGENCY, 64796},
+    {3174, 64797},
+    {3175, 65254},
 };
 
 // The edits' limits.
@@ -116,10 +127,18 @@ struct CNewSiteDlg::OkCheck {
 const CNewSiteDlg::OkCheck CNewSiteDlg::kOkChecks[] = {
     {Refusal::SiteInUse, [](const CNewSiteDlg& d) { return d.IsEditedSiteOpen(); }, {27248, 27248}, 0},
     {Refusal::DuplicateId, [](const CNewSiteDlg& d) { return d.IsIdTaken(); }, {64784, 64784}, IDC_SITE_ID},
-    {Refusal::EmptyId, [](const CNewSiteDlg& d) { return d.m_strSiteId.empty(); }, {64785, 64785}, IDC_SITE_ID},
-    {Refusal::EmptyAddress, [](const CNewSiteDlg& d) { return IsBlank(d.m_strAddress); }, {64786, 64787},
+    {Refusal::EmptyId,
+     [](const CNewSiteDlg& d) { return d.m_strSiteId.empty(); },
+     {64785, 64785},
+     IDC_SITE_ID},
+    {Refusal::EmptyAddress,
+     [](const CNewSiteDlg& d) { return IsBlank(d.m_strAddress); },
+     {64786, 64787},
      IDC_ADDRESS},
-    {Refusal::EmptyName, [](const CNewSiteDlg& d) { return IsBlank(d.m_strSiteName); }, {64788, 64788}, IDC_NAME},
+    {Refusal::EmptyName,
+     [](const CNewSiteDlg& d) { return IsBlank(d.m_strSiteName); },
+     {64788, 64788},
+     IDC_NAME},
 };
 
 CNewSiteDlg::CNewSiteDlg(CWnd* parent) : CDialog(kTemplate, parent) {
@@ -251,8 +270,8 @@ void CNewSiteDlg::OnOK() {
         m_settings.DeleteSection(m_strEditSiteId);
 
     const int selected = m_comboGroup.GetCurSel();
-    const int groupIndex = selected >= 0 ? static_cast<int>(static_cast<intptr_t>(m_comboGroup.GetItemData(selected)))
-                                         : -1;
+    const int groupIndex =
+        selected >= 0 ? static_cast<int>(static_cast<intptr_t>(m_comboGroup.GetItemData(selected))) : -1;
     const CSiteItem entry =
         CSiteListFile::MakeSite(m_strSiteId, m_strSiteName, m_strAddress, CSiteTreeDlg::ReadControlPort(),
                                 static_cast<uint16_t>(std::atoi(m_strPassword.c_str())));

@@ -27,9 +27,10 @@ namespace {
 
 constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::TreeView, CSiteTreeDlg::IDC_TREE, 7, 7, 150, 196, "",
-     WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_DISABLEDRAGDROP |
-         TVS_SHOWSELALWAYS},
-    {ui::Ctl::Button, CSiteTreeDlg::IDC_INFO_BOX, 164, 4, 160, 82, "Selected Server Info", WS_VISIBLE | BS_GROUPBOX},
+     WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+         TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS},
+    {ui::Ctl::Button, CSiteTreeDlg::IDC_INFO_BOX, 164, 4, 160, 82, "Selected Server Info",
+     WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Static, CSiteTreeDlg::IDC_CODE_LABEL, 171, 20, 56, 10, "Server Code :", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CSiteTreeDlg::IDC_CODE, 229, 18, 88, 13, "",
      WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
@@ -40,9 +41,12 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Edit, CSiteTreeDlg::IDC_ADDRESS, 229, 58, 88, 13, "",
      WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
     {ui::Ctl::Button, CSiteTreeDlg::IDC_CONTROL_BOX, 164, 92, 160, 40, "Control", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Button, CSiteTreeDlg::IDC_ADD, 171, 108, 46, 16, "Add", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
-    {ui::Ctl::Button, CSiteTreeDlg::IDC_EDIT, 221, 108, 46, 16, "Edit", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
-    {ui::Ctl::Button, CSiteTreeDlg::IDC_DELETE, 271, 108, 46, 16, "Delete", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+    {ui::Ctl::Button, CSiteTreeDlg::IDC_ADD, 171, 108, 46, 16, "Add",
+     WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+    {ui::Ctl::Button, CSiteTreeDlg::IDC_EDIT, 221, 108, 46, 16, "Edit",
+     WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+    {ui::Ctl::Button, CSiteTreeDlg::IDC_DELETE, 271, 108, 46, 16, "Delete",
+     WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
     {ui::Ctl::Button, IDOK, 196, 186, 60, 17, "Connect", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {ui::Ctl::Button, IDCANCEL, 264, 186, 60, 17, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
 };
@@ -63,10 +67,14 @@ struct Caption {
     uint32_t text;
 };
 constexpr Caption kCaptions[] = {
-    {CSiteTreeDlg::IDC_CODE_LABEL, 64760}, {CSiteTreeDlg::IDC_NAME_LABEL, 64761},
-    {CSiteTreeDlg::IDC_INFO_BOX, 64767},   {CSiteTreeDlg::IDC_CONTROL_BOX, 64773},
-    {CSiteTreeDlg::IDC_ADD, 64768},        {CSiteTreeDlg::IDC_EDIT, 64769},
-    {CSiteTreeDlg::IDC_DELETE, 64770},     {IDOK, 64771},
+    {CSiteTreeDlg::IDC_CODE_LABEL, 64760},
+    {CSiteTreeDlg::IDC_NAME_LABEL, 64761},
+    {CSiteTreeDlg::IDC_INFO_BOX, 64767},
+    {CSiteTreeDlg::IDC_CONTROL_BOX, 64773},
+    {CSiteTreeDlg::IDC_ADD, 64768},
+    {CSiteTreeDlg::IDC_EDIT, 64769},
+    {CSiteTreeDlg::IDC_DELETE, 64770},
+    {IDOK, 64771},
     {IDCANCEL, 64772},
 };
 
@@ -164,7 +172,8 @@ BOOL CSiteTreeDlg::OnInitDialog() {
         m_images.Add(ui::LoadIconResource(icon));
     m_tree.SetImageList(&m_images, TVSIL_NORMAL);
     m_tree.SetBkColor(kTreeBack);
-    m_tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS);
+    m_tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_DISABLEDRAGDROP |
+                              TVS_SHOWSELALWAYS);
 
     const ListTexts& texts = kListTexts[m_nListKind];
     SetDlgItemText(IDC_ADDRESS_LABEL, LoadResString(texts.addressLabel));
@@ -242,8 +251,8 @@ void CSiteTreeDlg::NotifySiteListChanged() {
         plat::PostLocalMessage(title, WM_SITE_LIST_CHANGED, 0, 0);
 }
 
-void CSiteTreeDlg::AddPhoneBookEntry(const std::string& code, const std::string& phone, const std::string& name,
-                                     int password) {
+void CSiteTreeDlg::AddPhoneBookEntry(const std::string& code, const std::string& phone,
+                                     const std::string& name, int password) {
     ConInfoAdd(code.c_str(), phone.c_str(), name.c_str(), password);
 }
 
@@ -384,7 +393,8 @@ void CSiteTreeDlg::OnAdd() {
         dlg.SetGroupOrdinal(GetGroupOrdinal(index));
     }
     if (dlg.DoModal() == IDOK && m_nListKind == CSiteListFile::kDialList)
-        AddPhoneBookEntry(dlg.GetSiteId(), dlg.GetAddress(), dlg.GetSiteName(), std::atoi(dlg.GetPasswordText().c_str()));
+        AddPhoneBookEntry(dlg.GetSiteId(), dlg.GetAddress(), dlg.GetSiteName(),
+                          std::atoi(dlg.GetPasswordText().c_str()));
     if (dlg.IsListChanged()) {
         ResetTree();
         FillTree();
@@ -411,7 +421,8 @@ void CSiteTreeDlg::OnEdit() {
     dlg.SetSiteList(&m_entries);
     if (dlg.DoModal() == IDOK && m_nListKind == CSiteListFile::kDialList) {
         DeletePhoneBookEntry(oldSiteId);
-        AddPhoneBookEntry(dlg.GetSiteId(), dlg.GetAddress(), dlg.GetSiteName(), std::atoi(dlg.GetPasswordText().c_str()));
+        AddPhoneBookEntry(dlg.GetSiteId(), dlg.GetAddress(), dlg.GetSiteName(),
+                          std::atoi(dlg.GetPasswordText().c_str()));
     }
     if (dlg.IsListChanged()) {
         ResetTree();
@@ -461,8 +472,9 @@ void CSiteTreeDlg::OnDelete() {
         size_t sites = 0;
         while (index + 1 + sites < m_entries.size() && IsSite(m_entries[index + 1 + sites]))
             ++sites;
-        const int answer = MessageBox(LoadResString(IDS_DELETE_GROUP), LoadResString(IDS_DELETE_GROUP_CAPTION).c_str(),
-                                      MB_YESNO | MB_ICONQUESTION);
+        const int answer =
+            MessageBox(LoadResString(IDS_DELETE_GROUP), LoadResString(IDS_DELETE_GROUP_CAPTION).c_str(),
+                       MB_YESNO | MB_ICONQUESTION);
         if (answer == IDYES) {
             for (size_t i = 0; i < sites; ++i) {
                 if (IsSiteIdOpen(FieldText(m_entries[index + 1 + i].SiteInfo.szSiteID).c_str())) {

@@ -1,11 +1,12 @@
 // Test support of the address book's dialogs: a fresh station, a main window double that records
-// what the dialogs ask of it (and resolves host names from a table), open site slots made from
+// what the dialogs ask of it (and resolves host names from a table), open site openSlots made from
 // plain site records, list files written from entries, and the files read back.
 #pragma once
 
 #include "libs/statuslink/SiteRecords.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/TreeCtrl.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/connect/windows/SiteTreeOwner.h"
@@ -89,6 +90,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         g_pSiteTreeOwner = &owner;
+        // A station's data folder is there from its installation on.
+        std::filesystem::create_directories(station.Root() / "data");
     }
     void TearDown() override {
         g_pSiteTreeOwner = nullptr;
@@ -105,22 +108,24 @@ protected:
         std::memset(store->m_pSiteInfo.get(), 0, sizeof(CSiteInfo));
         std::strncpy(store->m_pSiteInfo->szAddress, address, sizeof store->m_pSiteInfo->szAddress - 1);
         std::strncpy(store->m_pSiteInfo->szSiteID, siteId, sizeof store->m_pSiteInfo->szSiteID - 1);
-        const int slot = static_cast<int>(slots.size());
+        const int slot = static_cast<int>(openSlots.size());
         g_apSiteStore[slot] = store.get();
         g_nSiteTop = slot;
-        slots.push_back(std::move(store));
-        return *slots.back();
+        openSlots.push_back(std::move(store));
+        return *openSlots.back();
     }
 
     std::filesystem::path ListPath(int kind) const {
-        return station.Root() / "data" / (kind == CSiteListFile::kDialList ? "PSiteCInfo.dat" : "LSiteCInfo.dat");
+        return station.Root() / "data" /
+               (kind == CSiteListFile::kDialList ? "PSiteCInfo.dat" : "LSiteCInfo.dat");
     }
     void WriteList(int kind, const std::vector<CSiteItem>& entries) {
         station.WriteFile(ListPath(kind).lexically_relative(station.Root()), Bytes(entries));
     }
     std::string ListBytes(int kind) const { return testing_support::TempStation::ReadFile(ListPath(kind)); }
     std::string SiteInfoFile() const {
-        return testing_support::TempStation::ReadFile(station.Root() / "Data" / "SiteInfo.dat");
+        return testing_support::TempStation::ReadFile(
+            LocalFilePath(GetAppDirectory() + "\\Data\\SiteInfo.dat"));
     }
     std::filesystem::path AutoLinkPath() const { return station.Root() / "data" / "autolink.dat"; }
     // The section's value in autolink.dat; "<none>" when the section is missing.
@@ -145,7 +150,7 @@ protected:
 
     testing_support::TempStation station;
     OwnerDouble owner;
-    std::vector<std::unique_ptr<CSiteSetupStore>> slots;
+    std::vector<std::unique_ptr<CSiteSetupStore>> openSlots;
 };
 
 // The control of a dialog by id, as its class.
@@ -162,7 +167,8 @@ inline std::vector<std::pair<std::string, intptr_t>> TreeItems(CTreeCtrl& tree) 
     for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root)) {
         items.emplace_back(tree.GetItemText(root), static_cast<intptr_t>(tree.GetItemData(root)));
         for (HTREEITEM child = tree.GetChildItem(root); child; child = tree.GetNextSiblingItem(child))
-            items.emplace_back("  " + tree.GetItemText(child), static_cast<intptr_t>(tree.GetItemData(child)));
+            items.emplace_back("  " + tree.GetItemText(child),
+                               static_cast<intptr_t>(tree.GetItemData(child)));
     }
     return items;
 }
@@ -172,7 +178,8 @@ inline std::vector<std::pair<std::string, intptr_t>> TreeItems(CTreeCtrl& tree) 
 inline bool ClickTreeItem(CTreeCtrl& tree, const std::string& text) {
     for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root)) {
         HTREEITEM found = tree.GetItemText(root) == text ? root : nullptr;
-        for (HTREEITEM child = tree.GetChildItem(root); child && !found; child = tree.GetNextSiblingItem(child))
+        for (HTREEITEM child = tree.GetChildItem(root); child && !found;
+             child = tree.GetNextSiblingItem(child))
             if (tree.GetItemText(child) == text)
                 found = child;
         if (!found)
