@@ -19,8 +19,8 @@
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
-#include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/session/SessionMainWindow.h"
+#include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 
