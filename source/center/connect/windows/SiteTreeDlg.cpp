@@ -19,7 +19,6 @@
 #include <cstring>
 #include <fstream>
 #include <strings.h>
-#include <system_error>
 
 CSiteTreeOwner* g_pSiteTreeOwner = nullptr;
 
