@@ -3,12 +3,12 @@
 #include "platform/base/FileWrite.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/connect/ConInfoBook.h"
+#include "source/center/connect/FileBytes.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -25,41 +25,6 @@ constexpr size_t kConvertedAddressBytes = 16;
 
 std::filesystem::path AppPath(const char* relative) {
     return LocalFilePath(GetAppDirectory() + relative);
-}
-
-enum class ReadResult { kOk, kMissing, kTooLarge, kFailed };
-
-// Reads a whole regular file of at most limit bytes.
-ReadResult ReadFileBytes(const std::filesystem::path& path, size_t limit, std::string& out) {
-    out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::kFailed;
-    }
-    if (static_cast<uint64_t>(st.st_size) > limit) {
-        ::close(fd);
-        return ReadResult::kTooLarge;
-    }
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (got != out.size()) {
-        out.clear();
-        return ReadResult::kFailed;
-    }
-    return ReadResult::kOk;
 }
 
 bool WriteWhole(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
@@ -118,7 +83,7 @@ std::filesystem::path CSiteListFile::ListPath(int kind) {
 int CSiteListFile::ReadList(const std::filesystem::path& path, CSiteItemList& entries) {
     entries.clear();
     std::string bytes;
-    if (ReadFileBytes(path, kMaxEntries * sizeof(CSiteItem), bytes) != ReadResult::kOk || bytes.empty() ||
+    if (ReadFileBytes(path, kMaxEntries * sizeof(CSiteItem), bytes) != FileRead::kOk || bytes.empty() ||
         bytes.size() % sizeof(CSiteItem) != 0)
         return -1;
     entries.resize(bytes.size() / sizeof(CSiteItem));
@@ -164,11 +129,11 @@ int CSiteListFile::ConvertSiteLists() {
     // is there but cannot be read whole fails the conversion, to be tried at the next start.
     std::string bytes;
     switch (ReadFileBytes(AppPath(kSiteInfoFile), kMaxEntries * sizeof(CSiteInfo), bytes)) {
-    case ReadResult::kOk:
-    case ReadResult::kMissing:
+    case FileRead::kOk:
+    case FileRead::kMissing:
         break;
-    case ReadResult::kTooLarge:
-    case ReadResult::kFailed:
+    case FileRead::kTooLarge:
+    case FileRead::kFailed:
         return -1;
     }
     if (bytes.size() % sizeof(CSiteInfo) != 0)
