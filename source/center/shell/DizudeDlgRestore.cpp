@@ -6,7 +6,9 @@
 #include "source/center/shell/StationFlags.h"
 
 void CDizudeDlg::RestoreMainWindow() {
-    ShowWindow(SW_SHOWNORMAL);
+    // The show state back to normal (a minimised or maximised window is restored), as setting the
+    // window's placement to SW_SHOWNORMAL does.
+    ShowWindow(SW_RESTORE);
     SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOOWNERZORDER);
 }
 
