@@ -72,6 +72,8 @@ constexpr const char* kUnknownSoundFile = "\\Data\\Unknown_soundfile.dat";
 constexpr const char* kSiteFilesFolder = "\\Dizude";
 constexpr UINT kIdsInitError = 9590;
 constexpr UINT kIdsCouldNotOpenFile = 65363;
+// The conversion of the older site lists failed; it runs again at the next start.
+constexpr const char* kConvertFailedText = "Failed convert to connection list.\nPlease restart windows.";
 // The blank strip below the video.
 constexpr int kEmptyStripTop = 568;
 constexpr int kEmptyStripHeight = 200;
@@ -351,8 +353,10 @@ BOOL CDizudeDlg::OnInitDialog() {
         for (int id : kConnectIds)
             ShowControl(id, false);
 
-    // 29-30. (The site lists of an older version are converted here once the connection code has
-    // them.) The automatic connection list opens with its worker.
+    // 29. The site lists of an older version are converted once (not from a CD).
+    if (!m_bRunFromCd && IsConvertedSiteList() == 0 && ConvertSiteLists() < 0)
+        MessageBox(kConvertFailedText, nullptr, MB_OK | MB_ICONINFORMATION);
+    // 30. The automatic connection list opens with its worker.
     StartAutoConnect();
 
     // 31. The PTZ panel's speed steps. (The keypad groups latch their first keys here once an OEM
@@ -368,10 +372,12 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (plat::LocalListenerExists(kBackupServerTitle))
         plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
-    // 34-35. (The site list loads here with the address book.) The sites marked in autolink.dat
-    // connect; from now on a listed site connects next to the open ones.
-    if (!m_bRunFromCd)
+    // 34-35. The site list view (not from a CD); the sites marked in autolink.dat connect; from
+    // now on a listed site connects next to the open ones.
+    if (!m_bRunFromCd) {
+        LoadSiteList();
         AutoLinkAtStart();
+    }
     m_bSiteSearchStep = 0;
 
     // 36. The local command port's receive slots. (Its listener opens here with the port's code;
@@ -382,9 +388,10 @@ BOOL CDizudeDlg::OnInitDialog() {
         m_abCommandFree[n] = 1;
     }
 
-    // 37-38. (The dome receiver and the text-data site ids load here with their objects.) The
+    // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
     // connection limit of maxconn.dat.
-    LoadMaxConnections();
+    LoadQtxSiteIds();
+    LoadConnectionLimit();
 
     // 39. The blank strip below the video.
     if (!m_pEmptyDlg) {

@@ -105,10 +105,10 @@ bool CDizudeDlg::LoadAutoLink(const std::string& siteId) {
     return m_AutoLinkList.Load(siteId);
 }
 size_t CDizudeDlg::ListedSiteCount() {
-    return 0;
+    return m_SiteList.size();
 }
-const CSiteItem* CDizudeDlg::ListedSite(size_t) {
-    return nullptr;
+const CSiteItem* CDizudeDlg::ListedSite(size_t index) {
+    return index < m_SiteList.size() ? &m_SiteList[index] : nullptr;
 }
 
 // --- small steps ---
