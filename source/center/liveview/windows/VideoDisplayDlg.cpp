@@ -3,10 +3,12 @@
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 
 #include "libs/playengine/ThreadBehindSearch.h"
+#include "platform/base/Event.h"
 #include "platform/imaging/YUVBrightness.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Resources.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 using namespace videodisplay;
 
@@ -82,9 +85,21 @@ CVideoDisplayDlg::CVideoDisplayDlg(IVideoDisplayOwner* owner) : CDialog(kTemplat
 }
 
 CVideoDisplayDlg::~CVideoDisplayDlg() {
-    // The worker may still hold a click: it ends before the window it posts to goes.
-    if (m_behind)
-        m_behind->DestroyThread();
+    // The worker may still hold a click: it ends before the window it posts to goes. Joining it
+    // may wait, so on the user-interface thread the loop keeps turning meanwhile.
+    if (m_behind) {
+        if (ui::IsUiThread()) {
+            plat::Event ended(true, false);
+            std::thread ender([&] {
+                m_behind->DestroyThread();
+                ended.Set();
+            });
+            ui::WaitPumping(ended, plat::kInfinite);
+            ender.join();
+        } else {
+            m_behind->DestroyThread();
+        }
+    }
     ReleaseOverlay();
     DestroyWindow();
 }
