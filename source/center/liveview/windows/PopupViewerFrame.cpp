@@ -26,7 +26,8 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, IDOK, 0, 0, 50, 14, "OK", BS_DEFPUSHBUTTON},
     {ui::Ctl::Button, IDCANCEL, 0, 0, 50, 14, "Cancel", 0},
 };
-constexpr ui::DlgTemplate kTemplate{CPopupViewerFrame::IDD, 0, 0, 320, 240, nullptr, WS_POPUP, nullptr, 0, kItems};
+constexpr ui::DlgTemplate kTemplate{
+    CPopupViewerFrame::IDD, 0, 0, 320, 240, nullptr, WS_POPUP, nullptr, 0, kItems};
 
 // The logos tried in turn for empty cells, relative to the working folder.
 constexpr const char* kLogoNames[] = {"Image/RX9Logo", "Image/MQ3Logo", "Image/ZTLogo"};
@@ -249,7 +250,8 @@ void CPopupViewerFrame::RefreshCell(int n, int) {
         if (zoomed >= 0 && n != zoomed)
             return;
         m_lastRefreshed = n;
-        if (zoomed < 0 && m_host && m_host->GetPendingZoomRequest() != -1 && !m_zoomCheckPosted.exchange(true))
+        if (zoomed < 0 && m_host && m_host->GetPendingZoomRequest() != -1 &&
+            !m_zoomCheckPosted.exchange(true))
             PostMessage(WM_CHECK_ZOOM_REQUEST);
         return;
     }
@@ -424,7 +426,8 @@ void CPopupViewerFrame::ZoomSelectedCell(bool in, bool reset) {
     CRect& z = m_zoomRect;
     if (in) {
         if (z.Width() < W && z.Height() < H)
-            z = CRect(std::max<int>(z.left - 40, 0), z.top - 30, std::min<int>(z.right + 40, W), z.bottom + 30);
+            z = CRect(std::max<int>(z.left - 40, 0), z.top - 30, std::min<int>(z.right + 40, W),
+                      z.bottom + 30);
         else if (reset)
             z = CRect((W - size.cx) / 2, (H - size.cy) / 2, W - (W - size.cx) / 2, H - (H - size.cy) / 2);
     } else {

@@ -140,7 +140,8 @@ void CPopupViewerFrame::OnRButtonDown(UINT, CPoint point) {
             size.cy *= 2;
         CRect& z = m_zoomRect;
         if (z.Width() < W && z.Height() < H)
-            z = CRect(std::max<int>(z.left - 40, 0), z.top - 30, std::min<int>(z.right + 40, W), z.bottom + 30);
+            z = CRect(std::max<int>(z.left - 40, 0), z.top - 30, std::min<int>(z.right + 40, W),
+                      z.bottom + 30);
         else
             z = CRect((W - size.cx) / 2, (H - size.cy) / 2, W - (W - size.cx) / 2, H - (H - size.cy) / 2);
         ApplyLayout();
@@ -192,7 +193,8 @@ void CPopupViewerFrame::OnMouseMove(UINT, CPoint point) {
     }
     if (m_liveMode && m_zoomed >= 0 && m_ptzActive) {
         const CRect area = Area();
-        const popupview::PtzZone zone = popupview::MousePtzZone(point.x, point.y, area.Width(), area.Height());
+        const popupview::PtzZone zone =
+            popupview::MousePtzZone(point.x, point.y, area.Width(), area.Height());
         if (zone.cursor)
             SetCursor(ui::LoadCursorResource(static_cast<UINT>(zone.cursor)));
     }

@@ -15,7 +15,9 @@ protected:
     void OnRButtonDown(UINT flags, CPoint p) override { m_frame.OnRButtonDown(flags, p); }
     void OnRButtonUp(UINT flags, CPoint p) override { m_frame.OnRButtonUp(flags, p); }
     void OnMouseMove(UINT flags, CPoint p) override { m_frame.OnMouseMove(flags, p); }
-    BOOL OnMouseWheel(UINT flags, short delta, CPoint p) override { return m_frame.OnMouseWheel(flags, delta, p); }
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint p) override {
+        return m_frame.OnMouseWheel(flags, delta, p);
+    }
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override {
         return m_frame.OnSetCursor(wnd, hitTest, message);
     }

@@ -64,8 +64,8 @@ void CPopupViewerManager::DestroyViewers() {
     }
 }
 
-void CPopupViewerManager::SetVideoRects(int left, int top, int right, int bottom, int searchLeft, int searchTop,
-                                        int searchRight, int searchBottom) {
+void CPopupViewerManager::SetVideoRects(int left, int top, int right, int bottom, int searchLeft,
+                                        int searchTop, int searchRight, int searchBottom) {
     m_videoArea = CRect(left, top, right, bottom);
     m_searchArea = CRect(searchLeft, searchTop, searchRight, searchBottom);
 }
@@ -109,9 +109,8 @@ void CPopupViewerManager::ShowInPopup(int key, const CLivePicture& picture) {
         const CSiteSetupStore* store = g_apSiteStore[site];
         if (!store)
             return;
-        const popupview::MosaicPlace place =
-            popupview::MapCurrentScreenCell(c, m_owner->GetCurrentScreenMask(), store->m_wCameraMask2,
-                                            store->m_wCameraMask1);
+        const popupview::MosaicPlace place = popupview::MapCurrentScreenCell(
+            c, m_owner->GetCurrentScreenMask(), store->m_wCameraMask2, store->m_wCameraMask1);
         // A picture whose cell left the mosaic on its way has no holder: it is dropped.
         CPopupImageViewer* holder = GetHolder(place.cell);
         if (!holder)

@@ -57,8 +57,8 @@ public:
 
     void CreateViewers();
     void DestroyViewers();
-    void SetVideoRects(int left, int top, int right, int bottom, int searchLeft, int searchTop, int searchRight,
-                       int searchBottom);
+    void SetVideoRects(int left, int top, int right, int bottom, int searchLeft, int searchTop,
+                       int searchRight, int searchBottom);
 
     // ILivePictureSink: routes one picture (live: key = site x 100 + mosaic cell; playback: the
     // camera). Any thread.
