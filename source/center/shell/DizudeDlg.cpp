@@ -112,6 +112,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
+    MapConnectHandlers();
     MapSiteLossHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
@@ -367,8 +368,10 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (plat::LocalListenerExists(kBackupServerTitle))
         plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
-    // 34-35. (The site list, the start-up auto-link and the connection view come here with the
-    // connection code.)
+    // 34-35. (The site list loads here with the address book.) The sites marked in autolink.dat
+    // connect; from now on a listed site connects next to the open ones.
+    if (!m_bRunFromCd)
+        AutoLinkAtStart();
     m_bSiteSearchStep = 0;
 
     // 36. The local command port's receive slots. (Its listener opens here with the port's code;
@@ -659,19 +662,6 @@ void CDizudeDlg::OnSlideClose() {
     PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
     SetTimer(kSlideTimer, kSlideTimerMs);
 }
-// --- messages of the start ---
-
-LRESULT CDizudeDlg::OnActivateProgramMessage(WPARAM request, LPARAM) {
-    // A second copy's request comes forward with the window; 0 (timer 301) connects the site of
-    // CenterDConnect.dat once the connect commands are the window's.
-    if (IsIconic())
-        ShowWindow(SW_RESTORE);
-    SetForegroundWindow();
-    if (request >= 1 && request <= 3)
-        m_nActivateRequest = static_cast<int>(request);
-    return 0;
-}
-
 // --- other programs and the companion buttons ---
 
 void CDizudeDlg::ListenUnderTitle(const std::string& title) {
