@@ -1,5 +1,6 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 
+#include "platform/ui/UiThread.h"
 #include "source/center/liveview/MosaicMasks.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
 #include "source/center/session/ServiceManager.h"
@@ -89,12 +90,31 @@ void CPopupViewerManager::ShowInSingleWindow(int key, const CLivePicture& pictur
     if (key < 0 || cell < 0 || cell >= kCells)
         return;
     if (!m_display->IsShownState()) {
-        m_display->Prepare(cell);
-        if (mosaic)
+        // The set-up empties the window's cells, so a picture that only prepares it is not shown.
+        PrepareDisplay(cell);
+        if (mosaic || !ui::IsUiThread())
             return;
     }
     const WORD mask = mosaic && m_owner ? m_owner->GetCurrentScreenMask() : m_cameraMask.load();
-    m_display->ShowPicture(key, picture, cell, mask);
+    m_display->ShowPicture(mosaic ? key / 100 : -1, picture, cell, mask);
+}
+
+void CPopupViewerManager::PrepareDisplay(int cell) {
+    if (ui::IsUiThread()) {
+        m_display->Prepare(cell);
+        return;
+    }
+    // The window's set-up moves windows: the decode thread leaves it to the user-interface thread
+    // (which may be waiting for the decode thread to end), once until it has run.
+    if (m_preparePosted.exchange(true))
+        return;
+    ui::PostToUiThread([this, weak = std::weak_ptr<ISingleWindowDisplay>(m_display), cell] {
+        if (const auto display = weak.lock()) {
+            m_preparePosted = false;
+            if (!display->IsShownState())
+                display->Prepare(cell);
+        }
+    });
 }
 
 void CPopupViewerManager::ShowInPopup(int key, const CLivePicture& picture) {

@@ -28,8 +28,9 @@ public:
     virtual bool IsShownState() const = 0;
     // Makes the window ready for the first picture of cell.
     virtual void Prepare(int cell) = 0;
-    // A picture for cell (any thread: the window copies it and posts its repaint).
-    virtual void ShowPicture(int key, const CLivePicture& picture, int cell, WORD cameraMask) = 0;
+    // A picture for cell of site (-1: the mosaic is off), on any thread: the window copies it and
+    // posts its repaint.
+    virtual void ShowPicture(int site, const CLivePicture& picture, int cell, WORD cameraMask) = 0;
     virtual void SetCameraMask(WORD mask) = 0;
     virtual void SetDivisionForCameras(int flag) = 0;
     virtual void SetLiveDivision(int division) = 0;
@@ -86,6 +87,8 @@ public:
     CPopupImageViewer* GetHolder(int cell) const;
     CPopupViewerFrame* GetFrame() const { return m_frame.get(); }
     ISingleWindowDisplay* GetDisplay() const { return m_display.get(); }
+    // Makes the display window ready for cell on the user-interface thread (posted from others).
+    void PrepareDisplay(int cell);
 
 private:
     void Relayout();
@@ -105,6 +108,7 @@ private:
     CRect m_searchArea{0, 0, 640, 480};
     std::array<std::unique_ptr<CPopupImageViewer>, kCells> m_holders;
     std::unique_ptr<CPopupViewerFrame> m_frame;
-    std::unique_ptr<ISingleWindowDisplay> m_display;
+    std::shared_ptr<ISingleWindowDisplay> m_display;
+    std::atomic<bool> m_preparePosted{false};
     std::function<std::unique_ptr<ISingleWindowDisplay>()> m_displayFactory;
 };

@@ -6,6 +6,8 @@
 #include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -62,7 +64,7 @@ public:
     bool IsCurrentScreen() const override { return currentScreen; }
     bool IsSearchLayout() const override { return false; }
     long GetDisplayMode() const override { return 0; }
-    bool IsPopupViewerMode() const override { return true; }
+    bool IsPopupViewerMode() const override { return popup; }
     RECT GetVideoArea() const override { return RECT{0, 0, 800, 600}; }
     ILivePictureSink* GetPictureSink() override { return nullptr; }
     ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
@@ -71,6 +73,13 @@ public:
     CRequestedLiveMasks masks;
     uint16_t screenMask = 0;
     bool currentScreen = true;
+    bool popup = true;
+};
+
+class DisplayOwner : public IVideoDisplayOwner {
+public:
+    RECT GetLiveArea() const override { return RECT{0, 0, 800, 600}; }
+    RECT GetSearchArea() const override { return RECT{0, 0, 640, 480}; }
 };
 
 class FakeHost : public IPopupViewerHost {
@@ -135,8 +144,10 @@ protected:
             }
         });
         decoder.join();
-        std::thread waiter([&] { EXPECT_TRUE(manager.GetFrame()->GetSurface()->WaitConverted(60000)); });
-        waiter.join();
+        if (CPopupViewerFrame* frame = manager.GetFrame()) {
+            std::thread waiter([&] { EXPECT_TRUE(frame->GetSurface()->WaitConverted(60000)); });
+            waiter.join();
+        }
         testing_ui::ProcessEvents();
     }
     QImage GrabFrame() { return testing_ui::Grab(*manager.GetFrame()); }
@@ -296,6 +307,34 @@ TEST_F(PopupViewerTest, MosaicCellsGetTheirSitesCamerasAndACellWithoutOneGetsNon
     Deliver({{20, kColours[0]}, {5, kColours[0]}, {1600, kColours[0]}});
     for (int i = 0; i < 16; ++i)
         EXPECT_FALSE(manager.GetHolder(i)->IsPrepared()) << i;
+}
+
+TEST_F(PopupViewerTest, SingleWindowModeHandsPicturesToTheDisplayWindow) {
+    owner.popup = false;
+    owner.currentScreen = false;
+    DisplayOwner displayOwner;
+    CSingleWindowDisplay* display = nullptr;
+    manager.SetDisplayFactory([&]() -> std::unique_ptr<ISingleWindowDisplay> {
+        auto made = CSingleWindowDisplay::Make(&displayOwner);
+        display = made.get();
+        return made;
+    });
+    manager.CreateViewers();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(manager.GetFrame(), nullptr);
+    EXPECT_EQ(g_pPopupFrame, nullptr);
+    manager.SetCameras(0x3);
+    Deliver({{1, kColours[1]}}); // prepares the window on the user-interface thread
+    EXPECT_TRUE(display->IsShownState());
+    Deliver({{1, kColours[1]}});
+    EXPECT_FALSE(display->Window().GetCellPicture(1).empty());
+    EXPECT_TRUE(display->Window().GetCellPicture(0).empty());
+    // Over a connected dial-up line the pictures are dropped; a key past the cells is too.
+    g_bLanMode = 0;
+    Deliver({{16, kColours[2]}});
+    EXPECT_TRUE(display->Window().GetCellPicture(0).empty());
+    // The display window's end joins its click worker: a worker ends it, the loop turning.
+    testing_ui::RunOffUiThread([&] { manager.DestroyViewers(); });
 }
 
 } // namespace
