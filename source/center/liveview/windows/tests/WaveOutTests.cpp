@@ -13,6 +13,7 @@
 #include "testing/ui/UiTest.h"
 
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -266,6 +267,35 @@ TEST_F(WaveOutTest, SelectingAnotherCellClosesTheOutputAndFollowsTheCell) {
     Put({1, 1, 1, 1, 1});
     testing_ui::ProcessEvents();
     EXPECT_TRUE(wave->IsWaveOpen());
+}
+
+// The playback thread puts frames while the window's thread hands blocks back and closes the
+// output now and then: the queue and the blocks are shared under the window's locks, so every
+// block reaches the device whole and the window ends empty.
+TEST_F(WaveOutTest, FramesFromThePlaybackThreadMeetClosesOnTheWindowThread) {
+    constexpr uint32_t kFrames = 400;
+    std::thread playback([&] {
+        for (uint32_t n = 1; n <= kFrames; ++n) {
+            auto frame = AudioFrame(1 + static_cast<int>(n % 4), n);
+            wave->PutFrame(frame.get());
+        }
+    });
+    for (int step = 0; step < 600; ++step) {
+        testing_ui::AdvanceTime(10);
+        wave->Output().Service();
+        testing_ui::ProcessEvents();
+        if (step % 7 == 0)
+            wave->CloseWave();
+    }
+    playback.join();
+    testing_ui::ProcessEvents();
+    EXPECT_GT(sink->FramesTaken(), 0u);
+    EXPECT_EQ(sink->FramesTaken() % plat::audio::kGsmSamplesPerBlock, 0u) << "whole blocks only";
+    wave->CloseWave();
+    testing_ui::ProcessEvents();
+    EXPECT_FALSE(wave->IsWaveOpen());
+    EXPECT_EQ(wave->GetBufferedCount(), 0);
+    EXPECT_EQ(wave->IsBufferCreated(), 0);
 }
 
 TEST_F(WaveOutTest, WindowTextsAndChannelPopup) {
