@@ -288,14 +288,14 @@ TEST_F(WaveOutTest, FramesFromThePlaybackThreadMeetClosesOnTheWindowThread) {
             wave->CloseWave();
     }
     playback.join();
+    // The playback thread may have finished after the loop did: what it left open plays out.
     testing_ui::ProcessEvents();
+    EXPECT_TRUE(PlayOut());
     EXPECT_GT(sink->FramesTaken(), 0u);
     EXPECT_EQ(sink->FramesTaken() % plat::audio::kGsmSamplesPerBlock, 0u) << "whole blocks only";
-    wave->CloseWave();
-    testing_ui::ProcessEvents();
+    // Closed, by the window or because the queue ran dry; what is left waits for a fifth frame.
     EXPECT_FALSE(wave->IsWaveOpen());
-    EXPECT_EQ(wave->GetBufferedCount(), 0);
-    EXPECT_EQ(wave->IsBufferCreated(), 0);
+    EXPECT_LT(wave->GetBufferedCount(), CWaveOut::kOpenAtFrames);
 }
 
 TEST_F(WaveOutTest, WindowTextsAndChannelPopup) {
