@@ -274,13 +274,15 @@ TEST_F(WaveOutTest, SelectingAnotherCellClosesTheOutputAndFollowsTheCell) {
 // block reaches the device whole and the window ends empty.
 TEST_F(WaveOutTest, FramesFromThePlaybackThreadMeetClosesOnTheWindowThread) {
     constexpr uint32_t kFrames = 400;
+    std::atomic<bool> done{false};
     std::thread playback([&] {
         for (uint32_t n = 1; n <= kFrames; ++n) {
             auto frame = AudioFrame(1 + static_cast<int>(n % 4), n);
             wave->PutFrame(frame.get());
         }
+        done = true;
     });
-    for (int step = 0; step < 600; ++step) {
+    for (int step = 0; step < 100000 && (step < 600 || !done); ++step) {
         testing_ui::AdvanceTime(10);
         wave->Output().Service();
         testing_ui::ProcessEvents();
@@ -288,14 +290,14 @@ TEST_F(WaveOutTest, FramesFromThePlaybackThreadMeetClosesOnTheWindowThread) {
             wave->CloseWave();
     }
     playback.join();
-    // The playback thread may have finished after the loop did: what it left open plays out.
-    testing_ui::ProcessEvents();
+    // Five more open the output (whatever the last close left) and everything plays out.
+    Put({1, 1, 1, 1, 1});
     EXPECT_TRUE(PlayOut());
-    EXPECT_GT(sink->FramesTaken(), 0u);
+    EXPECT_GE(sink->FramesTaken(), 5u * plat::audio::kGsmSamplesPerBlock);
     EXPECT_EQ(sink->FramesTaken() % plat::audio::kGsmSamplesPerBlock, 0u) << "whole blocks only";
-    // Closed, by the window or because the queue ran dry; what is left waits for a fifth frame.
     EXPECT_FALSE(wave->IsWaveOpen());
-    EXPECT_LT(wave->GetBufferedCount(), CWaveOut::kOpenAtFrames);
+    EXPECT_EQ(wave->GetBufferedCount(), 0) << "the queue ran dry";
+    EXPECT_EQ(wave->IsBufferCreated(), 0);
 }
 
 TEST_F(WaveOutTest, WindowTextsAndChannelPopup) {
