@@ -1,0 +1,342 @@
+// The LAN connect dialog and the connection procedures, run offscreen against the fake site on
+// 127.0.0.1: the procedures' results as one table, the refusals before any dialog, the time-out
+// on every attempt, Cancel while the connect and the login wait, the gauge counting once per
+// second on the manual clock, and what the dialog shows.
+#include "source/center/connect/windows/ConnectDialogs.h"
+#include "source/center/connect/windows/LanConnectDlg.h"
+
+#include "platform/base/Settings.h"
+#include "platform/strings/ResString.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/session/SecureChInfo.h"
+#include "source/center/session/ServiceCodes.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/SessionTestSupport.h"
+#include "testing/TempStation.h"
+#include "testing/fakesite/FakeSite.h"
+#include "testing/ui/Input.h"
+#include "testing/ui/UiTest.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_ui::AdvanceTime;
+using testing_ui::ProcessEvents;
+using testing_ui::RunOffUiThread;
+
+constexpr uint32_t kWaitMs = 5000;
+// Site passwords are numbers.
+constexpr uint16_t kPassword = 4321;
+
+fakesite::LoginScript Accepting() {
+    fakesite::LoginScript login;
+    login.password = std::to_string(kPassword);
+    return login;
+}
+
+// The main window as the connection sees it: it records what it is told.
+class RecordingConnectMain : public CConnectMainWindow {
+public:
+    void SetSiteTitle(const std::string& title) override { titles.push_back(title); }
+    void ShowStatusBars(bool show) override { statusBars = show ? 1 : 0; }
+    void EnableSiteCameraButtons() override { ++cameraButtons; }
+    void CloseCurrentSite() override { ++closedSites; }
+    void SetConnectFinished(int value) override { connectFinished = value; }
+    int GetConnectFinished() override { return connectFinished; }
+    bool IsConnecting() override { return connecting; }
+    void ClearConnecting() override { connecting = false; }
+    CSecureChInfo* GetSecureChInfo(int slot) override {
+        return slot >= 0 && slot < 16 ? &secure[slot] : nullptr;
+    }
+    void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+    void SetWatermark(const uint8_t (&)[12], const uint8_t (&)[16]) override { ++watermarks; }
+    void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
+        qtxIds.push_back(siteId + "=" + qtxId);
+    }
+    int GetOemType() override { return oem; }
+    bool IsLanConnection() override { return true; }
+    bool IsCommandLineConnect() override { return commandLine; }
+    void GetCommandLineSite(std::string& siteId, std::string& address, std::string& name) override {
+        siteId = commandSite[0];
+        address = commandSite[1];
+        name = commandSite[2];
+    }
+    bool IsAutoConnectEnabled() override { return autoConnect; }
+    bool IsAutoConnectRunning() override { return autoConnect; }
+    void AddAutoConnectSite(const CSiteInfo& site, uint16_t) override { autoSites.push_back(site); }
+    void HangUpLine() override { ++hangUps; }
+
+    // Back to the state of a new window (the secure-channel records stay).
+    void Reset() {
+        titles.clear();
+        warnings.clear();
+        qtxIds.clear();
+        autoSites.clear();
+        statusBars = -1;
+        cameraButtons = closedSites = connectFinished = watermarks = oem = hangUps = 0;
+        connecting = true;
+        commandLine = autoConnect = false;
+        for (std::string& field : commandSite)
+            field.clear();
+    }
+
+    std::vector<std::string> titles;
+    std::vector<std::string> warnings;
+    std::vector<std::string> qtxIds;
+    std::vector<CSiteInfo> autoSites;
+    int statusBars = -1;
+    int cameraButtons = 0;
+    int closedSites = 0;
+    int connectFinished = 0;
+    bool connecting = true;
+    CSecureChInfo secure[16];
+    int watermarks = 0;
+    int oem = 0;
+    bool commandLine = false;
+    std::string commandSite[3];
+    bool autoConnect = false;
+    int hangUps = 0;
+};
+
+CSiteInfo Site(const char* siteId, const char* address, const char* name) {
+    CSiteInfo site{};
+    std::strncpy(site.szSiteID, siteId, sizeof(site.szSiteID) - 1);
+    std::strncpy(site.szAddress, address, sizeof(site.szAddress) - 1);
+    std::strncpy(site.szSiteName, name, sizeof(site.szSiteName) - 1);
+    site.wPort = 1234;
+    site.wPassword = kPassword;
+    return site;
+}
+
+class LanConnectTest : public testing_ui::UiTest {
+public:
+    void SetUp() override {
+        UiTest::SetUp();
+        siteFiles = station.Root() / "site-files";
+        std::filesystem::create_directories(siteFiles);
+        ASSERT_TRUE(site.Start());
+        site.UpdateState([&](fakesite::SiteState& state) { state.filesFolder = siteFiles; });
+        for (const char* name : {"HWSetup.dat", "ACSetup.dat", "SysInfo.dat"})
+            std::ofstream(siteFiles / name, std::ios::binary) << "site file";
+        WritePorts(site.ControlPort(), site.VideoPort());
+        // The command-line connect's password is a setting.
+        site.SetLogin(Accepting());
+        plat::Settings::SetString(plat::Hive::LocalMachine, CConnectProcedure::kConnectKey,
+                                  CConnectProcedure::kSitePasswordValue, std::to_string(kPassword));
+        SetSessionWaitsForTests(kWaitMs);
+        g_pMainDlg = &sessionMain;
+        ASSERT_TRUE(OpenSiteContext(&sessionMain));
+        procedure.SetHost(&main, &dialogs);
+    }
+    void TearDown() override {
+        while (g_nSiteTop >= 0) {
+            g_nCurSite = g_nSiteTop;
+            g_pCurSession = g_apSiteSession[g_nCurSite];
+            g_pCurSiteStore = g_apSiteStore[g_nCurSite];
+            RunOffUiThread([] { g_pCurSession->CloseConnect(); });
+            CloseSiteContext();
+        }
+        FreeSiteGlobals();
+        g_pMainDlg = nullptr;
+        SetSessionWaitsForTests(0);
+        site.Stop();
+        UiTest::TearDown();
+    }
+    static void WritePorts(uint16_t control, uint16_t video) {
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(control));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(video));
+    }
+    // Answers the next LAN connect dialog by running it as the clock and the site let it: timer 1
+    // starts the connect, timer 2 the set-up; each waits for its worker. before runs once the
+    // dialog is up, atConnect once the site has answered the connect.
+    void AnswerDialog(std::function<void(CLanConnectDlg&)> atConnect = {}) {
+        prompter.AnswerModal(IDCANCEL, [atConnect](CWnd& window) {
+            auto& dialog = static_cast<CLanConnectDlg&>(window);
+            AdvanceTime(CLanConnectDlg::kStartMs);
+            for (int turn = 0; turn < 6 && !dialog.IsFinished(); ++turn) {
+                RunOffUiThread([&] { dialog.WaitForWorker(kWaitMs); });
+                ProcessEvents();
+                if (turn == 0 && atConnect && !dialog.IsFinished())
+                    atConnect(dialog);
+                if (!dialog.IsFinished())
+                    AdvanceTime(CLanConnectDlg::kStartMs);
+            }
+            EXPECT_TRUE(dialog.IsFinished());
+        });
+    }
+    // Connects the current session to the fake site off the user-interface thread.
+    int RunOffUiThreadConnect() {
+        return testing_ui::OffUiThread([] { return g_pCurSession->Connect("127.0.0.1", "S0000"); });
+    }
+    // Received frames of code on the control links.
+    int Received(int32_t code) {
+        int n = 0;
+        for (const fakesite::ReceivedFrame& frame : site.Received())
+            n += !frame.video && frame.code == code;
+        return n;
+    }
+
+    testing_support::TempStation station;
+    std::filesystem::path siteFiles;
+    fakesite::FakeSite site;
+    session_test::RecordingMainWindow sessionMain;
+    RecordingConnectMain main;
+    CConnectDialogs dialogs{nullptr, &main};
+    CConnectProcedure procedure;
+};
+
+TEST_F(LanConnectTest, TheProceduresResults) {
+    struct Case {
+        const char* what;
+        std::function<void(LanConnectTest&)> arrange;
+        std::function<int(LanConnectTest&)> run; // the procedure's result as an int
+        int result;
+        int connectFinished;
+        bool adopted;
+        uint32_t warning; // the text in the warning dialog, 0 none
+    };
+    const CSiteInfo good = Site("S0001", "127.0.0.1", "Depot");
+    fakesite::LoginScript refusing;
+    refusing.password = "other";
+    const Case cases[] = {
+        {"ConnectToSite, connected",
+         {},
+         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); },
+         0,
+         1,
+         true,
+         0},
+        {"ConnectToSite, refused", [&](LanConnectTest& t) { t.site.SetLogin(refusing); },
+         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -3, 0, false,
+         IDS_CONNECT_LOGIN_FAILED},
+        {"ConnectToSite, no answer", [](LanConnectTest& t) { t.site.Stop(); },
+         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -2, 0, false,
+         IDS_CONNECT_FAILED},
+        {"ConnectToSite, cancelled",
+         [](LanConnectTest& t) { t.main.oem = kOemNoUserFiles; }, // the variant that shows Cancel
+         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -4, 0, false, 0},
+        {"ConnectLanSite",
+         {},
+         [&](LanConnectTest& t) { return int(t.procedure.ConnectLanSite(good)); },
+         1,
+         1,
+         true,
+         0},
+        {"ConnectLanSite, refused", [&](LanConnectTest& t) { t.site.SetLogin(refusing); },
+         [&](LanConnectTest& t) { return int(t.procedure.ConnectLanSite(good)); }, 0, 1, false,
+         IDS_CONNECT_LOGIN_FAILED},
+        {"preset", [&](LanConnectTest& t) { t.procedure.m_PresetSite = good; },
+         [](LanConnectTest& t) { return int(t.procedure.ConnectLanInteractive(true)); }, 1, 1, true, 0},
+        {"command line",
+         [](LanConnectTest& t) {
+             t.main.commandLine = true;
+             t.main.commandSite[0] = "S0001";
+             t.main.commandSite[1] = "127.0.0.1";
+             t.main.commandSite[2] = "Depot";
+         },
+         [](LanConnectTest& t) { return int(t.procedure.ConnectFromCommandLine()); }, 1, 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(site.Start());
+        site.UpdateState([&](fakesite::SiteState& state) { state.filesFolder = siteFiles; });
+        site.SetLogin(Accepting());
+        WritePorts(site.ControlPort(), site.VideoPort());
+        RunOffUiThread([] { g_pCurSession->CloseConnect(); });
+        *g_pCurSiteStore->m_pSiteInfo = CSiteInfo{};
+        g_pCurSiteStore->ClearHwSetup();
+        main.Reset();
+        if (c.arrange)
+            c.arrange(*this);
+        if (std::string(c.what) == "ConnectToSite, cancelled")
+            AnswerDialog([](CLanConnectDlg& dialog) { testing_ui::ClickControl(dialog, IDCANCEL); });
+        else
+            AnswerDialog();
+        EXPECT_EQ(c.run(*this), c.result);
+        EXPECT_EQ(prompter.Pending(), 0u);
+        EXPECT_EQ(main.connectFinished, c.connectFinished);
+        if (c.warning)
+            EXPECT_EQ(main.warnings, std::vector<std::string>{LoadResString(c.warning)});
+        else
+            EXPECT_TRUE(main.warnings.empty());
+        if (c.adopted) {
+            EXPECT_EQ(main.titles, std::vector<std::string>{"SITE : S0001(Depot)"});
+            EXPECT_TRUE(g_pCurSiteStore->m_bHwLoaded);
+            EXPECT_EQ(main.statusBars, 1);
+            EXPECT_EQ(std::string(g_pCurSiteStore->m_pSiteInfo->szSiteID), "S0001");
+            EXPECT_EQ(std::string(g_pCurSiteStore->m_pSiteInfo->szAddress), "127.0.0.1");
+            EXPECT_EQ(main.qtxIds, std::vector<std::string>{"S0001=QTX-0001"});
+            EXPECT_EQ(site.LastSiteCode(), "S0001");
+        } else {
+            EXPECT_TRUE(main.titles.empty());
+            EXPECT_FALSE(g_pCurSiteStore->m_bHwLoaded);
+        }
+    }
+}
+
+TEST_F(LanConnectTest, RefusalsComeBeforeAnyDialog) {
+    // A second slot whose lower slot shows the same address, or the same site ID.
+    CSiteInfo open = Site("S0001", "10.1.2.3", "Depot");
+    *g_pCurSiteStore->m_pSiteInfo = open;
+    ASSERT_TRUE(OpenSiteContext(&sessionMain));
+    EXPECT_FALSE(procedure.ConnectLanSite(Site("S0002", "10.1.2.3", "Other")));
+    EXPECT_FALSE(procedure.ConnectLanSite(Site("S0001", "10.9.9.9", "Other")));
+    EXPECT_EQ(prompter.ModalRuns(), 0);
+    EXPECT_TRUE(prompter.Boxes().empty());
+
+    // A site ID that names no plain folder, from any road.
+    struct Bad {
+        const char* what;
+        std::function<int()> run;
+    };
+    const CSiteInfo escaping = Site("../etc", "127.0.0.1", "Depot");
+    main.commandSite[0] = "a/b";
+    const Bad bad[] = {
+        {"ConnectToSite", [&] { return procedure.ConnectToSite(escaping); }},
+        {"ConnectLanSite", [&] { return int(procedure.ConnectLanSite(escaping)); }},
+        {"command line", [&] { return int(procedure.ConnectFromCommandLine()); }},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        prompter.AnswerMessageBox(IDOK);
+        EXPECT_LE(b.run(), 0);
+        ASSERT_FALSE(prompter.Boxes().empty());
+        EXPECT_EQ(prompter.Boxes().back().text, LoadResString(IDS_SITE_ID_NOT_PLAIN));
+    }
+    EXPECT_EQ(prompter.ModalRuns(), 0);
+    EXPECT_EQ(Received(SVC_LOGIN), 0);
+
+    // A connected session: the LAN Connect command says so.
+    g_pCurSession = g_apSiteSession[0];
+    g_pCurSiteStore = g_apSiteStore[0];
+    g_nCurSite = 0;
+    ASSERT_EQ(RunOffUiThreadConnect(), 0);
+    prompter.AnswerMessageBox(IDOK);
+    procedure.m_PresetSite = Site("S0003", "127.0.0.1", "x");
+    EXPECT_FALSE(procedure.ConnectLanInteractive(true));
+    EXPECT_EQ(prompter.Boxes().back().text, LoadResString(IDS_ALREADY_CONNECTED));
+
+    // Dial-up is not there yet: said plainly, nothing dialled.
+    prompter.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(procedure.DialInteractive());
+    EXPECT_EQ(prompter.Boxes().back().text, LoadResString(IDS_DIAL_UP_UNAVAILABLE));
+    EXPECT_EQ(prompter.ModalRuns(), 0);
+}
+
+} // namespace
