@@ -18,6 +18,8 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include "platform/ui/Gdi.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -122,6 +124,43 @@ CSiteInfo Site(const char* siteId, const char* address, const char* name) {
     return site;
 }
 
+// A listener whose accept queue is full: a connect to it waits until it is aborted.
+class StalledListener {
+public:
+    StalledListener() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_fd, 0) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // Connections nobody accepts fill the queue; the next ones wait for room.
+        for (int i = 0; i < 3; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+            m_fillers.push_back(filler);
+        }
+    }
+    ~StalledListener() {
+        for (int filler : m_fillers)
+            ::close(filler);
+        ::close(m_fd);
+    }
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+QRgb Rgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 class LanConnectTest : public testing_ui::UiTest {
 public:
     void SetUp() override {
@@ -179,6 +218,12 @@ public:
             }
             EXPECT_TRUE(dialog.IsFinished());
         });
+    }
+    // A new slot in place of the current one, as the Connect command opens one for each attempt.
+    void FreshSlot() {
+        RunOffUiThread([] { g_pCurSession->CloseConnect(); });
+        CloseSiteContext();
+        ASSERT_TRUE(OpenSiteContext(&sessionMain));
     }
     // Connects the current session to the fake site off the user-interface thread.
     int RunOffUiThreadConnect() {
@@ -337,6 +382,119 @@ TEST_F(LanConnectTest, RefusalsComeBeforeAnyDialog) {
     EXPECT_FALSE(procedure.DialInteractive());
     EXPECT_EQ(prompter.Boxes().back().text, LoadResString(IDS_DIAL_UP_UNAVAILABLE));
     EXPECT_EQ(prompter.ModalRuns(), 0);
+}
+
+TEST_F(LanConnectTest, EveryAttemptIsTimedOutAndTheGaugeCountsOncePerSecond) {
+    StalledListener stalled;
+    ASSERT_NE(stalled.Port(), 0);
+    WritePorts(stalled.Port(), stalled.Port());
+    const CSiteInfo good = Site("S0001", "127.0.0.1", "Depot");
+    // Two attempts in one run: the second is guarded by the time-out as the first was.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        main.Reset();
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& window) {
+            auto& dialog = static_cast<CLanConnectDlg&>(window);
+            AdvanceTime(CLanConnectDlg::kStartMs); // the connect starts, and waits
+            for (int second = 1; second <= 29; ++second) {
+                AdvanceTime(1000);
+                ASSERT_EQ(dialog.GetElapsedCount(), second);
+            }
+            EXPECT_FALSE(dialog.IsFinished());
+            EXPECT_EQ(dialog.GetGauge().GetText(), "29/120");
+            EXPECT_EQ(dialog.GetGauge().GetPos(), 29);
+            if (attempt == 0) {
+                // What the user sees: a quarter of the bar filled, the rest empty.
+                const QImage gauge = testing_ui::Grab(dialog.GetGauge());
+                const int y = gauge.height() / 2;
+                EXPECT_EQ(gauge.pixel(gauge.width() / 10, y), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+                EXPECT_EQ(gauge.pixel(gauge.width() * 3 / 5, y), Rgb(GetSysColor(COLOR_WINDOW)));
+            }
+            AdvanceTime(1000); // 30 s since the connect began
+            EXPECT_TRUE(dialog.IsFinished());
+        });
+        EXPECT_EQ(procedure.ConnectToSite(good), -2);
+        EXPECT_EQ(main.warnings, std::vector<std::string>{LoadResString(IDS_CONNECT_FAILED)});
+        EXPECT_FALSE(main.connecting);
+    }
+}
+
+TEST_F(LanConnectTest, CancelAndTheTimeOutEndTheConnectAndTheLoginWhileTheyWait) {
+    struct Case {
+        const char* what;
+        bool stalledConnect; // else the site takes the connect and never answers the login
+        bool cancel;         // else the time-out
+        int result;
+    };
+    const Case cases[] = {
+        {"Cancel while connecting", true, true, -4},
+        {"Cancel while logging in", false, true, -4},
+        {"time-out while logging in", false, false, -2},
+    };
+    StalledListener stalled;
+    fakesite::LoginScript silent = Accepting();
+    silent.mode = fakesite::LoginScript::Mode::Silent;
+    site.SetLogin(silent);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshSlot();
+        main.Reset();
+        main.oem = kOemNoUserFiles; // the variant that shows Cancel
+        if (c.stalledConnect)
+            WritePorts(stalled.Port(), stalled.Port());
+        else
+            WritePorts(site.ControlPort(), site.VideoPort());
+        site.ClearReceived();
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& window) {
+            auto& dialog = static_cast<CLanConnectDlg&>(window);
+            EXPECT_FALSE(dialog.GetDlgItem(IDCANCEL)->IsWindowEnabled());
+            AdvanceTime(CLanConnectDlg::kStartMs);
+            EXPECT_TRUE(dialog.GetDlgItem(IDCANCEL)->IsWindowEnabled());
+            if (!c.stalledConnect) {
+                RunOffUiThread([&] { dialog.WaitForWorker(kWaitMs); });
+                ProcessEvents();
+                AdvanceTime(CLanConnectDlg::kStartMs); // the set-up starts: the login waits
+                EXPECT_TRUE(testing_ui::OffUiThread([&] { return site.WaitForFrame(SVC_LOGIN, kWaitMs); }));
+                EXPECT_EQ(dialog.GetGauge().GetText(), LoadResString(IDS_CONNECT_CHECKING));
+            }
+            if (c.cancel)
+                EXPECT_TRUE(testing_ui::ClickControl(dialog, IDCANCEL));
+            else
+                AdvanceTime(CLanConnectDlg::kTimeoutMs);
+            EXPECT_TRUE(dialog.IsFinished());
+            EXPECT_EQ(dialog.GetGauge().GetText(), LoadResString(IDS_CONNECT_DISCONNECTION));
+        });
+        EXPECT_EQ(procedure.ConnectToSite(Site("S0001", "127.0.0.1", "Depot")), c.result);
+        EXPECT_FALSE(g_pCurSession->IsConnected());
+        EXPECT_EQ(main.warnings.size(), c.cancel ? 0u : 1u);
+    }
+}
+
+TEST_F(LanConnectTest, TheDialogNamesTheSiteAndShowsCancelOnlyInItsVariant) {
+    for (const int oem : {0, kOemNoUserFiles}) {
+        SCOPED_TRACE(oem);
+        main.oem = oem;
+        CLanConnectDlg dialog(nullptr, &main);
+        CLanConnectRequest request;
+        request.siteId = "S0001";
+        request.address = "10.0.0.7";
+        request.port = 8080;
+        request.siteName = "Depot";
+        dialog.SetRequest(request);
+        ASSERT_TRUE(dialog.Create(nullptr));
+        dialog.ShowWindow(SW_SHOW);
+        EXPECT_EQ(g_bConnectDlgClosed, 0);
+        EXPECT_EQ(dialog.GetWindowText(), LoadResString(CLanConnectDlg::IDS_CAPTION));
+        EXPECT_EQ(dialog.GetDlgItemText(CLanConnectDlg::IDC_SITE_TEXT),
+                  "\n" + LoadResString(IDS_CONNECT_SERVER_ID) + "S0001\n\n" +
+                      LoadResString(IDS_CONNECT_IP_ADDRESS) + "10.0.0.7\t" + LoadResString(IDS_CONNECT_PORT) +
+                      "8080\n\n" + LoadResString(IDS_CONNECT_LOCATION) + "Depot");
+        EXPECT_EQ(dialog.GetDlgItem(IDCANCEL)->IsWindowVisible(), oem == kOemNoUserFiles);
+        EXPECT_FALSE(dialog.GetDlgItem(IDCANCEL)->IsWindowEnabled());
+        EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowVisible());
+        dialog.DestroyWindow();
+        EXPECT_EQ(g_bConnectDlgClosed, 1);
+    }
 }
 
 } // namespace
