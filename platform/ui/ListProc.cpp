@@ -161,6 +161,12 @@ bool ListProc::operator()(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
             m_view->setColumnWidth(c, m_view->columnWidth(c + 1));
         }
         m_view->setColumnCount(std::max(1, columns - 1));
+        // The view keeps one column of its own; once the last is deleted the list has none, so a
+        // further delete fails and the next insert is the first again.
+        if (columns == 1) {
+            m_view->setProperty("dz_hasColumns", false);
+            m_view->headerItem()->setText(0, QString());
+        }
         result = TRUE;
         return true;
     case LVM_GETCOLUMN:

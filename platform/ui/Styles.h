@@ -114,6 +114,7 @@ inline constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 inline constexpr DWORD LVS_EX_FLATSB = 0x0100;
+inline constexpr DWORD LVS_EX_INFOTIP = 0x0400; // a row whose text is cut shows it whole in a tip
 
 // Tree views.
 inline constexpr DWORD TVS_HASBUTTONS = 0x0001;

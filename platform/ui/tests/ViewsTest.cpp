@@ -78,6 +78,21 @@ TEST_F(ViewsTest, ReportListRowsColumnsAndHitTest) {
     EXPECT_FALSE(list.GetItemRect(7, &row1, LVIR_BOUNDS)) << "a row that does not exist has no rectangle";
 }
 
+TEST_F(ViewsTest, ReportListColumnsCanAllBeDeletedAndMadeAgain) {
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 10));
+    EXPECT_FALSE(list.DeleteColumn(0)) << "a new list has no column";
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "Size", LVCFMT_LEFT, 60);
+    int deleted = 0;
+    while (deleted < 5 && list.DeleteColumn(0))
+        ++deleted;
+    EXPECT_EQ(deleted, 2) << "the delete fails once the last column is gone";
+    EXPECT_EQ(list.InsertColumn(3, "Again", LVCFMT_LEFT, 80), 0) << "the next column is the first";
+    EXPECT_EQ(list.InsertColumn(1, "Second", LVCFMT_LEFT, 80), 1);
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 2);
+}
+
 TEST_F(ViewsTest, ReportListSortsByCompareFunctionAndKeepsTheSelection) {
     CListCtrl list;
     list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 10);

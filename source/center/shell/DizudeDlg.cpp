@@ -70,6 +70,8 @@ constexpr const char* kUnknownSoundFile = "\\Data\\Unknown_soundfile.dat";
 constexpr const char* kSiteFilesFolder = "\\Dizude";
 constexpr UINT kIdsInitError = 9590;
 constexpr UINT kIdsCouldNotOpenFile = 65363;
+// The conversion of the older site lists failed; it runs again at the next start.
+constexpr const char* kConvertFailedText = "Failed convert to connection list.\nPlease restart windows.";
 // The blank strip below the video.
 constexpr int kEmptyStripTop = 568;
 constexpr int kEmptyStripHeight = 200;
@@ -347,8 +349,11 @@ BOOL CDizudeDlg::OnInitDialog() {
         for (int id : kConnectIds)
             ShowControl(id, false);
 
-    // 29-30. (The site lists of an older version are converted, and the automatic connection list
-    // opens with its worker, here once the connection code has them.)
+    // 29. The site lists of an older version are converted once (not from a CD).
+    if (!m_bRunFromCd && IsConvertedSiteList() == 0 && ConvertSiteLists() < 0)
+        MessageBox(kConvertFailedText, nullptr, MB_OK | MB_ICONINFORMATION);
+    // 30. (The automatic connection list opens with its worker here once the connection code has
+    // it.)
 
     // 31. The PTZ panel's speed steps. (The keypad groups latch their first keys here once an OEM
     // keypad has them.)
@@ -363,8 +368,10 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (plat::LocalListenerExists(kBackupServerTitle))
         plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
-    // 34-35. (The site list, the start-up auto-link and the connection view come here with the
-    // connection code.)
+    // 34. The site list view (not from a CD). 34-35. (The start-up auto-link and the connection
+    // view come here with the connection code.)
+    if (!m_bRunFromCd)
+        LoadSiteList();
     m_bSiteSearchStep = 0;
 
     // 36. The local command port's receive slots. (Its listener opens here with the port's code;
@@ -375,9 +382,10 @@ BOOL CDizudeDlg::OnInitDialog() {
         m_abCommandFree[n] = 1;
     }
 
-    // 37-38. (The dome receiver and the text-data site ids load here with their objects.) The
+    // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
     // connection limit of maxconn.dat.
-    LoadMaxConnections();
+    LoadQtxSiteIds();
+    LoadConnectionLimit();
 
     // 39. The blank strip below the video.
     if (!m_pEmptyDlg) {

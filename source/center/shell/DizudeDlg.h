@@ -17,9 +17,11 @@
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/connect/QtxSiteIds.h"
+#include "source/center/connect/SiteListFile.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/SessionMainWindow.h"
+#include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 
@@ -37,6 +39,7 @@
 
 class CDizudeDlg;
 class CProcessManager;
+class CSiteTreeDlg;
 class CVThreadPlay;
 namespace ui {
 class LocalMessageLink;
@@ -596,6 +599,52 @@ protected:
     // Starts the companion programs; the one it started last ends with the window.
     std::unique_ptr<CProcessManager> m_pProcessLauncher;
     std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
+
+    // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
+    // DizudeDlgQtx.cpp) ---
+public:
+    // The value of data\cflist.dat: non-zero once the older site lists were converted.
+    int IsConvertedSiteList();
+    // The one-time conversion of SiteInfo.dat and the phone book: 0 done, -1 failed.
+    int ConvertSiteLists();
+    // The phone book into the dial-up list; always 0.
+    int ConvertPhoneBook();
+    // Rewrites the LAN list (kind 0) or the dial-up list (kind 1) whole: 0, or -1 with the old
+    // file kept.
+    int WriteSiteList(const CSiteItemList* entries, int kind);
+    // Refills the site list from the list file of the connection type (g_bLanMode) and the view
+    // 4254 with its sites ("<site ID> (<name>)", item data the entry's index): 0, or -1 with both
+    // empty when the file is missing or not a whole list.
+    int LoadSiteList();
+    const CSiteItemList& GetSiteList() const { return m_SiteList; }
+    // Rebuilds the text-data site ids from Data\qtxid.dat, dropping sites the site list lacks.
+    void LoadQtxSiteIds();
+    // Stores the current site's text-data site id while its session is connected.
+    void SaveQtxSiteId(const std::string& qtxId);
+    // The site ID of the text-data site id (exact); empty when none.
+    void FindSiteIdByQtxId(const std::string& qtxId, std::string& siteId) const;
+    // Reads or makes Data\maxconn.dat; answers the limit index.
+    int LoadConnectionLimit();
+    std::string GetQtxManagerTitle(int kind);
+    // Asks the text-data manager's window of the kind to close: true when one was found.
+    bool CloseQtxManager(int kind);
+
+protected:
+    CSiteItemList m_SiteList; // the entries of the list file in file order
+
+    // --- site tree dialog: the open dialog's registration and the emergency restore ---
+public:
+    // Shows the window normal again and brings it to the top at screen position 0, 0, its size
+    // kept (DizudeDlgRestore.cpp).
+    void RestoreMainWindow();
+    // The open site tree dialog; null when none is open. The dialog registers itself.
+    CSiteTreeDlg* GetSiteTreeDlg() const { return m_pSiteTreeDlg; }
+    void SetSiteTreeDlg(CSiteTreeDlg* dlg) { m_pSiteTreeDlg = dlg; }
+
+protected:
+    friend class CDizudeSiteTreeLink;
+    CSiteTreeDlg* m_pSiteTreeDlg = nullptr;
+    CDizudeSiteTreeLink m_siteTreeLink{*this};
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

@@ -116,7 +116,9 @@ void CDizudeDlg::ExitProgram() {
             button->SetLatched(false);
         return;
     }
-    // (The companion programs started from the window are closed here with the companion table.)
+    // The text-data manager's windows are asked to close: POS, IOPC, card access, ATM.
+    for (int kind : {1, 4, 3, 2})
+        CloseQtxManager(kind);
     m_bSiteClosed = 1;
     if (g_bCurrentScreen) {
         g_bCurrentScreen = 0;
