@@ -7,7 +7,10 @@
 
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
+#include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/windows/SiteTreeDlg.h"
+#include "source/center/connect/windows/tests/SiteBookFixture.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
@@ -333,6 +336,76 @@ TEST_F(LanConnectTest, TheProceduresResults) {
             EXPECT_FALSE(g_pCurSiteStore->m_bHwLoaded);
         }
     }
+}
+
+TEST_F(LanConnectTest, TheLanConnectCommandConnectsTheSitePickedInTheTree) {
+    // The failed connect of the only slot pauses with the windows painting.
+    InstallWindowMessagePump();
+    site_book_test::OwnerDouble owner;
+    g_pSiteTreeOwner = &owner;
+    station.WriteFile(
+        "data/LSiteCInfo.dat",
+        site_book_test::Bytes({site_book_test::Group("Server"),
+                               site_book_test::Site("S0001", "Depot", "127.0.0.1", 1234, kPassword)}));
+    // The site's secure-channel words: camera n has n + 7.
+    std::string words;
+    for (int32_t n = 0; n < 16; ++n) {
+        const int32_t word = n + 7;
+        words.append(reinterpret_cast<const char*>(&word), sizeof word);
+    }
+    std::ofstream(siteFiles / "SecureChInfo.dat", std::ios::binary) << words;
+
+    struct Case {
+        const char* what;
+        bool pick;
+        bool refused;
+        bool result;
+        int closedSites;
+    };
+    const Case cases[] = {
+        {"tree cancelled", false, false, false, 0},
+        {"picked and connected", true, false, true, 0},
+        {"picked and refused", true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshSlot();
+        main.Reset();
+        main.secure[g_nCurSite].Reset("", false);
+        site.ClearReceived();
+        fakesite::LoginScript login = Accepting();
+        if (c.refused)
+            login.password = "other";
+        site.SetLogin(login);
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& window) {
+            if (!c.pick)
+                return;
+            auto& tree = static_cast<CTreeCtrl&>(*window.GetDlgItem(CSiteTreeDlg::IDC_TREE));
+            for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
+                tree.Expand(root, TVE_EXPAND);
+            ASSERT_TRUE(site_book_test::ClickTreeItem(tree, "S0001 (Depot)"));
+            ASSERT_TRUE(testing_ui::ClickControl(window, IDOK));
+        });
+        if (c.pick)
+            AnswerDialog();
+        EXPECT_EQ(procedure.ConnectLanInteractive(false), c.result);
+        EXPECT_EQ(prompter.Pending(), 0u);
+        EXPECT_EQ(main.closedSites, c.closedSites);
+        EXPECT_EQ(site.LastSiteCode(), c.pick ? "S0001" : "");
+        // The secure-channel words are fetched after a connect, not after a failed one.
+        int asked = 0;
+        for (const fakesite::ReceivedFrame& frame : site.Received())
+            asked += frame.code == SVC_FILE_GET &&
+                     std::string(reinterpret_cast<const char*>(frame.binary.data())) == "SecureChInfo.dat";
+        EXPECT_EQ(asked, c.result ? 1 : 0);
+        EXPECT_EQ(main.secure[g_nCurSite].GetWord(3), c.result ? 10 : 0);
+        if (c.pick) {
+            EXPECT_EQ(main.connectFinished, c.result ? 0 : 1);
+            EXPECT_EQ(std::string(g_pCurSiteStore->m_pSiteInfo->szSiteID), "S0001");
+        }
+        site.SetLogin(Accepting());
+    }
+    g_pSiteTreeOwner = nullptr;
 }
 
 TEST_F(LanConnectTest, RefusalsComeBeforeAnyDialog) {
