@@ -263,13 +263,9 @@ TEST_F(LanConnectTest, TheProceduresResults) {
     fakesite::LoginScript refusing;
     refusing.password = "other";
     const Case cases[] = {
-        {"ConnectToSite, connected",
-         {},
-         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); },
-         0,
-         1,
-         true,
-         0},
+        // With automatic connection on, the connected site is registered with its list.
+        {"ConnectToSite, connected", [](LanConnectTest& t) { t.main.autoConnect = true; },
+         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, 0, 1, true, 0},
         {"ConnectToSite, refused", [&](LanConnectTest& t) { t.site.SetLogin(refusing); },
          [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -3, 0, false,
          IDS_CONNECT_LOGIN_FAILED},
@@ -331,6 +327,10 @@ TEST_F(LanConnectTest, TheProceduresResults) {
             EXPECT_EQ(std::string(g_pCurSiteStore->m_pSiteInfo->szAddress), "127.0.0.1");
             EXPECT_EQ(main.qtxIds, std::vector<std::string>{"S0001=QTX-0001"});
             EXPECT_EQ(site.LastSiteCode(), "S0001");
+            ASSERT_EQ(main.autoSites.size(), main.autoConnect ? 1u : 0u);
+            if (main.autoConnect) {
+                EXPECT_EQ(std::string(main.autoSites[0].szSiteID), "S0001");
+            }
         } else {
             EXPECT_TRUE(main.titles.empty());
             EXPECT_FALSE(g_pCurSiteStore->m_bHwLoaded);
