@@ -142,6 +142,10 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     auto store = std::make_shared<fakesite::RecordedStore>();
     fakesite::RecordedStore::Plan plan;
     plan.folder = folders.record;
+    if (!PrepareSiteSetupFiles(folders, plan.cameras, error)) {
+        Say(out, "demo: " + error);
+        return 1;
+    }
     if (!store->Build(plan)) {
         Say(out, "demo: cannot record the fake site's video into " + folders.record.string());
         return 1;

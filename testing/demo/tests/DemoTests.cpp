@@ -6,6 +6,7 @@
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/connect/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
@@ -256,8 +257,13 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     EXPECT_FALSE(PortAnswers(control));
     EXPECT_FALSE(PortAnswers(video));
 
-    // Its main window came up: it wrote the title other programs find it by into the demo
-    // station's data folder, whatever the folder's spelling.
+    // It connected to the demo site of its address book at start and logged in with its ID.
+    const size_t login = IndexOf(lines, "login: the client logs in as site code \"DEMO01\"");
+    EXPECT_GT(login, started);
+    EXPECT_LT(login, timeUp);
+
+    // Its main window came up and adopted the site: it wrote the title other programs find it by,
+    // naming the site, into the demo station's data folder, whatever the folder's spelling.
     const fs::path pidFile = plat::ResolveBelow(station, "data/PID.dat");
     ASSERT_TRUE(fs::is_regular_file(pidFile)) << pidFile;
     const std::string pid = TempStation::ReadFile(pidFile);
@@ -265,6 +271,7 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     EXPECT_FALSE(title.empty());
     EXPECT_TRUE(std::all_of(title.begin(), title.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
         << title;
+    EXPECT_NE(title.find("SITE : DEMO01(Demo recorder)"), std::string::npos) << title;
     EXPECT_FALSE(fs::exists(user.Root() / "Data"));
 }
 
@@ -360,7 +367,9 @@ TEST(DemoStation, TheDemoSiteIsInTheAddressBookAndConnectsAtStart) {
     EXPECT_EQ(CSiteListFile::Text(lan[1].SiteInfo.szSiteID), demo::kDemoSiteId);
     EXPECT_EQ(CSiteListFile::Text(lan[1].SiteInfo.szAddress), "127.0.0.1");
     EXPECT_EQ(lan[1].SiteInfo.wPassword, demo::kDemoSitePassword);
-    // Marked converted, so the older lists never replace it; linked at start.
+    // Connections go over the LAN; the list is marked converted, so the older lists never replace
+    // it; the site is linked at start.
+    EXPECT_TRUE(IsSavedConnectionLan());
     EXPECT_EQ(CSiteListFile::IsConverted(), 1);
     CIniStore autolink((station.Root() / "data" / "autolink.dat").string());
     ASSERT_TRUE(autolink.ReadFile());
