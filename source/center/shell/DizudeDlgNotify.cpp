@@ -19,7 +19,6 @@ uint16_t g_wCurrentScreenMask = 0;
 int g_nCurrentScreenCell = -1;
 uint16_t g_wSavedMosaicMask = 0;
 int g_nDivision = 16;
-uint8_t g_bConnectIdle = 1;
 int g_nPlaybackCell = -1;
 uint32_t g_dwEmergencySites = 0;
 uint8_t g_bSetupSheetOpen = 0;
@@ -217,7 +216,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
                 ApplySearchCameraSelection();
             }
         }
-        if (!g_bCurrentScreen || m_bConnecting || !g_bConnectIdle)
+        if (!g_bCurrentScreen || m_bConnecting || !g_bConnectDlgClosed)
             return 0;
         if (camera >= kCameras || !MakeSiteCurrent(site))
             return 0;
@@ -249,7 +248,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
     }
 
     if (kind == kClickDouble) { // popup-viewer mode
-        if (!g_bCurrentScreen || m_bConnecting || !g_bConnectIdle || key == kPopupAllKey)
+        if (!g_bCurrentScreen || m_bConnecting || !g_bConnectDlgClosed || key == kPopupAllKey)
             return 0;
         if (camera >= kCameras || !MakeSiteCurrent(site))
             return 0;

@@ -100,7 +100,7 @@ public:
     CSessionMainWindow* GetSessionWindow() override { return &m_dlg; }
     bool IsSearchPanelShown() override { return m_dlg.IsSearchPanelShown(); }
     bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
-    bool IsConnectionRunning() override { return m_dlg.m_bConnecting || !g_bConnectIdle; }
+    bool IsConnectionRunning() override { return m_dlg.m_bConnecting || !g_bConnectDlgClosed; }
     int ConnectToSite(CSiteInfo& site) override { return m_dlg.AutoConnectToSite(site); }
     void SetSiteAliveNow(int slot) override { m_dlg.SetSiteAliveNow(slot); }
     // An enlarged mosaic cell goes back to the mosaic.
@@ -400,27 +400,14 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
 // --- silent sites ---
 
 void CDizudeDlg::DisconnectCurrentSiteQuietly() {
-    // The quiet branch of the Disconnect command: the session ends (its threads joined with the
-    // window served), the site leaves the list, and its context closes.
-    CServiceManager* session = g_pCurSession;
-    if (!session || !session->IsConnected())
+    // The quiet branch of the Disconnect command: no question, the camera selection kept, the site
+    // out of the automatic list and its context closed.
+    if (!IsSessionConnected())
         return;
-    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
-        const CSiteInfo& site = *g_pCurSiteStore->m_pSiteInfo;
-        AutoConnectSiteClosed(std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID)));
-    }
-    plat::Event done(true);
-    std::thread closer([&] {
-        session->CloseConnect();
-        done.Set();
-    });
-    ui::WaitPumping(done, plat::kInfinite);
-    closer.join();
-    CloseSiteContext();
-    if (g_nCurSite == -1)
-        OpenSiteContext(this);
-    MakeSiteCurrent(g_nCurSite);
-    UpdateConnectionView();
+    const int quiet = m_bQuietDisconnect;
+    m_bQuietDisconnect = 1;
+    DisconnectSite(true);
+    m_bQuietDisconnect = quiet;
 }
 
 void CDizudeDlg::CheckSiteAlive() {

@@ -96,7 +96,7 @@ protected:
         g_nCurrentScreenCell = -1;
         g_nPlaybackCell = -1;
         g_dwEmergencySites = 0;
-        g_bConnectIdle = 1;
+        g_bConnectDlgClosed = 1;
         g_nSiteTop = -1;
         g_nCurSite = -1;
         for (int i = 0; i < kMaxSiteContexts; ++i) {

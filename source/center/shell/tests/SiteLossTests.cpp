@@ -95,7 +95,7 @@ protected:
         SetLanConnection();
         g_bCurrentScreen = 0;
         g_wCurrentScreenMask = 0;
-        g_bConnectIdle = 1;
+        g_bConnectDlgClosed = 1;
         g_bSetupSheetOpen = 0;
         // The window opens the first site context itself.
         g_pCurSiteStore = nullptr;
