@@ -48,3 +48,11 @@ int CWorkerThread::Wait() {
         body->ThreadWait(plat::kInfinite);
     return 0;
 }
+
+bool CWorkerThread::HasEnded() {
+    std::lock_guard lock(m_lock);
+    for (const auto& body : m_threads)
+        if (body->IsThreadRunning())
+            return false;
+    return true;
+}

@@ -23,6 +23,9 @@ public:
     // Waits until every thread started has ended (a thread started before the last one still
     // runs the object's operations, so it is waited for too); 0.
     int Wait();
+    // True when no thread started on the object still runs (also before the first start), so that
+    // a caller that must keep its own loop turning can wait without blocking.
+    bool HasEnded();
 
     virtual void OnThreadInit() {}
     virtual void ThreadProc(CWorkerThread* object) { (void)object; }

@@ -1,5 +1,6 @@
 #include "source/center/shell/DizudeDlg.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Settings.h"
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -112,11 +114,13 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
+    MapConnectHandlers();
+    MapSiteLossHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
     m_abCommandFree.fill(1);
-    m_atimeConnected.fill(static_cast<int64_t>(std::time(nullptr)));
+    m_atimeConnected.fill(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
     ReadUnknownSiteSound();
     MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
     MapMessage(WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
@@ -352,8 +356,8 @@ BOOL CDizudeDlg::OnInitDialog() {
     // 29. The site lists of an older version are converted once (not from a CD).
     if (!m_bRunFromCd && IsConvertedSiteList() == 0 && ConvertSiteLists() < 0)
         MessageBox(kConvertFailedText, nullptr, MB_OK | MB_ICONINFORMATION);
-    // 30. (The automatic connection list opens with its worker here once the connection code has
-    // it.)
+    // 30. The automatic connection list opens with its worker.
+    StartAutoConnect();
 
     // 31. The PTZ panel's speed steps. (The keypad groups latch their first keys here once an OEM
     // keypad has them.)
@@ -368,10 +372,12 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (plat::LocalListenerExists(kBackupServerTitle))
         plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
-    // 34. The site list view (not from a CD). 34-35. (The start-up auto-link and the connection
-    // view come here with the connection code.)
-    if (!m_bRunFromCd)
+    // 34-35. The site list view (not from a CD), then the sites marked in autolink.dat connect;
+    // from now on a listed site connects next to the open ones.
+    if (!m_bRunFromCd) {
         LoadSiteList();
+        AutoLinkAtStart();
+    }
     m_bSiteSearchStep = 0;
 
     // 36. The local command port's receive slots. (Its listener opens here with the port's code;
@@ -522,6 +528,7 @@ void CDizudeDlg::ProgressThreadProc() {
 
 void CDizudeDlg::OnDestroy() {
     // Every thread that calls the window ends before the window does.
+    StopAutoConnect();
     StopProgressThread();
     KillTimer(kSlideTimer);
     KillTimer(kRepaintTimer);
@@ -662,19 +669,6 @@ void CDizudeDlg::OnSlideClose() {
     PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
     SetTimer(kSlideTimer, kSlideTimerMs);
 }
-// --- messages of the start ---
-
-LRESULT CDizudeDlg::OnActivateProgramMessage(WPARAM request, LPARAM) {
-    // A second copy's request comes forward with the window; 0 (timer 301) connects the site of
-    // CenterDConnect.dat once the connect commands are the window's.
-    if (IsIconic())
-        ShowWindow(SW_RESTORE);
-    SetForegroundWindow();
-    if (request >= 1 && request <= 3)
-        m_nActivateRequest = static_cast<int>(request);
-    return 0;
-}
-
 // --- other programs and the companion buttons ---
 
 void CDizudeDlg::ListenUnderTitle(const std::string& title) {

@@ -5,6 +5,7 @@
 // runs the status panel's slide, and answers the look's windows through CMainWindowLink.
 #pragma once
 
+#include "libs/statuslink/SiteRecords.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Thread.h"
 #include "platform/imaging/DibEx.h"
@@ -16,10 +17,14 @@
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/AutoConnectList.h"
+#include "source/center/connect/AutoLinkList.h"
+#include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -481,11 +486,13 @@ protected:
     virtual void ViewerHide(int /*cell*/) {}
     virtual CSize ViewerPictureSize(int /*cell*/) { return CSize(320, 240); }
     virtual int PopupFrameSelectedCell() { return -1; }
-    virtual bool GetAutoLinkRights(const std::string& /*siteId*/, AUTOLINK_RIGHTS&) { return false; }
-    virtual std::string GetAutoLinkUserName(const std::string& /*siteName*/) { return {}; }
+    // The auto-link list's rights of the site's user (false when the site was never loaded) and its
+    // user name (DizudeDlgAutoLink.cpp).
+    virtual bool GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights);
+    virtual std::string GetAutoLinkUserName(const std::string& siteName);
     // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
     // -2 no entry, -3 outside the daily window.
-    virtual int UserExpiryReason(int /*slot*/, const std::string& /*user*/) { return 0; }
+    virtual int UserExpiryReason(int slot, const std::string& user);
     virtual void StopAlarmSound() {}
     virtual void CloseRemoteSetupSheet() {}
     virtual bool HasDisplayWindow() { return false; }
@@ -499,8 +506,8 @@ protected:
     virtual int SwitchPictureSource(bool /*popupViewer*/, int /*value*/) { return 0; }
     // Main-window operations of later issues (connect view, search selection, PTZ presets,
     // current-screen requests, output buttons).
-    virtual void ResetIdleView() {}
-    virtual void UpdateConnectionView() {}
+    virtual void ResetIdleView();
+    virtual void UpdateConnectionView();
     virtual void ApplySearchCameraSelection() {}
     virtual void FillPresetCombo(int /*camera*/) {}
     virtual void RequestCurrentScreenVideo(int /*division*/) {}
@@ -592,11 +599,209 @@ protected:
     std::unique_ptr<CWnd> m_pWarningDlg;
     std::unique_ptr<CWnd> m_pEmptyDlg;
     bool m_bSessionOpened = false; // InitSession opened the first site context
-    int m_nActivateRequest = 0;    // a second copy's request: 1 "/L", 2 "/S", 3 "/C"
     CQtxSiteIds m_QtxSiteIds;
     // Starts the companion programs; the one it started last ends with the window.
     std::unique_ptr<CProcessManager> m_pProcessLauncher;
     std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
+
+    // --- the auto-link list: the sites' auto-login users and their rights (DizudeDlgAutoLink.cpp) ---
+public:
+    // The connection code loads the connected site's entry after each connection.
+    CAutoLinkList& GetAutoLinkList() { return m_AutoLinkList; }
+    const std::string& GetAutoLoginUserName() const { return m_strAutoLoginUser; }
+
+protected:
+    // The list's view of this window: the current slot's alarm bit, the auto-login user name and
+    // the station's OEM variant.
+    std::unique_ptr<CAutoLinkOwner> MakeAutoLinkOwner();
+    std::string m_strAutoLoginUser;
+    std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
+    CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};
+
+    // --- connect and disconnect commands, site list view, activation requests, favorites ---
+public:
+    // Command 1006 and the favorites: runs the connection that fits the mode; prepared connects
+    // the site of the connection record (SetConnectRecord) instead of asking. True for a new LAN
+    // connection, and in dial-up mode when Connect closed the open line.
+    bool ConnectSite(bool prepared);
+    // The site the next ConnectSite(true) connects.
+    void SetConnectRecord(const CSiteInfo& site);
+    // Command 1010: disconnects the current site, asking first unless told not to.
+    void DisconnectSite(bool noPrompt);
+    // Tears the current site down and pops its context; an empty context is left when none is.
+    void CloseCurrentSite();
+    // Repaints the strip under the video, the side panel and the lower button row.
+    void RedrawPanels();
+    void ShowConnectButton(int cmdShow);
+    // Sets the title "(LAN)" or "(PSTN)" by the saved connection type; always true.
+    bool ResetConnectionTitle();
+    // The dial-up link's dial mode: -1 closed, 0 tone, 1 pulse, 2 direct line.
+    int GetModemLinkState() const { return m_nModemLinkMode; }
+    // Latches or releases camera button 1052 + camera (0-15) and runs its command.
+    void SetCameraButton(bool on, int camera);
+    // Switches the current-screen mosaic off when it is on; true.
+    bool LeaveCurrentScreen();
+    // Closes the current site without asking; 0 when nothing was connected, else 1.
+    int CloseCurrentSiteQuietly();
+    // Connects the chosen site of the list view next to the sites already open.
+    void ConnectListedSite();
+    // Connects every listed site whose autolink.dat section asks for it; once, at the start.
+    void AutoLinkAtStart();
+    // Makes each open site current in turn and restores its camera selection.
+    void RestoreAllSiteCameras();
+    // Applies the saved (CameraList.dat) or the command port's camera selection to the current
+    // site; 0 when the file cannot be opened.
+    int RestoreCameraSelection(const std::string& site);
+    // The live request's camera (1-16): toggled, then the mosaic after a second.
+    void ShowRequestedCamera(int camera);
+    const std::string& GetSiteTitle() const { return m_strSiteTitle; }
+    void SetSiteTitle(const std::string& title) { m_strSiteTitle = title; }
+
+    // How many 100 ms steps a close waits for the frame in hand to be dispatched; the session
+    // thread is joined afterwards all the same.
+    static constexpr int kReceiveIdleSteps = 50;
+    // String ids of the connect commands.
+    static constexpr UINT IDS_DISCONNECT_QUESTION = 63019;
+    static constexpr UINT IDS_SITE_ALREADY_OPEN = 63045;
+    static constexpr UINT IDS_SITE_CODE_ALREADY_OPEN = 63046;
+    static constexpr UINT IDS_ENTER_PASSWORD = 65223;
+
+protected:
+    void MapConnectHandlers();
+    void OnConnect();
+    void OnDisconnect();
+    void OnFavorites();
+    void OnSiteListDblClk(NMHDR* header, LRESULT* result);
+    void OnSiteListCustomDraw(NMHDR* header, LRESULT* result);
+    // The steps after a connect: the view, and (outside a batch) the camera selection and the
+    // mosaic again.
+    void PostConnectRefresh();
+    // The selection refresh of the listed-site connection.
+    void RefreshCameraSelection(const std::string& siteId);
+    // After a connect the auto-login entry is loaded; a wrong one disconnects at once and asks for
+    // the password. False then.
+    bool AcceptAutoLogin(const std::string& siteId);
+    // Pumps until the service channel is between frames, at most kReceiveIdleSteps steps.
+    void WaitReceiveIdle();
+    // Closes the current session's links and threads, keeping the window served.
+    void ShutdownCurrentSession();
+    // Drops a slot opened for a connection that failed: its session closed, its context gone, an
+    // empty one when none is left, the current slot's session and store current again.
+    void DropFailedSlot(int slot);
+    void SetConnectedFace(bool connected);
+    // Button mask of the current site's camera row: 0xFFFF for a 16-channel site, else 0x00FF
+    // (0x003F in the lite edition for a six-camera site).
+    WORD CameraButtonMask() const;
+    // The activation request's steps (DizudeDlgActivate.cpp).
+    void ConnectOrSwitchTo(const CSiteInfo& site);
+    void CarryOutActivationRequest();
+    // Makes the connect host, the procedures' windows and the slots' secure-channel records.
+    void MakeConnectHost();
+    friend class CDizudeDlgConnectHost;
+    friend class CDizudeDlgFavoritesHost;
+
+    // The connection procedures and the objects of the connection as these commands reach them.
+    virtual bool RunDialInteractive();
+    virtual bool RunConnectLanInteractive(bool usePreset);
+    virtual bool RunConnectFromCommandLine();
+    virtual bool RunConnectLanSite(const CSiteInfo& site);
+    virtual bool RunDialSite(const CSiteInfo& site);
+    virtual int RunConnectToSite(const CSiteInfo& site);
+    virtual void RunHangUp();
+    // CAutoLinkList::Load of the site ID: true when the site has no auto-login user or the user is
+    // accepted.
+    virtual bool LoadAutoLink(const std::string& siteId);
+    // The records behind the list view's rows (the item data is the index), as LoadSiteList keeps
+    // them.
+    virtual size_t ListedSiteCount();
+    virtual const CSiteItem* ListedSite(size_t index);
+    // Objects of later issues: the multi-site control's camera removal, the viewers' close and
+    // show.
+    virtual void MultiSiteRemoveCamera(int /*camera*/) {}
+    virtual void ViewersCloseAll() {}
+    virtual void ViewersShow(bool) {}
+
+    // The connection procedures and the windows they open; they reach this window through the
+    // connect host (DizudeDlgConnectHost.cpp).
+    std::unique_ptr<CConnectMainWindow> m_pConnectHost;
+    std::unique_ptr<CConnectWindows> m_pConnectWindows;
+    CConnectProcedure m_Connect;
+    int m_bConnectFinished = 0;
+    std::unique_ptr<CSecureChInfo[]> m_pSecureChInfo; // one per site slot
+    uint8_t m_abWatermarkSetting[12] = {};
+    uint8_t m_abWatermarkRecord[16] = {};
+    uint8_t m_bBatchConnect = 0;
+    int m_bQuietDisconnect = 0;
+    uint8_t m_bNoDisconnectPrompt = 0;
+    std::string m_strLinkKind;
+    std::string m_strSiteTitle;
+    CSiteInfo m_ConnectRecord{};              // the preset site of ConnectSite(true)
+    const CSiteItem* m_pChosenSite = nullptr; // the listed site ConnectListedSite connects
+    bool m_bListActionRunning = false;        // a double click is being handled
+    int32_t m_bListActionDone = 1;
+    bool m_bAutoLinkStart = false;
+    int32_t m_nViewCamMask = -1; // the command port's camera mask, applied once
+    int32_t m_nSingleCameraPick = -1;
+    uint8_t m_bCommandRunning = 0; // the command port runs a find, fdip or text-data command
+    // The activation requests: live, search, setup.
+    uint8_t m_bLiveRequest = 0;
+    uint8_t m_bSearchRequest = 0;
+    uint8_t m_bSetupRequest = 0;
+    // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
+public:
+    // Sent by the automatic connection worker: wParam is a call to run on the window's thread.
+    static constexpr UINT WM_AUTO_CONNECT_CALL = 0x7E2A;
+    // A silent site is dropped after this many seconds; sites older than this version send no
+    // alive notice.
+    static constexpr int kSiteSilentSecs = 20;
+    static constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
+    // A closed session's thread is awaited this long at its teardown.
+    static constexpr uint32_t kSessionThreadWaitMs = 10000;
+
+    // The closed-session queue (the session's QueueStreamResume): stores the control socket in a
+    // free slot and counts only a stored entry; answers the count before.
+    int QueueClosedSession(int32_t socket);
+    // Takes the first stored entry: answers the count before (0: nothing taken).
+    int TakeClosedSession(int32_t& socket);
+    // The automatic connection worker's liveness check, on the window's thread: drops a connected
+    // site of a version that sends alive notices when it was silent for more than 20 s, and lists
+    // it for a reconnection.
+    virtual void CheckSiteAlive();
+    // The slot's alive time becomes now (every connect into a slot, every alive notice).
+    void SetSiteAliveNow(int slot);
+    CAutoConnectList& GetAutoConnectList() { return m_AutoConnect; }
+    // For the connect commands: a site closed by hand leaves the list; a camera change of the
+    // current site is kept in its item.
+    void AutoConnectSiteClosed(const std::string& siteId);
+    void AutoConnectCamerasChanged();
+
+protected:
+    class AutoConnectHost;
+    void MapSiteLossHandlers();
+    // Opens the list's two files and starts its worker; stops it.
+    void StartAutoConnect();
+    void StopAutoConnect();
+    LRESULT OnSessionClosed(WPARAM, LPARAM reason);
+    LRESULT OnSiteAlive(WPARAM slot, LPARAM);
+    LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
+    // The reconnection item of the current slot's site.
+    void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
+    // Closes the current site's session after its link was lost: waits (bounded, the loop turning)
+    // for its session thread; false when it did not end, and the slot then stays.
+    bool CloseLostSite();
+    // Disconnects the current site without asking (the Disconnect command's quiet branch).
+    virtual void DisconnectCurrentSiteQuietly();
+    // The connection procedure an automatic attempt runs: 0 or its negative code.
+    virtual int AutoConnectToSite(CSiteInfo& site) { return RunConnectToSite(site); }
+    void ShowWarning(const std::string& text);
+
+    CAutoConnectList m_AutoConnect;
+    std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
+    bool m_bSessionClosedRunning = false; // a handler run drains the queue; a nested one returns
+    uint8_t m_bClosingSite = 0;           // set while the handler closes a site of a given reason
+    uint8_t m_bAccountRefused = 0;
+    uint8_t m_bAccountDeleted = 0;
+    uint8_t m_bActiveTimeOver = 0;
 
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
     // DizudeDlgQtx.cpp) ---

@@ -119,6 +119,9 @@ void CDizudeDlg::ExitProgram() {
     // The text-data manager's windows are asked to close: POS, IOPC, card access, ATM.
     for (int kind : {1, 4, 3, 2})
         CloseQtxManager(kind);
+    // A normal end leaves no site to reconnect at the next start, and no attempt runs meanwhile.
+    m_AutoConnect.Clear();
+    StopAutoConnect();
     m_bSiteClosed = 1;
     if (g_bCurrentScreen) {
         g_bCurrentScreen = 0;

@@ -42,13 +42,7 @@ LRESULT CDizudeDlg::OnSiteFileNoticeMessage(WPARAM, LPARAM) {
 void CDizudeDlg::ApplySiteFileNotice(const std::vector<uint8_t>&) {}
 
 int CDizudeDlg::QueueStreamResume(int32_t value) {
-    std::lock_guard lock(m_csLock);
-    const int before = m_nResumePending;
-    ++m_nResumePending;
-    const auto free = std::find(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
-    if (free != std::end(m_anResumeSite))
-        *free = value;
-    return before;
+    return QueueClosedSession(value);
 }
 
 void CDizudeDlg::PostOutputState(int32_t stateWord) {

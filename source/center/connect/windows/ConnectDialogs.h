@@ -1,0 +1,24 @@
+// The windows the connection procedures open, on the window layer: the LAN connect dialog, the
+// site tree dialog and their message boxes. The main window owns one and hands it to its
+// CConnectProcedure together with itself.
+#pragma once
+
+#include "source/center/connect/ConnectHost.h"
+
+class CWnd;
+
+class CConnectDialogs : public CConnectWindows {
+public:
+    // The windows open over parent; the LAN connect dialog reaches the main window through main.
+    CConnectDialogs(CWnd* parent, CConnectMainWindow* main);
+    ~CConnectDialogs() override;
+
+    CLanConnectOutcome RunLanConnect(const CLanConnectRequest& request) override;
+    int RunSiteTree(int listKind, CSiteSetupStore* store, CSiteInfo& picked) override;
+    void ShowMessage(const std::string& text) override;
+    void RunWhilePumping(const std::function<void()>& fn) override;
+
+private:
+    CWnd* m_pParent;
+    CConnectMainWindow* m_pMain;
+};

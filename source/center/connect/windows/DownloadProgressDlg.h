@@ -1,0 +1,72 @@
+// The small "Downloading..." window of the text-data database download. Made modeless without a
+// file name it only tells the operator that the list of databases is on its way. Run modally with
+// a file name it fetches that database (".mdb") or package (".dat") from the current site on a
+// worker, draws a growing line of dots meanwhile, and ends with IDOK when the file arrived or
+// IDCANCEL when the fetch failed or the site's connection was lost.
+#pragma once
+
+#include "platform/base/Thread.h"
+#include "platform/ui/Dialog.h"
+
+#include <atomic>
+#include <string>
+
+class CServiceManager;
+
+// The window that asked for the fetch: told 0 when the worker starts and 1 when the dialog ends.
+class CDownloadNotifyOwner {
+public:
+    virtual ~CDownloadNotifyOwner() = default;
+    virtual void NotifyDownloadState(int value) = 0;
+};
+
+class CDownloadProgressDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 163;
+    static constexpr int kTextId = 1251;
+    static constexpr UINT WM_DOWNLOAD_NOTIFY = 0xBD5;
+    static constexpr UINT_PTR kDotTimer = 5555;
+    static constexpr UINT kDotPeriodMs = 1000;
+    // The dot counter wraps, and the line restarts, once it passes this.
+    static constexpr int kMaxDots = 25;
+
+    explicit CDownloadProgressDlg(CDownloadNotifyOwner* owner = nullptr);
+    ~CDownloadProgressDlg() override;
+
+    // The list-only use: the window made modeless; its creator shows and destroys it.
+    BOOL Create(CWnd* parent = nullptr) override;
+
+    // What the caller sets before DoModal: the file, and the parameter of a database fetch (-1:
+    // none, so nothing is fetched).
+    std::string m_strFileName;
+    int m_nParameter = -1;
+
+    // The dot counter that every instance shares and keeps from one dialog to the next.
+    static int GetDotCount() { return s_nDots; }
+    // Set when the worker has ended (also when none was started).
+    plat::Event& GetWorkerEndEvent() { return m_worker.EndEvent(); }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnTimer(UINT_PTR id) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // While the fetch runs the window cannot be closed: only the fetch's end ends it.
+    void OnOK() override;
+    void OnCancel() override;
+    LRESULT OnDownloadNotify(WPARAM value, LPARAM);
+
+private:
+    void DownloadThreadProc();
+    // Waits, keeping the window served, until the worker has returned, and joins it.
+    void JoinWorker();
+    void NotifyOwner(int value);
+
+    std::string m_strProgress;      // the text of 1251 while the worker runs
+    std::atomic<int> m_nResult{-1}; // -1 running, 1 fetched, 0 failed
+    plat::Thread m_worker;
+    CDownloadNotifyOwner* m_pOwner;
+    CServiceManager* m_pSession = nullptr; // the current session when the fetch began
+    bool m_bFetching = false;
+
+    static int s_nDots;
+};

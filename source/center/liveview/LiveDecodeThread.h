@@ -1,0 +1,84 @@
+// CLiveDecodeThread: the one worker that turns the live frames of all connected sites into
+// pictures. The sessions push every live frame, tagged with their site slot, into the live frame
+// queue and set the live-frame event; this thread drains the queue, keeps the frames of the
+// cameras the mosaic shows, decodes each with the decoder of the mosaic cell its camera occupies
+// and hands the picture, with the frame's time on the site's clock, to the owner's picture sink.
+// It also pauses the live video of every site when the queue runs too full and resumes it once
+// the queue has drained.
+//
+// The main window owns it, starts it when the current-screen mosaic goes on (after emptying the
+// queue) and ends it when the mosaic goes off, when the last site closes (Exit) and at its own
+// close (Stop). Exit and Stop return once the thread has ended: the thread looks at its exit flag
+// at least every 50 ms, and between two looks it decodes one frame and hands on its picture.
+#pragma once
+
+#include "libs/videostore/DecodeManager.h"
+#include "platform/base/Event.h"
+#include "platform/tools/VThread.h"
+#include "platform/tools/VTime.h"
+#include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/MosaicMasks.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFrameQueue;
+class CVFrame2;
+
+class CLiveDecodeThread : public CVThread {
+public:
+    // The longest the thread waits for the live-frame event before it looks at its exit flag.
+    static constexpr uint32_t kFrameWaitMs = 50;
+
+    // queue: the live frame queue the sessions push into; frameEvent: the event they set after a
+    // push (auto-reset). Both outlive the thread object.
+    CLiveDecodeThread(CFrameQueue& queue, plat::Event& frameEvent);
+    ~CLiveDecodeThread() override;
+
+    // Stores the owner, caption, rectangle and context and starts the thread with fresh decoders.
+    // 0; -1 when the owner is null or the thread cannot start (one still runs, say).
+    int Start(ILiveViewOwner* owner, intptr_t context, const std::string& caption, const RECT& rect);
+    // Exit, then the decoders are released and the context cleared. 0.
+    int Stop();
+    // Asks the thread to end and waits until it has (at once when none runs).
+    void Exit() override;
+    // Releases all 16 decoders and forgets the last frame time of every cell. Only while no thread
+    // runs, or on the thread itself.
+    void ResetDecoders();
+
+    // The mosaic cell (0..15) of camera from the site's selected-camera and cell masks; 16 when the
+    // camera has none.
+    static int CameraSlotFromMask(int camera, uint16_t cameraMask, uint16_t cellMask);
+
+    // Hands one decoded picture of site slot and cell slot to the owner's picture sink, with the
+    // frame's time on the site's clock; nothing while the search layout is shown, for a cell
+    // outside 0..15 or a site slot without a session. Always 1.
+    int DeliverPicture(const BYTE* picture, long size, const CVFrame2& frame, int site, int slot);
+
+    intptr_t GetContext() const { return m_context; }
+    const std::string& GetCaption() const { return m_caption; }
+    const RECT& GetRect() const { return m_rect; }
+
+protected:
+    unsigned ThreadProc(void* param) override;
+
+private:
+    // What one popped frame does to the batch that took it.
+    enum class Step { Next, EndBatch };
+    Step HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left);
+    // Makes sure the cell's decoder decodes codec: a decoder made for another codec is restarted.
+    bool PrepareDecoder(int slot, long codec);
+
+    CFrameQueue& m_queue;
+    plat::Event& m_frameEvent;
+    std::array<CDecodeManager, liveview::kMosaicCells> m_decoders;
+    std::array<long, liveview::kMosaicCells> m_outputTypes{}; // what each decoder was made to give
+    ILiveViewOwner* m_pOwner = nullptr;
+    intptr_t m_context = 0;
+    std::string m_caption;
+    RECT m_rect{};
+    // Time of the last frame taken for each cell; day 0 (null) before the first.
+    std::array<CVTime, liveview::kMosaicCells> m_lastTimes{};
+};

@@ -1,0 +1,65 @@
+// The main window and its viewers as the live view's Qt-free classes reach them. The main window
+// implements ILiveViewOwner; the popup viewer manager implements ILiveMosaicViewers (and
+// ILivePictureSink); the multi-site control implements ILiveFlowControl, through which the decode
+// thread pauses and resumes the sites.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+#include <cstdint>
+
+class CRequestedLiveMasks;
+class ILivePictureSink;
+
+// Pause and resume of the live video of every site: called on the decode thread, on the session
+// threads and on the user-interface thread, so an implementation serialises them.
+class ILiveFlowControl {
+public:
+    virtual ~ILiveFlowControl() = default;
+    // Live video of the sites is stopped or paused.
+    virtual bool IsPaused() const = 0;
+    // flag: passed on to each session's StopLive (0 keeps the frames already queued).
+    virtual void Pause(int flag) = 0;
+    virtual bool Resume() = 0;
+};
+
+// The cameras of the mosaic as the viewers show them (user-interface thread only).
+class ILiveMosaicViewers {
+public:
+    virtual ~ILiveMosaicViewers() = default;
+    // cellMask: bit k = mosaic cell k is in use.
+    virtual void SetCameras(uint16_t cellMask) = 0;
+    // A camera (0..15) of the current site joined or left the mosaic.
+    virtual void AddCamera(int camera) = 0;
+    virtual void RemoveCamera(int camera) = 0;
+    // Shows one cell alone in the rectangle (main-window client coordinates).
+    virtual void ShowOneCamera(int cell, const RECT& rect) = 0;
+};
+
+class ILiveViewOwner {
+public:
+    virtual ~ILiveViewOwner() = default;
+
+    // Per site slot the cameras last asked of that site; read by the decode thread too.
+    virtual CRequestedLiveMasks& GetRequestedLiveMasks() = 0;
+    // The mosaic cells in use by any site (the main window's g_wCurrentScreenMask).
+    virtual uint16_t GetCurrentScreenMask() const = 0;
+    virtual void SetCurrentScreenMask(uint16_t mask) = 0;
+
+    // Read on the decode thread without a lock; a change shows from the next frame.
+    // The current-screen mosaic is on.
+    virtual bool IsCurrentScreen() const = 0;
+    // The main window shows its search layout.
+    virtual bool IsSearchLayout() const = 0;
+    // The client options' display mode: 1 makes the decoders give output type 201, else 202.
+    virtual long GetDisplayMode() const = 0;
+
+    // The client options choose popup viewers (16 cell holders in one frame) over one display window.
+    virtual bool IsPopupViewerMode() const = 0;
+    // The skin's video area (left, top, right, bottom in main-window client coordinates).
+    virtual RECT GetVideoArea() const = 0;
+
+    virtual ILivePictureSink* GetPictureSink() = 0;
+    virtual ILiveMosaicViewers* GetMosaicViewers() = 0;
+    virtual ILiveFlowControl* GetLiveFlowControl() = 0;
+};

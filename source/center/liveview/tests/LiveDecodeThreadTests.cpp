@@ -1,0 +1,313 @@
+#include "LiveViewTestSupport.h"
+
+#include "libs/videostore/DecodeManager.h"
+#include "platform/codec/CodecTypes.h"
+#include "platform/codec/EngineEncoderK.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/session/ServiceManager.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace liveview_test;
+
+// The picture a fresh decoder of codec makes of a stored frame: what a cell must show for it.
+std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& stored, long codec) {
+    CVFrame2 frame;
+    EXPECT_EQ(frame.Create(const_cast<uint8_t*>(stored.data()), long(stored.size()), 1), 1);
+    BYTE* video = nullptr;
+    long length = 0;
+    frame.GetVideoBuffer(&video, &length);
+    CDecodeManager decoder;
+    EXPECT_EQ(decoder.Create(codec, plat::codec::kOutputYuy2), DM_OK);
+    BYTE* picture = nullptr;
+    long size = 0;
+    EXPECT_EQ(decoder.SetFrame(video, length, &picture, &size), DM_OK);
+    return std::vector<uint8_t>(picture, picture + size);
+}
+
+// A stored frame of the system's own codec (type 101): one QCIF picture of a bright ramp.
+std::vector<uint8_t> OwnCodecFrame(int camera, const CVTime& time) {
+    std::vector<uint8_t> yuy2(176 * 144 * 2);
+    for (size_t i = 0; i < yuy2.size(); i += 2) {
+        yuy2[i] = static_cast<uint8_t>(64 + (i / 2) % 160);
+        yuy2[i + 1] = 128;
+    }
+    CEngineEncoderK encoder(plat::codec::kCodecOwnFirst, 0);
+    EXPECT_TRUE(encoder.Init(176, 144, 80, plat::codec::kInputYuy2));
+    EXPECT_TRUE(encoder.Encode(yuy2.data(), plat::codec::kEncodeKey));
+    fakesite::CodedPicture coded{{encoder.GetData(), encoder.GetData() + encoder.GetDataLength()},
+                                 plat::codec::kFrameKey};
+    std::vector<uint8_t> stored = fakesite::MakeStoredFrame(coded, camera, time, 0, false);
+    stored[offsetof(CSIBoxIndex, byCodecType)] = static_cast<uint8_t>(plat::codec::kCodecOwnFirst);
+    return stored;
+}
+
+TEST(CameraSlotFromMask, TheRthSelectedCameraShowsInTheRthCellOfTheSite) {
+    struct Case {
+        int camera;
+        uint16_t cameras;
+        uint16_t cells;
+        int slot;
+    };
+    const Case cases[] = {
+        // Cameras 5 and 2 placed in that order took cells 0 and 1: camera order decides.
+        {2, 0x0024, 0x0003, 0},
+        {5, 0x0024, 0x0003, 1},
+        // A site's cells need not be neighbours.
+        {0, 0x0007, 0x0124, 2},
+        {1, 0x0007, 0x0124, 5},
+        {2, 0x0007, 0x0124, 8},
+        {15, 0xFFFF, 0xFFFF, 15},
+        // Rank 0 (no camera selected up to it) and a rank beyond the site's cells give no cell.
+        {0, 0x0004, 0x0001, 16},
+        {3, 0x000F, 0x0007, 16},
+        {4, 0x0000, 0xFFFF, 16},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CLiveDecodeThread::CameraSlotFromMask(c.camera, c.cameras, c.cells), c.slot)
+            << "camera " << c.camera << " cameras " << c.cameras << " cells " << c.cells;
+}
+
+// A decode thread over its own queue and event, with two site contexts (slots 0 and 1) whose
+// camera 0 shows in cell 0 of slot 0 and cell 1 of slot 1; every camera of both is requested.
+class DecodeThread : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.queue = &queue;
+        for (int slot = 0; slot < 2; ++slot) {
+            g_apSiteStore[slot]->m_wCameraMask1 = 0x0001;
+            g_apSiteStore[slot]->m_wCameraMask2 = static_cast<uint16_t>(1u << slot);
+            owner.requested.Set(slot, 0xFFFF);
+        }
+    }
+    void TearDown() override { thread.Stop(); }
+
+    void Push(const std::vector<uint8_t>& frame, int32_t tag) {
+        ASSERT_GT(queue.Push(frame.data(), int32_t(frame.size()), tag), 0);
+        frameEvent.Set();
+    }
+    void Run() { ASSERT_EQ(thread.Start(&owner, 0, "live", RECT{0, 0, 640, 480}), 0); }
+
+    testing_support::TempStation station;
+    RecordingOwner owner;
+    SiteStack sites{&owner, 2};
+    CFrameQueue queue;
+    plat::Event frameEvent{false};
+    CLiveDecodeThread thread{queue, frameEvent};
+};
+
+TEST_F(DecodeThread, CellsShowTheRealDecodeOfTheirFrames) {
+    const std::vector<uint8_t> first = H263Frame(0, At(0));
+    const std::vector<uint8_t> second = H263Frame(0, At(10));
+    Run();
+    Push(first, 0);
+    Push(second, 1);
+    Push(H263Frame(0, At(20)), 0); // stays: the newest frame waits for the next
+    ASSERT_TRUE(owner.WaitForPictures(2));
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].key, 0);   // site slot 0, cell 0
+    EXPECT_EQ(shown[1].key, 101); // site slot 1, cell 1
+    for (const auto& p : shown) {
+        EXPECT_EQ(p.width, 176);
+        EXPECT_EQ(p.height, 144);
+        EXPECT_EQ(p.outputType, plat::codec::kOutputYuy2);
+        EXPECT_EQ(p.pixels, ReferenceDecode(first, plat::codec::kCodecH263));
+    }
+    // Without a daylight rule the site's clock reads the frame's own time.
+    EXPECT_EQ(shown[1].localTime.wHour, 10);
+    EXPECT_EQ(shown[1].localTime.wMilliseconds, 100);
+}
+
+TEST_F(DecodeThread, TheNewestFrameWaitsForTheNextPush) {
+    Run();
+    Push(H263Frame(0, At(0)), 0);
+    Push(H263Frame(0, At(0)), 1);
+    ASSERT_TRUE(owner.WaitForPictures(1));
+    // The second frame is the newest: while nothing follows it, it is not handed out.
+    EXPECT_EQ(owner.Pictures().size(), 1u);
+    Push(H263Frame(0, At(5)), 0);
+    ASSERT_TRUE(owner.WaitForPictures(2));
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].key, 101);
+}
+
+TEST_F(DecodeThread, AFrameNotLaterThanItsCellsLastOneIsDropped) {
+    // Times pushed to cell 0 and the times it shows.
+    struct Case {
+        std::vector<int> pushed;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {{100, 50, 100, 200, 300}, {100, 200, 300}},
+        {{100, 101, 99, 102, 0}, {100, 101, 102}},
+        {{7, 7, 7}, {7}},
+    };
+    for (const Case& c : cases) {
+        Run();
+        for (int t : c.pushed)
+            Push(H263Frame(0, At(t)), 0);
+        // A marker in the other cell, older than all: a cell's times do not hold back another's.
+        Push(H263Frame(0, At(-1000)), 1);
+        Push(H263Frame(0, At(0)), 1);
+        // Once the marker shows, every frame before it is through.
+        ASSERT_TRUE(owner.WaitForKey(101));
+        const auto pictures = owner.Pictures();
+        ASSERT_EQ(pictures.back().key, 101);
+        std::vector<int> shown;
+        for (const auto& p : pictures)
+            if (p.key == 0)
+                shown.push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
+        EXPECT_EQ(shown, c.shown);
+        // Every start begins with null times: the next row's frames are accepted afresh.
+        thread.Stop();
+        queue.RemoveAll();
+        owner.ClearRecords();
+    }
+}
+
+TEST_F(DecodeThread, ACodecChangeRestartsTheCellsDecoder) {
+    // One cell gets H.263, then a frame of the own codec (another site's camera, say), then H.263
+    // again: each decodes as a fresh decoder of its codec would.
+    const std::vector<uint8_t> frames[] = {H263Frame(0, At(0)), OwnCodecFrame(0, At(10)),
+                                           H263Frame(0, At(20))};
+    const long codecs[] = {plat::codec::kCodecH263, plat::codec::kCodecOwnFirst, plat::codec::kCodecH263};
+    Run();
+    for (const auto& f : frames)
+        Push(f, 0);
+    Push(H263Frame(0, At(30)), 0);
+    ASSERT_TRUE(owner.WaitForPictures(3));
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(shown[i].key, 0);
+        EXPECT_EQ(shown[i].pixels, ReferenceDecode(frames[i], codecs[i])) << "frame " << i;
+    }
+}
+
+TEST_F(DecodeThread, FlowControlPausesOnceAt240LeftAndResumesBelow20) {
+    // Frames queued before the thread starts, and the calls it makes with the queue's count at each.
+    struct Case {
+        int queued;
+        std::vector<std::pair<std::string, int>> calls;
+    };
+    const Case cases[] = {
+        {240, {}},
+        {241, {{"pause", 240}, {"resume", 19}}},
+        {CFrameQueue::kCapacity, {{"pause", 248}, {"resume", 19}}},
+    };
+    owner.requested.Set(0, 0x0001); // camera 3 is not requested: its frames are only counted
+    for (const Case& c : cases) {
+        owner.paused.store(false);
+        for (int i = 0; i < c.queued - 2; ++i)
+            Push(H263Frame(3, At(i)), 0);
+        Push(H263Frame(0, At(0)), 0); // decoded last: once it shows, every frame before it is through
+        Push(H263Frame(0, At(1)), 0);
+        ASSERT_EQ(queue.GetCount(), c.queued);
+        Run();
+        ASSERT_TRUE(owner.WaitForPictures(1));
+        std::vector<std::pair<std::string, int>> calls;
+        for (const FlowCall& call : owner.FlowCalls()) {
+            calls.emplace_back(call.what, call.queued);
+            if (call.what == "pause") {
+                EXPECT_EQ(call.flag, 0) << "the frames already queued stay";
+            }
+        }
+        EXPECT_EQ(calls, c.calls) << c.queued << " queued";
+        thread.Stop();
+        queue.RemoveAll();
+        owner.ClearRecords();
+    }
+}
+
+TEST_F(DecodeThread, FramesOfNoSiteSlotAreDropped) {
+    Run();
+    // Tags outside the 16 slots, and a slot without a site.
+    for (int32_t tag : {-1, 16, 99, 1 << 30, 5})
+        Push(H263Frame(0, At(0)), tag);
+    Push(H263Frame(0, At(0)), 1);
+    Push(H263Frame(0, At(0)), 0);
+    ASSERT_TRUE(owner.WaitForPictures(1));
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].key, 101);
+}
+
+TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
+    for (int slot = 0; slot < 2; ++slot)
+        g_apSiteStore[slot]->m_wCameraMask1 = g_apSiteStore[slot]->m_wCameraMask2 = 0;
+    SiteStack::MakeCurrent(0);
+    CMultiSiteControl control(&owner);
+    control.AddCamera(5);
+    control.AddCamera(2);
+    EXPECT_EQ(owner.requested.Get(0), 0x0024);
+    Run();
+    Push(H263Frame(5, At(0)), 0);
+    Push(H263Frame(2, At(0)), 0);
+    Push(H263Frame(2, At(1)), 0);
+    ASSERT_TRUE(owner.WaitForPictures(2));
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].camera, 5);
+    EXPECT_EQ(shown[0].key, 1); // the higher cell
+    EXPECT_EQ(shown[1].camera, 2);
+    EXPECT_EQ(shown[1].key, 0); // the lower cell
+}
+
+TEST_F(DecodeThread, NoPictureIsHandedOnInTheSearchLayout) {
+    Run();
+    const std::vector<uint8_t> stored = H263Frame(0, At(0));
+    CVFrame2 frame;
+    ASSERT_EQ(frame.Create(const_cast<uint8_t*>(stored.data()), long(stored.size()), 1), 1);
+    const std::vector<uint8_t> picture(176 * 144 * 2, 0x80);
+    owner.searchLayout.store(true);
+    EXPECT_EQ(thread.DeliverPicture(picture.data(), long(picture.size()), frame, 1, 3), 1);
+    owner.searchLayout.store(false);
+    // A cell outside the 16 and a slot without a session hand on nothing either.
+    EXPECT_EQ(thread.DeliverPicture(picture.data(), long(picture.size()), frame, 1, 16), 1);
+    EXPECT_EQ(thread.DeliverPicture(picture.data(), long(picture.size()), frame, 7, 3), 1);
+    EXPECT_TRUE(owner.Pictures().empty());
+
+    // The site keeps daylight saving from the last Sunday of March to the last of October: its
+    // clock reads the frame's standard time plus an hour in May.
+    TIME_ZONE_INFORMATION& zone = *g_apSiteSession[1]->GetVIFManager()->GetTimeZoneInfo();
+    zone = TIME_ZONE_INFORMATION{};
+    zone.Bias = -60;
+    zone.StandardDate = SYSTEMTIME{0, 10, 0, 5, 3, 0, 0, 0};
+    zone.DaylightDate = SYSTEMTIME{0, 3, 0, 5, 2, 0, 0, 0};
+    zone.DaylightBias = -60;
+    EXPECT_EQ(thread.DeliverPicture(picture.data(), long(picture.size()), frame, 1, 3), 1);
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].key, 103);
+    EXPECT_EQ(shown[0].pixels, picture);
+    EXPECT_EQ(shown[0].localTime.wYear, 2024);
+    EXPECT_EQ(shown[0].localTime.wMonth, 5);
+    EXPECT_EQ(shown[0].localTime.wDay, 6);
+    EXPECT_EQ(shown[0].localTime.wHour, 11);
+}
+
+TEST_F(DecodeThread, ExitReturnsOnceTheThreadHasEnded) {
+    CLiveDecodeThread idle(queue, frameEvent);
+    idle.Exit(); // never started: at once
+    EXPECT_FALSE(idle.IsThreadRunning());
+    Run();
+    EXPECT_TRUE(thread.IsThreadRunning());
+    thread.Exit();
+    EXPECT_FALSE(thread.IsThreadRunning());
+    // Ended, it takes nothing more from the queue; started again, it does.
+    Push(H263Frame(0, At(0)), 0);
+    Push(H263Frame(0, At(1)), 0);
+    EXPECT_EQ(queue.GetCount(), 2);
+    Run();
+    ASSERT_TRUE(owner.WaitForPictures(1));
+    EXPECT_EQ(thread.Start(&owner, 0, "again", RECT{}), -1) << "one thread at a time";
+    EXPECT_EQ(thread.Stop(), 0);
+    EXPECT_EQ(thread.GetContext(), 0);
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+// Test support of the live view: a main window that records what the live view hands it (pictures,
+// mosaic calls, flow-control calls, posted messages), real site contexts on the session's stack,
+// and stored frames of the fake site's pictures.
+#pragma once
+
+#include "platform/storerecords/VFrame2.h"
+#include "source/center/liveview/LivePictureSink.h"
+#include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/RequestedLiveMasks.h"
+#include "source/center/session/FrameQueue.h"
+#include "source/center/session/SessionMainWindow.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "testing/TempStation.h"
+#include "testing/fakesite/LivePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace liveview_test {
+
+// Long enough never to run out when the awaited thing comes; short enough that a hang fails.
+inline constexpr uint32_t kWaitMs = 10000;
+
+// A picture as the sink received it.
+struct ShownPicture {
+    int key = 0;
+    int camera = -1;
+    CVTime time;
+    long width = 0;
+    long height = 0;
+    long outputType = 0;
+    SYSTEMTIME localTime{};
+    std::vector<uint8_t> pixels;
+};
+
+struct FlowCall {
+    std::string what; // "pause" or "resume"
+    int queued = 0;   // frames in the queue at the call
+    int flag = 0;     // the pause's flag
+};
+
+struct PostedMessage {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+// The main window, its popup viewer manager and a multi-site control stand-in in one recorder.
+class RecordingOwner : public ILiveViewOwner,
+                       public ILivePictureSink,
+                       public ILiveMosaicViewers,
+                       public ILiveFlowControl,
+                       public CSessionMainWindow {
+public:
+    // --- ILiveViewOwner ---
+    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
+    uint16_t GetCurrentScreenMask() const override { return screenMask; }
+    void SetCurrentScreenMask(uint16_t mask) override { screenMask = mask; }
+    bool IsCurrentScreen() const override { return currentScreen.load(); }
+    bool IsSearchLayout() const override { return searchLayout.load(); }
+    long GetDisplayMode() const override { return displayMode.load(); }
+    bool IsPopupViewerMode() const override { return popupMode; }
+    RECT GetVideoArea() const override { return videoArea; }
+    ILivePictureSink* GetPictureSink() override { return this; }
+    ILiveMosaicViewers* GetMosaicViewers() override { return this; }
+    ILiveFlowControl* GetLiveFlowControl() override { return flowControl; }
+
+    // --- ILivePictureSink (decode thread) ---
+    void ShowFrame(int key, const CLivePicture& picture) override {
+        ShownPicture shown;
+        shown.key = key;
+        if (picture.frame && picture.frame->GetIndex()) {
+            shown.camera = picture.frame->GetIndex()->FrameID.GetCamera();
+            shown.time = picture.frame->GetIndex()->GetFrameTime();
+        }
+        shown.width = picture.width;
+        shown.height = picture.height;
+        shown.outputType = picture.outputType;
+        shown.localTime = picture.localTime;
+        if (picture.pixels && picture.size > 0)
+            shown.pixels.assign(picture.pixels, picture.pixels + picture.size);
+        Record([&] { pictures.push_back(std::move(shown)); });
+    }
+
+    // --- ILiveMosaicViewers ---
+    void SetCameras(uint16_t cellMask) override {
+        viewerCalls.push_back("SetCameras " + std::to_string(cellMask));
+    }
+    void AddCamera(int camera) override { viewerCalls.push_back("AddCamera " + std::to_string(camera)); }
+    void RemoveCamera(int camera) override {
+        viewerCalls.push_back("RemoveCamera " + std::to_string(camera));
+    }
+    void ShowOneCamera(int cell, const RECT& rect) override {
+        viewerCalls.push_back("ShowOneCamera " + std::to_string(cell) + " " + std::to_string(rect.left) +
+                              "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+                              std::to_string(rect.bottom));
+    }
+
+    // --- ILiveFlowControl (the stand-in the decode-thread tests use) ---
+    bool IsPaused() const override { return paused.load(); }
+    void Pause(int flag) override {
+        paused.store(true);
+        Record([&] { flow.push_back({"pause", queue ? queue->GetCount() : -1, flag}); });
+    }
+    bool Resume() override {
+        paused.store(false);
+        Record([&] { flow.push_back({"resume", queue ? queue->GetCount() : -1, 0}); });
+        return true;
+    }
+
+    // --- CSessionMainWindow ---
+    void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        Record([&] { posted.push_back({message, wParam, lParam}); });
+    }
+    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
+    int QueueStreamResume(int32_t) override { return 0; }
+    bool IsLanMode() override { return true; }
+    void PostOutputState(int32_t) override {}
+    void SetAuxOutputState(uint8_t, const char*) override {}
+    void FlashPresetButton(int32_t) override {}
+    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
+    bool GetPtzUserPriority(uint32_t& priority) override {
+        priority = 0;
+        return false; // requests go without a priority, so their bodies are the fields alone
+    }
+    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
+    void PauseLiveVideo() override {}
+    int32_t GetNowScreenMode() override { return 0; }
+    char GetNowScreenDrive() override { return 'D'; }
+    void MoveSiteSlot(int, int) override {}
+    void ClearSiteSlot(int) override {}
+
+    // Waits (bounded) until count pictures have come.
+    bool WaitForPictures(size_t count) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                  [&] { return pictures.size() >= count; });
+    }
+    // Waits (bounded) until a picture with key has come.
+    bool WaitForKey(int key) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
+            return std::any_of(pictures.begin(), pictures.end(),
+                               [&](const ShownPicture& p) { return p.key == key; });
+        });
+    }
+    std::vector<ShownPicture> Pictures() {
+        std::lock_guard lock(m_lock);
+        return pictures;
+    }
+    std::vector<FlowCall> FlowCalls() {
+        std::lock_guard lock(m_lock);
+        return flow;
+    }
+    void ClearRecords() {
+        std::lock_guard lock(m_lock);
+        pictures.clear();
+        flow.clear();
+        posted.clear();
+    }
+    std::vector<PostedMessage> Posted() {
+        std::lock_guard lock(m_lock);
+        return posted;
+    }
+
+    CRequestedLiveMasks requested;
+    uint16_t screenMask = 0;
+    std::atomic<bool> currentScreen{true};
+    std::atomic<bool> searchLayout{false};
+    std::atomic<long> displayMode{0};
+    bool popupMode = false;
+    RECT videoArea{100, 50, 900, 650};
+    ILiveFlowControl* flowControl = this;
+    const CFrameQueue* queue = nullptr; // read at each flow-control call
+    std::atomic<bool> paused{false};
+    std::vector<std::string> viewerCalls; // user-interface thread only
+
+private:
+    template <typename F> void Record(F f) {
+        {
+            std::lock_guard lock(m_lock);
+            f();
+        }
+        m_changed.notify_all();
+    }
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<ShownPicture> pictures;
+    std::vector<FlowCall> flow;
+    std::vector<PostedMessage> posted;
+};
+
+// Opens count site contexts on the session's stack (slots 0..count-1) and closes them at the end.
+class SiteStack {
+public:
+    SiteStack(CSessionMainWindow* main, int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(OpenSiteContext(main));
+    }
+    ~SiteStack() {
+        while (g_nSiteTop >= 0) {
+            MakeCurrent(g_nSiteTop);
+            CloseSiteContext();
+        }
+        g_pMainDlg = nullptr;
+    }
+    SiteStack(const SiteStack&) = delete;
+    SiteStack& operator=(const SiteStack&) = delete;
+
+    // What the main window's site step does: one slot becomes the current one.
+    static void MakeCurrent(int slot) {
+        g_nCurSite = slot;
+        g_pCurSession = g_apSiteSession[slot];
+        g_pCurSiteStore = g_apSiteStore[slot];
+    }
+};
+
+// A stored frame of picture index of the fake site's QCIF cycle (index 0 is a key frame) for
+// camera at time.
+inline std::vector<uint8_t> H263Frame(int camera, const CVTime& time, size_t index = 0) {
+    const auto cycle = fakesite::PictureCycle::Get(176, 144);
+    return fakesite::MakeStoredFrame(cycle->At(index), camera, time, 0, false);
+}
+
+// The time of the test frames: a day of 2024 plus hundredths.
+inline CVTime At(int hundredths) {
+    return CVTime(2024, 5, 6, 10, 0, 0, 0) + hundredths;
+}
+
+} // namespace liveview_test

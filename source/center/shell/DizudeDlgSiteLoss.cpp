@@ -1,0 +1,474 @@
+// Site loss and liveness: the queue of closed sessions that the sessions fill from their own
+// threads, the handler that tears the lost sites down on the window's thread and tells the operator
+// why, the per-slot alive times that the sites' notices refresh, the check that drops a silent site,
+// and the window's side of the automatic connection list (its files, its worker and the calls the
+// worker sends to this thread).
+#include "source/center/shell/DizudeDlg.h"
+
+#include "platform/base/Clock.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/UiThread.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/windows/WarningDlg.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/StationFlags.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr const char* kAutoConnectSettingsFile = "\\data\\AutomatedConnect.Dat";
+constexpr const char* kAutoConnectListFile = "\\data\\AutomatedConnectList.Dat";
+
+// The waits of a teardown, as the operator sees the windows settle.
+constexpr uint32_t kSearchReleaseWaitMs = 100;
+constexpr uint32_t kPlayStopWaitMs = 1000;
+constexpr uint32_t kMosaicCameraWaitMs = 100;
+constexpr uint32_t kMosaicSwitchWaitMs = 800;
+constexpr int kCameras = 16;
+
+// What a lost link says, by the client's OEM variant; any other variant the last entry.
+struct LinkLostText {
+    int oem;
+    UINT stringId;
+};
+constexpr LinkLostText kLinkLostTexts[] = {
+    {OEM_203, 64662}, // "Connection was terminated by ZEQ Server."
+    {OEM_204, 65400}, // "... by SV Server."
+    {OEM_201, 65399}, // "... by TORVEL Server."
+    {OEM_202, 65398}, // "... by Yelta Server."
+};
+constexpr UINT kLinkLostDefault = 64622; // "... by zq8Server."
+
+// The session's close reasons of an account: their text and the order of the two names in it.
+enum class Names { SiteThenUser, UserThenSite };
+struct CloseReason {
+    int32_t reason;
+    UINT stringId;
+    Names names;
+    uint8_t CDizudeDlg::*flag;
+};
+
+// Puts the texts into the %s places of a string-table text in order; a site's name is never read
+// as a format.
+std::string FillNames(const std::string& text, std::initializer_list<std::string> names) {
+    std::string out;
+    auto name = names.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && name != names.end()) {
+            out += *name++;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+int64_t NowSecs() {
+    return std::chrono::system_clock::to_time_t(plat::Now());
+}
+
+void SetLatched(CSkinButton* button, bool on) {
+    if (button)
+        button->SetLatched(on);
+}
+
+} // namespace
+
+// --- the automatic connection worker's view of the window ---
+
+class CDizudeDlg::AutoConnectHost : public CAutoConnectHost {
+public:
+    explicit AutoConnectHost(CDizudeDlg& dlg) : m_dlg(dlg), m_hWnd(dlg.m_hWnd) {}
+
+    bool RunOnWindowThread(const std::function<void()>& call) override {
+        if (ui::IsUiThread()) {
+            call();
+            return true;
+        }
+        return ::SendMessage(m_hWnd, WM_AUTO_CONNECT_CALL, reinterpret_cast<WPARAM>(&call), 0) != 0;
+    }
+    CSessionMainWindow* GetSessionWindow() override { return &m_dlg; }
+    bool IsSearchPanelShown() override { return m_dlg.IsSearchPanelShown(); }
+    bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
+    bool IsConnectionRunning() override { return m_dlg.m_bConnecting || !g_bConnectIdle; }
+    int ConnectToSite(CSiteInfo& site) override { return m_dlg.AutoConnectToSite(site); }
+    void SetSiteAliveNow(int slot) override { m_dlg.SetSiteAliveNow(slot); }
+    // An enlarged mosaic cell goes back to the mosaic.
+    bool RestoreCurrentScreenLayout() override {
+        if (!g_bCurrentScreen || g_nCurrentScreenCell == -1)
+            return false;
+        g_nCurrentScreenCell = -1;
+        return true;
+    }
+    void RequestCurrentScreenVideo() override { m_dlg.RequestCurrentScreenVideo(g_nDivision); }
+    bool IsCurrentScreenOn() override { return g_bCurrentScreen != 0; }
+    uint16_t GetCurrentScreenMask() override { return g_wCurrentScreenMask; }
+    void ClickCurrentScreen() override { m_dlg.RunCommand(IDC_CURRENT_SCREEN); }
+    void SetCameraButton(bool on, int camera) override {
+        SetLatched(m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera), on);
+    }
+    void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
+    void RedrawViewers() override { m_dlg.ViewerRedrawAll(); }
+    bool IsLanMode() override { return m_dlg.IsLanMode(); }
+    void ShowDialUpConnected() override {
+        m_dlg.m_bModemLineConnected = 1;
+        if (CWnd* button = m_dlg.GetDlgItem(IDC_CONNECT))
+            button->Invalidate(FALSE);
+    }
+    void WaitPumping(uint32_t ms) override { PumpMessages(ms); }
+    void CheckSiteAlive() override { m_dlg.CheckSiteAlive(); }
+
+private:
+    CDizudeDlg& m_dlg;
+    HWND m_hWnd;
+};
+
+void CDizudeDlg::MapSiteLossHandlers() {
+    MapMessage(WM_SITE_SESSION_CLOSED, &CDizudeDlg::OnSessionClosed);
+    MapMessage(WM_SITE_ALIVE, &CDizudeDlg::OnSiteAlive);
+    MapMessage(WM_AUTO_CONNECT_CALL, &CDizudeDlg::OnAutoConnectCall);
+}
+
+void CDizudeDlg::StartAutoConnect() {
+    m_pAutoConnectHost = std::make_unique<AutoConnectHost>(*this);
+    m_AutoConnect.SetHost(m_pAutoConnectHost.get());
+    const std::string folder = GetAppDirectory();
+    m_AutoConnect.Open(folder + kAutoConnectSettingsFile, folder + kAutoConnectListFile);
+    m_AutoConnect.Start();
+}
+
+void CDizudeDlg::StopAutoConnect() {
+    // Its calls reach this thread while it stops: Stop keeps the loop turning.
+    m_AutoConnect.Stop();
+}
+
+LRESULT CDizudeDlg::OnAutoConnectCall(WPARAM call, LPARAM) {
+    if (call)
+        (*reinterpret_cast<const std::function<void()>*>(call))();
+    return 1;
+}
+
+void CDizudeDlg::AutoConnectSiteClosed(const std::string& siteId) {
+    if (m_AutoConnect.IsEnabled())
+        m_AutoConnect.RemoveSite(siteId);
+}
+
+void CDizudeDlg::AutoConnectCamerasChanged() {
+    if (!m_AutoConnect.IsEnabled() || !m_AutoConnect.IsRunning() || !g_pCurSiteStore ||
+        !g_pCurSiteStore->m_pSiteInfo)
+        return;
+    const CSiteInfo& site = *g_pCurSiteStore->m_pSiteInfo;
+    m_AutoConnect.SetSiteValue(std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID)),
+                               g_pCurSiteStore->m_wCameraMask1);
+}
+
+// --- the closed-session queue ---
+
+int CDizudeDlg::QueueClosedSession(int32_t socket) {
+    std::lock_guard lock(m_csLock);
+    const int before = m_nResumePending;
+    const auto free = std::find(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
+    // Only a stored entry counts: a count without its entry would keep the handler taking forever.
+    if (free != std::end(m_anResumeSite)) {
+        *free = socket;
+        ++m_nResumePending;
+    }
+    return before;
+}
+
+int CDizudeDlg::TakeClosedSession(int32_t& socket) {
+    std::lock_guard lock(m_csLock);
+    const int before = m_nResumePending;
+    const auto taken = std::find_if(std::begin(m_anResumeSite), std::end(m_anResumeSite),
+                                    [](int32_t entry) { return entry != -1; });
+    if (taken != std::end(m_anResumeSite)) {
+        socket = *taken;
+        *taken = -1;
+        --m_nResumePending;
+    }
+    return before;
+}
+
+// --- alive times ---
+
+void CDizudeDlg::SetSiteAliveNow(int slot) {
+    if (slot < 0 || slot >= kSiteSlots)
+        return;
+    std::lock_guard lock(m_csLock);
+    m_atimeConnected[size_t(slot)] = NowSecs();
+}
+
+LRESULT CDizudeDlg::OnSiteAlive(WPARAM slot, LPARAM) {
+    SetSiteAliveNow(static_cast<int>(slot));
+    return 0;
+}
+
+void CDizudeDlg::FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const {
+    item = {};
+    if (g_pCurSiteStore) {
+        if (g_pCurSiteStore->m_pSiteInfo)
+            item.SiteInfo = *g_pCurSiteStore->m_pSiteInfo;
+        item.wCameraMask = g_pCurSiteStore->m_wCameraMask1;
+    }
+    item.bShowScreen = showScreen ? 1 : 0;
+}
+
+void CDizudeDlg::ShowWarning(const std::string& text) {
+    auto* warning = dynamic_cast<CWarningDlg*>(m_pWarningDlg.get());
+    if (!warning || !warning->m_hWnd)
+        return;
+    warning->SetMessage(text);
+    warning->ShowWindow(SW_SHOW);
+    warning->BringWindowToTop();
+}
+
+// --- a lost session ---
+
+bool CDizudeDlg::CloseLostSite() {
+    if (g_pCurSiteStore) {
+        g_pCurSiteStore->ClearHwSetup();
+        g_pCurSiteStore->ClearAcSetup();
+    }
+    if (CServiceManager* session = g_pCurSession) {
+        // The session has closed its links; its thread ends on its own. The wait is bounded and
+        // keeps the window served: a thread that does not end leaves its slot open, not the
+        // window stopped.
+        if (ui::WaitPumping(session->GetEndEvent(), kSessionThreadWaitMs) != plat::kWaitObject0)
+            return false;
+        session->WaitThreadExit();
+    }
+    CloseSiteContext();
+    if (g_nCurSite == -1)
+        OpenSiteContext(this);
+    MakeSiteCurrent(g_nCurSite);
+    return true;
+}
+
+LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
+    // The running handler takes every queued entry, also those queued while it waits: a run that
+    // comes in through one of its own waits leaves them to it.
+    if (m_bSessionClosedRunning)
+        return 0;
+    m_bSessionClosedRunning = true;
+
+    static constexpr CloseReason kAccountReasons[] = {
+        {-1, 65379, Names::SiteThenUser, &CDizudeDlg::m_bAccountRefused},
+        {-2, 65388, Names::UserThenSite, &CDizudeDlg::m_bAccountDeleted},
+        {-3, 65389, Names::SiteThenUser, &CDizudeDlg::m_bActiveTimeOver},
+    };
+    const int32_t given = static_cast<int32_t>(lParam);
+    const CloseReason* account = nullptr;
+    for (const CloseReason& r : kAccountReasons)
+        if (r.reason == given)
+            account = &r;
+    if (account)
+        this->*(account->flag) = 1;
+    const int32_t reason = account ? 0 : given;
+    if (reason != 0)
+        m_bClosingSite = 1;
+
+    if (reason == 0) {
+        UINT textId = kLinkLostDefault;
+        const int oem = GetOemType();
+        for (const LinkLostText& t : kLinkLostTexts)
+            if (t.oem == oem)
+                textId = t.stringId;
+        if (account)
+            textId = account->stringId;
+        const std::string text = LoadResString(textId);
+
+        if (IsSearchPanelShown()) {
+            if (m_pSearchPanel && m_pSearchPanel->m_hWnd)
+                m_pSearchPanel->EnableWindow(TRUE);
+            EnableVideoWindow(true);
+            PumpMessages(kSearchReleaseWaitMs);
+            RunCommand(IDC_PLAY_STOP);
+            PumpMessages(kPlayStopWaitMs);
+        }
+
+        int32_t socket = -1;
+        while (TakeClosedSession(socket) >= 1) {
+            const bool autoConnect = m_AutoConnect.IsEnabled();
+            if (!autoConnect)
+                ShowWarning(text);
+            if (g_bSetupSheetOpen)
+                CloseSetupSheet();
+            int slot = -1;
+            for (int i = 0; i <= g_nSiteTop && i < kSiteSlots; ++i)
+                if (g_apSiteSession[i] && g_apSiteSession[i]->GetControlSocket() == socket)
+                    slot = i;
+            if (slot < 0)
+                continue; // closed another way meanwhile
+
+            const std::string siteName = g_apSiteSession[slot]->GetSiteName();
+            if (!autoConnect) {
+                const std::string user = GetAutoLinkUserName(siteName);
+                if (account && account->names == Names::UserThenSite)
+                    ShowWarning(FillNames(text, {user, siteName}));
+                else
+                    ShowWarning(FillNames(text, {siteName, user}));
+            }
+            if (slot == g_nCurSite && IsSearchPanelShown())
+                RunCommand(IDC_MAIN_CLOSE);
+
+            MakeSiteCurrent(slot);
+            g_dwEmergencySites &= ~(1u << slot);
+            tagAUTO_CONNECT_ITEM item{};
+            FillReconnectItem(item, g_bCurrentScreen != 0);
+
+            // With other sites open, the lost site's cameras leave the mosaic one by one.
+            if (g_nSiteTop > 0) {
+                for (int camera = 0; camera < kCameras; ++camera) {
+                    if (!((item.wCameraMask >> camera) & 1))
+                        continue;
+                    PumpMessages(kMosaicCameraWaitMs);
+                    if (g_pCurSiteStore)
+                        g_pCurSiteStore->m_wCameraMask1 &= static_cast<uint16_t>(~(1u << camera));
+                }
+            }
+
+            if (!CloseLostSite())
+                continue;
+
+            if (g_nCurSite == 0 && !IsSessionConnected()) {
+                // No site left: the live pictures end and the window looks unconnected.
+                for (int cell = 0; cell < kCameras; ++cell)
+                    ViewerHide(cell);
+                if (m_bPtzPanel) {
+                    m_bPtzPanel = 0;
+                    g_bLanMode = IsLanMode() ? 1 : 0;
+                    CreateSkinControls(FALSE);
+                }
+                ResetIdleView();
+                g_wCurrentScreenMask = 0;
+                g_bCurrentScreen = 0;
+            } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
+                if (m_bPtzPanel) {
+                    m_bPtzPanel = 0;
+                    g_bLanMode = IsLanMode() ? 1 : 0;
+                    CreateSkinControls(FALSE);
+                }
+                bool anyCameras = false;
+                for (int i = 0; i <= g_nSiteTop && i < kSiteSlots; ++i)
+                    if (g_apSiteStore[i] && g_apSiteStore[i]->m_wCameraMask1 != 0)
+                        anyCameras = true;
+                if (!anyCameras) {
+                    RunCommand(IDC_CURRENT_SCREEN);
+                    g_bCurrentScreen = 0;
+                }
+            }
+
+            g_bLanMode = IsLanMode() ? 1 : 0;
+            if (!g_bLanMode) {
+                m_bModemLineConnected = 0;
+                g_wCurrentScreenMask = 0;
+            }
+            if (IsSessionConnected()) {
+                if (g_bCurrentScreen)
+                    MultiSiteSetMask(g_wCurrentScreenMask);
+                g_nCurrentScreenCell = -1;
+                RequestCurrentScreenVideo(g_nDivision);
+            }
+            UpdateConnectionView();
+            KillTimer(kEmergencyEndTimer);
+            m_bAlarmConnected = 0;
+
+            if (autoConnect && m_AutoConnect.IsRunning()) {
+                m_AutoConnect.AddSite(&item, true);
+                m_AutoConnect.Add(&item, 0);
+            }
+        }
+    }
+
+    m_bClosingSite = 0;
+    if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
+        m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    m_bSessionClosedRunning = false;
+    return 0;
+}
+
+// --- silent sites ---
+
+void CDizudeDlg::DisconnectCurrentSiteQuietly() {
+    // The quiet branch of the Disconnect command: the session ends (its threads joined with the
+    // window served), the site leaves the list, and its context closes.
+    CServiceManager* session = g_pCurSession;
+    if (!session || !session->IsConnected())
+        return;
+    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
+        const CSiteInfo& site = *g_pCurSiteStore->m_pSiteInfo;
+        AutoConnectSiteClosed(std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID)));
+    }
+    plat::Event done(true);
+    std::thread closer([&] {
+        session->CloseConnect();
+        done.Set();
+    });
+    ui::WaitPumping(done, plat::kInfinite);
+    closer.join();
+    CloseSiteContext();
+    if (g_nCurSite == -1)
+        OpenSiteContext(this);
+    MakeSiteCurrent(g_nCurSite);
+    UpdateConnectionView();
+}
+
+void CDizudeDlg::CheckSiteAlive() {
+    if (m_bConnecting || !m_AutoConnect.IsEnabled() || !m_AutoConnect.IsRunning())
+        return;
+    // Each drop closes a slot: at most one per slot, whatever the disconnect leaves behind.
+    int drops = 0;
+    for (int i = 0; i <= g_nSiteTop && i < kSiteSlots && drops < kSiteSlots;) {
+        CServiceManager* session = g_apSiteSession[i];
+        int64_t alive = 0;
+        {
+            std::lock_guard lock(m_csLock);
+            alive = m_atimeConnected[size_t(i)];
+        }
+        // Older sites send no alive notice: they are never dropped here.
+        if (!session || NowSecs() - alive <= kSiteSilentSecs || !session->IsConnected() ||
+            !session->IsVersionAtLeast(kAliveNoticeVersion)) {
+            ++i;
+            continue;
+        }
+        const bool mosaicWasOn = g_bCurrentScreen != 0;
+        if (mosaicWasOn) {
+            RunCommand(IDC_CURRENT_SCREEN);
+            PumpMessages(kMosaicSwitchWaitMs);
+        }
+        MakeSiteCurrent(i);
+        tagAUTO_CONNECT_ITEM item{};
+        FillReconnectItem(item, mosaicWasOn);
+        DisconnectCurrentSiteQuietly();
+        ++drops;
+        PumpMessages(kMosaicSwitchWaitMs);
+        m_AutoConnect.AddSite(&item, true);
+        m_AutoConnect.Add(&item, 0);
+
+        int connected = 0;
+        for (CServiceManager* other : g_apSiteSession)
+            if (other && other->IsConnected())
+                ++connected;
+        if (IsSessionConnected()) {
+            if (mosaicWasOn)
+                MultiSiteSetMask(g_wCurrentScreenMask);
+            g_nCurrentScreenCell = -1;
+            ViewerSetCameras(g_wCurrentScreenMask);
+            RequestCurrentScreenVideo(g_nDivision);
+        }
+        UpdateConnectionView();
+        if (mosaicWasOn && !g_bCurrentScreen && connected > 0)
+            RunCommand(IDC_CURRENT_SCREEN);
+        // The later slots moved down into this one: it is looked at again.
+    }
+}

@@ -1,0 +1,402 @@
+// The connect commands of the main window against the fake site: Connect and Disconnect with what
+// the window shows, a second site connected by a double click in the site list, the favorites
+// saved and connected again, and a companion program's activation request by local message. The
+// connection procedures are replaced by a small double that connects the current slot's session to
+// the fake site and adopts the site as the procedures do (title, site record, hardware block).
+#include "SkinWindowFixture.h"
+
+#include "platform/base/LocalMessage.h"
+#include "platform/ui/CustomDraw.h"
+#include "platform/ui/Keys.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/common/windows/WindowMessagePump.h"
+#include "source/center/connect/FavoritesFile.h"
+#include "source/center/connect/windows/FavoriteNameDlg.h"
+#include "source/center/connect/windows/FavoritesDlg.h"
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+namespace skin_test {
+namespace {
+
+CSiteInfo Site(const char* id, const char* address, const char* name) {
+    CSiteInfo site{};
+    site.wPort = 8080;
+    std::strncpy(site.szSiteID, id, sizeof site.szSiteID - 1);
+    std::strncpy(site.szAddress, address, sizeof site.szAddress - 1);
+    std::strncpy(site.szSiteName, name, sizeof site.szSiteName - 1);
+    return site;
+}
+
+std::string IdOf(const CSiteInfo& site) {
+    return std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID));
+}
+
+// The window with the procedures replaced: each connects the current slot's session to the fake
+// site, unless the site's ID is one set to fail.
+class ConnectDlg : public TestSkinDlg {
+public:
+    using CDizudeDlg::m_ConnectRecord;
+    using CDizudeDlg::m_listSites;
+
+    CSiteInfo picked{}; // what the site tree would give the Connect command
+    std::set<std::string> failing;
+    std::vector<std::string> connected; // site IDs in the order they were connected
+    std::vector<CSiteItem> listed;
+
+protected:
+    bool Adopt(const CSiteInfo& site) {
+        const std::string id = IdOf(site);
+        CServiceManager* session = g_pCurSession;
+        CSiteSetupStore* store = g_pCurSiteStore;
+        if (!session || !store || failing.count(id))
+            return false;
+        *store->m_pSiteInfo = site;
+        const std::string address(site.szAddress, strnlen(site.szAddress, sizeof site.szAddress));
+        if (testing_ui::OffUiThread([&] { return session->Connect(address.c_str(), id.c_str()); }) != 0)
+            return false;
+        if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
+            return false;
+        for (int n = 0; n < 4; ++n)
+            store->m_abHwSetup[n] = 0x01;
+        store->m_bHwLoaded = 1;
+        const std::string title = "SITE : " + id + "(" + site.szSiteName + ")";
+        SetTitleAndPidFile(title);
+        SetSiteTitle(title);
+        connected.push_back(id);
+        return true;
+    }
+    bool RunConnectLanInteractive(bool usePreset) override {
+        return Adopt(usePreset ? m_ConnectRecord : picked);
+    }
+    bool RunConnectLanSite(const CSiteInfo& site) override { return Adopt(site); }
+    int RunConnectToSite(const CSiteInfo& site) override { return Adopt(site) ? 0 : -2; }
+    size_t ListedSiteCount() override { return listed.size(); }
+    const CSiteItem* ListedSite(size_t index) override {
+        return index < listed.size() ? &listed[index] : nullptr;
+    }
+};
+
+class MainWindowConnectTest : public SkinWindowTest {
+protected:
+    void SetUp() override {
+        SkinWindowTest::SetUp();
+        InstallWindowMessagePump();
+        WriteSkinFiles();
+        SetLanConnection();
+        ASSERT_TRUE(site.Start());
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(site.ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(site.VideoPort()));
+        // The window opens the first site context of its own.
+        g_pCurSiteStore = nullptr;
+        g_pCurSession = nullptr;
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        g_bCurrentScreen = 0;
+        g_dwEmergencySites = 0;
+        window = std::make_unique<ConnectDlg>();
+        ASSERT_TRUE(window->Create());
+        window->ShowWindow(SW_SHOW);
+        testing_ui::ProcessEvents();
+        ASSERT_EQ(g_nSiteTop, 0);
+    }
+    void TearDown() override {
+        if (window && window->m_hWnd)
+            window->DestroyWindow(); // closes every site, joined
+        window.reset();
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        SetMessagePumpHook({});
+        SkinWindowTest::TearDown();
+    }
+
+    bool Connected(int slot) const {
+        return slot >= 0 && slot <= g_nSiteTop && g_apSiteSession[slot] &&
+               g_apSiteSession[slot]->IsConnected();
+    }
+    std::string Title() {
+        std::string title;
+        window->GetWindowText(title);
+        return title;
+    }
+    bool Shown(int id) {
+        CWnd* w = window->GetDlgItem(id);
+        return w && (w->GetStyle() & WS_VISIBLE);
+    }
+    QImage GrabWindow() { return testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32); }
+    QImage Area(const QImage& image, int id) {
+        CRect rc;
+        window->GetDlgItem(id)->GetWindowRect(&rc);
+        window->ScreenToClient(&rc);
+        return image.copy(rc.left, rc.top, rc.Width(), rc.Height());
+    }
+    // Runs queued work until the condition holds (a bounded number of turns).
+    template <class Fn> bool Until(Fn done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            testing_ui::ProcessEvents();
+            testing_ui::AdvanceTime(10);
+        }
+        return done();
+    }
+    void ConnectByCommand(const CSiteInfo& site) {
+        window->picked = site;
+        window->SendMessage(WM_COMMAND, IDC_CONNECT, 0);
+    }
+
+    std::unique_ptr<ConnectDlg> window;
+};
+
+TEST_F(MainWindowConnectTest, ConnectAndDisconnectCommandsShowTheSiteAndTheIdleView) {
+    const QImage idle = GrabWindow();
+    EXPECT_FALSE(Shown(IDC_CAMERA_FIRST));
+
+    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
+    ASSERT_TRUE(Connected(0));
+    EXPECT_EQ(g_nSiteTop, 0) << "the first connection uses the window's own context";
+    const std::string title = Title();
+    EXPECT_NE(title.find(" - SITE : S1(Lobby)"), std::string::npos) << title;
+    EXPECT_EQ(testing_support::TempStation::ReadFile(station.Root() / "data" / "PID.dat"), title + '\0');
+    EXPECT_EQ(window->GetSiteTitle(), "SITE : S1(Lobby)");
+    // The site's four cameras get their buttons: the picture shows them where the idle one did not.
+    const QImage connected = GrabWindow();
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_TRUE(Shown(IDC_CAMERA_FIRST + n)) << n;
+        EXPECT_NE(Area(connected, IDC_CAMERA_FIRST + n), Area(idle, IDC_CAMERA_FIRST + n)) << n;
+    }
+    EXPECT_FALSE(Shown(IDC_CAMERA_FIRST + 4));
+
+    // Connect again while a LAN site is open: it is replaced, without a question.
+    ConnectByCommand(Site("S2", "127.0.0.1", "Yard"));
+    ASSERT_TRUE(Connected(0));
+    EXPECT_EQ(g_nSiteTop, 0);
+    EXPECT_TRUE(prompter.Boxes().empty());
+    EXPECT_TRUE(site.WaitForControlLinks(1, 2000));
+    EXPECT_EQ(site.OpenControlLinks(), 1) << "the first site's links are closed";
+    EXPECT_NE(Title().find("SITE : S2(Yard)"), std::string::npos);
+
+    // Disconnect asks; No keeps the site.
+    prompter.AnswerMessageBox(IDNO);
+    window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Are you sure you want to disconnect ?");
+    EXPECT_TRUE(Connected(0));
+
+    prompter.AnswerMessageBox(IDYES);
+    window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
+    EXPECT_FALSE(Connected(0));
+    EXPECT_EQ(g_nSiteTop, 0) << "one empty context stays";
+    EXPECT_TRUE(site.WaitForNoLinks(2000));
+    EXPECT_NE(Title().find(" - (LAN)"), std::string::npos) << Title();
+    EXPECT_TRUE(window->GetSiteTitle().empty());
+    EXPECT_FALSE(Shown(IDC_CAMERA_FIRST));
+    EXPECT_EQ(Area(GrabWindow(), IDC_CAMERA_FIRST), Area(idle, IDC_CAMERA_FIRST));
+
+    // A connection that fails leaves the one empty context.
+    window->failing.insert("S3");
+    ConnectByCommand(Site("S3", "127.0.0.1", "Gate"));
+    EXPECT_FALSE(Connected(0));
+    EXPECT_EQ(g_nSiteTop, 0);
+}
+
+TEST_F(MainWindowConnectTest, AWrongAutoLoginUserDisconnectsAndAsksForThePassword) {
+    // The site's auto-login user is not in the (missing) user file of the site.
+    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
+    links.SetValue("S1", "name", "op", true);
+    links.SetValue("S1", "pwd", "secret", true);
+    std::filesystem::create_directories(station.Root() / "data");
+    ASSERT_TRUE(links.WriteFile());
+    prompter.AnswerMessageBox(IDOK);
+    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
+    EXPECT_FALSE(Connected(0));
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Please enter the password");
+    EXPECT_TRUE(site.WaitForNoLinks(2000));
+}
+
+TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
+    window->listed = {CSiteItem{Site("S1", "127.0.0.1", "Lobby"), CSiteItem::kSite},
+                      CSiteItem{Site("S2", "127.0.0.1", "Yard"), CSiteItem::kSite},
+                      CSiteItem{Site("S3", "LOCALHOST", "Gate"), CSiteItem::kSite}};
+    CSortListCtrl& list = window->m_listSites;
+    if (list.GetHeaderCtrl() && list.GetHeaderCtrl()->GetItemCount() == 0)
+        list.InsertColumn(0, "Site", LVCFMT_LEFT, 120);
+    for (int i = 0; i < 3; ++i) {
+        list.InsertItem(i, IdOf(window->listed[static_cast<size_t>(i)].SiteInfo).c_str());
+        list.SetItemData(i, static_cast<uintptr_t>(i));
+    }
+    list.SetWindowPos(nullptr, 10, 10, 200, 120, SWP_NOZORDER | SWP_SHOWWINDOW);
+    testing_ui::ProcessEvents();
+    auto doubleClickRow = [&](int row) {
+        CRect rc;
+        ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_BOUNDS));
+        testing_ui::DoubleClick(list, rc.CenterPoint());
+        testing_ui::ProcessEvents();
+    };
+    // The colour the list draws a row with.
+    auto rowColour = [&](int row) {
+        NMLVCUSTOMDRAW draw{};
+        draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+        draw.nmcd.hdr.idFrom = IDC_SITE_LIST;
+        draw.nmcd.hdr.hwndFrom = list.m_hWnd;
+        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        draw.nmcd.dwItemSpec = static_cast<uintptr_t>(row);
+        draw.nmcd.lItemlParam = static_cast<LPARAM>(list.GetItemData(row));
+        window->SendMessage(WM_NOTIFY, IDC_SITE_LIST, reinterpret_cast<LPARAM>(&draw));
+        return draw.clrText;
+    };
+    EXPECT_EQ(rowColour(0), RGB(0, 255, 0));
+
+    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
+    ASSERT_TRUE(Connected(0));
+    EXPECT_EQ(rowColour(0), RGB(255, 0, 0)) << "an open site is red";
+    EXPECT_EQ(rowColour(1), RGB(0, 255, 0));
+
+    // The row of the open site does nothing.
+    doubleClickRow(0);
+    EXPECT_EQ(g_nSiteTop, 0);
+    EXPECT_TRUE(prompter.Boxes().empty());
+
+    // A row whose host name resolves to the open site's address.
+    prompter.AnswerMessageBox(IDOK);
+    doubleClickRow(2);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "You are already connected to this site!");
+    EXPECT_EQ(g_nSiteTop, 0);
+
+    // A second site at its own address connects next to the first.
+    fakesite::FakeSite second;
+    ASSERT_TRUE(second.Start(0, 0, "127.0.0.2"));
+    std::strcpy(window->listed[1].SiteInfo.szAddress, "127.0.0.2");
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                              std::to_string(second.ControlPort()));
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                              std::to_string(second.VideoPort()));
+    doubleClickRow(1);
+    ASSERT_EQ(g_nSiteTop, 1);
+    EXPECT_TRUE(Connected(0));
+    EXPECT_TRUE(Connected(1));
+    EXPECT_EQ(g_nCurSite, 1);
+    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_TRUE(second.WaitForControlLinks(1, 2000));
+    EXPECT_EQ(site.OpenControlLinks(), 1) << "the first site stays connected";
+    EXPECT_EQ(rowColour(1), RGB(255, 0, 0));
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
+
+    window->DestroyWindow();
+    window.reset();
+    second.Stop();
+}
+
+} // namespace
+} // namespace skin_test
+
+namespace skin_test {
+namespace {
+
+class MainWindowActivationTest : public MainWindowConnectTest {
+protected:
+    void SetUp() override {
+        MainWindowConnectTest::SetUp();
+        // A second site at its own address, on the same ports, so the one port setting serves both.
+        ASSERT_TRUE(second.Start(site.ControlPort(), site.VideoPort(), "127.0.0.2"));
+    }
+    void TearDown() override {
+        MainWindowConnectTest::TearDown();
+        second.Stop();
+    }
+    std::filesystem::path HandOverFile() const { return station.Root() / "CenterDConnect.dat"; }
+    void HandOver(const std::string& bytes) {
+        station.WriteFile("CenterDConnect.dat", bytes);
+        ASSERT_TRUE(
+            plat::PostLocalMessage(window->GetListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 0, 0));
+        ASSERT_TRUE(Until([&] { return !std::filesystem::exists(HandOverFile()); }));
+        testing_ui::ProcessEvents();
+    }
+    void HandOver(const CSiteInfo& record) {
+        HandOver(std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    }
+
+    fakesite::FakeSite second;
+};
+
+TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
+    HandOver(Site("S1", "127.0.0.1", "Lobby"));
+    ASSERT_TRUE(Connected(0));
+    EXPECT_EQ(g_nSiteTop, 0);
+
+    HandOver(Site("S2", "127.0.0.2", "Yard"));
+    ASSERT_EQ(g_nSiteTop, 1) << "a second site opens next to the first";
+    EXPECT_TRUE(Connected(1));
+    EXPECT_EQ(g_nCurSite, 1);
+
+    // The first site again: its slot becomes current, nothing is connected anew.
+    HandOver(Site("S1", "127.0.0.1", "Lobby"));
+    EXPECT_EQ(g_nSiteTop, 1);
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
+    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(site.OpenControlLinks(), 1);
+    EXPECT_EQ(second.OpenControlLinks(), 1);
+
+    // A site ID that would leave the sites' folder is refused before any connection; a short file
+    // is dropped.
+    prompter.AnswerMessageBox(IDOK);
+    HandOver(Site("../x", "127.0.0.2", "Bad"));
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_NE(prompter.Boxes()[0].text.find("site ID"), std::string::npos);
+    HandOver(std::string(40, 'x'));
+    EXPECT_EQ(g_nSiteTop, 1);
+    EXPECT_EQ(window->connected.size(), 2u);
+}
+
+TEST_F(MainWindowActivationTest, AFavoriteSavedWithTwoSitesConnectsBothAgain) {
+    ConnectByCommand(Site("S1", "127.0.0.1", "Lobby"));
+    HandOver(Site("S2", "127.0.0.2", "Yard"));
+    ASSERT_TRUE(Connected(0) && Connected(1));
+    HandOver(Site("S1", "127.0.0.1", "Lobby")); // slot 0 current when the favorite is saved
+    ASSERT_EQ(g_nCurSite, 0);
+
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
+        prompter.AnswerModal(IDCANCEL, [](CWnd& name) {
+            testing_ui::TypeText(*name.GetDlgItem(CFavoriteNameDlg::IDC_NAME), "Both");
+            ASSERT_TRUE(testing_ui::ClickControl(name, IDOK));
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_SAVE_CURRENT));
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, IDOK));
+    });
+    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
+    CFavoritesFile file;
+    ASSERT_EQ(file.Load(CFavoritesFile::DefaultPath()), CFavoritesFile::kOk);
+    ASSERT_EQ(file.Count(), 1u);
+    EXPECT_EQ(CFavoritesFile::FilledEntries(file.Entries()[0]), (std::vector<int>{0, 1}));
+
+    EXPECT_EQ(file.Entries()[0].nCurSite, 0);
+    EXPECT_EQ(file.Entries()[0].nSiteTop, 1);
+
+    // The favorite: every site closes, both connect in order, and the saved slot 0 is current.
+    window->connected.clear();
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& dlg) {
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CFavoritesDlg::IDC_CONNECT));
+        testing_ui::PressKey(dlg, Qt::Key_Escape);
+    });
+    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
+    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1", "S2"}));
+    ASSERT_EQ(g_nSiteTop, 1);
+    EXPECT_TRUE(Connected(0));
+    EXPECT_TRUE(Connected(1));
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(g_pCurSession, g_apSiteSession[0]);
+    EXPECT_TRUE(prompter.Boxes().empty()) << "the favorite closes its sites without asking";
+    EXPECT_TRUE(site.WaitForControlLinks(1, 2000));
+    EXPECT_EQ(site.OpenControlLinks(), 1);
+    EXPECT_EQ(second.OpenControlLinks(), 1);
+}
+
+} // namespace
+} // namespace skin_test

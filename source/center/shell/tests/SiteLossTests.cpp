@@ -1,0 +1,291 @@
+// Site loss and liveness of the main window, with sessions connected to the fake site on
+// 127.0.0.1: lost sessions queued and closed by one handler run with the operator told why, a
+// silent site of a new version dropped and retried by the automatic connection worker on the
+// manual clock, an old one kept.
+#include "MainWindowHandlersFixture.h"
+
+#include "platform/base/Event.h"
+#include "source/center/common/windows/WarningDlg.h"
+#include "source/center/connect/AutoConnectList.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace skin_test {
+namespace {
+
+// A bound on the test's waits for the worker and the sessions; never reached when the code is
+// right.
+constexpr uint32_t kBoundMs = 20000;
+
+class SiteLossDlg : public TestSkinDlg {
+public:
+    using CDizudeDlg::m_AutoConnect;
+    using CDizudeDlg::m_nResumePending;
+    using CDizudeDlg::m_pWarningDlg;
+
+    // The sessions' queue calls: counted, and the test told.
+    int QueueStreamResume(int32_t value) override {
+        const int before = TestSkinDlg::QueueStreamResume(value);
+        ++queued;
+        queuedEvent.Set();
+        return before;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_SITE_SESSION_CLOSED)
+            return TestSkinDlg::WindowProc(message, wParam, lParam);
+        // One entry per message, in the order they came (a message may come inside the run of an
+        // earlier one): what the queue held then, the sites left after it.
+        const size_t index = runs.size();
+        runs.push_back({m_nResumePending, -1, false});
+        const LRESULT result = TestSkinDlg::WindowProc(message, wParam, lParam);
+        runs[index].siteTop = g_nSiteTop;
+        runs[index].connected = IsSessionConnected();
+        runEvent.Set();
+        return result;
+    }
+    void CheckSiteAlive() override {
+        const bool connected = IsSessionConnected();
+        TestSkinDlg::CheckSiteAlive();
+        ++checks;
+        if (connected && !IsSessionConnected())
+            dropAt = checks;
+        checkEvent.Set();
+    }
+    std::string GetAutoLinkUserName(const std::string& siteName) override {
+        namesAsked.push_back(siteName);
+        return "kim";
+    }
+    int AutoConnectToSite(CSiteInfo& site) override {
+        attempts.push_back(site.szSiteID);
+        return -2;
+    }
+    std::string WarningText() {
+        CWnd* text = m_pWarningDlg ? m_pWarningDlg->GetDlgItem(CWarningDlg::kTextId) : nullptr;
+        return text ? text->GetWindowText() : std::string();
+    }
+    bool WarningShown() { return m_pWarningDlg && (m_pWarningDlg->GetStyle() & WS_VISIBLE) != 0; }
+
+    struct Run {
+        int pending;
+        int siteTop;
+        bool connected;
+    };
+    std::vector<Run> runs;
+    plat::Event runEvent{false};
+    std::atomic<int> queued{0};
+    plat::Event queuedEvent{false};
+    int checks = 0;
+    int dropAt = -1; // the check that dropped the current site
+    plat::Event checkEvent{false};
+    std::vector<std::string> namesAsked;
+    std::vector<std::string> attempts;
+};
+
+class SiteLossTest : public SkinWindowTest {
+protected:
+    void SetUp() override {
+        SkinWindowTest::SetUp();
+        InstallWindowMessagePump();
+        WriteSkinFiles();
+        SetLanConnection();
+        g_bCurrentScreen = 0;
+        g_wCurrentScreenMask = 0;
+        g_bConnectIdle = 1;
+        g_bSetupSheetOpen = 0;
+        // The window opens the first site context itself.
+        g_pCurSiteStore = nullptr;
+        g_pCurSession = nullptr;
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+    }
+    void TearDown() override {
+        if (loss && loss->m_hWnd)
+            loss->DestroyWindow();
+        loss.reset();
+        site.Stop();
+        SetMessagePumpHook({});
+        SkinWindowTest::TearDown();
+    }
+
+    void WriteAutoConnectSettings(int32_t enabled, int32_t maxAttempts) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &enabled, 4);
+        std::memcpy(bytes.data() + 4, &maxAttempts, 4);
+        station.WriteFile("data/AutomatedConnect.Dat", bytes);
+    }
+    void CreateLossWindow() {
+        loss = std::make_unique<SiteLossDlg>();
+        ASSERT_TRUE(loss->Create());
+        loss->ShowWindow(SW_SHOW);
+        testing_ui::ProcessEvents();
+        ASSERT_EQ(g_nSiteTop, 0);
+    }
+    void StartSite(const std::string& version = "4.120 Patch6") {
+        fakesite::LoginScript login;
+        login.siteVersion = version;
+        site.SetLogin(login);
+        ASSERT_TRUE(site.Start());
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(site.ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(site.VideoPort()));
+    }
+    // Connects and logs in the current slot's session, with the site's record in its store.
+    void ConnectCurrent(const char* name, const char* id) {
+        CServiceManager* session = g_pCurSession;
+        ASSERT_NE(session, nullptr);
+        ASSERT_EQ(testing_ui::OffUiThread([&] { return session->Connect("127.0.0.1", name); }), 0);
+        ASSERT_TRUE(testing_ui::OffUiThread([&] { return session->Login(name, fakesite::kSitePassword); }));
+        session->SetSiteName(name);
+        CSiteInfo& info = *g_pCurSiteStore->m_pSiteInfo;
+        info = {};
+        std::strcpy(info.szAddress, "127.0.0.1");
+        std::strcpy(info.szSiteID, id);
+        std::strcpy(info.szSiteName, name);
+        g_pCurSiteStore->m_wCameraMask1 = 0x0011;
+        loss->SetSiteAliveNow(g_nCurSite);
+    }
+    // Serves the window until pred holds, the manual clock standing still.
+    template <typename Pred> bool ServeUntil(Pred pred, plat::Event& progress) {
+        for (int turn = 0; turn < 1000 && !pred(); ++turn)
+            if (testing_ui::OffUiThread([&] { return progress.Wait(kBoundMs); }) != plat::kWaitObject0)
+                return pred();
+        return pred();
+    }
+    // Moves the clock on in one step (the worker sees no moment in between) and serves the worker
+    // until it has made one more liveness check.
+    bool NextCheck(uint32_t ms) {
+        const int before = loss->checks;
+        plat::manual_clock::Advance(ms);
+        return ServeUntil([&] { return loss->checks > before; }, loss->checkEvent);
+    }
+
+    std::unique_ptr<SiteLossDlg> loss;
+};
+
+TEST_F(SiteLossTest, TwoSitesLostTogetherAreClosedByOneHandlerRun) {
+    StartSite();
+    CreateLossWindow();
+    ConnectCurrent("SiteA", "001-A");
+    ASSERT_TRUE(OpenSiteContext(loss.get()));
+    ConnectCurrent("SiteB", "002-B");
+    ASSERT_EQ(g_nSiteTop, 1);
+
+    // Both links go at once; the window's thread does not turn until both sessions have queued.
+    site.CloseConnections();
+    std::thread([&] {
+        while (loss->queued < 2 && loss->queuedEvent.Wait(kBoundMs) == plat::kWaitObject0) {
+        }
+    }).join();
+    ASSERT_EQ(loss->queued, 2);
+    EXPECT_EQ(loss->m_nResumePending, 2);
+
+    ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty() && g_nSiteTop == 0; }, loss->runEvent));
+    testing_ui::ProcessEvents();
+    ASSERT_GE(loss->runs.size(), 1u);
+    EXPECT_LE(loss->runs.size(), 2u) << "a message only while the queue held at most one entry";
+    EXPECT_EQ(loss->runs[0].pending, 2) << "the first run took both";
+    EXPECT_EQ(loss->runs[0].siteTop, 0);
+    EXPECT_FALSE(loss->runs[0].connected);
+    EXPECT_EQ(loss->m_nResumePending, 0);
+    std::sort(loss->namesAsked.begin(), loss->namesAsked.end());
+    EXPECT_EQ(loss->namesAsked, (std::vector<std::string>{"SiteA", "SiteB"})) << "the message of each";
+    EXPECT_TRUE(loss->WarningShown());
+    EXPECT_EQ(loss->WarningText(), "Connection was terminated by zq8Server.");
+    // A fresh empty context is left.
+    EXPECT_EQ(g_nCurSite, 0);
+    ASSERT_NE(g_pCurSession, nullptr);
+    EXPECT_FALSE(g_pCurSession->IsConnected());
+    EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 0) << "automatic connection is off";
+}
+
+TEST_F(SiteLossTest, AnAccountReasonNamesTheSiteAndTheUserInItsOrder) {
+    StartSite();
+    CreateLossWindow();
+    struct Case {
+        int32_t reason;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-1, "Server 'SiteA' has disconnected.\nYour account, 'kim', might have been expired."},
+        {-2, "Your account 'kim' has been deleted from zq8Dizude. \nConnection to the Server 'SiteA' was "
+             "terminated."},
+        {-3, "Server 'SiteA' has disconnected.\nThe active time of your account, 'kim', has expired."},
+    };
+    for (const Case& c : cases) {
+        ConnectCurrent("SiteA", "001-A");
+        const size_t before = loss->runs.size();
+        CServiceManager* session = g_pCurSession;
+        testing_ui::RunOffUiThread([&] { session->Disconnect(c.reason); });
+        ASSERT_TRUE(ServeUntil([&] { return loss->runs.size() > before; }, loss->runEvent)) << c.reason;
+        EXPECT_EQ(loss->WarningText(), c.text) << c.reason;
+        EXPECT_FALSE(g_pCurSession->IsConnected()) << c.reason;
+    }
+}
+
+TEST_F(SiteLossTest, OnlyStoredEntriesAreCounted) {
+    CreateLossWindow();
+    int before = -1;
+    for (int i = 0; i < 17; ++i)
+        before = loss->QueueClosedSession(100 + i);
+    EXPECT_EQ(before, 16) << "the seventeenth finds 16";
+    EXPECT_EQ(loss->m_nResumePending, 16) << "the handle that found no slot is not counted";
+    int32_t socket = -1;
+    std::vector<int32_t> taken;
+    while (loss->TakeClosedSession(socket) >= 1)
+        taken.push_back(socket);
+    ASSERT_EQ(taken.size(), 16u) << "the taking ends";
+    EXPECT_EQ(taken.front(), 100);
+    EXPECT_EQ(taken.back(), 115);
+    EXPECT_EQ(loss->TakeClosedSession(socket), 0);
+}
+
+TEST_F(SiteLossTest, ASilentNewSiteIsDroppedAfterTwentySecondsAndRetriedThirtyLater) {
+    WriteAutoConnectSettings(1, 5);
+    StartSite("4.120 Patch6");
+    CreateLossWindow();
+    ASSERT_TRUE(ServeUntil([&] { return loss->checks >= 1; }, loss->checkEvent)); // the first pass
+    ConnectCurrent("SiteA", "001-A");
+
+    ASSERT_TRUE(NextCheck(15000));
+    EXPECT_TRUE(g_pCurSession->IsConnected()) << "silent for 15 s";
+    ASSERT_TRUE(NextCheck(6000));
+    EXPECT_FALSE(g_pCurSession && g_pCurSession->IsConnected()) << "silent for 21 s";
+    EXPECT_FALSE(loss->WarningShown()) << "with automatic connection on nobody is told";
+    // The listing wakes the worker at once: its pass finds the site not due.
+    ASSERT_TRUE(ServeUntil([&] { return loss->checks > loss->dropAt; }, loss->checkEvent));
+    EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 1);
+    EXPECT_EQ(loss->m_AutoConnect.GetRetryCount(), 1);
+    const std::string file =
+        testing_support::TempStation::ReadFile(station.Root() / "data" / "AutomatedConnectList.Dat");
+    ASSERT_EQ(file.size(), 8u + 180u);
+    EXPECT_STREQ(file.c_str() + 8 + 54, "001-A");
+    EXPECT_EQ(static_cast<uint8_t>(file[8 + 112]), 0x11) << "its cameras come back with it";
+
+    ASSERT_TRUE(NextCheck(25000));
+    EXPECT_TRUE(loss->attempts.empty()) << "25 s after the drop";
+    ASSERT_TRUE(NextCheck(6000));
+    EXPECT_EQ(loss->attempts, std::vector<std::string>{"001-A"}) << "31 s after the drop";
+    EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 1) << "a failed attempt keeps the site listed";
+}
+
+TEST_F(SiteLossTest, AnOldSiteThatSendsNoNoticeIsKept) {
+    WriteAutoConnectSettings(1, 5);
+    StartSite("4.120 Patch3 Alpha3");
+    CreateLossWindow();
+    ASSERT_TRUE(ServeUntil([&] { return loss->checks >= 1; }, loss->checkEvent));
+    ConnectCurrent("SiteA", "001-A");
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(NextCheck(15000));
+    EXPECT_TRUE(g_pCurSession->IsConnected()) << "60 s without a notice";
+    EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 0);
+    EXPECT_TRUE(loss->attempts.empty());
+}
+
+} // namespace
+} // namespace skin_test

@@ -1,0 +1,169 @@
+// Single users read from a site's user file: the record's fields, the words stored as signed
+// decimals, the LOGOUT user, and the files that name no usable user.
+#include "source/center/users/UserStore.h"
+
+#include "UsersTestSupport.h"
+#include "source/center/common/IniStore.h"
+
+#include <cstring>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes a user file as the site keeps it: the list, then one section per user.
+struct UserLine {
+    std::string name;
+    std::string password;
+    std::string group;
+    std::string camstate;
+    std::string psa;
+    std::string psa1;
+};
+void WriteUserFile(const fs::path& path, const std::vector<UserLine>& users, const std::string& count = "") {
+    fs::create_directories(path.parent_path());
+    CIniStore store(path.string());
+    store.SetValue("userinfo", "count", count.empty() ? std::to_string(users.size()) : count, true);
+    for (size_t i = 0; i < users.size(); ++i)
+        store.SetValue("userinfo", "name" + std::to_string(i + 1), users[i].name, true);
+    for (const UserLine& u : users) {
+        if (u.camstate == "-")
+            continue; // listed without a section
+        store.SetValue(u.name, "password", u.password, true);
+        store.SetValue(u.name, "group", u.group, true);
+        store.SetValue(u.name, "camstate", u.camstate, true);
+        store.SetValue(u.name, "psa", u.psa, true);
+        store.SetValue(u.name, "psa1", u.psa1, true);
+    }
+    ASSERT_TRUE(store.WriteFile());
+}
+
+tagUSER_INFO Marked() {
+    tagUSER_INFO info;
+    std::memset(&info, 0x5A, sizeof info);
+    return info;
+}
+bool IsMarked(const tagUSER_INFO& info) {
+    const tagUSER_INFO marked = Marked();
+    return std::memcmp(&info, &marked, sizeof info) == 0;
+}
+
+class UserFileTest : public ::testing::Test {
+protected:
+    fs::path File() const { return station.Root() / "dizude" / "Depot" / "User_Org.Dat"; }
+    testing_support::TempStation station;
+};
+
+TEST_F(UserFileTest, ReadsOneUsersRecord) {
+    WriteUserFile(File(), {{"Alice", "SeCret", "Guards", "5", "-1", "-32768"},
+                           {"bob", "pw", "", "65535", "4660", "2"},
+                           {"Carol", "x", "", "-", "", ""}});
+    struct Case {
+        const char* asked;
+        int result;
+        const char* name; // as asked
+        const char* password;
+        uint16_t camstate, psa, psa1;
+    };
+    const Case cases[] = {
+        {"Alice", 1, "Alice", "SeCret", 5, 0xFFFF, 0x8000}, // words as signed decimals
+        {"ALICE", 1, "ALICE", "SeCret", 5, 0xFFFF, 0x8000}, // sections ignore case
+        {"bob", 1, "bob", "pw", 0xFFFF, 0x1234, 2},         // the low 16 bits of a larger number
+        {"Carol", 0, nullptr, nullptr, 0, 0, 0},            // listed, but without a section
+        {"Dave", 0, nullptr, nullptr, 0, 0, 0},             // not in the file
+        {"logout", 0, nullptr, nullptr, 0, 0, 0},           // only the exact LOGOUT is the logout user
+    };
+    for (const Case& c : cases) {
+        tagUSER_INFO info = Marked();
+        ASSERT_EQ(ReadUserRecord(File().string(), c.asked, &info), c.result) << c.asked;
+        if (c.result == 0) {
+            EXPECT_TRUE(IsMarked(info)) << c.asked << ": output left alone";
+            continue;
+        }
+        EXPECT_STREQ(info.name, c.name);
+        EXPECT_STREQ(info.password, c.password) << "a password keeps its case";
+        EXPECT_EQ(info.camstate, c.camstate) << c.asked;
+        EXPECT_EQ(info.psa, c.psa) << c.asked;
+        EXPECT_EQ(info.psa1, c.psa1) << c.asked;
+    }
+    tagUSER_INFO info{};
+    ASSERT_EQ(ReadUserRecord(File().string(), "Alice", &info), 1);
+    EXPECT_STREQ(info.group, "guards"); // values other than passwords come back in lower case
+}
+
+TEST_F(UserFileTest, TheLogoutUserWithoutValuesHasNoRights) {
+    WriteUserFile(File(), {{"Alice", "a", "", "1", "1", "1"}});
+    tagUSER_INFO info = Marked();
+    ASSERT_EQ(ReadUserRecord(File().string(), "LOGOUT", &info), 1);
+    EXPECT_STREQ(info.name, "LOGOUT");
+    EXPECT_STREQ(info.password, "");
+    EXPECT_EQ(info.camstate | info.psa | info.psa1, 0);
+    // With a section of its own it is read as any user.
+    WriteUserFile(File(), {{"LOGOUT", "", "", "3", "0", "0"}});
+    ASSERT_EQ(ReadUserRecord(File().string(), "LOGOUT", &info), 1);
+    EXPECT_EQ(info.camstate, 3);
+}
+
+TEST_F(UserFileTest, FilesThatNameNoUsableUserGiveNothing) {
+    tagUSER_INFO info = Marked();
+    // No file, a folder in its place, a file whose count is 0 or no number.
+    EXPECT_EQ(ReadUserRecord(File().string(), "Alice", &info), 0);
+    EXPECT_EQ(ReadUserRecord("", "Alice", &info), 0);
+    fs::create_directories(File());
+    EXPECT_EQ(ReadUserRecord(File().string(), "Alice", &info), 0);
+    fs::remove(File());
+    for (const char* count : {"0", "none"}) {
+        WriteUserFile(File(), {{"Alice", "a", "", "1", "1", "1"}}, count);
+        EXPECT_EQ(ReadUserRecord(File().string(), "Alice", &info), 0) << count;
+    }
+    // A name or password the record cannot hold is no user: a cut password would let a shorter
+    // one pass.
+    const std::string longName(30, 'n');
+    WriteUserFile(File(),
+                  {{longName, "a", "", "1", "1", "1"}, {"Eve", std::string(20, 'p'), "", "1", "1", "1"}});
+    EXPECT_EQ(ReadUserRecord(File().string(), longName, &info), 0);
+    EXPECT_EQ(ReadUserRecord(File().string(), "Eve", &info), 0);
+    EXPECT_TRUE(IsMarked(info));
+    // The longest that fit are taken whole.
+    WriteUserFile(File(),
+                  {{std::string(29, 'n'), std::string(19, 'p'), std::string(40, 'g'), "1", "1", "1"}});
+    ASSERT_EQ(ReadUserRecord(File().string(), std::string(29, 'n'), &info), 1);
+    EXPECT_EQ(std::string(info.password), std::string(19, 'p'));
+    EXPECT_EQ(std::string(info.group), std::string(29, 'g')) << "a long group is cut to its field";
+}
+
+TEST(UserFileName, FollowsTheVariantAndWhetherTheSiteSentItsOwnList) {
+    struct Case {
+        int oem, state;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, 1, "User_Org.Dat"}, Case{0, 2, "User_Org.Dat"}, Case{0, 0, "User.Dat"},
+                          Case{202, 1, "User.Dat"}, Case{203, 1, "User_Org.Dat"}})
+        EXPECT_STREQ(GetUserFileName(c.oem, c.state), c.name) << c.oem << " " << c.state;
+}
+
+class CurrentSiteUsers : public users_test::SiteSessionFixture {};
+
+TEST_F(CurrentSiteUsers, LoadUserRecordReadsTheCurrentSitesFile) {
+    tagUSER_INFO info = Marked();
+    EXPECT_EQ(LoadUserRecord("0000001", "Alice", &info, 0), 0) << "no current site";
+    Connect();
+    WriteUserFile(siteFolder / "User_Org.Dat", {{"Alice", "org", "", "1", "2", "3"}});
+    WriteUserFile(siteFolder / "User.Dat", {{"Alice", "plain", "", "4", "5", "6"}});
+    struct Case {
+        int oem, state;
+        const char* password;
+    };
+    for (const Case& c : {Case{0, 1, "org"}, Case{0, 2, "org"}, Case{0, 0, "plain"}, Case{202, 1, "plain"}}) {
+        g_anSiteExpiryState[0] = c.state;
+        ASSERT_EQ(LoadUserRecord("0000001", "Alice", &info, c.oem), 1);
+        EXPECT_STREQ(info.password, c.password) << c.oem << " " << c.state;
+    }
+    // The site folder's files are found whatever their spelling.
+    fs::rename(siteFolder / "User.Dat", siteFolder / "USER.DAT");
+    g_anSiteExpiryState[0] = 0;
+    ASSERT_EQ(LoadUserRecord("0000001", "Alice", &info, 0), 1);
+    EXPECT_STREQ(info.password, "plain");
+}
+
+} // namespace
