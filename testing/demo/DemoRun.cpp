@@ -142,6 +142,10 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     auto store = std::make_shared<fakesite::RecordedStore>();
     fakesite::RecordedStore::Plan plan;
     plan.folder = folders.record;
+    if (!PrepareSiteSetupFiles(folders, plan.cameras, error)) {
+        Say(out, "demo: " + error);
+        return 1;
+    }
     if (!store->Build(plan)) {
         Say(out, "demo: cannot record the fake site's video into " + folders.record.string());
         return 1;
@@ -152,6 +156,10 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
         s.store = store;
     });
     site.SetAliveInterval(kAliveMs);
+    // The site's login password is the numeric one the address book gives the client.
+    fakesite::LoginScript login;
+    login.password = std::to_string(kDemoSitePassword);
+    site.SetLogin(login);
     if (!site.Start(0, 0, "127.0.0.1")) {
         Say(out, "demo: the fake site cannot listen on 127.0.0.1");
         return 1;
@@ -160,7 +168,8 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
                  ", video port " + std::to_string(site.VideoPort()));
     Say(out, "site: " + std::to_string(plan.minutes) + " minutes of recorded video of cameras " +
                  HexMask(plan.cameras) + " in " + folders.record.string());
-    if (!PrepareClientSettings(site.ControlPort(), site.VideoPort(), error)) {
+    if (!PrepareClientSettings(site.ControlPort(), site.VideoPort(), error) ||
+        !PrepareAddressBook(kDemoSitePassword, error)) {
         Say(out, "demo: " + error);
         site.Stop();
         return 1;

@@ -4,9 +4,13 @@
 #include "platform/base/FileWrite.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/connect/ModemSettings.h"
+#include "source/center/connect/SiteListFile.h"
 
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 namespace demo {
 namespace {
@@ -46,6 +50,31 @@ bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error) {
     return true;
 }
 
+bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std::string& error) {
+    // The hardware block: one kind byte per camera (low bits: in use), then 14-byte names.
+    std::string hw(1444, '\0');
+    for (int n = 0; n < 16; ++n) {
+        if (!(cameras & (1u << n)))
+            continue;
+        hw[static_cast<size_t>(n)] = 0x01;
+        const std::string name = "Camera " + std::to_string(n + 1);
+        hw.replace(16 + 14 * static_cast<size_t>(n), name.size(), name);
+    }
+    const std::pair<const char*, std::string> files[] = {
+        {"HWSetup.dat", hw},
+        {"ACSetup.dat", std::string(500, '\0')},
+        {"CCSetup.dat", std::string(4, '\0')},
+        {"SysInfo.dat", std::string(1215, '\0')},
+    };
+    for (const auto& [name, bytes] : files) {
+        if (!plat::ReplaceFileContents(folders.files / name, bytes, 0644)) {
+            error = "cannot write the fake site's " + std::string(name) + " in " + folders.files.string();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error) {
     using plat::Hive;
     using plat::Settings;
@@ -75,10 +104,39 @@ bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string
         error = "cannot write " + account.string();
         return false;
     }
-    //
-    // The auto-linked site entry: once the connection procedure keeps its site list and auto-link
-    // files, the demo writes the fake site (127.0.0.1, its password) here, so the client connects
-    // to it at start.
+    return true;
+}
+
+bool PrepareAddressBook(uint16_t sitePassword, std::string& error) {
+    // Connections go over the LAN (a new station would dial up).
+    CModemSettings modem;
+    modem.Load();
+    modem.SetConnectType(MODEM_CONNECT_LAN);
+    if (!modem.Save()) {
+        error = "cannot write the connection type below " + plat::StationRoot().string();
+        return false;
+    }
+    CSiteItemList entries;
+    entries.push_back(CSiteListFile::MakeGroup("Demo"));
+    // The port of a LAN entry is only shown: the client reaches every site on the port table's ports.
+    entries.push_back(CSiteListFile::MakeSite(kDemoSiteId, kDemoSiteName, "127.0.0.1", 0, sitePassword));
+    const std::filesystem::path converted =
+        plat::ResolveBelow(plat::StationRoot(), CSiteListFile::kConvertedFile);
+    const uint32_t one = 1;
+    if (CSiteListFile::WriteList(entries, CSiteListFile::kLanList) != 0 ||
+        CSiteListFile::WriteSiteInfoFile(entries) != 0 ||
+        !plat::ReplaceFileContents(converted, std::string(reinterpret_cast<const char*>(&one), sizeof one),
+                                   0600)) {
+        error = "cannot write the client's address book below " + plat::StationRoot().string();
+        return false;
+    }
+    // No auto-login user: the site's own login is all the demo needs.
+    CIniStore autolink(plat::ResolveBelow(plat::StationRoot(), "data\\autolink.dat").string());
+    autolink.ReadFile();
+    if (!autolink.SetValue(kDemoSiteId, "autolink", "1", true) || !autolink.WriteFile()) {
+        error = "cannot write " + autolink.GetPath();
+        return false;
+    }
     return true;
 }
 

@@ -22,10 +22,26 @@ bool UseStationRoot(const std::filesystem::path& root, std::string& error);
 // The folders of the fake site inside the station root, created (the recorded store emptied).
 bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error);
 
+// The setup files the fake site hands a client that connects: the hardware block with the given
+// cameras present and in use (named "Camera n"), and empty AC, CC and site information records.
+// false with a message when one cannot be written.
+bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std::string& error);
+
 // Writes what lets the client come up in the station without asking anything, with the fake site's
 // ports in the port table. false with a message when the settings store or the data folder cannot
 // be written.
 bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error);
+
+// Sets the client's connection type to the LAN and puts the fake site in its LAN address book (a group "Demo"
+// holding the site, the list marked converted so the older lists never replace it) and marks it in
+// autolink.dat to be connected when the client starts. The site logs in with the numeric password given.
+// false with a message when a file cannot be written.
+bool PrepareAddressBook(uint16_t sitePassword, std::string& error);
+
+// The demo site as the address book names it.
+inline constexpr const char* kDemoSiteId = "DEMO01";
+inline constexpr const char* kDemoSiteName = "Demo recorder";
+inline constexpr uint16_t kDemoSitePassword = 4321;
 
 // Where the settings live.
 inline constexpr const char* kPortKey = "SOFTWARE\\ZER4\\PORT";

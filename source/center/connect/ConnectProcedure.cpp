@@ -262,8 +262,9 @@ void CConnectProcedure::AdoptSite(Procedure procedure, const CSiteInfo& site,
         store->LoadAcSetup(folder + "ACSetup.dat");
         store->LoadCcSetup(folder + "CCSetup.dat");
         m_pMain->EnableSiteCameraButtons();
+        // The request waits until it is sent: off the window's thread.
         if (row.requestOutputState)
-            session->RequestOutputState();
+            m_pWindows->RunWhilePumping([session] { session->RequestOutputState(); });
     } else {
         m_pMain->ShowStatusBars(false);
         store->ClearAcSetup();

@@ -458,6 +458,15 @@ bool ReadOverlaySurface(std::vector<BYTE>& pixels, int& width, int& height, int&
     return true;
 }
 
+bool VisitOverlaySurface(const std::function<void(const BYTE*, int, int, int)>& fn) {
+    std::lock_guard lock(g_lock);
+    const Surface* surface = LockSurface(g_state);
+    if (surface == nullptr || !fn)
+        return false;
+    fn(surface->bytes.data(), surface->width, surface->height, surface->pitch);
+    return true;
+}
+
 void ResetOverlayForTests() {
     std::lock_guard lock(g_lock);
     g_state = State{};

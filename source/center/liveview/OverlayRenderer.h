@@ -15,6 +15,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <functional>
 #include <vector>
 
 // Settings store: HKLM <kOverlaySettingsKey>, value <kOverlayVideoMemoryValue> (32-bit, bytes) is
@@ -84,6 +85,9 @@ struct OverlayState {
 OverlayState GetOverlayState();
 // Copies the surface's pixels (pitch x height bytes) under its lock; false without a surface.
 bool ReadOverlaySurface(std::vector<BYTE>& pixels, int& width, int& height, int& pitch);
+// Hands the surface's pixels to fn under its lock, without a copy (the display window scales the
+// part it shows from them); false, fn not called, without a surface or while it is lost.
+bool VisitOverlaySurface(const std::function<void(const BYTE* pixels, int width, int height, int pitch)>& fn);
 
 // For tests only. Back to the state at program start (nothing probed, knobs off).
 void ResetOverlayForTests();

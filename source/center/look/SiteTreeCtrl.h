@@ -1,6 +1,8 @@
 // The tree of the camera tree window: a row per connected site and under it a row per camera.
 // Dragging a camera row hands the camera to the main window's video area as the text of its item
-// data (site slot x 1000 + camera); site rows, and cameras already shown, start no drag.
+// data (site slot x 1000 + camera); site rows, and cameras already shown, start no drag. A right
+// click on a camera row takes that camera out of the view. A row whose data names no camera 0..15
+// of a slot in use is left alone.
 #pragma once
 
 #include "platform/ui/TreeCtrl.h"
@@ -22,8 +24,16 @@ public:
     // shows its search layout, else the slot's live camera mask; 0 for a slot without a site.
     static uint16_t ShownCameraMask(int slot);
 
+    // The camera of a camera row's item data: false for a site row and for data that names no
+    // camera 0..15 of a slot 0..15 holding a site.
+    static bool CameraOfItem(uintptr_t data, int* slot, int* camera);
+
+protected:
+    void OnRButtonDown(UINT flags, CPoint point) override;
+
 private:
     void OnBeginDrag(NMHDR* hdr, LRESULT* result);
+    void RemoveCameraAt(CPoint point);
 
     bool m_bDragging = false;
 };

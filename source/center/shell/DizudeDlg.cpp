@@ -372,8 +372,8 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (plat::LocalListenerExists(kBackupServerTitle))
         plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
-    // 34-35. The site list view (not from a CD), then the sites marked in autolink.dat connect;
-    // from now on a listed site connects next to the open ones.
+    // 34-35. The site list view (not from a CD); the sites marked in autolink.dat connect; from
+    // now on a listed site connects next to the open ones.
     if (!m_bRunFromCd) {
         LoadSiteList();
         AutoLinkAtStart();

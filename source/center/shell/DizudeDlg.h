@@ -26,6 +26,7 @@
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
+#include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 
@@ -43,6 +44,7 @@
 
 class CDizudeDlg;
 class CProcessManager;
+class CSiteTreeDlg;
 class CVThreadPlay;
 namespace ui {
 class LocalMessageLink;
@@ -802,7 +804,6 @@ protected:
     uint8_t m_bAccountRefused = 0;
     uint8_t m_bAccountDeleted = 0;
     uint8_t m_bActiveTimeOver = 0;
-
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
     // DizudeDlgQtx.cpp) ---
 public:
@@ -834,6 +835,20 @@ public:
 
 protected:
     CSiteItemList m_SiteList; // the entries of the list file in file order
+
+    // --- site tree dialog: the open dialog's registration and the emergency restore ---
+public:
+    // Shows the window normal again and brings it to the top at screen position 0, 0, its size
+    // kept (DizudeDlgRestore.cpp).
+    void RestoreMainWindow();
+    // The open site tree dialog; null when none is open. The dialog registers itself.
+    CSiteTreeDlg* GetSiteTreeDlg() const { return m_pSiteTreeDlg; }
+    void SetSiteTreeDlg(CSiteTreeDlg* dlg) { m_pSiteTreeDlg = dlg; }
+
+protected:
+    friend class CDizudeSiteTreeLink;
+    CSiteTreeDlg* m_pSiteTreeDlg = nullptr;
+    CDizudeSiteTreeLink m_siteTreeLink{*this};
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

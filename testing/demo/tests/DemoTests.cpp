@@ -5,6 +5,9 @@
 #include "platform/base/FileLookup.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/connect/ModemSettings.h"
+#include "source/center/connect/SiteListFile.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/demo/DemoRun.h"
@@ -185,7 +188,7 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
         {
             "station: " + station.string(),
             listening,
-            "login: the client logs in as site code \"DEMO\"",
+            "login: the client logs in as site code \"DEMO01\"",
             "live: the client starts live video of cameras 0x0003",
             ended,
             "site: stopped",
@@ -254,8 +257,13 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     EXPECT_FALSE(PortAnswers(control));
     EXPECT_FALSE(PortAnswers(video));
 
-    // Its main window came up: it wrote the title other programs find it by into the demo
-    // station's data folder, whatever the folder's spelling.
+    // It connected to the demo site of its address book at start and logged in with its ID.
+    const size_t login = IndexOf(lines, "login: the client logs in as site code \"DEMO01\"");
+    EXPECT_GT(login, started);
+    EXPECT_LT(login, timeUp);
+
+    // Its main window came up and adopted the site: it wrote the title other programs find it by,
+    // naming the site, into the demo station's data folder, whatever the folder's spelling.
     const fs::path pidFile = plat::ResolveBelow(station, "data/PID.dat");
     ASSERT_TRUE(fs::is_regular_file(pidFile)) << pidFile;
     const std::string pid = TempStation::ReadFile(pidFile);
@@ -263,6 +271,7 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     EXPECT_FALSE(title.empty());
     EXPECT_TRUE(std::all_of(title.begin(), title.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
         << title;
+    EXPECT_NE(title.find("SITE : DEMO01(Demo recorder)"), std::string::npos) << title;
     EXPECT_FALSE(fs::exists(user.Root() / "Data"));
 }
 
@@ -342,6 +351,33 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
     EXPECT_EQ(oem.data, (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_EQ(TempStation::ReadFile(station.Root() / "data" / "LAgreement.ini"), "0\r\n");
     EXPECT_FALSE(fs::exists(station.Root() / "Data"));
+}
+
+TEST(DemoStation, TheDemoSiteIsInTheAddressBookAndConnectsAtStart) {
+    TempStation station;
+    std::string error;
+    ASSERT_TRUE(demo::PrepareAddressBook(demo::kDemoSitePassword, error)) << error;
+    // The LAN list as the client reads it: the group, then the site on loopback with its password.
+    CSiteItemList lan;
+    ASSERT_EQ(CSiteListFile::ReadList(CSiteListFile::kLanList, lan), 0);
+    ASSERT_EQ(lan.size(), 2u);
+    EXPECT_EQ(lan[0].nKind, 0);
+    EXPECT_EQ(CSiteListFile::Text(lan[0].SiteInfo.szSiteName), "Demo");
+    EXPECT_EQ(lan[1].nKind, 1);
+    EXPECT_EQ(CSiteListFile::Text(lan[1].SiteInfo.szSiteID), demo::kDemoSiteId);
+    EXPECT_EQ(CSiteListFile::Text(lan[1].SiteInfo.szAddress), "127.0.0.1");
+    EXPECT_EQ(lan[1].SiteInfo.wPassword, demo::kDemoSitePassword);
+    // Connections go over the LAN; the list is marked converted, so the older lists never replace
+    // it; the site is linked at start.
+    EXPECT_TRUE(IsSavedConnectionLan());
+    EXPECT_EQ(CSiteListFile::IsConverted(), 1);
+    CIniStore autolink((station.Root() / "data" / "autolink.dat").string());
+    ASSERT_TRUE(autolink.ReadFile());
+    EXPECT_EQ(autolink.GetValue(demo::kDemoSiteId, "autolink"), "1");
+    // A second run writes the same book again.
+    ASSERT_TRUE(demo::PrepareAddressBook(demo::kDemoSitePassword, error)) << error;
+    ASSERT_EQ(CSiteListFile::ReadList(CSiteListFile::kLanList, lan), 0);
+    EXPECT_EQ(lan.size(), 2u);
 }
 
 } // namespace

@@ -3,10 +3,25 @@
 #include "platform/base/Event.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/MessageBox.h"
+#include "source/center/connect/SiteListFile.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
+#include "source/center/connect/windows/SiteTreeDlg.h"
 #include "source/center/look/SkinInfo.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
+
+namespace {
+
+// Writes a text into a record field, cut to leave its terminator.
+template <size_t N> void SetField(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+} // namespace
 
 CConnectDialogs::CConnectDialogs(CWnd* parent, CConnectMainWindow* main) : m_pParent(parent), m_pMain(main) {}
 
@@ -23,9 +38,19 @@ CLanConnectOutcome CConnectDialogs::RunLanConnect(const CLanConnectRequest& requ
     return outcome;
 }
 
-int CConnectDialogs::RunSiteTree(int, CSiteSetupStore*, CSiteInfo&) {
-    // The site tree dialog joins with the address book; until then no site can be picked.
-    return kConnectDialogCancel;
+int CConnectDialogs::RunSiteTree(int listKind, CSiteSetupStore* store, CSiteInfo& picked) {
+    CSiteTreeDlg dialog(m_pParent);
+    dialog.SetListKind(listKind == 1 ? CSiteListFile::kDialList : CSiteListFile::kLanList);
+    dialog.SetSiteStore(store);
+    if (dialog.DoModal() != IDOK)
+        return kConnectDialogCancel;
+    picked = CSiteInfo{};
+    SetField(picked.szSiteID, dialog.GetSiteId());
+    SetField(picked.szSiteName, dialog.GetSiteName());
+    SetField(picked.szAddress, dialog.GetIpAddress());
+    picked.wPassword = static_cast<uint16_t>(std::atoi(dialog.GetPasswordText().c_str()));
+    picked.wPort = static_cast<uint16_t>(dialog.GetPort());
+    return kConnectDialogOk;
 }
 
 void CConnectDialogs::ShowMessage(const std::string& text) {

@@ -302,9 +302,13 @@ void CLanConnectDlg::OnCancel() {
     m_phase = Phase::Ended;
     m_cancel.store(true);
     if (CServiceManager* session = m_request.session) {
-        session->CancelConnect();
-        if (m_worker.joinable() && phase == Phase::SettingUp) {
-            // A login or download in progress ends when the session closes.
+        if (phase == Phase::Connecting) {
+            // Only a connect still waiting is aborted: an abort left behind would fail the
+            // session's next connect.
+            session->CancelConnect();
+        } else if (phase == Phase::Connected || phase == Phase::SettingUp) {
+            // The links this dialog made are closed again; a login or download in progress
+            // ends with them.
             plat::Event closed(true, false);
             std::thread closer([session, &closed] {
                 session->CloseConnect();
@@ -314,7 +318,10 @@ void CLanConnectDlg::OnCancel() {
             closer.join();
         }
         JoinWorker();
-        PumpMessages(kCancelPumpMs);
+        // The window settles a moment, painting, before it goes.
+        const uint32_t start = plat::GetTickCount();
+        while (plat::GetTickCount() - start < kCancelPumpMs)
+            ui::EventLoopTurn(10);
     }
     JoinWorker();
     SetGauge(kGaugeMax, LoadResString(IDS_CONNECT_DISCONNECTION));

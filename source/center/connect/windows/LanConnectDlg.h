@@ -59,6 +59,8 @@ public:
     std::string GetSiteName() const { return m_request.siteName; }
     std::string GetAddress() const { return m_request.address; }
     int GetPort() const { return m_request.port; }
+    // True once the dialog has come to its end (its result is known).
+    bool IsFinished() const { return m_phase == Phase::Ended; }
     // The count the gauge shows while the connect runs.
     int GetElapsedCount() const { return m_nElapsed; }
     CProgressGauge& GetGauge() { return m_Gauge; }

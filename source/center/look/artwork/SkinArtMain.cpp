@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     ok &= skinart::DrawSearchBackground(skin).save(image + "RX9MainS.Bmp", "BMP");
     ok &= skinart::DrawButtonBitmap(skin).save(image + "RX9Btns.Bmp", "BMP");
     ok &= skinart::DrawSplashLogo().save(image + "RX9Logo.Bmp", "BMP");
+    // The display window stretches the same logo into its empty cells, one file per grid.
+    for (const char* cells : {"4", "9", "16"})
+        ok &= skinart::DrawSplashLogo().save(image + "RX9Logo" + cells + ".bmp", "BMP");
     ok &= skinart::DrawSetupSheet().save(image + "RX9Setup.Bmp", "BMP");
     for (const skinart::ClockStrip& strip : skinart::ClockStrips())
         ok &= skinart::DrawClockStrip(strip).save(bitmaps + QString("%1.bmp").arg(strip.id), "BMP");

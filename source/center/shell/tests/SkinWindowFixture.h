@@ -7,6 +7,7 @@
 #include "platform/base/Settings.h"
 #include "platform/ui/Wnd.h"
 #include "source/center/common/LanguageName.h"
+#include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -84,6 +85,9 @@ class SkinWindowTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        // The program's waits turn the window loop (and the manual clock), as the application
+        // installs it.
+        InstallWindowMessagePump();
         g_strLanguage = "English";
         g_bLanMode = 0;
         g_bCommandLineConnect = 0;

@@ -1,15 +1,16 @@
 // A stand-in for the client in the demo's tests: in the station the demo prepared (DIZUDE_HOME),
 // it prints the port table and the variant it finds, connects to 127.0.0.1 through the session
-// library as the client does (which reads the ports from the same table), logs in, asks for live
+// library as the client does (which reads the ports from the same table), logs in with the site ID
+// and password of the address book's first site, asks for live
 // video of cameras 1 and 2 and ends once pictures have come. Exit code 0 when all of that worked.
 #include "platform/base/Settings.h"
+#include "source/center/connect/SiteListFile.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/LiveReceiver.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "testing/fakesite/SiteScript.h"
 
 #include <chrono>
 #include <cstdio>
@@ -54,6 +55,24 @@ int main() {
         plat::Settings::GetDword(plat::Hive::LocalMachine, "software\\zer4", "COemType", 0xFFFFFFFFu));
     std::fflush(stdout);
 
+    // The site of the address book, as the client takes it from the LAN list.
+    CSiteItemList book;
+    std::string siteId;
+    std::string password;
+    if (CSiteListFile::ReadList(CSiteListFile::kLanList, book) == 0) {
+        for (const CSiteItem& item : book) {
+            if (item.nKind == CSiteItem::kSite) {
+                siteId = CSiteListFile::Text(item.SiteInfo.szSiteID);
+                password = std::to_string(item.SiteInfo.wPassword);
+                break;
+            }
+        }
+    }
+    if (siteId.empty()) {
+        std::printf("stand-in: the address book names no site\n");
+        return 1;
+    }
+
     NoWindow window;
     g_pMainDlg = &window;
     CSiteSetupStore store;
@@ -62,7 +81,7 @@ int main() {
     CServiceManager session;
     g_pCurSession = &session;
     if (session.Connect("127.0.0.1", "Demo", &queue) != 0 ||
-        !session.Login("DEMO", fakesite::kSitePassword) || session.StartLive(kCameras) != 0) {
+        !session.Login(siteId.c_str(), password.c_str()) || session.StartLive(kCameras) != 0) {
         std::printf("stand-in: the site did not let the client in\n");
         return 1;
     }

@@ -1,0 +1,67 @@
+// The texts a holder's cell shows over its picture: caption and time line at the bottom left, the
+// PTZ mark at the top left, and in the search layout the watermark proof and the audio mark.
+#include "source/center/liveview/windows/PopupImageViewer.h"
+
+#include "platform/strings/ResString.h"
+#include "platform/ui/DC.h"
+#include "source/center/common/windows/TextDrawing.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t IDS_CELL_FONT = 62025;
+constexpr uint32_t IDS_WATERMARKED = 65373;
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kUnknownMark = RGB(255, 255, 200);
+} // namespace
+
+void CPopupImageViewer::PaintTexts(CDC* dc, const RECT& r, bool largeText,
+                                   const CellTextContext& context) const {
+    if (!dc)
+        return;
+    std::string caption, timeLine, ptzMark;
+    bool halfWidth = false;
+    {
+        Lock lock(m_lock);
+        if (m_needsErase || !m_hasPicture)
+            return;
+        caption = m_caption;
+        timeLine = m_timeLine;
+        ptzMark = m_ptzMark;
+        halfWidth = m_halfWidth;
+    }
+    const std::string face = LoadResString(IDS_CELL_FONT);
+    const int h = context.currentScreen && largeText ? 18 : 10;
+    const COLORREF colour = m_site == context.currentSite || context.searchLayout ? kRed : kWhite;
+    const int left = std::max<int>(r.left, 0);
+    DrawOutlinedText(dc, left + 5, r.bottom - 2 * h - 5, caption.c_str(), h, 0, 600, kBlack, colour,
+                     face.c_str(), TRANSPARENT);
+    DrawOutlinedText(dc, left + 5, r.bottom - h - 4, timeLine.c_str(), h, 0, 600, kBlack, colour,
+                     face.c_str(), TRANSPARENT);
+    if (!context.searchLayout) {
+        DrawOutlinedText(dc, left + 10, r.top + 2, ptzMark.c_str(), h, 0, 600, kBlack, kGreen, face.c_str(),
+                         TRANSPARENT);
+        return;
+    }
+    const int half = halfWidth ? 1 : 0;
+    if (context.showWatermark) {
+        const std::string text = context.watermarkStatus == 0 || context.watermarkStatus == 1
+                                     ? LoadResString(IDS_WATERMARKED)
+                                     : std::string();
+        const COLORREF mark = context.watermarkStatus == 0   ? kGreen
+                              : context.watermarkStatus == 1 ? kRed
+                                                             : kUnknownMark;
+        DrawOutlinedText(dc, r.right - 110 - 20 * half, r.top + 5, text.c_str(), h, 0, 400, kBlack, mark,
+                         face.c_str(), TRANSPARENT);
+    }
+    if (context.audioCamera) {
+        int y = r.bottom - h - 10;
+        if (context.skinned && context.division == 16)
+            y -= 5;
+        DrawOutlinedText(dc, r.right - 10 - 20 * half - (largeText ? 40 : 0), y, "A", h, 0, 600, kBlack,
+                         colour, face.c_str(), TRANSPARENT);
+    }
+}

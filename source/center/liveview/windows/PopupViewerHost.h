@@ -1,0 +1,40 @@
+// The main window as the popup viewers reach it, beyond what the live view's owner interface
+// gives: where the frame's notices go, the pending zoom request, the dome input that mouse PTZ
+// feeds, the site's PTZ rights, and the search panel of the playback layout. The main window
+// implements it; tests record what reaches it.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+class CWnd;
+
+class IPopupViewerHost {
+public:
+    virtual ~IPopupViewerHost() = default;
+
+    // The main window: parent of the frame, receiver of messages 9424 and 5684; null for none.
+    virtual CWnd* GetMainWindow() = 0;
+    // One byte of dome-controller input (a mouse PTZ packet is fed byte by byte).
+    virtual void FeedDomeByte(BYTE value) = 0;
+    // The site's auto-login rights allow PTZ with the mouse (psa1 bits 0x04 and 0x40).
+    virtual bool HasMousePtzRights(int site) const = 0;
+
+    // A zoom the main window asked for before the cell had a picture: camera | site << 4, -1 for
+    // none. Read on the decode thread too.
+    virtual int GetPendingZoomRequest() const { return -1; }
+    virtual void ClearPendingZoomRequest() {}
+
+    // The search layout's panel: shown, its mouse tool (0 zoom in, 1 zoom out, 2 pan; -1 without a
+    // panel), the lock of its play buttons while a cell is zoomed, showing it again.
+    virtual bool IsSearchPanelShown() const { return false; }
+    virtual int GetSearchMouseTool() const { return -1; }
+    virtual void LockSearchPanelForPlayback(bool) {}
+    virtual void ShowSearchPanel() {}
+
+    // The search layout's marks of a played camera: the watermark proof option and the camera's
+    // watermark state (0 proven, 1 broken, else unknown), the camera whose audio plays; the skin.
+    virtual bool ShowsWatermarkProof() const { return false; }
+    virtual int GetWaterMarkStatus(int) const { return -1; }
+    virtual bool IsAudioPlayingCamera(int) const { return false; }
+    virtual bool IsSkinned() const { return false; }
+};

@@ -1,0 +1,114 @@
+// CPopupViewerManager: the one object through which the main window shows video. By the client
+// options it shows pictures either in popup mode (one CPopupViewerFrame painting 16 cell holders)
+// or in single-window mode (the display window). Every decoded picture enters through ShowFrame,
+// live ones on the live decode thread: there the manager only routes the picture to its holder,
+// which keeps it under its own lock and hands it to the frame's video surface (converted on that
+// thread, repainted once per cell at the next screen refresh); no widget is touched there.
+#pragma once
+
+#include "platform/ui/Geometry.h"
+#include "source/center/liveview/LivePictureSink.h"
+#include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class IPopupViewerHost;
+
+// The display window of single-window mode as the manager drives it; the display window's class
+// answers it (through the main window until the two meet).
+class ISingleWindowDisplay {
+public:
+    virtual ~ISingleWindowDisplay() = default;
+    // The window is shown (its "shown state").
+    virtual bool IsShownState() const = 0;
+    // Makes the window ready for the first picture of cell.
+    virtual void Prepare(int cell) = 0;
+    // A picture for cell of site (-1: the mosaic is off), on any thread: the window copies it and
+    // posts its repaint.
+    virtual void ShowPicture(int site, const CLivePicture& picture, int cell, WORD cameraMask) = 0;
+    virtual void SetCameraMask(WORD mask) = 0;
+    virtual void SetDivisionForCameras(int flag) = 0;
+    virtual void SetLiveDivision(int division) = 0;
+    virtual void HideVideo() = 0;
+    virtual int GetSelectedCell() const = 0;
+    virtual void ClearSelection(int cell) = 0;
+    virtual void ShowCell(int cell, const RECT& rect) = 0;
+    virtual void Show(int showCommand) = 0;
+    virtual void Redraw() = 0;
+};
+
+// The popup viewer frame while one exists (popup mode), else null.
+extern CPopupViewerFrame* g_pPopupFrame;
+
+class CPopupViewerManager : public ILivePictureSink, public ILiveMosaicViewers {
+public:
+    static constexpr int kCells = popupview::kCells;
+
+    // owner: the main window's live-view side; host: its popup side; both outlive the manager.
+    CPopupViewerManager(ILiveViewOwner* owner, IPopupViewerHost* host);
+    ~CPopupViewerManager() override;
+
+    // Single-window mode makes its display window with this (the main window supplies it).
+    void SetDisplayFactory(std::function<std::unique_ptr<ISingleWindowDisplay>()> factory);
+
+    void CreateViewers();
+    void DestroyViewers();
+    void SetVideoRects(int left, int top, int right, int bottom, int searchLeft, int searchTop,
+                       int searchRight, int searchBottom);
+
+    // ILivePictureSink: routes one picture (live: key = site x 100 + mosaic cell; playback: the
+    // camera). Any thread.
+    void ShowFrame(int key, const CLivePicture& picture) override;
+
+    // ILiveMosaicViewers
+    void SetCameras(uint16_t mask) override;
+    void AddCamera(int camera) override;
+    void RemoveCamera(int camera) override;
+    void ShowOneCamera(int camera, const RECT& rect) override;
+
+    void SetDivision(int division);
+    int GetDivision() const { return m_division; }
+    void ShowViewers(int showCommand);
+    void RedrawAll();
+    void ResetFrame();
+    void MoveViewer(int, const RECT&, BOOL) {}
+    void CloseAllViewers() {}
+    void AddViewerText(int, const char*) {}
+    void TileImageWindows() {}
+
+    bool IsPopupMode() const { return m_popupMode; }
+    uint16_t GetCameraMask() const { return m_cameraMask; }
+    const RECT& GetCellRect(int cell) const { return m_rects[static_cast<size_t>(cell & 15)]; }
+    CPopupImageViewer* GetHolder(int cell) const;
+    CPopupViewerFrame* GetFrame() const { return m_frame.get(); }
+    ISingleWindowDisplay* GetDisplay() const { return m_display.get(); }
+    // Makes the display window ready for cell on the user-interface thread (posted from others).
+    void PrepareDisplay(int cell);
+
+private:
+    void Relayout();
+    void ShowInPopup(int key, const CLivePicture& picture);
+    void ShowInSingleWindow(int key, const CLivePicture& picture);
+
+    ILiveViewOwner* m_owner;
+    IPopupViewerHost* m_host;
+    // Held while a picture is routed and while the viewers are made or destroyed, so a picture
+    // on its way never meets a holder or window being deleted.
+    mutable std::mutex m_viewersLock;
+    std::atomic<bool> m_popupMode{false};
+    std::atomic<uint16_t> m_cameraMask{0};
+    std::atomic<int> m_division{4};
+    CPopupViewerFrame::CellRects m_rects{};
+    CRect m_videoArea{0, 0, 800, 600};
+    CRect m_searchArea{0, 0, 640, 480};
+    std::array<std::unique_ptr<CPopupImageViewer>, kCells> m_holders;
+    std::unique_ptr<CPopupViewerFrame> m_frame;
+    std::shared_ptr<ISingleWindowDisplay> m_display;
+    std::atomic<bool> m_preparePosted{false};
+    std::function<std::unique_ptr<ISingleWindowDisplay>()> m_displayFactory;
+};

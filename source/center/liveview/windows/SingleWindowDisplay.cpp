@@ -1,0 +1,69 @@
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+
+std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(IVideoDisplayOwner* owner) {
+    auto dlg = std::make_unique<CVideoDisplayDlg>(owner);
+    if (!dlg->Create(nullptr))
+        return nullptr;
+    return std::unique_ptr<CSingleWindowDisplay>(new CSingleWindowDisplay(std::move(dlg)));
+}
+
+CSingleWindowDisplay::CSingleWindowDisplay(std::unique_ptr<CVideoDisplayDlg> dlg) : m_dlg(std::move(dlg)) {}
+
+CSingleWindowDisplay::~CSingleWindowDisplay() = default;
+
+bool CSingleWindowDisplay::IsShownState() const {
+    return m_dlg->IsShownState();
+}
+
+void CSingleWindowDisplay::Prepare(int) {
+    m_dlg->Prepare();
+}
+
+void CSingleWindowDisplay::ShowPicture(int site, const CLivePicture& picture, int cell, WORD cameraMask) {
+    // The window reads width x height x 2 bytes: a shorter picture is not handed on.
+    if (!picture.pixels || picture.width <= 0 || picture.height <= 0 ||
+        picture.size < picture.width * picture.height * 2)
+        return;
+    if (site >= 0)
+        m_dlg->SetCurrentSite(site, cell);
+    m_dlg->ShowPicture(picture.pixels, static_cast<int>(picture.width), static_cast<int>(picture.height),
+                       picture.frame, cell, cameraMask, picture.localTime, true);
+}
+
+void CSingleWindowDisplay::SetCameraMask(WORD mask) {
+    m_dlg->SetCameraMask(mask);
+}
+
+void CSingleWindowDisplay::SetDivisionForCameras(int flag) {
+    m_dlg->SetDivisionForCameras(flag);
+}
+
+void CSingleWindowDisplay::SetLiveDivision(int division) {
+    m_dlg->SetLiveDivision(division);
+}
+
+void CSingleWindowDisplay::HideVideo() {
+    m_dlg->HideVideo();
+}
+
+int CSingleWindowDisplay::GetSelectedCell() const {
+    return m_dlg->GetSelectedCell();
+}
+
+void CSingleWindowDisplay::ClearSelection(int cell) {
+    m_dlg->ClearSelection(cell);
+}
+
+void CSingleWindowDisplay::ShowCell(int cell, const RECT& rect) {
+    m_dlg->ShowCell(cell, rect);
+}
+
+void CSingleWindowDisplay::Show(int showCommand) {
+    m_dlg->ShowWindow(showCommand);
+}
+
+void CSingleWindowDisplay::Redraw() {
+    m_dlg->Invalidate(FALSE);
+}

@@ -1,0 +1,36 @@
+// The display window as the popup viewer manager drives it in single-window mode: the manager's
+// calls passed on to CVideoDisplayDlg, which this object makes and owns.
+#pragma once
+
+#include "source/center/liveview/windows/PopupViewerManager.h"
+
+#include <memory>
+
+class CVideoDisplayDlg;
+class IVideoDisplayOwner;
+
+class CSingleWindowDisplay : public ISingleWindowDisplay {
+public:
+    // Makes the display window (without a parent, hidden, as it starts); null when it cannot be made.
+    static std::unique_ptr<CSingleWindowDisplay> Make(IVideoDisplayOwner* owner);
+    ~CSingleWindowDisplay() override;
+
+    bool IsShownState() const override;
+    void Prepare(int cell) override;
+    void ShowPicture(int site, const CLivePicture& picture, int cell, WORD cameraMask) override;
+    void SetCameraMask(WORD mask) override;
+    void SetDivisionForCameras(int flag) override;
+    void SetLiveDivision(int division) override;
+    void HideVideo() override;
+    int GetSelectedCell() const override;
+    void ClearSelection(int cell) override;
+    void ShowCell(int cell, const RECT& rect) override;
+    void Show(int showCommand) override;
+    void Redraw() override;
+
+    CVideoDisplayDlg& Window() { return *m_dlg; }
+
+private:
+    explicit CSingleWindowDisplay(std::unique_ptr<CVideoDisplayDlg> dlg);
+    std::unique_ptr<CVideoDisplayDlg> m_dlg;
+};

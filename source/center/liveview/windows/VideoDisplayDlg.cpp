@@ -1,0 +1,915 @@
+// The display window's layout, pictures and painting. Its cell zoom, mouse and picture
+// adjustment are in VideoDisplayZoom.cpp.
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+
+#include "libs/playengine/ThreadBehindSearch.h"
+#include "platform/base/Event.h"
+#include "platform/imaging/YUVBrightness.h"
+#include "platform/storerecords/VFrame2.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/UiThread.h"
+#include "source/center/common/windows/TextDrawing.h"
+#include "source/center/liveview/OverlayRenderer.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+using namespace videodisplay;
+
+std::atomic<int> g_nOverlayMode{1};
+
+namespace {
+
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Button, IDOK, 4, 4, 40, 14, "OK", BS_DEFPUSHBUTTON},
+    {ui::Ctl::Button, IDCANCEL, 48, 4, 40, 14, "Cancel", 0},
+};
+// Borderless, without caption; its two buttons stay hidden.
+constexpr ui::DlgTemplate kTemplate{
+    CVideoDisplayDlg::IDD, 0, 0, 186, 95, nullptr, WS_POPUP, nullptr, 0, kItems};
+
+constexpr UINT kStrCurrentScreen = 63003;
+constexpr UINT kStrFontFace = 62025;
+constexpr UINT kStrOverlayError = 64807;
+constexpr UINT kStrWatermarked = 65373;
+constexpr UINT kStrProductTitle = 65354;
+
+constexpr COLORREF kColourKey = RGB(1, 1, 1);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kTitleGreen = RGB(0, 225, 0);
+constexpr COLORREF kPaleYellow = RGB(255, 255, 200);
+constexpr COLORREF kOutline = RGB(0, 0, 0);
+
+// The logo files of the empty cells, tried in this order for a grid of n cells.
+constexpr const char* kLogoStems[] = {"RX9Logo", "MQ3Logo", "ZTLogo"};
+
+// Video black of the cell buffers: bytes 16, 128, 16, 128.
+void FillVideoBlack(std::vector<BYTE>& buffer) {
+    for (size_t i = 0; i + 1 < buffer.size(); i += 2) {
+        buffer[i] = 16;
+        buffer[i + 1] = 128;
+    }
+}
+
+int RectWidth(const RECT& r) {
+    return r.right - r.left;
+}
+int RectHeight(const RECT& r) {
+    return r.bottom - r.top;
+}
+
+} // namespace
+
+CVideoDisplayDlg::CVideoDisplayDlg(IVideoDisplayOwner* owner) : CDialog(kTemplate, nullptr), m_owner(owner) {
+    MapMessage(WM_DISPLAY_RELAYOUT, &CVideoDisplayDlg::OnRelayoutPosted);
+    MapMessage(WM_DISPLAY_ZOOM_CELL, &CVideoDisplayDlg::OnZoomCellPosted);
+    MapMessage(WM_DISPLAY_SELECT_TEXT, &CVideoDisplayDlg::OnSelectTextPosted);
+    MapMessage(WM_DISPLAY_BEHIND_DONE, &CVideoDisplayDlg::OnBehindDone);
+    m_behind = std::make_unique<CThreadBehindSearch>();
+    if (!m_behind->CreateThread())
+        m_behind.reset();
+    m_liveDivision = 1;
+    m_imageFolder = (ui::ArtworkFolder() / "image").string() + "/";
+    if (m_owner)
+        m_display = m_owner->GetLiveArea();
+}
+
+CVideoDisplayDlg::~CVideoDisplayDlg() {
+    // The worker may still hold a click: it ends before the window it posts to goes. Joining it
+    // may wait, so on the user-interface thread the loop keeps turning meanwhile.
+    if (m_behind) {
+        if (ui::IsUiThread()) {
+            plat::Event ended(true, false);
+            std::thread ender([&] {
+                m_behind->DestroyThread();
+                ended.Set();
+            });
+            ui::WaitPumping(ended, plat::kInfinite);
+            ender.join();
+        } else {
+            m_behind->DestroyThread();
+        }
+    }
+    ReleaseOverlay();
+    DestroyWindow();
+}
+
+BOOL CVideoDisplayDlg::Create(CWnd*) {
+    return CDialog::Create(nullptr);
+}
+
+BOOL CVideoDisplayDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (CWnd* ok = GetDlgItem(IDOK))
+        ok->ShowWindow(SW_HIDE);
+    if (CWnd* cancel = GetDlgItem(IDCANCEL))
+        cancel->ShowWindow(SW_HIDE);
+    m_surface.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_VIDEO_SURFACE);
+    // The mouse belongs to the window under the pictures: clicks, zoom and PTZ are its own.
+    if (QWidget* w = m_surface.GetWidget())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_surface.SetBackgroundColor(RGB(0, 0, 0));
+    MoveWindow(0, 0, 0, 0);
+    return TRUE;
+}
+
+void CVideoDisplayDlg::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    if (m_surface.m_hWnd)
+        m_surface.MoveWindow(0, 0, cx, cy);
+}
+
+void CVideoDisplayDlg::SetImageFolder(const std::string& folder) {
+    std::lock_guard lock(m_lock);
+    m_imageFolder = folder;
+    if (!m_imageFolder.empty() && m_imageFolder.back() != '/')
+        m_imageFolder += '/';
+}
+
+// ---- geometry --------------------------------------------------------------------------------
+
+int CVideoDisplayDlg::GetGridSide() const {
+    std::lock_guard lock(m_lock);
+    return GridSide(m_division);
+}
+
+CRect CVideoDisplayDlg::GetCellRect(int position) const {
+    std::lock_guard lock(m_lock);
+    return CRect(GridCellRect(position, GridSide(m_division), m_display.Width(), m_display.Height()));
+}
+
+void CVideoDisplayDlg::ComputeCellRects() {
+    std::lock_guard lock(m_lock);
+    videodisplay::ComputeCellRects(m_division, m_cameraMask, m_display.Width(), m_display.Height(),
+                                   m_cellRects);
+}
+
+void CVideoDisplayDlg::SetTileOrigins(int divisorX, int divisorY, int cellWidth, int cellHeight) {
+    std::lock_guard lock(m_lock);
+    POINT origins[kCells];
+    TileOrigins(m_division, m_cameraMask, cellWidth, cellHeight, divisorX, divisorY, origins);
+    if (m_division == 4 || m_division == 9 || m_division == 16)
+        SetOverlayEnlargeSet(0);
+    for (int n = 0; n < kCells; ++n) {
+        SetOverlayTileOrigin(n, origins[n].x, origins[n].y);
+        m_origins[n] = origins[n];
+    }
+}
+
+int CVideoDisplayDlg::HitTestCell(int x, int y) const {
+    std::lock_guard lock(m_lock);
+    return videodisplay::HitTestCell(m_cellRects, m_cameraMask, POINT{x, y});
+}
+
+BOOL CVideoDisplayDlg::IsCellVisible(int cell) const {
+    std::lock_guard lock(m_lock);
+    return videodisplay::IsCellVisible(cell, m_cameraMask, m_division, g_nOverlayMode == 2) ? TRUE : FALSE;
+}
+
+int CVideoDisplayDlg::SetOverlayMode(int mode) {
+    const int previous = g_nOverlayMode.load();
+    if (mode != previous) {
+        SetOverlayLayout(0, 0, 1, 1, 1, 1, 1, 1, true, false);
+        g_nOverlayMode = mode;
+    }
+    return previous;
+}
+
+void CVideoDisplayDlg::SetLiveDivision(int division) {
+    std::lock_guard lock(m_lock);
+    m_liveDivision = division;
+}
+
+int CVideoDisplayDlg::GetLiveDivision() const {
+    std::lock_guard lock(m_lock);
+    return m_liveDivision;
+}
+
+void CVideoDisplayDlg::SetDivisionForCameras(int) {
+    std::lock_guard lock(m_lock);
+    const int count = m_owner ? CountCameras(m_owner->GetCurrentScreenMask()) : 0;
+    m_relayoutFlag = true;
+    m_liveDivision = DivisionForCount(count);
+}
+
+RECT CVideoDisplayDlg::VideoAreaLocked() const {
+    if (!m_owner)
+        return m_display;
+    return g_nOverlayMode == 2 ? m_owner->GetSearchArea() : m_owner->GetLiveArea();
+}
+
+void CVideoDisplayDlg::MoveToDisplayRect() {
+    if (!m_hWnd)
+        return;
+    const POINT origin = m_owner ? m_owner->GetClientOrigin() : POINT{0, 0};
+    MoveWindow(origin.x + m_display.left, origin.y + m_display.top, m_display.Width(), m_display.Height());
+    if (m_surface.m_hWnd)
+        m_surface.MoveWindow(0, 0, m_display.Width(), m_display.Height());
+}
+
+// ---- layout ----------------------------------------------------------------------------------
+
+void CVideoDisplayDlg::LoadLogoLocked(int side, bool divisionChanged) {
+    if (!m_logo) {
+        m_logo = std::make_unique<CDibEx>();
+        m_logo->ReadDib(m_imageFolder + "RX9Logo4.bmp");
+    }
+    if (side <= 1 || !divisionChanged)
+        return;
+    const std::string n = std::to_string(side * side);
+    // A missing file keeps the logo there is.
+    for (const char* stem : kLogoStems)
+        if (m_logo->ReadDib(m_imageFolder + stem + n + ".bmp"))
+            break;
+}
+
+bool CVideoDisplayDlg::SetCamerasLocked(WORD mask) {
+    if (mask == 0)
+        videodisplay::ComputeCellRects(m_division, m_cameraMask, m_display.Width(), m_display.Height(),
+                                       m_cellRects);
+    m_cameraMask = mask;
+    const int count = CountCameras(mask);
+    const int before = m_division;
+    m_division = g_nOverlayMode == 2 ? DivisionForCount(count) : m_liveDivision;
+    m_relayoutFlag = false;
+    videodisplay::ComputeCellRects(m_division, m_cameraMask, m_display.Width(), m_display.Height(),
+                                   m_cellRects);
+    const int side = GridSide(m_division);
+    LoadLogoLocked(side, m_division != before);
+
+    if (!QueryOverlayVideoMemory(nullptr, nullptr))
+        return false;
+    m_sourceSize = SIZE{kTileWidth * side, kTileHeight * side};
+    if (SetOverlayLayout(m_display.left, m_display.top, m_display.right, m_display.bottom, m_sourceSize.cx,
+                         m_sourceSize.cy, kTileWidth, kTileHeight, true, false)) {
+        SetTileOrigins(1, 1, kTileWidth, kTileHeight);
+        m_overlayShown = false;
+    }
+    const bool playback = g_nOverlayMode == 2;
+    int taken = 0;
+    for (int n = 0; n < kCells; ++n) {
+        if (!((mask >> n) & 1))
+            continue;
+        if (!playback && taken >= m_division)
+            break;
+        ++taken;
+        const Cell& c = m_cells[n];
+        if (!c.picture.empty()) {
+            SetOverlayTileShift(n, TileShift(c.size.cx));
+            if (playback)
+                ClearOverlayTile(n, kTileWidth, kTileHeight);
+            CopyPictureToTile(c.picture.data(), n, c.size.cx, c.size.cy);
+        } else {
+            ClearOverlayTile(n, kTileWidth, kTileHeight);
+        }
+    }
+    if (!m_overlayShown) {
+        ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
+        m_overlayShown = true;
+    }
+    RefreshSurfaceLocked();
+    if (m_hWnd)
+        Invalidate(FALSE);
+    return true;
+}
+
+BOOL CVideoDisplayDlg::SetCameras(WORD mask) {
+    std::lock_guard lock(m_lock);
+    return SetCamerasLocked(mask) ? TRUE : FALSE;
+}
+
+BOOL CVideoDisplayDlg::SetCameraMask(WORD mask) {
+    std::lock_guard lock(m_lock);
+    m_display = VideoAreaLocked();
+    const bool ok = SetCamerasLocked(mask);
+    MoveToDisplayRect();
+    m_logosOn = m_textsOn = true;
+    RefreshSurfaceLocked();
+    return ok ? TRUE : FALSE;
+}
+
+BOOL CVideoDisplayDlg::SetDisplayRect(const RECT& rect) {
+    std::lock_guard lock(m_lock);
+    m_display = rect;
+    if (m_owner)
+        m_owner->StoreVideoArea(m_owner->IsSearchLayout(), rect);
+    MoveToDisplayRect();
+    videodisplay::ComputeCellRects(m_division, m_cameraMask, m_display.Width(), m_display.Height(),
+                                   m_cellRects);
+    if (m_owner && m_owner->HasSearchPanel() && RectWidth(m_source) > 0 && RectHeight(m_source) > 0)
+        ShowOverlayRegion(m_display, m_sourceSize.cx, m_sourceSize.cy, m_source);
+    else
+        ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
+    m_overlayShown = true;
+    RefreshSurfaceLocked();
+    if (m_hWnd)
+        Invalidate(TRUE);
+    return TRUE;
+}
+
+BOOL CVideoDisplayDlg::Prepare() {
+    {
+        std::lock_guard lock(m_lock);
+        for (Cell& c : m_cells) {
+            c.shown = false;
+            c.caption.clear();
+            c.timeLine.clear();
+            c.ptzText.clear();
+            c.picture.clear();
+            c.adjusted.clear();
+            c.exported.clear();
+            // Without a buffer the next picture of any size allocates one.
+            c.size = SIZE{0, 0};
+            c.adjust.Reset();
+        }
+        m_recorded.fill(SIZE{0, 0});
+        m_logosOn = m_textsOn = false;
+    }
+    if (!m_overlayInitialised) {
+        if (!InitOverlay()) {
+            std::string text = LoadResString(kStrOverlayError);
+            const std::string caption = LoadResString(kStrProductTitle);
+            ::MessageBox(m_hWnd, text, caption.c_str(), MB_OK | MB_ICONINFORMATION);
+            return FALSE;
+        }
+        m_overlayInitialised = true;
+    }
+    std::lock_guard lock(m_lock);
+    m_firstPicture = true;
+    m_display = VideoAreaLocked();
+    if (m_selected != 0) {
+        m_selected = 0;
+        SetCamerasLocked(m_cameraMask);
+        m_textHeight = 10;
+    }
+    ClearOverlaySurface();
+    for (int i = 0; i < kCells; ++i)
+        m_surface.ClearCell(i);
+    MoveToDisplayRect();
+    if (m_hWnd)
+        ShowWindow(SW_SHOWNOACTIVATE);
+    m_shownState = 1;
+    if (m_owner && m_owner->HasPlaybackThread())
+        m_owner->EnablePlaybackAudio(false);
+    return TRUE;
+}
+
+void CVideoDisplayDlg::HideVideo() {
+    std::lock_guard lock(m_lock);
+    if (m_hWnd)
+        MoveWindow(0, 0, 0, 0);
+    m_shownState = 0;
+}
+
+void CVideoDisplayDlg::SetCurrentSite(int site, int cell) {
+    std::lock_guard lock(m_lock);
+    m_currentSite = site;
+    m_currentCell = cell;
+}
+
+void CVideoDisplayDlg::SetPackedMode(bool packed) {
+    std::lock_guard lock(m_lock);
+    m_packed = packed;
+    m_nextSlot = 0;
+}
+
+int CVideoDisplayDlg::GetNoPictureFlag() const {
+    std::lock_guard lock(m_lock);
+    return m_noPicture;
+}
+
+void CVideoDisplayDlg::ClearNoPictureFlag() {
+    std::lock_guard lock(m_lock);
+    m_noPicture = 0;
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
+                                   int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid) {
+    if (picture == nullptr || cell < 0 || cell >= kCells)
+        return TRUE; // nothing to draw
+    if (width <= 0 || height <= 0 || width % 2 != 0 || width > 4096 || height > 4096)
+        return FALSE;
+    const bool onUi = ui::IsUiThread();
+    std::unique_lock lock(m_lock);
+    const bool playback = g_nOverlayMode == 2;
+    Cell& c = m_cells[cell];
+    const bool sizeChanged = c.size.cx != width || c.size.cy != height;
+    if (sizeChanged)
+        c.size = SIZE{width, height};
+    if (playback) {
+        m_lastPlaybackCell = cell;
+        if (sizeChanged) {
+            const int w = width % 360 == 0 ? (width > 384 ? width - 40 : width - 20) : width;
+            m_source = RECT{0, 0, w, height};
+            if (m_owner && onUi)
+                m_owner->FitPictureToVideoArea();
+        }
+    } else if (m_owner) {
+        m_owner->OnLivePictureSize(width, width > 384 ? 2 * height : height);
+    }
+
+    if ((m_firstPicture && m_selected == 0) || sizeChanged || m_relayoutFlag) {
+        m_firstPicture = false;
+        m_cameraMask = cameraMask;
+        m_updatedMask = 0;
+        for (int n = 0; n < kCells; ++n)
+            if (m_cells[n].shown)
+                m_updatedMask |= static_cast<WORD>(1u << n);
+        m_division = DivisionForCount(CountCameras(cameraMask));
+        if (sizeChanged) {
+            const size_t bytes = static_cast<size_t>(width) * height * 2;
+            for (int n = 0; n < kCells; ++n) {
+                if (n != cell && !m_packed)
+                    continue;
+                Cell& b = m_cells[n];
+                b.size = SIZE{width, height};
+                b.adjusted.assign(bytes, 0);
+                b.picture.assign(bytes, 0);
+                FillVideoBlack(b.picture);
+                b.shown = false;
+            }
+        }
+        if (onUi) {
+            RelayoutLocked(sizeChanged);
+        } else {
+            // The relayout moves windows: the user-interface thread does it, once for however
+            // many pictures ask before it runs.
+            m_pendingSizeChange = m_pendingSizeChange || sizeChanged;
+            if (!m_relayoutPosted && m_hWnd) {
+                m_relayoutPosted = true;
+                ::PostMessage(m_hWnd, WM_DISPLAY_RELAYOUT, 0, 0);
+            }
+        }
+    }
+    m_textsOn = true;
+    const bool drawn = DrawPictureLocked(picture, frame, cell, time, timeValid, !m_relayoutPosted);
+
+    const int camera = frame && frame->GetIndex() ? frame->GetIndex()->FrameID.GetCamera() : -1;
+    if (m_owner && camera >= 0 && m_owner->GetDroppedCamera() == camera && !m_dropZoomPosted && m_hWnd) {
+        m_dropZoomPosted = true;
+        ::PostMessage(m_hWnd, WM_DISPLAY_ZOOM_CELL, static_cast<WPARAM>(cell), 0);
+    }
+    if (m_firstEver) {
+        m_firstEver = false;
+        if (m_owner && !m_owner->GetFirstSearchCamera().empty() && m_hWnd)
+            ::PostMessage(m_hWnd, WM_DISPLAY_SELECT_TEXT, 0, 0);
+    }
+    return drawn ? TRUE : FALSE;
+}
+
+void CVideoDisplayDlg::RelayoutLocked(bool sizeChanged) {
+    if (m_selected != 0 && sizeChanged)
+        ConfigureOverlayLocked(m_selected);
+    else
+        SetCamerasLocked(m_cameraMask);
+    m_logosOn = true;
+    RefreshSurfaceLocked();
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
+
+LRESULT CVideoDisplayDlg::OnRelayoutPosted(WPARAM, LPARAM) {
+    std::lock_guard lock(m_lock);
+    m_relayoutPosted = false;
+    const bool sizeChanged = m_pendingSizeChange;
+    m_pendingSizeChange = false;
+    RelayoutLocked(sizeChanged);
+    return 0;
+}
+
+LRESULT CVideoDisplayDlg::OnZoomCellPosted(WPARAM wParam, LPARAM) {
+    const int cell = static_cast<int>(wParam);
+    {
+        std::lock_guard lock(m_lock);
+        m_dropZoomPosted = false;
+        if (cell < 0 || cell >= kCells)
+            return 0;
+        ConfigureOverlayLocked(cell + 1);
+        m_clickedCell = cell + 1;
+    }
+    PostCellInfo(0, kCellInfoZoomed);
+    if (m_owner)
+        m_owner->ClearDroppedCamera();
+    return 0;
+}
+
+LRESULT CVideoDisplayDlg::OnSelectTextPosted(WPARAM, LPARAM) {
+    SelectCellFromText();
+    return 0;
+}
+
+bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell,
+                                         const SYSTEMTIME& time, bool timeValid, bool overlayNow) {
+    m_lastDrawnCell = cell;
+    const CSIBoxIndex* index = frame ? frame->GetIndex() : nullptr;
+    const int camera = index ? index->FrameID.GetCamera() : cell;
+    const bool playback = g_nOverlayMode == 2;
+    if (m_selected != 0 && cell != m_selected - 1)
+        return false; // only the zoomed cell is drawn
+
+    m_updatedMask |= static_cast<WORD>(1u << cell);
+    Cell& c = m_cells[cell];
+    const size_t bytes = static_cast<size_t>(c.size.cx) * c.size.cy * 2;
+    int tile = cell;
+    if (m_packed) {
+        // Playback pictures fill the cells in arrival order.
+        if (m_nextSlot >= std::max(m_division, 1))
+            m_nextSlot = 0;
+        tile = m_nextSlot++;
+        Cell& slot = m_cells[tile];
+        if (slot.picture.size() != bytes) {
+            slot.picture.assign(bytes, 0);
+            slot.size = c.size;
+        }
+        std::memcpy(slot.picture.data(), picture, bytes);
+        slot.shown = true;
+    } else {
+        if (c.picture.size() != bytes)
+            c.picture.assign(bytes, 0);
+        std::memcpy(c.picture.data(), picture, bytes);
+        c.shown = true;
+    }
+    Cell& holder = m_cells[tile];
+    holder.camera = camera;
+    if (!playback)
+        holder.site = m_currentSite;
+
+    if (camera >= 0 && camera < kCells) {
+        const int blockIndex = index ? index->byBlockIndex : 0;
+        m_recorded[static_cast<size_t>(camera)] = RecordedSize(blockIndex, c.size);
+    }
+
+    if (overlayNow) {
+        if (m_packed || videodisplay::IsCellVisible(cell, m_cameraMask, m_division, playback)) {
+            CopyPictureToTile(holder.picture.data(), tile, holder.size.cx, holder.size.cy);
+            PushTileLocked(tile);
+        }
+        if (!m_overlayShown) {
+            ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
+            m_overlayShown = true;
+        }
+    }
+
+    const int textSlot = m_packed ? tile : playback ? camera : cell;
+    if (textSlot >= 0 && textSlot < kCells)
+        SetTextsLocked(textSlot, camera, frame, time, timeValid);
+    m_sequence = index ? index->bySequence : 0;
+    m_noPicture = 0;
+    if (m_selected != 0 && m_owner && m_owner->HasSearchPanel() && ui::IsUiThread())
+        m_owner->ResetImageSpinners();
+    return true;
+}
+
+void CVideoDisplayDlg::SetTextsLocked(int slot, int camera, const CVFrame2* frame, const SYSTEMTIME& time,
+                                      bool timeValid) {
+    Cell& c = m_cells[slot];
+    if (camera < 0 || camera >= kCells || !timeValid) {
+        c.caption = FormatCaption(camera, nullptr);
+        c.timeLine.clear();
+        c.ptzText.clear();
+        return;
+    }
+    std::string name = LoadResString(kStrCurrentScreen);
+    std::string title;
+    BYTE kind = 0;
+    const bool live = g_nOverlayMode != 2;
+    if (live && m_owner && m_owner->IsLanMode()) {
+        if (m_owner->GetCameraTitle(c.site, camera, title, kind))
+            name = title;
+        c.caption = FormatCaption(camera, name.c_str());
+        c.timeLine = FormatTimeLine(time);
+    } else {
+        if (m_owner && m_owner->GetCameraTitle(-1, camera, title, kind))
+            name = title;
+        const bool connected = m_owner && m_owner->IsSessionConnected();
+        c.caption = FormatCaption(camera, connected ? name.c_str() : nullptr);
+        const CSIBoxIndex* index = frame ? frame->GetIndex() : nullptr;
+        c.timeLine = FormatTimeLine(time, index ? index->bySequence : 0);
+    }
+    c.ptzText = (kind & 0xF0) && (kind & 0x0F) ? "PAN/TILT" : "";
+}
+
+void CVideoDisplayDlg::ClearCells(BOOL flag) {
+    std::lock_guard lock(m_lock);
+    if (m_shownState == 0)
+        return;
+    auto clear = [&](int n, SIZE size) {
+        Cell& c = m_cells[n];
+        const size_t bytes = static_cast<size_t>(size.cx) * size.cy * 2;
+        if (c.size.cx != size.cx || c.size.cy != size.cy || c.picture.size() != bytes) {
+            c.picture.assign(bytes, 0);
+            FillVideoBlack(c.picture);
+            c.size = size;
+        }
+        if (size.cx > 0 && size.cy > 0)
+            ClearOverlayTile(n, size.cx, size.cy);
+        c.shown = false;
+        c.caption.clear();
+        c.timeLine.clear();
+        m_updatedMask &= static_cast<WORD>(~(1u << n));
+    };
+    if (flag) {
+        m_nextSlot = 0;
+        m_lastPlaybackCell = 0;
+        int keep = -1;
+        if ((m_cameraMask & 1) && m_cells[0].shown) {
+            keep = 0;
+            m_nextSlot = 1;
+        }
+        for (int n = 0; n < kCells; ++n)
+            if (n != keep)
+                clear(n, m_cells[0].size);
+    } else {
+        const int last = std::clamp(m_lastPlaybackCell, 0, kCells - 1);
+        if (m_nextSlot > 0) {
+            const int newest = m_nextSlot - 1;
+            if (newest != last) {
+                Cell& from = m_cells[newest];
+                Cell& to = m_cells[last];
+                to.picture = from.picture;
+                to.size = from.size;
+                to.caption = from.caption;
+                to.timeLine = from.timeLine;
+                to.shown = true;
+            }
+        }
+        m_nextSlot = 0;
+        for (int n = 0; n < kCells; ++n)
+            if (n != last)
+                clear(n, m_cells[last].size);
+    }
+    RefreshSurfaceLocked();
+}
+
+// ---- the surface -----------------------------------------------------------------------------
+
+void CVideoDisplayDlg::RefreshSurfaceLocked() {
+    if (!ui::IsUiThread())
+        return; // the posted relayout refreshes it
+    std::array<SurfaceCell, kCells> views{};
+    const OverlayState overlay = GetOverlayState();
+    const int W = m_display.Width(), H = m_display.Height();
+    if (m_selected != 0) {
+        SurfaceCell& v = views[static_cast<size_t>(m_selected - 1)];
+        v.rect = CRect(0, 0, W, H);
+        v.picture = true;
+        v.source = overlay.source;
+    } else {
+        const bool playback = g_nOverlayMode == 2;
+        for (int n = 0; n < kCells; ++n) {
+            if (!((m_cameraMask >> n) & 1) ||
+                !videodisplay::IsCellVisible(n, m_cameraMask, m_division, playback))
+                continue;
+            const CRect r(m_cellRects[n]);
+            if (r.IsRectEmpty())
+                continue;
+            SurfaceCell& v = views[static_cast<size_t>(n)];
+            v.rect = r;
+            v.picture = true;
+            v.source = RECT{m_origins[n].x, m_origins[n].y, m_origins[n].x + kTileWidth,
+                            m_origins[n].y + kTileHeight};
+        }
+        if (m_logosOn && m_logo && !m_logo->IsEmpty()) {
+            // Logo positions take the surface cells that show no camera.
+            int free = 0;
+            for (int position : LogoPositions(m_division, m_cameraMask)) {
+                while (free < kCells &&
+                       (views[static_cast<size_t>(free)].picture || ((m_cameraMask >> free) & 1)))
+                    ++free;
+                if (free >= kCells)
+                    break;
+                SurfaceCell& v = views[static_cast<size_t>(free++)];
+                v.rect = CRect(GridCellRect(position, GridSide(m_division), W, H));
+                v.logo = true;
+            }
+        }
+    }
+    for (int i = 0; i < kCells; ++i) {
+        const SurfaceCell& now = views[static_cast<size_t>(i)];
+        SurfaceCell& was = m_view[static_cast<size_t>(i)];
+        if (was.picture && !now.picture)
+            m_surface.ClearCell(i);
+        if (now.rect != was.rect)
+            m_surface.SetCellRect(i, now.rect.IsRectEmpty() ? nullptr : &now.rect);
+        was = now;
+    }
+    for (int i = 0; i < kCells; ++i)
+        PushTileLocked(i);
+}
+
+void CVideoDisplayDlg::PushTileLocked(int surfaceCell) {
+    if (surfaceCell < 0 || surfaceCell >= kCells)
+        return;
+    const SurfaceCell& v = m_view[static_cast<size_t>(surfaceCell)];
+    if (!v.picture)
+        return;
+    const RECT wanted = v.source;
+    VisitOverlaySurface([&](const BYTE* pixels, int width, int height, int pitch) {
+        RECT s{std::max<LONG>(wanted.left, 0), std::max<LONG>(wanted.top, 0),
+               std::min<LONG>(wanted.right, width), std::min<LONG>(wanted.bottom, height)};
+        s.left &= ~1L; // pixel pairs
+        if ((s.right - s.left) % 2 != 0)
+            --s.right;
+        if (s.right <= s.left || s.bottom <= s.top)
+            return;
+        ui::PictureView view;
+        view.format = ui::PictureFormat::Yuy2;
+        view.width = s.right - s.left;
+        view.height = s.bottom - s.top;
+        view.planes[0] = pixels + static_cast<size_t>(s.top) * pitch + 2 * static_cast<size_t>(s.left);
+        view.strides[0] = pitch;
+        m_surface.SetPicture(surfaceCell, view);
+    });
+}
+
+// ---- painting --------------------------------------------------------------------------------
+
+void CVideoDisplayDlg::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    // The overlay's colour key; the video surface covers it.
+    dc.FillSolidRect(&client, kColourKey);
+}
+
+void CVideoDisplayDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+    if (id != IDC_VIDEO_SURFACE || dis == nullptr || dis->pDC == nullptr) {
+        CDialog::OnDrawItem(id, dis);
+        return;
+    }
+    const int i = static_cast<int>(dis->itemID);
+    if (i < 0 || i >= kCells)
+        return;
+    std::lock_guard lock(m_lock);
+    const SurfaceCell& v = m_view[static_cast<size_t>(i)];
+    if (v.logo) {
+        if (m_logosOn && m_selected == 0 && m_logo && !m_logo->IsEmpty()) {
+            const SIZE s = m_logo->GetDimensions();
+            dis->pDC->StretchDib(v.rect.left, v.rect.top, v.rect.Width(), v.rect.Height(), *m_logo, 0, 0,
+                                 s.cx, s.cy, SRCCOPY);
+        }
+        return;
+    }
+    if (m_shownState != 1 || !m_textsOn)
+        return;
+    if (m_selected != 0) {
+        if (i == m_selected - 1)
+            DrawZoomedTexts(dis->pDC);
+    } else if ((m_updatedMask >> i) & 1 || (m_packed && m_cells[i].shown)) {
+        DrawCellTexts(dis->pDC, dis->rcItem, i);
+    }
+}
+
+void CVideoDisplayDlg::DrawZoomedTexts(CDC* dc) {
+    const std::string face = LoadResString(kStrFontFace);
+    const Cell& c = m_cells[static_cast<size_t>(m_selected - 1)];
+    const bool search = m_owner && m_owner->IsSearchLayout();
+    const bool current = m_owner && m_owner->IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
+    const COLORREF colour = current || search ? kRed : kWhite;
+    const int h = search ? m_textHeight - 3 : m_textHeight;
+    const CRect r(0, 0, m_display.Width(), m_display.Height());
+    DrawOutlinedText(dc, r.left + 4, r.bottom - 2 * m_textHeight - 4, c.caption.c_str(), h, 0, 600, kOutline,
+                     colour, face.c_str(), TRANSPARENT);
+    DrawOutlinedText(dc, r.left + 4, r.bottom - m_textHeight - 3, c.timeLine.c_str(), h, 0, 600, kOutline,
+                     colour, face.c_str(), TRANSPARENT);
+    if (search) {
+        if (m_owner->IsWatermarkCheckOn()) {
+            const int status = m_owner->GetWatermarkStatus(m_selected - 1);
+            if (status == 0 || status == 1)
+                DrawOutlinedText(dc, r.right - 110, r.top + 5, LoadResString(kStrWatermarked).c_str(),
+                                 m_textHeight, 0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str(),
+                                 TRANSPARENT);
+        }
+        if (m_owner->IsPlayingAudioOf(c.camera))
+            DrawOutlinedText(dc, r.right - 20, r.bottom - 15, "A", m_textHeight, 0, 600, kOutline, kRed,
+                             face.c_str(), TRANSPARENT);
+    } else {
+        DrawOutlinedText(dc, r.left + 4, r.top + 2, c.ptzText.c_str(), m_textHeight, 0, 600, kOutline,
+                         kTitleGreen, face.c_str(), TRANSPARENT);
+    }
+}
+
+void CVideoDisplayDlg::DrawCellTexts(CDC* dc, const RECT& cell, int index) {
+    const std::string face = LoadResString(kStrFontFace);
+    const Cell& c = m_cells[static_cast<size_t>(index)];
+    if (m_packed) {
+        DrawOutlinedText(dc, cell.left + 4, cell.bottom - 26, c.caption.c_str(), m_textHeight, 0, 100,
+                         kOutline, kPaleYellow, face.c_str(), TRANSPARENT);
+        DrawOutlinedText(dc, cell.left + 4, cell.bottom - 15, c.timeLine.c_str(), m_textHeight, 0, 100,
+                         kOutline, kPaleYellow, face.c_str(), TRANSPARENT);
+        return;
+    }
+    const bool search = m_owner && m_owner->IsSearchLayout();
+    const bool current = m_owner && m_owner->IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
+    const COLORREF colour = current || search ? kRed : kWhite;
+    DrawOutlinedText(dc, cell.left + 4, cell.bottom - 26, c.caption.c_str(), 10, 0, 600, kOutline, colour,
+                     face.c_str(), TRANSPARENT);
+    DrawOutlinedText(dc, cell.left + 4, cell.bottom - 15, c.timeLine.c_str(), 10, 0, 600, kOutline, colour,
+                     face.c_str(), TRANSPARENT);
+    if (search) {
+        if (m_owner->IsWatermarkCheckOn()) {
+            const int status = m_owner->GetWatermarkStatus(index);
+            if (status == 0 || status == 1)
+                DrawOutlinedText(dc, cell.right - 90, cell.top + 2, LoadResString(kStrWatermarked).c_str(),
+                                 10, 0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str(),
+                                 TRANSPARENT);
+        }
+        if (m_owner->IsPlayingAudioOf(c.camera))
+            DrawOutlinedText(dc, cell.right - 10, cell.bottom - 15, "A", 10, 0, 600, kOutline, kRed,
+                             face.c_str(), TRANSPARENT);
+    } else {
+        DrawOutlinedText(dc, cell.left + 4, cell.top + 2, c.ptzText.c_str(), 10, 0, 600, kOutline,
+                         kTitleGreen, face.c_str(), TRANSPARENT);
+    }
+}
+
+// ---- readers ---------------------------------------------------------------------------------
+
+int CVideoDisplayDlg::GetSelectedCell() const {
+    std::lock_guard lock(m_lock);
+    return m_selected;
+}
+int CVideoDisplayDlg::GetClickedCell() const {
+    std::lock_guard lock(m_lock);
+    return m_clickedCell;
+}
+int CVideoDisplayDlg::GetDivision() const {
+    std::lock_guard lock(m_lock);
+    return m_division;
+}
+WORD CVideoDisplayDlg::GetCameraMask() const {
+    std::lock_guard lock(m_lock);
+    return m_cameraMask;
+}
+WORD CVideoDisplayDlg::GetUpdatedMask() const {
+    std::lock_guard lock(m_lock);
+    return m_updatedMask;
+}
+int CVideoDisplayDlg::GetTextHeight() const {
+    std::lock_guard lock(m_lock);
+    return m_textHeight;
+}
+CRect CVideoDisplayDlg::GetDisplayRect() const {
+    std::lock_guard lock(m_lock);
+    return m_display;
+}
+RECT CVideoDisplayDlg::GetSourceRect() const {
+    std::lock_guard lock(m_lock);
+    return m_source;
+}
+int CVideoDisplayDlg::GetBrightnessLevel() const {
+    std::lock_guard lock(m_lock);
+    return m_brightnessLevel;
+}
+std::string CVideoDisplayDlg::GetCaption(int cell) const {
+    std::lock_guard lock(m_lock);
+    return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].caption : std::string();
+}
+std::string CVideoDisplayDlg::GetTimeLine(int cell) const {
+    std::lock_guard lock(m_lock);
+    return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].timeLine : std::string();
+}
+std::string CVideoDisplayDlg::GetPtzText(int cell) const {
+    std::lock_guard lock(m_lock);
+    return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].ptzText : std::string();
+}
+SIZE CVideoDisplayDlg::GetPictureSize(int cell) const {
+    std::lock_guard lock(m_lock);
+    return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].size : SIZE{0, 0};
+}
+SIZE CVideoDisplayDlg::GetRecordedSize(int camera) const {
+    std::lock_guard lock(m_lock);
+    return camera >= 0 && camera < kCells ? m_recorded[static_cast<size_t>(camera)] : SIZE{0, 0};
+}
+int CVideoDisplayDlg::GetCellSite(int cell) const {
+    std::lock_guard lock(m_lock);
+    return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].site : -1;
+}
+int CVideoDisplayDlg::GetCellCamera(int cell) const {
+    std::lock_guard lock(m_lock);
+    return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].camera : -1;
+}
+AdjustValues CVideoDisplayDlg::GetAdjustValues(int cell) const {
+    std::lock_guard lock(m_lock);
+    return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].adjust.Values() : AdjustValues{};
+}
+std::vector<BYTE> CVideoDisplayDlg::GetCellPicture(int cell) const {
+    std::lock_guard lock(m_lock);
+    return cell >= 0 && cell < kCells ? m_cells[static_cast<size_t>(cell)].picture : std::vector<BYTE>();
+}
+bool CVideoDisplayDlg::IsShownState() const {
+    std::lock_guard lock(m_lock);
+    return m_shownState == 1;
+}

@@ -1,0 +1,266 @@
+// The client's single video window in single-window mode: a borderless top-level dialog over the
+// main window's video area that shows up to 16 camera pictures in a division of 1, 4, 9 or 16
+// cells with each cell's caption, time and PAN/TILT mark, logos in the empty cells, one cell
+// zoomed to the whole area, mouse PTZ of a zoomed dome camera, and picture adjustment.
+//
+// Pictures go into the cells' buffers and the overlay's tiles (OverlayRenderer.h); the window's
+// video surface shows the part of the overlay that is shown, scaled into each cell, and the
+// window draws texts and logos over it. ShowPicture runs on the live decode thread: it only
+// writes the window's own state under its lock, the overlay and the surface's picture slots, and
+// posts to the user-interface thread any relayout or zoom the picture calls for; the surface
+// repaints a cell once per screen tick however many pictures came.
+#pragma once
+
+#include "platform/imaging/DibEx.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/VideoSurface.h"
+#include "source/center/liveview/windows/PictureAdjust.h"
+#include "source/center/liveview/windows/VideoDisplayGeometry.h"
+#include "source/center/liveview/windows/VideoDisplayOwner.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CVFrame2;
+class CThreadBehindSearch;
+
+// 1 live view, 2 search playback (SetOverlayMode).
+extern std::atomic<int> g_nOverlayMode;
+
+class CVideoDisplayDlg : public CDialog {
+public:
+    enum { IDD = 141 };
+    // The video surface under the texts (our own id: the template has only its two buttons).
+    static constexpr int IDC_VIDEO_SURFACE = 1000;
+    // Posted to the main window: wParam a code word, lParam kind << 16 | cell info.
+    static constexpr UINT WM_VIDEO_CELL_INFO = 9424;
+    static constexpr int kCellInfoZoomed = 2;
+    static constexpr int kCellInfoPtzRightClick = 3;
+    // Sent to the main window when a full-screen playback picture is restored.
+    static constexpr UINT kFullScreenRestoredCommand = 1227;
+    // Posted to itself: a picture asked for a relayout, a dropped camera's zoom, the first
+    // picture's selection from the search camera text, the behind-click worker's end.
+    static constexpr UINT WM_DISPLAY_RELAYOUT = WM_USER + 0x141;
+    static constexpr UINT WM_DISPLAY_ZOOM_CELL = WM_USER + 0x142;
+    static constexpr UINT WM_DISPLAY_SELECT_TEXT = WM_USER + 0x143;
+    static constexpr UINT WM_DISPLAY_BEHIND_DONE = WM_USER + 0x144;
+    // Mouse PTZ: repeats every 10 ms while the button is held; one-shot stop.
+    static constexpr UINT_PTR kPtzRepeatTimer = 43425;
+    static constexpr UINT_PTR kPtzStopTimer = 42123;
+    static constexpr uint32_t kPtzRepeatMs = 10;
+    static constexpr uint32_t kPtzDebounceMs = 40;
+    // The playback must stop within this time for a double-click to select.
+    static constexpr uint32_t kBehindClickWaitMs = 10000;
+    static constexpr int kPlayStop = 6;
+    static constexpr int kPlayStopped = 7;
+    // Adjust commands beyond those of CPictureAdjust.
+    static constexpr int kZoomInCommand = videodisplay::kZoomIn;
+
+    explicit CVideoDisplayDlg(IVideoDisplayOwner* owner);
+    ~CVideoDisplayDlg() override;
+
+    // Creates the window from its template, without a parent, hidden at 0,0 size 0 x 0.
+    BOOL Create(CWnd* parent = nullptr) override;
+
+    // ---- layout, pictures and painting ----
+    // First-picture set-up; false after the overlay failed (the user has been told).
+    BOOL Prepare();
+    void HideVideo();
+    // The per-picture entry, on any thread: a width x height YUY2 picture of cell 0..15 (the
+    // frame gives camera, sequence and recorded size; null: none), the cameras that own cells.
+    BOOL ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame, int cell,
+                     WORD cameraMask, const SYSTEMTIME& time, bool timeValid = true);
+    // The popup viewer manager's current site and cell before a live picture.
+    void SetCurrentSite(int site, int cell);
+    BOOL SetCameraMask(WORD mask);
+    BOOL SetCameras(WORD mask);
+    BOOL SetDisplayRect(const RECT& rect);
+    // The live division from the mosaic's cells (the flag is not used).
+    void SetDivisionForCameras(int flag = 1);
+    // The live division the popup viewer manager chose (g_nDivision).
+    void SetLiveDivision(int division);
+    int GetLiveDivision() const;
+    static int SetOverlayMode(int mode);
+    int GetGridSide() const;
+    CRect GetCellRect(int position) const;
+    void ComputeCellRects();
+    void SetTileOrigins(int divisorX, int divisorY, int cellWidth, int cellHeight);
+    int HitTestCell(int x, int y) const;
+    BOOL IsCellVisible(int cell) const;
+    void ClearCells(BOOL flag);
+    void SetPackedMode(bool packed);
+    // 1 until a picture was drawn; the search panel reads and clears it.
+    int GetNoPictureFlag() const;
+    void ClearNoPictureFlag();
+
+    // ---- cell zoom, mouse PTZ and picture adjustment ----
+    void ConfigureOverlay(int cell);
+    BOOL ShowCell(int cell, const RECT& rect);
+    BOOL SelectCellAt(UINT flags, int x, int y);
+    BOOL SelectCellFromText();
+    void ClearSelection(int cell);
+    void PostCellInfo(WPARAM code, int kind);
+    void SetBrightnessLevel(int value);
+    BOOL ApplyImageAdjust(int command);
+    BOOL CommitImageAdjust();
+    BOOL AdjustImage(int cell, int command);
+    // The shown part of the cell's picture for saving and printing (the window keeps it until the
+    // next cut of that cell): its size, and the point turned from picture into recorded pixels.
+    const BYTE* CopyCellImage(int cell, SIZE* size, POINT* point, BOOL adjusted);
+    bool IsPtzCell(int index) const;
+
+    // ---- what the window holds, for its owner and its tests ----
+    int GetSelectedCell() const;
+    int GetClickedCell() const;
+    int GetDivision() const;
+    WORD GetCameraMask() const;
+    WORD GetUpdatedMask() const;
+    int GetTextHeight() const;
+    CRect GetDisplayRect() const;
+    RECT GetSourceRect() const;
+    int GetBrightnessLevel() const;
+    std::string GetCaption(int cell) const;
+    std::string GetTimeLine(int cell) const;
+    std::string GetPtzText(int cell) const;
+    SIZE GetPictureSize(int cell) const;
+    SIZE GetRecordedSize(int camera) const;
+    int GetCellSite(int cell) const;
+    int GetCellCamera(int cell) const;
+    AdjustValues GetAdjustValues(int cell) const;
+    // A copy of the cell's picture buffer (empty when none).
+    std::vector<BYTE> GetCellPicture(int cell) const;
+    bool IsShownState() const;
+    ui::VideoSurface& Surface() { return m_surface; }
+    // The empty-cell logo's folder ("Image" of the program folder); tests point it elsewhere.
+    void SetImageFolder(const std::string& folder);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnClose() override {}
+    void OnPaint() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    void OnTimer(UINT_PTR id) override;
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+
+private:
+    struct Cell {
+        std::vector<BYTE> picture;  // YUY2 at `size`
+        std::vector<BYTE> adjusted; // brightness-adjusted copy, same size
+        std::vector<BYTE> exported; // the last cut for saving and printing
+        SIZE size{0, 0};
+        bool shown = false;
+        int camera = -1;
+        int site = -1;
+        std::string caption, timeLine, ptzText;
+        CPictureAdjust adjust;
+    };
+    // What the surface's cell i shows: a part of the overlay, or the logo.
+    struct SurfaceCell {
+        CRect rect;
+        bool picture = false;
+        RECT source{0, 0, 0, 0}; // overlay pixels
+        bool logo = false;
+    };
+
+    // 7.103 helpers (the lock held).
+    bool DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell, const SYSTEMTIME& time,
+                           bool timeValid, bool overlayNow);
+    void SetTextsLocked(int cell, int camera, const CVFrame2* frame, const SYSTEMTIME& time, bool timeValid);
+    void RelayoutLocked(bool sizeChanged);
+    bool SetCamerasLocked(WORD mask);
+    void LoadLogoLocked(int side, bool divisionChanged);
+    RECT VideoAreaLocked() const;
+    void MoveToDisplayRect();
+    void WriteTileLocked(int cell);
+    // Surface: which part of the overlay each cell shows, and the hand-over of one cell's part.
+    void RefreshSurfaceLocked();
+    void PushTileLocked(int surfaceCell);
+    void DrawCellTexts(CDC* dc, const RECT& cell, int index);
+    void DrawZoomedTexts(CDC* dc);
+
+    // 7.104 helpers.
+    void ConfigureOverlayLocked(int cell);
+    void DeselectLocked();
+    void ShowZoomedTileLocked();
+    void SendDomePacket(BYTE command, BYTE value, BYTE parameter);
+    void StartStopTimer(uint32_t ms);
+    void OnPtzTimer();
+    POINT PtzPoint() const;
+    void SetZoneCursor(POINT p);
+    bool ZoomedIsPtz() const;
+    void RunSelection(UINT flags, CPoint point, bool byText);
+    static void BehindClickProc(void* self, unsigned flags, struct BehindPoint point);
+    LRESULT OnRelayoutPosted(WPARAM, LPARAM);
+    LRESULT OnZoomCellPosted(WPARAM, LPARAM);
+    LRESULT OnSelectTextPosted(WPARAM, LPARAM);
+    LRESULT OnBehindDone(WPARAM, LPARAM);
+
+    IVideoDisplayOwner* m_owner;
+    mutable std::recursive_mutex m_lock;
+    ui::VideoSurface m_surface;
+    std::array<Cell, videodisplay::kCells> m_cells;
+    std::array<SurfaceCell, videodisplay::kCells> m_view;
+    std::array<SIZE, videodisplay::kCells> m_recorded{};
+    RECT m_cellRects[videodisplay::kCells] = {};
+    POINT m_origins[videodisplay::kCells] = {};
+    std::unique_ptr<CThreadBehindSearch> m_behind;
+    std::unique_ptr<CDibEx> m_logo;
+    std::string m_imageFolder;
+
+    int m_shownState = 0;
+    int m_brightnessLevel = 0;
+    int m_lastPlaybackCell = -1;
+    int m_currentSite = -1;
+    int m_currentCell = -1;
+    int m_clickedCell = 0;
+    CRect m_display;
+    SIZE m_sourceSize{0, 0};
+    bool m_overlayShown = false;
+    WORD m_cameraMask = 0;
+    WORD m_updatedMask = 0;
+    int m_selected = 0;
+    int m_textHeight = 10;
+    int m_division = 0;
+    int m_liveDivision = 1;
+    bool m_firstPicture = true;
+    bool m_logosOn = false;
+    bool m_textsOn = false;
+    int m_noPicture = 1;
+    bool m_packed = false;
+    int m_nextSlot = 0;
+    int m_lastDrawnCell = -1;
+    RECT m_source{0, 0, 0, 0};
+    POINT m_dragPoint{0, 0};
+    bool m_relayoutFlag = false;
+    bool m_relayoutPosted = false;
+    bool m_dropZoomPosted = false;
+    bool m_pendingSizeChange = false;
+    bool m_firstEver = true;
+    bool m_overlayInitialised = false;
+    int m_sequence = 0;
+
+    // Mouse PTZ and drag (user-interface thread).
+    bool m_ptzActive = false;
+    bool m_stopPending = false;
+    bool m_dragging = false;
+    uint32_t m_lastPtzTick = 0;
+    bool m_ptzPressed = false; // a press has been taken (the debounce measures from it)
+    int m_cursor = 0;
+    // Double-click hand-over to the behind-click worker.
+    int m_savedPlayStatus = 0;
+    UINT m_behindFlags = 0;
+    std::atomic<bool> m_behindBusy{false};
+};

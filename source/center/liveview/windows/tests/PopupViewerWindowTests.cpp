@@ -1,0 +1,340 @@
+// The popup viewer manager and frame, offscreen: live pictures handed over on a thread of their
+// own (as the decode thread does) show in their cells, a zoomed cell fills the frame, the mouse
+// steers a dome, playback's fixed division fills the cells in turn, and the mosaic's cameras and
+// divisions reach the holders.
+#include "platform/base/Settings.h"
+#include "source/center/liveview/RequestedLiveMasks.h"
+#include "source/center/liveview/windows/PopupViewerHost.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "testing/TempStation.h"
+#include "testing/fakesite/FakeSite.h"
+#include "testing/ui/Input.h"
+#include "testing/ui/UiTest.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr std::array<Rgb, 6> kColours = {
+    {{220, 30, 30}, {30, 200, 30}, {40, 40, 220}, {230, 230, 40}, {40, 220, 220}, {220, 40, 220}}};
+
+// A YUY2 picture of one colour (BT.601 studio range, as the decoders give it).
+std::vector<BYTE> Solid(int w, int h, Rgb c) {
+    const int y = (66 * c.r + 129 * c.g + 25 * c.b + 128) / 256 + 16;
+    const int u = (-38 * c.r - 74 * c.g + 112 * c.b + 128) / 256 + 128;
+    const int v = (112 * c.r - 94 * c.g - 18 * c.b + 128) / 256 + 128;
+    std::vector<BYTE> p(static_cast<size_t>(w) * h * 2);
+    for (size_t i = 0; i < p.size(); i += 4) {
+        p[i] = p[i + 2] = static_cast<BYTE>(y);
+        p[i + 1] = static_cast<BYTE>(u);
+        p[i + 3] = static_cast<BYTE>(v);
+    }
+    return p;
+}
+
+::testing::AssertionResult Near(const QImage& image, CPoint p, Rgb want) {
+    const QRgb got = image.pixel(p.x, p.y);
+    if (std::abs(qRed(got) - want.r) <= 12 && std::abs(qGreen(got) - want.g) <= 12 &&
+        std::abs(qBlue(got) - want.b) <= 12)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "at " << p.x << "," << p.y << " got " << qRed(got) << "," << qGreen(got) << "," << qBlue(got);
+}
+
+class FakeOwner : public ILiveViewOwner {
+public:
+    CRequestedLiveMasks& GetRequestedLiveMasks() override { return masks; }
+    uint16_t GetCurrentScreenMask() const override { return screenMask; }
+    void SetCurrentScreenMask(uint16_t mask) override { screenMask = mask; }
+    bool IsCurrentScreen() const override { return currentScreen; }
+    bool IsSearchLayout() const override { return false; }
+    long GetDisplayMode() const override { return 0; }
+    bool IsPopupViewerMode() const override { return popup; }
+    RECT GetVideoArea() const override { return RECT{0, 0, 800, 600}; }
+    ILivePictureSink* GetPictureSink() override { return nullptr; }
+    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
+    ILiveFlowControl* GetLiveFlowControl() override { return nullptr; }
+
+    CRequestedLiveMasks masks;
+    uint16_t screenMask = 0;
+    bool currentScreen = true;
+    bool popup = true;
+};
+
+class DisplayOwner : public IVideoDisplayOwner {
+public:
+    RECT GetLiveArea() const override { return RECT{0, 0, 800, 600}; }
+    RECT GetSearchArea() const override { return RECT{0, 0, 640, 480}; }
+};
+
+class FakeHost : public IPopupViewerHost {
+public:
+    CWnd* GetMainWindow() override { return nullptr; }
+    void FeedDomeByte(BYTE value) override { dome.push_back(value); }
+    bool HasMousePtzRights(int) const override { return true; }
+    std::vector<BYTE> dome;
+};
+
+class PopupViewerTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        g_bLanMode = 1;
+        g_nSiteTop = 0;
+        g_nCurSite = 0;
+        store.m_bHwLoaded = 1;
+        std::memcpy(store.m_abHwSetup + 16, "Gate", 4);
+        g_apSiteStore[0] = &store;
+        SetImageSource(1);
+    }
+    void TearDown() override {
+        manager.DestroyViewers();
+        if (session)
+            testing_ui::RunOffUiThread([&] {
+                session->CloseConnect();
+                session.reset();
+            });
+        site.Stop();
+        g_pCurSession = nullptr;
+        g_apSiteStore[0] = nullptr;
+        g_nSiteTop = g_nCurSite = -1;
+        g_bLanMode = 0;
+        SetImageSource(0);
+        UiTest::TearDown();
+    }
+    // The mosaic of cells 0..count-1, all of site 0, cameras 0..count-1, in an 800 x 600 frame.
+    void OpenMosaic(int count) {
+        const uint16_t mask = static_cast<uint16_t>((1u << count) - 1);
+        owner.screenMask = store.m_wCameraMask1 = store.m_wCameraMask2 = mask;
+        manager.SetVideoRects(0, 0, 800, 600, 0, 0, 640, 480);
+        manager.CreateViewers();
+        ASSERT_NE(manager.GetFrame(), nullptr);
+        manager.GetFrame()->ShowWindow(SW_SHOW);
+        manager.SetCameras(mask);
+        testing_ui::ProcessEvents();
+    }
+    // Hands the pictures to the manager from a thread of their own, as the decode thread does,
+    // and waits until the surface has them.
+    void Deliver(const std::vector<std::pair<int, Rgb>>& pictures, int w = 352, int h = 240) {
+        std::thread decoder([&] {
+            for (const auto& [key, colour] : pictures) {
+                const std::vector<BYTE> bytes = Solid(w, h, colour);
+                CLivePicture p;
+                p.pixels = bytes.data();
+                p.size = static_cast<long>(bytes.size());
+                p.width = w;
+                p.height = h;
+                p.localTime = SYSTEMTIME{2024, 3, 0, 9, 14, 5, 7, 0};
+                manager.ShowFrame(key, p);
+            }
+        });
+        decoder.join();
+        if (CPopupViewerFrame* frame = manager.GetFrame()) {
+            std::thread waiter([&] { EXPECT_TRUE(frame->GetSurface()->WaitConverted(60000)); });
+            waiter.join();
+        }
+        testing_ui::ProcessEvents();
+    }
+    QImage GrabFrame() { return testing_ui::Grab(*manager.GetFrame()); }
+    CWnd& SurfaceWnd() { return *manager.GetFrame()->GetDlgItem(CPopupViewerFrame::IDC_POPUP_VIEW); }
+    static CPoint Centre(const RECT& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+    // A session connected to a fake site, which mouse PTZ asks for.
+    void ConnectSession() {
+        ASSERT_TRUE(site.Start());
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(site.ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(site.VideoPort()));
+        session = std::make_unique<CServiceManager>();
+        ASSERT_EQ(testing_ui::OffUiThread([&] { return session->Connect("127.0.0.1", "SiteA"); }), 0);
+        g_pCurSession = session.get();
+    }
+
+    testing_support::TempStation station;
+    fakesite::FakeSite site;
+    std::unique_ptr<CServiceManager> session;
+    CSiteSetupStore store;
+    FakeOwner owner;
+    FakeHost host;
+    CPopupViewerManager manager{&owner, &host};
+};
+
+TEST_F(PopupViewerTest, LivePicturesShowInTheirCellsWithCaptionsAndAnEmptyCellStaysDark) {
+    OpenMosaic(3);
+    CPopupViewerFrame& frame = *manager.GetFrame();
+    EXPECT_EQ(frame.GetGridSide(), 2);
+    EXPECT_EQ(frame.GetVisibleMask(), 0x7u);
+    // The first picture of each cell only prepares its holder.
+    Deliver({{0, kColours[5]}, {1, kColours[5]}, {2, kColours[5]}});
+    EXPECT_FALSE(frame.HasCellImage(0));
+    Deliver({{0, kColours[0]}, {1, kColours[1]}, {2, kColours[2]}, {1, kColours[3]}});
+    const QImage image = GrabFrame();
+    ASSERT_EQ(image.size(), QSize(800, 600));
+    EXPECT_TRUE(Near(image, Centre(frame.GetCellRectangle(0)), kColours[0]));
+    EXPECT_TRUE(Near(image, Centre(frame.GetCellRectangle(1)), kColours[3])) << "the newer picture of cell 1";
+    EXPECT_TRUE(Near(image, Centre(frame.GetCellRectangle(2)), kColours[2]));
+    EXPECT_EQ(image.pixel(Centre(frame.GetCellRectangle(3)).x, Centre(frame.GetCellRectangle(3)).y),
+              qRgb(0, 0, 0));
+    EXPECT_EQ(frame.GetCellCaption(0), "C01[Gate]");
+    EXPECT_EQ(frame.GetCellTimeText(2), " 2024/03/09-14:05:07");
+    // The caption is drawn over the bottom left of the cell, red for the current site's cameras.
+    const RECT r = frame.GetCellRectangle(2);
+    int red = 0;
+    for (int y = r.bottom - 30; y < r.bottom - 5; ++y)
+        for (int x = r.left + 5; x < r.left + 120; ++x)
+            red += image.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 20);
+}
+
+TEST_F(PopupViewerTest, AClickZoomsACellAndOtherCellsPicturesWaitOutside) {
+    OpenMosaic(4);
+    CPopupViewerFrame& frame = *manager.GetFrame();
+    Deliver({{0, kColours[0]}, {1, kColours[0]}, {2, kColours[0]}, {3, kColours[0]}});
+    Deliver({{0, kColours[0]}, {1, kColours[1]}, {2, kColours[2]}, {3, kColours[3]}});
+    // Without a zoomed cell a press acts as a double click.
+    testing_ui::Click(SurfaceWnd(), Centre(frame.GetCellRectangle(1)));
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(frame.GetSelectedCell(), 1);
+    const uint64_t handed = frame.GetSurface()->GetStats().handed;
+    Deliver({{0, kColours[4]}, {2, kColours[4]}}); // not the zoomed cell: not taken
+    EXPECT_EQ(frame.GetSurface()->GetStats().handed, handed);
+    Deliver({{1, kColours[5]}});
+    const QImage image = GrabFrame();
+    EXPECT_TRUE(Near(image, CPoint(20, 20), kColours[5]));
+    EXPECT_TRUE(Near(image, CPoint(780, 580), kColours[5]));
+    // A press in the zoomed cell of a camera without mouse PTZ returns to the grid.
+    testing_ui::Click(SurfaceWnd(), CPoint(400, 300));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(frame.GetSelectedCell(), -1);
+}
+
+TEST_F(PopupViewerTest, MousePtzInAZoomedCellFeedsSpeedDirectionsAndStops) {
+    ConnectSession();
+    store.m_abHwSetup[0] = 0x11; // camera 1 is a dome
+    OpenMosaic(1);
+    CPopupViewerFrame& frame = *manager.GetFrame();
+    Deliver({{0, kColours[0]}, {0, kColours[0]}});
+    frame.SelectCell(0);
+    ASSERT_TRUE(frame.CanMousePtz(0));
+    testing_ui::PressMouse(SurfaceWnd(), CPoint(700, 100));
+    testing_ui::AdvanceTime(10);
+    const auto packet = [](int command, int value, int parameter) {
+        return popupview::PtzPacket(0, command, value, parameter);
+    };
+    std::vector<BYTE> want;
+    for (const auto& p : {packet(14, 192, 192), packet(1, 1, 0), packet(1, 4, 0)})
+        want.insert(want.end(), p.begin(), p.end());
+    EXPECT_EQ(host.dome, want);
+    // A second press within 40 ms is ignored; the release stops at once and again 200 ms later.
+    testing_ui::ReleaseMouse(SurfaceWnd(), CPoint(700, 100));
+    host.dome.clear();
+    testing_ui::AdvanceTime(10);
+    const auto stop = packet(1, 0, 0);
+    EXPECT_EQ(host.dome, std::vector<BYTE>(stop.begin(), stop.end()));
+    testing_ui::AdvanceTime(200);
+    EXPECT_EQ(host.dome.size(), 2 * stop.size());
+    EXPECT_TRUE(std::equal(stop.begin(), stop.end(), host.dome.begin() + 16));
+}
+
+TEST_F(PopupViewerTest, FixedDivisionFillsTheCellsInTurn) {
+    owner.currentScreen = false;
+    manager.SetVideoRects(0, 0, 800, 600, 0, 0, 800, 600);
+    manager.CreateViewers();
+    CPopupViewerFrame& frame = *manager.GetFrame();
+    frame.ShowWindow(SW_SHOW);
+    frame.SetLiveMode(false);
+    frame.SetGrid(2);
+    frame.SetFixedDivision(true);
+    std::vector<int> rotation;
+    for (int i = 0; i < 6; ++i) {
+        Deliver({{7, kColours[static_cast<size_t>(i)]}});
+        rotation.push_back(frame.GetRotationCell());
+    }
+    EXPECT_EQ(rotation, (std::vector<int>{1, 2, 3, 0, 1, 2}));
+    const QImage image = GrabFrame();
+    const int expected[] = {4, 5, 2, 3}; // cells 0 and 1 took the fifth and sixth pictures
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(
+            Near(image, Centre(frame.GetCellRectangle(k)), kColours[static_cast<size_t>(expected[k])]))
+            << "cell " << k;
+}
+
+TEST_F(PopupViewerTest, DivisionFollowsTheCameraCount) {
+    owner.currentScreen = false;
+    manager.CreateViewers();
+    struct Case {
+        int cameras;
+        int division;
+    };
+    for (const Case& c : {Case{0, 4}, Case{4, 4}, Case{5, 9}, Case{9, 9}, Case{10, 16}, Case{16, 16}}) {
+        manager.SetCameras(static_cast<uint16_t>((1u << c.cameras) - 1));
+        manager.SetDivision(0);
+        EXPECT_EQ(manager.GetDivision(), c.division) << c.cameras << " cameras";
+    }
+    manager.ShowOneCamera(6, RECT{1, 2, 3, 4});
+    EXPECT_EQ(manager.GetCameraMask(), 1u << 6);
+}
+
+TEST_F(PopupViewerTest, MosaicCellsGetTheirSitesCamerasAndACellWithoutOneGetsNone) {
+    // Site 0 owns cells 0..2 but selected only cameras 3 and 5.
+    owner.screenMask = store.m_wCameraMask2 = 0x7;
+    store.m_wCameraMask1 = (1u << 3) | (1u << 5);
+    manager.CreateViewers();
+    manager.GetHolder(2)->SetSiteCamera(9, 4); // left from an earlier mosaic
+    manager.SetCameras(0x7);
+    EXPECT_EQ(manager.GetHolder(0)->GetCamera(), 3);
+    EXPECT_EQ(manager.GetHolder(1)->GetCamera(), 5);
+    EXPECT_EQ(manager.GetHolder(2)->GetCamera(), -1);
+    EXPECT_EQ(manager.GetHolder(2)->GetSite(), 0);
+    // Pictures of a cell outside the mosaic or outside 0..15 are dropped.
+    manager.GetFrame()->ShowWindow(SW_SHOW);
+    Deliver({{20, kColours[0]}, {5, kColours[0]}, {1600, kColours[0]}});
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FALSE(manager.GetHolder(i)->IsPrepared()) << i;
+}
+
+TEST_F(PopupViewerTest, SingleWindowModeHandsPicturesToTheDisplayWindow) {
+    owner.popup = false;
+    owner.currentScreen = false;
+    DisplayOwner displayOwner;
+    CSingleWindowDisplay* display = nullptr;
+    manager.SetDisplayFactory([&]() -> std::unique_ptr<ISingleWindowDisplay> {
+        auto made = CSingleWindowDisplay::Make(&displayOwner);
+        display = made.get();
+        return made;
+    });
+    manager.CreateViewers();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(manager.GetFrame(), nullptr);
+    EXPECT_EQ(g_pPopupFrame, nullptr);
+    manager.SetCameras(0x3);
+    Deliver({{1, kColours[1]}}); // prepares the window on the user-interface thread
+    EXPECT_TRUE(display->IsShownState());
+    Deliver({{1, kColours[1]}});
+    EXPECT_FALSE(display->Window().GetCellPicture(1).empty());
+    EXPECT_TRUE(display->Window().GetCellPicture(0).empty());
+    // Over a connected dial-up line the pictures are dropped; a key past the cells is too.
+    g_bLanMode = 0;
+    Deliver({{16, kColours[2]}});
+    EXPECT_TRUE(display->Window().GetCellPicture(0).empty());
+    // The display window's end joins its click worker: a worker ends it, the loop turning.
+    testing_ui::RunOffUiThread([&] { manager.DestroyViewers(); });
+}
+
+} // namespace
