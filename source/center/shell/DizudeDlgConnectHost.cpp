@@ -56,7 +56,9 @@ public:
         std::memcpy(m_dlg.m_abWatermarkRecord, record, sizeof record);
     }
     void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
-        m_dlg.m_QtxSiteIds.Save(siteId, qtxId);
+        // A stored id is kept only while its site is listed: the table is rebuilt after a write.
+        if (m_dlg.m_QtxSiteIds.Save(siteId, qtxId))
+            m_dlg.LoadQtxSiteIds();
     }
     int GetOemType() override { return ::GetOemType(); }
     bool IsLanConnection() override { return m_dlg.IsLanMode(); }

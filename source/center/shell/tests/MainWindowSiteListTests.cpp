@@ -7,6 +7,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/Messages.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/connect/SiteListFile.h"
 
 #include <filesystem>
@@ -39,7 +40,14 @@ class MainWindowSiteListTest : public SkinWindowTest {
 protected:
     void SetUp() override {
         SkinWindowTest::SetUp();
+        // The start's pauses (the automatic links) turn the window loop on the manual clock, as
+        // the application installs it.
+        InstallWindowMessagePump();
         WriteSkinFiles();
+    }
+    void TearDown() override {
+        SetMessagePumpHook({});
+        SkinWindowTest::TearDown();
     }
     CListCtrl& View() { return static_cast<CListCtrl&>(Control(IDC_SITE_LIST)); }
     // The rows as the view shows them: first column, then "=" and the item data.
