@@ -527,8 +527,6 @@ protected:
     void ReadUnknownSiteSound();
     // Line 2 ("FALSE": no start password) and line 3 (sort order 0 or 1) of data\A.dat.
     void ReadAccountOptions();
-    // The connection limit of Data\maxconn.dat, loaded by the connection code (CQtxSiteIds).
-    void LoadMaxConnections() { m_QtxSiteIds.LoadConnectionLimit(); }
     // Listens under the title, so that the station's other programs reach the window by it; a
     // changed title moves the listener.
     void ListenUnderTitle(const std::string& title);
