@@ -259,7 +259,10 @@ TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
 }
 
 TEST_F(DecodeThread, NoPictureIsHandedOnInTheSearchLayout) {
+    // The hand-over is called from here: the thread is started for its owner, then ended, so it
+    // does not touch the decoders at the same time.
     Run();
+    thread.Exit();
     const std::vector<uint8_t> stored = H263Frame(0, At(0));
     CVFrame2 frame;
     ASSERT_EQ(frame.Create(const_cast<uint8_t*>(stored.data()), long(stored.size()), 1), 1);
