@@ -675,6 +675,10 @@ protected:
     // The steps after a connect: the view, and (outside a batch) the camera selection and the
     // mosaic again.
     void PostConnectRefresh();
+    // Latches camera button n and runs its command for every bit n of the mask.
+    void LatchCameraButtons(uint16_t mask);
+    // The command-line connect's view: every camera the site has, then the mosaic.
+    void ShowAllSiteCameras();
     // The selection refresh of the listed-site connection.
     void RefreshCameraSelection(const std::string& siteId);
     // After a connect the auto-login entry is loaded; a wrong one disconnects at once and asks for

@@ -113,6 +113,23 @@ const CSiteItem* CDizudeDlg::ListedSite(size_t index) {
 
 // --- small steps ---
 
+void CDizudeDlg::LatchCameraButtons(uint16_t mask) {
+    for (int n = 0; n < kCameras; ++n)
+        if (mask & (1u << n)) {
+            LatchButton(IDC_CAMERA_FIRST + n, true);
+            RunCommand(IDC_CAMERA_FIRST + n);
+        }
+}
+
+void CDizudeDlg::ShowAllSiteCameras() {
+    uint16_t mask = 0;
+    for (int n = 0; n < kCameras && g_pCurSiteStore; ++n)
+        if (g_pCurSiteStore->m_abHwSetup[n])
+            mask |= static_cast<uint16_t>(1u << n);
+    LatchCameraButtons(mask);
+    RunCommand(IDC_CURRENT_SCREEN);
+}
+
 WORD CDizudeDlg::CameraButtonMask() const {
     const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
     if (sixteen)
@@ -235,12 +252,7 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
                 PostConnectRefresh();
                 if (g_pCurSession)
                     g_pCurSession->SetOwnerWindow(this);
-                for (int n = 0; n < kCameras && g_pCurSiteStore; ++n)
-                    if (g_pCurSiteStore->m_abHwSetup[n]) {
-                        LatchButton(IDC_CAMERA_FIRST + n, true);
-                        RunCommand(IDC_CAMERA_FIRST + n);
-                    }
-                RunCommand(IDC_CURRENT_SCREEN);
+                ShowAllSiteCameras();
             }
         } else {
             connected = RunConnectLanInteractive(prepared);

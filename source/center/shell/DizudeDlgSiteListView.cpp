@@ -222,12 +222,7 @@ void CDizudeDlg::ConnectListedSite() {
                         RefreshCameraSelection(id);
                     if (g_pCurSession)
                         g_pCurSession->SetOwnerWindow(this);
-                    for (int n = 0; n < kCameras && g_pCurSiteStore; ++n)
-                        if (g_pCurSiteStore->m_abHwSetup[n]) {
-                            LatchButton(IDC_CAMERA_FIRST + n, true);
-                            RunCommand(IDC_CAMERA_FIRST + n);
-                        }
-                    RunCommand(IDC_CURRENT_SCREEN);
+                    ShowAllSiteCameras();
                 }
             } else {
                 connected = RunConnectLanSite(site);
@@ -336,12 +331,7 @@ int CDizudeDlg::RestoreCameraSelection(const std::string&) {
         mask = static_cast<uint16_t>(m_nViewCamMask);
         m_nViewCamMask = -1;
     }
-    const WORD present = GetPresentCameraMask();
-    for (int n = 0; n < kCameras; ++n)
-        if ((mask & (1u << n)) && (present & (1u << n))) {
-            LatchButton(IDC_CAMERA_FIRST + n, true);
-            RunCommand(IDC_CAMERA_FIRST + n);
-        }
+    LatchCameraButtons(static_cast<uint16_t>(mask & GetPresentCameraMask()));
     if (fromCommand) {
         m_nSingleCameraPick = -1;
         int latched = 0;
