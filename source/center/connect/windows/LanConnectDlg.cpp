@@ -180,7 +180,9 @@ void CLanConnectDlg::JoinWorker() {
     if (!m_worker.joinable())
         return;
     ui::WaitPumping(m_workerDone, plat::kInfinite);
-    m_worker.join();
+    // A Cancel handled inside the wait has joined the worker already.
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void CLanConnectDlg::StartConnect() {
@@ -228,8 +230,14 @@ LRESULT CLanConnectDlg::OnConnectStep(WPARAM stringId, LPARAM) {
 }
 
 LRESULT CLanConnectDlg::OnConnectDone(WPARAM, LPARAM) {
-    if (m_phase == Phase::Connecting) {
-        JoinWorker();
+    const Phase phase = m_phase;
+    if (phase != Phase::Connecting && phase != Phase::SettingUp)
+        return 0;
+    JoinWorker();
+    // A Cancel or time-out handled while the wait pumped has ended the dialog.
+    if (m_phase != phase)
+        return 0;
+    if (phase == Phase::Connecting) {
         m_bCounting = false;
         KillTimer(kCounterTimer);
         if (m_nConnectResult >= 0) {
@@ -240,8 +248,7 @@ LRESULT CLanConnectDlg::OnConnectDone(WPARAM, LPARAM) {
             KillTimer(kTimeoutTimer);
             SetTimer(kTimeoutTimer, 0);
         }
-    } else if (m_phase == Phase::SettingUp) {
-        JoinWorker();
+    } else {
         FinishSetup();
     }
     return 0;

@@ -543,6 +543,30 @@ TEST_F(LanConnectTest, CancelAndTheTimeOutEndTheConnectAndTheLoginWhileTheyWait)
     }
 }
 
+// A report handled while the worker is still finishing waits for it, and the time-out can come in
+// through that wait: it ends the worker and the dialog, and the report's handler then finds the
+// worker joined and the dialog over, neither joining again nor starting the failure handling anew.
+TEST_F(LanConnectTest, TheTimeOutInsideTheWaitOfAReportEndsTheDialogOnce) {
+    StalledListener stalled;
+    ASSERT_NE(stalled.Port(), 0);
+    WritePorts(stalled.Port(), stalled.Port());
+    main.Reset();
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& window) {
+        auto& dialog = static_cast<CLanConnectDlg&>(window);
+        AdvanceTime(CLanConnectDlg::kStartMs); // the connect starts, and waits
+        ASSERT_FALSE(dialog.WaitForWorker(0));
+        dialog.PostMessage(CLanConnectDlg::WM_CONNECT_DONE, 0, 0);
+        ProcessEvents(); // the wait for the worker turns the clock on to the time-out
+        EXPECT_TRUE(dialog.IsFinished());
+        EXPECT_TRUE(dialog.WaitForWorker(0));
+        AdvanceTime(CLanConnectDlg::kTimeoutMs); // nothing left to time out
+        EXPECT_EQ(dialog.GetGauge().GetText(), LoadResString(IDS_CONNECT_DISCONNECTION));
+    });
+    EXPECT_EQ(procedure.ConnectToSite(Site("S0001", "127.0.0.1", "Depot")), -2);
+    EXPECT_EQ(main.warnings, std::vector<std::string>{LoadResString(IDS_CONNECT_FAILED)});
+    EXPECT_EQ(prompter.ModalRuns(), 1);
+}
+
 TEST_F(LanConnectTest, TheDialogNamesTheSiteAndShowsCancelOnlyInItsVariant) {
     for (const int oem : {0, kOemNoUserFiles}) {
         SCOPED_TRACE(oem);
