@@ -801,7 +801,13 @@ protected:
     CAutoConnectList m_AutoConnect;
     std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
     bool m_bSessionClosedRunning = false; // a handler run drains the queue; a nested one returns
-    uint8_t m_bClosingSite = 0;           // set while the handler closes a site of a given reason
+    // Closed-session runs put off while the connect dialog is open, with their reasons; the timer
+    // runs them once it has ended.
+    static constexpr UINT_PTR kSessionClosedRetryTimer = 9474;
+    static constexpr UINT kSessionClosedRetryMs = 200;
+    std::vector<LPARAM> m_deferredCloseReasons;
+    void OnSessionClosedRetryTimer(UINT_PTR id);
+    uint8_t m_bClosingSite = 0; // set while the handler closes a site of a given reason
     uint8_t m_bAccountRefused = 0;
     uint8_t m_bAccountDeleted = 0;
     uint8_t m_bActiveTimeOver = 0;

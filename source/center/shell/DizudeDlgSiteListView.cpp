@@ -166,12 +166,16 @@ void CDizudeDlg::RefreshCameraSelection(const std::string& siteId) {
 }
 
 void CDizudeDlg::ConnectListedSite() {
+    if (!m_pChosenSite)
+        return;
+    // A copy, taken first: the list may be reloaded while the close below or the connection's
+    // dialogs pump messages.
+    const CSiteInfo site = m_pChosenSite->SiteInfo;
+    m_pChosenSite = nullptr;
     if (IsSessionConnected() && !m_bAutoLinkStart)
         CloseCurrentSiteQuietly();
-    if (m_bConnecting || !m_pChosenSite)
+    if (m_bConnecting)
         return;
-    // A copy: the list may be reloaded while the connection's dialogs pump messages.
-    const CSiteInfo site = m_pChosenSite->SiteInfo;
     const std::string id = SiteIdOf(site);
     auto finish = [this] {
         m_bConnecting = 0;

@@ -100,7 +100,11 @@ public:
     CSessionMainWindow* GetSessionWindow() override { return &m_dlg; }
     bool IsSearchPanelShown() override { return m_dlg.IsSearchPanelShown(); }
     bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
-    bool IsConnectionRunning() override { return m_dlg.m_bConnecting || !g_bConnectDlgClosed; }
+    // A closed-session run counts too: an attempt or a liveness check inside one of its waits
+    // would change the current slot under it.
+    bool IsConnectionRunning() override {
+        return m_dlg.m_bConnecting || !g_bConnectDlgClosed || m_dlg.m_bSessionClosedRunning;
+    }
     int ConnectToSite(CSiteInfo& site) override { return m_dlg.AutoConnectToSite(site); }
     void SetSiteAliveNow(int slot) override { m_dlg.SetSiteAliveNow(slot); }
     // An enlarged mosaic cell goes back to the mosaic.
@@ -255,6 +259,14 @@ bool CDizudeDlg::CloseLostSite() {
 }
 
 LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
+    // A connection being made works on its session from the connect dialog's worker: closing a
+    // session now could delete it under that worker. The closed sessions stay queued, and the
+    // handler runs with its reason once the dialog has ended.
+    if (!g_bConnectDlgClosed) {
+        m_deferredCloseReasons.push_back(lParam);
+        SetTimer(kSessionClosedRetryTimer, kSessionClosedRetryMs, nullptr);
+        return 0;
+    }
     // The running handler takes every queued entry, also those queued while it waits: a run that
     // comes in through one of its own waits leaves them to it.
     if (m_bSessionClosedRunning)
@@ -397,6 +409,16 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
     return 0;
 }
 
+void CDizudeDlg::OnSessionClosedRetryTimer(UINT_PTR id) {
+    if (!g_bConnectDlgClosed)
+        return;
+    KillTimer(id);
+    std::vector<LPARAM> reasons;
+    reasons.swap(m_deferredCloseReasons);
+    for (LPARAM reason : reasons)
+        OnSessionClosed(0, reason);
+}
+
 // --- silent sites ---
 
 void CDizudeDlg::DisconnectCurrentSiteQuietly() {
@@ -411,7 +433,7 @@ void CDizudeDlg::DisconnectCurrentSiteQuietly() {
 }
 
 void CDizudeDlg::CheckSiteAlive() {
-    if (m_bConnecting || !m_AutoConnect.IsEnabled() || !m_AutoConnect.IsRunning())
+    if (m_bConnecting || m_bSessionClosedRunning || !m_AutoConnect.IsEnabled() || !m_AutoConnect.IsRunning())
         return;
     // Each drop closes a slot: at most one per slot, whatever the disconnect leaves behind.
     int drops = 0;

@@ -93,7 +93,7 @@ constexpr const char* kSixteenOutputVersion = "4.030";
 
 void CDizudeDlg::OnTimer(UINT_PTR id) {
     // The window's timers: the ids each branch serves.
-    static constexpr std::array<MainTimer, 12> kMainTimers = {{
+    static constexpr std::array<MainTimer, 13> kMainTimers = {{
         {CDizudeDlg::kClockTimer, CDizudeDlg::kClockTimer, &CDizudeDlg::OnClockTimer},
         {CDizudeDlg::kRepaintTimer, CDizudeDlg::kRepaintTimer, &CDizudeDlg::OnRepaintTimer},
         {CDizudeDlg::kAlarmSoundTimer, CDizudeDlg::kAlarmSoundTimer, &CDizudeDlg::OnAlarmSoundTimer},
@@ -107,6 +107,8 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
         {CDizudeDlg::kPtSpeedUpTimer, CDizudeDlg::kPtSpeedUpTimer + 3, &CDizudeDlg::OnPtzSpeedTimer},
         {CDizudeDlg::kOutputStateTimer, CDizudeDlg::kOutputStateTimer, &CDizudeDlg::OnOutputStateTimer},
         {CDizudeDlg::kMosaicReturnTimer, CDizudeDlg::kMosaicReturnTimer, &CDizudeDlg::OnMosaicReturnTimer},
+        {CDizudeDlg::kSessionClosedRetryTimer, CDizudeDlg::kSessionClosedRetryTimer,
+         &CDizudeDlg::OnSessionClosedRetryTimer},
     }};
 
     const auto entry = std::find_if(kMainTimers.begin(), kMainTimers.end(),

@@ -3,6 +3,7 @@
 // silent site of a new version dropped and retried by the automatic connection worker on the
 // manual clock, an old one kept.
 #include "MainWindowHandlersFixture.h"
+#include "platform/ui/TimerService.h"
 
 #include "platform/base/Event.h"
 #include "source/center/common/windows/WarningDlg.h"
@@ -24,6 +25,8 @@ constexpr uint32_t kBoundMs = 20000;
 
 class SiteLossDlg : public TestSkinDlg {
 public:
+    using CDizudeDlg::kSessionClosedRetryMs;
+    using CDizudeDlg::kSessionClosedRetryTimer;
     using CDizudeDlg::m_AutoConnect;
     using CDizudeDlg::m_nResumePending;
     using CDizudeDlg::m_pWarningDlg;
@@ -226,6 +229,32 @@ TEST_F(SiteLossTest, AnAccountReasonNamesTheSiteAndTheUserInItsOrder) {
         EXPECT_EQ(loss->WarningText(), c.text) << c.reason;
         EXPECT_FALSE(g_pCurSession->IsConnected()) << c.reason;
     }
+}
+
+TEST_F(SiteLossTest, ASiteLostWhileTheConnectDialogIsOpenClosesOnceTheDialogHasEnded) {
+    StartSite();
+    CreateLossWindow();
+    ConnectCurrent("SiteA", "001-A");
+    // The connect dialog is open: its worker may be inside this session.
+    g_bConnectDlgClosed = 0;
+    CServiceManager* session = g_pCurSession;
+    testing_ui::RunOffUiThread([&] { session->Disconnect(-1); });
+    ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty(); }, loss->runEvent));
+    testing_ui::AdvanceTime(1000);
+    EXPECT_EQ(g_pCurSession, session) << "the session is kept while the dialog is open";
+    EXPECT_EQ(loss->m_nResumePending, 1) << "and stays queued";
+    EXPECT_FALSE(loss->WarningShown());
+
+    // The dialog ends: the next turn of the retry runs the handler with the reason it was given.
+    g_bConnectDlgClosed = 1;
+    testing_ui::AdvanceTime(SiteLossDlg::kSessionClosedRetryMs);
+    EXPECT_EQ(loss->m_nResumePending, 0);
+    EXPECT_NE(g_pCurSession, session);
+    ASSERT_NE(g_pCurSession, nullptr);
+    EXPECT_FALSE(g_pCurSession->IsConnected());
+    EXPECT_EQ(loss->WarningText(),
+              "Server 'SiteA' has disconnected.\nYour account, 'kim', might have been expired.");
+    EXPECT_EQ(ui::TimerService::Period(loss->m_hWnd, SiteLossDlg::kSessionClosedRetryTimer), 0u);
 }
 
 TEST_F(SiteLossTest, OnlyStoredEntriesAreCounted) {
