@@ -603,6 +603,32 @@ protected:
     std::unique_ptr<CProcessManager> m_pProcessLauncher;
     std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
 
+    // --- the search layout's smooth/sharp and picture-size sliders (DizudeDlgSliders.cpp) ---
+protected:
+    // A press on a slider steps its knob (or starts a drag of it); a drag steps the knob toward
+    // the pointer; the release ends the drag.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    // The press's steps on one slider; false when the handler ends without the default processing.
+    bool PressSharpSlider(CPoint point);
+    bool PressSizeSlider(CPoint point);
+    // The playback cell the sliders work on: the popup frame's selected cell or g_nPlaybackCell.
+    int SliderPlaybackCell();
+    // The display window and the popup frame as the sliders reach them (objects of the live view,
+    // which the window's owner of them supplies; until then nothing happens and no picture has a
+    // size).
+    virtual void DisplaySetSmoothSharp(int /*level*/) {}
+    virtual CSize DisplayCellImageSize(int /*cell*/) { return CSize(0, 0); }
+    virtual void PopupFrameSetCellAdjustLevel(int /*cell*/, int /*level*/) {}
+    virtual CSize PopupFrameCellImageSize(int /*cell*/) { return CSize(0, 0); }
+    virtual void PopupFrameZoomSelectedCell(bool /*in*/) {}
+    virtual void PopupFrameRedraw() {}
+    CPoint m_ptPicture{0, 0}; // the playback picture's corner in single-window mode
+    uint8_t m_bSharpDrag = 0;
+    uint8_t m_bSizeDrag = 0;
+    // --- end of the sliders ---
+
     // --- the auto-link list: the sites' auto-login users and their rights (DizudeDlgAutoLink.cpp) ---
 public:
     // The connection code loads the connected site's entry after each connection.

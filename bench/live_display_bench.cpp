@@ -1,0 +1,499 @@
+// Live display: a fake site (in a child process, so its work is not counted) sends 16 cameras of
+// CIF H.263 at 30 pictures per second over loopback to one session; the session queues the frames,
+// the live decode thread decodes them and hands each picture to the popup viewer manager's
+// ShowFrame, which puts it into a 16-cell window painted offscreen: the display window of
+// single-window mode (cell buffers, overlay tiles, the window's video surface) or the popup
+// viewer frame (cell holders, the frame's video surface). The pieces are made directly, without
+// the main window: a small owner stands in for it, and the multi-site control starts, pauses and
+// resumes the site as the decode thread asks.
+//
+// Prints, for each mode, the pictures painted per second (goal: all 480), the pictures replaced
+// before they were painted, and the CPU time per picture of the display (ShowFrame with its copy,
+// conversion and scaling on the decode thread, the surface's worker, painting on the UI thread)
+// against decoding the same pictures in the same run (goal: display at most the decode cost). The
+// decoding is measured twice: the decode thread's time outside ShowFrame (its queue work and the
+// decoding), and slices of decoding alone of the same picture cycle through a decoder per cell,
+// taken between the windows of the live path so that the machine's load weighs on both alike.
+#include "bench/BenchSupport.h"
+#include "libs/videostore/DecodeManager.h"
+#include "platform/base/Settings.h"
+#include "platform/ui/VideoSurface.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/LivePictureSink.h"
+#include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/liveview/RequestedLiveMasks.h"
+#include "source/center/liveview/windows/PopupViewerHost.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/liveview/windows/VideoDisplayOwner.h"
+#include "source/center/session/FrameQueue.h"
+#include "source/center/session/LiveReceiver.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionMainWindow.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "testing/fakesite/FakeSite.h"
+#include "testing/fakesite/LivePictures.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kAllCameras = 0xFFFF;
+constexpr int kCells = 16;
+constexpr uint32_t kRate = 30;
+constexpr int kWidth = 352;
+constexpr int kHeight = 288;
+// The skin's live video area (left, top, right, bottom in the main window's client area).
+constexpr RECT kLiveArea{15, 28, 15 + 880, 28 + 660};
+constexpr RECT kSearchArea{74, 79, 74 + 640, 79 + 480};
+constexpr auto kWarmUp = std::chrono::seconds(3);
+constexpr auto kWindow = std::chrono::milliseconds(2000); // one window of the live path
+constexpr int kRounds = 5;                                // windows, each followed by a slice
+constexpr int kSlicePasses = 2;                           // passes over the cycle in a slice
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double ClockSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// CPU time of the video surfaces' workers (threads named "dz-surface"), from the kernel's record.
+double SurfaceWorkerCpuSeconds() {
+    double total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name != "dz-surface")
+            continue;
+        double ns = 0;
+        std::ifstream(task.path() / "schedstat") >> ns;
+        total += ns * 1e-9;
+    }
+    return total;
+}
+
+// The fake site in a child process: it writes its two ports to the pipe and serves until killed.
+pid_t StartSite(uint16_t& control, uint16_t& video) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        std::abort();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        fakesite::FakeSite site;
+        site.UpdateState([](fakesite::SiteState& s) {
+            s.liveFrameRate = kRate;
+            s.liveWidth = kWidth;
+            s.liveHeight = kHeight;
+        });
+        if (!site.Start())
+            _exit(1);
+        const uint16_t ports[2] = {site.ControlPort(), site.VideoPort()};
+        if (write(fds[1], ports, sizeof ports) != sizeof ports)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(fds[1]);
+    uint16_t ports[2] = {};
+    if (read(fds[0], ports, sizeof ports) != sizeof ports)
+        std::abort();
+    close(fds[0]);
+    control = ports[0];
+    video = ports[1];
+    return pid;
+}
+
+// Lets the UI thread's loop turn for span.
+void RunLoopFor(std::chrono::milliseconds span) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(span.count()), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs fn on a worker while the UI thread's loop keeps turning (the session's waits do not pump).
+void RunOffUiThread(const std::function<void()>& fn) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        fn();
+        done = true;
+    });
+    while (!done.load())
+        RunLoopFor(std::chrono::milliseconds(5));
+    worker.join();
+}
+
+// Times the pictures on their way through ShowFrame, on the decode thread: it passes each to the
+// viewers and keeps the thread's CPU spent there, and the thread's CPU clock for the whole.
+class TimingSink : public ILivePictureSink {
+public:
+    explicit TimingSink(ILivePictureSink& viewers) : m_viewers(viewers) {}
+
+    void ShowFrame(int key, const CLivePicture& picture) override {
+        if (!m_clockKnown.load()) {
+            clockid_t clock{};
+            if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+                m_clock = clock;
+                m_clockKnown = true;
+            }
+        }
+        const double t0 = ThreadCpuSeconds();
+        m_viewers.ShowFrame(key, picture);
+        m_showNs.fetch_add(int64_t((ThreadCpuSeconds() - t0) * 1e9));
+        m_shown.fetch_add(1);
+    }
+
+    uint64_t Shown() const { return m_shown.load(); }
+    double ShowSeconds() const { return double(m_showNs.load()) * 1e-9; }
+    // The decode thread's CPU time so far; 0 before its first picture.
+    double DecodeThreadSeconds() const { return m_clockKnown.load() ? ClockSeconds(m_clock) : 0; }
+
+private:
+    ILivePictureSink& m_viewers;
+    std::atomic<bool> m_clockKnown{false};
+    clockid_t m_clock{};
+    std::atomic<uint64_t> m_shown{0};
+    std::atomic<int64_t> m_showNs{0};
+};
+
+// The main window as the live view's classes reach it: the mosaic of all 16 cells of site slot 0,
+// the current-screen mosaic on, LAN mode, the chosen viewer mode.
+class BenchOwner : public ILiveViewOwner, public CSessionMainWindow {
+public:
+    // ILiveViewOwner
+    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
+    uint16_t GetCurrentScreenMask() const override { return kAllCameras; }
+    void SetCurrentScreenMask(uint16_t) override {}
+    bool IsCurrentScreen() const override { return true; }
+    bool IsSearchLayout() const override { return false; }
+    long GetDisplayMode() const override { return 0; }
+    bool IsPopupViewerMode() const override { return popup; }
+    RECT GetVideoArea() const override { return kLiveArea; }
+    ILivePictureSink* GetPictureSink() override { return sink; }
+    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
+    ILiveFlowControl* GetLiveFlowControl() override { return flow; }
+
+    // CSessionMainWindow
+    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
+    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
+    int QueueStreamResume(int32_t) override { return 0; }
+    bool IsLanMode() override { return true; }
+    void PostOutputState(int32_t) override {}
+    void SetAuxOutputState(uint8_t, const char*) override {}
+    void FlashPresetButton(int32_t) override {}
+    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
+    bool GetPtzUserPriority(uint32_t& priority) override {
+        priority = 1;
+        return true;
+    }
+    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
+    void PauseLiveVideo() override {
+        if (flow)
+            flow->Pause(0);
+    }
+    int32_t GetNowScreenMode() override { return 0; }
+    char GetNowScreenDrive() override { return 'C'; }
+    void MoveSiteSlot(int, int) override {}
+    void ClearSiteSlot(int) override {}
+
+    CRequestedLiveMasks requested;
+    bool popup = false;
+    ILivePictureSink* sink = nullptr;
+    ILiveFlowControl* flow = nullptr;
+};
+
+// The main window as the display window reaches it: the live area at the client origin (0, 0),
+// the mosaic of all cells, LAN mode.
+class BenchDisplayOwner : public IVideoDisplayOwner {
+public:
+    RECT GetLiveArea() const override { return kLiveArea; }
+    RECT GetSearchArea() const override { return kSearchArea; }
+    bool IsCurrentScreen() const override { return true; }
+    int GetCurrentSite() const override { return 0; }
+    WORD GetCurrentScreenMask() const override { return kAllCameras; }
+};
+
+// The main window as the popup viewers reach it: no parent, no dome, no PTZ rights.
+class BenchHost : public IPopupViewerHost {
+public:
+    CWnd* GetMainWindow() override { return nullptr; }
+    void FeedDomeByte(BYTE) override {}
+    bool HasMousePtzRights(int) const override { return false; }
+};
+
+// Decoding alone: the pictures of the cycle the fake site sends, cell by cell as they arrive (each
+// cell's pictures in order, the cells in turn), through a decoder per cell giving packed YUV 4:2:2
+// as the live decode thread asks, in one thread.
+class AloneDecoders {
+public:
+    AloneDecoders() : m_decoders(kCells) {
+        const auto pictures = fakesite::PictureCycle::Get(kWidth, kHeight);
+        for (size_t i = 0; i < pictures->Length(); ++i)
+            m_frames.push_back(pictures->At(i).bytes);
+        for (auto& d : m_decoders)
+            d.Create(151, 202);
+    }
+    // One pass over the cycle in every cell: CPU seconds and pictures decoded are added.
+    void Pass(double& seconds, uint64_t& pictures) {
+        const double t0 = ThreadCpuSeconds();
+        for (auto& f : m_frames)
+            for (auto& d : m_decoders) {
+                BYTE* picture = nullptr;
+                long size = 0;
+                d.SetFrame(f.data(), long(f.size()), &picture, &size);
+                benchmark::DoNotOptimize(picture);
+            }
+        seconds += ThreadCpuSeconds() - t0;
+        pictures += m_frames.size() * m_decoders.size();
+    }
+
+private:
+    std::vector<std::vector<uint8_t>> m_frames;
+    std::vector<CDecodeManager> m_decoders;
+};
+
+struct ModeFigures {
+    const char* name = "";
+    double seconds = 0;
+    uint64_t received = 0, shown = 0, pausedDrops = 0, refused = 0;
+    ui::VideoSurfaceStats surface;
+    double showCpu = 0, workerCpu = 0, uiCpu = 0, decodeThreadCpu = 0, processCpu = 0;
+    double aloneCpu = 0;
+    uint64_t aloneDecoded = 0;
+};
+
+uint64_t Received(const CLiveReceiver& r) {
+    return r.GetQueuedCount() + r.GetPausedDropCount() + r.GetRefusedCount() + r.GetBadFrameCount();
+}
+
+ui::VideoSurfaceStats Minus(const ui::VideoSurfaceStats& a, const ui::VideoSurfaceStats& b) {
+    return {a.handed - b.handed, a.painted - b.painted, a.replaced - b.replaced};
+}
+
+// One mode: the viewers made, the site's live video started, the warm-up, then windows of the
+// live path measured with slices of decoding alone between them; everything ended again.
+ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFrameQueue& queue,
+                    AloneDecoders& alone) {
+    ModeFigures f;
+    f.name = popup ? "popup viewer frame (CPopupViewerFrame)" : "single window (CVideoDisplayDlg)";
+    owner.popup = popup;
+    BenchHost host;
+    BenchDisplayOwner displayOwner;
+    CPopupViewerManager manager(&owner, &host);
+    CSingleWindowDisplay* display = nullptr;
+    manager.SetDisplayFactory([&]() -> std::unique_ptr<ISingleWindowDisplay> {
+        auto made = CSingleWindowDisplay::Make(&displayOwner);
+        display = made.get();
+        return made;
+    });
+    manager.SetVideoRects(kLiveArea.left, kLiveArea.top, kLiveArea.right, kLiveArea.bottom, kSearchArea.left,
+                          kSearchArea.top, kSearchArea.right, kSearchArea.bottom);
+    manager.CreateViewers();
+    manager.SetCameras(kAllCameras);
+    manager.SetDivision(kCells);
+    manager.ShowViewers(SW_SHOW);
+    if (popup ? manager.GetFrame() == nullptr : display == nullptr)
+        std::abort();
+    ui::VideoSurface& surface = popup ? *manager.GetFrame()->GetSurface() : display->Window().Surface();
+
+    TimingSink sink(manager);
+    CMultiSiteControl control(&owner);
+    owner.sink = &sink;
+    owner.flow = &control;
+    CLiveDecodeThread decoder(queue, GetLiveFrameEvent());
+    if (decoder.Start(&owner, 0, "live", kLiveArea) != 0)
+        std::abort();
+    RunOffUiThread([&] { control.Start(kAllCameras); });
+    RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
+    if (sink.Shown() == 0) {
+        std::fprintf(stderr, "no picture reached the viewers in the warm-up\n");
+        std::abort();
+    }
+
+    const CLiveReceiver& receiver = session.GetLiveReceiver();
+    for (int r = 0; r < kRounds; ++r) {
+        const ui::VideoSurfaceStats stats0 = surface.GetStats();
+        const uint64_t received0 = Received(receiver), shown0 = sink.Shown();
+        const uint64_t paused0 = receiver.GetPausedDropCount(), refused0 = receiver.GetRefusedCount();
+        const double show0 = sink.ShowSeconds(), thread0 = sink.DecodeThreadSeconds();
+        const double worker0 = SurfaceWorkerCpuSeconds(), ui0 = ThreadCpuSeconds(),
+                     process0 = ProcessCpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        RunLoopFor(kWindow);
+        f.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        f.uiCpu += ThreadCpuSeconds() - ui0;
+        f.processCpu += ProcessCpuSeconds() - process0;
+        f.workerCpu += SurfaceWorkerCpuSeconds() - worker0;
+        f.showCpu += sink.ShowSeconds() - show0;
+        f.decodeThreadCpu += sink.DecodeThreadSeconds() - thread0;
+        f.shown += sink.Shown() - shown0;
+        f.received += Received(receiver) - received0;
+        f.pausedDrops += receiver.GetPausedDropCount() - paused0;
+        f.refused += receiver.GetRefusedCount() - refused0;
+        const ui::VideoSurfaceStats d = Minus(surface.GetStats(), stats0);
+        f.surface.handed += d.handed;
+        f.surface.painted += d.painted;
+        f.surface.replaced += d.replaced;
+        // Decoding alone on a worker, the loop turning meanwhile (not counted).
+        RunOffUiThread([&] {
+            for (int p = 0; p < kSlicePasses; ++p)
+                alone.Pass(f.aloneCpu, f.aloneDecoded);
+        });
+    }
+
+    RunOffUiThread([&] {
+        control.Stop();
+        decoder.Stop();
+    });
+    owner.sink = nullptr;
+    owner.flow = nullptr;
+    manager.DestroyViewers();
+    RunLoopFor(std::chrono::milliseconds(200));
+    queue.RemoveAll();
+    return f;
+}
+
+void Print(const ModeFigures& f) {
+    const double shown = double(std::max<uint64_t>(f.shown, 1));
+    const double displayCpu = f.showCpu + f.workerCpu + f.uiCpu;
+    const double decodeCpu = f.decodeThreadCpu - f.showCpu;
+    const double aloneUs = f.aloneDecoded ? 1e6 * f.aloneCpu / double(f.aloneDecoded) : 0;
+    const double displayUs = 1e6 * displayCpu / shown;
+    const double decodeUs = 1e6 * decodeCpu / shown;
+    std::printf("\n%s: %d cells of %dx%d H.263 at %u pictures/s in an %dx%d window, %.1f s measured\n",
+                f.name, kCells, kWidth, kHeight, kRate, int(kLiveArea.right - kLiveArea.left),
+                int(kLiveArea.bottom - kLiveArea.top), f.seconds);
+    std::printf("  frames received on the video link:   %8.1f /s\n", double(f.received) / f.seconds);
+    std::printf("  pictures decoded and handed to ShowFrame: %4.1f /s\n", double(f.shown) / f.seconds);
+    std::printf("  pictures painted:                    %8.1f /s (goal: all %d)\n",
+                double(f.surface.painted) / f.seconds, kCells * int(kRate));
+    std::printf("  pictures replaced before painting:   %8llu (%.2f %% of the %llu handed to the surface)\n",
+                static_cast<unsigned long long>(f.surface.replaced),
+                f.surface.handed ? 100.0 * double(f.surface.replaced) / double(f.surface.handed) : 0.0,
+                static_cast<unsigned long long>(f.surface.handed));
+    std::printf("  frames dropped while the site was paused: %llu, refused by a full queue: %llu\n",
+                static_cast<unsigned long long>(f.pausedDrops), static_cast<unsigned long long>(f.refused));
+    std::printf("  CPU per picture handed to ShowFrame:\n");
+    std::printf("    display (copies, conversion, scaling, painting):      %7.1f us\n", displayUs);
+    std::printf("      ShowFrame on the decode thread (cell buffer, surface hand-over): %6.1f us\n",
+                1e6 * f.showCpu / shown);
+    std::printf("      surface workers (scaling again):                    %7.1f us\n",
+                1e6 * f.workerCpu / shown);
+    std::printf("      UI thread (painting, captions, relayouts):          %7.1f us\n",
+                1e6 * f.uiCpu / shown);
+    std::printf("    decode thread outside ShowFrame (queue, frame, decode): %6.1f us\n", decodeUs);
+    std::printf("    decoding alone, same pictures, a decoder per cell:    %7.1f us (baseline)\n", aloneUs);
+    std::printf("    rest of the process (session's threads, Qt):          %7.1f us\n",
+                1e6 * (f.processCpu - displayCpu - decodeCpu) / shown);
+    std::printf(
+        "  display / decoding alone: %.3f; display / decode thread: %.3f (goal: at most 1, all %d painted)\n",
+        aloneUs > 0 ? displayUs / aloneUs : 0.0, decodeUs > 0 ? displayUs / decodeUs : 0.0,
+        kCells * int(kRate));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The site is forked before this process starts any thread of its own.
+    uint16_t controlPort = 0, videoPort = 0;
+    const pid_t site = StartSite(controlPort, videoPort);
+
+    // A station of its own: the session reads the site's ports from its settings.
+    char home[] = "/tmp/live-display-XXXXXX";
+    if (!mkdtemp(home))
+        std::abort();
+    chmod(home, 0700);
+    setenv("DIZUDE_HOME", home, 1);
+    setenv("XDG_RUNTIME_DIR", home, 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                              std::to_string(controlPort));
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                              std::to_string(videoPort));
+
+    // Site slot 0 with all 16 cameras in the cells of their number.
+    BenchOwner owner;
+    if (!OpenSiteContext(&owner))
+        std::abort();
+    CServiceManager& session = *g_apSiteSession[0];
+    g_apSiteStore[0]->m_wCameraMask1 = kAllCameras;
+    g_apSiteStore[0]->m_wCameraMask2 = kAllCameras;
+    owner.requested.Set(0, kAllCameras);
+    CFrameQueue queue;
+    bool connected = false;
+    RunOffUiThread([&] {
+        connected = session.Connect("127.0.0.1", "Site0", &queue) == 0 && session.Login("code", "pw");
+    });
+    if (!connected) {
+        std::fprintf(stderr, "the session did not connect to the fake site\n");
+        std::abort();
+    }
+
+    AloneDecoders alone;
+    {
+        double seconds = 0;
+        uint64_t pictures = 0;
+        alone.Pass(seconds, pictures); // the decoders' first key frames and buffers
+    }
+    const ModeFigures single = RunMode(false, owner, session, queue, alone);
+    const ModeFigures popup = RunMode(true, owner, session, queue, alone);
+
+    RunOffUiThread([&] { session.CloseConnect(); });
+    CloseSiteContext();
+    g_pMainDlg = nullptr;
+    kill(site, SIGKILL);
+    waitpid(site, nullptr, 0);
+    std::filesystem::remove_all(home);
+
+    std::printf(
+        "\nLive display: one site, 16 cameras of %dx%d H.263 at %u pictures/s (%d pictures/s), from the "
+        "fake site through the session, the live decode thread, ShowFrame and the viewers, painted "
+        "offscreen\n",
+        kWidth, kHeight, kRate, kCells * int(kRate));
+    std::printf(
+        "%d windows of %.1f s of the live path per mode, each followed by a slice of decoding alone\n",
+        kRounds, std::chrono::duration<double>(kWindow).count());
+    Print(single);
+    Print(popup);
+    return 0;
+}
