@@ -262,5 +262,8 @@ private:
     // Double-click hand-over to the behind-click worker.
     int m_savedPlayStatus = 0;
     UINT m_behindFlags = 0;
+    // When the click was handed to the worker: its wait counts from the click, not from when the
+    // worker first runs.
+    std::atomic<uint32_t> m_behindClickTick{0};
     std::atomic<bool> m_behindBusy{false};
 };

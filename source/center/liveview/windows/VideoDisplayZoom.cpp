@@ -470,7 +470,7 @@ void CVideoDisplayDlg::OnLButtonDown(UINT flags, CPoint point) {
 void CVideoDisplayDlg::BehindClickProc(void* self, unsigned flags, BehindPoint point) {
     // On the worker: only wait for the playback to stop, then hand the click back.
     auto* dlg = static_cast<CVideoDisplayDlg*>(self);
-    const uint32_t start = plat::GetTickCount();
+    const uint32_t start = dlg->m_behindClickTick.load();
     bool stopped = false;
     while (true) {
         const int status = dlg->m_owner ? dlg->m_owner->GetPlayStatus() : kPlayStop;
@@ -514,6 +514,7 @@ void CVideoDisplayDlg::OnLButtonDblClk(UINT flags, CPoint point) {
         m_owner->SetPlayStatus(kPlayStop);
         if (m_behind) {
             m_behindBusy = true;
+            m_behindClickTick = plat::GetTickCount();
             if (m_behind->behindClick(&CVideoDisplayDlg::BehindClickProc, this, flags,
                                       BehindPoint{point.x, point.y}))
                 return;
