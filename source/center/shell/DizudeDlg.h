@@ -929,6 +929,10 @@ protected:
     void DestroyLiveView();
     // Ends the live decode thread, the window kept served.
     void ExitLiveDecodeThread();
+    // Runs the sessions' live requests of call on a worker, the window kept served: a request
+    // waits for the one before it to leave. The worker holds the context stack's lock, so no site
+    // closes under it while the window's loop turns.
+    void RunLiveCall(const std::function<void()>& call);
     void OnDivision(int count);
     void OnCameraButton(int camera);
     void OnOutputButton(int output);

@@ -6,6 +6,7 @@
 // before the window closes its sites.
 #include "source/center/shell/DizudeDlg.h"
 
+#include "platform/base/CriticalSection.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/windows/CameraDropTarget.h"
@@ -15,7 +16,10 @@
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/LiveReceiver.h"
+#include "source/center/session/SiteContext.h"
 #include "source/center/shell/DizudeLiveLink.h"
+
+#include <mutex>
 
 void CDizudeDlg::MapLiveHandlers() {
     m_pLiveLink = std::make_unique<CDizudeLiveLink>(*this);
@@ -59,12 +63,23 @@ void CDizudeDlg::ExitLiveDecodeThread() {
     CallPumping([thread] { thread->Exit(); });
 }
 
+void CDizudeDlg::RunLiveCall(const std::function<void()>& call) {
+    CallPumping([&call] {
+        std::lock_guard contexts(SiteContextLock());
+        call();
+    });
+}
+
 void CDizudeDlg::DestroyLiveView() {
     if (m_pDropTarget)
         m_pDropTarget->Revoke();
     if (m_pLiveDecode) {
         ExitLiveDecodeThread();
         m_pLiveDecode->Stop();
+    }
+    if (m_pMultiSite && m_pMultiSite->IsActive()) {
+        CMultiSiteControl* control = m_pMultiSite.get();
+        RunLiveCall([control] { control->Stop(); });
     }
     if (m_pMultiSite)
         m_pMultiSite->Stop();

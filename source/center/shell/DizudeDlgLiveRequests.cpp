@@ -61,47 +61,51 @@ void CDizudeDlg::RequestCurrentScreenVideo(int count) {
     if (GetNowScreenMode() == 1)
         return;
     const int top = std::min(g_nSiteTop, kMaxSiteContexts - 1);
+    // The zoomed cell alone: its camera of the current site.
+    int zoomedCamera = -1;
+    if (count == 1) {
+        if (popup)
+            zoomedCamera = g_pPopupFrame ? g_pPopupFrame->GetViewerChannel(g_nCurrentScreenCell) : -1;
+        else if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()))
+            zoomedCamera = display->GetCellCamera(g_nCurrentScreenCell);
+    }
+    std::array<bool, kMaxSiteContexts> stopped{};
     for (int slot = 0; slot <= top; ++slot) {
-        CServiceManager* session = g_apSiteSession[slot];
-        if (m_RequestedLive.Get(slot) == 0 || !session)
+        if (m_RequestedLive.Get(slot) == 0 || !g_apSiteSession[slot])
             continue;
-        session->StopLive(true);
-        session->ClearLiveMask();
+        stopped[size_t(slot)] = true;
         m_RequestedLive.Set(slot, 0);
     }
-
+    std::array<uint16_t, kMaxSiteContexts> asks{};
     if (count == 1) {
-        // The zoomed cell alone: its camera of the current site.
-        int camera = -1;
-        if (popup)
-            camera = g_pPopupFrame ? g_pPopupFrame->GetViewerChannel(g_nCurrentScreenCell) : -1;
-        else if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()))
-            camera = display->GetCellCamera(g_nCurrentScreenCell);
-        CServiceManager* session = g_pCurSession;
-        if (camera < 0 || camera >= kCameras || !session)
-            return;
-        const auto mask = static_cast<uint16_t>(1u << camera);
-        session->StartLive(mask);
-        m_RequestedLive.Set(g_nCurSite, mask);
-        return;
+        if (zoomedCamera >= 0 && zoomedCamera < kCameras && g_nCurSite >= 0 && g_nCurSite <= top)
+            asks[size_t(g_nCurSite)] = static_cast<uint16_t>(1u << zoomedCamera);
+    } else {
+        std::array<uint16_t, kMaxSiteContexts> cellMasks{}, cameraMasks{};
+        for (int slot = 0; slot <= top; ++slot)
+            if (const CSiteSetupStore* store = g_apSiteStore[slot]) {
+                cellMasks[size_t(slot)] = store->m_wCameraMask2;
+                cameraMasks[size_t(slot)] = store->m_wCameraMask1;
+            }
+        const size_t open = top >= 0 ? size_t(top) + 1 : 0;
+        asks =
+            liveview::CurrentScreenRequestMasks(count, g_wCurrentScreenMask, std::span(cellMasks).first(open),
+                                                std::span(cameraMasks).first(open));
     }
-
-    std::array<uint16_t, kMaxSiteContexts> cellMasks{}, cameraMasks{};
     for (int slot = 0; slot <= top; ++slot)
-        if (const CSiteSetupStore* store = g_apSiteStore[slot]) {
-            cellMasks[size_t(slot)] = store->m_wCameraMask2;
-            cameraMasks[size_t(slot)] = store->m_wCameraMask1;
-        }
-    const size_t open = top >= 0 ? size_t(top) + 1 : 0;
-    const auto asks = liveview::CurrentScreenRequestMasks(
-        count, g_wCurrentScreenMask, std::span(cellMasks).first(open), std::span(cameraMasks).first(open));
-    for (size_t slot = 0; slot < open; ++slot) {
-        CServiceManager* session = g_apSiteSession[slot];
-        if (asks[slot] == 0 || !session)
-            continue;
-        session->StartLive(asks[slot]);
-        m_RequestedLive.Set(static_cast<int>(slot), asks[slot]);
-    }
+        if (asks[size_t(slot)] != 0 && g_apSiteSession[slot])
+            m_RequestedLive.Set(slot, asks[size_t(slot)]);
+    // The requests wait for each other on the links: they leave from a worker.
+    RunLiveCall([&] {
+        for (int slot = 0; slot <= top && slot <= g_nSiteTop; ++slot)
+            if (CServiceManager* session = g_apSiteSession[slot]; session && stopped[size_t(slot)]) {
+                session->StopLive(true);
+                session->ClearLiveMask();
+            }
+        for (int slot = 0; slot <= top && slot <= g_nSiteTop; ++slot)
+            if (CServiceManager* session = g_apSiteSession[slot]; session && asks[size_t(slot)] != 0)
+                session->StartLive(asks[size_t(slot)]);
+    });
 }
 
 bool CDizudeDlg::RestoreCurrentScreenLayout() {

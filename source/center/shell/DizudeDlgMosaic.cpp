@@ -52,8 +52,8 @@ void CDizudeDlg::OnCurrentScreen() {
         }
         if (CWnd* w = GetDlgItem(IDC_CURRENT_SCREEN))
             w->Invalidate(FALSE);
-        if (m_pMultiSite)
-            m_pMultiSite->Stop();
+        if (CMultiSiteControl* control = m_pMultiSite.get())
+            RunLiveCall([control] { control->Stop(); });
         ExitLiveDecodeThread();
         if (m_pViewers) {
             m_pViewers->ShowViewers(SW_HIDE);
@@ -92,11 +92,13 @@ void CDizudeDlg::OnCurrentScreen() {
     }
     if (CWnd* w = GetDlgItem(IDC_CURRENT_SCREEN))
         w->Invalidate(FALSE);
-    if (m_pMultiSite && !m_pMultiSite->IsPaused())
-        m_pMultiSite->Stop();
-    ForEachSession([](CServiceManager& session) { session.StartNowScreenRecording(); });
-    if (m_pMultiSite)
-        m_pMultiSite->Start(mask);
+    if (CMultiSiteControl* control = m_pMultiSite.get())
+        RunLiveCall([control, mask] {
+            if (!control->IsPaused())
+                control->Stop();
+            ForEachSession([](CServiceManager& session) { session.StartNowScreenRecording(); });
+            control->Start(mask);
+        });
     if (popup && m_pViewers) {
         if (g_pPopupFrame)
             g_pPopupFrame->AutoGrid();
