@@ -148,6 +148,8 @@ private:
 struct Registration {
     IDropTarget* target = nullptr;
     QPointer<QWidget> widget;
+    // The widget's event filter that reads the drags; it goes with the registration.
+    QPointer<QObject> gate;
 };
 std::map<HWND, Registration>& Targets() {
     static auto* targets = new std::map<HWND, Registration>;
@@ -437,9 +439,10 @@ HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target) {
         if (TargetOf(hwnd))
             return DRAGDROP_E_ALREADYREGISTERED;
         target->AddRef();
-        Targets()[hwnd] = Registration{target, widget};
         widget->setAcceptDrops(true);
-        widget->installEventFilter(new QtDropGate(hwnd, widget));
+        auto* gate = new QtDropGate(hwnd, widget);
+        widget->installEventFilter(gate);
+        Targets()[hwnd] = Registration{target, widget, gate};
         // The window's end revokes its target.
         QObject::connect(widget, &QObject::destroyed, [hwnd] {
             auto it = Targets().find(hwnd);
@@ -462,14 +465,15 @@ HRESULT RevokeDragDrop(HWND hwnd) {
             return DRAGDROP_E_NOTREGISTERED;
         IDropTarget* target = it->second.target;
         QPointer<QWidget> widget = it->second.widget;
+        QPointer<QObject> gate = it->second.gate;
         Targets().erase(it);
         if (g_drag && g_drag->over == hwnd)
             g_drag->over = nullptr;
-        if (widget) {
+        if (widget)
             widget->setAcceptDrops(false);
-            for (QtDropGate* gate : widget->findChildren<QtDropGate*>(QString(), Qt::FindDirectChildrenOnly))
-                delete gate;
-        }
+        // Only the gate goes: a search of the widget's children by type would take every child,
+        // the gate's class having no meta-object of its own.
+        delete gate.data();
         target->Release();
         return S_OK;
     });

@@ -297,6 +297,10 @@ bool FakeSite::OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame) {
             settings.framesPerSecond = m_state.liveFrameRate;
             settings.firstGeneration = IsFirstGeneration();
             settings.pictures = PictureCycle::Get(m_state.liveWidth, m_state.liveHeight);
+            if (m_state.fixedCameraPictures)
+                for (int camera = 0; camera < 16; ++camera)
+                    settings.cameraPictures[size_t(camera)] =
+                        PictureCycle::GetCameraPicture(m_state.liveWidth, m_state.liveHeight, camera);
             m_live[video.get()] = std::make_unique<LiveStream>(video, settings);
         }
     }

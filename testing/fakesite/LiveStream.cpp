@@ -56,7 +56,8 @@ void LiveStream::Run() {
         for (int camera = 0; camera < 16; ++camera) {
             if (!(mask & (1u << camera)))
                 continue;
-            const CodedPicture& coded = m_settings.pictures->At(picture[size_t(camera)]++);
+            const auto& own = m_settings.cameraPictures[size_t(camera)];
+            const CodedPicture& coded = (own ? *own : *m_settings.pictures).At(picture[size_t(camera)]++);
             const std::vector<uint8_t> frame =
                 MakeStoredFrame(coded, camera, now, sequence[size_t(camera)]++, m_settings.firstGeneration);
             if (!m_link->Send(SVC_LIVE_FRAME, {}, frame))

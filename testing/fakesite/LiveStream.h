@@ -5,6 +5,7 @@
 
 #include "testing/fakesite/LivePictures.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -23,6 +24,8 @@ public:
         uint32_t framesPerSecond = 30; // per camera
         bool firstGeneration = false;
         std::shared_ptr<const PictureCycle> pictures;
+        // A camera with a cycle of its own here sends that instead of the shared one.
+        std::array<std::shared_ptr<const PictureCycle>, 16> cameraPictures;
     };
 
     LiveStream(std::shared_ptr<SiteConnection> link, const Settings& settings);

@@ -80,6 +80,10 @@ struct SiteState {
     uint32_t liveFrameRate = 30; // pictures per second of each camera
     int liveWidth = 352;         // CIF
     int liveHeight = 288;
+    // Each camera sends one fixed picture of its own instead of the shared moving one: its colour
+    // under its mark (CameraPicture in LivePictures.h), so a test can tell the cameras' pictures
+    // apart and compare them with what it expects. Read when live video starts.
+    bool fixedCameraPictures = false;
     bool stillRefused = false; // 105 is answered with 106
 
     // Setup, log, text and data files are served from this folder (names looked up ignoring

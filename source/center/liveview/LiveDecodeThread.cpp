@@ -1,5 +1,6 @@
 #include "source/center/liveview/LiveDecodeThread.h"
 
+#include "platform/base/CriticalSection.h"
 #include "platform/codec/CodecTypes.h"
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/storerecords/VFrame2.h"
@@ -12,6 +13,7 @@
 #include "source/center/session/SiteSetupStore.h"
 
 #include <cstring>
+#include <mutex>
 
 CLiveDecodeThread::CLiveDecodeThread(CFrameQueue& queue, plat::Event& frameEvent)
     : m_queue(queue), m_frameEvent(frameEvent) {
@@ -81,6 +83,10 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     // A tag that names no site slot cannot index the site tables.
     if (tag < 0 || tag >= kMaxSiteContexts)
         return Step::Next;
+    // The main window closes sites (deleting their stores and moving later slots down) while
+    // frames are on their way: the slot's store and session are read and used under the lock of
+    // the context stack, so a close waits for the frame in hand.
+    std::lock_guard contexts(SiteContextLock());
     const CSiteSetupStore* store = g_apSiteStore[tag];
     if (!store)
         return Step::Next;

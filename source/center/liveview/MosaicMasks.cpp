@@ -25,6 +25,9 @@ int NthSetBit(uint16_t mask, int n) {
 }
 
 int CellOfCamera(int camera, uint16_t cameraMask, uint16_t cellMask) {
+    // A camera outside 0..15 has no selected bit, so no cell (counting up to it would count all 16).
+    if (camera < 0 || camera >= kMosaicCells || !((cameraMask >> camera) & 1u))
+        return kNoCell;
     return NthSetBit(cellMask, CountBitsUpTo(cameraMask, camera));
 }
 

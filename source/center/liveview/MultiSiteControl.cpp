@@ -145,7 +145,7 @@ void CMultiSiteControl::RemoveCamera(int camera) {
     if (m_wMosaicMask.load() != 0)
         ShowMosaic(m_wMosaicMask.load());
     else if (CSessionMainWindow* main = g_pMainDlg)
-        main->PostSessionMessage(WM_MOSAIC_EMPTY, 0, 1);
+        main->PostSessionMessage(WM_NOW_SCREEN_PICTURE, 0, kNowScreenMosaicEmpty);
 }
 
 void CMultiSiteControl::ShowMosaic(uint16_t mask) {

@@ -14,9 +14,13 @@
 #include <cstdint>
 #include <mutex>
 
-// Message posted to the main window when the last camera left the running mosaic (wparam 0,
-// lparam 1).
-inline constexpr uint32_t WM_MOSAIC_EMPTY = 9026;
+// Message 9026 of the main window, the current-screen notice. lparam kNowScreenPicture: a picture
+// of the LAN command link arrived (wparam picture slot x 100 + site slot); lparam
+// kNowScreenMosaicEmpty: the last camera left the running mosaic (wparam 0), which changes nothing
+// there.
+inline constexpr uint32_t WM_NOW_SCREEN_PICTURE = 9026;
+inline constexpr intptr_t kNowScreenMosaicEmpty = 1;
+inline constexpr intptr_t kNowScreenPicture = 2;
 
 class CMultiSiteControl : public ILiveFlowControl {
 public:

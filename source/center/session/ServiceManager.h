@@ -123,6 +123,8 @@ public:
     // so this is the only resume a session has.)
     uint32_t Resume() override;
     uint16_t GetLiveMask() const { return m_wLiveMask.load(); }
+    // Forgets the kept live mask: a Resume then restarts nothing.
+    void ClearLiveMask() { m_wLiveMask.store(0); }
     // One still picture of camera (105 on the video link): the site's frame bytes, or nothing
     // when the site refused or did not answer within 10 s.
     std::vector<uint8_t> RequestStillFrame(int32_t camera);

@@ -132,3 +132,7 @@ uint8_t* GetSiteEtcRecord(const CSiteSetupStore* store) {
             return g_aSiteEtc[i];
     return g_nSiteTop >= 0 ? g_aSiteEtc[g_nSiteTop] : nullptr;
 }
+
+plat::CriticalSection& SiteContextLock() {
+    return ContextLock();
+}

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace plat {
+class CriticalSection;
+}
+
 class CServiceManager;
 class CSiteSetupStore;
 class CSessionMainWindow;
@@ -36,6 +40,10 @@ bool OpenSiteContext(CSessionMainWindow* mainWindow);
 void CloseSiteContext();
 // At main-window teardown: deletes the current store and forgets the main window.
 void FreeSiteGlobals();
+// The lock that open and close hold. A thread other than the user-interface thread (which alone
+// opens and closes) that reads the slot tables holds it across the read and its use, so that no
+// context is deleted or moved under it.
+plat::CriticalSection& SiteContextLock();
 
 // The Etc record of the slot that holds store (of the top slot when no slot holds it); null when
 // the stack is empty.

@@ -20,6 +20,9 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/DataFolders.h"
 #include "source/center/connect/ModemSettings.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/windows/CameraDropTarget.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
@@ -27,6 +30,7 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/DizudeDlgTemplate.h"
+#include "source/center/shell/DizudeLiveLink.h"
 #include "source/center/shell/StationFlags.h"
 
 #include <sys/vfs.h>
@@ -116,6 +120,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapSmallHandlers();
     MapConnectHandlers();
     MapSiteLossHandlers();
+    MapLiveHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
@@ -141,6 +146,7 @@ CDizudeDlg::~CDizudeDlg() {
     m_pProcessLauncher.reset();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
+    DestroyLiveView();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
         m_pWarningDlg->DestroyWindow();
     m_pWarningDlg.reset();
@@ -207,7 +213,8 @@ BOOL CDizudeDlg::OnInitDialog() {
     m_bCameraClickPending = 0;
     m_bSiteSearchStep = 0;
     ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
-    // (The camera drop target over the video area registers here once the live view has it.)
+    // The camera drop target over the video area.
+    RegisterDropTarget();
 
     // 2. The warning dialog, made once.
     if (!m_pWarningDlg) {
@@ -440,7 +447,8 @@ bool CDizudeDlg::InitSession() {
         std::lock_guard lock(m_csLock); // the session reads the now-screen options
         m_ClientConfig = config;
     }
-    // (The viewers and the backup thread are made here with the live view and the backup tools.)
+    // The viewers of the options' mode. (The backup thread is made here with the backup tools.)
+    CreateLiveViewers();
     return true;
 }
 
@@ -527,9 +535,11 @@ void CDizudeDlg::ProgressThreadProc() {
 }
 
 void CDizudeDlg::OnDestroy() {
-    // Every thread that calls the window ends before the window does.
+    // Every thread that calls the window ends before the window does; the live view ends before
+    // the sites it reads.
     StopAutoConnect();
     StopProgressThread();
+    DestroyLiveView();
     KillTimer(kSlideTimer);
     KillTimer(kRepaintTimer);
     KillTimer(kClockTimer);

@@ -22,8 +22,11 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/connect/SiteListFile.h"
+#include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/FrameQueue.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
@@ -42,7 +45,12 @@
 #include <string_view>
 #include <vector>
 
+class CCameraDropTarget;
 class CDizudeDlg;
+class CDizudeLiveLink;
+class IDomeInput;
+class CLiveDecodeThread;
+class CPopupViewerManager;
 class CProcessManager;
 class CSiteTreeDlg;
 class CVThreadPlay;
@@ -135,9 +143,9 @@ extern uint8_t g_bCurrentScreen;
 extern int g_nCurrentScreenCell;
 
 // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
-inline constexpr UINT WM_NOW_SCREEN_PICTURE = 9026; // wparam picture slot x 100 + site slot
-inline constexpr UINT WM_COMM_EVENT = 9124;         // lparam: the command link's event
-inline constexpr UINT WM_VIDEO_CELL_CLICK = 9424;   // lparam: kind << 16 | site << 8 | camera
+// WM_NOW_SCREEN_PICTURE (9026) is the live view's current-screen notice (MultiSiteControl.h).
+inline constexpr UINT WM_COMM_EVENT = 9124;       // lparam: the command link's event
+inline constexpr UINT WM_VIDEO_CELL_CLICK = 9424; // lparam: kind << 16 | site << 8 | camera
 inline constexpr UINT WM_BOOKMARKS = 2025;
 inline constexpr UINT WM_SET_USER_CHECK = 3029;
 inline constexpr UINT WM_IGNORED_5036 = 5036;
@@ -154,9 +162,6 @@ extern int g_nPlaybackCell;           // the enlarged playback cell, -1 for none
 extern uint32_t g_dwEmergencySites;   // bit n: slot n was connected by an alarm
 extern uint8_t g_bSetupSheetOpen;     // the remote setup sheet is open
 
-// The cell of the mosaic that shows camera (0-15): the r-th set bit of the mosaic cell mask, r the
-// number of set bits of the live mask up to and including the camera's; -1 when there is none.
-int MosaicCellOfCamera(int camera, uint16_t liveMask, uint16_t mosaicMask);
 // The camera number that a received current-screen picture's name carries: the two digits six
 // places before its first "."; -1 for a name without a "." or too short to hold them.
 int CameraOfPictureName(std::string_view name);
@@ -473,20 +478,22 @@ protected:
     // cannot pump, stay off the UI thread.
     static void CallPumping(const std::function<void()>& fn);
 
-    // Calls into objects that later issues bring (the multi-site control, the popup viewers, the
-    // auto-link and user-expiry lists, the alarm sound, the remote setup launcher, the display
-    // window, the log viewer and the bookmark dialog). Until they exist each does nothing and
-    // answers "none"; the owner of each object replaces the body with its call.
-    virtual uint16_t MultiSiteGetMask() { return 0; }
-    virtual void MultiSiteSetMask(uint16_t) {}
+    // Calls into the live view's objects (the multi-site control, the viewers, the display window:
+    // DizudeDlgLive.cpp) and into objects that later issues bring (the picture-name tables of the
+    // LAN command link, the auto-link and user-expiry lists, the alarm sound, the remote setup
+    // launcher, the log viewer and the bookmark dialog). Until those exist each does nothing and
+    // answers "none"; the owner of each object replaces the body with its call. Tests record them.
+    virtual uint16_t MultiSiteGetMask();
+    virtual void MultiSiteSetMask(uint16_t mask);
     virtual std::string MultiSitePictureName(int /*site*/, int /*slot*/) { return {}; }
-    virtual void ViewerShowOneCamera(int /*cell*/, const CRect&) {}
+    virtual void ViewerShowOneCamera(int cell, const CRect& rect);
+    // Cell holders have no windows of their own: moving or hiding one changes nothing on screen.
     virtual void ViewerMoveViewer(int /*cell*/, const CRect&, int) {}
-    virtual void ViewerRedrawAll() {}
-    virtual void ViewerSetCameras(uint16_t) {}
+    virtual void ViewerRedrawAll();
+    virtual void ViewerSetCameras(uint16_t mask);
     virtual void ViewerHide(int /*cell*/) {}
-    virtual CSize ViewerPictureSize(int /*cell*/) { return CSize(320, 240); }
-    virtual int PopupFrameSelectedCell() { return -1; }
+    virtual CSize ViewerPictureSize(int cell);
+    virtual int PopupFrameSelectedCell();
     // The auto-link list's rights of the site's user (false when the site was never loaded) and its
     // user name (DizudeDlgAutoLink.cpp).
     virtual bool GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights);
@@ -496,23 +503,24 @@ protected:
     virtual int UserExpiryReason(int slot, const std::string& user);
     virtual void StopAlarmSound() {}
     virtual void CloseRemoteSetupSheet() {}
-    virtual bool HasDisplayWindow() { return false; }
-    virtual bool SetDisplayRect(const CRect&) { return false; }
-    virtual void EnableVideoWindow(bool) {}
+    virtual bool HasDisplayWindow();
+    virtual bool SetDisplayRect(const CRect& rect);
+    virtual void EnableVideoWindow(bool enable);
     virtual void OpenLogViewer() {}
     virtual void RunBookmarkDialog() {}
     virtual void OpenHelpFile(const std::string& /*path*/) {}
     // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
     // mode the image source; answers the value it replaced.
-    virtual int SwitchPictureSource(bool /*popupViewer*/, int /*value*/) { return 0; }
+    virtual int SwitchPictureSource(bool popupViewer, int value);
     // Main-window operations of later issues (connect view, search selection, PTZ presets,
     // current-screen requests, output buttons).
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
     virtual void ApplySearchCameraSelection() {}
     virtual void FillPresetCombo(int /*camera*/) {}
-    virtual void RequestCurrentScreenVideo(int /*division*/) {}
-    virtual void EnableOutputButtons() {}
+    // Asks the sites for the cameras of the first count used mosaic cells (1: the zoomed cell's).
+    virtual void RequestCurrentScreenVideo(int count);
+    virtual void EnableOutputButtons();
 
     uint8_t m_bConnecting = 0;
     uint8_t m_bAuxStateKnown = 0;
@@ -572,7 +580,6 @@ protected:
     int32_t m_nZfSpeed = 2;
     int32_t m_nPresetLevelMode = kPresetModeDefault;
     int32_t m_nPresetMode = 11;
-    std::atomic<uint32_t> m_nLivePauseRequests{0};      // counted until the multi-site control pauses sites
     std::array<uint16_t, kSiteSlots> m_awSiteCameras{}; // kept per-site camera words
     std::array<int64_t, kSiteSlots> m_atimeConnected{}; // per site: connect or last alive time
     int m_nClockFormat = 0;
@@ -744,11 +751,11 @@ protected:
     // them.
     virtual size_t ListedSiteCount();
     virtual const CSiteItem* ListedSite(size_t index);
-    // Objects of later issues: the multi-site control's camera removal, the viewers' close and
-    // show.
-    virtual void MultiSiteRemoveCamera(int /*camera*/) {}
+    // The multi-site control's camera removal, the viewers' close (cell holders have no windows
+    // to close) and show.
+    virtual void MultiSiteRemoveCamera(int camera);
     virtual void ViewersCloseAll() {}
-    virtual void ViewersShow(bool) {}
+    virtual void ViewersShow(bool show);
 
     // The connection procedures and the windows they open; they reach this window through the
     // connect host (DizudeDlgConnectHost.cpp).
@@ -882,6 +889,108 @@ protected:
     friend class CDizudeSiteTreeLink;
     CSiteTreeDlg* m_pSiteTreeDlg = nullptr;
     CDizudeSiteTreeLink m_siteTreeLink{*this};
+
+    // --- the live view the window owns: the live frame queue, the multi-site control, the live
+    // decode thread, the viewers (display window or popup frame) and the drop target, built and
+    // destroyed with the window (DizudeDlgLive.cpp); the current-screen requests and camera picks
+    // (DizudeDlgLiveRequests.cpp), the camera, output and sensor buttons (DizudeDlgLiveButtons.cpp),
+    // the mosaic and the site stepping (DizudeDlgMosaic.cpp) ---
+public:
+    // The tiles of a full mosaic, counted from the video area's corner in client coordinates.
+    static constexpr POINT kMosaicTileOrigin{13, 28};
+    static constexpr int kMosaicTileWidth = 220;
+    static constexpr int kMosaicTileHeight = 165;
+    static constexpr int kMosaicTileColumns = 4;
+    // Presses of a site step that a camera pick makes at most to reach a slot: one per slot.
+    static constexpr int kMaxSiteStepPresses = 16;
+    // Presses of the Current screen button closer together than this are one press.
+    static constexpr uint32_t kCurrentScreenDebounceMs = 800;
+    static constexpr UINT kSensorFlashMs = 1000;
+    static constexpr UINT kMosaicReturnMs = 1000;
+    static constexpr UINT IDS_SELECT_CAMERA = 63018;
+    static constexpr UINT IDS_NOT_ENOUGH_VIDEO_MEMORY = 64805;
+
+    CFrameQueue& GetLiveFrameQueue() { return m_LiveFrameQueue; }
+    CRequestedLiveMasks& GetRequestedLiveMasks() { return m_RequestedLive; }
+    CMultiSiteControl* GetMultiSiteControl() { return m_pMultiSite.get(); }
+    CLiveDecodeThread* GetLiveDecodeThread() { return m_pLiveDecode.get(); }
+    CPopupViewerManager* GetViewers() { return m_pViewers.get(); }
+    CDizudeLiveLink& GetLiveLink() { return *m_pLiveLink; }
+    // The dome-controller input that mouse PTZ of both viewers feeds; null until the PTZ tools
+    // give the window one.
+    void SetDomeInput(IDomeInput* input) { m_pDomeInput = input; }
+    IDomeInput* GetDomeInput() const { return m_pDomeInput; }
+
+    // Current-screen requests and camera picks.
+    bool RestoreCurrentScreenLayout();
+    void SelectFirstCameras(int count);
+    void CopySiteMasksToRequested();
+    // A camera of the site tree dropped at a point of the video area (client coordinates).
+    void ShowCameraAtPoint(int slot, int camera, CPoint point);
+    void RemoveSiteCamera(int slot, int camera) override;
+    void SelectSearchCamera(int key);
+    bool IsCameraAllowed(int camera);
+    bool RegisterDropTarget();
+    // The tile (0..15) of a full mosaic under a point of the video area; -1 outside the tiles.
+    static int MosaicTileAt(CPoint point);
+    // The camera picked by a drop, -1 when none: the camera (single window) or slot x 16 + camera
+    // (popup viewers).
+    int GetDroppedCamera() const { return m_nDroppedCamera; }
+    void ClearDroppedCamera() { m_nDroppedCamera = -1; }
+
+    // The camera, output and sensor buttons.
+    void ApplyCameraButton(bool on, int camera);
+    void SwitchOutput(int buttonId, int output);
+    void FlashSensorButton(int sensor);
+    void ShowStatusBars(int cmdShow);
+    // The full camera mask of a site model (the All button latches at it).
+    static uint16_t ModelCameraMask(int model);
+
+    // The mosaic and the site steps.
+    void OnCurrentScreen();
+    void OnSiteUp();
+    void OnSiteDown();
+    // Presses SITEDOWN until the site of slot is the current one, at most once per slot: false
+    // when a step is refused (one slot, a connection under way) or the slot never comes.
+    bool StepToSite(int slot);
+
+protected:
+    friend class CDizudeLiveLink;
+    void MapLiveHandlers();
+    // Builds the viewers once the client options are known; ends the thread, the control and
+    // the viewers before the window and its sites go.
+    void CreateLiveViewers();
+    void DestroyLiveView();
+    // Ends the live decode thread, the window kept served.
+    void ExitLiveDecodeThread();
+    // Runs the sessions' live requests of call on a worker, the window kept served: a request
+    // waits for the one before it to leave. The worker holds the context stack's lock, so no site
+    // closes under it while the window's loop turns.
+    void RunLiveCall(const std::function<void()>& call);
+    void OnDivision(int count);
+    void OnCameraButton(int camera);
+    void OnOutputButton(int output);
+    void OnShowTree();
+    void PostCameraTreeUpdate(LPARAM what);
+    void ArmMosaicReturn();
+    // The site steps' shared part: slot becomes current and the window follows it.
+    void StepSite(bool up);
+
+    std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
+    CFrameQueue m_LiveFrameQueue;
+    CRequestedLiveMasks m_RequestedLive;
+    std::unique_ptr<CMultiSiteControl> m_pMultiSite;
+    std::unique_ptr<CLiveDecodeThread> m_pLiveDecode;
+    std::unique_ptr<CPopupViewerManager> m_pViewers;
+    std::unique_ptr<CCameraDropTarget> m_pDropTarget;
+    IDomeInput* m_pDomeInput = nullptr;
+    int m_nDroppedCamera = -1;
+    std::atomic<int> m_nAudioPlaySwitch{1};
+    // The tick of the last Current screen press taken; 0 before the first.
+    uint32_t m_dwCurrentScreenTick = 0;
+    // 0 while the mosaic is being left (the Search command refuses then).
+    plat::CriticalSection m_lockUi;
+    int m_bUiIdle = 1;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

@@ -29,6 +29,7 @@ constexpr uint16_t kAllCameras = 0xFFFF;
 constexpr RECT kSidePanel = {895, 102, 1079, 692};
 constexpr RECT kLowerRow = {350, 697, 920, 768};
 constexpr uint32_t kPanelPaintMs = 100;
+constexpr LPARAM kTreePanelsRedrawn = 2;
 
 std::string SiteIdOf(const CSiteSetupStore* store) {
     if (!store || !store->m_pSiteInfo)
@@ -428,7 +429,8 @@ void CDizudeDlg::RedrawPanels() {
     PumpMessages(kPanelPaintMs);
     const CRect lower(kLowerRow);
     InvalidateRect(&lower, TRUE);
-    // (The camera tree window is told to refresh here once the live view has it.)
+    // The camera tree shows the site's cameras afresh.
+    PostCameraTreeUpdate(kTreePanelsRedrawn);
 }
 
 void CDizudeDlg::ShowConnectButton(int cmdShow) {

@@ -20,8 +20,9 @@ public:
         m_dlg.SetTitleAndPidFile(title);
         m_dlg.m_strSiteTitle = title;
     }
-    // The control and sensor status bars come with the live view's windows.
-    void ShowStatusBars(bool) override {}
+    void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
+    // The sessions push their live frames into the window's queue, which the decode thread drains.
+    CFrameQueue* GetLiveFrameQueue() override { return &m_dlg.GetLiveFrameQueue(); }
     void EnableSiteCameraButtons() override {
         const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
         const WORD present = m_dlg.GetPresentCameraMask();

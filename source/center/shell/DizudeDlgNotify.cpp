@@ -4,12 +4,12 @@
 // nothing.
 #include "source/center/shell/DizudeDlg.h"
 
+#include "source/center/liveview/MosaicMasks.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 
-#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -45,21 +45,6 @@ constexpr int32_t kSetupFileKind = 4096;
 constexpr RECT kPtzPanelArea = {895, 102, 1079, 692};
 
 } // namespace
-
-int MosaicCellOfCamera(int camera, uint16_t liveMask, uint16_t mosaicMask) {
-    if (camera < 0 || camera >= kCameras)
-        return -1;
-    const uint32_t upTo = (2u << camera) - 1;
-    const int rank = std::popcount(static_cast<uint32_t>(liveMask) & upTo);
-    if (rank == 0)
-        return -1;
-    int seen = 0;
-    for (int bit = 0; bit < kCameras; ++bit)
-        if ((mosaicMask >> bit) & 1u)
-            if (++seen == rank)
-                return bit;
-    return -1;
-}
 
 int CameraOfPictureName(std::string_view name) {
     const size_t dot = name.find('.');
@@ -102,9 +87,9 @@ LRESULT CDizudeDlg::OnNowScreenPicture(WPARAM wParam, LPARAM lParam) {
     if (camera < 0 || camera >= kCameras)
         return 0;
     const CSiteSetupStore& store = *g_apSiteStore[site];
-    const int cell = MosaicCellOfCamera(camera, store.m_wCameraMask1, store.m_wCameraMask2);
+    const int cell = liveview::CellOfCamera(camera, store.m_wCameraMask1, store.m_wCameraMask2);
     // A zoomed cell stays alone on screen: the others' pictures go.
-    if (m_ClientConfig.GetRenderMode() && g_nCurrentScreenCell != -1 && cell >= 0 &&
+    if (m_ClientConfig.GetRenderMode() && g_nCurrentScreenCell != -1 && cell != liveview::kNoCell &&
         cell != g_nCurrentScreenCell)
         ViewerHide(cell);
     return 0;
@@ -233,9 +218,10 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
         } else {
             const CSiteSetupStore* store = g_pCurSiteStore;
             const int cell =
-                store ? MosaicCellOfCamera(camera, store->m_wCameraMask1, store->m_wCameraMask2) : -1;
+                store ? liveview::CellOfCamera(camera, store->m_wCameraMask1, store->m_wCameraMask2)
+                      : liveview::kNoCell;
             // A camera without a mosaic cell has nothing to enlarge.
-            if (cell < 0)
+            if (cell == liveview::kNoCell)
                 return 0;
             g_nCurrentScreenCell = cell;
             ViewerShowOneCamera(cell, live);

@@ -4,7 +4,9 @@
 // too, and posts the window work to the window's thread.
 #include "source/center/shell/DizudeDlg.h"
 
+#include "platform/base/CriticalSection.h"
 #include "platform/ui/Wnd.h"
+#include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/session/SiteContext.h"
 
 #include <algorithm>
@@ -123,9 +125,15 @@ void CDizudeDlg::ApplySessionState() {
 }
 
 void CDizudeDlg::PauseLiveVideo() {
-    // The multi-site control pauses every site's live video at once; until the window has it, the
-    // requests are only counted (no site is started through it, so none is to be paused).
-    m_nLivePauseRequests.fetch_add(1);
+    // The multi-site control pauses every site's live video at once, the frames already queued
+    // kept. It walks the slot tables from this session thread: under the context stack's lock, as
+    // the decode thread does, so no site closes under it. Once paused, the later calls of the same
+    // burst take no lock.
+    CMultiSiteControl* control = m_pMultiSite.get();
+    if (!control || control->IsPaused())
+        return;
+    std::lock_guard contexts(SiteContextLock());
+    control->Pause(0);
 }
 
 int32_t CDizudeDlg::GetNowScreenMode() {
@@ -141,6 +149,8 @@ char CDizudeDlg::GetNowScreenDrive() {
 void CDizudeDlg::MoveSiteSlot(int from, int to) {
     if (from < 0 || from >= kSiteSlots || to < 0 || to >= kSiteSlots)
         return;
+    // The cameras last asked of the site go with it.
+    m_RequestedLive.Set(to, m_RequestedLive.Get(from));
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[to] = m_awSiteCameras[from];
     m_atimeConnected[to] = m_atimeConnected[from];
@@ -149,6 +159,7 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
 void CDizudeDlg::ClearSiteSlot(int slot) {
     if (slot < 0 || slot >= kSiteSlots)
         return;
+    m_RequestedLive.Set(slot, 0);
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[slot] = 0;
 }

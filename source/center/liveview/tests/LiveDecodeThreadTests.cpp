@@ -65,6 +65,11 @@ TEST(CameraSlotFromMask, TheRthSelectedCameraShowsInTheRthCellOfTheSite) {
         {0, 0x0004, 0x0001, 16},
         {3, 0x000F, 0x0007, 16},
         {4, 0x0000, 0xFFFF, 16},
+        // A camera that is not selected has no cell, not the cell of the selected one below it;
+        // nor has a camera outside 0..15.
+        {3, 0x0005, 0x0003, 16},
+        {16, 0xFFFF, 0xFFFF, 16},
+        {-1, 0xFFFF, 0xFFFF, 16},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CLiveDecodeThread::CameraSlotFromMask(c.camera, c.cameras, c.cells), c.slot)

@@ -99,9 +99,9 @@ TEST_F(MosaicControl, RemovingTheLastCameraOfARunningMosaicTellsTheMainWindow) {
     EXPECT_EQ(owner.viewerCalls.back(), "RemoveCamera 3") << "no empty mosaic is shown";
     const auto posted = owner.Posted();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].message, WM_MOSAIC_EMPTY);
+    EXPECT_EQ(posted[0].message, WM_NOW_SCREEN_PICTURE);
     EXPECT_EQ(posted[0].wParam, 0u);
-    EXPECT_EQ(posted[0].lParam, 1);
+    EXPECT_EQ(posted[0].lParam, kNowScreenMosaicEmpty);
 }
 
 TEST_F(MosaicControl, OneCellAloneIsCentredInTheVideoAreaOfTheSingleWindow) {

@@ -71,10 +71,11 @@ void CPopupViewerFrame::NotifyMainWindow(int n, int code) {
 }
 
 void CPopupViewerFrame::SendPtzCommand(int n, int command, int value, int parameter) {
-    if (!m_host)
+    IDomeInput* dome = m_host ? m_host->GetDomeInput() : nullptr;
+    if (!dome)
         return;
     for (BYTE b : popupview::PtzPacket(n, command, value, parameter))
-        m_host->FeedDomeByte(b);
+        dome->OnDomeByte(b, 1);
 }
 
 void CPopupViewerFrame::OnLButtonDown(UINT flags, CPoint point) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "source/center/liveview/windows/DomeInput.h"
 
 class CWnd;
 
@@ -14,8 +15,8 @@ public:
 
     // The main window: parent of the frame, receiver of messages 9424 and 5684; null for none.
     virtual CWnd* GetMainWindow() = 0;
-    // One byte of dome-controller input (a mouse PTZ packet is fed byte by byte).
-    virtual void FeedDomeByte(BYTE value) = 0;
+    // The dome input that mouse PTZ feeds (the display window's too); null: none.
+    virtual IDomeInput* GetDomeInput() = 0;
     // The site's auto-login rights allow PTZ with the mouse (psa1 bits 0x04 and 0x40).
     virtual bool HasMousePtzRights(int site) const = 0;
 

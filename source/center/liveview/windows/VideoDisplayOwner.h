@@ -6,15 +6,9 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "source/center/liveview/windows/DomeInput.h"
 
 #include <string>
-
-// Takes dome-controller input one byte at a time (the mouse PTZ feeds whole packets this way).
-class IDomeInput {
-public:
-    virtual ~IDomeInput() = default;
-    virtual void OnDomeByte(BYTE value, int flag) = 0;
-};
 
 class IVideoDisplayOwner {
 public:

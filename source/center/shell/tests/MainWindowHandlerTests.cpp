@@ -3,6 +3,10 @@
 #include "MainWindowHandlersFixture.h"
 
 #include "platform/ui/ProgressCtrl.h"
+#include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
 
 #include <filesystem>
 
@@ -29,10 +33,12 @@ TEST(MosaicArithmetic, ACamerasCellIsTheMatchingSetBitOfTheMosaicMask) {
         uint16_t live, mosaic;
         int cell;
     };
+    // The window finds a camera's cell through the live view's arithmetic; kNoCell for none.
+    constexpr int kNone = liveview::kNoCell;
     for (const Case& c :
-         {Case{3, 0b1010, 0b1100, 3}, Case{1, 0b1010, 0b1100, 2}, Case{0, 0b1010, 0b1100, -1},
-          Case{15, 0xFFFF, 0x00FF, -1}, Case{16, 0xFFFF, 0xFFFF, -1}, Case{-1, 0xFFFF, 0xFFFF, -1}})
-        EXPECT_EQ(MosaicCellOfCamera(c.camera, c.live, c.mosaic), c.cell) << c.camera;
+         {Case{3, 0b1010, 0b1100, 3}, Case{1, 0b1010, 0b1100, 2}, Case{0, 0b1010, 0b1100, kNone},
+          Case{15, 0xFFFF, 0x00FF, kNone}, Case{16, 0xFFFF, 0xFFFF, kNone}, Case{-1, 0xFFFF, 0xFFFF, kNone}})
+        EXPECT_EQ(liveview::CellOfCamera(c.camera, c.live, c.mosaic), c.cell) << c.camera;
 }
 
 // --- notifications ---
@@ -298,8 +304,16 @@ TEST_F(MainWindowHandlerTest, ClosingTheWindowRunsTheCloseCommand) {
     EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to exit the program?");
     EXPECT_NE(hooked->m_hWnd, nullptr);
     EXPECT_TRUE(hooked->SetFullScreen(false)) << "already in that state";
-    EXPECT_FALSE(hooked->SetFullScreen(true)) << "no display window";
-    EXPECT_FALSE(hooked->IsFullScreen());
+    // The window's display window takes the whole window and gives it back to the live area.
+    auto* display = dynamic_cast<CSingleWindowDisplay*>(hooked->GetViewers()->GetDisplay());
+    ASSERT_NE(display, nullptr) << "single-window mode has its display window from the start";
+    EXPECT_TRUE(hooked->SetFullScreen(true));
+    EXPECT_TRUE(hooked->IsFullScreen());
+    EXPECT_EQ(display->Window().GetDisplayRect(),
+              CRect(0, 0, CDizudeDlg::kMainWidth, CDizudeDlg::kMainHeight));
+    EXPECT_TRUE(hooked->SetFullScreen(false));
+    const SKIN_PLACE& live = g_pSkinInfo->m_rcLiveVideo;
+    EXPECT_EQ(display->Window().GetDisplayRect(), CRect(live.x, live.y, live.x + live.cx, live.y + live.cy));
 }
 
 TEST_F(MainWindowHandlerTest, P2PWithoutAConnectedSiteSaysSo) {

@@ -82,10 +82,14 @@ public:
     RECT GetSearchArea() const override { return RECT{0, 0, 640, 480}; }
 };
 
-class FakeHost : public IPopupViewerHost {
+class FakeHost : public IPopupViewerHost, public IDomeInput {
 public:
     CWnd* GetMainWindow() override { return nullptr; }
-    void FeedDomeByte(BYTE value) override { dome.push_back(value); }
+    IDomeInput* GetDomeInput() override { return this; }
+    void OnDomeByte(BYTE value, int flag) override {
+        dome.push_back(value);
+        EXPECT_EQ(flag, 1) << "mouse PTZ bytes";
+    }
     bool HasMousePtzRights(int) const override { return true; }
     std::vector<BYTE> dome;
 };

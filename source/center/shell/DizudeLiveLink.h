@@ -1,0 +1,88 @@
+// The main window as the live view's objects reach it: the decode thread and the multi-site
+// control (ILiveViewOwner), the display window (IVideoDisplayOwner), the popup viewers
+// (IPopupViewerHost), the camera drop target (ICameraDropOwner), the audio output window
+// (IWaveOutOwner) and the dome input both viewers feed. A member of the window for as long as the
+// window lives; each call goes to the window or to the globals it keeps. The interfaces name some
+// operations as the window does with other meanings or types, so one object of their own answers
+// them instead of the window class itself.
+#pragma once
+
+#include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/windows/CameraDropOwner.h"
+#include "source/center/liveview/windows/PopupViewerHost.h"
+#include "source/center/liveview/windows/VideoDisplayOwner.h"
+#include "source/center/liveview/windows/WaveOutOwner.h"
+
+class CDizudeDlg;
+
+class CDizudeLiveLink : public ILiveViewOwner,
+                        public IVideoDisplayOwner,
+                        public IPopupViewerHost,
+                        public ICameraDropOwner,
+                        public liveview::IWaveOutOwner,
+                        public IDomeInput {
+public:
+    explicit CDizudeLiveLink(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    CDizudeLiveLink(const CDizudeLiveLink&) = delete;
+    CDizudeLiveLink& operator=(const CDizudeLiveLink&) = delete;
+
+    // --- shared by several interfaces (read on the decode thread too) ---
+    bool IsCurrentScreen() const override;
+    bool IsSearchLayout() const override;
+    bool HasPlaybackThread() const override;
+    void SetAudioPlayback(int on, int camera) override;
+    IDomeInput* GetDomeInput() override { return this; }
+
+    // --- ILiveViewOwner ---
+    CRequestedLiveMasks& GetRequestedLiveMasks() override;
+    uint16_t GetCurrentScreenMask() const override;
+    void SetCurrentScreenMask(uint16_t mask) override;
+    long GetDisplayMode() const override;
+    bool IsPopupViewerMode() const override;
+    RECT GetVideoArea() const override;
+    ILivePictureSink* GetPictureSink() override;
+    ILiveMosaicViewers* GetMosaicViewers() override;
+    ILiveFlowControl* GetLiveFlowControl() override;
+
+    // --- IVideoDisplayOwner ---
+    RECT GetLiveArea() const override;
+    RECT GetSearchArea() const override;
+    void StoreVideoArea(bool search, const RECT& area) override;
+    POINT GetClientOrigin() const override;
+    bool IsFullScreen() const override;
+    void SetFullScreen(int on) override;
+    HWND GetNotifyWindow() const override;
+    bool IsLanMode() const override;
+    int GetCurrentSite() const override;
+    bool IsConnectBusy() const override;
+    bool IsSessionConnected() const override;
+    bool GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const override;
+    WORD GetSiteRights(int site) const override;
+    void SendSelectedCamera(int cell) override;
+    int GetDroppedCamera() const override;
+    void ClearDroppedCamera() override;
+    std::string GetFirstSearchCamera() const override;
+    bool HasSearchPanel() const override;
+
+    // --- IPopupViewerHost ---
+    CWnd* GetMainWindow() override;
+    bool HasMousePtzRights(int site) const override;
+    bool IsSearchPanelShown() const override;
+    bool IsSkinned() const override;
+
+    // --- ICameraDropOwner ---
+    void LeaveCurrentScreen() override;
+    void ShowCameraAtPoint(int slot, int camera, CPoint point) override;
+
+    // --- liveview::IWaveOutOwner ---
+    int GetAudioPlaySwitch() const override;
+    void SetAudioPlaySwitch(int value) override;
+    int GetAudioPlayingCamera() const override;
+    int GetSelectedCell() const override;
+
+    // --- IDomeInput: the one dome input of both viewers ---
+    void OnDomeByte(BYTE value, int flag) override;
+
+private:
+    CDizudeDlg& m_dlg;
+};

@@ -1,0 +1,493 @@
+// The main window's live view end to end, headless: sites connected to fake sites on 127.0.0.1,
+// camera buttons latched, the Current screen command, and what the video area then shows: each
+// cell the picture of its own camera (the fake sites send one fixed picture per camera, its colour
+// under a mark of its camera), a zoomed cell, pictures that keep moving, a video link that breaks
+// mid-frame. Then the window's live commands without pictures: the request masks of the visible
+// cells, the site steps and the tiles a drop lands on.
+#include "SkinWindowFixture.h"
+
+#include "platform/base/Event.h"
+#include "platform/ui/EventLoop.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/windows/WindowMessagePump.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "testing/fakesite/LivePictures.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace skin_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+CSiteInfo Site(const char* id, const char* name) {
+    CSiteInfo site{};
+    std::strncpy(site.szSiteID, id, sizeof site.szSiteID - 1);
+    std::strncpy(site.szAddress, "127.0.0.1", sizeof site.szAddress - 1);
+    std::strncpy(site.szSiteName, name, sizeof site.szSiteName - 1);
+    return site;
+}
+
+// The mean colour of a part of a grabbed picture.
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+Mean MeanOf(const QImage& image, const QRect& area) {
+    Mean m;
+    const QRect r = area.intersected(image.rect());
+    if (r.isEmpty())
+        return m;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            m.r += qRed(p);
+            m.g += qGreen(p);
+            m.b += qBlue(p);
+        }
+    const double n = double(r.width()) * r.height();
+    return {m.r / n, m.g / n, m.b / n};
+}
+
+// How far a cell of the grab is from the camera's fixed picture. The cell shows the picture
+// scaled to the cell's width, where the window puts it (a tile's shift moves it along, the cell's
+// edge may cut it): the field below the mark must have the camera's colour, a mean difference per
+// channel under the threshold (the decoder and the scaling keep a flat colour within a few steps;
+// the caption over the field moves the mean by little), and the white of the mark must stand in
+// the camera's sixteenth of the picture, counted from where the picture's field starts.
+constexpr double kFieldThreshold = 24.0;
+
+bool IsColour(QRgb p, fakesite::CameraColour c) {
+    return std::abs(qRed(p) - c.r) + std::abs(qGreen(p) - c.g) + std::abs(qBlue(p) - c.b) < 90;
+}
+bool IsWhite(QRgb p) {
+    return qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) > 180;
+}
+
+::testing::AssertionResult ShowsCamera(const QImage& image, const QRect& cell, int camera) {
+    const QRect area = cell.intersected(image.rect());
+    if (area.width() < 32 || area.height() < 32)
+        return ::testing::AssertionFailure() << "no cell at " << cell.x() << "," << cell.y();
+    const QRect field(area.left() + area.width() / 8, area.top() + area.height() / 2, area.width() * 3 / 4,
+                      area.height() / 3);
+    const Mean got = MeanOf(image, field);
+    const fakesite::CameraColour want = fakesite::CameraPictureColour(camera);
+    const double difference =
+        (std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b)) / 3.0;
+    // Where the picture's field starts on a row of the field, and the white run on a row of the mark.
+    const int fieldRow = area.top() + area.height() * 2 / 3;
+    const int markRow = area.top() + area.height() / (2 * fakesite::kCameraMarkRows);
+    int left = -1, white0 = -1, white1 = -1;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        if (left < 0 && IsColour(image.pixel(x, fieldRow), want))
+            left = x;
+        if (IsWhite(image.pixel(x, markRow))) {
+            white0 = white0 < 0 ? x : white0;
+            white1 = x;
+        }
+    }
+    int column = -1;
+    if (left >= 0 && white1 >= left)
+        column = std::max(0, (white0 + white1) / 2 - left) * fakesite::kCameraMarkColumns / area.width();
+    if (difference <= kFieldThreshold && column == camera)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "camera " << camera << ": field " << got.r << "," << got.g << "," << got.b << " (difference "
+           << difference << "), mark in column " << column;
+}
+
+// The window with the connection procedures replaced: each connects the current slot's session to
+// the fake site of the site ID, through the window's live frame queue, and adopts the site with
+// its four cameras as the procedures do.
+class LiveDlg : public TestSkinDlg {
+public:
+    using CDizudeDlg::CreateLiveViewers;
+    using CDizudeDlg::m_bBatchConnect;
+    using CDizudeDlg::m_bConnecting;
+
+    CSiteInfo picked{};
+    std::map<std::string, fakesite::FakeSite*> sites;
+
+protected:
+    bool Adopt(const CSiteInfo& site) {
+        const std::string id(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID));
+        CServiceManager* session = g_pCurSession;
+        CSiteSetupStore* store = g_pCurSiteStore;
+        const auto it = sites.find(id);
+        if (!session || !store || it == sites.end())
+            return false;
+        // The port table names one site's ports: the test points it at this site's.
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(it->second->ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(it->second->VideoPort()));
+        *store->m_pSiteInfo = site;
+        CFrameQueue* queue = &GetLiveFrameQueue();
+        if (testing_ui::OffUiThread([&] { return session->Connect("127.0.0.1", id.c_str(), queue); }) != 0)
+            return false;
+        if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
+            return false;
+        for (int n = 0; n < 4; ++n) {
+            store->m_abHwSetup[n] = 0x01;
+            const std::string name = "Cam " + std::to_string(n + 1);
+            std::memcpy(store->m_abHwSetup + 16 + 14 * n, name.c_str(), name.size());
+        }
+        store->m_bHwLoaded = 1;
+        return true;
+    }
+    bool RunConnectLanInteractive(bool) override { return Adopt(picked); }
+    bool RunConnectLanSite(const CSiteInfo& site) override { return Adopt(site); }
+    int RunConnectToSite(const CSiteInfo& site) override { return Adopt(site) ? 0 : -2; }
+};
+
+class MainWindowLiveTest : public SkinWindowTest {
+protected:
+    void SetUp() override {
+        SkinWindowTest::SetUp();
+        InstallWindowMessagePump();
+        WriteSkinFiles();
+        SetLanConnection();
+        g_pCurSiteStore = nullptr;
+        g_pCurSession = nullptr;
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        g_bCurrentScreen = 0;
+        g_wCurrentScreenMask = 0;
+        g_nCurrentScreenCell = -1;
+        g_bConnectDlgClosed = 1;
+        for (fakesite::FakeSite* s : {&site, &siteB}) {
+            s->UpdateState([](fakesite::SiteState& state) {
+                state.fixedCameraPictures = true;
+                state.liveFrameRate = 10;
+            });
+            ASSERT_TRUE(s->Start());
+        }
+        window = std::make_unique<LiveDlg>();
+        window->sites = {{"SA", &site}, {"SB", &siteB}};
+        ASSERT_TRUE(window->Create());
+        window->ShowWindow(SW_SHOW);
+        testing_ui::ProcessEvents();
+        ASSERT_EQ(g_nSiteTop, 0);
+    }
+    void TearDown() override {
+        if (window && window->m_hWnd)
+            window->DestroyWindow(); // ends the live view, then closes every site, joined
+        window.reset();
+        siteB.Stop();
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        g_bCurrentScreen = 0;
+        g_wCurrentScreenMask = 0;
+        g_nCurrentScreenCell = -1;
+        SetMessagePumpHook({});
+        SkinWindowTest::TearDown();
+    }
+
+    void Connect(const char* id, bool besideTheOpenOnes) {
+        window->picked = Site(id, id);
+        window->m_bBatchConnect = besideTheOpenOnes ? 1 : 0;
+        window->SendMessage(WM_COMMAND, IDC_CONNECT, 0);
+        window->m_bBatchConnect = 0;
+    }
+    void LatchCameras(std::initializer_list<int> cameras) {
+        for (int camera : cameras)
+            window->SetCameraButton(true, camera);
+    }
+    // Presses Current screen as a person does: the skin button, past the debounce of the last press.
+    void PressCurrentScreen() {
+        testing_ui::AdvanceTime(CDizudeDlg::kCurrentScreenDebounceMs);
+        window->SendMessage(WM_COMMAND, IDC_CURRENT_SCREEN, 0);
+        testing_ui::ProcessEvents();
+    }
+    CVideoDisplayDlg* Display() {
+        auto* display = dynamic_cast<CSingleWindowDisplay*>(window->GetViewers()->GetDisplay());
+        return display ? &display->Window() : nullptr;
+    }
+    // Lets the sites' pictures come in real time, the window's loop turning, until done holds: a
+    // bounded number of short pumping waits (at most about 20 s in all).
+    template <class Fn> bool Until(Fn done) {
+        plat::Event never(true, false);
+        for (int round = 0; round < 400; ++round) {
+            testing_ui::ProcessEvents();
+            if (done())
+                return true;
+            ui::WaitPumping(never, 50);
+        }
+        testing_ui::ProcessEvents();
+        return done();
+    }
+    QImage GrabDisplay() { return testing_ui::Grab(*Display()).convertToFormat(QImage::Format_RGB32); }
+    // Every cell of positions shows its camera's picture.
+    bool CellsShow(const std::vector<std::pair<int, int>>& positionsAndCameras) {
+        CVideoDisplayDlg* display = Display();
+        if (!display || !display->IsShownState())
+            return false;
+        const QImage image = GrabDisplay();
+        for (const auto& [position, camera] : positionsAndCameras) {
+            const CRect r = display->GetCellRect(position);
+            if (!ShowsCamera(image, QRect(r.left, r.top, r.Width(), r.Height()), camera))
+                return false;
+        }
+        return true;
+    }
+    void ExpectCellsShow(const std::vector<std::pair<int, int>>& positionsAndCameras) {
+        const QImage image = GrabDisplay();
+        for (const auto& [position, camera] : positionsAndCameras) {
+            const CRect r = Display()->GetCellRect(position);
+            EXPECT_TRUE(ShowsCamera(image, QRect(r.left, r.top, r.Width(), r.Height()), camera))
+                << "cell " << position;
+        }
+    }
+
+    fakesite::FakeSite siteB;
+    std::unique_ptr<LiveDlg> window;
+};
+
+TEST_F(MainWindowLiveTest, TwoSitesShareTheMosaicAndEachCellShowsItsOwnCamerasPicture) {
+    Connect("SA", false);
+    ASSERT_TRUE(g_pCurSession && g_pCurSession->IsConnected());
+    LatchCameras({0, 1});
+    Connect("SB", true);
+    ASSERT_EQ(g_nSiteTop, 1);
+    ASSERT_TRUE(g_apSiteSession[1]->IsConnected());
+    LatchCameras({2, 3});
+    EXPECT_EQ(g_wCurrentScreenMask, 0x000F);
+    EXPECT_EQ(g_apSiteStore[0]->m_wCameraMask2, 0x0003) << "site A's cameras took the first cells";
+    EXPECT_EQ(g_apSiteStore[1]->m_wCameraMask2, 0x000C);
+
+    PressCurrentScreen();
+    ASSERT_TRUE(g_bCurrentScreen);
+    EXPECT_TRUE(site.WaitForLiveMask(0x0003, 5000)) << "site A is asked for its two cameras";
+    EXPECT_TRUE(siteB.WaitForLiveMask(0x000C, 5000)) << "site B for its two";
+    EXPECT_EQ(window->GetRequestedLiveMasks().Get(0), 0x0003);
+    EXPECT_EQ(window->GetRequestedLiveMasks().Get(1), 0x000C);
+
+    // Within the bound every cell shows the fixed picture of its own camera.
+    const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    const bool shown = Until([&] { return CellsShow(cells); });
+    ExpectCellsShow(cells);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Display()->GetCellSite(0), 0);
+    EXPECT_EQ(Display()->GetCellSite(3), 1);
+
+    // Current screen again: the mosaic goes off, the sites stop and the decode thread ends.
+    PressCurrentScreen();
+    EXPECT_FALSE(g_bCurrentScreen);
+    EXPECT_TRUE(site.WaitForLiveMask(0, 5000));
+    EXPECT_TRUE(siteB.WaitForLiveMask(0, 5000));
+    EXPECT_FALSE(window->GetLiveDecodeThread()->IsThreadRunning());
+    EXPECT_FALSE(Display()->IsShownState());
+}
+
+TEST_F(MainWindowLiveTest, ADoubleClickZoomsOneCellAndOnlyItsCameraIsAsked) {
+    Connect("SA", false);
+    LatchCameras({0, 1, 2});
+    PressCurrentScreen();
+    const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}, {2, 2}};
+    ASSERT_TRUE(Until([&] { return CellsShow(cells); }));
+
+    // A double click on the second cell zooms it: the window asks the site for that camera alone
+    // and the cell fills the video area.
+    CVideoDisplayDlg& display = *Display();
+    const CPoint centre = display.GetCellRect(1).CenterPoint();
+    display.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(centre.x, centre.y));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(display.GetSelectedCell(), 2);
+    EXPECT_TRUE(site.WaitForLiveMask(0x0002, 5000));
+    EXPECT_EQ(window->GetRequestedLiveMasks().Get(0), 0x0002);
+    ASSERT_TRUE(Until([&] {
+        const QImage image = GrabDisplay();
+        return ShowsCamera(image, image.rect().adjusted(4, 4, -4, -4), 1);
+    }));
+}
+
+TEST_F(MainWindowLiveTest, MovingPicturesKeepChangingAndABrokenVideoLinkLeavesTheLastOnes) {
+    site.UpdateState([](fakesite::SiteState& state) { state.fixedCameraPictures = false; });
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    CVideoDisplayDlg* display = nullptr;
+    ASSERT_TRUE(Until([&] {
+        display = Display();
+        return display && display->IsShownState() && !display->GetCellPicture(0).empty() &&
+               !display->GetCellPicture(1).empty();
+    }));
+    const QImage first = GrabDisplay();
+    const CRect cell = display->GetCellRect(0);
+    const QRect area(cell.left, cell.top, cell.Width(), cell.Height());
+    EXPECT_TRUE(Until([&] { return GrabDisplay().copy(area) != first.copy(area); }))
+        << "the moving pattern shows in the cell";
+
+    // The site closes its video link in the middle of a frame: the window lives on and the cells
+    // keep the last pictures they had.
+    site.UpdateState([](fakesite::SiteState& state) { state.fixedCameraPictures = true; });
+    site.SetFault(fakesite::Fault::CloseMidFrame, true);
+    ASSERT_TRUE(Until([&] { return site.LiveFramesSent() > 0 && site.OpenControlLinks() <= 1; }));
+    const std::vector<BYTE> kept = display->GetCellPicture(0);
+    EXPECT_FALSE(kept.empty());
+    // Half a second of the loop later nothing new came and the picture stays.
+    plat::Event never(true, false);
+    ui::WaitPumping(never, 500);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(display->GetCellPicture(0), kept);
+    EXPECT_TRUE(display->IsShownState());
+    EXPECT_TRUE(window->m_hWnd && ::IsWindow(window->m_hWnd));
+}
+
+TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) {
+    window->GetViewers()->DestroyViewers();
+    window->m_ClientConfig.SetRenderMode(1);
+    window->CreateLiveViewers();
+    ASSERT_NE(g_pPopupFrame, nullptr);
+    Connect("SA", false);
+    LatchCameras({0, 1, 2, 3});
+    PressCurrentScreen();
+    CPopupViewerFrame& frame = *g_pPopupFrame;
+    EXPECT_EQ(frame.GetVisibleMask(), 0x000Fu);
+    // The frame lies over the main window's video area: the main window's grab shows each cell.
+    const auto cellsShow = [&] {
+        const QImage image = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
+        CRect origin;
+        frame.GetWindowRect(&origin);
+        window->ScreenToClient(&origin);
+        for (int n = 0; n < 4; ++n) {
+            const RECT r = frame.GetCellRectangle(n);
+            if (!ShowsCamera(
+                    image,
+                    QRect(origin.left + r.left, origin.top + r.top, r.right - r.left, r.bottom - r.top), n))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(Until(cellsShow));
+}
+
+// --- the live commands without pictures ---
+
+class MainWindowLiveCommandTest : public SkinWindowTest {
+protected:
+    void SetUp() override {
+        SkinWindowTest::SetUp();
+        InstallWindowMessagePump();
+        WriteSkinFiles();
+        g_bLanMode = 1;
+        CreateWindow();
+        // The window's own context goes: the tests lay out the slots themselves.
+        saved = {g_nSiteTop, g_nCurSite};
+        for (int i = 0; i < 3; ++i) {
+            stores[size_t(i)].m_pSiteInfo = std::make_unique<CSiteInfo>(Site(i == 0   ? "A"
+                                                                             : i == 1 ? "B"
+                                                                                      : "C",
+                                                                             "x"));
+            ownSlots[size_t(i)] = {g_apSiteSession[i], g_apSiteStore[i]};
+            g_apSiteSession[i] = &sessions[size_t(i)];
+            g_apSiteStore[i] = &stores[size_t(i)];
+        }
+        g_nSiteTop = 2;
+        g_nCurSite = 2;
+        g_pCurSession = g_apSiteSession[2];
+        g_pCurSiteStore = g_apSiteStore[2];
+        g_bCurrentScreen = 0;
+        g_bConnectDlgClosed = 1;
+    }
+    void TearDown() override {
+        for (int i = 0; i < 3; ++i) {
+            g_apSiteSession[i] = ownSlots[size_t(i)].first;
+            g_apSiteStore[i] = ownSlots[size_t(i)].second;
+        }
+        g_nSiteTop = saved.first;
+        g_nCurSite = saved.second;
+        g_pCurSession = g_nCurSite >= 0 ? g_apSiteSession[g_nCurSite] : nullptr;
+        g_pCurSiteStore = g_nCurSite >= 0 ? g_apSiteStore[g_nCurSite] : nullptr;
+        g_bCurrentScreen = 0;
+        g_wCurrentScreenMask = 0;
+        SkinWindowTest::TearDown();
+    }
+
+    std::array<CServiceManager, 3> sessions;
+    std::array<CSiteSetupStore, 3> stores;
+    std::array<std::pair<CServiceManager*, CSiteSetupStore*>, 3> ownSlots{};
+    std::pair<int, int> saved{-1, -1};
+};
+
+TEST_F(MainWindowLiveCommandTest, TheNineCellMosaicAsksEachSiteForItsLowestCamerasOfTheFirstCells) {
+    // Site A holds cells 0, 1 and 5, site B cells 2, 3, 4, 6, 7 and 8; each selected cameras enough.
+    stores[0].m_wCameraMask1 = 0x0E01; // cameras 0, 9, 10, 11
+    stores[0].m_wCameraMask2 = 0x0023;
+    stores[1].m_wCameraMask1 = 0x00FF;
+    stores[1].m_wCameraMask2 = 0x01DC;
+    g_nSiteTop = 1;
+    g_nCurSite = 0;
+    g_wCurrentScreenMask = 0x01FF;
+    g_bCurrentScreen = 1;
+    struct Case {
+        int count;
+        uint16_t a, b;
+    };
+    // The division buttons ask for the cameras of their first 9 or 4 cells: A's three (then two)
+    // lowest selected cameras, B's six (then two).
+    for (const Case& c : {Case{9, 0x0601, 0x003F}, Case{4, 0x0201, 0x0003}}) {
+        // A site asked before is stopped and its kept mask forgotten before the new request.
+        dlg->GetRequestedLiveMasks().Set(0, 0xFFFF);
+        dlg->GetRequestedLiveMasks().Set(1, 0xFFFF);
+        dlg->SendMessage(WM_COMMAND, c.count == 9 ? IDC_DIVISION_9 : IDC_DIVISION_4, 0);
+        EXPECT_EQ(g_nDivision, c.count);
+        EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(0), c.a) << c.count;
+        EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(1), c.b) << c.count;
+        EXPECT_EQ(sessions[0].GetLiveMask(), c.a) << c.count;
+        EXPECT_EQ(sessions[1].GetLiveMask(), c.b) << c.count;
+    }
+    // A site without cells among the first ones is asked nothing, and keeps no mask to resume.
+    stores[1].m_wCameraMask2 = 0x0100;
+    dlg->SendMessage(WM_COMMAND, IDC_DIVISION_4, 0);
+    EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(1), 0);
+    EXPECT_EQ(sessions[1].GetLiveMask(), 0);
+}
+
+TEST_F(MainWindowLiveCommandTest, SiteStepsWrapAndAPickStopsWhenTheStepsAreRefused) {
+    dlg->SendMessage(WM_COMMAND, IDC_SITE_UP, 0);
+    EXPECT_EQ(g_nCurSite, 0) << "SITEUP from the last slot wraps to the first";
+    EXPECT_EQ(g_pCurSiteStore, &stores[0]);
+    dlg->SendMessage(WM_COMMAND, IDC_SITE_DOWN, 0);
+    EXPECT_EQ(g_nCurSite, 2) << "SITEDOWN from the first slot wraps to the last";
+    dlg->SendMessage(WM_COMMAND, IDC_SITE_DOWN, 0);
+    EXPECT_EQ(g_nCurSite, 1);
+
+    // A pick presses SITEDOWN until the slot is current.
+    const int before = dlg->commands[IDC_SITE_DOWN];
+    EXPECT_TRUE(dlg->StepToSite(2));
+    EXPECT_EQ(g_nCurSite, 2);
+    EXPECT_EQ(dlg->commands[IDC_SITE_DOWN] - before, 2);
+
+    // While a connection is made the steps are refused: the pick gives up after one press per slot.
+    g_bConnectDlgClosed = 0;
+    const int refused = dlg->commands[IDC_SITE_DOWN];
+    EXPECT_FALSE(dlg->StepToSite(0));
+    EXPECT_EQ(dlg->commands[IDC_SITE_DOWN] - refused, CDizudeDlg::kMaxSiteStepPresses);
+    EXPECT_EQ(g_nCurSite, 2);
+    g_bConnectDlgClosed = 1;
+}
+
+TEST(MosaicTiles, ADropPointFindsItsTileOfTheFullMosaic) {
+    struct Case {
+        int x, y, tile;
+    };
+    for (const Case& c :
+         {Case{240, 200, 5}, Case{13, 28, 0}, Case{232, 192, 0}, Case{233, 193, 5}, Case{892, 687, 15},
+          Case{12, 100, -1}, Case{100, 27, -1}, Case{893, 100, -1}, Case{100, 688, -1}})
+        EXPECT_EQ(CDizudeDlg::MosaicTileAt(CPoint(c.x, c.y)), c.tile) << c.x << "," << c.y;
+}
+
+} // namespace
+} // namespace skin_test
