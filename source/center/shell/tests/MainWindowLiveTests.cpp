@@ -355,17 +355,17 @@ TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) 
     PressCurrentScreen();
     CPopupViewerFrame& frame = *g_pPopupFrame;
     EXPECT_EQ(frame.GetVisibleMask(), 0x000Fu);
-    // The frame lies over the main window's video area: the main window's grab shows each cell.
+    // The frame is a window of its own over the main window's video area: its grab shows each cell.
+    CRect place;
+    frame.GetWindowRect(&place);
+    window->ScreenToClient(&place);
+    const SKIN_PLACE& live = g_pSkinInfo->m_rcLiveVideo;
+    EXPECT_EQ(place, CRect(live.x, live.y, live.x + live.cx, live.y + live.cy));
     const auto cellsShow = [&] {
-        const QImage image = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
-        CRect origin;
-        frame.GetWindowRect(&origin);
-        window->ScreenToClient(&origin);
+        const QImage image = testing_ui::Grab(frame).convertToFormat(QImage::Format_RGB32);
         for (int n = 0; n < 4; ++n) {
             const RECT r = frame.GetCellRectangle(n);
-            if (!ShowsCamera(
-                    image,
-                    QRect(origin.left + r.left, origin.top + r.top, r.right - r.left, r.bottom - r.top), n))
+            if (!ShowsCamera(image, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), n))
                 return false;
         }
         return true;
