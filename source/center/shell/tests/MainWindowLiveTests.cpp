@@ -479,6 +479,41 @@ TEST_F(MainWindowLiveCommandTest, SiteStepsWrapAndAPickStopsWhenTheStepsAreRefus
     g_bConnectDlgClosed = 1;
 }
 
+TEST_F(MainWindowLiveCommandTest, ACameraButtonSpringsBackWhenTheMosaicIsFullOrRunning) {
+    stores[2].m_abHwSetup[0] = stores[2].m_abHwSetup[1] = 0x01;
+    // A button pressed as a person does: it latches or releases, then sends its command.
+    const auto press = [&](int camera, bool on) {
+        dlg->GetSkinButton(IDC_CAMERA_FIRST + camera)->SetLatched(on);
+        dlg->SendMessage(WM_COMMAND, IDC_CAMERA_FIRST + camera, 0);
+        return dlg->GetSkinButton(IDC_CAMERA_FIRST + camera)->IsLatched();
+    };
+    // The seventeenth cell is refused.
+    g_wCurrentScreenMask = 0xFFFF;
+    EXPECT_FALSE(press(0, true));
+    EXPECT_EQ(stores[2].m_wCameraMask1, 0);
+
+    // A free mosaic: the camera takes the lowest free cell and the site is asked for it.
+    g_wCurrentScreenMask = 0x0001; // cell 0 is another site's
+    EXPECT_TRUE(press(1, true));
+    EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
+    EXPECT_EQ(stores[2].m_wCameraMask2, 0x0002);
+    EXPECT_EQ(g_wCurrentScreenMask, 0x0003);
+    EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(2), 0x0002);
+    EXPECT_EQ(dlg->GetMultiSiteControl()->GetMask(), 0x0003);
+
+    // While the mosaic runs a camera neither joins nor leaves by its button.
+    g_bCurrentScreen = 1;
+    EXPECT_TRUE(press(1, false));
+    EXPECT_FALSE(press(0, true));
+    EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
+    g_bCurrentScreen = 0;
+
+    // Off again: the cell goes back.
+    EXPECT_FALSE(press(1, false));
+    EXPECT_EQ(stores[2].m_wCameraMask1, 0);
+    EXPECT_EQ(g_wCurrentScreenMask, 0x0001);
+}
+
 TEST(MosaicTiles, ADropPointFindsItsTileOfTheFullMosaic) {
     struct Case {
         int x, y, tile;
