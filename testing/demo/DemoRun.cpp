@@ -169,7 +169,7 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     Say(out, "site: " + std::to_string(plan.minutes) + " minutes of recorded video of cameras " +
                  HexMask(plan.cameras) + " in " + folders.record.string());
     if (!PrepareClientSettings(site.ControlPort(), site.VideoPort(), error) ||
-        !PrepareAddressBook(kDemoSitePassword, error)) {
+        !PrepareAddressBook(kDemoSitePassword, error) || !PrepareCameraSelection(plan.cameras, error)) {
         Say(out, "demo: " + error);
         site.Stop();
         return 1;

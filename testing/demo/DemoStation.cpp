@@ -140,4 +140,18 @@ bool PrepareAddressBook(uint16_t sitePassword, std::string& error) {
     return true;
 }
 
+bool PrepareCameraSelection(uint16_t cameras, std::string& error) {
+    // The client keeps each site's files in dizude\<site ID>\ below its folder, and empties them
+    // when it ends: the selection is written afresh for every run.
+    const std::filesystem::path folder = plat::ResolveBelow(plat::StationRoot(), "dizude") / kDemoSiteId;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const char bytes[2] = {static_cast<char>(cameras & 0xFF), static_cast<char>(cameras >> 8)};
+    if (ec || !plat::ReplaceFileContents(folder / "CameraList.dat", std::string_view(bytes, 2), 0600)) {
+        error = "cannot write the camera selection in " + folder.string();
+        return false;
+    }
+    return true;
+}
+
 } // namespace demo

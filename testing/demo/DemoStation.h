@@ -38,6 +38,11 @@ bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string
 // false with a message when a file cannot be written.
 bool PrepareAddressBook(uint16_t sitePassword, std::string& error);
 
+// Leaves the site's camera selection (CameraList.dat in the client's folder of the site) at the
+// cameras given, so that the connection at start brings them into the current-screen mosaic and
+// the client shows them live at once. false with a message when the file cannot be written.
+bool PrepareCameraSelection(uint16_t cameras, std::string& error);
+
 // The demo site as the address book names it.
 inline constexpr const char* kDemoSiteId = "DEMO01";
 inline constexpr const char* kDemoSiteName = "Demo recorder";

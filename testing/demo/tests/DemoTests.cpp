@@ -261,6 +261,11 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     const size_t login = IndexOf(lines, "login: the client logs in as site code \"DEMO01\"");
     EXPECT_GT(login, started);
     EXPECT_LT(login, timeUp);
+    // The camera selection the demo left brought the site's two cameras into the mosaic at start:
+    // the client asked for their live video without anybody pressing a button.
+    const size_t live = IndexOf(lines, "live: the client starts live video of cameras 0x0003");
+    EXPECT_GT(live, login);
+    EXPECT_LT(live, timeUp);
 
     // Its main window came up and adopted the site: it wrote the title other programs find it by,
     // naming the site, into the demo station's data folder, whatever the folder's spelling.

@@ -355,17 +355,17 @@ TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) 
     PressCurrentScreen();
     CPopupViewerFrame& frame = *g_pPopupFrame;
     EXPECT_EQ(frame.GetVisibleMask(), 0x000Fu);
-    // The frame lies over the main window's video area: the main window's grab shows each cell.
+    // The frame is a window of its own over the main window's video area: its grab shows each cell.
+    CRect place;
+    frame.GetWindowRect(&place);
+    window->ScreenToClient(&place);
+    const SKIN_PLACE& live = g_pSkinInfo->m_rcLiveVideo;
+    EXPECT_EQ(place, CRect(live.x, live.y, live.x + live.cx, live.y + live.cy));
     const auto cellsShow = [&] {
-        const QImage image = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
-        CRect origin;
-        frame.GetWindowRect(&origin);
-        window->ScreenToClient(&origin);
+        const QImage image = testing_ui::Grab(frame).convertToFormat(QImage::Format_RGB32);
         for (int n = 0; n < 4; ++n) {
             const RECT r = frame.GetCellRectangle(n);
-            if (!ShowsCamera(
-                    image,
-                    QRect(origin.left + r.left, origin.top + r.top, r.right - r.left, r.bottom - r.top), n))
+            if (!ShowsCamera(image, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), n))
                 return false;
         }
         return true;
@@ -477,6 +477,41 @@ TEST_F(MainWindowLiveCommandTest, SiteStepsWrapAndAPickStopsWhenTheStepsAreRefus
     EXPECT_EQ(dlg->commands[IDC_SITE_DOWN] - refused, CDizudeDlg::kMaxSiteStepPresses);
     EXPECT_EQ(g_nCurSite, 2);
     g_bConnectDlgClosed = 1;
+}
+
+TEST_F(MainWindowLiveCommandTest, ACameraButtonSpringsBackWhenTheMosaicIsFullOrRunning) {
+    stores[2].m_abHwSetup[0] = stores[2].m_abHwSetup[1] = 0x01;
+    // A button pressed as a person does: it latches or releases, then sends its command.
+    const auto press = [&](int camera, bool on) {
+        dlg->GetSkinButton(IDC_CAMERA_FIRST + camera)->SetLatched(on);
+        dlg->SendMessage(WM_COMMAND, IDC_CAMERA_FIRST + camera, 0);
+        return dlg->GetSkinButton(IDC_CAMERA_FIRST + camera)->IsLatched();
+    };
+    // The seventeenth cell is refused.
+    g_wCurrentScreenMask = 0xFFFF;
+    EXPECT_FALSE(press(0, true));
+    EXPECT_EQ(stores[2].m_wCameraMask1, 0);
+
+    // A free mosaic: the camera takes the lowest free cell and the site is asked for it.
+    g_wCurrentScreenMask = 0x0001; // cell 0 is another site's
+    EXPECT_TRUE(press(1, true));
+    EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
+    EXPECT_EQ(stores[2].m_wCameraMask2, 0x0002);
+    EXPECT_EQ(g_wCurrentScreenMask, 0x0003);
+    EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(2), 0x0002);
+    EXPECT_EQ(dlg->GetMultiSiteControl()->GetMask(), 0x0003);
+
+    // While the mosaic runs a camera neither joins nor leaves by its button.
+    g_bCurrentScreen = 1;
+    EXPECT_TRUE(press(1, false));
+    EXPECT_FALSE(press(0, true));
+    EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
+    g_bCurrentScreen = 0;
+
+    // Off again: the cell goes back.
+    EXPECT_FALSE(press(1, false));
+    EXPECT_EQ(stores[2].m_wCameraMask1, 0);
+    EXPECT_EQ(g_wCurrentScreenMask, 0x0001);
 }
 
 TEST(MosaicTiles, ADropPointFindsItsTileOfTheFullMosaic) {
