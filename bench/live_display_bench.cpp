@@ -256,7 +256,7 @@ public:
 class BenchHost : public IPopupViewerHost {
 public:
     CWnd* GetMainWindow() override { return nullptr; }
-    void FeedDomeByte(BYTE) override {}
+    IDomeInput* GetDomeInput() override { return nullptr; }
     bool HasMousePtzRights(int) const override { return false; }
 };
 
