@@ -15,6 +15,7 @@
 // decoding), and slices of decoding alone of the same picture cycle through a decoder per cell,
 // taken between the windows of the live path so that the machine's load weighs on both alike.
 #include "bench/BenchSupport.h"
+#include "bench/ForkedSite.h"
 #include "libs/videostore/DecodeManager.h"
 #include "platform/base/Settings.h"
 #include "platform/ui/VideoSurface.h"
@@ -76,23 +77,10 @@ constexpr auto kWindow = std::chrono::milliseconds(2000); // one window of the l
 constexpr int kRounds = 5;                                // windows, each followed by a slice
 constexpr int kSlicePasses = 2;                           // passes over the cycle in a slice
 
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 double ClockSeconds(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 // CPU time of the video surfaces' workers (threads named "dz-surface"), from the kernel's record.
@@ -108,39 +96,6 @@ double SurfaceWorkerCpuSeconds() {
         total += ns * 1e-9;
     }
     return total;
-}
-
-// The fake site in a child process: it writes its two ports to the pipe and serves until killed.
-pid_t StartSite(uint16_t& control, uint16_t& video) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::abort();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        fakesite::FakeSite site;
-        site.UpdateState([](fakesite::SiteState& s) {
-            s.liveFrameRate = kRate;
-            s.liveWidth = kWidth;
-            s.liveHeight = kHeight;
-        });
-        if (!site.Start())
-            _exit(1);
-        const uint16_t ports[2] = {site.ControlPort(), site.VideoPort()};
-        if (write(fds[1], ports, sizeof ports) != sizeof ports)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    close(fds[1]);
-    uint16_t ports[2] = {};
-    if (read(fds[0], ports, sizeof ports) != sizeof ports)
-        std::abort();
-    close(fds[0]);
-    control = ports[0];
-    video = ports[1];
-    return pid;
 }
 
 // Lets the UI thread's loop turn for span.
@@ -176,9 +131,9 @@ public:
                 m_clockKnown = true;
             }
         }
-        const double t0 = ThreadCpuSeconds();
+        const double t0 = bench::ThreadCpuSeconds();
         m_viewers.ShowFrame(key, picture);
-        m_showNs.fetch_add(int64_t((ThreadCpuSeconds() - t0) * 1e9));
+        m_showNs.fetch_add(int64_t((bench::ThreadCpuSeconds() - t0) * 1e9));
         m_shown.fetch_add(1);
     }
 
@@ -274,7 +229,7 @@ public:
     }
     // One pass over the cycle in every cell: CPU seconds and pictures decoded are added.
     void Pass(double& seconds, uint64_t& pictures) {
-        const double t0 = ThreadCpuSeconds();
+        const double t0 = bench::ThreadCpuSeconds();
         for (auto& f : m_frames)
             for (auto& d : m_decoders) {
                 BYTE* picture = nullptr;
@@ -282,7 +237,7 @@ public:
                 d.SetFrame(f.data(), long(f.size()), &picture, &size);
                 benchmark::DoNotOptimize(picture);
             }
-        seconds += ThreadCpuSeconds() - t0;
+        seconds += bench::ThreadCpuSeconds() - t0;
         pictures += m_frames.size() * m_decoders.size();
     }
 
@@ -355,13 +310,13 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         const uint64_t received0 = Received(receiver), shown0 = sink.Shown();
         const uint64_t paused0 = receiver.GetPausedDropCount(), refused0 = receiver.GetRefusedCount();
         const double show0 = sink.ShowSeconds(), thread0 = sink.DecodeThreadSeconds();
-        const double worker0 = SurfaceWorkerCpuSeconds(), ui0 = ThreadCpuSeconds(),
-                     process0 = ProcessCpuSeconds();
+        const double worker0 = SurfaceWorkerCpuSeconds(), ui0 = bench::ThreadCpuSeconds(),
+                     process0 = bench::ProcessCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         RunLoopFor(kWindow);
         f.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        f.uiCpu += ThreadCpuSeconds() - ui0;
-        f.processCpu += ProcessCpuSeconds() - process0;
+        f.uiCpu += bench::ThreadCpuSeconds() - ui0;
+        f.processCpu += bench::ProcessCpuSeconds() - process0;
         f.workerCpu += SurfaceWorkerCpuSeconds() - worker0;
         f.showCpu += sink.ShowSeconds() - show0;
         f.decodeThreadCpu += sink.DecodeThreadSeconds() - thread0;
@@ -435,7 +390,7 @@ void Print(const ModeFigures& f) {
 int main(int argc, char** argv) {
     // The site is forked before this process starts any thread of its own.
     uint16_t controlPort = 0, videoPort = 0;
-    const pid_t site = StartSite(controlPort, videoPort);
+    const pid_t site = bench::StartForkedSite(kRate, kWidth, kHeight, controlPort, videoPort);
 
     // A station of its own: the session reads the site's ports from its settings.
     char home[] = "/tmp/live-display-XXXXXX";

@@ -11,6 +11,7 @@
 // window of the live path, then a slice of decoding alone, and again, so that a change of the
 // machine's load weighs on both alike.
 #include "bench/BenchSupport.h"
+#include "bench/ForkedSite.h"
 #include "libs/videostore/DecodeManager.h"
 #include "platform/base/Settings.h"
 #include "platform/storerecords/VFrame2.h"
@@ -48,52 +49,6 @@ constexpr int kHeight = 288;
 constexpr auto kWarmUp = std::chrono::seconds(2);
 constexpr auto kWindow = std::chrono::milliseconds(2000); // one window of the live path
 constexpr int kRounds = 5;                                // windows, each followed by a slice
-
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-// The fake site in a child process: it writes its two ports to the pipe and serves until killed.
-pid_t StartSite(uint16_t& control, uint16_t& video) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::abort();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        fakesite::FakeSite site;
-        site.UpdateState([](fakesite::SiteState& s) {
-            s.liveFrameRate = kRate;
-            s.liveWidth = kWidth;
-            s.liveHeight = kHeight;
-        });
-        if (!site.Start())
-            _exit(1);
-        const uint16_t ports[2] = {site.ControlPort(), site.VideoPort()};
-        if (write(fds[1], ports, sizeof ports) != sizeof ports)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    close(fds[1]);
-    uint16_t ports[2] = {};
-    if (read(fds[0], ports, sizeof ports) != sizeof ports)
-        std::abort();
-    close(fds[0]);
-    control = ports[0];
-    video = ports[1];
-    return pid;
-}
 
 // The main window as the sessions see it, with the multi-site control's pause and resume: the
 // first request to pause asks every session to stop its live video; the others find the sites
@@ -169,9 +124,9 @@ struct Consumer {
                     decoder.Create(151, 202);
                 BYTE* picture = nullptr;
                 long size = 0;
-                const double t0 = ThreadCpuSeconds();
+                const double t0 = bench::ThreadCpuSeconds();
                 decoder.SetFrame(video, length, &picture, &size);
-                decode += ThreadCpuSeconds() - t0;
+                decode += bench::ThreadCpuSeconds() - t0;
                 decodeSeconds.store(decode);
                 decoded.store(++count);
                 if (left > CFrameQueue::kDecodePauseAbove)
@@ -198,7 +153,7 @@ public:
     }
     // CPU seconds per thousand frames of one pass over the cycle in every cell.
     double Pass() {
-        const double t0 = ThreadCpuSeconds();
+        const double t0 = bench::ThreadCpuSeconds();
         for (auto& f : m_frames)
             for (auto& d : m_decoders) {
                 BYTE* picture = nullptr;
@@ -206,7 +161,7 @@ public:
                 d.SetFrame(f.data(), long(f.size()), &picture, &size);
                 benchmark::DoNotOptimize(picture);
             }
-        return (ThreadCpuSeconds() - t0) * 1000.0 / double(m_frames.size() * m_decoders.size());
+        return (bench::ThreadCpuSeconds() - t0) * 1000.0 / double(m_frames.size() * m_decoders.size());
     }
 
 private:
@@ -256,7 +211,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     // The site is forked before this process starts any thread of its own.
     uint16_t controlPort = 0, videoPort = 0;
-    const pid_t site = StartSite(controlPort, videoPort);
+    const pid_t site = bench::StartForkedSite(kRate, kWidth, kHeight, controlPort, videoPort);
 
     int sessionsAsked = 0;
     for (int i = 1; i < argc; ++i)
@@ -321,12 +276,12 @@ int main(int argc, char** argv) {
     const Received before = Count(sessions, sessionCount);
     const uint64_t pauses0 = main.pauses.load();
     for (int r = 0; r < kRounds; ++r) {
-        const double cpu0 = ProcessCpuSeconds();
+        const double cpu0 = bench::ProcessCpuSeconds();
         const double decode0 = consumer.decodeSeconds.load();
         const uint64_t decoded0 = consumer.decoded.load();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kWindow);
-        const double cpu = ProcessCpuSeconds() - cpu0;
+        const double cpu = bench::ProcessCpuSeconds() - cpu0;
         const double decode = consumer.decodeSeconds.load() - decode0;
         const uint64_t frames = consumer.decoded.load() - decoded0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

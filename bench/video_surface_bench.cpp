@@ -41,19 +41,6 @@ constexpr int kFrames = 90; // one key frame, then dependent ones; the stream lo
 constexpr auto kWarmUp = std::chrono::seconds(2);
 constexpr auto kMeasure = std::chrono::seconds(10);
 
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 // CPU time of the surface's worker thread (named "dz-surface"), from the kernel's record.
 double ConverterCpuSeconds() {
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -92,7 +79,7 @@ protected:
     void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override {
         if (!dis->itemData)
             return;
-        const double t0 = ThreadCpuSeconds();
+        const double t0 = bench::ThreadCpuSeconds();
         CDC* dc = dis->pDC;
         const CRect r(dis->rcItem);
         char caption[32];
@@ -101,7 +88,7 @@ protected:
         dc->SetTextColor(RGB(255, 255, 255));
         dc->TextOut(r.left + 4, r.bottom - 26, caption);
         dc->TextOut(r.left + 4, r.bottom - 15, " 2024/05/17-12:34:56");
-        captionCpu += ThreadCpuSeconds() - t0;
+        captionCpu += bench::ThreadCpuSeconds() - t0;
     }
 };
 
@@ -127,15 +114,15 @@ struct Producer {
             std::this_thread::sleep_until(next);
             const bool counted = measuring.load();
             const auto& f = frames[n % kFrames];
-            const double t0 = ThreadCpuSeconds();
+            const double t0 = bench::ThreadCpuSeconds();
             if (!decoder.Decode(f.data(), static_cast<long>(f.size())))
                 std::abort();
-            const double t1 = ThreadCpuSeconds();
+            const double t1 = bench::ThreadCpuSeconds();
             if (!surface.SetPicture(cell, ui::PictureFormat::Yuy2, decoder.GetImage(),
                                     static_cast<size_t>(decoder.GetImageSize()), decoder.GetWidth(),
                                     decoder.GetHeight()))
                 ++refused;
-            const double t2 = ThreadCpuSeconds();
+            const double t2 = bench::ThreadCpuSeconds();
             if (counted) {
                 decodeCpu += t1 - t0;
                 handCpu += t2 - t1;
@@ -181,14 +168,16 @@ int main(int argc, char** argv) {
 
     RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
     const ui::VideoSurfaceStats before = surface.GetStats();
-    const double process0 = ProcessCpuSeconds(), ui0 = ThreadCpuSeconds(), converter0 = ConverterCpuSeconds();
+    const double process0 = bench::ProcessCpuSeconds(), ui0 = bench::ThreadCpuSeconds(),
+                 converter0 = ConverterCpuSeconds();
     const double caption0 = grid.captionCpu;
     const auto wall0 = std::chrono::steady_clock::now();
     measuring = true;
     RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kMeasure));
     measuring = false;
     const auto wall1 = std::chrono::steady_clock::now();
-    const double process1 = ProcessCpuSeconds(), ui1 = ThreadCpuSeconds(), converter1 = ConverterCpuSeconds();
+    const double process1 = bench::ProcessCpuSeconds(), ui1 = bench::ThreadCpuSeconds(),
+                 converter1 = ConverterCpuSeconds();
     const double captionCpu = grid.captionCpu - caption0;
     const ui::VideoSurfaceStats after = surface.GetStats();
     stop = true;
