@@ -1,11 +1,14 @@
 #include "source/center/session/Unzipper.h"
 
+#include "platform/base/FileLookup.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/FileTransferPaths.h"
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -20,6 +23,8 @@ namespace {
 // Entries are copied in pieces of this size.
 constexpr size_t kChunk = 2048;
 constexpr size_t kMaxEntryName = 1024;
+// The folder bit of an entry's external attributes.
+constexpr uint32_t kFolderAttribute = 0x10;
 
 unzFile Zip(void* handle) {
     return static_cast<unzFile>(handle);
@@ -32,10 +37,13 @@ struct Entry {
 };
 
 // Reads the entry under the archive's cursor; false when its header cannot be read.
-bool CurrentEntry(unzFile zip, Entry& entry) {
+bool CurrentEntry(unzFile zip, Entry& entry, unz_file_info64* infoOut = nullptr,
+                  std::string* comment = nullptr) {
     unz_file_info64 info{};
     char name[kMaxEntryName + 1] = {};
-    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+    char note[256] = {};
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, note, sizeof note - 1) !=
+        UNZ_OK)
         return false;
     if (info.size_filename > kMaxEntryName)
         return false;
@@ -43,10 +51,14 @@ bool CurrentEntry(unzFile zip, Entry& entry) {
     for (char& c : entry.name)
         if (c == '\\')
             c = '/';
-    entry.folder = !entry.name.empty() && entry.name.back() == '/';
-    if (entry.folder)
+    entry.folder = (!entry.name.empty() && entry.name.back() == '/') || (info.external_fa & kFolderAttribute);
+    while (!entry.name.empty() && entry.name.back() == '/')
         entry.name.pop_back();
     entry.date = info.tmu_date;
+    if (infoOut)
+        *infoOut = info;
+    if (comment)
+        comment->assign(note, std::min<size_t>(info.size_file_comment, sizeof note - 1));
     return true;
 }
 
@@ -62,6 +74,28 @@ template <typename Visit> bool ForEachEntry(unzFile zip, Visit visit) {
     return r == UNZ_END_OF_LIST_OF_FILE;
 }
 
+// The file name alone of an entry name.
+std::string_view BaseName(std::string_view name) {
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && plat::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] == '\\' ? '/' : a[i], y = b[i] == '\\' ? '/' : b[i];
+        if (!plat::EqualsNoCase(std::string_view(&x, 1), std::string_view(&y, 1)))
+            return false;
+    }
+    return true;
+}
+
+// The entry's DOS date and time, read as local time, become the file's times.
 void SetDate(const std::filesystem::path& path, const tm_unz& date) {
     std::tm tm{};
     tm.tm_sec = static_cast<int>(date.tm_sec);
@@ -120,6 +154,25 @@ bool ExtractCurrent(unzFile zip, const std::filesystem::path& path, const tm_unz
     return ok;
 }
 
+// A folder that exists or could be made; a path that is something else fails.
+bool MakeFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
+// Writes one entry below target: a folder entry makes its folder (nothing with ignorePath), a
+// file lands at its name, or at its file name alone with ignorePath. The name was checked.
+bool WriteEntry(unzFile zip, const Entry& entry, const std::filesystem::path& target, bool ignorePath) {
+    if (entry.folder)
+        return ignorePath || MakeFolder(target / std::filesystem::path(entry.name));
+    const std::filesystem::path path =
+        target / std::filesystem::path(ignorePath ? std::string(BaseName(entry.name)) : entry.name);
+    if (!MakeFolder(path.parent_path()))
+        return false;
+    return ExtractCurrent(zip, path, entry.date);
+}
+
 } // namespace
 
 CUnzipper::CUnzipper(const char* archive) {
@@ -133,38 +186,170 @@ CUnzipper::~CUnzipper() {
 
 bool CUnzipper::OpenZip(const char* archive) {
     Close();
-    if (!archive)
+    if (!archive || !*archive)
         return false;
     m_zip = unzOpen64(LocalFilePath(archive).c_str());
-    return m_zip != nullptr;
+    if (!m_zip)
+        return false;
+    // The default output folder: the archive's path without its extension.
+    std::string folder(archive);
+    const size_t dot = folder.find_last_of('.');
+    const size_t slash = folder.find_last_of("\\/");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        folder.resize(dot);
+    m_outputFolder = folder.substr(0, 260);
+    return true;
 }
 
-void CUnzipper::Close() {
-    if (m_zip)
-        unzClose(Zip(m_zip));
+bool CUnzipper::Close() {
+    bool ok = true;
+    if (m_zip) {
+        unzCloseCurrentFile(Zip(m_zip));
+        ok = unzClose(Zip(m_zip)) == UNZ_OK;
+    }
     m_zip = nullptr;
+    m_outputFolder.clear();
+    return ok;
 }
 
-bool CUnzipper::UnzipTo(const char* folder, int) {
-    if (!m_zip || !folder)
+bool CUnzipper::SetOutputFolder(const char* folder) {
+    if (!folder || !*folder)
+        return false;
+    const std::filesystem::path local = LocalFilePath(folder);
+    std::error_code ec;
+    if (std::filesystem::exists(local, ec) && !std::filesystem::is_directory(local, ec))
+        return false;
+    if (!MakeFolder(local))
+        return false;
+    m_outputFolder = folder;
+    return true;
+}
+
+int CUnzipper::GetFileCount() const {
+    if (!m_zip)
+        return 0;
+    unz_global_info64 info{};
+    if (unzGetGlobalInfo64(Zip(m_zip), &info) != UNZ_OK)
+        return 0;
+    return static_cast<int>(std::min<ZPOS64_T>(info.number_entry, 0x7FFFFFFF));
+}
+
+bool CUnzipper::GotoFirstFile(const char* extension) {
+    if (!m_zip || unzGoToFirstFile(Zip(m_zip)) != UNZ_OK)
+        return false;
+    if (!extension || !*extension)
+        return true;
+    Entry entry;
+    if (CurrentEntry(Zip(m_zip), entry)) {
+        std::string tail = extension[0] == '.' ? extension : std::string(".") + extension;
+        if (EndsWithNoCase(entry.name, tail))
+            return true;
+    }
+    return GotoNextFile(extension);
+}
+
+bool CUnzipper::GotoNextFile(const char* extension) {
+    if (!m_zip)
+        return false;
+    const std::string tail = !extension || !*extension
+                                 ? std::string()
+                                 : (extension[0] == '.' ? extension : std::string(".") + extension);
+    while (unzGoToNextFile(Zip(m_zip)) == UNZ_OK) {
+        Entry entry;
+        if (tail.empty())
+            return true;
+        if (CurrentEntry(Zip(m_zip), entry) && EndsWithNoCase(entry.name, tail))
+            return true;
+    }
+    return false;
+}
+
+bool CUnzipper::GotoFile(int index) {
+    if (!m_zip || index < 0 || index >= GetFileCount() || unzGoToFirstFile(Zip(m_zip)) != UNZ_OK)
+        return false;
+    for (int i = 0; i < index; ++i)
+        if (unzGoToNextFile(Zip(m_zip)) != UNZ_OK)
+            return false;
+    return true;
+}
+
+bool CUnzipper::GotoFile(const char* name, bool ignorePath) {
+    if (!m_zip || !name || !*name)
+        return false;
+    const std::string_view wanted(name);
+    int r = unzGoToFirstFile(Zip(m_zip));
+    // With ignorePath an exact name still wins over a file name that matches only alone.
+    int loose = -1;
+    for (int i = 0; r == UNZ_OK; ++i, r = unzGoToNextFile(Zip(m_zip))) {
+        Entry entry;
+        if (!CurrentEntry(Zip(m_zip), entry))
+            return false;
+        if (SameName(entry.name, wanted))
+            return true;
+        if (ignorePath && loose < 0 && SameName(BaseName(entry.name), BaseName(wanted)))
+            loose = i;
+    }
+    return loose >= 0 && GotoFile(loose);
+}
+
+bool CUnzipper::GetFileInfo(UZ_FILEINFO& out) const {
+    std::memset(&out, 0, sizeof out);
+    if (!m_zip)
+        return false;
+    Entry entry;
+    unz_file_info64 info{};
+    std::string comment;
+    if (!CurrentEntry(Zip(m_zip), entry, &info, &comment))
+        return false;
+    std::string name = entry.name;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    std::strncpy(out.szFileName, name.c_str(), sizeof out.szFileName - 1);
+    std::strncpy(out.szComment, comment.c_str(), sizeof out.szComment - 1);
+    out.dwVersion = static_cast<uint32_t>(info.version);
+    out.dwVersionNeeded = static_cast<uint32_t>(info.version_needed);
+    out.dwFlags = static_cast<uint32_t>(info.flag);
+    out.dwCompressionMethod = static_cast<uint32_t>(info.compression_method);
+    out.dwDosDate = static_cast<uint32_t>(info.dosDate);
+    out.dwCRC = static_cast<uint32_t>(info.crc);
+    out.dwCompressedSize = info.compressed_size;
+    out.dwUncompressedSize = info.uncompressed_size;
+    out.dwInternalAttrib = static_cast<uint32_t>(info.internal_fa);
+    out.dwExternalAttrib = static_cast<uint32_t>(info.external_fa);
+    out.bFolder = entry.folder;
+    return true;
+}
+
+bool CUnzipper::UnzipFile(const char* folder, bool ignorePath) {
+    if (!m_zip)
+        return false;
+    const std::string target = folder && *folder ? std::string(folder) : m_outputFolder;
+    Entry entry;
+    if (target.empty() || !CurrentEntry(Zip(m_zip), entry) || !IsSafeRelativeName(entry.name))
+        return false;
+    const std::filesystem::path local = LocalFilePath(target);
+    return MakeFolder(local) && WriteEntry(Zip(m_zip), entry, local, ignorePath);
+}
+
+bool CUnzipper::UnzipTo(const char* folder, bool ignorePath) {
+    if (!m_zip || !folder || !*folder || GetFileCount() == 0)
         return false;
     unzFile zip = Zip(m_zip);
     // Every name is checked before anything is written, so a hostile archive leaves no trace.
     if (!ForEachEntry(zip, [](const Entry& entry) { return IsSafeRelativeName(entry.name); }))
         return false;
-    std::error_code ec;
     const std::filesystem::path target = LocalFilePath(folder);
-    std::filesystem::create_directories(target, ec);
-    if (!std::filesystem::is_directory(target, ec))
+    if (!MakeFolder(target))
         return false;
-    return ForEachEntry(zip, [&](const Entry& entry) {
-        const std::filesystem::path path = target / std::filesystem::path(entry.name);
-        std::error_code made;
-        if (entry.folder) {
-            std::filesystem::create_directories(path, made);
-            return std::filesystem::is_directory(path, made);
-        }
-        std::filesystem::create_directories(path.parent_path(), made);
-        return ExtractCurrent(zip, path, entry.date);
-    });
+    return ForEachEntry(zip, [&](const Entry& entry) { return WriteEntry(zip, entry, target, ignorePath); });
+}
+
+bool CUnzipper::Unzip(bool ignorePath) {
+    return !m_outputFolder.empty() && UnzipTo(m_outputFolder.c_str(), ignorePath);
+}
+
+bool UnzipArchive(const char* archive, const char* folder, bool ignorePath) {
+    CUnzipper unzipper(archive);
+    const bool ok = unzipper.UnzipTo(folder, ignorePath);
+    unzipper.Close();
+    return ok;
 }

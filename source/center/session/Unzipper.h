@@ -1,27 +1,77 @@
-// Unpacks a ZIP archive into a folder: every entry with its folders and its date. An archive any
-// of whose entries would land outside the folder (an absolute name, a drive, a ".." part) is
+// Unpacks a ZIP archive into a folder: one entry or every entry, with its folders and its date,
+// or with the ignore-path flag every file straight into the folder under its own name. An archive
+// any of whose entries would land outside the folder (an absolute name, a drive, a ".." part) is
 // refused as a whole and nothing of it is written. Each file is written to a temporary name and
-// renamed into place once it is complete.
+// renamed into place once it is complete. Paths are paths as the client builds them (drive paths
+// through the drive map, '\' or '/').
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// One entry of the archive as GetFileInfo reports it.
+struct UZ_FILEINFO {
+    char szFileName[260 + 1]; // every '/' turned into '\'
+    char szComment[255 + 1];
+    uint32_t dwVersion;
+    uint32_t dwVersionNeeded;
+    uint32_t dwFlags;
+    uint32_t dwCompressionMethod;
+    uint32_t dwDosDate; // date in the high word, time in the low word
+    uint32_t dwCRC;
+    uint64_t dwCompressedSize;
+    uint64_t dwUncompressedSize;
+    uint32_t dwInternalAttrib;
+    uint32_t dwExternalAttrib;
+    bool bFolder; // bit 4 of the external attributes, or a name ending in a separator
+};
 
 class CUnzipper {
 public:
-    // Opens the archive at path (a path as the client builds it); null opens nothing.
+    // Opens the archive at path; null opens nothing.
     explicit CUnzipper(const char* archive = nullptr);
     ~CUnzipper();
     CUnzipper(const CUnzipper&) = delete;
     CUnzipper& operator=(const CUnzipper&) = delete;
 
+    // Closes any open archive and opens this one; the default output folder becomes the archive's
+    // path without its extension. False for an empty path or an archive that cannot be read.
     bool OpenZip(const char* archive);
     bool IsOpen() const { return m_zip != nullptr; }
-    // Extracts every entry into folder, creating it when missing. flag is reserved (0). false when
-    // the archive is not open, the folder cannot be made, an entry's name is refused or an entry
-    // cannot be read or written.
-    bool UnzipTo(const char* folder, int flag = 0);
-    void Close();
+    // Closes the current entry and the archive and clears the default output folder.
+    bool Close();
+    // Keeps the folder as the default output folder and creates it; false when the path exists
+    // and is not a folder, or cannot be made.
+    bool SetOutputFolder(const char* folder);
+    const std::string& GetOutputFolder() const { return m_outputFolder; }
+
+    int GetFileCount() const;
+    // The first (next) entry, or with an extension ("txt", ".txt") the first (next) whose name
+    // ends in it, ignoring case. False when there is none.
+    bool GotoFirstFile(const char* extension = nullptr);
+    bool GotoNextFile(const char* extension = nullptr);
+    // The entry at index 0 .. count - 1.
+    bool GotoFile(int index);
+    // The entry of that name, ignoring case ('\' and '/' alike); with ignorePath also the first
+    // entry whose file name alone matches the name's file name.
+    bool GotoFile(const char* name, bool ignorePath);
+    bool GetFileInfo(UZ_FILEINFO& info) const;
+
+    // Extracts the current entry into folder (null: the default output folder), creating the
+    // folders it needs; with ignorePath into the folder itself under the entry's file name. A
+    // refused name writes nothing.
+    bool UnzipFile(const char* folder = nullptr, bool ignorePath = false);
+    // Extracts every entry into folder (created when missing). False when the archive is not
+    // open, the folder cannot be made, the archive is empty, an entry's name is refused (then
+    // nothing is written) or an entry cannot be read or written.
+    bool UnzipTo(const char* folder, bool ignorePath = false);
+    // UnzipTo the default output folder.
+    bool Unzip(bool ignorePath = false);
 
 private:
     void* m_zip = nullptr; // unzFile
+    std::string m_outputFolder;
 };
+
+// Opens the archive, extracts everything into folder and closes it.
+bool UnzipArchive(const char* archive, const char* folder, bool ignorePath);

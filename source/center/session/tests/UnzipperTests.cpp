@@ -1,0 +1,137 @@
+#include "source/center/common/AppUtil.h"
+#include "source/center/session/Unzipper.h"
+#include "testing/TempStation.h"
+#include "testing/fakesite/ZipPackage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempStation;
+
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+        names.push_back(fs::relative(entry.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Unzipper : public ::testing::Test {
+protected:
+    void SetUp() override {
+        archive = (station.Root() / "in" / "package.zip").string();
+        ASSERT_TRUE(fakesite::MakeZipPackage(
+            archive, {{"dir/sub/x.txt", "x bytes"}, {"top.TXT", "top"}, {"dir/readme.md", "read me"}}));
+    }
+    TempStation station;
+    std::string archive;
+};
+
+// Every entry lands below the folder with its path, or without it under its file name alone.
+TEST_F(Unzipper, WithAndWithoutTheIgnorePathFlag) {
+    const std::string kept = (station.Root() / "kept").string();
+    const std::string flat = (station.Root() / "flat").string();
+    ASSERT_TRUE(UnzipArchive(archive.c_str(), kept.c_str(), false));
+    EXPECT_EQ(Listing(kept),
+              (std::vector<std::string>{"dir", "dir/readme.md", "dir/sub", "dir/sub/x.txt", "top.TXT"}));
+    ASSERT_TRUE(UnzipArchive(archive.c_str(), flat.c_str(), true));
+    EXPECT_EQ(Listing(flat), (std::vector<std::string>{"readme.md", "top.TXT", "x.txt"}));
+    EXPECT_EQ(TempStation::ReadFile(fs::path(flat) / "x.txt"), "x bytes");
+
+    // One entry at a time, into the default output folder (the archive's path without ".zip").
+    CUnzipper unzipper(archive.c_str());
+    EXPECT_EQ(unzipper.GetOutputFolder(), (station.Root() / "in" / "package").string());
+    ASSERT_TRUE(unzipper.GotoFile("DIR\\SUB\\X.TXT", false));
+    ASSERT_TRUE(unzipper.UnzipFile(nullptr, true));
+    EXPECT_EQ(Listing(station.Root() / "in" / "package"), std::vector<std::string>{"x.txt"});
+}
+
+// Entries are found by index, name (with or without their path) and extension; the information
+// carries the name with '\', the sizes and the DOS date, which becomes the file's time.
+TEST_F(Unzipper, FindsEntriesAndReportsTheirDates) {
+    CUnzipper unzipper(archive.c_str());
+    ASSERT_TRUE(unzipper.IsOpen());
+    EXPECT_EQ(unzipper.GetFileCount(), 3);
+    UZ_FILEINFO info{};
+    ASSERT_TRUE(unzipper.GotoFile(2));
+    ASSERT_TRUE(unzipper.GetFileInfo(info));
+    EXPECT_STREQ(info.szFileName, "dir\\readme.md");
+    EXPECT_EQ(info.dwUncompressedSize, 7u);
+    EXPECT_FALSE(info.bFolder);
+    // 2024-06-15 12:30:00: ((2024 - 1980) << 9 | 6 << 5 | 15) << 16 | 12 << 11 | 30 << 5.
+    EXPECT_EQ(info.dwDosDate, ((44u << 9 | 6u << 5 | 15u) << 16) | (12u << 11 | 30u << 5));
+    EXPECT_FALSE(unzipper.GotoFile(3));
+    EXPECT_FALSE(unzipper.GotoFile("x.txt", false));
+    ASSERT_TRUE(unzipper.GotoFile("X.txt", true));
+    ASSERT_TRUE(unzipper.GetFileInfo(info));
+    EXPECT_STREQ(info.szFileName, "dir\\sub\\x.txt");
+    ASSERT_TRUE(unzipper.GotoFirstFile("txt"));
+    ASSERT_TRUE(unzipper.GetFileInfo(info));
+    EXPECT_STREQ(info.szFileName, "dir\\sub\\x.txt");
+    ASSERT_TRUE(unzipper.GotoNextFile(".txt"));
+    ASSERT_TRUE(unzipper.GetFileInfo(info));
+    EXPECT_STREQ(info.szFileName, "top.TXT");
+    EXPECT_FALSE(unzipper.GotoNextFile("txt"));
+
+    const fs::path out = station.Root() / "dated";
+    ASSERT_TRUE(unzipper.UnzipTo(out.string().c_str()));
+    struct stat st {};
+    ASSERT_EQ(::stat((out / "top.TXT").c_str(), &st), 0);
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
+    EXPECT_EQ(local.tm_year + 1900, 2024);
+    EXPECT_EQ(local.tm_mon + 1, 6);
+    EXPECT_EQ(local.tm_mday, 15);
+    EXPECT_EQ(local.tm_hour, 12);
+    EXPECT_EQ(local.tm_min, 30);
+}
+
+// An archive with one hostile entry is refused whole, with or without the flag, and leaves
+// nothing; nothing open, an empty archive and a file in place of the folder fail.
+TEST_F(Unzipper, RefusesHostileArchivesAndBadTargets) {
+    const std::string hostile = (station.Root() / "in" / "hostile.zip").string();
+    for (const std::string name : {"../evil.txt", "/abs.txt", "a/../../evil.txt", "C:\\evil.txt"}) {
+        ASSERT_TRUE(fakesite::MakeZipPackage(hostile, {{"good.txt", "good"}, {name, "evil"}})) << name;
+        const fs::path out = station.Root() / "out";
+        for (const bool flag : {false, true}) {
+            EXPECT_FALSE(UnzipArchive(hostile.c_str(), out.string().c_str(), flag)) << name;
+            EXPECT_EQ(Listing(out), std::vector<std::string>{}) << name;
+        }
+        CUnzipper one(hostile.c_str());
+        ASSERT_TRUE(one.GotoFile(1));
+        EXPECT_FALSE(one.UnzipFile(out.string().c_str(), true)) << name;
+        EXPECT_FALSE(fs::exists(station.Root() / "evil.txt"));
+    }
+
+    CUnzipper none;
+    EXPECT_FALSE(none.UnzipTo(station.Root().string().c_str()));
+    EXPECT_FALSE(none.Unzip());
+    EXPECT_EQ(none.GetFileCount(), 0);
+    EXPECT_FALSE(none.OpenZip(""));
+    const std::string empty = (station.Root() / "in" / "empty.zip").string();
+    ASSERT_TRUE(fakesite::MakeZipPackage(empty, {}));
+    EXPECT_FALSE(UnzipArchive(empty.c_str(), (station.Root() / "e").string().c_str(), false));
+
+    const fs::path file = station.WriteFile("plain", "x");
+    CUnzipper unzipper(archive.c_str());
+    EXPECT_FALSE(unzipper.SetOutputFolder(file.string().c_str()));
+    EXPECT_FALSE(unzipper.UnzipTo(file.string().c_str()));
+    const std::string chosen = (station.Root() / "chosen").string();
+    ASSERT_TRUE(unzipper.SetOutputFolder(chosen.c_str()));
+    EXPECT_TRUE(fs::is_directory(chosen));
+    ASSERT_TRUE(unzipper.Unzip(true));
+    EXPECT_EQ(Listing(chosen), (std::vector<std::string>{"readme.md", "top.TXT", "x.txt"}));
+    EXPECT_TRUE(unzipper.Close());
+    EXPECT_FALSE(unzipper.IsOpen());
+}
+
+} // namespace
