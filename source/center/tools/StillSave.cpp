@@ -1,0 +1,110 @@
+#include "source/center/tools/StillSave.h"
+
+#include "platform/base/FileLookup.h"
+#include "platform/base/FileWrite.h"
+#include "platform/imaging/WaterMark.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace still {
+
+int OfferedBackupTypes(bool cellSelected, int sourceKind, std::string_view siteVersion,
+                       std::string_view minVersion, std::string_view aviVersion) {
+    const int still = cellSelected ? kTypeStill : 0;
+    switch (sourceKind) {
+    case kSourceRemote: {
+        // Plain string order, as the sites' version texts have always been compared here.
+        if (minVersion > siteVersion)
+            return still; // an older site: a still of a cell, nothing else
+        return still | kTypeEncrypted | (siteVersion > aviVersion ? kTypeAvi : 0);
+    }
+    case kSourceBackupDrive:
+        return still | kTypeAvi;
+    default:
+        return still | kTypeEncrypted | kTypeAvi;
+    }
+}
+
+std::string StillFileName(std::string_view t, int cell, int camera, bool jpeg) {
+    // " YYYY/MM/DD-hh:mm:ss": fields at 1, 6, 9, 12, 15 and 18.
+    struct Field {
+        size_t at, length;
+    };
+    static constexpr Field kFields[] = {{1, 4}, {6, 2}, {9, 2}, {12, 2}, {15, 2}, {18, 2}};
+    if (t.size() < 20)
+        return {};
+    std::string parts[6];
+    for (size_t i = 0; i < 6; ++i) {
+        parts[i] = std::string(t.substr(kFields[i].at, kFields[i].length));
+        for (char c : parts[i])
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return {};
+    }
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, "-%.2d-", cell + 1);
+    char cam[16];
+    std::snprintf(cam, sizeof cam, "%.2d", camera);
+    return parts[0] + parts[1] + parts[2] + numbers + parts[3] + parts[4] + parts[5] + cam +
+           (jpeg ? ".jpg" : ".bmp");
+}
+
+namespace {
+
+bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+bool SysInfoAsksJpeg(const std::filesystem::path& sysInfo) {
+    std::string bytes;
+    if (!ReadWhole(sysInfo, bytes) || bytes.size() < kSysInfoSize)
+        return false;
+    return bytes[kSysInfoJpegFlag] != 0;
+}
+
+StampResult StampWatermarkFile(const std::filesystem::path& file) {
+    std::string bytes;
+    if (!ReadWhole(file, bytes))
+        return StampResult::kUnreadable;
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF)
+        return StampResult::kNotStamped;
+    CWaterMark mark;
+    std::vector<BYTE> buffer(bytes.begin(), bytes.end());
+    if (!mark.MkWaterMark_Image(buffer.data(), static_cast<long>(buffer.size()), nullptr))
+        return StampResult::kNotStamped;
+    std::string stamped(buffer.begin(), buffer.end());
+    stamped.append(reinterpret_cast<const char*>(mark.GetMarkData()), CWaterMark::kMarkSize);
+    // The old file stays until the new one is whole and renamed over it.
+    std::error_code ec;
+    const auto perms = std::filesystem::status(file, ec).permissions();
+    const mode_t mode = ec ? 0644 : static_cast<mode_t>(perms) & 0777;
+    return plat::ReplaceFileContents(file, stamped, mode) ? StampResult::kStamped : StampResult::kNotStamped;
+}
+
+CheckerCopy CopyWatermarkChecker(const std::filesystem::path& programFolder,
+                                 const std::filesystem::path& folder) {
+    const std::filesystem::path source = plat::ResolvePath(programFolder / kCheckerProgram);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec))
+        return CheckerCopy::kNoSource;
+    const std::filesystem::path target = folder / kCheckerProgram;
+    if (std::filesystem::exists(target, ec))
+        return CheckerCopy::kAlreadyThere;
+    // A copy that fails must not leave half a program: written whole beside, then renamed.
+    std::string bytes;
+    if (!ReadWhole(source, bytes) || !plat::ReplaceFileContents(target, bytes, 0755))
+        return CheckerCopy::kFailed;
+    return CheckerCopy::kCopied;
+}
+
+} // namespace still
