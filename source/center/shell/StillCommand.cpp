@@ -1,0 +1,215 @@
+#include "source/center/shell/StillCommand.h"
+
+#include "platform/base/FileWrite.h"
+#include "platform/imaging/ImageExport.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintTexts.h"
+#include "platform/videodb/VUtil.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/session/DizudeFileTransfer.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/tools/StillSave.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+// A 720-pixel-wide picture is saved and printed 680 wide, its pixels made square.
+int StillWidth(int width) {
+    return width == 720 ? 680 : width;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Clears the flag on every way out of the command.
+struct FlagGuard {
+    bool& flag;
+    explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+    ~FlagGuard() { flag = false; }
+};
+
+// The panels are enabled again however the dialog ends.
+struct PanelGuard {
+    CStillHost& host;
+    explicit PanelGuard(CStillHost& h) : host(h) { host.EnablePanels(false); }
+    ~PanelGuard() { host.EnablePanels(true); }
+};
+
+} // namespace
+
+int CStillCommand::Ask(uint32_t text, UINT type) {
+    return ::MessageBox(nullptr, LoadResString(text), nullptr, type);
+}
+
+void CStillCommand::OnSave() {
+    if (m_saving)
+        return;
+    FlagGuard saving(m_saving);
+    m_lastStill.clear();
+    if (!m_host.IsPossibleTimeChange())
+        return;
+    const int cell = m_host.SelectedCell();
+    if (cell < 0 && m_host.IsBackupRunning()) {
+        Ask(IDS_BACKUP_RUNNING, MB_OK);
+        if (Ask(IDS_STOP_BACKUP, MB_YESNO) != IDYES)
+            return;
+        m_host.StopBackup();
+    }
+    CServiceManager* session = m_host.ConnectedSession();
+    const std::string version = session ? session->GetSiteVersion() : std::string();
+    const int types =
+        still::OfferedBackupTypes(cell >= 0, m_host.SourceKind(), version,
+                                  LoadResString(IDS_MIN_BACKUP_VERSION), LoadResString(IDS_MIN_AVI_VERSION));
+    if (types == 0)
+        return;
+    std::unique_ptr<CBackupDialogLink> dialog = m_host.MakeBackupDialog();
+    if (!dialog)
+        return;
+    dialog->SetCameraNames(m_host.CameraNames());
+    dialog->SetDizudeSite(session ? 1 : 0);
+    dialog->SetServerAviOption(session && !session->IsVersionAtLeast(kServerAviVersion) ? 0 : 1);
+    INT_PTR answer = IDCANCEL;
+    {
+        PanelGuard panels(m_host);
+        answer = dialog->DoModal(types);
+    }
+    if (answer != IDOK)
+        return;
+    if (dialog->GetBackupType() != CBackupDialogLink::kStill)
+        BackUpRecords(*dialog);
+    else
+        SaveStill(*dialog, cell);
+}
+
+void CStillCommand::BackUpRecords(const CBackupDialogLink& dialog) {
+    CServiceManager* session = m_host.ConnectedSession();
+    BACKUP_SCHEDULE3 schedule = dialog.GetSchedule();
+    if (!session) {
+        m_host.StartLocalBackup(schedule, dialog.GetBackupType());
+        return;
+    }
+    const std::string password = dialog.ReadTransferClientInfo();
+    std::snprintf(schedule.Media[0].szPassword, sizeof schedule.Media[0].szPassword, "%s", password.c_str());
+    int32_t result = 0;
+    m_host.RunSessionCall([&] { result = session->RequestDizudeBackup(&schedule, sizeof schedule); });
+    if (result == 1) {
+        // The site's backup arrives through this station's backup server into these folders.
+        const char drive = schedule.Media[0].szDrive[0];
+        char root[8];
+        std::snprintf(root, sizeof root, "%c:\\", drive);
+        GUID suid{};
+        session->GetSiteSuid(suid);
+        MakeDirectoryPath(std::string(root) + "vdb\\backup\\" + CVUtil::SUIDToString(&suid) + "\\");
+    } else {
+        Ask(result == 2 ? IDS_BACKUP_SCHEDULED : IDS_CANNOT_BACK_UP, MB_OK);
+    }
+}
+
+void CStillCommand::OfferCheckerCopy(const std::string& folder) {
+    const int answer =
+        ::MessageBox(nullptr, LoadResString(IDS_CHECKER_QUESTION), LoadResString(IDS_CHECKER_CAPTION).c_str(),
+                     MB_TOPMOST | MB_ICONINFORMATION | MB_YESNO);
+    if (answer != IDYES)
+        return;
+    if (still::CopyWatermarkChecker(LocalFilePath(GetAppDirectory()), LocalFilePath(folder)) ==
+        still::CheckerCopy::kNoSource)
+        ::MessageBox(nullptr, LoadResString(IDS_CHECKER_MISSING), LoadResString(IDS_CHECKER_ERROR).c_str(),
+                     MB_TOPMOST | MB_ICONERROR | MB_OK);
+}
+
+void CStillCommand::SaveStill(const CBackupDialogLink& dialog, int cell) {
+    STILL_PICTURE picture;
+    if (cell < 0 || !m_host.TakePicture(cell, picture))
+        return;
+    const char drive = dialog.GetDriveLetter();
+    char root[8];
+    std::snprintf(root, sizeof root, "%c:\\", drive);
+
+    // The format: a connected site says in its system file; local playback always saves JPEG.
+    bool jpeg = true;
+    if (CServiceManager* session = m_host.ConnectedSession()) {
+        m_host.RunSessionCall([&] { session->DownloadSetupFile("SysInfo.dat", kSysInfoKind); });
+        jpeg = still::SysInfoAsksJpeg(LocalFilePath(session->GetSiteFolder() + "SysInfo.dat"));
+    }
+    const std::string name = still::StillFileName(picture.timeText, cell, picture.camera, jpeg);
+    if (name.empty())
+        return;
+    const std::string tempFolder =
+        m_host.RunsFromCd() ? std::string("C:\\Temp\\") : GetAppDirectory() + "\\tempData\\";
+    MakeDirectoryPath(tempFolder);
+    const std::filesystem::path temp = LocalFilePath(tempFolder + name);
+
+    const CImageExport exporter;
+    const std::string watermark = LoadResString(IDS_WATERMARKED);
+    const std::string texts = picture.caption + picture.timeText;
+    bool written = false;
+    if (picture.packedYuv) {
+        written =
+            exporter.Export(picture.pixels.data(), picture.width, picture.height, StillWidth(picture.width),
+                            picture.height, jpeg ? CImageExport::kExportJpeg : CImageExport::kExportBmp,
+                            temp.c_str(), texts.c_str(), watermark.c_str(), nullptr, nullptr);
+    } else {
+        written =
+            exporter.DrawCaption(picture.pixels.data(), picture.width, picture.height, texts.c_str(),
+                                 watermark.c_str(), nullptr, 0) &&
+            (jpeg ? exporter.SaveJpeg(picture.pixels.data(), picture.width, picture.height,
+                                      CImageExport::kJpegQuality, temp.c_str())
+                  : exporter.SaveBmp(picture.pixels.data(), picture.width, picture.height, temp.c_str()));
+    }
+    std::error_code ec;
+    if (written) {
+        const std::string finalPath = std::string(root) + name;
+        OfferCheckerCopy(root);
+        const uint64_t size = std::filesystem::file_size(temp, ec);
+        const std::filesystem::path target = LocalFilePath(finalPath);
+        bool go = !ec && m_host.CheckFreeSpace(drive, size);
+        if (go && std::filesystem::exists(target, ec))
+            go =
+                ::MessageBox(nullptr, LoadResString(IDS_EXIST_SAME_FILE) + "\n" + LoadResString(IDS_CONTINUE),
+                             nullptr, MB_YESNO) == IDYES;
+        if (go) {
+            // A picture that cannot be stamped is not saved: what was at the path stays.
+            if (still::StampWatermarkFile(temp) != still::StampResult::kStamped) {
+                Ask(IDS_NOT_WATERMARKED, MB_OK | MB_ICONERROR);
+            } else if (plat::ReplaceFileContents(target, ReadWhole(temp), 0644)) {
+                m_lastStill = target.string();
+            }
+        }
+    }
+    std::filesystem::remove(temp, ec);
+}
+
+bool CStillCommand::OnPrint() {
+    if (!m_host.IsPossibleTimeChange())
+        return false;
+    const int cell = m_host.SelectedCell();
+    STILL_PICTURE picture;
+    if (cell < 0 || !m_host.TakePicture(cell, picture))
+        return false;
+    CPrintTexts texts;
+    const std::string site = m_host.SiteText();
+    texts.m_strText[CPrintTexts::kServer] = site.empty() ? std::string() : " " + site;
+    texts.m_strText[CPrintTexts::kTime] = picture.timeText;
+    char cellText[16];
+    std::snprintf(cellText, sizeof cellText, " %.2d", cell + 1);
+    texts.m_strText[CPrintTexts::kCamera] = cellText;
+    texts.m_strText[CPrintTexts::kLocation] = m_host.SiteLocation();
+    const std::string watermark = LoadResString(IDS_WATERMARKED);
+    const std::string captions = picture.caption + picture.timeText;
+    const CImageExport exporter;
+    PanelGuard panels(m_host);
+    if (picture.packedYuv)
+        return exporter.Export(picture.pixels.data(), picture.width, picture.height,
+                               StillWidth(picture.width), picture.height, CImageExport::kExportPrint, nullptr,
+                               captions.c_str(), watermark.c_str(), nullptr, &texts);
+    return exporter.DrawCaption(picture.pixels.data(), picture.width, picture.height, captions.c_str(),
+                                watermark.c_str(), nullptr, 0) &&
+           exporter.PrintImage(picture.pixels.data(), picture.width, picture.height, nullptr, &texts);
+}

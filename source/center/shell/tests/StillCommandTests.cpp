@@ -1,0 +1,290 @@
+// The Save and Print commands end to end over a scripted backup dialog: the selected cell's live
+// picture from the fake site saved as a watermarked still on a mapped drive, named from its time
+// text, in the format the site asks for; the questions on the way; and printing into a PDF.
+#include "platform/base/DriveMap.h"
+#include "platform/base/Settings.h"
+#include "platform/imaging/WaterMark.h"
+#include "platform/strings/ResString.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/tests/SessionTestSupport.h"
+#include "source/center/shell/StillCommand.h"
+#include "source/center/tools/StillSave.h"
+#include "testing/TempStation.h"
+#include "testing/fakesite/FakeSite.h"
+#include "testing/fakesite/LivePictures.h"
+#include "testing/ui/UiTest.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempStation;
+
+// The backup dialog's stand-in: answers as scripted and records what it was given.
+class ScriptedBackupDialog : public CBackupDialogLink {
+public:
+    struct Script {
+        INT_PTR answer = IDOK;
+        int type = kStill;
+        char drive = 'E';
+        int offered = -1; // what DoModal was offered
+        int dizudeSite = -1;
+        int serverAvi = -1;
+        int runs = 0;
+    };
+    explicit ScriptedBackupDialog(Script& script) : m_script(script) { m_schedule.Media[0].szDrive[0] = 'E'; }
+    void SetCameraNames(const std::array<std::string, 16>&) override {}
+    void SetDizudeSite(int connected) override { m_script.dizudeSite = connected; }
+    void SetServerAviOption(int on) override { m_script.serverAvi = on; }
+    INT_PTR DoModal(int offered) override {
+        m_script.offered = offered;
+        ++m_script.runs;
+        return m_script.answer;
+    }
+    int GetBackupType() const override { return m_script.type; }
+    char GetDriveLetter() const override { return m_script.drive; }
+    const BACKUP_SCHEDULE3& GetSchedule() const override { return m_schedule; }
+    std::string ReadTransferClientInfo() const override { return "secret"; }
+
+private:
+    Script& m_script;
+    BACKUP_SCHEDULE3 m_schedule{};
+};
+
+class StillHost : public CStillHost {
+public:
+    bool popup = false;
+    int cell = 2;
+    int source = still::kSourceRemote;
+    CServiceManager* session = nullptr;
+    ScriptedBackupDialog::Script dialog;
+    std::vector<bool> panels;
+    int localBackups = 0;
+    bool freeSpace = true;
+    bool hasPicture = true;
+
+    bool IsPopupMode() override { return popup; }
+    int SelectedCell() override { return cell; }
+    bool TakePicture(int n, STILL_PICTURE& picture) override {
+        if (n != cell || !hasPicture)
+            return false;
+        // The cell shows camera 4's live picture of the fake site.
+        picture.camera = 4;
+        picture.timeText = " 2024/03/09-14:05:07";
+        picture.caption = "C05[Gate]";
+        if (popup) {
+            picture.packedYuv = false;
+            picture.width = 352;
+            picture.height = 240;
+            picture.pixels.assign(3 * 352 * 240, 90);
+        } else {
+            picture.packedYuv = true;
+            picture.width = 720;
+            picture.height = 240;
+            picture.pixels = fakesite::CameraPicture(720, 240, 4);
+        }
+        return true;
+    }
+    int SourceKind() override { return source; }
+    bool IsPossibleTimeChange() override { return true; }
+    bool IsBackupRunning() override { return false; }
+    void StopBackup() override {}
+    CServiceManager* ConnectedSession() override { return session; }
+    void RunSessionCall(const std::function<void()>& call) override { testing_ui::RunOffUiThread(call); }
+    std::array<std::string, 16> CameraNames() override { return {}; }
+    std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override {
+        return std::make_unique<ScriptedBackupDialog>(dialog);
+    }
+    bool CheckFreeSpace(char, uint64_t) override { return freeSpace; }
+    void EnablePanels(bool enable) override { panels.push_back(enable); }
+    bool RunsFromCd() override { return false; }
+    void StartLocalBackup(const BACKUP_SCHEDULE3&, int) override { ++localBackups; }
+    std::string SiteText() override { return "depot"; }
+    std::string SiteLocation() override { return "north gate"; }
+};
+
+class StillCommandTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        testing_ui::UiTest::SetUp();
+        drive = station.Root() / "mapped-e";
+        fs::create_directories(drive);
+        ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    }
+    void TearDown() override {
+        if (site) {
+            testing_ui::RunOffUiThread([&] { session.reset(); });
+            g_pCurSession = nullptr;
+            g_pMainDlg = nullptr;
+            SetSessionWaitsForTests(0);
+            site->Stop();
+        }
+        testing_ui::UiTest::TearDown();
+    }
+    // A session logged in to the fake site, whose system file asks for JPEG or not.
+    void Connect(bool jpeg) {
+        site = std::make_unique<fakesite::FakeSite>();
+        ASSERT_TRUE(site->Start());
+        const fs::path files = station.Root() / "site-files";
+        fs::create_directories(files);
+        std::string sysInfo(still::kSysInfoSize, '\0');
+        sysInfo[still::kSysInfoJpegFlag] = jpeg ? 1 : 0;
+        std::ofstream(files / "SysInfo.dat", std::ios::binary) << sysInfo;
+        site->UpdateState([&](fakesite::SiteState& s) { s.filesFolder = files; });
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(site->ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(site->VideoPort()));
+        SetSessionWaitsForTests(session_test::kAnswerWaitMs);
+        g_pMainDlg = &mainWindow;
+        session = std::make_unique<CServiceManager>();
+        g_pCurSession = session.get();
+        const bool connected = testing_ui::OffUiThread(
+            [&] { return session->Connect("127.0.0.1", "Depot") == 0 && session->Login("code", "pw"); });
+        ASSERT_TRUE(connected);
+        host.session = session.get();
+    }
+    std::string Read(const fs::path& path) { return TempStation::ReadFile(path); }
+
+    TempStation station;
+    fs::path drive;
+    StillHost host;
+    CStillCommand command{host};
+    session_test::RecordingMainWindow mainWindow;
+    std::unique_ptr<fakesite::FakeSite> site;
+    std::unique_ptr<CServiceManager> session;
+};
+
+// A connected site whose system file says BMP: the still of the selected cell lands on the mapped
+// drive under the name its time text makes, 680 wide, stamped with a mark the checker proves; the
+// temporary file is gone; the dialog was offered a still, the encrypted backup and AVI.
+TEST_F(StillCommandTest, SavesAWatermarkedBmpOnTheMappedDrive) {
+    Connect(false);
+    prompter.AnswerMessageBox(IDNO); // no checker copy
+    command.OnSave();
+    EXPECT_EQ(host.dialog.offered, still::kTypeStill | still::kTypeEncrypted | still::kTypeAvi);
+    EXPECT_EQ(host.dialog.dizudeSite, 1);
+    EXPECT_EQ(host.dialog.serverAvi, 1);
+    EXPECT_EQ(host.panels, (std::vector<bool>{false, true}));
+    const fs::path still = drive / "20240309-03-14050704.bmp";
+    ASSERT_TRUE(fs::exists(still));
+    const std::string bytes = Read(still);
+    const size_t bmpSize = 54 + 680 * 3 * 240;
+    ASSERT_EQ(bytes.size(), bmpSize + 16);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    CWaterMark checker;
+    EXPECT_TRUE(checker.ChkWaterMark_Image(reinterpret_cast<const BYTE*>(bytes.data()),
+                                           static_cast<long>(bmpSize),
+                                           reinterpret_cast<const BYTE*>(bytes.data() + bmpSize)));
+    EXPECT_TRUE(fs::is_empty(LocalFilePath(GetAppDirectory() + "\\tempData")));
+    EXPECT_FALSE(command.IsSaving());
+}
+
+// Local playback saves JPEG; an existing file is kept when the operator answers No to
+// "Continue?", and replaced on Yes; the checker is copied beside it on Yes.
+TEST_F(StillCommandTest, LocalPlaybackSavesJpegAndAsksBeforeReplacing) {
+    host.source = still::kSourceLocalCache;
+    station.WriteFile("Tildor.exe", "checker");
+    const fs::path still = drive / "20240309-03-14050704.jpg";
+    std::ofstream(still, std::ios::binary) << "old still";
+
+    prompter.AnswerMessageBox(IDYES); // checker copy
+    prompter.AnswerMessageBox(IDNO);  // Continue? No
+    command.OnSave();
+    EXPECT_EQ(host.dialog.offered, 7);
+    EXPECT_EQ(host.dialog.dizudeSite, 0);
+    EXPECT_EQ(Read(still), "old still");
+    EXPECT_EQ(Read(drive / "Tildor.exe"), "checker");
+    ASSERT_GE(prompter.Boxes().size(), 2u);
+    EXPECT_EQ(prompter.Boxes()[1].text, "Exist same file.\nContinue?");
+
+    prompter.AnswerMessageBox(IDNO);
+    prompter.AnswerMessageBox(IDYES);
+    command.OnSave();
+    const std::string bytes = Read(still);
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0xD8); // a JPEG, then its mark
+    CWaterMark checker;
+    EXPECT_TRUE(checker.ChkWaterMark_Image(reinterpret_cast<const BYTE*>(bytes.data()),
+                                           static_cast<long>(bytes.size() - 16),
+                                           reinterpret_cast<const BYTE*>(bytes.data() + bytes.size() - 16)));
+}
+
+// A refused stamp (the station's key is there but empty) leaves the existing file as it was and
+// tells the operator; the popup viewers' 24-bit picture takes the same path.
+TEST_F(StillCommandTest, ARefusedStampLeavesTheFileAsItWas) {
+    host.source = still::kSourceLocalCache;
+    host.popup = true;
+    ASSERT_EQ(
+        plat::Settings::SetString(plat::Hive::LocalMachine, CWaterMark::kKeyPath, CWaterMark::kKeyName, ""),
+        plat::kRegOk);
+    const fs::path still = drive / "20240309-03-14050704.jpg";
+    std::ofstream(still, std::ios::binary) << "old still";
+    prompter.AnswerMessageBox(IDNO);  // checker
+    prompter.AnswerMessageBox(IDYES); // Continue? Yes
+    prompter.AnswerMessageBox(IDOK);  // not watermarked
+    command.OnSave();
+    EXPECT_EQ(Read(still), "old still");
+    EXPECT_EQ(prompter.Boxes().back().text, LoadResString(CStillCommand::IDS_NOT_WATERMARKED));
+}
+
+// Nothing offered, a cancelled dialog and no picture in the cell write nothing; an encrypted
+// backup of local data goes to the backup thread.
+TEST_F(StillCommandTest, RefusalsAndLocalBackup) {
+    // Remote data of a site whose version is not known to take backups, no cell: no dialog.
+    host.cell = -1;
+    command.OnSave();
+    EXPECT_EQ(host.dialog.runs, 0);
+    host.cell = 2;
+    host.dialog.answer = IDCANCEL;
+    command.OnSave();
+    EXPECT_EQ(host.dialog.offered, still::kTypeStill);
+    host.dialog.answer = IDOK;
+    host.hasPicture = false;
+    command.OnSave();
+    EXPECT_TRUE(fs::is_empty(drive));
+    host.source = still::kSourceBackupDrive;
+    host.dialog.type = CBackupDialogLink::kAvi;
+    command.OnSave();
+    EXPECT_EQ(host.dialog.offered, still::kTypeStill | still::kTypeAvi);
+    EXPECT_EQ(host.localBackups, 1);
+    EXPECT_FALSE(command.IsSaving());
+}
+
+// A connected site's own backup: accepted, the folders for what it sends are made on the chosen
+// drive; queued or refused, the operator is told.
+TEST_F(StillCommandTest, ASitesOwnBackupIsRequested) {
+    Connect(false);
+    host.cell = -1;
+    host.dialog.type = CBackupDialogLink::kEncrypted;
+    command.OnSave();
+    EXPECT_EQ(host.dialog.offered, still::kTypeEncrypted | still::kTypeAvi);
+    EXPECT_TRUE(fs::is_directory(drive / "vdb" / "backup"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(drive / "vdb" / "backup"), fs::directory_iterator()), 1);
+    for (const auto& [result, text] : {std::pair{2, CStillCommand::IDS_BACKUP_SCHEDULED},
+                                       std::pair{5, CStillCommand::IDS_CANNOT_BACK_UP}}) {
+        site->UpdateState([&](fakesite::SiteState& s) { s.backupResult = result; });
+        prompter.AnswerMessageBox(IDOK);
+        command.OnSave();
+        EXPECT_EQ(prompter.Boxes().back().text, LoadResString(text)) << result;
+    }
+    EXPECT_EQ(host.localBackups, 0);
+}
+
+// Printing the selected cell gives a one-page PDF; a cancelled print dialog prints nothing.
+TEST_F(StillCommandTest, PrintsTheSelectedCell) {
+    const std::string pdf = (station.Root() / "print.pdf").string();
+    prompter.AnswerPrint(IDOK, pdf);
+    EXPECT_TRUE(command.OnPrint());
+    EXPECT_GT(fs::file_size(pdf), 1000u);
+    prompter.AnswerPrint(IDCANCEL);
+    EXPECT_FALSE(command.OnPrint());
+    host.cell = -1;
+    EXPECT_FALSE(command.OnPrint());
+}
+
+} // namespace
