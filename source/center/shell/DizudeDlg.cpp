@@ -121,6 +121,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapConnectHandlers();
     MapSiteLossHandlers();
     MapLiveHandlers();
+    MapStillHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);

@@ -30,6 +30,7 @@
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
+#include "source/center/shell/StillCommand.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 
@@ -991,6 +992,24 @@ protected:
     // 0 while the mosaic is being left (the Search command refuses then).
     plat::CriticalSection m_lockUi;
     int m_bUiIdle = 1;
+
+    // --- the Save and Print commands on the played pictures (DizudeDlgStill.cpp) ---
+public:
+    static constexpr int IDC_SAVE_STILL = IDC_TOOL_FIRST + 2;  // 1228
+    static constexpr int IDC_PRINT_STILL = IDC_TOOL_FIRST + 3; // 1229
+    CStillCommand& GetStillCommand() { return *m_pStillCommand; }
+
+protected:
+    class StillHost;
+    void MapStillHandlers();
+    void OnSaveStill();
+    void OnPrintStill();
+    // The immediate backup dialog the Save command opens, and the local backup of played data it
+    // hands on; the backup tools supply both (until then no dialog opens and nothing starts).
+    virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog() { return nullptr; }
+    virtual void StartLocalBackup(const BACKUP_SCHEDULE3& /*schedule*/, int /*type*/) {}
+    std::shared_ptr<CStillHost> m_pStillHost;
+    std::shared_ptr<CStillCommand> m_pStillCommand;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
