@@ -53,6 +53,8 @@ class IDomeInput;
 class CLiveDecodeThread;
 class CPopupViewerManager;
 class CProcessManager;
+class CQtxLaunchHost;
+class CQtxLauncher;
 class CSiteTreeDlg;
 class CVThreadPlay;
 namespace ui {
@@ -508,7 +510,7 @@ protected:
     virtual bool SetDisplayRect(const CRect& rect);
     virtual void EnableVideoWindow(bool enable);
     virtual void OpenLogViewer() {}
-    virtual void RunBookmarkDialog() {}
+    virtual void RunBookmarkDialog();
     virtual void OpenHelpFile(const std::string& /*path*/) {}
     // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
     // mode the image source; answers the value it replaced.
@@ -1010,6 +1012,22 @@ protected:
     virtual void StartLocalBackup(const BACKUP_SCHEDULE3& /*schedule*/, int /*type*/) {}
     std::shared_ptr<CStillHost> m_pStillHost;
     std::shared_ptr<CStillCommand> m_pStillCommand;
+
+    // --- bookmarks, the text-data manager and its databases (DizudeDlgTools.cpp) ---
+public:
+    // The search panel's text-data buttons: 1 when the manager was started or its window moved,
+    // else 0 (the reason shown); and their Download Database buttons.
+    int LaunchTextDataSearch(int kind);
+    void RunDatabaseDownload(int kind, CWnd* parent);
+
+protected:
+    class BookmarkHost;
+    class QtxHost;
+    // Moves the search panel and the playback to a moment (the search panel's calendar and time
+    // line belong to the playback; until they come only the window's time moves).
+    virtual void MoveSearchToTime(const CVTime& /*time*/) {}
+    std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
+    std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

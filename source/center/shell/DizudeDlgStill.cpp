@@ -49,12 +49,20 @@ public:
         CVideoDisplayDlg& window = display->Window();
         SIZE size{0, 0};
         const BYTE* yuv = window.CopyCellImage(cell, &size, nullptr, TRUE);
-        if (!yuv || size.cx <= 0 || size.cy <= 0)
-            return false;
+        if (yuv && size.cx > 0 && size.cy > 0) {
+            picture.pixels.assign(yuv, yuv + 2 * static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+        } else {
+            // No part of the picture is cut out for showing (the live view's cells): the whole
+            // picture is the still.
+            size = window.GetPictureSize(cell);
+            picture.pixels = window.GetCellPicture(cell);
+            if (size.cx <= 0 || size.cy <= 0 ||
+                picture.pixels.size() != 2 * static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy))
+                return false;
+        }
         picture.packedYuv = true;
         picture.width = size.cx;
         picture.height = size.cy;
-        picture.pixels.assign(yuv, yuv + 2 * static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
         picture.timeText = window.GetTimeLine(cell);
         picture.caption = window.GetCaption(cell);
         picture.camera = window.GetCellCamera(cell);

@@ -6,7 +6,9 @@
 // cells, the site steps and the tiles a drop lands on.
 #include "SkinWindowFixture.h"
 
+#include "platform/base/DriveMap.h"
 #include "platform/base/Event.h"
+#include "platform/imaging/WaterMark.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WindowMessagePump.h"
@@ -14,6 +16,7 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/tools/StillSave.h"
 #include "testing/fakesite/LivePictures.h"
 
 #include <QImage>
@@ -23,8 +26,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace skin_test {
@@ -118,6 +124,8 @@ public:
 
     CSiteInfo picked{};
     std::map<std::string, fakesite::FakeSite*> sites;
+    // The backup dialog the Save command opens (none when not set).
+    std::function<std::unique_ptr<CBackupDialogLink>()> backupDialog;
 
 protected:
     bool Adopt(const CSiteInfo& site) {
@@ -145,6 +153,9 @@ protected:
         }
         store->m_bHwLoaded = 1;
         return true;
+    }
+    std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override {
+        return backupDialog ? backupDialog() : nullptr;
     }
     bool RunConnectLanInteractive(bool) override { return Adopt(picked); }
     bool RunConnectLanSite(const CSiteInfo& site) override { return Adopt(site); }
@@ -522,6 +533,69 @@ TEST(MosaicTiles, ADropPointFindsItsTileOfTheFullMosaic) {
          {Case{240, 200, 5}, Case{13, 28, 0}, Case{232, 192, 0}, Case{233, 193, 5}, Case{892, 687, 15},
           Case{12, 100, -1}, Case{100, 27, -1}, Case{893, 100, -1}, Case{100, 688, -1}})
         EXPECT_EQ(CDizudeDlg::MosaicTileAt(CPoint(c.x, c.y)), c.tile) << c.x << "," << c.y;
+}
+
+// The backup dialog's stand-in: OK with a still on drive E.
+class StillOnDriveE : public CBackupDialogLink {
+public:
+    explicit StillOnDriveE(int& offered) : m_offered(offered) {}
+    void SetCameraNames(const std::array<std::string, 16>&) override {}
+    void SetDizudeSite(int) override {}
+    void SetServerAviOption(int) override {}
+    INT_PTR DoModal(int offered) override {
+        m_offered = offered;
+        return IDOK;
+    }
+    int GetBackupType() const override { return kStill; }
+    char GetDriveLetter() const override { return 'E'; }
+    const BACKUP_SCHEDULE3& GetSchedule() const override { return m_schedule; }
+    std::string ReadTransferClientInfo() const override { return {}; }
+
+private:
+    int& m_offered;
+    BACKUP_SCHEDULE3 m_schedule{};
+};
+
+// Save (1228) on the selected cell of the display window: the live picture of camera 2 lands on
+// drive E as a BMP named from the cell's time line, of the cell's picture size, showing that
+// camera's colour, with a mark the checker proves.
+TEST_F(MainWindowLiveTest, SaveWritesTheSelectedCellsPictureToTheChosenDrive) {
+    const std::filesystem::path drive = station.Root() / "drive-e";
+    std::filesystem::create_directories(drive);
+    ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    int offered = 0;
+    window->backupDialog = [&] { return std::make_unique<StillOnDriveE>(offered); };
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+    g_nPlaybackCell = 1;
+    const SIZE size = Display()->GetPictureSize(1);
+    prompter.AnswerMessageBox(IDNO); // no checker copy
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    g_nPlaybackCell = -1;
+    EXPECT_EQ(offered, still::kTypeStill | still::kTypeEncrypted | still::kTypeAvi);
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(drive))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{8}-02-\d{6}01\.bmp)"))) << name;
+    const std::string bytes = testing_support::TempStation::ReadFile(files[0]);
+    const int stride = (3 * size.cx + 3) / 4 * 4;
+    const size_t bmpSize = 54 + static_cast<size_t>(stride) * size.cy;
+    ASSERT_EQ(bytes.size(), bmpSize + 16);
+    CWaterMark checker;
+    EXPECT_TRUE(checker.ChkWaterMark_Image(reinterpret_cast<const BYTE*>(bytes.data()),
+                                           static_cast<long>(bmpSize),
+                                           reinterpret_cast<const BYTE*>(bytes.data() + bmpSize)));
+    // The middle of the picture (below the mark, clear of the captions) is camera 2's colour.
+    const fakesite::CameraColour want = fakesite::CameraPictureColour(1);
+    const size_t middle = 54 + static_cast<size_t>(stride) * (size.cy / 3) + 3 * (size.cx / 2);
+    EXPECT_NEAR(static_cast<uint8_t>(bytes[middle + 2]), want.r, 24);
+    EXPECT_NEAR(static_cast<uint8_t>(bytes[middle + 1]), want.g, 24);
+    EXPECT_NEAR(static_cast<uint8_t>(bytes[middle]), want.b, 24);
 }
 
 } // namespace
