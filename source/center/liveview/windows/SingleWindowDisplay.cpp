@@ -2,7 +2,8 @@
 
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 
-std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(IVideoDisplayOwner* owner, CWnd* mainWindow) {
+std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(IVideoDisplayOwner* owner,
+                                                                 CWnd* mainWindow) {
     auto dlg = std::make_unique<CVideoDisplayDlg>(owner);
     if (!dlg->Create(mainWindow))
         return nullptr;

@@ -38,8 +38,8 @@ constexpr ui::DlgTemplate kTemplate{
 // The same window made inside the main window: it moves, shows and stacks with it, so nothing of
 // the main window can come over the pictures whether or not a window manager keeps owned windows
 // above their owner.
-constexpr ui::DlgTemplate kChildTemplate{
-    CVideoDisplayDlg::IDD, 0, 0, 186, 95, nullptr, WS_CHILD | WS_CLIPSIBLINGS, nullptr, 0, kItems};
+constexpr ui::DlgTemplate kChildTemplate{CVideoDisplayDlg::IDD,      0,       0, 186,   95, nullptr,
+                                         WS_CHILD | WS_CLIPSIBLINGS, nullptr, 0, kItems};
 
 constexpr UINT kStrCurrentScreen = 63003;
 constexpr UINT kStrFontFace = 62025;
