@@ -622,15 +622,14 @@ protected:
     bool PressSizeSlider(CPoint point);
     // The playback cell the sliders work on: the popup frame's selected cell or g_nPlaybackCell.
     int SliderPlaybackCell();
-    // The display window and the popup frame as the sliders reach them (objects of the live view,
-    // which the window's owner of them supplies; until then nothing happens and no picture has a
-    // size).
-    virtual void DisplaySetSmoothSharp(int /*level*/) {}
-    virtual CSize DisplayCellImageSize(int /*cell*/) { return CSize(0, 0); }
-    virtual void PopupFrameSetCellAdjustLevel(int /*cell*/, int /*level*/) {}
-    virtual CSize PopupFrameCellImageSize(int /*cell*/) { return CSize(0, 0); }
-    virtual void PopupFrameZoomSelectedCell(bool /*in*/) {}
-    virtual void PopupFrameRedraw() {}
+    // The display window and the popup frame as the sliders reach them (DizudeDlgSliderHooks.cpp);
+    // without the one of the mode nothing happens and no picture has a size.
+    virtual void DisplaySetSmoothSharp(int level);
+    virtual CSize DisplayCellImageSize(int cell);
+    virtual void PopupFrameSetCellAdjustLevel(int cell, int level);
+    virtual CSize PopupFrameCellImageSize(int cell);
+    virtual void PopupFrameZoomSelectedCell(bool in);
+    virtual void PopupFrameRedraw();
     CPoint m_ptPicture{0, 0}; // the playback picture's corner in single-window mode
     uint8_t m_bSharpDrag = 0;
     uint8_t m_bSizeDrag = 0;

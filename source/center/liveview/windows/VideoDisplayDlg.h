@@ -109,6 +109,10 @@ public:
     void ClearSelection(int cell);
     void PostCellInfo(WPARAM code, int kind);
     void SetBrightnessLevel(int value);
+    // The search layout's smooth/sharp slider (50..200, 100 neutral): 90, 95, 100, 105 and 110
+    // give the zoomed cell's filter levels -2..2 (below 90 -2, above 110 2), and its picture is
+    // filtered again at once.
+    void SetSmoothSharp(int level);
     BOOL ApplyImageAdjust(int command);
     BOOL CommitImageAdjust();
     BOOL AdjustImage(int cell, int command);
