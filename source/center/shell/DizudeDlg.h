@@ -478,14 +478,14 @@ protected:
     // cannot pump, stay off the UI thread.
     static void CallPumping(const std::function<void()>& fn);
 
-    // Calls into the live view's objects (the multi-site control, the viewers, the display window:
-    // DizudeDlgLive.cpp) and into objects that later issues bring (the picture-name tables of the
-    // LAN command link, the auto-link and user-expiry lists, the alarm sound, the remote setup
-    // launcher, the log viewer and the bookmark dialog). Until those exist each does nothing and
+    // Calls into the live view's objects (the multi-site control with the picture-name tables the
+    // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into objects
+    // that later issues bring (the auto-link and user-expiry lists, the alarm sound, the remote
+    // setup launcher, the log viewer and the bookmark dialog). Until those exist each does nothing and
     // answers "none"; the owner of each object replaces the body with its call. Tests record them.
     virtual uint16_t MultiSiteGetMask();
     virtual void MultiSiteSetMask(uint16_t mask);
-    virtual std::string MultiSitePictureName(int /*site*/, int /*slot*/) { return {}; }
+    virtual std::string MultiSitePictureName(int site, int slot);
     virtual void ViewerShowOneCamera(int cell, const CRect& rect);
     // Cell holders have no windows of their own: moving or hiding one changes nothing on screen.
     virtual void ViewerMoveViewer(int /*cell*/, const CRect&, int) {}

@@ -110,6 +110,10 @@ void CDizudeDlg::MultiSiteSetMask(uint16_t mask) {
         m_pMultiSite->SetMask(mask);
 }
 
+std::string CDizudeDlg::MultiSitePictureName(int site, int slot) {
+    return m_pMultiSite ? m_pMultiSite->PictureNames().Get(site, slot) : std::string();
+}
+
 void CDizudeDlg::MultiSiteRemoveCamera(int camera) {
     if (m_pMultiSite)
         m_pMultiSite->RemoveCamera(camera);
