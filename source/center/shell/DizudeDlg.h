@@ -974,6 +974,11 @@ protected:
     void ArmMosaicReturn();
     // The site steps' shared part: slot becomes current and the window follows it.
     void StepSite(bool up);
+    // Skins of layout kind 40 show a small connection indicator: the window and the indicator's
+    // 25 x 10 rectangle are painted again (DizudeDlgIndicator.cpp).
+    void RepaintIndicator();
+    // The display window's zoomed cell gets back the picture it had before any adjustment.
+    void DisplayClearImageAdjust();
 
     std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
     CFrameQueue m_LiveFrameQueue;
