@@ -478,14 +478,14 @@ protected:
     // cannot pump, stay off the UI thread.
     static void CallPumping(const std::function<void()>& fn);
 
-    // Calls into the live view's objects (the multi-site control, the viewers, the display window:
-    // DizudeDlgLive.cpp) and into objects that later issues bring (the picture-name tables of the
-    // LAN command link, the auto-link and user-expiry lists, the alarm sound, the remote setup
-    // launcher, the log viewer and the bookmark dialog). Until those exist each does nothing and
+    // Calls into the live view's objects (the multi-site control with the picture-name tables the
+    // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into objects
+    // that later issues bring (the auto-link and user-expiry lists, the alarm sound, the remote
+    // setup launcher, the log viewer and the bookmark dialog). Until those exist each does nothing and
     // answers "none"; the owner of each object replaces the body with its call. Tests record them.
     virtual uint16_t MultiSiteGetMask();
     virtual void MultiSiteSetMask(uint16_t mask);
-    virtual std::string MultiSitePictureName(int /*site*/, int /*slot*/) { return {}; }
+    virtual std::string MultiSitePictureName(int site, int slot);
     virtual void ViewerShowOneCamera(int cell, const CRect& rect);
     // Cell holders have no windows of their own: moving or hiding one changes nothing on screen.
     virtual void ViewerMoveViewer(int /*cell*/, const CRect&, int) {}
@@ -622,15 +622,14 @@ protected:
     bool PressSizeSlider(CPoint point);
     // The playback cell the sliders work on: the popup frame's selected cell or g_nPlaybackCell.
     int SliderPlaybackCell();
-    // The display window and the popup frame as the sliders reach them (objects of the live view,
-    // which the window's owner of them supplies; until then nothing happens and no picture has a
-    // size).
-    virtual void DisplaySetSmoothSharp(int /*level*/) {}
-    virtual CSize DisplayCellImageSize(int /*cell*/) { return CSize(0, 0); }
-    virtual void PopupFrameSetCellAdjustLevel(int /*cell*/, int /*level*/) {}
-    virtual CSize PopupFrameCellImageSize(int /*cell*/) { return CSize(0, 0); }
-    virtual void PopupFrameZoomSelectedCell(bool /*in*/) {}
-    virtual void PopupFrameRedraw() {}
+    // The display window and the popup frame as the sliders reach them (DizudeDlgSliderHooks.cpp);
+    // without the one of the mode nothing happens and no picture has a size.
+    virtual void DisplaySetSmoothSharp(int level);
+    virtual CSize DisplayCellImageSize(int cell);
+    virtual void PopupFrameSetCellAdjustLevel(int cell, int level);
+    virtual CSize PopupFrameCellImageSize(int cell);
+    virtual void PopupFrameZoomSelectedCell(bool in);
+    virtual void PopupFrameRedraw();
     CPoint m_ptPicture{0, 0}; // the playback picture's corner in single-window mode
     uint8_t m_bSharpDrag = 0;
     uint8_t m_bSizeDrag = 0;
@@ -975,6 +974,11 @@ protected:
     void ArmMosaicReturn();
     // The site steps' shared part: slot becomes current and the window follows it.
     void StepSite(bool up);
+    // Skins of layout kind 40 show a small connection indicator: the window and the indicator's
+    // 25 x 10 rectangle are painted again (DizudeDlgIndicator.cpp).
+    void RepaintIndicator();
+    // The display window's zoomed cell gets back the picture it had before any adjustment.
+    void DisplayClearImageAdjust();
 
     std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
     CFrameQueue m_LiveFrameQueue;

@@ -2,9 +2,10 @@
 
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 
-std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(IVideoDisplayOwner* owner) {
+std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(IVideoDisplayOwner* owner,
+                                                                 CWnd* mainWindow) {
     auto dlg = std::make_unique<CVideoDisplayDlg>(owner);
-    if (!dlg->Create(nullptr))
+    if (!dlg->Create(mainWindow))
         return nullptr;
     return std::unique_ptr<CSingleWindowDisplay>(new CSingleWindowDisplay(std::move(dlg)));
 }

@@ -433,6 +433,34 @@ TEST_F(VideoDisplayDlgTest, CommitImageAdjustKeepsTheAdjustedLookOfTheZoomedCell
     EXPECT_EQ(dlg->GetAdjustValues(0).brightness, 0);
 }
 
+TEST_F(VideoDisplayDlgTest, TheSmoothSharpLevelFiltersTheZoomedCellsPictureAgain) {
+    // Camera 8's grey (luma 119) alone: its cell is the first of four.
+    ShowFromWorker(0x0100, 320, 240);
+    const std::vector<BYTE> original = dlg->GetCellPicture(8);
+    const QPoint centre(220, 165);
+    ASSERT_TRUE(Near(GrabDisplay(), centre.x(), centre.y(), kPalette[8]));
+    // Nothing zoomed: the level is kept, no picture changes.
+    dlg->SetSmoothSharp(110);
+    Settle();
+    EXPECT_TRUE(Near(GrabDisplay(), centre.x(), centre.y(), kPalette[8]));
+
+    testing_ui::Click(*dlg, CPoint(centre.x(), centre.y()));
+    ASSERT_EQ(dlg->GetSelectedCell(), 9);
+    // Each level moves the luma by 40 a step (the grey's 119 to 159, 199, 79, 39).
+    const struct {
+        int level;
+        int grey;
+    } steps[] = {{105, 166}, {110, 213}, {200, 213}, {100, 120}, {95, 73}, {90, 27}, {50, 27}, {103, 120}};
+    for (const auto& step : steps) {
+        dlg->SetSmoothSharp(step.level);
+        Settle();
+        const QImage image = GrabDisplay();
+        EXPECT_TRUE(Near(image, 440, 330, {step.grey, step.grey, step.grey})) << "level " << step.level;
+        EXPECT_TRUE(Near(image, 100, 500, {step.grey, step.grey, step.grey})) << "level " << step.level;
+    }
+    EXPECT_EQ(dlg->GetCellPicture(8), original) << "the cell keeps its picture for saving and printing";
+}
+
 TEST_F(VideoDisplayDlgTest, TheOverlayErrorIsToldAndTheWindowStaysHidden) {
     dlg.reset();
     ResetOverlayForTests();
