@@ -185,7 +185,8 @@ void CPtzRequestSender::OnAuxCommandList(const uint8_t* body, int32_t length) {
          at += kAuxCommandEntrySize) {
         const uint8_t* entry = body + at;
         CPtzAuxCommandItem item;
-        item.Set(static_cast<int32_t>(ReadU32(entry)), FieldText(entry + 4, CPtzAuxCommandItem::kCommandWidth),
+        item.Set(static_cast<int32_t>(ReadU32(entry)),
+                 FieldText(entry + 4, CPtzAuxCommandItem::kCommandWidth),
                  FieldText(entry + kCaptionAt, CPtzAuxCommandItem::kCaptionWidth),
                  FieldText(entry + kDescriptionAt, CPtzAuxCommandItem::kDescriptionWidth),
                  static_cast<int32_t>(ReadU32(entry + kFlagAt)));

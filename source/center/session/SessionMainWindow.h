@@ -17,7 +17,6 @@ inline constexpr uint32_t WM_SITE_FILE_NOTICE = 6494;    // the main window's me
 inline constexpr uint32_t WM_SITE_SESSION_CLOSED = 9474; // wparam: control-link socket, lparam: code
 inline constexpr uint32_t WM_SITE_ALIVE = 10025;         // wparam: session slot, lparam: 0
 
-
 class CSessionMainWindow {
 public:
     virtual ~CSessionMainWindow() = default;

@@ -17,8 +17,8 @@ TEST(PtzPanelState, AButtonKindOutsideTheSkinnedKindsIsTakenAsLatching) {
     const struct {
         int32_t fromFile;
         int32_t taken;
-    } cases[] = {{1001, 1001}, {1006, 1006}, {1007, 1007}, {1000, 1003}, {1008, 1003},
-                 {0, 1003},    {-1, 1003},   {2147483647, 1003}};
+    } cases[] = {{1001, 1001}, {1006, 1006}, {1007, 1007}, {1000, 1003},
+                 {1008, 1003}, {0, 1003},    {-1, 1003},   {2147483647, 1003}};
     for (const auto& c : cases) {
         tagPTZ_SPEC record{};
         record.nAux1Kind = c.fromFile;
@@ -58,11 +58,11 @@ TEST_F(PtzUserPriorities, TheLookUp) {
         const char* user;
         int32_t priority;
     } cases[] = {
-        {"admin", 7},  {"ADMIN", 7}, {"Admin", 7}, // names ignore case
-        {"", 1},                                   // even with a section of an empty name
-        {"guard", 12},                             // the leading digits of the value
-        {"night", 0},                              // a value that is no number
-        {"visitor", 0},                            // no section for the user
+        {"admin", 7},   {"ADMIN", 7}, {"Admin", 7}, // names ignore case
+        {"", 1},                                    // even with a section of an empty name
+        {"guard", 12},                              // the leading digits of the value
+        {"night", 0},                               // a value that is no number
+        {"visitor", 0},                             // no section for the user
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetPtzUserPriority(Folder(), c.user), c.priority) << "'" << c.user << "'";
