@@ -1,4 +1,6 @@
 #include "source/center/shell/DizudeDlg.h"
+#include "source/center/shell/DizudePtzLink.h"
+#include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/FileWrite.h"
@@ -121,6 +123,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapConnectHandlers();
     MapSiteLossHandlers();
     MapLiveHandlers();
+    MapPtzHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
@@ -147,6 +150,7 @@ CDizudeDlg::~CDizudeDlg() {
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
     DestroyLiveView();
+    DestroyPtzWindows();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
         m_pWarningDlg->DestroyWindow();
     m_pWarningDlg.reset();
@@ -449,6 +453,8 @@ bool CDizudeDlg::InitSession() {
     }
     // The viewers of the options' mode. (The backup thread is made here with the backup tools.)
     CreateLiveViewers();
+    // The dome receiver that the viewers' mouse PTZ feeds, and the keypad's first keys.
+    CreatePtzWindows();
     return true;
 }
 
@@ -540,6 +546,7 @@ void CDizudeDlg::OnDestroy() {
     StopAutoConnect();
     StopProgressThread();
     DestroyLiveView();
+    DestroyPtzWindows();
     KillTimer(kSlideTimer);
     KillTimer(kRepaintTimer);
     KillTimer(kClockTimer);
