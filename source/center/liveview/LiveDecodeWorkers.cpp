@@ -31,7 +31,11 @@ bool CLiveDecodeWorkers::Submit(int key, Job job) {
     if (!job)
         return false;
     std::unique_lock g(m_lock);
-    m_room.wait(g, [&] { return m_ending || m_pending < m_limit; });
+    if (!m_ending && m_pending >= m_limit) {
+        ++m_waiting;
+        m_room.wait(g, [&] { return m_ending || m_pending < m_limit; });
+        --m_waiting;
+    }
     if (m_ending)
         return false;
     Stream& s = m_streams[key];
@@ -75,7 +79,10 @@ void CLiveDecodeWorkers::Run() {
             job = nullptr; // what the job owns goes before the next one is counted done
             g.lock();
             --m_pending;
-            m_room.notify_all();
+            // A full pool wakes its submitter once half of it has run, not for every job: a
+            // wake-up per frame costs as much as the frame's work outside decoding.
+            if (m_pending == 0 || (m_waiting > 0 && m_pending <= m_limit / 2))
+                m_room.notify_all();
         }
         s.running = false;
     }

@@ -51,6 +51,7 @@ private:
     std::unordered_map<int, Stream> m_streams;
     std::deque<int> m_ready; // keys with jobs and no worker
     size_t m_pending = 0;
+    int m_waiting = 0; // submitters waiting for room
     size_t m_limit = 0;
     bool m_ending = false;
     std::vector<std::thread> m_threads;
