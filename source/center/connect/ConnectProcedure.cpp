@@ -1,6 +1,7 @@
 #include "source/center/connect/ConnectProcedure.h"
 
 #include "platform/base/FileLookup.h"
+#include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
@@ -149,13 +150,7 @@ void CConnectProcedure::SetHost(CConnectMainWindow* main, CConnectWindows* windo
 }
 
 uint16_t CConnectProcedure::ReadControlPort() {
-    const std::string text = plat::Settings::GetString(plat::Hive::LocalMachine, kPortKey, kControlPortValue);
-    const long port = std::strtol(text.c_str(), nullptr, 10);
-    if (port >= 1 && port <= 65535)
-        return static_cast<uint16_t>(port);
-    plat::Settings::SetString(plat::Hive::LocalMachine, kPortKey, kControlPortValue,
-                              std::to_string(kDefaultControlPort));
-    return kDefaultControlPort;
+    return plat::ReadPort(plat::PortId::MainControl);
 }
 
 std::string CConnectProcedure::DefaultSitePassword() {
