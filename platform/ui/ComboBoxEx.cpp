@@ -38,8 +38,8 @@ int CComboBoxEx::InsertItem(const COMBOBOXEXITEM* item) {
     if (!item)
         return -1;
     return ui::OnUiThread([&]() -> int {
-        const int at = InsertString(static_cast<int>(item->iItem),
-                                    (item->mask & CBEIF_TEXT) ? item->text.c_str() : "");
+        const int at =
+            InsertString(static_cast<int>(item->iItem), (item->mask & CBEIF_TEXT) ? item->text.c_str() : "");
         if (at < 0)
             return -1;
         if (item->mask & CBEIF_LPARAM)

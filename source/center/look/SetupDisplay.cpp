@@ -58,10 +58,11 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Static, CSetupDisplay::IDC_DURATION_TEXT, 264, 117, 28, 8, "0", kLabel},
     {ui::Ctl::Static, -1, 174, 128, 5, 8, "0", kLabel},
     {ui::Ctl::Static, -1, 292, 128, 30, 8, "99 secs", kLabel},
-    {ui::Ctl::Slider, CSetupDisplay::IDC_DURATION, 179, 127, 112, 12, "", WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS},
+    {ui::Ctl::Slider, CSetupDisplay::IDC_DURATION, 179, 127, 112, 12, "",
+     WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS},
     {ui::Ctl::Edit, CSetupDisplay::IDC_INTERVAL, 187, 15, 24, 12, "", WS_BORDER | ES_NUMBER},
 };
-constexpr ui::DlgTemplate kTemplate{CSetupDisplay::IDD, 0, 0, 334, 214, "Configuration Setup",
+constexpr ui::DlgTemplate kTemplate{CSetupDisplay::IDD,    0,       0, 334,   214, "Configuration Setup",
                                     WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 // Texts by string id; the technical ones come through the English-for loader.
@@ -71,16 +72,22 @@ struct PageText {
     bool english;
 };
 constexpr PageText kTexts[] = {
-    {CSetupDisplay::IDC_SENSOR_BAR, 65384, false}, {CSetupDisplay::IDC_CONTROL_BAR, 64593, false},
+    {CSetupDisplay::IDC_SENSOR_BAR, 65384, false},
+    {CSetupDisplay::IDC_CONTROL_BAR, 64593, false},
     {1575, 61128, true},
-    {CSetupDisplay::IDC_WATERMARK, 61130, true},   {CSetupDisplay::IDC_START_PASSWORD, 65347, false},
+    {CSetupDisplay::IDC_WATERMARK, 61130, true},
+    {CSetupDisplay::IDC_START_PASSWORD, 65347, false},
     {1174, 64684, true},
-    {CSetupDisplay::IDC_SAVE_CURRENT, 64685, true}, {CSetupDisplay::IDC_SAVE_SEARCH, 64686, true},
+    {CSetupDisplay::IDC_SAVE_CURRENT, 64685, true},
+    {CSetupDisplay::IDC_SAVE_SEARCH, 64686, true},
     {1196, 64687, true},
     {3152, 65343, false},
-    {CSetupDisplay::IDC_ASCENDING, 65344, false},   {CSetupDisplay::IDC_DESCENDING, 65345, false},
-    {CSetupDisplay::IDC_NONE, 65346, false},        {3177, 64796, false},
-    {CSetupDisplay::IDC_PLAY_SOUND, 64802, false},  {3175, 65254, false},
+    {CSetupDisplay::IDC_ASCENDING, 65344, false},
+    {CSetupDisplay::IDC_DESCENDING, 65345, false},
+    {CSetupDisplay::IDC_NONE, 65346, false},
+    {3177, 64796, false},
+    {CSetupDisplay::IDC_PLAY_SOUND, 64802, false},
+    {3175, 65254, false},
 };
 
 // The drive pictures of bitmap 144, by the type of the drive's root.
@@ -231,8 +238,8 @@ void CSetupDisplay::OnPlaySound() {
 }
 
 void CSetupDisplay::OnBrowse() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, "WAV file(*.wav)|*.wav||",
-                       this);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
+                       "WAV file(*.wav)|*.wav||", this);
     const std::string folder = LocalFilePath(GetAppDirectory() + "\\WAV").string();
     dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() == IDOK)
@@ -249,7 +256,8 @@ void CSetupDisplay::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
 void CSetupDisplay::OnOK() {
     UpdateData(TRUE);
     const long interval = std::strtol(GetDlgItemText(IDC_INTERVAL).c_str(), nullptr, 10);
-    m_option.SetReconnectSec(interval < kMinInterval ? kMinInterval : static_cast<int32_t>(std::min(interval, 0x7FFFFFFFL)));
+    m_option.SetReconnectSec(interval < kMinInterval ? kMinInterval
+                                                     : static_cast<int32_t>(std::min(interval, 0x7FFFFFFFL)));
     m_option.ShowControlStatusBar(IsDlgButtonChecked(IDC_CONTROL_BAR) == BST_CHECKED);
     m_option.ShowSensorStatusBar(IsDlgButtonChecked(IDC_SENSOR_BAR) == BST_CHECKED);
 
@@ -280,7 +288,8 @@ void CSetupDisplay::OnOK() {
     if (!written) {
         std::string caption;
         Caption(caption);
-        ::MessageBox(m_hWnd, LoadResString(IDS_COULD_NOT_OPEN), caption.empty() ? nullptr : caption.c_str(), MB_OK);
+        ::MessageBox(m_hWnd, LoadResString(IDS_COULD_NOT_OPEN), caption.empty() ? nullptr : caption.c_str(),
+                     MB_OK);
         // The live view is never left without its windows.
         if (recreate) {
             m_option.SetRenderMode(m_host.GetClientConfig().GetRenderMode());

@@ -17,25 +17,28 @@ constexpr DWORD kRadio = WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kShownEdit = WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;
 
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, CSetupModem::IDC_TYPE_GROUP, 10, 5, 214, 48, "Type of connection", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Button, CSetupModem::IDC_DIAL_UP, 19, 21, 194, 8, "PSTN/ISDN(NO ROUTER)", WS_VISIBLE | kRadio | WS_GROUP},
+    {ui::Ctl::Button, CSetupModem::IDC_TYPE_GROUP, 10, 5, 214, 48, "Type of connection",
+     WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, CSetupModem::IDC_DIAL_UP, 19, 21, 194, 8, "PSTN/ISDN(NO ROUTER)",
+     WS_VISIBLE | kRadio | WS_GROUP},
     // The leased-circuit and ISDN choices stay hidden.
     {ui::Ctl::Button, 2064, 19, 21, 194, 8, "LEASED CIRCUIT", kRadio},
     {ui::Ctl::Button, 2066, 19, 21, 194, 8, "ISDN", kRadio},
     {ui::Ctl::Button, CSetupModem::IDC_LAN, 19, 36, 194, 9, "LAN/ISDN(ROUTER)/LEASED CIRCUIT(ROUTER)",
      WS_VISIBLE | kRadio},
-    {ui::Ctl::Static, CSetupModem::IDC_MODEM_LABEL, 11, 62, 86, 8, "Installed modem name", WS_VISIBLE | WS_GROUP},
+    {ui::Ctl::Static, CSetupModem::IDC_MODEM_LABEL, 11, 62, 86, 8, "Installed modem name",
+     WS_VISIBLE | WS_GROUP},
     {ui::Ctl::Edit, CSetupModem::IDC_MODEM_NAME, 11, 72, 191, 14, "", kShownEdit},
     {ui::Ctl::Static, CSetupModem::IDC_INIT_LABEL, 11, 90, 126, 8, "Initialization string", WS_VISIBLE},
     {ui::Ctl::Edit, CSetupModem::IDC_INIT_STRING, 11, 98, 191, 14, "", kShownEdit},
     {ui::Ctl::Static, CSetupModem::IDC_PORT_LABEL, 10, 120, 90, 8, "Port and Bps", WS_VISIBLE},
     {ui::Ctl::Edit, CSetupModem::IDC_PORT, 11, 131, 66, 14, "", kShownEdit},
 };
-constexpr ui::DlgTemplate kTemplate{CSetupModem::IDD, 0, 0, 250, 183, "Communication Setup", WS_CHILD | DS_CONTROL,
-                                    nullptr, 0, kItems};
+constexpr ui::DlgTemplate kTemplate{CSetupModem::IDD,      0,       0, 250,   183, "Communication Setup",
+                                    WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
-constexpr int kModemControls[] = {CSetupModem::IDC_MODEM_NAME, CSetupModem::IDC_MODEM_LABEL,
-                                  CSetupModem::IDC_INIT_LABEL, CSetupModem::IDC_PORT_LABEL,
+constexpr int kModemControls[] = {CSetupModem::IDC_MODEM_NAME,  CSetupModem::IDC_MODEM_LABEL,
+                                  CSetupModem::IDC_INIT_LABEL,  CSetupModem::IDC_PORT_LABEL,
                                   CSetupModem::IDC_INIT_STRING, CSetupModem::IDC_PORT};
 
 } // namespace
@@ -117,8 +120,8 @@ void CSetupModem::OnOK() {
         if (!m_settings.Save()) {
             // The mode still changes for this run; the operator learns that it was not kept.
             const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-            ::MessageBox(m_hWnd, LoadResString(IDS_UNABLE_TO_WRITE), caption.empty() ? nullptr : caption.c_str(),
-                         MB_OK);
+            ::MessageBox(m_hWnd, LoadResString(IDS_UNABLE_TO_WRITE),
+                         caption.empty() ? nullptr : caption.c_str(), MB_OK);
         }
         m_host.ShowLiveLayout();
         NotifyStatusMonitor();

@@ -4,10 +4,10 @@
 #include "platform/ui/TabCtrl.h"
 #include "source/center/look/SkinInfo.h"
 
-CSetupSheet::CSetupSheet(const char* caption, CWnd* parent, UINT selectPage, CLocalOptionsHost& host, int oemType,
-                         bool lite)
-    : CPropertySheet(caption, parent, selectPage), m_systemInfo(oemType, lite), m_modem(host), m_display(host),
-      m_etc(host) {
+CSetupSheet::CSetupSheet(const char* caption, CWnd* parent, UINT selectPage, CLocalOptionsHost& host,
+                         int oemType, bool lite)
+    : CPropertySheet(caption, parent, selectPage), m_systemInfo(oemType, lite), m_modem(host),
+      m_display(host), m_etc(host) {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     AddPage(&m_systemInfo);
     AddPage(&m_display);
@@ -45,8 +45,9 @@ BOOL CSetupSheet::OnInitDialog() {
     SetWindowText(LoadResString(IDS_CAPTION));
     const std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
     if (CTabCtrl* tab = GetTabControl()) {
-        std::string texts[] = {AboutTabText(LoadResString(IDS_TAB_ABOUT), title), LoadResString(IDS_TAB_DISPLAY),
-                                     LoadResString(IDS_TAB_MODEM), LoadResString(IDS_TAB_OTHER)};
+        std::string texts[] = {AboutTabText(LoadResString(IDS_TAB_ABOUT), title),
+                               LoadResString(IDS_TAB_DISPLAY), LoadResString(IDS_TAB_MODEM),
+                               LoadResString(IDS_TAB_OTHER)};
         for (int i = 0; i < 4; ++i) {
             TCITEM item{};
             item.mask = TCIF_TEXT;
