@@ -139,9 +139,12 @@ bool CConnectProcedure::ReadModemSettings(int32_t& connectType, int32_t& param1,
 }
 
 void CConnectProcedure::RunSetupSheet() {
-    // The local options sheet (caption "Setup", first page index 1, page 0 active) runs here, and
-    // on OK with a changed display page its two values go into the main window's options and the
-    // status areas are repainted. Nothing to run until that sheet exists.
+    if (!m_pMain || !m_pWindows)
+        return;
+    int32_t reconnectSec = 0;
+    uint32_t flags = 0;
+    if (m_pWindows->RunSetupSheet(reconnectSec, flags))
+        m_pMain->TakeDisplayOptions(reconnectSec, flags);
 }
 
 void CConnectProcedure::SetHost(CConnectMainWindow* main, CConnectWindows* windows) {

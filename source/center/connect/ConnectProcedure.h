@@ -109,9 +109,9 @@ public:
     // what they were, and the answer is false.
     bool ReadModemSettings(int32_t& connectType, int32_t& param1, int32_t& param2, int32_t& param3);
 
-    // The Setup command: runs the local options sheet and takes the display page's changes into
-    // the main window. The sheet belongs to the local options, which are not built yet: until
-    // then this does nothing.
+    // The Setup command: runs the local options sheet and, when it closed with OK and a changed
+    // display page, gives the page's reconnection interval and status-bar flags to the main
+    // window.
     void RunSetupSheet();
 
 private:
