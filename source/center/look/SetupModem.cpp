@@ -1,8 +1,10 @@
 #include "source/center/look/SetupModem.h"
 
+#include "platform/base/Event.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/look/LocalOptionsHost.h"
@@ -10,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -70,7 +73,16 @@ void CSetupModem::EnableModemControls(BOOL enable) {
 BOOL CSetupModem::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     UpdateData(TRUE);
-    const int modems = m_modems.GetCount();
+    // Finding the modems talks to every candidate line: a worker does it while the window keeps
+    // its loop turning; the list then answers from what it found.
+    plat::Event probed(true, false);
+    int modems = 0;
+    std::thread worker([&] {
+        modems = m_modems.GetCount();
+        probed.Set();
+    });
+    ui::WaitPumping(probed, plat::kInfinite);
+    worker.join();
     const int32_t type = m_settings.Load() ? m_settings.GetConnectType() : MODEM_CONNECT_LAN;
     m_typeIndex = type;
     m_bLanMode = type == MODEM_CONNECT_LAN ? 1 : 0;

@@ -281,6 +281,25 @@ TEST_F(SetupSheetTest, DisplayPageDrivesSoundAndSortOrder) {
     EXPECT_EQ(Read("data/A.dat"), "41424344\r\nTRUE\r\n1");
 }
 
+TEST_F(SetupSheetTest, DisplayPageBrowsesForTheSoundInTheWavFolder) {
+    const std::string chosen = station.WriteFile("WAV/door.wav", "RIFF").string();
+    Run(IDOK, [&](CSetupSheet& sheet) {
+        sheet.SetActivePage(1);
+        prompter.AnswerFile(IDOK, chosen);
+        testing_ui::ClickControl(Page(sheet, 1), CSetupDisplay::IDC_BROWSE);
+        EXPECT_EQ(Page(sheet, 1).GetDlgItemText(CSetupDisplay::IDC_SOUND_PATH), chosen);
+        testing_ui::ClickControl(sheet, IDOK);
+    });
+    ASSERT_EQ(prompter.Files().size(), 1u);
+    const ui::FileRequest& asked = prompter.Files()[0];
+    EXPECT_TRUE(asked.open);
+    EXPECT_EQ(std::filesystem::path(asked.folder), station.Root() / "WAV");
+    EXPECT_NE(asked.flags & OFN_PATHMUSTEXIST, 0u);
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].second, "*.wav");
+    EXPECT_EQ(Read("Data/Unknown_soundfile.dat"), SoundBytes(chosen, 7));
+}
+
 TEST_F(SetupSheetTest, AnAccountFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
     const auto before = AllFiles();
     {
