@@ -33,6 +33,7 @@
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/DizudeDlgTemplate.h"
 #include "source/center/shell/DizudeLiveLink.h"
+#include "source/center/shell/DizudeOptionsLink.h"
 #include "source/center/shell/StationFlags.h"
 
 #include <sys/vfs.h>
@@ -140,6 +141,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
                     [this](UINT id) { OnCompanionButton(id); });
     MapCommand(shell::IDC_CENTRAL_WORK, &CDizudeDlg::OnCentralWork);
     MapCommand(shell::IDC_HELP_BUTTON, &CDizudeDlg::OnHelpButton);
+    MapCommand(IDC_SETUP, &CDizudeDlg::OnSetupButton);
 }
 
 CDizudeDlg::~CDizudeDlg() {

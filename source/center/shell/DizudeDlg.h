@@ -53,6 +53,7 @@ class CDizudeLiveLink;
 class CDizudePtzLink;
 class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
+class CDizudeOptionsLink;
 class IDomeInput;
 class CLiveDecodeThread;
 class CPopupViewerManager;
@@ -961,6 +962,9 @@ public:
 
 protected:
     friend class CDizudeLiveLink;
+    friend class CDizudeOptionsLink;
+    // Command 1003: the local options sheet (DizudeDlgOptions.cpp).
+    void OnSetupButton();
     void MapLiveHandlers();
     // Builds the viewers once the client options are known; ends the thread, the control and
     // the viewers before the window and its sites go.
@@ -987,6 +991,8 @@ protected:
     void DisplayClearImageAdjust();
 
     std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
+    // What the local options sheet's pages reach of this window.
+    std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
     CFrameQueue m_LiveFrameQueue;
     CRequestedLiveMasks m_RequestedLive;
     std::unique_ptr<CMultiSiteControl> m_pMultiSite;
