@@ -9,6 +9,7 @@
 #pragma once
 
 #include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/PictureNameTables.h"
 
 #include <atomic>
 #include <cstdint>
@@ -74,6 +75,10 @@ public:
     // The value sent with a PTZ request of command: fixed speeds for pan/tilt and zoom/focus.
     static int PtzSpeedFor(int command, int speed);
 
+    // The current-screen picture names of each site slot, which the LAN command link writes.
+    CPictureNameTables& PictureNames() { return m_pictureNames; }
+    const CPictureNameTables& PictureNames() const { return m_pictureNames; }
+
 private:
     // Runs action(slot, requested mask) for every open slot that has a session and a selected camera.
     template <typename Action> void ForEachSite(Action action);
@@ -81,6 +86,7 @@ private:
 
     ILiveViewOwner* m_pOwner;
     std::atomic<uint16_t> m_wMosaicMask{0};
+    CPictureNameTables m_pictureNames;
     // Written by the user-interface, decode and session threads: atomics, and the operations that
     // change them run one at a time.
     std::atomic<bool> m_bStopped{true};

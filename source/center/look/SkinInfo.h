@@ -292,6 +292,9 @@ struct tagSKIN_INFO {
     // The caption font, with the character set for its face.
     char m_szCaptionFace[kSkinFaceSize];
     LONG m_nCaptionCharSet;
+
+    // The connection indicator (25 x 10) of skins of layout kind 40.
+    POINT m_ptIndicator;
 };
 
 static_assert(offsetof(tagSKIN_INFO, m_rcLiveVideo) == 2 * 4, "the live video area is words 2-5");

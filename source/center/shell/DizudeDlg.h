@@ -32,6 +32,8 @@
 #include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/tools/ClientConfig.h"
+#include "source/center/tools/ptz/PtzMotionHold.h"
+#include "source/center/tools/ptz/PtzPattern.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 
 #include <array>
@@ -49,6 +51,10 @@
 class CCameraDropTarget;
 class CDizudeDlg;
 class CDizudeLiveLink;
+class CDizudePtzLink;
+class CDomeReceiverDlg;
+class CPtzAuxCommandDlg;
+class CDizudeOptionsLink;
 class IDomeInput;
 class CLiveDecodeThread;
 class CPopupViewerManager;
@@ -481,14 +487,14 @@ protected:
     // cannot pump, stay off the UI thread.
     static void CallPumping(const std::function<void()>& fn);
 
-    // Calls into the live view's objects (the multi-site control, the viewers, the display window:
-    // DizudeDlgLive.cpp) and into objects that later issues bring (the picture-name tables of the
-    // LAN command link, the auto-link and user-expiry lists, the alarm sound, the remote setup
-    // launcher, the log viewer and the bookmark dialog). Until those exist each does nothing and
+    // Calls into the live view's objects (the multi-site control with the picture-name tables the
+    // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into objects
+    // that later issues bring (the auto-link and user-expiry lists, the alarm sound, the remote
+    // setup launcher, the log viewer and the bookmark dialog). Until those exist each does nothing and
     // answers "none"; the owner of each object replaces the body with its call. Tests record them.
     virtual uint16_t MultiSiteGetMask();
     virtual void MultiSiteSetMask(uint16_t mask);
-    virtual std::string MultiSitePictureName(int /*site*/, int /*slot*/) { return {}; }
+    virtual std::string MultiSitePictureName(int site, int slot);
     virtual void ViewerShowOneCamera(int cell, const CRect& rect);
     // Cell holders have no windows of their own: moving or hiding one changes nothing on screen.
     virtual void ViewerMoveViewer(int /*cell*/, const CRect&, int) {}
@@ -520,7 +526,8 @@ protected:
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
     virtual void ApplySearchCameraSelection() {}
-    virtual void FillPresetCombo(int /*camera*/) {}
+    // The pattern presets of the PTZ panel's camera (DizudeDlgPtzPattern.cpp).
+    virtual void FillPresetCombo(int camera);
     // Asks the sites for the cameras of the first count used mosaic cells (1: the zoomed cell's).
     virtual void RequestCurrentScreenVideo(int count);
     virtual void EnableOutputButtons();
@@ -625,15 +632,14 @@ protected:
     bool PressSizeSlider(CPoint point);
     // The playback cell the sliders work on: the popup frame's selected cell or g_nPlaybackCell.
     int SliderPlaybackCell();
-    // The display window and the popup frame as the sliders reach them (objects of the live view,
-    // which the window's owner of them supplies; until then nothing happens and no picture has a
-    // size).
-    virtual void DisplaySetSmoothSharp(int /*level*/) {}
-    virtual CSize DisplayCellImageSize(int /*cell*/) { return CSize(0, 0); }
-    virtual void PopupFrameSetCellAdjustLevel(int /*cell*/, int /*level*/) {}
-    virtual CSize PopupFrameCellImageSize(int /*cell*/) { return CSize(0, 0); }
-    virtual void PopupFrameZoomSelectedCell(bool /*in*/) {}
-    virtual void PopupFrameRedraw() {}
+    // The display window and the popup frame as the sliders reach them (DizudeDlgSliderHooks.cpp);
+    // without the one of the mode nothing happens and no picture has a size.
+    virtual void DisplaySetSmoothSharp(int level);
+    virtual CSize DisplayCellImageSize(int cell);
+    virtual void PopupFrameSetCellAdjustLevel(int cell, int level);
+    virtual CSize PopupFrameCellImageSize(int cell);
+    virtual void PopupFrameZoomSelectedCell(bool in);
+    virtual void PopupFrameRedraw();
     CPoint m_ptPicture{0, 0}; // the playback picture's corner in single-window mode
     uint8_t m_bSharpDrag = 0;
     uint8_t m_bSizeDrag = 0;
@@ -959,6 +965,9 @@ public:
 
 protected:
     friend class CDizudeLiveLink;
+    friend class CDizudeOptionsLink;
+    // Command 1003: the local options sheet (DizudeDlgOptions.cpp).
+    void OnSetupButton();
     void MapLiveHandlers();
     // Builds the viewers once the client options are known; ends the thread, the control and
     // the viewers before the window and its sites go.
@@ -978,8 +987,15 @@ protected:
     void ArmMosaicReturn();
     // The site steps' shared part: slot becomes current and the window follows it.
     void StepSite(bool up);
+    // Skins of layout kind 40 show a small connection indicator: the window and the indicator's
+    // 25 x 10 rectangle are painted again (DizudeDlgIndicator.cpp).
+    void RepaintIndicator();
+    // The display window's zoomed cell gets back the picture it had before any adjustment.
+    void DisplayClearImageAdjust();
 
     std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
+    // What the local options sheet's pages reach of this window.
+    std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
     CFrameQueue m_LiveFrameQueue;
     CRequestedLiveMasks m_RequestedLive;
     std::unique_ptr<CMultiSiteControl> m_pMultiSite;
@@ -1028,6 +1044,81 @@ protected:
     virtual void MoveSearchToTime(const CVTime& /*time*/) {}
     std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
+
+    // --- the PTZ panel: motion and AUX buttons (DizudeDlgPtzButtons.cpp), presets, speed and
+    // keypad (DizudeDlgPtzPresets.cpp), pattern presets (DizudeDlgPtzPattern.cpp), the AUX command
+    // window and the dome-controller receiver (DizudeDlgPtzLink.cpp) ---
+public:
+    static constexpr int IDC_KEYPAD_DISPLAY = 1255;
+    static constexpr int IDC_KEYPAD_CLEAR = 1256;
+    static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
+    static constexpr int kKeypadDigitsMax = 4;
+    static constexpr int32_t kPresetModeKeypad = 314;
+
+    // The ten motion buttons' handlers; the first six are also pressed by the dome receiver.
+    void OnPtzUp();
+    void OnPtzDown();
+    void OnPtzLeft();
+    void OnPtzRight();
+    void OnZoomIn();
+    void OnZoomOut();
+    bool IsPtzMotionHeld() const { return m_PtzHold.IsHeld(); }
+    // The panel closes or changes camera: a held motion stops on the camera that started it.
+    void StopHeldPtzMotion();
+    // C1-C4 (index 0-3), and all four AUX states at once (code 9, or 17 while "Presset" latches).
+    void OnAuxButton(int index);
+    void SendAuxOutputs();
+    // Presets 1-10, "Presset", the speed buttons and the keypad.
+    void OnPresetNumber(int n);
+    void OnPresetToggle();
+    void OnSpeedHold(UINT id);
+    void OnKeypadDisplay();
+    void OnKeypadClear();
+    void OnKeypadSelectCamera();
+    void SelectKeypadGroup(int id);
+    // The pattern presets of the view's camera.
+    BOOL FillPatternPresets();
+    void OnPatternPresetSelChange();
+    void OnPatternPresetButton();
+    void OnPatternState(const uint8_t* record, size_t length);
+    CPtzPatternTables& GetPatternTables() { return m_PatternTables; }
+    // The session's refusal text for the warning window, shown on the window's thread.
+    void ShowPtzWarning(const std::string& text) override;
+    CPtzAuxCommandDlg* GetAuxCommandDlg();
+    CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
+    int32_t GetKeypadNumber() const { return m_nKeypadNumber; }
+
+protected:
+    friend class CDizudePtzLink;
+    void MapPtzHandlers();
+    void CreatePtzWindows();
+    void DestroyPtzWindows();
+    void OnPtzMotion(int id);
+    // The PTZ panel's camera number 1..16 (0: none), from its text.
+    int PtzCameraNumber() const;
+    // Requests 600 and 657 through the multi-site control, the window kept served.
+    void SendPtz(int camera, int command, int value);
+    void SendPreset(int camera, int command, int value);
+    bool IsKeypadMode() const;
+    void ShowKeypadNumber();
+    int32_t CheckedPatternMask();
+    // The window-thread part of the session's PTZ pieces (ApplySessionState).
+    void ApplyPtzSessionState();
+
+    std::unique_ptr<CDizudePtzLink> m_pPtzLink;
+    std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
+    CPtzMotionHold m_PtzHold;
+    CPtzPatternTables m_PatternTables;
+    bool m_bKeypadActive = false;
+    int32_t m_nKeypadNumber = 0;
+    int32_t m_nKeypadDigits = 0;
+    int32_t m_nDigitGroup = 1;
+    int32_t m_nLetterGroup = 1;
+    // Stored by the session under m_csLock, applied on the window's thread.
+    uint16_t m_wAuxReported = 0;  // cameras (bit n: camera n + 1) whose AUX report waits
+    uint16_t m_wFlashPending = 0; // sensor indexes whose pulse waits
+    bool m_bAuxListPending = false;
+    std::vector<std::string> m_ptzWarnings;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

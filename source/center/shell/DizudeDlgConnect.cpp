@@ -466,6 +466,7 @@ void CDizudeDlg::ResetIdleView() {
     SetConnectedFace(false);
     m_strSiteTitle.clear();
     RedrawPanels();
+    RepaintIndicator();
 }
 
 void CDizudeDlg::SetCameraButton(bool on, int camera) {

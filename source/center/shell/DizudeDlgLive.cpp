@@ -27,8 +27,10 @@ void CDizudeDlg::MapLiveHandlers() {
     m_pLiveDecode = std::make_unique<CLiveDecodeThread>(m_LiveFrameQueue, GetLiveFrameEvent());
     m_pViewers = std::make_unique<CPopupViewerManager>(m_pLiveLink.get(), m_pLiveLink.get());
     CDizudeLiveLink* link = m_pLiveLink.get();
-    m_pViewers->SetDisplayFactory(
-        [link]() -> std::unique_ptr<ISingleWindowDisplay> { return CSingleWindowDisplay::Make(link); });
+    // The display window lies inside this window, over its video area.
+    m_pViewers->SetDisplayFactory([this, link]() -> std::unique_ptr<ISingleWindowDisplay> {
+        return CSingleWindowDisplay::Make(link, m_hWnd ? this : nullptr);
+    });
 
     MapCommand(IDC_CURRENT_SCREEN, &CDizudeDlg::OnCurrentScreen);
     MapCommand(IDC_SITE_UP, &CDizudeDlg::OnSiteUp);
@@ -106,6 +108,10 @@ uint16_t CDizudeDlg::MultiSiteGetMask() {
 void CDizudeDlg::MultiSiteSetMask(uint16_t mask) {
     if (m_pMultiSite)
         m_pMultiSite->SetMask(mask);
+}
+
+std::string CDizudeDlg::MultiSitePictureName(int site, int slot) {
+    return m_pMultiSite ? m_pMultiSite->PictureNames().Get(site, slot) : std::string();
 }
 
 void CDizudeDlg::MultiSiteRemoveCamera(int camera) {

@@ -57,10 +57,13 @@ void CDizudeDlg::OnCurrentScreen() {
         ExitLiveDecodeThread();
         if (m_pViewers) {
             m_pViewers->ShowViewers(SW_HIDE);
-            if (ISingleWindowDisplay* display = m_pViewers->GetDisplay(); display && !popup)
+            if (ISingleWindowDisplay* display = m_pViewers->GetDisplay(); display && !popup) {
+                DisplayClearImageAdjust();
                 display->HideVideo();
+            }
         }
         ForEachSession([](CServiceManager& session) { session.StopNowScreenRecording(); });
+        RepaintIndicator();
         std::lock_guard lock(m_lockUi);
         m_bUiIdle = 1;
         return;
@@ -105,6 +108,7 @@ void CDizudeDlg::OnCurrentScreen() {
         m_pViewers->SetCameras(g_wCurrentScreenMask);
         m_pViewers->ShowViewers(SW_SHOW);
     }
+    RepaintIndicator();
 }
 
 void CDizudeDlg::OnSiteUp() {

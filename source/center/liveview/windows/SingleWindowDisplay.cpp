@@ -2,9 +2,10 @@
 
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 
-std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(IVideoDisplayOwner* owner) {
+std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(IVideoDisplayOwner* owner,
+                                                                 CWnd* mainWindow) {
     auto dlg = std::make_unique<CVideoDisplayDlg>(owner);
-    if (!dlg->Create(nullptr))
+    if (!dlg->Create(mainWindow))
         return nullptr;
     return std::unique_ptr<CSingleWindowDisplay>(new CSingleWindowDisplay(std::move(dlg)));
 }
@@ -29,7 +30,7 @@ void CSingleWindowDisplay::ShowPicture(int site, const CLivePicture& picture, in
     if (site >= 0)
         m_dlg->SetCurrentSite(site, cell);
     m_dlg->ShowPicture(picture.pixels, static_cast<int>(picture.width), static_cast<int>(picture.height),
-                       picture.frame, cell, cameraMask, picture.localTime, true);
+                       picture.frame, cell, cameraMask, picture.localTime, true, picture.buffer);
 }
 
 void CSingleWindowDisplay::SetCameraMask(WORD mask) {

@@ -7,12 +7,14 @@
 #include <memory>
 
 class CVideoDisplayDlg;
+class CWnd;
 class IVideoDisplayOwner;
 
 class CSingleWindowDisplay : public ISingleWindowDisplay {
 public:
-    // Makes the display window (without a parent, hidden, as it starts); null when it cannot be made.
-    static std::unique_ptr<CSingleWindowDisplay> Make(IVideoDisplayOwner* owner);
+    // Makes the display window (hidden, as it starts) inside the main window, or a window of its
+    // own without one; null when it cannot be made.
+    static std::unique_ptr<CSingleWindowDisplay> Make(IVideoDisplayOwner* owner, CWnd* mainWindow = nullptr);
     ~CSingleWindowDisplay() override;
 
     bool IsShownState() const override;

@@ -35,6 +35,11 @@ constexpr ui::DlgItem kItems[] = {
 // Borderless, without caption; its two buttons stay hidden.
 constexpr ui::DlgTemplate kTemplate{
     CVideoDisplayDlg::IDD, 0, 0, 186, 95, nullptr, WS_POPUP, nullptr, 0, kItems};
+// The same window made inside the main window: it moves, shows and stacks with it, so nothing of
+// the main window can come over the pictures whether or not a window manager keeps owned windows
+// above their owner.
+constexpr ui::DlgTemplate kChildTemplate{CVideoDisplayDlg::IDD,      0,       0, 186,   95, nullptr,
+                                         WS_CHILD | WS_CLIPSIBLINGS, nullptr, 0, kItems};
 
 constexpr UINT kStrCurrentScreen = 63003;
 constexpr UINT kStrFontFace = 62025;
@@ -104,8 +109,14 @@ CVideoDisplayDlg::~CVideoDisplayDlg() {
     DestroyWindow();
 }
 
-BOOL CVideoDisplayDlg::Create(CWnd*) {
-    return CDialog::Create(nullptr);
+BOOL CVideoDisplayDlg::Create(CWnd* parent) {
+    if (parent && parent->m_hWnd)
+        return CDialog::Create(kChildTemplate, parent);
+    return CDialog::Create(kTemplate, nullptr);
+}
+
+bool CVideoDisplayDlg::IsInsideMainWindow() const {
+    return m_hWnd && (GetStyle() & WS_CHILD) != 0;
 }
 
 BOOL CVideoDisplayDlg::OnInitDialog() {
@@ -211,10 +222,16 @@ RECT CVideoDisplayDlg::VideoAreaLocked() const {
 void CVideoDisplayDlg::MoveToDisplayRect() {
     if (!m_hWnd)
         return;
-    const POINT origin = m_owner ? m_owner->GetClientOrigin() : POINT{0, 0};
+    // The display rectangle counts from the main window's client origin: inside the main window
+    // it is the window's own place, a window of its own is placed on the screen.
+    const bool inside = IsInsideMainWindow();
+    const POINT origin = !inside && m_owner ? m_owner->GetClientOrigin() : POINT{0, 0};
     MoveWindow(origin.x + m_display.left, origin.y + m_display.top, m_display.Width(), m_display.Height());
     if (m_surface.m_hWnd)
         m_surface.MoveWindow(0, 0, m_display.Width(), m_display.Height());
+    // Above every other control of the main window's video area.
+    if (inside)
+        SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // ---- layout ----------------------------------------------------------------------------------
@@ -396,7 +413,8 @@ void CVideoDisplayDlg::ClearNoPictureFlag() {
 // ---- pictures --------------------------------------------------------------------------------
 
 BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
-                                   int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid) {
+                                   int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid,
+                                   std::vector<BYTE>* buffer) {
     if (picture == nullptr || cell < 0 || cell >= kCells)
         return TRUE; // nothing to draw
     if (width <= 0 || height <= 0 || width % 2 != 0 || width > 4096 || height > 4096)
@@ -454,7 +472,7 @@ BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, c
         }
     }
     m_textsOn = true;
-    const bool drawn = DrawPictureLocked(picture, frame, cell, time, timeValid, !m_relayoutPosted);
+    const bool drawn = DrawPictureLocked(picture, frame, cell, time, timeValid, !m_relayoutPosted, buffer);
 
     const int camera = frame && frame->GetIndex() ? frame->GetIndex()->FrameID.GetCamera() : -1;
     if (m_owner && camera >= 0 && m_owner->GetDroppedCamera() == camera && !m_dropZoomPosted && m_hWnd) {
@@ -511,7 +529,8 @@ LRESULT CVideoDisplayDlg::OnSelectTextPosted(WPARAM, LPARAM) {
 }
 
 bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell,
-                                         const SYSTEMTIME& time, bool timeValid, bool overlayNow) {
+                                         const SYSTEMTIME& time, bool timeValid, bool overlayNow,
+                                         std::vector<BYTE>* buffer) {
     m_lastDrawnCell = cell;
     const CSIBoxIndex* index = frame ? frame->GetIndex() : nullptr;
     const int camera = index ? index->FrameID.GetCamera() : cell;
@@ -535,6 +554,11 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
         }
         std::memcpy(slot.picture.data(), picture, bytes);
         slot.shown = true;
+    } else if (buffer && buffer->data() == picture && buffer->size() >= bytes) {
+        // The producer's buffer becomes the cell's; the cell's old one goes back to be filled.
+        c.picture.swap(*buffer);
+        c.picture.resize(bytes);
+        c.shown = true;
     } else {
         if (c.picture.size() != bytes)
             c.picture.assign(bytes, 0);

@@ -1,7 +1,8 @@
-// The client's single video window in single-window mode: a borderless top-level dialog over the
-// main window's video area that shows up to 16 camera pictures in a division of 1, 4, 9 or 16
-// cells with each cell's caption, time and PAN/TILT mark, logos in the empty cells, one cell
-// zoomed to the whole area, mouse PTZ of a zoomed dome camera, and picture adjustment.
+// The client's single video window in single-window mode: a borderless dialog over the main
+// window's video area (made inside the main window, above its other controls there) that shows up
+// to 16 camera pictures in a division of 1, 4, 9 or 16 cells with each cell's caption, time and
+// PAN/TILT mark, logos in the empty cells, one cell zoomed to the whole area, mouse PTZ of a
+// zoomed dome camera, and picture adjustment.
 //
 // Pictures go into the cells' buffers and the overlay's tiles (OverlayRenderer.h); the window's
 // video surface shows the part of the overlay that is shown, scaled into each cell, and the
@@ -63,8 +64,11 @@ public:
     explicit CVideoDisplayDlg(IVideoDisplayOwner* owner);
     ~CVideoDisplayDlg() override;
 
-    // Creates the window from its template, without a parent, hidden at 0,0 size 0 x 0.
+    // Creates the window from its template, hidden at 0,0 size 0 x 0: inside the given main window
+    // (a child over its video area, above the other controls there), or a window of its own
+    // without one.
     BOOL Create(CWnd* parent = nullptr) override;
+    bool IsInsideMainWindow() const;
 
     // ---- layout, pictures and painting ----
     // First-picture set-up; false after the overlay failed (the user has been told).
@@ -72,8 +76,11 @@ public:
     void HideVideo();
     // The per-picture entry, on any thread: a width x height YUY2 picture of cell 0..15 (the
     // frame gives camera, sequence and recorded size; null: none), the cameras that own cells.
+    // buffer, when given, holds the picture at its start: the cell takes it by a swap, leaving
+    // its old buffer there, instead of copying the picture.
     BOOL ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame, int cell,
-                     WORD cameraMask, const SYSTEMTIME& time, bool timeValid = true);
+                     WORD cameraMask, const SYSTEMTIME& time, bool timeValid = true,
+                     std::vector<BYTE>* buffer = nullptr);
     // The popup viewer manager's current site and cell before a live picture.
     void SetCurrentSite(int site, int cell);
     BOOL SetCameraMask(WORD mask);
@@ -105,6 +112,10 @@ public:
     void ClearSelection(int cell);
     void PostCellInfo(WPARAM code, int kind);
     void SetBrightnessLevel(int value);
+    // The search layout's smooth/sharp slider (50..200, 100 neutral): 90, 95, 100, 105 and 110
+    // give the zoomed cell's filter levels -2..2 (below 90 -2, above 110 2), and its picture is
+    // filtered again at once.
+    void SetSmoothSharp(int level);
     BOOL ApplyImageAdjust(int command);
     BOOL CommitImageAdjust();
     BOOL AdjustImage(int cell, int command);
@@ -177,7 +188,7 @@ private:
 
     // 7.103 helpers (the lock held).
     bool DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell, const SYSTEMTIME& time,
-                           bool timeValid, bool overlayNow);
+                           bool timeValid, bool overlayNow, std::vector<BYTE>* buffer = nullptr);
     void SetTextsLocked(int cell, int camera, const CVFrame2* frame, const SYSTEMTIME& time, bool timeValid);
     void RelayoutLocked(bool sizeChanged);
     bool SetCamerasLocked(WORD mask);

@@ -263,6 +263,11 @@ void CVideoDisplayDlg::SetBrightnessLevel(int value) {
     PushTileLocked(cell);
 }
 
+void CVideoDisplayDlg::SetSmoothSharp(int level) {
+    // The slider and the search panel's level spinner set the same filter of the zoomed cell.
+    SetBrightnessLevel(level);
+}
+
 BOOL CVideoDisplayDlg::AdjustImage(int cell, int command) {
     std::lock_guard lock(m_lock);
     if (cell < 0 || cell >= kCells)

@@ -356,6 +356,48 @@ TEST_F(MainWindowLiveTest, MovingPicturesKeepChangingAndABrokenVideoLinkLeavesTh
     EXPECT_TRUE(window->m_hWnd && ::IsWindow(window->m_hWnd));
 }
 
+TEST_F(MainWindowLiveTest, TheMainWindowsOwnPictureShowsTheCellsInItsVideoArea) {
+    Connect("SA", false);
+    LatchCameras({0, 1, 2, 3});
+    PressCurrentScreen();
+    CVideoDisplayDlg* display = nullptr;
+    ASSERT_TRUE(Until([&] { return (display = Display()) != nullptr && display->IsShownState(); }));
+    // The display window lies inside the main window, where no stacking of windows of their own
+    // can hide it.
+    EXPECT_TRUE(display->IsInsideMainWindow());
+    EXPECT_EQ(display->GetParent(), window.get());
+    const SKIN_PLACE& live = g_pSkinInfo->m_rcLiveVideo;
+    CRect place;
+    display->GetWindowRect(&place);
+    window->ScreenToClient(&place);
+    EXPECT_EQ(place, CRect(live.x, live.y, live.x + live.cx, live.y + live.cy));
+
+    // What the main window shows at its video area is each camera's picture in its cell, the
+    // window's controls there beneath them.
+    const auto cellsShowInMainWindow = [&] {
+        const QImage image = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
+        for (int n = 0; n < 4; ++n) {
+            const CRect r = display->GetCellRect(n);
+            if (!ShowsCamera(image, QRect(live.x + r.left, live.y + r.top, r.Width(), r.Height()), n))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Until(cellsShowInMainWindow));
+
+    // The main window brought to the top (a restore after an alarm) still shows them, and so does
+    // the display window moved with the full-screen area.
+    window->RestoreMainWindow();
+    testing_ui::ProcessEvents();
+    EXPECT_TRUE(cellsShowInMainWindow());
+    ASSERT_TRUE(window->SetFullScreen(true));
+    testing_ui::ProcessEvents();
+    display->GetWindowRect(&place);
+    window->ScreenToClient(&place);
+    EXPECT_EQ(place.TopLeft(), CPoint(0, 0)) << "the full-screen area counts from the window's client origin";
+    window->SetFullScreen(false);
+}
+
 TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) {
     window->GetViewers()->DestroyViewers();
     window->m_ClientConfig.SetRenderMode(1);

@@ -229,6 +229,33 @@ TEST_F(VideoDisplayDlgTest, FiveCamerasFromTheDecodeThreadFillANineCellGridWithL
     }
 }
 
+// The decode thread hands its pictures in its own buffer: the cell takes each by a swap and the
+// producer gets the cell's old buffer back (empty for a cell that had none), the cell buffer
+// holds the picture and the cell shows it, as for a copied picture.
+TEST_F(VideoDisplayDlgTest, APictureInItsProducersBufferIsTakenBySwapAndShown) {
+    dlg->SetLiveDivision(4);
+    std::vector<BYTE> returned[2];
+    std::thread decoder([&] {
+        for (int round = 0; round < 2; ++round) {
+            const int colour = round == 0 ? 0 : 5;
+            std::vector<BYTE> buffer = Solid(352, 240, kPalette[colour]);
+            const BYTE* handed = buffer.data();
+            dlg->SetCurrentSite(0, 1);
+            dlg->ShowPicture(handed, 352, 240, nullptr, 1, 0x0003, Noon(), true, &buffer);
+            EXPECT_NE(buffer.data(), handed) << "round " << round;
+            returned[round] = std::move(buffer);
+        }
+    });
+    decoder.join();
+    Settle();
+    // The first picture of the cell's size found a black buffer of the window's in the cell.
+    EXPECT_EQ(returned[0].size(), size_t(352 * 240 * 2));
+    EXPECT_EQ(returned[1], Solid(352, 240, kPalette[0])) << "the first picture's buffer came back";
+    EXPECT_EQ(dlg->GetCellPicture(1), Solid(352, 240, kPalette[5]));
+    const CRect r = dlg->GetCellRect(1);
+    EXPECT_TRUE(Near(GrabDisplay(), r.left + r.Width() / 2, r.top + r.Height() / 2, kPalette[5]));
+}
+
 TEST_F(VideoDisplayDlgTest, CaptionsAndTimeLinesAreDrawnInWhiteOverEachCell) {
     ShowFromWorker(0x0005, 352, 240);
     EXPECT_EQ(dlg->GetCaption(0), "C01[Cam1]");
@@ -431,6 +458,34 @@ TEST_F(VideoDisplayDlgTest, CommitImageAdjustKeepsTheAdjustedLookOfTheZoomedCell
     EXPECT_FALSE(dlg->CommitImageAdjust()) << "nothing adjusted since";
     // Each cell keeps its own: cell 0 was never adjusted.
     EXPECT_EQ(dlg->GetAdjustValues(0).brightness, 0);
+}
+
+TEST_F(VideoDisplayDlgTest, TheSmoothSharpLevelFiltersTheZoomedCellsPictureAgain) {
+    // Camera 8's grey (luma 119) alone: its cell is the first of four.
+    ShowFromWorker(0x0100, 320, 240);
+    const std::vector<BYTE> original = dlg->GetCellPicture(8);
+    const QPoint centre(220, 165);
+    ASSERT_TRUE(Near(GrabDisplay(), centre.x(), centre.y(), kPalette[8]));
+    // Nothing zoomed: the level is kept, no picture changes.
+    dlg->SetSmoothSharp(110);
+    Settle();
+    EXPECT_TRUE(Near(GrabDisplay(), centre.x(), centre.y(), kPalette[8]));
+
+    testing_ui::Click(*dlg, CPoint(centre.x(), centre.y()));
+    ASSERT_EQ(dlg->GetSelectedCell(), 9);
+    // Each level moves the luma by 40 a step (the grey's 119 to 159, 199, 79, 39).
+    const struct {
+        int level;
+        int grey;
+    } steps[] = {{105, 166}, {110, 213}, {200, 213}, {100, 120}, {95, 73}, {90, 27}, {50, 27}, {103, 120}};
+    for (const auto& step : steps) {
+        dlg->SetSmoothSharp(step.level);
+        Settle();
+        const QImage image = GrabDisplay();
+        EXPECT_TRUE(Near(image, 440, 330, {step.grey, step.grey, step.grey})) << "level " << step.level;
+        EXPECT_TRUE(Near(image, 100, 500, {step.grey, step.grey, step.grey})) << "level " << step.level;
+    }
+    EXPECT_EQ(dlg->GetCellPicture(8), original) << "the cell keeps its picture for saving and printing";
 }
 
 TEST_F(VideoDisplayDlgTest, TheOverlayErrorIsToldAndTheWindowStaysHidden) {

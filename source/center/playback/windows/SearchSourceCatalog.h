@@ -1,0 +1,72 @@
+// What the playback source dialog reads from this station's drives, free of windows: the folder
+// of each source kind, the site folders found in it, and the recording periods that a site's
+// descrpt.ini lists. Paths are built in their Windows form ("C:\Vdb\BACKUP") and opened through
+// the drive map.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+#include "platform/tools/VTime.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace search_source {
+
+// The source kinds, in the order of the dialog's radio buttons.
+inline constexpr int kKindBackup = 0;
+inline constexpr int kKindRemovable = 1;
+inline constexpr int kKindNowScreen = 2;
+inline constexpr int kKindSearchCache = 3;
+inline constexpr int kKinds = 4;
+
+// descrpt.ini is written by backup notices from peers: at most this many periods are read.
+inline constexpr int kMaxPeriods = 1000;
+// A pending jump text is read at fixed places up to its 30th character.
+inline constexpr size_t kJumpTextLength = 30;
+
+// The folder a kind scans for sites under a drive's root text ("C:\"): "C:\Vdb\BACKUP",
+// "C:\Vdb", "C:\Vdb\NOWSCREEN", "C:\Vdb\DIZUDESEARCH"; empty for an unknown kind.
+std::string KindFolder(std::string_view driveText, int kind);
+
+// Whether a folder found under a kind folder is left out of the sites: its upper-cased name holds
+// "AVI" (an AVI export) or is one of the other kinds' folders.
+bool IsSkippedFolder(std::string_view name);
+
+struct SiteFolder {
+    std::string folderName;  // the bare folder name: the site's identity
+    std::string displayText; // what the site list shows: "%8s : %s" of the site's name and the
+                             // folder name, or the folder name alone without a readable vsinfo.vif
+};
+// The sites of a kind folder in the order the file system gives them; none when the folder does
+// not exist.
+std::vector<SiteFolder> ScanSites(const std::string& folder);
+
+struct Period {
+    std::string siteCode;
+    std::string location;
+    std::string ip;
+    std::string startText; // "MM/DD/YYYY hh:mm:ss" in the site's zone
+    std::string endText;
+};
+struct PeriodList {
+    bool read = false; // false: the file is missing or unreadable
+    std::vector<Period> periods;
+    std::string history; // of section "0"
+    std::string camera;
+};
+// Reads the recording periods of a descrpt.ini (sections "0" .. n-1, at most kMaxPeriods), their
+// times shown in the zone (null: the empty zone of an unread site record).
+PeriodList ReadPeriods(const std::string& descriptorPath, const TIME_ZONE_INFORMATION* tz);
+// The history and camera texts of one section; false when the file or the section is missing.
+bool ReadSectionTexts(const std::string& descriptorPath, int section, std::string* history,
+                      std::string* camera);
+
+// The calendar time of a value in the zone as the recording list shows it.
+std::string FormatPeriodTime(const CVTime& time, const TIME_ZONE_INFORMATION* tz);
+
+// A jump text is handed on only when it holds every field that is read from it; a shorter one
+// becomes empty, so that nothing reads past its end.
+std::string AcceptedJumpText(const std::string& text);
+
+} // namespace search_source
