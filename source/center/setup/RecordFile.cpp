@@ -1,7 +1,7 @@
 #include "source/center/setup/RecordFile.h"
 
-#include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
+#include "source/center/common/AppUtil.h"
 
 #include <cstring>
 #include <fstream>
@@ -12,7 +12,7 @@ namespace {
 
 // Reads at most size bytes; false when the file cannot be opened.
 bool ReadUpTo(const std::string& path, std::vector<char>& bytes, size_t size) {
-    std::ifstream in(plat::ResolvePath(path), std::ios::binary);
+    std::ifstream in(LocalFilePath(path), std::ios::binary);
     if (!in)
         return false;
     bytes.resize(size);
@@ -57,7 +57,7 @@ int WriteTwoPartRecordFile(std::string path, const void* first, size_t firstSize
     bytes.append(static_cast<const char*>(first), firstSize);
     if (secondSize)
         bytes.append(static_cast<const char*>(second), secondSize);
-    return plat::ReplaceFileContents(plat::ResolvePath(path), bytes, ownerOnly ? 0600 : 0644) ? 1 : 0;
+    return plat::ReplaceFileContents(LocalFilePath(path), bytes, ownerOnly ? 0600 : 0644) ? 1 : 0;
 }
 
 void* CopyRecord(void* destination, const void* source, size_t size) {
@@ -74,7 +74,7 @@ void* ClearRecord(void* buffer, size_t size) {
 
 void DeleteRecordFile(const std::string& path) {
     std::error_code ec;
-    std::filesystem::remove(plat::ResolvePath(path), ec);
+    std::filesystem::remove(LocalFilePath(path), ec);
 }
 
 std::string JoinSiteFile(const std::string& folder, const std::string& name) {
