@@ -14,6 +14,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "source/center/common/windows/BusyDlg.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
@@ -439,6 +440,8 @@ protected:
     void OnP2P();
     void OnAbout();
     LRESULT OnBackupActivityMessage(WPARAM wParam, LPARAM lParam);
+    // DizudeDlgSetup.cpp
+    void OnSetup();
     // DizudeDlgCamera.cpp
     void OnAllCameras();
     void OnAllSearchCameras();
@@ -502,7 +505,7 @@ protected:
     // -2 no entry, -3 outside the daily window.
     virtual int UserExpiryReason(int slot, const std::string& user);
     virtual void StopAlarmSound() {}
-    virtual void CloseRemoteSetupSheet() {}
+    virtual void CloseRemoteSetupSheet(); // DizudeDlgSetup.cpp
     virtual bool HasDisplayWindow();
     virtual bool SetDisplayRect(const CRect& rect);
     virtual void EnableVideoWindow(bool enable);
@@ -761,6 +764,7 @@ protected:
     std::unique_ptr<CConnectMainWindow> m_pConnectHost;
     std::unique_ptr<CConnectWindows> m_pConnectWindows;
     CConnectProcedure m_Connect;
+    CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
     int m_bConnectFinished = 0;
     std::unique_ptr<CSecureChInfo[]> m_pSecureChInfo; // one per site slot
     uint8_t m_abWatermarkSetting[12] = {};

@@ -32,9 +32,9 @@ public:
     virtual void CloseBusyDialog() = 0;
     // The camera buttons of the main window (OEM variant 202 after a hardware Send).
     virtual void ShowCameraButtons(bool show, uint16_t cameraMask, uint16_t outputMask) = 0;
-    // The watermark records the main window keeps for the current site.
-    virtual uint32_t* GetWatermark12() = 0;
-    virtual uint32_t* GetWatermark16() = 0;
+    // The watermark records the main window keeps for the current site (12 and 16 bytes).
+    virtual uint8_t* GetWatermark12() = 0;
+    virtual uint8_t* GetWatermark16() = 0;
     // The preset touring dwell time in seconds (shown only).
     virtual int GetPresetDwellTime() = 0;
     // The caption of the setup pages' message boxes.

@@ -27,7 +27,7 @@ public:
     bool emergency = false, lite = false, central = false, lan = true;
     bool sheetOpen = false;
     int busyOpened = 0, busyClosed = 0;
-    uint32_t watermark12[3] = {}, watermark16[4] = {};
+    uint8_t watermark12[12] = {}, watermark16[16] = {};
 
     int GetSitePsa() override { return psa; }
     int GetSitePsa1() override { return psa1; }
@@ -44,8 +44,8 @@ public:
     }
     void CloseBusyDialog() override { ++busyClosed; }
     void ShowCameraButtons(bool, uint16_t, uint16_t) override {}
-    uint32_t* GetWatermark12() override { return watermark12; }
-    uint32_t* GetWatermark16() override { return watermark16; }
+    uint8_t* GetWatermark12() override { return watermark12; }
+    uint8_t* GetWatermark16() override { return watermark16; }
     int GetPresetDwellTime() override { return 5; }
     std::string GetProductTitle() override { return "zq8"; }
     std::string GetImageFolder() override { return {}; }
