@@ -1,9 +1,11 @@
 // Live load: a fake site (in a child process, so its work is not counted) sends 16 cameras of CIF
 // H.263 at 30 pictures per second on each of N sessions over loopback into the live frame queue;
-// one consumer pops and decodes them with CDecodeManager, pausing and resuming the sites at the
-// queue's thresholds as the live decode thread does. The sites offered are what that one decoder
-// can take (from the cost of decoding measured first, with room to spare; --sessions=N offers
-// more, up to the full 16), so frames are decoded rather than dropped while the sites pause.
+// one consumer pops them, pausing and resuming the sites at the queue's thresholds as the live
+// decode thread does, and hands their decoding (CDecodeManager, a decoder per stream) to the
+// decode workers (--workers=N; by default half the processors, at most four). The sites offered
+// are what the workers can take (from the cost of decoding measured first, with room to spare, up
+// to the full 16; --sessions=N offers as many as asked), so frames are decoded rather than
+// dropped while the sites pause.
 //
 // The figure is the CPU time of everything but decoding (the path) per frame decoded, against
 // decoding the same frames alone in one thread (goal: path below a fifth of decode, no frame
@@ -14,7 +16,9 @@
 #include "bench/ForkedSite.h"
 #include "libs/videostore/DecodeManager.h"
 #include "platform/base/Settings.h"
+#include "platform/storerecords/SIBoxIndex.h"
 #include "platform/storerecords/VFrame2.h"
+#include "source/center/liveview/LiveDecodeWorkers.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/LiveReceiver.h"
 #include "source/center/session/ServiceManager.h"
@@ -94,47 +98,60 @@ public:
     std::atomic<uint64_t> pauses{0};
 };
 
+// The consumer pops the frames, checks each and hands its decoding to the decode workers, keyed
+// by its stream (slot x 100 + camera): a stream's frames are decoded in order, by one worker at a
+// time, with the stream's own decoder. With one worker it is the single decode thread of before,
+// the decoding moved beside it.
 struct Consumer {
     CFrameQueue* queue = nullptr;
     LoadMainWindow* main = nullptr;
+    CLiveDecodeWorkers* workers = nullptr;
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> decoded{0};       // frames popped and decoded
-    std::atomic<double> decodeSeconds{0};   // thread CPU spent inside the decoder
-    std::map<int, CDecodeManager> decoders; // by slot x 100 + camera
+    std::atomic<int64_t> decodeNs{0};       // workers' thread CPU spent inside the decoders
+    std::map<int, CDecodeManager> decoders; // by slot x 100 + camera; made on the consumer's thread
+
+    double DecodeSeconds() const { return double(decodeNs.load()) * 1e-9; }
 
     void Run() {
         std::vector<uint8_t> bytes;
         int32_t tag = 0;
-        double decode = 0;
-        uint64_t count = 0;
         while (!stop.load()) {
             GetLiveFrameEvent().Wait(50);
             for (;;) {
                 const int left = queue->Pop(bytes, tag);
                 if (left == 0)
                     break;
-                CVFrame2 frame;
-                if (frame.Create(bytes.data(), long(bytes.size()), 1) != 1)
+                CSIBoxIndex index;
+                if (bytes.size() < sizeof index)
                     std::abort();
-                BYTE* video = nullptr;
-                long length = 0;
-                frame.GetVideoBuffer(&video, &length);
-                auto& decoder = decoders[tag * 100 + frame.GetIndex()->FrameID.GetCamera()];
-                if (!decoder.IsMatchCurrentDecompress(151))
-                    decoder.Create(151, 202);
-                BYTE* picture = nullptr;
-                long size = 0;
-                const double t0 = bench::ThreadCpuSeconds();
-                decoder.SetFrame(video, length, &picture, &size);
-                decode += bench::ThreadCpuSeconds() - t0;
-                decodeSeconds.store(decode);
-                decoded.store(++count);
+                std::memcpy(&index, bytes.data(), sizeof index);
+                const int key = tag * 100 + index.FrameID.GetCamera();
+                CDecodeManager& decoder = decoders[key]; // map nodes stay put as others are added
+                workers->Submit(key, [this, &decoder, frameBytes = std::move(bytes)]() mutable {
+                    CVFrame2 frame;
+                    if (frame.Create(frameBytes.data(), long(frameBytes.size()), 1) != 1)
+                        std::abort();
+                    BYTE* video = nullptr;
+                    long length = 0;
+                    frame.GetVideoBuffer(&video, &length);
+                    if (!decoder.IsMatchCurrentDecompress(151))
+                        decoder.Create(151, 202);
+                    BYTE* picture = nullptr;
+                    long size = 0;
+                    const double t0 = bench::ThreadCpuSeconds();
+                    decoder.SetFrame(video, length, &picture, &size);
+                    decodeNs.fetch_add(int64_t((bench::ThreadCpuSeconds() - t0) * 1e9));
+                    decoded.fetch_add(1);
+                });
+                bytes = {};
                 if (left > CFrameQueue::kDecodePauseAbove)
                     main->PauseAll();
             }
             if (!main->active.load() && queue->GetCount() < CFrameQueue::kDecodeResumeBelow)
                 main->ResumeAll();
         }
+        workers->Drain();
     }
 };
 
@@ -214,9 +231,15 @@ int main(int argc, char** argv) {
     const pid_t site = bench::StartForkedSite(kRate, kWidth, kHeight, controlPort, videoPort);
 
     int sessionsAsked = 0;
-    for (int i = 1; i < argc; ++i)
+    // Decode workers: by default half the processors, at most four (the sites' receive threads,
+    // the consumer and the machine's other work share the rest).
+    int workerCount = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--sessions=", 11) == 0)
             sessionsAsked = std::atoi(argv[i] + 11);
+        if (std::strncmp(argv[i], "--workers=", 10) == 0)
+            workerCount = std::clamp(std::atoi(argv[i] + 10), 1, CLiveDecodeWorkers::kMaxWorkers);
+    }
     benchmark::Initialize(&argc, argv);
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -232,8 +255,9 @@ int main(int argc, char** argv) {
     }
     const double perSession = 16.0 * kRate;
     const double capacity = 1000.0 / firstDecode;
-    const int sessionCount = sessionsAsked > 0 ? std::min(sessionsAsked, kSessions)
-                                               : std::clamp(int(0.6 * capacity / perSession), 1, kSessions);
+    const int sessionCount = sessionsAsked > 0
+                                 ? std::min(sessionsAsked, kSessions)
+                                 : std::clamp(int(0.6 * capacity * workerCount / perSession), 1, kSessions);
 
     // A station of its own: the sessions read the site's ports from its settings.
     char home[] = "/tmp/live-load-XXXXXX";
@@ -261,9 +285,11 @@ int main(int argc, char** argv) {
     main.count = sessionCount;
     AloneDecoders alone(sessionCount * 16);
     alone.Pass();
+    CLiveDecodeWorkers workers(workerCount);
     Consumer consumer;
     consumer.queue = &queue;
     consumer.main = &main;
+    consumer.workers = &workers;
     std::thread decodeThread([&] { consumer.Run(); });
     for (int i = 0; i < sessionCount; ++i)
         sessions[size_t(i)]->StartLive(kAllCameras);
@@ -277,12 +303,12 @@ int main(int argc, char** argv) {
     const uint64_t pauses0 = main.pauses.load();
     for (int r = 0; r < kRounds; ++r) {
         const double cpu0 = bench::ProcessCpuSeconds();
-        const double decode0 = consumer.decodeSeconds.load();
+        const double decode0 = consumer.DecodeSeconds();
         const uint64_t decoded0 = consumer.decoded.load();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kWindow);
         const double cpu = bench::ProcessCpuSeconds() - cpu0;
-        const double decode = consumer.decodeSeconds.load() - decode0;
+        const double decode = consumer.DecodeSeconds() - decode0;
         const uint64_t frames = consumer.decoded.load() - decoded0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double slice = alone.Pass();
@@ -313,11 +339,13 @@ int main(int argc, char** argv) {
     std::printf(
         "\nLive load: %d sessions x 16 cameras of %dx%d H.263 at %u pictures/s (%.0f frames/s offered)\n",
         sessionCount, kWidth, kHeight, kRate, offered);
-    std::printf(
-        "one decoder takes about %.0f frames/s (decoding alone); offered %s; the full load of %d sessions, "
-        "%.0f frames/s, needs about %.1f decoders\n",
-        capacity, sessionsAsked > 0 ? "as asked" : "what it takes with two fifths to spare", kSessions,
-        kSessions * perSession, kSessions * perSession / capacity);
+    std::printf("one decoder takes about %.0f frames/s (decoding alone); %d decode workers; offered %s; the "
+                "full load "
+                "of %d sessions, %.0f frames/s, needs about %.1f decoders\n",
+                capacity, workerCount,
+                sessionsAsked > 0 ? "as asked"
+                                  : "what they take with two fifths to spare (at most the full load)",
+                kSessions, kSessions * perSession, kSessions * perSession / capacity);
     std::printf("%d windows of %.1f s of the live path, each followed by decoding alone:\n", kRounds,
                 std::chrono::duration<double>(kWindow).count());
     for (int r = 0; r < kRounds; ++r)

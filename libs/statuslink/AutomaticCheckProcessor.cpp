@@ -4,6 +4,7 @@
 #include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/ResultCodes.h"
+#include "platform/base/PortTable.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -12,8 +13,6 @@ using namespace osprane;
 
 namespace {
 
-constexpr std::string_view kPortKey = "SOFTWARE\\ZER4\\PORT\\";
-constexpr std::string_view kPortValue = "Corvina";
 constexpr size_t kMaxValueBytes = 255;
 
 } // namespace
@@ -98,13 +97,7 @@ void CAutomaticCheckProcessor::SetRegValueString(plat::Hive root, std::string_vi
 }
 
 uint16_t CAutomaticCheckProcessor::LinkPort() {
-    const std::string text = GetRegValueString(plat::Hive::LocalMachine, kPortKey, kPortValue);
-    const long port = std::strtol(text.c_str(), nullptr, 10);
-    if (port < 1 || port > 0xFFFF) {
-        SetRegValueString(plat::Hive::LocalMachine, kPortKey, kPortValue, std::to_string(kDefaultPort));
-        return kDefaultPort;
-    }
-    return static_cast<uint16_t>(port);
+    return plat::ReadPort(plat::PortId::Corvina);
 }
 
 LRESULT CAutomaticCheckProcessor::WindowProc(UINT message, WPARAM wParam, LPARAM) {

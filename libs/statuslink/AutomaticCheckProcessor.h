@@ -21,7 +21,6 @@ public:
     // so that one silent site cannot hold the rest of the run.
     static constexpr osprane::UINT_PTR kTimerAnswer = 10013;
     static constexpr uint32_t kAnswerLimitMs = 60000;
-    static constexpr uint16_t kDefaultPort = 8084;
 
     CAutomaticCheckProcessor();
     ~CAutomaticCheckProcessor() override;

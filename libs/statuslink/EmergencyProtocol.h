@@ -5,6 +5,7 @@
 
 #include "libs/statuslink/EmergencyInfo.h"
 #include "libs/statuslink/MsgWindow.h"
+#include "platform/base/PortTable.h"
 
 #include <cstdint>
 
@@ -25,7 +26,9 @@ inline constexpr int32_t kAlarmMotion = 5;
 // (0, 0) to the listener's owner: an alarm was logged and listed; a non-zero answer refuses it.
 inline constexpr UINT WM_EMERGENCY_NEW = 0x4CF;
 
-// The port both monitor programs listen on when the settings name none.
-inline constexpr uint16_t kDefaultEmergencyPort = 8085;
+// The port both monitor programs listen on and the sites push to: the station's port table.
+inline uint16_t ReadEmergencyPort() {
+    return plat::ReadPort(plat::PortId::Sirenta);
+}
 
 } // namespace osprane

@@ -82,6 +82,12 @@ long CDecodeManager::SetFrame(BYTE* data, long length, BYTE** picture, long* siz
     return bytes > 0 && image ? DM_OK : DM_ERR_DECODE;
 }
 
+long CDecodeManager::TakePicture(std::vector<BYTE>& into) {
+    if (!m_pDecoder)
+        return DM_ERR_NO_DECODER;
+    return m_pDecoder->SwapImage(into) ? DM_OK : DM_ERR_DECODE;
+}
+
 long CDecodeManager::SetReferenceFrame(BYTE* data, long length) {
     if (!m_pDecoder)
         return DM_ERR_NO_DECODER;

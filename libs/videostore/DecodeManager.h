@@ -8,6 +8,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEngineDecoder;
 
@@ -32,6 +33,10 @@ public:
     // Decodes one compressed picture. picture and size receive the decoder's picture, which stays
     // valid until the next decode or the end of the decoder. 0, 1902 or 1903.
     long SetFrame(BYTE* data, long length, BYTE** picture, long* size);
+    // Takes the picture of the last SetFrame without a copy: its buffer is swapped with into
+    // (sized to the picture), and the decoder decodes the next one into the buffer it got. 0, or
+    // 1902 without a decoder, 1903 without a picture (into unchanged).
+    long TakePicture(std::vector<BYTE>& into);
     // Decodes one compressed picture only as the reference of the pictures after it (catching
     // up from a key frame): no picture is made of it. 0, 1902 or 1903.
     long SetReferenceFrame(BYTE* data, long length);

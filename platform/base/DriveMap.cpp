@@ -13,6 +13,18 @@ namespace {
 
 constexpr std::string_view kDrivesKey = "SOFTWARE\\ZER4\\Drives";
 constexpr std::string_view kDefaultDrivesFolder = "drives";
+constexpr std::string_view kDriveKindsKey = "SOFTWARE\\ZER4\\DriveKinds";
+
+struct KindName {
+    DriveKind kind;
+    std::string_view name;
+    uint32_t driveType;
+};
+constexpr KindName kKindNames[] = {
+    {DriveKind::Fixed, "fixed", kDriveFixed},       {DriveKind::Removable, "removable", kDriveRemovable},
+    {DriveKind::CdRom, "cdrom", kDriveCdRom},       {DriveKind::Network, "network", kDriveRemote},
+    {DriveKind::Floppy, "floppy", kDriveRemovable},
+};
 
 std::optional<char> UpperLetter(char letter) {
     if (letter >= 'a' && letter <= 'z')
@@ -98,6 +110,50 @@ bool SetDriveFolder(char letter, const std::filesystem::path& folder) {
         return status == kRegOk || status == kRegNotFound;
     }
     return Settings::SetString(Hive::LocalMachine, kDrivesKey, name, folder.string()) == kRegOk;
+}
+
+DriveKind GetDriveKind(char letter) {
+    const auto upper = UpperLetter(letter);
+    if (!upper)
+        return DriveKind::Fixed;
+    const std::string text =
+        Settings::GetString(Hive::LocalMachine, kDriveKindsKey, std::string_view(&*upper, 1));
+    for (const KindName& k : kKindNames) {
+        if (!EqualsNoCase(text, k.name))
+            continue;
+        if (k.kind == DriveKind::Floppy && *upper != 'A' && *upper != 'B')
+            return DriveKind::Removable;
+        return k.kind;
+    }
+    return DriveKind::Fixed;
+}
+
+bool SetDriveKind(char letter, DriveKind kind) {
+    const auto upper = UpperLetter(letter);
+    if (!upper)
+        return false;
+    const std::string_view name(&*upper, 1);
+    if (kind == DriveKind::Fixed) {
+        const long status = Settings::DeleteValue(Hive::LocalMachine, kDriveKindsKey, name);
+        return status == kRegOk || status == kRegNotFound;
+    }
+    for (const KindName& k : kKindNames)
+        if (k.kind == kind)
+            return Settings::SetString(Hive::LocalMachine, kDriveKindsKey, name, k.name) == kRegOk;
+    return false;
+}
+
+uint32_t GetDriveType(char letter) {
+    if (!UpperLetter(letter))
+        return kDriveUnknown;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(DriveFolder(letter), ec))
+        return kDriveNoRootDir;
+    const DriveKind kind = GetDriveKind(letter);
+    for (const KindName& k : kKindNames)
+        if (k.kind == kind)
+            return k.driveType;
+    return kDriveUnknown;
 }
 
 std::vector<char> LocalDrives() {

@@ -21,6 +21,28 @@ std::filesystem::path DriveFolder(char letter);
 bool SetDriveFolder(char letter, const std::filesystem::path& folder);
 // Letters whose folders exist, in order: the station's "local drives".
 std::vector<char> LocalDrives();
+// What kind of drive a letter stands for, as the string value <letter> of the settings key
+// HKEY_LOCAL_MACHINE\SOFTWARE\ZER4\DriveKinds ("fixed", "removable", "cdrom", "network",
+// "floppy"); a letter without one is fixed. Floppy holds only for A and B (elsewhere it reads as
+// removable), as a floppy drive only ever had those letters.
+enum class DriveKind : uint8_t { Fixed, Removable, CdRom, Network, Floppy };
+DriveKind GetDriveKind(char letter);
+// Stores the kind of a letter (Fixed removes the setting); false for a letter that is not A-Z or
+// when the store cannot be written.
+bool SetDriveKind(char letter, DriveKind kind);
+
+// The drive types a Windows caller knows, by their numbers.
+inline constexpr uint32_t kDriveUnknown = 0;
+inline constexpr uint32_t kDriveNoRootDir = 1;
+inline constexpr uint32_t kDriveRemovable = 2;
+inline constexpr uint32_t kDriveFixed = 3;
+inline constexpr uint32_t kDriveRemote = 4;
+inline constexpr uint32_t kDriveCdRom = 5;
+// The type of a drive as its callers ask it of a root ("C:\"): kDriveNoRootDir when the letter's
+// folder does not exist, kDriveUnknown for a letter that is not A-Z, else by its kind (a floppy
+// drive is removable).
+uint32_t GetDriveType(char letter);
+
 // Free and total bytes of the file system that holds the letter's folder (statvfs).
 struct DriveSpace {
     uint64_t freeBytes = 0;

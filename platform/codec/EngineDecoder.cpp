@@ -26,6 +26,17 @@ BYTE* CEngineDecoder::GetImage() {
     return m_bHasImage ? m_image.data() : nullptr;
 }
 
+bool CEngineDecoder::SwapImage(std::vector<uint8_t>& other) {
+    if (!m_bHasImage)
+        return false;
+    const size_t bytes = static_cast<size_t>(PictureBytes(m_nOutputType, m_nWidth, m_nHeight));
+    m_image.swap(other);
+    // The picture's own bytes, though the buffer may have grown past them.
+    other.resize(bytes);
+    m_bHasImage = false;
+    return true;
+}
+
 long CEngineDecoder::GetImageSize() const {
     return m_bHasImage ? PictureBytes(m_nOutputType, m_nWidth, m_nHeight) : 0;
 }

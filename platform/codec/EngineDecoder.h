@@ -29,6 +29,10 @@ public:
     // picture stays valid until the next Decode, SetOutputType or the end of the decoder.
     virtual BYTE* GetImage();
     virtual long GetImageSize() const;
+    // Hands the last decoded picture over without copying it: its buffer is swapped with other,
+    // which the decoder then decodes into (it grows it when too small). false, other unchanged,
+    // when there is no picture; after a swap GetImage answers null until the next Decode.
+    bool SwapImage(std::vector<uint8_t>& other);
     virtual int GetWidth() const { return m_nWidth; }
     virtual int GetHeight() const { return m_nHeight; }
 

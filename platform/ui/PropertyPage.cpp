@@ -5,6 +5,11 @@
 CPropertyPage::CPropertyPage(const ui::DlgTemplate& tpl, const char* caption)
     : CDialog(tpl, nullptr), m_caption(caption ? caption : (tpl.caption ? tpl.caption : "")) {}
 
+CPropertyPage::~CPropertyPage() {
+    if (m_sheet)
+        m_sheet->ForgetPage(this);
+}
+
 BOOL CPropertyPage::CreatePage(CWnd* sheet) {
     const ui::DlgTemplate* tpl = GetTemplate();
     if (!tpl || m_hWnd)

@@ -12,6 +12,9 @@ class CPropertySheet;
 class CPropertyPage : public CDialog {
 public:
     explicit CPropertyPage(const ui::DlgTemplate& tpl, const char* caption = nullptr);
+    // A page that goes first (a member of its sheet's class goes before the sheet itself) leaves
+    // its sheet's list.
+    ~CPropertyPage() override;
 
     // True: the page may be shown (the first time the data is already in the controls).
     virtual BOOL OnSetActive();

@@ -251,6 +251,17 @@ bool CPropertySheet::ApplyAll() {
     return true;
 }
 
+void CPropertySheet::ForgetPage(CPropertyPage* page) {
+    const int index = GetPageIndex(page);
+    if (index < 0)
+        return;
+    m_pages.erase(m_pages.begin() + index);
+    if (m_active == index)
+        m_active = -1;
+    else if (m_active > index)
+        --m_active;
+}
+
 void CPropertySheet::PageModified(CPropertyPage*, bool changed) {
     if (CWnd* apply = GetDlgItem(ID_APPLY_NOW); apply && changed)
         apply->EnableWindow(TRUE);

@@ -65,6 +65,8 @@ private:
     LRESULT TellPage(CPropertyPage* page, UINT code);
     bool ApplyAll();
     void PageModified(CPropertyPage* page, bool changed);
+    // Drops a page that is going away from the list, without touching its window.
+    void ForgetPage(CPropertyPage* page);
 
     std::string m_caption;
     UINT m_startPage;

@@ -126,6 +126,12 @@ struct AvFree {
     void operator()(uint8_t* p) const { av_free(p); }
 };
 
+// Rows rounded up to a whole pair. libswscale converts planar 4:2:0 to colour with its vector code
+// only for an even number of rows; an odd count falls back to code several times slower.
+int EvenRows(int rows) {
+    return rows + (rows & 1);
+}
+
 // A picture converted to the screen's form and scaled to its cell. A frame without an image
 // stands for a picture of a hidden cell.
 struct Frame {
@@ -140,7 +146,8 @@ struct Frame {
             return true;
         image = QImage();
         stride = (size.width() * 4 + kRowAlign - 1) / kRowAlign * kRowAlign;
-        data.reset(static_cast<uint8_t*>(av_malloc(static_cast<size_t>(stride) * size.height())));
+        // Room for an even number of rows: the colour step converts whole row pairs.
+        data.reset(static_cast<uint8_t*>(av_malloc(static_cast<size_t>(stride) * EvenRows(size.height()))));
         if (!data)
             return false;
         image = QImage(data.get(), size.width(), size.height(), stride, QImage::Format_RGB32);
@@ -163,7 +170,8 @@ struct Planar {
         const int cw = (w + 1) / 2, ch = (h + 1) / 2;
         strides[0] = (w + kRowAlign - 1) / kRowAlign * kRowAlign;
         strides[1] = strides[2] = (cw + kRowAlign - 1) / kRowAlign * kRowAlign;
-        const size_t luma = static_cast<size_t>(strides[0]) * h;
+        // An odd picture gets a spare luma row, so the colour step can take whole row pairs.
+        const size_t luma = static_cast<size_t>(strides[0]) * EvenRows(h);
         const size_t chroma = static_cast<size_t>(strides[1]) * ch;
         buffer.reset(static_cast<uint8_t*>(av_malloc(luma + 2 * chroma)));
         width = height = 0;
@@ -215,7 +223,10 @@ public:
         SwsContext*& toPlanar = m_toPlanar[again ? 1 : 0];
         toPlanar = sws_getCachedContext(toPlanar, src.width, src.height, f->avFormat, w, h,
                                         AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        m_toScreen = sws_getCachedContext(m_toScreen, w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGRA,
+        // The colour step takes an even number of rows: the last row of an odd picture is
+        // repeated into the spare row below it, and the image shows only the picture's rows.
+        const int rows = EvenRows(h);
+        m_toScreen = sws_getCachedContext(m_toScreen, w, rows, AV_PIX_FMT_YUV420P, w, rows, AV_PIX_FMT_BGRA,
                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!toPlanar || !m_toScreen)
             return false;
@@ -227,10 +238,13 @@ public:
         }
         if (sws_scale(toPlanar, in, inStrides, 0, src.height, mid.planes, mid.strides) <= 0)
             return false;
+        if (rows != h)
+            std::memcpy(mid.planes[0] + static_cast<size_t>(h) * mid.strides[0],
+                        mid.planes[0] + static_cast<size_t>(h - 1) * mid.strides[0], static_cast<size_t>(w));
         const uint8_t* planar[4] = {mid.planes[0], mid.planes[1], mid.planes[2], nullptr};
         uint8_t* screen[4] = {out.data.get(), nullptr, nullptr, nullptr};
         const int screenStrides[4] = {out.stride, 0, 0, 0};
-        return sws_scale(m_toScreen, planar, mid.strides, 0, h, screen, screenStrides) > 0;
+        return sws_scale(m_toScreen, planar, mid.strides, 0, rows, screen, screenStrides) > 0;
     }
 
     // Room for the planar step of a picture that is not kept.

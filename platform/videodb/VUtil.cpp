@@ -178,13 +178,34 @@ int CVUtil::StringToSUID(const char* text, GUID* suid) {
     return 1;
 }
 
-int CVUtil::GetLocalDrives(int, int, int, int, int, char* buffer, int size) {
+int CVUtil::GetLocalDrives(int fixed, int removable, int remote, int cdrom, int floppy, char* buffer,
+                           int size) {
     if (!buffer || size <= 0)
         return 0;
     int n = 0;
     for (char letter : plat::LocalDrives()) {
         if (n + 1 >= size)
             break;
+        int wanted = 0;
+        switch (plat::GetDriveKind(letter)) {
+        case plat::DriveKind::Fixed:
+            wanted = fixed;
+            break;
+        case plat::DriveKind::Removable:
+            wanted = removable;
+            break;
+        case plat::DriveKind::Network:
+            wanted = remote;
+            break;
+        case plat::DriveKind::CdRom:
+            wanted = cdrom;
+            break;
+        case plat::DriveKind::Floppy:
+            wanted = floppy;
+            break;
+        }
+        if (!wanted)
+            continue;
         buffer[n++] = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     }
     buffer[n] = '\0';

@@ -41,8 +41,8 @@ public:
     static int StringToSUID(const char* text, GUID* suid);
 
     // Fills buffer (size bytes) with one upper-case letter per drive of the drive map whose
-    // folder exists, zero-terminated; answers their number. Every mapped drive is a local fixed
-    // drive, so the four kind switches and the floppy switch select nothing further.
+    // folder exists and whose kind (plat::GetDriveKind) is switched on: fixed, removable, network,
+    // CD-ROM, floppy; zero-terminated; answers their number.
     static int GetLocalDrives(int fixed, int removable, int remote, int cdrom, int floppy, char* buffer,
                               int size);
     // The drive whose folder holds the station root; 'C' when none does.

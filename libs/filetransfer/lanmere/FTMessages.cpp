@@ -1,6 +1,6 @@
 #include "libs/filetransfer/lanmere/FTMessages.h"
 
-#include "platform/base/Settings.h"
+#include "platform/base/PortTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,19 +92,7 @@ bool VersionIsSet(std::string_view serverVersion) {
 }
 
 uint16_t ReadTransferPort() {
-    const std::string text = plat::Settings::GetString(plat::Hive::LocalMachine, kPortKey, kPortValue);
-    long value = 0;
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 65535; ++i)
-        value = value * 10 + (text[i] - '0');
-    if (value < 1) {
-        plat::Settings::SetString(plat::Hive::LocalMachine, kPortKey, kPortValue, "8090");
-        return kDefaultPort;
-    }
-    // A number beyond the port range cannot be listened on or reached: the default stands in.
-    return value > 65535 ? kDefaultPort : static_cast<uint16_t>(value);
+    return plat::ReadPort(plat::PortId::CenterBackupServer);
 }
 
 Bytes EncodeHeader(uint16_t code) {

@@ -32,7 +32,7 @@ bool VersionAllowsAvi(std::string_view serverVersion); // greater than "1.002"
 int BlockSizeFor(std::string_view serverVersion);      // 4096 from "1.008" on, else 1024
 bool VersionIsSet(std::string_view serverVersion);     // leading decimal number is not 0
 
-// The backup server's port: the setting, or 8090 written back when it is missing or below 1.
+// The backup server's port, read through the station's port table.
 uint16_t ReadTransferPort();
 
 // --- commands (client to server) ---

@@ -13,7 +13,6 @@
 namespace ft {
 
 inline constexpr uint16_t kMarker = 250;
-inline constexpr uint16_t kDefaultPort = 8090;
 // Where both ends find the port: HKLM SOFTWARE\ZER4\PORT, string value CenterBackupServer.
 inline constexpr std::string_view kPortKey = "SOFTWARE\\ZER4\\PORT\\";
 inline constexpr std::string_view kPortValue = "CenterBackupServer";

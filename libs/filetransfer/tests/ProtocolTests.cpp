@@ -210,7 +210,7 @@ TEST(FTMessages, PortComesFromTheSettingsWithItsDefaultWrittenBack) {
     const struct {
         const char* text;
         uint16_t port;
-    } cases[] = {{"9001", 9001}, {"0", 8090}, {"x", 8090}, {"70000", 8090}};
+    } cases[] = {{"9001", 9001}, {" 9002", 9002}, {"9003x", 9003}, {"0", 8090}, {"x", 8090}, {"70000", 8090}};
     for (const auto& c : cases) {
         plat::Settings::SetString(plat::Hive::LocalMachine, ft::kPortKey, ft::kPortValue, c.text);
         EXPECT_EQ(ft::ReadTransferPort(), c.port) << c.text;

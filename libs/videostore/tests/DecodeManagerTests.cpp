@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -107,6 +108,42 @@ TEST(DecodeManager, BrokenFramesAnswer1903) {
     EXPECT_EQ(m.SetFrame(nullptr, 0, &picture, &size), DM_ERR_DECODE);
     ASSERT_EQ(m.Create(101, 202), DM_OK);
     EXPECT_EQ(m.SetFrame(junk.data(), static_cast<long>(junk.size()), &picture, &size), DM_ERR_DECODE);
+}
+
+// Taking the picture swaps buffers: the taker gets the very picture SetFrame gave, the decoder
+// decodes the next picture into the buffer it got (even one too small, or one of another picture)
+// and answers 1903 while it holds no picture of its own.
+TEST(DecodeManager, TakePictureSwapsBuffersWithoutLosingAPicture) {
+    const auto frames = Encode(151, 4);
+    CDecodeManager reference, m;
+    ASSERT_EQ(reference.Create(151, 202), DM_OK);
+    ASSERT_EQ(m.Create(151, 202), DM_OK);
+    std::vector<BYTE> held;
+    EXPECT_EQ(m.TakePicture(held), DM_ERR_DECODE); // nothing decoded yet
+    EXPECT_TRUE(held.empty());
+    // What the decoder gets back each time: nothing, a buffer too small, one far too large.
+    const size_t giveBack[] = {0, 100, kW * kH * 6};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        BYTE* expected = nullptr;
+        BYTE* picture = nullptr;
+        long expectedSize = 0, size = 0;
+        BYTE* data = const_cast<BYTE*>(frames[i].data());
+        const long length = static_cast<long>(frames[i].size());
+        ASSERT_EQ(reference.SetFrame(data, length, &expected, &expectedSize), DM_OK);
+        ASSERT_EQ(m.SetFrame(data, length, &picture, &size), DM_OK);
+        held.assign(giveBack[i % 3], 0x5A);
+        ASSERT_EQ(m.TakePicture(held), DM_OK);
+        ASSERT_EQ(held.size(), static_cast<size_t>(expectedSize));
+        EXPECT_EQ(held.data(), picture); // the decoder's own buffer, not a copy
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), expected));
+        // Taken once: the decoder holds no picture until the next frame.
+        std::vector<BYTE> again;
+        EXPECT_EQ(m.TakePicture(again), DM_ERR_DECODE);
+        EXPECT_TRUE(again.empty());
+    }
+    CDecodeManager none;
+    EXPECT_EQ(none.TakePicture(held), DM_ERR_NO_DECODER);
 }
 
 // The restart rules: a new type with or without an output type, a new output type alone, neither.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 using namespace plat;
 using testing_support::TempStation;
@@ -70,6 +71,49 @@ TEST(DriveMap, SpaceOfADrive) {
     EXPECT_GT(space->totalBytes, 0u);
     EXPECT_LE(space->freeBytes, space->totalBytes);
     EXPECT_FALSE(GetDriveSpace('#').has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DriveMap, KindsAndTheTypeOfARoot) {
+    TempStation station;
+    for (char letter : {'A', 'B', 'C', 'D', 'E', 'F', 'G'})
+        std::filesystem::create_directories(DriveFolder(letter));
+    struct Case {
+        char letter;
+        std::optional<DriveKind> set; // nullopt: nothing stored
+        DriveKind kind;
+        uint32_t type;
+    };
+    const Case cases[] = {
+        {'C', std::nullopt, DriveKind::Fixed, kDriveFixed},
+        {'A', DriveKind::Floppy, DriveKind::Floppy, kDriveRemovable},
+        {'B', DriveKind::Floppy, DriveKind::Floppy, kDriveRemovable},
+        // A floppy has no other letters.
+        {'D', DriveKind::Floppy, DriveKind::Removable, kDriveRemovable},
+        {'E', DriveKind::CdRom, DriveKind::CdRom, kDriveCdRom},
+        {'F', DriveKind::Network, DriveKind::Network, kDriveRemote},
+        {'G', DriveKind::Removable, DriveKind::Removable, kDriveRemovable},
+        // The default given back.
+        {'G', DriveKind::Fixed, DriveKind::Fixed, kDriveFixed},
+    };
+    for (const Case& c : cases) {
+        if (c.set) {
+            ASSERT_TRUE(SetDriveKind(c.letter, *c.set));
+        }
+        EXPECT_EQ(GetDriveKind(c.letter), c.kind) << c.letter;
+        EXPECT_EQ(GetDriveKind(static_cast<char>(c.letter - 'A' + 'a')), c.kind) << c.letter;
+        EXPECT_EQ(GetDriveType(c.letter), c.type) << c.letter;
+    }
+    // A stored word the map does not know is a fixed drive.
+    Settings::SetString(Hive::LocalMachine, "SOFTWARE\\ZER4\\DriveKinds", "C", "tape");
+    EXPECT_EQ(GetDriveKind('C'), DriveKind::Fixed);
+    // A letter without a folder has no root; a character that is no letter is unknown.
+    EXPECT_EQ(GetDriveType('H'), kDriveNoRootDir);
+    EXPECT_EQ(GetDriveType('1'), kDriveUnknown);
+    EXPECT_FALSE(SetDriveKind('1', DriveKind::CdRom));
 }
 
 } // namespace

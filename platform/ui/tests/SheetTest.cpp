@@ -6,6 +6,7 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,37 @@ TEST_F(SheetTest, APageThatRefusesToBeLeftKeepsItsTab) {
         testing_ui::ClickControl(s, IDCANCEL);
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+} // namespace
+
+namespace {
+
+// A sheet that holds its pages as members, as the programs' sheets do: they go before the sheet.
+class MemberSheet : public CPropertySheet {
+public:
+    MemberSheet() : CPropertySheet("Members"), a(kPageA, "a"), b(kPageB, "b") {
+        AddPage(&a);
+        AddPage(&b);
+    }
+    Page a, b;
+};
+
+TEST_F(SheetTest, PagesThatAreMembersGoBeforeTheirSheetSafely) {
+    auto sheet = std::make_unique<MemberSheet>();
+    ASSERT_TRUE(sheet->Create());
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    EXPECT_EQ(sheet->GetPageCount(), 2);
+    // The members' destructors leave the sheet's list before the sheet's own destructor runs.
+    sheet.reset();
+    Page alone(kPageA, "alone");
+    {
+        CPropertySheet shortLived("Short");
+        shortLived.AddPage(&alone);
+        ASSERT_TRUE(shortLived.Create());
+    }
+    // A page that outlives its sheet is told it has none.
+    EXPECT_EQ(alone.GetSheet(), nullptr);
 }
 
 } // namespace

@@ -510,6 +510,32 @@ TEST_F(VideoSurfaceTest, StridedPlanesAreReadRowByRow) {
     ExpectCellShows(testing_ui::Grab(surface), CRect(0, 0, 640, 480), e, 0);
 }
 
+// A cell of an odd number of rows is converted in whole row pairs: its last row still shows the
+// picture's bottom, and nothing runs into the cell below it.
+TEST_F(VideoSurfaceTest, CellsOfAnOddNumberOfRowsShowThePictureDownToTheirLastRow) {
+    const Expected e = ColoursOf(2);
+    const Rgb below = kPalette[12];
+    constexpr int kHeights[] = {165, 99, 3};
+    for (const int h : kHeights) {
+        SCOPED_TRACE(h);
+        const CRect cell(40, 10, 260, 10 + h), next(40, 10 + h, 260, 10 + h + 40);
+        ASSERT_TRUE(surface.SetCellRect(0, &cell));
+        ASSERT_TRUE(surface.SetCellRect(1, &next));
+        Hand(0, PictureFormat::Yuy2, 352, 288, e, true);
+        Hand(1, PictureFormat::Yuv420, 176, 144, {below, below, below}, true);
+        ASSERT_TRUE(surface.WaitConverted(600000));
+        testing_ui::ProcessEvents();
+        const QImage image = testing_ui::Grab(surface);
+        for (const int x : {cell.left + 1, cell.left + 110, cell.right - 6}) { // clear of the marks
+            EXPECT_TRUE(Near(image, x, cell.bottom - 1, e.bottom)) << "last row at " << x;
+            EXPECT_TRUE(Near(image, x, next.top, below)) << "first row of the cell below at " << x;
+        }
+        if (h > 4) {
+            EXPECT_TRUE(Near(image, cell.left + 10, cell.top, e.topLeft));
+        }
+    }
+}
+
 TEST_F(VideoSurfaceTest, AClearedCellShowsNothingAndItsUnpaintedPictureIsCounted) {
     ASSERT_TRUE(surface.SetDivision(4));
     const Rgb c = kPalette[4];

@@ -1,3 +1,4 @@
+#include "platform/base/DriveMap.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbCodes.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace vdb_test;
 
@@ -68,6 +70,26 @@ TEST(VUtil, DrivesFoldersAndFiles) {
     EXPECT_STREQ(drives, "C");
     char tiny[1];
     EXPECT_EQ(CVUtil::GetLocalDrives(1, 1, 1, 1, 0, tiny, 1), 0);
+    // Each kind answers to its own switch.
+    for (char letter : {'A', 'D', 'E', 'F'})
+        ASSERT_TRUE(std::filesystem::create_directories(plat::DriveFolder(letter)));
+    ASSERT_TRUE(plat::SetDriveKind('A', plat::DriveKind::Floppy));
+    ASSERT_TRUE(plat::SetDriveKind('D', plat::DriveKind::CdRom));
+    ASSERT_TRUE(plat::SetDriveKind('E', plat::DriveKind::Removable));
+    ASSERT_TRUE(plat::SetDriveKind('F', plat::DriveKind::Network));
+    const struct {
+        int fixed, removable, remote, cdrom, floppy;
+        const char* letters;
+    } switches[] = {
+        {1, 1, 1, 1, 0, "CDEF"}, {1, 1, 1, 1, 1, "ACDEF"}, {1, 0, 0, 0, 0, "C"},
+        {0, 1, 0, 0, 0, "E"},    {0, 0, 1, 1, 0, "DF"},    {0, 0, 0, 0, 1, "A"},
+    };
+    for (const auto& s : switches) {
+        EXPECT_EQ(
+            CVUtil::GetLocalDrives(s.fixed, s.removable, s.remote, s.cdrom, s.floppy, drives, sizeof(drives)),
+            static_cast<int>(std::strlen(s.letters)));
+        EXPECT_STREQ(drives, s.letters);
+    }
     long total = 0, free = 0;
     ASSERT_EQ(CVUtil::GetDiskFreeSpaceA("C:\\", &total, &free), 0);
     EXPECT_GT(total, 0);

@@ -64,6 +64,13 @@ public:
     // The process-wide queue that carries the sites' live frames to the live view (none: a site's
     // live frames are dropped).
     virtual CFrameQueue* GetLiveFrameQueue() { return nullptr; }
+    // After the local options sheet closed with OK and a changed display page: the reconnection
+    // interval and the status-bar flags go into the window's client options, and the status
+    // areas are repainted.
+    virtual void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) {
+        (void)reconnectSec;
+        (void)flags;
+    }
 };
 
 // What the LAN connect dialog is given: the site, the session and store to connect, and whether
@@ -104,4 +111,12 @@ public:
     // Runs fn, which waits on a site, off the user-interface thread while its windows keep
     // painting; returns when fn has returned.
     virtual void RunWhilePumping(const std::function<void()>& fn) = 0;
+    // Runs the local options sheet: true when it closed with OK and its display page reports a
+    // change, with the page's reconnection interval and status-bar flags. Windows without the
+    // sheet answer false.
+    virtual bool RunSetupSheet(int32_t& reconnectSec, uint32_t& flags) {
+        (void)reconnectSec;
+        (void)flags;
+        return false;
+    }
 };

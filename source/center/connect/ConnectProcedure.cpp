@@ -1,6 +1,7 @@
 #include "source/center/connect/ConnectProcedure.h"
 
 #include "platform/base/FileLookup.h"
+#include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
@@ -138,9 +139,12 @@ bool CConnectProcedure::ReadModemSettings(int32_t& connectType, int32_t& param1,
 }
 
 void CConnectProcedure::RunSetupSheet() {
-    // The local options sheet (caption "Setup", first page index 1, page 0 active) runs here, and
-    // on OK with a changed display page its two values go into the main window's options and the
-    // status areas are repainted. Nothing to run until that sheet exists.
+    if (!m_pMain || !m_pWindows)
+        return;
+    int32_t reconnectSec = 0;
+    uint32_t flags = 0;
+    if (m_pWindows->RunSetupSheet(reconnectSec, flags))
+        m_pMain->TakeDisplayOptions(reconnectSec, flags);
 }
 
 void CConnectProcedure::SetHost(CConnectMainWindow* main, CConnectWindows* windows) {
@@ -149,13 +153,7 @@ void CConnectProcedure::SetHost(CConnectMainWindow* main, CConnectWindows* windo
 }
 
 uint16_t CConnectProcedure::ReadControlPort() {
-    const std::string text = plat::Settings::GetString(plat::Hive::LocalMachine, kPortKey, kControlPortValue);
-    const long port = std::strtol(text.c_str(), nullptr, 10);
-    if (port >= 1 && port <= 65535)
-        return static_cast<uint16_t>(port);
-    plat::Settings::SetString(plat::Hive::LocalMachine, kPortKey, kControlPortValue,
-                              std::to_string(kDefaultControlPort));
-    return kDefaultControlPort;
+    return plat::ReadPort(plat::PortId::MainControl);
 }
 
 std::string CConnectProcedure::DefaultSitePassword() {

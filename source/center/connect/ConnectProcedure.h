@@ -31,7 +31,6 @@ class CConnectProcedure {
 public:
     // The address of a site reached over a dial-up line: the far end of the line's IP link.
     static constexpr const char* kDialUpAddress = "192.168.55.1";
-    static constexpr uint16_t kDefaultControlPort = 8080;
     // The site password the command-line connect (and the dial-up account) uses unless the
     // station's settings name another.
     static constexpr const char* kDefaultSitePassword = "9157";
@@ -85,8 +84,8 @@ public:
     bool IsDialUpConnected() const { return m_bDialUpConnected != 0; }
     void ClearDialUpConnected() { m_bDialUpConnected = 0; }
 
-    // The sites' control port from the settings store; a value below 1, or one that is not a
-    // number, is replaced by "8080" written back.
+    // The sites' control port, read through the station's port table (an unusable value gives
+    // "8080", written back).
     static uint16_t ReadControlPort();
     // The site password the command-line connect uses (never shown or logged).
     static std::string DefaultSitePassword();
@@ -110,9 +109,9 @@ public:
     // what they were, and the answer is false.
     bool ReadModemSettings(int32_t& connectType, int32_t& param1, int32_t& param2, int32_t& param3);
 
-    // The Setup command: runs the local options sheet and takes the display page's changes into
-    // the main window. The sheet belongs to the local options, which are not built yet: until
-    // then this does nothing.
+    // The Setup command: runs the local options sheet and, when it closed with OK and a changed
+    // display page, gives the page's reconnection interval and status-bar flags to the main
+    // window.
     void RunSetupSheet();
 
 private:

@@ -132,9 +132,16 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     frame.GetVideoBuffer(&video, &videoLength);
     BYTE* picture = nullptr;
     long size = 0;
-    if (!video || m_decoders[size_t(slot)].SetFrame(video, videoLength, &picture, &size) != DM_OK)
+    CDecodeManager& decoder = m_decoders[size_t(slot)];
+    if (!video || decoder.SetFrame(video, videoLength, &picture, &size) != DM_OK)
         return Step::Next;
-    if (m_pOwner->IsCurrentScreen())
+    if (!m_pOwner->IsCurrentScreen())
+        return Step::Next;
+    // The picture leaves its decoder without a copy; the buffer the sink leaves in m_picture
+    // goes back to the decoder with the next picture taken.
+    if (decoder.TakePicture(m_picture) == DM_OK)
+        DeliverPicture(m_picture, frame, tag, slot);
+    else
         DeliverPicture(picture, size, frame, tag, slot);
     return Step::Next;
 }
@@ -151,6 +158,15 @@ bool CLiveDecodeThread::PrepareDecoder(int slot, long codec) {
 
 int CLiveDecodeThread::DeliverPicture(const BYTE* picture, long size, const CVFrame2& frame, int site,
                                       int slot) {
+    return Deliver(picture, size, nullptr, frame, site, slot);
+}
+
+int CLiveDecodeThread::DeliverPicture(std::vector<BYTE>& picture, const CVFrame2& frame, int site, int slot) {
+    return Deliver(picture.data(), static_cast<long>(picture.size()), &picture, frame, site, slot);
+}
+
+int CLiveDecodeThread::Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer,
+                               const CVFrame2& frame, int site, int slot) {
     if (slot < 0 || slot >= liveview::kMosaicCells || site < 0 || site >= kMaxSiteContexts || !m_pOwner ||
         m_pOwner->IsSearchLayout())
         return 1;
@@ -162,6 +178,7 @@ int CLiveDecodeThread::DeliverPicture(const BYTE* picture, long size, const CVFr
     CLivePicture shown;
     shown.pixels = picture;
     shown.size = size;
+    shown.buffer = buffer;
     m_decoders[size_t(slot)].GetDecompressedImageRes(&shown.width, &shown.height);
     shown.outputType = m_outputTypes[size_t(slot)];
     shown.frame = &frame;

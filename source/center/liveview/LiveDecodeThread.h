@@ -56,6 +56,8 @@ public:
     // frame's time on the site's clock; nothing while the search layout is shown, for a cell
     // outside 0..15 or a site slot without a session. Always 1.
     int DeliverPicture(const BYTE* picture, long size, const CVFrame2& frame, int site, int slot);
+    // The same with the picture in a buffer of the thread's own that the sink may swap away.
+    int DeliverPicture(std::vector<BYTE>& picture, const CVFrame2& frame, int site, int slot);
 
     intptr_t GetContext() const { return m_context; }
     const std::string& GetCaption() const { return m_caption; }
@@ -70,6 +72,8 @@ private:
     Step HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left);
     // Makes sure the cell's decoder decodes codec: a decoder made for another codec is restarted.
     bool PrepareDecoder(int slot, long codec);
+    int Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer, const CVFrame2& frame, int site,
+                int slot);
 
     CFrameQueue& m_queue;
     plat::Event& m_frameEvent;
@@ -79,6 +83,9 @@ private:
     intptr_t m_context = 0;
     std::string m_caption;
     RECT m_rect{};
+    // The picture being handed on: taken from its decoder without a copy, then given back (or a
+    // sink's old buffer in its place) as the buffer the decoder fills next.
+    std::vector<BYTE> m_picture;
     // Time of the last frame taken for each cell; day 0 (null) before the first.
     std::array<CVTime, liveview::kMosaicCells> m_lastTimes{};
 };

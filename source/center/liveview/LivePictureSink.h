@@ -8,12 +8,18 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <vector>
+
 class CVFrame2;
 
 // One decoded live picture as the decode thread hands it on.
 struct CLivePicture {
     const BYTE* pixels = nullptr; // the decoder's picture: valid only during the call
     long size = 0;                // bytes at pixels
+    // When set, the buffer that holds pixels (size bytes at its start): a sink that keeps the
+    // picture may swap it with a buffer of its own instead of copying it; the decoder then
+    // decodes into the buffer it got back, whatever its size.
+    std::vector<BYTE>* buffer = nullptr;
     long width = 0;
     long height = 0;
     long outputType = 0;             // 201 or 202: packed YUV 4:2:2 (YUY2), top-down rows

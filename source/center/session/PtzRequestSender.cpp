@@ -1,6 +1,5 @@
 #include "source/center/session/PtzRequestSender.h"
 
-#include "platform/base/Notice.h"
 #include "platform/strings/ResString.h"
 #include "source/center/session/ServiceChannel.h"
 #include "source/center/session/ServiceCodes.h"
@@ -145,8 +144,8 @@ void CPtzRequestSender::OnPtzControlDenied(const uint8_t* body, int32_t length) 
     if (id == 0)
         return;
     const std::string text = LoadResString(id);
-    if (!text.empty())
-        plat::Notify(plat::NoticeKind::Warning, text);
+    if (!text.empty() && g_pMainDlg)
+        g_pMainDlg->ShowPtzWarning(text);
 }
 
 void CPtzRequestSender::OnControlOutputState(const uint8_t* body, int32_t length) {
@@ -179,14 +178,18 @@ void CPtzRequestSender::OnAuxCommandList(const uint8_t* body, int32_t length) {
         return;
     const uint32_t camera = ReadU32(body);
     std::vector<CPtzAuxCommandItem> items;
-    for (int32_t at = 4; length - at >= kAuxCommandEntrySize; at += kAuxCommandEntrySize) {
+    constexpr int32_t kCaptionAt = 4 + CPtzAuxCommandItem::kCommandWidth;
+    constexpr int32_t kDescriptionAt = kCaptionAt + CPtzAuxCommandItem::kCaptionWidth;
+    constexpr int32_t kFlagAt = kDescriptionAt + CPtzAuxCommandItem::kDescriptionWidth;
+    for (int32_t at = 4; length - at >= kAuxCommandEntrySize && items.size() < kMaxAuxCommands;
+         at += kAuxCommandEntrySize) {
         const uint8_t* entry = body + at;
         CPtzAuxCommandItem item;
-        item.nParamMax = static_cast<int32_t>(ReadU32(entry));
-        item.strCommand = FieldText(entry + 4, 40);
-        item.strCaption = FieldText(entry + 44, 40);
-        item.strDescription = FieldText(entry + 84, 300);
-        item.nSecondParam = static_cast<int32_t>(ReadU32(entry + 384));
+        item.Set(static_cast<int32_t>(ReadU32(entry)),
+                 FieldText(entry + 4, CPtzAuxCommandItem::kCommandWidth),
+                 FieldText(entry + kCaptionAt, CPtzAuxCommandItem::kCaptionWidth),
+                 FieldText(entry + kDescriptionAt, CPtzAuxCommandItem::kDescriptionWidth),
+                 static_cast<int32_t>(ReadU32(entry + kFlagAt)));
         items.push_back(std::move(item));
     }
     if (!items.empty())

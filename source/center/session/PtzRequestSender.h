@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/Event.h"
+#include "source/center/session/PtzAuxCommandItem.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +16,11 @@ class CServiceChannel;
 class CPtzRequestSender {
 public:
     // Size of one entry of the site's auxiliary command list.
-    static constexpr int32_t kAuxCommandEntrySize = 388;
+    static constexpr int32_t kAuxCommandEntrySize = CPtzAuxCommandItem::WireSize();
     // Size of the command text field of 1602.
-    static constexpr int32_t kAuxCommandTextSize = 40;
+    static constexpr int32_t kAuxCommandTextSize = CPtzAuxCommandItem::kCommandWidth;
+    // Entries of one list that the window takes at most; the rest of a longer list is dropped.
+    static constexpr size_t kMaxAuxCommands = 256;
 
     CPtzRequestSender() = default;
     virtual ~CPtzRequestSender() = default;

@@ -1,6 +1,7 @@
 #include "source/center/session/ServiceManager.h"
 
 #include "platform/base/FileLookup.h"
+#include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/base/Thread.h"
 #include "source/center/common/AppUtil.h"
@@ -18,24 +19,10 @@
 
 namespace {
 
-constexpr std::string_view kPortKey = "SOFTWARE\\ZER4\\PORT";
-constexpr std::string_view kControlPortValue = "Main_Control_Port";
-constexpr std::string_view kVideoPortValue = "Main_Video_Port";
 // Sites from this version on send second-generation frames and records.
 constexpr const char* kSecondGenVersion = "4.030";
 // How long one turn of the session thread waits for its links.
 constexpr uint32_t kSessionTurnMs = 100;
-
-// Reads a port from the settings store; a missing or unusable value is written back as the
-// default and the default is used.
-uint16_t ReadPort(std::string_view name, uint16_t defaultPort) {
-    const std::string text = plat::Settings::GetString(plat::Hive::LocalMachine, kPortKey, name);
-    const long port = std::strtol(text.c_str(), nullptr, 10);
-    if (port >= 1 && port <= 65535)
-        return static_cast<uint16_t>(port);
-    plat::Settings::SetString(plat::Hive::LocalMachine, kPortKey, name, std::to_string(defaultPort));
-    return defaultPort;
-}
 
 } // namespace
 
@@ -63,8 +50,9 @@ int CServiceManager::Connect(const char* host, const char* name, CFrameQueue* qu
     m_Control.Close();
     m_Video.Close();
 
-    const uint16_t controlPort = ReadPort(kControlPortValue, kDefaultControlPort);
-    const uint16_t videoPort = ReadPort(kVideoPortValue, kDefaultVideoPort);
+    // Both ports are read afresh at each connection.
+    const uint16_t controlPort = plat::ReadPort(plat::PortId::MainControl);
+    const uint16_t videoPort = plat::ReadPort(plat::PortId::MainVideo);
     {
         std::lock_guard lock(m_csState);
         m_bClosing = false;

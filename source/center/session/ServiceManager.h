@@ -39,8 +39,6 @@ public:
     // byte at the plain size marks an extended request.
     static constexpr size_t kBackupRecordSize = 2784;
     static constexpr size_t kBackupPlainSize = 2524;
-    static constexpr uint16_t kDefaultControlPort = 8080;
-    static constexpr uint16_t kDefaultVideoPort = 8081;
 
     CServiceManager();
     ~CServiceManager() override;

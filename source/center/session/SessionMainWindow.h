@@ -6,6 +6,8 @@
 // to that thread.
 #pragma once
 
+#include "source/center/session/PtzAuxCommandItem.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,15 +16,6 @@
 inline constexpr uint32_t WM_SITE_FILE_NOTICE = 6494;    // the main window's message for OnSiteFileNotice
 inline constexpr uint32_t WM_SITE_SESSION_CLOSED = 9474; // wparam: control-link socket, lparam: code
 inline constexpr uint32_t WM_SITE_ALIVE = 10025;         // wparam: session slot, lparam: 0
-
-// One entry of a site's list of auxiliary commands (the 388-byte entries of code 1601).
-struct CPtzAuxCommandItem {
-    int32_t nParamMax = 0; // -1 no parameter, 0 any value, n > 0 values 0..n
-    std::string strCommand;
-    std::string strCaption;
-    std::string strDescription;
-    int32_t nSecondParam = 0; // above 0: the command takes a second parameter
-};
 
 class CSessionMainWindow {
 public:
@@ -50,6 +43,9 @@ public:
     virtual void FlashPresetButton(int32_t index) = 0;
     // A site sent its list of auxiliary commands for a camera.
     virtual void ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) = 0;
+    // A site refused a camera control: the text goes to the main window's warning window, which the
+    // window shows and brings to the top on its own thread.
+    virtual void ShowPtzWarning(const std::string& text) { (void)text; }
     // The PTZ priority of the user logged in at the current site; false when the client's OEM
     // variant sends no priority with its camera-control requests.
     virtual bool GetPtzUserPriority(uint32_t& priority) = 0;

@@ -1,4 +1,6 @@
 #include "source/center/shell/DizudeDlg.h"
+#include "source/center/shell/DizudePtzLink.h"
+#include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/FileWrite.h"
@@ -31,6 +33,7 @@
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/DizudeDlgTemplate.h"
 #include "source/center/shell/DizudeLiveLink.h"
+#include "source/center/shell/DizudeOptionsLink.h"
 #include "source/center/shell/StationFlags.h"
 
 #include <sys/vfs.h>
@@ -121,6 +124,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapConnectHandlers();
     MapSiteLossHandlers();
     MapLiveHandlers();
+    MapPtzHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
@@ -137,6 +141,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
                     [this](UINT id) { OnCompanionButton(id); });
     MapCommand(shell::IDC_CENTRAL_WORK, &CDizudeDlg::OnCentralWork);
     MapCommand(shell::IDC_HELP_BUTTON, &CDizudeDlg::OnHelpButton);
+    MapCommand(IDC_SETUP, &CDizudeDlg::OnSetupButton);
 }
 
 CDizudeDlg::~CDizudeDlg() {
@@ -147,6 +152,7 @@ CDizudeDlg::~CDizudeDlg() {
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
     DestroyLiveView();
+    DestroyPtzWindows();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
         m_pWarningDlg->DestroyWindow();
     m_pWarningDlg.reset();
@@ -449,6 +455,8 @@ bool CDizudeDlg::InitSession() {
     }
     // The viewers of the options' mode. (The backup thread is made here with the backup tools.)
     CreateLiveViewers();
+    // The dome receiver that the viewers' mouse PTZ feeds, and the keypad's first keys.
+    CreatePtzWindows();
     return true;
 }
 
@@ -540,6 +548,7 @@ void CDizudeDlg::OnDestroy() {
     StopAutoConnect();
     StopProgressThread();
     DestroyLiveView();
+    DestroyPtzWindows();
     KillTimer(kSlideTimer);
     KillTimer(kRepaintTimer);
     KillTimer(kClockTimer);

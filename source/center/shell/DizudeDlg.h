@@ -32,6 +32,8 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/tools/ClientConfig.h"
+#include "source/center/tools/ptz/PtzMotionHold.h"
+#include "source/center/tools/ptz/PtzPattern.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 
 #include <array>
@@ -49,6 +51,10 @@
 class CCameraDropTarget;
 class CDizudeDlg;
 class CDizudeLiveLink;
+class CDizudePtzLink;
+class CDomeReceiverDlg;
+class CPtzAuxCommandDlg;
+class CDizudeOptionsLink;
 class IDomeInput;
 class CLiveDecodeThread;
 class CPopupViewerManager;
@@ -520,7 +526,8 @@ protected:
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
     virtual void ApplySearchCameraSelection() {}
-    virtual void FillPresetCombo(int /*camera*/) {}
+    // The pattern presets of the PTZ panel's camera (DizudeDlgPtzPattern.cpp).
+    virtual void FillPresetCombo(int camera);
     // Asks the sites for the cameras of the first count used mosaic cells (1: the zoomed cell's).
     virtual void RequestCurrentScreenVideo(int count);
     virtual void EnableOutputButtons();
@@ -959,6 +966,10 @@ public:
 
 protected:
     friend class CDizudeLiveLink;
+    friend class CDizudeOptionsLink;
+    // Command 1003: the local options sheet (DizudeDlgOptions.cpp).
+    void OnSetupButton();
+    void StopMultiSiteForSetup();
     void MapLiveHandlers();
     // Builds the viewers once the client options are known; ends the thread, the control and
     // the viewers before the window and its sites go.
@@ -985,6 +996,8 @@ protected:
     void DisplayClearImageAdjust();
 
     std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
+    // What the local options sheet's pages reach of this window.
+    std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
     CFrameQueue m_LiveFrameQueue;
     CRequestedLiveMasks m_RequestedLive;
     std::unique_ptr<CMultiSiteControl> m_pMultiSite;
@@ -999,6 +1012,81 @@ protected:
     // 0 while the mosaic is being left (the Search command refuses then).
     plat::CriticalSection m_lockUi;
     int m_bUiIdle = 1;
+
+    // --- the PTZ panel: motion and AUX buttons (DizudeDlgPtzButtons.cpp), presets, speed and
+    // keypad (DizudeDlgPtzPresets.cpp), pattern presets (DizudeDlgPtzPattern.cpp), the AUX command
+    // window and the dome-controller receiver (DizudeDlgPtzLink.cpp) ---
+public:
+    static constexpr int IDC_KEYPAD_DISPLAY = 1255;
+    static constexpr int IDC_KEYPAD_CLEAR = 1256;
+    static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
+    static constexpr int kKeypadDigitsMax = 4;
+    static constexpr int32_t kPresetModeKeypad = 314;
+
+    // The ten motion buttons' handlers; the first six are also pressed by the dome receiver.
+    void OnPtzUp();
+    void OnPtzDown();
+    void OnPtzLeft();
+    void OnPtzRight();
+    void OnZoomIn();
+    void OnZoomOut();
+    bool IsPtzMotionHeld() const { return m_PtzHold.IsHeld(); }
+    // The panel closes or changes camera: a held motion stops on the camera that started it.
+    void StopHeldPtzMotion();
+    // C1-C4 (index 0-3), and all four AUX states at once (code 9, or 17 while "Presset" latches).
+    void OnAuxButton(int index);
+    void SendAuxOutputs();
+    // Presets 1-10, "Presset", the speed buttons and the keypad.
+    void OnPresetNumber(int n);
+    void OnPresetToggle();
+    void OnSpeedHold(UINT id);
+    void OnKeypadDisplay();
+    void OnKeypadClear();
+    void OnKeypadSelectCamera();
+    void SelectKeypadGroup(int id);
+    // The pattern presets of the view's camera.
+    BOOL FillPatternPresets();
+    void OnPatternPresetSelChange();
+    void OnPatternPresetButton();
+    void OnPatternState(const uint8_t* record, size_t length);
+    CPtzPatternTables& GetPatternTables() { return m_PatternTables; }
+    // The session's refusal text for the warning window, shown on the window's thread.
+    void ShowPtzWarning(const std::string& text) override;
+    CPtzAuxCommandDlg* GetAuxCommandDlg();
+    CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
+    int32_t GetKeypadNumber() const { return m_nKeypadNumber; }
+
+protected:
+    friend class CDizudePtzLink;
+    void MapPtzHandlers();
+    void CreatePtzWindows();
+    void DestroyPtzWindows();
+    void OnPtzMotion(int id);
+    // The PTZ panel's camera number 1..16 (0: none), from its text.
+    int PtzCameraNumber() const;
+    // Requests 600 and 657 through the multi-site control, the window kept served.
+    void SendPtz(int camera, int command, int value);
+    void SendPreset(int camera, int command, int value);
+    bool IsKeypadMode() const;
+    void ShowKeypadNumber();
+    int32_t CheckedPatternMask();
+    // The window-thread part of the session's PTZ pieces (ApplySessionState).
+    void ApplyPtzSessionState();
+
+    std::unique_ptr<CDizudePtzLink> m_pPtzLink;
+    std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
+    CPtzMotionHold m_PtzHold;
+    CPtzPatternTables m_PatternTables;
+    bool m_bKeypadActive = false;
+    int32_t m_nKeypadNumber = 0;
+    int32_t m_nKeypadDigits = 0;
+    int32_t m_nDigitGroup = 1;
+    int32_t m_nLetterGroup = 1;
+    // Stored by the session under m_csLock, applied on the window's thread.
+    uint16_t m_wAuxReported = 0;  // cameras (bit n: camera n + 1) whose AUX report waits
+    uint16_t m_wFlashPending = 0; // sensor indexes whose pulse waits
+    bool m_bAuxListPending = false;
+    std::vector<std::string> m_ptzWarnings;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

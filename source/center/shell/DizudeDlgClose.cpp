@@ -95,6 +95,7 @@ void CDizudeDlg::OnCloseCommand() {
     }
 
     if (m_bPtzPanel) {
+        StopHeldPtzMotion();
         m_bPtzPanel = 0;
         g_nCurrentScreenCell = -1;
         CreateSkinControls(FALSE);

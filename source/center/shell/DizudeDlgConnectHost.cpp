@@ -8,6 +8,7 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/DizudeApp.h"
+#include "source/center/shell/DizudeOptionsLink.h"
 #include "source/center/shell/StationFlags.h"
 
 #include <cstring>
@@ -86,6 +87,9 @@ public:
         m_dlg.m_AutoConnect.Add(&item, 0);
     }
     void HangUpLine() override { m_dlg.m_Connect.HangUp(); }
+    void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
+        m_dlg.m_pOptionsLink->TakeDisplayOptions(reconnectSec, flags);
+    }
 
 private:
     CDizudeDlg& m_dlg;
@@ -94,7 +98,10 @@ private:
 void CDizudeDlg::MakeConnectHost() {
     m_pSecureChInfo = std::make_unique<CSecureChInfo[]>(kSiteSlots);
     m_pConnectHost = std::make_unique<CDizudeDlgConnectHost>(*this);
-    m_pConnectWindows = std::make_unique<CConnectDialogs>(this, m_pConnectHost.get());
+    auto windows = std::make_unique<CConnectDialogs>(this, m_pConnectHost.get());
+    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(*this);
+    windows->SetOptionsHost(m_pOptionsLink.get(), GetOemType(), IsLiteType() != 0);
+    m_pConnectWindows = std::move(windows);
     m_Connect.SetHost(m_pConnectHost.get(), m_pConnectWindows.get());
 }
 

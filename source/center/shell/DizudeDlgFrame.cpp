@@ -35,7 +35,6 @@ constexpr POINT kMaxTrackSize = {1024, 768};
 } // namespace
 
 void CDizudeDlg::MapSmallHandlers() {
-    MapCommand(IDC_SETUP, &CDizudeDlg::OnSetup);
     MapMessage(WM_COMM_EVENT, &CDizudeDlg::OnCommEvent);
     MapMessage(WM_NOW_SCREEN_PICTURE, &CDizudeDlg::OnNowScreenPicture);
     MapMessage(WM_VIDEO_CELL_CLICK, &CDizudeDlg::OnVideoCellClick);

@@ -121,6 +121,8 @@ bool CDizudeDlg::PassesPtzTest(int camera) {
 }
 
 void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
+    // A motion held on the camera shown before stops there.
+    StopHeldPtzMotion();
     m_bPtzPanel = 1;
     CServiceManager* session = g_pCurSession;
     if (fetchEtc && session) {
@@ -145,6 +147,7 @@ void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
 void CDizudeDlg::ClosePtzPanel() {
     if (m_bPtzPanel != 1)
         return;
+    StopHeldPtzMotion();
     m_bPtzPanel = 0;
     CreateSkinControls(FALSE);
     RepaintPtzArea();

@@ -7,7 +7,10 @@
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/Wnd.h"
 #include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/shell/StationFlags.h"
+#include "source/center/tools/ptz/PtzUserPriority.h"
 
 #include <algorithm>
 #include <mutex>
@@ -40,8 +43,10 @@ LRESULT CDizudeDlg::OnSiteFileNoticeMessage(WPARAM, LPARAM) {
     return 0;
 }
 
-// The per-channel display state that a notice updates belongs to the notification handlers.
-void CDizudeDlg::ApplySiteFileNotice(const std::vector<uint8_t>&) {}
+// The site's notice 432 is a pattern tour's state.
+void CDizudeDlg::ApplySiteFileNotice(const std::vector<uint8_t>& body) {
+    OnPatternState(body.data(), body.size());
+}
 
 int CDizudeDlg::QueueStreamResume(int32_t value) {
     return QueueClosedSession(value);
@@ -75,6 +80,7 @@ void CDizudeDlg::SetAuxOutputState(uint8_t bits, const char* channel) {
     {
         std::lock_guard lock(m_csLock);
         m_abAuxOutput[camera - 1] = bits & 0x0F;
+        m_wAuxReported |= static_cast<uint16_t>(1u << (camera - 1));
     }
     PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
@@ -85,6 +91,7 @@ void CDizudeDlg::FlashPresetButton(int32_t index) {
     {
         std::lock_guard lock(m_csLock);
         m_nFlashPreset = index;
+        m_wFlashPending |= static_cast<uint16_t>(1u << index);
     }
     PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
@@ -94,13 +101,28 @@ void CDizudeDlg::ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAu
         std::lock_guard lock(m_csLock);
         m_nAuxListCamera = camera;
         m_auxCommands = items;
+        m_bAuxListPending = true;
     }
     PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
 
-// The PTZ priority of the logged-in user comes with the users' rights; until then none is sent.
-bool CDizudeDlg::GetPtzUserPriority(uint32_t&) {
-    return false;
+// The priority of the user logged in at the current site, from the site folder's PTZUser.dat;
+// variant 202 has no priorities and sends none.
+bool CDizudeDlg::GetPtzUserPriority(uint32_t& priority) {
+    if (GetOemType() == OEM_202)
+        return false;
+    CServiceManager* session = g_pCurSession;
+    const std::string folder = session ? session->GetSiteFolder() : std::string();
+    priority = static_cast<uint32_t>(::GetPtzUserPriority(folder, GetAutoLoginUserName()));
+    return true;
+}
+
+void CDizudeDlg::ShowPtzWarning(const std::string& text) {
+    {
+        std::lock_guard lock(m_csLock);
+        m_ptzWarnings.push_back(text);
+    }
+    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 void CDizudeDlg::SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) {
@@ -120,6 +142,7 @@ LRESULT CDizudeDlg::OnSessionState(WPARAM, LPARAM) {
 
 // The PTZ panel repaints its gauges and AUX buttons from the stored state.
 void CDizudeDlg::ApplySessionState() {
+    ApplyPtzSessionState();
     if (m_bPtzPanel)
         Invalidate(FALSE);
 }
@@ -154,6 +177,7 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[to] = m_awSiteCameras[from];
     m_atimeConnected[to] = m_atimeConnected[from];
+    m_PatternTables.MoveSlot(from, to);
 }
 
 void CDizudeDlg::ClearSiteSlot(int slot) {
@@ -162,4 +186,5 @@ void CDizudeDlg::ClearSiteSlot(int slot) {
     m_RequestedLive.Set(slot, 0);
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[slot] = 0;
+    m_PatternTables.ClearSlot(slot);
 }

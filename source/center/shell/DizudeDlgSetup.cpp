@@ -76,6 +76,8 @@ void CDizudeDlg::OnSetup() {
         m_SetupLauncher.OpenSetupSheet(this);
         g_pSetupHost = nullptr;
     } else if (plan.sheet == SetupSheetChoice::Local) {
+        if (plan.stopMultiSite)
+            StopMultiSiteForSetup();
         m_Connect.RunSetupSheet();
     }
     if (plan.enableOutputs)

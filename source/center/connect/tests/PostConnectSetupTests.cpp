@@ -314,8 +314,9 @@ TEST(ConnectProcedureRules, AControlPortThatIsNoPortIsReplacedBy8080WrittenBack)
         uint16_t port;
         const char* after;
     };
-    const Case cases[] = {{"9000", 9000, "9000"}, {"0", 8080, "8080"},     {"abc", 8080, "8080"},
-                          {"-5", 8080, "8080"},   {"70000", 8080, "8080"}, {"", 8080, "8080"}};
+    const Case cases[] = {{"9000", 9000, "9000"},   {"0", 8080, "8080"},     {"abc", 8080, "8080"},
+                          {"-5", 8080, "8080"},     {"70000", 8080, "8080"}, {"", 8080, "8080"},
+                          {" 8081", 8081, " 8081"}, {"8082x", 8082, "8082x"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         plat::Settings::SetString(plat::Hive::LocalMachine, CConnectProcedure::kPortKey,

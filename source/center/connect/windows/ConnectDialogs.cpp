@@ -6,6 +6,7 @@
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
+#include "source/center/look/SetupSheet.h"
 #include "source/center/look/SkinInfo.h"
 
 #include <algorithm>
@@ -67,4 +68,16 @@ void CConnectDialogs::RunWhilePumping(const std::function<void()>& fn) {
     });
     ui::WaitPumping(done, plat::kInfinite);
     worker.join();
+}
+
+bool CConnectDialogs::RunSetupSheet(int32_t& reconnectSec, uint32_t& flags) {
+    if (!m_pOptionsHost)
+        return false;
+    CSetupSheet sheet("Setup", m_pParent, 1, *m_pOptionsHost, m_nOemType, m_bLite);
+    sheet.SetActivePage(0);
+    if (sheet.DoModal() != IDOK || !sheet.GetDisplayPage().IsChanged())
+        return false;
+    reconnectSec = sheet.GetDisplayPage().GetOption().GetReconnectSec();
+    flags = sheet.GetDisplayPage().GetOption().GetRecord().dwFlags;
+    return true;
 }

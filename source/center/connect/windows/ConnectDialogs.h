@@ -5,6 +5,7 @@
 
 #include "source/center/connect/ConnectHost.h"
 
+class CLocalOptionsHost;
 class CWnd;
 
 class CConnectDialogs : public CConnectWindows {
@@ -17,8 +18,20 @@ public:
     int RunSiteTree(int listKind, CSiteSetupStore* store, CSiteInfo& picked) override;
     void ShowMessage(const std::string& text) override;
     void RunWhilePumping(const std::function<void()>& fn) override;
+    bool RunSetupSheet(int32_t& reconnectSec, uint32_t& flags) override;
+
+    // What the local options sheet's pages reach of the main window, and the station's OEM
+    // variant and lite edition; without a host the sheet is not run.
+    void SetOptionsHost(CLocalOptionsHost* host, int oemType, bool lite) {
+        m_pOptionsHost = host;
+        m_nOemType = oemType;
+        m_bLite = lite;
+    }
 
 private:
+    CLocalOptionsHost* m_pOptionsHost = nullptr;
+    int m_nOemType = 0;
+    bool m_bLite = false;
     CWnd* m_pParent;
     CConnectMainWindow* m_pMain;
 };

@@ -1,6 +1,7 @@
 #include "source/center/connect/windows/SiteTreeDlg.h"
 
 #include "platform/base/LocalMessage.h"
+#include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
@@ -101,10 +102,6 @@ constexpr UINT kTreeIcons[] = {152, 153, 154, 156};
 constexpr int kGroupImage = 1, kGroupSelectedImage = 0;
 constexpr int kSiteImage = 3, kSiteSelectedImage = 2;
 constexpr COLORREF kTreeBack = RGB(222, 222, 222);
-
-constexpr const char* kPortKey = "SOFTWARE\\ZER4\\PORT";
-constexpr const char* kControlPortValue = "Main_Control_Port";
-constexpr uint16_t kDefaultControlPort = 8080;
 
 // A fixed text field up to its first NUL, never past its end.
 template <size_t N> std::string FieldText(const char (&field)[N]) {
@@ -552,11 +549,5 @@ int CSiteTreeDlg::GetPort() {
 }
 
 uint16_t CSiteTreeDlg::ReadControlPort() {
-    const std::string text = plat::Settings::GetString(plat::Hive::LocalMachine, kPortKey, kControlPortValue);
-    const long port = std::strtol(text.c_str(), nullptr, 10);
-    if (port >= 1 && port <= 65535)
-        return static_cast<uint16_t>(port);
-    plat::Settings::SetString(plat::Hive::LocalMachine, kPortKey, kControlPortValue,
-                              std::to_string(kDefaultControlPort));
-    return kDefaultControlPort;
+    return plat::ReadPort(plat::PortId::MainControl);
 }

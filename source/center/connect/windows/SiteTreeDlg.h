@@ -72,8 +72,8 @@ public:
     // new-site dialog's combo box.
     int GetGroupOrdinal(int n) const;
 
-    // The station's site control port: "Main_Control_Port" of SOFTWARE\ZER4\PORT; a value that is
-    // no port (below 1, above 65535, not a number) is replaced by 8080, which is written back.
+    // The station's site control port, read through the station's port table (an unusable value
+    // gives 8080, written back).
     static uint16_t ReadControlPort();
     // Whether a site ID (compared ignoring case) is the site ID of an open site slot.
     static bool IsSiteIdOpen(const char* siteId);

@@ -73,8 +73,19 @@ int CPopupImageViewer::DisplayFrame(const CLivePicture& picture) {
     const popupview::ShownWidth shown = popupview::ShownWidthFor(w, m_fullWidth);
     if (shown.width < 2)
         return 0;
-    m_yuv.resize(static_cast<size_t>(shown.width) * h * 2);
-    popupview::ReduceYuy2(picture.pixels, w, h, shown, m_yuv.data());
+    const size_t whole = static_cast<size_t>(w) * h * 2;
+    if (!shown.halved && picture.buffer && picture.buffer->data() == picture.pixels &&
+        picture.buffer->size() >= whole) {
+        // A picture whose rows are only cut is taken by swapping buffers with its producer, not
+        // copied: its rows keep their full length, and the shown columns are the first of each.
+        m_yuv.swap(*picture.buffer);
+        m_yuv.resize(whole);
+        m_yuvStride = w * 2;
+    } else {
+        m_yuv.resize(static_cast<size_t>(shown.width) * h * 2);
+        popupview::ReduceYuy2(picture.pixels, w, h, shown, m_yuv.data());
+        m_yuvStride = shown.width * 2;
+    }
     m_halfWidth = shown.halved;
     m_rgbValid = false;
     // A new picture starts unadjusted.
@@ -241,7 +252,16 @@ void CPopupImageViewer::EnsureRgbLocked() const {
     if (m_rgbValid || !m_hasPicture)
         return;
     m_rgb.resize(static_cast<size_t>(m_width) * m_height * 3);
-    m_rgbValid = YUV_YUV422toRGB(m_yuv.data(), m_rgb.data(), m_width, m_height) != FALSE;
+    if (m_yuvStride == m_width * 2) {
+        m_rgbValid = YUV_YUV422toRGB(m_yuv.data(), m_rgb.data(), m_width, m_height) != FALSE;
+        return;
+    }
+    // Rows taken whole from the producer: the shown columns of each, row by row.
+    m_rgbValid = true;
+    for (int y = 0; y < m_height && m_rgbValid; ++y)
+        m_rgbValid =
+            YUV_YUV422toRGB(m_yuv.data() + static_cast<size_t>(m_yuvStride) * y,
+                            m_rgb.data() + static_cast<size_t>(m_width) * 3 * y, m_width, 1) != FALSE;
 }
 
 std::vector<BYTE> CPopupImageViewer::CopyPicture(int& width, int& height) const {
@@ -309,8 +329,8 @@ void CPopupImageViewer::PresentLocked() {
         const int x = b.x & ~1;
         view.format = ui::PictureFormat::Yuy2;
         view.width = std::max(2, std::min(b.width + (b.x - x), m_width - x) & ~1);
-        view.strides[0] = m_width * 2;
-        view.planes[0] = m_yuv.data() + (static_cast<size_t>(b.y) * m_width + x) * 2;
+        view.strides[0] = m_yuvStride;
+        view.planes[0] = m_yuv.data() + static_cast<size_t>(b.y) * m_yuvStride + static_cast<size_t>(x) * 2;
     }
     m_surface->SetPicture(m_surfaceCell, view);
 }

@@ -179,6 +179,7 @@ private:
     mutable std::timed_mutex m_lock;
     // --- under m_lock ---
     std::vector<BYTE> m_yuv; // the shown picture, YUY2, top-down
+    int m_yuvStride = 0;     // bytes per row of m_yuv: the shown width's, or the producer's row
     int m_width = 0;         // shown width and height
     int m_height = 0;
     bool m_halfWidth = false;

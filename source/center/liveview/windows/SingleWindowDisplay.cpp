@@ -30,7 +30,7 @@ void CSingleWindowDisplay::ShowPicture(int site, const CLivePicture& picture, in
     if (site >= 0)
         m_dlg->SetCurrentSite(site, cell);
     m_dlg->ShowPicture(picture.pixels, static_cast<int>(picture.width), static_cast<int>(picture.height),
-                       picture.frame, cell, cameraMask, picture.localTime, true);
+                       picture.frame, cell, cameraMask, picture.localTime, true, picture.buffer);
 }
 
 void CSingleWindowDisplay::SetCameraMask(WORD mask) {

@@ -413,7 +413,8 @@ void CVideoDisplayDlg::ClearNoPictureFlag() {
 // ---- pictures --------------------------------------------------------------------------------
 
 BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
-                                   int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid) {
+                                   int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid,
+                                   std::vector<BYTE>* buffer) {
     if (picture == nullptr || cell < 0 || cell >= kCells)
         return TRUE; // nothing to draw
     if (width <= 0 || height <= 0 || width % 2 != 0 || width > 4096 || height > 4096)
@@ -471,7 +472,7 @@ BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, c
         }
     }
     m_textsOn = true;
-    const bool drawn = DrawPictureLocked(picture, frame, cell, time, timeValid, !m_relayoutPosted);
+    const bool drawn = DrawPictureLocked(picture, frame, cell, time, timeValid, !m_relayoutPosted, buffer);
 
     const int camera = frame && frame->GetIndex() ? frame->GetIndex()->FrameID.GetCamera() : -1;
     if (m_owner && camera >= 0 && m_owner->GetDroppedCamera() == camera && !m_dropZoomPosted && m_hWnd) {
@@ -528,7 +529,8 @@ LRESULT CVideoDisplayDlg::OnSelectTextPosted(WPARAM, LPARAM) {
 }
 
 bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell,
-                                         const SYSTEMTIME& time, bool timeValid, bool overlayNow) {
+                                         const SYSTEMTIME& time, bool timeValid, bool overlayNow,
+                                         std::vector<BYTE>* buffer) {
     m_lastDrawnCell = cell;
     const CSIBoxIndex* index = frame ? frame->GetIndex() : nullptr;
     const int camera = index ? index->FrameID.GetCamera() : cell;
@@ -552,6 +554,11 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
         }
         std::memcpy(slot.picture.data(), picture, bytes);
         slot.shown = true;
+    } else if (buffer && buffer->data() == picture && buffer->size() >= bytes) {
+        // The producer's buffer becomes the cell's; the cell's old one goes back to be filled.
+        c.picture.swap(*buffer);
+        c.picture.resize(bytes);
+        c.shown = true;
     } else {
         if (c.picture.size() != bytes)
             c.picture.assign(bytes, 0);

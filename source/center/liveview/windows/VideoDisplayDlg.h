@@ -76,8 +76,11 @@ public:
     void HideVideo();
     // The per-picture entry, on any thread: a width x height YUY2 picture of cell 0..15 (the
     // frame gives camera, sequence and recorded size; null: none), the cameras that own cells.
+    // buffer, when given, holds the picture at its start: the cell takes it by a swap, leaving
+    // its old buffer there, instead of copying the picture.
     BOOL ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame, int cell,
-                     WORD cameraMask, const SYSTEMTIME& time, bool timeValid = true);
+                     WORD cameraMask, const SYSTEMTIME& time, bool timeValid = true,
+                     std::vector<BYTE>* buffer = nullptr);
     // The popup viewer manager's current site and cell before a live picture.
     void SetCurrentSite(int site, int cell);
     BOOL SetCameraMask(WORD mask);
@@ -185,7 +188,7 @@ private:
 
     // 7.103 helpers (the lock held).
     bool DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell, const SYSTEMTIME& time,
-                           bool timeValid, bool overlayNow);
+                           bool timeValid, bool overlayNow, std::vector<BYTE>* buffer = nullptr);
     void SetTextsLocked(int cell, int camera, const CVFrame2* frame, const SYSTEMTIME& time, bool timeValid);
     void RelayoutLocked(bool sizeChanged);
     bool SetCamerasLocked(WORD mask);

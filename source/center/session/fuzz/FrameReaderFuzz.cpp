@@ -33,7 +33,7 @@ public:
     void FlashPresetButton(int32_t) override {}
     void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>& items) override {
         for (const auto& item : items)
-            Touch(item.strDescription.data(), int32_t(item.strDescription.size()));
+            Touch(item.GetDescription().data(), int32_t(item.GetDescription().size()));
     }
     bool GetPtzUserPriority(uint32_t& priority) override {
         priority = 1;

@@ -161,12 +161,54 @@ TEST_F(Dispatcher, PtzNoticesReachTheMainWindow) {
         EXPECT_EQ(main.auxLists[0].first, 4u);
         const auto& items = main.auxLists[0].second;
         ASSERT_EQ(items.size(), 2u);
-        EXPECT_EQ(items[0].nParamMax, -1);
-        EXPECT_EQ(items[0].strCommand, "HOME");
-        EXPECT_EQ(items[0].strCaption, std::string(40, 'C'));
-        EXPECT_EQ(items[0].strDescription, "desc");
-        EXPECT_EQ(items[1].nParamMax, 9);
-        EXPECT_EQ(items[1].nSecondParam, 1);
+        EXPECT_EQ(items[0].GetParamMax(), -1);
+        EXPECT_EQ(items[0].GetCommand(), "HOME");
+        EXPECT_EQ(items[0].GetCaption(), std::string(40, 'C'));
+        EXPECT_EQ(items[0].GetDescription(), "desc");
+        EXPECT_EQ(items[1].GetParamMax(), 9);
+        EXPECT_EQ(items[1].GetSecondParamFlag(), 1);
+    });
+}
+
+TEST_F(Dispatcher, ARefusedCameraControlShowsItsTextInTheWarningWindow) {
+    const struct {
+        uint32_t reason;
+        const char* shown; // null: nothing shown
+    } cases[] = {
+        {0, nullptr},
+        {1, "A user with higher priority status is controlling this camera. Please try again later!"},
+        {2, "This camera is controled by some user"},
+        {3, nullptr},
+        {0xFFFFFFFF, nullptr},
+    };
+    for (const auto& c : cases) {
+        main.Read([&] { main.warnings.clear(); });
+        std::vector<uint8_t> body(4);
+        std::memcpy(body.data(), &c.reason, 4);
+        Dispatch(SVC_PTZ_CONTROL_DENIED, {}, body);
+        main.Read([&] {
+            if (c.shown)
+                EXPECT_EQ(main.warnings, std::vector<std::string>{c.shown}) << c.reason;
+            else
+                EXPECT_TRUE(main.warnings.empty()) << c.reason;
+        });
+    }
+    // A reason cut short is not read past the body.
+    Dispatch(SVC_PTZ_CONTROL_DENIED, {}, {2, 0});
+    main.Read([&] { EXPECT_TRUE(main.warnings.empty()); });
+}
+
+TEST_F(Dispatcher, AuxCommandListsAreBoundedAndPartialEntriesFillNothing) {
+    const size_t entry = CPtzRequestSender::kAuxCommandEntrySize;
+    // 4 + 387 bytes: no whole entry, so the window is not told.
+    Dispatch(SVC_PTZ_AUX_LIST, {}, std::vector<uint8_t>(4 + entry - 1, 0));
+    main.Read([&] { EXPECT_TRUE(main.auxLists.empty()); });
+    // A list longer than the window keeps is cut at the named bound.
+    std::vector<uint8_t> longList(4 + entry * (CPtzRequestSender::kMaxAuxCommands + 3), 0);
+    Dispatch(SVC_PTZ_AUX_LIST, {}, longList);
+    main.Read([&] {
+        ASSERT_EQ(main.auxLists.size(), 1u);
+        EXPECT_EQ(main.auxLists[0].second.size(), CPtzRequestSender::kMaxAuxCommands);
     });
 }
 

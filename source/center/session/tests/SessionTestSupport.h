@@ -62,6 +62,9 @@ public:
     void ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) override {
         Record([&] { auxLists.emplace_back(camera, items); });
     }
+    void ShowPtzWarning(const std::string& text) override {
+        Record([&] { warnings.push_back(text); });
+    }
     bool GetPtzUserPriority(uint32_t& value) override {
         value = priority;
         return sendsPriority;
@@ -120,6 +123,7 @@ public:
     std::vector<int32_t> outputStates;
     std::vector<std::pair<uint8_t, std::string>> auxStates;
     std::vector<int32_t> flashed;
+    std::vector<std::string> warnings;
     std::vector<std::pair<uint32_t, std::vector<CPtzAuxCommandItem>>> auxLists;
     std::vector<std::pair<int, int>> moves;
     std::vector<int> cleared;

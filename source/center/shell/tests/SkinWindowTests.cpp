@@ -182,8 +182,11 @@ TEST_F(SkinWindowTest, MissingPicturesLeaveTheWindowUnpaintedAndItsButtonsWorkin
     CreateWindow();
     shot = Grab();
     EXPECT_NE(At(shot, 500, 300), Rgb(kLiveBackground));
+    // Setup opens the local options sheet, which is cancelled here.
+    prompter.AnswerModal(IDCANCEL);
     ASSERT_TRUE(testing_ui::ClickControl(*dlg, IDC_SETUP));
     EXPECT_EQ(dlg->commands[IDC_SETUP], 1);
+    EXPECT_EQ(prompter.ModalRuns(), 1);
 }
 
 TEST_F(SkinWindowTest, ModeTwoOfTheDialUpLinkKeepsConnectHiddenThroughLayoutChanges) {

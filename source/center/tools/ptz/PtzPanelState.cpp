@@ -19,6 +19,12 @@ void SetCaption(char (&to)[kPtzCaptionSize + 1], const char* text) {
     std::memcpy(to, text, std::min(std::strlen(text), kPtzCaptionSize));
 }
 
+// The site's file names the aux buttons' skinned-button kinds 1001-1007; any other value would
+// leave a button without a behaviour, so it is taken as the latching kind.
+int32_t ButtonKind(int32_t kind) {
+    return kind >= kPtzFirstButtonKind && kind <= kPtzLastButtonKind ? kind : kPtzDefaultButtonKind;
+}
+
 int32_t ClampSpeed(int32_t step) {
     return std::clamp(step, kPtzMinSpeed, kPtzMaxSpeed);
 }
@@ -47,10 +53,10 @@ void CPtzPanelState::LoadSpec(const tagPTZ_SPEC& record, int /*camera*/) {
     CopyCaption(m_aszAuxCaption[1], record.szAux2Caption);
     CopyCaption(m_aszAuxCaption[2], record.szAux3Caption);
     CopyCaption(m_aszAuxCaption[3], record.szAux4Caption);
-    m_anAuxKind[0] = record.nAux1Kind;
-    m_anAuxKind[1] = record.nAux2Kind;
-    m_anAuxKind[2] = record.nAux3Kind;
-    m_anAuxKind[3] = record.nAux4Kind;
+    m_anAuxKind[0] = ButtonKind(record.nAux1Kind);
+    m_anAuxKind[1] = ButtonKind(record.nAux2Kind);
+    m_anAuxKind[2] = ButtonKind(record.nAux3Kind);
+    m_anAuxKind[3] = ButtonKind(record.nAux4Kind);
     m_bZoom = record.bZoom;
     m_bFocus = record.bFocus;
     m_nReserved136 = record.nReserved136;

@@ -12,6 +12,8 @@ inline constexpr int32_t kPtzMinSpeed = 0;
 inline constexpr int32_t kPtzMaxSpeed = 4;
 inline constexpr int32_t kPtzDefaultSpeed = 2;
 inline constexpr int32_t kPtzDefaultButtonKind = 1003;
+inline constexpr int32_t kPtzFirstButtonKind = 1001; // the skinned-button kinds an aux button takes
+inline constexpr int32_t kPtzLastButtonKind = 1007;
 inline constexpr int32_t kPtzDefaultPresetCount = 10;
 
 // Preset-button modes. In mode 314 the preset buttons key the digits of a number; every other
@@ -49,7 +51,8 @@ public:
     const char* GetAux2Caption() const { return m_aszAuxCaption[1]; }
     const char* GetAux3Caption() const { return m_aszAuxCaption[2]; }
     const char* GetAux4Caption() const { return m_aszAuxCaption[3]; }
-    // Skinned-button kinds of the aux buttons, as the site gives them.
+    // Skinned-button kinds of the aux buttons, as the site gives them (1003 for a value outside
+    // 1001-1007).
     int32_t GetAux1Kind() const { return m_anAuxKind[0]; }
     int32_t GetAux2Kind() const { return m_anAuxKind[1]; }
     int32_t GetAux3Kind() const { return m_anAuxKind[2]; }

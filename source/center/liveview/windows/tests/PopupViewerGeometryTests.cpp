@@ -177,6 +177,57 @@ TEST(PopupImageViewer, DisplayFrameKeepsTheShownWidthByFullWidth) {
     }
 }
 
+// A picture handed over in its producer's buffer is taken by a swap when its rows are kept whole
+// or cut, and copied when halved; either way the holder shows the same pixels as from a copy,
+// and the producer gets back a buffer of the holder's (empty at first) or keeps its own.
+TEST(PopupImageViewer, APictureInItsProducersBufferIsTakenBySwapWithTheSamePixels) {
+    const auto ramp = [](int w, int h, int t) {
+        std::vector<BYTE> p(static_cast<size_t>(w) * h * 2);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                p[(static_cast<size_t>(y) * w + x) * 2] = static_cast<BYTE>(16 + (x + 3 * y + t) % 220);
+                p[(static_cast<size_t>(y) * w + x) * 2 + 1] =
+                    static_cast<BYTE>(x % 2 ? 90 + y % 60 : 170 - x % 50);
+            }
+        return p;
+    };
+    struct Case {
+        int w, h;
+        bool swapped;
+    };
+    constexpr Case kCases[] = {{352, 288, true}, {320, 240, true}, {720, 480, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.w);
+        CPopupImageViewer copied, taken;
+        copied.SetCell(0);
+        taken.SetCell(0);
+        for (int t = 0; t < 3; ++t) {
+            const auto bytes = ramp(c.w, c.h, t);
+            std::vector<BYTE> buffer = bytes;
+            const BYTE* handed = buffer.data();
+            CLivePicture p = PictureOf(buffer, c.w, c.h);
+            p.buffer = &buffer;
+            ASSERT_EQ(taken.DisplayFrame(p), 1);
+            ASSERT_EQ(copied.DisplayFrame(PictureOf(bytes, c.w, c.h)), 1);
+            EXPECT_EQ(buffer.data() != handed, c.swapped);
+            if (c.swapped && t == 0) {
+                EXPECT_TRUE(buffer.empty()); // the holder had no buffer yet
+            }
+            if (!c.swapped) {
+                EXPECT_EQ(buffer, bytes);
+            }
+            EXPECT_EQ(taken.GetImageSize().cx, copied.GetImageSize().cx);
+            int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+            const auto a = taken.CopyPicture(w1, h1);
+            const auto b = copied.CopyPicture(w2, h2);
+            ASSERT_FALSE(a.empty());
+            EXPECT_EQ(w1, w2);
+            EXPECT_EQ(h1, h2);
+            EXPECT_TRUE(a == b) << "picture " << t;
+        }
+    }
+}
+
 TEST(PopupImageViewer, RefusesPicturesShorterThanTheirSizeAndKeepsTheLastOne) {
     CPopupImageViewer holder;
     holder.SetCell(0);

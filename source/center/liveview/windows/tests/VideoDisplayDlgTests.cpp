@@ -229,6 +229,33 @@ TEST_F(VideoDisplayDlgTest, FiveCamerasFromTheDecodeThreadFillANineCellGridWithL
     }
 }
 
+// The decode thread hands its pictures in its own buffer: the cell takes each by a swap and the
+// producer gets the cell's old buffer back (empty for a cell that had none), the cell buffer
+// holds the picture and the cell shows it, as for a copied picture.
+TEST_F(VideoDisplayDlgTest, APictureInItsProducersBufferIsTakenBySwapAndShown) {
+    dlg->SetLiveDivision(4);
+    std::vector<BYTE> returned[2];
+    std::thread decoder([&] {
+        for (int round = 0; round < 2; ++round) {
+            const int colour = round == 0 ? 0 : 5;
+            std::vector<BYTE> buffer = Solid(352, 240, kPalette[colour]);
+            const BYTE* handed = buffer.data();
+            dlg->SetCurrentSite(0, 1);
+            dlg->ShowPicture(handed, 352, 240, nullptr, 1, 0x0003, Noon(), true, &buffer);
+            EXPECT_NE(buffer.data(), handed) << "round " << round;
+            returned[round] = std::move(buffer);
+        }
+    });
+    decoder.join();
+    Settle();
+    // The first picture of the cell's size found a black buffer of the window's in the cell.
+    EXPECT_EQ(returned[0].size(), size_t(352 * 240 * 2));
+    EXPECT_EQ(returned[1], Solid(352, 240, kPalette[0])) << "the first picture's buffer came back";
+    EXPECT_EQ(dlg->GetCellPicture(1), Solid(352, 240, kPalette[5]));
+    const CRect r = dlg->GetCellRect(1);
+    EXPECT_TRUE(Near(GrabDisplay(), r.left + r.Width() / 2, r.top + r.Height() / 2, kPalette[5]));
+}
+
 TEST_F(VideoDisplayDlgTest, CaptionsAndTimeLinesAreDrawnInWhiteOverEachCell) {
     ShowFromWorker(0x0005, 352, 240);
     EXPECT_EQ(dlg->GetCaption(0), "C01[Cam1]");

@@ -197,7 +197,7 @@ TEST(PtzSpecTable, ARecordCutInsideAFieldKeepsWhatItHolds) {
     EXPECT_EQ(state.HasIris(), 1);
     EXPECT_STREQ(state.GetAux4Caption(), "AUX / SET 1");
     EXPECT_STREQ(state.GetAux1Caption(), "");
-    EXPECT_EQ(state.GetAux1Kind(), 0);
+    EXPECT_EQ(state.GetAux1Kind(), kPtzDefaultButtonKind) << "a zero kind is taken as the latching kind";
     EXPECT_EQ(state.HasZoom(), 0);
 }
 

@@ -1,0 +1,119 @@
+// The Setup command's road: the connect procedure runs the local options sheet through the
+// connection's windows and, on OK with a changed display page, gives the page's reconnection
+// interval and status-bar flags to the main window; Cancel gives it nothing.
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/windows/ConnectDialogs.h"
+
+#include "platform/base/Settings.h"
+#include "platform/ui/PropertySheet.h"
+#include "source/center/look/LocalOptionsHost.h"
+#include "source/center/look/SetupDisplay.h"
+#include "source/center/tools/ClientConfig.h"
+#include "testing/TempStation.h"
+#include "testing/ui/Input.h"
+#include "testing/ui/UiTest.h"
+
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace {
+
+class OptionsMain : public CConnectMainWindow {
+public:
+    void SetSiteTitle(const std::string&) override {}
+    void ShowStatusBars(bool) override {}
+    void EnableSiteCameraButtons() override {}
+    void CloseCurrentSite() override {}
+    void SetConnectFinished(int) override {}
+    int GetConnectFinished() override { return 1; }
+    bool IsConnecting() override { return false; }
+    void ClearConnecting() override {}
+    CSecureChInfo* GetSecureChInfo(int) override { return nullptr; }
+    void ShowWarning(const std::string&) override {}
+    void SetWatermark(const uint8_t (&)[12], const uint8_t (&)[16]) override {}
+    void SaveQtxSiteId(const std::string&, const std::string&) override {}
+    int GetOemType() override { return 0; }
+    bool IsLanConnection() override { return true; }
+    bool IsCommandLineConnect() override { return false; }
+    void GetCommandLineSite(std::string&, std::string&, std::string&) override {}
+    bool IsAutoConnectEnabled() override { return false; }
+    bool IsAutoConnectRunning() override { return false; }
+    void AddAutoConnectSite(const CSiteInfo&, uint16_t) override {}
+    void HangUpLine() override {}
+    void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
+        taken.emplace(reconnectSec, flags);
+    }
+
+    std::optional<std::pair<int32_t, uint32_t>> taken;
+};
+
+class OptionsHost : public CLocalOptionsHost {
+public:
+    CClientConfig config;
+    CClientConfig& GetClientConfig() override { return config; }
+    int GetSiteSortOrder() override { return 2; }
+    void SetSiteSortOrder(int) override {}
+    int GetStartWithPassword() override { return 1; }
+    void SetStartWithPassword(int) override {}
+    void GetUnknownSound(std::string& path, int& seconds) override {
+        path.clear();
+        seconds = 0;
+    }
+    void SetUnknownSound(const std::string&, int) override {}
+    void DestroyViewers() override {}
+    void CreateViewers() override {}
+    void LoadSiteList() override {}
+    void SetLanMode(bool) override {}
+    void ShowLiveLayout() override {}
+    std::string GetDialEntryDeviceName() override { return {}; }
+    int GetClockFormat() override { return 0; }
+    void SetClockFormat(int) override {}
+};
+
+class SetupSheetRunTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\DialUp", "Modems",
+                                  "/dev/no-modem");
+        station.WriteFile("data/A.dat", "41424344\r\nTRUE\r\n2");
+        windows.SetOptionsHost(&host, 0, false);
+        procedure.SetHost(&main, &windows);
+    }
+    testing_support::TempStation station;
+    OptionsMain main;
+    OptionsHost host;
+    CConnectDialogs windows{nullptr, &main};
+    CConnectProcedure procedure;
+};
+
+TEST_F(SetupSheetRunTest, OkGivesTheDisplayPagesValuesToTheMainWindow) {
+    prompter.AnswerModal(IDOK, [&](CWnd& sheet) {
+        auto& property = static_cast<CPropertySheet&>(sheet);
+        property.SetActivePage(1);
+        CWnd& page = *property.GetPage(1);
+        page.SetDlgItemText(CSetupDisplay::IDC_INTERVAL, "90");
+        testing_ui::ClickControl(page, CSetupDisplay::IDC_SENSOR_BAR);
+        testing_ui::ClickControl(sheet, IDOK);
+    });
+    procedure.RunSetupSheet();
+    ASSERT_TRUE(main.taken.has_value());
+    EXPECT_EQ(main.taken->first, 90);
+    EXPECT_EQ(main.taken->second, CLIENT_CONFIG_FLAG_SENSOR_BAR);
+    EXPECT_EQ(host.config.GetReconnectSec(), 90);
+}
+
+TEST_F(SetupSheetRunTest, CancelGivesNothing) {
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& sheet) { testing_ui::ClickControl(sheet, IDCANCEL); });
+    procedure.RunSetupSheet();
+    EXPECT_FALSE(main.taken.has_value());
+    // Without options host the windows run no sheet at all.
+    CConnectDialogs bare(nullptr, &main);
+    procedure.SetHost(&main, &bare);
+    procedure.RunSetupSheet();
+    EXPECT_FALSE(main.taken.has_value());
+    EXPECT_EQ(prompter.ModalRuns(), 1);
+}
+
+} // namespace
