@@ -5,7 +5,9 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/DizudeDlg.h"
 
-void CDizudeDlg::OnSetupButton() { OnSetup(); }
+void CDizudeDlg::OnSetupButton() {
+    OnSetup();
+}
 
 void CDizudeDlg::StopMultiSiteForSetup() {
     // In LAN mode the sites' live links stop before the options can change how they are reached.

@@ -2,6 +2,7 @@
 // is not connected, and what its OK saves reaches the window at once.
 #include "SkinWindowFixture.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/ui/PropertySheet.h"
 #include "source/center/look/SetupDisplay.h"
 #include "testing/ui/Input.h"
@@ -22,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowOptionsTest, SetupOpensTheSheetOnlyWithoutAConnectedSite) {
+TEST_F(MainWindowOptionsTest, SetupOpensTheLocalSheetWithoutASiteAndTheRemoteSheetWithOne) {
     prompter.AnswerModal(IDOK, [&](CWnd& sheet) {
         EXPECT_EQ(sheet.GetWindowText(), "Setup");
         auto& property = static_cast<CPropertySheet&>(sheet);
