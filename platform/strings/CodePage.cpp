@@ -104,6 +104,41 @@ std::string AnsiToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string Utf8ToAnsi(std::string_view text) {
+    std::string out;
+    if (text.empty())
+        return out;
+    iconv_t cd = iconv_open(GetAnsiCodePage().c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        for (char c : text)
+            out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+        return out;
+    }
+    std::vector<char> in(text.begin(), text.end());
+    char* src = in.data();
+    size_t srcLeft = in.size();
+    char buffer[256];
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        const size_t done = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<size_t>(dst - buffer));
+        if (done != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        // A character the code page lacks, or broken UTF-8: one '?' for the whole sequence.
+        out.push_back('?');
+        do {
+            ++src;
+            --srcLeft;
+        } while (srcLeft > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return out;
+}
+
 std::string FixedFieldToUtf8(const char* field, size_t bound) {
     if (!field)
         return {};

@@ -20,6 +20,8 @@ std::string CodePageForLanguage(std::string_view languageCode);
 
 // The bytes in UTF-8; a byte sequence the code page does not know becomes '?'.
 std::string AnsiToUtf8(std::string_view bytes);
+// UTF-8 text in the code page, for a record's field; a character the code page lacks becomes '?'.
+std::string Utf8ToAnsi(std::string_view text);
 // The text of a fixed field of bound bytes: up to its first zero byte or to the bound, whichever
 // comes first, converted from the code page.
 std::string FixedFieldToUtf8(const char* field, size_t bound);

@@ -29,6 +29,7 @@
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/tools/ClientConfig.h"
@@ -448,6 +449,8 @@ protected:
     void OnP2P();
     void OnAbout();
     LRESULT OnBackupActivityMessage(WPARAM wParam, LPARAM lParam);
+    // DizudeDlgSetup.cpp
+    void OnSetup();
     // DizudeDlgCamera.cpp
     void OnAllCameras();
     void OnAllSearchCameras();
@@ -511,7 +514,7 @@ protected:
     // -2 no entry, -3 outside the daily window.
     virtual int UserExpiryReason(int slot, const std::string& user);
     virtual void StopAlarmSound() {}
-    virtual void CloseRemoteSetupSheet() {}
+    virtual void CloseRemoteSetupSheet(); // DizudeDlgSetup.cpp
     virtual bool HasDisplayWindow();
     virtual bool SetDisplayRect(const CRect& rect);
     virtual void EnableVideoWindow(bool enable);
@@ -771,6 +774,7 @@ protected:
     std::unique_ptr<CConnectMainWindow> m_pConnectHost;
     std::unique_ptr<CConnectWindows> m_pConnectWindows;
     CConnectProcedure m_Connect;
+    CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
     int m_bConnectFinished = 0;
     std::unique_ptr<CSecureChInfo[]> m_pSecureChInfo; // one per site slot
     uint8_t m_abWatermarkSetting[12] = {};
@@ -968,6 +972,7 @@ protected:
     friend class CDizudeOptionsLink;
     // Command 1003: the local options sheet (DizudeDlgOptions.cpp).
     void OnSetupButton();
+    void StopMultiSiteForSetup();
     void MapLiveHandlers();
     // Builds the viewers once the client options are known; ends the thread, the control and
     // the viewers before the window and its sites go.

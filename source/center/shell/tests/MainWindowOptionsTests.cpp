@@ -2,6 +2,7 @@
 // is not connected, and what its OK saves reaches the window at once.
 #include "SkinWindowFixture.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/ui/PropertySheet.h"
 #include "source/center/look/SetupDisplay.h"
 #include "testing/ui/Input.h"
@@ -22,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowOptionsTest, SetupOpensTheSheetOnlyWithoutAConnectedSite) {
+TEST_F(MainWindowOptionsTest, SetupOpensTheLocalSheetWithoutASiteAndTheRemoteSheetWithOne) {
     prompter.AnswerModal(IDOK, [&](CWnd& sheet) {
         EXPECT_EQ(sheet.GetWindowText(), "Setup");
         auto& property = static_cast<CPropertySheet&>(sheet);
@@ -43,10 +44,15 @@ TEST_F(MainWindowOptionsTest, SetupOpensTheSheetOnlyWithoutAConnectedSite) {
     EXPECT_EQ(testing_support::TempStation::ReadFile(station.Root() / "data" / "A.dat"),
               "41424344\r\nFALSE\r\n1");
 
-    // With the current site connected the button does nothing.
+    // With the current site connected the button opens the site's remote setup sheet instead.
     ConnectSession();
+    prompter.AnswerModal(IDOK, [&](CWnd& sheet) {
+        EXPECT_NE(dynamic_cast<CDizudeSetupSheet*>(&sheet), nullptr);
+        EXPECT_EQ(sheet.GetWindowText(), LoadResString(65358));
+    });
     dlg->SendMessage(WM_COMMAND, IDC_SETUP, 0);
-    EXPECT_EQ(prompter.ModalRuns(), 1);
+    EXPECT_EQ(prompter.ModalRuns(), 2);
+    EXPECT_EQ(g_bSetupSheetOpen, 0);
 }
 
 } // namespace

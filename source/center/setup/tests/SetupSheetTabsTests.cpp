@@ -1,0 +1,211 @@
+#include "source/center/setup/SetupSheetTabs.h"
+#include "source/center/setup/SetupVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using K = SetupPageKind;
+
+struct TabCase {
+    const char* name;
+    SetupSheetFacts facts;
+    std::vector<std::string> titles;
+    std::vector<K> kinds; // empty: not checked
+};
+
+SetupSheetFacts Full(const char* version = "4.120 Patch6") {
+    SetupSheetFacts f;
+    f.psa = 0xFFFF;
+    f.psa1 = 0xFFFF;
+    f.siteVersion = version;
+    f.siteModel = 1016;
+    f.oem = 0;
+    f.lite = false;
+    f.lan = true;
+    f.textOverlay = true;
+    f.hasAllowedCamera = true;
+    return f;
+}
+
+std::vector<TabCase> Cases() {
+    std::vector<TabCase> cases;
+    SetupSheetFacts f = Full("4.120 Alpha4");
+    f.psa = kPsaHardware;
+    f.psa1 = 0;
+    cases.push_back({"hardware only, 4.120 Alpha4", f, {"Hardware Setup", "Other"}, {K::Hardware2, K::Etc}});
+    f.siteVersion = "4.120";
+    cases.push_back({"hardware only, 4.120", f, {"Hardware Setup", "Other"}, {K::Hardware2, K::Etc}});
+    f.siteVersion = "4.110 Patch3";
+    cases.push_back({"hardware only, 4.110 Patch3", f, {"Hardware Setup", "Other"}, {K::Hardware, K::Etc}});
+    f.siteVersion = "10.0";
+    cases.push_back({"hardware only, 10.0 is newer", f, {"Hardware Setup", "Other"}, {K::Hardware2, K::Etc}});
+
+    const std::vector<std::string> all = {"Hardware Setup",      "Motion Setup",
+                                          "Schedule Setup",      "Screen Division",
+                                          "Communication Setup", "Server Information",
+                                          "Password Setup",      "Audio Setup",
+                                          "System Setup",        "Astra-Guard",
+                                          "Text Overlay",        "Virtual Ruler",
+                                          "Astra-Zone",          "Other"};
+    cases.push_back({"full rights on a LAN", Full(), all, {}});
+    f = Full();
+    f.lan = false;
+    std::vector<std::string> dial = all;
+    dial.push_back("Terminal");
+    cases.push_back({"full rights on dial-up", f, dial, {}});
+    f = Full();
+    f.oem = 202;
+    cases.push_back({"OEM 202",
+                     f,
+                     {"Hardware Setup", "Motion Setup", "Schedule Setup", "Screen Division",
+                      "Communication Setup", "Server Information", "Password Setup", "Audio Setup",
+                      "System Setup", "Tesselguard", "POS", "Video Measure"},
+                     {}});
+    f = Full();
+    f.hasAllowedCamera = false;
+    cases.push_back({"no camera in use",
+                     f,
+                     {"Hardware Setup", "Communication Setup", "Server Information", "Password Setup",
+                      "System Setup", "Other"},
+                     {}});
+    f = Full();
+    f.siteModel = 1004;
+    std::vector<std::string> noDivision = all;
+    noDivision.erase(noDivision.begin() + 3);
+    cases.push_back({"model 1004 has no screen division", f, noDivision, {}});
+    f = Full();
+    f.lite = true;
+    cases.push_back(
+        {"lite edition",
+         f,
+         {"Hardware Setup", "Motion Setup", "Schedule Setup", "Screen Division", "Communication Setup",
+          "Server Information", "Password Setup", "Audio Setup", "System Setup", "Text Overlay", "Other"},
+         {}});
+    f = Full("4.020");
+    f.textOverlay = false;
+    cases.push_back({"old site, no text overlay, no audio",
+                     f,
+                     {"Hardware Setup", "Motion Setup", "Schedule Setup", "Screen Division",
+                      "Communication Setup", "Server Information", "Password Setup", "System Setup",
+                      "Astra-Guard", "Virtual Ruler", "Astra-Zone", "Other"},
+                     {K::Hardware, K::Motion, K::Schedule, K::Division, K::Modem, K::SiteInfo, K::Password,
+                      K::System, K::Guard, K::Ruler, K::Zone, K::Etc}});
+    f = Full();
+    f.psa = -1;
+    f.psa1 = -1;
+    cases.push_back({"not connected: every right", f, all, {}});
+    return cases;
+}
+
+TEST(SetupSheetTabs, TabsByRightsVersionModelVariantEditionAndLink) {
+    for (const TabCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> titles;
+        std::vector<K> kinds;
+        for (const SetupTab& tab : SetupTabs(c.facts)) {
+            titles.push_back(tab.englishTitle);
+            kinds.push_back(tab.kind);
+        }
+        EXPECT_EQ(titles, c.titles);
+        if (!c.kinds.empty()) {
+            EXPECT_EQ(kinds, c.kinds);
+        }
+    }
+}
+
+TEST(SetupSheetTabs, PagesBuiltFollowEditionVariantAndVersion) {
+    SetupSheetFacts f = Full();
+    f.lite = true;
+    f.oem = 202;
+    const std::vector<K> built = SetupPagesToBuild(f);
+    for (K absent : {K::Guard, K::Ruler, K::Zone, K::Etc, K::Hardware, K::Terminal})
+        EXPECT_EQ(std::count(built.begin(), built.end(), absent), 0);
+    f = Full("4.010");
+    const std::vector<K> old = SetupPagesToBuild(f);
+    EXPECT_EQ(std::count(old.begin(), old.end(), K::Audio), 0);
+    EXPECT_EQ(std::count(old.begin(), old.end(), K::Hardware), 1);
+    EXPECT_EQ(std::count(old.begin(), old.end(), K::Hardware2), 0);
+}
+
+TEST(SetupSheetTabs, TitleIdsComeFromTheTable) {
+    SetupSheetFacts f = Full();
+    f.oem = 202;
+    f.lan = false;
+    const std::vector<SetupTab> tabs = SetupTabs(f);
+    EXPECT_EQ(tabs.front().titleId, 64596u);
+    EXPECT_EQ(tabs[9].titleId, 65291u);
+    EXPECT_EQ(tabs.back().titleId, 0u); // Terminal: the literal
+    EXPECT_STREQ(tabs.back().englishTitle, "Terminal");
+}
+
+TEST(SetupSheetTabs, ThirdTabGreyedForOldSites) {
+    const struct {
+        const char* version;
+        bool greyed;
+    } cases[] = {
+        {"4.010 Patch 1", true}, {"4.010", true},         {"4.000", true},  {"", true},
+        {"garbage", true},       {"4.010 Patch2", false}, {"4.020", false}, {"4.120 Patch6", false},
+        {"10.0", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsThirdTabGreyed(c.version), c.greyed) << c.version;
+}
+
+TEST(SetupSheetTabs, AllowedCameraNeedsUseAndRight) {
+    uint8_t bytes[16] = {};
+    EXPECT_FALSE(HasAllowedCamera(bytes, -1));
+    bytes[3] = 0x10;
+    EXPECT_TRUE(HasAllowedCamera(bytes, -1));
+    EXPECT_FALSE(HasAllowedCamera(bytes, 0x0007));
+    EXPECT_TRUE(HasAllowedCamera(bytes, 0x0008));
+    EXPECT_EQ(SetupStartPage(true), 5);
+    EXPECT_EQ(SetupStartPage(false), 6);
+}
+
+TEST(SetupVersion, GatesAgainstTheEdgeCases) {
+    const struct {
+        const char* site;
+        const char* required;
+        bool atLeast;
+    } atLeast[] = {
+        {"4.120", "4.120 Alpha4", true},
+        {"4.120 Alpha3", "4.120 Alpha4", false},
+        {"4.120 Alpha4", "4.120 Alpha4", true},
+        {"4.120 Patch1", "4.120", true},
+        {"4.030-Patch4-Alpha15", "4.030", true},
+        {"4.030-Patch4-Alpha15", "4.030 Patch4", false},
+        {"", "4.030", false},
+        {"4.120 Patch2 Alpha4", "4.120 Patch2 Alpha4", true},
+        {"4.120 Patch2 Alpha3", "4.120 Patch2 Alpha4", false},
+        {"10.0", "4.120 Alpha5", true},
+    };
+    for (const auto& c : atLeast)
+        EXPECT_EQ(IsSiteVersionAtLeast(c.site, c.required), c.atLeast) << c.site << " vs " << c.required;
+
+    // Text gates: the named version itself stays on the old side; "10.0" is not older than "4.025".
+    const struct {
+        const char* site;
+        bool above4010p1;
+        bool below4025;
+    } text[] = {
+        {"4.010 Patch 1", false, true},
+        {"4.010 Patch2", true, true},
+        {"4.020", true, true},
+        {"4.025", true, false},
+        {"4.120", true, false},
+        {"10.0", true, false},
+        {"", false, true},
+    };
+    for (const auto& c : text) {
+        EXPECT_EQ(IsSiteVersionAbove(c.site, kVersionOldTabs), c.above4010p1) << c.site;
+        EXPECT_EQ(IsSiteVersionAtMost(c.site, kVersionOldTabs), !c.above4010p1) << c.site;
+        EXPECT_EQ(IsSiteVersionBelow(c.site, kVersionBackupSettings), c.below4025) << c.site;
+    }
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "source/center/setup/windows/DizudeSiteInfo.h"
+
+#include "platform/base/Clock.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/EventLoop.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/setup/RecordFile.h"
+#include "source/center/setup/SetupSchemas.h"
+#include "source/center/setup/SetupVersion.h"
+#include "source/center/setup/SiteInfoRules.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/setup/windows/SetupHost.h"
+
+#include <cstring>
+
+namespace {
+
+enum : int {
+    IDC_ID = 2059,
+    IDC_NAME = 1242,
+    IDC_LOCATION = 1025,
+    IDC_MODEL = 2068,
+    IDC_DISTRIBUTOR = 2063,
+    IDC_SALE_DATE = 2065,
+    IDC_OTHER = 2067,
+    IDC_NOTE = 2060,
+    IDC_CAMERA_BAR = 1001,
+    IDC_SENSOR_BAR = 1002,
+    IDC_CONTROL_BAR = 1003,
+    IDC_MOTION_GRID = 1006,
+    IDC_JPEG = 1085,
+    IDC_SEARCH_TIP = 1666,
+    IDC_AUX = 3179,
+    IDC_LIVE = 3106,
+    IDC_CLOCK_GROUP = 1273,
+    IDC_DATE = 1274,
+    IDC_TIME = 1275,
+    IDC_GET_TIME = 1276,
+    IDC_SET_TIME = 1277,
+    IDC_INFO_GROUP = 1107,
+};
+
+constexpr uint32_t IDS_BUSY_SITE_INFO = 63017;
+constexpr uint32_t IDS_TIME_SET = 64794;
+constexpr uint32_t kClockWaitMs = 2000;
+
+constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr DWORD kLabel = WS_VISIBLE;
+
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Button, IDC_INFO_GROUP, 5, 5, 390, 190, "Server Information", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, 64296, 12, 18, 60, 10, "Server ID", kLabel},
+    {ui::Ctl::Edit, IDC_ID, 75, 16, 60, 12, "", kEdit},
+    {ui::Ctl::Static, 65030, 145, 18, 60, 10, "Server name", kLabel},
+    {ui::Ctl::Edit, IDC_NAME, 205, 16, 180, 12, "", kEdit},
+    {ui::Ctl::Static, 64297, 12, 34, 60, 10, "Location", kLabel},
+    {ui::Ctl::Edit, IDC_LOCATION, 75, 32, 310, 12, "", kEdit},
+    {ui::Ctl::Static, 64298, 12, 50, 60, 10, "Model", kLabel},
+    {ui::Ctl::Edit, IDC_MODEL, 75, 48, 310, 12, "", kEdit},
+    {ui::Ctl::Static, 64299, 12, 66, 60, 10, "Distributor", kLabel},
+    {ui::Ctl::Edit, IDC_DISTRIBUTOR, 75, 64, 120, 12, "", kEdit},
+    {ui::Ctl::Static, 64300, 205, 66, 50, 10, "Sale Date", kLabel},
+    {ui::Ctl::Edit, IDC_SALE_DATE, 265, 64, 120, 12, "", kEdit},
+    {ui::Ctl::Static, 64301, 12, 82, 60, 10, "Other", kLabel},
+    {ui::Ctl::Edit, IDC_OTHER, 75, 80, 310, 12, "", kEdit},
+    {ui::Ctl::Static, 64302, 12, 98, 60, 10, "Note", kLabel},
+    {ui::Ctl::Edit, IDC_NOTE, 75, 96, 310, 50, "", kEdit | ES_MULTILINE | ES_WANTRETURN},
+    {ui::Ctl::Button, IDC_CAMERA_BAR, 12, 150, 180, 10, "Display Camera Status Bar. ", kCheck},
+    {ui::Ctl::Button, IDC_SENSOR_BAR, 12, 162, 180, 10, "Display Sensor Status Bar. ", kCheck},
+    {ui::Ctl::Button, IDC_CONTROL_BAR, 12, 174, 180, 10, "Display Control Status Bar. ", kCheck},
+    {ui::Ctl::Button, IDC_MOTION_GRID, 200, 150, 185, 10, "Display Motion Detection Grid", kCheck},
+    {ui::Ctl::Button, IDC_JPEG, 200, 162, 185, 10, "Check/uncheck to save image as JPEG/BMP", kCheck},
+    {ui::Ctl::Button, IDC_SEARCH_TIP, 200, 174, 185, 10, "Enable Astra Search Tooltip.", kCheck},
+    {ui::Ctl::Button, IDC_AUX, 12, 200, 370, 10, "Check/uncheck to display AUX/OSD button for Pentrix:SD",
+     kCheck},
+    {ui::Ctl::Button, IDC_LIVE, 12, 212, 370, 10, "Disable Video on Main Screen",
+     WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ui::Ctl::Button, IDC_CLOCK_GROUP, 5, 226, 390, 40, "Setting the System Clock", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::DateTime, IDC_DATE, 12, 242, 80, 14, "", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::DateTime, IDC_TIME, 100, 242, 70, 14, "", WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT},
+    {ui::Ctl::Button, IDC_GET_TIME, 200, 242, 80, 14, "Get Time", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::Button, IDC_SET_TIME, 290, 242, 80, 14, "Set Time", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 272, 390, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
+    {ui::Ctl::Button, IDC_SETUP_SEND, 230, 280, 70, 16, "Senddata", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::Button, IDC_SETUP_HELP, 150, 280, 70, 16, "Help", WS_TABSTOP},
+    {ui::Ctl::Button, IDC_SETUP_CLOSE, 310, 280, 70, 16, "Close", WS_VISIBLE | WS_TABSTOP},
+};
+constexpr ui::DlgTemplate kTemplate{CDizudeSiteInfo::IDD,  0,       0, 400,   300, "Server Information",
+                                    WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
+
+struct Caption {
+    int id;
+    uint32_t stringId;
+};
+constexpr Caption kCaptions[] = {
+    {IDC_INFO_GROUP, 64295},  {64296, 64296},           {65030, 65030},          {64297, 64297},
+    {64298, 64298},           {64299, 64299},           {64300, 64300},          {64301, 64301},
+    {64302, 64302},           {IDC_CAMERA_BAR, 64304},  {IDC_SENSOR_BAR, 64305}, {IDC_CONTROL_BAR, 64306},
+    {IDC_MOTION_GRID, 65075}, {IDC_JPEG, 65076},        {IDC_SEARCH_TIP, 63237}, {IDC_AUX, 65018},
+    {IDC_LIVE, 65097},        {IDC_CLOCK_GROUP, 65077}, {IDC_GET_TIME, 65078},   {IDC_SET_TIME, 65079},
+    {IDC_SETUP_SEND, 64284},  {IDC_SETUP_CLOSE, 64308},
+};
+
+struct TextField {
+    int id;
+    size_t limit;
+};
+constexpr TextField kLimits[] = {{IDC_ID, kSiteIdLimit},
+                                 {IDC_NAME, kServerNameLimit},
+                                 {IDC_LOCATION, kLongFieldLimit},
+                                 {IDC_MODEL, kLongFieldLimit},
+                                 {IDC_DISTRIBUTOR, kShortFieldLimit},
+                                 {IDC_SALE_DATE, kShortFieldLimit},
+                                 {IDC_OTHER, kLongFieldLimit},
+                                 {IDC_NOTE, kNoteLimit}};
+
+} // namespace
+
+CDizudeSiteInfo::CDizudeSiteInfo() : CSetupPage(kTemplate) {
+    MapCommand(IDC_GET_TIME, &CDizudeSiteInfo::OnGetTime);
+    MapCommand(IDC_SET_TIME, &CDizudeSiteInfo::OnSetTime);
+}
+
+CDizudeSiteInfo::~CDizudeSiteInfo() = default;
+
+void CDizudeSiteInfo::SetControlTexts() {
+    for (const Caption& c : kCaptions) {
+        const std::string text = LoadResString(c.stringId);
+        if (!text.empty())
+            SetDlgItemText(c.id, text);
+    }
+}
+
+void CDizudeSiteInfo::ShowRecord(const tagSYS_INFO& record) {
+    const SiteInfoFields f = ReadSysInfo(record);
+    SetDlgItemBytes(IDC_ID, f.id);
+    SetDlgItemBytes(IDC_NAME, f.serverName);
+    SetDlgItemBytes(IDC_LOCATION, f.location);
+    SetDlgItemBytes(IDC_MODEL, f.model);
+    SetDlgItemBytes(IDC_DISTRIBUTOR, f.distributor);
+    SetDlgItemBytes(IDC_SALE_DATE, f.saleDate);
+    SetDlgItemBytes(IDC_OTHER, f.other);
+    SetDlgItemBytes(IDC_NOTE, f.note);
+    CheckDlgButton(IDC_CAMERA_BAR, f.cameraBar);
+    CheckDlgButton(IDC_SENSOR_BAR, f.sensorBar);
+    CheckDlgButton(IDC_CONTROL_BAR, f.controlBar);
+    CheckDlgButton(IDC_MOTION_GRID, f.motionGrid);
+    CheckDlgButton(IDC_JPEG, f.jpeg);
+    CheckDlgButton(IDC_SEARCH_TIP, f.searchTip);
+}
+
+tagSYS_INFO CDizudeSiteInfo::ReadControls() {
+    SiteInfoFields f;
+    f.id = GetDlgItemBytes(IDC_ID);
+    f.serverName = GetDlgItemBytes(IDC_NAME);
+    f.location = GetDlgItemBytes(IDC_LOCATION);
+    f.model = GetDlgItemBytes(IDC_MODEL);
+    f.distributor = GetDlgItemBytes(IDC_DISTRIBUTOR);
+    f.saleDate = GetDlgItemBytes(IDC_SALE_DATE);
+    f.other = GetDlgItemBytes(IDC_OTHER);
+    f.note = GetDlgItemBytes(IDC_NOTE);
+    f.cameraBar = IsDlgButtonChecked(IDC_CAMERA_BAR) == BST_CHECKED;
+    f.sensorBar = IsDlgButtonChecked(IDC_SENSOR_BAR) == BST_CHECKED;
+    f.controlBar = IsDlgButtonChecked(IDC_CONTROL_BAR) == BST_CHECKED;
+    f.motionGrid = IsDlgButtonChecked(IDC_MOTION_GRID) == BST_CHECKED;
+    f.jpeg = IsDlgButtonChecked(IDC_JPEG) == BST_CHECKED;
+    f.searchTip = IsDlgButtonChecked(IDC_SEARCH_TIP) == BST_CHECKED;
+    return BuildSysInfo(f);
+}
+
+void CDizudeSiteInfo::ShowSiteTime() {
+    if (!g_pCurSession)
+        return;
+    SYSTEMTIME time{};
+    g_pCurSession->GetSiteDateTime(reinterpret_cast<uint8_t*>(&time));
+    if (time.wYear == 0)
+        return; // nothing received: the pickers keep their own value
+    m_date.SetTime(&time);
+    m_time.SetTime(&time);
+}
+
+BOOL CDizudeSiteInfo::OnInitDialog() {
+    const BOOL result = CSetupPage::OnInitDialog();
+    m_date.SubclassDlgItem(IDC_DATE, this);
+    m_time.SubclassDlgItem(IDC_TIME, this);
+    for (const TextField& f : kLimits)
+        SendDlgItemMessage(f.id, EM_LIMITTEXT, f.limit, 0);
+    SetControlTexts();
+    OpenBusy(IDS_BUSY_SITE_INFO);
+
+    tagSYS_INFO record;
+    std::memset(&record, 0, sizeof record);
+    m_bSysInfoFetched =
+        FetchFile("SysInfo.dat") && ReadRecordFile(SiteFile("SysInfo.dat"), &record, sizeof record);
+    ShowRecord(record);
+
+    m_bNewer = g_pCurSession && IsSiteVersionAtLeast(g_pCurSession->GetSiteVersion(), kVersionDisplaySetup);
+    if (m_bNewer) {
+        m_bLiveSwitch = 0;
+        if (FetchFile("DisplaySetup.ini")) {
+            CfgFile file;
+            uint8_t value = 0;
+            if (file.Load(SiteFile("DisplaySetup.ini"), false) == CFG_OK &&
+                file.GetData(&value, SetupEtcSchema, SetupEtcSchemaCount, false) == CFG_OK)
+                m_bLiveSwitch = value;
+        }
+        CheckDlgButton(IDC_LIVE, m_bLiveSwitch ? BST_CHECKED : BST_UNCHECKED);
+    }
+    GetDlgItem(IDC_LIVE)->ShowWindow(SW_HIDE);
+
+    m_nAuxSwitch = 1;
+    if (FetchFile("ShowAUX.dat")) {
+        int32_t aux = 1;
+        if (ReadRecordFile(SiteFile("ShowAUX.dat"), &aux, sizeof aux))
+            m_nAuxSwitch = aux;
+    }
+    CheckDlgButton(IDC_AUX, m_nAuxSwitch ? BST_CHECKED : BST_UNCHECKED);
+    CloseBusy();
+
+    // Ask the site's clock and give its answer two seconds, turning the loop meanwhile.
+    if (g_pCurSession) {
+        CServiceManager* session = g_pCurSession;
+        CallPumping([&] { session->RequestSiteTime(); });
+        const uint32_t start = plat::GetTickCount();
+        while (plat::GetTickCount() - start < kClockWaitMs)
+            ui::EventLoopTurn(10);
+    }
+    ShowSiteTime();
+    return result;
+}
+
+void CDizudeSiteInfo::OnSend() {
+    if (RefuseEmergencySend())
+        return;
+    std::vector<std::string> notSent;
+    // Only a record the site gave goes back: a failed fetch never uploads empty fields.
+    if (m_bSysInfoFetched) {
+        const tagSYS_INFO record = ReadControls();
+        if (!WriteRecordFile(SiteFile("SysInfo.dat"), &record, sizeof record) || !UploadFile("SysInfo.dat"))
+            notSent.push_back("SysInfo.dat");
+    }
+    if (m_bNewer) {
+        const uint8_t live = IsDlgButtonChecked(IDC_LIVE) == BST_CHECKED ? 1 : 0;
+        if (live != m_bLiveSwitch) {
+            m_bLiveSwitch = live;
+            CfgFile file;
+            if (file.SetData(&m_bLiveSwitch, SetupEtcSchema, SetupEtcSchemaCount) != CFG_OK ||
+                file.Save(SiteFile("DisplaySetup.ini"), true) != CFG_OK || !UploadFile("DisplaySetup.ini"))
+                notSent.push_back("DisplaySetup.ini");
+        }
+    }
+    const int32_t aux = IsDlgButtonChecked(IDC_AUX) == BST_CHECKED ? 1 : 0;
+    if (g_pCurSession && g_pCurSession->IsConnected() && aux != m_nAuxSwitch) {
+        if (!WriteRecordFile(SiteFile("ShowAUX.dat"), &aux, sizeof aux) || !UploadFile("ShowAUX.dat"))
+            notSent.push_back("ShowAUX.dat");
+        CServiceManager* session = g_pCurSession;
+        CallPumping([&] { session->DownloadPtzSpec(); });
+    }
+    ReportNotSent(notSent);
+}
+
+void CDizudeSiteInfo::OnGetTime() {
+    GetDlgItem(IDC_GET_TIME)->EnableWindow(FALSE);
+    if (CServiceManager* session = g_pCurSession)
+        CallPumping([&] { session->RequestSiteTime(); });
+    ShowSiteTime();
+    GetDlgItem(IDC_GET_TIME)->EnableWindow(TRUE);
+}
+
+void CDizudeSiteInfo::OnSetTime() {
+    SYSTEMTIME date{}, time{};
+    m_date.GetTime(&date);
+    m_time.GetTime(&time);
+    SYSTEMTIME set = date;
+    set.wHour = time.wHour;
+    set.wMinute = time.wMinute;
+    set.wSecond = time.wSecond;
+    set.wMilliseconds = time.wMilliseconds;
+    int ok = 0;
+    if (CServiceManager* session = g_pCurSession)
+        CallPumping([&] { ok = session->SetSiteTime(reinterpret_cast<const uint8_t*>(&set)); });
+    if (ok)
+        MessageBox(LoadResString(IDS_TIME_SET), nullptr, MB_OK | MB_ICONWARNING);
+    else
+        ShowMessage(SetTimeFailureStringId(g_pSetupHost ? g_pSetupHost->GetOemType() : 0),
+                    MB_OK | MB_ICONWARNING);
+}

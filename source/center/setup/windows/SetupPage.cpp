@@ -1,0 +1,133 @@
+#include "source/center/setup/windows/SetupPage.h"
+
+#include "platform/base/Clock.h"
+#include "platform/strings/CodePage.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/EventLoop.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/setup/RecordFile.h"
+#include "source/center/setup/SiteInfoRules.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/setup/windows/SetupHost.h"
+
+#include <thread>
+
+CSetupPage::CSetupPage(const ui::DlgTemplate& tpl) : CPropertyPage(tpl) {
+    MapCommand(IDC_SETUP_SEND, &CSetupPage::OnSend);
+    MapCommand(IDC_SETUP_CLOSE, &CSetupPage::OnClose);
+}
+
+CSetupPage::~CSetupPage() = default;
+
+std::string CSetupPage::SiteFolder() {
+    return g_pCurSession ? g_pCurSession->GetSiteFolder() : std::string();
+}
+
+std::string CSetupPage::SiteFile(const std::string& name) {
+    return JoinSiteFile(SiteFolder(), name);
+}
+
+void CSetupPage::CallPumping(const std::function<void()>& fn) {
+    plat::Event done(true, false);
+    std::thread worker([&] {
+        fn();
+        done.Set();
+    });
+    ui::WaitPumping(done, plat::kInfinite);
+    worker.join();
+}
+
+bool CSetupPage::FetchFile(const std::string& name, int32_t kind) {
+    CServiceManager* session = g_pCurSession;
+    if (!session)
+        return false;
+    // A failed fetch must never leave a stale copy to be read.
+    DeleteRecordFile(SiteFile(name));
+    bool fetched = false;
+    CallPumping([&] { fetched = session->DownloadSetupFile(name, kind); });
+    return fetched;
+}
+
+bool CSetupPage::UploadFile(const std::string& name, int32_t kind) {
+    CServiceManager* session = g_pCurSession;
+    if (!session)
+        return false;
+    const std::string folder = SiteFolder();
+    bool sent = false;
+    CallPumping([&] { sent = session->UploadSetupFile(folder, name, kind); });
+    return sent;
+}
+
+bool CSetupPage::RefuseEmergencySend() {
+    if (!g_pSetupHost || !g_pSetupHost->IsEmergencySite())
+        return false;
+    const uint32_t id = EmergencyRefusalStringId(g_pSetupHost->GetOemType());
+    if (id == 0)
+        return false; // variant 202 lets an emergency user send
+    MessageBox(LoadResString(id), g_pSetupHost->GetProductTitle().c_str(), MB_OK);
+    return true;
+}
+
+bool CSetupPage::PassSendGuard(uint32_t& stamp) {
+    const uint32_t now = plat::GetTickCount();
+    if (stamp != 0 && now - stamp < kSendGuardMs)
+        return false;
+    stamp = now ? now : 1;
+    return true;
+}
+
+void CSetupPage::ReportNotSent(const std::vector<std::string>& files) {
+    if (files.empty())
+        return;
+    std::string names;
+    for (const std::string& name : files)
+        names += (names.empty() ? "" : ", ") + name;
+    std::string text = LoadResString(IDS_SETUP_NOT_SENT);
+    const size_t mark = text.find("%s");
+    if (mark != std::string::npos)
+        text.replace(mark, 2, names);
+    else
+        text += " " + names;
+    MessageBox(text, g_pSetupHost ? g_pSetupHost->GetProductTitle().c_str() : nullptr,
+               MB_OK | MB_ICONEXCLAMATION);
+}
+
+int CSetupPage::ShowMessage(uint32_t stringId, UINT type) {
+    return MessageBox(LoadResString(stringId),
+                      g_pSetupHost ? g_pSetupHost->GetProductTitle().c_str() : nullptr, type);
+}
+
+void CSetupPage::SetDlgItemBytes(int id, const std::string& bytes) {
+    SetDlgItemText(id, plat::AnsiToUtf8(bytes));
+}
+
+std::string CSetupPage::GetDlgItemBytes(int id) {
+    std::string text;
+    GetDlgItemText(id, text);
+    return plat::Utf8ToAnsi(text);
+}
+
+BOOL CSetupPage::OnInitDialog() {
+    const BOOL result = CPropertyPage::OnInitDialog();
+    m_btnSend.SubclassDlgItem(IDC_SETUP_SEND, this);
+    m_btnHelp.SubclassDlgItem(IDC_SETUP_HELP, this);
+    m_btnClose.SubclassDlgItem(IDC_SETUP_CLOSE, this);
+    m_btnHelp.ShowWindow(SW_HIDE);
+    return result;
+}
+
+void CSetupPage::OnClose() {
+    if (g_pDizudeSetupSheet)
+        g_pDizudeSetupSheet->CloseSheet();
+}
+
+void CSetupPage::OpenBusy(uint32_t captionId) {
+    m_bBusyOpened = g_pSetupHost && g_pSetupHost->ShowBusyDialog(this, LoadResString(captionId));
+}
+
+void CSetupPage::CloseBusy() {
+    if (m_bBusyOpened && g_pSetupHost)
+        g_pSetupHost->CloseBusyDialog();
+    m_bBusyOpened = false;
+}

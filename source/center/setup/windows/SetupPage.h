@@ -1,0 +1,69 @@
+// CSetupPage: what every page of the remote setup sheet shares. The button row (Send 1013, Help
+// 1005 hidden, Close 3000), the refusal of a Send on a session an emergency alarm connected, the
+// fetches and uploads of site files, which run on a worker while the UI thread keeps its loop
+// turning (the busy dialog paints, timers and the session-closed notice are served), and the one
+// message after a Send that names the files that did not reach the site.
+#pragma once
+
+#include "platform/ui/PropertyPage.h"
+#include "source/center/common/windows/SkinButton.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr int IDC_SETUP_SEND = 1013;
+inline constexpr int IDC_SETUP_HELP = 1005;
+inline constexpr int IDC_SETUP_CLOSE = 3000;
+inline constexpr int IDC_SETUP_SEPARATOR = 1602;
+inline constexpr int32_t kSetupFileKind = 4096;
+inline constexpr int32_t kWholeFileKind = 8192;
+// The Send guard of the hardware pages.
+inline constexpr uint32_t kSendGuardMs = 800;
+
+// String ids the pages share.
+inline constexpr uint32_t IDS_SETUP_BUSY = 63012;
+inline constexpr uint32_t IDS_SETUP_NOT_SENT = 27301; // "These files did not reach the site: ..."
+
+class CSetupPage : public CPropertyPage {
+public:
+    explicit CSetupPage(const ui::DlgTemplate& tpl);
+    ~CSetupPage() override;
+
+    // The site folder of the current session (with its trailing '\'), and a file in it.
+    static std::string SiteFolder();
+    static std::string SiteFile(const std::string& name);
+    // Runs fn on a worker while the UI thread turns its loop.
+    static void CallPumping(const std::function<void()>& fn);
+    // Deletes the local copy, then fetches the file; true when it now lies in the site folder.
+    static bool FetchFile(const std::string& name, int32_t kind = kSetupFileKind);
+    // Uploads the file of the site folder; true when the site acknowledged it.
+    static bool UploadFile(const std::string& name, int32_t kind = kSetupFileKind);
+    // True (and the variant's message shown) when Send must be refused: the site was connected by
+    // an emergency alarm and the variant is not 202.
+    bool RefuseEmergencySend();
+    // The hardware pages' guard: false when less than 800 ms of the tick count have passed since
+    // the last accepted Send of the page class whose stamp this is.
+    static bool PassSendGuard(uint32_t& stamp);
+    // After a Send: one message naming the files that did not reach the site; none when all did.
+    void ReportNotSent(const std::vector<std::string>& files);
+    // A message box under the product title.
+    int ShowMessage(uint32_t stringId, UINT type = MB_OK | MB_ICONEXCLAMATION);
+    // The texts of records are the site's code page; controls show UTF-8.
+    void SetDlgItemBytes(int id, const std::string& bytes);
+    std::string GetDlgItemBytes(int id);
+
+protected:
+    BOOL OnInitDialog() override;
+    virtual void OnSend() {}
+    void OnClose();
+    // Opens the busy dialog; remembers whether this page opened it.
+    void OpenBusy(uint32_t captionId = IDS_SETUP_BUSY);
+    void CloseBusy();
+
+    CSkinButton m_btnSend;
+    CSkinButton m_btnHelp;
+    CSkinButton m_btnClose;
+    bool m_bBusyOpened = false;
+};

@@ -1,0 +1,13 @@
+// The page classes of the remote setup sheet by kind. A page that a later issue brings returns
+// null here until it lands, and the sheet then leaves its tab out.
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/setup/windows/DizudeSiteInfo.h"
+
+CPropertyPage* MakeSetupPage(SetupPageKind kind) {
+    switch (kind) {
+    case SetupPageKind::SiteInfo:
+        return new CDizudeSiteInfo;
+    default:
+        return nullptr;
+    }
+}
