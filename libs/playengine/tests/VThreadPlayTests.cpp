@@ -40,7 +40,7 @@ public:
 class NoteAudio : public CPlayAudio2 {
 public:
     explicit NoteAudio(int* stops) : m_stops(stops) {}
-    long AttachOutput(CWaveOut*) override { return 0; }
+    long AttachOutput(IAudioOutputWindow*) override { return 0; }
     long Reset() override { return 0; }
     long Stop() override {
         ++*m_stops;
@@ -79,7 +79,7 @@ public:
         }
         return 0;
     }
-    long AttachAudioOutput(CWaveOut*) override {
+    long AttachAudioOutput(IAudioOutputWindow*) override {
         m_pAudioPlay = std::make_unique<NoteAudio>(&audioStops);
         return 0;
     }

@@ -106,3 +106,8 @@ long CDizudeIndexAdapter::GetFrame(const tagIDENTIFY* box, long selector1, long 
     *frame = converted.release();
     return result;
 }
+
+void CDizudeIndexAdapter::SetRequestStop(int stop) {
+    if (m_pClient)
+        m_pClient->SetRequestStop(stop);
+}
