@@ -10,6 +10,9 @@
 #include "platform/tools/VTime.h"
 #include "platform/videodb/Identify.h"
 
+#include <cstddef>
+#include <cstdint>
+
 class CVFrame2;
 
 class ISiteIndexRequests {
@@ -29,6 +32,12 @@ public:
     // Frame number selector1 of the box (selector2 1: the key frame its camera needs instead), as
     // a new frame the caller owns and deletes.
     virtual long GetFrame(const tagIDENTIFY* box, long selector1, long selector2, CVFrame2** frame) = 0;
+    // The month's day mask of day (bit d - 1: day d has recordings of the kind).
+    virtual long GetMonthInDay(const CVTime& day, long kind, long* mask) = 0;
+    // The day map of the local day that starts at dayStart: kDayMapSize bytes, 1500 rows of 32
+    // signed 32-bit values (per camera the record kind, -1 for nothing, then a second value).
+    static constexpr size_t kDayMapSize = 192000;
+    virtual long GetDayRecordMap(const CVTime& dayStart, uint8_t* map) = 0;
     // stop non-zero: the request waiting now ends with 3001, and so does every new one until the
     // stop is cleared.
     virtual void SetRequestStop(int stop) = 0;

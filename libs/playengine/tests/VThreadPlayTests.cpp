@@ -29,6 +29,16 @@ public:
         buttons.push_back(which * 10 + state);
     }
     bool PostMessage(uint32_t, uintptr_t, intptr_t) override { return true; }
+    void ShowPlaybackFrame(const CPlaybackPicture&, int) override {}
+    uint32_t GetPlaybackDelay() override { return 0; }
+    int GetFrameSkipSelection() override { return 0; }
+    void ClearFrameSkipSelection() override {}
+    int GetAudioPlaySwitch() override { return 0; }
+    int IsSearchRecording() override { return 0; }
+    void EnableSearchCameraButtons(int) override {}
+    bool HasSearchPanel() override { return false; }
+    void CheckPlayButton(int, int) override {}
+    void IndexSearchProgress(int, int) override {}
 
     std::mutex lock;
     std::vector<CVTime> times;

@@ -21,6 +21,10 @@ public:
     ~CDizudeIndexAdapter() override = default;
     void SetIndexClient(CDizudeIndexClient* client) { m_pClient = client; }
     CDizudeIndexClient* GetIndexClient() const { return m_pClient; }
+    // Request 313 in the site's generation (GMT seconds for a first-generation site).
+    long GetMonthInDay(const CVTime& day, long kind, long* mask) override;
+    // Request 655.
+    long GetDayRecordMap(const CVTime& dayStart, uint8_t* map) override;
     // Passed to the index client: ends its waiting request.
     void SetRequestStop(int stop) override;
 
