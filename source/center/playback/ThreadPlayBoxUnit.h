@@ -11,6 +11,6 @@ public:
     CThreadPlayBoxUnit(CDizudeDlgPlayback* owner, const std::string& folder, const GUID& siteSuid,
                        const CVIFManager* siteInfo);
     // Over a reader of the caller's (tests).
-    CThreadPlayBoxUnit(CDizudeDlgPlayback* owner, std::unique_ptr<IPlayReader> reader, const std::string& folder,
-                       const GUID& siteSuid, const CVIFManager* siteInfo);
+    CThreadPlayBoxUnit(CDizudeDlgPlayback* owner, std::unique_ptr<IPlayReader> reader,
+                       const std::string& folder, const GUID& siteSuid, const CVIFManager* siteInfo);
 };

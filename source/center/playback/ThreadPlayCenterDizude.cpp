@@ -64,8 +64,8 @@ CThreadPlayCenterDizude::CThreadPlayCenterDizude(CDizudeDlgPlayback* owner, ISit
         *m_pSiteInfo = *siteInfo;
     CVUtil::MakeDirectory(m_folder.c_str());
     // The reserve keeps the station's own file system from filling up with cached video.
-    m_nReserveMB = SameFileSystem(vdb::LocalPath(m_folder), plat::StationRoot()) ? kReserveStationMB
-                                                                                  : kReserveOtherMB;
+    m_nReserveMB =
+        SameFileSystem(vdb::LocalPath(m_folder), plat::StationRoot()) ? kReserveStationMB : kReserveOtherMB;
     CVIFManager copy = *m_pSiteInfo;
     copy.WriteVIF(vdb::LocalPath(m_folder + "\\vsInfo.vif").c_str(), copy.GetVIFInfo());
     if (m_pSite && m_pController->Create(m_folder.c_str(), m_pSiteInfo.get()) == 0)
@@ -321,7 +321,8 @@ long CThreadPlayCenterDizude::DisplayFrame(int first) {
         result = PLAY_RESULT_OTHER_DAY;
     } else {
         SetPlayStartTime(time);
-        m_nWaterMark[camera] = m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
+        m_nWaterMark[camera] =
+            m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
         CPlaybackPicture shown;
         shown.pixels = picture;
         shown.size = size;

@@ -1,10 +1,10 @@
 // The remote thread's reading: the controller's moves, answered from the cache or completed with
 // what the site sends (box headers, blocks of records, frames), each answer checked before use.
+#include "libs/playengine/DizudeDlgPlayback.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/MessageTarget.h"
 #include "platform/base/UiWaitCheck.h"
 #include "platform/storerecords/VFrame2.h"
-#include "libs/playengine/DizudeDlgPlayback.h"
 #include "platform/videodb/ReadController2.h"
 #include "platform/videodb/VdbCodes.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
@@ -89,8 +89,8 @@ long CThreadPlayCenterDizude::MoveFrameLocked(long flags, CVTime* time, long cam
             return VDB_ERR_BAD_ARGUMENT;
         CVTime found;
         long boxNumber = 0;
-        if (m_pSite->GetFrameIdAtTime(CVTime(*time), forward ? 1 : 0, 0, &found, &boxNumber, &subId, &itemCount,
-                                      &from) != 0)
+        if (m_pSite->GetFrameIdAtTime(CVTime(*time), forward ? 1 : 0, 0, &found, &boxNumber, &subId,
+                                      &itemCount, &from) != 0)
             return kSiteFailed;
         // The site's numbers are checked before anything is asked on their strength.
         if (boxNumber <= 0 || boxNumber > INT32_MAX || itemCount < 0 ||
@@ -109,8 +109,8 @@ long CThreadPlayCenterDizude::MoveFrameLocked(long flags, CVTime* time, long cam
     for (int turn = 0; turn < kMaxFetches; ++turn) {
         tagIDENTIFY outBox{0};
         long outSubId = 0;
-        const long r = m_pController->MoveFrame(flags, camera, &from, static_cast<unsigned long>(itemCount), &box,
-                                                subId, &outBox, &outSubId, frame);
+        const long r = m_pController->MoveFrame(flags, camera, &from, static_cast<unsigned long>(itemCount),
+                                                &box, subId, &outBox, &outSubId, frame);
         flags &= ~kCleared;
         if (r == RC_ERR_NO_BOX_HEADER) {
             if (const long rc = EnsureBoxHeader(outBox, -1); rc != 0)
@@ -226,7 +226,8 @@ long CThreadPlayCenterDizude::FetchAndCacheFrame(const tagIDENTIFY& box, const C
     return 0;
 }
 
-long CThreadPlayCenterDizude::EnumDayRecordMap(const CVTime& dayStart, DayRecordCallback callback, void* user) {
+long CThreadPlayCenterDizude::EnumDayRecordMap(const CVTime& dayStart, DayRecordCallback callback,
+                                               void* user) {
     if (!m_pSite || !callback)
         return kSiteFailed;
     std::vector<uint8_t> map(ISiteIndexRequests::kDayMapSize);

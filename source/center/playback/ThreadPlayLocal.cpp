@@ -1,8 +1,8 @@
 #include "source/center/playback/ThreadPlayLocal.h"
 
-#include "libs/engine/PlayCodes.h"
 #include "libs/engine/BufferCodes.h"
 #include "libs/engine/BufferPlay2.h"
+#include "libs/engine/PlayCodes.h"
 #include "libs/playengine/DizudeDlgPlayback.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/storerecords/VIFManager.h"
@@ -53,7 +53,8 @@ bool FolderHas(const std::string& folder, const char* extension) {
 } // namespace
 
 CThreadPlayLocal::CThreadPlayLocal(CDizudeDlgPlayback* owner, const LocalSourceTraits& traits,
-                                   const std::string& folder, const GUID& siteSuid, const CVIFManager* siteInfo)
+                                   const std::string& folder, const GUID& siteSuid,
+                                   const CVIFManager* siteInfo)
     : m_pOwner(owner), m_traits(traits), m_folder(folder) {
     if (siteInfo)
         *m_pSiteInfo = *siteInfo;
@@ -200,7 +201,8 @@ long CThreadPlayLocal::PlayForward() {
                 if (!m_pAudioPlay || m_pAudioPlay->GetState() != CPlayAudio2::kStatePlaying)
                     SleepMs(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
             } else {
-                if (m_pAudioPlay && m_pAudioPlay->IsAudioStopFirstPlay() && m_pCurFrame && m_pCurFrame->GetIndex())
+                if (m_pAudioPlay && m_pAudioPlay->IsAudioStopFirstPlay() && m_pCurFrame &&
+                    m_pCurFrame->GetIndex())
                     SetCameraFirst(1u << (m_pCurFrame->GetIndex()->FrameID.GetCamera() & 15));
                 SleepMs(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
                 result = DisplayFrame(0);
@@ -522,7 +524,8 @@ long CThreadPlayLocal::ShowCurrent() {
     } else {
         // A later Play resumes at the frame shown.
         SetPlayStartTime(time);
-        m_nWaterMark[camera] = m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
+        m_nWaterMark[camera] =
+            m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
         CPlaybackPicture shown;
         shown.pixels = picture;
         shown.size = size;
