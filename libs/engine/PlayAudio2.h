@@ -4,6 +4,7 @@
 // CPlayAudioOut over its wave output window) supplies the pure operations.
 #pragma once
 
+#include "libs/engine/AudioOutputWindow.h"
 #include "libs/engine/BufferPlay2.h"
 #include "libs/engine/PlayTimeSyncManager2.h"
 #include "platform/storerecords/StoreRecords.h"
@@ -12,7 +13,6 @@
 
 class CSIBoxFrameID;
 class CVFrame2;
-class CWaveOut;
 
 class CPlayAudio2 {
 public:
@@ -31,7 +31,7 @@ public:
     CPlayAudio2& operator=(const CPlayAudio2&) = delete;
 
     // The output's operations, in the order of the virtual table.
-    virtual long AttachOutput(CWaveOut* window) = 0;
+    virtual long AttachOutput(IAudioOutputWindow* window) = 0;
     virtual long Reset() = 0;
     virtual long Stop() = 0;
     virtual long Pause() = 0;

@@ -4,9 +4,23 @@
 // the engine stays free of windows.
 #pragma once
 
+#include "platform/base/WinTypes.h"
+
 #include <cstdint>
 
+class CVFrame2;
 class CVTime;
+
+// One decoded played picture as a playback thread hands it on (valid only during the call).
+struct CPlaybackPicture {
+    const BYTE* pixels = nullptr;
+    long size = 0;
+    long width = 0;
+    long height = 0;
+    long outputType = 0;             // 201 or 202: packed YUV 4:2:2, top-down rows
+    const CVFrame2* frame = nullptr; // the frame it was decoded from
+    SYSTEMTIME localTime{};          // the frame's time on the site's wall clock
+};
 
 class CDizudeDlgPlayback {
 public:
@@ -22,4 +36,23 @@ public:
     // Posts a message to the window (carried to its user-interface thread). false when the
     // window is gone.
     virtual bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+
+    // Hands a played picture of a camera (0-15) to the viewers: copied into their slot and
+    // the repaint posted; never touches a widget on the calling thread.
+    virtual void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) = 0;
+    // The pause between played frames in ms (the speed setting), read before every paced frame.
+    virtual uint32_t GetPlaybackDelay() = 0;
+    // The frame-skip selection; Clear sets it to 0 and redraws it (posted).
+    virtual int GetFrameSkipSelection() = 0;
+    virtual void ClearFrameSkipSelection() = 0;
+    // The sound switch of the audio-play settings: non-zero for sound on.
+    virtual int GetAudioPlaySwitch() = 0;
+    // The switch that keeps remote search data in the search cache.
+    virtual int IsSearchRecording() = 0;
+    virtual void EnableSearchCameraButtons(int enable) = 0;
+    // The search panel's calls, when a panel exists (HasSearchPanel); posted to it.
+    virtual bool HasSearchPanel() = 0;
+    virtual void CheckPlayButton(int which, int state) = 0;
+    // phase 0 begin, 1 end; kind 0 step forward, 1 step backward, 2 first, 3 last, 4 idle.
+    virtual void IndexSearchProgress(int phase, int kind) = 0;
 };

@@ -27,7 +27,7 @@
 class CActiveMinutes;
 class CPlayAudio2;
 class CVIFManager;
-class CWaveOut;
+class IAudioOutputWindow;
 
 // The current play data of a playback source; its layout belongs to the subclasses.
 struct tagPLAYDATAINFO {
@@ -80,7 +80,7 @@ public:
     void Exit() override;
     virtual long GetTimeZone(CVTime& first, CVTime& last, long* boxes, long* frames);
     virtual long SearchStop(bool stop) = 0;
-    virtual long AttachAudioOutput(CWaveOut* window) = 0;
+    virtual long AttachAudioOutput(IAudioOutputWindow* window) = 0;
     virtual long PlayForward() = 0;
     virtual long PlayBackward() = 0;
     virtual long MoveFirst() = 0;

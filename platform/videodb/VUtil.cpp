@@ -3,6 +3,7 @@
 #include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/StationRoot.h"
+#include "platform/imaging/WaterMark.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/VdbCodes.h"
 #include "platform/videodb/VdbFile.h"
@@ -258,4 +259,22 @@ CVFrame2* CVUtil::CopyVFrame(CVFrame2* frame) {
         return nullptr;
     }
     return copy;
+}
+
+int CVUtil::WaterMarkCheck(CVFrame2* frame, void*) {
+    const CSIBoxIndex* header = frame ? frame->GetIndex() : nullptr;
+    if (!header || !(header->dwFlags & VF_FLAG_WATERMARK))
+        return kWaterMarkNone;
+    BYTE* video = nullptr;
+    long length = 0;
+    frame->GetVideoBuffer(&video, &length);
+    // The accessor leaves the 16-byte trailer out of the length when the frame holds it whole;
+    // the buffer's frame part must still reach past it.
+    BYTE* part = nullptr;
+    long partLength = 0;
+    frame->GetFrameBuffer(&part, &partLength);
+    if (!video || !part || video + length + VF_WATERMARK_TRAILER > part + partLength)
+        return kWaterMarkBroken;
+    CWaterMark mark;
+    return mark.ChkWaterMark_Image(video, length, video + length) ? kWaterMarkProven : kWaterMarkBroken;
 }

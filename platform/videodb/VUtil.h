@@ -56,4 +56,12 @@ public:
     static long GetDelay(int position);
     // A new frame holding a copy of the frame's bytes; null when there is nothing to copy.
     static CVFrame2* CopyVFrame(CVFrame2* frame);
+
+    // Watermark proof of a played frame: 0 when its video carries the station's mark of its
+    // bytes, 1 when it carries a mark that does not match (the video was changed), 3 when it
+    // carries none (or there is no frame). reserved is not used.
+    static constexpr int kWaterMarkProven = 0;
+    static constexpr int kWaterMarkBroken = 1;
+    static constexpr int kWaterMarkNone = 3;
+    static int WaterMarkCheck(CVFrame2* frame, void* reserved);
 };

@@ -27,7 +27,7 @@ class FakeAudioOut : public CPlayAudio2 {
 public:
     using CPlayAudio2::PutFrame;
 
-    long AttachOutput(CWaveOut*) override { return 0; }
+    long AttachOutput(IAudioOutputWindow*) override { return 0; }
     long Reset() override { return 0; }
     long Stop() override { return 0; }
     long Pause() override { return 0; }

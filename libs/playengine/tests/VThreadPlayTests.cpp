@@ -29,6 +29,16 @@ public:
         buttons.push_back(which * 10 + state);
     }
     bool PostMessage(uint32_t, uintptr_t, intptr_t) override { return true; }
+    void ShowPlaybackFrame(const CPlaybackPicture&, int) override {}
+    uint32_t GetPlaybackDelay() override { return 0; }
+    int GetFrameSkipSelection() override { return 0; }
+    void ClearFrameSkipSelection() override {}
+    int GetAudioPlaySwitch() override { return 0; }
+    int IsSearchRecording() override { return 0; }
+    void EnableSearchCameraButtons(int) override {}
+    bool HasSearchPanel() override { return false; }
+    void CheckPlayButton(int, int) override {}
+    void IndexSearchProgress(int, int) override {}
 
     std::mutex lock;
     std::vector<CVTime> times;
@@ -40,7 +50,7 @@ public:
 class NoteAudio : public CPlayAudio2 {
 public:
     explicit NoteAudio(int* stops) : m_stops(stops) {}
-    long AttachOutput(CWaveOut*) override { return 0; }
+    long AttachOutput(IAudioOutputWindow*) override { return 0; }
     long Reset() override { return 0; }
     long Stop() override {
         ++*m_stops;
@@ -79,7 +89,7 @@ public:
         }
         return 0;
     }
-    long AttachAudioOutput(CWaveOut*) override {
+    long AttachAudioOutput(IAudioOutputWindow*) override {
         m_pAudioPlay = std::make_unique<NoteAudio>(&audioStops);
         return 0;
     }

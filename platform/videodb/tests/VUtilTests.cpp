@@ -1,4 +1,5 @@
 #include "platform/base/DriveMap.h"
+#include "platform/imaging/WaterMark.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbCodes.h"
@@ -8,6 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 using namespace vdb_test;
 
@@ -137,4 +140,30 @@ TEST(VUtil, DelayTableAndFrameCopies) {
     CVFrame2 empty;
     EXPECT_EQ(CVUtil::CopyVFrame(&empty), nullptr);
     EXPECT_EQ(CVUtil::CopyVFrame(nullptr), nullptr);
+}
+
+TEST(VUtil, WaterMarkCheckTellsProvenChangedAndUnmarkedFrames) {
+    testing_support::TempStation station;
+    const std::vector<uint8_t> video = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    CWaterMark mark;
+    uint8_t trailer[CWaterMark::kMarkSize];
+    ASSERT_TRUE(mark.MkWaterMark_Image(const_cast<uint8_t*>(video.data()), long(video.size()), trailer));
+    // A frame of the video with (or without) its trailer; damage changes one video byte.
+    auto frameOf = [&](bool marked, bool damage) {
+        std::vector<uint8_t> part = video;
+        if (damage)
+            part[3] ^= 0x40;
+        if (marked)
+            part.insert(part.end(), trailer, trailer + sizeof trailer);
+        CSIBoxIndex header;
+        header.dwFlags = marked ? VF_FLAG_WATERMARK : 0;
+        header.dwDataLen = static_cast<uint32_t>(8 + part.size());
+        auto frame = std::make_unique<CVFrame2>();
+        EXPECT_EQ(frame->Create(&header, nullptr, part.data(), long(part.size()), nullptr, 0), 1);
+        return frame;
+    };
+    EXPECT_EQ(CVUtil::WaterMarkCheck(frameOf(true, false).get(), nullptr), CVUtil::kWaterMarkProven);
+    EXPECT_EQ(CVUtil::WaterMarkCheck(frameOf(true, true).get(), nullptr), CVUtil::kWaterMarkBroken);
+    EXPECT_EQ(CVUtil::WaterMarkCheck(frameOf(false, false).get(), nullptr), CVUtil::kWaterMarkNone);
+    EXPECT_EQ(CVUtil::WaterMarkCheck(nullptr, nullptr), CVUtil::kWaterMarkNone);
 }

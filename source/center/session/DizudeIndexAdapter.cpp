@@ -106,3 +106,22 @@ long CDizudeIndexAdapter::GetFrame(const tagIDENTIFY* box, long selector1, long 
     *frame = converted.release();
     return result;
 }
+
+void CDizudeIndexAdapter::SetRequestStop(int stop) {
+    if (m_pClient)
+        m_pClient->SetRequestStop(stop);
+}
+
+long CDizudeIndexAdapter::GetMonthInDay(const CVTime& day, long kind, long* mask) {
+    if (!m_pClient)
+        return CDizudeIndexClient::kFailed;
+    if (IsSecondGen(*m_pClient))
+        return m_pClient->QueryIndexNumber2(day, kind, mask);
+    return m_pClient->QueryIndexNumber(static_cast<uint32_t>(day.GetGMTTimeT()), kind, mask);
+}
+
+long CDizudeIndexAdapter::GetDayRecordMap(const CVTime& dayStart, uint8_t* map) {
+    if (!m_pClient || !map)
+        return CDizudeIndexClient::kFailed;
+    return m_pClient->RequestDayRecordMap(dayStart, map);
+}

@@ -1,6 +1,9 @@
 #include "source/center/session/DizudeIndexClient.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/base/Clock.h"
+#include "platform/base/MessageTarget.h"
+#include "platform/base/UiWaitCheck.h"
 #include "platform/storerecords/FrameCheck.h"
 #include "platform/storerecords/StoreCodes.h"
 #include "platform/storerecords/VFrame.h"
@@ -8,6 +11,7 @@
 #include "source/center/session/ReplyBlock.h"
 #include "source/center/session/ServiceChannel.h"
 #include "source/center/session/ServiceCodes.h"
+#include "source/center/session/SessionWaits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +33,26 @@ long IntAt(const std::vector<uint8_t>& reply, size_t at) {
 void SetOut(long* out, long value) {
     if (out)
         *out = value;
+}
+
+// A turn of the user-interface thread's loop while a request waits there.
+constexpr uint32_t kPumpSliceMs = 10;
+
+// Waits for one of the events within ms of the tick count; on the user-interface thread the
+// event loop keeps turning meanwhile, so the windows stay responsive.
+uint32_t WaitAnswer(std::span<plat::Event* const> events, uint32_t ms) {
+    if (!plat::ui_wait::IsUiThread())
+        return plat::WaitForAny(events, ms);
+    plat::ui_wait::PumpingScope pumping;
+    const uint32_t start = plat::GetTickCount();
+    for (;;) {
+        const uint32_t r = plat::WaitForAny(events, 0);
+        if (r != plat::kWaitTimeout)
+            return r;
+        if (plat::GetTickCount() - start >= ms)
+            return plat::kWaitTimeout;
+        plat::PumpMessages(kPumpSliceMs);
+    }
 }
 
 } // namespace
@@ -80,10 +104,17 @@ void CDizudeIndexClient::SignalFailure() {
     m_failureEvent.Set();
 }
 
+void CDizudeIndexClient::SetRequestStop(int stop) {
+    if (stop)
+        m_stopEvent.Set();
+    else
+        m_stopEvent.Reset();
+}
+
 bool CDizudeIndexClient::Exchange(int32_t code, const std::vector<uint8_t>& body,
                                   std::vector<uint8_t>& reply) {
     CServiceChannel* link = m_pLink.load();
-    if (!link)
+    if (!link || m_stopEvent.IsSet())
         return false;
     // An answer left over from a request that gave up is not this request's answer.
     {
@@ -95,11 +126,13 @@ bool CDizudeIndexClient::Exchange(int32_t code, const std::vector<uint8_t>& body
     }
     if (link->SendFrame(code, nullptr, 0, body.data(), static_cast<int32_t>(body.size())) != 0)
         return false;
-    // The reply is preferred when both came; the wait also ends when the session closes, since
-    // nothing would answer after that.
-    plat::Event* events[] = {&m_replyEvent, &m_failureEvent, m_pClosed.load()};
-    const size_t count = events[2] ? 3 : 2;
-    if (plat::WaitForAny(std::span<plat::Event* const>(events, count), plat::kInfinite) != plat::kWaitObject0)
+    // The reply is preferred when both came; the wait also ends on a stop, at its bound, and when
+    // the session closes, since nothing would answer after that.
+    plat::Event* closed = m_pClosed.load();
+    plat::Event* events[] = {&m_replyEvent, &m_failureEvent, &m_stopEvent, closed};
+    const size_t count = closed ? 4 : 3;
+    if (WaitAnswer(std::span<plat::Event* const>(events, count), GetSessionWait(SessionWait::IndexRequest)) !=
+        plat::kWaitObject0)
         return false;
     std::lock_guard lock(m_lock);
     if (!m_bReplyStored)

@@ -5,6 +5,9 @@
 // "4.030" answer in first-generation records and GMT seconds, later ones in second-generation
 // records and local standard times; the requests ending in 2 are the second-generation forms.
 // Only one request may be in flight per session: the reply and its events serve every kind.
+// A request waits at most the session's IndexRequest bound, and ends at once when the session
+// closes or a stop is set (SetRequestStop); on the user-interface thread the wait keeps the
+// event loop turning.
 #pragma once
 
 #include "platform/base/CriticalSection.h"
@@ -53,6 +56,9 @@ public:
     // The session's video link and the event set when the session closes; set at each connect.
     void SetLink(CServiceChannel* link, plat::Event* closed);
     CServiceManager* GetSession() const { return m_pSession; }
+    // stop non-zero: the request waiting now fails (kFailed) and new ones fail at once, until
+    // the stop is cleared again (the playback thread's SearchStop).
+    void SetRequestStop(int stop);
 
     // Each answers kOk or kFailed.
     // Box header (305): 1080 bytes, or a second-generation header.
@@ -102,6 +108,7 @@ private:
     CServiceManager* const m_pSession;
     plat::Event m_replyEvent{false};
     plat::Event m_failureEvent{false};
+    plat::Event m_stopEvent{true};
     plat::CriticalSection m_lock; // guards the reply
     std::vector<uint8_t> m_reply;
     bool m_bReplyStored = false;

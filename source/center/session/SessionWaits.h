@@ -21,6 +21,7 @@ enum class SessionWait : int {
     CameraLevels,   // camera speed levels
     SendDone,       // a request that waits until its frame has been written to the socket
     SendSlot,       // room in a link's outgoing slot for the next frame
+    IndexRequest,   // a recorded-index request of playback (header, records, frame, day map)
     Count
 };
 
@@ -47,6 +48,7 @@ inline constexpr SessionWaitEntry kSessionWaits[] = {
     {SessionWait::CameraLevels, 3000, "camera levels"},
     {SessionWait::SendDone, 10000, "frame written"},
     {SessionWait::SendSlot, 10000, "outgoing slot free"},
+    {SessionWait::IndexRequest, 30000, "recorded-index request"},
 };
 static_assert(sizeof(kSessionWaits) / sizeof(kSessionWaits[0]) == size_t(SessionWait::Count),
               "one bound per wait");

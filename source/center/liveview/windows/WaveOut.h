@@ -16,6 +16,7 @@
 // lock every use of the play queue and the frame-id queue.
 #pragma once
 
+#include "libs/engine/AudioOutputWindow.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/WaveFormat.h"
 #include "platform/audio/WaveOut.h"
@@ -53,7 +54,7 @@ inline constexpr int32_t kAudioOpened = 2;
 inline constexpr int32_t kAudioStopped = 3;
 inline constexpr int32_t kAudioPaused = 4;
 
-class CWaveOut : public CDialog {
+class CWaveOut : public CDialog, public IAudioOutputWindow {
 public:
     static constexpr UINT IDD = 148;
     static constexpr int IDC_VOLUME = 1375;
@@ -99,22 +100,22 @@ public:
     // --- the playback audio object's calls ---
     // The owner's state word; every later state change is written through it (null: a word of
     // the window's own).
-    void SetStatePtr(std::atomic<int32_t>* state);
+    void SetStatePtr(std::atomic<int32_t>* state) override;
     // Queues a copy of an audio frame and opens the output once 5 wait. 1, or 0 for a frame
     // whose wave-format code is 11 (nothing queued).
-    int PutFrame(CVFrame2* frame);
+    int PutFrame(CVFrame2* frame) override;
     // The wave output's results (0 success, 5 no output open).
-    uint32_t Pause();
-    uint32_t Restart();
+    uint32_t Pause() override;
+    uint32_t Restart() override;
     // Stops and closes the output and empties the window: the close result, or 5 without an
     // open output.
-    uint32_t CloseWave();
-    int IsBufferCreated() const { return m_nFilling.load(); }
-    long GetBufferedCount() const;
+    uint32_t CloseWave() override;
+    int IsBufferCreated() const override { return m_nFilling.load(); }
+    long GetBufferedCount() const override;
     // The frame id of the block being heard: false (out untouched) when none.
-    bool GetCurrentFrameID(CSIBoxFrameID* id) const;
+    bool GetCurrentFrameID(CSIBoxFrameID* id) const override;
     // The kept copy of that id (zero after a reset).
-    CSIBoxFrameID GetCurrentFrameIDCopy() const;
+    CSIBoxFrameID GetCurrentFrameIDCopy() const override;
 
     // --- the rest ---
     bool IsWaveOpen() const;

@@ -14,7 +14,7 @@ namespace {
 class IdlePlayThread : public CVThreadPlay {
 public:
     long SearchStop(bool) override { return 0; }
-    long AttachAudioOutput(CWaveOut*) override { return 0; }
+    long AttachAudioOutput(IAudioOutputWindow*) override { return 0; }
     long PlayForward() override { return 0; }
     long PlayBackward() override { return 0; }
     long MoveFirst() override { return 0; }

@@ -1,0 +1,340 @@
+#include "source/center/playback/ThreadPlayCenterDizude.h"
+
+#include "libs/playengine/DizudeDlgPlayback.h"
+#include "platform/base/StationRoot.h"
+#include "platform/storerecords/VFrame2.h"
+#include "platform/storerecords/VIFManager.h"
+#include "platform/videodb/ReadController2.h"
+#include "platform/videodb/VUtil.h"
+#include "platform/videodb/VdbFile.h"
+#include "source/center/playback/PlaybackTime.h"
+#include "source/center/playback/ThreadPlayLocal.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+constexpr long kForwardFirst = 0xE30000;
+constexpr long kForwardNext = 0x420000;
+constexpr long kBackwardFirst = 0xE50000;
+constexpr long kBackwardNext = 0x440000;
+constexpr long kMoveFirst = 0xE30010;
+constexpr long kMoveLast = 0x650000 | RC_KEY_ONLY;
+
+// Kinds of the search panel's progress.
+constexpr int kProgressStepForward = 0;
+constexpr int kProgressStepBackward = 1;
+constexpr int kProgressFirst = 2;
+constexpr int kProgressLast = 3;
+constexpr int kProgressIdle = 4;
+
+// True when both paths lie on one file system.
+bool SameFileSystem(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
+int64_t DiskFreeMB(const std::string& folder) {
+    long total = 0;
+    long freeMB = 0;
+    if (CVUtil::GetDiskFreeSpaceA(folder.c_str(), &total, &freeMB) != 0)
+        return -1;
+    return freeMB;
+}
+
+} // namespace
+
+std::string CThreadPlayCenterDizude::CacheFolder(char drive, const GUID& siteSuid) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%c:\\vdb\\DizudeSearch\\", drive);
+    return prefix + CVUtil::SUIDToString(&siteSuid);
+}
+
+CThreadPlayCenterDizude::CThreadPlayCenterDizude(CDizudeDlgPlayback* owner, ISiteIndexRequests* site,
+                                                 const CVIFManager* siteInfo, const std::string& cacheFolder,
+                                                 std::unique_ptr<CRCCenterDizudeSearch2> controller)
+    : m_pOwner(owner), m_pSite(site),
+      m_pController(controller ? std::move(controller) : std::make_unique<CRCCenterDizudeSearch2>()),
+      m_folder(cacheFolder), m_freeSpace(DiskFreeMB) {
+    if (siteInfo)
+        *m_pSiteInfo = *siteInfo;
+    CVUtil::MakeDirectory(m_folder.c_str());
+    // The reserve keeps the station's own file system from filling up with cached video.
+    m_nReserveMB =
+        SameFileSystem(vdb::LocalPath(m_folder), plat::StationRoot()) ? kReserveStationMB : kReserveOtherMB;
+    CVIFManager copy = *m_pSiteInfo;
+    copy.WriteVIF(vdb::LocalPath(m_folder + "\\vsInfo.vif").c_str(), copy.GetVIFInfo());
+    if (m_pSite && m_pController->Create(m_folder.c_str(), m_pSiteInfo.get()) == 0)
+        m_bReadController = 1;
+    m_PlayData.dwLast = kPlaySourceRemote;
+}
+
+CThreadPlayCenterDizude::~CThreadPlayCenterDizude() {
+    EndThread();
+    DestroyFrame();
+    m_pController->Destroy();
+}
+
+void CThreadPlayCenterDizude::DestroyFrame() {
+    delete m_pCurFrame;
+    m_pCurFrame = nullptr;
+}
+
+uint32_t CThreadPlayCenterDizude::Delay() const {
+    return m_pOwner ? m_pOwner->GetPlaybackDelay() : 0;
+}
+
+void CThreadPlayCenterDizude::Progress(int phase, int kind) {
+    if (!m_pOwner)
+        return;
+    if (m_pOwner->HasSearchPanel())
+        m_pOwner->IndexSearchProgress(phase, kind);
+    else if (kind == kProgressIdle)
+        m_pOwner->EnableSearchCameraButtons(1);
+}
+
+long CThreadPlayCenterDizude::SearchStop(bool stop) {
+    m_pController->SearchStop(stop ? 1 : 0);
+    if (m_pSite)
+        m_pSite->SetRequestStop(stop ? 1 : 0);
+    return 0;
+}
+
+long CThreadPlayCenterDizude::SetCameraSelect(uint32_t mask) {
+    if (m_nCurStatus == PLAY_BACKWARD)
+        SearchStop(true);
+    const long rc = m_pController->SetCameraSelect(static_cast<long>(mask));
+    m_dwCameraMask = mask;
+    return rc;
+}
+
+long CThreadPlayCenterDizude::GetMonthInDay(CVTime& day, long kind, int* mask) {
+    if (!mask || !m_pSite)
+        return kSiteFailed;
+    long value = 0;
+    const long rc = m_pSite->GetMonthInDay(day, kind, &value);
+    *mask = rc == 0 ? static_cast<int>(value) : 0;
+    return rc;
+}
+
+void CThreadPlayCenterDizude::SetFrameSkipCnt(long count) {
+    CVThreadPlay::SetFrameSkipCnt(count);
+    if (IsPlaying() && count == 0)
+        ResetPendingCameras();
+}
+
+int CThreadPlayCenterDizude::ReportPlayTime(CVTime& time, int mode) {
+    return m_pOwner ? m_pOwner->UpdatePlayTime(time, mode) : 1;
+}
+
+long CThreadPlayCenterDizude::MoveInto(long flags, CVTime* time) {
+    DestroyFrame();
+    return MoveFrame(flags, time, -1, nullptr, &m_pCurFrame);
+}
+
+long CThreadPlayCenterDizude::PlayForward() {
+    const long flags = m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0;
+    if (m_pOwner) {
+        if (m_pOwner->HasSearchPanel())
+            m_pOwner->CheckPlayButton(1, 1);
+        m_pOwner->EnableSearchCameraButtons(0);
+    }
+    long result = 0;
+    if (m_bPlayFirst) {
+        ResetPendingCameras();
+        result = MoveInto(flags | kForwardFirst, &m_timeStart);
+        if (result == 0)
+            result = DisplayFrame(1);
+    } else {
+        CVTime empty;
+        result = MoveInto(flags | kForwardNext, &empty);
+        if (result == 0) {
+            if (const uint32_t delay = Delay())
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            result = DisplayFrame(0);
+        }
+    }
+    CheckPlayReturnValue(result);
+    return 0;
+}
+
+long CThreadPlayCenterDizude::PlayBackward() {
+    const long flags = m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0;
+    if (m_pOwner) {
+        if (m_pOwner->HasSearchPanel())
+            m_pOwner->CheckPlayButton(0, 1);
+        m_pOwner->EnableSearchCameraButtons(0);
+    }
+    long result = 0;
+    if (m_bPlayFirst) {
+        ResetPendingCameras();
+        result = MoveInto(flags | kBackwardFirst, &m_timeStart);
+    } else {
+        CVTime zero;
+        zero.SetTime(0, 0);
+        result = MoveInto(flags | kBackwardNext, &zero);
+        if (result == 0) {
+            if (const uint32_t delay = Delay())
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        }
+    }
+    if (result == 0)
+        result = DisplayFrame(1);
+    CheckPlayReturnValue(result);
+    return 0;
+}
+
+long CThreadPlayCenterDizude::MoveFirst() {
+    Progress(0, kProgressFirst);
+    ResetPendingCameras();
+    CVTime dayStart, dayEnd;
+    playback::GetLocalDayZone(m_timeStart, m_pSiteInfo->GetTimeZoneInfo(), dayStart, dayEnd);
+    m_timeStart = dayStart;
+    long result = MoveInto(kMoveFirst, &m_timeStart);
+    if (result == 0)
+        result = DisplayFrame(1);
+    CheckPlayReturnValue(result);
+    if (!m_bPlayFirst)
+        SetPlayStatus(PLAY_PAUSED);
+    Progress(1, kProgressFirst);
+    return 0;
+}
+
+long CThreadPlayCenterDizude::MoveLast() {
+    Progress(0, kProgressLast);
+    ResetPendingCameras();
+    CVTime dayStart, dayEnd;
+    playback::GetLocalDayZone(m_timeStart, m_pSiteInfo->GetTimeZoneInfo(), dayStart, dayEnd);
+    m_timeStart = dayEnd;
+    long result = MoveInto(kMoveLast, &m_timeStart);
+    if (result == 0)
+        result = DisplayFrame(1);
+    CheckPlayReturnValue(result);
+    if (!m_bPlayFirst)
+        SetPlayStatus(PLAY_PAUSED);
+    Progress(1, kProgressLast);
+    return 0;
+}
+
+long CThreadPlayCenterDizude::StepBackward() {
+    Progress(0, kProgressStepBackward);
+    long result = 0;
+    if (m_bPlayFirst) {
+        ResetPendingCameras();
+        result = MoveInto(kBackwardFirst, &m_timeStart);
+    } else {
+        CVTime zero;
+        zero.SetTime(0, 0);
+        result = MoveInto(kBackwardNext, &zero);
+    }
+    if (result == 0)
+        result = DisplayFrame(1);
+    CheckPlayReturnValue(result);
+    if (!m_bPlayFirst)
+        SetPlayStatus(PLAY_PAUSED);
+    Progress(1, kProgressStepBackward);
+    return 0;
+}
+
+long CThreadPlayCenterDizude::StepForward() {
+    Progress(0, kProgressStepForward);
+    const long flags = m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0;
+    long result = 0;
+    if (m_bPlayFirst) {
+        ResetPendingCameras();
+        result = MoveInto(flags | kForwardFirst, &m_timeStart);
+        if (result == 0)
+            result = DisplayFrame(1);
+    } else {
+        CVTime empty;
+        result = MoveInto(flags | kForwardNext, &empty);
+        if (result == 0)
+            result = DisplayFrame(0);
+    }
+    CheckPlayReturnValue(result);
+    // A step that lands on a skipped frame pauses like any other.
+    if (!m_bPlayFirst)
+        SetPlayStatus(PLAY_PAUSED);
+    Progress(1, kProgressStepForward);
+    return 0;
+}
+
+long CThreadPlayCenterDizude::IdleStopped() {
+    if (m_pOwner) {
+        m_pOwner->SetPlayButtonState(1, 0);
+        m_pOwner->SetPlayButtonState(0, 0);
+    }
+    Progress(1, kProgressIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIdleSleepMs));
+    return 0;
+}
+
+long CThreadPlayCenterDizude::IdlePaused() {
+    return IdleStopped();
+}
+
+long CThreadPlayCenterDizude::DisplayFrameQuillaSearch() {
+    ResetPendingCameras();
+    if (MoveInto(kForwardFirst, &m_timeStart) == 0)
+        DisplayFrame(1);
+    // The next Play starts again from the time shown.
+    m_bPlayFirst = 1;
+    return 0;
+}
+
+long CThreadPlayCenterDizude::DisplayFrame(int first) {
+    if (!m_pCurFrame || !m_pCurFrame->GetIndex())
+        return PLAY_RESULT_NO_FRAME;
+    const CSIBoxIndex header = *m_pCurFrame->GetIndex();
+    const int camera = header.FrameID.GetCamera();
+    if (camera >= kCameras) {
+        DestroyFrame();
+        return PLAY_RESULT_BAD_CAMERA;
+    }
+    if (IsFrameSkip(camera)) {
+        DestroyFrame();
+        return PLAY_RESULT_SKIPPED;
+    }
+    if (first)
+        SetCameraFirst(0xFFFF);
+    if (!m_Decoder[camera].IsMatchCurrentDecompress(header.byCodecType)) {
+        long type = header.byCodecType;
+        m_Decoder[camera].RestartDecompress(&type, nullptr);
+    }
+    BYTE* data = nullptr;
+    long length = 0;
+    m_pCurFrame->GetVideoBuffer(&data, &length);
+    BYTE* picture = nullptr;
+    long size = 0;
+    const long decoded = m_Decoder[camera].SetFrame(data, length, &picture, &size);
+    if (decoded != 0) {
+        DestroyFrame();
+        return decoded;
+    }
+    CVTime time = header.GetFrameTime();
+    long result = 0;
+    if (ReportPlayTime(time, 0) == 0) {
+        result = PLAY_RESULT_OTHER_DAY;
+    } else {
+        SetPlayStartTime(time);
+        m_nWaterMark[camera] =
+            m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
+        CPlaybackPicture shown;
+        shown.pixels = picture;
+        shown.size = size;
+        m_Decoder[camera].GetDecompressedImageRes(&shown.width, &shown.height);
+        shown.outputType = kDefaultOutput;
+        shown.frame = m_pCurFrame;
+        shown.localTime = playback::LocalTimeOf(time, m_pSiteInfo->GetTimeZoneInfo());
+        if (m_pOwner)
+            m_pOwner->ShowPlaybackFrame(shown, camera);
+        m_dwPending &= ~(1u << camera);
+        m_bCameraFirst[camera] = false;
+    }
+    DestroyFrame();
+    return result;
+}

@@ -1,0 +1,105 @@
+// Plays the recorded video of the connected site. There is no local store: the thread asks the
+// site (through the site-request interface the session's index adapter implements) for the
+// frame at a time, box headers, blocks of index records and frames, and keeps what it fetched
+// in the site's search cache, which the search-data thread plays later without the site. No
+// sound; the site supplies key frames itself.
+//
+// The search panel calls MoveFrame and EnumDayRecordMap on the user-interface thread while the
+// playback thread uses the same controller and site link: one lock serialises them, and on the
+// user-interface thread the wait for it keeps the event loop turning. Every site request is
+// bounded, and ends early on a stop request (SearchStop(1)) or the session's end.
+#pragma once
+
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/videodb/RCCenterDizudeSearch2.h"
+#include "platform/videodb/SiteIndexRequests.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CDizudeDlgPlayback;
+class CVIFManager;
+
+class CThreadPlayCenterDizude : public CVThreadPlay {
+public:
+    // Frames cached between two looks at the cache drive's free space.
+    static constexpr int kFreeSpaceEvery = 100;
+    // Room kept free on the cache's drive: more when it is the station's own file system.
+    static constexpr int64_t kReserveStationMB = 300;
+    static constexpr int64_t kReserveOtherMB = 10;
+    static constexpr uint32_t kIdleSleepMs = 3;
+    static constexpr long kSiteFailed = ISiteIndexRequests::kFailed;
+
+    // The day map's callback: record kind (0-3), camera 0-15, the minute, the second value.
+    using DayRecordCallback = void (*)(long kind, int camera, const CVTime& minute, long value, void* user);
+    // Free megabytes of the cache's drive (tests give a small disk of their own).
+    using FreeSpace = std::function<int64_t(const std::string& folder)>;
+
+    // cacheFolder: the site's cache folder (CacheFolder), made when missing; the site's
+    // information is written into it. controller: null for the engine's own.
+    CThreadPlayCenterDizude(CDizudeDlgPlayback* owner, ISiteIndexRequests* site, const CVIFManager* siteInfo,
+                            const std::string& cacheFolder,
+                            std::unique_ptr<CRCCenterDizudeSearch2> controller = nullptr);
+    ~CThreadPlayCenterDizude() override;
+
+    // "<drive>:\vdb\DizudeSearch\<site SUID>".
+    static std::string CacheFolder(char drive, const GUID& siteSuid);
+
+    long SearchStop(bool stop) override;
+    long AttachAudioOutput(IAudioOutputWindow*) override { return 0; }
+    long PlayForward() override;
+    long PlayBackward() override;
+    long MoveFirst() override;
+    long MoveLast() override;
+    long StepBackward() override;
+    long StepForward() override;
+    long IdleStopped() override;
+    long IdlePaused() override;
+    long SetCameraSelect(uint32_t mask) override;
+    long GetMonthInDay(CVTime& day, long kind, int* mask) override;
+    void SetFrameSkipCnt(long count) override;
+    int ReportPlayTime(CVTime& time, int mode) override;
+    // Status 8: the frame at the play start time is shown, then the thread pauses.
+    long DisplayFrameQuillaSearch() override;
+
+    // Moves to a frame and loads its picture (from the cache or the site). 0 with *frame (the
+    // caller's), 3001 when a site request failed, or the controller's code.
+    long MoveFrame(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame);
+    // Asks the site for the day's record map and calls back every recorded minute and camera.
+    long EnumDayRecordMap(const CVTime& dayStart, DayRecordCallback callback, void* user);
+
+    void SetFreeSpace(FreeSpace freeSpace) { m_freeSpace = std::move(freeSpace); }
+    int64_t GetReserveMB() const { return m_nReserveMB; }
+    uint32_t GetPendingCameras() const { return m_dwPending.load(); }
+    CRCCenterDizudeSearch2* Controller() const { return m_pController.get(); }
+    const std::string& Folder() const { return m_folder; }
+
+private:
+    class SiteLock;
+    long MoveFrameLocked(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame);
+    long EnsureBoxHeader(const tagIDENTIFY& box, long needed);
+    long FetchBlock(const tagIDENTIFY& box, long subId, bool named);
+    long LoadFrameData(const tagIDENTIFY& box, CVFrame2** frame);
+    long FetchAndCacheFrame(const tagIDENTIFY& box, const CSIBoxIndex& record, CVFrame2** frame);
+    void ResetPendingCameras() { m_dwPending = 0xFFFFFFFFu; }
+    long DisplayFrame(int first);
+    long MoveInto(long flags, CVTime* time);
+    void Progress(int phase, int kind);
+    uint32_t Delay() const;
+    void DestroyFrame();
+
+    CDizudeDlgPlayback* m_pOwner;
+    ISiteIndexRequests* m_pSite;
+    std::unique_ptr<CRCCenterDizudeSearch2> m_pController;
+    std::string m_folder;
+    int64_t m_nReserveMB = kReserveOtherMB;
+    int m_nCountdown = 0;
+    std::atomic<uint32_t> m_dwPending{0xFFFFFFFFu};
+    FreeSpace m_freeSpace;
+    std::recursive_mutex m_siteLock;
+    int m_nSiteDepth = 0; // requests in progress on the thread that holds the lock
+};

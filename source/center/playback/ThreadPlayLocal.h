@@ -1,0 +1,116 @@
+// The playback threads of video on this computer's own disks (backup data, a removable drive or
+// the now-screen store, and the search cache played without the site) share all their logic:
+// this one implementation, with a table of the few points where the sources differ. Each step
+// moves the reader to one frame, catches its camera up from its key frame when it must, passes
+// the frame through the playback audio when sound is on (the video waits for the sound), decodes
+// it and hands the picture and its site-local time to the main window, which copies it and
+// posts; the thread never touches a window.
+#pragma once
+
+#include "libs/playengine/VThreadPlay.h"
+#include "source/center/playback/PlayReader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CDizudeDlgPlayback;
+class CVIFManager;
+
+// Source kind codes of the play data information.
+inline constexpr uint32_t kPlaySourceNowScreen = 1002;
+inline constexpr uint32_t kPlaySourceBackup = 1003;
+inline constexpr uint32_t kPlaySourceRemovable = 1004;
+inline constexpr uint32_t kPlaySourceRemote = 1005;
+inline constexpr uint32_t kPlaySourceSearchData = 1006;
+
+// Results of the steps beside the base's.
+inline constexpr long PLAY_RESULT_EXIT = 3204;
+inline constexpr long PLAY_RESULT_OTHER_DAY = 3205;
+inline constexpr long PLAY_RESULT_NOT_SELECTED = 3210;
+inline constexpr long PLAY_ERR_NO_AUDIO_WINDOW = 1003;
+
+// The play data information of a playback source (the base leaves its layout to us).
+struct tagPLAYSOURCEINFO {
+    uint32_t dwConstitution; // non-zero when the reader has a store's box list
+    uint32_t dwIndexManager; // non-zero when the reader has the store's time index
+    GUID siteSuid;
+    char szFolder[260];
+};
+static_assert(sizeof(tagPLAYSOURCEINFO) == sizeof(tagPLAYDATAINFO::bySource));
+
+// How the key frame a dependent frame needs is caught up.
+enum class CatchUpKind {
+    Full,    // fetch the key frame, decode forward to the wanted frame
+    ByCodec, // codec 101: Full; 121: decode the key frame only; others: none
+};
+
+// The points where the local sources differ.
+struct LocalSourceTraits {
+    uint32_t kindCode;
+    CatchUpKind catchUp;
+    bool backwardKeyOnly;  // backward play and steps read key frames only
+    bool lastAtDayEnd;     // Move last: the end of the local day (0x650000), else its last minute
+    bool monthFromIndex;   // the month mask from the store's index manager
+    bool timeZoneNeedsBox; // the recorded range only for a folder with box files
+};
+
+class CThreadPlayLocal : public CVThreadPlay {
+public:
+    // Frames the audio hand-off waits at most in 1 ms polls for the sound to reach a frame.
+    static constexpr uint32_t kAudioWaitPollMs = 1;
+    static constexpr uint32_t kIdleSleepMs = 2;
+
+    ~CThreadPlayLocal() override;
+
+    long GetTimeZone(CVTime& first, CVTime& last, long* boxes, long* frames) override;
+    long SearchStop(bool stop) override;
+    long AttachAudioOutput(IAudioOutputWindow* window) override;
+    long PlayForward() override;
+    long PlayBackward() override;
+    long MoveFirst() override;
+    long MoveLast() override;
+    long StepBackward() override;
+    long StepForward() override;
+    long IdleStopped() override;
+    long IdlePaused() override;
+    long SetCameraSelect(uint32_t mask) override;
+    long GetMonthInDay(CVTime& day, long kind, int* mask) override;
+    int ReportPlayTime(CVTime& time, int mode) override;
+    // Status 8 (time-line display): the frame at the play start time is shown, then the thread
+    // pauses (the base's loop turns a 0 into a pause).
+    long DisplayFrameQuillaSearch() override;
+
+    const LocalSourceTraits& Traits() const { return m_traits; }
+    IPlayReader* Reader() const { return m_pReader.get(); }
+    const std::string& Folder() const { return m_folder; }
+
+protected:
+    CThreadPlayLocal(CDizudeDlgPlayback* owner, const LocalSourceTraits& traits, const std::string& folder,
+                     const GUID& siteSuid, const CVIFManager* siteInfo);
+    // Takes the reader; createResult is its Create answer (0: the loop may run).
+    void SetReader(std::unique_ptr<IPlayReader> reader, long createResult);
+
+private:
+    bool SoundSwitch() const;
+    bool IsAudioActive() const;
+    void ResetAudio();
+    long Move(long flags, CVTime& time, long camera, CSIBoxFrameID* id);
+    long SkipBit() const { return m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0; }
+    void DestroyFrame();
+    void SleepMs(uint32_t ms);
+    long DisplayFrame(int first);
+    long CatchUp(int camera, int noted);
+    long AudioHandOff(int camera, bool& queued);
+    long WaitForSound();
+    long ShowCurrent();
+    long PlayFromAudioBuffer();
+    long RepositionToVideoFrame();
+    long StepCommon(bool forward);
+    long FillPlayData(const GUID& siteSuid);
+
+    CDizudeDlgPlayback* m_pOwner;
+    LocalSourceTraits m_traits;
+    std::unique_ptr<IPlayReader> m_pReader;
+    std::string m_folder;
+};

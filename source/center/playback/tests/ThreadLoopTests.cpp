@@ -1,0 +1,100 @@
+// The playback threads with their loops running: a local store played to its end through the
+// engine's reader, and a site request that stalls ended by a stop request, so the thread stops
+// and exits within its bound.
+#include "platform/base/Event.h"
+#include "platform/storerecords/VIFManager.h"
+#include "source/center/playback/ThreadPlayBoxUnit.h"
+#include "source/center/playback/ThreadPlayCenterDizude.h"
+#include "source/center/playback/tests/PlaybackFixtures.h"
+#include "source/center/playback/tests/RemoteSiteFakes.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t kBoundMs = 10000;
+const CVTime kStart{2024, 5, 6, 10, 0, 0, 0};
+
+// A main window that signals once it was shown a number of pictures.
+class CountingOwner : public playtest::RecordingOwner {
+public:
+    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) override {
+        RecordingOwner::ShowPlaybackFrame(picture, camera);
+        if (ShownCount() >= wanted)
+            enough.Set();
+    }
+    size_t wanted = 0;
+    plat::Event enough{true};
+};
+
+// A site whose time look-up waits until the request is stopped.
+class StallingSite : public playtest::StoreSite {
+public:
+    using StoreSite::StoreSite;
+    long GetFrameIdAtTime(const CVTime&, long, long, CVTime*, long*, long*, long*, CSIBoxFrameID*) override {
+        entered.Set();
+        stop.Wait(kBoundMs);
+        return kFailed;
+    }
+    void SetRequestStop(int s) override {
+        if (s)
+            stop.Set();
+        else
+            stop.Reset();
+    }
+    plat::Event entered{true};
+    plat::Event stop{true};
+};
+
+TEST(ThreadLoopTest, BoxUnitThreadPlaysABackupFolderToItsEnd) {
+    testing_support::TempStation station;
+    fakesite::RecordedStore store;
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = station.Root() / "backup";
+    plan.minutes = 1;
+    ASSERT_TRUE(store.Build(plan));
+    const size_t recorded = store.Headers(1).size() + store.Headers(2).size();
+    CountingOwner owner;
+    owner.wanted = recorded;
+    CVIFManager info;
+    CThreadPlayBoxUnit thread(&owner, plan.folder.string(), GUID{}, &info);
+    ASSERT_TRUE(thread.IsReadControllerCreate());
+    thread.SetCameraSelect(0xFFFF);
+    thread.SetPlayStartTime(kStart);
+    ASSERT_TRUE(thread.CreateVThread());
+    thread.SetPlayStatus(PLAY_FORWARD);
+    ASSERT_EQ(owner.enough.Wait(kBoundMs), plat::kWaitObject0);
+    thread.Exit();
+    EXPECT_EQ(thread.ThreadWait(kBoundMs), plat::kWaitObject0);
+    const auto shown = owner.TakeShown();
+    ASSERT_EQ(shown.size(), recorded);
+    EXPECT_EQ(shown.front().time, kStart);
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LE(shown[i - 1].time, shown[i].time) << i;
+    EXPECT_EQ(shown.front().local.wHour, 10);
+}
+
+TEST(ThreadLoopTest, StalledSiteRequestEndsOnStopAndTheThreadExits) {
+    testing_support::TempStation station;
+    fakesite::RecordedStore store;
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = station.Root() / "site";
+    plan.minutes = 1;
+    ASSERT_TRUE(store.Build(plan));
+    StallingSite site(store);
+    playtest::RecordingOwner owner;
+    CVIFManager info;
+    CThreadPlayCenterDizude thread(&owner, &site, &info, (station.Root() / "cache").string());
+    ASSERT_TRUE(thread.CreateVThread());
+    thread.SetPlayStatus(PLAY_FORWARD);
+    ASSERT_EQ(site.entered.Wait(kBoundMs), plat::kWaitObject0);
+    thread.SetPlayStatus(PLAY_STOPPED); // interrupts the request that waits
+    // The loop ends although the site never answered: the stop ended the request.
+    thread.Exit();
+    EXPECT_EQ(thread.ThreadWait(kBoundMs), plat::kWaitObject0);
+    EXPECT_FALSE(thread.IsThreadRunning());
+    EXPECT_EQ(owner.ShownCount(), 0u);
+}
+
+} // namespace
