@@ -7,6 +7,7 @@
 #include "source/center/common/IniStore.h"
 #include "source/center/connect/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
+#include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -51,28 +52,15 @@ bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error) {
 }
 
 bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std::string& error) {
-    // The hardware block: one kind byte per camera (low bits: in use), then 14-byte names.
-    std::string hw(1444, '\0');
-    for (int n = 0; n < 16; ++n) {
-        if (!(cameras & (1u << n)))
-            continue;
-        hw[static_cast<size_t>(n)] = 0x01;
-        const std::string name = "Camera " + std::to_string(n + 1);
-        hw.replace(16 + 14 * static_cast<size_t>(n), name.size(), name);
-    }
-    const std::pair<const char*, std::string> files[] = {
-        {"HWSetup.dat", hw},
-        {"ACSetup.dat", std::string(500, '\0')},
-        {"CCSetup.dat", std::string(4, '\0')},
-        {"SysInfo.dat", std::string(1215, '\0')},
-    };
-    for (const auto& [name, bytes] : files) {
-        if (!plat::ReplaceFileContents(folders.files / name, bytes, 0644)) {
-            error = "cannot write the fake site's " + std::string(name) + " in " + folders.files.string();
-            return false;
-        }
-    }
-    return true;
+    // A whole site's setup files, so that every page of the remote setup opens on real values; the
+    // site information names the demo site as the address book does.
+    sitesetup::SiteSetupFixture site(cameras);
+    SiteInfoFields info = ReadSysInfo(site.sysInfo);
+    info.id = kDemoSiteId;
+    info.serverName = kDemoSiteName;
+    info.location = "Demo station";
+    site.SetSiteInfo(info);
+    return site.Write(folders.files, error);
 }
 
 bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error) {

@@ -22,9 +22,9 @@ bool UseStationRoot(const std::filesystem::path& root, std::string& error);
 // The folders of the fake site inside the station root, created (the recorded store emptied).
 bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error);
 
-// The setup files the fake site hands a client that connects: the hardware block with the given
-// cameras present and in use (named "Camera n"), and empty AC, CC and site information records.
-// false with a message when one cannot be written.
+// The setup files the fake site hands a client that connects: a whole site's set (the site setup
+// fixture) with the given cameras present and in use (named "Camera n") and the site information
+// naming the demo site. false with a message when one cannot be written.
 bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std::string& error);
 
 // Writes what lets the client come up in the station without asking anything, with the fake site's

@@ -12,6 +12,7 @@
 #include "testing/TempStation.h"
 #include "testing/demo/DemoRun.h"
 #include "testing/demo/DemoStation.h"
+#include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -356,6 +358,41 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
     EXPECT_EQ(oem.data, (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_EQ(TempStation::ReadFile(station.Root() / "data" / "LAgreement.ini"), "0\r\n");
     EXPECT_FALSE(fs::exists(station.Root() / "Data"));
+}
+
+// The fake site's folder holds a whole site's setup files: the demo's cameras in use and named,
+// the site information naming the demo site, and the schedules the setup pages read; a second
+// run writes the same files over the first, whatever their spelling.
+TEST(DemoStation, TheSiteServesAWholeSetOfSetupFiles) {
+    TempStation station;
+    demo::DemoSiteFolders folders;
+    std::string error;
+    ASSERT_TRUE(demo::PrepareSiteFolders(folders, error)) << error;
+    ASSERT_TRUE(demo::PrepareSiteSetupFiles(folders, 0x0003, error)) << error;
+    const sitesetup::SiteSetupFixture expected(0x0003);
+    for (const auto& file : expected.Files()) {
+        SCOPED_TRACE(file.name);
+        const fs::path path = plat::ResolveBelow(folders.files, file.name);
+        ASSERT_TRUE(fs::is_regular_file(path));
+        if (file.name != "SysInfo.dat") {
+            EXPECT_EQ(TempStation::ReadFile(path), file.bytes);
+        }
+    }
+    const std::string hw = TempStation::ReadFile(folders.files / "HWSetup.dat");
+    ASSERT_EQ(hw.size(), sizeof(tagHW_SETUP));
+    EXPECT_EQ(hw.substr(0, 3), std::string("\x01\x01\x00", 3)); // cameras 1 and 2 in use
+    EXPECT_EQ(hw.substr(16 + 14, 9), std::string("Camera 2\0", 9));
+    tagSYS_INFO info{};
+    const std::string sysInfo = TempStation::ReadFile(folders.files / "SysInfo.dat");
+    ASSERT_EQ(sysInfo.size(), sizeof info);
+    std::memcpy(&info, sysInfo.data(), sizeof info);
+    EXPECT_EQ(ReadSysInfo(info).id, demo::kDemoSiteId);
+    EXPECT_EQ(ReadSysInfo(info).serverName, demo::kDemoSiteName);
+
+    fs::rename(folders.files / "HWSetup.dat", folders.files / "hwsetup.DAT");
+    ASSERT_TRUE(demo::PrepareSiteSetupFiles(folders, 0x0001, error)) << error;
+    EXPECT_FALSE(fs::exists(folders.files / "HWSetup.dat"));
+    EXPECT_EQ(TempStation::ReadFile(folders.files / "hwsetup.DAT")[1], '\0'); // camera 2 now out of use
 }
 
 TEST(DemoStation, TheDemoSiteIsInTheAddressBookAndConnectsAtStart) {
