@@ -507,7 +507,7 @@ protected:
     virtual bool HasDisplayWindow();
     virtual bool SetDisplayRect(const CRect& rect);
     virtual void EnableVideoWindow(bool enable);
-    virtual void OpenLogViewer() {}
+    virtual void OpenLogViewer();
     virtual void RunBookmarkDialog() {}
     virtual void OpenHelpFile(const std::string& /*path*/) {}
     // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
