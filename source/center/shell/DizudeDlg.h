@@ -174,7 +174,7 @@ struct AUTOLINK_RIGHTS {
     uint16_t psa1 = 0;
 };
 inline constexpr uint16_t kPsaViewLog = PSA_VIEW_LOG; // psa: the user may view the site's logs
-inline constexpr uint16_t kPsa1ZoneEdit = 0x0004; // psa1: zone and analytics pages may edit
+inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytics pages may edit
 
 // The modem link as the dial-up image receipt uses it; the dial-up link object implements it.
 class CModemImageLink {
