@@ -14,6 +14,9 @@
 #include "source/center/shell/AgreementDlg.h"
 #include "source/center/shell/DizudeSkinDlg.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/users/AccountFile.h"
+#include "source/center/users/windows/LoginDlg.h"
+#include "source/center/users/windows/NewAccountDlg.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +49,6 @@ constexpr const char* kVideoPortValue = "Main_Video_Port";
 constexpr const char* kOemValue = "COemType";
 constexpr const char* kVersionKey = "software\\zer4\\Settings";
 constexpr const char* kVersionValue = "Pentrix Dizude Version";
-constexpr const char* kAccountFile = "\\data\\A.dat";
 constexpr const char* kAgreementFile = "\\Data\\LAgreement.ini";
 constexpr const char* kPidFile = "\\data\\PID.dat";
 constexpr size_t kPidFileBytes = 1024;
@@ -90,8 +92,31 @@ INT_PTR CDizudeApp::RunAgreementDialog() {
 
 bool CDizudeApp::AccountFileExists() {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(LocalFilePath(GetAppDirectory() + kAccountFile), ec);
+    const auto size = std::filesystem::file_size(users::AccountFilePath(), ec);
     return !ec && size > 0;
+}
+
+INT_PTR CDizudeApp::RunNewAccountDialog() {
+    CNewAccountDlg dlg;
+    return dlg.DoModal();
+}
+
+INT_PTR CDizudeApp::RunLoginDialog() {
+    CLoginDlg dlg;
+    return dlg.DoModal();
+}
+
+bool CDizudeApp::RunAccountStep() {
+    if (!AccountFileExists())
+        return RunNewAccountDialog() == IDOK;
+    users::AccountFileLines lines;
+    if (users::ReadAccountFile(lines) != 0) {
+        ShowMessage(LoadResString(IDS_COULD_NOT_OPEN_FILE));
+        return false;
+    }
+    if (lines.line2 == "FALSE")
+        return true;
+    return RunLoginDialog() == IDOK;
 }
 
 bool CDizudeApp::IsAgreementAccepted() {
@@ -179,7 +204,10 @@ BOOL CDizudeApp::InitInstance() {
         // 5. The terms, in the default variant, until they have been accepted.
         if (GetOemType() == OEM_DEFAULT && !IsAgreementAccepted() && RunAgreementDialog() != IDOK)
             return FALSE;
-        // 6. (The local login, or the first account, runs here with the users' dialogs.)
+        // 6. The station's account: made on the first run, else asked for unless line 2 says
+        // the client starts without it.
+        if (!RunAccountStep())
+            return FALSE;
         // 7-8. The station's key and its variant code.
         if (!plat::Settings::KeyExists(plat::Hive::LocalMachine, kStationFlagsKey)) {
             ShowMessage(kInitErrorText);

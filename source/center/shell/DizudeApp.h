@@ -70,6 +70,12 @@ protected:
     virtual bool IsRunFromCd();
     // The terms dialog, modal; IDOK when the terms were accepted.
     virtual INT_PTR RunAgreementDialog();
+    // The station's first account and its login, modal; IDOK when the start may go on.
+    virtual INT_PTR RunNewAccountDialog();
+    virtual INT_PTR RunLoginDialog();
+    // No account file, or an empty one: the new account; else the login unless line 2 is exactly
+    // "FALSE". False (after its message) when the start is to end.
+    bool RunAccountStep();
 
 private:
     // A station that holds none of the installer's values receives the installer's defaults.

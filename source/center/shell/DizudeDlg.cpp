@@ -35,6 +35,7 @@
 #include "source/center/shell/DizudeLiveLink.h"
 #include "source/center/shell/DizudeOptionsLink.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/users/AccountFile.h"
 
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -73,7 +74,6 @@ constexpr size_t kHwSensorInUse = 736;
 // Files and keys of the start-up.
 constexpr const char* kClientKey = "SOFTWARE\\zer4";
 constexpr const char* kPidFile = "\\data\\PID.dat";
-constexpr const char* kAccountFile = "\\data\\A.dat";
 constexpr const char* kClockFormatFile = "\\DATA\\Clockformat.dat";
 constexpr const char* kUnknownSoundFile = "\\Data\\Unknown_soundfile.dat";
 constexpr const char* kSiteFilesFolder = "\\Dizude";
@@ -481,23 +481,15 @@ void CDizudeDlg::SetClockFormat(int format) {
 }
 
 void CDizudeDlg::ReadAccountOptions() {
-    std::ifstream file(LocalFilePath(GetAppDirectory() + kAccountFile));
-    if (!file) {
+    users::AccountFileLines lines;
+    if (users::ReadAccountFile(lines) != 0) {
         MessageBox(LoadResString(kIdsCouldNotOpenFile), nullptr, MB_OK);
         return;
     }
-    std::string line;
-    std::getline(file, line); // the account's own line
-    std::string second, third;
-    std::getline(file, second);
-    std::getline(file, third);
-    for (std::string* text : {&second, &third})
-        if (!text->empty() && text->back() == '\r')
-            text->pop_back();
-    m_bStartWithPassword = second == "FALSE" ? 0 : 1;
-    if (third == "0")
+    m_bStartWithPassword = lines.line2 == "FALSE" ? 0 : 1;
+    if (lines.line3 == "0")
         m_nSiteSortOrder = 0;
-    else if (third == "1")
+    else if (lines.line3 == "1")
         m_nSiteSortOrder = 1;
 }
 

@@ -36,6 +36,7 @@
 #include "source/center/tools/ptz/PtzMotionHold.h"
 #include "source/center/tools/ptz/PtzPattern.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
+#include "source/center/users/UserRights.h"
 
 #include <array>
 #include <atomic>
@@ -182,8 +183,8 @@ struct AUTOLINK_RIGHTS {
     uint16_t psa = 0;
     uint16_t psa1 = 0;
 };
-inline constexpr uint16_t kPsaViewLog = 0x4000;   // psa: the user may view the site's logs
-inline constexpr uint16_t kPsa1ZoneEdit = 0x0004; // psa1: zone and analytics pages may edit
+inline constexpr uint16_t kPsaViewLog = PSA_VIEW_LOG; // psa: the user may view the site's logs
+inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytics pages may edit
 
 // The modem link as the dial-up image receipt uses it; the dial-up link object implements it.
 class CModemImageLink {
@@ -518,7 +519,7 @@ protected:
     virtual bool HasDisplayWindow();
     virtual bool SetDisplayRect(const CRect& rect);
     virtual void EnableVideoWindow(bool enable);
-    virtual void OpenLogViewer() {}
+    virtual void OpenLogViewer();
     virtual void RunBookmarkDialog();
     virtual void OpenHelpFile(const std::string& /*path*/) {}
     // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer

@@ -132,7 +132,7 @@ void CDizudeDlg::OnShowLog() {
     }
     // The log viewer is the View Log right of psa.
     const int psa = GetSitePsa();
-    if (psa < 0 || !(psa & kPsaViewLog))
+    if (psa < 0 || !(psa & PSA_VIEW_LOG))
         return;
     const std::string folder = g_pCurSession->GetSiteFolder() + "logs\\";
     CWaitNoticeDlg notice(this);

@@ -1,6 +1,7 @@
 #include "source/center/users/UserExpiryList.h"
 
 #include "platform/base/FileLookup.h"
+#include "platform/base/FileWrite.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -211,4 +212,102 @@ int CUserExpiryList::TestTimeWindow(std::string_view name) const {
     if (e < s) // over midnight: outside from the end up to the start, both included
         return CompareToRange(now->seconds, e, s) == 0 ? UEX_OUT_OF_WINDOW : UEX_IN_WINDOW;
     return now->seconds >= s && now->seconds <= e ? UEX_IN_WINDOW : UEX_OUT_OF_WINDOW;
+}
+
+int CUserExpiryList::Save() {
+    if (m_strSiteFolder.empty())
+        return 0;
+    std::string bytes;
+    bytes.reserve(m_entries.size() * sizeof(tagUSER_EXPIRY));
+    for (const tagUSER_EXPIRY& entry : m_entries)
+        bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    return plat::ReplaceFileContents(LocalFilePath(m_strSiteFolder + kExpiryFile), bytes, 0600) ? 1 : 0;
+}
+
+int CUserExpiryList::GetMode(std::string_view name) const {
+    const tagUSER_EXPIRY* entry = Find(name);
+    if (!entry)
+        return UEX_NO_ENTRY;
+    return HasNoLimit(*entry) ? UEX_NO_LIMIT : UEX_LIMITED;
+}
+
+CSiteDateTime CUserExpiryList::GetStartDate(std::string_view name) const {
+    const tagUSER_EXPIRY* entry = Find(name);
+    if (!entry)
+        return {kYearBase, 1, 1};
+    return {entry->startYear + kYearBase, entry->startMonth, entry->startDay};
+}
+
+CSiteDateTime CUserExpiryList::GetEndDate(std::string_view name) const {
+    const tagUSER_EXPIRY* entry = Find(name);
+    if (!entry)
+        return {kYearBase, 1, 1};
+    return {entry->endYear + kYearBase, entry->endMonth, entry->endDay};
+}
+
+CSiteDateTime CUserExpiryList::GetStartDateTime(std::string_view name) const {
+    const tagUSER_EXPIRY* entry = Find(name);
+    if (!entry)
+        return {kYearBase, 1, 1};
+    return {entry->startYear + kYearBase, entry->startMonth, entry->startDay, entry->startHour,
+            entry->startMinute};
+}
+
+CSiteDateTime CUserExpiryList::GetEndDateTime(std::string_view name) const {
+    const tagUSER_EXPIRY* entry = Find(name);
+    if (!entry)
+        return {kYearBase, 1, 1};
+    return {entry->endYear + kYearBase, entry->endMonth, entry->endDay, entry->endHour, entry->endMinute};
+}
+
+tagUSER_EXPIRY CUserExpiryList::MakeEntry(std::string_view name, const CSiteDateTime& firstDay,
+                                          const CSiteDateTime& lastDay, const CSiteDateTime& start,
+                                          const CSiteDateTime& end, bool noLimit) {
+    tagUSER_EXPIRY entry{};
+    std::memcpy(entry.name, name.data(), std::min(name.size(), sizeof entry.name - 1));
+    entry.startYear = static_cast<int16_t>(firstDay.GetYear() - kYearBase);
+    entry.startMonth = static_cast<int16_t>(firstDay.GetMonth());
+    entry.startDay = static_cast<int16_t>(firstDay.GetDay());
+    entry.endYear = static_cast<int16_t>(lastDay.GetYear() - kYearBase);
+    entry.endMonth = static_cast<int16_t>(lastDay.GetMonth());
+    entry.endDay = static_cast<int16_t>(lastDay.GetDay());
+    entry.startHour = static_cast<int16_t>(start.GetHour());
+    entry.startMinute = static_cast<int16_t>(start.GetMinute());
+    entry.endHour = static_cast<int16_t>(end.GetHour());
+    entry.endMinute = static_cast<int16_t>(end.GetMinute());
+    entry.noLimit = noLimit ? 1 : 0;
+    return entry;
+}
+
+int CUserExpiryList::AddUserWithTimes(std::string_view name, const CSiteDateTime& firstDay,
+                                      const CSiteDateTime& lastDay, const CSiteDateTime& start,
+                                      const CSiteDateTime& end, bool noLimit) {
+    if (FindUser(name) >= 0)
+        return UEX_EXISTS;
+    m_entries.push_back(MakeEntry(name, firstDay, lastDay, start, end, noLimit));
+    return UEX_DONE;
+}
+
+int CUserExpiryList::SetUserWithTimes(std::string_view name, const CSiteDateTime& firstDay,
+                                      const CSiteDateTime& lastDay, const CSiteDateTime& start,
+                                      const CSiteDateTime& end, bool noLimit) {
+    const int index = FindUser(name);
+    const tagUSER_EXPIRY entry = MakeEntry(name, firstDay, lastDay, start, end, noLimit);
+    if (index < 0)
+        m_entries.push_back(entry);
+    else
+        m_entries[static_cast<size_t>(index)] = entry;
+    return UEX_DONE;
+}
+
+int CUserExpiryList::RemoveUser(std::string_view name) {
+    const int index = FindUser(name);
+    if (index < 0)
+        return UEX_NO_ENTRY;
+    m_entries.erase(m_entries.begin() + index);
+    return UEX_DONE;
+}
+
+void CUserExpiryList::TruncateToDayStart(CSiteDateTime& value) {
+    value = value.DateOnly();
 }

@@ -3,6 +3,8 @@
 // never takes part: the site's clock is handed in, as the site reported it to its session.
 #pragma once
 
+#include "source/center/users/SiteDateTime.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -84,6 +86,9 @@ public:
     // Reads the site folder's UExpired.dat: 1, or 0 when it cannot be opened (the list keeps what
     // it holds). Records named "logout" are skipped; a trailing piece shorter than a record too.
     int Load();
+    // Writes every entry, the default one first, over the site folder's UExpired.dat (a failed
+    // write leaves the old file): 1, or 0 when it could not be written.
+    int Save();
     // Leaves only the default entry: "logout", without limit.
     void Clear();
 
@@ -98,12 +103,38 @@ public:
     // end lies before its start runs over midnight.
     int TestTimeWindow(std::string_view name) const;
 
+    // UEX_NO_ENTRY, UEX_NO_LIMIT or UEX_LIMITED.
+    int GetMode(std::string_view name) const;
+    // The first or last day at 0:00:00; with the daily start or end time (seconds 0). 1970-01-01
+    // 0:00:00 for a user without an entry; not valid for a date the record cannot give.
+    CSiteDateTime GetStartDate(std::string_view name) const;
+    CSiteDateTime GetEndDate(std::string_view name) const;
+    CSiteDateTime GetStartDateTime(std::string_view name) const;
+    CSiteDateTime GetEndDateTime(std::string_view name) const;
+
+    // Appends an entry (the dates of the days, the hour and minute of the times, the name cut to
+    // 29 characters): UEX_DONE, or UEX_EXISTS when the user has one. No value is tested.
+    int AddUserWithTimes(std::string_view name, const CSiteDateTime& firstDay, const CSiteDateTime& lastDay,
+                         const CSiteDateTime& start, const CSiteDateTime& end, bool noLimit);
+    // Replaces the user's entry in place, or appends one; UEX_DONE.
+    int SetUserWithTimes(std::string_view name, const CSiteDateTime& firstDay, const CSiteDateTime& lastDay,
+                         const CSiteDateTime& start, const CSiteDateTime& end, bool noLimit);
+    // UEX_DONE when the user's (first) entry was removed, UEX_NO_ENTRY.
+    int RemoveUser(std::string_view name);
+    // The value's own date at 0:00:00.
+    static void TruncateToDayStart(CSiteDateTime& value);
+    // The site's moment the list judges by (not valid when the site gave none).
+    CSiteDateTime GetNow() const { return CSiteDateTime::FromClock(m_now); }
+
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     const tagUSER_EXPIRY& GetAt(int index) const { return m_entries[static_cast<size_t>(index)]; }
     const SITE_CLOCK& GetSiteClock() const { return m_now; }
 
 private:
     const tagUSER_EXPIRY* Find(std::string_view name) const;
+    static tagUSER_EXPIRY MakeEntry(std::string_view name, const CSiteDateTime& firstDay,
+                                    const CSiteDateTime& lastDay, const CSiteDateTime& start,
+                                    const CSiteDateTime& end, bool noLimit);
 
     std::vector<tagUSER_EXPIRY> m_entries;
     std::string m_strSiteFolder;

@@ -1,5 +1,6 @@
 #include "source/center/users/UserStore.h"
 
+#include "platform/base/FileLookup.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -13,6 +14,8 @@ constexpr const char* kLogoutUser = "LOGOUT";
 constexpr const char* kListSection = "userinfo";
 constexpr int kOemWithoutExpiry = 202;
 constexpr int kNoExpiryList = 0;
+constexpr const char* kVersionSection = "version";
+constexpr const char* kDefaultVersion = "1";
 
 // A text copied into a fixed field with its terminator; false when it does not fit.
 template <size_t N> bool CopyField(char (&field)[N], std::string_view text) {
@@ -21,6 +24,16 @@ template <size_t N> bool CopyField(char (&field)[N], std::string_view text) {
     std::memset(field, 0, N);
     std::memcpy(field, text.data(), text.size());
     return true;
+}
+
+// A text cut to its field, terminator kept.
+template <size_t N> void CutField(char (&field)[N], std::string_view text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+std::string_view FieldText(const char* field, size_t size) {
+    return {field, strnlen(field, size)};
 }
 
 // The words are stored as signed 16-bit decimals; the low 16 bits of the number restore them.
@@ -79,4 +92,137 @@ int ReadUserRecord(const std::string& path, std::string_view userName, tagUSER_I
 int LoadUserRecord(const std::string& /*siteId*/, const std::string& userName, tagUSER_INFO* out,
                    int oemType) {
     return ReadUserRecord(GetUserFilePath(oemType), userName, out);
+}
+
+std::string ReadUserFileVersion(const std::string& path) {
+    if (path.empty())
+        return kDefaultVersion;
+    CIniStore store(path);
+    if (!store.ReadFile())
+        return kDefaultVersion;
+    std::string version = store.GetValue(kVersionSection, kVersionSection);
+    return version.empty() ? kDefaultVersion : version;
+}
+
+std::string GetUserFileVersion(const std::string& /*siteId*/, int oemType) {
+    return ReadUserFileVersion(GetUserFilePath(oemType));
+}
+
+CUserStore::CUserStore(int oemType) : m_nOemType(oemType) {}
+
+CUserStore::~CUserStore() = default;
+
+int CUserStore::Load() {
+    return LoadFrom(GetUserFilePath(m_nOemType));
+}
+
+int CUserStore::LoadFrom(const std::string& path) {
+    if (path.empty())
+        return 0;
+    CIniStore store(path);
+    if (!store.ReadFile())
+        return 0;
+    const int count = store.GetValueInt(kListSection, "count");
+    if (count <= 0)
+        return 0;
+    bool hasLogout = false;
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = store.GetValue(kListSection, "name" + std::to_string(i));
+        hasLogout = hasLogout || plat::EqualsNoCase(name, kLogoutUser);
+        tagUSER_INFO record{};
+        // Texts longer than their fields are cut, terminator kept.
+        CutField(record.name, name);
+        CutField(record.group, store.GetValue(name, "group"));
+        CutField(record.password, store.GetValue(name, "password"));
+        record.camstate = ReadWord(store, name, "camstate");
+        record.psa = ReadWord(store, name, "psa");
+        record.psa1 = ReadWord(store, name, "psa1");
+        AddUser(record);
+    }
+    if (!hasLogout) {
+        tagUSER_INFO logout{};
+        CutField(logout.name, kLogoutUser);
+        AddUser(logout);
+    }
+    return 1;
+}
+
+int CUserStore::Save() {
+    return SaveTo(GetUserFilePath(m_nOemType));
+}
+
+int CUserStore::SaveTo(const std::string& path) {
+    if (path.empty())
+        return 0;
+    // The site's own "version" section is not the store's to drop.
+    std::string version;
+    {
+        CIniStore old(path);
+        if (old.ReadFile())
+            version = old.GetValue(kVersionSection, kVersionSection);
+    }
+    CIniStore store(path);
+    store.SetValueInt(kListSection, "count", GetCount(), true);
+    for (int i = 0; i < GetCount(); ++i)
+        store.SetValue(kListSection, "name" + std::to_string(i + 1), m_names[static_cast<size_t>(i)], true);
+    for (const std::string& listed : m_names) {
+        const auto it = m_users.find(listed);
+        if (it == m_users.end())
+            continue;
+        const tagUSER_INFO& user = it->second;
+        const std::string section(FieldText(user.name, sizeof user.name));
+        store.SetValue(section, "password", FieldText(user.password, sizeof user.password), true);
+        store.SetValue(section, "group", FieldText(user.group, sizeof user.group), true);
+        // Signed 16-bit decimals: 0xFFFF is written -1.
+        store.SetValueInt(section, "camstate", static_cast<int16_t>(user.camstate), true);
+        store.SetValueInt(section, "psa", static_cast<int16_t>(user.psa), true);
+        store.SetValueInt(section, "psa1", static_cast<int16_t>(user.psa1), true);
+    }
+    if (!version.empty())
+        store.SetValue(kVersionSection, kVersionSection, version, true);
+    return store.WriteFile() ? 1 : 0;
+}
+
+int CUserStore::AddUser(const tagUSER_INFO& user) {
+    const std::string name(FieldText(user.name, sizeof user.name));
+    m_names.push_back(name);
+    m_users[name] = user;
+    return 1;
+}
+
+int CUserStore::PutUser(const tagUSER_INFO& user) {
+    const std::string name(FieldText(user.name, sizeof user.name));
+    if (Contains(name))
+        RemoveUser(name);
+    return AddUser(user);
+}
+
+int CUserStore::RemoveUser(const std::string& name) {
+    const auto it = std::find(m_names.begin(), m_names.end(), name);
+    if (it == m_names.end())
+        return -1;
+    const int index = static_cast<int>(it - m_names.begin());
+    m_names.erase(it);
+    // A name the file listed twice keeps its record while the list still names it.
+    if (std::find(m_names.begin(), m_names.end(), name) == m_names.end())
+        m_users.erase(name);
+    return index;
+}
+
+bool CUserStore::GetUser(const std::string& name, tagUSER_INFO& out) const {
+    const auto it = m_users.find(name);
+    if (it == m_users.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+bool CUserStore::Contains(const std::string& name) const {
+    return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+}
+
+std::string CUserStore::GetNameAt(int index) const {
+    if (index < 0 || index >= GetCount())
+        return {};
+    return m_names[static_cast<size_t>(index)];
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // One user of a site, copied whole by value.
 struct tagUSER_INFO {
@@ -46,3 +48,50 @@ int ReadUserRecord(const std::string& path, std::string_view userName, tagUSER_I
 // ReadUserRecord on the current site's user file. The site ID names the site of the caller's
 // entry; the file read is always the current site's. The caller passes the station's OEM variant.
 int LoadUserRecord(const std::string& siteId, const std::string& userName, tagUSER_INFO* out, int oemType);
+
+// The value of "version" in section "version" of the current site's user file, or "1" when the file
+// cannot be read or gives none. The site ID does not select the file.
+std::string GetUserFileVersion(const std::string& siteId, int oemType);
+// The same for the user file at path.
+std::string ReadUserFileVersion(const std::string& path);
+
+// The current site's users in memory: the name list (file order, which the users page shows and
+// saving keeps) and one record per name (names compared exactly). The page keeps each name once by
+// asking Contains first; a file that lists a name twice loads it twice into the list and once into
+// the map. Each load and save works out the current site's user file anew.
+class CUserStore {
+public:
+    // The station's OEM variant chooses the file with the site's expiry state.
+    explicit CUserStore(int oemType = 0);
+    virtual ~CUserStore();
+
+    // Reads the current site's user file into the store: 1 when it was read and lists a user
+    // (then the store always holds "LOGOUT"), else 0 with the store as it was.
+    int Load();
+    // The same from the file at path.
+    int LoadFrom(const std::string& path);
+    // Writes the whole store over the current site's user file, keeping the file's "version"
+    // section; 1, or 0 when there is no current site or the file could not be written.
+    int Save();
+    int SaveTo(const std::string& path);
+
+    // Appends the record's name to the list and stores the record under it; 1.
+    int AddUser(const tagUSER_INFO& user);
+    // RemoveUser of the record's name (when present), then AddUser: a changed user moves to the
+    // end of the list; 1.
+    int PutUser(const tagUSER_INFO& user);
+    // Removes the name from the map and its first place from the list; the index it had, or -1
+    // when the store does not hold it.
+    int RemoveUser(const std::string& name);
+    // Copies the name's record; FALSE (and *out untouched) when the store does not hold it.
+    bool GetUser(const std::string& name, tagUSER_INFO& out) const;
+    bool Contains(const std::string& name) const;
+    int GetCount() const { return static_cast<int>(m_names.size()); }
+    // Empty for an index outside the list.
+    std::string GetNameAt(int index) const;
+
+private:
+    int m_nOemType;
+    std::vector<std::string> m_names;
+    std::unordered_map<std::string, tagUSER_INFO> m_users;
+};

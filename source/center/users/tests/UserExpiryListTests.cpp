@@ -254,4 +254,79 @@ TEST_F(SessionExpiryList, TheClockComesFromTheSitesSession) {
     EXPECT_FALSE(none.GetSiteClock().bKnown);
 }
 
+TEST_F(ExpiryListTest, EditsAreSavedAndReadBack) {
+    // 105 bytes: two records and one stray byte.
+    WriteFile(Bytes({Entry("ann", {2024, 1, 1}, {2024, 12, 31}, {8, 0}, {17, 30}),
+                     Entry("bob", {2024, 1, 1}, {2024, 12, 31}, {0, 0}, {23, 59}, true)}) +
+              "x");
+    CUserExpiryList list = LoadedAt(MakeSiteClock(2024, 3, 10, 12, 0, 0));
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetMode("ANN"), UEX_LIMITED);
+    EXPECT_EQ(list.GetMode("bob"), UEX_NO_LIMIT);
+    EXPECT_EQ(list.GetMode("cy"), UEX_NO_ENTRY);
+    EXPECT_EQ(list.GetStartDate("ann"), CSiteDateTime(2024, 1, 1));
+    EXPECT_EQ(list.GetEndDateTime("ann"), CSiteDateTime(2024, 12, 31, 17, 30));
+    EXPECT_EQ(list.GetStartDateTime("cy"), CSiteDateTime(1970, 1, 1)) << "no entry";
+    EXPECT_EQ(list.GetEndDate("cy"), CSiteDateTime(1970, 1, 1));
+
+    const CSiteDateTime first(2024, 3, 10, 15, 45, 12), last(2024, 6, 8, 9, 1, 2);
+    const CSiteDateTime from(2000, 1, 1, 22, 0), to(2000, 1, 1, 6, 0);
+    EXPECT_EQ(list.AddUserWithTimes("Ann", first, last, from, to, false), UEX_EXISTS);
+    EXPECT_EQ(list.AddUserWithTimes("New User", first, last, from, to, false), UEX_DONE);
+    EXPECT_EQ(list.SetUserWithTimes("ann", first, last, from, to, true), UEX_DONE);
+    EXPECT_EQ(list.SetUserWithTimes("dee", first, last, from, to, false), UEX_DONE) << "appended";
+    EXPECT_EQ(list.RemoveUser("BOB"), UEX_DONE);
+    EXPECT_EQ(list.RemoveUser("bob"), UEX_NO_ENTRY);
+    EXPECT_EQ(list.AddUserWithTimes(std::string(40, 'q'), first, last, from, to, false), UEX_DONE);
+    ASSERT_EQ(list.Save(), 1);
+
+    const std::string saved =
+        testing_support::TempStation::ReadFile(station.Root() / "dizude" / "Depot" / "UExpired.dat");
+    ASSERT_EQ(saved.size(), 5 * sizeof(tagUSER_EXPIRY)) << "the default entry first, then four";
+    tagUSER_EXPIRY records[5];
+    std::memcpy(records, saved.data(), saved.size());
+    EXPECT_STREQ(records[0].name, "logout");
+    EXPECT_EQ(records[0].noLimit, 1);
+    EXPECT_STREQ(records[1].name, "ann") << "replaced in place";
+    EXPECT_EQ(records[1].noLimit, 1);
+    EXPECT_STREQ(records[2].name, "New User") << "the name as given";
+    EXPECT_EQ(records[2].startYear, 54);
+    EXPECT_EQ(records[2].startMonth, 3);
+    EXPECT_EQ(records[2].startDay, 10);
+    EXPECT_EQ(records[2].endMonth, 6);
+    EXPECT_EQ(records[2].endDay, 8);
+    EXPECT_EQ(records[2].startHour, 22);
+    EXPECT_EQ(records[2].endHour, 6);
+    EXPECT_EQ(records[2].endMinute, 0);
+    EXPECT_STREQ(records[3].name, "dee");
+    EXPECT_EQ(std::string(records[4].name), std::string(29, 'q')) << "cut, terminator kept";
+
+    CUserExpiryList again = LoadedAt(MakeSiteClock(2024, 3, 10, 23, 0, 0));
+    EXPECT_EQ(again.TestTimeWindow("new user"), UEX_IN_WINDOW) << "22:00-06:00 over midnight";
+    EXPECT_EQ(again.CheckStartDate("new user"), UEX_STARTED);
+
+    // A site folder that cannot take the file is reported and the old file stays.
+    CUserExpiryList nowhere((station.Root() / "missing" / "folder").string() + "/",
+                            MakeSiteClock(2024, 1, 1, 0, 0, 0));
+    EXPECT_EQ(nowhere.Save(), 0);
+}
+
+TEST(SiteDateTime, CivilValuesCompareAndMoveByDays) {
+    EXPECT_FALSE(CSiteDateTime().IsValid());
+    EXPECT_FALSE(CSiteDateTime(2023, 2, 29).IsValid());
+    EXPECT_FALSE(CSiteDateTime(2024, 0, 1).IsValid());
+    EXPECT_FALSE(CSiteDateTime(2024, 1, 1, 24, 0).IsValid());
+    EXPECT_TRUE(CSiteDateTime(2024, 2, 29, 23, 59, 59).IsValid());
+    EXPECT_EQ(CSiteDateTime(2024, 2, 29, 13, 5).AddDays(1), CSiteDateTime(2024, 3, 1, 13, 5));
+    EXPECT_EQ(CSiteDateTime(2024, 1, 1).AddDays(90), CSiteDateTime(2024, 3, 31));
+    EXPECT_EQ(CSiteDateTime(1970, 1, 1).AddDays(-1), CSiteDateTime(1969, 12, 31));
+    EXPECT_LT(CSiteDateTime(2024, 1, 1, 23, 59, 59), CSiteDateTime(2024, 1, 2));
+    EXPECT_LT(CSiteDateTime(), CSiteDateTime(1970, 1, 1)) << "not valid orders first";
+    CSiteDateTime value(2024, 5, 6, 7, 8, 9);
+    CUserExpiryList::TruncateToDayStart(value);
+    EXPECT_EQ(value, CSiteDateTime(2024, 5, 6));
+    EXPECT_EQ(CSiteDateTime::FromSeconds(86400 + 3661), CSiteDateTime(1970, 1, 2, 1, 1, 1));
+    EXPECT_EQ(CSiteDateTime(2024, 5, 6, 7, 8, 9).ToSeconds(), 1714979289);
+}
+
 } // namespace

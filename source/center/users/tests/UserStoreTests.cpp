@@ -166,4 +166,154 @@ TEST_F(CurrentSiteUsers, LoadUserRecordReadsTheCurrentSitesFile) {
     EXPECT_STREQ(info.password, "plain");
 }
 
+// --- the store ---
+
+std::string ReadBytes(const fs::path& path) {
+    return testing_support::TempStation::ReadFile(path);
+}
+
+std::vector<std::string> Names(const CUserStore& store) {
+    std::vector<std::string> names;
+    for (int i = 0; i < store.GetCount(); ++i)
+        names.push_back(store.GetNameAt(i));
+    return names;
+}
+
+tagUSER_INFO Record(const char* name, const char* password, uint16_t camstate, uint16_t psa, uint16_t psa1) {
+    tagUSER_INFO info{};
+    std::strncpy(info.name, name, sizeof info.name - 1);
+    std::strncpy(info.password, password, sizeof info.password - 1);
+    info.camstate = camstate;
+    info.psa = psa;
+    info.psa1 = psa1;
+    return info;
+}
+
+TEST_F(UserFileTest, TheStoreSavesWhatItLoadedByteForByte) {
+    // A file as the client writes it, with the site's version section after the users.
+    fs::create_directories(File().parent_path());
+    {
+        CIniStore file(File().string());
+        file.SetValue("userinfo", "count", "3", true);
+        file.SetValue("userinfo", "name1", "admin", true);
+        file.SetValue("userinfo", "name2", "guard", true);
+        file.SetValue("userinfo", "name3", "logout", true);
+        const std::vector<std::vector<std::string>> sections = {
+            {"admin", "Top5ecret", "", "-1", "-1", "32"},
+            {"guard", "g", "night shift", "-32768", "0", "2"},
+            {"logout", "", "", "0", "0", "0"},
+        };
+        for (const auto& u : sections) {
+            file.SetValue(u[0], "password", u[1], true);
+            file.SetValue(u[0], "group", u[2], true);
+            file.SetValue(u[0], "camstate", u[3], true);
+            file.SetValue(u[0], "psa", u[4], true);
+            file.SetValue(u[0], "psa1", u[5], true);
+        }
+        file.SetValue("version", "version", "3", true);
+        ASSERT_TRUE(file.WriteFile());
+    }
+    const std::string before = ReadBytes(File());
+    CUserStore store;
+    ASSERT_EQ(store.LoadFrom(File().string()), 1);
+    EXPECT_EQ(Names(store), (std::vector<std::string>{"admin", "guard", "logout"}))
+        << "LOGOUT is not added twice";
+    tagUSER_INFO admin{};
+    ASSERT_TRUE(store.GetUser("admin", admin));
+    EXPECT_EQ(admin.camstate, 0xFFFF);
+    EXPECT_EQ(admin.psa, 0xFFFF);
+    EXPECT_STREQ(admin.password, "Top5ecret");
+    tagUSER_INFO guard{};
+    ASSERT_TRUE(store.GetUser("guard", guard));
+    EXPECT_EQ(guard.camstate, 0x8000);
+    ASSERT_EQ(store.SaveTo(File().string()), 1);
+    EXPECT_EQ(ReadBytes(File()), before) << "the signed words and the version section come back as they were";
+    EXPECT_EQ(ReadUserFileVersion(File().string()), "3");
+}
+
+TEST_F(UserFileTest, TheStoreKeepsTheFilesListOrderAndOddities) {
+    WriteUserFile(File(), {{"ann", "a", "", "1", "0", "0"},
+                           {"bob", "b", "", "2", "0", "0"},
+                           {"ann", "a", "", "1", "0", "0"}, // listed twice
+                           {"cy", "", "", "-", "", ""}});   // listed without a section
+    CUserStore store;
+    ASSERT_EQ(store.LoadFrom(File().string()), 1);
+    EXPECT_EQ(Names(store), (std::vector<std::string>{"ann", "bob", "ann", "cy", "LOGOUT"}));
+    tagUSER_INFO cy = Marked();
+    ASSERT_TRUE(store.GetUser("cy", cy));
+    EXPECT_STREQ(cy.password, "");
+    EXPECT_EQ(cy.camstate | cy.psa | cy.psa1, 0);
+    tagUSER_INFO info{};
+    EXPECT_EQ(ReadUserRecord(File().string(), "cy", &info), 0) << "no section, no user for the reader";
+
+    // PutUser moves a user to the end; the saved name keys follow the list.
+    ASSERT_EQ(store.PutUser(Record("bob", "new", 7, 0, 0)), 1);
+    EXPECT_EQ(Names(store), (std::vector<std::string>{"ann", "ann", "cy", "LOGOUT", "bob"}));
+    EXPECT_EQ(store.RemoveUser("nobody"), -1);
+    ASSERT_EQ(store.SaveTo(File().string()), 1);
+    CUserStore again;
+    ASSERT_EQ(again.LoadFrom(File().string()), 1);
+    EXPECT_EQ(Names(again), (std::vector<std::string>{"ann", "ann", "cy", "logout", "bob"}))
+        << "the added LOGOUT is saved (and reads back in lower case)";
+    ASSERT_EQ(ReadUserRecord(File().string(), "bob", &info), 1);
+    EXPECT_STREQ(info.password, "new");
+    EXPECT_EQ(info.camstate, 7);
+    EXPECT_EQ(ReadUserFileVersion(File().string()), "1") << "the file had no version";
+}
+
+TEST_F(UserFileTest, NamesThatDifferOnlyInCaseShareOneSection) {
+    CUserStore store;
+    store.AddUser(Record("Kim", "first", 1, 0, 0));
+    store.AddUser(Record("kim", "second", 2, 0, 0));
+    EXPECT_TRUE(store.Contains("Kim"));
+    EXPECT_FALSE(store.Contains("KIM")) << "names compare exactly";
+    fs::create_directories(File().parent_path());
+    ASSERT_EQ(store.SaveTo(File().string()), 1);
+    tagUSER_INFO info{};
+    ASSERT_EQ(ReadUserRecord(File().string(), "kim", &info), 1);
+    EXPECT_STREQ(info.password, "second") << "the later one's values win";
+}
+
+TEST_F(UserFileTest, TheStoreCutsTextsToTheirFieldsAndRefusesFilesWithoutUsers) {
+    WriteUserFile(File(),
+                  {{std::string(40, 'n'), std::string(30, 'p'), std::string(40, 'g'), "1", "0", "0"}});
+    CUserStore store;
+    ASSERT_EQ(store.LoadFrom(File().string()), 1);
+    tagUSER_INFO info{};
+    ASSERT_TRUE(store.GetUser(std::string(29, 'n'), info));
+    EXPECT_EQ(std::string(info.password), std::string(19, 'p'));
+    EXPECT_EQ(std::string(info.group), std::string(29, 'g'));
+
+    for (const char* count : {"0", "none"}) {
+        WriteUserFile(File(), {{"ann", "a", "", "1", "0", "0"}}, count);
+        CUserStore empty;
+        EXPECT_EQ(empty.LoadFrom(File().string()), 0) << count;
+        EXPECT_EQ(empty.GetCount(), 0);
+    }
+    fs::remove(File());
+    CUserStore missing;
+    EXPECT_EQ(missing.LoadFrom(File().string()), 0);
+    EXPECT_EQ(missing.GetCount(), 0);
+    EXPECT_EQ(ReadUserFileVersion(File().string()), "1");
+    // A place that cannot be written is reported.
+    fs::create_directories(File());
+    missing.AddUser(Record("ann", "a", 0, 0, 0));
+    EXPECT_EQ(missing.SaveTo(File().string()), 0);
+}
+
+TEST_F(CurrentSiteUsers, TheStoreWorksOnTheCurrentSitesFile) {
+    CUserStore none;
+    EXPECT_EQ(none.Load(), 0) << "no current site";
+    Connect();
+    g_anSiteExpiryState[0] = 0;
+    WriteUserFile(siteFolder / "User.Dat", {{"ann", "a", "", "1", "0", "0"}});
+    CUserStore store;
+    ASSERT_EQ(store.Load(), 1);
+    store.AddUser(Record("bob", "b", 0, 0, 0));
+    ASSERT_EQ(store.Save(), 1);
+    tagUSER_INFO info{};
+    EXPECT_EQ(LoadUserRecord("0000001", "bob", &info, 0), 1);
+    EXPECT_EQ(GetUserFileVersion("0000001", 0), "1");
+}
+
 } // namespace

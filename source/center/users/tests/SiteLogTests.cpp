@@ -1,0 +1,146 @@
+// The site's logs as the viewer reads them: the month and day order of the log list, the names
+// that may become local paths, the day file's entries and comments, the export line and the
+// site's clock.
+#include "source/center/users/SiteLog.h"
+
+#include "source/center/common/IniStore.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SiteLogTest : public ::testing::Test {
+protected:
+    fs::path Logs() const { return station.Root() / "logs"; }
+    void WriteList(const std::vector<std::pair<std::string, std::vector<std::string>>>& sections) const {
+        fs::create_directories(Logs());
+        CIniStore list((Logs() / "loglist.ini").string());
+        for (const auto& [section, days] : sections)
+            for (size_t i = 0; i < days.size(); ++i)
+                list.SetValue(section, "file" + std::to_string(i), days[i], true);
+        ASSERT_TRUE(list.WriteFile());
+    }
+    testing_support::TempStation station;
+};
+
+std::vector<std::string> MonthTexts(const std::vector<users::LOG_MONTH>& months) {
+    std::vector<std::string> texts;
+    for (const auto& m : months)
+        texts.push_back(m.text);
+    return texts;
+}
+
+TEST_F(SiteLogTest, MonthsAndDaysStandNewestFirst) {
+    WriteList({{"december2003.logs", {"lg02122003.log"}},
+               {"January2004.logs", {"lg02012004.log", "lg15012004.log", "lg09012004.log"}},
+               {"janvier2004.logs", {"lg03012004.log"}},
+               {"march2003.logs", {"lg05032003.log"}}});
+    const auto months = users::ReadLogList(Logs() / "loglist.ini");
+    EXPECT_EQ(MonthTexts(months),
+              (std::vector<std::string>{"2004-janvier", "2004-january", "2003-december", "2003-march"}))
+        << "an unknown month name keeps its name in its key and stands above the known ones";
+    ASSERT_EQ(months[1].days.size(), 3u);
+    EXPECT_EQ(months[1].section, "january2004.logs");
+    EXPECT_EQ(months[1].days[0].text, "2004-01-15");
+    EXPECT_EQ(months[1].days[0].file, "lg15012004.log");
+    EXPECT_EQ(months[1].days[2].text, "2004-01-02");
+    EXPECT_TRUE(users::ReadLogList(Logs() / "missing.ini").empty());
+}
+
+TEST_F(SiteLogTest, OnlyNamesOfTheSitesFormBecomePaths) {
+    WriteList({{"../../escape2004.logs", {"lg01012004.log"}},
+               {"may2004.logs",
+                {"../../../evil.log", "lg01052004.log", "lg1052004.log", "/abs/lg01052004.log",
+                 "lg01052004.log.txt"}},
+               {"2004.logs", {"lg01012004.log"}},
+               {"june2004", {"lg01062004.log"}}});
+    const auto months = users::ReadLogList(Logs() / "loglist.ini");
+    ASSERT_EQ(months.size(), 1u);
+    EXPECT_EQ(months[0].section, "may2004.logs");
+    ASSERT_EQ(months[0].days.size(), 1u);
+    EXPECT_EQ(months[0].days[0].file, "lg01052004.log");
+
+    struct Case {
+        const char* section;
+        const char* file;
+        bool made;
+    };
+    const Case cases[] = {
+        {"may2004.logs", "lg01052004.log", true},
+        {"..", "lg01052004.log", false},
+        {"may2004.logs", "..", false},
+        {"a/b2004.logs", "lg01052004.log", false},
+        {"may2004.logs", "lg0105200x.log", false},
+    };
+    for (const Case& c : cases) {
+        const auto path = users::DayLogPath(Logs(), c.section, c.file);
+        EXPECT_EQ(path.has_value(), c.made) << c.section << " " << c.file;
+        if (path) {
+            EXPECT_EQ(*path, Logs() / c.section / c.file);
+        }
+    }
+}
+
+TEST_F(SiteLogTest, DayEntriesAndComments) {
+    const fs::path day = Logs() / "may2004.logs" / "lg01052004.log";
+    fs::create_directories(day.parent_path());
+    {
+        CIniStore file(day.string());
+        file.SetValue("1083402000", "name", "admin", true);
+        file.SetValue("1083402000", "msg", "login", true);
+        file.SetValue("1083402060", "name", "guard", true);
+        file.SetValue("1083402060", "msg", "logout", true);
+        file.SetValue("1083402060", "memo", "checked", true);
+        file.SetValue("garbage", "msg", "odd", true);
+        ASSERT_TRUE(file.WriteFile());
+    }
+    auto entries = users::ReadDayLog(day);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].time, 1083402000);
+    EXPECT_EQ(entries[0].user, "admin");
+    EXPECT_EQ(entries[0].comment, "");
+    EXPECT_EQ(entries[1].comment, "checked");
+    EXPECT_EQ(entries[2].time, 0) << "a section that is no number";
+
+    ASSERT_TRUE(users::StoreLogComment(day, 1083402000, "Seen By Me"));
+    ASSERT_TRUE(users::StoreLogComment(day, 77, "new"));
+    entries = users::ReadDayLog(day);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].comment, "seen by me") << "the store reads values back in lower case";
+    EXPECT_EQ(entries[3].section, "77");
+    EXPECT_FALSE(users::StoreLogComment(Logs() / "none.log", 1, "x"));
+}
+
+TEST(SiteLogFormat, TheExportLineAndTheSitesClock) {
+    const std::string line = users::FormatLogExportLine("admin", "09:30:00", "login", "");
+    EXPECT_EQ(line, "     admin    09:30:00                           login         \r\n");
+    EXPECT_EQ(line.size(), 65u);
+    EXPECT_EQ(users::FormatLogExportLine(std::string(12, 'u'), "t", "e", "c"),
+              std::string(12, 'u') + "           t  " + std::string(29, ' ') + "e         c\r\n")
+        << "longer texts are written whole";
+
+    // The login block: time value 1083402000 (2004-05-01 09:00:00 UTC) shown as 11:00:00 at the site.
+    uint8_t block[16] = {};
+    const uint32_t value = 1083402000u;
+    for (int i = 0; i < 4; ++i)
+        block[i] = static_cast<uint8_t>(value >> (8 * i));
+    block[4] = 2004 & 0xFF;
+    block[5] = 2004 >> 8;
+    block[6] = 5;
+    block[7] = 1;
+    block[8] = 11;
+    const auto offset = users::SiteZoneOffset(block);
+    ASSERT_TRUE(offset.has_value());
+    EXPECT_EQ(*offset, 7200);
+    EXPECT_EQ(users::FormatLogTime(1083402061, *offset), "11:01:01");
+    EXPECT_EQ(users::FormatLogTime(1083402061, 0), "09:01:01");
+    block[6] = 13;
+    EXPECT_FALSE(users::SiteZoneOffset(block).has_value());
+}
+
+} // namespace
