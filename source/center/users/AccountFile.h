@@ -14,6 +14,7 @@ struct AccountFileLines {
     std::string line1, line2, line3; // without line ends
 };
 
+inline constexpr int kAccountFileRead = 0;
 inline constexpr int kAccountFileMissing = 1;
 inline constexpr int kAccountFileUnreadable = 2;
 inline constexpr int kAccountFileUnwritable = 3;
