@@ -76,6 +76,7 @@ bool PathExists(const std::string& path) {
 CDizudeApp::CDizudeApp() : CWinApp(kAppName) {}
 
 CDizudeApp::~CDizudeApp() {
+    StopEmergencyListener();
     FreeWindowsAndRecords();
 }
 
@@ -301,6 +302,7 @@ void CDizudeApp::FreeWindowsAndRecords() {
 
 int CDizudeApp::ExitInstance() {
     // The windows go while the application's window system still exists.
+    StopEmergencyListener();
     FreeWindowsAndRecords();
     return CWinApp::ExitInstance();
 }
