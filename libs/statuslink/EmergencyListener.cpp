@@ -51,12 +51,17 @@ void CEmergencyListener::SetLogMaxSize(int size) {
 std::unique_ptr<CSiteInfo> CEmergencyListener::GetSiteInfo(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= m_log.size())
         return nullptr;
-    const CEmergencyInfo& record = m_log[static_cast<size_t>(index)].record;
+    const EmergencyLogItem& item = m_log[static_cast<size_t>(index)];
+    const CEmergencyInfo& record = item.record;
+    // The hand-over connects to where the alarm came from: the address text inside the record is
+    // the sender's own claim and is never used.
+    if (item.sender.empty())
+        return nullptr;
     auto info = std::make_unique<CSiteInfo>();
     std::memset(info.get(), 0, sizeof *info);
     info->wPort = kSiteControlPort;
     info->wPassword = record.wPassword;
-    WriteField(info->szAddress, ReadField(record.szAddress));
+    WriteField(info->szAddress, item.sender);
     WriteField(info->szSiteID, ReadField(record.szSiteID));
     WriteField(info->szSiteName, ReadField(record.szSiteName));
     return info;

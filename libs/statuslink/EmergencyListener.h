@@ -55,7 +55,8 @@ public:
     void SetLogMaxSize(int size);
     int GetLogMaxSize() const { return m_nLogMaxSize; }
     const CEmergencyLog& GetEmergencyLog() const { return m_log; }
-    // A site record for the alarm at that log index (control port 8080), or null.
+    // A site record for the alarm at that log index (control port 8080) with the address the alarm
+    // came from, or null.
     std::unique_ptr<CSiteInfo> GetSiteInfo(int index) const;
     // The index of the first listed site with the record's site ID; -1 none, -2 without a list.
     int FindInSiteList(const CEmergencyInfo* record) const;

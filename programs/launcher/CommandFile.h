@@ -2,6 +2,8 @@
 // recorded moment, and becomes the "fdip," text that asks the client to find and play it.
 #pragma once
 
+#include "source/center/common/CommandPortText.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -21,7 +23,7 @@ public:
     static constexpr size_t kShortestLine = 26;
     // The client takes an "fdip," text of at most 135 characters: the site's address text (up to
     // 101 characters) after 34 characters of moment and options. A longer one it ignores.
-    static constexpr size_t kLongestCommand = 135;
+    static constexpr size_t kLongestCommand = cmdport::kFdipMaxLength;
 
     enum class Status {
         Ok,

@@ -245,7 +245,9 @@ TEST_F(ListenerFixture, SiteInfoOfALoggedAlarm) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->wPort, 8080);
     EXPECT_EQ(info->wPassword, 1234);
-    EXPECT_EQ(osprane::ReadField(info->szAddress), "10.0.0.7");
+    // The address the alarm came from, kept in the log, never the one the record claims.
+    EXPECT_EQ(osprane::ReadField(record.szAddress), "10.0.0.7");
+    EXPECT_EQ(osprane::ReadField(info->szAddress), "127.0.0.1");
     EXPECT_EQ(osprane::ReadField(info->szSiteID), "S01");
     EXPECT_EQ(osprane::ReadField(info->szSiteName), std::string(49, 'N'));
     EXPECT_EQ(listener.GetSiteInfo(1), nullptr);

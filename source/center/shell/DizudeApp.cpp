@@ -78,6 +78,7 @@ bool PathExists(const std::string& path) {
 CDizudeApp::CDizudeApp() : CWinApp(kAppName) {}
 
 CDizudeApp::~CDizudeApp() {
+    StopEmergencyListener();
     FreeWindowsAndRecords();
 }
 
@@ -329,6 +330,7 @@ void CDizudeApp::FreeWindowsAndRecords() {
 
 int CDizudeApp::ExitInstance() {
     // The windows go while the application's window system still exists.
+    StopEmergencyListener();
     FreeWindowsAndRecords();
     return CWinApp::ExitInstance();
 }

@@ -5,11 +5,15 @@
 #pragma once
 
 #include "platform/ui/WinApp.h"
+#include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/WebCommandLine.h"
+#include "source/center/shell/EmergencySockets.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class CDizudeSkinDlg;
 class CInstanceMutex;
@@ -17,7 +21,7 @@ class CLayoutTable;
 class CSetupCamera;
 class CSkinInfo;
 
-class CDizudeApp : public CWinApp {
+class CDizudeApp : public CWinApp, public CEmergencyPortOwner {
 public:
     static constexpr const char* kAppName = "dizude";
     // The single-instance marker that one copy of the client holds for its whole run.
@@ -65,6 +69,38 @@ public:
     uint8_t m_bSwitchS = 0;
     uint8_t m_bSwitchC = 0;
 
+    // --- the emergency-connect port: alarms and backup notices that sites push
+    // (DizudeAppEmergency.cpp) ---
+    // Beside Emergency_Connect in the port table's key: the address the port listens on (empty or
+    // missing: all addresses) and the sender addresses whose records are taken (separated by
+    // blanks, commas or semicolons; empty or missing: every sender's).
+    static constexpr const char* kEmergencyBindAddressValue = "EmergencyConnectBindAddress";
+    static constexpr const char* kEmergencySitesValue = "EmergencyConnectSites";
+    // A connection has this long to deliver its whole record; more at once are closed at accept.
+    static constexpr uint32_t kEmergencyRecordMs = 10000;
+    static constexpr size_t kMaxEmergencyConnections = 16;
+
+    // Listens on the port of Emergency_Connect (an unusable value gives 6911, written back) at the
+    // configured address; false when the port cannot be opened (the client runs without it).
+    bool StartEmergencyListener();
+    // The same on a port and address of the caller's (0: any free port).
+    bool StartEmergencyListener(uint16_t port, const std::string& bindAddress);
+    void StopEmergencyListener();
+    // The port listened on; 0 when not listening.
+    uint16_t GetEmergencyPort() const;
+    size_t GetEmergencyConnectionCount() const { return m_emergencySockets.size(); }
+    int AcceptEmergency() override;
+    void OnEmergencyAlarm(CEmergencySocket* socket) override;
+    void CloseEmergencySocket(CEmergencySocket* socket) override;
+    // 0 for an alarm (kind 0); 1 for a backup notice, written when it is meant for this station.
+    int HandleBackupNotice(const EMERGENCY_RECORD& record);
+    // This station's IPv4 addresses in dotted form, one after the other without a separator.
+    static std::string GetLocalAddressText();
+    // The same addresses one by one.
+    static std::vector<std::string> GetLocalAddresses();
+    // Whether a sender's records are taken.
+    static bool IsEmergencySenderAllowed(std::string_view address);
+
 protected:
     // Whether the program runs from a CD: the station root on an ISO 9660 or UDF file system.
     virtual bool IsRunFromCd();
@@ -94,4 +130,12 @@ private:
     std::unique_ptr<CSkinInfo> m_pSkinInfo;
     std::unique_ptr<CDizudeSkinDlg> m_pMainDlg;
     std::unique_ptr<CSetupCamera> m_pSetupCamera;
+
+    std::unique_ptr<CEmergencyListenSocket> m_pEmergencyListener;
+    std::vector<std::unique_ptr<CEmergencySocket>> m_emergencySockets;
+    // Closed connections, deleted once no notice of theirs runs any more.
+    std::vector<std::unique_ptr<CEmergencySocket>> m_closedEmergencySockets;
+    int m_nEmergencyDepth = 0; // alarms being carried out (the handler turns the event loop)
+    void CloseEmergencyConnection(CEmergencySocket* socket);
+    void DropClosedEmergencySockets();
 };

@@ -2,6 +2,7 @@
 #include "source/center/shell/DizudePtzLink.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
+#include "platform/audio/SoundPlayer.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/LocalMessage.h"
@@ -30,7 +31,9 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/CommandListenSocket.h"
 #include "source/center/shell/Companions.h"
+#include "source/center/shell/DizudeApp.h"
 #include "source/center/shell/DizudeDlgTemplate.h"
 #include "source/center/shell/DizudeLiveLink.h"
 #include "source/center/shell/DizudeOptionsLink.h"
@@ -126,6 +129,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapLiveHandlers();
     MapStillHandlers();
     MapPtzHandlers();
+    MapCommandPortHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
@@ -150,6 +154,7 @@ CDizudeDlg::~CDizudeDlg() {
     if (m_pProcessLauncher)
         m_pProcessLauncher->KillProcess();
     m_pProcessLauncher.reset();
+    StopCommandPort();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
     DestroyLiveView();
@@ -325,8 +330,11 @@ BOOL CDizudeDlg::OnInitDialog() {
     // 16-17. Where the client runs from, and the clock.
     m_bRunFromCd = IsStationOnCdRom() ? 1 : 0;
     SetTimer(kClockTimer, kClockTimerMs);
-    // 18-19. (The status bars stay hidden until the live view has them; the emergency-connect
-    // listener starts here once the application has it.)
+    // 18-19. (The status bars stay hidden until the live view has them.) The client's application
+    // listens on the emergency-connect port; a port that cannot be opened leaves it running
+    // without alarms.
+    if (auto* app = dynamic_cast<CDizudeApp*>(AfxGetApp()))
+        app->StartEmergencyListener();
 
     // 20-21. Ready for the Search command; the clock's format.
     m_bAlarmConnected = 0;
@@ -394,9 +402,11 @@ BOOL CDizudeDlg::OnInitDialog() {
     }
     m_bSiteSearchStep = 0;
 
-    // 36. The local command port's receive slots. (Its listener opens here with the port's code;
-    // a port that cannot be opened leaves the window running without it.)
+    // 36. The local command port's receive slots and, in the client's application, its listener
+    // (on the loopback address; a port that cannot be opened leaves the window running without it).
     m_bCommandPortOpen = 1;
+    if (dynamic_cast<CDizudeApp*>(AfxGetApp()))
+        StartCommandPort(cmdport::kCommandPort);
     for (size_t n = 0; n < m_astrCommand.size(); ++n) {
         m_astrCommand[n].clear();
         m_abCommandFree[n] = 1;
@@ -540,6 +550,8 @@ void CDizudeDlg::OnDestroy() {
     // the sites it reads.
     StopAutoConnect();
     StopProgressThread();
+    StopCommandPort();
+    StopAlarmSound();
     DestroyLiveView();
     DestroyPtzWindows();
     KillTimer(kSlideTimer);

@@ -57,6 +57,8 @@ class CDizudePtzLink;
 class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
+class CCommandListenSocket;
+class CCommandClientSocket;
 class IDomeInput;
 class CLiveDecodeThread;
 class CPopupViewerManager;
@@ -68,6 +70,10 @@ class CVThreadPlay;
 namespace ui {
 class LocalMessageLink;
 }
+namespace plat::audio {
+class SoundPlayer;
+}
+struct EMERGENCY_RECORD;
 struct tagSKIN_INFO;
 
 // Control ids of template 102 that the skin code names.
@@ -514,7 +520,8 @@ protected:
     // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
     // -2 no entry, -3 outside the daily window.
     virtual int UserExpiryReason(int slot, const std::string& user);
-    virtual void StopAlarmSound() {}
+    // Ends the alarm sound (timer 324, DizudeDlgEmergency.cpp).
+    virtual void StopAlarmSound();
     virtual void CloseRemoteSetupSheet(); // DizudeDlgSetup.cpp
     virtual bool HasDisplayWindow();
     virtual bool SetDisplayRect(const CRect& rect);
@@ -1125,6 +1132,64 @@ protected:
     uint16_t m_wFlashPending = 0; // sensor indexes whose pulse waits
     bool m_bAuxListPending = false;
     std::vector<std::string> m_ptzWarnings;
+
+    // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port
+    // (DizudeDlgCommandPort.cpp) ---
+public:
+    // An alarm the application took on its emergency-connect port, its address field already the
+    // sender's: brings the window up, connects to the site or switches to it, sounds the alarm,
+    // latches and shows the camera and arms the end of the emergency display.
+    void CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record);
+    bool IsEmergencyConnecting() const { return m_bEmergencyConnecting != 0; }
+
+    // The command port: slots 0-9 take connections, slot 10 takes the eleventh and closes it.
+    static constexpr int kCmdPortSlots = 11;
+    static constexpr UINT_PTR kCmdPortIdleTimerFirst = 5120; // 5120-5129: a slot's text has ended
+    static constexpr UINT kCmdPortIdleMs = 500;
+    // Listens on the loopback address (port 0: any free port); false when it cannot.
+    bool StartCommandPort(uint16_t port);
+    void StopCommandPort();
+    uint16_t GetCommandPort() const;
+    int FindFreeCmdPortSlot();
+    LRESULT OnCmdPortAccept(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCmdPortReceive(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCmdPortClose(WPARAM wParam, LPARAM lParam);
+    // The grammar over a slot's text; ended: no more bytes will come for it.
+    void ParseCommandText(const std::string& text, int slot, bool ended = false);
+    void ShowSiteFromCommand(const std::string& siteId, bool showAllCameras);
+    void SelectListSiteById(const std::string& siteId);
+    void RunFindCommand(const std::string& text);
+    void RunFdipCommand(const std::string& text);
+    void RunQtxCommand(const std::string& text);
+    const std::string& GetCmdPortText(int slot) const { return m_astrCmdText[static_cast<size_t>(slot)]; }
+
+protected:
+    void MapCommandPortHandlers();
+    void OnCmdPortIdleTimer(UINT_PTR id);
+    // The connection procedure of an alarm (CConnectProcedure::ConnectEmergency).
+    virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record);
+    // Plays the alarm's sound file over and over until StopAlarmSound.
+    virtual void PlayAlarmSound(const std::string& file);
+    // The playback time jump to a 30-character moment text and thousandths; false when it could not
+    // run.
+    virtual bool JumpToTime(const std::string& text, int thousandths);
+    // Switches to the site of the site ID for a playback form, then plays the moment.
+    void SwitchToCommandSite(const std::string& siteId, bool searchShownAtEntry);
+    void PlayCommandMoment(const std::string& siteId, const std::string& timeJump, int thousandths,
+                           char option, bool playForm);
+    void OpenSearchLayoutAndWait();
+    void LeaveViewsForCommand();
+    bool IsSiteOpen(const std::string& siteId, int* slot = nullptr) const;
+
+    uint8_t m_bEmergencyConnected = 0;
+    uint8_t m_bEmergencyConnecting = 0;
+    std::unique_ptr<plat::audio::SoundPlayer> m_pAlarmSound;
+    std::unique_ptr<CCommandListenSocket> m_pCmdListener;
+    std::array<CCommandClientSocket*, kCmdPortSlots> m_apCmdSocket{}; // owned by the listener
+    std::array<std::string, kCmdPortSlots> m_astrCmdText;
+    std::array<uint8_t, kCmdPortSlots> m_abCmdSlotFree{};
+    uint8_t m_bParserReady = 1;
+    int m_nCmdReceiveDepth = 0; // receive or close notices running
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

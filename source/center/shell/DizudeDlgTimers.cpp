@@ -93,7 +93,7 @@ constexpr const char* kSixteenOutputVersion = "4.030";
 
 void CDizudeDlg::OnTimer(UINT_PTR id) {
     // The window's timers: the ids each branch serves.
-    static constexpr std::array<MainTimer, 13> kMainTimers = {{
+    static constexpr std::array<MainTimer, 14> kMainTimers = {{
         {CDizudeDlg::kClockTimer, CDizudeDlg::kClockTimer, &CDizudeDlg::OnClockTimer},
         {CDizudeDlg::kRepaintTimer, CDizudeDlg::kRepaintTimer, &CDizudeDlg::OnRepaintTimer},
         {CDizudeDlg::kAlarmSoundTimer, CDizudeDlg::kAlarmSoundTimer, &CDizudeDlg::OnAlarmSoundTimer},
@@ -109,6 +109,8 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
         {CDizudeDlg::kMosaicReturnTimer, CDizudeDlg::kMosaicReturnTimer, &CDizudeDlg::OnMosaicReturnTimer},
         {CDizudeDlg::kSessionClosedRetryTimer, CDizudeDlg::kSessionClosedRetryTimer,
          &CDizudeDlg::OnSessionClosedRetryTimer},
+        {CDizudeDlg::kCmdPortIdleTimerFirst, CDizudeDlg::kCmdPortIdleTimerFirst + 9,
+         &CDizudeDlg::OnCmdPortIdleTimer},
     }};
 
     const auto entry = std::find_if(kMainTimers.begin(), kMainTimers.end(),

@@ -1,0 +1,205 @@
+// The emergency-connect port of the application: a site pushes one 212-byte record per
+// connection. Each connection gathers its own record (it may arrive in pieces) within
+// kEmergencyRecordMs and is acted on once, when the record is whole: a backup notice is written
+// into the set's descrpt.ini, an alarm goes to the main window, which connects to the address the
+// alarm came from (never to the address the record claims) and shows the camera.
+#include "source/center/shell/DizudeApp.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/PortTable.h"
+#include "platform/base/Settings.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/shell/DizudeDlg.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+
+namespace {
+
+// What one notice reads of a connection before the rest waits for the next notice.
+constexpr int kReceiveChunk = 256;
+
+std::string EmergencySetting(const char* name) {
+    return plat::Settings::GetString(plat::Hive::LocalMachine, plat::kPortTableKey, name, "");
+}
+
+} // namespace
+
+bool CDizudeApp::StartEmergencyListener() {
+    const uint16_t port = plat::ReadPort(plat::PortId::EmergencyConnect);
+    return StartEmergencyListener(port, EmergencySetting(kEmergencyBindAddressValue));
+}
+
+bool CDizudeApp::StartEmergencyListener(uint16_t port, const std::string& bindAddress) {
+    StopEmergencyListener();
+    auto listener = std::make_unique<CEmergencyListenSocket>(this);
+    if (!listener->Create(port, SOCK_STREAM, FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
+                          bindAddress.empty() ? nullptr : bindAddress.c_str()) ||
+        !listener->Listen(5))
+        return false;
+    m_pEmergencyListener = std::move(listener);
+    return true;
+}
+
+void CDizudeApp::StopEmergencyListener() {
+    m_pEmergencyListener.reset();
+    m_emergencySockets.clear();
+    if (m_nEmergencyDepth == 0)
+        m_closedEmergencySockets.clear();
+}
+
+uint16_t CDizudeApp::GetEmergencyPort() const {
+    std::string address;
+    UINT port = 0;
+    return m_pEmergencyListener && m_pEmergencyListener->GetSockName(address, port)
+               ? static_cast<uint16_t>(port)
+               : 0;
+}
+
+void CDizudeApp::DropClosedEmergencySockets() {
+    if (m_nEmergencyDepth == 0)
+        m_closedEmergencySockets.clear();
+}
+
+void CDizudeApp::CloseEmergencyConnection(CEmergencySocket* socket) {
+    const auto it = std::find_if(m_emergencySockets.begin(), m_emergencySockets.end(),
+                                 [&](const auto& s) { return s.get() == socket; });
+    if (it == m_emergencySockets.end())
+        return;
+    (*it)->Close();
+    // Its notice may still be running further up the stack: the object goes later.
+    m_closedEmergencySockets.push_back(std::move(*it));
+    m_emergencySockets.erase(it);
+}
+
+int CDizudeApp::AcceptEmergency() {
+    if (!m_pEmergencyListener)
+        return FALSE;
+    DropClosedEmergencySockets();
+    // Connections that did not deliver their record in time give their place up.
+    const uint32_t now = plat::GetTickCount();
+    std::vector<CEmergencySocket*> expired;
+    for (const auto& s : m_emergencySockets)
+        if (!s->m_bActed && now - s->m_dwAcceptTick > kEmergencyRecordMs)
+            expired.push_back(s.get());
+    for (CEmergencySocket* s : expired)
+        CloseEmergencyConnection(s);
+
+    auto socket = std::make_unique<CEmergencySocket>(this);
+    if (!m_pEmergencyListener->Accept(*socket))
+        return FALSE;
+    if (m_emergencySockets.size() >= kMaxEmergencyConnections) {
+        socket->Close(); // no room: taken and closed at once
+        return FALSE;
+    }
+    socket->m_dwAcceptTick = now;
+    m_emergencySockets.push_back(std::move(socket));
+    return TRUE;
+}
+
+void CDizudeApp::CloseEmergencySocket(CEmergencySocket* socket) {
+    CloseEmergencyConnection(socket);
+}
+
+void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
+    const auto known = std::find_if(m_emergencySockets.begin(), m_emergencySockets.end(),
+                                    [&](const auto& s) { return s.get() == socket; });
+    if (known == m_emergencySockets.end())
+        return;
+    // Everything waiting is read; what goes past the record is of no use.
+    uint8_t buffer[kReceiveChunk];
+    for (;;) {
+        const int n = socket->Receive(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        socket->m_gatherer.Feed(buffer, static_cast<size_t>(n));
+    }
+    if (socket->m_bActed)
+        return;
+    if (plat::GetTickCount() - socket->m_dwAcceptTick > kEmergencyRecordMs) {
+        CloseEmergencyConnection(socket); // too late: a record that took this long is not acted on
+        return;
+    }
+    if (!socket->m_gatherer.IsComplete())
+        return; // a short record does nothing
+    socket->m_bActed = true;
+    EMERGENCY_RECORD record = socket->m_gatherer.Record();
+    std::string peer;
+    UINT peerPort = 0;
+    if (!socket->GetPeerName(peer, peerPort)) {
+        CloseEmergencyConnection(socket);
+        return;
+    }
+    if (HandleBackupNotice(record)) {
+        CloseEmergencyConnection(socket);
+        return;
+    }
+    CDizudeDlg* main = g_pDizudeDlg;
+    // A sender outside the list, a site ID that names no site folder, no window, or a window in its
+    // search layout: the alarm is not carried out and its connection goes.
+    if (!IsEmergencySenderAllowed(peer) || !CConnectProcedure::IsPlainSiteId(RecordText(record.szSiteID)) ||
+        !main || main->IsSearchPanelShown()) {
+        CloseEmergencyConnection(socket);
+        return;
+    }
+    // The client connects only to where the alarm came from.
+    SetRecordText(record.szAddress, peer);
+    ++m_nEmergencyDepth;
+    main->CarryOutEmergencyAlarm(record);
+    --m_nEmergencyDepth;
+    DropClosedEmergencySockets();
+}
+
+int CDizudeApp::HandleBackupNotice(const EMERGENCY_RECORD& record) {
+    if (record.nKind == 0)
+        return 0;
+    WriteBackupNotice(record, GetLocalAddresses());
+    return 1;
+}
+
+std::vector<std::string> CDizudeApp::GetLocalAddresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) &&
+            std::find(addresses.begin(), addresses.end(), text) == addresses.end())
+            addresses.push_back(text);
+    }
+    freeifaddrs(list);
+    return addresses;
+}
+
+std::string CDizudeApp::GetLocalAddressText() {
+    std::string text;
+    for (const std::string& address : GetLocalAddresses())
+        text += address;
+    return text;
+}
+
+bool CDizudeApp::IsEmergencySenderAllowed(std::string_view address) {
+    const std::string list = EmergencySetting(kEmergencySitesValue);
+    bool empty = true;
+    std::string item;
+    for (const char c : list + " ") {
+        if (c == ' ' || c == ',' || c == ';' || c == '\t') {
+            if (!item.empty()) {
+                empty = false;
+                if (item == address)
+                    return true;
+            }
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    return empty;
+}

@@ -1,0 +1,182 @@
+// The main window's share of an alarm on the emergency-connect port: the window comes up, the
+// alarming site is connected in the first context, in a new one, or found open already, its sound
+// plays for the time autolink.dat gives it, and its camera is latched and shown, the mosaic left
+// or entered as the alarm needs. The handler keeps the event loop turning; the in-progress flag
+// keeps a second alarm from starting a connection while the first one is made.
+#include "source/center/shell/DizudeDlg.h"
+
+#include "platform/audio/SoundPlayer.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/EmergencyRecord.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/windows/SiteTreeDlg.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kAutoLinkFile = "\\data\\autolink.dat";
+constexpr const char* kNoSection = "Unable to locate specified key.";
+constexpr uint32_t kStepMs = 100;
+constexpr uint32_t kScreenPauseMs = 1000;
+// A connection procedure that runs longer than this many steps no longer holds the alarm back.
+constexpr int kConnectWaitSteps = 600;
+constexpr int kCameras = 16;
+
+} // namespace
+
+void CDizudeDlg::RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record) {
+    m_Connect.ConnectEmergency(address, reinterpret_cast<const uint8_t*>(&record));
+}
+
+void CDizudeDlg::PlayAlarmSound(const std::string& file) {
+    if (file.empty())
+        return;
+    if (!m_pAlarmSound)
+        m_pAlarmSound = std::make_unique<plat::audio::SoundPlayer>();
+    m_pAlarmSound->PlayFile(LocalFilePath(file), true);
+}
+
+void CDizudeDlg::StopAlarmSound() {
+    if (m_pAlarmSound)
+        m_pAlarmSound->Stop();
+}
+
+void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
+    const std::string address = RecordText(record.szAddress);
+    const std::string siteId = RecordText(record.szSiteID);
+    m_bEmergencyConnected = 1;
+
+    // A connection procedure that runs is left to end first.
+    for (int step = 0; step < kConnectWaitSteps && !g_bConnectDlgClosed; ++step)
+        PumpMessages(kStepMs);
+
+    // The window comes up in front of whatever covered it.
+    if (g_bSetupSheetOpen)
+        CloseRemoteSetupSheet();
+    if (IsIconic())
+        RestoreMainWindow();
+    if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
+        m_pWarningDlg->SendMessage(WM_COMMAND, IDOK, 0);
+
+    // The site slot.
+    if (!IsSessionConnected() && g_nSiteTop == 0) {
+        if (m_bEmergencyConnecting)
+            return;
+        m_bEmergencyConnecting = 1;
+        RunConnectEmergency(address, record);
+        m_bEmergencyConnected = 1;
+        PumpMessages(kStepMs);
+        if (!IsSessionConnected()) {
+            DropFailedSlot(g_nCurSite);
+            m_bEmergencyConnecting = 0;
+            return;
+        }
+        if (m_pSiteTreeDlg) {
+            m_pSiteTreeDlg->CloseDialog();
+            m_pSiteTreeDlg = nullptr;
+        }
+        UpdateConnectionView();
+        if (!IsLanMode()) {
+            m_bModemLineConnected = 1;
+            SetConnectedFace(true);
+        }
+        m_bEmergencyConnecting = 0;
+    } else if (g_nSiteTop < kMaxSiteContexts - 1) {
+        if (!OpenSiteContext(this))
+            return;
+        const int fresh = g_nCurSite;
+        int open = -1;
+        for (int slot = 0; slot < g_nSiteTop; ++slot) {
+            const CSiteSetupStore* store = g_apSiteStore[slot];
+            if (store && store->m_pSiteInfo && RecordText(store->m_pSiteInfo->szAddress) == address) {
+                open = slot;
+                break;
+            }
+        }
+        if (open >= 0) {
+            // The site is open already: the fresh context goes again.
+            MakeSiteCurrent(fresh);
+            ShutdownCurrentSession();
+            CloseSiteContext();
+            const CServiceManager* session = g_apSiteSession[open];
+            if (!session || !session->IsConnected() || !session->IsLoggedIn()) {
+                MakeSiteCurrent(std::min(g_nCurSite, g_nSiteTop));
+                return; // still being connected
+            }
+            MakeSiteCurrent(open);
+            UpdateConnectionView();
+            ViewerRedrawAll();
+            m_bEmergencyConnected = 1;
+        } else {
+            m_bEmergencyConnecting = 1;
+            RunConnectEmergency(address, record);
+            PumpMessages(kStepMs);
+            m_bEmergencyConnecting = 0;
+            if (!IsSessionConnected()) {
+                DropFailedSlot(fresh);
+                return;
+            }
+            UpdateConnectionView();
+            ViewerRedrawAll();
+        }
+    }
+    // (With every context open the alarm is shown on the current site.)
+
+    m_bSearchReady = 0;
+
+    // The site's alarm sound for its time, or the sound of an unknown site.
+    if (m_bConnectFinished) {
+        CIniStore links(GetAppDirectory() + kAutoLinkFile);
+        links.ReadFile();
+        std::string sound = links.GetValue(siteId, "sndfile");
+        int seconds = links.GetValueInt(siteId, "duration");
+        if (links.m_strLastError == kNoSection) {
+            sound = m_strUnknownSiteSound;
+            seconds = m_nUnknownSiteSoundSecs;
+        }
+        PlayAlarmSound(sound);
+        SetTimer(kAlarmSoundTimer, static_cast<UINT>(std::max(seconds, 0)) * 1000u);
+    }
+
+    if (m_bSearchLayout) {
+        m_bSearchReady = 1;
+        return;
+    }
+    const int camera = record.nCamera;
+    const bool validCamera = camera >= 0 && camera < kCameras;
+    if (m_bEmergencyConnected && g_bCurrentScreen && g_pCurSiteStore && validCamera &&
+        !(g_pCurSiteStore->m_wCameraMask1 & (1u << camera))) {
+        PumpMessages(kScreenPauseMs);
+        RunCommand(IDC_CURRENT_SCREEN); // leaves the mosaic
+    }
+
+    if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
+        g_dwEmergencySites |= 1u << g_nCurSite;
+    LoadAutoLink(siteId);
+    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
+        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, siteId);
+
+    if (validCamera) {
+        CSkinButton* button = GetSkinButton(IDC_CAMERA_FIRST + camera);
+        if (button && !button->IsLatched()) {
+            button->SetLatched(true);
+            RunCommand(IDC_CAMERA_FIRST + camera);
+        }
+    }
+    if (record.nDisplaySecs > 0) {
+        m_bAlarmConnected = 1;
+        KillTimer(kEmergencyEndTimer);
+        SetTimer(kEmergencyEndTimer, static_cast<UINT>(record.nDisplaySecs) * 1000u);
+    }
+    if (m_bEmergencyConnected && !g_bCurrentScreen) {
+        PumpMessages(kScreenPauseMs);
+        RunCommand(IDC_CURRENT_SCREEN);
+        PumpMessages(kStepMs);
+    }
+    m_bSearchReady = 1;
+}

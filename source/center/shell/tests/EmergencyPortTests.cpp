@@ -1,0 +1,293 @@
+// The emergency-connect port end to end: the fake site pushes its record from 127.0.0.2 while the
+// record's own address text names another machine; the client connects to the fake site that
+// listens on 127.0.0.2, latches the camera, sounds the alarm and arms the end of the display. The
+// connection procedure is replaced by a double that connects and logs the current slot's session
+// in; backup notices and refused senders write or connect nothing.
+#include "SkinWindowFixture.h"
+
+#include "platform/base/DriveMap.h"
+#include "platform/base/PortTable.h"
+#include "platform/base/Settings.h"
+#include "platform/ui/TimerService.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/EmergencyRecord.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/shell/DizudeApp.h"
+#include "testing/fakesite/AlarmPush.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace skin_test {
+namespace {
+
+constexpr const char* kSiteAddress = "127.0.0.2";
+
+// Whether this machine lets a socket leave from 127.0.0.2 (every Linux loopback does).
+bool CanUseSecondLoopback() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, kSiteAddress, &a.sin_addr);
+    const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+class AlarmDlg : public TestSkinDlg {
+public:
+    using CDizudeDlg::m_bAlarmConnected;
+    std::vector<std::string> connects; // the addresses the procedure was asked to connect
+    std::vector<std::string> sounds;
+    bool holdConnect = false; // the next alarm arrives while this one connects
+    std::function<void()> duringConnect;
+
+protected:
+    void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record) override {
+        connects.push_back(address);
+        if (duringConnect) {
+            auto call = std::move(duringConnect);
+            call();
+        }
+        CServiceManager* session = g_pCurSession;
+        if (!session || !g_pCurSiteStore)
+            return;
+        const std::string id = RecordText(record.szSiteID);
+        if (testing_ui::OffUiThread([&] { return session->Connect(address.c_str(), id.c_str()); }) != 0)
+            return;
+        if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
+            return;
+        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szAddress, address);
+        for (int n = 0; n < 4; ++n)
+            g_pCurSiteStore->m_abHwSetup[n] = 0x01;
+        g_pCurSiteStore->m_bHwLoaded = 1;
+        m_bConnectFinished = 1;
+    }
+    void PlayAlarmSound(const std::string& file) override { sounds.push_back(file); }
+};
+
+class EmergencyPortTest : public SkinWindowTest {
+protected:
+    void SetUp() override {
+        SkinWindowTest::SetUp();
+        if (!CanUseSecondLoopback())
+            GTEST_SKIP() << "no 127.0.0.2 on this machine";
+        WriteSkinFiles();
+        SetLanConnection();
+        ASSERT_TRUE(site.Start(0, 0, kSiteAddress));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(site.ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(site.VideoPort()));
+        g_pCurSiteStore = nullptr;
+        g_pCurSession = nullptr;
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        g_bCurrentScreen = 0;
+        g_dwEmergencySites = 0;
+        g_bConnectDlgClosed = 1;
+        window = std::make_unique<AlarmDlg>();
+        ASSERT_TRUE(window->Create());
+        window->ShowWindow(SW_SHOW);
+        testing_ui::ProcessEvents();
+        ASSERT_TRUE(app.StartEmergencyListener(0, "127.0.0.1"));
+        port = app.GetEmergencyPort();
+        ASSERT_NE(port, 0);
+        station.WriteFile("data/autolink.dat", "");
+        CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
+        links.SetValue("ST01", "sndfile", "C:\\WAV\\alarm.wav", true);
+        links.SetValueInt("ST01", "duration", 7, true);
+        ASSERT_TRUE(links.WriteFile());
+    }
+    void TearDown() override {
+        app.StopEmergencyListener();
+        if (window && window->m_hWnd)
+            window->DestroyWindow();
+        window.reset();
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        g_bCurrentScreen = 0;
+        SkinWindowTest::TearDown();
+    }
+    template <class Fn> bool Until(Fn done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            testing_ui::ProcessEvents();
+            testing_ui::AdvanceTime(10);
+        }
+        return done();
+    }
+    bool Push(const EMERGENCY_RECORD& record, const std::vector<size_t>& pieces = {}) {
+        return fakesite::PushRecord("127.0.0.1", port, record, kSiteAddress, pieces);
+    }
+    bool TimerSet(UINT_PTR id) const { return ui::TimerService::IsSet(window->m_hWnd, id); }
+    bool Latched(int id) {
+        CSkinButton* b = window->GetSkinButton(id);
+        return b && b->IsLatched();
+    }
+    bool Connected(int slot) const {
+        return slot >= 0 && slot <= g_nSiteTop && g_apSiteSession[slot] &&
+               g_apSiteSession[slot]->IsConnected();
+    }
+
+    CDizudeApp app;
+    uint16_t port = 0;
+    std::unique_ptr<AlarmDlg> window;
+};
+
+TEST_F(EmergencyPortTest, AlarmConnectsToTheSenderShowsTheCameraAndSounds) {
+    ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "10.9.8.7", 1234, 30, 2)));
+    ASSERT_TRUE(Until([&] {
+        return !window->connects.empty() && window->GetSiteTitle().empty() && Latched(IDC_CAMERA_FIRST + 2);
+    }));
+    EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress})
+        << "never the address the record claims";
+    EXPECT_TRUE(Connected(0));
+    EXPECT_EQ(site.LastSiteCode(), "ST01");
+    EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
+    EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
+    EXPECT_EQ(window->sounds, std::vector<std::string>{"c:\\wav\\alarm.wav"});
+    EXPECT_TRUE(TimerSet(CDizudeDlg::kAlarmSoundTimer));
+    EXPECT_TRUE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+    EXPECT_EQ(window->m_bAlarmConnected, 1);
+    EXPECT_EQ(g_dwEmergencySites & 1u, 1u);
+    EXPECT_EQ(g_bCurrentScreen, 1) << "the alarm ends in the mosaic";
+    EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }))
+        << "the site closed its connection";
+}
+
+TEST_F(EmergencyPortTest, CasesByTable) {
+    struct Case {
+        const char* name;
+        EMERGENCY_RECORD record;
+        std::vector<size_t> pieces;
+        bool connects;
+        int latchedCamera; // -1: none
+        bool endTimer;
+    };
+    const Case cases[] = {
+        {"camera 16 touches no button",
+         fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 16),
+         {},
+         true,
+         -1,
+         true},
+        {"camera -1 touches no button",
+         fakesite::MakeAlarmRecord("ST01", "x", 1, 30, -1),
+         {},
+         true,
+         -1,
+         true},
+        {"display seconds 0 arm no end", fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 5), {}, true, 5, false},
+        {"a record in two pieces", fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1), {100}, true, 1, true},
+        {"a site ID that is no plain name",
+         fakesite::MakeAlarmRecord("..", "x", 1, 30, 1),
+         {},
+         false,
+         -1,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->connects.clear();
+        // Without a camera the alarm arrives while the mosaic is on (entering it would ask for a
+        // camera first).
+        if (c.latchedCamera < 0)
+            g_bCurrentScreen = 1;
+        ASSERT_TRUE(Push(c.record, c.pieces));
+        Until([&] { return app.GetEmergencyConnectionCount() == 0 && !window->connects.empty(); });
+        Until([&] { return app.GetEmergencyConnectionCount() == 0; });
+        EXPECT_EQ(!window->connects.empty(), c.connects);
+        for (int camera = 0; camera < 16; ++camera)
+            EXPECT_EQ(Latched(IDC_CAMERA_FIRST + camera), camera == c.latchedCamera) << camera;
+        EXPECT_EQ(TimerSet(CDizudeDlg::kEmergencyEndTimer), c.endTimer);
+        // The next case starts from no site, outside the mosaic.
+        testing_ui::AdvanceTime(CDizudeDlg::kCurrentScreenDebounceMs + 10);
+        if (c.latchedCamera < 0)
+            g_bCurrentScreen = 0;
+        if (g_bCurrentScreen)
+            window->OnCurrentScreen();
+        window->DisconnectSite(true);
+        ASSERT_FALSE(Connected(g_nCurSite));
+        for (int camera = 0; camera < 16; ++camera)
+            if (CSkinButton* b = window->GetSkinButton(IDC_CAMERA_FIRST + camera))
+                b->SetLatched(false);
+        window->KillTimer(CDizudeDlg::kEmergencyEndTimer);
+        if (g_bCurrentScreen)
+            window->OnCurrentScreen();
+    }
+}
+
+TEST_F(EmergencyPortTest, ShortRecordSearchLayoutAndRefusedSenderDoNothing) {
+    // 211 bytes and a close: nothing happens.
+    {
+        fakesite::AlarmPush push;
+        ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+        const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1);
+        ASSERT_TRUE(push.Send(&record, sizeof record - 1));
+        ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 1; }));
+    }
+    EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    // A sender outside the configured list.
+    plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey, CDizudeApp::kEmergencySitesValue,
+                              "10.1.1.1, 10.1.1.2");
+    ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1)));
+    EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    EXPECT_TRUE(window->connects.empty());
+    plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey, CDizudeApp::kEmergencySitesValue,
+                              "10.1.1.1;127.0.0.2");
+    EXPECT_TRUE(CDizudeApp::IsEmergencySenderAllowed("127.0.0.2"));
+    // The search layout ignores the alarm and its connection goes.
+    window->m_bSearchLayout = 1;
+    ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1)));
+    EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    window->m_bSearchLayout = 0;
+    EXPECT_TRUE(window->connects.empty());
+    EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 1));
+}
+
+TEST_F(EmergencyPortTest, SecondAlarmDuringTheFirstConnectStops) {
+    window->duringConnect = [&] {
+        ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST02", "x", 1, 30, 3)));
+        Until([&] { return window->IsEmergencyConnecting() && app.GetEmergencyConnectionCount() <= 1; });
+    };
+    ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
+    EXPECT_EQ(window->connects.size(), 1u) << "the second alarm found the first one connecting";
+    EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 3));
+}
+
+TEST_F(EmergencyPortTest, BackupNoticesWriteOnlyForThisStation) {
+    std::filesystem::create_directories(plat::DriveFolder('E'));
+    const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    ASSERT_TRUE(
+        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", "S1", "10.0.0.9", "Hall", start, end)));
+    ASSERT_TRUE(
+        Push(fakesite::MakeBackupNotice("10.200.0.1", "E:", "Set9", "S2", "10.0.0.9", "Hall", start, end)));
+    ASSERT_TRUE(
+        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "..", "S3", "10.0.0.9", "Hall", start, end)));
+    ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    CIniStore notes((plat::DriveFolder('E') / "vdb" / "backup" / "Set9" / "descrpt.ini").string());
+    ASSERT_TRUE(Until([&] { return notes.ReadFile() && notes.GetSectionCount() == 1; }));
+    EXPECT_EQ(notes.GetValue("0", "sitecode"), "s1");
+    EXPECT_TRUE(window->connects.empty()) << "a notice connects nothing";
+    EXPECT_EQ(app.HandleBackupNotice(fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 0)), 0);
+}
+
+TEST_F(EmergencyPortTest, PortFromThePortTable) {
+    plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey, "Emergency_Connect", "0");
+    app.StopEmergencyListener();
+    app.StartEmergencyListener(); // 6911 may be taken on this machine; the value is what counts
+    EXPECT_EQ(
+        plat::Settings::GetString(plat::Hive::LocalMachine, plat::kPortTableKey, "Emergency_Connect", ""),
+        "6911");
+}
+
+} // namespace
+} // namespace skin_test
