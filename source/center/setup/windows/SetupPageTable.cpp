@@ -3,6 +3,7 @@
 #include "source/center/setup/windows/DizudeDivideSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup2.h"
+#include "source/center/setup/windows/DizudeModemSetup.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 
@@ -14,6 +15,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeHWSetup;
     case SetupPageKind::Division:
         return new CDizudeDivideSetup;
+    case SetupPageKind::Modem:
+        return new CDizudeModemSetup;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
     default:
