@@ -6,6 +6,7 @@
 #include "source/center/setup/windows/DizudeModemSetup.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
+#include "source/center/setup/windows/DizudeSystem.h"
 
 CPropertyPage* MakeSetupPage(SetupPageKind kind) {
     switch (kind) {
@@ -17,6 +18,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeDivideSetup;
     case SetupPageKind::Modem:
         return new CDizudeModemSetup;
+    case SetupPageKind::System:
+        return new CDizudeSystem;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
     default:
