@@ -100,6 +100,10 @@ void CDizudeDlg::OnSetup() {
         const bool show = (g_pCurSession && g_pCurSession->IsConnected()) || m_nModemLinkMode == 2;
         ShowCameraButtons(show ? TRUE : FALSE, present, SetupButtonMask(cc, IsLiteType() != 0, present));
     }
+    // The Setup button went down with the press that opened the sheet; it comes up again here.
+    if (plan.resetPress)
+        if (CSkinButton* button = GetSkinButton(IDC_SETUP))
+            button->ResetPress();
     g_bSetupCommandActive = 0;
 }
 

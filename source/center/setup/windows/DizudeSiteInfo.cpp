@@ -88,8 +88,9 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, IDC_SETUP_HELP, 150, 280, 70, 16, "Help", WS_TABSTOP},
     {ui::Ctl::Button, IDC_SETUP_CLOSE, 310, 280, 70, 16, "Close", WS_VISIBLE | WS_TABSTOP},
 };
-constexpr ui::DlgTemplate kTemplate{CDizudeSiteInfo::IDD,  0,       0, 400,   300, "Server Information",
-                                    WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
+constexpr ui::DlgTemplate kTemplate{
+    CDizudeSiteInfo::IDD,  0,       0, kSetupPageCx, kSetupPageCy, "Server Information",
+    WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 struct Caption {
     int id;
@@ -219,6 +220,7 @@ BOOL CDizudeSiteInfo::OnInitDialog() {
     }
     CheckDlgButton(IDC_AUX, m_nAuxSwitch ? BST_CHECKED : BST_UNCHECKED);
     CloseBusy();
+    PlaceButtonRow();
 
     // Ask the site's clock and give its answer two seconds, turning the loop meanwhile.
     if (g_pCurSession) {

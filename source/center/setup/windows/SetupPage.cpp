@@ -117,6 +117,37 @@ BOOL CSetupPage::OnInitDialog() {
     return result;
 }
 
+const CDib* CSetupPage::SheetSkin() {
+    return g_pDizudeSetupSheet ? g_pDizudeSetupSheet->GetSkin() : nullptr;
+}
+
+void CSetupPage::SkinFromLayout(CSkinButton& button, const LAYOUT_GROUP& group, bool place) {
+    if (!button.m_hWnd)
+        return;
+    if (const CDib* skin = SheetSkin())
+        button.SetSkin(skin, group.bx, group.by, group.cx, group.cy);
+    if (place)
+        button.MoveWindow(group.x, group.y, group.cx, group.cy);
+}
+
+void CSetupPage::PlaceButtonRow() {
+    const CLayoutTable* layout = g_pLayoutTable;
+    m_btnHelp.ShowWindow(SW_HIDE);
+    if (!layout)
+        return;
+    SkinFromLayout(m_btnSend, layout->m_SendButton, false);
+    SkinFromLayout(m_btnClose, layout->m_CloseButton, false);
+    SkinFromLayout(m_btnHelp, layout->m_HelpButton, false);
+    CRect client;
+    GetClientRect(&client);
+    if (CWnd* separator = GetDlgItem(IDC_SETUP_SEPARATOR))
+        separator->MoveWindow(5, layout->m_SendButton.y + 55, client.Width() - 10, 5);
+    const LAYOUT_GROUP& send = layout->m_SendButton;
+    const LAYOUT_GROUP& close = layout->m_CloseButton;
+    m_btnSend.MoveWindow(send.x, send.y + 75, send.cx, send.cy);
+    m_btnClose.MoveWindow(close.x + 15, close.y + 75, close.cx, close.cy);
+}
+
 void CSetupPage::OnClose() {
     if (g_pDizudeSetupSheet)
         g_pDizudeSetupSheet->CloseSheet();

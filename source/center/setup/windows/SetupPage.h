@@ -7,6 +7,7 @@
 
 #include "platform/ui/PropertyPage.h"
 #include "source/center/common/windows/SkinButton.h"
+#include "source/center/look/LayoutTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,10 @@ inline constexpr int IDC_SETUP_CLOSE = 3000;
 inline constexpr int IDC_SETUP_SEPARATOR = 1602;
 inline constexpr int32_t kSetupFileKind = 4096;
 inline constexpr int32_t kWholeFileKind = 8192;
+// The size of the pages' templates in dialog units: the button row that the layout table places
+// lies near the bottom of a page of this size.
+inline constexpr int kSetupPageCx = 460;
+inline constexpr int kSetupPageCy = 430;
 // The Send guard of the hardware pages.
 inline constexpr uint32_t kSendGuardMs = 800;
 
@@ -48,6 +53,16 @@ public:
     static bool PassSendGuard(uint32_t& stamp);
     // After a Send: one message naming the files that did not reach the site; none when all did.
     void ReportNotSent(const std::vector<std::string>& files);
+    // The sheet's skin picture; null without a sheet or a picture.
+    static const CDib* SheetSkin();
+    // Gives a skinned button its faces at the cell of a layout group (none without a skin
+    // picture), and moves it to the group's place when place is set.
+    void SkinFromLayout(CSkinButton& button, const LAYOUT_GROUP& group, bool place);
+    // The button row: Send, Close and Help skinned from the layout table's cells; the separator
+    // 55 pixels below the top of the Send rectangle, as wide as the page less 10; Send 75 pixels
+    // down, Close 15 right and 75 down; Help hidden. Without a layout table the template places
+    // stay.
+    void PlaceButtonRow();
     // A message box under the product title.
     int ShowMessage(uint32_t stringId, UINT type = MB_OK | MB_ICONEXCLAMATION);
     // The texts of records are the site's code page; controls show UTF-8.

@@ -1,10 +1,25 @@
 // The page classes of the remote setup sheet by kind. A page that a later issue brings returns
 // null here until it lands, and the sheet then leaves its tab out.
+#include "source/center/setup/windows/DizudeDivideSetup.h"
+#include "source/center/setup/windows/DizudeHWSetup.h"
+#include "source/center/setup/windows/DizudeHWSetup2.h"
+#include "source/center/setup/windows/DizudeModemSetup.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
+#include "source/center/setup/windows/DizudeSystem.h"
 
 CPropertyPage* MakeSetupPage(SetupPageKind kind) {
     switch (kind) {
+    case SetupPageKind::Hardware2:
+        return new CDizudeHWSetup2;
+    case SetupPageKind::Hardware:
+        return new CDizudeHWSetup;
+    case SetupPageKind::Division:
+        return new CDizudeDivideSetup;
+    case SetupPageKind::Modem:
+        return new CDizudeModemSetup;
+    case SetupPageKind::System:
+        return new CDizudeSystem;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
     default:

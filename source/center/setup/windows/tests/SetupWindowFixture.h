@@ -10,6 +10,7 @@
 #include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/TextParams.h"
 #include "source/center/setup/windows/SetupHost.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace setup_test {
 
@@ -106,6 +108,20 @@ protected:
             if (frame.code == 403 || frame.code == 406)
                 ++n;
         return n;
+    }
+
+    // The names of the files uploaded since the last clear, in order.
+    std::vector<std::string> UploadedNames() const {
+        std::vector<std::string> names;
+        for (const auto& frame : site.Received())
+            if (frame.code == 403 || frame.code == 406) {
+                CTextParams params;
+                params.FromText(frame.text.substr(0, frame.text.find('\0')));
+                std::string name;
+                params.GetValue("FN", name);
+                names.push_back(name);
+            }
+        return names;
     }
 
     testing_support::TempStation station;

@@ -1,0 +1,161 @@
+// The System page against the fake site: both generations of the system setup file, the
+// watermark and video-loss files, and no upload of a file the site never gave.
+#include "platform/ui/ComboBox.h"
+#include "source/center/setup/SetupRecords.h"
+#include "source/center/setup/SystemRules.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/setup/windows/DizudeSystem.h"
+#include "source/center/setup/windows/tests/SetupWindowFixture.h"
+#include "testing/ui/Input.h"
+
+#include <cstring>
+
+namespace {
+
+using setup_test::SetupWindowTest;
+using Page = CDizudeSystem;
+
+class SystemPageTest : public SetupWindowTest {
+protected:
+    void SetUp() override {
+        SetupWindowTest::SetUp();
+        host.psa = 0x0020;
+        host.psa1 = 0;
+        MakeSystemHeader(header);
+        std::memset(header.abReserved, 0xAB, sizeof header.abReserved);
+        std::memset(&body, 0, sizeof body);
+        body.bRestart = 1;
+        body.bRestartHour = 5;
+        body.bRestartMinute = 25;
+        body.dwHddValue = 30;
+        body.dwMode = 5;
+        body.dwInterval = 2;
+        body.dwDay = 9;
+        body.abRest[100] = 0x42;
+        watermark = {1, 1, 0x77, 0};
+        vloss = {1, 0, {0, 0}, 0, 1, 10, 1};
+    }
+    void RunSheet(const std::function<void(CDizudeSetupSheet&, Page&)>& action) {
+        prompter.AnswerModal(IDOK, [&](CWnd& w) {
+            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+            ASSERT_EQ(sheet.GetPageCount(), 1);
+            auto* page = static_cast<Page*>(sheet.GetPage(0));
+            ASSERT_NE(page->m_hWnd, nullptr);
+            action(sheet, *page);
+            sheet.CloseSheet();
+        });
+        CDizudeSetupLauncher launcher;
+        launcher.OpenSetupSheet(nullptr);
+    }
+    void ServeSmallFiles() {
+        SiteFile("Watermark.dat", &watermark, sizeof watermark);
+        SiteFile("VLossSetup.Dat", &vloss, sizeof vloss);
+        const tagCLOCK_SYNC_SETUP clock{1, 4, 30, {2024, 1, 1, 2, 0, 0, 0, 0}};
+        SiteFile("sSystem1.dat", &clock, sizeof clock);
+    }
+
+    tagSYSTEM_SETUP_HEADER header;
+    tagSYSTEM_SETUP body;
+    tagWATERMARK_SETUP watermark;
+    tagVLOSS_SETUP vloss;
+};
+
+TEST_F(SystemPageTest, OlderSiteReceivesItsThirtyTwoBytesOnly) {
+    SiteFile("sSystem.dat", &body, kSystemSetupOldSize);
+    ServeSmallFiles();
+    Connect("4.110 Patch3");
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        EXPECT_FALSE(page.IsNewer());
+        EXPECT_TRUE(page.IsSystemLoaded());
+        EXPECT_TRUE(page.GetDlgItem(Page::IDC_OLD_HOUR)->GetStyle() & WS_VISIBLE);
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_DAILY)->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_OLD_MINUTE), "20"); // 25 shown on the list of tens
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_BACKUP)->IsWindowEnabled());
+        static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_OLD_HOUR))->SetCurSel(7);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"sSystem.dat", "Watermark.dat", "VLossSetup.Dat",
+                                                             "sSystem1.Dat"}));
+    });
+    const std::string sent = SiteBytes("sSystem.dat");
+    ASSERT_EQ(sent.size(), kSystemSetupOldSize);
+    EXPECT_EQ(sent[21], 1);
+    EXPECT_EQ(sent[22], 7);
+    EXPECT_EQ(sent[23], 20);
+    EXPECT_EQ(static_cast<uint8_t>(sent[28]), 30);
+}
+
+TEST_F(SystemPageTest, NewerSiteGetsTheWholeFileWithItsHeaderAndTheRulesOfTheControls) {
+    std::string file(reinterpret_cast<const char*>(&header), sizeof header);
+    file.append(reinterpret_cast<const char*>(&body), sizeof body);
+    SiteFile("sSystem.dat", file.data(), file.size());
+    ServeSmallFiles();
+    Connect("4.120 Patch6");
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        EXPECT_TRUE(page.IsNewer());
+        EXPECT_EQ(page.GetMode(), 2); // mode 5 shows as monthly
+        EXPECT_TRUE(page.GetDlgItem(Page::IDC_DAY)->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_DAY), "9");
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_PROOF), static_cast<UINT>(BST_CHECKED));
+        // The logo and the embedded text overlay exclude each other.
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_OVERLAY));
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_PROOF), static_cast<UINT>(BST_UNCHECKED));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_WEEKLY));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_WEEKDAY_FIRST + 2));
+        page.SetDlgItemText(Page::IDC_INTERVAL, "3");
+        page.SetDlgItemText(Page::IDC_HDD_VALUE, "5");
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"sSystem.dat", "Watermark.dat", "VLossSetup.Dat",
+                                                             "sSystem1.Dat"}));
+    });
+    const std::string sent = SiteBytes("sSystem.dat");
+    ASSERT_EQ(sent.size(), sizeof header + sizeof body);
+    EXPECT_EQ(sent.substr(0, sizeof header),
+              std::string(reinterpret_cast<const char*>(&header), sizeof header));
+    tagSYSTEM_SETUP back;
+    std::memcpy(&back, sent.data() + sizeof header, sizeof back);
+    EXPECT_EQ(back.dwMode, 1u);
+    EXPECT_EQ(back.dwDay, 1u); // weekly writes 1
+    EXPECT_EQ(back.dwInterval, 3u);
+    EXPECT_EQ(back.abWeekDays[2], 1);
+    EXPECT_EQ(back.dwHddValue, 10u);
+    EXPECT_EQ(back.bRestartHour, 5);
+    EXPECT_EQ(back.bRestartMinute, 25);
+    EXPECT_EQ(back.abRest[100], 0x42);
+    const std::string sentWatermark = SiteBytes("Watermark.dat");
+    ASSERT_EQ(sentWatermark.size(), 16u);
+    tagWATERMARK_SETUP mark;
+    std::memcpy(&mark, sentWatermark.data(), sizeof mark);
+    EXPECT_EQ(mark.dwInUse, 1u);
+    EXPECT_EQ(mark.dwProofImage, 0u);
+    EXPECT_EQ(mark.dwKept, 0x77u);
+    EXPECT_EQ(mark.dwTextOverlay, 1u);
+    const std::string sentVLoss = SiteBytes("VLossSetup.Dat");
+    ASSERT_EQ(sentVLoss.size(), sizeof(tagVLOSS_SETUP));
+    tagVLOSS_SETUP loss;
+    std::memcpy(&loss, sentVLoss.data(), sizeof loss);
+    EXPECT_EQ(loss.bEnable, 1);
+    EXPECT_EQ(loss.dwHours, 1u);
+    EXPECT_EQ(loss.dwMinutes, 10u);
+    EXPECT_EQ(loss.dwSeconds, 1u);                           // "1", not "10"
+    const std::string sentClock = SiteBytes("sSystem1.dat"); // the site keeps its own spelling
+    ASSERT_EQ(sentClock.size(), sizeof(tagCLOCK_SYNC_SETUP));
+    EXPECT_EQ(sentClock[4], 4);
+    EXPECT_EQ(sentClock[5], 30);
+    EXPECT_EQ(static_cast<uint8_t>(sentClock[6]), 2024 & 0xFF);
+}
+
+TEST_F(SystemPageTest, FilesTheSiteNeverGaveAreNeverSent) {
+    Connect("4.120 Patch6");
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        EXPECT_FALSE(page.IsSystemLoaded());
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_RESTART)->IsWindowEnabled());
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_TRUE(UploadedNames().empty());
+    });
+    EXPECT_TRUE(SiteBytes("sSystem.dat").empty());
+}
+
+} // namespace
