@@ -19,9 +19,9 @@ TEST(DibCompose, TakesPackedBottomUpRowsAndEmpties) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             BYTE* p = buffer.get() + (y * kW + x) * 3; // y counts from the bottom row
-            p[0] = static_cast<BYTE>(10 * x);         // blue
-            p[1] = static_cast<BYTE>(100 + y);        // green
-            p[2] = 7;                                 // red
+            p[0] = static_cast<BYTE>(10 * x);          // blue
+            p[1] = static_cast<BYTE>(100 + y);         // green
+            p[2] = 7;                                  // red
         }
     std::unique_ptr<CDibEx> dib = CImageScale::DibExCompose(std::move(buffer), SIZE{kW, kH});
     ASSERT_TRUE(dib);
@@ -30,7 +30,8 @@ TEST(DibCompose, TakesPackedBottomUpRowsAndEmpties) {
     EXPECT_EQ(dib->GetStride(), 16);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) // GetPixel counts y from the top: the last row given
-            EXPECT_EQ(dib->GetPixel(x, y), 0x07u | (100u + (kH - 1 - y)) << 8 | (10u * x) << 16) << x << "," << y;
+            EXPECT_EQ(dib->GetPixel(x, y), 0x07u | (100u + (kH - 1 - y)) << 8 | (10u * x) << 16)
+                << x << "," << y;
     dib->EmptyEx(false);
     EXPECT_EQ(dib->GetDimensions().cx, 0);
     EXPECT_EQ(dib->GetBits(), nullptr);
@@ -40,7 +41,8 @@ TEST(DibCompose, RefusesMissingBuffersAndBadSizes) {
     EXPECT_FALSE(CImageScale::DibExCompose(nullptr, SIZE{4, 4}));
     const SIZE bad[] = {{0, 4}, {4, 0}, {-3, 4}, {20000, 1}};
     for (const SIZE& size : bad)
-        EXPECT_FALSE(CImageScale::DibExCompose(std::make_unique<BYTE[]>(48), size)) << size.cx << "x" << size.cy;
+        EXPECT_FALSE(CImageScale::DibExCompose(std::make_unique<BYTE[]>(48), size))
+            << size.cx << "x" << size.cy;
 }
 
 namespace {

@@ -29,9 +29,9 @@ static_assert(offsetof(tagADJUST_EXT, anEmergencyFps) == 208);
 
 // Section "MotionControl" of MotionControlSetup.ini: the control output switched on motion.
 struct tagMOTION_CONTROL {
-    uint8_t abUse[16];   // 1: motion switches the output
-    int32_t anNum[16];   // output number, 1-based
-    int32_t anHour[16];  // how long the output stays on
+    uint8_t abUse[16];  // 1: motion switches the output
+    int32_t anNum[16];  // output number, 1-based
+    int32_t anHour[16]; // how long the output stays on
     int32_t anMin[16];
     int32_t anSec[16];
 };

@@ -76,7 +76,8 @@ bool ApplyCaptureSizeSelection(tagCAPTURE_SETUP& capture, tagADJUST_EXT& adjust,
     return true;
 }
 
-bool ApplyQualitySelection(tagCAPTURE_SETUP& capture, tagADJUST_EXT& adjust, bool rec, int s, uint16_t inUse) {
+bool ApplyQualitySelection(tagCAPTURE_SETUP& capture, tagADJUST_EXT& adjust, bool rec, int s,
+                           uint16_t inUse) {
     uint8_t* values = rec ? adjust.abRecQuality : adjust.abTrsQuality;
     uint8_t& byte = rec ? capture.bRecQuality : capture.bTrsQuality;
     if (s < 0 || s > 255)
@@ -89,7 +90,8 @@ bool ApplyQualitySelection(tagCAPTURE_SETUP& capture, tagADJUST_EXT& adjust, boo
 }
 
 void GatherAdvancedSelections(tagCAPTURE_SETUP& capture, tagADJUST_EXT& adjust, const int resolution[16],
-                              const int recQuality[16], const int trsQuality[16], uint16_t inUse, bool unit360) {
+                              const int recQuality[16], const int trsQuality[16], uint16_t inUse,
+                              bool unit360) {
     bool sizeChanged = false;
     for (int c = 0; c < 16; ++c) {
         const int k = resolution[c] < 0 ? 0 : resolution[c] + 1;

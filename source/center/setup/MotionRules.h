@@ -50,7 +50,8 @@ bool ApplyQualitySelection(tagCAPTURE_SETUP& capture, tagADJUST_EXT& adjust, boo
 // changed, then each in-use camera's qualities and bytes 2 and 124 (the most frequent value, a
 // tie to the larger).
 void GatherAdvancedSelections(tagCAPTURE_SETUP& capture, tagADJUST_EXT& adjust, const int resolution[16],
-                              const int recQuality[16], const int trsQuality[16], uint16_t inUse, bool unit360);
+                              const int recQuality[16], const int trsQuality[16], uint16_t inUse,
+                              bool unit360);
 
 // Capture.dat as read: byte 124 preset to 2, then up to 128 bytes over the record. True for a
 // file shorter than 128 bytes (an old site: it is written back as 124 bytes).
