@@ -12,6 +12,16 @@
 
 int g_bStillPreviewTaken = 0;
 
+uint32_t SessionCaptureUnitCode(const CServiceManager* session) {
+    if (!session)
+        return 0;
+    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
+    session->GetSiteCapabilities(caps);
+    uint32_t code = 0;
+    std::memcpy(&code, caps + 12, 4);
+    return code;
+}
+
 std::unique_ptr<BYTE[]> ThinStillPicture(const BYTE* rows, int width, int height, int& previewWidth) {
     if (!rows || width <= 0 || height <= 0)
         return nullptr;

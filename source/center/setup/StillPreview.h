@@ -24,6 +24,10 @@ inline constexpr int kStillThinWidth = 384;
 // The capture unit whose pictures are 360 pixels wide; its previews are drawn 20 pixels narrower.
 inline constexpr uint32_t kUnit360 = 0x81002003u;
 
+// The capture unit code of the session: the first unit type of its kept capability record (int32
+// at 12); 0 without a session or a record.
+uint32_t SessionCaptureUnitCode(const CServiceManager* session);
+
 // The preview of a decoded picture: rows of width x 3 bytes, top row first, turned into a packed
 // bottom-up buffer for the bitmap, each row thinned to every other pixel when width exceeds 384
 // (the height is kept). Row by row, so an odd width keeps its rows intact. previewWidth gets the
