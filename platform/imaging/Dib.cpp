@@ -2,6 +2,7 @@
 
 #include "platform/imaging/BmpReader.h"
 
+#include <cstring>
 #include <utility>
 
 CDib::CDib() = default;
@@ -39,4 +40,20 @@ void CDib::Empty() {
     m_width = m_height = m_stride = 0;
     m_bits.clear();
     m_bits.shrink_to_fit();
+}
+
+bool CDib::TakePacked(const BYTE* rows, int width, int height) {
+    if (!rows || width <= 0 || height <= 0 || width > plat::kBmpMaxSide || height > plat::kBmpMaxSide ||
+        static_cast<int64_t>(width) * height > plat::kBmpMaxPixels)
+        return false;
+    const size_t packed = static_cast<size_t>(width) * 3;
+    const size_t stride = (packed + 3) & ~size_t{3};
+    std::vector<BYTE> bits(stride * static_cast<size_t>(height), 0);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(bits.data() + stride * row, rows + packed * row, packed);
+    m_width = width;
+    m_height = height;
+    m_stride = static_cast<int>(stride);
+    m_bits = std::move(bits);
+    return true;
 }

@@ -38,6 +38,10 @@ public:
     void Empty();
 
 protected:
+    // Takes a picture of packed rows (3 bytes a pixel, bottom row first, no padding); false, with
+    // the picture held before kept, for a size that is not positive or too large.
+    bool TakePacked(const BYTE* rows, int width, int height);
+
     // Takes the pixels of a picture that was read.
     void TakePicture(plat::BmpPicture&& picture);
 

@@ -21,3 +21,7 @@ bool CDibEx::ReadDib(std::string_view fileName) {
     TakePicture(std::move(picture));
     return true;
 }
+
+void CDibEx::EmptyEx(bool /*flag*/) {
+    Empty();
+}

@@ -6,6 +6,12 @@
 // Element k of AREA (256 bytes) holds area k of the sixteen cameras, 16 bytes each (left, top,
 // right, bottom; right and bottom excluded). A bottom edge of 0 marks the area, and every later
 // one of the camera, free.
+//
+// Two file forms. The current one (Write) is the record itself, 1456 bytes. The older one
+// (WriteOld), which the sites of the older capture units keep, is camera-major: for each camera
+// 0..15 in turn 92 bytes: WIDTH (s32), HEIGHT (s32), its five areas (16 bytes each, as above),
+// SENSITIVITY, ISUSE, WRITE (one byte each) and one zero byte; 1472 bytes in all. Read and Load
+// take either form by its length.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -17,6 +23,8 @@
 inline constexpr int MD_CAMERA_COUNT = 16;
 inline constexpr int MD_AREA_COUNT = 5;
 inline constexpr int MD_MAX_SIDE = 4096; // largest picture side a setup may name
+inline constexpr size_t MD_OLD_CAMERA_BYTES = 92;
+inline constexpr size_t MD_OLD_FILE_BYTES = MD_OLD_CAMERA_BYTES * MD_CAMERA_COUNT;
 
 struct MDSetupEx {
     int32_t nWidth[MD_CAMERA_COUNT];  // picture width the camera's areas refer to
@@ -39,13 +47,22 @@ public:
     virtual ~CMotionDetectionInfoEx();
 
     // Reads a setup file (path in its Windows form or a local absolute path). TRUE when the file
-    // holds exactly one record whose sizes are 0 or within 1..4096 (widths even); the object is
-    // left as it was otherwise.
+    // holds exactly one record, in either form, whose sizes are 0 or within 1..4096 (widths
+    // even); the object is left as it was otherwise.
     BOOL Read(const char* path);
     // The same taking of a record from bytes in memory: exactly one record, sizes as above.
     BOOL Load(const void* bytes, size_t size);
-    // Writes the record as the file, replacing it whole. TRUE when written.
+    // Writes the record as the file in the current form, replacing it whole. TRUE when written.
     BOOL Write(const char* path);
+    // Writes the record in the older form, replacing the file whole. TRUE when written.
+    BOOL WriteOld(const char* path);
+    // The bytes WriteOld writes.
+    static void ToOldForm(const MDSetupEx& setup, uint8_t out[MD_OLD_FILE_BYTES]);
+    // Drops every area of every camera; sizes, sensitivities and flags stay.
+    void CleanBuf();
+    // Removes area k of a camera: the later areas move down one place and the last is freed.
+    // FALSE for indexes outside the record.
+    BOOL DeleteElement(int camera, int area);
     // Copies a whole record.
     static void CopyData(MDSetupEx* target, const MDSetupEx* source);
     // The camera's areas now refer to a width x height picture: they are scaled from the old size

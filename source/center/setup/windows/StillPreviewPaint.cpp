@@ -1,0 +1,14 @@
+#include "source/center/setup/windows/StillPreviewPaint.h"
+
+#include "platform/ui/DC.h"
+#include "source/center/setup/StillPreview.h"
+
+bool PaintStillPreview(CDC* dc, const CStillPreview& preview, POINT origin, bool unit360) {
+    const CDibEx* dib = preview.GetCurrent();
+    if (!dc || !dib || dib->GetDimensions().cx == 0)
+        return false;
+    SIZE size = dib->GetDimensions();
+    if (unit360)
+        size.cx -= 20;
+    return dib->DrawEx(dc, origin, size, POINT{0, 0}, SIZE{2 * size.cx, 2 * size.cy}, SRCCOPY) != FALSE;
+}

@@ -1,0 +1,101 @@
+// A still picture taken from the site shows at the preview origin one pixel for one, 20 pixels
+// narrower on the 360 unit; a refused request leaves the picture on show.
+#include "source/center/setup/StillPreview.h"
+#include "source/center/setup/windows/StillPreviewPaint.h"
+#include "source/center/setup/windows/tests/SetupWindowFixture.h"
+
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/Wnd.h"
+#include "testing/ui/Input.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(255, 0, 255);
+
+class Canvas : public CWnd {
+public:
+    std::function<void(CDC&)> draw;
+
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        dc.FillSolidRect(0, 0, 420, 300, kBackground);
+        if (draw)
+            draw(dc);
+    }
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+};
+
+class StillPreviewPaintTest : public setup_test::SetupWindowTest {
+protected:
+    // The site's first capture unit and the size of its stills.
+    void SiteUnit(uint32_t unitCode, int width, int height) {
+        site.UpdateState([&](fakesite::SiteState& s) {
+            const int32_t fields[] = {0, 1, 30, static_cast<int32_t>(unitCode)};
+            std::memcpy(s.capabilities.data(), fields, sizeof fields);
+            s.liveWidth = width;
+            s.liveHeight = height;
+        });
+    }
+    bool Take(CStillPreview& preview, int camera) {
+        bool took = false;
+        testing_ui::RunOffUiThread([&] { took = preview.Take(&session, camera); });
+        return took;
+    }
+    QImage Show(const CStillPreview& preview, bool unit360) {
+        Canvas canvas;
+        canvas.draw = [&](CDC& dc) { PaintStillPreview(&dc, preview, POINT{20, 20}, unit360); };
+        EXPECT_TRUE(
+            canvas.Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 420, 300), nullptr, 0));
+        return testing_ui::Grab(canvas);
+    }
+    // Every pixel of the preview box shows the bitmap up to shownWidth and the background after.
+    void ExpectShown(const QImage& shown, const CDibEx& dib, int shownWidth) {
+        const SIZE size = dib.GetDimensions();
+        for (int y = 0; y < size.cy; y += 7)
+            for (int x = 0; x < size.cx; ++x) {
+                const DWORD bgr = dib.GetPixel(x, y);
+                const QRgb want =
+                    x < shownWidth ? qRgb(bgr & 0xFF, bgr >> 8 & 0xFF, bgr >> 16 & 0xFF) : qRgb(255, 0, 255);
+                ASSERT_EQ(shown.pixel(20 + x, 20 + y), want) << "pixel " << x << ", " << y;
+            }
+    }
+};
+
+} // namespace
+
+TEST_F(StillPreviewPaintTest, TheUnitOf360PixelsIsDrawn340Wide) {
+    Connect();
+    SiteUnit(kUnit360, 360, 240);
+    testing_ui::RunOffUiThread([&] { ASSERT_TRUE(session.RequestSiteCapabilities()); });
+    ASSERT_EQ(SessionCaptureUnitCode(&session), kUnit360);
+    CStillPreview preview;
+    g_bStillPreviewTaken = 0;
+    ASSERT_TRUE(Take(preview, 2));
+    EXPECT_EQ(g_bStillPreviewTaken, 1);
+    ASSERT_TRUE(preview.GetCurrent());
+    ASSERT_EQ(preview.GetPreviewSize().cx, 360);
+    ExpectShown(Show(preview, true), *preview.GetCurrent(), 340);
+}
+
+TEST_F(StillPreviewPaintTest, AWidePictureIsHalvedAndARefusalKeepsIt) {
+    Connect();
+    SiteUnit(0x2002, 704, 240);
+    CStillPreview preview;
+    ASSERT_TRUE(Take(preview, 0));
+    const CDibEx* shown = preview.GetCurrent();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(preview.GetPictureSize().cx, 704);
+    EXPECT_EQ(preview.GetPreviewSize().cx, 352);
+    ExpectShown(Show(preview, false), *shown, 352);
+
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
+    EXPECT_FALSE(Take(preview, 1));
+    EXPECT_EQ(preview.GetCurrent(), shown);
+    ExpectShown(Show(preview, false), *shown, 352);
+}
