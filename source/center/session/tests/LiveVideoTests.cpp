@@ -306,9 +306,18 @@ TEST_F(LiveSession, StillFrameAnsweredRefusedAndSilent) {
     EXPECT_EQ(frame.GetIndex()->FrameID.GetCamera(), 3);
     EXPECT_EQ(frame.GetIndex()->byFrameType, 1);
 
-    SetSessionWaitForTests(SessionWait::StillFrame, kShortWaitMs);
+    // The refusal (106) ends the wait: with an hour to wait, only the refusal can end it in time.
+    SetSessionWaitForTests(SessionWait::StillFrame, 3600 * 1000);
     site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
-    EXPECT_TRUE(session.RequestStillFrame(3).empty()); // 106 is not dispatched: the wait runs out
+    EXPECT_TRUE(session.RequestStillFrame(3).empty());
+    // A refusal leaves nothing behind for the next request: the site's next still is its answer.
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = false; });
+    still = session.RequestStillFrame(4);
+    ASSERT_FALSE(still.empty());
+    ASSERT_EQ(frame.Create(still.data(), long(still.size()), 1), 1);
+    EXPECT_EQ(frame.GetIndex()->FrameID.GetCamera(), 4);
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
+    SetSessionWaitForTests(SessionWait::StillFrame, kShortWaitMs);
     site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Drop);
     EXPECT_TRUE(session.RequestStillFrame(3).empty());
     // A still that comes late is not taken for the next request's answer.
