@@ -321,7 +321,8 @@ void CServiceManager::OnIndexFail() {
 }
 
 void CServiceManager::OnIndexReply() {
-    m_IndexClient.StoreReply(m_DispatchBody.data(), static_cast<int32_t>(m_DispatchBody.size()));
+    m_IndexClient.StoreReply(m_DispatchHeader.nCode, m_DispatchBody.data(),
+                             static_cast<int32_t>(m_DispatchBody.size()));
 }
 
 void CServiceManager::OnFileData() {
