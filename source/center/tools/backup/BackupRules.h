@@ -13,6 +13,16 @@
 
 class CDiskList;
 
+// Where an AVI export through the station's backup server goes (522 bytes): the chosen flag, the
+// drive letter, the file name and the folder.
+struct tagAVI_DESTINATION {
+    uint8_t byChosen;
+    char cDrive;
+    char szFileName[260];
+    char szFolder[260];
+};
+static_assert(sizeof(tagAVI_DESTINATION) == 522);
+
 namespace backup {
 
 // String ids of the preset part lengths, shortest first ("5M" .. "24H").
