@@ -125,6 +125,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapSiteLossHandlers();
     MapLiveHandlers();
     MapStillHandlers();
+    MapBackupHandlers();
     MapPtzHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
@@ -152,6 +153,7 @@ CDizudeDlg::~CDizudeDlg() {
     m_pProcessLauncher.reset();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
+    EndBackupWork();
     DestroyLiveView();
     DestroyPtzWindows();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
