@@ -550,6 +550,7 @@ void CDizudeDlg::OnDestroy() {
     // the sites it reads.
     StopAutoConnect();
     StopProgressThread();
+    EndBackupWork();
     DestroyLiveView();
     DestroyPtzWindows();
     KillTimer(kSlideTimer);

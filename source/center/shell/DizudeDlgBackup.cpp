@@ -90,8 +90,10 @@ private:
 };
 
 CDizudeDlg::BackupWork& CDizudeDlg::GetBackupWork() {
+    // The engine's thread starts with the object and is joined when it ends: both off the window's
+    // thread, which keeps its loop turning meanwhile.
     if (!m_pBackupWork)
-        m_pBackupWork = std::make_shared<BackupWork>(*this);
+        CallPumping([this] { m_pBackupWork = std::make_shared<BackupWork>(*this); });
     return *m_pBackupWork;
 }
 
@@ -100,9 +102,8 @@ void CDizudeDlg::MapBackupHandlers() {
 }
 
 void CDizudeDlg::EndBackupWork() {
-    if (m_pBackupWork)
-        m_pBackupWork->thread.EndThread();
-    m_pBackupWork.reset();
+    if (std::shared_ptr<BackupWork> work = std::move(m_pBackupWork))
+        CallPumping([&work] { work.reset(); });
 }
 
 LRESULT CDizudeDlg::OnSiteBackupCopyFail(WPARAM wParam, LPARAM) {
@@ -120,8 +121,8 @@ bool CDizudeDlg::IsLocalBackupRunning() const {
 }
 
 void CDizudeDlg::StopLocalBackup() {
-    if (m_pBackupWork)
-        m_pBackupWork->thread.Stop();
+    if (std::shared_ptr<BackupWork> work = m_pBackupWork)
+        CallPumping([&work] { work->thread.Stop(); });
 }
 
 std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
