@@ -11,6 +11,10 @@
 #include <cstring>
 #include <ctime>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
 namespace backup {
 
 namespace {
@@ -163,6 +167,25 @@ void AdjustPeriod(SYSTEMTIME& start, SYSTEMTIME& end, int64_t maxSeconds) {
 int SpanMinutes(const SYSTEMTIME& start, const SYSTEMTIME& end) {
     const int64_t span = (ToSeconds(end) - ToSeconds(start)) / 60;
     return span > 0 ? static_cast<int>(std::min<int64_t>(span, INT32_MAX)) : 0;
+}
+
+std::string FirstHostAddress() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return {};
+    std::string address;
+    for (const ifaddrs* i = list; i && address.empty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
+            continue;
+        const auto* in = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+        if ((ntohl(in->sin_addr.s_addr) >> 24) == 127)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text))
+            address = text;
+    }
+    freeifaddrs(list);
+    return address;
 }
 
 std::string ImmediateTitle(const SYSTEMTIME& now) {

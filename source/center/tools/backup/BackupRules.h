@@ -99,6 +99,10 @@ struct SCHEDULED_BACKUP {
 // Fills title (at most 63 characters), period, moment, rotation, overwrite mode and priority.
 void SaveToSchedule(BACKUP_SCHEDULE3& schedule, const SCHEDULED_BACKUP& input);
 
+// This station's address as a backup server's client gives it: the first IPv4 address of the
+// network interfaces that is not a loopback address; empty when there is none.
+std::string FirstHostAddress();
+
 // The title of an immediate backup made now.
 std::string ImmediateTitle(const SYSTEMTIME& now);
 
