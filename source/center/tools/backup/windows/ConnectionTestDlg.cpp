@@ -3,8 +3,10 @@
 #include "libs/filetransfer/ferrow/VFTClientSocket.h"
 #include "libs/filetransfer/lanmere/FTMessages.h"
 #include "libs/filetransfer/lanmere/FTProtocol.h"
+#include "platform/base/Event.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/videodb/VUtil.h"
 
@@ -12,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -47,6 +51,18 @@ constexpr uint32_t IDS_CAPTION = 58073;
 
 // Each dialog's connect record carries a tag of its own: reports of other requesters are ignored.
 std::atomic<uint32_t> g_nextTag{0x7E570000};
+
+// The transfer library waits for its threads and sockets: its calls run on a worker while the
+// window's loop keeps turning.
+void CallPumping(const std::function<void()>& fn) {
+    plat::Event done(true, false);
+    std::thread worker([&] {
+        fn();
+        done.Set();
+    });
+    ui::WaitPumping(done, plat::kInfinite);
+    worker.join();
+}
 
 // The image of a drive type the server reports.
 int DriveImage(int32_t type, int previous) {
@@ -106,7 +122,12 @@ CConnectionTestDlg::CConnectionTestDlg(CWnd* parent) : CDialog(kTemplate, parent
 }
 
 CConnectionTestDlg::~CConnectionTestDlg() {
-    m_pClient.reset();
+    DropClient();
+}
+
+void CConnectionTestDlg::DropClient() {
+    if (std::unique_ptr<CTransferClient> client = std::move(m_pClient))
+        CallPumping([&client] { client.reset(); });
 }
 
 INT_PTR CConnectionTestDlg::DoModal(const std::string& address, const std::string& password, int aviCheck) {
@@ -115,7 +136,7 @@ INT_PTR CConnectionTestDlg::DoModal(const std::string& address, const std::strin
     m_nAviCheck = aviCheck;
     const INT_PTR result = CDialog::DoModal();
     // The connections go with the dialog: no report comes for a window that is gone.
-    m_pClient.reset();
+    DropClient();
     return result;
 }
 
@@ -146,9 +167,12 @@ BOOL CConnectionTestDlg::OnInitDialog() {
     info.threadTag = m_nTag;
     std::memcpy(info.address, m_strAddress.data(), std::min(m_strAddress.size(), sizeof info.address - 1));
     std::memcpy(info.password, m_strPassword.data(), std::min(m_strPassword.size(), sizeof info.password));
-    CVFTMsg connect;
-    connect.CreateMsg(VFTMSG_CONNECT, 0, 0, sizeof info, &info, 1);
-    m_pClient->Process(connect);
+    CTransferClient* client = m_pClient.get();
+    CallPumping([client, &info] {
+        CVFTMsg connect;
+        connect.CreateMsg(VFTMSG_CONNECT, 0, 0, sizeof info, &info, 1);
+        client->Process(connect);
+    });
 
     SetTimer(kLoginTimer, kLoginStepMs, nullptr);
     SetStatus(IDS_CONNECTING);
@@ -169,9 +193,13 @@ BOOL CConnectionTestDlg::OnInitDialog() {
 void CConnectionTestDlg::Send(int32_t id) {
     if (!m_pClient)
         return;
-    CVFTMsg msg;
-    msg.CreateMsg(id, 0, m_nConnection, 0, nullptr, 1);
-    m_pClient->Process(msg);
+    CTransferClient* client = m_pClient.get();
+    const uint32_t connection = m_nConnection;
+    CallPumping([client, id, connection] {
+        CVFTMsg msg;
+        msg.CreateMsg(id, 0, connection, 0, nullptr, 1);
+        client->Process(msg);
+    });
 }
 
 void CConnectionTestDlg::OnTimer(UINT_PTR id) {

@@ -100,6 +100,7 @@ private:
     void FillDriveList(const std::vector<uint8_t>& data);
     void OnClose();
     void SetStatus(uint32_t text);
+    void DropClient();
 
     std::string m_strAddress;
     std::string m_strPassword;
