@@ -1042,6 +1042,12 @@ protected:
     std::array<std::string, 16> PlayedCameraNames();
     void KeepBackupCaption(const class CBackupDlg& dlg, const std::array<std::string, 16>& names);
     std::shared_ptr<BackupWork> m_pBackupWork;
+
+public:
+    // The client's backup thread (made on first use).
+    class CSiteBackupThread& GetSiteBackupThread();
+
+protected:
     std::shared_ptr<CStillHost> m_pStillHost;
     std::shared_ptr<CStillCommand> m_pStillCommand;
 

@@ -97,6 +97,10 @@ CDizudeDlg::BackupWork& CDizudeDlg::GetBackupWork() {
     return *m_pBackupWork;
 }
 
+CSiteBackupThread& CDizudeDlg::GetSiteBackupThread() {
+    return GetBackupWork().thread;
+}
+
 void CDizudeDlg::MapBackupHandlers() {
     MapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, &CDizudeDlg::OnSiteBackupCopyFail);
 }

@@ -20,6 +20,7 @@
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/tools/StillSave.h"
+#include "source/center/tools/backup/SiteBackupThread.h"
 #include "source/center/tools/backup/windows/BackupDlg.h"
 #include "testing/fakesite/LivePictures.h"
 
@@ -755,6 +756,21 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     const std::string target = sent.szAviTarget;
     EXPECT_EQ(target.rfind("e:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&suid) + "\\", 0), 0u) << target;
     EXPECT_EQ(target.size() - target.rfind('\\') - 1, 35u);
+}
+
+// A failed copy of the client's backup thread is shown once, captioned with the product title; a
+// notice that comes after a stop was asked is dropped.
+TEST_F(MainWindowLiveTest, AFailedLocalCopyIsShownUnlessTheBackupWasStopped) {
+    CSiteBackupThread& thread = window->GetSiteBackupThread();
+    prompter.AnswerMessageBox(IDOK);
+    window->SendMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, 0, 0);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Copy Fail!");
+    EXPECT_EQ(prompter.Boxes()[0].caption, g_pSkinInfo->GetProductTitle());
+    EXPECT_NE(prompter.Boxes()[0].type & MB_ICONWARNING, 0u);
+    testing_ui::RunOffUiThread([&] { thread.Stop(); });
+    window->SendMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, 0, 0);
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
 }
 
 } // namespace
