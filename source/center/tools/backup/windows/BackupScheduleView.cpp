@@ -63,7 +63,8 @@ void CBackupScheduleView::OnPaint() {
     CRect client;
     GetClientRect(&client);
     const int bottom = client.bottom - kScrollHeight;
-    dc.FillSolidRect(&client, GetSysColor(COLOR_ACTIVEBORDER));
+    // The frame around the ruler and bars in the face colour of the scheme (its active border).
+    dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
     dc.FillSolidRect(0, kRulerHeight, client.Width(), bottom - kRulerHeight, GetSysColor(COLOR_WINDOW));
     dc.MoveTo(0, kRulerHeight);
     dc.LineTo(client.right, kRulerHeight);
