@@ -1,0 +1,120 @@
+#include "GateDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kMargin = 25;
+constexpr analytics::Point kFree{-1, -1};
+
+double Distance(analytics::Point a, analytics::Point b) {
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+}
+double Square(analytics::Point a, analytics::Point b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+} // namespace
+
+CGateDetector::CGateDetector() : CAreaDetector(5) {
+    FreeTracks();
+}
+
+void CGateDetector::FreeTracks() {
+    for (auto& t : m_tracks)
+        t = kFree;
+}
+
+void CGateDetector::SetLine(analytics::Point start, analytics::Point end, int pictureWidth,
+                            int pictureHeight) {
+    const int bw = m_blockW * m_cellW;
+    const int bh = m_blockH * m_cellH;
+    // The box is shifted by half a block up and to the left.
+    analytics::Rect box{
+        std::min(start.x, end.x) - bw / 2 - kMargin, std::min(start.y, end.y) - bh / 2 - kMargin,
+        std::max(start.x, end.x) + kMargin - bw / 2, std::max(start.y, end.y) + kMargin - bh / 2};
+    box.left = std::max(box.left, 0);
+    box.top = std::max(box.top, 0);
+    if (box.right >= pictureWidth)
+        box.right = pictureWidth - 1;
+    if (box.bottom >= pictureHeight)
+        box.bottom = pictureHeight - 1;
+    SetRect(box);
+    m_startBlock = {(start.x - box.left) / bw, (start.y - box.top) / bh};
+    m_endBlock = {(end.x - box.left) / bw, (end.y - box.top) / bh};
+    m_length = Distance(m_startBlock, m_endBlock);
+    m_count = 0;
+    m_startPixels = start;
+    m_endPixels = end;
+    FreeTracks();
+}
+
+void CGateDetector::SetScope(int pixels) {
+    m_maxStep = static_cast<double>(pixels) / static_cast<double>(m_blockW * m_cellW);
+}
+
+int CGateDetector::GetScope() const {
+    const int bw = m_blockW * m_cellW;
+    // A step set from whole pixels gives a whole product; the small allowance keeps a quotient that
+    // came out a hair low (1 / 49 * 49) from losing a pixel in the truncation.
+    return static_cast<int>(bw * m_maxStep + bw / 2 + 1e-6);
+}
+
+void CGateDetector::SetStoredScope(int scope) {
+    // The stored scope carries half a block on top of the step (see GetScope): take it out, so
+    // that reading a record and writing it back keeps the value.
+    SetScope(scope - m_blockW * m_cellW / 2);
+}
+
+void CGateDetector::SetCounting(int scope, int weight, int blockW, int blockH) {
+    SetBlockSize(blockW, blockH);
+    SetWeight(weight);
+    SetScope(scope);
+}
+
+double CGateDetector::Projection(analytics::Point c) const {
+    return (Square(c, m_startBlock) + m_length * m_length - Square(c, m_endBlock)) / (2.0 * m_length);
+}
+
+int CGateDetector::Process(const uint8_t* image, int width, int height, int bpp) {
+    std::lock_guard lock(m_lock);
+    const int n = ProcessLocked(image, width, height, bpp);
+    // A gate whose ends fall in one block has no direction: it follows nothing.
+    if (n == 0 || m_length <= 0.0) {
+        FreeTracks();
+        return n;
+    }
+    const int objects = std::min(GetObjectCount(), kMaxFollowed);
+    bool taken[kMaxFollowed] = {};
+    for (auto& track : m_tracks) {
+        double best = 9999.0;
+        int candidate = -1;
+        for (int k = 0; k < objects; ++k) {
+            if (taken[k] || GetObjectSize(k) < m_weight)
+                continue;
+            const analytics::Point c = GetCentroid(k);
+            const double p = Projection(c);
+            if (p < 0)
+                continue;
+            const double distance = track == kFree ? p : Distance(track, c);
+            if (distance > m_maxStep)
+                continue;
+            if (distance < best) {
+                best = distance;
+                candidate = k;
+            }
+        }
+        if (candidate < 0) {
+            track = kFree;
+            continue;
+        }
+        track = GetCentroid(candidate);
+        taken[candidate] = true;
+        if (Projection(track) >= m_length) {
+            ++m_count;
+            track = kFree;
+        }
+    }
+    return n;
+}
