@@ -8,7 +8,6 @@
 
 void CBlockMotionDetector::FreePlanes() {
     m_background.Free();
-    m_difference.Free();
     m_cells.Free();
     m_blocks.Free();
 }
@@ -59,35 +58,54 @@ void CBlockMotionDetector::CopyBackground(const uint8_t* image, int width, int b
     }
 }
 
+namespace {
+
+// The differences of one row of 2-pixel cells into the cell row's running sums; Step is the
+// bytes per pixel when known at compile time (0: given at run time).
+template <int Step>
+void SumPairs(const uint8_t* src, const uint8_t* bg, int32_t* sums, int cellCols, size_t step) {
+    const size_t s = Step > 0 ? static_cast<size_t>(Step) : step;
+    for (int cx = 0; cx < cellCols; ++cx) {
+        const size_t x = 2 * static_cast<size_t>(cx);
+        sums[cx] += (src[x * s] - bg[x]) + (src[(x + 1) * s] - bg[x + 1]);
+    }
+}
+
+} // namespace
+
 void CBlockMotionDetector::Difference(const uint8_t* image, int width, int bpp, const analytics::Rect& rect) {
     m_background.Allocate(m_w, m_h);
-    m_difference.Allocate(m_w, m_h);
     m_cells.Allocate(m_w / m_cellW, m_h / m_cellH);
-    if (m_difference.IsEmpty())
+    if (m_background.IsEmpty() || m_cells.IsEmpty())
         return;
     const int rows = std::min(rect.Height(), m_h);
-    const int cols = std::min(rect.Width(), m_w);
-    for (int y = 0; y < rows; ++y) {
+    const int cellCols = m_cells.Width();
+    const int cellRows = m_cells.Height();
+    // One pass: each row's differences go into the running sums of its cell row (32 bits), which
+    // are stored once the cell row is complete. Pixels beyond the last whole cell take no part.
+    m_rowSums.assign(static_cast<size_t>(cellCols), 0);
+    const size_t step = static_cast<size_t>(bpp);
+    for (int y = 0; y < std::min(rows, cellRows * m_cellH); ++y) {
         const uint8_t* src =
-            image + (static_cast<size_t>(rect.top + y) * width + static_cast<size_t>(rect.left)) * bpp;
+            image + (static_cast<size_t>(rect.top + y) * width + static_cast<size_t>(rect.left)) * step;
         const uint8_t* bg = m_background.Row(y);
-        int16_t* diff = m_difference.Row(y);
-        for (int x = 0; x < cols; ++x)
-            diff[x] = static_cast<int16_t>(src[static_cast<size_t>(x) * bpp] - bg[x]);
-    }
-    if (m_cells.IsEmpty())
-        return;
-    // Pixels beyond the last whole cell take no part.
-    for (int cy = 0; cy < m_cells.Height(); ++cy) {
-        int16_t* cell = m_cells.Row(cy);
-        for (int cx = 0; cx < m_cells.Width(); ++cx) {
-            int32_t sum = 0;
-            for (int dy = 0; dy < m_cellH; ++dy) {
-                const int16_t* diff = m_difference.Row(cy * m_cellH + dy) + cx * m_cellW;
-                for (int dx = 0; dx < m_cellW; ++dx)
-                    sum += diff[dx];
+        int32_t* sums = m_rowSums.data();
+        if (m_cellW == 2 && bpp == 1)
+            SumPairs<1>(src, bg, sums, cellCols, step);
+        else if (m_cellW == 2 && bpp == 2)
+            SumPairs<2>(src, bg, sums, cellCols, step);
+        else if (m_cellW == 2)
+            SumPairs<0>(src, bg, sums, cellCols, step);
+        else
+            for (int cx = 0, x = 0; cx < cellCols; ++cx)
+                for (int k = 0; k < m_cellW; ++k, ++x)
+                    sums[cx] += src[static_cast<size_t>(x) * step] - bg[x];
+        if (y % m_cellH == m_cellH - 1) {
+            int16_t* cell = m_cells.Row(y / m_cellH);
+            for (int cx = 0; cx < cellCols; ++cx) {
+                cell[cx] = static_cast<int16_t>(sums[cx]);
+                sums[cx] = 0;
             }
-            cell[cx] = static_cast<int16_t>(sum);
         }
     }
 }
@@ -114,10 +132,18 @@ int CBlockMotionDetector::Detect() {
         return 0;
     const float t1 = static_cast<float>(m_threshold) * m_noise;
     const float t2 = static_cast<float>(2 * m_threshold) * m_noise;
+    // A whole magnitude exceeds a threshold t >= 0 exactly when it exceeds floor(t); cells fit in
+    // 16 bits, so larger thresholds are held at 65536. The score is then (m > i1) + (m > i2).
+    const auto whole = [](float t) {
+        return t >= 65536.0f ? 65536 : static_cast<int>(std::floor(std::max(t, 0.0f)));
+    };
+    const int i1 = whole(t1);
+    const int i2 = whole(t2);
     int16_t* cells = m_cells.Data();
-    for (size_t i = 0; i < m_cells.Size(); ++i) {
-        const float magnitude = static_cast<float>(std::abs(static_cast<int>(cells[i])));
-        cells[i] = magnitude > t2 ? 2 : (magnitude > t1 ? 1 : 0);
+    const size_t cellCount = m_cells.Size();
+    for (size_t i = 0; i < cellCount; ++i) {
+        const int magnitude = std::abs(static_cast<int>(cells[i]));
+        cells[i] = static_cast<int16_t>((magnitude > i1) + (magnitude > i2));
     }
     const int columns = m_cells.Width() / m_blockW;
     const int rows = m_cells.Height() / m_blockH;
@@ -129,16 +155,23 @@ int CBlockMotionDetector::Detect() {
         m_blocks.Allocate(columns, rows);
     }
     const int16_t threshold = static_cast<int16_t>(static_cast<float>(m_blockW * m_blockH) * m_sensitivity);
+    // Per block row: the scores of its cell rows summed column by column, then over each block.
+    m_rowSums.assign(static_cast<size_t>(columns * m_blockW), 0);
+    int32_t* sums = m_rowSums.data();
+    const int used = columns * m_blockW;
     int active = 0;
     for (int by = 0; by < rows; ++by) {
+        std::fill(sums, sums + used, 0);
+        for (int dy = 0; dy < m_blockH; ++dy) {
+            const int16_t* cell = m_cells.Row(by * m_blockH + dy);
+            for (int x = 0; x < used; ++x)
+                sums[x] += cell[x];
+        }
         int16_t* block = m_blocks.Row(by);
         for (int bx = 0; bx < columns; ++bx) {
             int sum = 0;
-            for (int dy = 0; dy < m_blockH; ++dy) {
-                const int16_t* cell = m_cells.Row(by * m_blockH + dy) + bx * m_blockW;
-                for (int dx = 0; dx < m_blockW; ++dx)
-                    sum += cell[dx];
-            }
+            for (int dx = 0; dx < m_blockW; ++dx)
+                sum += sums[bx * m_blockW + dx];
             block[bx] = sum > threshold ? 1 : 0;
             active += block[bx];
         }

@@ -8,6 +8,7 @@
 #include "Planes.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBlockMotionDetector : public CObjectDetector {
 public:
@@ -56,9 +57,9 @@ protected:
     void Label();
 
     CBytePlane m_background;
-    CShortPlane m_difference;
     CShortPlane m_cells;
     CShortPlane m_blocks;
+    std::vector<int32_t> m_rowSums; // sums of the cell row being filled
     int m_w = 0;
     int m_h = 0;
     int m_cellW = 2;
