@@ -1,0 +1,56 @@
+#include "GuardFile.h"
+
+#include "platform/base/FileLookup.h"
+#include "platform/base/FileWrite.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace analytics {
+
+bool ReadGuardFile(const std::filesystem::path& path, std::span<CCameraAnalytics, kGuardCameras> cameras) {
+    const std::filesystem::path local = plat::ResolvePath(path);
+    std::ifstream in(local, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.size() % sizeof(tagGUARD_CAMERA) != 0)
+        return false;
+    const size_t records = bytes.size() / sizeof(tagGUARD_CAMERA);
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        CCameraAnalytics& camera = cameras[c];
+        camera.Reset();
+        // A camera beyond the file's records stays empty rather than taking another camera's.
+        if (c >= records)
+            continue;
+        tagGUARD_CAMERA record;
+        std::memcpy(&record, bytes.data() + c * sizeof record, sizeof record);
+        for (int i = 0; i < CCameraAnalytics::kMaxAreas; ++i) {
+            char(&name)[30] = record.areas[i].name;
+            if (name[0] == '\0')
+                std::snprintf(name, sizeof name, "area%d", i);
+        }
+        camera.FromRecord(record);
+        camera.StartLearningAll();
+    }
+    return true;
+}
+
+bool WriteGuardFile(const std::filesystem::path& path,
+                    std::span<const CCameraAnalytics, kGuardCameras> cameras) {
+    std::string bytes;
+    bytes.reserve(cameras.size() * sizeof(tagGUARD_CAMERA));
+    for (const CCameraAnalytics& camera : cameras) {
+        tagGUARD_CAMERA record;
+        camera.ToRecord(record);
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    return plat::ReplaceFileContents(plat::ResolvePath(path), bytes, 0644);
+}
+
+} // namespace analytics
