@@ -25,7 +25,9 @@
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/windows/CameraDropTarget.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/DizudeIndexAdapter.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -34,6 +36,7 @@
 #include "source/center/shell/DizudeDlgTemplate.h"
 #include "source/center/shell/DizudeLiveLink.h"
 #include "source/center/shell/DizudeOptionsLink.h"
+#include "source/center/shell/DizudePlaybackLink.h"
 #include "source/center/shell/StationFlags.h"
 
 #include <sys/vfs.h>
@@ -126,6 +129,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapLiveHandlers();
     MapStillHandlers();
     MapPtzHandlers();
+    MapPlaybackHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
@@ -548,6 +552,8 @@ void CDizudeDlg::OnDestroy() {
     // the sites it reads.
     StopAutoConnect();
     StopProgressThread();
+    // The playback thread hands its pictures to the viewers: it ends before them.
+    EndSearchPlayback();
     DestroyLiveView();
     DestroyPtzWindows();
     KillTimer(kSlideTimer);
