@@ -396,7 +396,7 @@ protected:
     CClientConfig m_ClientConfig;
     std::unique_ptr<CPtzSpecTable> m_pPtzSpec;
     CPtzPanelState* m_pPtzState = nullptr; // the PTZ camera's panel state once painted
-    CVThreadPlay* m_pPlayThread = nullptr; // the running playback thread, not owned here
+    CVThreadPlay* m_pPlayThread = nullptr; // the running playback thread: EndSearchPlayback ends it
     CVTime m_timePlay;                     // the shown frame's time
     CWnd* m_pSearchPanel = nullptr;        // the search panel while it exists
     int32_t m_wSearchCameras = 0;
