@@ -99,7 +99,12 @@ void CThreadPlayCenterDizude::Progress(int phase, int kind) {
 
 long CThreadPlayCenterDizude::SearchStop(bool stop) {
     m_pController->SearchStop(stop ? 1 : 0);
-    if (m_pSite)
+    if (!m_pSite)
+        return 0;
+    std::lock_guard guard(m_stopLock);
+    if (m_bUiRequest)
+        m_nPendingStop = stop ? 1 : 0;
+    else
         m_pSite->SetRequestStop(stop ? 1 : 0);
     return 0;
 }
@@ -109,15 +114,6 @@ long CThreadPlayCenterDizude::SetCameraSelect(uint32_t mask) {
         SearchStop(true);
     const long rc = m_pController->SetCameraSelect(static_cast<long>(mask));
     m_dwCameraMask = mask;
-    return rc;
-}
-
-long CThreadPlayCenterDizude::GetMonthInDay(CVTime& day, long kind, int* mask) {
-    if (!mask || !m_pSite)
-        return kSiteFailed;
-    long value = 0;
-    const long rc = m_pSite->GetMonthInDay(day, kind, &value);
-    *mask = rc == 0 ? static_cast<int>(value) : 0;
     return rc;
 }
 

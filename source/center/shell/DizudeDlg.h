@@ -497,8 +497,10 @@ protected:
     void LatchButton(int id, bool latched);
     // Runs fn on a worker while this thread keeps its loop turning: the session's waits, which
     // cannot pump, stay off the UI thread.
+public:
     static void CallPumping(const std::function<void()>& fn);
 
+protected:
     // Calls into the live view's objects (the multi-site control with the picture-name tables the
     // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into objects
     // that later issues bring (the auto-link and user-expiry lists, the alarm sound, the remote
@@ -1202,6 +1204,8 @@ public:
     int GetCalendarCell() const { return m_nCalendarCell; }
     int GetSelectedDayCell() const { return m_nSelectedDayCell; }
     uint32_t GetMonthDays() const { return m_dwMonthDays; }
+    // The thread's recorded days of the time's month (bit d-1: day d); 0 when it fails.
+    long AskMonthDays(const CVTime& time, uint32_t& days);
 
     // Day click, play date and picture placement.
     void SelectCalendarDay(int cell);

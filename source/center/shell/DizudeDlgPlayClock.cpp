@@ -41,10 +41,7 @@ void CDizudeDlg::OnClockButton(int id) {
     // A new year or month has other recorded days.
     if (button != searchplay::ClockButton::HourUp && button != searchplay::ClockButton::HourDown &&
         button != searchplay::ClockButton::MinuteUp && button != searchplay::ClockButton::MinuteDown) {
-        CVTime month = *next;
-        int days = 0;
-        thread->GetMonthInDay(month, 0, &days);
-        m_dwMonthDays = static_cast<uint32_t>(days);
+        AskMonthDays(*next, m_dwMonthDays);
         RefreshPlayDateTime();
     }
     InvalidatePlayTimeAreas();

@@ -145,7 +145,8 @@ void CDizudeDlg::OnSearch() {
     CServiceManager* session = g_pCurSession;
     const bool connected = session && session->IsConnected();
     if (connected) {
-        const bool overlay = session->QueryTextOverlay();
+        bool overlay = false;
+        CallPumping([&] { overlay = session->QueryTextOverlay(); });
         session->SetTextOverlayReply(overlay ? "TRUE" : "FALSE");
     }
     // A site that enforces user rights searches only with the search right of psa1.
@@ -229,10 +230,7 @@ void CDizudeDlg::OnSearch() {
 
     m_dwMonthDays = 0;
     thread->SetPlayStartTime(now);
-    CVTime month = now;
-    int days = 0;
-    thread->GetMonthInDay(month, 0, &days);
-    m_dwMonthDays = static_cast<uint32_t>(days);
+    AskMonthDays(now, m_dwMonthDays);
     if (connected)
         ShowControl(IDC_AUDIO_PLAY_SET, false);
 
@@ -300,6 +298,18 @@ void CDizudeDlg::OnSearch() {
         m_strBackupHistory.clear();
         m_strBackupCameras.clear();
     }
+}
+
+long CDizudeDlg::AskMonthDays(const CVTime& time, uint32_t& days) {
+    CVThreadPlay* thread = m_pPlayThread;
+    if (!thread)
+        return CThreadPlayCenterDizude::kSiteFailed;
+    // A remote thread asks the site; its wait keeps the window's loop turning.
+    CVTime month = time;
+    int mask = 0;
+    const long rc = thread->GetMonthInDay(month, 0, &mask);
+    days = rc == 0 ? static_cast<uint32_t>(mask) : 0;
+    return rc;
 }
 
 LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {

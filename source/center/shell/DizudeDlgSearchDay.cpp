@@ -54,10 +54,7 @@ void CDizudeDlg::SetPlaybackTime(const SYSTEMTIME& local) {
     SetPlayTimeLocked(next);
     thread->SetPlayFirst();
     thread->SetPlayStartTime(next);
-    CVTime month = next;
-    int days = 0;
-    if (thread->GetMonthInDay(month, 0, &days) == 0)
-        m_dwMonthDays = static_cast<uint32_t>(days);
+    AskMonthDays(next, m_dwMonthDays);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 }

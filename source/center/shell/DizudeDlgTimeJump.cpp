@@ -50,10 +50,7 @@ void CDizudeDlg::JumpToTime(const std::string& text, int thousandths) {
     if (!MomentTime(*moment, tz, time))
         return;
     SetPlayTimeLocked(time);
-    CVTime month = time;
-    int days = 0;
-    if (thread->GetMonthInDay(month, 0, &days) == 0)
-        m_dwMonthDays = static_cast<uint32_t>(days);
+    AskMonthDays(time, m_dwMonthDays);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 
@@ -104,10 +101,7 @@ void CDizudeDlg::JumpToBackupMoment(const std::string& history, int thousandths)
     if (!MomentTime(*moment, tz, time))
         return;
     SetPlayTimeLocked(time);
-    CVTime month = time;
-    int days = 0;
-    if (thread->GetMonthInDay(month, 0, &days) == 0)
-        m_dwMonthDays = static_cast<uint32_t>(days);
+    AskMonthDays(time, m_dwMonthDays);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 

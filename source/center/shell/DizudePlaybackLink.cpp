@@ -115,24 +115,32 @@ void CDizudePlaybackLink::PanelPlay::SetPlayFirst() {
 }
 
 long CDizudePlaybackLink::PanelPlay::GetMonthInDay(CVTime& month, int* dayMask) {
-    CVThreadPlay* t = Thread();
-    return t ? t->GetMonthInDay(month, 0, dayMask) : CThreadPlayCenterDizude::kSiteFailed;
+    uint32_t days = 0;
+    const long rc = m_link.m_dlg.AskMonthDays(month, days);
+    if (dayMask)
+        *dayMask = static_cast<int>(days);
+    return rc;
 }
 
 long CDizudePlaybackLink::PanelPlay::EnumDayRecordMap(const CVTime& dayStart, const DayRecordFn& fn) {
-    // Only the remote thread has a day map; the local stores' panels show none.
+    // Only the remote thread has a day map; the local stores' panels show none. Its site request
+    // waits with the window's loop turning.
     auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(Thread());
     if (!remote)
         return 0;
-    struct Context {
-        const DayRecordFn* fn;
-    } context{&fn};
-    return remote->EnumDayRecordMap(
+    static int dbgn;
+    dbgn = 0;
+    long dbg = remote->EnumDayRecordMap(
         dayStart,
         [](long kind, int camera, const CVTime& minute, long value, void* user) {
-            (*static_cast<Context*>(user)->fn)(static_cast<int>(kind), camera, minute, value);
+            if (value)
+                ++dbgn;
+            (*static_cast<const DayRecordFn*>(user))(static_cast<int>(kind), camera, minute, value);
         },
-        &context);
+        const_cast<DayRecordFn*>(&fn));
+    fprintf(stderr, "DBG enum rc=%ld n=%d day=%d cs=%d\n", dbg, dbgn, dayStart.GetTotalDay(),
+            dayStart.GetCSecPDay());
+    return dbg;
 }
 
 void CDizudePlaybackLink::PanelPlay::ISearchSetActiveMinute(const CActiveMinutes& minutes) {
@@ -275,7 +283,8 @@ bool CDizudePlaybackLink::IsCameraAllowed(int camera) {
 }
 
 bool CDizudePlaybackLink::CanSearchTextData() {
-    return g_pCurSession && g_pCurSession->IsConnected() && g_pCurSession->QueryTextOverlay();
+    // The Search command asked the site and kept its answer.
+    return g_pCurSession && g_pCurSession->IsConnected() && g_pCurSession->HasTextOverlay();
 }
 
 void CDizudePlaybackLink::ApplySearchCameraSelection() {
