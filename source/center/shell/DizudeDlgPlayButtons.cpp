@@ -119,6 +119,11 @@ bool CDizudeDlg::ApplySearchCameraSelection() {
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
     const bool fixed = panel && popup && g_pPopupFrame && g_pPopupFrame->IsFixedDivision();
     ViewerSetCameras(static_cast<uint16_t>(fixed ? m_wFixedDivisionCameras : m_wSearchCameras));
+    // The display window is made ready here, on this thread: a first picture that only prepared
+    // it would be lost, and a single frame (a time-line click, a step) would never show.
+    if (!popup && m_wSearchCameras != 0 && m_pViewers)
+        if (ISingleWindowDisplay* display = m_pViewers->GetDisplay(); display && !display->IsShownState())
+            m_pViewers->PrepareDisplay(0);
     ViewerRedrawAll();
     return m_wSearchCameras != 0;
 }

@@ -128,19 +128,12 @@ long CDizudePlaybackLink::PanelPlay::EnumDayRecordMap(const CVTime& dayStart, co
     auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(Thread());
     if (!remote)
         return 0;
-    static int dbgn;
-    dbgn = 0;
-    long dbg = remote->EnumDayRecordMap(
+    return remote->EnumDayRecordMap(
         dayStart,
         [](long kind, int camera, const CVTime& minute, long value, void* user) {
-            if (value)
-                ++dbgn;
             (*static_cast<const DayRecordFn*>(user))(static_cast<int>(kind), camera, minute, value);
         },
         const_cast<DayRecordFn*>(&fn));
-    fprintf(stderr, "DBG enum rc=%ld n=%d day=%d cs=%d\n", dbg, dbgn, dayStart.GetTotalDay(),
-            dayStart.GetCSecPDay());
-    return dbg;
 }
 
 void CDizudePlaybackLink::PanelPlay::ISearchSetActiveMinute(const CActiveMinutes& minutes) {

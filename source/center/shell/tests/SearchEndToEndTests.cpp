@@ -31,7 +31,7 @@ namespace {
 constexpr int kPlayedCamera = 3;
 constexpr int kRecordedHour = 10;
 
-class SearchDlg : public TestSkinDlg {
+class SearchDlg : public HookedDlg {
 public:
     using CDizudeDlg::m_ClientConfig;
     using CDizudeDlg::m_wSearchCameras;
@@ -90,6 +90,9 @@ protected:
         site.UpdateState([&](fakesite::SiteState& s) { s.store = recorded; });
 
         window = std::make_unique<SearchDlg>();
+        // The site's auto-login user sees every camera and may search.
+        window->rights = AUTOLINK_RIGHTS{0xFFFF, 0xFFFF, 0xFFFF};
+        window->hasRights = true;
         ASSERT_TRUE(window->Create());
         window->ShowWindow(SW_SHOW);
         testing_ui::ProcessEvents();
@@ -156,13 +159,13 @@ protected:
         window->GetPlayTime().GetLocalSystemTime(window->PlayTimeZone(), &st, nullptr);
         return st;
     }
-    // Clicks the camera, the recorded hour and its first minute on the panel's time line.
-    void ClickRecordedMinute(CSearchPanelDlg& panel) {
+    // Clicks the camera, the recorded hour and a minute of it on the panel's time line.
+    void ClickRecordedMinute(CSearchPanelDlg& panel, int minute) {
         CQuillaSearchCtrl& ctrl = panel.GetSearchCtrl();
         if (!(ctrl.GetSelectedCamera() & (1u << kPlayedCamera)))
             testing_ui::Click(ctrl, ctrl.CameraRect(kPlayedCamera).CenterPoint());
         testing_ui::Click(ctrl, ctrl.HourRect(kRecordedHour).CenterPoint());
-        testing_ui::Click(ctrl, ctrl.MinuteRect(kPlayedCamera, 0).CenterPoint());
+        testing_ui::Click(ctrl, ctrl.MinuteRect(kPlayedCamera, minute).CenterPoint());
     }
 
     std::unique_ptr<SearchDlg> window;
@@ -188,28 +191,42 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     EXPECT_TRUE(panel->GetSearchCtrl().IsDateMarked(2024, 5, 6));
     EXPECT_NE(panel->GetSearchCtrl().GetMinuteKinds(kPlayedCamera, kRecordedHour * 60), 0);
 
-    // A click on the recorded minute shows its picture, and the thread pauses there.
-    ClickRecordedMinute(*panel);
+    // A click on the recorded minute moves the thread there and pauses it.
+    ClickRecordedMinute(*panel, 0);
     EXPECT_EQ(window->m_wSearchCameras, 1 << kPlayedCamera);
-    ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the recorded picture";
-    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
     EXPECT_EQ(PlayTime().wHour, kRecordedHour);
     EXPECT_EQ(PlayTime().wMinute, 0);
 
-    // Play advances the time within the recording; Stop pauses.
+    // Play advances the time within the recording, paced by the longest delay (a second a
+    // frame); Stop pauses inside it.
+    window->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 3, 0); // delay down: 0 wraps to 50
+    ASSERT_EQ(window->GetPlayDelayMs(), 1000u);
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
     EXPECT_TRUE(Until([&] { return PlayTime().wSecond != 0 || PlayTime().wMinute != 0; }));
     window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
+    window->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 2, 0); // delay up: back to 0
     EXPECT_EQ(PlayTime().wHour, kRecordedHour);
-    EXPECT_LE(PlayTime().wMinute, 1);
+    EXPECT_EQ(PlayTime().wMinute, 0);
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the played pictures";
 
-    // +1 steps one frame of the camera: its frames lie 10 s apart.
+    // -1 and +1 step one frame of the camera each: its frames lie 10 s apart.
+    const CVTime stopped = window->GetPlayTime();
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_BACK, 0);
+    ASSERT_TRUE(Until([&] { return window->GetPlayTime() != stopped && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(CVTime::GetDiffCSec(stopped, window->GetPlayTime()), 1000);
     const CVTime before = window->GetPlayTime();
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
     ASSERT_TRUE(Until([&] { return window->GetPlayTime() != before && Status() == PLAY_PAUSED; }));
     EXPECT_EQ(CVTime::GetDiffCSec(window->GetPlayTime(), before), 1000);
     EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera));
+
+    // A click on the next recorded minute shows its picture at once.
+    ClickRecordedMinute(*panel, 1);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && PlayTime().wMinute == 1; }));
+    ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the recorded picture";
+    EXPECT_EQ(PlayTime().wSecond, 0);
 
     // Close returns to live view; the site goes.
     window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
