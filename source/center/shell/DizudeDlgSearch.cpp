@@ -109,7 +109,10 @@ CVThreadPlay* CDizudeDlg::MakeRemotePlayThread() {
     m_pIndexAdapter->SetIndexClient(session->GetIndexClient());
     const CVIFManager* info = session->GetVIFManager();
     const char drive = m_ClientConfig.GetSaveDrive() ? m_ClientConfig.GetSaveDrive() : kDefaultCacheDrive;
-    const std::string cache = CThreadPlayCenterDizude::CacheFolder(drive, info->GetVIFInfo()->guidSite);
+    // The cache is the site's by the SUID its login gave.
+    GUID suid{};
+    session->GetSiteSuid(suid);
+    const std::string cache = CThreadPlayCenterDizude::CacheFolder(drive, suid);
     return new CThreadPlayCenterDizude(m_pPlaybackLink.get(), m_pIndexAdapter.get(), info, cache);
 }
 

@@ -17,6 +17,7 @@
 #include "source/center/playback/ThreadPlayCenterLocal.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/session/SessionWaits.h"
 #include "testing/fakesite/LivePictures.h"
 #include "testing/fakesite/RecordedStore.h"
 
@@ -257,14 +258,19 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     minute.wMonth = 5;
     minute.wDay = 6;
     minute.wHour = kRecordedHour;
+    minute.wSecond = 5;
     window->SetPlaybackTime(minute);
+    // The frame at or after 10:00:05 is the one of 10:00:10, cached while it played: its time
+    // proves it was read.
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
-    ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the cached picture";
-    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
     EXPECT_EQ(PlayTime().wMinute, 0);
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the cached picture";
 }
 
 TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveView) {
+    // A stalled site's request ends at its bound (shortened here) or at a stop.
+    SetSessionWaitForTests(SessionWait::IndexRequest, 1500);
     enum class Kind { NoStore, Stall, Close };
     for (Kind kind : {Kind::NoStore, Kind::Stall, Kind::Close}) {
         SCOPED_TRACE(static_cast<int>(kind));
@@ -287,8 +293,13 @@ TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveV
         window->SetSearchCameras(static_cast<int16_t>(1 << kPlayedCamera));
         window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 30, 0});
         window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
-        // Playback stops by itself; the window keeps being served meanwhile.
-        EXPECT_TRUE(Until([&] { return Status() == PLAY_STOPPED || Status() == PLAY_PAUSED; }));
+        // Playback stops by itself after its forward step failed; the window keeps being served
+        // meanwhile, its Play button released.
+        EXPECT_TRUE(Until([&] {
+            CVThreadPlay* thread = window->GetPlayThread();
+            return thread && thread->GetCurrPlayStatus() == PLAY_STOPPED &&
+                   thread->GetPrevPlayStatus() == PLAY_FORWARD;
+        }));
         EXPECT_TRUE(Until([&] { return !window->GetSkinButton(CDizudeDlg::IDC_PLAY)->IsLatched(); }));
 
         // Stop and Close return to live view within a bound.
@@ -304,6 +315,7 @@ TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveV
         Disconnect();
         site.Stop();
     }
+    SetSessionWaitsForTests(0);
 }
 
 } // namespace skin_test
