@@ -1054,9 +1054,9 @@ public:
 protected:
     class BookmarkHost;
     class QtxHost;
-    // Moves the search panel and the playback to a moment (the search panel's calendar and time
-    // line belong to the playback; until they come only the window's time moves).
-    virtual void MoveSearchToTime(const CVTime& /*time*/) {}
+    // Moves the search panel and the playback to a moment: the day loaded, the time line, the
+    // month's recorded days and the date and time fields (DizudeDlgSearchDay.cpp).
+    virtual void MoveSearchToTime(const CVTime& time);
     std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
@@ -1267,6 +1267,8 @@ protected:
     std::string m_strPendingFindText;
     std::string m_strBackupHistory;
     std::string m_strBackupCameras;
+    // The bookmark dialog while it runs: it ends with result 0 when the search ends.
+    CDialog* m_pOpenBookmarks = nullptr;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

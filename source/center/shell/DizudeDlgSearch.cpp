@@ -117,6 +117,9 @@ CVThreadPlay* CDizudeDlg::MakeRemotePlayThread() {
 }
 
 void CDizudeDlg::EndSearchPlayback() {
+    // A bookmark dialog works on the search: it ends with it.
+    if (m_pOpenBookmarks && m_pOpenBookmarks->m_hWnd)
+        m_pOpenBookmarks->EndDialog(0);
     if (m_pAudioOut)
         m_pAudioOut->CloseWave();
     if (CVThreadPlay* thread = m_pPlayThread) {

@@ -59,6 +59,22 @@ void CDizudeDlg::SetPlaybackTime(const SYSTEMTIME& local) {
     InvalidatePlayTimeAreas();
 }
 
+void CDizudeDlg::MoveSearchToTime(const CVTime& time) {
+    CVThreadPlay* thread = m_pPlayThread;
+    if (!thread || !thread->IsPossibleTimeChange())
+        return;
+    SetPlayTimeLocked(time);
+    thread->SetPlayFirst();
+    thread->SetPlayStartTime(time);
+    AskMonthDays(time, m_dwMonthDays);
+    RefreshPlayDateTime();
+    InvalidatePlayTimeAreas();
+    if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
+        panel->LoadDay(time);
+        panel->SetCurrentTime(time, 1);
+    }
+}
+
 void CDizudeDlg::ResetPictureZoom() {
     if (!g_pSkinInfo)
         return;
