@@ -1175,6 +1175,7 @@ public:
 
     // Date, time, speed and picture controls.
     void OnClockButton(int id); // 1201-1210
+    void OnDateList();          // 1113
     void OnSpeedButton(bool up);
     void OnDelayButton(bool up);
     void OnResetPicture(); // 1226
@@ -1256,6 +1257,7 @@ protected:
     int32_t m_wFixedDivisionCameras = 15;
     bool m_bSearchCamerasEnabled = true;
     bool m_bBackUpTools = false;
+    bool m_bDateListOpen = false;
     int m_bSearchSiteBusy = 0;
     uint8_t m_bSearchBusy = 0;
     CVIFManager* m_pSearchVif = nullptr;

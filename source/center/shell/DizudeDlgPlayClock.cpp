@@ -7,6 +7,7 @@
 #include "platform/base/DriveMap.h"
 #include "platform/strings/ResString.h"
 #include "platform/videodb/VUtil.h"
+#include "source/center/look/DateListDlg.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/ServiceManager.h"
@@ -14,6 +15,7 @@
 #include "source/center/shell/DizudeDlg.h"
 #include "source/center/shell/DizudePlaybackLink.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -47,6 +49,37 @@ void CDizudeDlg::OnClockButton(int id) {
     InvalidatePlayTimeAreas();
     if (CSearchPanelDlg* panel = GetSearchPanelDlg())
         panel->SetCurrentTime(*next, 1);
+}
+
+void CDizudeDlg::OnDateList() {
+    CVThreadPlay* thread = m_pPlayThread;
+    if (!thread || !thread->IsPossibleTimeChange() || m_bDateListOpen)
+        return;
+    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    SYSTEMTIME now{};
+    if (!GetPlayTime().GetLocalSystemTime(tz, &now, nullptr))
+        return;
+    m_bDateListOpen = true;
+    CDateListDlg list(this);
+    if (g_pSkinInfo) {
+        POINT at = g_pSkinInfo->m_ptDateList;
+        ClientToScreen(&at);
+        list.SetPosition(at.x, at.y);
+    }
+    // The chosen text is "yyyy-mm-dd" with blanks padding the fields.
+    const std::string& text = list.GetResult();
+    CVTime next;
+    if (list.DoModalForMonth(now.wYear, now.wMonth, m_dwMonthDays) == IDOK && text.size() >= 10 &&
+        next.SetLocalTime(std::atoi(text.substr(0, 4).c_str()), std::atoi(text.substr(5, 2).c_str()),
+                          std::atoi(text.substr(text.size() - 2).c_str()), now.wHour, now.wMinute, 0, 0, tz,
+                          1)) {
+        thread->SetPlayFirst();
+        SetPlayTimeLocked(next);
+        thread->SetPlayStartTime(next);
+        RefreshPlayDateTime();
+        InvalidatePlayTimeAreas();
+    }
+    m_bDateListOpen = false;
 }
 
 void CDizudeDlg::OnSpeedButton(bool up) {

@@ -43,6 +43,7 @@ void CDizudeDlg::MapPlaybackHandlers() {
     MapCommand(IDC_SEARCH, &CDizudeDlg::OnSearch);
     MapCommandRange(IDC_DATE_SPINNER_FIRST, IDC_DATE_SPINNER_FIRST + 9,
                     [this](UINT id) { OnClockButton(static_cast<int>(id)); });
+    MapCommand(IDC_DATE_LIST, &CDizudeDlg::OnDateList);
     MapCommand(IDC_SPEED_FIRST, [this] { OnSpeedButton(true); });
     MapCommand(IDC_SPEED_FIRST + 1, [this] { OnSpeedButton(false); });
     MapCommand(IDC_SPEED_FIRST + 2, [this] { OnDelayButton(true); });

@@ -5,7 +5,9 @@
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/storerecords/VIFManager.h"
+#include "platform/ui/ListBox.h"
 #include "platform/videodb/VUtil.h"
+#include "source/center/look/DateListDlg.h"
 #include "source/center/shell/DizudePlaybackLink.h"
 
 #include <thread>
@@ -213,6 +215,35 @@ TEST_F(MainWindowPlaybackTest, DateAndTimeButtonsMoveTheThreadOnlyWhileItMayChan
     dlg2->SendMessage(WM_COMMAND, 1205, 0);
     dlg2->SendMessage(WM_COMMAND, 1209, 0);
     EXPECT_EQ(dlg2->GetPlayTime(), before);
+}
+
+TEST_F(MainWindowPlaybackTest, TheDateListMovesToTheChosenDayAtTheSameMinute) {
+    // 7 March 2005 12:34:56; the 1st and the 31st hold recordings. The list chooses its last day.
+    SetPlayTime(LocalAt(2005, 3, 7, 12, 34, 56));
+    thread->monthDays = (1u << 0) | (1u << 30);
+    dlg2->SetPlaybackTime(Local(LocalAt(2005, 3, 7, 12, 34, 56)));
+    prompter.AnswerModal(IDOK, [&](CWnd& w) {
+        auto* list = static_cast<CListBox*>(w.GetDlgItem(CDateListDlg::IDC_DAYS));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCount(), 2);
+        testing_ui::ClickControl(w, IDOK);
+    });
+    dlg2->SendMessage(WM_COMMAND, IDC_DATE_LIST, 0);
+    const SYSTEMTIME st = Local(dlg2->GetPlayTime());
+    EXPECT_EQ(st.wDay, 31);
+    EXPECT_EQ(st.wHour, 12);
+    EXPECT_EQ(st.wMinute, 34);
+    EXPECT_EQ(st.wSecond, 0);
+    EXPECT_EQ(thread->GetPlayStartTime(), dlg2->GetPlayTime());
+    EXPECT_EQ(dlg2->GetCalendarCell(), 32) << "March 2005 starts on a Tuesday: the 1st is cell 2";
+
+    // Cancel changes nothing; a playing thread opens no list.
+    prompter.AnswerModal(IDCANCEL);
+    dlg2->SendMessage(WM_COMMAND, IDC_DATE_LIST, 0);
+    EXPECT_EQ(Local(dlg2->GetPlayTime()).wDay, 31);
+    thread->SetCurrent(PLAY_FORWARD);
+    dlg2->SendMessage(WM_COMMAND, IDC_DATE_LIST, 0);
+    EXPECT_EQ(prompter.ModalRuns(), 2);
 }
 
 TEST_F(MainWindowPlaybackTest, SpeedAndDelayStepsReachTheThreadAndTheThreads) {
