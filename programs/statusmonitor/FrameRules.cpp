@@ -1,5 +1,7 @@
 #include "programs/statusmonitor/FrameRules.h"
 
+#include "libs/statuslink/Util.h"
+
 #include <cctype>
 
 namespace corvina {
@@ -39,6 +41,12 @@ bool AsksDirectConnect(std::string_view commandLine) {
         if (commandLine[i] == '/' && std::tolower(static_cast<unsigned char>(commandLine[i + 1])) == 'd')
             return true;
     return false;
+}
+
+std::string RecordTimeText(const REC_STATUS& status, int secondsSince, int clockFormat) {
+    const time_t end = static_cast<time_t>(status.tStop) + secondsSince;
+    return CUtil::TimeStringGenerate(status.tStart, clockFormat) + " ~ " +
+           CUtil::TimeStringGenerate(end, clockFormat);
 }
 
 } // namespace corvina

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "libs/statuslink/ActivityMonitor.h"
+#include "libs/statuslink/LinkProtocol.h"
 #include "libs/statuslink/SetupRecords.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace corvina {
@@ -57,5 +59,9 @@ int64_t CheckPeriodSeconds(const tagSetupForQuilla& setup);
 
 // Whether the command line asks for a direct connect: "/d" in any case, anywhere.
 bool AsksDirectConnect(std::string_view commandLine);
+
+// The record time of the camera-status pane: the start, " ~ ", and the end advanced by the seconds
+// counted since the state arrived, both in the clock format of the monitor's settings.
+std::string RecordTimeText(const REC_STATUS& status, int secondsSince, int clockFormat);
 
 } // namespace corvina

@@ -2,7 +2,12 @@
 // the command-line flag.
 #include "programs/statusmonitor/FrameRules.h"
 
+#include "testing/ScopedEnv.h"
+
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <optional>
 
 namespace {
 
@@ -102,6 +107,33 @@ TEST(CommandLine, DirectConnectFlagInAnyCaseAnywhere) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, corvina::AsksDirectConnect(c.line)) << c.line;
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecordTime, EndAdvancesByTheCountedSecondsInTheChosenFormat) {
+    std::optional<testing_support::ScopedEnv> tz;
+    tz.emplace("TZ", "UTC0");
+    tzset();
+    // 2024-03-05 06:07:08 and 06:17:08 UTC.
+    const REC_STATUS status{1709618828, 1709619428, 1};
+    struct Case {
+        int seconds;
+        int format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "2024/03/05 - 06:07:08 ~ 2024/03/05 - 06:17:08"},
+        {5, 0, "2024/03/05 - 06:07:08 ~ 2024/03/05 - 06:17:13"},
+        {60, 1, "03/05/2024 - 06:07:08 ~ 03/05/2024 - 06:18:08"},
+        {1, 2, "05/03/2024 - 06:07:08 ~ 05/03/2024 - 06:17:09"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, corvina::RecordTimeText(status, c.seconds, c.format));
+    tz.reset();
+    tzset();
 }
 
 } // namespace
