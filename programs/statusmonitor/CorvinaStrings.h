@@ -1,0 +1,34 @@
+// The site status monitor's string table: captions and messages by id, in the strings folder of
+// the program (one file per language), read through the table loader pointed at that folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace corvina {
+
+inline constexpr uint32_t IDS_CONNECT = 10021; // tool bar captions
+inline constexpr uint32_t IDS_DISCONNECT = 10022;
+inline constexpr uint32_t IDS_VIEWER = 10023; // the client's name in the Mirenko edition
+inline constexpr uint32_t IDS_EMERGENCY = 10024;
+inline constexpr uint32_t IDS_AUTOCHECK = 10025;
+inline constexpr uint32_t IDS_SETUP = 10026;
+inline constexpr uint32_t IDS_EXIT = 10027;
+inline constexpr uint32_t IDS_CAMERA_STATUS = 10028; // camera-status pane captions
+inline constexpr uint32_t IDS_CONTROL_STATUS = 10029;
+inline constexpr uint32_t IDS_RECORD = 10030;
+inline constexpr uint32_t IDS_RECORD_TIME = 10031;
+inline constexpr uint32_t IDS_TAB_CURRENT_STATE = 10082; // tab titles
+inline constexpr uint32_t IDS_TAB_MEMO = 10083;
+inline constexpr uint32_t IDS_TAB_SYSTEM_LOG = 10084;
+inline constexpr uint32_t IDS_APP_TITLE = 10087; // the window title before " v1.0a"
+inline constexpr uint32_t IDS_CONNECTING = 10088;
+inline constexpr uint32_t IDS_CONNECT_FAILED = 10090;
+
+// The folder of the tables: "corvina-strings" beside the program, else
+// "../share/dizude/corvina-strings" from it, else the source tree's strings folder.
+std::filesystem::path StringTableFolder();
+// Makes the text lookups of this process read the monitor's tables.
+void UseCorvinaStringTables();
+
+} // namespace corvina
