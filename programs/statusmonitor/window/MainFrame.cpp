@@ -72,11 +72,13 @@ std::string CMainFrame::InstallFolder() const {
     return CUtil::GetCenterInstalledPath();
 }
 
-BOOL CMainFrame::CreateMonitor() {
-    if (!Create(nullptr, Title().c_str(), WS_SYSMENU | WS_MINIMIZEBOX | WS_CAPTION,
-                CRect(0, 0, kWidth, kHeight)))
-        return FALSE;
-    return m_hWnd != nullptr;
+BOOL CMainFrame::CreateMonitor(CDocument* document) {
+    CCreateContext context;
+    context.m_pCurrentDoc = document;
+    context.m_pCurrentFrame = this;
+    // A frame whose creation fails is gone when Create returns: nothing of it is touched here.
+    return Create(nullptr, Title().c_str(), WS_SYSMENU | WS_MINIMIZEBOX | WS_CAPTION,
+                  CRect(0, 0, kWidth, kHeight), nullptr, nullptr, 0, &context);
 }
 
 bool CMainFrame::CreateBars() {

@@ -33,9 +33,9 @@ public:
     explicit CMainFrame(bool directConnect = false);
     ~CMainFrame() override;
 
-    // Makes the window with its title, bars and panes; FALSE when creation failed or the frame
-    // closed itself (sites not converted by the client).
-    BOOL CreateMonitor();
+    // Makes the window with its title, bars and panes for the document. FALSE when creation failed
+    // or the frame closed itself (sites not converted by the client): the frame is then deleted.
+    BOOL CreateMonitor(CDocument* document);
     // The window title: string 10087 and the version.
     static std::string Title();
 
