@@ -1,0 +1,192 @@
+// The monitor's link to a site on the loopback: connect from the tree's selection, the state lamps
+// and the record time, Disconnect, and a site that accepts and then never answers.
+#include "libs/statuslink/CameraStatus.h"
+#include "libs/statuslink/ControlStatus.h"
+#include "libs/statuslink/DizudeController.h"
+#include "libs/statuslink/LinkSettings.h"
+#include "libs/statuslink/MotionStatus.h"
+#include "libs/statuslink/RecStatus.h"
+#include "libs/statuslink/SensorStatus.h"
+#include "libs/statuslink/StatesMonitor.h"
+#include "libs/statuslink/SystemLogManager.h"
+#include "libs/statuslink/tests/FakeRecorderDb.h"
+#include "platform/base/PortTable.h"
+#include "platform/base/Settings.h"
+#include "platform/base/UiWaitCheck.h"
+#include "platform/net/TcpSocket.h"
+#include "programs/statusmonitor/CorvinaIds.h"
+// The site side comes before Qt, whose keywords its headers use as names.
+#include "programs/statusmonitor/window/tests/MonitorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+using corvina_test::MonitorTest;
+
+// The status link ends its reader thread with a short join on the caller's thread when it is
+// dropped, which the check of the user-interface thread reports as a blocking wait; that join is
+// the library's, not the monitor's, so these tests record the reports instead of failing on them.
+class LinkCloseJoins {
+public:
+    LinkCloseJoins() {
+        m_previous = plat::ui_wait::SetHook([this](std::string_view what) { reports.emplace_back(what); });
+    }
+    ~LinkCloseJoins() { plat::ui_wait::SetHook(m_previous); }
+    std::vector<std::string> reports;
+
+private:
+    plat::ui_wait::Hook m_previous;
+};
+
+// Turns the loop until done holds, for at most five seconds of real time (the loopback's sockets
+// run on real time; the window timers stay on the manual clock).
+bool TurnUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        osprane::PumpMessages(20);
+    }
+    return true;
+}
+
+int LampOf(int state) {
+    switch (state) {
+    case 1:
+        return CStatePictureCtrl::kCameraOn;
+    case 2:
+        return CStatePictureCtrl::kCameraVideoLoss;
+    case 3:
+        return CStatePictureCtrl::kCameraDisabled;
+    default:
+        return CStatePictureCtrl::kUnknown;
+    }
+}
+
+// A site's status server on 127.0.0.1 with four cameras and two control outputs.
+class LinkTest : public MonitorTest {
+protected:
+    void SetUp() override {
+        MonitorTest::SetUp();
+        joins.emplace();
+        plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
+                                  osprane::kBindAddressValue, "127.0.0.1");
+        ASSERT_TRUE(statuslink_test::CreateRecorderDatabase(db, station.Root() / "site.db"));
+        cameras.Create(4);
+        cameras.SetOn(0);
+        cameras.SetVideoLoss(1);
+        controls.Create(2);
+        motion.Create(4);
+        sensors.Create(4);
+        monitor.SetCameraStateObject(&cameras);
+        monitor.SetControlObject(&controls);
+        monitor.SetMotionObject(&motion);
+        monitor.SetSensorObject(&sensors);
+        monitor.SetRecObjct(&rec);
+        ASSERT_EQ(0, server.Create(0, &db));
+        ASSERT_EQ(0, logs.CreateAndLoad(&db, 1));
+        server.SetSysLogManager(&logs);
+        monitor.SetNetworkSub(&server);
+        ASSERT_TRUE(plat::WritePortText(plat::PortId::Corvina, std::to_string(server.GetListenPort())));
+        ASSERT_TRUE(MakeFrame());
+    }
+    void TearDown() override {
+        if (frame && CWnd::FromHandle(frameHwnd))
+            frame->DestroyWindow();
+        frame = nullptr;
+        MonitorTest::TearDown();
+    }
+    // Selects site N1 in the tree and runs Connect until the states have arrived.
+    void ConnectToFirstSite() {
+        CTreeCtrl& tree = frame->SiteTree()->GetTreeCtrl();
+        tree.SelectItem(tree.GetChildItem(tree.GetRootItem()));
+        frame->SendMessage(WM_COMMAND, corvina::ID_CONNECT, 0);
+        ASSERT_TRUE(TurnUntil([&] { return frame->Link().IsConnected(); }));
+        ASSERT_TRUE(TurnUntil(
+            [&] { return frame->CameraPane()->CameraPicture(0).Shown() != CStatePictureCtrl::kUnknown; }));
+    }
+
+    std::optional<LinkCloseJoins> joins;
+    CDaoDatabase db;
+    CSystemLogManager logs;
+    CCameraStatus cameras;
+    CControlStatus controls;
+    CMotionStatus motion;
+    CSensorStatus sensors;
+    CRecStatus rec;
+    CStatesMonitor monitor;
+    CDizudeController server;
+};
+
+TEST_F(LinkTest, ConnectShowsTheSiteStatesAndDisablesTheTree) {
+    ConnectToFirstSite();
+    EXPECT_FALSE(frame->SiteTree()->IsWindowEnabled());
+    EXPECT_TRUE(CommandEnabled(corvina::ID_DISCONNECT));
+    EXPECT_FALSE(CommandEnabled(corvina::ID_CONNECT));
+    EXPECT_EQ(CStatePictureCtrl::kCameraOn, frame->CameraPane()->CameraPicture(0).Shown());
+    EXPECT_EQ(CStatePictureCtrl::kCameraVideoLoss, frame->CameraPane()->CameraPicture(1).Shown());
+    int32_t states[16] = {};
+    frame->CameraPane()->StateStore().GetCameraStatus(states);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(LampOf(states[i]), frame->CameraPane()->CameraPicture(i).Shown()) << "camera " << i + 1;
+}
+
+TEST_F(LinkTest, RecordTimeAdvancesEachSecondWhileTheSiteRecords) {
+    rec.SetRecOn();
+    ConnectToFirstSite();
+    ASSERT_TRUE(TurnUntil([&] { return !frame->CameraPane()->RecordTimeText().empty(); }));
+    const std::string first = frame->CameraPane()->RecordTimeText();
+    ASSERT_NE(std::string::npos, first.find(" ~ "));
+    testing_ui::AdvanceTime(1000);
+    const std::string later = frame->CameraPane()->RecordTimeText();
+    EXPECT_NE(first, later);
+    EXPECT_EQ(first.substr(0, first.find(" ~ ")), later.substr(0, later.find(" ~ "))) << "the start stays";
+}
+
+TEST_F(LinkTest, DisconnectClearsThePaneAndEnablesTheTree) {
+    rec.SetRecOn();
+    ConnectToFirstSite();
+    frame->SendMessage(WM_COMMAND, corvina::ID_DISCONNECT, 0);
+    EXPECT_FALSE(frame->Link().IsConnected());
+    EXPECT_TRUE(frame->SiteTree()->IsWindowEnabled());
+    EXPECT_EQ(CStatePictureCtrl::kUnknown, frame->CameraPane()->CameraPicture(0).Shown());
+    EXPECT_EQ("", frame->CameraPane()->RecordTimeText());
+    EXPECT_TRUE(CommandEnabled(corvina::ID_CONNECT));
+}
+
+TEST_F(LinkTest, SiteListChangedWhileConnectedWaitsForTheLinkToDrop) {
+    ConnectToFirstSite();
+    station.WriteFile("data/LSiteCInfo.dat", corvina_test::Bytes(corvina_test::Item(0, "", "Only group")));
+    frame->SendMessage(corvina::WM_SITE_LIST_CHANGED, 0, 0);
+    EXPECT_EQ(3u, TreeTexts().size());
+    frame->SendMessage(WM_COMMAND, corvina::ID_DISCONNECT, 0);
+    EXPECT_EQ(std::vector<std::string>{"Only group"}, TreeTexts());
+}
+
+// A listener that takes the connect and never answers: the monitor must still give the link up.
+TEST_F(MonitorTest, SiteThatNeverAnswersIsDroppedOnTheFourthPoll) {
+    LinkCloseJoins joins;
+    plat::net::TcpListener silent;
+    ASSERT_EQ(plat::net::kNetOk, silent.Listen("127.0.0.1", 0));
+    ASSERT_TRUE(plat::WritePortText(plat::PortId::Corvina, std::to_string(silent.Port())));
+    ASSERT_TRUE(MakeFrame());
+    CTreeCtrl& tree = frame->SiteTree()->GetTreeCtrl();
+    tree.SelectItem(tree.GetChildItem(tree.GetRootItem()));
+    frame->SendMessage(WM_COMMAND, corvina::ID_CONNECT, 0);
+    ASSERT_TRUE(TurnUntil([&] { return frame->Link().IsConnected(); }));
+    for (int poll = 1; poll <= 3; ++poll) {
+        testing_ui::AdvanceTime(corvina::kPollTimerMs);
+        EXPECT_TRUE(frame->Link().IsConnected()) << "poll " << poll;
+    }
+    testing_ui::AdvanceTime(corvina::kPollTimerMs);
+    EXPECT_FALSE(frame->Link().IsConnected());
+    EXPECT_TRUE(frame->SiteTree()->IsWindowEnabled());
+}
+
+} // namespace
