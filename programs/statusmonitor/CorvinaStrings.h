@@ -7,6 +7,8 @@
 
 namespace corvina {
 
+inline constexpr uint32_t IDS_OK = 10019;
+inline constexpr uint32_t IDS_CANCEL = 10020;
 inline constexpr uint32_t IDS_CONNECT = 10021; // tool bar captions
 inline constexpr uint32_t IDS_DISCONNECT = 10022;
 inline constexpr uint32_t IDS_VIEWER = 10023; // the client's name in the Mirenko edition
@@ -18,6 +20,18 @@ inline constexpr uint32_t IDS_CAMERA_STATUS = 10028; // camera-status pane capti
 inline constexpr uint32_t IDS_CONTROL_STATUS = 10029;
 inline constexpr uint32_t IDS_RECORD = 10030;
 inline constexpr uint32_t IDS_RECORD_TIME = 10031;
+inline constexpr uint32_t IDS_INPUT_MEMO = 10051; // memo dialogs and pane
+inline constexpr uint32_t IDS_MEMO = 10052;
+inline constexpr uint32_t IDS_SUBJECT = 10053;
+inline constexpr uint32_t IDS_COMMENT = 10054;
+inline constexpr uint32_t IDS_WRITE = 10055;
+inline constexpr uint32_t IDS_DELETE = 10056;
+inline constexpr uint32_t IDS_VIEW = 10057;
+inline constexpr uint32_t IDS_MEMO_VIEW = 10058;
+inline constexpr uint32_t IDS_DATE = 10059;
+inline constexpr uint32_t IDS_COLUMN_DATE_TIME = 10085;
+inline constexpr uint32_t IDS_COLUMN_SUBJECT = 10086;
+inline constexpr uint32_t IDS_SUBJECT_EMPTY = 61204;     // empty in all but the Korean table
 inline constexpr uint32_t IDS_TAB_CURRENT_STATE = 10082; // tab titles
 inline constexpr uint32_t IDS_TAB_MEMO = 10083;
 inline constexpr uint32_t IDS_TAB_SYSTEM_LOG = 10084;

@@ -11,6 +11,8 @@
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/window/CorvinaPane.h"
+#include "programs/statusmonitor/window/MemoPane.h"
+#include "programs/statusmonitor/window/TabWnd.h"
 #include "programs/statusmonitor/window/TestTree.h"
 
 using namespace corvina;
@@ -145,9 +147,32 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
 }
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
-    return m_wndSplitter.CreateStatic(this, 1, 2) &&
-           m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CTestTree), CSize(kTreeWidth, 0), context) &&
-           m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CCorvinaPane), CSize(0, 0), context);
+    if (!m_wndSplitter.CreateStatic(this, 1, 2) ||
+        !m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CTestTree), CSize(kTreeWidth, 0), context) ||
+        !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(TTabWnd), CSize(0, 0), context))
+        return FALSE;
+    TTabWnd* tabs = TabWnd();
+    return tabs &&
+           tabs->AddView(LoadResString(IDS_TAB_CURRENT_STATE), RUNTIME_CLASS(CCorvinaPane), context) &&
+           tabs->AddView(LoadResString(IDS_TAB_MEMO), RUNTIME_CLASS(CMemoPane), context);
+}
+
+TTabWnd* CMainFrame::TabWnd() const {
+    return dynamic_cast<TTabWnd*>(m_wndSplitter.GetPane(0, 1));
+}
+
+LRESULT CMainFrame::OnLinkMemo(WPARAM, LPARAM) {
+    // Only the shown memo pane takes a row; the others rebuild theirs when shown.
+    std::list<MEMO>& memos = m_link.GetMemoList();
+    if (m_pMemoPane && GetActiveView() == m_pMemoPane && !memos.empty())
+        m_pMemoPane->InsertMemoRow(memos.front());
+    return 0;
+}
+
+LRESULT CMainFrame::OnLinkMemoEnd(WPARAM, LPARAM) {
+    if (m_pMemoPane && GetActiveView() == m_pMemoPane)
+        m_pMemoPane->CloseProgress();
+    return 0;
 }
 
 void CMainFrame::LoadDialUpSettings() {
@@ -229,6 +254,8 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 }
 
 void CMainFrame::NotifyLinkDown() {
+    if (m_pMemoPane)
+        m_pMemoPane->SendMessage(osprane::WM_SOCKET_CLOSE, 0);
     if (m_pSiteTree)
         m_pSiteTree->SendMessage(WM_TREE_ENABLE, kTreeEnable);
     if (m_pCameraPane)

@@ -21,7 +21,9 @@
 #include <string>
 
 class CCorvinaPane;
+class CMemoPane;
 class CTestTree;
+class TTabWnd;
 
 class CMainFrame : public CFrameWnd {
 public:
@@ -51,6 +53,9 @@ public:
     // Stored by the panes when they are made.
     void SetCameraPane(CCorvinaPane* pane) { m_pCameraPane = pane; }
     void SetSiteTree(CTestTree* tree) { m_pSiteTree = tree; }
+    void SetMemoPane(CMemoPane* pane) { m_pMemoPane = pane; }
+    CMemoPane* MemoPane() const { return m_pMemoPane; }
+    TTabWnd* TabWnd() const;
     CCorvinaPane* CameraPane() const { return m_pCameraPane; }
     CTestTree* SiteTree() const { return m_pSiteTree; }
     CToolBar& ToolBar() { return m_wndToolBar; }
@@ -78,6 +83,8 @@ private:
     LRESULT OnDirectConnect(WPARAM, LPARAM);
     LRESULT OnSiteListChanged(WPARAM, LPARAM);
     LRESULT OnModemSiteListChanged(WPARAM, LPARAM);
+    LRESULT OnLinkMemo(WPARAM, LPARAM);
+    LRESULT OnLinkMemoEnd(WPARAM, LPARAM);
     LRESULT Ignore(WPARAM, LPARAM) { return 0; }
 
     bool CreateBars();
@@ -98,6 +105,7 @@ private:
     corvina::PendingReloads m_reloads;
     CCorvinaPane* m_pCameraPane = nullptr;
     CTestTree* m_pSiteTree = nullptr;
+    CMemoPane* m_pMemoPane = nullptr;
     tagSetup m_setup{};
     CClientDizudeController m_link;
     CStatusBar m_wndStatusBar;
