@@ -54,8 +54,10 @@ CMainFrame::CMainFrame(bool directConnect) : m_bDirectConnect(directConnect) {
     MapMessage(WM_DIRECT_CONNECT, &CMainFrame::OnDirectConnect);
     MapMessage(WM_SITE_LIST_CHANGED, &CMainFrame::OnSiteListChanged);
     MapMessage(WM_MODEM_SITE_LIST_CHANGED, &CMainFrame::OnModemSiteListChanged);
-    for (UINT message : {osprane::WM_LINK_HEARTBEAT, 0x4cdu, 0x4ceu, osprane::WM_LINK_MEMO,
-                         osprane::WM_LINK_SYSLOG, osprane::WM_LINK_MEMO_END, osprane::WM_LINK_MEMO_NONE,
+    MapMessage(osprane::WM_LINK_MEMO, &CMainFrame::OnLinkMemo);
+    MapMessage(osprane::WM_LINK_MEMO_END, &CMainFrame::OnLinkMemoEnd);
+    MapMessage(osprane::WM_LINK_MEMO_NONE, &CMainFrame::OnLinkMemoEnd);
+    for (UINT message : {osprane::WM_LINK_HEARTBEAT, 0x4cdu, 0x4ceu, osprane::WM_LINK_SYSLOG,
                          osprane::WM_LINK_SYSLOG_END, osprane::WM_LINK_SYSLOG_NONE})
         MapMessage(message, &CMainFrame::Ignore);
 }

@@ -15,6 +15,10 @@
 #include "platform/base/UiWaitCheck.h"
 #include "platform/net/TcpSocket.h"
 #include "programs/statusmonitor/CorvinaIds.h"
+#include "programs/statusmonitor/window/MemoInputDlg.h"
+#include "programs/statusmonitor/window/MemoPane.h"
+#include "programs/statusmonitor/window/TabWnd.h"
+#include "testing/ui/Input.h"
 // The site side comes before Qt, whose keywords its headers use as names.
 #include "programs/statusmonitor/window/tests/MonitorFixture.h"
 
@@ -167,6 +171,91 @@ TEST_F(LinkTest, SiteListChangedWhileConnectedWaitsForTheLinkToDrop) {
     EXPECT_EQ(3u, TreeTexts().size());
     frame->SendMessage(WM_COMMAND, corvina::ID_DISCONNECT, 0);
     EXPECT_EQ(std::vector<std::string>{"Only group"}, TreeTexts());
+}
+
+MEMO MemoOf(const char* subject, const char* comment) {
+    MEMO memo{};
+    osprane::WriteField(memo.szSubject, subject);
+    osprane::WriteField(memo.szComment, comment);
+    return memo;
+}
+
+std::vector<std::string> Subjects(CListCtrl& list) {
+    std::vector<std::string> subjects;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        subjects.push_back(list.GetItemText(row, 1));
+    return subjects;
+}
+
+TEST_F(LinkTest, MemoTabWritesAndDeletesTheMemoItsRowShowsAfterMemosArrivedElsewhere) {
+    ConnectToFirstSite();
+    TTabWnd* tabs = frame->TabWnd();
+    ASSERT_NE(nullptr, tabs);
+    tabs->SetActiveView(1);
+    CMemoPane* pane = frame->MemoPane();
+    ASSERT_EQ(pane, frame->GetActiveView());
+    EXPECT_TRUE(pane->MemosLoaded());
+    // The site has no memo yet: its answer closes the progress box two seconds later, which frees
+    // the pane it held.
+    ASSERT_NE(nullptr, pane->Progress());
+    ASSERT_TRUE(TurnUntil([&] {
+        testing_ui::AdvanceTime(500);
+        return !pane->Progress()->IsShowing();
+    }));
+    EXPECT_EQ(0, pane->List().GetItemCount());
+
+    // Write through the dialog: the site stamps the memo and sends it back as a new row.
+    prompter.AnswerModal(IDOK, [](CWnd& dialog) {
+        dialog.SetDlgItemText(CMemoInputDlg::IDC_SUBJECT, "Lens cleaned");
+        dialog.SetDlgItemText(CMemoInputDlg::IDC_COMMENT, "Camera 3, north gate");
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, IDOK));
+    });
+    ASSERT_TRUE(testing_ui::ClickControl(*pane, CMemoPane::IDC_WRITE));
+    ASSERT_TRUE(TurnUntil([&] { return pane->List().GetItemCount() == 1; }));
+    EXPECT_EQ(std::vector<std::string>{"Lens cleaned"}, Subjects(pane->List()));
+
+    // A memo that arrives while another tab is shown reaches the link's list only...
+    tabs->SetActiveView(0);
+    ASSERT_EQ(0, frame->Link().SendWriteMemo(MemoOf("Door fixed", "Back door")));
+    ASSERT_TRUE(TurnUntil([&] { return frame->Link().GetMemoList().size() == 2; }));
+    EXPECT_EQ(1, pane->List().GetItemCount());
+    // ...and the rows are rebuilt from it when the tab is shown again.
+    tabs->SetActiveView(1);
+    EXPECT_EQ((std::vector<std::string>{"Door fixed", "Lens cleaned"}), Subjects(pane->List()));
+
+    // Delete the older memo: the site deletes that one, by the id its row keeps.
+    pane->List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_TRUE(testing_ui::ClickControl(*pane, CMemoPane::IDC_DELETE));
+    EXPECT_EQ(std::vector<std::string>{"Door fixed"}, Subjects(pane->List()));
+    ASSERT_EQ(1u, frame->Link().GetMemoList().size());
+    EXPECT_EQ("Door fixed", osprane::ReadField(frame->Link().GetMemoList().front().szSubject));
+
+    // What the site keeps now, asked afresh.
+    tabs->SetActiveView(0);
+    frame->Link().RemoveMemoData();
+    ASSERT_EQ(0, frame->Link().RequestMemoList());
+    ASSERT_TRUE(TurnUntil([&] { return !frame->Link().GetMemoList().empty(); }));
+    for (int turn = 0; turn < 10; ++turn)
+        osprane::PumpMessages(20);
+    ASSERT_EQ(1u, frame->Link().GetMemoList().size());
+    EXPECT_EQ("Door fixed", osprane::ReadField(frame->Link().GetMemoList().front().szSubject));
+}
+
+TEST_F(LinkTest, MemoRowsEmptyWhenTheLinkDropsAndButtonsWaitForALink) {
+    ConnectToFirstSite();
+    frame->TabWnd()->SetActiveView(1);
+    ASSERT_EQ(0, frame->Link().SendWriteMemo(MemoOf("Test", "")));
+    CMemoPane* pane = frame->MemoPane();
+    ASSERT_TRUE(TurnUntil([&] { return pane->List().GetItemCount() == 1; }));
+    frame->SendMessage(WM_COMMAND, corvina::ID_DISCONNECT, 0);
+    EXPECT_EQ(0, pane->List().GetItemCount());
+    EXPECT_FALSE(pane->MemosLoaded());
+
+    // Shown again without a link: the buttons are off and View does nothing.
+    frame->TabWnd()->SetActiveView(0);
+    frame->TabWnd()->SetActiveView(1);
+    EXPECT_FALSE(pane->GetDlgItem(CMemoPane::IDC_WRITE)->IsWindowEnabled());
+    EXPECT_EQ(0, prompter.ModalRuns());
 }
 
 // A listener that takes the connect and never answers: the monitor must still give the link up.
