@@ -12,6 +12,7 @@
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/window/CorvinaPane.h"
 #include "programs/statusmonitor/window/MemoPane.h"
+#include "programs/statusmonitor/window/SystemLogPane.h"
 #include "programs/statusmonitor/window/TabWnd.h"
 #include "programs/statusmonitor/window/TestTree.h"
 
@@ -57,8 +58,10 @@ CMainFrame::CMainFrame(bool directConnect) : m_bDirectConnect(directConnect) {
     MapMessage(osprane::WM_LINK_MEMO, &CMainFrame::OnLinkMemo);
     MapMessage(osprane::WM_LINK_MEMO_END, &CMainFrame::OnLinkMemoEnd);
     MapMessage(osprane::WM_LINK_MEMO_NONE, &CMainFrame::OnLinkMemoEnd);
-    for (UINT message : {osprane::WM_LINK_HEARTBEAT, 0x4cdu, 0x4ceu, osprane::WM_LINK_SYSLOG,
-                         osprane::WM_LINK_SYSLOG_END, osprane::WM_LINK_SYSLOG_NONE})
+    MapMessage(osprane::WM_LINK_SYSLOG, &CMainFrame::OnLinkSysLog);
+    MapMessage(osprane::WM_LINK_SYSLOG_END, &CMainFrame::OnLinkSysLogEnd);
+    MapMessage(osprane::WM_LINK_SYSLOG_NONE, &CMainFrame::OnLinkSysLogEnd);
+    for (UINT message : {osprane::WM_LINK_HEARTBEAT, 0x4cdu, 0x4ceu})
         MapMessage(message, &CMainFrame::Ignore);
 }
 
@@ -156,7 +159,8 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
     TTabWnd* tabs = TabWnd();
     return tabs &&
            tabs->AddView(LoadResString(IDS_TAB_CURRENT_STATE), RUNTIME_CLASS(CCorvinaPane), context) &&
-           tabs->AddView(LoadResString(IDS_TAB_MEMO), RUNTIME_CLASS(CMemoPane), context);
+           tabs->AddView(LoadResString(IDS_TAB_MEMO), RUNTIME_CLASS(CMemoPane), context) &&
+           tabs->AddView(LoadResString(IDS_TAB_SYSTEM_LOG), RUNTIME_CLASS(CSystemLogPane), context);
 }
 
 TTabWnd* CMainFrame::TabWnd() const {
@@ -168,6 +172,19 @@ LRESULT CMainFrame::OnLinkMemo(WPARAM, LPARAM) {
     std::list<MEMO>& memos = m_link.GetMemoList();
     if (m_pMemoPane && GetActiveView() == m_pMemoPane && !memos.empty())
         m_pMemoPane->InsertMemoRow(memos.front());
+    return 0;
+}
+
+LRESULT CMainFrame::OnLinkSysLog(WPARAM, LPARAM) {
+    std::list<SYSTEM_LOG>& entries = m_link.GetSysLogList();
+    if (m_pSystemLogPane && GetActiveView() == m_pSystemLogPane && !entries.empty())
+        m_pSystemLogPane->InsertLogRow(entries.front());
+    return 0;
+}
+
+LRESULT CMainFrame::OnLinkSysLogEnd(WPARAM, LPARAM) {
+    if (m_pSystemLogPane && GetActiveView() == m_pSystemLogPane)
+        m_pSystemLogPane->CloseProgress();
     return 0;
 }
 

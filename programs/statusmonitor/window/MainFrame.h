@@ -22,6 +22,7 @@
 
 class CCorvinaPane;
 class CMemoPane;
+class CSystemLogPane;
 class CTestTree;
 class TTabWnd;
 
@@ -55,6 +56,8 @@ public:
     void SetSiteTree(CTestTree* tree) { m_pSiteTree = tree; }
     void SetMemoPane(CMemoPane* pane) { m_pMemoPane = pane; }
     CMemoPane* MemoPane() const { return m_pMemoPane; }
+    void SetSystemLogPane(CSystemLogPane* pane) { m_pSystemLogPane = pane; }
+    CSystemLogPane* SystemLogPane() const { return m_pSystemLogPane; }
     TTabWnd* TabWnd() const;
     CCorvinaPane* CameraPane() const { return m_pCameraPane; }
     CTestTree* SiteTree() const { return m_pSiteTree; }
@@ -85,6 +88,8 @@ private:
     LRESULT OnModemSiteListChanged(WPARAM, LPARAM);
     LRESULT OnLinkMemo(WPARAM, LPARAM);
     LRESULT OnLinkMemoEnd(WPARAM, LPARAM);
+    LRESULT OnLinkSysLog(WPARAM, LPARAM);
+    LRESULT OnLinkSysLogEnd(WPARAM, LPARAM);
     LRESULT Ignore(WPARAM, LPARAM) { return 0; }
 
     bool CreateBars();
@@ -106,6 +111,7 @@ private:
     CCorvinaPane* m_pCameraPane = nullptr;
     CTestTree* m_pSiteTree = nullptr;
     CMemoPane* m_pMemoPane = nullptr;
+    CSystemLogPane* m_pSystemLogPane = nullptr;
     tagSetup m_setup{};
     CClientDizudeController m_link;
     CStatusBar m_wndStatusBar;
