@@ -15,8 +15,12 @@
 #include "platform/base/UiWaitCheck.h"
 #include "platform/net/TcpSocket.h"
 #include "programs/statusmonitor/CorvinaIds.h"
+#include "programs/statusmonitor/LogSearch.h"
+#include "programs/statusmonitor/window/LogSearchDlg.h"
+#include "programs/statusmonitor/window/LogViewDlg.h"
 #include "programs/statusmonitor/window/MemoInputDlg.h"
 #include "programs/statusmonitor/window/MemoPane.h"
+#include "programs/statusmonitor/window/SystemLogPane.h"
 #include "programs/statusmonitor/window/TabWnd.h"
 #include "testing/ui/Input.h"
 // The site side comes before Qt, whose keywords its headers use as names.
@@ -114,6 +118,9 @@ protected:
         ASSERT_TRUE(TurnUntil([&] { return frame->Link().IsConnected(); }));
         ASSERT_TRUE(TurnUntil(
             [&] { return frame->CameraPane()->CameraPicture(0).Shown() != CStatePictureCtrl::kUnknown; }));
+        // The progress box holds the frame until it closes.
+        testing_ui::AdvanceTime(corvina::kProgressCloseMs);
+        ASSERT_TRUE(frame->IsWindowEnabled());
     }
 
     std::optional<LinkCloseJoins> joins;
@@ -256,6 +263,76 @@ TEST_F(LinkTest, MemoRowsEmptyWhenTheLinkDropsAndButtonsWaitForALink) {
     frame->TabWnd()->SetActiveView(1);
     EXPECT_FALSE(pane->GetDlgItem(CMemoPane::IDC_WRITE)->IsWindowEnabled());
     EXPECT_EQ(0, prompter.ModalRuns());
+}
+
+// Runs a search through the dialog with both ends open and waits for the rows and the end of the
+// transfer.
+void SearchWholeLog(testing_ui::ScriptedPrompter& prompter, CSystemLogPane& pane, int rows) {
+    prompter.AnswerModal(IDOK, [](CWnd& dialog) {
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, CLogSearchDlg::IDC_FROM_START));
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, CLogSearchDlg::IDC_TO_END));
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, IDOK));
+    });
+    ASSERT_TRUE(testing_ui::ClickControl(pane, CSystemLogPane::IDC_SEARCH));
+    ASSERT_TRUE(TurnUntil([&] { return pane.List().GetItemCount() == rows; }));
+    ASSERT_TRUE(TurnUntil([&] {
+        testing_ui::AdvanceTime(500);
+        return !pane.Progress()->IsShowing();
+    }));
+}
+
+std::vector<std::string> Column(CListCtrl& list, int column) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        texts.push_back(list.GetItemText(row, column));
+    return texts;
+}
+
+TEST_F(LinkTest, SystemLogSearchWithOpenEndsViewAndDeleteByTheRowsEntry) {
+    ASSERT_EQ(0, logs.WriteSystemLog(1, "first"));
+    ASSERT_EQ(0, logs.WriteSystemLog(2, "second"));
+    ASSERT_EQ(0, logs.WriteSystemLog(3, "third"));
+    ConnectToFirstSite();
+    frame->TabWnd()->SetActiveView(2);
+    CSystemLogPane* pane = frame->SystemLogPane();
+    ASSERT_EQ(pane, frame->GetActiveView());
+    SearchWholeLog(prompter, *pane, 3);
+    const std::vector<std::string> events = Column(pane->List(), 2);
+    EXPECT_EQ((std::vector<std::string>{corvina::EventText(3), corvina::EventText(2), corvina::EventText(1)}),
+              events);
+
+    // Shown again after another tab: the same rows, rebuilt from the link's list.
+    frame->TabWnd()->SetActiveView(0);
+    frame->TabWnd()->SetActiveView(2);
+    EXPECT_EQ(events, Column(pane->List(), 2));
+
+    // View the oldest entry.
+    pane->List().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    std::string comment;
+    prompter.AnswerModal(
+        IDOK, [&](CWnd& dialog) { comment = dialog.GetDlgItem(CLogViewDlg::IDC_COMMENT)->GetWindowText(); });
+    ASSERT_TRUE(testing_ui::ClickControl(*pane, CSystemLogPane::IDC_VIEW));
+    EXPECT_EQ("first", comment);
+
+    // Delete it: the site forgets that entry and no other.
+    ASSERT_TRUE(testing_ui::ClickControl(*pane, CSystemLogPane::IDC_DELETE));
+    EXPECT_EQ((std::vector<std::string>{events[0], events[1]}), Column(pane->List(), 2));
+    SearchWholeLog(prompter, *pane, 2);
+    for (int turn = 0; turn < 10; ++turn)
+        osprane::PumpMessages(20);
+    EXPECT_EQ((std::vector<std::string>{events[0], events[1]}), Column(pane->List(), 2));
+}
+
+TEST_F(LinkTest, SystemLogSearchCancelledInTheDialogKeepsTheRows) {
+    ASSERT_EQ(0, logs.WriteSystemLog(1, "only"));
+    ConnectToFirstSite();
+    frame->TabWnd()->SetActiveView(2);
+    CSystemLogPane* pane = frame->SystemLogPane();
+    SearchWholeLog(prompter, *pane, 1);
+    prompter.AnswerModal(IDCANCEL);
+    ASSERT_TRUE(testing_ui::ClickControl(*pane, CSystemLogPane::IDC_SEARCH));
+    EXPECT_EQ(1, pane->List().GetItemCount());
+    EXPECT_EQ(1u, frame->Link().GetSysLogList().size());
 }
 
 // A listener that takes the connect and never answers: the monitor must still give the link up.
