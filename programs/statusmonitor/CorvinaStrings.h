@@ -7,6 +7,7 @@
 
 namespace corvina {
 
+inline constexpr uint32_t IDS_SETUP_TITLE = 10000;
 inline constexpr uint32_t IDS_OK = 10019;
 inline constexpr uint32_t IDS_CANCEL = 10020;
 inline constexpr uint32_t IDS_CONNECT = 10021; // tool bar captions
@@ -35,6 +36,10 @@ inline constexpr uint32_t IDS_START_DATE = 10062;
 inline constexpr uint32_t IDS_END_DATE = 10063;
 inline constexpr uint32_t IDS_FROM_START = 10064;
 inline constexpr uint32_t IDS_TO_END = 10065;
+inline constexpr uint32_t IDS_CLOCK_FORMAT = 10066; // options dialog
+inline constexpr uint32_t IDS_START_WITH_CLIENT = 10067;
+inline constexpr uint32_t IDS_REFRESH_MEMO = 10068;
+inline constexpr uint32_t IDS_TOP_MOST = 10069;
 inline constexpr uint32_t IDS_SEARCH = 10073;
 inline constexpr uint32_t IDS_SYSTEM_LOG_TITLE = 10074;
 inline constexpr uint32_t IDS_LOG_VIEW = 10075;
@@ -42,7 +47,10 @@ inline constexpr uint32_t IDS_EVENT_TYPE = 10076;
 inline constexpr uint32_t IDS_CLOSE = 10077;
 inline constexpr uint32_t IDS_COLUMN_DATE_TIME = 10085;
 inline constexpr uint32_t IDS_COLUMN_SUBJECT = 10086;
-inline constexpr uint32_t IDS_SUBJECT_EMPTY = 61204;     // empty in all but the Korean table
+inline constexpr uint32_t IDS_SUBJECT_EMPTY = 61204; // empty in all but the Korean table
+inline constexpr uint32_t IDS_FORMAT_YMD = 10079;
+inline constexpr uint32_t IDS_FORMAT_MDY = 10080;
+inline constexpr uint32_t IDS_FORMAT_DMY = 10081;
 inline constexpr uint32_t IDS_TAB_CURRENT_STATE = 10082; // tab titles
 inline constexpr uint32_t IDS_TAB_MEMO = 10083;
 inline constexpr uint32_t IDS_TAB_SYSTEM_LOG = 10084;

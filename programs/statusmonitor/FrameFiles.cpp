@@ -91,6 +91,10 @@ tagSetup LoadMonitorSetup(std::string_view dataFolder, bool* written) {
     return setup;
 }
 
+bool SaveMonitorSetup(std::string_view dataFolder, const tagSetup& setup) {
+    return WriteWhole(FileIn(dataFolder, kSetupFile), &setup, sizeof setup, kSharedMode);
+}
+
 bool WritePidFile(std::string_view installFolder, std::string_view title) {
     std::string bytes(title);
     bytes.push_back('\0');

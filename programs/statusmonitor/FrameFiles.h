@@ -39,6 +39,10 @@ ModemLoad LoadModemConfig(std::string_view dataFolder, ModemConfig& config);
 // through a temporary file) and answered. written tells whether the file was replaced.
 tagSetup LoadMonitorSetup(std::string_view dataFolder, bool* written = nullptr);
 
+// Replaces CorvinaSetup.dat with the record, whole; false when it cannot be written (the old file
+// then stays as it was).
+bool SaveMonitorSetup(std::string_view dataFolder, const tagSetup& setup);
+
 // Writes the window title with its terminating zero to Corvina.pid; false when it cannot be written.
 bool WritePidFile(std::string_view installFolder, std::string_view title);
 

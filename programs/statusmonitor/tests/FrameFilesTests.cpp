@@ -100,6 +100,15 @@ TEST(MonitorSetupFile, WholeRecordIsReadAsItStands) {
     EXPECT_EQ(1, setup.nTopMost);
 }
 
+TEST(MonitorSetupFile, SavedRecordIsReadBackAndAFailedSaveKeepsTheOldFile) {
+    TempStation station;
+    const std::string folder = station.Root().string();
+    const tagSetup saved{1, 1, 1, 0};
+    ASSERT_TRUE(corvina::SaveMonitorSetup(folder, saved));
+    EXPECT_EQ(Bytes(&saved, sizeof saved), TempStation::ReadFile(station.Root() / "CorvinaSetup.dat"));
+    EXPECT_FALSE(corvina::SaveMonitorSetup((station.Root() / "missing").string(), saved));
+}
+
 TEST(PidFile, HoldsTheTitleAndItsZero) {
     TempStation station;
     ASSERT_TRUE(corvina::WritePidFile(station.Root().string(), "Corvina v1.0a"));

@@ -7,11 +7,13 @@
 #include "platform/base/PortTable.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/window/CorvinaPane.h"
 #include "programs/statusmonitor/window/MemoPane.h"
+#include "programs/statusmonitor/window/MonitorSetupDlg.h"
 #include "programs/statusmonitor/window/SystemLogPane.h"
 #include "programs/statusmonitor/window/TabWnd.h"
 #include "programs/statusmonitor/window/TestTree.h"
@@ -25,6 +27,29 @@ constexpr UINT kToolButtons[] = {ID_CONNECT,   ID_DISCONNECT, ID_ZUZERA, ID_EMER
 constexpr UINT kToolCaptions[] = {IDS_CONNECT,   IDS_DISCONNECT, 0,       IDS_EMERGENCY,
                                   IDS_AUTOCHECK, IDS_SETUP,      IDS_EXIT};
 constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+// Menus 128 and 231 (the Mirenko edition's, which names the client Viewer).
+constexpr ui::MenuTplItem kControlItems[] = {
+    {MF_STRING, ID_CONNECT, "&Connect"}, {MF_STRING, ID_DISCONNECT, "&Disconnect"},
+    {MF_SEPARATOR, 0, nullptr},          {MF_STRING, ID_SETUP, "&Setup"},
+    {MF_SEPARATOR, 0, nullptr},          {MF_STRING, ID_EXIT, "&Exit"},
+};
+constexpr ui::MenuTplItem kShortCutItems[] = {{MF_STRING, ID_ZUZERA, "Zuzera"},
+                                              {MF_STRING, ID_EMERGENCY, "Emergency"}};
+constexpr ui::MenuTplItem kShortCutItemsMirenko[] = {{MF_STRING, ID_ZUZERA, "Viewer"},
+                                                     {MF_STRING, ID_EMERGENCY, "Emergency"}};
+constexpr ui::MenuTplItem kMenuBar[] = {
+    {MF_POPUP, 0, "&Control", kControlItems},
+    {MF_POPUP, 0, "&ShortCut", kShortCutItems},
+    {MF_STRING, ID_AUTOCHECK, "&AutoCheck"},
+};
+constexpr ui::MenuTplItem kMenuBarMirenko[] = {
+    {MF_POPUP, 0, "&Control", kControlItems},
+    {MF_POPUP, 0, "&ShortCut", kShortCutItemsMirenko},
+    {MF_STRING, ID_AUTOCHECK, "&AutoCheck"},
+};
+constexpr ui::MenuTemplate kMenu{128, kMenuBar};
+constexpr ui::MenuTemplate kMenuMirenko{231, kMenuBarMirenko};
 
 constexpr const char* kNotConvertedMessage = "Run first Zuzera software.";
 constexpr const char* kNotConvertedMirenko =
@@ -44,6 +69,7 @@ CMainFrame::CMainFrame(bool directConnect) : m_bDirectConnect(directConnect) {
     MapCommand(ID_ZUZERA, &CMainFrame::OnZuzera);
     MapCommand(ID_EMERGENCY, &CMainFrame::OnEmergency);
     MapCommand(ID_EXIT, &CMainFrame::OnExit);
+    MapCommand(ID_SETUP, &CMainFrame::OnSetup);
     MapUpdateCommandUI(ID_CONNECT, [this](CCmdUI* ui) {
         ui->Enable(!m_link.IsConnected() && !m_link.IsConnecting() && m_bSiteSelected);
     });
@@ -85,7 +111,8 @@ BOOL CMainFrame::CreateMonitor(CDocument* document) {
     context.m_pCurrentFrame = this;
     // A frame whose creation fails is gone when Create returns: nothing of it is touched here.
     return Create(nullptr, Title().c_str(), WS_SYSMENU | WS_MINIMIZEBOX | WS_CAPTION,
-                  CRect(0, 0, kWidth, kHeight), nullptr, nullptr, 0, &context);
+                  CRect(0, 0, kWidth, kHeight), nullptr, CUtil::IsMirenko() ? &kMenuMirenko : &kMenu, 0,
+                  &context);
 }
 
 bool CMainFrame::CreateBars() {
@@ -381,6 +408,15 @@ void CMainFrame::OnZuzera() {
 
 void CMainFrame::OnEmergency() {
     CUtil::ExcuteEmergency(FileIn(InstallFolder(), "Emergency.pid"), "");
+}
+
+void CMainFrame::OnSetup() {
+    CMonitorSetupDlg dialog(this);
+    dialog.m_pSetup = &m_setup;
+    dialog.m_dataFolder = DataFolder();
+    if (dialog.DoModal() != IDOK)
+        return;
+    SetWindowPos(m_setup.nTopMost ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CMainFrame::OnExit() {

@@ -79,6 +79,7 @@ private:
     void OnZuzera();
     void OnEmergency();
     void OnExit();
+    void OnSetup();
     LRESULT OnConnectResult(WPARAM wParam, LPARAM);
     LRESULT OnLinkClosed(WPARAM, LPARAM);
     LRESULT OnProgressClosed(WPARAM, LPARAM);

@@ -3,6 +3,7 @@
 #include "libs/statuslink/CameraStatus.h"
 #include "libs/statuslink/ControlStatus.h"
 #include "libs/statuslink/DizudeController.h"
+#include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/LinkSettings.h"
 #include "libs/statuslink/MotionStatus.h"
 #include "libs/statuslink/RecStatus.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +38,7 @@
 namespace {
 
 using corvina_test::MonitorTest;
+using testing_support::TempStation;
 
 // The status link ends its reader thread with a short join on the caller's thread when it is
 // dropped, which the check of the user-interface thread reports as a blocking wait; that join is
@@ -333,6 +336,35 @@ TEST_F(LinkTest, SystemLogSearchCancelledInTheDialogKeepsTheRows) {
     ASSERT_TRUE(testing_ui::ClickControl(*pane, CSystemLogPane::IDC_SEARCH));
     EXPECT_EQ(1, pane->List().GetItemCount());
     EXPECT_EQ(1u, frame->Link().GetSysLogList().size());
+}
+
+CSiteInfo LoopbackSite(const char* id) {
+    return corvina_test::Item(1, id, "From the alarm monitor", "127.0.0.1").SiteInfo;
+}
+
+TEST_F(LinkTest, DirectConnectFilesConnectAndReplaceTheCurrentSite) {
+    station.WriteFile("CorvinaDConnect.dat", corvina_test::Bytes(LoopbackSite("AL1")));
+    frame->SendMessage(corvina::WM_DIRECT_CONNECT, 0, 0);
+    ASSERT_TRUE(TurnUntil([&] { return frame->Link().IsConnected(); }));
+    EXPECT_FALSE(std::filesystem::exists(station.Root() / "CorvinaDConnect.dat"));
+    EXPECT_EQ("AL1", osprane::ReadField(frame->CurrentSite().SiteInfo.szSiteID));
+    EXPECT_TRUE(frame->SiteSelected());
+
+    // The alarm monitor's activation while a link is up drops it for the new site.
+    station.WriteFile("CorvinaDConnect.dat", corvina_test::Bytes(LoopbackSite("AL2")));
+    frame->SendMessage(osprane::WM_ACTIVATE_PROGRAM, 0, 0);
+    EXPECT_EQ("AL2", osprane::ReadField(frame->CurrentSite().SiteInfo.szSiteID));
+    ASSERT_TRUE(TurnUntil([&] { return frame->Link().IsConnected(); }));
+    EXPECT_FALSE(std::filesystem::exists(station.Root() / "CorvinaDConnect.dat"));
+}
+
+TEST_F(LinkTest, ZuzeraHandsTheConnectedSiteToTheClient) {
+    const auto handOver = station.Root() / "CenterDConnect.dat";
+    frame->SendMessage(WM_COMMAND, corvina::ID_ZUZERA, 0);
+    EXPECT_FALSE(std::filesystem::exists(handOver)) << "nothing to hand over without a link";
+    ConnectToFirstSite();
+    frame->SendMessage(WM_COMMAND, corvina::ID_ZUZERA, 0);
+    EXPECT_EQ(corvina_test::Bytes(frame->CurrentSite().SiteInfo), TempStation::ReadFile(handOver));
 }
 
 // A listener that takes the connect and never answers: the monitor must still give the link up.
