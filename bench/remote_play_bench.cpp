@@ -5,17 +5,31 @@
 // frames per second of each (goal: warm cache within 1.5 times the local reader; a cold cache
 // at least real time, 480 frames a second).
 //
-// The site is answered in memory from the recorded store (the requests and checks of the
-// thread and the cache are all there; the socket is not).
+// The site is the fake site over loopback, in a child process so that its work is not counted
+// with the client's: the thread asks it through a real site session, its index client and the
+// adapter, one request at a time, as it asks a real site.
 #include "bench/BenchSupport.h"
 #include "libs/playengine/DizudeDlgPlayback.h"
+#include "platform/base/Settings.h"
 #include "platform/storerecords/VIFManager.h"
 #include "source/center/playback/ThreadPlayBoxUnit.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
-#include "source/center/playback/tests/RemoteSiteFakes.h"
+#include "source/center/session/DizudeIndexAdapter.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionMainWindow.h"
+#include "source/center/session/SiteContext.h"
+#include "testing/fakesite/FakeSite.h"
+#include "testing/fakesite/RecordedStore.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -43,6 +57,81 @@ public:
     long shown = 0;
 };
 
+// The main window as the session sees it: nothing to tell anyone.
+class QuietMainWindow : public CSessionMainWindow {
+public:
+    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
+    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
+    int QueueStreamResume(int32_t) override { return 0; }
+    bool IsLanMode() override { return true; }
+    void PostOutputState(int32_t) override {}
+    void SetAuxOutputState(uint8_t, const char*) override {}
+    void FlashPresetButton(int32_t) override {}
+    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
+    bool GetPtzUserPriority(uint32_t& priority) override {
+        priority = 1;
+        return true;
+    }
+    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
+    void PauseLiveVideo() override {}
+    int32_t GetNowScreenMode() override { return 0; }
+    char GetNowScreenDrive() override { return 'C'; }
+    void MoveSiteSlot(int, int) override {}
+    void ClearSiteSlot(int) override {}
+};
+
+// The recorded minute.
+fakesite::RecordedStore::Plan MinutePlan(const std::filesystem::path& folder) {
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = folder;
+    plan.minutes = 1;
+    plan.cameras = 0xFFFF;
+    plan.framesPerMinute = 60 * kPerSecond;
+    plan.framesPerBox = 4096;
+    plan.width = 352;
+    plan.height = 288;
+    return plan;
+}
+
+// Forks the site: the child records the minute into folder, serves it on two ports it writes to
+// a pipe, and runs until killed. The child's id, or -1 when it failed.
+pid_t StartSite(const std::filesystem::path& folder, uint16_t& control, uint16_t& video) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        auto store = std::make_shared<fakesite::RecordedStore>();
+        if (!store->Build(MinutePlan(folder)))
+            _exit(1);
+        fakesite::FakeSite site;
+        site.UpdateState([&](fakesite::SiteState& s) { s.store = store; });
+        if (!site.Start())
+            _exit(1);
+        const uint16_t ports[2] = {site.ControlPort(), site.VideoPort()};
+        if (write(fds[1], ports, sizeof ports) != sizeof ports)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(fds[1]);
+    uint16_t ports[2] = {};
+    const bool read = pid > 0 && ::read(fds[0], ports, sizeof ports) == sizeof ports;
+    close(fds[0]);
+    if (!read) {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return -1;
+    }
+    control = ports[0];
+    video = ports[1];
+    return pid;
+}
+
 // Plays from the start to the end of the data on the calling thread; frames a second.
 double Play(CVThreadPlay& thread, CountingOwner& owner, long& frames) {
     owner.shown = 0;
@@ -62,45 +151,69 @@ double Play(CVThreadPlay& thread, CountingOwner& owner, long& frames) {
 
 int main() {
     bench::Scratch scratch("remote_play_bench");
-    fakesite::RecordedStore store;
-    fakesite::RecordedStore::Plan plan;
-    plan.folder = scratch.Path() / "site";
-    plan.minutes = 1;
-    plan.cameras = 0xFFFF;
-    plan.framesPerMinute = 60 * kPerSecond;
-    plan.framesPerBox = 4096;
-    plan.width = 352;
-    plan.height = 288;
-    if (!store.Build(plan)) {
-        std::printf("the recorded store could not be built\n");
+    const std::filesystem::path storeFolder = scratch.Path() / "site";
+    uint16_t control = 0, video = 0;
+    // The child is made before this process starts any thread of its own.
+    const pid_t site = StartSite(storeFolder, control, video);
+    if (site < 0) {
+        std::printf("the fake site could not be started\n");
         return 1;
     }
-    CVIFManager info;
-    CountingOwner owner;
-    const std::string cache = (scratch.Path() / "cache").string();
-    long cold = 0, warm = 0, local = 0;
-    double coldRate = 0, warmRate = 0, localRate = 0;
+    // A station of its own: the session reads the site's ports from its settings.
+    const std::filesystem::path home = scratch.Path() / "station";
+    std::filesystem::create_directories(home);
+    setenv("DIZUDE_HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                              std::to_string(control));
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                              std::to_string(video));
+    QuietMainWindow main;
+    g_pMainDlg = &main;
+    int status = 0;
     {
-        playtest::StoreSite site(store);
-        CThreadPlayCenterDizude thread(&owner, &site, &info, cache);
-        coldRate = Play(thread, owner, cold);
+        CServiceManager session;
+        if (session.Connect("127.0.0.1", "Site") != 0 || !session.Login("code", "pw")) {
+            std::printf("the session to the fake site could not be opened\n");
+            status = 1;
+        } else {
+            CDizudeIndexAdapter adapter(session.GetIndexClient());
+            CountingOwner owner;
+            CVIFManager info;
+            const std::string cache = (scratch.Path() / "cache").string();
+            long cold = 0, warm = 0, local = 0;
+            double coldRate = 0, warmRate = 0, localRate = 0;
+            {
+                CThreadPlayCenterDizude thread(&owner, &adapter, session.GetVIFManager(), cache);
+                coldRate = Play(thread, owner, cold);
+            }
+            {
+                CThreadPlayCenterDizude thread(&owner, &adapter, session.GetVIFManager(), cache);
+                warmRate = Play(thread, owner, warm);
+            }
+            {
+                CThreadPlayBoxUnit thread(&owner, storeFolder.string(), GUID{}, &info);
+                localRate = Play(thread, owner, local);
+            }
+            std::printf("one minute of 16 CIF cameras at %d pictures a second (%d frames a second in all), "
+                        "the site over loopback\n",
+                        kPerSecond, 16 * kPerSecond);
+            std::printf("box-unit reader, local store (baseline): %8.0f frames/s  (%ld frames)\n", localRate,
+                        local);
+            std::printf("remote thread, cold cache:               %8.0f frames/s  (%ld frames; goal >= %d)\n",
+                        coldRate, cold, 16 * kPerSecond);
+            std::printf("remote thread, warm cache:               %8.0f frames/s  (%ld frames; %.2f x the "
+                        "baseline's time, goal <= 1.5)\n",
+                        warmRate, warm, warmRate > 0 ? localRate / warmRate : 0.0);
+            if (cold != local || warm != local) {
+                std::printf("the passes showed different numbers of frames\n");
+                status = 1;
+            }
+        }
+        session.CloseConnect();
     }
-    {
-        playtest::StoreSite site(store);
-        CThreadPlayCenterDizude thread(&owner, &site, &info, cache);
-        warmRate = Play(thread, owner, warm);
-    }
-    {
-        CThreadPlayBoxUnit thread(&owner, plan.folder.string(), GUID{}, &info);
-        localRate = Play(thread, owner, local);
-    }
-    std::printf("one minute of 16 CIF cameras at %d pictures a second (%d frames a second in all)\n",
-                kPerSecond, 16 * kPerSecond);
-    std::printf("box-unit reader, local store (baseline): %8.0f frames/s  (%ld frames)\n", localRate, local);
-    std::printf("remote thread, cold cache:               %8.0f frames/s  (%ld frames; goal >= %d)\n",
-                coldRate, cold, 16 * kPerSecond);
-    std::printf("remote thread, warm cache:               %8.0f frames/s  (%ld frames; %.2f x the baseline's "
-                "time, goal <= 1.5)\n",
-                warmRate, warm, warmRate > 0 ? localRate / warmRate : 0.0);
-    return 0;
+    g_pMainDlg = nullptr;
+    kill(site, SIGKILL);
+    waitpid(site, nullptr, 0);
+    return status;
 }

@@ -278,7 +278,7 @@ void CQuillaSearchCtrl::OnPaint() {
         const bool enabled = (m_enabledCameras & bit) != 0;
         dc.FillSolidRect(&label, (m_selected & bit) ? kSelectedCamera : kCameraBack);
         dc.SetTextColor(enabled && m_cameraRow && live ? kText : kDimText);
-        char number[4];
+        char number[12];
         std::snprintf(number, sizeof number, "%d", camera + 1);
         dc.DrawText(number, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         for (int col = 0; col < 60; ++col) {

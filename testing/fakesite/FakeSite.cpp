@@ -1,5 +1,6 @@
 #include "testing/fakesite/FakeSite.h"
 
+#include "platform/base/FileLookup.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/TextParams.h"
 #include "testing/fakesite/SiteAnswers.h"
@@ -159,6 +160,9 @@ void FakeSite::SetLogin(const LoginScript& login) {
 void FakeSite::UpdateState(const std::function<void(SiteState&)>& change) {
     std::lock_guard lock(m_lock);
     change(m_state);
+    // Stills withheld for good come again once the test gives a count.
+    if (m_stillsHeld < 0 && m_state.stillsHeldAfterSizeUpload >= 0)
+        m_stillsHeld = m_state.stillsHeldAfterSizeUpload;
 }
 
 void FakeSite::SetHandler(int32_t code, Handler handler) {
@@ -453,10 +457,29 @@ std::vector<FakeSite::OutFrame> FakeSite::BuiltInAnswer(SiteConnection& link, co
     }
     // Files and recorded video are read without the site's lock: they may take a while.
     std::vector<OutFrame> replies;
-    if (frame.code == SVC_STILL_REQUEST)
+    if (frame.code == SVC_STILL_REQUEST) {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_stillsHeld != 0) {
+                if (m_stillsHeld > 0)
+                    --m_stillsHeld;
+                return {{SVC_STILL_NONE, {}, {}}};
+            }
+        }
         return AnswerStillRequest(state, firstGeneration, frame);
-    if (AnswerFileRequest(state, frame, replies) ||
-        AnswerIndexRequest(state, firstGeneration, frame, replies))
+    }
+    if (AnswerFileRequest(state, frame, replies)) {
+        // A new capture size: the pictures of the new size may come late.
+        const std::string uploaded = UploadedFileName(frame);
+        if (!replies.empty() && replies.front().code == SVC_FILE_PUT_OK &&
+            (plat::EqualsNoCase(uploaded, "Capture.dat") ||
+             plat::EqualsNoCase(uploaded, "CameraSetup.ini"))) {
+            std::lock_guard lock(m_lock);
+            m_stillsHeld = m_state.stillsHeldAfterSizeUpload;
+        }
+        return replies;
+    }
+    if (AnswerIndexRequest(state, firstGeneration, frame, replies))
         return replies;
     std::lock_guard lock(m_lock);
     const SiteState& s = m_state;

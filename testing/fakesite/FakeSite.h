@@ -124,6 +124,7 @@ private:
     mutable std::condition_variable m_changed;
     LoginScript m_login;
     SiteState m_state;
+    int m_stillsHeld = 0; // still requests still to be answered 106 after a size upload
     std::map<int32_t, Handler> m_handlers;
     std::map<int32_t, ReplyMode> m_modes;
     std::vector<HeldReply> m_held;

@@ -102,10 +102,30 @@ bool AnswerFileRequest(const SiteState& state, const ReceivedFrame& frame, std::
     }
 }
 
+std::string UploadedFileName(const ReceivedFrame& frame) {
+    if (frame.code != SVC_FILE_PUT && frame.code != SVC_FILE_PUT_RAW)
+        return {};
+    CTextParams params;
+    params.FromText(frame.text.substr(0, frame.text.find('\0')));
+    std::string name;
+    return params.GetValue("FN", name) && IsPlainFileName(name) ? name : std::string();
+}
+
 std::vector<SiteReply> AnswerStillRequest(const SiteState& state, bool firstGeneration,
                                           const ReceivedFrame& frame) {
     const int32_t camera = IntAt(frame.binary, 0);
-    const auto pictures = PictureCycle::Get(state.liveWidth, state.liveHeight);
+    int width = state.liveWidth;
+    int height = state.liveHeight;
+    std::vector<uint8_t> capture;
+    if (state.stillsAtCaptureSize && ReadSiteFile(state, "Capture.dat", capture)) {
+        const int32_t w = IntAt(capture, 4);
+        const int32_t h = IntAt(capture, 8);
+        if (w >= 16 && w <= 2048 && h >= 16 && h <= 2048) {
+            width = w;
+            height = h;
+        }
+    }
+    const auto pictures = PictureCycle::Get(width, height);
     if (state.stillRefused || camera < 0 || camera >= 16 || frame.binary.size() < 4 || !pictures)
         return {{SVC_STILL_NONE, {}, {}}};
     return {{SVC_STILL_FRAME,

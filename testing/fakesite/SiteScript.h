@@ -85,6 +85,12 @@ struct SiteState {
     // apart and compare them with what it expects. Read when live video starts.
     bool fixedCameraPictures = false;
     bool stillRefused = false; // 105 is answered with 106
+    // Stills take the capture size that Capture.dat of the files folder names (s32 width at 4,
+    // height at 8, each 16..2048) instead of liveWidth x liveHeight.
+    bool stillsAtCaptureSize = false;
+    // After Capture.dat or CameraSetup.ini is uploaded, this many still requests are answered 106
+    // before pictures of the new size come; -1 answers them 106 until a test sets the count again.
+    int stillsHeldAfterSizeUpload = 0;
 
     // Setup, log, text and data files are served from this folder (names looked up ignoring
     // case), and uploads are stored in it. Without a folder, every file is refused.

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -135,4 +137,29 @@ TEST(StringTable, FileFormat) {
     EXPECT_EQ(table.Find(7), "last wins");
     EXPECT_EQ(table.Find(8), "trailing");
     EXPECT_EQ(table.GetCount(), 5u);
+}
+
+// The program's own tables: every line is blank, a comment or "<id>\t<text>", and no id comes twice
+// (the loader lets a later entry win silently, so a doubled id or a stray line would go unseen).
+TEST(ProgramStringTables, EveryLineIsAnEntryOrCommentAndEachIdComesOnce) {
+    for (const auto& entry : std::filesystem::directory_iterator(DZ_PROGRAM_STRINGS)) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream file(entry.path());
+        std::map<unsigned long, int> firstLine;
+        std::string line;
+        for (int number = 1; std::getline(file, line); ++number) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            const size_t tab = line.find('\t');
+            const bool digits = tab != std::string::npos && tab > 0 && tab <= 5 &&
+                                line.find_first_not_of("0123456789") == tab;
+            ASSERT_TRUE(digits) << "line " << number << ": " << line;
+            const unsigned long id = std::stoul(line.substr(0, tab));
+            EXPECT_LE(id, 65535u) << "line " << number;
+            const auto [at, added] = firstLine.emplace(id, number);
+            EXPECT_TRUE(added) << "id " << id << " on lines " << at->second << " and " << number;
+        }
+    }
 }

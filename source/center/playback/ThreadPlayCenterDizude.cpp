@@ -112,15 +112,6 @@ long CThreadPlayCenterDizude::SetCameraSelect(uint32_t mask) {
     return rc;
 }
 
-long CThreadPlayCenterDizude::GetMonthInDay(CVTime& day, long kind, int* mask) {
-    if (!mask || !m_pSite)
-        return kSiteFailed;
-    long value = 0;
-    const long rc = m_pSite->GetMonthInDay(day, kind, &value);
-    *mask = rc == 0 ? static_cast<int>(value) : 0;
-    return rc;
-}
-
 void CThreadPlayCenterDizude::SetFrameSkipCnt(long count) {
     CVThreadPlay::SetFrameSkipCnt(count);
     if (IsPlaying() && count == 0)

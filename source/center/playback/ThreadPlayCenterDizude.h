@@ -4,10 +4,10 @@
 // in the site's search cache, which the search-data thread plays later without the site. No
 // sound; the site supplies key frames itself.
 //
-// The search panel calls MoveFrame and EnumDayRecordMap on the user-interface thread while the
-// playback thread uses the same controller and site link: one lock serialises them, and on the
-// user-interface thread the wait for it keeps the event loop turning. Every site request is
-// bounded, and ends early on a stop request (SearchStop(1)) or the session's end.
+// The search panel calls MoveFrame, EnumDayRecordMap and GetMonthInDay on the user-interface
+// thread while the playback thread uses the same controller and site link: one lock serialises
+// them, and on the user-interface thread the wait for it keeps the event loop turning. Every site
+// request is bounded, and ends early on a stop request (SearchStop(1)) or the session's end.
 #pragma once
 
 #include "libs/playengine/VThreadPlay.h"

@@ -226,6 +226,27 @@ long CThreadPlayCenterDizude::FetchAndCacheFrame(const tagIDENTIFY& box, const C
     return 0;
 }
 
+long CThreadPlayCenterDizude::GetMonthInDay(CVTime& day, long kind, int* mask) {
+    if (!mask || !m_pSite)
+        return kSiteFailed;
+    *mask = 0;
+    long value = 0;
+    long rc = kSiteFailed;
+    {
+        // The calendar asks on the user-interface thread while the playback thread may be in a
+        // request of its own: the site link carries one request at a time.
+        SiteLock lock(m_siteLock);
+        if (m_nSiteDepth > 0)
+            return kSiteFailed;
+        ++m_nSiteDepth;
+        rc = m_pSite->GetMonthInDay(day, kind, &value);
+        --m_nSiteDepth;
+    }
+    if (rc == 0)
+        *mask = static_cast<int>(value);
+    return rc;
+}
+
 long CThreadPlayCenterDizude::EnumDayRecordMap(const CVTime& dayStart, DayRecordCallback callback,
                                                void* user) {
     if (!m_pSite || !callback)

@@ -62,6 +62,12 @@ CDizudeIndexClient::CDizudeIndexClient(CServiceManager* session) : m_pSession(se
 CDizudeIndexClient::~CDizudeIndexClient() = default;
 
 void CDizudeIndexClient::SetLink(CServiceChannel* link, plat::Event* closed) {
+    {
+        // A new connection owes nothing of the last one.
+        std::lock_guard lock(m_lock);
+        m_nOwed = 0;
+        m_nAwaited = 0;
+    }
     m_pLink.store(link);
     m_pClosed.store(closed);
 }
@@ -70,9 +76,17 @@ void CDizudeIndexClient::SetBlockLimit(size_t bytes) {
     m_blockLimit.store(bytes);
 }
 
-void CDizudeIndexClient::StoreReply(const uint8_t* body, int32_t length) {
+void CDizudeIndexClient::StoreReply(int32_t code, const uint8_t* body, int32_t length) {
     {
         std::lock_guard lock(m_lock);
+        if (m_nOwed > 0) {
+            // The answer of a request that gave up: the site answers in order, so it comes first.
+            --m_nOwed;
+            return;
+        }
+        if (m_nAwaited == 0 || code != m_nAwaited || m_bAnswered)
+            return;
+        m_bAnswered = true;
         m_bReplyStored = StoreReplyBlock(m_reply, body, length, m_blockLimit.load());
         if (!m_bReplyStored) {
             // The request is answered as refused rather than left waiting for a reply it lost.
@@ -81,6 +95,11 @@ void CDizudeIndexClient::StoreReply(const uint8_t* body, int32_t length) {
         }
     }
     m_replyEvent.Set();
+}
+
+int CDizudeIndexClient::GetOwedAnswers() const {
+    std::lock_guard lock(m_lock);
+    return m_nOwed;
 }
 
 bool CDizudeIndexClient::MakeRequestBlock(std::vector<uint8_t>& block,
@@ -101,6 +120,16 @@ bool CDizudeIndexClient::MakeRequestBlock(std::vector<uint8_t>& block,
 }
 
 void CDizudeIndexClient::SignalFailure() {
+    {
+        std::lock_guard lock(m_lock);
+        if (m_nOwed > 0) {
+            --m_nOwed;
+            return;
+        }
+        if (m_nAwaited == 0 || m_bAnswered)
+            return;
+        m_bAnswered = true;
+    }
     m_failureEvent.Set();
 }
 
@@ -116,26 +145,36 @@ bool CDizudeIndexClient::Exchange(int32_t code, const std::vector<uint8_t>& body
     CServiceChannel* link = m_pLink.load();
     if (!link || m_stopEvent.IsSet())
         return false;
-    // An answer left over from a request that gave up is not this request's answer.
     {
         std::lock_guard lock(m_lock);
         m_reply.clear();
         m_bReplyStored = false;
+        m_bAnswered = false;
+        m_nAwaited = code + 1; // every index request is answered by the code after its own
         m_replyEvent.Reset();
         m_failureEvent.Reset();
     }
-    if (link->SendFrame(code, nullptr, 0, body.data(), static_cast<int32_t>(body.size())) != 0)
+    if (link->SendFrame(code, nullptr, 0, body.data(), static_cast<int32_t>(body.size())) != 0) {
+        std::lock_guard lock(m_lock);
+        m_nAwaited = 0; // never sent: nothing is owed
         return false;
+    }
     // The reply is preferred when both came; the wait also ends on a stop, at its bound, and when
     // the session closes, since nothing would answer after that.
     plat::Event* closed = m_pClosed.load();
     plat::Event* events[] = {&m_replyEvent, &m_failureEvent, &m_stopEvent, closed};
     const size_t count = closed ? 4 : 3;
-    if (WaitAnswer(std::span<plat::Event* const>(events, count), GetSessionWait(SessionWait::IndexRequest)) !=
-        plat::kWaitObject0)
-        return false;
+    const uint32_t waited =
+        WaitAnswer(std::span<plat::Event* const>(events, count), GetSessionWait(SessionWait::IndexRequest));
     std::lock_guard lock(m_lock);
-    if (!m_bReplyStored)
+    m_nAwaited = 0;
+    if (!m_bAnswered) {
+        // Given up before the site answered: its answer, when it comes, is this request's.
+        ++m_nOwed;
+        return false;
+    }
+    // An answer that came as the wait ended on a stop or the close still ends it as stopped.
+    if (waited != plat::kWaitObject0 || !m_bReplyStored)
         return false;
     reply.swap(m_reply);
     m_reply.clear();

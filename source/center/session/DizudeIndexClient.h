@@ -5,6 +5,10 @@
 // "4.030" answer in first-generation records and GMT seconds, later ones in second-generation
 // records and local standard times; the requests ending in 2 are the second-generation forms.
 // Only one request may be in flight per session: the reply and its events serve every kind.
+// The site answers every request once and in order (its reply or 304), so the answers still owed
+// to requests that gave up (stopped, timed out) are counted and passed over when they come late:
+// they never become the answer of a later request. A reply of another kind than the one awaited
+// is not taken either.
 // A request waits at most the session's IndexRequest bound, and ends at once when the session
 // closes or a stop is set (SetRequestStop); on the user-interface thread the wait keeps the
 // event loop turning.
@@ -83,10 +87,13 @@ public:
     // Day map (655) into kDayMapSize bytes.
     long RequestDayRecordMap(const CVTime& time, uint8_t* map);
 
-    // Dispatcher entry points (session thread): a reply (306 to 314, 656) and a refusal (304).
-    // A reply that cannot be kept (no memory for its copy) ends the request as a refusal does.
-    void StoreReply(const uint8_t* body, int32_t length);
+    // Dispatcher entry points (session thread): a reply (306 to 314, 656) with its code, and a
+    // refusal (304). A reply that cannot be kept (no memory for its copy) ends the request as a
+    // refusal does. An answer owed to a request that gave up is dropped.
+    void StoreReply(int32_t code, const uint8_t* body, int32_t length);
     void SignalFailure();
+    // Answers still owed by the site to requests that gave up waiting for them.
+    int GetOwedAnswers() const;
 
     // The largest request or reply block this client allocates; a larger one fails as an
     // allocation that cannot be made does: the request answers kFailed, and a request whose own
@@ -109,9 +116,12 @@ private:
     plat::Event m_replyEvent{false};
     plat::Event m_failureEvent{false};
     plat::Event m_stopEvent{true};
-    plat::CriticalSection m_lock; // guards the reply
+    mutable plat::CriticalSection m_lock; // guards the reply and the counts below
     std::vector<uint8_t> m_reply;
     bool m_bReplyStored = false;
+    int32_t m_nAwaited = 0;   // the reply code of the request waiting now; 0 when none waits
+    bool m_bAnswered = false; // the waiting request's answer (reply or refusal) has come
+    int m_nOwed = 0;          // answers of given-up requests that the site has still to send
     std::atomic<CServiceChannel*> m_pLink{nullptr};
     std::atomic<plat::Event*> m_pClosed{nullptr};
     std::atomic<size_t> m_blockLimit{SIZE_MAX};

@@ -152,6 +152,15 @@ void CLiveReceiver::OnStillFrame(const uint8_t* body, int32_t length) {
     m_stillEvent.Set();
 }
 
+void CLiveReceiver::OnStillRefused() {
+    {
+        std::lock_guard lock(m_stillLock);
+        m_bStillPresent = false;
+        m_still.clear();
+    }
+    m_stillEvent.Set();
+}
+
 void CLiveReceiver::ArmStill() {
     std::lock_guard lock(m_stillLock);
     m_bStillPresent = false;

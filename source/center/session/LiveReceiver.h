@@ -53,6 +53,8 @@ public:
     void OnLiveFrame(const uint8_t* body, int32_t textLength, int32_t binLength, int32_t tag);
     // The handler of code 107: keeps a copy of a non-empty body as the still frame.
     void OnStillFrame(const uint8_t* body, int32_t length);
+    // The handler of code 106 (the site has no still frame): the waiting request ends with nothing.
+    void OnStillRefused();
 
     // Still request: ArmStill before the request goes out, then WaitStill (at most ms, ending
     // early when closed is set) answers the still frame, or nothing.

@@ -261,6 +261,7 @@ private:
     void On1910Reply();
     void OnLiveFrame();
     void OnStillFrame();
+    void OnStillRefused();
     void OnIndexFail();
     void OnIndexReply();
     void OnFileData();

@@ -34,6 +34,7 @@ const CServiceManager::DispatchEntry CServiceManager::kDispatchTable[] = {
     {SVC_LIVE_STOP, &CServiceManager::OnNothing},
     {SVC_LIVE_FRAME, &CServiceManager::OnLiveFrame},
     {SVC_STILL_REQUEST, &CServiceManager::OnNothing},
+    {SVC_STILL_NONE, &CServiceManager::OnStillRefused},
     {SVC_STILL_FRAME, &CServiceManager::OnStillFrame},
     {SVC_LOGIN, &CServiceManager::OnNothing},
     {SVC_LOGIN_OK, &CServiceManager::OnLoginReply},
@@ -310,12 +311,18 @@ void CServiceManager::OnStillFrame() {
     m_LiveReceiver.OnStillFrame(m_DispatchBody.data(), static_cast<int32_t>(m_DispatchBody.size()));
 }
 
+// The site has no still frame to give: the waiting request ends now with nothing.
+void CServiceManager::OnStillRefused() {
+    m_LiveReceiver.OnStillRefused();
+}
+
 void CServiceManager::OnIndexFail() {
     m_IndexClient.SignalFailure();
 }
 
 void CServiceManager::OnIndexReply() {
-    m_IndexClient.StoreReply(m_DispatchBody.data(), static_cast<int32_t>(m_DispatchBody.size()));
+    m_IndexClient.StoreReply(m_DispatchHeader.nCode, m_DispatchBody.data(),
+                             static_cast<int32_t>(m_DispatchBody.size()));
 }
 
 void CServiceManager::OnFileData() {

@@ -131,6 +131,8 @@ void CDizudeSkinDlg::LoadSkinBitmaps() {
     const SKIN_PLACE& combo = skin.m_rcPatternCombo;
     m_comboPreset.MoveWindow(combo.x, combo.y, combo.cx, combo.cy);
     m_comboPreset.SetOption(0);
+    // The pattern list belongs to the PTZ panel's presets: hidden until a panel with presets shows.
+    ShowControl(IDC_PATTERN_COMBO, false);
 
     ShowSearchLayout(FALSE);
     CreateSkinControls(FALSE);

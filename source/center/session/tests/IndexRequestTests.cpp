@@ -335,4 +335,100 @@ TEST_F(IndexRequests, AClosingSessionEndsAWaitingRequest) {
     EXPECT_EQ(waiting.get(), 3001);
 }
 
+// A request stopped while the site still works on it: the site's answer comes later, after the
+// next request has gone out. It must not be taken for the next request's answer, whether it is a
+// reply of another kind, a reply of the same kind or a refusal.
+struct LateCase {
+    const char* name;
+    int32_t stoppedBox; // the frame request that is stopped (99: a box the site refuses with 304)
+    bool nextIsFrame;   // the next request asks for a frame (else for the month's day mask)
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LateAnswer : public IndexRequests, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateAnswer, IsNotTakenForTheNextRequestsAnswer) {
+    const LateCase& c = GetParam();
+    Open(session, "4.120 Patch6");
+    CDizudeIndexClient* client = session.GetIndexClient();
+    site.SetReplyMode(SVC_INDEX_FRAME_REQ, fakesite::ReplyMode::Hold);
+    auto stopped = std::async(std::launch::async, [client, box = c.stoppedBox] {
+        const tagIDENTIFY id{box};
+        CVFrame2* frame = nullptr;
+        const long rc = client->RequestFrame2(&id, 3, 0, &frame);
+        delete frame;
+        return rc;
+    });
+    ASSERT_TRUE(site.WaitForFrame(SVC_INDEX_FRAME_REQ, kAnswerWaitMs));
+    site.ClearReceived();
+    client->SetRequestStop(1);
+    ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(kAnswerWaitMs)), std::future_status::ready);
+    EXPECT_EQ(stopped.get(), 3001);
+    EXPECT_EQ(client->GetOwedAnswers(), 1);
+    client->SetRequestStop(0);
+
+    // The site answers the next request only after the answer it kept back has gone out.
+    const int32_t next = c.nextIsFrame ? SVC_INDEX_FRAME_REQ : SVC_INDEX_NUMBER_REQ;
+    site.SetReplyMode(SVC_INDEX_FRAME_REQ, fakesite::ReplyMode::Answer);
+    site.SetHandler(next, [this](fakesite::SiteConnection& link, const fakesite::ReceivedFrame& f) {
+        site.ReleaseHeld(SVC_INDEX_FRAME_REQ);
+        const std::vector<int32_t> words = Words(f.binary);
+        std::vector<uint8_t> reply;
+        const bool ok = f.code == SVC_INDEX_FRAME_REQ
+                            ? store->Frame(words.at(0), words.at(1), words.at(2), false, reply)
+                            : store->IndexNumber(CVTime(words.at(0), words.at(1)), words.at(2), reply);
+        link.Send(ok ? f.code + 1 : SVC_INDEX_FAIL, {}, reply);
+    });
+    if (c.nextIsFrame) {
+        const tagIDENTIFY box{2};
+        CVFrame2* frame = nullptr;
+        ASSERT_EQ(client->RequestFrame2(&box, 7, 0, &frame), 0);
+        std::unique_ptr<CVFrame2> owned(frame);
+        BYTE* bytes = nullptr;
+        long length = 0;
+        frame->GetBuffer(&bytes, &length);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + length), store->FrameBytes(2, 7));
+    } else {
+        long days = 0;
+        ASSERT_EQ(client->QueryIndexNumber2(start, 0, &days), 0);
+        EXPECT_EQ(days, 1 << (6 - 1));
+    }
+    EXPECT_EQ(client->GetOwedAnswers(), 0);
+    // And the one after it is answered as usual.
+    long days = 0;
+    site.SetHandler(next, nullptr);
+    ASSERT_EQ(client->QueryIndexNumber2(start, 0, &days), 0);
+    EXPECT_EQ(days, 1 << (6 - 1));
+}
+
+const LateCase kLateCases[] = {
+    {"frame_then_day_mask", 1, false},
+    {"frame_then_frame", 1, true},
+    {"refusal_then_frame", 99, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(IndexRequests, LateAnswer, ::testing::ValuesIn(kLateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IndexRequests, AReplyOfAnotherKindIsNotTheAnswer) {
+    Open(session, "4.120 Patch6");
+    // The site answers the day-mask request with a frame reply first, then with the right one.
+    site.SetHandler(SVC_INDEX_NUMBER_REQ,
+                    [this](fakesite::SiteConnection& link, const fakesite::ReceivedFrame& f) {
+                        std::vector<uint8_t> frame;
+                        ASSERT_TRUE(store->Frame(1, 0, 0, false, frame));
+                        link.Send(SVC_INDEX_FRAME, {}, frame);
+                        const std::vector<int32_t> words = Words(f.binary);
+                        std::vector<uint8_t> reply;
+                        ASSERT_TRUE(store->IndexNumber(CVTime(words.at(0), words.at(1)), words.at(2), reply));
+                        link.Send(SVC_INDEX_NUMBER, {}, reply);
+                    });
+    long days = 0;
+    ASSERT_EQ(session.GetIndexClient()->QueryIndexNumber2(start, 0, &days), 0);
+    EXPECT_EQ(days, 1 << (6 - 1));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "SessionTestSupport.h"
 
+#include "platform/base/FileWrite.h"
 #include "platform/codec/EngineDecoderH263.h"
 #include "platform/storerecords/FrameCheck.h"
 #include "platform/storerecords/StoreCodes.h"
@@ -12,7 +13,9 @@
 #include "source/center/session/ServiceManager.h"
 #include "testing/fakesite/LivePictures.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <set>
 
@@ -306,9 +309,18 @@ TEST_F(LiveSession, StillFrameAnsweredRefusedAndSilent) {
     EXPECT_EQ(frame.GetIndex()->FrameID.GetCamera(), 3);
     EXPECT_EQ(frame.GetIndex()->byFrameType, 1);
 
-    SetSessionWaitForTests(SessionWait::StillFrame, kShortWaitMs);
+    // The refusal (106) ends the wait: with an hour to wait, only the refusal can end it in time.
+    SetSessionWaitForTests(SessionWait::StillFrame, 3600 * 1000);
     site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
-    EXPECT_TRUE(session.RequestStillFrame(3).empty()); // 106 is not dispatched: the wait runs out
+    EXPECT_TRUE(session.RequestStillFrame(3).empty());
+    // A refusal leaves nothing behind for the next request: the site's next still is its answer.
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = false; });
+    still = session.RequestStillFrame(4);
+    ASSERT_FALSE(still.empty());
+    ASSERT_EQ(frame.Create(still.data(), long(still.size()), 1), 1);
+    EXPECT_EQ(frame.GetIndex()->FrameID.GetCamera(), 4);
+    site.UpdateState([](fakesite::SiteState& s) { s.stillRefused = true; });
+    SetSessionWaitForTests(SessionWait::StillFrame, kShortWaitMs);
     site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Drop);
     EXPECT_TRUE(session.RequestStillFrame(3).empty());
     // A still that comes late is not taken for the next request's answer.
@@ -322,6 +334,46 @@ TEST_F(LiveSession, StillFrameAnsweredRefusedAndSilent) {
               CDizudeIndexClient::kFailed);
     site.SetReplyMode(SVC_STILL_REQUEST, fakesite::ReplyMode::Drop);
     EXPECT_TRUE(session.RequestStillFrame(2).empty());
+}
+
+// Stills at the capture size the site's Capture.dat names: after the client uploads a new size,
+// the site withholds the number of pictures the test asked for, then sends the new size.
+TEST_F(LiveSession, StillsFollowTheUploadedCaptureSize) {
+    const auto holds = [](const std::vector<uint8_t>& still, int width, int height) {
+        const auto pictures = fakesite::PictureCycle::Get(width, height);
+        const std::vector<uint8_t>& coded = pictures->At(0).bytes;
+        return std::search(still.begin(), still.end(), coded.begin(), coded.end()) != still.end();
+    };
+    std::string capture(128, '\0');
+    const int32_t small[2] = {320, 240};
+    std::memcpy(&capture[4], small, sizeof small);
+    station.WriteFile("site-files/Capture.dat", capture);
+    site.UpdateState([&](fakesite::SiteState& s) {
+        s.filesFolder = station.Root() / "site-files";
+        s.stillsAtCaptureSize = true;
+        s.stillsHeldAfterSizeUpload = 2;
+    });
+    Open();
+    EXPECT_TRUE(holds(session.RequestStillFrame(1), 320, 240));
+
+    const int32_t large[2] = {640, 480};
+    std::memcpy(&capture[4], large, sizeof large);
+    station.WriteFile("site-files/Capture.dat", std::string(128, 'x')); // replaced by the upload
+    const std::string folder = session.GetSiteFolder();
+    std::filesystem::create_directories(LocalFilePath(folder));
+    ASSERT_TRUE(plat::ReplaceFileContents(LocalFilePath(folder + "Capture.dat"), capture, 0600));
+    ASSERT_TRUE(session.UploadSetupFile(folder, "Capture.dat", FILE_KIND_SETUP));
+    EXPECT_TRUE(session.RequestStillFrame(1).empty());
+    EXPECT_TRUE(session.RequestStillFrame(1).empty());
+    EXPECT_TRUE(holds(session.RequestStillFrame(1), 640, 480));
+
+    // Withheld for good until the test gives a count again.
+    site.UpdateState([](fakesite::SiteState& s) { s.stillsHeldAfterSizeUpload = -1; });
+    ASSERT_TRUE(session.UploadSetupFile(folder, "Capture.dat", FILE_KIND_SETUP));
+    EXPECT_TRUE(session.RequestStillFrame(1).empty());
+    EXPECT_TRUE(session.RequestStillFrame(1).empty());
+    site.UpdateState([](fakesite::SiteState& s) { s.stillsHeldAfterSizeUpload = 0; });
+    EXPECT_TRUE(holds(session.RequestStillFrame(1), 640, 480));
 }
 
 TEST_F(LiveSession, NowScreenRecording) {

@@ -69,6 +69,14 @@ TEST_F(SkinLiveTest, CameraButtonsAndAllFollowEditionModelAndMask) {
     EXPECT_FALSE(Visible(IDC_ALL_CAMERAS));
 }
 
+// The PTZ panel's pattern list lies over the sensor and output rows: it stays hidden in the live
+// layout until a panel with presets shows.
+TEST_F(SkinLiveTest, ThePatternListIsHiddenOutsideThePtzPanel) {
+    WriteSkinFiles();
+    CreateWindow();
+    EXPECT_FALSE(Visible(IDC_PATTERN_COMBO));
+}
+
 TEST_F(SkinLiveTest, SensorAndOutputRowsShowWhatTheSiteInstalledOrTheExtraMaskAsks) {
     WriteSkinFiles();
     CreateWindow();

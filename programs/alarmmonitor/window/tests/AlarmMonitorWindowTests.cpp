@@ -1,0 +1,208 @@
+// The alarm monitor's windows offscreen on a fresh station root: a site's push from another
+// loopback address shows as the newest row with the sender's address and brings the window up
+// with the 3 kHz tone; the settings dialog refuses a log size out of range and keeps its text; the
+// window is activated through the local message link under its title.
+#include "libs/statuslink/EmergencySettings.h"
+#include "libs/statuslink/LinkSettings.h"
+#include "libs/statuslink/tests/EmergencySupport.h"
+#include "platform/audio/NullAudioSink.h"
+#include "platform/base/LocalMessage.h"
+#include "platform/base/Settings.h"
+#include "platform/base/UiWaitCheck.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/ListCtrl.h"
+#include "programs/alarmmonitor/AlarmSetup.h"
+#include "programs/alarmmonitor/window/AlarmMonitorApp.h"
+#include "programs/alarmmonitor/window/AlarmMonitorDlg.h"
+#include "programs/alarmmonitor/window/AlarmSetupDlg.h"
+#include "testing/TempStation.h"
+#include "testing/fakesite/AlarmPush.h"
+#include "testing/ui/Input.h"
+#include "testing/ui/UiTest.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using testing_support::TempStation;
+
+class AlarmWindowTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        SetStringTableFolder(SIRENTA_STRINGS_DIR);
+        plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
+                                  osprane::kEmergencyBindAddressValue, "127.0.0.1");
+        CAlarmMonitorDlg::Options options;
+        options.port = 0;
+        options.soundSink = [this] {
+            auto sink = std::make_unique<plat::audio::NullAudioSink>();
+            lastSink = sink.get();
+            return sink;
+        };
+        options.soundServiceThread = false;
+        window = std::make_unique<CAlarmMonitorDlg>(std::move(options));
+        ASSERT_TRUE(window->Create());
+        port = window->Listener().GetPort();
+        ASSERT_NE(port, 0);
+        list = static_cast<CListCtrl*>(window->GetDlgItem(CAlarmMonitorDlg::IDC_ALARM_LIST));
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override {
+        if (window && window->m_hWnd)
+            window->DestroyWindow();
+        // The status link's listener joins its accepting thread when it closes, a short wait for a
+        // thread already told to stop, made on this thread: it is the one blocking wait let through.
+        int waits = 0;
+        auto previous = plat::ui_wait::SetHook([&](std::string_view what) {
+            EXPECT_EQ(what, plat::ui_wait::kEvent);
+            ++waits;
+        });
+        window.reset();
+        plat::ui_wait::SetHook(previous);
+        EXPECT_LE(waits, 1);
+        SetStringTableFolder({});
+        UiTest::TearDown();
+    }
+
+    // Turns the event loop until the condition holds, at most about two seconds.
+    static bool TurnUntil(const std::function<bool()>& done) {
+        for (int turn = 0; turn < 200 && !done(); ++turn)
+            ui::TurnQtLoop(10);
+        return done();
+    }
+
+    // Pushes the alarm from the local address, as a site on another machine would.
+    void PushFrom(const std::string& local, const CEmergencyInfo& alarm) {
+        const bool sent = testing_ui::OffUiThread([&] {
+            fakesite::AlarmPush push;
+            if (!push.Connect("127.0.0.1", port, local))
+                return false;
+            const auto bytes = statuslink_test::PacketBytes(osprane::EMG_PUSH, alarm);
+            return push.Send(bytes.data(), bytes.size());
+        });
+        ASSERT_TRUE(sent);
+    }
+
+    TempStation station;
+    std::unique_ptr<CAlarmMonitorDlg> window;
+    CListCtrl* list = nullptr;
+    plat::audio::NullAudioSink* lastSink = nullptr;
+    uint16_t port = 0;
+};
+
+TEST_F(AlarmWindowTest, PushedAlarmIsListedFirstWithItsSenderAndRaisesTheWindowWithATone) {
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 2), "Network init success.");
+    EXPECT_EQ(static_cast<intptr_t>(list->GetItemData(0)), -1);
+
+    window->ShowWindow(SW_HIDE);
+    const QImage before = testing_ui::Grab(*list);
+    // The record claims 10.0.0.7; the row names the address the push came from.
+    PushFrom("127.0.0.2", statuslink_test::Alarm(osprane::kAlarmSensorOn, "S1", 3));
+    ASSERT_TRUE(TurnUntil([&] { return list->GetItemCount() == 2; }));
+
+    EXPECT_EQ(list->GetItemText(0, 1), "S1 (127.0.0.2)");
+    EXPECT_EQ(list->GetItemText(0, 2), "Sensor On #3.");
+    EXPECT_EQ(static_cast<intptr_t>(list->GetItemData(0)), 0);
+    EXPECT_EQ(list->GetItemText(1, 2), "Network init success.") << "the status row moves down";
+    EXPECT_TRUE(window->IsWindowVisible()) << "a hidden window comes back";
+    EXPECT_EQ(window->RaisedCount(), 1);
+
+    // The tone: 200 ms of 3 kHz.
+    ASSERT_NE(lastSink, nullptr);
+    EXPECT_TRUE(window->Sound().IsPlaying());
+    window->Sound().Service();
+    EXPECT_EQ(lastSink->FramesTaken(),
+              plat::audio::SoundPlayer::kToneRate * CAlarmMonitorDlg::kBeepMs / 1000);
+
+    // What a person sees changed: the new row is drawn.
+    const QImage after = testing_ui::Grab(*list);
+    EXPECT_NE(before, after);
+
+    // The hand-over takes the sender's address, not the record's.
+    const auto site = window->Listener().GetSiteInfo(0);
+    ASSERT_NE(site, nullptr);
+    EXPECT_STREQ(site->szAddress, "127.0.0.2");
+}
+
+TEST_F(AlarmWindowTest, SetupRefusesALogSizeOutOfRangeAndKeepsTheDialogOpen) {
+    const auto settingsFile = sirenta::SetupFilePath(station.Root().string(), false);
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {{"0", false}, {"1025", false}, {"abc", false}, {"", false}, {"1024", true}, {"10", true}};
+    for (const auto& c : cases) {
+        sirenta::tagEmergencySetup setup = sirenta::DefaultSetup();
+        CAlarmSetupDlg dialog(&setup, settingsFile, window.get());
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+            CWnd* edit = w.GetDlgItem(CAlarmSetupDlg::IDC_LOG_SIZE);
+            ASSERT_NE(edit, nullptr);
+            edit->SetWindowText("");
+            testing_ui::TypeText(*edit, c.text);
+            const size_t asked = prompter.Boxes().size();
+            if (!c.accepted)
+                prompter.AnswerMessageBox(IDOK);
+            testing_ui::ClickControl(w, IDOK);
+            if (!c.accepted) {
+                ASSERT_EQ(prompter.Boxes().size(), asked + 1);
+                EXPECT_EQ(prompter.Boxes().back().text, "Log size 1 ~ 1024.Please re-enter a number.");
+                EXPECT_TRUE(::IsWindow(w.m_hWnd)) << "the dialog stays";
+                testing_ui::ClickControl(w, IDCANCEL);
+            }
+        });
+        const INT_PTR result = dialog.DoModal();
+        EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL) << c.text;
+        sirenta::tagEmergencySetup stored{};
+        sirenta::LoadSetup(settingsFile, stored);
+        if (c.accepted) {
+            EXPECT_EQ(setup.nLogSize, std::stoi(c.text));
+            EXPECT_EQ(stored.nLogSize, setup.nLogSize);
+            EXPECT_EQ(dialog.LogSizeChanged(), setup.nLogSize != 1024) << c.text;
+        } else {
+            EXPECT_EQ(setup.nLogSize, 1024) << "a refused size changes nothing";
+        }
+    }
+}
+
+TEST_F(AlarmWindowTest, AnotherProgramBringsTheWindowUpThroughItsTitle) {
+    window->ShowWindow(SW_HIDE);
+    const std::string title = LoadResString(1013);
+    ASSERT_EQ(title, "Sirenta");
+    ASSERT_TRUE(plat::PostLocalMessage(title, CAlarmMonitorDlg::WM_ACTIVATE_PROGRAM, 0, 0));
+    ASSERT_TRUE(TurnUntil([&] { return window->RaisedCount() == 1; }));
+    EXPECT_TRUE(window->IsWindowVisible());
+
+    // A second copy started in the install folder finds the first by the pid file.
+    const auto pid = sirenta::PidFilePath(station.Root().string());
+    EXPECT_EQ(TempStation::ReadFile(pid), std::string("Sirenta\0", 8));
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(station.Root());
+    const bool activated = CAlarmMonitorApp::ActivateOtherCopy();
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(activated);
+    ASSERT_TRUE(TurnUntil([&] { return window->RaisedCount() == 2; }));
+}
+
+TEST_F(AlarmWindowTest, CloseBoxAndEscHideAndExitEndsOnlyWhenExitDoesNotHide) {
+    window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(window->IsWindowVisible() && !window->IsIconic()) << "hidden or, without a tray, minimised";
+    window->SendMessage(CAlarmMonitorDlg::WM_TRAY_NOTIFY, 128, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_FALSE(window->IsIconic());
+    // Other tray events are ignored.
+    const int raised = window->RaisedCount();
+    window->SendMessage(CAlarmMonitorDlg::WM_TRAY_NOTIFY, 128, WM_MOUSEMOVE);
+    EXPECT_EQ(window->RaisedCount(), raised);
+
+    testing_ui::ClickControl(*window, CAlarmMonitorDlg::IDC_EXIT);
+    EXPECT_FALSE(::IsWindow(window->m_hWnd) && window->IsWindowVisible())
+        << "Exit ends the window when exit hides is off";
+}
+
+} // namespace
