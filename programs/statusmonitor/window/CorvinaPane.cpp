@@ -4,7 +4,6 @@
 #include "libs/statuslink/LinkMessages.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DC.h"
-#include "platform/ui/HandleTable.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/FrameRules.h"
@@ -44,7 +43,7 @@ CMainFrame* CCorvinaPane::Frame() const {
 int CCorvinaPane::OnCreate(LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
         return -1;
-    m_notify.SetTarget(ui::HandleTable::TargetOf(m_hWnd));
+    m_notify.SetTarget(m_hWnd);
     if (CMainFrame* frame = Frame())
         frame->SetCameraPane(this);
     m_displayManager.SetHWnd(&m_notify);

@@ -4,7 +4,7 @@
 
 #include "libs/statuslink/DizudeStateManager.h"
 #include "libs/statuslink/StateDisplayManager.h"
-#include "libs/statuslink/WindowForwarder.h"
+#include "libs/statuslink/windows/LinkWindowBridge.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -60,7 +60,7 @@ private:
     int m_nSeconds = 0;
     CBrush m_brush;
     // The display manager's notices reach the pane through this.
-    osprane::WindowForwarder m_notify;
+    osprane::LinkWindowBridge m_notify;
     CButton m_cameraGroup, m_controlGroup, m_recordGroup;
     CStatic m_recordLabel;
     std::array<CStatic, 2 * CStateDisplayManager::kPictures> m_numbers;

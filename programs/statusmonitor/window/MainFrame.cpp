@@ -6,7 +6,6 @@
 #include "libs/statuslink/Util.h"
 #include "platform/base/PortTable.h"
 #include "platform/strings/ResString.h"
-#include "platform/ui/HandleTable.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaIds.h"
@@ -141,7 +140,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
         return -1;
     if (!CreateBars())
         return -1;
-    m_notify.SetTarget(ui::HandleTable::TargetOf(m_hWnd));
+    m_notify.SetTarget(m_hWnd);
     if (!CSiteAutoCheckInfoManager::IsConvertedSiteList()) {
         AfxMessageBox(CUtil::IsMirenko() ? kNotConvertedMirenko : kNotConvertedMessage);
         return -1;

@@ -7,8 +7,8 @@
 #include "libs/statuslink/ClientDizudeController.h"
 #include "libs/statuslink/SetupRecords.h"
 #include "libs/statuslink/SiteRecords.h"
-#include "libs/statuslink/WindowForwarder.h"
 #include "libs/statuslink/progress/ProgressWnd.h"
+#include "libs/statuslink/windows/LinkWindowBridge.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/LocalMessageLink.h"
 #include "platform/ui/SplitterWnd.h"
@@ -123,6 +123,6 @@ private:
     corvina::ModemConfig m_modem = corvina::ModemConfig::Defaults();
     bool m_bSiteSelected = false;
     // The link's notices reach the frame through this.
-    osprane::WindowForwarder m_notify;
+    osprane::LinkWindowBridge m_notify;
     std::unique_ptr<ui::LocalMessageLink> m_localLink;
 };
