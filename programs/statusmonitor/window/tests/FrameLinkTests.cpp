@@ -17,6 +17,7 @@
 #include "platform/net/TcpSocket.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/LogSearch.h"
+#include "programs/statusmonitor/window/CheckRunDlg.h"
 #include "programs/statusmonitor/window/LogSearchDlg.h"
 #include "programs/statusmonitor/window/LogViewDlg.h"
 #include "programs/statusmonitor/window/MemoInputDlg.h"
@@ -365,6 +366,54 @@ TEST_F(LinkTest, ZuzeraHandsTheConnectedSiteToTheClient) {
     ConnectToFirstSite();
     frame->SendMessage(WM_COMMAND, corvina::ID_ZUZERA, 0);
     EXPECT_EQ(corvina_test::Bytes(frame->CurrentSite().SiteInfo), TempStation::ReadFile(handOver));
+}
+
+TEST_F(LinkTest, CheckRunOverAnsweringSilentAndRefusingSites) {
+    // Three sites on one port: the status server, a listener that never answers, and an address
+    // where nothing listens.
+    plat::net::TcpListener silent;
+    ASSERT_EQ(plat::net::kNetOk, silent.Listen("127.0.0.2", server.GetListenPort()));
+    std::vector<CSiteCheckItem> selection(3);
+    const char* addresses[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
+    const char* ids[] = {"OK1", "SIL", "REF"};
+    for (size_t i = 0; i < 3; ++i) {
+        selection[i] = CSiteCheckItem{};
+        selection[i].SiteItem = corvina_test::Item(1, ids[i], "Site", addresses[i]);
+        selection[i].nCheckCamera = 1;
+    }
+    std::vector<std::string> statuses;
+    bool finished = false;
+    prompter.AnswerModal(IDOK, [&](CWnd& wnd) {
+        auto& dialog = dynamic_cast<CCheckRunDlg&>(wnd);
+        CListCtrl& rows = dialog.RunList();
+        auto status = [&](int row) { return rows.GetItemText(row, CCheckRunDlg::kStatusColumn); };
+        ASSERT_TRUE(TurnUntil([&] { return status(0) == "Success"; }));
+        testing_ui::AdvanceTime(corvina::CheckRun::kPauseMs);
+        EXPECT_EQ("Process", status(1));
+        ASSERT_TRUE(TurnUntil([&] {
+            return dialog.GetDlgItem(CCheckRunDlg::IDC_STATUS_CHECK)->GetWindowText() ==
+                   "Request camera info.";
+        }));
+        // The silent site holds the run only up to the answer limit.
+        testing_ui::AdvanceTime(corvina::CheckRun::kAnswerLimitMs);
+        EXPECT_EQ("Fail", status(1));
+        testing_ui::AdvanceTime(corvina::CheckRun::kPauseMs);
+        ASSERT_TRUE(TurnUntil([&] { return status(2) == "Fail"; }));
+        testing_ui::AdvanceTime(corvina::CheckRun::kPauseMs);
+        finished = dialog.Finished();
+        for (int row = 0; row < 3; ++row)
+            statuses.push_back(status(row));
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, IDOK));
+    });
+    CCheckRunDlg dialog(frame);
+    dialog.m_pSelection = &selection;
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_TRUE(finished);
+    EXPECT_EQ((std::vector<std::string>{"Success", "Fail", "Fail"}), statuses);
+    EXPECT_EQ(1, selection[0].nResult);
+    EXPECT_EQ(1, selection[0].nCameraState[0]) << "camera 1 is on at the site";
+    EXPECT_EQ(0, selection[1].nResult);
+    EXPECT_EQ(0, selection[2].nResult);
 }
 
 // A listener that takes the connect and never answers: the monitor must still give the link up.
