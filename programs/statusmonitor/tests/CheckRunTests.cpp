@@ -1,9 +1,13 @@
-// The on-demand check's sequence: which states each site is asked for in turn, what a site that
-// fails or a cancel leaves, and the end of the run.
+// The on-demand check: what a picked record adds to the selection, which states each site is asked
+// for in turn, what a site that fails or a cancel leaves, and the end of the run.
 #include "programs/statusmonitor/CheckRun.h"
+
+#include "libs/statuslink/FixedText.h"
+#include "programs/statusmonitor/CheckSelection.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -101,6 +105,46 @@ TEST(CheckRunSequence, CountsOutsideTheRecordAreBounded) {
     EXPECT_EQ(7, items[0].nCameraState[15]);
     EXPECT_EQ(CheckAsk::Nothing, run.OnControlStates(many, -3));
     EXPECT_EQ(0, items[0].nControlState[0]);
+}
+
+} // namespace
+
+namespace {
+
+CSiteItem Record(int32_t kind, const char* id) {
+    CSiteItem item{};
+    item.nKind = kind;
+    osprane::WriteField(item.SiteInfo.szSiteID, id);
+    return item;
+}
+
+TEST(CheckSelectionPick, SiteGroupAndEmptyGroup) {
+    const std::vector<CSiteItem> records{
+        Record(0, "G1"), Record(1, "A"),  Record(5, "odd"), Record(1, "B"),
+        Record(0, "G2"), Record(0, "G3"), Record(1, "C"),
+    };
+    const corvina::CheckFlags flags{true, false, true};
+    struct Case {
+        int index;
+        bool row;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {1, true, {"A"}}, {0, true, {"A", "B"}}, {4, false, {}},  {5, true, {"C"}},
+        {2, false, {}},   {7, false, {}},        {-1, false, {}},
+    };
+    for (const Case& c : cases) {
+        corvina::SelectionAdd add = corvina::PickForCheck(records, c.index, flags);
+        EXPECT_EQ(c.row, add.addsRow) << c.index;
+        std::vector<std::string> ids;
+        for (const CSiteCheckItem& item : add.items) {
+            ids.push_back(osprane::ReadField(item.SiteItem.SiteInfo.szSiteID));
+            EXPECT_EQ(1, item.nCheckCamera);
+            EXPECT_EQ(0, item.nCheckControl);
+            EXPECT_EQ(1, item.nCheckRecording);
+        }
+        EXPECT_EQ(c.ids, ids) << c.index;
+    }
 }
 
 } // namespace
