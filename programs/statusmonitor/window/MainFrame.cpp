@@ -10,6 +10,8 @@
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
+#include "programs/statusmonitor/window/CheckRunDlg.h"
+#include "programs/statusmonitor/window/CheckSiteSelectDlg.h"
 #include "programs/statusmonitor/window/CorvinaPane.h"
 #include "programs/statusmonitor/window/MemoPane.h"
 #include "programs/statusmonitor/window/MonitorSetupDlg.h"
@@ -69,6 +71,7 @@ CMainFrame::CMainFrame(bool directConnect) : m_bDirectConnect(directConnect) {
     MapCommand(ID_EMERGENCY, &CMainFrame::OnEmergency);
     MapCommand(ID_EXIT, &CMainFrame::OnExit);
     MapCommand(ID_SETUP, &CMainFrame::OnSetup);
+    MapCommand(ID_AUTOCHECK, &CMainFrame::OnAutoCheck);
     MapUpdateCommandUI(ID_CONNECT, [this](CCmdUI* ui) {
         ui->Enable(!m_link.IsConnected() && !m_link.IsConnecting() && m_bSiteSelected);
     });
@@ -416,6 +419,28 @@ void CMainFrame::OnSetup() {
     if (dialog.DoModal() != IDOK)
         return;
     SetWindowPos(m_setup.nTopMost ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CMainFrame::OnAutoCheck() {
+    // A dial-up check needs the line: the link to the current site goes first.
+    if (ConnectionType() == 2 && m_link.IsConnected()) {
+        if (AfxMessageBox("Will be diconnect to now connection.\nAre you continue?", MB_YESNO) != IDYES)
+            return;
+        m_link.Disconnect();
+    }
+    m_bCheckDialogsRunning = true;
+    const std::vector<CSiteItem> noSites;
+    CCheckSiteSelectDlg select(this);
+    select.m_pSiteList = m_pSiteTree ? &m_pSiteTree->Records() : &noSites;
+    if (select.DoModal() == IDOK && !select.m_selection.empty()) {
+        CCheckRunDlg run(this);
+        run.m_pSelection = &select.m_selection;
+        run.m_nConnectionType = ConnectionType();
+        run.m_nClockFormat = m_setup.nClockFormat;
+        run.DoModal();
+    }
+    m_bCheckDialogsRunning = false;
+    ApplyPendingReloads();
 }
 
 void CMainFrame::OnExit() {

@@ -80,6 +80,7 @@ private:
     void OnEmergency();
     void OnExit();
     void OnSetup();
+    void OnAutoCheck();
     LRESULT OnConnectResult(WPARAM wParam, LPARAM);
     LRESULT OnLinkClosed(WPARAM, LPARAM);
     LRESULT OnProgressClosed(WPARAM, LPARAM);

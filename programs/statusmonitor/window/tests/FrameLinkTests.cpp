@@ -18,6 +18,7 @@
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/LogSearch.h"
 #include "programs/statusmonitor/window/CheckRunDlg.h"
+#include "programs/statusmonitor/window/CheckSiteSelectDlg.h"
 #include "programs/statusmonitor/window/LogSearchDlg.h"
 #include "programs/statusmonitor/window/LogViewDlg.h"
 #include "programs/statusmonitor/window/MemoInputDlg.h"
@@ -414,6 +415,37 @@ TEST_F(LinkTest, CheckRunOverAnsweringSilentAndRefusingSites) {
     EXPECT_EQ(1, selection[0].nCameraState[0]) << "camera 1 is on at the site";
     EXPECT_EQ(0, selection[1].nResult);
     EXPECT_EQ(0, selection[2].nResult);
+}
+
+TEST_F(LinkTest, AutoCheckPicksAGroupAndRunsOverItsSites) {
+    std::vector<std::string> statuses;
+    prompter.AnswerModal(IDOK, [&](CWnd& wnd) {
+        auto& select = dynamic_cast<CCheckSiteSelectDlg&>(wnd);
+        select.Tree().SelectItem(select.Tree().GetRootItem()); // the group "North"
+        // No state chosen: refused with its message.
+        ASSERT_TRUE(testing_ui::ClickControl(select, CCheckSiteSelectDlg::IDC_ADD));
+        EXPECT_EQ(0, select.SelectionList().GetItemCount());
+        ASSERT_TRUE(testing_ui::ClickControl(select, CCheckSiteSelectDlg::IDC_RECORD));
+        ASSERT_TRUE(testing_ui::ClickControl(select, CCheckSiteSelectDlg::IDC_ADD));
+        EXPECT_EQ(1, select.SelectionList().GetItemCount()) << "one row for the group";
+        EXPECT_EQ(2u, select.m_selection.size()) << "an item for each of its sites";
+        ASSERT_TRUE(testing_ui::ClickControl(select, IDOK));
+    });
+    prompter.AnswerMessageBox(IDOK);
+    prompter.AnswerModal(IDOK, [&](CWnd& wnd) {
+        auto& run = dynamic_cast<CCheckRunDlg&>(wnd);
+        ASSERT_TRUE(TurnUntil([&] {
+            testing_ui::AdvanceTime(corvina::CheckRun::kPauseMs);
+            return run.Finished();
+        }));
+        for (int row = 0; row < run.RunList().GetItemCount(); ++row)
+            statuses.push_back(run.RunList().GetItemText(row, CCheckRunDlg::kStatusColumn));
+        ASSERT_TRUE(testing_ui::ClickControl(run, IDOK));
+    });
+    frame->SendMessage(WM_COMMAND, corvina::ID_AUTOCHECK, 0);
+    ASSERT_EQ(1u, prompter.Boxes().size());
+    EXPECT_EQ("Error: Select to check item", prompter.Boxes()[0].text);
+    EXPECT_EQ((std::vector<std::string>{"Success", "Success"}), statuses);
 }
 
 // A listener that takes the connect and never answers: the monitor must still give the link up.
