@@ -76,4 +76,14 @@ void CheckRun::Cancel() {
     m_cancelled = true;
 }
 
+const char* CameraStateText(int32_t state) {
+    static constexpr const char* kTexts[] = {"On", "Loss", "Off", "-"};
+    return state >= 1 && state <= 4 ? kTexts[state - 1] : "";
+}
+
+const char* ControlStateText(int32_t state) {
+    static constexpr const char* kTexts[] = {"On", "Off", "None", "-"};
+    return state >= 1 && state <= 4 ? kTexts[state - 1] : "";
+}
+
 } // namespace corvina

@@ -53,4 +53,9 @@ private:
     bool m_cancelled = false;
 };
 
+// The texts of a check result: a camera state ("On", "Loss", "Off", "-"), a control state ("On",
+// "Off", "None", "-"), empty for any other value.
+const char* CameraStateText(int32_t state);
+const char* ControlStateText(int32_t state);
+
 } // namespace corvina

@@ -148,3 +148,18 @@ TEST(CheckSelectionPick, SiteGroupAndEmptyGroup) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CheckResultTexts, StatesByKind) {
+    const std::pair<int32_t, std::pair<std::string, std::string>> cases[] = {
+        {1, {"On", "On"}}, {2, {"Loss", "Off"}}, {3, {"Off", "None"}},
+        {4, {"-", "-"}},   {0, {"", ""}},        {5, {"", ""}},
+    };
+    for (const auto& [state, texts] : cases) {
+        EXPECT_EQ(texts.first, corvina::CameraStateText(state)) << state;
+        EXPECT_EQ(texts.second, corvina::ControlStateText(state)) << state;
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "platform/base/PortTable.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
+#include "programs/statusmonitor/window/CheckResultDlg.h"
 
 #include <ctime>
 
@@ -264,4 +265,8 @@ void CCheckRunDlg::OnView() {
                       " : Not received system state.\nDon't show result");
         return;
     }
+    CCheckResultDlg result(this);
+    result.m_pItem = &item;
+    result.m_nClockFormat = m_nClockFormat;
+    result.DoModal();
 }

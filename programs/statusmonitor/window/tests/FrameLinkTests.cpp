@@ -17,6 +17,7 @@
 #include "platform/net/TcpSocket.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/LogSearch.h"
+#include "programs/statusmonitor/window/CheckResultDlg.h"
 #include "programs/statusmonitor/window/CheckRunDlg.h"
 #include "programs/statusmonitor/window/CheckSiteSelectDlg.h"
 #include "programs/statusmonitor/window/LogSearchDlg.h"
@@ -384,6 +385,8 @@ TEST_F(LinkTest, CheckRunOverAnsweringSilentAndRefusingSites) {
     }
     std::vector<std::string> statuses;
     bool finished = false;
+    std::string shownResult, firstCamera;
+    int controlRows = -1;
     prompter.AnswerModal(IDOK, [&](CWnd& wnd) {
         auto& dialog = dynamic_cast<CCheckRunDlg&>(wnd);
         CListCtrl& rows = dialog.RunList();
@@ -404,6 +407,22 @@ TEST_F(LinkTest, CheckRunOverAnsweringSilentAndRefusingSites) {
         finished = dialog.Finished();
         for (int row = 0; row < 3; ++row)
             statuses.push_back(status(row));
+
+        // View: the answering site's result, and the refusal for a failed one.
+        rows.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        prompter.AnswerModal(IDOK, [&](CWnd& result) {
+            shownResult = result.GetDlgItem(CCheckResultDlg::IDC_RESULT)->GetWindowText();
+            auto* cameras = dynamic_cast<CListCtrl*>(result.GetDlgItem(CCheckResultDlg::IDC_CAMERAS_LOW));
+            ASSERT_NE(nullptr, cameras);
+            firstCamera = cameras->GetItemText(0, 0);
+            auto* controls = dynamic_cast<CListCtrl*>(result.GetDlgItem(CCheckResultDlg::IDC_CONTROLS_LOW));
+            ASSERT_NE(nullptr, controls);
+            controlRows = controls->GetItemCount();
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, CCheckRunDlg::IDC_VIEW));
+        rows.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        prompter.AnswerMessageBox(IDOK);
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, CCheckRunDlg::IDC_VIEW));
         ASSERT_TRUE(testing_ui::ClickControl(dialog, IDOK));
     });
     CCheckRunDlg dialog(frame);
@@ -415,6 +434,11 @@ TEST_F(LinkTest, CheckRunOverAnsweringSilentAndRefusingSites) {
     EXPECT_EQ(1, selection[0].nCameraState[0]) << "camera 1 is on at the site";
     EXPECT_EQ(0, selection[1].nResult);
     EXPECT_EQ(0, selection[2].nResult);
+    EXPECT_EQ("Success.", shownResult);
+    EXPECT_EQ("On", firstCamera);
+    EXPECT_EQ(0, controlRows) << "control states were not asked for";
+    ASSERT_EQ(1u, prompter.Boxes().size());
+    EXPECT_EQ("SIL : Not received system state.\nDon't show result", prompter.Boxes()[0].text);
 }
 
 TEST_F(LinkTest, AutoCheckPicksAGroupAndRunsOverItsSites) {
