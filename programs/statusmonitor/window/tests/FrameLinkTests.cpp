@@ -420,6 +420,7 @@ TEST_F(LinkTest, CheckRunOverAnsweringSilentAndRefusingSites) {
             controlRows = controls->GetItemCount();
         });
         ASSERT_TRUE(testing_ui::ClickControl(dialog, CCheckRunDlg::IDC_VIEW));
+        rows.SetItemState(0, 0, LVIS_SELECTED);
         rows.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
         prompter.AnswerMessageBox(IDOK);
         ASSERT_TRUE(testing_ui::ClickControl(dialog, CCheckRunDlg::IDC_VIEW));
