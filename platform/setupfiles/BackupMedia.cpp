@@ -2,7 +2,85 @@
 
 #include "platform/setupfiles/SetupFileIo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+
+namespace {
+
+// A text field of a record, read within its bound.
+template <size_t N> std::string Field(const char (&text)[N]) {
+    return std::string(text, strnlen(text, N));
+}
+
+} // namespace
+
+std::string CBackupMedia::DisplayText(const tagBACKUP_MEDIA& media) {
+    if (media.dwType == BACKUP_MEDIA_LOCAL)
+        return "Drive : " + Field(media.szDrive);
+    if (media.dwType == BACKUP_MEDIA_REMOTE)
+        return "Network : " + Field(media.szAddress) + ":" + Field(media.szDrive);
+    return {};
+}
+
+std::string CBackupMedia::ShortText(const tagBACKUP_MEDIA& media) {
+    if (media.dwType == BACKUP_MEDIA_LOCAL)
+        return Field(media.szName) + "[" + Field(media.szDrive) + "]";
+    if (media.dwType == BACKUP_MEDIA_REMOTE)
+        return Field(media.szName) + "[" + Field(media.szAddress) + ":" + std::to_string(media.dwPort) + "]";
+    return {};
+}
+
+int CBackupMedia::FirstFreeSlot(const tagBACKUP_MEDIA* slots, int limit) {
+    for (int i = 0; slots && i < limit && i < BACKUP_MEDIA_COUNT; ++i)
+        if (slots[i].dwType == BACKUP_MEDIA_NONE)
+            return i;
+    return -1;
+}
+
+int CBackupMedia::UsedSlots(const tagBACKUP_MEDIA* slots, int limit) {
+    int used = 0;
+    for (int i = 0; slots && i < limit && i < BACKUP_MEDIA_COUNT; ++i)
+        if (slots[i].dwType != BACKUP_MEDIA_NONE)
+            ++used;
+    return used;
+}
+
+int CBackupMedia::FindSame(const tagBACKUP_MEDIA* slots, int limit, const tagBACKUP_MEDIA& media) {
+    for (int i = 0; slots && i < limit && i < BACKUP_MEDIA_COUNT; ++i)
+        if (slots[i].dwType != BACKUP_MEDIA_NONE && slots[i].dwType == media.dwType &&
+            Field(slots[i].szDrive) == Field(media.szDrive) &&
+            Field(slots[i].szAddress) == Field(media.szAddress))
+            return i;
+    return -1;
+}
+
+int CBackupMedia::AddSlot(tagBACKUP_MEDIA* slots, int limit, const tagBACKUP_MEDIA& media) {
+    if (media.dwType == BACKUP_MEDIA_NONE)
+        return -1;
+    const int slot = FirstFreeSlot(slots, limit);
+    if (slot >= 0)
+        std::memcpy(&slots[slot], &media, sizeof media);
+    return slot;
+}
+
+bool CBackupMedia::RemoveSlot(tagBACKUP_MEDIA* slots, int limit, int index) {
+    const int end = std::min(limit, BACKUP_MEDIA_COUNT);
+    if (!slots || index < 0 || index >= end)
+        return false;
+    for (int i = index; i + 1 < end; ++i)
+        std::memcpy(&slots[i], &slots[i + 1], sizeof slots[i]);
+    std::memset(&slots[end - 1], 0, sizeof slots[end - 1]);
+    return true;
+}
+
+bool CBackupMedia::SwapSlots(tagBACKUP_MEDIA* slots, int limit, int a, int b) {
+    const int end = std::min(limit, BACKUP_MEDIA_COUNT);
+    if (!slots || a < 0 || b < 0 || a >= end || b >= end)
+        return false;
+    std::swap(slots[a], slots[b]);
+    return true;
+}
 
 bool CBackupMedia::Create(const std::string& path) {
     std::string bytes;

@@ -59,6 +59,27 @@ public:
     bool FromBytes(std::string_view bytes);
     std::string ToBytes() const;
 
+    // How lists show a medium: "Drive : X:" (local), "Network : address:X:" (backup server);
+    // empty for a free entry. The short forms: "name[X:]" and "name[address:port]".
+    static std::string DisplayText(const tagBACKUP_MEDIA& media);
+    static std::string ShortText(const tagBACKUP_MEDIA& media);
+
+    // Operations on a job's ordered media slots (the first `limit` of the schedule's eight; used
+    // entries first, free entries of type 0 after them).
+    // The first free slot below limit; negative when every slot is used.
+    static int FirstFreeSlot(const tagBACKUP_MEDIA* slots, int limit);
+    // The number of used slots below limit (they come first).
+    static int UsedSlots(const tagBACKUP_MEDIA* slots, int limit);
+    // The used slot of the same type, drive and address as media; negative when there is none.
+    static int FindSame(const tagBACKUP_MEDIA* slots, int limit, const tagBACKUP_MEDIA& media);
+    // Copies media into the first free slot: its index, or negative when the slots are full or
+    // media is free.
+    static int AddSlot(tagBACKUP_MEDIA* slots, int limit, const tagBACKUP_MEDIA& media);
+    // Removes slot index, moving the later slots up and clearing the last; false out of range.
+    static bool RemoveSlot(tagBACKUP_MEDIA* slots, int limit, int index);
+    // Exchanges two slots; false when either is out of range.
+    static bool SwapSlots(tagBACKUP_MEDIA* slots, int limit, int a, int b);
+
 private:
     std::vector<tagBACKUP_MEDIA> m_items;
 };

@@ -24,6 +24,9 @@ QWidget* CDateTimeCtrl::CreateWidget(QWidget* parentWidget, DWORD style, DWORD) 
 
 void CDateTimeCtrl::AttachClass() {
     ui::WindowData* d = Data();
+    // Leaving a picker is told to the parent as NM_KILLFOCUS, as a date and time picker does.
+    d->killFocusCode = static_cast<int>(NM_KILLFOCUS);
+    d->focusAsNotify = true;
     const HWND hwnd = m_hWnd;
     QPointer<QDateTimeEdit> edit = qobject_cast<QDateTimeEdit*>(d->widget.data());
     auto programChange = std::make_shared<bool>(false);

@@ -1,5 +1,6 @@
 #include "programs/backupserver/ServerSettings.h"
 
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
@@ -35,7 +36,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 } // namespace
 
 std::filesystem::path CServerSettings::FilePath() {
-    return plat::ResolveBelow(plat::StationRoot(), "ConfigVFT\\CfgClientInfo.cfv");
+    return lanmere::TransferClientInfoPath();
 }
 
 std::filesystem::path CServerSettings::BackupRoot() {

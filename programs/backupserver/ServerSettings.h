@@ -10,6 +10,8 @@
 // server listens on (default all local addresses).
 #pragma once
 
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,7 +19,7 @@
 
 class CServerSettings {
 public:
-    static constexpr size_t kRecordSize = 44;
+    static constexpr size_t kRecordSize = sizeof(tagCFG_CLIENT_INFO);
     static constexpr size_t kPasswordSize = 8;
     static constexpr std::string_view kSettingsKey = "SOFTWARE\\ZER4\\BackupServer";
 

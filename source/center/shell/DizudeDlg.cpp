@@ -128,6 +128,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapSiteLossHandlers();
     MapLiveHandlers();
     MapStillHandlers();
+    MapBackupHandlers();
     MapPtzHandlers();
     MapCommandPortHandlers();
 
@@ -157,6 +158,7 @@ CDizudeDlg::~CDizudeDlg() {
     StopCommandPort();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
+    EndBackupWork();
     DestroyLiveView();
     DestroyPtzWindows();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
@@ -552,6 +554,7 @@ void CDizudeDlg::OnDestroy() {
     StopProgressThread();
     StopCommandPort();
     StopAlarmSound();
+    EndBackupWork();
     DestroyLiveView();
     DestroyPtzWindows();
     KillTimer(kSlideTimer);

@@ -1036,9 +1036,26 @@ protected:
     void OnSaveStill();
     void OnPrintStill();
     // The immediate backup dialog the Save command opens, and the local backup of played data it
-    // hands on; the backup tools supply both (until then no dialog opens and nothing starts).
-    virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog() { return nullptr; }
-    virtual void StartLocalBackup(const BACKUP_SCHEDULE3& /*schedule*/, int /*type*/) {}
+    // hands on to the client's backup thread (DizudeDlgBackup.cpp).
+    virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
+    virtual void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type);
+    struct BackupWork;
+    class BackupDialog;
+    BackupWork& GetBackupWork();
+    void MapBackupHandlers();
+    void EndBackupWork();
+    LRESULT OnSiteBackupCopyFail(WPARAM wParam, LPARAM lParam);
+    bool IsLocalBackupRunning() const;
+    void StopLocalBackup();
+    std::array<std::string, 16> PlayedCameraNames();
+    void KeepBackupCaption(const class CBackupDlg& dlg, const std::array<std::string, 16>& names);
+    std::shared_ptr<BackupWork> m_pBackupWork;
+
+public:
+    // The client's backup thread (made on first use).
+    class CSiteBackupThread& GetSiteBackupThread();
+
+protected:
     std::shared_ptr<CStillHost> m_pStillHost;
     std::shared_ptr<CStillCommand> m_pStillCommand;
 

@@ -77,13 +77,13 @@ public:
     bool IsPossibleTimeChange() override {
         return !m_dlg.m_pPlayThread || m_dlg.m_pPlayThread->IsPossibleTimeChange() != 0;
     }
-    bool IsBackupRunning() override { return false; }
-    void StopBackup() override {}
+    bool IsBackupRunning() override { return m_dlg.IsLocalBackupRunning(); }
+    void StopBackup() override { m_dlg.StopLocalBackup(); }
     CServiceManager* ConnectedSession() override {
         return m_dlg.IsSessionConnected() ? g_pCurSession : nullptr;
     }
     void RunSessionCall(const std::function<void()>& call) override { CDizudeDlg::CallPumping(call); }
-    std::array<std::string, 16> CameraNames() override { return {}; }
+    std::array<std::string, 16> CameraNames() override { return m_dlg.PlayedCameraNames(); }
     std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_dlg.MakeBackupDialog(); }
     bool CheckFreeSpace(char drive, uint64_t bytes) override {
         const auto space = plat::GetDriveSpace(drive);

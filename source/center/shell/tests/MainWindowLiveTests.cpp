@@ -9,14 +9,19 @@
 #include "platform/base/DriveMap.h"
 #include "platform/base/Event.h"
 #include "platform/imaging/WaterMark.h"
+#include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/session/ServiceCodes.h"
 #include "source/center/tools/StillSave.h"
+#include "source/center/tools/backup/SiteBackupThread.h"
+#include "source/center/tools/backup/windows/BackupDlg.h"
 #include "testing/fakesite/LivePictures.h"
 
 #include <QImage>
@@ -157,6 +162,12 @@ protected:
     std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override {
         return backupDialog ? backupDialog() : nullptr;
     }
+
+public:
+    // The window's own backup dialog.
+    std::unique_ptr<CBackupDialogLink> RealBackupDialog() { return CDizudeDlg::MakeBackupDialog(); }
+
+protected:
     bool RunConnectLanInteractive(bool) override { return Adopt(picked); }
     bool RunConnectLanSite(const CSiteInfo& site) override { return Adopt(site); }
     int RunConnectToSite(const CSiteInfo& site) override { return Adopt(site) ? 0 : -2; }
@@ -638,6 +649,128 @@ TEST_F(MainWindowLiveTest, SaveWritesTheSelectedCellsPictureToTheChosenDrive) {
     EXPECT_NEAR(static_cast<uint8_t>(bytes[middle + 2]), want.r, 24);
     EXPECT_NEAR(static_cast<uint8_t>(bytes[middle + 1]), want.g, 24);
     EXPECT_NEAR(static_cast<uint8_t>(bytes[middle]), want.b, 24);
+}
+
+// Picks the drive of the letter in the backup dialog's drive list, as a person does.
+void ChooseDrive(CBackupDlg& dlg, char letter) {
+    auto* drives = static_cast<CComboBoxEx*>(dlg.GetDlgItem(CBackupDlg::IDC_DRIVES));
+    for (int i = 0; i < drives->GetCount(); ++i) {
+        COMBOBOXEXITEM item;
+        item.mask = CBEIF_LPARAM;
+        item.iItem = i;
+        drives->GetItem(&item);
+        if (item.lParam == letter) {
+            drives->SetCurSel(i);
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CBackupDlg::IDC_DRIVES, CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(drives->GetSafeHwnd()));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no drive " << letter;
+}
+
+// Save through the window's own backup dialog: with a cell selected the still is preselected and
+// lands on the drive chosen in the dialog; the camera boxes carry the site's camera names.
+TEST_F(MainWindowLiveTest, SaveThroughTheBackupDialogWritesTheStillToTheChosenDrive) {
+    const std::filesystem::path drive = station.Root() / "drive-e";
+    std::filesystem::create_directories(drive);
+    ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    window->backupDialog = [&] { return window->RealBackupDialog(); };
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+    g_nPlaybackCell = 1;
+    prompter.AnswerModal(IDCANCEL, [](CWnd& w) {
+        auto& dlg = static_cast<CBackupDlg&>(w);
+        EXPECT_EQ(dlg.GetBackupType(), CBackupDlg::kStill);
+        EXPECT_EQ(dlg.GetDlgItemText(CBackupDlg::IDC_CAMERA_FIRST + 1), "Cam 2");
+        ChooseDrive(dlg, 'E');
+        testing_ui::ClickControl(dlg, IDOK);
+    });
+    prompter.AnswerMessageBox(IDNO); // no checker copy
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    g_nPlaybackCell = -1;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(drive))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(\d{8}-02-\d{6}01\.bmp)")))
+        << files[0];
+}
+
+// Save of a recorded period of the connected site: a time-range copy goes to the site as request
+// 653 with the record's first 2524 bytes; an AVI export through this station's backup server as
+// 670 with all 2784 bytes and its path.
+TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled) {
+    const std::filesystem::path drive = station.Root() / "drive-e";
+    std::filesystem::create_directories(drive);
+    ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    window->backupDialog = [&] { return window->RealBackupDialog(); };
+    Connect("SA", false);
+    g_nPlaybackCell = -1;
+
+    site.ClearReceived();
+    prompter.AnswerModal(IDCANCEL, [](CWnd& w) {
+        auto& dlg = static_cast<CBackupDlg&>(w);
+        EXPECT_EQ(dlg.GetBackupType(), CBackupDlg::kCopy);
+        ChooseDrive(dlg, 'E');
+        testing_ui::ClickControl(dlg, IDOK);
+    });
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    fakesite::ReceivedFrame frame;
+    ASSERT_TRUE(site.WaitForFrame(SVC_SITE_BACKUP_REQ, 5000, &frame));
+    ASSERT_EQ(frame.binary.size(), 2524u);
+    BACKUP_SCHEDULE3 sent{};
+    std::memcpy(&sent, frame.binary.data(), frame.binary.size());
+    EXPECT_EQ(std::string(sent.szTitle).rfind("Immediately backup ", 0), 0u);
+    EXPECT_STREQ(sent.Media[0].szDrive, "E:");
+    EXPECT_EQ(sent.Media[0].dwType, BACKUP_MEDIA_LOCAL);
+    EXPECT_EQ(GetAviOptions(sent).dwAviFlag, 0u);
+    // The site took it: the folder its backup arrives in is made on the drive.
+    GUID suid{};
+    g_pCurSession->GetSiteSuid(suid);
+    EXPECT_TRUE(std::filesystem::is_directory(drive / "vdb" / "backup" / CVUtil::SUIDToString(&suid)));
+
+    site.ClearReceived();
+    prompter.AnswerModal(IDCANCEL, [this](CWnd& w) {
+        auto& dlg = static_cast<CBackupDlg&>(w);
+        ASSERT_TRUE(dlg.IsFullLayout());
+        testing_ui::ClickControl(dlg, CBackupDlg::IDC_KIND_AVI);
+        // The site has four cameras: the other boxes are off.
+        EXPECT_FALSE(dlg.GetDlgItem(CBackupDlg::IDC_CAMERA_FIRST + 15)->IsWindowEnabled());
+        testing_ui::ClickControl(dlg, CBackupDlg::IDC_CAMERA_FIRST);
+        testing_ui::ClickControl(dlg, CBackupDlg::IDC_CAMERA_FIRST + 3);
+        ChooseDrive(dlg, 'E');
+        // The server's destination: the generated name and folder, confirmed.
+        prompter.AnswerModal(IDOK);
+        testing_ui::ClickControl(dlg, CBackupDlg::IDC_SELECT_MEDIA);
+        testing_ui::ClickControl(dlg, IDOK);
+    });
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    ASSERT_TRUE(site.WaitForFrame(SVC_SITE_BACKUP_REQ_EX, 5000, &frame));
+    ASSERT_EQ(frame.binary.size(), sizeof(BACKUP_SCHEDULE3));
+    std::memcpy(&sent, frame.binary.data(), frame.binary.size());
+    EXPECT_EQ(GetAviOptions(sent).dwAviFlag, 1u);
+    EXPECT_EQ(GetAviOptions(sent).dwCameraMask, 0x0009u);
+    const std::string target = sent.szAviTarget;
+    EXPECT_EQ(target.rfind("e:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&suid) + "\\", 0), 0u) << target;
+    EXPECT_EQ(target.size() - target.rfind('\\') - 1, 35u);
+}
+
+// A failed copy of the client's backup thread is shown once, captioned with the product title; a
+// notice that comes after a stop was asked is dropped.
+TEST_F(MainWindowLiveTest, AFailedLocalCopyIsShownUnlessTheBackupWasStopped) {
+    CSiteBackupThread& thread = window->GetSiteBackupThread();
+    prompter.AnswerMessageBox(IDOK);
+    window->SendMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, 0, 0);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Copy Fail!");
+    EXPECT_EQ(prompter.Boxes()[0].caption, g_pSkinInfo->GetProductTitle());
+    EXPECT_NE(prompter.Boxes()[0].type & MB_ICONWARNING, 0u);
+    testing_ui::RunOffUiThread([&] { thread.Stop(); });
+    window->SendMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, 0, 0);
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+// The file-transfer configuration of this station, CfgClientInfo.cfv in the ConfigVFT folder of
+// the station root: 44 bytes, no header. The backup server writes it (its password); the client's
+// backup dialogs read the password to put into a site's backup request. Both go through this
+// record and path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+struct tagCFG_CLIENT_INFO {
+    char szPassword[8]; // at most 8 characters, NUL-padded; an 8-character password fills it
+    uint8_t abReserved[36];
+};
+static_assert(sizeof(tagCFG_CLIENT_INFO) == 44);
+static_assert(offsetof(tagCFG_CLIENT_INFO, abReserved) == 8);
+
+namespace lanmere {
+
+// The file's path (found case-insensitively below the station root).
+std::filesystem::path TransferClientInfoPath();
+// Reads the whole record; false (record zero) when the file is missing or not 44 bytes long.
+bool ReadTransferClientInfo(tagCFG_CLIENT_INFO& info);
+// The password text of a record: bytes 0 to 7 up to the first NUL.
+std::string TransferClientPassword(const tagCFG_CLIENT_INFO& info);
+
+} // namespace lanmere

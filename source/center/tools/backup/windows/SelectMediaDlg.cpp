@@ -1,0 +1,100 @@
+#include "source/center/tools/backup/windows/SelectMediaDlg.h"
+
+#include "platform/strings/ResString.h"
+#include "source/center/common/windows/PathDialog.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Button, 1204, 7, 5, 236, 54, "Select Media", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, 1820, 13, 19, 40, 8, "File Name", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Edit, CSelectMediaDlg::IDC_FILE_NAME, 56, 17, 180, 13, "",
+     WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+    {ui::Ctl::Static, 1819, 13, 39, 40, 8, "Folder", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Edit, CSelectMediaDlg::IDC_FOLDER, 56, 37, 134, 13, "",
+     WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+    {ui::Ctl::Button, CSelectMediaDlg::IDC_BROWSE, 194, 36, 42, 14, "Browse...", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::Button, IDOK, 130, 64, 54, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {ui::Ctl::Button, IDCANCEL, 189, 64, 54, 14, "Cancel", WS_VISIBLE | WS_TABSTOP},
+};
+constexpr ui::DlgTemplate kTemplate{
+    CSelectMediaDlg::IDD, 0, 0,     250, 84, "Select Media", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    "MS Sans Serif",      8, kItems};
+
+struct Text {
+    int id;
+    uint32_t text;
+};
+constexpr Text kTexts[] = {{1204, 63238}, {1820, 65038},
+                           {1819, 65039}, {CSelectMediaDlg::IDC_BROWSE, 65040},
+                           {IDOK, 64659}, {IDCANCEL, 64660}};
+
+std::string Trim(std::string text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+CSelectMediaDlg::CSelectMediaDlg(CWnd* parent) : CDialog(kTemplate, parent) {
+    MapCommand(IDC_BROWSE, &CSelectMediaDlg::OnBrowse);
+    MapControl(EN_CHANGE, IDC_FOLDER, &CSelectMediaDlg::UpdateOk);
+    MapControl(EN_CHANGE, IDC_FILE_NAME, &CSelectMediaDlg::UpdateOk);
+}
+
+INT_PTR CSelectMediaDlg::DoModal(tagAVI_DESTINATION* destination) {
+    m_pDest = destination;
+    if (!m_pDest)
+        return IDCANCEL;
+    m_strFileName.assign(m_pDest->szFileName, strnlen(m_pDest->szFileName, sizeof m_pDest->szFileName));
+    m_strFolder.assign(m_pDest->szFolder, strnlen(m_pDest->szFolder, sizeof m_pDest->szFolder));
+    return CDialog::DoModal();
+}
+
+BOOL CSelectMediaDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (const Text& t : kTexts)
+        SetDlgItemText(t.id, LoadResString(t.text));
+    m_disks.Open(1, 1, 0, 1, 1, 1, 0);
+    if (m_pDest && m_pDest->byChosen) {
+        SetDlgItemText(IDC_FOLDER, m_strFolder);
+        SetDlgItemText(IDC_FILE_NAME, m_strFileName);
+    }
+    UpdateOk();
+    return TRUE;
+}
+
+bool CSelectMediaDlg::CheckInput() const {
+    return backup::CheckAviInput(GetDlgItemText(IDC_FILE_NAME), GetDlgItemText(IDC_FOLDER), m_disks);
+}
+
+void CSelectMediaDlg::UpdateOk() {
+    if (CWnd* ok = GetDlgItem(IDOK))
+        ok->EnableWindow(CheckInput() ? TRUE : FALSE);
+}
+
+void CSelectMediaDlg::OnBrowse() {
+    const std::string current = GetDlgItemText(IDC_FOLDER);
+    CPathDialog dialog(nullptr, nullptr, current.c_str(), this);
+    if (dialog.DoModal() == IDOK) {
+        SetDlgItemText(IDC_FOLDER, dialog.GetPathName());
+    }
+    UpdateOk();
+}
+
+void CSelectMediaDlg::OnOK() {
+    if (!CheckInput() || !m_pDest)
+        return;
+    const std::string name = backup::AviNameWithExtension(Trim(GetDlgItemText(IDC_FILE_NAME)));
+    std::string folder = Trim(GetDlgItemText(IDC_FOLDER));
+    if (folder.empty())
+        folder = m_strDefaultFolder;
+    std::snprintf(m_pDest->szFileName, sizeof m_pDest->szFileName, "%s", name.c_str());
+    std::snprintf(m_pDest->szFolder, sizeof m_pDest->szFolder, "%s", folder.c_str());
+    m_pDest->cDrive = folder.empty() ? '\0' : folder[0];
+    EndDialog(IDOK);
+}

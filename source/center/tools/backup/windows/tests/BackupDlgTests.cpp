@@ -1,0 +1,287 @@
+// The immediate backup dialog headless: the job a time-range copy and an AVI export leave in the
+// record, byte by byte; the kinds offered; the part-length list and its kept choice; the AVI name
+// that follows the period only when a time picker is left; OK held back without cameras, without
+// a compressor for a local export and without a server destination; the layouts by site version.
+#include "platform/base/DriveMap.h"
+#include "platform/media/CompressorTable.h"
+#include "platform/tools/VTime.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/DateTimeCtrl.h"
+#include "platform/videodb/VUtil.h"
+#include "source/center/tools/backup/windows/BackupDlg.h"
+#include "source/center/tools/backup/windows/SelectMediaDlg.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempStation.h"
+#include "testing/ui/Input.h"
+#include "testing/ui/UiTest.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+SYSTEMTIME At(int y, int mo, int d, int h, int mi) {
+    SYSTEMTIME t{};
+    t.wYear = static_cast<uint16_t>(y);
+    t.wMonth = static_cast<uint16_t>(mo);
+    t.wDay = static_cast<uint16_t>(d);
+    t.wHour = static_cast<uint16_t>(h);
+    t.wMinute = static_cast<uint16_t>(mi);
+    return t;
+}
+
+constexpr int kCopyAndAvi = (1 << CBackupDlg::kCopy) | (1 << CBackupDlg::kAvi);
+constexpr int kAll = kCopyAndAvi | (1 << CBackupDlg::kStill);
+
+class BackupDlgTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        testing_ui::UiTest::SetUp();
+        for (char d : {'c', 'e'})
+            std::filesystem::create_directories(station.Root() / "drives" / std::string(1, d));
+        zone.Bias = -540;
+    }
+    INT_PTR Run(CBackupDlg& dlg, int allowed, const std::function<void(CBackupDlg&)>& action) {
+        prompter.AnswerModal(IDCANCEL, [action](CWnd& w) { action(static_cast<CBackupDlg&>(w)); });
+        return dlg.DoModal(allowed);
+    }
+    static bool Enabled(CBackupDlg& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    static bool Visible(CBackupDlg& dlg, int id) {
+        return (dlg.GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0;
+    }
+    static void SetPicker(CBackupDlg& dlg, int id, const SYSTEMTIME& t) {
+        static_cast<CDateTimeCtrl*>(dlg.GetDlgItem(id))->SetTime(&t);
+    }
+    // The picker is left: the dialog hears NM_KILLFOCUS as it would from the control.
+    static void Leave(CBackupDlg& dlg, int id) {
+        NMHDR hdr{dlg.GetDlgItem(id)->GetSafeHwnd(), static_cast<UINT_PTR>(id), NM_KILLFOCUS};
+        dlg.SendMessage(WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&hdr));
+    }
+    static std::vector<std::string> Parts(CBackupDlg& dlg) {
+        auto* list = static_cast<CComboBox*>(dlg.GetDlgItem(CBackupDlg::IDC_PART_LENGTH));
+        std::vector<std::string> texts;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            std::string text;
+            list->GetLBText(i, text);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    static void Choose(CBackupDlg& dlg, int id, int index) {
+        auto* list = static_cast<CComboBox*>(dlg.GetDlgItem(id));
+        list->SetCurSel(index);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+    }
+
+    testing_support::ScopedTimeZone tz{"UTC"};
+    testing_support::TempStation station;
+    TIME_ZONE_INFORMATION zone{};
+    const SYSTEMTIME initial = At(2024, 6, 1, 10, 0);
+};
+
+TEST_F(BackupDlgTest, ATimeRangeCopyFillsTheJob) {
+    CBackupDlg dlg(&zone, initial);
+    const INT_PTR answer = Run(dlg, kCopyAndAvi, [&](CBackupDlg& d) {
+        // The copy is preselected; the still's radio is off.
+        EXPECT_EQ(d.GetBackupType(), CBackupDlg::kCopy);
+        EXPECT_FALSE(Enabled(d, CBackupDlg::IDC_KIND_STILL));
+        EXPECT_FALSE(Enabled(d, CBackupDlg::IDC_CAMERA_FIRST));
+        SetPicker(d, CBackupDlg::IDC_END_TIME, At(2024, 6, 1, 11, 30));
+        Leave(d, CBackupDlg::IDC_END_TIME);
+        Choose(d, CBackupDlg::IDC_DRIVES, 1);   // E:
+        Choose(d, CBackupDlg::IDC_PRIORITY, 1); // High
+        d.CheckDlgButton(CBackupDlg::IDC_OVERWRITE, BST_CHECKED);
+        ASSERT_TRUE(Enabled(d, IDOK));
+        testing_ui::ClickControl(d, IDOK);
+    });
+    ASSERT_EQ(answer, IDOK);
+    const BACKUP_SCHEDULE3& s = dlg.m_Schedule;
+    EXPECT_EQ(std::string(s.szTitle).rfind("Immediately backup ", 0), 0u) << s.szTitle;
+    CVTime start;
+    start.SetLocalTime(2024, 6, 1, 10, 0, 0, 0, &zone, 1);
+    int32_t day = 0, csec = 0;
+    start.GetTime(day, csec);
+    EXPECT_EQ(s.lStartDay, day);
+    EXPECT_EQ(s.lStartCsec, csec);
+    EXPECT_EQ((int64_t(s.lEndDay) - day) * 8640000 + s.lEndCsec - csec, 90 * 6000);
+    EXPECT_EQ(s.lMomentDay, s.lEndDay);
+    EXPECT_EQ(s.lMomentCsec, s.lEndCsec);
+    EXPECT_EQ(s.wPriority, 0);
+    EXPECT_EQ(s.byOverwrite, 1);
+    EXPECT_STREQ(s.Media[0].szDrive, "E:");
+    EXPECT_EQ(s.Media[0].dwType, BACKUP_MEDIA_LOCAL);
+    EXPECT_EQ(s.Media[1].dwType, BACKUP_MEDIA_NONE);
+    EXPECT_EQ(GetAviOptions(s).dwAviFlag, 0u);
+    EXPECT_EQ(s.szAviTarget[0], '\0');
+    EXPECT_EQ(dlg.GetDriveLetter(), 'E');
+}
+
+TEST_F(BackupDlgTest, AnAviExportStoresItsOptionsAndSixteenCameraBitsOnly) {
+    CBackupDlg dlg(&zone, initial);
+    dlg.SetCompressors({"Microsoft Video 1"});
+    const INT_PTR answer = Run(dlg, kCopyAndAvi, [&](CBackupDlg& d) {
+        testing_ui::ClickControl(d, CBackupDlg::IDC_KIND_AVI);
+        EXPECT_EQ(d.GetBackupType(), CBackupDlg::kAvi);
+        // No camera checked: OK waits.
+        EXPECT_FALSE(Enabled(d, IDOK));
+        testing_ui::ClickControl(d, CBackupDlg::IDC_CAMERA_FIRST);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_CAMERA_FIRST + 15);
+        EXPECT_TRUE(Enabled(d, IDOK));
+        SetPicker(d, CBackupDlg::IDC_END_TIME, At(2024, 6, 1, 12, 0));
+        Leave(d, CBackupDlg::IDC_END_TIME);
+        EXPECT_EQ(Parts(d), (std::vector<std::string>{"2H 0M", "1H", "30M", "10M", "5M"}));
+        Choose(d, CBackupDlg::IDC_PART_LENGTH, 2); // 30M
+        // The caption: template 3, position "Right, Bottom".
+        prompter.AnswerMenu(CBackupDlg::ID_CAPTION_FIRST + 3);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_CAPTION);
+        prompter.AnswerMenu(CBackupDlg::ID_POSITION_FIRST + 10);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_POSITION);
+        testing_ui::ProcessEvents();
+        testing_ui::ClickControl(d, IDOK);
+    });
+    ASSERT_EQ(answer, IDOK);
+    const tagBACKUP_AVI_OPTIONS avi = GetAviOptions(dlg.m_Schedule);
+    EXPECT_EQ(avi.dwAviFlag, 1u);
+    EXPECT_EQ(avi.dwCameraMask, 0x8001u);
+    EXPECT_EQ(avi.dwStreamType, BACKUP_STREAM_VIDEO);
+    EXPECT_EQ(avi.dwFccHandler, plat::media::CompressorTable::Find("Microsoft Video 1")->fourcc);
+    EXPECT_EQ(avi.dwStateSlot, 0u);
+    EXPECT_EQ(avi.dwStateSize, 0u);
+    EXPECT_STREQ(avi.szCompressor, "Microsoft Video 1");
+    EXPECT_EQ(avi.lSplitMinutes, 30);
+    EXPECT_EQ(dlg.GetCaptionFormat(), "[<NC>] [<DT>] [<TM>]");
+    EXPECT_EQ(dlg.GetCaptionPosition(), 10);
+    EXPECT_EQ(dlg.GetCaptionOffset().x, 0);
+    EXPECT_EQ(dlg.m_Schedule.szAviTarget[0], '\0');
+}
+
+TEST_F(BackupDlgTest, TheKeptPartLengthAndTheBoundedPeriod) {
+    CBackupDlg dlg(&zone, initial);
+    Run(dlg, kAll, [&](CBackupDlg& d) {
+        EXPECT_EQ(d.GetBackupType(), CBackupDlg::kStill);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_KIND_COPY);
+        // Start and end at the same minute: the end moves a minute on; a list of the span only.
+        SYSTEMTIME end{};
+        static_cast<CDateTimeCtrl*>(d.GetDlgItem(CBackupDlg::IDC_END_TIME))->GetTime(&end);
+        EXPECT_EQ(end.wMinute, 1);
+        EXPECT_EQ(Parts(d), std::vector<std::string>{"1M"});
+        SetPicker(d, CBackupDlg::IDC_END_TIME, At(2024, 6, 1, 11, 0));
+        Leave(d, CBackupDlg::IDC_END_TIME);
+        EXPECT_EQ(Parts(d), (std::vector<std::string>{"1H", "30M", "10M", "5M"}));
+        Choose(d, CBackupDlg::IDC_PART_LENGTH, 2); // 10M
+        SetPicker(d, CBackupDlg::IDC_END_DATE, At(2024, 6, 3, 0, 0));
+        Leave(d, CBackupDlg::IDC_END_DATE);
+        auto* list = static_cast<CComboBox*>(d.GetDlgItem(CBackupDlg::IDC_PART_LENGTH));
+        ASSERT_EQ(Parts(d).front(), "49H 0M");
+        EXPECT_EQ(Parts(d)[static_cast<size_t>(list->GetCurSel())], "10M");
+    });
+}
+
+TEST_F(BackupDlgTest, ALocalAviExportWithoutACompressorCannotStart) {
+    CBackupDlg dlg(&zone, initial);
+    dlg.SetCompressors({});
+    Run(dlg, kCopyAndAvi, [&](CBackupDlg& d) {
+        testing_ui::ClickControl(d, CBackupDlg::IDC_KIND_AVI);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_CAMERA_FIRST + 3);
+        EXPECT_FALSE(Enabled(d, IDOK));
+        EXPECT_EQ(d.GetDlgItemText(CBackupDlg::IDC_COMPRESSOR), "Has no appropriate compressor");
+        // A copy needs none.
+        testing_ui::ClickControl(d, CBackupDlg::IDC_KIND_COPY);
+        EXPECT_TRUE(Enabled(d, IDOK));
+    });
+}
+
+TEST_F(BackupDlgTest, AServerAviExportTakesItsPathAndRenewsTheGeneratedName) {
+    CBackupDlg dlg(&zone, initial);
+    dlg.SetServerAviOption(1);
+    dlg.SetCompressors({"Microsoft Video 1"});
+    const GUID suid{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+    dlg.SetSiteSuid(suid);
+    const std::string folder = "c:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&suid);
+    Run(dlg, kCopyAndAvi, [&](CBackupDlg& d) {
+        testing_ui::ClickControl(d, CBackupDlg::IDC_KIND_AVI);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_CAMERA_FIRST);
+        EXPECT_FALSE(Visible(d, CBackupDlg::IDC_DRIVES));
+        EXPECT_TRUE(Visible(d, CBackupDlg::IDC_SELECT_MEDIA));
+        EXPECT_FALSE(Enabled(d, IDOK)); // no destination yet
+        SetPicker(d, CBackupDlg::IDC_END_TIME, At(2024, 6, 1, 10, 30));
+        Leave(d, CBackupDlg::IDC_END_TIME);
+        // The select-media dialog opens with the generated name and folder and is confirmed.
+        prompter.AnswerModal(IDCANCEL, [](CWnd& w) {
+            auto& select = static_cast<CSelectMediaDlg&>(w);
+            EXPECT_EQ(select.GetDlgItemText(CSelectMediaDlg::IDC_FILE_NAME),
+                      "06012024-100000~06012024-103000.avi");
+            testing_ui::ClickControl(select, IDOK);
+        });
+        testing_ui::ClickControl(d, CBackupDlg::IDC_SELECT_MEDIA);
+        EXPECT_EQ(std::string(d.m_Schedule.szAviTarget), folder + "\\06012024-100000~06012024-103000.avi");
+        EXPECT_TRUE(Enabled(d, IDOK));
+        // Leaving a date picker keeps the name; leaving a time picker renews it.
+        SetPicker(d, CBackupDlg::IDC_END_TIME, At(2024, 6, 1, 10, 45));
+        Leave(d, CBackupDlg::IDC_END_DATE);
+        EXPECT_EQ(std::string(d.m_Schedule.szAviTarget), folder + "\\06012024-100000~06012024-103000.avi");
+        Leave(d, CBackupDlg::IDC_END_TIME);
+        EXPECT_EQ(std::string(d.m_Schedule.szAviTarget), folder + "\\06012024-100000~06012024-104500.avi");
+        EXPECT_EQ(d.GetDlgItemText(CBackupDlg::IDC_AVI_PATH),
+                  "Path : " + folder + "\\06012024-100000~06012024-104500.avi");
+        testing_ui::ClickControl(d, IDOK);
+    });
+    EXPECT_STREQ(dlg.m_Schedule.Media[0].szDrive, "c:");
+}
+
+TEST_F(BackupDlgTest, TheLayoutFollowsTheSiteVersion) {
+    struct Case {
+        const char* version;
+        bool full;
+    } cases[] = {{"4.050", false}, {"4.051", true}, {"10.000", true}};
+    QImage images[2];
+    for (const Case& c : cases) {
+        CBackupDlg dlg(&zone, initial);
+        dlg.SetDizudeSite(1);
+        dlg.SetSiteVersion(c.version);
+        dlg.SetCompressors({"Microsoft Video 1"});
+        Run(dlg, kCopyAndAvi, [&](CBackupDlg& d) {
+            EXPECT_EQ(d.IsFullLayout(), c.full) << c.version;
+            EXPECT_EQ(Visible(d, IDOK), c.full);
+            EXPECT_EQ(Visible(d, CBackupDlg::IDC_OK_REDUCED), !c.full);
+            EXPECT_EQ(Visible(d, CBackupDlg::IDC_CAMERA_FIRST + 7), c.full);
+            EXPECT_EQ(Visible(d, CBackupDlg::IDC_KIND_AVI), c.full);
+            images[c.full ? 1 : 0] = testing_ui::Grab(d);
+        });
+    }
+    // What a person sees: the reduced dialog ends below the options, the full one below the
+    // caption buttons; the reduced one has no camera boxes to show.
+    ASSERT_FALSE(images[0].isNull());
+    ASSERT_FALSE(images[1].isNull());
+    EXPECT_EQ(images[0].width(), images[1].width());
+    EXPECT_LT(images[0].height() * 3, images[1].height() * 2);
+}
+
+TEST_F(BackupDlgTest, CameraNamesAndUsableCameras) {
+    CBackupDlg dlg(&zone, initial);
+    dlg.SetCameraNames({"Gate", "Yard"});
+    dlg.SetDizudeSite(1);
+    dlg.SetSiteVersion("4.120");
+    dlg.SetUsableCameras(0x0003);
+    dlg.SetCompressors({"Microsoft Video 1"});
+    Run(dlg, kCopyAndAvi, [&](CBackupDlg& d) {
+        EXPECT_EQ(d.GetDlgItemText(CBackupDlg::IDC_CAMERA_FIRST), "Gate");
+        EXPECT_EQ(d.GetDlgItemText(CBackupDlg::IDC_CAMERA_FIRST + 1), "Yard");
+        EXPECT_EQ(d.GetDlgItemText(CBackupDlg::IDC_CAMERA_FIRST + 2), "");
+        testing_ui::ClickControl(d, CBackupDlg::IDC_KIND_AVI);
+        EXPECT_TRUE(Enabled(d, CBackupDlg::IDC_CAMERA_FIRST + 1));
+        EXPECT_FALSE(Enabled(d, CBackupDlg::IDC_CAMERA_FIRST + 2));
+        // "All" checks only the boxes the user may use.
+        testing_ui::ClickControl(d, CBackupDlg::IDC_CAMERA_ALL);
+        EXPECT_EQ(d.IsDlgButtonChecked(CBackupDlg::IDC_CAMERA_FIRST + 1), BST_CHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(CBackupDlg::IDC_CAMERA_FIRST + 2), BST_UNCHECKED);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_CAMERA_FIRST);
+        EXPECT_EQ(d.IsDlgButtonChecked(CBackupDlg::IDC_CAMERA_ALL), BST_UNCHECKED);
+    });
+}
+
+} // namespace
