@@ -1,0 +1,466 @@
+#include "source/center/setup/windows/DizudeMotionSetup.h"
+
+#include "platform/strings/ResString.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/SliderCtrl.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/setup/MotionRules.h"
+#include "source/center/setup/windows/SetupHost.h"
+#include "source/center/setup/windows/StillPreviewPaint.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                      "9", "10", "11", "12", "13", "14", "15", "16"};
+// The trackers' style: solid line, resize handles inside, hatched inside.
+constexpr UINT kTrackerStyle =
+    CRectTracker::solidLine | CRectTracker::resizeInside | CRectTracker::hatchInside;
+
+using M = CDizudeMotionSetup;
+
+// The camera buttons lie below the preview, eight to a row.
+constexpr ui::DlgItem Camera(int n) {
+    return {
+        ui::Ctl::Button, M::IDC_CAMERA_FIRST + n, 10 + 16 * (n % 8), 200 + 16 * (n / 8), 14, 14, kNumbers[n],
+        kButton};
+}
+
+constexpr ui::DlgItem kItems[] = {
+    Camera(0),
+    Camera(1),
+    Camera(2),
+    Camera(3),
+    Camera(4),
+    Camera(5),
+    Camera(6),
+    Camera(7),
+    Camera(8),
+    Camera(9),
+    Camera(10),
+    Camera(11),
+    Camera(12),
+    Camera(13),
+    Camera(14),
+    Camera(15),
+    {ui::Ctl::Button, M::IDC_CURRENT_SCREEN, 150, 200, 60, 14, "Current Screen", kButton},
+    {ui::Ctl::Button, M::IDC_AREA_CLEAR, 150, 216, 60, 14, "Area Clear", kButton},
+    {ui::Ctl::Button, M::IDC_AREA_DRAW, 215, 216, 60, 14, "Area Draw", kButton},
+    {ui::Ctl::Slider, M::IDC_SENSITIVITY, 290, 20, 150, 16, "", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::Button, M::IDC_ALARM, 290, 45, 70, 12, "Alarm", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ui::Ctl::Button, M::IDC_PRE_ALARM, 365, 45, 70, 12, "Pre Alram",
+     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ui::Ctl::ComboBox, M::IDC_SIZE, 290, 70, 70, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_REC_QUALITY, 290, 90, 70, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_TRS_QUALITY, 365, 90, 70, 80, "", kCombo},
+    {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
+    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
+    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
+    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
+};
+constexpr ui::DlgTemplate kTemplate{
+    M::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Motion Setup", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
+
+struct Caption {
+    int id;
+    uint32_t stringId;
+};
+constexpr Caption kCaptions[] = {
+    {M::IDC_CURRENT_SCREEN, 64155}, {M::IDC_AREA_CLEAR, 64160}, {M::IDC_AREA_DRAW, 64167},
+    {M::IDC_ALARM, 64158},          {M::IDC_PRE_ALARM, 64218},  {IDC_SETUP_SEND, 64154},
+    {IDC_SETUP_CLOSE, 64232},
+};
+
+// The controls a Send or a size wait locks.
+constexpr int kEditing[] = {IDC_SETUP_SEND,     M::IDC_CURRENT_SCREEN, M::IDC_AREA_CLEAR, M::IDC_AREA_DRAW,
+                            M::IDC_SENSITIVITY, M::IDC_ALARM,          M::IDC_PRE_ALARM,  M::IDC_SIZE,
+                            M::IDC_REC_QUALITY, M::IDC_TRS_QUALITY};
+
+constexpr uint32_t kQualityStrings[5] = {64617, 64618, 64619, 64620, 64621};
+constexpr const char* kQualityTexts[5] = {"100%", "90%", "70%", "50%", "30%"};
+
+uint16_t CamerasInUse() {
+    uint16_t mask = 0;
+    if (g_pCurSiteStore)
+        for (int n = 0; n < 16; ++n)
+            if (g_pCurSiteStore->m_abHwSetup[n])
+                mask |= static_cast<uint16_t>(1u << n);
+    return mask;
+}
+
+} // namespace
+
+CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
+    MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
+                    [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST + 1); });
+    MapCommand(IDC_CURRENT_SCREEN, &CDizudeMotionSetup::OnCurrentScreen);
+    MapCommand(IDC_AREA_CLEAR, &CDizudeMotionSetup::OnAreaClear);
+    MapCommand(IDC_AREA_DRAW, &CDizudeMotionSetup::OnAreaDraw);
+    MapControl(CBN_SELCHANGE, IDC_SIZE, &CDizudeMotionSetup::OnSizeChange);
+    MapControl(CBN_SELCHANGE, IDC_REC_QUALITY, &CDizudeMotionSetup::OnRecQuality);
+    MapControl(CBN_SELCHANGE, IDC_TRS_QUALITY, &CDizudeMotionSetup::OnTrsQuality);
+}
+
+CDizudeMotionSetup::~CDizudeMotionSetup() = default;
+
+MotionSiteLink CDizudeMotionSetup::MakeLink() const {
+    MotionSiteLink link;
+    CServiceManager* session = g_pCurSession;
+    link.connected = session && session->IsConnected();
+    if (!link.connected)
+        return link;
+    link.folder = SiteFolder();
+    link.fetch = [](const std::string& name) { return FetchFile(name); };
+    link.upload = [](const std::string& name) { return UploadFile(name); };
+    link.hardwareHeld = [] { return g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded; };
+    link.loadHardware = [](const std::string& path) {
+        return g_pCurSiteStore && g_pCurSiteStore->LoadHwSetup(path);
+    };
+    link.requestCapabilities = [session] {
+        bool ok = false;
+        CallPumping([&] { ok = session->RequestSiteCapabilities(); });
+        return ok;
+    };
+    link.extendedSite = session->IsVersionAtLeast("4.120 Patch1 Alpha3");
+    link.unitCode = m_geometry.unit360 ? kUnit360 : SessionCaptureUnitCode(session);
+    return link;
+}
+
+int CDizudeMotionSetup::UnitCount() const {
+    if (!g_pCurSession)
+        return 0;
+    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
+    g_pCurSession->GetSiteCapabilities(caps);
+    int32_t units = 0;
+    std::memcpy(&units, caps + 4, 4);
+    return units;
+}
+
+BOOL CDizudeMotionSetup::OnInitDialog() {
+    CSetupPage::OnInitDialog();
+    SetControlTexts();
+    OpenBusy(63010);
+    m_bLoaded = m_data.LoadAll(MakeLink()) == MotionLoad::Loaded;
+    // The capability record came with the chain on extended sites; ask for it on the others so
+    // the unit code is known.
+    if (g_pCurSession && !m_data.IsExtended())
+        CallPumping([] { g_pCurSession->RequestSiteCapabilities(); });
+    m_geometry.unit360 = SessionCaptureUnitCode(g_pCurSession) == kUnit360;
+    m_geometry.picture = m_geometry.unit360 ? SIZE{340, 240} : SIZE{320, 240};
+    m_preview.SetPictureSize(m_geometry.picture);
+    FillCombos();
+    ShowSizeAndQuality();
+    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
+        slider->SetRange(1, 10);
+    CloseBusy();
+    EnableEditing(m_bLoaded);
+    if (!m_bLoaded)
+        GetDlgItem(IDC_SETUP_CLOSE)->EnableWindow(FALSE);
+    PlaceButtonRow();
+    if (m_bLoaded)
+        SelectCamera(1);
+    return TRUE;
+}
+
+void CDizudeMotionSetup::SetControlTexts() {
+    for (const Caption& c : kCaptions) {
+        const std::string text = LoadResString(c.stringId);
+        if (!text.empty())
+            SetDlgItemText(c.id, text);
+    }
+}
+
+void CDizudeMotionSetup::FillCombos() {
+    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
+    size->ResetContent();
+    if (m_data.capture.bStandard) {
+        size->AddString("384x288");
+        size->AddString("768x576");
+    } else if (m_geometry.unit360) {
+        size->AddString("360x240");
+        size->AddString("720x480");
+    } else {
+        size->AddString("320x240");
+        size->AddString("640x480");
+    }
+    for (int id : {IDC_REC_QUALITY, IDC_TRS_QUALITY}) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+        combo->ResetContent();
+        for (int k = 0; k < 5; ++k) {
+            const std::string text = LoadResString(kQualityStrings[k]);
+            combo->AddString(text.empty() ? kQualityTexts[k] : text.c_str());
+        }
+    }
+}
+
+void CDizudeMotionSetup::ShowSizeAndQuality() {
+    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
+    auto* rec = static_cast<CComboBox*>(GetDlgItem(IDC_REC_QUALITY));
+    auto* trs = static_cast<CComboBox*>(GetDlgItem(IDC_TRS_QUALITY));
+    const uint16_t inUse = CamerasInUse();
+    if (m_data.IsExtended()) {
+        size->SetCurSel(ExtendedSizeSelection(m_data.capture, m_data.adjust, inUse));
+        rec->SetCurSel(CommonValue(m_data.adjust.abRecQuality, inUse));
+        trs->SetCurSel(CommonValue(m_data.adjust.abTrsQuality, inUse));
+    } else {
+        size->SetCurSel(m_data.capture.bSize == 2 ? 1 : 0);
+        rec->SetCurSel(m_data.capture.bRecQuality);
+        trs->SetCurSel(m_data.capture.bTrsQuality);
+    }
+    m_nLastSize = size->GetCurSel();
+}
+
+void CDizudeMotionSetup::SelectCamera(int camera) {
+    if (camera < 1 || camera > 16)
+        return;
+    SaveCamera();
+    m_nCamera = camera;
+    for (int n = 0; n < 16; ++n)
+        if (auto* button = static_cast<CButton*>(GetDlgItem(IDC_CAMERA_FIRST + n)))
+            button->SetCheck(n + 1 == camera ? BST_CHECKED : BST_UNCHECKED);
+    m_preview.SelectCamera(camera - 1);
+    TakeStill();
+    ShowCamera();
+}
+
+void CDizudeMotionSetup::TakeStill() {
+    if (CServiceManager* session = g_pCurSession; session && m_nCamera) {
+        const int camera = m_nCamera - 1;
+        CallPumping([&] { m_preview.Take(session, camera); });
+    }
+    if (m_preview.GetCurrent())
+        m_geometry.picture = m_preview.GetPictureSize();
+    LoadTrackers();
+    Invalidate();
+}
+
+void CDizudeMotionSetup::ShowCamera() {
+    if (!m_nCamera)
+        return;
+    const int c = m_nCamera - 1;
+    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
+        slider->SetPos(SensitivityToPosition(m_data.motion.GetData()->bySensitivity[c]));
+    CheckDlgButton(IDC_ALARM, m_data.alarm[c] ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_PRE_ALARM, m_data.preAlarm[c] ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CDizudeMotionSetup::SaveCamera() {
+    if (!m_nCamera || !m_bLoaded)
+        return;
+    const int c = m_nCamera - 1;
+    MDSetupEx* md = m_data.motion.GetData();
+    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY))) {
+        md->byIsUse[c] = 1;
+        md->bySensitivity[c] = static_cast<uint8_t>(PositionToSensitivity(slider->GetPos()));
+    }
+    m_data.alarm[c] = IsDlgButtonChecked(IDC_ALARM) == BST_CHECKED ? 1 : 0;
+    m_data.preAlarm[c] = IsDlgButtonChecked(IDC_PRE_ALARM) == BST_CHECKED ? 1 : 0;
+    StoreTrackers();
+}
+
+void CDizudeMotionSetup::LoadTrackers() {
+    if (m_nCamera)
+        LoadAreaTrackers(m_data.motion, m_nCamera - 1, m_geometry, m_trackers);
+}
+
+void CDizudeMotionSetup::StoreTrackers() {
+    if (!m_nCamera)
+        return;
+    const int c = m_nCamera - 1;
+    const int siteWidth = m_data.adjustLoaded.anImageSizeX[c];
+    for (int k = 0; k < kAreaTrackers; ++k) {
+        const RECT area = TrackerToArea(m_trackers[k], m_geometry, siteWidth);
+        const IMGRECT r{area.left, area.top, area.right, area.bottom};
+        m_data.motion.SetArea(c, k, &r);
+    }
+}
+
+void CDizudeMotionSetup::ClampTrackers() {
+    const CDibEx* dib = m_preview.GetCurrent();
+    const RECT box = AreaDrawBox(m_geometry, dib ? dib->GetDimensions() : SIZE{0, 0});
+    const int c = m_nCamera - 1;
+    ClampAreaTrackers(m_trackers, box, m_geometry, kAreaMinSize,
+                      [&](int k) { m_data.motion.DeleteElement(c, k); });
+    StoreTrackers();
+}
+
+void CDizudeMotionSetup::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_bLoaded || m_bSending || !m_nCamera) {
+        CSetupPage::OnLButtonDown(flags, point);
+        return;
+    }
+    // A press on an area moves or resizes it.
+    for (int k = 0; k < kAreaTrackers; ++k) {
+        if (!TrackerInUse(m_trackers[k]))
+            break;
+        CRectTracker tracker(&m_trackers[k], kTrackerStyle);
+        tracker.m_sizeMin = CSize(kAreaMinSize, kAreaMinSize);
+        if (tracker.HitTest(point) == CRectTracker::hitNothing)
+            continue;
+        if (tracker.Track(this, point, FALSE)) {
+            tracker.m_rect.NormalizeRect();
+            m_trackers[k] = tracker.m_rect;
+            ClampTrackers();
+        }
+        Invalidate();
+        return;
+    }
+    // A press in the preview starts a new area while fewer than five are drawn.
+    const RECT press = AreaPressBox(m_geometry);
+    const int used = CountTrackersInUse(m_trackers);
+    if (!CRect(press).PtInRect(point) || used >= kAreaTrackers) {
+        CSetupPage::OnLButtonDown(flags, point);
+        return;
+    }
+    CRectTracker band;
+    band.m_nStyle = kTrackerStyle;
+    if (band.TrackRubberBand(this, point, TRUE)) {
+        band.m_rect.NormalizeRect();
+        if (band.m_rect.Width() >= kAreaMinSize && band.m_rect.Height() >= kAreaMinSize) {
+            m_trackers[used] = band.m_rect;
+            ClampTrackers();
+        }
+    }
+    Invalidate();
+}
+
+void CDizudeMotionSetup::OnPaint() {
+    CPaintDC dc(this);
+    PaintStillPreview(&dc, m_preview, m_geometry.origin, m_geometry.unit360);
+    for (const RECT& r : m_trackers) {
+        if (!TrackerInUse(r))
+            break;
+        CRectTracker tracker(&r, kTrackerStyle);
+        tracker.Draw(&dc);
+    }
+}
+
+void CDizudeMotionSetup::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
+    CSetupPage::OnHScroll(code, pos, scrollBar);
+}
+
+void CDizudeMotionSetup::OnCurrentScreen() {
+    TakeStill();
+}
+
+void CDizudeMotionSetup::OnAreaClear() {
+    m_trackers = {};
+    StoreTrackers();
+    Invalidate();
+}
+
+void CDizudeMotionSetup::OnAreaDraw() {
+    const CDibEx* dib = m_preview.GetCurrent();
+    const SIZE box = AreaButtonBox(dib ? dib->GetDimensions() : SIZE{0, 0}, m_geometry.picture);
+    m_trackers = {};
+    m_trackers[0] = AreaDrawAll(m_geometry, box);
+    StoreTrackers();
+    Invalidate();
+}
+
+void CDizudeMotionSetup::OnSizeChange() {
+    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
+    const int s = size->GetCurSel();
+    if (s < 0)
+        return;
+    const SIZE wanted = CaptureSizeFor(s + 1, m_geometry.unit360);
+    if (AsksFrameRateQuestion(wanted.cx, m_data.capture.nWidth, UnitCount()) &&
+        ShowMessage(IDS_MOTION_RATE_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) {
+        size->SetCurSel(m_nLastSize);
+        return;
+    }
+    ApplyCaptureSizeSelection(m_data.capture, m_data.adjust, s, CamerasInUse(), m_geometry.unit360);
+    m_nLastSize = s;
+    Invalidate();
+}
+
+void CDizudeMotionSetup::OnRecQuality() {
+    const int s = static_cast<CComboBox*>(GetDlgItem(IDC_REC_QUALITY))->GetCurSel();
+    if (s >= 0)
+        ApplyQualitySelection(m_data.capture, m_data.adjust, true, s, CamerasInUse());
+}
+
+void CDizudeMotionSetup::OnTrsQuality() {
+    const int s = static_cast<CComboBox*>(GetDlgItem(IDC_TRS_QUALITY))->GetCurSel();
+    if (s >= 0)
+        ApplyQualitySelection(m_data.capture, m_data.adjust, false, s, CamerasInUse());
+}
+
+void CDizudeMotionSetup::EnableEditing(bool enable) {
+    for (int id : kEditing)
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(enable ? TRUE : FALSE);
+    if (enable && !m_bSizeReady)
+        GetDlgItem(IDC_SIZE)->EnableWindow(FALSE);
+}
+
+void CDizudeMotionSetup::OnSend() {
+    if (RefuseEmergencySend() || m_bSending || !m_bLoaded)
+        return;
+    m_bSending = true;
+    EnableEditing(false);
+    SaveCamera();
+    const MotionSendResult result = m_data.SendChanged(MakeLink(), m_bSizeReady);
+    ReportNotSent(result.notSent);
+    if (result.sizeChanged) {
+        // The site takes the new size when its next pictures come at it; until then Capture.dat
+        // and MDSetup.dat wait.
+        m_bSizeReady = false;
+        SetTimer(kSizeWaitTimer, m_sizeWait.Start());
+        if (!m_bBusyOpened)
+            OpenBusy(IDS_MOTION_SIZE_SETTING);
+        return;
+    }
+    m_bSending = false;
+    EnableEditing(true);
+}
+
+void CDizudeMotionSetup::OnTimer(UINT_PTR id) {
+    if (id != kSizeWaitTimer) {
+        CSetupPage::OnTimer(id);
+        return;
+    }
+    KillTimer(kSizeWaitTimer);
+    bool came = false;
+    if (CServiceManager* session = g_pCurSession; session && m_nCamera) {
+        const int camera = m_nCamera - 1;
+        CallPumping([&] { came = m_preview.Take(session, camera); });
+    }
+    const CSizeWait::Step step = m_sizeWait.OnPoll(came);
+    if (step == CSizeWait::Step::Again) {
+        SetTimer(kSizeWaitTimer, CSizeWait::kPollMs);
+        return;
+    }
+    if (step == CSizeWait::Step::Done) {
+        m_data.LoadMotionAreas(MakeLink());
+        m_geometry.picture = m_preview.GetPictureSize();
+    }
+    // Done or given up: the page is editable again; a site that never sent a picture of the new
+    // size is named, and the held files go with the next Send.
+    m_bSizeReady = step == CSizeWait::Step::Done;
+    LoadTrackers();
+    CloseBusy();
+    m_bSending = false;
+    EnableEditing(true);
+    Invalidate();
+    if (step == CSizeWait::Step::GiveUp) {
+        m_bSizeReady = true;
+        EnableEditing(true);
+        ShowMessage(IDS_MOTION_SIZE_UNCONFIRMED);
+    }
+}
+
+void CDizudeMotionSetup::OnDestroy() {
+    KillTimer(kSizeWaitTimer);
+    m_preview.Clear();
+    m_trackers = {};
+    CSetupPage::OnDestroy();
+}

@@ -1,0 +1,91 @@
+// CDizudeMotionSetup: the Motion page. For each camera it shows a still picture with the camera's
+// motion areas as trackers the operator draws, moves and resizes with the mouse, the sensitivity,
+// the alarm and pre-alarm switches, and for the site the capture size and the qualities. The
+// files live in CMotionSetupData with their as-loaded copies; Send uploads the changed ones,
+// names those that did not reach the site, and after a capture size change waits (timer 800002)
+// for a picture of the new size, giving up after CSizeWait's bound.
+#pragma once
+
+#include "platform/ui/RectTracker.h"
+#include "source/center/setup/MotionAreaRules.h"
+#include "source/center/setup/MotionSetupData.h"
+#include "source/center/setup/StillPreview.h"
+#include "source/center/setup/windows/SetupPage.h"
+
+#include <array>
+#include <memory>
+
+inline constexpr UINT_PTR kSizeWaitTimer = 800002;
+inline constexpr uint32_t IDS_MOTION_SIZE_SETTING = 27310;     // "Size Setting"
+inline constexpr uint32_t IDS_MOTION_SIZE_UNCONFIRMED = 27311; // the site did not confirm the size
+inline constexpr uint32_t IDS_MOTION_RATE_QUESTION = 27312;    // frame rates may change
+
+class CDizudeMotionSetup : public CSetupPage {
+public:
+    enum { IDD = 112 };
+    enum : int {
+        IDC_CAMERA_FIRST = 1319, // cameras 1..16: 1319..1334
+        IDC_CURRENT_SCREEN = 1012,
+        IDC_AREA_CLEAR = 110,
+        IDC_AREA_DRAW = 1103,
+        IDC_SENSITIVITY = 108,
+        IDC_ALARM = 1143,
+        IDC_PRE_ALARM = 1336,
+        IDC_SIZE = 1126,
+        IDC_REC_QUALITY = 1029,
+        IDC_TRS_QUALITY = 1030,
+    };
+    CDizudeMotionSetup();
+    ~CDizudeMotionSetup() override;
+
+    // Makes camera (1..16) the current one: its values go to the controls and a still picture is
+    // taken.
+    void SelectCamera(int camera);
+    int GetCamera() const { return m_nCamera; }
+    bool IsLoaded() const { return m_bLoaded; }
+    bool IsSizeReady() const { return m_bSizeReady; }
+    bool IsSending() const { return m_bSending; }
+    const CMotionSetupData& GetData() const { return m_data; }
+    const AreaTrackers& GetTrackers() const { return m_trackers; }
+    const AreaGeometry& GetGeometry() const { return m_geometry; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnSend() override;
+    void OnPaint() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) override;
+    void OnDestroy() override;
+
+private:
+    MotionSiteLink MakeLink() const;
+    void SetControlTexts();
+    void FillCombos();
+    void ShowSizeAndQuality();
+    void ShowCamera();
+    void SaveCamera();
+    void LoadTrackers();
+    void StoreTrackers();
+    void TakeStill();
+    void ClampTrackers();
+    void OnCurrentScreen();
+    void OnAreaClear();
+    void OnAreaDraw();
+    void OnSizeChange();
+    void OnRecQuality();
+    void OnTrsQuality();
+    void EnableEditing(bool enable);
+    int UnitCount() const;
+
+    CMotionSetupData m_data;
+    CStillPreview m_preview;
+    AreaGeometry m_geometry;
+    AreaTrackers m_trackers{};
+    CSizeWait m_sizeWait;
+    int m_nCamera = 0; // 1..16, 0 before the first
+    int m_nLastSize = 0;
+    bool m_bLoaded = false;
+    bool m_bSizeReady = true;
+    bool m_bSending = false;
+};
