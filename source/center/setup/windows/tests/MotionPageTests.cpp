@@ -1,0 +1,226 @@
+// The Motion page against the fake site: camera 3's areas drawn and moved with the mouse, sent
+// and read back from the site's CameraSetup.ini byte for byte, the still picture with the areas
+// on a grabbed page, and the wait for pictures of a new capture size that ends either with the
+// first picture of that size or, when the site never sends one, after the bound.
+#include "source/center/setup/windows/DizudeMotionSetup.h"
+
+#include "platform/setupfiles/CfgFile.h"
+#include "platform/ui/ComboBox.h"
+#include "source/center/setup/CameraSetupSchemas.h"
+#include "source/center/setup/MotionRecords.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/setup/windows/tests/SetupWindowFixture.h"
+#include "testing/ui/Input.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using setup_test::SetupWindowTest;
+using Page = CDizudeMotionSetup;
+
+class MotionPageTest : public SetupWindowTest {
+protected:
+    void SetUp() override {
+        SetupWindowTest::SetUp();
+        host.psa = kPsaMotion;
+        host.psa1 = 0;
+        host.camState = 0xFFFF;
+        for (int n = 0; n < 16; ++n) {
+            areas.nWidth[n] = 320;
+            areas.nHeight[n] = 240;
+            areas.bySensitivity[n] = 30;
+            adjust.anImageSizeX[n] = 320;
+            adjust.anImageSizeY[n] = 240;
+        }
+        areas.rcArea[0][2] = IMGRECT{100, 100, 180, 160}; // camera 3's first area
+        site.UpdateState([](fakesite::SiteState& s) {
+            const int32_t fields[] = {0, 1, 30, 0x2002};
+            std::memcpy(s.capabilities.data(), fields, sizeof fields);
+            s.liveWidth = 320;
+            s.liveHeight = 240;
+            s.stillsAtCaptureSize = true;
+        });
+    }
+    // An extended site whose CameraSetup.ini carries the adjustment and the areas.
+    void PutSiteFiles() {
+        CfgFile ini;
+        ASSERT_EQ(ini.SetData(&adjust, AdjustExtSchema, AdjustExtSchemaCount), CFG_OK);
+        ASSERT_EQ(ini.SetData(&areas, MDSetupExtSchema, MDSetupExtSchemaCount), CFG_OK);
+        ASSERT_EQ(ini.Save((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
+        tagWTIME_SETUP wtime{};
+        SiteFile(kWTimeFile, &wtime, sizeof wtime);
+        SiteFile(kMdsEtcFile, "\x05", 1);
+        const uint8_t zeros[24] = {};
+        SiteFile(kMdsAlarmFile, zeros, 16);
+        SiteFile(kPreAlarmFile, zeros, 16);
+        SiteFile(kDCSetupFile, zeros, 24);
+        tagCAPTURE_SETUP capture{};
+        capture.nWidth = 320;
+        capture.nHeight = 240;
+        capture.bTrsQuality = 2;
+        SiteFile(kCaptureFile, &capture, sizeof capture);
+        SiteFile(kMotionControlFile, "[MotionControl]\nCTRUSE=0\n", 25);
+    }
+    void ConnectWithCameras() {
+        Connect();
+        store.m_bHwLoaded = 1;
+        for (int c = 0; c < 4; ++c)
+            store.m_abHwSetup[c] = 1;
+    }
+    void RunSheet(const std::function<void(Page&)>& action) {
+        prompter.AnswerModal(IDOK, [&](CWnd& w) {
+            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+            ASSERT_EQ(sheet.GetPageCount(), 1);
+            auto* page = static_cast<Page*>(sheet.GetPage(0));
+            ASSERT_NE(page->m_hWnd, nullptr);
+            action(*page);
+            sheet.CloseSheet();
+        });
+        CDizudeSetupLauncher launcher;
+        launcher.OpenSetupSheet(nullptr);
+    }
+    // A press at from, a move through each point and the release at the last.
+    static void Drag(Page& page, CPoint from, const std::vector<CPoint>& moves) {
+        for (const CPoint& p : moves)
+            testing_ui::QueueMouseMove(page, p);
+        testing_ui::QueueMouseRelease(page, moves.back());
+        testing_ui::PressMouse(page, from);
+    }
+    MDSetupEx SentAreas() const {
+        MDSetupEx back{};
+        CfgFile ini;
+        EXPECT_EQ(ini.Load((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
+        EXPECT_EQ(ini.GetData(&back, MDSetupExtSchema, MDSetupExtSchemaCount, true), CFG_OK);
+        return back;
+    }
+
+    void SendSizeChangeAndWait(int heldStills, bool confirmed);
+
+    MDSetupEx areas{};
+    tagADJUST_EXT adjust{};
+};
+
+} // namespace
+
+TEST_F(MotionPageTest, CameraThreeAreasDrawnAndMovedByMouseReachTheSiteByteForByte) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    QImage shown;
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        ASSERT_TRUE(page.GetData().AreasFromIni());
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        ASSERT_EQ(page.GetCamera(), 3);
+        // The site's area shows at the preview origin (20, 20).
+        EXPECT_EQ(CRect(page.GetTrackers()[0]), CRect(120, 120, 200, 180));
+        EXPECT_FALSE(TrackerInUse(page.GetTrackers()[1]));
+
+        // The area is moved by its body 20 right and 12 down, and a second one drawn.
+        Drag(page, CPoint(160, 150), {CPoint(170, 156), CPoint(180, 162)});
+        EXPECT_EQ(CRect(page.GetTrackers()[0]), CRect(140, 132, 220, 192));
+        Drag(page, CPoint(60, 60), {CPoint(100, 90), CPoint(140, 120)});
+        EXPECT_EQ(CRect(page.GetTrackers()[1]), CRect(60, 60, 140, 120));
+        // A press outside the preview starts nothing.
+        Drag(page, CPoint(420, 300), {CPoint(430, 310)});
+        EXPECT_FALSE(TrackerInUse(page.GetTrackers()[2]));
+
+        shown = testing_ui::Grab(page);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCameraSetupFile}));
+        EXPECT_FALSE(page.IsSending());
+    });
+
+    MDSetupEx want = areas;
+    want.rcArea[0][2] = IMGRECT{120, 112, 200, 172};
+    want.rcArea[1][2] = IMGRECT{40, 40, 120, 100};
+    want.byIsUse[0] = 1; // cameras 1 and 3 were shown
+    want.byIsUse[2] = 1;
+    const MDSetupEx back = SentAreas();
+    EXPECT_EQ(std::memcmp(&back, &want, sizeof want), 0);
+
+    // The grabbed page shows the still picture with the areas' outlines over it.
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixel(150, 132), qRgb(0, 0, 0)); // the moved area's top edge
+    EXPECT_EQ(shown.pixel(100, 60), qRgb(0, 0, 0));  // the drawn area's top edge
+    int picture = 0;                                 // pixels of the preview that are not the page's grey
+    const QRgb page = shown.pixel(400, 10);
+    for (int x = 21; x < 339; x += 3)
+        if (shown.pixel(x, 250) != page)
+            ++picture;
+    EXPECT_GT(picture, 50);
+}
+
+TEST_F(MotionPageTest, AreaDraggedOutOfThePictureIsDeletedAndTheLaterOnesMoveDown) {
+    areas.rcArea[1][2] = IMGRECT{200, 40, 260, 80};
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        ASSERT_TRUE(TrackerInUse(page.GetTrackers()[1]));
+        // The first area is dragged by its body wholly right of the picture.
+        Drag(page, CPoint(160, 150), {CPoint(400, 150), CPoint(600, 150)});
+        EXPECT_EQ(CRect(page.GetTrackers()[0]), CRect(220, 60, 280, 100));
+        EXPECT_FALSE(TrackerInUse(page.GetTrackers()[1]));
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+    });
+    const MDSetupEx back = SentAreas();
+    EXPECT_EQ(CRect(back.rcArea[0][2]), CRect(200, 40, 260, 80));
+    EXPECT_EQ(CRect(back.rcArea[1][2]), CRect(0, 0, 0, 0));
+}
+
+// Chooses the large size, sends, and turns the manual clock through the polls of the wait:
+// the first after 3 s, then one a second, until the wait ends (or well past its bound).
+void MotionPageTest::SendSizeChangeAndWait(int heldStills, bool confirmed) {
+    site.UpdateState([&](fakesite::SiteState& s) { s.stillsHeldAfterSizeUpload = heldStills; });
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        auto* size = static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_SIZE));
+        ASSERT_EQ(size->GetCurSel(), 0);
+        size->SetCurSel(1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(Page::IDC_SIZE, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(size->m_hWnd));
+        site.ClearReceived();
+        const int opened = host.busyOpened;
+        const size_t boxes = prompter.Boxes().size();
+        if (!confirmed)
+            prompter.AnswerMessageBox(IDOK);
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCaptureFile, kCameraSetupFile}));
+        EXPECT_FALSE(page.IsSizeReady());
+        EXPECT_TRUE(page.IsSending());
+        EXPECT_EQ(host.busyOpened, opened + 1);
+        EXPECT_FALSE(page.GetDlgItem(IDC_SETUP_SEND)->IsWindowEnabled());
+        testing_ui::AdvanceTime(CSizeWait::kFirstPollMs - 1);
+        EXPECT_TRUE(page.IsSending()); // no poll before 3 s
+        testing_ui::AdvanceTime(1);
+        for (uint32_t t = CSizeWait::kFirstPollMs; page.IsSending() && t <= CSizeWait::kBoundMs + 2000;
+             t += CSizeWait::kPollMs)
+            testing_ui::AdvanceTime(CSizeWait::kPollMs);
+        EXPECT_FALSE(page.IsSending());
+        EXPECT_TRUE(page.IsSizeReady());
+        EXPECT_TRUE(page.GetDlgItem(IDC_SETUP_SEND)->IsWindowEnabled());
+        EXPECT_EQ(host.busyClosed, host.busyOpened);
+        if (confirmed) {
+            EXPECT_EQ(page.GetGeometry().picture.cx, 640);
+            EXPECT_EQ(prompter.Boxes().size(), boxes);
+        } else {
+            EXPECT_EQ(prompter.Boxes().size(), boxes + 1);
+        }
+    });
+}
+
+TEST_F(MotionPageTest, SizeChangeWaitEndsWithTheFirstPictureOfTheNewSize) {
+    SendSizeChangeAndWait(2, true);
+}
+
+TEST_F(MotionPageTest, SizeChangeWaitGivesUpAfterTheBoundAndSaysSo) {
+    SendSizeChangeAndWait(1000000, false);
+}
