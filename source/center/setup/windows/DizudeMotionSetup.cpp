@@ -8,7 +8,9 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/setup/FrameRateRules.h"
 #include "source/center/setup/MotionRules.h"
+#include "source/center/setup/windows/AdvancedSetupDlg.h"
 #include "source/center/setup/windows/SetupHost.h"
 #include "source/center/setup/windows/StillPreviewPaint.h"
 
@@ -61,6 +63,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::ComboBox, M::IDC_SIZE, 290, 70, 70, 80, "", kCombo},
     {ui::Ctl::ComboBox, M::IDC_REC_QUALITY, 290, 90, 70, 80, "", kCombo},
     {ui::Ctl::ComboBox, M::IDC_TRS_QUALITY, 365, 90, 70, 80, "", kCombo},
+    {ui::Ctl::Button, M::IDC_ADVANCED, 290, 110, 60, 14, "Advanced", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
     {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
     {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
@@ -76,13 +79,13 @@ struct Caption {
 constexpr Caption kCaptions[] = {
     {M::IDC_CURRENT_SCREEN, 64155}, {M::IDC_AREA_CLEAR, 64160}, {M::IDC_AREA_DRAW, 64167},
     {M::IDC_ALARM, 64158},          {M::IDC_PRE_ALARM, 64218},  {IDC_SETUP_SEND, 64154},
-    {IDC_SETUP_CLOSE, 64232},
+    {IDC_SETUP_CLOSE, 64232},       {M::IDC_ADVANCED, 58068},
 };
 
 // The controls a Send or a size wait locks.
 constexpr int kEditing[] = {IDC_SETUP_SEND,     M::IDC_CURRENT_SCREEN, M::IDC_AREA_CLEAR, M::IDC_AREA_DRAW,
                             M::IDC_SENSITIVITY, M::IDC_ALARM,          M::IDC_PRE_ALARM,  M::IDC_SIZE,
-                            M::IDC_REC_QUALITY, M::IDC_TRS_QUALITY};
+                            M::IDC_REC_QUALITY, M::IDC_TRS_QUALITY,    M::IDC_ADVANCED};
 
 constexpr uint32_t kQualityStrings[5] = {64617, 64618, 64619, 64620, 64621};
 constexpr const char* kQualityTexts[5] = {"100%", "90%", "70%", "50%", "30%"};
@@ -107,6 +110,7 @@ CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
     MapControl(CBN_SELCHANGE, IDC_SIZE, &CDizudeMotionSetup::OnSizeChange);
     MapControl(CBN_SELCHANGE, IDC_REC_QUALITY, &CDizudeMotionSetup::OnRecQuality);
     MapControl(CBN_SELCHANGE, IDC_TRS_QUALITY, &CDizudeMotionSetup::OnTrsQuality);
+    MapCommand(IDC_ADVANCED, &CDizudeMotionSetup::OnAdvanced);
 }
 
 CDizudeMotionSetup::~CDizudeMotionSetup() = default;
@@ -164,6 +168,8 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
     EnableEditing(m_bLoaded);
     if (!m_bLoaded)
         GetDlgItem(IDC_SETUP_CLOSE)->EnableWindow(FALSE);
+    // The per-camera settings live in CameraSetup.ini, which older sites do not have.
+    GetDlgItem(IDC_ADVANCED)->ShowWindow(m_data.IsExtended() ? SW_SHOW : SW_HIDE);
     PlaceButtonRow();
     if (m_bLoaded)
         SelectCamera(1);
@@ -392,6 +398,28 @@ void CDizudeMotionSetup::OnTrsQuality() {
     const int s = static_cast<CComboBox*>(GetDlgItem(IDC_TRS_QUALITY))->GetCurSel();
     if (s >= 0)
         ApplyQualitySelection(m_data.capture, m_data.adjust, false, s, CamerasInUse());
+}
+
+void CDizudeMotionSetup::OnAdvanced() {
+    if (!m_data.IsExtended())
+        return;
+    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
+    if (g_pCurSession)
+        g_pCurSession->GetSiteCapabilities(caps);
+    // The dialog works on copies; only OK hands them back.
+    tagWTIME_SETUP schedule = m_data.wtime;
+    tagCAPTURE_SETUP capture = m_data.capture;
+    tagADJUST_EXT adjust = m_data.adjust;
+    CAdvancedSetupDlg dialog(this);
+    dialog.Init(&schedule, &capture, &adjust);
+    dialog.SetSite(CamerasInUse(), ReadCaptureUnits(caps, sizeof caps), m_geometry.unit360);
+    dialog.SetTrackedMask(m_data.GetTrackedMask());
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_data.wtime = schedule;
+    m_data.capture = capture;
+    m_data.adjust = adjust;
+    ShowSizeAndQuality();
 }
 
 void CDizudeMotionSetup::EnableEditing(bool enable) {

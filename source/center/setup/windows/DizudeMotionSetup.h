@@ -34,6 +34,7 @@ public:
         IDC_SIZE = 1126,
         IDC_REC_QUALITY = 1029,
         IDC_TRS_QUALITY = 1030,
+        IDC_ADVANCED = 1608,
     };
     CDizudeMotionSetup();
     ~CDizudeMotionSetup() override;
@@ -75,6 +76,7 @@ private:
     void OnSizeChange();
     void OnRecQuality();
     void OnTrsQuality();
+    void OnAdvanced();
     void EnableEditing(bool enable);
     int UnitCount() const;
 
