@@ -8,6 +8,7 @@
 #include "platform/ui/ComboBox.h"
 #include "source/center/setup/CameraSetupSchemas.h"
 #include "source/center/setup/MotionRecords.h"
+#include "source/center/setup/windows/AdvancedSetupDlg.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 #include "testing/ui/Input.h"
@@ -223,4 +224,65 @@ TEST_F(MotionPageTest, SizeChangeWaitEndsWithTheFirstPictureOfTheNewSize) {
 
 TEST_F(MotionPageTest, SizeChangeWaitGivesUpAfterTheBoundAndSaysSo) {
     SendSizeChangeAndWait(1000000, false);
+}
+
+TEST_F(MotionPageTest, AdvancedQualitiesThatDifferLeaveThePageComboBlankAndGoToTheSite) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    store.m_abHwSetup[1] = 0; // cameras 1 and 3 in use
+    store.m_abHwSetup[3] = 0;
+    RunSheet([&](Page& page) {
+        // Shown on a site that keeps CameraSetup.ini.
+        ASSERT_TRUE(page.GetDlgItem(Page::IDC_ADVANCED)->GetStyle() & WS_VISIBLE);
+        auto* rec = static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_REC_QUALITY));
+        EXPECT_EQ(rec->GetCurSel(), 0);
+        prompter.AnswerModal(IDOK, [](CWnd& w) {
+            auto* combo = static_cast<CComboBox*>(w.GetDlgItem(CAdvancedSetupDlg::IDC_REC_QUALITY_FIRST + 2));
+            combo->SetCurSel(3);
+            w.SendMessage(WM_COMMAND, MAKEWPARAM(CAdvancedSetupDlg::IDC_REC_QUALITY_FIRST + 2, CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(combo->m_hWnd));
+            w.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ADVANCED));
+        EXPECT_EQ(rec->GetCurSel(), -1);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCaptureFile, kCameraSetupFile}));
+        EXPECT_FALSE(page.IsSending()); // no size changed: no wait
+    });
+    const std::string sent = SiteBytes(kCaptureFile);
+    ASSERT_EQ(sent.size(), sizeof(tagCAPTURE_SETUP));
+    EXPECT_EQ(static_cast<uint8_t>(sent[2]), 3); // cameras 1 and 3 tie: the larger
+    tagADJUST_EXT back{};
+    CfgFile ini;
+    ASSERT_EQ(ini.Load((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
+    ASSERT_EQ(ini.GetData(&back, AdjustExtSchema, AdjustExtSchemaCount, true), CFG_OK);
+    EXPECT_EQ(back.abRecQuality[0], 0);
+    EXPECT_EQ(back.abRecQuality[2], 3);
+}
+
+TEST_F(MotionPageTest, TheFrameRateQuestionOnTwoUnitsAnsweredNoRestoresTheSize) {
+    site.UpdateState([](fakesite::SiteState& s) {
+        const int32_t fields[] = {0, 2, 60, 0x2002, 0x2002};
+        std::memcpy(s.capabilities.data(), fields, sizeof fields);
+    });
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        auto* size = static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_SIZE));
+        ASSERT_EQ(size->GetCurSel(), 0);
+        prompter.AnswerMessageBox(IDNO);
+        size->SetCurSel(1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(Page::IDC_SIZE, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(size->m_hWnd));
+        ASSERT_FALSE(prompter.Boxes().empty());
+        EXPECT_NE(prompter.Boxes().back().text.find("frame rates"), std::string::npos);
+        EXPECT_EQ(size->GetCurSel(), 0);
+        EXPECT_EQ(page.GetData().capture.nWidth, 320);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        // Camera 1 was shown (its areas are marked in use); the capture size stays.
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCameraSetupFile}));
+        EXPECT_FALSE(page.IsSending());
+    });
 }
