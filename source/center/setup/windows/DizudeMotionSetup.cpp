@@ -14,6 +14,7 @@
 #include "source/center/setup/windows/SetupHost.h"
 #include "source/center/setup/windows/StillPreviewPaint.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,13 @@ constexpr UINT kTrackerStyle =
     CRectTracker::solidLine | CRectTracker::resizeInside | CRectTracker::hatchInside;
 
 using M = CDizudeMotionSetup;
+
+constexpr ui::DlgItem FrameSlider(int n) {
+    return {ui::Ctl::Slider, M::IDC_FRAME_FIRST + n, 290, 130 + 12 * n, 110, 11, "", WS_VISIBLE | WS_TABSTOP};
+}
+constexpr ui::DlgItem FrameValue(int n) {
+    return {ui::Ctl::Static, M::IDC_FRAME_VALUE_FIRST + n, 405, 131 + 12 * n, 20, 10, "0", WS_VISIBLE};
+}
 
 // The camera buttons lie below the preview, eight to a row.
 constexpr ui::DlgItem Camera(int n) {
@@ -64,6 +72,39 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::ComboBox, M::IDC_REC_QUALITY, 290, 90, 70, 80, "", kCombo},
     {ui::Ctl::ComboBox, M::IDC_TRS_QUALITY, 365, 90, 70, 80, "", kCombo},
     {ui::Ctl::Button, M::IDC_ADVANCED, 290, 110, 60, 14, "Advanced", kButton},
+    FrameSlider(0),
+    FrameSlider(1),
+    FrameSlider(2),
+    FrameSlider(3),
+    FrameSlider(4),
+    FrameSlider(5),
+    FrameSlider(6),
+    FrameSlider(7),
+    FrameSlider(8),
+    FrameSlider(9),
+    FrameSlider(10),
+    FrameSlider(11),
+    FrameSlider(12),
+    FrameSlider(13),
+    FrameSlider(14),
+    FrameSlider(15),
+    FrameValue(0),
+    FrameValue(1),
+    FrameValue(2),
+    FrameValue(3),
+    FrameValue(4),
+    FrameValue(5),
+    FrameValue(6),
+    FrameValue(7),
+    FrameValue(8),
+    FrameValue(9),
+    FrameValue(10),
+    FrameValue(11),
+    FrameValue(12),
+    FrameValue(13),
+    FrameValue(14),
+    FrameValue(15),
+    {ui::Ctl::Button, M::IDC_FRAME_DEFAULT, 355, 110, 60, 14, "Default", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
     {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
     {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
@@ -79,7 +120,7 @@ struct Caption {
 constexpr Caption kCaptions[] = {
     {M::IDC_CURRENT_SCREEN, 64155}, {M::IDC_AREA_CLEAR, 64160}, {M::IDC_AREA_DRAW, 64167},
     {M::IDC_ALARM, 64158},          {M::IDC_PRE_ALARM, 64218},  {IDC_SETUP_SEND, 64154},
-    {IDC_SETUP_CLOSE, 64232},       {M::IDC_ADVANCED, 58068},
+    {IDC_SETUP_CLOSE, 64232},       {M::IDC_ADVANCED, 58068},   {M::IDC_FRAME_DEFAULT, 58058},
 };
 
 // The controls a Send or a size wait locks.
@@ -111,6 +152,7 @@ CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
     MapControl(CBN_SELCHANGE, IDC_REC_QUALITY, &CDizudeMotionSetup::OnRecQuality);
     MapControl(CBN_SELCHANGE, IDC_TRS_QUALITY, &CDizudeMotionSetup::OnTrsQuality);
     MapCommand(IDC_ADVANCED, &CDizudeMotionSetup::OnAdvanced);
+    MapCommand(IDC_FRAME_DEFAULT, &CDizudeMotionSetup::OnFrameDefault);
 }
 
 CDizudeMotionSetup::~CDizudeMotionSetup() = default;
@@ -169,7 +211,15 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
     if (!m_bLoaded)
         GetDlgItem(IDC_SETUP_CLOSE)->EnableWindow(FALSE);
     // The per-camera settings live in CameraSetup.ini, which older sites do not have.
-    GetDlgItem(IDC_ADVANCED)->ShowWindow(m_data.IsExtended() ? SW_SHOW : SW_HIDE);
+    const int extended = m_data.IsExtended() ? SW_SHOW : SW_HIDE;
+    GetDlgItem(IDC_ADVANCED)->ShowWindow(extended);
+    GetDlgItem(IDC_FRAME_DEFAULT)->ShowWindow(extended);
+    for (int n = 0; n < 16; ++n) {
+        GetDlgItem(IDC_FRAME_FIRST + n)->ShowWindow(extended);
+        GetDlgItem(IDC_FRAME_VALUE_FIRST + n)->ShowWindow(extended);
+    }
+    if (m_bLoaded && m_data.IsExtended())
+        SetupFrameSliders(false);
     PlaceButtonRow();
     if (m_bLoaded)
         SelectCamera(1);
@@ -351,6 +401,80 @@ void CDizudeMotionSetup::OnPaint() {
 
 void CDizudeMotionSetup::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
     CSetupPage::OnHScroll(code, pos, scrollBar);
+    const int id = scrollBar ? reinterpret_cast<CWnd*>(scrollBar)->GetDlgCtrlID() : 0;
+    if (id >= IDC_FRAME_FIRST && id < IDC_FRAME_FIRST + 16)
+        OnFrameSlider(id - IDC_FRAME_FIRST);
+}
+
+int CDizudeMotionSetup::GetFrameRate(int camera) const {
+    auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + camera));
+    return slider ? slider->GetPos() : 0;
+}
+
+void CDizudeMotionSetup::SetupFrameSliders(bool balance) {
+    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
+    if (g_pCurSession)
+        g_pCurSession->GetSiteCapabilities(caps);
+    m_units = ReadCaptureUnits(caps, sizeof caps);
+    const int frameMax = m_data.capture.bStandard ? 25 : 30;
+    const uint16_t inUse = CamerasInUse();
+    for (int n = 0; n < 16; ++n) {
+        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + n));
+        slider->SetRange(1, frameMax);
+        slider->EnableWindow(CameraInUse(inUse, n) && m_units.budget != 1);
+    }
+    if (CreateCoordinators(m_coords, m_units)) {
+        SetupCoordinators(m_coords, m_units, inUse, frameMax, m_data.adjust.anImageSizeX);
+        if (balance)
+            BalanceCoordinators(m_coords);
+        const uint16_t tracked = m_data.GetTrackedMask();
+        for (int n = 0; n < 16; ++n)
+            if (CameraInUse(inUse, n)) {
+                const int wish =
+                    balance ? std::max(CoordinatedRate(m_coords, n), 1) : m_data.wtime.anFrameRate[n];
+                CoordinateCamera(m_coords, n, CapTracked(wish, tracked, n));
+            }
+    }
+    ShowFrameRates();
+}
+
+// Each slider of a camera in use shows its rate (what the units give, when they coordinate);
+// the others sit at 1 with 0 shown.
+void CDizudeMotionSetup::ShowFrameRates() {
+    const uint16_t inUse = CamerasInUse();
+    for (int n = 0; n < 16; ++n) {
+        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + n));
+        int rate = 0;
+        if (CameraInUse(inUse, n))
+            rate = m_coords.empty() ? CapTracked(m_data.wtime.anFrameRate[n], m_data.GetTrackedMask(), n)
+                                    : std::max(CoordinatedRate(m_coords, n), 0);
+        slider->SetPos(std::max(rate, 1));
+        SetDlgItemText(IDC_FRAME_VALUE_FIRST + n, std::to_string(rate));
+    }
+}
+
+void CDizudeMotionSetup::OnFrameSlider(int camera) {
+    const int wish = CapTracked(GetFrameRate(camera), m_data.GetTrackedMask(), camera);
+    if (m_coords.empty())
+        m_data.wtime.anFrameRate[camera] = wish;
+    else
+        CoordinateCamera(m_coords, camera, wish);
+    ShowFrameRates();
+}
+
+void CDizudeMotionSetup::OnFrameDefault() {
+    if (m_coords.empty())
+        return;
+    BalanceCoordinators(m_coords);
+    ShowFrameRates();
+}
+
+// The schedule's frame rates take the sliders of the cameras in use; the others keep theirs.
+void CDizudeMotionSetup::ReadFrameRates() {
+    const uint16_t inUse = CamerasInUse();
+    for (int n = 0; n < 16; ++n)
+        if (CameraInUse(inUse, n))
+            m_data.wtime.anFrameRate[n] = GetFrameRate(n);
 }
 
 void CDizudeMotionSetup::OnCurrentScreen() {
@@ -385,6 +509,8 @@ void CDizudeMotionSetup::OnSizeChange() {
     }
     ApplyCaptureSizeSelection(m_data.capture, m_data.adjust, s, CamerasInUse(), m_geometry.unit360);
     m_nLastSize = s;
+    if (m_data.IsExtended())
+        SetupFrameSliders(true);
     Invalidate();
 }
 
@@ -407,6 +533,7 @@ void CDizudeMotionSetup::OnAdvanced() {
     if (g_pCurSession)
         g_pCurSession->GetSiteCapabilities(caps);
     // The dialog works on copies; only OK hands them back.
+    ReadFrameRates();
     tagWTIME_SETUP schedule = m_data.wtime;
     tagCAPTURE_SETUP capture = m_data.capture;
     tagADJUST_EXT adjust = m_data.adjust;
@@ -420,6 +547,7 @@ void CDizudeMotionSetup::OnAdvanced() {
     m_data.capture = capture;
     m_data.adjust = adjust;
     ShowSizeAndQuality();
+    SetupFrameSliders(false);
 }
 
 void CDizudeMotionSetup::EnableEditing(bool enable) {
@@ -436,6 +564,14 @@ void CDizudeMotionSetup::OnSend() {
     m_bSending = true;
     EnableEditing(false);
     SaveCamera();
+    if (m_data.IsExtended()) {
+        if (m_units.budget == 1 && !m_coords.empty()) {
+            // Rates not set by hand: the units share them out afresh.
+            BalanceCoordinators(m_coords);
+            ShowFrameRates();
+        }
+        ReadFrameRates();
+    }
     const MotionSendResult result = m_data.SendChanged(MakeLink(), m_bSizeReady);
     ReportNotSent(result.notSent);
     if (result.sizeChanged) {

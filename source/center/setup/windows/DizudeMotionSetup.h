@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/ui/RectTracker.h"
+#include "source/center/setup/FrameRateRules.h"
 #include "source/center/setup/MotionAreaRules.h"
 #include "source/center/setup/MotionSetupData.h"
 #include "source/center/setup/StillPreview.h"
@@ -35,6 +36,9 @@ public:
         IDC_REC_QUALITY = 1029,
         IDC_TRS_QUALITY = 1030,
         IDC_ADVANCED = 1608,
+        IDC_FRAME_FIRST = 1382,       // cameras 1..16: 1382..1397
+        IDC_FRAME_VALUE_FIRST = 3051, // 3051..3066
+        IDC_FRAME_DEFAULT = 1502,
     };
     CDizudeMotionSetup();
     ~CDizudeMotionSetup() override;
@@ -49,6 +53,7 @@ public:
     const CMotionSetupData& GetData() const { return m_data; }
     const AreaTrackers& GetTrackers() const { return m_trackers; }
     const AreaGeometry& GetGeometry() const { return m_geometry; }
+    int GetFrameRate(int camera) const; // the frame slider of camera (0..15)
 
 protected:
     BOOL OnInitDialog() override;
@@ -77,6 +82,14 @@ private:
     void OnRecQuality();
     void OnTrsQuality();
     void OnAdvanced();
+    // The frame sliders: the coordinators set up for the site's units and the current widths,
+    // each camera coordinated to its rate (tracked cameras at most 13), the sliders showing what
+    // the units give.
+    void SetupFrameSliders(bool balance);
+    void ShowFrameRates();
+    void OnFrameSlider(int camera);
+    void OnFrameDefault();
+    void ReadFrameRates();
     void EnableEditing(bool enable);
     int UnitCount() const;
 
@@ -85,6 +98,8 @@ private:
     AreaGeometry m_geometry;
     AreaTrackers m_trackers{};
     CSizeWait m_sizeWait;
+    Coordinators m_coords;
+    CaptureUnits m_units;
     int m_nCamera = 0; // 1..16, 0 before the first
     int m_nLastSize = 0;
     bool m_bLoaded = false;

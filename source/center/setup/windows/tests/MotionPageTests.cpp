@@ -6,6 +6,7 @@
 
 #include "platform/setupfiles/CfgFile.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/SliderCtrl.h"
 #include "source/center/setup/CameraSetupSchemas.h"
 #include "source/center/setup/MotionRecords.h"
 #include "source/center/setup/windows/AdvancedSetupDlg.h"
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +39,7 @@ protected:
             areas.bySensitivity[n] = 30;
             adjust.anImageSizeX[n] = 320;
             adjust.anImageSizeY[n] = 240;
+            wtime.anFrameRate[n] = n < 4 ? 5 : 0; // within the units' budget of 30
         }
         areas.rcArea[0][2] = IMGRECT{100, 100, 180, 160}; // camera 3's first area
         site.UpdateState([](fakesite::SiteState& s) {
@@ -53,7 +56,6 @@ protected:
         ASSERT_EQ(ini.SetData(&adjust, AdjustExtSchema, AdjustExtSchemaCount), CFG_OK);
         ASSERT_EQ(ini.SetData(&areas, MDSetupExtSchema, MDSetupExtSchemaCount), CFG_OK);
         ASSERT_EQ(ini.Save((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
-        tagWTIME_SETUP wtime{};
         SiteFile(kWTimeFile, &wtime, sizeof wtime);
         SiteFile(kMdsEtcFile, "\x05", 1);
         const uint8_t zeros[24] = {};
@@ -104,6 +106,7 @@ protected:
 
     MDSetupEx areas{};
     tagADJUST_EXT adjust{};
+    tagWTIME_SETUP wtime{};
 };
 
 } // namespace
@@ -194,7 +197,8 @@ void MotionPageTest::SendSizeChangeAndWait(int heldStills, bool confirmed) {
         if (!confirmed)
             prompter.AnswerMessageBox(IDOK);
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
-        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCaptureFile, kCameraSetupFile}));
+        // The frame rates were shared out again for the new size.
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCaptureFile, kCameraSetupFile, kWTimeFile}));
         EXPECT_FALSE(page.IsSizeReady());
         EXPECT_TRUE(page.IsSending());
         EXPECT_EQ(host.busyOpened, opened + 1);
@@ -247,7 +251,8 @@ TEST_F(MotionPageTest, AdvancedQualitiesThatDifferLeaveThePageComboBlankAndGoToT
         EXPECT_EQ(rec->GetCurSel(), -1);
         site.ClearReceived();
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
-        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCaptureFile, kCameraSetupFile}));
+        // The dialog also set the rates of the cameras not in use to 0.
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCaptureFile, kCameraSetupFile, kWTimeFile}));
         EXPECT_FALSE(page.IsSending()); // no size changed: no wait
     });
     const std::string sent = SiteBytes(kCaptureFile);
@@ -285,4 +290,36 @@ TEST_F(MotionPageTest, TheFrameRateQuestionOnTwoUnitsAnsweredNoRestoresTheSize) 
         EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCameraSetupFile}));
         EXPECT_FALSE(page.IsSending());
     });
+}
+
+TEST_F(MotionPageTest, FrameSlidersStayWithinTheUnitsBudgetAndGoToTheSchedule) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    int shown[16] = {};
+    RunSheet([&](Page& page) {
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(page.GetFrameRate(n), 5) << n; // the site's rates fit the budget
+        auto* slider = static_cast<CSliderCtrl*>(page.GetDlgItem(Page::IDC_FRAME_FIRST));
+        slider->SetPos(30);
+        page.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 30),
+                         reinterpret_cast<LPARAM>(slider->m_hWnd));
+        int sum = 0;
+        for (int n = 0; n < 16; ++n) {
+            shown[n] = std::stoi(page.GetDlgItemText(Page::IDC_FRAME_VALUE_FIRST + n));
+            sum += shown[n];
+        }
+        EXPECT_LE(sum, 30);
+        EXPECT_GT(shown[0], 5);
+        for (int n = 4; n < 16; ++n)
+            EXPECT_EQ(shown[n], 0) << n;
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCameraSetupFile, kWTimeFile}));
+    });
+    const std::string sent = SiteBytes(kWTimeFile);
+    ASSERT_EQ(sent.size(), sizeof(tagWTIME_SETUP));
+    tagWTIME_SETUP back;
+    std::memcpy(&back, sent.data(), sizeof back);
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(back.anFrameRate[n], shown[n]) << n;
 }
