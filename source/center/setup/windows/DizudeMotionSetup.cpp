@@ -105,6 +105,19 @@ constexpr ui::DlgItem kItems[] = {
     FrameValue(14),
     FrameValue(15),
     {ui::Ctl::Button, M::IDC_FRAME_DEFAULT, 355, 110, 60, 14, "Default", kButton},
+    {ui::Ctl::Static, 1076, 10, 240, 45, 10, "Brightness", WS_VISIBLE},
+    {ui::Ctl::Button, 1204, 60, 238, 14, 12, "<", kButton},
+    {ui::Ctl::Static, M::IDC_BRIGHTNESS, 76, 240, 20, 10, "0", WS_VISIBLE},
+    {ui::Ctl::Button, 1205, 98, 238, 14, 12, ">", kButton},
+    {ui::Ctl::Static, 1078, 10, 254, 45, 10, "Hue", WS_VISIBLE},
+    {ui::Ctl::Button, 1206, 60, 252, 14, 12, "<", kButton},
+    {ui::Ctl::Static, M::IDC_HUE, 76, 254, 20, 10, "0", WS_VISIBLE},
+    {ui::Ctl::Button, 1207, 98, 252, 14, 12, ">", kButton},
+    {ui::Ctl::Static, 1077, 10, 268, 45, 10, "Contrast", WS_VISIBLE},
+    {ui::Ctl::Button, 1208, 60, 266, 14, 12, "<", kButton},
+    {ui::Ctl::Static, M::IDC_CONTRAST, 76, 268, 20, 10, "0", WS_VISIBLE},
+    {ui::Ctl::Button, 1209, 98, 266, 14, 12, ">", kButton},
+    {ui::Ctl::Button, M::IDC_ADJUST_DEFAULT, 120, 252, 50, 14, "Default", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
     {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
     {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
@@ -118,9 +131,19 @@ struct Caption {
     uint32_t stringId;
 };
 constexpr Caption kCaptions[] = {
-    {M::IDC_CURRENT_SCREEN, 64155}, {M::IDC_AREA_CLEAR, 64160}, {M::IDC_AREA_DRAW, 64167},
-    {M::IDC_ALARM, 64158},          {M::IDC_PRE_ALARM, 64218},  {IDC_SETUP_SEND, 64154},
-    {IDC_SETUP_CLOSE, 64232},       {M::IDC_ADVANCED, 58068},   {M::IDC_FRAME_DEFAULT, 58058},
+    {M::IDC_CURRENT_SCREEN, 64155},
+    {M::IDC_AREA_CLEAR, 64160},
+    {M::IDC_AREA_DRAW, 64167},
+    {M::IDC_ALARM, 64158},
+    {M::IDC_PRE_ALARM, 64218},
+    {IDC_SETUP_SEND, 64154},
+    {IDC_SETUP_CLOSE, 64232},
+    {M::IDC_ADVANCED, 58068},
+    {M::IDC_FRAME_DEFAULT, 58058},
+    {1076, 64208},
+    {1078, 64209},
+    {1077, 64210},
+    {M::IDC_ADJUST_DEFAULT, 64213},
 };
 
 // The controls a Send or a size wait locks.
@@ -153,6 +176,11 @@ CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
     MapControl(CBN_SELCHANGE, IDC_TRS_QUALITY, &CDizudeMotionSetup::OnTrsQuality);
     MapCommand(IDC_ADVANCED, &CDizudeMotionSetup::OnAdvanced);
     MapCommand(IDC_FRAME_DEFAULT, &CDizudeMotionSetup::OnFrameDefault);
+    for (int kind = 0; kind < 3; ++kind) {
+        MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind, [this, kind] { OnAdjustStep(kind, -1); });
+        MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind + 1, [this, kind] { OnAdjustStep(kind, 1); });
+    }
+    MapCommand(IDC_ADJUST_DEFAULT, &CDizudeMotionSetup::OnAdjustDefault);
 }
 
 CDizudeMotionSetup::~CDizudeMotionSetup() = default;
@@ -306,6 +334,52 @@ void CDizudeMotionSetup::ShowCamera() {
         slider->SetPos(SensitivityToPosition(m_data.motion.GetData()->bySensitivity[c]));
     CheckDlgButton(IDC_ALARM, m_data.alarm[c] ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_PRE_ALARM, m_data.preAlarm[c] ? BST_CHECKED : BST_UNCHECKED);
+    ShowAdjustment();
+}
+
+int8_t* CDizudeMotionSetup::Adjustment(int kind) {
+    if (!m_nCamera)
+        return nullptr;
+    const int c = m_nCamera - 1;
+    switch (kind) {
+    case 0:
+        return &m_data.capture.acBrightness[c];
+    case 1:
+        return &m_data.capture.acHue[c];
+    default:
+        return &m_data.capture.acContrast[c];
+    }
+}
+
+void CDizudeMotionSetup::ShowAdjustment() {
+    constexpr int kValues[3] = {IDC_BRIGHTNESS, IDC_HUE, IDC_CONTRAST};
+    for (int kind = 0; kind < 3; ++kind)
+        if (const int8_t* value = Adjustment(kind))
+            SetDlgItemText(kValues[kind], std::to_string(static_cast<int>(*value)));
+    // The 25-frame standard has no hue.
+    const int hue = m_data.capture.bStandard ? SW_HIDE : SW_SHOW;
+    for (int id : {1078, 1206, static_cast<int>(IDC_HUE), 1207})
+        GetDlgItem(id)->ShowWindow(hue);
+}
+
+void CDizudeMotionSetup::OnAdjustStep(int kind, int step) {
+    if (int8_t* value = Adjustment(kind)) {
+        *value = StepAdjustment(*value, step);
+        ShowAdjustment();
+    }
+}
+
+// Default: the camera's adjustment and the two values kept for the site back to 0, and the
+// reset flag the site reads.
+void CDizudeMotionSetup::OnAdjustDefault() {
+    if (!m_nCamera)
+        return;
+    const int c = m_nCamera - 1;
+    tagCAPTURE_SETUP& capture = m_data.capture;
+    capture.acBrightness[c] = capture.acHue[c] = capture.acContrast[c] = 0;
+    capture.acHorizontal[c] = capture.acVertical[c] = 0;
+    capture.abSwitch[c] = 1;
+    ShowAdjustment();
 }
 
 void CDizudeMotionSetup::SaveCamera() {

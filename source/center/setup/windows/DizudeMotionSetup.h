@@ -39,6 +39,11 @@ public:
         IDC_FRAME_FIRST = 1382,       // cameras 1..16: 1382..1397
         IDC_FRAME_VALUE_FIRST = 3051, // 3051..3066
         IDC_FRAME_DEFAULT = 1502,
+        IDC_BRIGHTNESS_DOWN = 1204, // then up 1205, hue 1206/1207, contrast 1208/1209
+        IDC_BRIGHTNESS = 1019,      // the values: brightness, hue 1020, contrast 1021
+        IDC_HUE = 1020,
+        IDC_CONTRAST = 1021,
+        IDC_ADJUST_DEFAULT = 1025,
     };
     CDizudeMotionSetup();
     ~CDizudeMotionSetup() override;
@@ -90,6 +95,11 @@ private:
     void OnFrameSlider(int camera);
     void OnFrameDefault();
     void ReadFrameRates();
+    // The picture adjustment of the current camera: kind 0 brightness, 1 hue, 2 contrast.
+    int8_t* Adjustment(int kind);
+    void OnAdjustStep(int kind, int step);
+    void OnAdjustDefault();
+    void ShowAdjustment();
     void EnableEditing(bool enable);
     int UnitCount() const;
 

@@ -323,3 +323,45 @@ TEST_F(MotionPageTest, FrameSlidersStayWithinTheUnitsBudgetAndGoToTheSchedule) {
     for (int n = 0; n < 16; ++n)
         EXPECT_EQ(back.anFrameRate[n], shown[n]) << n;
 }
+
+TEST_F(MotionPageTest, PictureAdjustmentStepsStopAtTheirEndsAndDefaultResetsTheCamera) {
+    PutSiteFiles();
+    tagCAPTURE_SETUP capture{};
+    capture.nWidth = 320;
+    capture.nHeight = 240;
+    capture.bTrsQuality = 2;
+    capture.acBrightness[1] = 126; // camera 2: at the top of the steps
+    capture.acContrast[1] = 127;   // as the site gave it: stays
+    capture.acHue[1] = -127;
+    capture.acHorizontal[1] = 9;
+    SiteFile(kCaptureFile, &capture, sizeof capture);
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "126");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 1)); // brightness >
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "126");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN)); // brightness <
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "125");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 2)); // hue <
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_HUE), "-127");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 5)); // contrast >
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_CONTRAST), "127");
+        EXPECT_EQ(page.GetData().capture.acBrightness[1], 125);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ADJUST_DEFAULT));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "0");
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_CONTRAST), "0");
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+    });
+    const std::string sent = SiteBytes(kCaptureFile);
+    ASSERT_EQ(sent.size(), sizeof(tagCAPTURE_SETUP));
+    tagCAPTURE_SETUP back;
+    std::memcpy(&back, sent.data(), sizeof back);
+    EXPECT_EQ(back.acBrightness[1], 0);
+    EXPECT_EQ(back.acContrast[1], 0);
+    EXPECT_EQ(back.acHue[1], 0);
+    EXPECT_EQ(back.acHorizontal[1], 0);
+    EXPECT_EQ(back.abSwitch[1], 1);
+    EXPECT_EQ(back.acBrightness[0], 0); // other cameras untouched
+    EXPECT_EQ(back.abSwitch[0], 0);
+}
