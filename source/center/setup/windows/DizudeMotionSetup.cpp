@@ -37,6 +37,11 @@ constexpr ui::DlgItem FrameValue(int n) {
     return {ui::Ctl::Static, M::IDC_FRAME_VALUE_FIRST + n, 405, 131 + 12 * n, 20, 10, "0", WS_VISIBLE};
 }
 
+constexpr ui::DlgItem Range(int k) {
+    return {
+        ui::Ctl::ComboBox, M::IDC_RANGE_FIRST + k, 60 + 34 * (k % 4), 284 + 14 * (k / 4), 32, 80, "", kCombo};
+}
+
 // The camera buttons lie below the preview, eight to a row.
 constexpr ui::DlgItem Camera(int n) {
     return {
@@ -118,6 +123,30 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Static, M::IDC_CONTRAST, 76, 268, 20, 10, "0", WS_VISIBLE},
     {ui::Ctl::Button, 1209, 98, 266, 14, 12, ">", kButton},
     {ui::Ctl::Button, M::IDC_ADJUST_DEFAULT, 120, 252, 50, 14, "Default", kButton},
+    {ui::Ctl::Button, M::IDC_MODE_CONTINUOUS, 5, 285, 52, 10, "Continuous", WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {ui::Ctl::Button, M::IDC_MODE_MOTION, 5, 299, 52, 10, "Enable motion", WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {ui::Ctl::Static, 1071, 5, 313, 52, 10, "Alarm", WS_VISIBLE},
+    Range(0),
+    Range(1),
+    Range(2),
+    Range(3),
+    Range(4),
+    Range(5),
+    Range(6),
+    Range(7),
+    Range(8),
+    Range(9),
+    Range(10),
+    Range(11),
+    {ui::Ctl::Button, M::IDC_COLOUR_GREEN, 205, 285, 40, 10, "Green", WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {ui::Ctl::Button, M::IDC_COLOUR_RED, 250, 285, 40, 10, "Red", WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {ui::Ctl::Static, 2324, 205, 301, 50, 10, "Set Camera Dwell Time", WS_VISIBLE},
+    {ui::Ctl::ComboBox, M::IDC_DWELL, 258, 299, 32, 80, "", kCombo},
+    {ui::Ctl::Button, M::IDC_CONTROL, 5, 331, 40, 10, "Control", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ui::Ctl::ComboBox, M::IDC_CONTROL_NUM, 50, 329, 32, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_CONTROL_HOUR, 86, 329, 32, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_CONTROL_MIN, 122, 329, 32, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_CONTROL_SEC, 158, 329, 32, 80, "", kCombo},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
     {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
     {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
@@ -140,6 +169,11 @@ constexpr Caption kCaptions[] = {
     {IDC_SETUP_CLOSE, 64232},
     {M::IDC_ADVANCED, 58068},
     {M::IDC_FRAME_DEFAULT, 58058},
+    {M::IDC_MODE_MOTION, 64157},
+    {M::IDC_MODE_CONTINUOUS, 64159},
+    {M::IDC_COLOUR_GREEN, 64220},
+    {M::IDC_COLOUR_RED, 64221},
+    {2324, 64222},
     {1076, 64208},
     {1078, 64209},
     {1077, 64210},
@@ -147,9 +181,45 @@ constexpr Caption kCaptions[] = {
 };
 
 // The controls a Send or a size wait locks.
-constexpr int kEditing[] = {IDC_SETUP_SEND,     M::IDC_CURRENT_SCREEN, M::IDC_AREA_CLEAR, M::IDC_AREA_DRAW,
-                            M::IDC_SENSITIVITY, M::IDC_ALARM,          M::IDC_PRE_ALARM,  M::IDC_SIZE,
-                            M::IDC_REC_QUALITY, M::IDC_TRS_QUALITY,    M::IDC_ADVANCED};
+constexpr int kEditing[] = {
+    IDC_SETUP_SEND,
+    M::IDC_CURRENT_SCREEN,
+    M::IDC_AREA_CLEAR,
+    M::IDC_AREA_DRAW,
+    M::IDC_SENSITIVITY,
+    M::IDC_ALARM,
+    M::IDC_PRE_ALARM,
+    M::IDC_SIZE,
+    M::IDC_REC_QUALITY,
+    M::IDC_TRS_QUALITY,
+    M::IDC_ADVANCED,
+    M::IDC_FRAME_DEFAULT,
+    1204,
+    1205,
+    1206,
+    1207,
+    1208,
+    1209,
+    M::IDC_ADJUST_DEFAULT,
+    M::IDC_COLOUR_GREEN,
+    M::IDC_COLOUR_RED,
+    M::IDC_DWELL,
+    M::IDC_CONTROL,
+    M::IDC_CONTROL_NUM,
+    M::IDC_CONTROL_HOUR,
+    M::IDC_CONTROL_MIN,
+    M::IDC_CONTROL_SEC,
+    M::IDC_MODE_MOTION,
+    M::IDC_MODE_CONTINUOUS,
+};
+
+constexpr const char* kDwellTexts[5] = {"1", "3", "5", "10", "30"};
+constexpr const char* kControlSeconds[8] = {"1", "3", "5", "10", "20", "30", "40", "50"};
+
+// The text of a combo item of two digits.
+std::string TwoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 constexpr uint32_t kQualityStrings[5] = {64617, 64618, 64619, 64620, 64621};
 constexpr const char* kQualityTexts[5] = {"100%", "90%", "70%", "50%", "30%"};
@@ -181,6 +251,10 @@ CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
         MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind + 1, [this, kind] { OnAdjustStep(kind, 1); });
     }
     MapCommand(IDC_ADJUST_DEFAULT, &CDizudeMotionSetup::OnAdjustDefault);
+    MapCommand(IDC_MODE_MOTION, [this] { OnMode(false); });
+    MapCommand(IDC_MODE_CONTINUOUS, [this] { OnMode(true); });
+    for (int row : {3, 7, 11})
+        MapControl(CBN_SELCHANGE, IDC_RANGE_FIRST + row - 1, [this, row] { OnEndHour(row); });
 }
 
 CDizudeMotionSetup::~CDizudeMotionSetup() = default;
@@ -231,7 +305,9 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
     m_geometry.picture = m_geometry.unit360 ? SIZE{340, 240} : SIZE{320, 240};
     m_preview.SetPictureSize(m_geometry.picture);
     FillCombos();
+    FillScheduleCombos();
     ShowSizeAndQuality();
+    ShowSiteValues();
     if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
         slider->SetRange(1, 10);
     CloseBusy();
@@ -334,7 +410,110 @@ void CDizudeMotionSetup::ShowCamera() {
         slider->SetPos(SensitivityToPosition(m_data.motion.GetData()->bySensitivity[c]));
     CheckDlgButton(IDC_ALARM, m_data.alarm[c] ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_PRE_ALARM, m_data.preAlarm[c] ? BST_CHECKED : BST_UNCHECKED);
+    m_bContinuous = m_data.wtime.abRow[0][c] != 0;
+    for (int row = 1; row <= 12; ++row)
+        static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1))->SetCurSel(m_data.wtime.abRow[row][c]);
+    CheckDlgButton(IDC_MODE_MOTION, m_bContinuous ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(IDC_MODE_CONTINUOUS, m_bContinuous ? BST_CHECKED : BST_UNCHECKED);
+    const tagMOTION_CONTROL& control = m_data.control;
+    CheckDlgButton(IDC_CONTROL, control.abUse[c] ? BST_CHECKED : BST_UNCHECKED);
+    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
+    num->SetCurSel(num->FindStringExact(-1, std::to_string(control.anNum[c]).c_str()));
+    // A time the lists do not hold leaves the selection as it was.
+    const struct {
+        int id;
+        int32_t value;
+    } times[3] = {{IDC_CONTROL_HOUR, control.anHour[c]},
+                  {IDC_CONTROL_MIN, control.anMin[c]},
+                  {IDC_CONTROL_SEC, control.anSec[c]}};
+    for (const auto& t : times) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(t.id));
+        const int at = combo->FindStringExact(-1, std::to_string(t.value).c_str());
+        if (at >= 0)
+            combo->SetCurSel(at);
+    }
     ShowAdjustment();
+    EnableSchedule();
+}
+
+void CDizudeMotionSetup::FillScheduleCombos() {
+    for (int row = 1; row <= 12; ++row) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1));
+        combo->ResetContent();
+        const int kind = (row - 1) % 4; // start hour, start minute, end hour, end minute
+        if (kind == 1 || kind == 3)
+            for (int m = 0; m < 60; m += 10)
+                combo->AddString(TwoDigits(m).c_str());
+        else
+            for (int h = 0; h <= (kind == 2 ? 24 : 23); ++h)
+                combo->AddString(TwoDigits(h).c_str());
+    }
+    auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
+    for (const char* text : kDwellTexts)
+        dwell->AddString(text);
+    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
+    num->AddString("---");
+    for (int n = 1; n <= 16; ++n)
+        num->AddString(std::to_string(n).c_str());
+    auto* hour = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_HOUR));
+    for (int h = 0; h < 24; ++h)
+        hour->AddString(std::to_string(h).c_str());
+    auto* min = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_MIN));
+    for (int m = 0; m < 60; m += 10)
+        min->AddString(std::to_string(m).c_str());
+    auto* sec = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_SEC));
+    for (const char* text : kControlSeconds)
+        sec->AddString(text);
+}
+
+// The site-wide values: the area colour and the 4-cell rotate time; and which ranges the site
+// keeps (newer sites only the alarm range).
+void CDizudeMotionSetup::ShowSiteValues() {
+    CheckDlgButton(IDC_COLOUR_GREEN, m_data.wtime.nAreaColour == 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_COLOUR_RED, m_data.wtime.nAreaColour == 1 ? BST_CHECKED : BST_UNCHECKED);
+    auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
+    dwell->SetCurSel(dwell->FindStringExact(-1, std::to_string(m_data.dc.dwRotate).c_str()));
+    m_bAlarmOnly = g_pCurSession && g_pCurSession->GetSiteVersion() > std::string("4.010 Patch 1");
+    const int older = m_bAlarmOnly ? SW_HIDE : SW_SHOW;
+    for (int id : {static_cast<int>(IDC_MODE_MOTION), static_cast<int>(IDC_MODE_CONTINUOUS),
+                   static_cast<int>(IDC_PRE_ALARM)})
+        GetDlgItem(id)->ShowWindow(older);
+    for (int k = 0; k < 8; ++k)
+        GetDlgItem(IDC_RANGE_FIRST + k)->ShowWindow(older);
+}
+
+// Motion mode: the alarm switches and the motion and alarm ranges; continuous: its range. An
+// end hour of 24 keeps its minute at 00.
+void CDizudeMotionSetup::EnableSchedule() {
+    if (m_bSending || !m_bLoaded)
+        return;
+    const bool motion = !m_bContinuous || m_bAlarmOnly;
+    GetDlgItem(IDC_ALARM)->EnableWindow(motion);
+    GetDlgItem(IDC_PRE_ALARM)->EnableWindow(motion);
+    for (int row = 1; row <= 12; ++row)
+        GetDlgItem(IDC_RANGE_FIRST + row - 1)->EnableWindow(row <= 4 ? !motion : motion);
+    for (int row : {3, 7, 11}) {
+        auto* end = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1));
+        if (end->GetCurSel() == 24) {
+            static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row))->SetCurSel(0);
+            GetDlgItem(IDC_RANGE_FIRST + row)->EnableWindow(FALSE);
+        }
+    }
+}
+
+void CDizudeMotionSetup::OnMode(bool continuous) {
+    m_bContinuous = continuous;
+    EnableSchedule();
+}
+
+void CDizudeMotionSetup::OnEndHour(int row) {
+    auto* end = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1));
+    auto* minute = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row));
+    if (end->GetCurSel() == 24)
+        minute->SetCurSel(0);
+    EnableSchedule();
+    if (end->GetCurSel() != 24)
+        minute->EnableWindow(GetDlgItem(IDC_RANGE_FIRST + row - 1)->IsWindowEnabled());
 }
 
 int8_t* CDizudeMotionSetup::Adjustment(int kind) {
@@ -393,6 +572,25 @@ void CDizudeMotionSetup::SaveCamera() {
     }
     m_data.alarm[c] = IsDlgButtonChecked(IDC_ALARM) == BST_CHECKED ? 1 : 0;
     m_data.preAlarm[c] = IsDlgButtonChecked(IDC_PRE_ALARM) == BST_CHECKED ? 1 : 0;
+    m_data.wtime.abRow[0][c] = m_bContinuous ? 1 : 0;
+    for (int row = 1; row <= 12; ++row) {
+        const int s = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1))->GetCurSel();
+        m_data.wtime.abRow[row][c] = static_cast<uint8_t>(s < 0 ? 0 : s);
+    }
+    if (IsDlgButtonChecked(IDC_COLOUR_GREEN) == BST_CHECKED)
+        m_data.wtime.nAreaColour = 0;
+    else if (IsDlgButtonChecked(IDC_COLOUR_RED) == BST_CHECKED)
+        m_data.wtime.nAreaColour = 1;
+    tagMOTION_CONTROL& control = m_data.control;
+    control.abUse[c] = IsDlgButtonChecked(IDC_CONTROL) == BST_CHECKED ? 1 : 0;
+    const auto number = [this](int id) {
+        const std::string text = GetDlgItemText(id);
+        return text.empty() || text[0] < '0' || text[0] > '9' ? 0 : std::stoi(text);
+    };
+    control.anNum[c] = number(IDC_CONTROL_NUM);
+    control.anHour[c] = number(IDC_CONTROL_HOUR);
+    control.anMin[c] = number(IDC_CONTROL_MIN);
+    control.anSec[c] = number(IDC_CONTROL_SEC);
     StoreTrackers();
 }
 
@@ -638,6 +836,8 @@ void CDizudeMotionSetup::OnSend() {
     m_bSending = true;
     EnableEditing(false);
     SaveCamera();
+    if (GetDlgItemText(IDC_DWELL).size())
+        m_data.dc.dwRotate = static_cast<uint32_t>(std::stoi(GetDlgItemText(IDC_DWELL)));
     if (m_data.IsExtended()) {
         if (m_units.budget == 1 && !m_coords.empty()) {
             // Rates not set by hand: the units share them out afresh.

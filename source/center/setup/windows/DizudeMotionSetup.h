@@ -44,6 +44,17 @@ public:
         IDC_HUE = 1020,
         IDC_CONTRAST = 1021,
         IDC_ADJUST_DEFAULT = 1025,
+        IDC_MODE_MOTION = 1190,
+        IDC_MODE_CONTINUOUS = 1191,
+        IDC_RANGE_FIRST = 1192, // rows 1..12 of the schedule: 1192..1203 (start h, start m, end h, end m)
+        IDC_COLOUR_GREEN = 1264,
+        IDC_COLOUR_RED = 1265,
+        IDC_DWELL = 2999,
+        IDC_CONTROL = 1972,
+        IDC_CONTROL_HOUR = 1973,
+        IDC_CONTROL_MIN = 1974,
+        IDC_CONTROL_SEC = 1975,
+        IDC_CONTROL_NUM = 1976,
     };
     CDizudeMotionSetup();
     ~CDizudeMotionSetup() override;
@@ -100,6 +111,11 @@ private:
     void OnAdjustStep(int kind, int step);
     void OnAdjustDefault();
     void ShowAdjustment();
+    void FillScheduleCombos();
+    void OnMode(bool continuous);
+    void OnEndHour(int row);
+    void EnableSchedule();
+    void ShowSiteValues();
     void EnableEditing(bool enable);
     int UnitCount() const;
 
@@ -115,4 +131,6 @@ private:
     bool m_bLoaded = false;
     bool m_bSizeReady = true;
     bool m_bSending = false;
+    bool m_bContinuous = false; // the current camera's mode as the radios show it
+    bool m_bAlarmOnly = false;  // newer sites keep only the alarm range
 };
