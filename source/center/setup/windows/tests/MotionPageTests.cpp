@@ -9,6 +9,7 @@
 #include "platform/ui/SliderCtrl.h"
 #include "source/center/setup/CameraSetupSchemas.h"
 #include "source/center/setup/MotionRecords.h"
+#include "source/center/setup/SetupRecords.h"
 #include "source/center/setup/windows/AdvancedSetupDlg.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
@@ -16,6 +17,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -364,4 +366,60 @@ TEST_F(MotionPageTest, PictureAdjustmentStepsStopAtTheirEndsAndDefaultResetsTheC
     EXPECT_EQ(back.abSwitch[1], 1);
     EXPECT_EQ(back.acBrightness[0], 0); // other cameras untouched
     EXPECT_EQ(back.abSwitch[0], 0);
+}
+
+TEST_F(MotionPageTest, AlarmRangeControlOutputColourAndRotateTimeGoToTheirFiles) {
+    wtime.abRow[11][0] = 24; // camera 1's alarm range ends at 24:30 as the site has it
+    wtime.abRow[12][0] = 3;
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        constexpr int kEndHour = Page::IDC_RANGE_FIRST + 10, kEndMinute = Page::IDC_RANGE_FIRST + 11;
+        auto* endHour = static_cast<CComboBox*>(page.GetDlgItem(kEndHour));
+        auto* endMinute = static_cast<CComboBox*>(page.GetDlgItem(kEndMinute));
+        EXPECT_EQ(endMinute->GetCurSel(), 0);
+        EXPECT_FALSE(endMinute->IsWindowEnabled());
+        // A site of this version keeps only the alarm range.
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_MODE_MOTION)->GetStyle() & WS_VISIBLE);
+        const auto choose = [&](int id, int s) {
+            auto* combo = static_cast<CComboBox*>(page.GetDlgItem(id));
+            combo->SetCurSel(s);
+            page.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(combo->m_hWnd));
+        };
+        choose(kEndHour, 10);
+        EXPECT_TRUE(endMinute->IsWindowEnabled());
+        EXPECT_EQ(endHour->GetCurSel(), 10);
+        choose(kEndMinute, 2);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CONTROL));
+        choose(Page::IDC_CONTROL_NUM, 3);
+        choose(Page::IDC_CONTROL_SEC, 3); // "10"
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COLOUR_RED));
+        choose(Page::IDC_DWELL, 3); // "10"
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        const std::vector<std::string> sent = UploadedNames();
+        for (const char* name : {kMotionControlFile, kDCSetupFile, kWTimeFile})
+            EXPECT_NE(std::find(sent.begin(), sent.end(), name), sent.end()) << name;
+    });
+    tagWTIME_SETUP back{};
+    const std::string w = SiteBytes(kWTimeFile);
+    ASSERT_EQ(w.size(), sizeof back);
+    std::memcpy(&back, w.data(), sizeof back);
+    EXPECT_EQ(back.abRow[11][0], 10);
+    EXPECT_EQ(back.abRow[12][0], 2);
+    EXPECT_EQ(back.nAreaColour, 1);
+    tagDC_SETUP dc{};
+    const std::string d = SiteBytes(kDCSetupFile);
+    ASSERT_EQ(d.size(), sizeof dc);
+    std::memcpy(&dc, d.data(), sizeof dc);
+    EXPECT_EQ(dc.dwRotate, 10u);
+    tagMOTION_CONTROL control{};
+    CfgFile ini;
+    ASSERT_EQ(ini.Load((siteFiles / kMotionControlFile).string(), true), CFG_OK);
+    ASSERT_EQ(ini.GetData(&control, MotionControlSchema, MotionControlSchemaCount, true), CFG_OK);
+    EXPECT_EQ(control.abUse[0], 1);
+    EXPECT_EQ(control.anNum[0], 3);
+    EXPECT_EQ(control.anSec[0], 10);
+    EXPECT_EQ(control.abUse[1], 0);
 }
