@@ -423,3 +423,46 @@ TEST_F(MotionPageTest, AlarmRangeControlOutputColourAndRotateTimeGoToTheirFiles)
     EXPECT_EQ(control.anSec[0], 10);
     EXPECT_EQ(control.abUse[1], 0);
 }
+
+TEST_F(MotionPageTest, OlderSiteKeepsItsAreasInMDSetupInTheOlderFormAndNeverTouchesCameraSetup) {
+    areas.bySensitivity[0] = 50; // the highest: slider position 1
+    PutSiteFiles();
+    SiteFile(kMDSetupFile, &areas, sizeof areas);
+    site.ClearReceived();
+    Connect("4.010 Patch 1");
+    store.m_bHwLoaded = 1;
+    for (int c = 0; c < 4; ++c)
+        store.m_abHwSetup[c] = 1;
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        EXPECT_FALSE(page.GetData().IsExtended());
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_ADVANCED)->GetStyle() & WS_VISIBLE);
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_FRAME_FIRST)->GetStyle() & WS_VISIBLE);
+        // This version keeps every range: the mode radios show.
+        EXPECT_TRUE(page.GetDlgItem(Page::IDC_MODE_MOTION)->GetStyle() & WS_VISIBLE);
+        auto* slider = static_cast<CSliderCtrl*>(page.GetDlgItem(Page::IDC_SENSITIVITY));
+        EXPECT_EQ(slider->GetPos(), 1);
+        slider->SetPos(3);
+        // Area Draw covers the preview with one area.
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_AREA_DRAW));
+        EXPECT_TRUE(TrackerInUse(page.GetTrackers()[0]));
+        EXPECT_FALSE(TrackerInUse(page.GetTrackers()[1]));
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+    });
+    for (const std::string& name : UploadedNames())
+        EXPECT_NE(name, kCameraSetupFile);
+    for (const auto& frame : site.Received())
+        EXPECT_EQ(frame.text.find(kCameraSetupFile), std::string::npos) << frame.code;
+    const std::string sent = SiteBytes(kMDSetupFile);
+    ASSERT_EQ(sent.size(), MD_OLD_FILE_BYTES);
+    CMotionDetectionInfoEx back;
+    ASSERT_TRUE(back.Load(sent.data(), sent.size()));
+    EXPECT_EQ(back.GetData()->bySensitivity[0], 40);
+    EXPECT_EQ(back.GetData()->byIsUse[0], 1);
+    IMGRECT drawn{};
+    ASSERT_TRUE(back.GetArea(0, 0, &drawn));
+    EXPECT_GT(drawn.right - drawn.left, 250); // most of the 320-wide picture
+    EXPECT_GT(drawn.bottom - drawn.top, 180);
+    ASSERT_TRUE(back.GetArea(2, 0, &drawn)); // camera 3's area as the site had it
+    EXPECT_EQ(CRect(drawn), CRect(100, 100, 180, 160));
+}
