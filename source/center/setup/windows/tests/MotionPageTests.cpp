@@ -466,3 +466,29 @@ TEST_F(MotionPageTest, OlderSiteKeepsItsAreasInMDSetupInTheOlderFormAndNeverTouc
     ASSERT_TRUE(back.GetArea(2, 0, &drawn)); // camera 3's area as the site had it
     EXPECT_EQ(CRect(drawn), CRect(100, 100, 180, 160));
 }
+
+TEST_F(MotionPageTest, FilesTheSiteRefusedAreNamedAndGoAgainWithTheNextSend) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ALARM));
+        site.UpdateState([](fakesite::SiteState& s) { s.filesFolder.clear(); }); // every upload refused
+        const size_t boxes = prompter.Boxes().size();
+        prompter.AnswerMessageBox(IDOK);
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        ASSERT_EQ(prompter.Boxes().size(), boxes + 1);
+        EXPECT_NE(prompter.Boxes().back().text.find(kMdsAlarmFile), std::string::npos);
+        EXPECT_FALSE(page.IsSending());
+        site.UpdateState([&](fakesite::SiteState& s) { s.filesFolder = siteFiles; });
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        const std::vector<std::string> sent = UploadedNames();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), kMdsAlarmFile), sent.end());
+        EXPECT_EQ(prompter.Boxes().size(), boxes + 1);
+    });
+    const std::string alarm = SiteBytes(kMdsAlarmFile);
+    ASSERT_EQ(alarm.size(), 16u);
+    EXPECT_EQ(alarm[0], 1);
+    EXPECT_EQ(alarm[1], 0);
+}
