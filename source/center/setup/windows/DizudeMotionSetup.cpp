@@ -147,6 +147,10 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::ComboBox, M::IDC_CONTROL_HOUR, 86, 329, 32, 80, "", kCombo},
     {ui::Ctl::ComboBox, M::IDC_CONTROL_MIN, 122, 329, 32, 80, "", kCombo},
     {ui::Ctl::ComboBox, M::IDC_CONTROL_SEC, 158, 329, 32, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_FULL_SCREEN, 205, 315, 32, 80, "",
+     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN},
+    {ui::Ctl::ComboBox, M::IDC_FULL_SCREEN_DELAY, 240, 315, 32, 80, "", kCombo},
+    {ui::Ctl::Button, M::IDC_NO_FULL_SCREEN, 205, 331, 67, 12, "No Full Screen ", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
     {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
     {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
@@ -211,9 +215,13 @@ constexpr int kEditing[] = {
     M::IDC_CONTROL_SEC,
     M::IDC_MODE_MOTION,
     M::IDC_MODE_CONTINUOUS,
+    M::IDC_FULL_SCREEN,
+    M::IDC_FULL_SCREEN_DELAY,
+    M::IDC_NO_FULL_SCREEN,
 };
 
 constexpr const char* kDwellTexts[5] = {"1", "3", "5", "10", "30"};
+constexpr const char* kDelayTexts[6] = {"1", "3", "5", "10", "30", "60"};
 constexpr const char* kControlSeconds[8] = {"1", "3", "5", "10", "20", "30", "40", "50"};
 
 // The text of a combo item of two digits.
@@ -251,6 +259,7 @@ CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
         MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind + 1, [this, kind] { OnAdjustStep(kind, 1); });
     }
     MapCommand(IDC_ADJUST_DEFAULT, &CDizudeMotionSetup::OnAdjustDefault);
+    MapCommand(IDC_NO_FULL_SCREEN, [this] { SetDlgItemText(IDC_FULL_SCREEN, ""); });
     MapCommand(IDC_MODE_MOTION, [this] { OnMode(false); });
     MapCommand(IDC_MODE_CONTINUOUS, [this] { OnMode(true); });
     for (int row : {3, 7, 11})
@@ -471,6 +480,20 @@ void CDizudeMotionSetup::FillScheduleCombos() {
 void CDizudeMotionSetup::ShowSiteValues() {
     CheckDlgButton(IDC_COLOUR_GREEN, m_data.wtime.nAreaColour == 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_COLOUR_RED, m_data.wtime.nAreaColour == 1 ? BST_CHECKED : BST_UNCHECKED);
+    // The camera shown full screen on motion: one of the cameras in use, or typed; and its delay.
+    auto* full = static_cast<CComboBox*>(GetDlgItem(IDC_FULL_SCREEN));
+    full->ResetContent();
+    for (int n = 0; n < 16; ++n)
+        if (CameraInUse(CamerasInUse(), n) && (!g_pSetupHost || g_pSetupHost->IsCameraAllowed(n)))
+            full->AddString(std::to_string(n + 1).c_str());
+    const tagWTIME_SETUP& w = m_data.wtime;
+    SetDlgItemBytes(IDC_FULL_SCREEN,
+                    std::string(w.szFullScreen, strnlen(w.szFullScreen, sizeof w.szFullScreen)));
+    auto* delay = static_cast<CComboBox*>(GetDlgItem(IDC_FULL_SCREEN_DELAY));
+    delay->ResetContent();
+    for (const char* text : kDelayTexts)
+        delay->AddString(text);
+    delay->SetCurSel(delay->FindStringExact(-1, std::to_string(w.nFullScreenDelay).c_str()));
     auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
     dwell->SetCurSel(dwell->FindStringExact(-1, std::to_string(m_data.dc.dwRotate).c_str()));
     m_bAlarmOnly = g_pCurSession && g_pCurSession->GetSiteVersion() > std::string("4.010 Patch 1");
@@ -581,6 +604,13 @@ void CDizudeMotionSetup::SaveCamera() {
         m_data.wtime.nAreaColour = 0;
     else if (IsDlgButtonChecked(IDC_COLOUR_RED) == BST_CHECKED)
         m_data.wtime.nAreaColour = 1;
+    // At most 38 bytes and the terminator.
+    const std::string full = GetDlgItemBytes(IDC_FULL_SCREEN).substr(0, sizeof m_data.wtime.szFullScreen - 1);
+    std::memset(m_data.wtime.szFullScreen, 0, sizeof m_data.wtime.szFullScreen);
+    std::memcpy(m_data.wtime.szFullScreen, full.data(), full.size());
+    const std::string delay = GetDlgItemText(IDC_FULL_SCREEN_DELAY);
+    if (!delay.empty())
+        m_data.wtime.nFullScreenDelay = std::stoi(delay);
     tagMOTION_CONTROL& control = m_data.control;
     control.abUse[c] = IsDlgButtonChecked(IDC_CONTROL) == BST_CHECKED ? 1 : 0;
     const auto number = [this](int id) {

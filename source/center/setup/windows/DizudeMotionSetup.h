@@ -55,6 +55,9 @@ public:
         IDC_CONTROL_MIN = 1974,
         IDC_CONTROL_SEC = 1975,
         IDC_CONTROL_NUM = 1976,
+        IDC_FULL_SCREEN = 1262,
+        IDC_FULL_SCREEN_DELAY = 1263,
+        IDC_NO_FULL_SCREEN = 1344,
     };
     CDizudeMotionSetup();
     ~CDizudeMotionSetup() override;

@@ -371,6 +371,8 @@ TEST_F(MotionPageTest, PictureAdjustmentStepsStopAtTheirEndsAndDefaultResetsTheC
 TEST_F(MotionPageTest, AlarmRangeControlOutputColourAndRotateTimeGoToTheirFiles) {
     wtime.abRow[11][0] = 24; // camera 1's alarm range ends at 24:30 as the site has it
     wtime.abRow[12][0] = 3;
+    std::memcpy(wtime.szFullScreen, "2", 2);
+    wtime.nFullScreenDelay = 5;
     PutSiteFiles();
     ConnectWithCameras();
     RunSheet([&](Page& page) {
@@ -396,6 +398,11 @@ TEST_F(MotionPageTest, AlarmRangeControlOutputColourAndRotateTimeGoToTheirFiles)
         choose(Page::IDC_CONTROL_SEC, 3); // "10"
         ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COLOUR_RED));
         choose(Page::IDC_DWELL, 3); // "10"
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_FULL_SCREEN), "2");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_NO_FULL_SCREEN));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_FULL_SCREEN), "");
+        page.SetDlgItemText(Page::IDC_FULL_SCREEN, "3");
+        choose(Page::IDC_FULL_SCREEN_DELAY, 5); // "60"
         site.ClearReceived();
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
         const std::vector<std::string> sent = UploadedNames();
@@ -409,6 +416,8 @@ TEST_F(MotionPageTest, AlarmRangeControlOutputColourAndRotateTimeGoToTheirFiles)
     EXPECT_EQ(back.abRow[11][0], 10);
     EXPECT_EQ(back.abRow[12][0], 2);
     EXPECT_EQ(back.nAreaColour, 1);
+    EXPECT_STREQ(back.szFullScreen, "3");
+    EXPECT_EQ(back.nFullScreenDelay, 60);
     tagDC_SETUP dc{};
     const std::string d = SiteBytes(kDCSetupFile);
     ASSERT_EQ(d.size(), sizeof dc);
