@@ -343,6 +343,8 @@ public:
     char GetNowScreenDrive() override;
     void MoveSiteSlot(int from, int to) override;
     void ClearSiteSlot(int slot) override;
+    // A search playing the closing site's recordings ends before its session goes.
+    void SiteSessionClosing(int slot) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -1325,6 +1327,8 @@ protected:
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
     std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
     std::unique_ptr<CDizudeIndexAdapter> m_pIndexAdapter;
+    // The session whose recordings the remote playback thread reads; null for a local source.
+    CServiceManager* m_pSearchSession = nullptr;
     mutable plat::CriticalSection m_csPlayTime;
     searchplay::CalendarDays m_aCalendarDays{};
     int m_nCalendarCell = -1;

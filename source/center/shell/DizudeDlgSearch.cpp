@@ -114,7 +114,16 @@ CVThreadPlay* CDizudeDlg::MakeRemotePlayThread() {
     GUID suid{};
     session->GetSiteSuid(suid);
     const std::string cache = CThreadPlayCenterDizude::CacheFolder(drive, suid);
+    m_pSearchSession = session;
     return new CThreadPlayCenterDizude(m_pPlaybackLink.get(), m_pIndexAdapter.get(), info, cache);
+}
+
+void CDizudeDlg::SiteSessionClosing(int slot) {
+    if (slot < 0 || slot >= kMaxSiteContexts || !m_pSearchSession ||
+        g_apSiteSession[slot] != m_pSearchSession)
+        return;
+    // The remote thread and the panel ask the site through this session's index client.
+    EndSearchPlayback();
 }
 
 void CDizudeDlg::EndSearchPlayback() {
@@ -144,6 +153,9 @@ void CDizudeDlg::EndSearchPlayback() {
         m_pAudioOut.reset();
     }
     m_pSearchVif = nullptr;
+    m_pSearchSession = nullptr;
+    if (m_pIndexAdapter)
+        m_pIndexAdapter->SetIndexClient(nullptr);
 }
 
 void CDizudeDlg::OnSearch() {
