@@ -4,6 +4,7 @@
 #include "source/center/setup/windows/DizudeHWSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup2.h"
 #include "source/center/setup/windows/DizudeModemSetup.h"
+#include "source/center/setup/windows/DizudeMotionSetup.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
@@ -14,6 +15,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeHWSetup2;
     case SetupPageKind::Hardware:
         return new CDizudeHWSetup;
+    case SetupPageKind::Motion:
+        return new CDizudeMotionSetup;
     case SetupPageKind::Division:
         return new CDizudeDivideSetup;
     case SetupPageKind::Modem:

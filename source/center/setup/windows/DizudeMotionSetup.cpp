@@ -1,0 +1,934 @@
+#include "source/center/setup/windows/DizudeMotionSetup.h"
+
+#include "platform/strings/ResString.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/SliderCtrl.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/setup/FrameRateRules.h"
+#include "source/center/setup/MotionRules.h"
+#include "source/center/setup/windows/AdvancedSetupDlg.h"
+#include "source/center/setup/windows/SetupHost.h"
+#include "source/center/setup/windows/StillPreviewPaint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                      "9", "10", "11", "12", "13", "14", "15", "16"};
+// The trackers' style: solid line, resize handles inside, hatched inside.
+constexpr UINT kTrackerStyle =
+    CRectTracker::solidLine | CRectTracker::resizeInside | CRectTracker::hatchInside;
+
+using M = CDizudeMotionSetup;
+
+constexpr ui::DlgItem FrameSlider(int n) {
+    return {ui::Ctl::Slider, M::IDC_FRAME_FIRST + n, 290, 130 + 12 * n, 110, 11, "", WS_VISIBLE | WS_TABSTOP};
+}
+constexpr ui::DlgItem FrameValue(int n) {
+    return {ui::Ctl::Static, M::IDC_FRAME_VALUE_FIRST + n, 405, 131 + 12 * n, 20, 10, "0", WS_VISIBLE};
+}
+
+constexpr ui::DlgItem Range(int k) {
+    return {
+        ui::Ctl::ComboBox, M::IDC_RANGE_FIRST + k, 60 + 34 * (k % 4), 284 + 14 * (k / 4), 32, 80, "", kCombo};
+}
+
+// The camera buttons lie below the preview, eight to a row.
+constexpr ui::DlgItem Camera(int n) {
+    return {
+        ui::Ctl::Button, M::IDC_CAMERA_FIRST + n, 10 + 16 * (n % 8), 200 + 16 * (n / 8), 14, 14, kNumbers[n],
+        kButton};
+}
+
+constexpr ui::DlgItem kItems[] = {
+    Camera(0),
+    Camera(1),
+    Camera(2),
+    Camera(3),
+    Camera(4),
+    Camera(5),
+    Camera(6),
+    Camera(7),
+    Camera(8),
+    Camera(9),
+    Camera(10),
+    Camera(11),
+    Camera(12),
+    Camera(13),
+    Camera(14),
+    Camera(15),
+    {ui::Ctl::Button, M::IDC_CURRENT_SCREEN, 150, 200, 60, 14, "Current Screen", kButton},
+    {ui::Ctl::Button, M::IDC_AREA_CLEAR, 150, 216, 60, 14, "Area Clear", kButton},
+    {ui::Ctl::Button, M::IDC_AREA_DRAW, 215, 216, 60, 14, "Area Draw", kButton},
+    {ui::Ctl::Slider, M::IDC_SENSITIVITY, 290, 20, 150, 16, "", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::Button, M::IDC_ALARM, 290, 45, 70, 12, "Alarm", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ui::Ctl::Button, M::IDC_PRE_ALARM, 365, 45, 70, 12, "Pre Alram",
+     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ui::Ctl::ComboBox, M::IDC_SIZE, 290, 70, 70, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_REC_QUALITY, 290, 90, 70, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_TRS_QUALITY, 365, 90, 70, 80, "", kCombo},
+    {ui::Ctl::Button, M::IDC_ADVANCED, 290, 110, 60, 14, "Advanced", kButton},
+    FrameSlider(0),
+    FrameSlider(1),
+    FrameSlider(2),
+    FrameSlider(3),
+    FrameSlider(4),
+    FrameSlider(5),
+    FrameSlider(6),
+    FrameSlider(7),
+    FrameSlider(8),
+    FrameSlider(9),
+    FrameSlider(10),
+    FrameSlider(11),
+    FrameSlider(12),
+    FrameSlider(13),
+    FrameSlider(14),
+    FrameSlider(15),
+    FrameValue(0),
+    FrameValue(1),
+    FrameValue(2),
+    FrameValue(3),
+    FrameValue(4),
+    FrameValue(5),
+    FrameValue(6),
+    FrameValue(7),
+    FrameValue(8),
+    FrameValue(9),
+    FrameValue(10),
+    FrameValue(11),
+    FrameValue(12),
+    FrameValue(13),
+    FrameValue(14),
+    FrameValue(15),
+    {ui::Ctl::Button, M::IDC_FRAME_DEFAULT, 355, 110, 60, 14, "Default", kButton},
+    {ui::Ctl::Static, 1076, 10, 240, 45, 10, "Brightness", WS_VISIBLE},
+    {ui::Ctl::Button, 1204, 60, 238, 14, 12, "<", kButton},
+    {ui::Ctl::Static, M::IDC_BRIGHTNESS, 76, 240, 20, 10, "0", WS_VISIBLE},
+    {ui::Ctl::Button, 1205, 98, 238, 14, 12, ">", kButton},
+    {ui::Ctl::Static, 1078, 10, 254, 45, 10, "Hue", WS_VISIBLE},
+    {ui::Ctl::Button, 1206, 60, 252, 14, 12, "<", kButton},
+    {ui::Ctl::Static, M::IDC_HUE, 76, 254, 20, 10, "0", WS_VISIBLE},
+    {ui::Ctl::Button, 1207, 98, 252, 14, 12, ">", kButton},
+    {ui::Ctl::Static, 1077, 10, 268, 45, 10, "Contrast", WS_VISIBLE},
+    {ui::Ctl::Button, 1208, 60, 266, 14, 12, "<", kButton},
+    {ui::Ctl::Static, M::IDC_CONTRAST, 76, 268, 20, 10, "0", WS_VISIBLE},
+    {ui::Ctl::Button, 1209, 98, 266, 14, 12, ">", kButton},
+    {ui::Ctl::Button, M::IDC_ADJUST_DEFAULT, 120, 252, 50, 14, "Default", kButton},
+    {ui::Ctl::Button, M::IDC_MODE_CONTINUOUS, 5, 285, 52, 10, "Continuous", WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {ui::Ctl::Button, M::IDC_MODE_MOTION, 5, 299, 52, 10, "Enable motion", WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {ui::Ctl::Static, 1071, 5, 313, 52, 10, "Alarm", WS_VISIBLE},
+    Range(0),
+    Range(1),
+    Range(2),
+    Range(3),
+    Range(4),
+    Range(5),
+    Range(6),
+    Range(7),
+    Range(8),
+    Range(9),
+    Range(10),
+    Range(11),
+    {ui::Ctl::Button, M::IDC_COLOUR_GREEN, 205, 285, 40, 10, "Green", WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {ui::Ctl::Button, M::IDC_COLOUR_RED, 250, 285, 40, 10, "Red", WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {ui::Ctl::Static, 2324, 205, 301, 50, 10, "Set Camera Dwell Time", WS_VISIBLE},
+    {ui::Ctl::ComboBox, M::IDC_DWELL, 258, 299, 32, 80, "", kCombo},
+    {ui::Ctl::Button, M::IDC_CONTROL, 5, 331, 40, 10, "Control", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ui::Ctl::ComboBox, M::IDC_CONTROL_NUM, 50, 329, 32, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_CONTROL_HOUR, 86, 329, 32, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_CONTROL_MIN, 122, 329, 32, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_CONTROL_SEC, 158, 329, 32, 80, "", kCombo},
+    {ui::Ctl::ComboBox, M::IDC_FULL_SCREEN, 205, 315, 32, 80, "",
+     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN},
+    {ui::Ctl::ComboBox, M::IDC_FULL_SCREEN_DELAY, 240, 315, 32, 80, "", kCombo},
+    {ui::Ctl::Button, M::IDC_NO_FULL_SCREEN, 205, 331, 67, 12, "No Full Screen ", kButton},
+    {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
+    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
+    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
+    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
+};
+constexpr ui::DlgTemplate kTemplate{
+    M::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Motion Setup", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
+
+struct Caption {
+    int id;
+    uint32_t stringId;
+};
+constexpr Caption kCaptions[] = {
+    {M::IDC_CURRENT_SCREEN, 64155},
+    {M::IDC_AREA_CLEAR, 64160},
+    {M::IDC_AREA_DRAW, 64167},
+    {M::IDC_ALARM, 64158},
+    {M::IDC_PRE_ALARM, 64218},
+    {IDC_SETUP_SEND, 64154},
+    {IDC_SETUP_CLOSE, 64232},
+    {M::IDC_ADVANCED, 58068},
+    {M::IDC_FRAME_DEFAULT, 58058},
+    {M::IDC_MODE_MOTION, 64157},
+    {M::IDC_MODE_CONTINUOUS, 64159},
+    {M::IDC_COLOUR_GREEN, 64220},
+    {M::IDC_COLOUR_RED, 64221},
+    {2324, 64222},
+    {1076, 64208},
+    {1078, 64209},
+    {1077, 64210},
+    {M::IDC_ADJUST_DEFAULT, 64213},
+};
+
+// The controls a Send or a size wait locks.
+constexpr int kEditing[] = {
+    IDC_SETUP_SEND,
+    M::IDC_CURRENT_SCREEN,
+    M::IDC_AREA_CLEAR,
+    M::IDC_AREA_DRAW,
+    M::IDC_SENSITIVITY,
+    M::IDC_ALARM,
+    M::IDC_PRE_ALARM,
+    M::IDC_SIZE,
+    M::IDC_REC_QUALITY,
+    M::IDC_TRS_QUALITY,
+    M::IDC_ADVANCED,
+    M::IDC_FRAME_DEFAULT,
+    1204,
+    1205,
+    1206,
+    1207,
+    1208,
+    1209,
+    M::IDC_ADJUST_DEFAULT,
+    M::IDC_COLOUR_GREEN,
+    M::IDC_COLOUR_RED,
+    M::IDC_DWELL,
+    M::IDC_CONTROL,
+    M::IDC_CONTROL_NUM,
+    M::IDC_CONTROL_HOUR,
+    M::IDC_CONTROL_MIN,
+    M::IDC_CONTROL_SEC,
+    M::IDC_MODE_MOTION,
+    M::IDC_MODE_CONTINUOUS,
+    M::IDC_FULL_SCREEN,
+    M::IDC_FULL_SCREEN_DELAY,
+    M::IDC_NO_FULL_SCREEN,
+};
+
+constexpr const char* kDwellTexts[5] = {"1", "3", "5", "10", "30"};
+constexpr const char* kDelayTexts[6] = {"1", "3", "5", "10", "30", "60"};
+constexpr const char* kControlSeconds[8] = {"1", "3", "5", "10", "20", "30", "40", "50"};
+
+// The text of a combo item of two digits.
+std::string TwoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+constexpr uint32_t kQualityStrings[5] = {64617, 64618, 64619, 64620, 64621};
+constexpr const char* kQualityTexts[5] = {"100%", "90%", "70%", "50%", "30%"};
+
+uint16_t CamerasInUse() {
+    uint16_t mask = 0;
+    if (g_pCurSiteStore)
+        for (int n = 0; n < 16; ++n)
+            if (g_pCurSiteStore->m_abHwSetup[n])
+                mask |= static_cast<uint16_t>(1u << n);
+    return mask;
+}
+
+} // namespace
+
+CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
+    MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
+                    [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST + 1); });
+    MapCommand(IDC_CURRENT_SCREEN, &CDizudeMotionSetup::OnCurrentScreen);
+    MapCommand(IDC_AREA_CLEAR, &CDizudeMotionSetup::OnAreaClear);
+    MapCommand(IDC_AREA_DRAW, &CDizudeMotionSetup::OnAreaDraw);
+    MapControl(CBN_SELCHANGE, IDC_SIZE, &CDizudeMotionSetup::OnSizeChange);
+    MapControl(CBN_SELCHANGE, IDC_REC_QUALITY, &CDizudeMotionSetup::OnRecQuality);
+    MapControl(CBN_SELCHANGE, IDC_TRS_QUALITY, &CDizudeMotionSetup::OnTrsQuality);
+    MapCommand(IDC_ADVANCED, &CDizudeMotionSetup::OnAdvanced);
+    MapCommand(IDC_FRAME_DEFAULT, &CDizudeMotionSetup::OnFrameDefault);
+    for (int kind = 0; kind < 3; ++kind) {
+        MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind, [this, kind] { OnAdjustStep(kind, -1); });
+        MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind + 1, [this, kind] { OnAdjustStep(kind, 1); });
+    }
+    MapCommand(IDC_ADJUST_DEFAULT, &CDizudeMotionSetup::OnAdjustDefault);
+    MapCommand(IDC_NO_FULL_SCREEN, [this] { SetDlgItemText(IDC_FULL_SCREEN, ""); });
+    MapCommand(IDC_MODE_MOTION, [this] { OnMode(false); });
+    MapCommand(IDC_MODE_CONTINUOUS, [this] { OnMode(true); });
+    for (int row : {3, 7, 11})
+        MapControl(CBN_SELCHANGE, IDC_RANGE_FIRST + row - 1, [this, row] { OnEndHour(row); });
+}
+
+CDizudeMotionSetup::~CDizudeMotionSetup() = default;
+
+MotionSiteLink CDizudeMotionSetup::MakeLink() const {
+    MotionSiteLink link;
+    CServiceManager* session = g_pCurSession;
+    link.connected = session && session->IsConnected();
+    if (!link.connected)
+        return link;
+    link.folder = SiteFolder();
+    link.fetch = [](const std::string& name) { return FetchFile(name); };
+    link.upload = [](const std::string& name) { return UploadFile(name); };
+    link.hardwareHeld = [] { return g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded; };
+    link.loadHardware = [](const std::string& path) {
+        return g_pCurSiteStore && g_pCurSiteStore->LoadHwSetup(path);
+    };
+    link.requestCapabilities = [session] {
+        bool ok = false;
+        CallPumping([&] { ok = session->RequestSiteCapabilities(); });
+        return ok;
+    };
+    link.extendedSite = session->IsVersionAtLeast("4.120 Patch1 Alpha3");
+    link.unitCode = m_geometry.unit360 ? kUnit360 : SessionCaptureUnitCode(session);
+    return link;
+}
+
+int CDizudeMotionSetup::UnitCount() const {
+    if (!g_pCurSession)
+        return 0;
+    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
+    g_pCurSession->GetSiteCapabilities(caps);
+    int32_t units = 0;
+    std::memcpy(&units, caps + 4, 4);
+    return units;
+}
+
+BOOL CDizudeMotionSetup::OnInitDialog() {
+    CSetupPage::OnInitDialog();
+    SetControlTexts();
+    OpenBusy(63010);
+    m_bLoaded = m_data.LoadAll(MakeLink()) == MotionLoad::Loaded;
+    // The capability record came with the chain on extended sites; ask for it on the others so
+    // the unit code is known.
+    if (g_pCurSession && !m_data.IsExtended())
+        CallPumping([] { g_pCurSession->RequestSiteCapabilities(); });
+    m_geometry.unit360 = SessionCaptureUnitCode(g_pCurSession) == kUnit360;
+    m_geometry.picture = m_geometry.unit360 ? SIZE{340, 240} : SIZE{320, 240};
+    m_preview.SetPictureSize(m_geometry.picture);
+    FillCombos();
+    FillScheduleCombos();
+    ShowSizeAndQuality();
+    ShowSiteValues();
+    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
+        slider->SetRange(1, 10);
+    CloseBusy();
+    EnableEditing(m_bLoaded);
+    if (!m_bLoaded)
+        GetDlgItem(IDC_SETUP_CLOSE)->EnableWindow(FALSE);
+    // The per-camera settings live in CameraSetup.ini, which older sites do not have.
+    const int extended = m_data.IsExtended() ? SW_SHOW : SW_HIDE;
+    GetDlgItem(IDC_ADVANCED)->ShowWindow(extended);
+    GetDlgItem(IDC_FRAME_DEFAULT)->ShowWindow(extended);
+    for (int n = 0; n < 16; ++n) {
+        GetDlgItem(IDC_FRAME_FIRST + n)->ShowWindow(extended);
+        GetDlgItem(IDC_FRAME_VALUE_FIRST + n)->ShowWindow(extended);
+    }
+    if (m_bLoaded && m_data.IsExtended())
+        SetupFrameSliders(false);
+    PlaceButtonRow();
+    if (m_bLoaded)
+        SelectCamera(1);
+    return TRUE;
+}
+
+void CDizudeMotionSetup::SetControlTexts() {
+    for (const Caption& c : kCaptions) {
+        const std::string text = LoadResString(c.stringId);
+        if (!text.empty())
+            SetDlgItemText(c.id, text);
+    }
+}
+
+void CDizudeMotionSetup::FillCombos() {
+    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
+    size->ResetContent();
+    if (m_data.capture.bStandard) {
+        size->AddString("384x288");
+        size->AddString("768x576");
+    } else if (m_geometry.unit360) {
+        size->AddString("360x240");
+        size->AddString("720x480");
+    } else {
+        size->AddString("320x240");
+        size->AddString("640x480");
+    }
+    for (int id : {IDC_REC_QUALITY, IDC_TRS_QUALITY}) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+        combo->ResetContent();
+        for (int k = 0; k < 5; ++k) {
+            const std::string text = LoadResString(kQualityStrings[k]);
+            combo->AddString(text.empty() ? kQualityTexts[k] : text.c_str());
+        }
+    }
+}
+
+void CDizudeMotionSetup::ShowSizeAndQuality() {
+    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
+    auto* rec = static_cast<CComboBox*>(GetDlgItem(IDC_REC_QUALITY));
+    auto* trs = static_cast<CComboBox*>(GetDlgItem(IDC_TRS_QUALITY));
+    const uint16_t inUse = CamerasInUse();
+    if (m_data.IsExtended()) {
+        size->SetCurSel(ExtendedSizeSelection(m_data.capture, m_data.adjust, inUse));
+        rec->SetCurSel(CommonValue(m_data.adjust.abRecQuality, inUse));
+        trs->SetCurSel(CommonValue(m_data.adjust.abTrsQuality, inUse));
+    } else {
+        size->SetCurSel(m_data.capture.bSize == 2 ? 1 : 0);
+        rec->SetCurSel(m_data.capture.bRecQuality);
+        trs->SetCurSel(m_data.capture.bTrsQuality);
+    }
+    m_nLastSize = size->GetCurSel();
+}
+
+void CDizudeMotionSetup::SelectCamera(int camera) {
+    if (camera < 1 || camera > 16)
+        return;
+    SaveCamera();
+    m_nCamera = camera;
+    for (int n = 0; n < 16; ++n)
+        if (auto* button = static_cast<CButton*>(GetDlgItem(IDC_CAMERA_FIRST + n)))
+            button->SetCheck(n + 1 == camera ? BST_CHECKED : BST_UNCHECKED);
+    m_preview.SelectCamera(camera - 1);
+    TakeStill();
+    ShowCamera();
+}
+
+void CDizudeMotionSetup::TakeStill() {
+    if (CServiceManager* session = g_pCurSession; session && m_nCamera) {
+        const int camera = m_nCamera - 1;
+        CallPumping([&] { m_preview.Take(session, camera); });
+    }
+    if (m_preview.GetCurrent())
+        m_geometry.picture = m_preview.GetPictureSize();
+    LoadTrackers();
+    Invalidate();
+}
+
+void CDizudeMotionSetup::ShowCamera() {
+    if (!m_nCamera)
+        return;
+    const int c = m_nCamera - 1;
+    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
+        slider->SetPos(SensitivityToPosition(m_data.motion.GetData()->bySensitivity[c]));
+    CheckDlgButton(IDC_ALARM, m_data.alarm[c] ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_PRE_ALARM, m_data.preAlarm[c] ? BST_CHECKED : BST_UNCHECKED);
+    m_bContinuous = m_data.wtime.abRow[0][c] != 0;
+    for (int row = 1; row <= 12; ++row)
+        static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1))->SetCurSel(m_data.wtime.abRow[row][c]);
+    CheckDlgButton(IDC_MODE_MOTION, m_bContinuous ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(IDC_MODE_CONTINUOUS, m_bContinuous ? BST_CHECKED : BST_UNCHECKED);
+    const tagMOTION_CONTROL& control = m_data.control;
+    CheckDlgButton(IDC_CONTROL, control.abUse[c] ? BST_CHECKED : BST_UNCHECKED);
+    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
+    num->SetCurSel(num->FindStringExact(-1, std::to_string(control.anNum[c]).c_str()));
+    // A time the lists do not hold leaves the selection as it was.
+    const struct {
+        int id;
+        int32_t value;
+    } times[3] = {{IDC_CONTROL_HOUR, control.anHour[c]},
+                  {IDC_CONTROL_MIN, control.anMin[c]},
+                  {IDC_CONTROL_SEC, control.anSec[c]}};
+    for (const auto& t : times) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(t.id));
+        const int at = combo->FindStringExact(-1, std::to_string(t.value).c_str());
+        if (at >= 0)
+            combo->SetCurSel(at);
+    }
+    ShowAdjustment();
+    EnableSchedule();
+}
+
+void CDizudeMotionSetup::FillScheduleCombos() {
+    for (int row = 1; row <= 12; ++row) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1));
+        combo->ResetContent();
+        const int kind = (row - 1) % 4; // start hour, start minute, end hour, end minute
+        if (kind == 1 || kind == 3)
+            for (int m = 0; m < 60; m += 10)
+                combo->AddString(TwoDigits(m).c_str());
+        else
+            for (int h = 0; h <= (kind == 2 ? 24 : 23); ++h)
+                combo->AddString(TwoDigits(h).c_str());
+    }
+    auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
+    for (const char* text : kDwellTexts)
+        dwell->AddString(text);
+    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
+    num->AddString("---");
+    for (int n = 1; n <= 16; ++n)
+        num->AddString(std::to_string(n).c_str());
+    auto* hour = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_HOUR));
+    for (int h = 0; h < 24; ++h)
+        hour->AddString(std::to_string(h).c_str());
+    auto* min = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_MIN));
+    for (int m = 0; m < 60; m += 10)
+        min->AddString(std::to_string(m).c_str());
+    auto* sec = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_SEC));
+    for (const char* text : kControlSeconds)
+        sec->AddString(text);
+}
+
+// The site-wide values: the area colour and the 4-cell rotate time; and which ranges the site
+// keeps (newer sites only the alarm range).
+void CDizudeMotionSetup::ShowSiteValues() {
+    CheckDlgButton(IDC_COLOUR_GREEN, m_data.wtime.nAreaColour == 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_COLOUR_RED, m_data.wtime.nAreaColour == 1 ? BST_CHECKED : BST_UNCHECKED);
+    // The camera shown full screen on motion: one of the cameras in use, or typed; and its delay.
+    auto* full = static_cast<CComboBox*>(GetDlgItem(IDC_FULL_SCREEN));
+    full->ResetContent();
+    for (int n = 0; n < 16; ++n)
+        if (CameraInUse(CamerasInUse(), n) && (!g_pSetupHost || g_pSetupHost->IsCameraAllowed(n)))
+            full->AddString(std::to_string(n + 1).c_str());
+    const tagWTIME_SETUP& w = m_data.wtime;
+    SetDlgItemBytes(IDC_FULL_SCREEN,
+                    std::string(w.szFullScreen, strnlen(w.szFullScreen, sizeof w.szFullScreen)));
+    auto* delay = static_cast<CComboBox*>(GetDlgItem(IDC_FULL_SCREEN_DELAY));
+    delay->ResetContent();
+    for (const char* text : kDelayTexts)
+        delay->AddString(text);
+    delay->SetCurSel(delay->FindStringExact(-1, std::to_string(w.nFullScreenDelay).c_str()));
+    auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
+    dwell->SetCurSel(dwell->FindStringExact(-1, std::to_string(m_data.dc.dwRotate).c_str()));
+    m_bAlarmOnly = g_pCurSession && g_pCurSession->GetSiteVersion() > std::string("4.010 Patch 1");
+    const int older = m_bAlarmOnly ? SW_HIDE : SW_SHOW;
+    for (int id : {static_cast<int>(IDC_MODE_MOTION), static_cast<int>(IDC_MODE_CONTINUOUS),
+                   static_cast<int>(IDC_PRE_ALARM)})
+        GetDlgItem(id)->ShowWindow(older);
+    for (int k = 0; k < 8; ++k)
+        GetDlgItem(IDC_RANGE_FIRST + k)->ShowWindow(older);
+}
+
+// Motion mode: the alarm switches and the motion and alarm ranges; continuous: its range. An
+// end hour of 24 keeps its minute at 00.
+void CDizudeMotionSetup::EnableSchedule() {
+    if (m_bSending || !m_bLoaded)
+        return;
+    const bool motion = !m_bContinuous || m_bAlarmOnly;
+    GetDlgItem(IDC_ALARM)->EnableWindow(motion);
+    GetDlgItem(IDC_PRE_ALARM)->EnableWindow(motion);
+    for (int row = 1; row <= 12; ++row)
+        GetDlgItem(IDC_RANGE_FIRST + row - 1)->EnableWindow(row <= 4 ? !motion : motion);
+    for (int row : {3, 7, 11}) {
+        auto* end = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1));
+        if (end->GetCurSel() == 24) {
+            static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row))->SetCurSel(0);
+            GetDlgItem(IDC_RANGE_FIRST + row)->EnableWindow(FALSE);
+        }
+    }
+}
+
+void CDizudeMotionSetup::OnMode(bool continuous) {
+    m_bContinuous = continuous;
+    EnableSchedule();
+}
+
+void CDizudeMotionSetup::OnEndHour(int row) {
+    auto* end = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1));
+    auto* minute = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row));
+    if (end->GetCurSel() == 24)
+        minute->SetCurSel(0);
+    EnableSchedule();
+    if (end->GetCurSel() != 24)
+        minute->EnableWindow(GetDlgItem(IDC_RANGE_FIRST + row - 1)->IsWindowEnabled());
+}
+
+int8_t* CDizudeMotionSetup::Adjustment(int kind) {
+    if (!m_nCamera)
+        return nullptr;
+    const int c = m_nCamera - 1;
+    switch (kind) {
+    case 0:
+        return &m_data.capture.acBrightness[c];
+    case 1:
+        return &m_data.capture.acHue[c];
+    default:
+        return &m_data.capture.acContrast[c];
+    }
+}
+
+void CDizudeMotionSetup::ShowAdjustment() {
+    constexpr int kValues[3] = {IDC_BRIGHTNESS, IDC_HUE, IDC_CONTRAST};
+    for (int kind = 0; kind < 3; ++kind)
+        if (const int8_t* value = Adjustment(kind))
+            SetDlgItemText(kValues[kind], std::to_string(static_cast<int>(*value)));
+    // The 25-frame standard has no hue.
+    const int hue = m_data.capture.bStandard ? SW_HIDE : SW_SHOW;
+    for (int id : {1078, 1206, static_cast<int>(IDC_HUE), 1207})
+        GetDlgItem(id)->ShowWindow(hue);
+}
+
+void CDizudeMotionSetup::OnAdjustStep(int kind, int step) {
+    if (int8_t* value = Adjustment(kind)) {
+        *value = StepAdjustment(*value, step);
+        ShowAdjustment();
+    }
+}
+
+// Default: the camera's adjustment and the two values kept for the site back to 0, and the
+// reset flag the site reads.
+void CDizudeMotionSetup::OnAdjustDefault() {
+    if (!m_nCamera)
+        return;
+    const int c = m_nCamera - 1;
+    tagCAPTURE_SETUP& capture = m_data.capture;
+    capture.acBrightness[c] = capture.acHue[c] = capture.acContrast[c] = 0;
+    capture.acHorizontal[c] = capture.acVertical[c] = 0;
+    capture.abSwitch[c] = 1;
+    ShowAdjustment();
+}
+
+void CDizudeMotionSetup::SaveCamera() {
+    if (!m_nCamera || !m_bLoaded)
+        return;
+    const int c = m_nCamera - 1;
+    MDSetupEx* md = m_data.motion.GetData();
+    if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY))) {
+        md->byIsUse[c] = 1;
+        md->bySensitivity[c] = static_cast<uint8_t>(PositionToSensitivity(slider->GetPos()));
+    }
+    m_data.alarm[c] = IsDlgButtonChecked(IDC_ALARM) == BST_CHECKED ? 1 : 0;
+    m_data.preAlarm[c] = IsDlgButtonChecked(IDC_PRE_ALARM) == BST_CHECKED ? 1 : 0;
+    m_data.wtime.abRow[0][c] = m_bContinuous ? 1 : 0;
+    for (int row = 1; row <= 12; ++row) {
+        const int s = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + row - 1))->GetCurSel();
+        m_data.wtime.abRow[row][c] = static_cast<uint8_t>(s < 0 ? 0 : s);
+    }
+    if (IsDlgButtonChecked(IDC_COLOUR_GREEN) == BST_CHECKED)
+        m_data.wtime.nAreaColour = 0;
+    else if (IsDlgButtonChecked(IDC_COLOUR_RED) == BST_CHECKED)
+        m_data.wtime.nAreaColour = 1;
+    // At most 38 bytes and the terminator.
+    const std::string full = GetDlgItemBytes(IDC_FULL_SCREEN).substr(0, sizeof m_data.wtime.szFullScreen - 1);
+    std::memset(m_data.wtime.szFullScreen, 0, sizeof m_data.wtime.szFullScreen);
+    std::memcpy(m_data.wtime.szFullScreen, full.data(), full.size());
+    const std::string delay = GetDlgItemText(IDC_FULL_SCREEN_DELAY);
+    if (!delay.empty())
+        m_data.wtime.nFullScreenDelay = std::stoi(delay);
+    tagMOTION_CONTROL& control = m_data.control;
+    control.abUse[c] = IsDlgButtonChecked(IDC_CONTROL) == BST_CHECKED ? 1 : 0;
+    const auto number = [this](int id) {
+        const std::string text = GetDlgItemText(id);
+        return text.empty() || text[0] < '0' || text[0] > '9' ? 0 : std::stoi(text);
+    };
+    control.anNum[c] = number(IDC_CONTROL_NUM);
+    control.anHour[c] = number(IDC_CONTROL_HOUR);
+    control.anMin[c] = number(IDC_CONTROL_MIN);
+    control.anSec[c] = number(IDC_CONTROL_SEC);
+    StoreTrackers();
+}
+
+void CDizudeMotionSetup::LoadTrackers() {
+    if (m_nCamera)
+        LoadAreaTrackers(m_data.motion, m_nCamera - 1, m_geometry, m_trackers);
+}
+
+void CDizudeMotionSetup::StoreTrackers() {
+    if (!m_nCamera)
+        return;
+    const int c = m_nCamera - 1;
+    const int siteWidth = m_data.adjustLoaded.anImageSizeX[c];
+    for (int k = 0; k < kAreaTrackers; ++k) {
+        const RECT area = TrackerToArea(m_trackers[k], m_geometry, siteWidth);
+        const IMGRECT r{area.left, area.top, area.right, area.bottom};
+        m_data.motion.SetArea(c, k, &r);
+    }
+}
+
+void CDizudeMotionSetup::ClampTrackers() {
+    const CDibEx* dib = m_preview.GetCurrent();
+    const RECT box = AreaDrawBox(m_geometry, dib ? dib->GetDimensions() : SIZE{0, 0});
+    const int c = m_nCamera - 1;
+    ClampAreaTrackers(m_trackers, box, m_geometry, kAreaMinSize,
+                      [&](int k) { m_data.motion.DeleteElement(c, k); });
+    StoreTrackers();
+}
+
+void CDizudeMotionSetup::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_bLoaded || m_bSending || !m_nCamera) {
+        CSetupPage::OnLButtonDown(flags, point);
+        return;
+    }
+    // A press on an area moves or resizes it.
+    for (int k = 0; k < kAreaTrackers; ++k) {
+        if (!TrackerInUse(m_trackers[k]))
+            break;
+        CRectTracker tracker(&m_trackers[k], kTrackerStyle);
+        tracker.m_sizeMin = CSize(kAreaMinSize, kAreaMinSize);
+        if (tracker.HitTest(point) == CRectTracker::hitNothing)
+            continue;
+        if (tracker.Track(this, point, FALSE)) {
+            tracker.m_rect.NormalizeRect();
+            m_trackers[k] = tracker.m_rect;
+            ClampTrackers();
+        }
+        Invalidate();
+        return;
+    }
+    // A press in the preview starts a new area while fewer than five are drawn.
+    const RECT press = AreaPressBox(m_geometry);
+    const int used = CountTrackersInUse(m_trackers);
+    if (!CRect(press).PtInRect(point) || used >= kAreaTrackers) {
+        CSetupPage::OnLButtonDown(flags, point);
+        return;
+    }
+    CRectTracker band;
+    band.m_nStyle = kTrackerStyle;
+    if (band.TrackRubberBand(this, point, TRUE)) {
+        band.m_rect.NormalizeRect();
+        if (band.m_rect.Width() >= kAreaMinSize && band.m_rect.Height() >= kAreaMinSize) {
+            m_trackers[used] = band.m_rect;
+            ClampTrackers();
+        }
+    }
+    Invalidate();
+}
+
+void CDizudeMotionSetup::OnPaint() {
+    CPaintDC dc(this);
+    PaintStillPreview(&dc, m_preview, m_geometry.origin, m_geometry.unit360);
+    for (const RECT& r : m_trackers) {
+        if (!TrackerInUse(r))
+            break;
+        CRectTracker tracker(&r, kTrackerStyle);
+        tracker.Draw(&dc);
+    }
+}
+
+void CDizudeMotionSetup::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
+    CSetupPage::OnHScroll(code, pos, scrollBar);
+    const int id = scrollBar ? reinterpret_cast<CWnd*>(scrollBar)->GetDlgCtrlID() : 0;
+    if (id >= IDC_FRAME_FIRST && id < IDC_FRAME_FIRST + 16)
+        OnFrameSlider(id - IDC_FRAME_FIRST);
+}
+
+int CDizudeMotionSetup::GetFrameRate(int camera) const {
+    auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + camera));
+    return slider ? slider->GetPos() : 0;
+}
+
+void CDizudeMotionSetup::SetupFrameSliders(bool balance) {
+    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
+    if (g_pCurSession)
+        g_pCurSession->GetSiteCapabilities(caps);
+    m_units = ReadCaptureUnits(caps, sizeof caps);
+    const int frameMax = m_data.capture.bStandard ? 25 : 30;
+    const uint16_t inUse = CamerasInUse();
+    for (int n = 0; n < 16; ++n) {
+        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + n));
+        slider->SetRange(1, frameMax);
+        slider->EnableWindow(CameraInUse(inUse, n) && m_units.budget != 1);
+    }
+    if (CreateCoordinators(m_coords, m_units)) {
+        SetupCoordinators(m_coords, m_units, inUse, frameMax, m_data.adjust.anImageSizeX);
+        if (balance)
+            BalanceCoordinators(m_coords);
+        const uint16_t tracked = m_data.GetTrackedMask();
+        for (int n = 0; n < 16; ++n)
+            if (CameraInUse(inUse, n)) {
+                const int wish =
+                    balance ? std::max(CoordinatedRate(m_coords, n), 1) : m_data.wtime.anFrameRate[n];
+                CoordinateCamera(m_coords, n, CapTracked(wish, tracked, n));
+            }
+    }
+    ShowFrameRates();
+}
+
+// Each slider of a camera in use shows its rate (what the units give, when they coordinate);
+// the others sit at 1 with 0 shown.
+void CDizudeMotionSetup::ShowFrameRates() {
+    const uint16_t inUse = CamerasInUse();
+    for (int n = 0; n < 16; ++n) {
+        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + n));
+        int rate = 0;
+        if (CameraInUse(inUse, n))
+            rate = m_coords.empty() ? CapTracked(m_data.wtime.anFrameRate[n], m_data.GetTrackedMask(), n)
+                                    : std::max(CoordinatedRate(m_coords, n), 0);
+        slider->SetPos(std::max(rate, 1));
+        SetDlgItemText(IDC_FRAME_VALUE_FIRST + n, std::to_string(rate));
+    }
+}
+
+void CDizudeMotionSetup::OnFrameSlider(int camera) {
+    const int wish = CapTracked(GetFrameRate(camera), m_data.GetTrackedMask(), camera);
+    if (m_coords.empty())
+        m_data.wtime.anFrameRate[camera] = wish;
+    else
+        CoordinateCamera(m_coords, camera, wish);
+    ShowFrameRates();
+}
+
+void CDizudeMotionSetup::OnFrameDefault() {
+    if (m_coords.empty())
+        return;
+    BalanceCoordinators(m_coords);
+    ShowFrameRates();
+}
+
+// The schedule's frame rates take the sliders of the cameras in use; the others keep theirs.
+void CDizudeMotionSetup::ReadFrameRates() {
+    const uint16_t inUse = CamerasInUse();
+    for (int n = 0; n < 16; ++n)
+        if (CameraInUse(inUse, n))
+            m_data.wtime.anFrameRate[n] = GetFrameRate(n);
+}
+
+void CDizudeMotionSetup::OnCurrentScreen() {
+    TakeStill();
+}
+
+void CDizudeMotionSetup::OnAreaClear() {
+    m_trackers = {};
+    StoreTrackers();
+    Invalidate();
+}
+
+void CDizudeMotionSetup::OnAreaDraw() {
+    const CDibEx* dib = m_preview.GetCurrent();
+    const SIZE box = AreaButtonBox(dib ? dib->GetDimensions() : SIZE{0, 0}, m_geometry.picture);
+    m_trackers = {};
+    m_trackers[0] = AreaDrawAll(m_geometry, box);
+    StoreTrackers();
+    Invalidate();
+}
+
+void CDizudeMotionSetup::OnSizeChange() {
+    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
+    const int s = size->GetCurSel();
+    if (s < 0)
+        return;
+    const SIZE wanted = CaptureSizeFor(s + 1, m_geometry.unit360);
+    if (AsksFrameRateQuestion(wanted.cx, m_data.capture.nWidth, UnitCount()) &&
+        ShowMessage(IDS_MOTION_RATE_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) {
+        size->SetCurSel(m_nLastSize);
+        return;
+    }
+    ApplyCaptureSizeSelection(m_data.capture, m_data.adjust, s, CamerasInUse(), m_geometry.unit360);
+    m_nLastSize = s;
+    if (m_data.IsExtended())
+        SetupFrameSliders(true);
+    Invalidate();
+}
+
+void CDizudeMotionSetup::OnRecQuality() {
+    const int s = static_cast<CComboBox*>(GetDlgItem(IDC_REC_QUALITY))->GetCurSel();
+    if (s >= 0)
+        ApplyQualitySelection(m_data.capture, m_data.adjust, true, s, CamerasInUse());
+}
+
+void CDizudeMotionSetup::OnTrsQuality() {
+    const int s = static_cast<CComboBox*>(GetDlgItem(IDC_TRS_QUALITY))->GetCurSel();
+    if (s >= 0)
+        ApplyQualitySelection(m_data.capture, m_data.adjust, false, s, CamerasInUse());
+}
+
+void CDizudeMotionSetup::OnAdvanced() {
+    if (!m_data.IsExtended())
+        return;
+    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
+    if (g_pCurSession)
+        g_pCurSession->GetSiteCapabilities(caps);
+    // The dialog works on copies; only OK hands them back.
+    ReadFrameRates();
+    tagWTIME_SETUP schedule = m_data.wtime;
+    tagCAPTURE_SETUP capture = m_data.capture;
+    tagADJUST_EXT adjust = m_data.adjust;
+    CAdvancedSetupDlg dialog(this);
+    dialog.Init(&schedule, &capture, &adjust);
+    dialog.SetSite(CamerasInUse(), ReadCaptureUnits(caps, sizeof caps), m_geometry.unit360);
+    dialog.SetTrackedMask(m_data.GetTrackedMask());
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_data.wtime = schedule;
+    m_data.capture = capture;
+    m_data.adjust = adjust;
+    ShowSizeAndQuality();
+    SetupFrameSliders(false);
+}
+
+void CDizudeMotionSetup::EnableEditing(bool enable) {
+    for (int id : kEditing)
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(enable ? TRUE : FALSE);
+    if (enable && !m_bSizeReady)
+        GetDlgItem(IDC_SIZE)->EnableWindow(FALSE);
+}
+
+void CDizudeMotionSetup::OnSend() {
+    if (RefuseEmergencySend() || m_bSending || !m_bLoaded)
+        return;
+    m_bSending = true;
+    EnableEditing(false);
+    SaveCamera();
+    if (GetDlgItemText(IDC_DWELL).size())
+        m_data.dc.dwRotate = static_cast<uint32_t>(std::stoi(GetDlgItemText(IDC_DWELL)));
+    if (m_data.IsExtended()) {
+        if (m_units.budget == 1 && !m_coords.empty()) {
+            // Rates not set by hand: the units share them out afresh.
+            BalanceCoordinators(m_coords);
+            ShowFrameRates();
+        }
+        ReadFrameRates();
+    }
+    const MotionSendResult result = m_data.SendChanged(MakeLink(), m_bSizeReady);
+    ReportNotSent(result.notSent);
+    if (result.sizeChanged) {
+        // The site takes the new size when its next pictures come at it; until then Capture.dat
+        // and MDSetup.dat wait.
+        m_bSizeReady = false;
+        SetTimer(kSizeWaitTimer, m_sizeWait.Start());
+        if (!m_bBusyOpened)
+            OpenBusy(IDS_MOTION_SIZE_SETTING);
+        return;
+    }
+    m_bSending = false;
+    EnableEditing(true);
+}
+
+void CDizudeMotionSetup::OnTimer(UINT_PTR id) {
+    if (id != kSizeWaitTimer) {
+        CSetupPage::OnTimer(id);
+        return;
+    }
+    KillTimer(kSizeWaitTimer);
+    bool came = false;
+    if (CServiceManager* session = g_pCurSession; session && m_nCamera) {
+        const int camera = m_nCamera - 1;
+        CallPumping([&] { came = m_preview.Take(session, camera); });
+    }
+    const CSizeWait::Step step = m_sizeWait.OnPoll(came);
+    if (step == CSizeWait::Step::Again) {
+        SetTimer(kSizeWaitTimer, CSizeWait::kPollMs);
+        return;
+    }
+    if (step == CSizeWait::Step::Done) {
+        m_data.LoadMotionAreas(MakeLink());
+        m_geometry.picture = m_preview.GetPictureSize();
+    }
+    // Done or given up: the page is editable again; a site that never sent a picture of the new
+    // size is named, and the held files go with the next Send.
+    m_bSizeReady = step == CSizeWait::Step::Done;
+    LoadTrackers();
+    CloseBusy();
+    m_bSending = false;
+    EnableEditing(true);
+    Invalidate();
+    if (step == CSizeWait::Step::GiveUp) {
+        m_bSizeReady = true;
+        EnableEditing(true);
+        ShowMessage(IDS_MOTION_SIZE_UNCONFIRMED);
+    }
+}
+
+void CDizudeMotionSetup::OnDestroy() {
+    KillTimer(kSizeWaitTimer);
+    m_preview.Clear();
+    m_trackers = {};
+    CSetupPage::OnDestroy();
+}

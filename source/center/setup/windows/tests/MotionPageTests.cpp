@@ -1,0 +1,503 @@
+// The Motion page against the fake site: camera 3's areas drawn and moved with the mouse, sent
+// and read back from the site's CameraSetup.ini byte for byte, the still picture with the areas
+// on a grabbed page, and the wait for pictures of a new capture size that ends either with the
+// first picture of that size or, when the site never sends one, after the bound.
+#include "source/center/setup/windows/DizudeMotionSetup.h"
+
+#include "platform/setupfiles/CfgFile.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/SliderCtrl.h"
+#include "source/center/setup/CameraSetupSchemas.h"
+#include "source/center/setup/MotionRecords.h"
+#include "source/center/setup/SetupRecords.h"
+#include "source/center/setup/windows/AdvancedSetupDlg.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/setup/windows/tests/SetupWindowFixture.h"
+#include "testing/ui/Input.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using setup_test::SetupWindowTest;
+using Page = CDizudeMotionSetup;
+
+class MotionPageTest : public SetupWindowTest {
+protected:
+    void SetUp() override {
+        SetupWindowTest::SetUp();
+        host.psa = kPsaMotion;
+        host.psa1 = 0;
+        host.camState = 0xFFFF;
+        for (int n = 0; n < 16; ++n) {
+            areas.nWidth[n] = 320;
+            areas.nHeight[n] = 240;
+            areas.bySensitivity[n] = 30;
+            adjust.anImageSizeX[n] = 320;
+            adjust.anImageSizeY[n] = 240;
+            wtime.anFrameRate[n] = n < 4 ? 5 : 0; // within the units' budget of 30
+        }
+        areas.rcArea[0][2] = IMGRECT{100, 100, 180, 160}; // camera 3's first area
+        site.UpdateState([](fakesite::SiteState& s) {
+            const int32_t fields[] = {0, 1, 30, 0x2002};
+            std::memcpy(s.capabilities.data(), fields, sizeof fields);
+            s.liveWidth = 320;
+            s.liveHeight = 240;
+            s.stillsAtCaptureSize = true;
+        });
+    }
+    // An extended site whose CameraSetup.ini carries the adjustment and the areas.
+    void PutSiteFiles() {
+        CfgFile ini;
+        ASSERT_EQ(ini.SetData(&adjust, AdjustExtSchema, AdjustExtSchemaCount), CFG_OK);
+        ASSERT_EQ(ini.SetData(&areas, MDSetupExtSchema, MDSetupExtSchemaCount), CFG_OK);
+        ASSERT_EQ(ini.Save((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
+        SiteFile(kWTimeFile, &wtime, sizeof wtime);
+        SiteFile(kMdsEtcFile, "\x05", 1);
+        const uint8_t zeros[24] = {};
+        SiteFile(kMdsAlarmFile, zeros, 16);
+        SiteFile(kPreAlarmFile, zeros, 16);
+        SiteFile(kDCSetupFile, zeros, 24);
+        tagCAPTURE_SETUP capture{};
+        capture.nWidth = 320;
+        capture.nHeight = 240;
+        capture.bTrsQuality = 2;
+        SiteFile(kCaptureFile, &capture, sizeof capture);
+        SiteFile(kMotionControlFile, "[MotionControl]\nCTRUSE=0\n", 25);
+    }
+    void ConnectWithCameras() {
+        Connect();
+        store.m_bHwLoaded = 1;
+        for (int c = 0; c < 4; ++c)
+            store.m_abHwSetup[c] = 1;
+    }
+    void RunSheet(const std::function<void(Page&)>& action) {
+        prompter.AnswerModal(IDOK, [&](CWnd& w) {
+            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+            ASSERT_EQ(sheet.GetPageCount(), 1);
+            auto* page = static_cast<Page*>(sheet.GetPage(0));
+            ASSERT_NE(page->m_hWnd, nullptr);
+            action(*page);
+            sheet.CloseSheet();
+        });
+        CDizudeSetupLauncher launcher;
+        launcher.OpenSetupSheet(nullptr);
+    }
+    // A press at from, a move through each point and the release at the last.
+    static void Drag(Page& page, CPoint from, const std::vector<CPoint>& moves) {
+        for (const CPoint& p : moves)
+            testing_ui::QueueMouseMove(page, p);
+        testing_ui::QueueMouseRelease(page, moves.back());
+        testing_ui::PressMouse(page, from);
+    }
+    MDSetupEx SentAreas() const {
+        MDSetupEx back{};
+        CfgFile ini;
+        EXPECT_EQ(ini.Load((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
+        EXPECT_EQ(ini.GetData(&back, MDSetupExtSchema, MDSetupExtSchemaCount, true), CFG_OK);
+        return back;
+    }
+
+    void SendSizeChangeAndWait(int heldStills, bool confirmed);
+
+    MDSetupEx areas{};
+    tagADJUST_EXT adjust{};
+    tagWTIME_SETUP wtime{};
+};
+
+} // namespace
+
+TEST_F(MotionPageTest, CameraThreeAreasDrawnAndMovedByMouseReachTheSiteByteForByte) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    QImage shown;
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        ASSERT_TRUE(page.GetData().AreasFromIni());
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        ASSERT_EQ(page.GetCamera(), 3);
+        // The site's area shows at the preview origin (20, 20).
+        EXPECT_EQ(CRect(page.GetTrackers()[0]), CRect(120, 120, 200, 180));
+        EXPECT_FALSE(TrackerInUse(page.GetTrackers()[1]));
+
+        // The area is moved by its body 20 right and 12 down, and a second one drawn.
+        Drag(page, CPoint(160, 150), {CPoint(170, 156), CPoint(180, 162)});
+        EXPECT_EQ(CRect(page.GetTrackers()[0]), CRect(140, 132, 220, 192));
+        Drag(page, CPoint(60, 60), {CPoint(100, 90), CPoint(140, 120)});
+        EXPECT_EQ(CRect(page.GetTrackers()[1]), CRect(60, 60, 140, 120));
+        // A press outside the preview starts nothing.
+        Drag(page, CPoint(420, 300), {CPoint(430, 310)});
+        EXPECT_FALSE(TrackerInUse(page.GetTrackers()[2]));
+
+        shown = testing_ui::Grab(page);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCameraSetupFile}));
+        EXPECT_FALSE(page.IsSending());
+    });
+
+    MDSetupEx want = areas;
+    want.rcArea[0][2] = IMGRECT{120, 112, 200, 172};
+    want.rcArea[1][2] = IMGRECT{40, 40, 120, 100};
+    want.byIsUse[0] = 1; // cameras 1 and 3 were shown
+    want.byIsUse[2] = 1;
+    const MDSetupEx back = SentAreas();
+    EXPECT_EQ(std::memcmp(&back, &want, sizeof want), 0);
+
+    // The grabbed page shows the still picture with the areas' outlines over it.
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixel(150, 132), qRgb(0, 0, 0)); // the moved area's top edge
+    EXPECT_EQ(shown.pixel(100, 60), qRgb(0, 0, 0));  // the drawn area's top edge
+    int picture = 0;                                 // pixels of the preview that are not the page's grey
+    const QRgb page = shown.pixel(400, 10);
+    for (int x = 21; x < 339; x += 3)
+        if (shown.pixel(x, 250) != page)
+            ++picture;
+    EXPECT_GT(picture, 50);
+}
+
+TEST_F(MotionPageTest, AreaDraggedOutOfThePictureIsDeletedAndTheLaterOnesMoveDown) {
+    areas.rcArea[1][2] = IMGRECT{200, 40, 260, 80};
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        ASSERT_TRUE(TrackerInUse(page.GetTrackers()[1]));
+        // The first area is dragged by its body wholly right of the picture.
+        Drag(page, CPoint(160, 150), {CPoint(400, 150), CPoint(600, 150)});
+        EXPECT_EQ(CRect(page.GetTrackers()[0]), CRect(220, 60, 280, 100));
+        EXPECT_FALSE(TrackerInUse(page.GetTrackers()[1]));
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+    });
+    const MDSetupEx back = SentAreas();
+    EXPECT_EQ(CRect(back.rcArea[0][2]), CRect(200, 40, 260, 80));
+    EXPECT_EQ(CRect(back.rcArea[1][2]), CRect(0, 0, 0, 0));
+}
+
+// Chooses the large size, sends, and turns the manual clock through the polls of the wait:
+// the first after 3 s, then one a second, until the wait ends (or well past its bound).
+void MotionPageTest::SendSizeChangeAndWait(int heldStills, bool confirmed) {
+    site.UpdateState([&](fakesite::SiteState& s) { s.stillsHeldAfterSizeUpload = heldStills; });
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        auto* size = static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_SIZE));
+        ASSERT_EQ(size->GetCurSel(), 0);
+        size->SetCurSel(1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(Page::IDC_SIZE, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(size->m_hWnd));
+        site.ClearReceived();
+        const int opened = host.busyOpened;
+        const size_t boxes = prompter.Boxes().size();
+        if (!confirmed)
+            prompter.AnswerMessageBox(IDOK);
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        // The frame rates were shared out again for the new size.
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCaptureFile, kCameraSetupFile, kWTimeFile}));
+        EXPECT_FALSE(page.IsSizeReady());
+        EXPECT_TRUE(page.IsSending());
+        EXPECT_EQ(host.busyOpened, opened + 1);
+        EXPECT_FALSE(page.GetDlgItem(IDC_SETUP_SEND)->IsWindowEnabled());
+        testing_ui::AdvanceTime(CSizeWait::kFirstPollMs - 1);
+        EXPECT_TRUE(page.IsSending()); // no poll before 3 s
+        testing_ui::AdvanceTime(1);
+        for (uint32_t t = CSizeWait::kFirstPollMs; page.IsSending() && t <= CSizeWait::kBoundMs + 2000;
+             t += CSizeWait::kPollMs)
+            testing_ui::AdvanceTime(CSizeWait::kPollMs);
+        EXPECT_FALSE(page.IsSending());
+        EXPECT_TRUE(page.IsSizeReady());
+        EXPECT_TRUE(page.GetDlgItem(IDC_SETUP_SEND)->IsWindowEnabled());
+        EXPECT_EQ(host.busyClosed, host.busyOpened);
+        if (confirmed) {
+            EXPECT_EQ(page.GetGeometry().picture.cx, 640);
+            EXPECT_EQ(prompter.Boxes().size(), boxes);
+        } else {
+            EXPECT_EQ(prompter.Boxes().size(), boxes + 1);
+        }
+    });
+}
+
+TEST_F(MotionPageTest, SizeChangeWaitEndsWithTheFirstPictureOfTheNewSize) {
+    SendSizeChangeAndWait(2, true);
+}
+
+TEST_F(MotionPageTest, SizeChangeWaitGivesUpAfterTheBoundAndSaysSo) {
+    SendSizeChangeAndWait(1000000, false);
+}
+
+TEST_F(MotionPageTest, AdvancedQualitiesThatDifferLeaveThePageComboBlankAndGoToTheSite) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    store.m_abHwSetup[1] = 0; // cameras 1 and 3 in use
+    store.m_abHwSetup[3] = 0;
+    RunSheet([&](Page& page) {
+        // Shown on a site that keeps CameraSetup.ini.
+        ASSERT_TRUE(page.GetDlgItem(Page::IDC_ADVANCED)->GetStyle() & WS_VISIBLE);
+        auto* rec = static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_REC_QUALITY));
+        EXPECT_EQ(rec->GetCurSel(), 0);
+        prompter.AnswerModal(IDOK, [](CWnd& w) {
+            auto* combo = static_cast<CComboBox*>(w.GetDlgItem(CAdvancedSetupDlg::IDC_REC_QUALITY_FIRST + 2));
+            combo->SetCurSel(3);
+            w.SendMessage(WM_COMMAND, MAKEWPARAM(CAdvancedSetupDlg::IDC_REC_QUALITY_FIRST + 2, CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(combo->m_hWnd));
+            w.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ADVANCED));
+        EXPECT_EQ(rec->GetCurSel(), -1);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        // The dialog also set the rates of the cameras not in use to 0.
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCaptureFile, kCameraSetupFile, kWTimeFile}));
+        EXPECT_FALSE(page.IsSending()); // no size changed: no wait
+    });
+    const std::string sent = SiteBytes(kCaptureFile);
+    ASSERT_EQ(sent.size(), sizeof(tagCAPTURE_SETUP));
+    EXPECT_EQ(static_cast<uint8_t>(sent[2]), 3); // cameras 1 and 3 tie: the larger
+    tagADJUST_EXT back{};
+    CfgFile ini;
+    ASSERT_EQ(ini.Load((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
+    ASSERT_EQ(ini.GetData(&back, AdjustExtSchema, AdjustExtSchemaCount, true), CFG_OK);
+    EXPECT_EQ(back.abRecQuality[0], 0);
+    EXPECT_EQ(back.abRecQuality[2], 3);
+}
+
+TEST_F(MotionPageTest, TheFrameRateQuestionOnTwoUnitsAnsweredNoRestoresTheSize) {
+    site.UpdateState([](fakesite::SiteState& s) {
+        const int32_t fields[] = {0, 2, 60, 0x2002, 0x2002};
+        std::memcpy(s.capabilities.data(), fields, sizeof fields);
+    });
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        auto* size = static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_SIZE));
+        ASSERT_EQ(size->GetCurSel(), 0);
+        prompter.AnswerMessageBox(IDNO);
+        size->SetCurSel(1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(Page::IDC_SIZE, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(size->m_hWnd));
+        ASSERT_FALSE(prompter.Boxes().empty());
+        EXPECT_NE(prompter.Boxes().back().text.find("frame rates"), std::string::npos);
+        EXPECT_EQ(size->GetCurSel(), 0);
+        EXPECT_EQ(page.GetData().capture.nWidth, 320);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        // Camera 1 was shown (its areas are marked in use); the capture size stays.
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCameraSetupFile}));
+        EXPECT_FALSE(page.IsSending());
+    });
+}
+
+TEST_F(MotionPageTest, FrameSlidersStayWithinTheUnitsBudgetAndGoToTheSchedule) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    int shown[16] = {};
+    RunSheet([&](Page& page) {
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(page.GetFrameRate(n), 5) << n; // the site's rates fit the budget
+        auto* slider = static_cast<CSliderCtrl*>(page.GetDlgItem(Page::IDC_FRAME_FIRST));
+        slider->SetPos(30);
+        page.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 30),
+                         reinterpret_cast<LPARAM>(slider->m_hWnd));
+        int sum = 0;
+        for (int n = 0; n < 16; ++n) {
+            shown[n] = std::stoi(page.GetDlgItemText(Page::IDC_FRAME_VALUE_FIRST + n));
+            sum += shown[n];
+        }
+        EXPECT_LE(sum, 30);
+        EXPECT_GT(shown[0], 5);
+        for (int n = 4; n < 16; ++n)
+            EXPECT_EQ(shown[n], 0) << n;
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kCameraSetupFile, kWTimeFile}));
+    });
+    const std::string sent = SiteBytes(kWTimeFile);
+    ASSERT_EQ(sent.size(), sizeof(tagWTIME_SETUP));
+    tagWTIME_SETUP back;
+    std::memcpy(&back, sent.data(), sizeof back);
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(back.anFrameRate[n], shown[n]) << n;
+}
+
+TEST_F(MotionPageTest, PictureAdjustmentStepsStopAtTheirEndsAndDefaultResetsTheCamera) {
+    PutSiteFiles();
+    tagCAPTURE_SETUP capture{};
+    capture.nWidth = 320;
+    capture.nHeight = 240;
+    capture.bTrsQuality = 2;
+    capture.acBrightness[1] = 126; // camera 2: at the top of the steps
+    capture.acContrast[1] = 127;   // as the site gave it: stays
+    capture.acHue[1] = -127;
+    capture.acHorizontal[1] = 9;
+    SiteFile(kCaptureFile, &capture, sizeof capture);
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "126");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 1)); // brightness >
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "126");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN)); // brightness <
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "125");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 2)); // hue <
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_HUE), "-127");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 5)); // contrast >
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_CONTRAST), "127");
+        EXPECT_EQ(page.GetData().capture.acBrightness[1], 125);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ADJUST_DEFAULT));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "0");
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_CONTRAST), "0");
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+    });
+    const std::string sent = SiteBytes(kCaptureFile);
+    ASSERT_EQ(sent.size(), sizeof(tagCAPTURE_SETUP));
+    tagCAPTURE_SETUP back;
+    std::memcpy(&back, sent.data(), sizeof back);
+    EXPECT_EQ(back.acBrightness[1], 0);
+    EXPECT_EQ(back.acContrast[1], 0);
+    EXPECT_EQ(back.acHue[1], 0);
+    EXPECT_EQ(back.acHorizontal[1], 0);
+    EXPECT_EQ(back.abSwitch[1], 1);
+    EXPECT_EQ(back.acBrightness[0], 0); // other cameras untouched
+    EXPECT_EQ(back.abSwitch[0], 0);
+}
+
+TEST_F(MotionPageTest, AlarmRangeControlOutputColourAndRotateTimeGoToTheirFiles) {
+    wtime.abRow[11][0] = 24; // camera 1's alarm range ends at 24:30 as the site has it
+    wtime.abRow[12][0] = 3;
+    std::memcpy(wtime.szFullScreen, "2", 2);
+    wtime.nFullScreenDelay = 5;
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        constexpr int kEndHour = Page::IDC_RANGE_FIRST + 10, kEndMinute = Page::IDC_RANGE_FIRST + 11;
+        auto* endHour = static_cast<CComboBox*>(page.GetDlgItem(kEndHour));
+        auto* endMinute = static_cast<CComboBox*>(page.GetDlgItem(kEndMinute));
+        EXPECT_EQ(endMinute->GetCurSel(), 0);
+        EXPECT_FALSE(endMinute->IsWindowEnabled());
+        // A site of this version keeps only the alarm range.
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_MODE_MOTION)->GetStyle() & WS_VISIBLE);
+        const auto choose = [&](int id, int s) {
+            auto* combo = static_cast<CComboBox*>(page.GetDlgItem(id));
+            combo->SetCurSel(s);
+            page.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(combo->m_hWnd));
+        };
+        choose(kEndHour, 10);
+        EXPECT_TRUE(endMinute->IsWindowEnabled());
+        EXPECT_EQ(endHour->GetCurSel(), 10);
+        choose(kEndMinute, 2);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CONTROL));
+        choose(Page::IDC_CONTROL_NUM, 3);
+        choose(Page::IDC_CONTROL_SEC, 3); // "10"
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COLOUR_RED));
+        choose(Page::IDC_DWELL, 3); // "10"
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_FULL_SCREEN), "2");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_NO_FULL_SCREEN));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_FULL_SCREEN), "");
+        page.SetDlgItemText(Page::IDC_FULL_SCREEN, "3");
+        choose(Page::IDC_FULL_SCREEN_DELAY, 5); // "60"
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        const std::vector<std::string> sent = UploadedNames();
+        for (const char* name : {kMotionControlFile, kDCSetupFile, kWTimeFile})
+            EXPECT_NE(std::find(sent.begin(), sent.end(), name), sent.end()) << name;
+    });
+    tagWTIME_SETUP back{};
+    const std::string w = SiteBytes(kWTimeFile);
+    ASSERT_EQ(w.size(), sizeof back);
+    std::memcpy(&back, w.data(), sizeof back);
+    EXPECT_EQ(back.abRow[11][0], 10);
+    EXPECT_EQ(back.abRow[12][0], 2);
+    EXPECT_EQ(back.nAreaColour, 1);
+    EXPECT_STREQ(back.szFullScreen, "3");
+    EXPECT_EQ(back.nFullScreenDelay, 60);
+    tagDC_SETUP dc{};
+    const std::string d = SiteBytes(kDCSetupFile);
+    ASSERT_EQ(d.size(), sizeof dc);
+    std::memcpy(&dc, d.data(), sizeof dc);
+    EXPECT_EQ(dc.dwRotate, 10u);
+    tagMOTION_CONTROL control{};
+    CfgFile ini;
+    ASSERT_EQ(ini.Load((siteFiles / kMotionControlFile).string(), true), CFG_OK);
+    ASSERT_EQ(ini.GetData(&control, MotionControlSchema, MotionControlSchemaCount, true), CFG_OK);
+    EXPECT_EQ(control.abUse[0], 1);
+    EXPECT_EQ(control.anNum[0], 3);
+    EXPECT_EQ(control.anSec[0], 10);
+    EXPECT_EQ(control.abUse[1], 0);
+}
+
+TEST_F(MotionPageTest, OlderSiteKeepsItsAreasInMDSetupInTheOlderFormAndNeverTouchesCameraSetup) {
+    areas.bySensitivity[0] = 50; // the highest: slider position 1
+    PutSiteFiles();
+    SiteFile(kMDSetupFile, &areas, sizeof areas);
+    site.ClearReceived();
+    Connect("4.010 Patch 1");
+    store.m_bHwLoaded = 1;
+    for (int c = 0; c < 4; ++c)
+        store.m_abHwSetup[c] = 1;
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        EXPECT_FALSE(page.GetData().IsExtended());
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_ADVANCED)->GetStyle() & WS_VISIBLE);
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_FRAME_FIRST)->GetStyle() & WS_VISIBLE);
+        // This version keeps every range: the mode radios show.
+        EXPECT_TRUE(page.GetDlgItem(Page::IDC_MODE_MOTION)->GetStyle() & WS_VISIBLE);
+        auto* slider = static_cast<CSliderCtrl*>(page.GetDlgItem(Page::IDC_SENSITIVITY));
+        EXPECT_EQ(slider->GetPos(), 1);
+        slider->SetPos(3);
+        // Area Draw covers the preview with one area.
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_AREA_DRAW));
+        EXPECT_TRUE(TrackerInUse(page.GetTrackers()[0]));
+        EXPECT_FALSE(TrackerInUse(page.GetTrackers()[1]));
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+    });
+    for (const std::string& name : UploadedNames())
+        EXPECT_NE(name, kCameraSetupFile);
+    for (const auto& frame : site.Received())
+        EXPECT_EQ(frame.text.find(kCameraSetupFile), std::string::npos) << frame.code;
+    const std::string sent = SiteBytes(kMDSetupFile);
+    ASSERT_EQ(sent.size(), MD_OLD_FILE_BYTES);
+    CMotionDetectionInfoEx back;
+    ASSERT_TRUE(back.Load(sent.data(), sent.size()));
+    EXPECT_EQ(back.GetData()->bySensitivity[0], 40);
+    EXPECT_EQ(back.GetData()->byIsUse[0], 1);
+    IMGRECT drawn{};
+    ASSERT_TRUE(back.GetArea(0, 0, &drawn));
+    EXPECT_GT(drawn.right - drawn.left, 250); // most of the 320-wide picture
+    EXPECT_GT(drawn.bottom - drawn.top, 180);
+    ASSERT_TRUE(back.GetArea(2, 0, &drawn)); // camera 3's area as the site had it
+    EXPECT_EQ(CRect(drawn), CRect(100, 100, 180, 160));
+}
+
+TEST_F(MotionPageTest, FilesTheSiteRefusedAreNamedAndGoAgainWithTheNextSend) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ALARM));
+        site.UpdateState([](fakesite::SiteState& s) { s.filesFolder.clear(); }); // every upload refused
+        const size_t boxes = prompter.Boxes().size();
+        prompter.AnswerMessageBox(IDOK);
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        ASSERT_EQ(prompter.Boxes().size(), boxes + 1);
+        EXPECT_NE(prompter.Boxes().back().text.find(kMdsAlarmFile), std::string::npos);
+        EXPECT_FALSE(page.IsSending());
+        site.UpdateState([&](fakesite::SiteState& s) { s.filesFolder = siteFiles; });
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        const std::vector<std::string> sent = UploadedNames();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), kMdsAlarmFile), sent.end());
+        EXPECT_EQ(prompter.Boxes().size(), boxes + 1);
+    });
+    const std::string alarm = SiteBytes(kMdsAlarmFile);
+    ASSERT_EQ(alarm.size(), 16u);
+    EXPECT_EQ(alarm[0], 1);
+    EXPECT_EQ(alarm[1], 0);
+}
