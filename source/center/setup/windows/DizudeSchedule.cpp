@@ -195,6 +195,7 @@ BOOL CDizudeSchedule::OnInitDialog() {
 
     if (!FetchFile(kScheduleFile) || !FetchFile(kHolidayFile)) {
         // Without the site's files there is nothing to edit and nothing that may be sent.
+        ShowCameraRadios();
         DisableAll();
         ShowMessage(IDS_NO_SCHEDULE_FILE);
         return result;
@@ -229,6 +230,7 @@ BOOL CDizudeSchedule::OnInitDialog() {
         }
     CheckRadioButton(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15, IDC_CAMERA_FIRST + m_nCamera);
     ShowCamera();
+    ShowCameraRadios();
     return result;
 }
 
@@ -243,8 +245,11 @@ void CDizudeSchedule::DisableAll() {
 
 void CDizudeSchedule::OnShowWindow(BOOL show, UINT status) {
     CSetupPage::OnShowWindow(show, status);
-    if (!show)
-        return;
+    if (show)
+        ShowCameraRadios();
+}
+
+void CDizudeSchedule::ShowCameraRadios() {
     const int count = CameraRadioCount();
     for (int c = 0; c < 16; ++c) {
         CWnd* radio = GetDlgItem(IDC_CAMERA_FIRST + c);

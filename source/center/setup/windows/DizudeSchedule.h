@@ -66,6 +66,9 @@ private:
     void OnHolidaySetting();
     LRESULT OnGridNotify(WPARAM code, LPARAM lparam);
     void DisableAll();
+    // Shows the radios of the cameras in use among those the model offers, greys those the user may
+    // not see, and fits the camera group box to them.
+    void ShowCameraRadios();
 
     CSRecordSchedule m_schedule;
     CScheduleSendState m_send;
