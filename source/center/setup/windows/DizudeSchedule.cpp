@@ -394,7 +394,8 @@ void CDizudeSchedule::OnCopyToButton() {
     menu.AppendMenu(MF_SEPARATOR);
     const std::string camera = Res(58038, "Camera");
     for (int c = 0; c < 16; ++c) {
-        if (c == m_nCamera || !CameraUsable(c) || !GetDlgItem(IDC_CAMERA_FIRST + c)->IsWindowVisible())
+        if (c == m_nCamera || !CameraUsable(c) ||
+            !(GetDlgItem(IDC_CAMERA_FIRST + c)->GetStyle() & WS_VISIBLE))
             continue;
         char text[96];
         std::snprintf(text, sizeof text, "%s %d", camera.c_str(), c + 1);

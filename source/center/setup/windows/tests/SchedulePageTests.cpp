@@ -153,6 +153,70 @@ TEST_F(SchedulePageTest, HolidayChangeAloneSendsHolidayFileThenNotice) {
     EXPECT_EQ(back.GetItemCount(0), 1);
 }
 
+TEST_F(SchedulePageTest, FailedScheduleUploadStopsTheRestAndTheNextSendRetries) {
+    SiteSchedule();
+    ConnectWithCameras();
+    const std::string before = SiteBytes("schedule.dat");
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        ClickCell(page, 0, 3);
+        ASSERT_TRUE(testing_ui::ClickControl(page, kModeBoxIds[kBoxContinuous]));
+        tagHOLIDAY day{};
+        day.wYear = 2026;
+        day.byMonth = 1;
+        day.byDay = 1;
+        ASSERT_TRUE(page.GetSchedule().GetHolidayManager()->Insert(day, 0));
+        // The site never acknowledges the upload (it has no refusal): nothing after it goes.
+        site.SetReplyMode(403, fakesite::ReplyMode::Drop);
+        SetSessionWaitsForTests(100);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"schedule.dat"}));
+        // With no further edit the next Send sends both files, then the notice.
+        site.SetReplyMode(403, fakesite::ReplyMode::Answer);
+        SetSessionWaitsForTests(5000);
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        ASSERT_TRUE(site.WaitForFrame(kNotice, 5000));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"schedule.dat", "schedule.dat", "holiday.dat"}));
+        EXPECT_EQ(Notices(), 1);
+    });
+    EXPECT_NE(SiteBytes("schedule.dat"), before);
+    CSRecordSchedule back;
+    ASSERT_TRUE(back.Create((siteFiles / "schedule.dat").string()));
+    EXPECT_EQ(back.GetRecordFlag(1, 0, 3), 0x0001u);
+}
+
+TEST_F(SchedulePageTest, DisplayModeCopyToAndCustomDays) {
+    SiteSchedule();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        prompter.AnswerMenu(Page::ID_ADVANCED_MODE);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_DISPLAY_MODE));
+        EXPECT_EQ(page.GetSchedule().GetDisplayMode(1), 1);
+        EXPECT_EQ(page.GetGrid()->GetExpand(), 1);
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_DISPLAY_MODE), "Advanced mode");
+
+        // Copy To camera 3 (in use and the user's).
+        prompter.AnswerMenu(Page::ID_COPY_FIRST + 2);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COPY_TO));
+        EXPECT_EQ(page.GetSchedule().GetRecordFlag(2, 0, 8), 0x0002u);
+        EXPECT_EQ(page.GetSchedule().GetRecordFlag(2, 0, 9), 0u);
+        EXPECT_EQ(page.GetSchedule().GetRecordFlag(0, 0, 9), 0x0001u);
+        // All cameras: every other camera in use that the user may see, so camera 1 keeps its own.
+        page.GetSchedule().ModifyRecordFlag(2, 2, 2, 0xFFFFFFFF, 0x0004);
+        prompter.AnswerMenu(Page::ID_COPY_ALL);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COPY_TO));
+        EXPECT_EQ(page.GetSchedule().GetRecordFlag(2, 2, 2), 0u);
+        EXPECT_EQ(page.GetSchedule().GetRecordFlag(0, 0, 9), 0x0001u);
+        // Custom Configuration edits the schedule's own holiday list.
+        const int runs = prompter.ModalRuns();
+        prompter.AnswerModal(IDOK);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CUSTOM));
+        EXPECT_EQ(prompter.ModalRuns(), runs + 1);
+    });
+}
+
 TEST_F(SchedulePageTest, FailedFetchGreysThePageAndSendsNothing) {
     ConnectWithCameras(); // the site has neither file
     prompter.AnswerMessageBox(IDOK);
