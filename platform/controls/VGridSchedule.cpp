@@ -9,8 +9,8 @@
 
 namespace {
 
-// Above the cells: the grid title row and the column-title row, each one cell high.
-constexpr int kHeaderRows = 2;
+// Above the cells: one row of column titles, with the grid title in its corner over the hours.
+constexpr int kHeaderRows = 1;
 
 bool InGrid(int column, int row) {
     return column >= 0 && column < CVGridSchedule::kColumns && row >= 0 && row < CVGridSchedule::kRows;
@@ -195,12 +195,12 @@ void CVGridSchedule::OnPaint() {
     dc.FillSolidRect(&client, back);
     dc.SetBkMode(TRANSPARENT);
     const int w = m_cs.cellWidth, h = m_cs.cellHeight;
-    CRect title(0, 0, w * (kColumns + 1), h);
+    CRect title(0, 0, w, h);
     dc.FillSolidRect(&title, header);
     dc.SetTextColor(RGB(0, 0, 0));
     dc.DrawText(m_title, &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     for (int c = 0; c < kColumns; ++c) {
-        CRect cell(w * (c + 1), h, w * (c + 2), 2 * h);
+        CRect cell(w * (c + 1), 0, w * (c + 2), h);
         dc.FillSolidRect(&cell, header);
         dc.DrawText(m_cs.columnTitle[c], &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
@@ -224,7 +224,7 @@ void CVGridSchedule::OnPaint() {
         }
     }
     for (int c = 0; c <= kColumns + 1; ++c)
-        dc.FillSolidRect(std::min(c * w, client.right - 1), h, 1, (kRows + 1) * h, line);
-    for (int r = 1; r <= kRows + kHeaderRows; ++r)
+        dc.FillSolidRect(std::min(c * w, client.right - 1), 0, 1, client.bottom, line);
+    for (int r = 0; r <= kRows + kHeaderRows; ++r)
         dc.FillSolidRect(0, std::min(r * h, client.bottom - 1), client.right, 1, line);
 }

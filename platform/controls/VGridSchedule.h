@@ -39,7 +39,7 @@ public:
     ~CVGridSchedule() override;
 
     // Makes the grid at (0, 0) of the parent: an hour column and three day columns of the record's
-    // cell size, under a title row and a column-title row.
+    // cell size, under a row of column titles whose corner shows the grid's title.
     BOOL Create(const tagVGSCS& cs, CWnd* parent, UINT id = 0);
     // 0 simple, 1 advanced.
     void Expand(int mode);
