@@ -17,9 +17,10 @@ BOOL CFrameWnd::Create(const char* className, const char* windowName, DWORD styl
                        CWnd* parent, const ui::MenuTemplate* menu, DWORD exStyle, CCreateContext* context) {
     m_pendingContext = context;
     const BOOL made = CreateEx(exStyle, className, windowName, style & ~FWS_ADDTOTITLE, rect, parent, 0);
-    m_pendingContext = nullptr;
+    // A frame whose creation failed went with its window: nothing of it may be touched.
     if (!made)
         return FALSE;
+    m_pendingContext = nullptr;
     if (menu) {
         CMenu bar;
         if (bar.LoadMenu(*menu) && ::SetMenu(m_hWnd, bar.m_hMenu))

@@ -1,6 +1,11 @@
 #include "testing/demo/DemoRun.h"
 
+#include "libs/statuslink/SiteRecords.h"
+#include "platform/base/FileLookup.h"
+#include "platform/base/FileWrite.h"
+#include "platform/base/LocalMessage.h"
 #include "platform/base/Process.h"
+#include "platform/base/StationRoot.h"
 #include "source/center/session/ServiceCodes.h"
 #include "testing/demo/DemoStation.h"
 #include "testing/fakesite/FakeSite.h"
@@ -12,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <unistd.h>
@@ -25,6 +31,12 @@ constexpr long kLookMs = 100;
 constexpr uint32_t kClientEndMs = 5000;
 // The fake site's notice that it is alive, as a site sends it.
 constexpr uint32_t kAliveMs = 3000;
+// The recorded moment the demo asks the client to play: this second of the store's first minute,
+// of this camera (1-16), through the activation message's search request.
+constexpr int kSearchSecond = 30;
+constexpr int32_t kSearchCamera = 1;
+constexpr uint32_t kActivateProgram = 0x6BC;
+constexpr uintptr_t kSearchRequest = 2;
 
 void Say(std::FILE* out, const std::string& line) {
     std::fprintf(out, "%s\n", line.c_str());
@@ -57,7 +69,8 @@ std::string HexMask(uint16_t mask) {
     return text;
 }
 
-// Reports what the client asked of the site since the last look: a login and live video.
+// Reports what the client asked of the site since the last look: a login, live video, and the
+// first frame of recorded video it asked for.
 class SiteWatch {
 public:
     explicit SiteWatch(const fakesite::FakeSite& site) : m_site(site) {}
@@ -65,18 +78,70 @@ public:
         const std::vector<fakesite::ReceivedFrame> frames = m_site.Received();
         for (; m_seen < frames.size(); ++m_seen) {
             const fakesite::ReceivedFrame& frame = frames[m_seen];
-            if (frame.code == SVC_LOGIN && !frame.video)
+            if (frame.code == SVC_LOGIN && !frame.video) {
                 Say(out, "login: the client logs in as site code \"" + m_site.LastSiteCode() + "\"");
-            else if (frame.code == SVC_LIVE_START && frame.binary.size() >= 2)
+            } else if (frame.code == SVC_LIVE_START && frame.binary.size() >= 2) {
+                m_bLive = true;
                 Say(out, "live: the client starts live video of cameras " +
                              HexMask(static_cast<uint16_t>(frame.binary[0] | frame.binary[1] << 8)));
+            } else if ((frame.code == SVC_INDEX_FRAME_REQ || frame.code == SVC_INDEX_FRAME_ID_REQ) &&
+                       !m_bPlayed) {
+                m_bPlayed = true;
+                Say(out, "search: the client plays the site's recorded video");
+            }
         }
     }
+    bool LiveSeen() const { return m_bLive; }
 
 private:
     const fakesite::FakeSite& m_site;
     size_t m_seen = 0;
+    bool m_bLive = false;
+    bool m_bPlayed = false;
 };
+
+// Once the client shows live video, the demo asks it to play a recorded minute, as the station's
+// other programs do: the site to show (CenterDConnect.dat) and the moment and camera (rcam.dat)
+// in the client's folder, then the activation message to the title the client keeps in
+// data\PID.dat. false while the client has not written its title yet.
+bool AskForRecordedMinute(const CVTime& start, std::FILE* out) {
+    std::ifstream pidFile(plat::ResolveBelow(plat::StationRoot(), "data/PID.dat"), std::ios::binary);
+    std::string title;
+    if (!pidFile || !std::getline(pidFile, title, '\0') || title.empty())
+        return false;
+    // The moment in the station's clock, as the client reads it back: the store's first minute.
+    SYSTEMTIME fields{};
+    start.GetGMTSystemTime(&fields);
+    std::tm local{};
+    local.tm_year = fields.wYear - 1900;
+    local.tm_mon = fields.wMonth - 1;
+    local.tm_mday = fields.wDay;
+    local.tm_hour = fields.wHour;
+    local.tm_min = fields.wMinute;
+    local.tm_sec = kSearchSecond;
+    local.tm_isdst = -1;
+    const int32_t request[2] = {static_cast<int32_t>(std::mktime(&local)), kSearchCamera};
+    CSiteInfo site{};
+    std::strncpy(site.szSiteID, kDemoSiteId, sizeof site.szSiteID - 1);
+    std::strncpy(site.szAddress, "127.0.0.1", sizeof site.szAddress - 1);
+    std::strncpy(site.szSiteName, kDemoSiteName, sizeof site.szSiteName - 1);
+    site.wPassword = kDemoSitePassword;
+    const std::filesystem::path root = plat::StationRoot();
+    if (!plat::ReplaceFileContents(root / "rcam.dat",
+                                   std::string_view(reinterpret_cast<const char*>(request), sizeof request),
+                                   0600) ||
+        !plat::ReplaceFileContents(root / "CenterDConnect.dat",
+                                   std::string_view(reinterpret_cast<const char*>(&site), sizeof site),
+                                   0600) ||
+        !plat::PostLocalMessage(title, kActivateProgram, kSearchRequest, 0))
+        return false;
+    char when[64];
+    std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d:%02d", fields.wYear, fields.wMonth,
+                  fields.wDay, fields.wHour, fields.wMinute, kSearchSecond);
+    Say(out,
+        "search: the demo asks the client to play camera " + std::to_string(kSearchCamera) + " at " + when);
+    return true;
+}
 
 bool IsExecutable(const std::filesystem::path& path) {
     std::error_code ec;
@@ -198,8 +263,11 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
 
     SiteWatch watch(site);
     bool stopped = false;
+    bool searchAsked = false;
     for (;;) {
         watch.Look(out);
+        if (pid > 0 && !searchAsked && watch.LiveSeen())
+            searchAsked = AskForRecordedMinute(plan.start, out);
         if (pid > 0) {
             if (auto code = plat::WaitProcess(pid, 0)) {
                 Say(out, "client: ended with code " + std::to_string(*code));

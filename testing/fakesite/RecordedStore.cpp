@@ -99,8 +99,13 @@ bool RecordedStore::Build(const Plan& plan) {
             for (int camera = 0; camera < 16; ++camera) {
                 if (!(plan.cameras & (1u << camera)))
                     continue;
-                std::vector<uint8_t> bytes =
-                    MakeStoredFrame(pictures->At(picture[camera]++), camera, when, n, false);
+                const auto own = plan.fixedCameraPictures
+                                     ? PictureCycle::GetCameraPicture(plan.width, plan.height, camera)
+                                     : nullptr;
+                if (plan.fixedCameraPictures && !own)
+                    return false;
+                std::vector<uint8_t> bytes = MakeStoredFrame(
+                    own ? own->At(0) : pictures->At(picture[camera]++), camera, when, n, false);
                 CVFrame2 frame;
                 if (frame.Create(bytes.data(), static_cast<long>(bytes.size()), 1) != 1)
                     return false;

@@ -36,6 +36,9 @@ public:
         int framesPerBox = 32;
         int width = 176;
         int height = 144;
+        // Each camera records its one fixed picture (CameraPicture in LivePictures.h) as key
+        // frames, so a test can tell the cameras' played pictures apart.
+        bool fixedCameraPictures = false;
     };
 
     RecordedStore();

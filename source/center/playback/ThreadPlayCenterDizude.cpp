@@ -99,7 +99,12 @@ void CThreadPlayCenterDizude::Progress(int phase, int kind) {
 
 long CThreadPlayCenterDizude::SearchStop(bool stop) {
     m_pController->SearchStop(stop ? 1 : 0);
-    if (m_pSite)
+    if (!m_pSite)
+        return 0;
+    std::lock_guard guard(m_stopLock);
+    if (m_bUiRequest)
+        m_nPendingStop = stop ? 1 : 0;
+    else
         m_pSite->SetRequestStop(stop ? 1 : 0);
     return 0;
 }

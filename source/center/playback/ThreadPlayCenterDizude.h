@@ -80,6 +80,7 @@ public:
 
 private:
     class SiteLock;
+    class UiRequest;
     long MoveFrameLocked(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame);
     long EnsureBoxHeader(const tagIDENTIFY& box, long needed);
     long FetchBlock(const tagIDENTIFY& box, long subId, bool named);
@@ -102,4 +103,9 @@ private:
     FreeSpace m_freeSpace;
     std::recursive_mutex m_siteLock;
     int m_nSiteDepth = 0; // requests in progress on the thread that holds the lock
+    // A site request of the user-interface thread is not the play loop's to interrupt (the idle
+    // loop asks for a stop at every turn): while one runs, a stop is kept and passed on after it.
+    std::mutex m_stopLock;
+    bool m_bUiRequest = false;
+    int m_nPendingStop = -1; // -1 none, else the stop asked meanwhile
 };

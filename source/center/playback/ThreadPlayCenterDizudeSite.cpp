@@ -10,6 +10,7 @@
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -60,6 +61,37 @@ private:
     std::recursive_mutex& m_lock;
 };
 
+// A site request made on the user-interface thread (the panel's moves, day maps and month
+// marks): the play loop's stops wait until it ends, and a stop left from the loop's idle turns
+// does not refuse it.
+class CThreadPlayCenterDizude::UiRequest {
+public:
+    explicit UiRequest(CThreadPlayCenterDizude& thread)
+        : m_thread(thread), m_ui(plat::ui_wait::IsUiThread() && thread.m_pSite) {
+        if (!m_ui)
+            return;
+        std::lock_guard guard(m_thread.m_stopLock);
+        m_thread.m_bUiRequest = true;
+        m_thread.m_nPendingStop = -1;
+        m_thread.m_pSite->SetRequestStop(0);
+    }
+    ~UiRequest() {
+        if (!m_ui)
+            return;
+        std::lock_guard guard(m_thread.m_stopLock);
+        m_thread.m_bUiRequest = false;
+        if (m_thread.m_nPendingStop >= 0)
+            m_thread.m_pSite->SetRequestStop(m_thread.m_nPendingStop);
+        m_thread.m_nPendingStop = -1;
+    }
+    UiRequest(const UiRequest&) = delete;
+    UiRequest& operator=(const UiRequest&) = delete;
+
+private:
+    CThreadPlayCenterDizude& m_thread;
+    bool m_ui;
+};
+
 long CThreadPlayCenterDizude::MoveFrame(long flags, CVTime* time, long camera, CSIBoxFrameID* id,
                                         CVFrame2** frame) {
     if (!frame)
@@ -69,6 +101,7 @@ long CThreadPlayCenterDizude::MoveFrame(long flags, CVTime* time, long camera, C
     // A handler run inside a request's wait on this thread must not start a second request.
     if (m_nSiteDepth > 0)
         return kSiteFailed;
+    UiRequest ui(*this);
     ++m_nSiteDepth;
     const long rc = MoveFrameLocked(flags, time, camera, id, frame);
     --m_nSiteDepth;
@@ -229,21 +262,15 @@ long CThreadPlayCenterDizude::FetchAndCacheFrame(const tagIDENTIFY& box, const C
 long CThreadPlayCenterDizude::GetMonthInDay(CVTime& day, long kind, int* mask) {
     if (!mask || !m_pSite)
         return kSiteFailed;
-    *mask = 0;
     long value = 0;
-    long rc = kSiteFailed;
-    {
-        // The calendar asks on the user-interface thread while the playback thread may be in a
-        // request of its own: the site link carries one request at a time.
-        SiteLock lock(m_siteLock);
-        if (m_nSiteDepth > 0)
-            return kSiteFailed;
-        ++m_nSiteDepth;
-        rc = m_pSite->GetMonthInDay(day, kind, &value);
-        --m_nSiteDepth;
-    }
-    if (rc == 0)
-        *mask = static_cast<int>(value);
+    SiteLock lock(m_siteLock);
+    if (m_nSiteDepth > 0)
+        return kSiteFailed;
+    UiRequest ui(*this);
+    ++m_nSiteDepth;
+    const long rc = m_pSite->GetMonthInDay(day, kind, &value);
+    --m_nSiteDepth;
+    *mask = rc == 0 ? static_cast<int>(value) : 0;
     return rc;
 }
 
@@ -256,6 +283,7 @@ long CThreadPlayCenterDizude::EnumDayRecordMap(const CVTime& dayStart, DayRecord
         SiteLock lock(m_siteLock);
         if (m_nSiteDepth > 0)
             return kSiteFailed;
+        UiRequest ui(*this);
         ++m_nSiteDepth;
         const long rc = m_pSite->GetDayRecordMap(dayStart, map.data());
         --m_nSiteDepth;

@@ -67,4 +67,7 @@ public:
     virtual void MoveSiteSlot(int from, int to) = 0;
     // Slot's context is gone: its per-site word becomes 0.
     virtual void ClearSiteSlot(int slot) = 0;
+    // Slot's session is about to be deleted (on the user-interface thread, before the context
+    // lock is taken): whatever still uses it ends now.
+    virtual void SiteSessionClosing(int /*slot*/) {}
 };

@@ -81,6 +81,8 @@ bool OpenSiteContext(CSessionMainWindow* mainWindow) {
 }
 
 void CloseSiteContext() {
+    if (g_pMainDlg && g_nCurSite >= 0)
+        g_pMainDlg->SiteSessionClosing(g_nCurSite);
     std::lock_guard lock(ContextLock());
     const int slot = g_nCurSite;
     if (slot < 0 || g_nSiteTop < 0)

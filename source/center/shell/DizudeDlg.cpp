@@ -26,7 +26,9 @@
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/windows/CameraDropTarget.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/DizudeIndexAdapter.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -37,6 +39,7 @@
 #include "source/center/shell/DizudeDlgTemplate.h"
 #include "source/center/shell/DizudeLiveLink.h"
 #include "source/center/shell/DizudeOptionsLink.h"
+#include "source/center/shell/DizudePlaybackLink.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/users/AccountFile.h"
 
@@ -131,6 +134,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapBackupHandlers();
     MapPtzHandlers();
     MapCommandPortHandlers();
+    MapPlaybackHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
@@ -555,6 +559,8 @@ void CDizudeDlg::OnDestroy() {
     StopCommandPort();
     StopAlarmSound();
     EndBackupWork();
+    // The playback thread hands its pictures to the viewers: it ends before them.
+    EndSearchPlayback();
     DestroyLiveView();
     DestroyPtzWindows();
     KillTimer(kSlideTimer);

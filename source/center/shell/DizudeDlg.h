@@ -31,6 +31,7 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
+#include "source/center/shell/SearchPlayRules.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzMotionHold.h"
@@ -67,6 +68,14 @@ class CQtxLaunchHost;
 class CQtxLauncher;
 class CSiteTreeDlg;
 class CVThreadPlay;
+class CDizudePlaybackLink;
+class CDizudeIndexAdapter;
+class CSearchPanelDlg;
+class CVIFManager;
+struct CPlaybackPicture;
+namespace liveview {
+class CWaveOut;
+}
 namespace ui {
 class LocalMessageLink;
 }
@@ -334,6 +343,8 @@ public:
     char GetNowScreenDrive() override;
     void MoveSiteSlot(int from, int to) override;
     void ClearSiteSlot(int slot) override;
+    // A search playing the closing site's recordings ends before its session goes.
+    void SiteSessionClosing(int slot) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -394,7 +405,7 @@ protected:
     CClientConfig m_ClientConfig;
     std::unique_ptr<CPtzSpecTable> m_pPtzSpec;
     CPtzPanelState* m_pPtzState = nullptr; // the PTZ camera's panel state once painted
-    CVThreadPlay* m_pPlayThread = nullptr; // the running playback thread, not owned here
+    CVThreadPlay* m_pPlayThread = nullptr; // the running playback thread: EndSearchPlayback ends it
     CVTime m_timePlay;                     // the shown frame's time
     CWnd* m_pSearchPanel = nullptr;        // the search panel while it exists
     int32_t m_wSearchCameras = 0;
@@ -495,8 +506,10 @@ protected:
     void LatchButton(int id, bool latched);
     // Runs fn on a worker while this thread keeps its loop turning: the session's waits, which
     // cannot pump, stay off the UI thread.
+public:
     static void CallPumping(const std::function<void()>& fn);
 
+protected:
     // Calls into the live view's objects (the multi-site control with the picture-name tables the
     // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into objects
     // that later issues bring (the auto-link and user-expiry lists, the alarm sound, the remote
@@ -536,7 +549,6 @@ protected:
     // current-screen requests, output buttons).
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
-    virtual void ApplySearchCameraSelection() {}
     // The pattern presets of the PTZ panel's camera (DizudeDlgPtzPattern.cpp).
     virtual void FillPresetCombo(int camera);
     // Asks the sites for the cameras of the first count used mosaic cells (1: the zoomed cell's).
@@ -1069,9 +1081,9 @@ public:
 protected:
     class BookmarkHost;
     class QtxHost;
-    // Moves the search panel and the playback to a moment (the search panel's calendar and time
-    // line belong to the playback; until they come only the window's time moves).
-    virtual void MoveSearchToTime(const CVTime& /*time*/) {}
+    // Moves the search panel and the playback to a moment: the day loaded, the time line, the
+    // month's recorded days and the date and time fields (DizudeDlgSearchDay.cpp).
+    virtual void MoveSearchToTime(const CVTime& time);
     std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
@@ -1187,9 +1199,6 @@ protected:
     virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record);
     // Plays the alarm's sound file over and over until StopAlarmSound.
     virtual void PlayAlarmSound(const std::string& file);
-    // The playback time jump to a 30-character moment text and thousandths; false when it could not
-    // run.
-    virtual bool JumpToTime(const std::string& text, int thousandths);
     // Switches to the site of the site ID for a playback form, then plays the moment.
     void SwitchToCommandSite(const std::string& siteId, bool searchShownAtEntry);
     void PlayCommandMoment(const std::string& siteId, const std::string& timeJump, int thousandths,
@@ -1207,6 +1216,145 @@ protected:
     std::array<uint8_t, kCmdPortSlots> m_abCmdSlotFree{};
     uint8_t m_bParserReady = 1;
     int m_nCmdReceiveDepth = 0; // receive or close notices running
+    // --- search and playback: the Search command (DizudeDlgSearch.cpp), the date, time, speed and
+    // picture controls (DizudeDlgPlayClock.cpp), the playback buttons and search cameras
+    // (DizudeDlgPlayButtons.cpp), the calendar (DizudeDlgCalendar.cpp), the day click, play date
+    // and picture placement (DizudeDlgSearchDay.cpp), the search-site steps
+    // (DizudeDlgSearchSite.cpp) and the time jump (DizudeDlgTimeJump.cpp). The playback threads and
+    // the search panel reach the window through CDizudePlaybackLink ---
+public:
+    static constexpr int IDC_BPLAY = 1213;
+    static constexpr int IDC_PLAY = 1215;
+    static constexpr int IDC_PLAY_FIRST_FRAME = 1216;
+    static constexpr int IDC_STEP_BACK = 1217;
+    static constexpr int IDC_STEP_FORWARD = 1218;
+    static constexpr int IDC_PLAY_LAST = 1219;
+    static constexpr int IDC_SHARP_RESET = 1226;
+    static constexpr int IDC_OWN_SIZE = 1227;
+    static constexpr int IDC_SAVE_CD = 1230;
+    static constexpr UINT IDS_SELECT_SEARCH_CAMERA = 62026;
+    static constexpr UINT IDS_COPY_ERROR = 63055;
+    static constexpr UINT IDS_INSERT_FLOPPY = 63056;
+    static constexpr UINT IDS_NO_FREE_SPACE = 63057;
+    static constexpr UINT IDS_INSERT_CD = 63069;
+    // The playback threads' window work, posted (wParam: CDizudePlaybackLink::PostedKind).
+    static constexpr UINT WM_PLAYBACK_STATE = 0x7E30;
+    // A search layout that the time jump asks for comes within this (the window kept served).
+    static constexpr uint32_t kJumpSearchWaitMs = 4000;
+
+    // Command 1004: live view to playback.
+    void OnSearch();
+    // Ends the search (thread, panel, audio window) without touching the layout.
+    void EndSearchPlayback();
+    // The play time, read and written under the play-time lock (the threads write it too).
+    CVTime GetPlayTime() const;
+    void SetPlayTimeLocked(const CVTime& time);
+    CVThreadPlay* GetPlayThread() const { return m_pPlayThread; }
+    CSearchPanelDlg* GetSearchPanelDlg() const;
+    // The searched site's zone: the playback thread's site information; null: this machine's.
+    const TIME_ZONE_INFORMATION* PlayTimeZone() const;
+
+    // Date, time, speed and picture controls.
+    void OnClockButton(int id); // 1201-1210
+    void OnDateList();          // 1113
+    void OnSpeedButton(bool up);
+    void OnDelayButton(bool up);
+    void OnResetPicture(); // 1226
+    void OnOwnSize();      // 1227
+    int UpdatePlayTime(CVTime& time, int mode);
+    void SetPlayHour(int hour);
+    void SetPlayMinute(int minute);
+    void SetPlayButtonState(int which, int state);
+    bool CheckFreeSpace(char drive, const std::string& file);
+    int GetPlaySpeed() const { return m_nPlaySpeed; }
+    int GetPlayDelayIndex() const { return m_nPlayDelayIndex; }
+    uint32_t GetPlayDelayMs() const { return m_nPlayDelay.load(); }
+
+    // Playback buttons and search cameras.
+    void OnPlayButton(int id); // 1213-1219
+    bool ApplySearchCameraSelection();
+    bool SetSearchCameras(int16_t mask);
+    void OnSearchCameraButton(int n); // 0-15
+    int RevertSearchButtons();
+    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera);
+
+    // The calendar.
+    void RefreshPlayDateTime();
+    void MarkRecordedDays(const CVTime& date);
+    void DrawCalendarDays();
+    const searchplay::CalendarDays& GetCalendarDays() const { return m_aCalendarDays; }
+    int GetCalendarCell() const { return m_nCalendarCell; }
+    int GetSelectedDayCell() const { return m_nSelectedDayCell; }
+    uint32_t GetMonthDays() const { return m_dwMonthDays; }
+    // The thread's recorded days of the time's month (bit d-1: day d); 0 when it fails.
+    long AskMonthDays(const CVTime& time, uint32_t& days);
+
+    // Day click, play date and picture placement.
+    void SelectCalendarDay(int cell);
+    void SetPlaybackTime(const SYSTEMTIME& local);
+    void ResetPictureZoom();
+    void FitPictureToVideoArea();
+    void EnableSearchCameraButtons(bool enable);
+    void OnBackUpTools();
+
+    // Search-site steps.
+    void OnSearchSiteUp();
+    void OnSearchSiteDown();
+
+    // Time jump (the 30-character text, or a backup's history and camera texts); JumpToTime answers
+    // false when it could not run.
+    virtual bool JumpToTime(const std::string& text, int thousandths);
+    void JumpToBackupMoment(const std::string& history, int thousandths);
+
+protected:
+    friend class CDizudePlaybackLink;
+    void MapPlaybackHandlers();
+    LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
+    void StepSearchSite(bool up);
+    // The playback source the Search command makes when no site is connected (the source dialog's
+    // kind); null when there is none.
+    virtual CVThreadPlay* MakeLocalPlayThread(int kind, const std::string& folder, const GUID& site,
+                                              const CVIFManager& info);
+    // The remote thread over the connected site's recorded-index client.
+    virtual CVThreadPlay* MakeRemotePlayThread();
+    // Keeps the window served for ms of the clock.
+    void PumpFor(uint32_t ms);
+    // The skin's date and time areas repainted.
+    void InvalidatePlayTimeAreas();
+    // Back to live pictures after a search was torn down.
+    void RestoreLiveAfterSearch();
+
+    std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
+    std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
+    std::unique_ptr<CDizudeIndexAdapter> m_pIndexAdapter;
+    // The session whose recordings the remote playback thread reads; null for a local source.
+    CServiceManager* m_pSearchSession = nullptr;
+    mutable plat::CriticalSection m_csPlayTime;
+    searchplay::CalendarDays m_aCalendarDays{};
+    int m_nCalendarCell = -1;
+    int m_nSelectedDayCell = -1;
+    uint32_t m_dwMonthDays = 0;
+    std::atomic<uint32_t> m_nPlayDelay{0};
+    // What the threads read of the window: the frame-skip step and whether a search panel exists.
+    std::atomic<int> m_nFrameSkipShared{0};
+    std::atomic<bool> m_bPanelExists{false};
+    int32_t m_wFixedDivisionCameras = 15;
+    bool m_bSearchCamerasEnabled = true;
+    bool m_bBackUpTools = false;
+    bool m_bDateListOpen = false;
+    int m_bSearchSiteBusy = 0;
+    uint8_t m_bSearchBusy = 0;
+    CVIFManager* m_pSearchVif = nullptr;
+    int m_nPictureZoom = 100;
+    int m_nPictureX = 0;
+    // A search of the local command port waiting for the Search command, and the moment and
+    // cameras a backup's description names (the source dialog fills them).
+    std::string m_strPendingFindTime;
+    std::string m_strPendingFindText;
+    std::string m_strBackupHistory;
+    std::string m_strBackupCameras;
+    // The bookmark dialog while it runs: it ends with result 0 when the search ends.
+    CDialog* m_pOpenBookmarks = nullptr;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

@@ -185,9 +185,15 @@ void CDizudeDlg::CarryOutActivationRequest() {
             m_pPlayThread->SetPlayStartTime(CVTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                                    local.tm_hour, local.tm_min, local.tm_sec, 0));
         const int button = IDC_SEARCH_CAMERA_FIRST + requested.camera - 1;
-        if (CSkinButton* b = GetSkinButton(button))
-            b->SetLatched(!b->IsLatched());
-        RunCommand(button);
+        if (GetSearchPanelDlg()) {
+            // With the search panel its time line, not the buttons, holds the cameras.
+            m_wSearchCameras = 0;
+            SetSearchCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
+        } else {
+            if (CSkinButton* b = GetSkinButton(button))
+                b->SetLatched(!b->IsLatched());
+            RunCommand(button);
+        }
         RunCommand(IDC_PLAY_FORWARD);
         DeleteWorkingFile(kRequestedCameraFile);
         return;

@@ -72,20 +72,9 @@ void CDizudeDlg::OnCloseCommand() {
         return;
 
     if (m_bSearchLayout) {
-        // Back to live pictures: the playback goes with its panel.
-        if (m_pPlayThread) {
-            CVThreadPlay* thread = m_pPlayThread;
-            m_pPlayThread = nullptr;
-            RunKeepingWindowServed([thread] { thread->Exit(); });
-            delete thread;
-        }
-        if (m_pSearchPanel) {
-            CWnd* panel = m_pSearchPanel;
-            m_pSearchPanel = nullptr;
-            if (panel->m_hWnd)
-                panel->DestroyWindow();
-            delete panel;
-        }
+        // Back to live pictures: the playback goes with its panel and its audio window.
+        EndSearchPlayback();
+        RestoreLiveAfterSearch();
         ShowSearchLayout(FALSE);
         ShowCameraButtons(TRUE, GetPresentCameraMask(), 0);
         Invalidate(TRUE);

@@ -211,12 +211,6 @@ void CDizudeDlg::ParseCommandText(const std::string& text, int slot, bool ended)
     m_bParserReady = 1;
 }
 
-bool CDizudeDlg::JumpToTime(const std::string&, int) {
-    // The playback time jump belongs to the search layout's owner; until it supplies it the
-    // command changes nothing.
-    return false;
-}
-
 void CDizudeDlg::LeaveViewsForCommand() {
     if (m_bSearchLayout)
         return;

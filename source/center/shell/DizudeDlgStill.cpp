@@ -69,9 +69,11 @@ public:
         return true;
     }
 
-    // Until the playback gives its play data, the source is the site while one is connected and
-    // the local store otherwise.
+    // The playback's own source kind (its play data); without a playback thread, the site while
+    // one is connected and the local store otherwise.
     int SourceKind() override {
+        if (CVThreadPlay* thread = m_dlg.m_pPlayThread)
+            return static_cast<int>(thread->GetCurrentPlayDataInfo()->dwLast);
         return m_dlg.IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
     }
     bool IsPossibleTimeChange() override {

@@ -51,7 +51,7 @@ public:
         if (!moment.SetLocalTime(time.year, time.month, time.day, time.hour, time.minute, 0, 0, TimeZone(),
                                  1))
             return;
-        m_dlg.m_timePlay = moment;
+        m_dlg.SetPlayTimeLocked(moment);
         m_dlg.MoveSearchToTime(moment);
     }
     void ShowBusy(bool show) override {
@@ -73,7 +73,9 @@ private:
 void CDizudeDlg::RunBookmarkDialog() {
     BookmarkHost host(*this);
     CBookmarkDlg dlg(host, this);
+    m_pOpenBookmarks = &dlg;
     dlg.DoModal();
+    m_pOpenBookmarks = nullptr;
 }
 
 // The text-data manager is another program: its windows are found by their titles and it is

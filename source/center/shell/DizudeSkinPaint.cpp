@@ -101,8 +101,8 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
             if (m_bPanelOpen && m_bPanelShown && m_pPlayThread) {
                 CVIFManager* site = m_pPlayThread->GetVSiteInformation();
                 SYSTEMTIME local{};
-                if (m_timePlay.GetLocalSystemTime(site ? site->GetTimeZoneInfo() : nullptr, &local,
-                                                  nullptr)) {
+                if (GetPlayTime().GetLocalSystemTime(site ? site->GetTimeZoneInfo() : nullptr, &local,
+                                                     nullptr)) {
                     DrawNumber(dc, skin.m_rcYear, "%04d", local.wYear, 17);
                     DrawNumber(dc, skin.m_rcMonth, "%02d", local.wMonth, 22);
                     DrawNumber(dc, skin.m_rcHour, "%02d", local.wHour, 17);

@@ -268,6 +268,15 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     const size_t live = IndexOf(lines, "live: the client starts live video of cameras 0x0003");
     EXPECT_GT(live, login);
     EXPECT_LT(live, timeUp);
+    // After live view the demo asked the client for a recorded minute of the site, and the client
+    // searched and played it: it asked the site for the recorded frames.
+    const size_t asked =
+        IndexOf(lines, "search: the demo asks the client to play camera 1 at 2024/05/06 10:00:30");
+    EXPECT_GT(asked, live);
+    EXPECT_LT(asked, timeUp);
+    const size_t played = IndexOf(lines, "search: the client plays the site's recorded video");
+    EXPECT_GT(played, asked);
+    EXPECT_LT(played, timeUp);
 
     // Its main window came up and adopted the site: it wrote the title other programs find it by,
     // naming the site, into the demo station's data folder, whatever the folder's spelling.

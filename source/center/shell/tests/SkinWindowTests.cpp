@@ -167,7 +167,9 @@ TEST_F(SkinWindowTest, MissingPicturesLeaveTheWindowUnpaintedAndItsButtonsWorkin
     EXPECT_EQ(At(shot, 500, 300), Rgb(kLiveBackground));
     EXPECT_NE(At(shot, 925, 218), Rgb(ButtonPixel(311 + 5, 519 + 5))) << "no live panel piece";
 
-    // The buttons still answer.
+    // The buttons still answer. Search without a connected site asks for a local source, which is
+    // cancelled here.
+    prompter.AnswerModal(IDCANCEL);
     ASSERT_TRUE(testing_ui::ClickControl(*dlg, IDC_SEARCH));
     EXPECT_EQ(dlg->commands[IDC_SEARCH], 1);
     CSkinButton* camera = dlg->GetSkinButton(IDC_CAMERA_FIRST);
@@ -186,7 +188,7 @@ TEST_F(SkinWindowTest, MissingPicturesLeaveTheWindowUnpaintedAndItsButtonsWorkin
     prompter.AnswerModal(IDCANCEL);
     ASSERT_TRUE(testing_ui::ClickControl(*dlg, IDC_SETUP));
     EXPECT_EQ(dlg->commands[IDC_SETUP], 1);
-    EXPECT_EQ(prompter.ModalRuns(), 1);
+    EXPECT_EQ(prompter.ModalRuns(), 2); // the source dialog, then the options sheet
 }
 
 TEST_F(SkinWindowTest, ModeTwoOfTheDialUpLinkKeepsConnectHiddenThroughLayoutChanges) {

@@ -1,0 +1,67 @@
+// The site status monitor's string table: captions and messages by id, in the strings folder of
+// the program (one file per language), read through the table loader pointed at that folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace corvina {
+
+inline constexpr uint32_t IDS_SETUP_TITLE = 10000;
+inline constexpr uint32_t IDS_OK = 10019;
+inline constexpr uint32_t IDS_CANCEL = 10020;
+inline constexpr uint32_t IDS_CONNECT = 10021; // tool bar captions
+inline constexpr uint32_t IDS_DISCONNECT = 10022;
+inline constexpr uint32_t IDS_VIEWER = 10023; // the client's name in the Mirenko edition
+inline constexpr uint32_t IDS_EMERGENCY = 10024;
+inline constexpr uint32_t IDS_AUTOCHECK = 10025;
+inline constexpr uint32_t IDS_SETUP = 10026;
+inline constexpr uint32_t IDS_EXIT = 10027;
+inline constexpr uint32_t IDS_CAMERA_STATUS = 10028; // camera-status pane captions
+inline constexpr uint32_t IDS_CONTROL_STATUS = 10029;
+inline constexpr uint32_t IDS_RECORD = 10030;
+inline constexpr uint32_t IDS_RECORD_TIME = 10031;
+inline constexpr uint32_t IDS_INPUT_MEMO = 10051; // memo dialogs and pane
+inline constexpr uint32_t IDS_MEMO = 10052;
+inline constexpr uint32_t IDS_SUBJECT = 10053;
+inline constexpr uint32_t IDS_COMMENT = 10054;
+inline constexpr uint32_t IDS_WRITE = 10055;
+inline constexpr uint32_t IDS_DELETE = 10056;
+inline constexpr uint32_t IDS_VIEW = 10057;
+inline constexpr uint32_t IDS_MEMO_VIEW = 10058;
+inline constexpr uint32_t IDS_DATE = 10059;
+inline constexpr uint32_t IDS_SEARCH_TITLE = 10060; // log search and view dialogs and pane
+inline constexpr uint32_t IDS_SEARCH_CONDITION = 10061;
+inline constexpr uint32_t IDS_START_DATE = 10062;
+inline constexpr uint32_t IDS_END_DATE = 10063;
+inline constexpr uint32_t IDS_FROM_START = 10064;
+inline constexpr uint32_t IDS_TO_END = 10065;
+inline constexpr uint32_t IDS_CLOCK_FORMAT = 10066; // options dialog
+inline constexpr uint32_t IDS_START_WITH_CLIENT = 10067;
+inline constexpr uint32_t IDS_REFRESH_MEMO = 10068;
+inline constexpr uint32_t IDS_TOP_MOST = 10069;
+inline constexpr uint32_t IDS_SEARCH = 10073;
+inline constexpr uint32_t IDS_SYSTEM_LOG_TITLE = 10074;
+inline constexpr uint32_t IDS_LOG_VIEW = 10075;
+inline constexpr uint32_t IDS_EVENT_TYPE = 10076;
+inline constexpr uint32_t IDS_CLOSE = 10077;
+inline constexpr uint32_t IDS_COLUMN_DATE_TIME = 10085;
+inline constexpr uint32_t IDS_COLUMN_SUBJECT = 10086;
+inline constexpr uint32_t IDS_SUBJECT_EMPTY = 61204; // empty in all but the Korean table
+inline constexpr uint32_t IDS_FORMAT_YMD = 10079;
+inline constexpr uint32_t IDS_FORMAT_MDY = 10080;
+inline constexpr uint32_t IDS_FORMAT_DMY = 10081;
+inline constexpr uint32_t IDS_TAB_CURRENT_STATE = 10082; // tab titles
+inline constexpr uint32_t IDS_TAB_MEMO = 10083;
+inline constexpr uint32_t IDS_TAB_SYSTEM_LOG = 10084;
+inline constexpr uint32_t IDS_APP_TITLE = 10087; // the window title before " v1.0a"
+inline constexpr uint32_t IDS_CONNECTING = 10088;
+inline constexpr uint32_t IDS_CONNECT_FAILED = 10090;
+
+// The folder of the tables: "corvina-strings" beside the program, else
+// "../share/dizude/corvina-strings" from it, else the source tree's strings folder.
+std::filesystem::path StringTableFolder();
+// Makes the text lookups of this process read the monitor's tables.
+void UseCorvinaStringTables();
+
+} // namespace corvina

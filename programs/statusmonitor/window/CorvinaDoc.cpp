@@ -1,0 +1,3 @@
+#include "programs/statusmonitor/window/CorvinaDoc.h"
+
+IMPLEMENT_DYNCREATE(CCorvinaView, CView)

@@ -1,0 +1,129 @@
+// CMainFrame, the spine of the site status monitor: the one status link to the current site, the
+// site tree and the state panes, the tool bar and status bar, the progress box, the monitor's
+// settings, and the hand-overs with the client and the alarm monitor (pid and direct-connect files,
+// messages 1724 to 1727 under its title).
+#pragma once
+
+#include "libs/statuslink/ClientDizudeController.h"
+#include "libs/statuslink/SetupRecords.h"
+#include "libs/statuslink/SiteRecords.h"
+#include "libs/statuslink/progress/ProgressWnd.h"
+#include "libs/statuslink/windows/LinkWindowBridge.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/LocalMessageLink.h"
+#include "platform/ui/SplitterWnd.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+#include "programs/statusmonitor/FrameFiles.h"
+#include "programs/statusmonitor/FrameRules.h"
+
+#include <memory>
+#include <string>
+
+class CCorvinaPane;
+class CMemoPane;
+class CSystemLogPane;
+class CTestTree;
+class TTabWnd;
+
+class CMainFrame : public CFrameWnd {
+public:
+    static constexpr int kWidth = 920;
+    static constexpr int kHeight = 600;
+    static constexpr int kTreeWidth = 192;
+
+    // directConnect: the command line asked to connect to the site of the direct-connect file.
+    explicit CMainFrame(bool directConnect = false);
+    ~CMainFrame() override;
+
+    // Makes the window with its title, bars and panes for the document. FALSE when creation failed
+    // or the frame closed itself (sites not converted by the client): the frame is then deleted.
+    BOOL CreateMonitor(CDocument* document);
+    // The window title: string 10087 and the version.
+    static std::string Title();
+
+    CClientDizudeController& Link() { return m_link; }
+    const tagSetup& Setup() const { return m_setup; }
+    // 1 LAN, 2 dial-up, from the dial-up settings.
+    int ConnectionType() const { return m_modem.ConnectionType(); }
+    const CSiteItem& CurrentSite() const { return m_currentSite; }
+    bool SiteSelected() const { return m_bSiteSelected; }
+    std::string DataFolder() const;
+    std::string InstallFolder() const;
+
+    // Stored by the panes when they are made.
+    void SetCameraPane(CCorvinaPane* pane) { m_pCameraPane = pane; }
+    void SetSiteTree(CTestTree* tree) { m_pSiteTree = tree; }
+    void SetMemoPane(CMemoPane* pane) { m_pMemoPane = pane; }
+    CMemoPane* MemoPane() const { return m_pMemoPane; }
+    void SetSystemLogPane(CSystemLogPane* pane) { m_pSystemLogPane = pane; }
+    CSystemLogPane* SystemLogPane() const { return m_pSystemLogPane; }
+    TTabWnd* TabWnd() const;
+    CCorvinaPane* CameraPane() const { return m_pCameraPane; }
+    CTestTree* SiteTree() const { return m_pSiteTree; }
+    CToolBar& ToolBar() { return m_wndToolBar; }
+    CStatusBar& StatusBar() { return m_wndStatusBar; }
+    CProgressWnd* Progress() const { return m_pProgress.get(); }
+    // The tree's selection: copied whole; a site (kind 1) can be connected to.
+    void SetCurrentSite(const CSiteItem& item);
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+
+private:
+    void OnConnect();
+    void OnDisconnect();
+    void OnZuzera();
+    void OnEmergency();
+    void OnExit();
+    void OnSetup();
+    void OnAutoCheck();
+    LRESULT OnConnectResult(WPARAM wParam, LPARAM);
+    LRESULT OnLinkClosed(WPARAM, LPARAM);
+    LRESULT OnProgressClosed(WPARAM, LPARAM);
+    LRESULT OnActivateProgram(WPARAM, LPARAM);
+    LRESULT OnDirectConnect(WPARAM, LPARAM);
+    LRESULT OnSiteListChanged(WPARAM, LPARAM);
+    LRESULT OnModemSiteListChanged(WPARAM, LPARAM);
+    LRESULT OnLinkMemo(WPARAM, LPARAM);
+    LRESULT OnLinkMemoEnd(WPARAM, LPARAM);
+    LRESULT OnLinkSysLog(WPARAM, LPARAM);
+    LRESULT OnLinkSysLogEnd(WPARAM, LPARAM);
+    LRESULT Ignore(WPARAM, LPARAM) { return 0; }
+
+    bool CreateBars();
+    void LoadDialUpSettings();
+    // Connects to the site of the direct-connect file when it holds a whole record; false when
+    // the file is missing or short.
+    bool ConnectFromDirectConnectFile();
+    void ApplyPendingReloads();
+    // Tells the panes that the link is down.
+    void NotifyLinkDown();
+    void BeginProgress(const std::string& title);
+    void CloseProgress(const std::string& title);
+
+    bool m_bDirectConnect;
+    bool m_bConnectionLost = false;
+    bool m_bNotifying = false;
+    bool m_bCheckDialogsRunning = false;
+    corvina::PendingReloads m_reloads;
+    CCorvinaPane* m_pCameraPane = nullptr;
+    CTestTree* m_pSiteTree = nullptr;
+    CMemoPane* m_pMemoPane = nullptr;
+    CSystemLogPane* m_pSystemLogPane = nullptr;
+    tagSetup m_setup{};
+    CClientDizudeController m_link;
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+    CSplitterWnd m_wndSplitter;
+    std::unique_ptr<CProgressWnd> m_pProgress;
+    CSiteItem m_currentSite{};
+    corvina::ModemConfig m_modem = corvina::ModemConfig::Defaults();
+    bool m_bSiteSelected = false;
+    // The link's notices reach the frame through this.
+    osprane::LinkWindowBridge m_notify;
+    std::unique_ptr<ui::LocalMessageLink> m_localLink;
+};

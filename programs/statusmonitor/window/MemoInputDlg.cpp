@@ -1,0 +1,70 @@
+#include "programs/statusmonitor/window/MemoInputDlg.h"
+
+#include "platform/strings/ResString.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/MessageBox.h"
+#include "programs/statusmonitor/CorvinaStrings.h"
+
+namespace {
+
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Button, 1131, 7, 7, 250, 150, "Memo", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, 1132, 15, 22, 40, 8, "Subject", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Edit, CMemoInputDlg::IDC_SUBJECT, 60, 20, 190, 12, "",
+     WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {ui::Ctl::Static, 1133, 15, 40, 40, 8, "Comment", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Edit, CMemoInputDlg::IDC_COMMENT, 60, 38, 190, 112, "",
+     WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL},
+    {ui::Ctl::Button, IDOK, 150, 162, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {ui::Ctl::Button, IDCANCEL, 207, 162, 50, 14, "Cancel", WS_VISIBLE | WS_TABSTOP},
+};
+constexpr ui::DlgTemplate kTemplate{CMemoInputDlg::IDD,
+                                    0,
+                                    0,
+                                    264,
+                                    183,
+                                    "Input memo",
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                    nullptr,
+                                    0,
+                                    kItems};
+
+} // namespace
+
+CMemoInputDlg::CMemoInputDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
+
+void CMemoInputDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_SUBJECT, m_subjectEdit);
+    DDX_Control(dx, IDC_COMMENT, m_commentEdit);
+    DDX_Text(dx, IDC_SUBJECT, m_subject);
+    DDX_Text(dx, IDC_COMMENT, m_comment);
+}
+
+BOOL CMemoInputDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(LoadResString(corvina::IDS_INPUT_MEMO));
+    const std::pair<int, uint32_t> captions[] = {{1131, corvina::IDS_MEMO},
+                                                 {1132, corvina::IDS_SUBJECT},
+                                                 {1133, corvina::IDS_COMMENT},
+                                                 {IDOK, corvina::IDS_OK},
+                                                 {IDCANCEL, corvina::IDS_CANCEL}};
+    for (const auto& [id, text] : captions)
+        SetDlgItemText(id, LoadResString(text).c_str());
+    m_subjectEdit.SetLimitText(kSubjectLimit);
+    m_commentEdit.SetLimitText(kCommentLimit);
+    return TRUE;
+}
+
+void CMemoInputDlg::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    if (m_subject.empty()) {
+        // The notice is empty in most languages: the dialog then just stays open.
+        const std::string notice = LoadResString(corvina::IDS_SUBJECT_EMPTY);
+        if (!notice.empty())
+            AfxMessageBox(notice);
+        return;
+    }
+    EndDialog(IDOK);
+}

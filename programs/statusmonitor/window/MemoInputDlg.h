@@ -1,0 +1,33 @@
+// CMemoInputDlg: takes the subject and comment of a new memo for the memo pane's Write button.
+#pragma once
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
+
+#include <string>
+
+class CMemoInputDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 140;
+    static constexpr int IDC_SUBJECT = 1008;
+    static constexpr int IDC_COMMENT = 1011;
+    // The room of the memo record's fields.
+    static constexpr int kSubjectLimit = 55;
+    static constexpr int kCommentLimit = 255;
+
+    explicit CMemoInputDlg(CWnd* parent = nullptr);
+
+    const std::string& Subject() const { return m_subject; }
+    const std::string& Comment() const { return m_comment; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+
+private:
+    CEdit m_subjectEdit;
+    CEdit m_commentEdit;
+    std::string m_subject;
+    std::string m_comment;
+};

@@ -1,0 +1,350 @@
+#include "source/center/shell/DizudePlaybackLink.h"
+
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/storerecords/VIFManager.h"
+#include "platform/ui/UiThread.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/playback/ThreadPlayCenterDizude.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/Companions.h"
+#include "source/center/shell/DizudeDlg.h"
+#include "source/center/shell/StationFlags.h"
+
+#include <cstring>
+
+namespace {
+
+// The site model's channel value of the CC setup: 1 for a 16-channel site.
+constexpr int kSixteenChannels = 1;
+
+} // namespace
+
+// --- CDizudeDlgPlayback: the playback thread's calls ---
+
+int CDizudePlaybackLink::UpdatePlayTime(CVTime& time, int mode) {
+    return m_dlg.UpdatePlayTime(time, mode);
+}
+
+void CDizudePlaybackLink::SetPlayHour(int hour) {
+    m_dlg.SetPlayHour(hour);
+}
+
+void CDizudePlaybackLink::SetPlayMinute(int minute) {
+    m_dlg.SetPlayMinute(minute);
+}
+
+void CDizudePlaybackLink::SetPlayButtonState(int which, int state) {
+    m_dlg.SetPlayButtonState(which, state);
+}
+
+bool CDizudePlaybackLink::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return m_dlg.m_hWnd && m_dlg.PostMessage(message, wParam, lParam);
+}
+
+void CDizudePlaybackLink::ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) {
+    m_dlg.ShowPlaybackFrame(picture, camera);
+}
+
+uint32_t CDizudePlaybackLink::GetPlaybackDelay() {
+    return m_dlg.m_nPlayDelay.load();
+}
+
+int CDizudePlaybackLink::GetFrameSkipSelection() {
+    return m_dlg.m_nFrameSkipShared.load();
+}
+
+void CDizudePlaybackLink::ClearFrameSkipSelection() {
+    m_dlg.m_nFrameSkipShared = 0;
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostFrameSkip, 0);
+}
+
+int CDizudePlaybackLink::GetAudioPlaySwitch() {
+    return m_dlg.m_nAudioPlaySwitch.load();
+}
+
+int CDizudePlaybackLink::IsSearchRecording() {
+    return m_dlg.m_ClientConfig.GetSaveSearchData() != 0 ? 1 : 0;
+}
+
+void CDizudePlaybackLink::EnableSearchCameraButtons(int enable) {
+    if (ui::IsUiThread())
+        m_dlg.EnableSearchCameraButtons(enable != 0);
+    else
+        PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostCameraButtons, enable != 0 ? 1 : 0);
+}
+
+bool CDizudePlaybackLink::HasSearchPanel() {
+    return m_dlg.m_bPanelExists.load();
+}
+
+void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostPanelPlayButton, (which ? 1 : 0) << 8 | (state ? 1 : 0));
+}
+
+void CDizudePlaybackLink::IndexSearchProgress(int phase, int kind) {
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostIndexProgress, (phase & 0xFF) << 8 | (kind & 0xFF));
+}
+
+// --- CSearchPanelPlay: the running thread as the panel calls it ---
+
+CVThreadPlay* CDizudePlaybackLink::PanelPlay::Thread() {
+    return m_link.m_dlg.m_pPlayThread;
+}
+
+int CDizudePlaybackLink::PanelPlay::IsPossibleTimeChange() {
+    CVThreadPlay* t = Thread();
+    return t ? t->IsPossibleTimeChange() : 0;
+}
+
+void CDizudePlaybackLink::PanelPlay::SetPlayStatus(int status) {
+    if (CVThreadPlay* t = Thread())
+        t->SetPlayStatus(status);
+}
+
+void CDizudePlaybackLink::PanelPlay::SetPlayStartTime(const CVTime& time) {
+    if (CVThreadPlay* t = Thread())
+        t->SetPlayStartTime(time);
+}
+
+void CDizudePlaybackLink::PanelPlay::SetPlayFirst() {
+    if (CVThreadPlay* t = Thread())
+        t->SetPlayFirst();
+}
+
+long CDizudePlaybackLink::PanelPlay::GetMonthInDay(CVTime& month, int* dayMask) {
+    uint32_t days = 0;
+    const long rc = m_link.m_dlg.AskMonthDays(month, days);
+    if (dayMask)
+        *dayMask = static_cast<int>(days);
+    return rc;
+}
+
+long CDizudePlaybackLink::PanelPlay::EnumDayRecordMap(const CVTime& dayStart, const DayRecordFn& fn) {
+    // Only the remote thread has a day map; the local stores' panels show none. Its site request
+    // waits with the window's loop turning.
+    auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(Thread());
+    if (!remote)
+        return 0;
+    return remote->EnumDayRecordMap(
+        dayStart,
+        [](long kind, int camera, const CVTime& minute, long value, void* user) {
+            (*static_cast<const DayRecordFn*>(user))(static_cast<int>(kind), camera, minute, value);
+        },
+        const_cast<DayRecordFn*>(&fn));
+}
+
+void CDizudePlaybackLink::PanelPlay::ISearchSetActiveMinute(const CActiveMinutes& minutes) {
+    if (CVThreadPlay* t = Thread())
+        t->ISearchSetActiveMinute(minutes);
+}
+
+void CDizudePlaybackLink::PanelPlay::ISearchSetSelectedMask(int kind, uint32_t mask) {
+    if (CVThreadPlay* t = Thread())
+        t->ISearchSetSelectedMask(kind, mask);
+}
+
+long CDizudePlaybackLink::PanelPlay::SetCameraSelect(uint32_t mask) {
+    CVThreadPlay* t = Thread();
+    return t ? t->SetCameraSelect(mask) : 0;
+}
+
+void CDizudePlaybackLink::PanelPlay::SetFrameSkipCnt(long count) {
+    if (CVThreadPlay* t = Thread())
+        t->SetFrameSkipCnt(count);
+}
+
+// --- CSearchPanelOwner: the panel's calls, on the window's thread ---
+
+CWnd* CDizudePlaybackLink::GetMainWnd() {
+    return &m_dlg;
+}
+
+CSearchPanelPlay* CDizudePlaybackLink::GetPlayThread() {
+    return m_dlg.m_pPlayThread ? &m_play : nullptr;
+}
+
+const TIME_ZONE_INFORMATION* CDizudePlaybackLink::GetSiteTimeZone() {
+    return m_dlg.PlayTimeZone();
+}
+
+CVTime CDizudePlaybackLink::GetPlayTime() {
+    return m_dlg.GetPlayTime();
+}
+
+void CDizudePlaybackLink::SetPlayTime(const CVTime& time) {
+    m_dlg.SetPlayTimeLocked(time);
+}
+
+void CDizudePlaybackLink::InvalidatePlayTimeFields(bool, bool) {
+    m_dlg.InvalidatePlayTimeAreas();
+}
+
+void CDizudePlaybackLink::SetPlaybackTime(const SYSTEMTIME& local) {
+    m_dlg.SetPlaybackTime(local);
+}
+
+uint16_t CDizudePlaybackLink::GetPlayCameraMask() {
+    return static_cast<uint16_t>(m_dlg.m_wSearchCameras);
+}
+
+void CDizudePlaybackLink::SetPlayCameraMask(uint16_t mask) {
+    m_dlg.m_wSearchCameras = mask;
+}
+
+uint16_t CDizudePlaybackLink::GetDivisionCameraMask() {
+    return static_cast<uint16_t>(m_dlg.m_wFixedDivisionCameras);
+}
+
+void CDizudePlaybackLink::SetDivisionCameraMask(uint16_t mask) {
+    m_dlg.m_wFixedDivisionCameras = mask;
+}
+
+int CDizudePlaybackLink::GetSkipCount() {
+    return m_dlg.m_nPlaySpeed;
+}
+
+void CDizudePlaybackLink::SetSkipCount(int count) {
+    m_dlg.m_nPlaySpeed = count;
+    m_dlg.m_nFrameSkipShared = count;
+}
+
+int CDizudePlaybackLink::GetDelayPosition() {
+    return m_dlg.m_nPlayDelayIndex;
+}
+
+void CDizudePlaybackLink::SetDelay(int position, long delayMs) {
+    m_dlg.m_nPlayDelayIndex = position;
+    m_dlg.m_nPlayDelay = static_cast<uint32_t>(delayMs < 0 ? 0 : delayMs);
+}
+
+uint32_t CDizudePlaybackLink::GetMonthDayMask() {
+    return m_dlg.m_dwMonthDays;
+}
+
+bool CDizudePlaybackLink::IsPopupViewerMode() {
+    return m_dlg.m_ClientConfig.GetRenderMode() != 0;
+}
+
+int CDizudePlaybackLink::GetDisplayMode() {
+    return m_dlg.m_ClientConfig.GetDisplayMode();
+}
+
+int CDizudePlaybackLink::GetCacheRecording() {
+    return m_dlg.m_ClientConfig.GetSaveSearchData();
+}
+
+void CDizudePlaybackLink::SetCacheRecording(int on) {
+    m_dlg.m_ClientConfig.SetSaveSearchData(on);
+}
+
+int CDizudePlaybackLink::GetSiteModel() {
+    return m_dlg.CDizudeDlg::GetSiteModel();
+}
+
+bool CDizudePlaybackLink::IsLiteEdition() {
+    return IsLiteType() != 0;
+}
+
+int CDizudePlaybackLink::GetOemVariant() {
+    return GetOemType();
+}
+
+int CDizudePlaybackLink::GetSiteChannelValue() {
+    return g_pCurSiteStore ? g_pCurSiteStore->m_nCcValue : kSixteenChannels;
+}
+
+uint16_t CDizudePlaybackLink::GetSiteCamState() {
+    const int state = m_dlg.GetSiteCamState();
+    // Without an auto-login entry every camera may be searched.
+    return state < 0 ? 0xFFFF : static_cast<uint16_t>(state);
+}
+
+uint16_t CDizudePlaybackLink::GetPresentCameras() {
+    return m_dlg.GetPresentCameraMask();
+}
+
+std::string CDizudePlaybackLink::GetCameraTitle(int camera) {
+    // The hardware record's camera titles are not read here yet: the panel shows the number.
+    return "Camera " + std::to_string(camera + 1);
+}
+
+bool CDizudePlaybackLink::IsCameraAllowed(int camera) {
+    return m_dlg.IsCameraAllowed(camera);
+}
+
+bool CDizudePlaybackLink::CanSearchTextData() {
+    // The Search command asked the site and kept its answer.
+    return g_pCurSession && g_pCurSession->IsConnected() && g_pCurSession->HasTextOverlay();
+}
+
+void CDizudePlaybackLink::ApplySearchCameraSelection() {
+    m_dlg.ApplySearchCameraSelection();
+}
+
+void CDizudePlaybackLink::ResetPictureZoom() {
+    m_dlg.ResetPictureZoom();
+}
+
+int CDizudePlaybackLink::GetSelectedCell() {
+    return g_nPlaybackCell;
+}
+
+void CDizudePlaybackLink::SetSelectedCell(int cell) {
+    g_nPlaybackCell = cell;
+}
+
+void CDizudePlaybackLink::SetViewerCameras(uint16_t mask) {
+    m_dlg.ViewerSetCameras(mask);
+}
+
+void CDizudePlaybackLink::RedrawAllViewers() {
+    m_dlg.ViewerRedrawAll();
+}
+
+void CDizudePlaybackLink::StartHelp() {
+    shell::StartHelp();
+}
+
+void CDizudePlaybackLink::TextDataSearch(int kind) {
+    m_dlg.LaunchTextDataSearch(kind);
+}
+
+void CDizudePlaybackLink::DownloadDatabase(int kind) {
+    m_dlg.RunDatabaseDownload(kind,
+                              m_dlg.GetSearchPanelDlg() ? static_cast<CWnd*>(m_dlg.m_pSearchPanel) : &m_dlg);
+}
+
+void CDizudePlaybackLink::FitPictureToVideoArea() {
+    m_dlg.FitPictureToVideoArea();
+}
+
+int CDizudePlaybackLink::GetSelectedPictureWidth() {
+    return g_nPlaybackCell != -1 ? static_cast<int>(m_dlg.DisplayCellImageSize(g_nPlaybackCell).cx) : 0;
+}
+
+RECT CDizudePlaybackLink::GetVideoArea() {
+    if (!g_pSkinInfo)
+        return RECT{0, 0, 0, 0};
+    const SKIN_PLACE& a = g_pSkinInfo->m_rcSearchVideo;
+    return RECT{a.x, a.y, a.x + a.cx, a.y + a.cy};
+}
+
+RECT CDizudePlaybackLink::GetZoomStrip() {
+    if (!g_pSkinInfo)
+        return RECT{0, 0, 0, 0};
+    const tagSKIN_INFO& s = *g_pSkinInfo;
+    return RECT{s.m_ptSizeSlider.x, s.m_ptSizeSlider.y, s.m_ptSizeSlider.x + s.m_nSliderWidth + 8,
+                s.m_ptSizeSlider.y + s.m_szSliderKnob.cy};
+}
+
+void CDizudePlaybackLink::ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) {
+    const RECT strip = GetZoomStrip();
+    m_dlg.m_ptSizeKnob.x = markerX;
+    m_dlg.InvalidateRect(&strip, FALSE);
+    m_dlg.m_ptPicture = CPoint(picture.left, picture.top);
+    if (g_nPlaybackCell != -1)
+        m_dlg.ViewerShowOneCamera(g_nPlaybackCell, CRect(clipped));
+}

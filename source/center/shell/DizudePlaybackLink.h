@@ -1,0 +1,118 @@
+// The main window as the playback threads and the search panel reach it: the threads through
+// CDizudeDlgPlayback (on their own threads: the play time under the window's play-time lock, every
+// window change posted), the panel through CSearchPanelOwner, and the running thread as the panel
+// calls it through CSearchPanelPlay. A member of the window, as the two interfaces name some
+// operations as the window does with other meanings.
+#pragma once
+
+#include "libs/playengine/DizudeDlgPlayback.h"
+#include "source/center/playback/windows/SearchPanelOwner.h"
+
+class CDizudeDlg;
+class CVThreadPlay;
+
+class CDizudePlaybackLink : public CDizudeDlgPlayback, public CSearchPanelOwner {
+public:
+    // What the threads' calls post to the window (WM_PLAYBACK_STATE's wParam).
+    enum PostedKind : uintptr_t {
+        kPostTimeFields = 0,      // the date and time fields
+        kPostPlayButton = 1,      // lParam: which << 8 | state
+        kPostFrameSkip = 2,       // the speed display
+        kPostCameraButtons = 3,   // lParam: enable
+        kPostPanelPlayButton = 4, // lParam: which << 8 | state
+        kPostIndexProgress = 5,   // lParam: phase << 8 | kind
+        kPostPanelTime = 6,       // the panel's time line to the play time
+    };
+
+    explicit CDizudePlaybackLink(CDizudeDlg& dlg) : m_dlg(dlg), m_play(*this) {}
+
+    // CDizudeDlgPlayback (playback threads)
+    int UpdatePlayTime(CVTime& time, int mode) override;
+    void SetPlayHour(int hour) override;
+    void SetPlayMinute(int minute) override;
+    void SetPlayButtonState(int which, int state) override;
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) override;
+    uint32_t GetPlaybackDelay() override;
+    int GetFrameSkipSelection() override;
+    void ClearFrameSkipSelection() override;
+    int GetAudioPlaySwitch() override;
+    int IsSearchRecording() override;
+    // Both interfaces': a thread's call is posted.
+    void EnableSearchCameraButtons(int enable) override;
+    bool HasSearchPanel() override;
+    void CheckPlayButton(int which, int state) override;
+    void IndexSearchProgress(int phase, int kind) override;
+
+    // CSearchPanelOwner (the panel, on the window's thread)
+    CWnd* GetMainWnd() override;
+    CSearchPanelPlay* GetPlayThread() override;
+    CSearchDisplay* GetDisplay() override { return nullptr; }
+    CSearchPopupFrame* GetPopupFrame() override { return nullptr; }
+    const TIME_ZONE_INFORMATION* GetSiteTimeZone() override;
+    CVTime GetPlayTime() override;
+    void SetPlayTime(const CVTime& time) override;
+    void InvalidatePlayTimeFields(bool hour, bool minute) override;
+    void SetPlaybackTime(const SYSTEMTIME& local) override;
+    uint16_t GetPlayCameraMask() override;
+    void SetPlayCameraMask(uint16_t mask) override;
+    uint16_t GetDivisionCameraMask() override;
+    void SetDivisionCameraMask(uint16_t mask) override;
+    int GetSkipCount() override;
+    void SetSkipCount(int count) override;
+    int GetDelayPosition() override;
+    void SetDelay(int position, long delayMs) override;
+    uint32_t GetMonthDayMask() override;
+    bool IsPopupViewerMode() override;
+    int GetDisplayMode() override;
+    int GetCacheRecording() override;
+    void SetCacheRecording(int on) override;
+    int GetSiteModel() override;
+    bool IsLiteEdition() override;
+    int GetOemVariant() override;
+    int GetSiteChannelValue() override;
+    uint16_t GetSiteCamState() override;
+    uint16_t GetPresentCameras() override;
+    std::string GetCameraTitle(int camera) override;
+    bool IsCameraAllowed(int camera) override;
+    bool CanSearchTextData() override;
+    bool IsQtxEnterprise() override { return false; }
+    void ApplySearchCameraSelection() override;
+    void ResetPictureZoom() override;
+    int GetSelectedCell() override;
+    void SetSelectedCell(int cell) override;
+    void SetViewerCameras(uint16_t mask) override;
+    void RedrawAllViewers() override;
+    void StartHelp() override;
+    void TextDataSearch(int kind) override;
+    void DownloadDatabase(int kind) override;
+    void FitPictureToVideoArea() override;
+    int GetSelectedPictureWidth() override;
+    RECT GetVideoArea() override;
+    RECT GetZoomStrip() override;
+    void ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) override;
+
+private:
+    // The running thread as the panel calls it.
+    class PanelPlay : public CSearchPanelPlay {
+    public:
+        explicit PanelPlay(CDizudePlaybackLink& link) : m_link(link) {}
+        int IsPossibleTimeChange() override;
+        void SetPlayStatus(int status) override;
+        void SetPlayStartTime(const CVTime& time) override;
+        void SetPlayFirst() override;
+        long GetMonthInDay(CVTime& month, int* dayMask) override;
+        long EnumDayRecordMap(const CVTime& dayStart, const DayRecordFn& fn) override;
+        void ISearchSetActiveMinute(const CActiveMinutes& minutes) override;
+        void ISearchSetSelectedMask(int kind, uint32_t mask) override;
+        long SetCameraSelect(uint32_t mask) override;
+        void SetFrameSkipCnt(long count) override;
+
+    private:
+        CVThreadPlay* Thread();
+        CDizudePlaybackLink& m_link;
+    };
+
+    CDizudeDlg& m_dlg;
+    PanelPlay m_play;
+};

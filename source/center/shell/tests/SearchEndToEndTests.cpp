@@ -1,0 +1,321 @@
+// The second half of the main road, headless: a fake site with a recorded store of 16 cameras
+// (each recording its own picture) and a version that opens the search panel. Connect, Search,
+// the calendar marks the day, a click on a recorded minute shows its picture, Play advances the
+// time within the minute, Stop, +1 steps one frame; then without the site the same minute plays
+// from the search cache with the same picture. And the site's faults: playback stops, the window
+// stays served, Close returns to live view, nothing hangs at the end.
+#include "MainWindowHandlersFixture.h"
+
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/base/DriveMap.h"
+#include "platform/base/Event.h"
+#include "platform/ui/EventLoop.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/playback/ThreadPlayCenterDizude.h"
+#include "source/center/playback/ThreadPlayCenterLocal.h"
+#include "source/center/playback/windows/SearchModeSelectDlg.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/session/SessionWaits.h"
+#include "testing/fakesite/LivePictures.h"
+#include "testing/fakesite/RecordedStore.h"
+
+#include <QImage>
+
+#include <chrono>
+#include <cstring>
+
+namespace skin_test {
+namespace {
+
+constexpr int kPlayedCamera = 3;
+constexpr int kRecordedHour = 10;
+
+class SearchDlg : public HookedDlg {
+public:
+    using CDizudeDlg::m_ClientConfig;
+    using CDizudeDlg::m_wSearchCameras;
+};
+
+// The mean colour of a rectangle of an image.
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+Mean MeanOf(const QImage& image, const QRect& area) {
+    Mean m;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            m.r += qRed(p);
+            m.g += qGreen(p);
+            m.b += qBlue(p);
+        }
+    const double n = double(area.width()) * area.height();
+    return {m.r / n, m.g / n, m.b / n};
+}
+
+// A cell shows the camera's recorded picture: its field (below the mark) has the camera's colour
+// within a few steps of the decoder and the scaling.
+bool ShowsCamera(const QImage& image, const CRect& cell, int camera) {
+    const QRect area = QRect(cell.left, cell.top, cell.Width(), cell.Height()).intersected(image.rect());
+    if (area.width() < 16 || area.height() < 16)
+        return false;
+    const QRect field(area.left() + area.width() / 8, area.top() + area.height() / 2, area.width() * 3 / 4,
+                      area.height() / 3);
+    const Mean got = MeanOf(image, field);
+    const fakesite::CameraColour want = fakesite::CameraPictureColour(camera);
+    return (std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b)) / 3.0 < 24.0;
+}
+
+class SearchEndToEndTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        SetLanConnection();
+        SetLocalNow(2024, 5, 6, 12, 0, 0);
+        // The search cache lies on drive C of the station.
+        plat::SetDriveFolder('C', station.Root() / "drives" / "c");
+        std::filesystem::create_directories(station.Root() / "drives" / "c");
+
+        fakesite::RecordedStore::Plan plan;
+        plan.folder = station.Root() / "site-record";
+        plan.start = CVTime(2024, 5, 6, kRecordedHour, 0, 0, 0);
+        plan.minutes = 2;
+        plan.cameras = 0xFFFF;
+        plan.framesPerMinute = 6;
+        plan.fixedCameraPictures = true;
+        auto recorded = std::make_shared<fakesite::RecordedStore>();
+        ASSERT_TRUE(recorded->Build(plan));
+        recorded_ = recorded;
+        site.UpdateState([&](fakesite::SiteState& s) { s.store = recorded; });
+
+        window = std::make_unique<SearchDlg>();
+        // The site's auto-login user sees every camera and may search.
+        window->rights = AUTOLINK_RIGHTS{0xFFFF, 0xFFFF, 0xFFFF};
+        window->hasRights = true;
+        ASSERT_TRUE(window->Create());
+        window->ShowWindow(SW_SHOW);
+        testing_ui::ProcessEvents();
+        // The searched data goes into the cache.
+        window->m_ClientConfig.SetSaveSearchData(1);
+    }
+    void TearDown() override {
+        const auto start = std::chrono::steady_clock::now();
+        if (window && window->m_hWnd)
+            window->DestroyWindow(); // ends the playback thread, the live view and the sites
+        window.reset();
+        // Nothing hangs at the end: the thread and its site requests end within their bounds.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        MainWindowTest::TearDown();
+    }
+
+    void ConnectAndLogin() {
+        ConnectSession("E2E");
+        ASSERT_TRUE(testing_ui::OffUiThread([&] { return session->Login("E2E", fakesite::kSitePassword); }));
+        OpenSlot0();
+        std::memcpy(store.m_pSiteInfo->szSiteID, "E2E", 3);
+        for (int n = 0; n < 16; ++n)
+            store.m_abHwSetup[n] = 0x01;
+        store.m_bHwLoaded = 1;
+    }
+    void Disconnect() {
+        testing_ui::RunOffUiThread([&] { session->CloseConnect(); });
+        g_apSiteSession[0] = nullptr;
+        g_pCurSession = nullptr;
+        session.reset();
+    }
+
+    // Lets the threads and the site work in real time, the window's loop turning, until done
+    // holds: a bounded number of short pumping waits (at most about 20 s in all).
+    template <class Fn> bool Until(Fn done) {
+        plat::Event never(true, false);
+        for (int round = 0; round < 400; ++round) {
+            testing_ui::ProcessEvents();
+            if (done())
+                return true;
+            ui::WaitPumping(never, 50);
+        }
+        testing_ui::ProcessEvents();
+        return done();
+    }
+    CVideoDisplayDlg* Display() {
+        CPopupViewerManager* viewers = window->GetViewers();
+        auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
+        return display ? &display->Window() : nullptr;
+    }
+    bool DisplayShowsCamera(int camera) {
+        CVideoDisplayDlg* display = Display();
+        if (!display || !display->IsShownState())
+            return false;
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        return ShowsCamera(image, display->GetCellRect(0), camera);
+    }
+    int Status() {
+        CVThreadPlay* thread = window->GetPlayThread();
+        return thread ? thread->GetCurrPlayStatus() : -1;
+    }
+    SYSTEMTIME PlayTime() {
+        SYSTEMTIME st{};
+        window->GetPlayTime().GetLocalSystemTime(window->PlayTimeZone(), &st, nullptr);
+        return st;
+    }
+    // Clicks the camera, the recorded hour and a minute of it on the panel's time line.
+    void ClickRecordedMinute(CSearchPanelDlg& panel, int minute) {
+        CQuillaSearchCtrl& ctrl = panel.GetSearchCtrl();
+        if (!(ctrl.GetSelectedCamera() & (1u << kPlayedCamera)))
+            testing_ui::Click(ctrl, ctrl.CameraRect(kPlayedCamera).CenterPoint());
+        testing_ui::Click(ctrl, ctrl.HourRect(kRecordedHour).CenterPoint());
+        testing_ui::Click(ctrl, ctrl.MinuteRect(kPlayedCamera, minute).CenterPoint());
+    }
+
+    std::unique_ptr<SearchDlg> window;
+    std::shared_ptr<fakesite::RecordedStore> recorded_;
+};
+
+} // namespace
+
+TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    ASSERT_NE(dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread()), nullptr);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr) << "the site's version opens the panel";
+    EXPECT_TRUE(window->IsSearchPanelShown());
+
+    // The calendar marks the recorded day, in the window and on the panel.
+    EXPECT_TRUE(window->GetMonthDays() & (1u << 5));
+    const int dayCell = window->GetCalendarCell();
+    ASSERT_GE(dayCell, 0);
+    EXPECT_EQ(window->GetCalendarDays()[static_cast<size_t>(dayCell)].day, 6);
+    EXPECT_TRUE(window->GetCalendarDays()[static_cast<size_t>(dayCell)].hasRecordings);
+    EXPECT_TRUE(panel->GetSearchCtrl().IsDateMarked(2024, 5, 6));
+    EXPECT_NE(panel->GetSearchCtrl().GetMinuteKinds(kPlayedCamera, kRecordedHour * 60), 0);
+
+    // A click on the recorded minute moves the thread there and pauses it.
+    ClickRecordedMinute(*panel, 0);
+    EXPECT_EQ(window->m_wSearchCameras, 1 << kPlayedCamera);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_EQ(PlayTime().wMinute, 0);
+
+    // Play advances the time within the recording, paced by the longest delay (a second a
+    // frame); Stop pauses inside it.
+    window->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 3, 0); // delay down: 0 wraps to 50
+    ASSERT_EQ(window->GetPlayDelayMs(), 1000u);
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+    EXPECT_TRUE(Until([&] { return PlayTime().wSecond != 0 || PlayTime().wMinute != 0; }));
+    window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
+    window->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 2, 0); // delay up: back to 0
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_EQ(PlayTime().wMinute, 0);
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the played pictures";
+
+    // -1 and +1 step one frame of the camera each: its frames lie 10 s apart.
+    const CVTime stopped = window->GetPlayTime();
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_BACK, 0);
+    ASSERT_TRUE(Until([&] { return window->GetPlayTime() != stopped && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(CVTime::GetDiffCSec(stopped, window->GetPlayTime()), 1000);
+    const CVTime before = window->GetPlayTime();
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    ASSERT_TRUE(Until([&] { return window->GetPlayTime() != before && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(CVTime::GetDiffCSec(window->GetPlayTime(), before), 1000);
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera));
+
+    // A click on the next recorded minute shows its picture at once.
+    ClickRecordedMinute(*panel, 1);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && PlayTime().wMinute == 1; }));
+    ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the recorded picture";
+    EXPECT_EQ(PlayTime().wSecond, 0);
+
+    // Close returns to live view; the site goes.
+    window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
+    EXPECT_FALSE(window->IsSearchPanelShown());
+    EXPECT_EQ(window->GetPlayThread(), nullptr);
+    Disconnect();
+
+    // Without the site: Search asks for the source; "Server search data" lists the site's cache.
+    prompter.AnswerModal(IDOK, [&](CWnd& w) {
+        testing_ui::ClickControl(w, CSearchModeSelectDlg::IDC_SEARCH_CACHE);
+        auto* sites = dynamic_cast<CListBox*>(w.GetDlgItem(CSearchModeSelectDlg::IDC_SITE_LIST));
+        ASSERT_NE(sites, nullptr);
+        ASSERT_EQ(sites->GetCount(), 1);
+        CRect row;
+        ASSERT_NE(sites->GetItemRect(0, &row), LB_ERR);
+        testing_ui::Click(*sites, row.CenterPoint());
+        testing_ui::ClickControl(w, IDOK);
+    });
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    ASSERT_NE(dynamic_cast<CThreadPlayCenterLocal*>(window->GetPlayThread()), nullptr);
+    EXPECT_EQ(window->GetSearchPanelDlg(), nullptr);
+
+    // The same minute from the cache: the camera's button, the time, one step.
+    window->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + kPlayedCamera)->SetLatched(true);
+    window->SendMessage(WM_COMMAND, IDC_SEARCH_CAMERA_FIRST + kPlayedCamera, 0);
+    SYSTEMTIME minute{};
+    minute.wYear = 2024;
+    minute.wMonth = 5;
+    minute.wDay = 6;
+    minute.wHour = kRecordedHour;
+    minute.wSecond = 5;
+    window->SetPlaybackTime(minute);
+    // The frame at or after 10:00:05 is the one of 10:00:10, cached while it played: its time
+    // proves it was read.
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(PlayTime().wMinute, 0);
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the cached picture";
+}
+
+TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveView) {
+    // A stalled site's request ends at its bound (shortened here) or at a stop.
+    SetSessionWaitForTests(SessionWait::IndexRequest, 1500);
+    enum class Kind { NoStore, Stall, Close };
+    for (Kind kind : {Kind::NoStore, Kind::Stall, Kind::Close}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ConnectAndLogin();
+        window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+        CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+        ASSERT_NE(panel, nullptr);
+        // The fault comes after the day was loaded: the next requests meet it.
+        switch (kind) {
+        case Kind::NoStore:
+            site.UpdateState([](fakesite::SiteState& s) { s.store = nullptr; }); // answered 304
+            break;
+        case Kind::Stall:
+            site.SetFault(fakesite::Fault::Stall);
+            break;
+        case Kind::Close:
+            site.CloseConnections();
+            break;
+        }
+        window->SetSearchCameras(static_cast<int16_t>(1 << kPlayedCamera));
+        window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 30, 0});
+        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+        // Playback stops by itself after its forward step failed; the window keeps being served
+        // meanwhile, its Play button released.
+        EXPECT_TRUE(Until([&] {
+            CVThreadPlay* thread = window->GetPlayThread();
+            return thread && thread->GetCurrPlayStatus() == PLAY_STOPPED &&
+                   thread->GetPrevPlayStatus() == PLAY_FORWARD;
+        }));
+        EXPECT_TRUE(Until([&] { return !window->GetSkinButton(CDizudeDlg::IDC_PLAY)->IsLatched(); }));
+
+        // Stop and Close return to live view within a bound.
+        const auto start = std::chrono::steady_clock::now();
+        window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+        window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(window->GetPlayThread(), nullptr);
+        EXPECT_FALSE(window->IsSearchPanelShown());
+
+        site.SetFault(fakesite::Fault::None);
+        site.UpdateState([&](fakesite::SiteState& s) { s.store = recorded_; });
+        Disconnect();
+        site.Stop();
+    }
+    SetSessionWaitsForTests(0);
+}
+
+} // namespace skin_test
