@@ -217,6 +217,55 @@ TEST_F(SchedulePageTest, DisplayModeCopyToAndCustomDays) {
     });
 }
 
+// The sensor box and the camera radios by edition, OEM variant and site model.
+TEST_F(SchedulePageTest, SensorBoxAndRadiosByEditionAndModel) {
+    const struct {
+        bool lite;
+        int oem;
+        int32_t model;
+        int radios;
+        bool objectBox;
+    } cases[] = {
+        {false, 0, 1008, 8, true},
+        {false, 202, 1016, 16, false},
+        {true, 0, 1006, 6, false},
+        {true, 0, 1010, 10, false},
+    };
+    SiteSchedule();
+    ConnectWithCameras();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        host.lite = c.lite;
+        host.oem = c.oem;
+        host.camState = -1;
+        store.m_nSiteModel = c.model;
+        for (int n = 0; n < 16; ++n)
+            store.m_abHwSetup[n] = 1;
+        RunSheet([&](Page& page) {
+            ASSERT_TRUE(page.IsLoaded());
+            EXPECT_EQ(page.CameraRadioCount(), c.radios);
+            for (int n = 0; n < 16; ++n) {
+                EXPECT_EQ((page.GetDlgItem(Page::IDC_CAMERA_FIRST + n)->GetStyle() & WS_VISIBLE) != 0,
+                          n < c.radios)
+                    << n;
+            }
+            const bool objectShown =
+                (page.GetDlgItem(kModeBoxIds[kBoxObjectSensor])->GetStyle() & WS_VISIBLE) != 0;
+            const bool sensorShown = (page.GetDlgItem(kModeBoxIds[kBoxSensor])->GetStyle() & WS_VISIBLE) != 0;
+            EXPECT_EQ(objectShown, c.objectBox);
+            EXPECT_EQ(sensorShown, !c.objectBox);
+            // Sensor with pre-alarm: "O:S:P" where the object mode is offered, else "S:P".
+            ClickCell(page, 0, 0);
+            ASSERT_TRUE(
+                testing_ui::ClickControl(page, kModeBoxIds[c.objectBox ? kBoxObjectSensor : kBoxSensor]));
+            if (!c.objectBox) {
+                ASSERT_TRUE(testing_ui::ClickControl(page, kModeBoxIds[kBoxPrealarm]));
+            }
+            EXPECT_EQ(page.GetGrid()->GetItemText(0, 0), c.objectBox ? "O:S:P" : "S:P");
+        });
+    }
+}
+
 TEST_F(SchedulePageTest, FailedFetchGreysThePageAndSendsNothing) {
     ConnectWithCameras(); // the site has neither file
     prompter.AnswerMessageBox(IDOK);
