@@ -10,6 +10,7 @@
 #include "source/center/setup/RecordFile.h"
 #include "source/center/setup/SetupVersion.h"
 #include "source/center/setup/SystemRules.h"
+#include "source/center/setup/windows/BackupScheduleDlg.h"
 #include "source/center/setup/windows/SetupHost.h"
 
 #include <QDateTime>
@@ -226,6 +227,10 @@ CDizudeSystem::CDizudeSystem() : CSetupPage(Template()) {
     m_clock.bHour = 2;
     m_clock.bMinute = 0;
     MapCommand(IDC_RESTART, &CDizudeSystem::OnRestartCheck);
+    MapCommand(IDC_BACKUP, [] {
+        CBackupScheduleDlg dlg(nullptr);
+        dlg.DoModal();
+    });
     MapCommand(IDC_DAILY, [this] { OnMode(0); });
     MapCommand(IDC_WEEKLY, [this] { OnMode(1); });
     MapCommand(IDC_MONTHLY, [this] { OnMode(2); });
@@ -474,8 +479,10 @@ BOOL CDizudeSystem::OnInitDialog() {
     if (g_pSetupHost)
         SetDlgItemInt(2127, static_cast<UINT>(g_pSetupHost->GetPresetDwellTime()), TRUE);
 
-    // The site backup schedule dialog is not part of this station yet: its button stays disabled.
-    GetDlgItem(IDC_BACKUP)->EnableWindow(FALSE);
+    // Sites older than the backup schedule file have no schedule of their own to edit.
+    GetDlgItem(IDC_BACKUP)
+        ->EnableWindow(g_pCurSession &&
+                       !IsSiteVersionBelow(g_pCurSession->GetSiteVersion(), kVersionBackupSettings));
 
     if (g_pSetupHost && g_pSetupHost->GetOemType() == 202)
         for (int id : {3117, int(IDC_DAYS), 3119, 3118})

@@ -5,6 +5,7 @@
 #include "source/center/setup/windows/DizudeHWSetup2.h"
 #include "source/center/setup/windows/DizudeModemSetup.h"
 #include "source/center/setup/windows/DizudeMotionSetup.h"
+#include "source/center/setup/windows/DizudeSchedule.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
@@ -23,6 +24,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeModemSetup;
     case SetupPageKind::System:
         return new CDizudeSystem;
+    case SetupPageKind::Schedule:
+        return new CDizudeSchedule;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
     default:

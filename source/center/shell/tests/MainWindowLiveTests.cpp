@@ -356,13 +356,19 @@ TEST_F(MainWindowLiveTest, MovingPicturesKeepChangingAndABrokenVideoLinkLeavesTh
     site.UpdateState([](fakesite::SiteState& state) { state.fixedCameraPictures = true; });
     site.SetFault(fakesite::Fault::CloseMidFrame, true);
     ASSERT_TRUE(Until([&] { return site.LiveFramesSent() > 0 && site.OpenControlLinks() <= 1; }));
-    const std::vector<BYTE> kept = display->GetCellPicture(0);
-    EXPECT_FALSE(kept.empty());
-    // Half a second of the loop later nothing new came and the picture stays.
+    // Frames that arrived before the break may still be on their way through the decoder: the
+    // picture settles, then stays the same for half a second of the loop.
     plat::Event never(true, false);
-    ui::WaitPumping(never, 500);
-    testing_ui::ProcessEvents();
-    EXPECT_EQ(display->GetCellPicture(0), kept);
+    std::vector<BYTE> kept;
+    bool settled = false;
+    for (int round = 0; round < 20 && !settled; ++round) {
+        kept = display->GetCellPicture(0);
+        ui::WaitPumping(never, 500);
+        testing_ui::ProcessEvents();
+        settled = display->GetCellPicture(0) == kept;
+    }
+    EXPECT_TRUE(settled) << "the cell keeps changing after the link broke";
+    EXPECT_FALSE(kept.empty());
     EXPECT_TRUE(display->IsShownState());
     EXPECT_TRUE(window->m_hWnd && ::IsWindow(window->m_hWnd));
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/ComboBox.h"
 #include "source/center/setup/SetupRecords.h"
 #include "source/center/setup/SystemRules.h"
+#include "source/center/setup/windows/BackupScheduleDlg.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSystem.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
@@ -69,8 +70,8 @@ TEST_F(SystemPageTest, OlderSiteReceivesItsThirtyTwoBytesOnly) {
         EXPECT_TRUE(page.IsSystemLoaded());
         EXPECT_TRUE(page.GetDlgItem(Page::IDC_OLD_HOUR)->GetStyle() & WS_VISIBLE);
         EXPECT_FALSE(page.GetDlgItem(Page::IDC_DAILY)->GetStyle() & WS_VISIBLE);
-        EXPECT_EQ(page.GetDlgItemText(Page::IDC_OLD_MINUTE), "20"); // 25 shown on the list of tens
-        EXPECT_FALSE(page.GetDlgItem(Page::IDC_BACKUP)->IsWindowEnabled());
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_OLD_MINUTE), "20");        // 25 shown on the list of tens
+        EXPECT_TRUE(page.GetDlgItem(Page::IDC_BACKUP)->IsWindowEnabled()); // 4.025 and newer
         static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_OLD_HOUR))->SetCurSel(7);
         site.ClearReceived();
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
@@ -156,6 +157,39 @@ TEST_F(SystemPageTest, FilesTheSiteNeverGaveAreNeverSent) {
         EXPECT_TRUE(UploadedNames().empty());
     });
     EXPECT_TRUE(SiteBytes("sSystem.dat").empty());
+}
+
+} // namespace
+
+namespace {
+
+// Backup Settings: greyed on sites older than 4.025; elsewhere it opens the site's backup schedule.
+TEST_F(SystemPageTest, BackupSettingsOnlyFromVersion4025) {
+    SiteFile("sSystem.dat", &body, kSystemSetupOldSize);
+    ServeSmallFiles();
+    Connect("4.020");
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_BACKUP)->IsWindowEnabled());
+    });
+}
+
+TEST_F(SystemPageTest, BackupSettingsOpensTheBackupScheduleDialog) {
+    SiteFile("sSystem.dat", &body, kSystemSetupOldSize);
+    ServeSmallFiles();
+    SiteFile("BackupSchedule.dat", "", 0); // the site has no schedule yet
+    Connect("4.025");
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        ASSERT_TRUE(page.GetDlgItem(Page::IDC_BACKUP)->IsWindowEnabled());
+        const int before = prompter.ModalRuns();
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+            auto* dlg = dynamic_cast<CBackupScheduleDlg*>(&w);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_TRUE(dlg->IsFetched());
+            EXPECT_EQ(dlg->GetSchedule().GetCount(), 0u);
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BACKUP));
+        EXPECT_EQ(prompter.ModalRuns(), before + 1);
+    });
 }
 
 } // namespace
