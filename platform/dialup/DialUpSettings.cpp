@@ -48,6 +48,16 @@ std::vector<std::string> ModemCandidates() {
     return list.empty() ? DefaultCandidates() : list;
 }
 
+std::string PortDevice(int number) {
+    std::vector<std::string> ports =
+        Split(Settings::GetString(Hive::LocalMachine, kSettingsKey, kPortsValue, ""));
+    if (ports.empty())
+        ports = ModemCandidates();
+    if (number < 1 || static_cast<size_t>(number) > ports.size())
+        return {};
+    return ports[static_cast<size_t>(number) - 1];
+}
+
 std::string PppdPath() {
     const std::string path = Settings::GetString(Hive::LocalMachine, kSettingsKey, kPppdPathValue, "");
     return path.empty() ? std::string(kDefaultPppdPath) : path;
