@@ -132,6 +132,8 @@ TEST_F(CommLANTest, FilesComeAndGoOverTheDataPort) {
 
     const std::filesystem::path source = station.WriteFile("upload.cfg", std::string(5000, 'U'));
     ASSERT_TRUE(link.UploadFile(source, "Remote.cfg"));
+    for (int i = 0; i < 50 && site.Uploads().empty(); ++i)
+        site.handled.Wait(100); // the site stores the file once it has read it whole
     ASSERT_EQ(site.Uploads().size(), 1u);
     EXPECT_EQ(site.Uploads()[0].name, "Remote.cfg");
     EXPECT_EQ(site.Uploads()[0].body, std::string(5000, 'U'));
