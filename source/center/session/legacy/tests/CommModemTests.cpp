@@ -186,8 +186,9 @@ TEST_F(CommModemTest, AFileThroughSzAndACommandQueuedDuringIt) {
     ASSERT_TRUE(link.RequestFile("Setup.dat", 2));
     EXPECT_EQ(testing_support::TempStation::ReadFile(station.Root() / "Dizude" / "SITE007" / "Setup.dat"),
               std::string(20000, 'Z') + "end");
-    EXPECT_EQ(site->Transfers(), 1);
+    // The site reads the next line only once its sz has ended.
     ASSERT_TRUE(site->WaitForLine("PMS_ADATA"));
+    EXPECT_EQ(site->Transfers(), 1);
     const auto lines = site->Lines();
     size_t fsend = lines.size(), adata = lines.size();
     for (size_t i = 0; i < lines.size(); ++i) {
