@@ -220,6 +220,10 @@ CCommDrv::Outcome CCommDrv::RunTransfer(const std::string& program, const std::v
         }
     }
     Host().SetProgress(0, 0);
+    // The far end closes the transfer after ours has ended ("OO"): those bytes belong to the
+    // transfer, and a command written into them would be taken by the far end's transfer program.
+    for (int i = 0; i < kTailRounds && !m_line.ReadAvailable(kTailQuietMs).empty(); ++i) {
+    }
     running = false;
     m_bCancel = false;
     FlushPending();

@@ -27,6 +27,10 @@ public:
     static constexpr uint32_t kTransferLimitMs = 30 * 60 * 1000;
     // How often a running transfer is looked at.
     static constexpr uint32_t kTransferStepMs = 50;
+    // After a transfer the line must be quiet this long (at most this many times) before the
+    // commands kept meanwhile go out.
+    static constexpr uint32_t kTailQuietMs = 300;
+    static constexpr int kTailRounds = 10;
 
     // What a receive asks of its owner while it runs.
     struct Callbacks {
