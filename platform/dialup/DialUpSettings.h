@@ -21,6 +21,16 @@ inline constexpr std::string_view kPppdPathValue = "PppdPath";
 inline constexpr std::string_view kPortsValue = "Ports";
 inline constexpr std::string_view kDefaultPppdPath = "/usr/sbin/pppd";
 
+// The station's dial-up account, the one every site's dial-up server knows unless the settings
+// name another: "DialUpUser" and "DialUpPassword" under HKEY_LOCAL_MACHINE\SOFTWARE\ZER4\StatusLink
+// (readable by its owner only), "Guest" and "9157" when missing or empty. The password goes only to
+// the PPP daemon's private options file, never to a trace, a status text or the screen.
+inline constexpr std::string_view kAccountKey = "SOFTWARE\\ZER4\\StatusLink";
+inline constexpr std::string_view kDialUpUserValue = "DialUpUser";
+inline constexpr std::string_view kDialUpPasswordValue = "DialUpPassword";
+std::string DialUpUser();
+std::string DialUpPassword();
+
 // The serial devices to look at, in order.
 std::vector<std::string> ModemCandidates();
 std::string PppdPath();
