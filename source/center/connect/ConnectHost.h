@@ -11,6 +11,7 @@
 #include <string>
 
 class CFrameQueue;
+class CRasDialer;
 class CSecureChInfo;
 class CServiceManager;
 class CSiteSetupStore;
@@ -104,4 +105,9 @@ public:
     // Runs fn, which waits on a site, off the user-interface thread while its windows keep
     // painting; returns when fn has returned.
     virtual void RunWhilePumping(const std::function<void()>& fn) = 0;
+    // Runs the dial progress dialog for the site with the dialer: the site list view's variant for
+    // a record, or the site tree's (tree true); kConnectDialogOk once the link is up.
+    virtual int RunDialProgress(CRasDialer* /*dialer*/, const CSiteInfo& /*site*/, bool /*tree*/) {
+        return kConnectDialogCancel;
+    }
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/connect/SiteListFile.h"
+#include "source/center/connect/windows/DialProgressDlg.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
 #include "source/center/look/SkinInfo.h"
@@ -67,4 +68,19 @@ void CConnectDialogs::RunWhilePumping(const std::function<void()>& fn) {
     });
     ui::WaitPumping(done, plat::kInfinite);
     worker.join();
+}
+
+int CConnectDialogs::RunDialProgress(CRasDialer* dialer, const CSiteInfo& site, bool tree) {
+    INT_PTR result = IDCANCEL;
+    if (tree) {
+        CDialProgressTreeDlg dialog(
+            m_pParent, dialer, std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID)),
+            std::string(site.szAddress, strnlen(site.szAddress, sizeof site.szAddress)),
+            std::string(site.szSiteName, strnlen(site.szSiteName, sizeof site.szSiteName)));
+        result = dialog.DoModal();
+    } else {
+        CDialProgressDlg dialog(m_pParent, dialer, site);
+        result = dialog.DoModal();
+    }
+    return result == IDOK ? kConnectDialogOk : kConnectDialogCancel;
 }

@@ -17,6 +17,7 @@ public:
     int RunSiteTree(int listKind, CSiteSetupStore* store, CSiteInfo& picked) override;
     void ShowMessage(const std::string& text) override;
     void RunWhilePumping(const std::function<void()>& fn) override;
+    int RunDialProgress(CRasDialer* dialer, const CSiteInfo& site, bool tree) override;
 
 private:
     CWnd* m_pParent;
