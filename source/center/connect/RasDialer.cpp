@@ -8,9 +8,23 @@
 #include "source/center/common/AppUtil.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <utility>
 
 namespace {
+
+// Runs a dial-up call that may block (a probe of the modems, the end of a link's thread) on a
+// worker while the calling thread keeps its windows running, and answers its result.
+template <class Fn> auto Pumped(Fn&& fn) -> decltype(fn()) {
+    // Short looks at the worker (in real time, whatever clock the windows run on) between
+    // deliveries of what the thread has pending: the windows keep running meanwhile.
+    auto result = std::async(std::launch::async, std::forward<Fn>(fn));
+    while (result.wait_for(std::chrono::milliseconds(CRasDialer::kWorkerStepMs)) != std::future_status::ready)
+        plat::DeliverPending();
+    return result.get();
+}
 
 void Scrub(std::string& secret) {
     std::fill(secret.begin(), secret.end(), '\0');
@@ -31,7 +45,7 @@ CRasDialer::~CRasDialer() {
 }
 
 int CRasDialer::FindModem() {
-    const int count = m_pConnection->CountModems();
+    const int count = Pumped([&] { return m_pConnection->CountModems(); });
     if (count == 0) {
         m_strStatus = "There is no modem installed in your computer!";
         return 0;
@@ -41,7 +55,7 @@ int CRasDialer::FindModem() {
         return 0;
     }
     std::vector<std::string> names;
-    if (!m_pConnection->ListModems(names) || names.empty()) {
+    if (!Pumped([&] { return m_pConnection->ListModems(names); }) || names.empty()) {
         m_strStatus = "Fail to get Modem name!";
         return 0;
     }
@@ -69,6 +83,11 @@ int CRasDialer::Dial(const std::string& phoneNumber, const std::string& userName
     // A dial started from inside a running dial's wait would end the running one: refused.
     if (m_bDialling)
         return 0;
+    m_bDialling = true;
+    struct EndOfDial {
+        bool& dialling;
+        ~EndOfDial() { dialling = false; }
+    } endOfDial{m_bDialling};
     m_nHangUp = 0;
     FindModem();
     m_strPhone = phoneNumber;
@@ -87,19 +106,20 @@ int CRasDialer::Dial(const std::string& phoneNumber, const std::string& userName
             m_strStatus = LoadResString(IDS_V_NETWORK_IN_USE);
             ShowError(m_strStatus);
         } else {
-            m_pConnection->HangUp(kEntryName);
+            Pumped([&] { return m_pConnection->HangUp(kEntryName); });
         }
         return 0;
     }
-    m_pConnection->HangUp(kEntryName);
+    Pumped([&] { return m_pConnection->HangUp(kEntryName); });
     return DialEntry();
 }
 
 int CRasDialer::DialEntry() {
-    m_bDialling = true;
     CRasConnection::ClearDialError();
-    const long started =
-        m_pConnection->Dial(kEntryName, m_strPhone, m_strUser, m_strPassword, "", m_phoneBook.string());
+    const long started = Pumped([&] {
+        return m_pConnection->Dial(kEntryName, m_strPhone, m_strUser, m_strPassword, "",
+                                   m_phoneBook.string());
+    });
     Scrub(m_strPassword);
     if (started != plat::dialup::kOk) {
         // The dial never began, so nothing will report: it ends here as failed.
@@ -107,16 +127,13 @@ int CRasDialer::DialEntry() {
         CRasConnection::GetErrorText(static_cast<uint32_t>(started), 0, text);
         m_strStatus = "Error: " + text;
         ShowError(m_strStatus);
-        m_bDialling = false;
         return 0;
     }
     int connected = 0;
     for (;;) {
         PumpOneMessage();
-        if (m_nHangUp) {
-            m_bDialling = false;
+        if (m_nHangUp)
             return 0;
-        }
         const int final = m_pConnection->GetConnectStatus(m_strStatus, connected);
         PumpMessages(kStepMs);
         const uint32_t error = CRasConnection::DialError();
@@ -127,20 +144,18 @@ int CRasDialer::DialEntry() {
                 m_strStatus = "Error: " + text;
                 ShowError(m_strStatus);
             }
-            m_pConnection->HangUp(kEntryName);
-            m_bDialling = false;
+            Pumped([&] { return m_pConnection->HangUp(kEntryName); });
             return 0;
         }
         if (final)
             break;
     }
-    m_bDialling = false;
     return connected ? 1 : 0;
 }
 
 void CRasDialer::HangUp() {
     m_nHangUp = 1;
-    m_pConnection->HangUp(kEntryName);
+    Pumped([&] { return m_pConnection->HangUp(kEntryName); });
 }
 
 void CRasDialer::PumpOneMessage() {

@@ -22,6 +22,8 @@ public:
     static constexpr uint32_t kEntryOptions = 0x4E18;
     // The wait's step: one message, then a pumping wait of this many ticks.
     static constexpr uint32_t kStepMs = 100;
+    // How often a worker that runs a blocking dial-up call is looked at.
+    static constexpr uint32_t kWorkerStepMs = 10;
 
     // An empty phone book path means the station's default phone book.
     explicit CRasDialer(std::filesystem::path phoneBook = {});

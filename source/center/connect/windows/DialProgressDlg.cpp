@@ -86,7 +86,7 @@ void CDialProgressBase::OnTimer(UINT_PTR id) {
         CountSecond();
         return;
     }
-    if (id != kCheckTimer) {
+    if (id != kCheckTimer || m_bEnded) {
         CDialog::OnTimer(id);
         return;
     }
@@ -125,6 +125,9 @@ void CDialProgressBase::CountSecond() {
 }
 
 void CDialProgressBase::FailedAttempt() {
+    // A timer met inside the last attempt's dial after the dialog gave up has nothing to count.
+    if (m_bEnded)
+        return;
     ++m_nFailed;
     if (m_nFailed >= kMaxFailures) {
         m_bMayDial = false;
@@ -164,6 +167,7 @@ void CDialProgressBase::DialOnce() {
 
 void CDialProgressBase::EndConnected() {
     m_bMayDial = false;
+    m_bEnded = true;
     EndDialog(IDOK);
 }
 
@@ -173,6 +177,7 @@ void CDialProgressBase::OnCancel() {
         m_pDialer->HangUp();
     m_bMayDial = false;
     m_bGauge = false;
+    m_bEnded = true;
     KillTimer(kCheckTimer);
     KillTimer(kGaugeTimer);
     EndDialog(IDCANCEL);

@@ -71,6 +71,7 @@ private:
     bool m_bGauge = false;
     int64_t m_nLastSecond = 0;
     bool m_bMayDial = true;
+    bool m_bEnded = false; // ended with IDOK or IDCANCEL
 };
 
 // The site of a record (the site list view): 10 counted seconds an attempt.
