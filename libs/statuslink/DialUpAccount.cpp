@@ -1,15 +1,13 @@
 #include "libs/statuslink/DialUpAccount.h"
 
-#include "libs/statuslink/LinkSettings.h"
-
 namespace osprane {
 
 std::string DialUpUser() {
-    return ReadLinkString(kDialUpUserValue, "Guest");
+    return plat::dialup::DialUpUser();
 }
 
 std::string DialUpPassword() {
-    return ReadLinkString(kDialUpPasswordValue, "9157");
+    return plat::dialup::DialUpPassword();
 }
 
 } // namespace osprane

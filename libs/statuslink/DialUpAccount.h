@@ -4,13 +4,16 @@
 // server knows. The password is never written to a trace or shown.
 #pragma once
 
+#include "platform/dialup/DialUpSettings.h"
+
 #include <string>
 #include <string_view>
 
 namespace osprane {
 
-inline constexpr std::string_view kDialUpUserValue = "DialUpUser";
-inline constexpr std::string_view kDialUpPasswordValue = "DialUpPassword";
+// The account is the station's: platform/dialup/DialUpSettings.h reads it.
+inline constexpr std::string_view kDialUpUserValue = plat::dialup::kDialUpUserValue;
+inline constexpr std::string_view kDialUpPasswordValue = plat::dialup::kDialUpPasswordValue;
 // The address of a site or a station at the far end of a dial-up link when the link does not
 // tell it.
 inline constexpr const char* kDialUpFarEndAddress = "192.168.55.1";

@@ -80,7 +80,53 @@ constexpr std::array kStateTexts{
     StateText{dialup::kStateDisconnected, "Disconnected"},
 };
 
+struct ErrorText {
+    uint32_t code;
+    const char* text;
+};
+
+// Our texts for the errors dial-up reports.
+constexpr std::array kErrorTexts{
+    ErrorText{dialup::kErrorInvalidHandle, "The connection handle is invalid."},
+    ErrorText{dialup::kErrorInvalidParameter,
+              "A parameter is incorrect (is the phone number a dial string?)."},
+    ErrorText{dialup::kErrorAlreadyExists, "The phone-book entry already exists."},
+    ErrorText{dialup::kErrorCannotOpenPhoneBook, "Cannot open the phone book."},
+    ErrorText{dialup::kErrorCannotWritePhoneBook, "Cannot write the phone book."},
+    ErrorText{dialup::kErrorCannotListDevices, "Cannot list the dial-up devices."},
+    ErrorText{dialup::kErrorRemoteDisconnection, "The connection was closed by the remote computer."},
+    ErrorText{dialup::kErrorUserDisconnection, "The connection was closed by the user."},
+    ErrorText{dialup::kErrorPortNotAvailable, "The modem is already in use or is not configured properly."},
+    ErrorText{dialup::kErrorDeviceDoesNotExist, "The modem of the entry does not exist."},
+    ErrorText{dialup::kErrorLineBusy, "The line is busy."},
+    ErrorText{dialup::kErrorNoAnswer, "The remote computer did not answer."},
+    ErrorText{dialup::kErrorNoCarrier, "No carrier was detected."},
+    ErrorText{dialup::kErrorNoDialTone, "There is no dial tone."},
+    ErrorText{dialup::kErrorAuthenticationFailure,
+              "Access was denied: the user name or password is not valid."},
+    ErrorText{dialup::kErrorHardwareFailure, "The modem did not respond or reported a failure."},
+    ErrorText{dialup::kErrorPppTimeout, "The remote computer did not respond in time (PPP)."},
+    ErrorText{dialup::kErrorPppNotStarted, "The PPP connection could not be started."},
+    ErrorText{dialup::kErrorCannotFindEntry, "The phone-book entry cannot be found."},
+};
+
 } // namespace
+
+long CRasConnection::GetErrorText(uint32_t code, uint32_t extendedCode, std::string& text) {
+    text = "Fail to get error string";
+    if (code == 0)
+        return 756;
+    long result = dialup::kErrorInvalidParameter;
+    for (const ErrorText& entry : kErrorTexts) {
+        if (entry.code == code) {
+            text = entry.text;
+            result = 0;
+        }
+    }
+    if (extendedCode != 0)
+        text += " Extended Error Code: " + std::to_string(extendedCode);
+    return result;
+}
 
 void RasDialNotify(uint32_t /*connection*/, uint32_t /*message*/, uint32_t /*state*/, uint32_t error,
                    uint32_t extendedError) {
@@ -199,7 +245,8 @@ bool CRasConnection::TextOfState(uint32_t state, std::string& text, int& connect
 }
 
 int CRasConnection::GetConnectStatus(std::string& text, int& connected) {
-    if (dialup::GetConnectStatus(m_hConnection, m_status) != dialup::kOk)
+    m_bStatusRead = dialup::GetConnectStatus(m_hConnection, m_status) == dialup::kOk;
+    if (!m_bStatusRead)
         return 0;
     return TextOfState(m_status.state, text, connected) ? 1 : 0;
 }

@@ -54,6 +54,14 @@ public:
     // The far end's address on the link once it is up; empty before.
     virtual std::string GetFarEndAddress();
 
+    // Whether the last GetConnectStatus could read the status (a connection hung up elsewhere
+    // cannot be read any more).
+    bool WasStatusRead() const { return m_bStatusRead; }
+    // The text of a dial-up error, with " Extended Error Code: %d" added for a non-zero extended
+    // code. 756 and "Fail to get error string" for code 0; 87 and that text for a code without a
+    // text; else 0.
+    static long GetErrorText(uint32_t code, uint32_t extendedCode, std::string& text);
+
     // The status text of a state, and whether the state is the connected state and final.
     static bool TextOfState(uint32_t state, std::string& text, int& connected);
     // The first error of the current dial, 0 while there is none.
@@ -67,5 +75,6 @@ private:
 
     plat::dialup::ConnHandle m_hConnection = 0;
     plat::dialup::ConnectionStatus m_status;
+    bool m_bStatusRead = true;
     const uint64_t m_holder; // names this object among the users of dial-up in the program
 };

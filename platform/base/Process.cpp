@@ -197,7 +197,7 @@ int CountProcessesNamed(std::string_view fileName) {
 }
 
 int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
-                  const std::optional<std::filesystem::path>& workingFolder) {
+                  const std::optional<std::filesystem::path>& workingFolder, int stdioFd) {
     if (path.empty())
         return -1;
     const bool hasSlash = path.find('/') != std::string::npos;
@@ -230,6 +230,9 @@ int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
     bool ready = true;
     if (workingFolder)
         ready = ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder->c_str()) == 0;
+    if (ready && stdioFd >= 0)
+        ready = ::posix_spawn_file_actions_adddup2(&actions, stdioFd, STDIN_FILENO) == 0 &&
+                ::posix_spawn_file_actions_adddup2(&actions, stdioFd, STDOUT_FILENO) == 0;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // Our own descriptors are close-on-exec already; this also keeps out any that a library
     // opened without the flag (a listening socket must never outlive us in a child).

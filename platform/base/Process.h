@@ -37,8 +37,10 @@ int CountProcessesNamed(std::string_view fileName);
 // empty signal mask and default signal actions, and no descriptor above standard error (we
 // also open our own descriptors close-on-exec). Answers the child's pid, or -1 when it could
 // not start (missing program, unreadable folder).
+// With stdioFd, the child's standard input and output are that descriptor (a serial line that a
+// transfer program speaks over).
 int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
-                  const std::optional<std::filesystem::path>& workingFolder = std::nullopt);
+                  const std::optional<std::filesystem::path>& workingFolder = std::nullopt, int stdioFd = -1);
 
 // Whether a process with this pid runs (a child of ours that has ended is reaped and counts as
 // ended; a zombie of someone else's counts as ended too).

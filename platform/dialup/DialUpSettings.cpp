@@ -48,6 +48,27 @@ std::vector<std::string> ModemCandidates() {
     return list.empty() ? DefaultCandidates() : list;
 }
 
+std::string PortDevice(int number) {
+    std::vector<std::string> ports =
+        Split(Settings::GetString(Hive::LocalMachine, kSettingsKey, kPortsValue, ""));
+    if (ports.empty())
+        ports = ModemCandidates();
+    if (number < 1 || static_cast<size_t>(number) > ports.size())
+        return {};
+    return ports[static_cast<size_t>(number) - 1];
+}
+
+std::string DialUpUser() {
+    const std::string user = Settings::GetString(Hive::LocalMachine, kAccountKey, kDialUpUserValue, "");
+    return user.empty() ? "Guest" : user;
+}
+
+std::string DialUpPassword() {
+    const std::string password =
+        Settings::GetString(Hive::LocalMachine, kAccountKey, kDialUpPasswordValue, "");
+    return password.empty() ? "9157" : password;
+}
+
 std::string PppdPath() {
     const std::string path = Settings::GetString(Hive::LocalMachine, kSettingsKey, kPppdPathValue, "");
     return path.empty() ? std::string(kDefaultPppdPath) : path;

@@ -133,6 +133,24 @@ bool SerialLine::ReadLine(std::string& line, uint32_t timeoutMs, const std::atom
     }
 }
 
+std::string SerialLine::ReadAvailable(uint32_t timeoutMs) {
+    std::string got;
+    got.swap(m_pending);
+    if (m_fd < 0)
+        return got;
+    pollfd fd{m_fd, POLLIN, 0};
+    if (got.empty() && (::poll(&fd, 1, static_cast<int>(timeoutMs)) <= 0 || !(fd.revents & POLLIN)))
+        return got;
+    for (;;) {
+        char buffer[256];
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+}
+
 void SerialLine::Discard() {
     m_pending.clear();
     if (m_fd >= 0)

@@ -28,6 +28,11 @@ public:
     // The next non-empty line without its line end. False when none came within timeoutMs, the line
     // failed, or the stop flag (looked at every 50 ms) was raised.
     bool ReadLine(std::string& line, uint32_t timeoutMs, const std::atomic<bool>* stop = nullptr);
+    // Everything that waits, read or not yet taken as a line, waiting up to timeoutMs for the
+    // first byte; empty when nothing came.
+    std::string ReadAvailable(uint32_t timeoutMs);
+    // The line's descriptor (-1 when closed), for a program that speaks over it.
+    int Fd() const { return m_fd; }
     // Forgets what was read and not yet taken.
     void Discard();
     // Drops DTR for a moment, which makes a modem hang up; keeps the line open.

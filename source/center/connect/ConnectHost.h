@@ -11,6 +11,7 @@
 #include <string>
 
 class CFrameQueue;
+class CRasDialer;
 class CSecureChInfo;
 class CServiceManager;
 class CSiteSetupStore;
@@ -118,5 +119,10 @@ public:
         (void)reconnectSec;
         (void)flags;
         return false;
+    }
+    // Runs the dial progress dialog for the site with the dialer: the site list view's variant for
+    // a record, or the site tree's (tree true); kConnectDialogOk once the link is up.
+    virtual int RunDialProgress(CRasDialer* /*dialer*/, const CSiteInfo& /*site*/, bool /*tree*/) {
+        return kConnectDialogCancel;
     }
 };

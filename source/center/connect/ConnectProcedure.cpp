@@ -7,6 +7,7 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/connect/ModemSettings.h"
 #include "source/center/connect/PostConnectSetup.h"
+#include "source/center/connect/RasDialer.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -98,7 +99,7 @@ const CConnectProcedure::ProcedureRow& CConnectProcedure::Row(Procedure procedur
     return kRows[0];
 }
 
-CConnectProcedure::CConnectProcedure() = default;
+CConnectProcedure::CConnectProcedure() : m_pDialer(std::make_unique<CRasDialer>()) {}
 
 CConnectProcedure::~CConnectProcedure() = default;
 
@@ -269,20 +270,71 @@ void CConnectProcedure::AdoptSite(Procedure procedure, const CSiteInfo& site,
     }
 }
 
+void CConnectProcedure::NewDialer() {
+    m_pDialer.reset(); // the old one goes first
+    m_pDialer = std::make_unique<CRasDialer>();
+    m_pDialer->SetErrorBox([this](const std::string& text) {
+        if (m_pWindows)
+            m_pWindows->ShowMessage(text);
+    });
+}
+
 bool CConnectProcedure::DialInteractive() {
     if (!MayStart(Procedure::DialInteractive, nullptr))
         return false;
-    // The dialer and its progress dialogs come with the dial-up connection; until then a dial-up
-    // connect is refused plainly rather than pretending to dial.
-    ShowMessage(IDS_DIAL_UP_UNAVAILABLE);
-    return false;
+    CSiteInfo site{};
+    if (m_pWindows->RunSiteTree(1, g_pCurSiteStore, site) != kConnectDialogOk) {
+        FetchSecureChannelInfo();
+        return false;
+    }
+    if (!IsPlainSiteId(Field(site.szSiteID))) {
+        ShowMessage(IDS_SITE_ID_NOT_PLAIN);
+        return false;
+    }
+    NewDialer();
+    if (m_pWindows->RunDialProgress(m_pDialer.get(), site, true) != kConnectDialogOk)
+        return false;
+    // Over the line's IP link the site is reached as over the LAN, at the far end of the link.
+    const CLanConnectOutcome outcome =
+        RunDialog(Procedure::DialInteractive, site, m_pDialer->GetFarEndAddress(), ReadControlPort(), false);
+    const bool connected = outcome.modalResult == kConnectDialogOk;
+    if (connected) {
+        g_bLanMode = 1;
+        m_bDialUpConnected = 1;
+    }
+    m_pMain->SetConnectFinished(1);
+    SetStartSiteId(m_pStartStore, site.szSiteID);
+    FetchSecureChannelInfo();
+    return connected;
 }
 
 bool CConnectProcedure::DialSite(const CSiteInfo& site) {
     if (!MayStart(Procedure::DialSite, &site))
         return false;
-    ShowMessage(IDS_DIAL_UP_UNAVAILABLE);
-    return false;
+    if (!IsPlainSiteId(Field(site.szSiteID))) {
+        ShowMessage(IDS_SITE_ID_NOT_PLAIN);
+        return false;
+    }
+    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
+        CSiteInfo& record = *g_pCurSiteStore->m_pSiteInfo;
+        SetField(record.szSiteName, Field(site.szSiteName));
+        SetField(record.szAddress, Field(site.szAddress)); // the phone number
+        SetField(record.szSiteID, Field(site.szSiteID));
+        record.wPassword = site.wPassword;
+        record.wPort = ReadControlPort();
+    }
+    NewDialer();
+    if (m_pWindows->RunDialProgress(m_pDialer.get(), site, false) != kConnectDialogOk)
+        return false;
+    const CLanConnectOutcome outcome =
+        RunDialog(Procedure::DialSite, site, m_pDialer->GetFarEndAddress(), ReadControlPort(), false);
+    if (outcome.modalResult != kConnectDialogOk)
+        return false;
+    g_bLanMode = 1;
+    m_bDialUpConnected = 1;
+    m_pMain->SetConnectFinished(1);
+    SetStartSiteId(m_pStartStore, site.szSiteID);
+    return true;
 }
 
 bool CConnectProcedure::ConnectLanInteractive(bool usePreset) {
@@ -455,6 +507,7 @@ int CConnectProcedure::FetchSecureChannelInfo() {
 }
 
 void CConnectProcedure::HangUp() {
-    // No dial-up line can be up until the dialer exists; the flag follows the line.
+    if (m_pDialer)
+        m_pDialer->HangUp();
     m_bDialUpConnected = 0;
 }

@@ -12,10 +12,12 @@
 #include "source/center/connect/ConnectHost.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class CClientConfig;
+class CRasDialer;
 
 // 1 unless the LAN connect dialog is open; the main window's handlers skip their work while it is
 // 0.
@@ -25,7 +27,7 @@ extern int g_bConnectDlgClosed;
 inline constexpr uint32_t IDS_CONNECTING = 63052;          // "Connecting!"
 inline constexpr uint32_t IDS_ALREADY_CONNECTED = 63053;   // "LAN Server is already connected !!"
 inline constexpr uint32_t IDS_SITE_ID_NOT_PLAIN = 62901;   // a site ID that names no plain folder
-inline constexpr uint32_t IDS_DIAL_UP_UNAVAILABLE = 62902; // dial-up is not built yet
+inline constexpr uint32_t IDS_DIAL_UP_UNAVAILABLE = 62902; // dial-up is not available
 
 class CConnectProcedure {
 public:
@@ -80,6 +82,8 @@ public:
     int FetchSecureChannelInfo();
     // Hangs up the dial-up line.
     void HangUp();
+    // The dialer of the dial-up line (replaced by a new one before every dial).
+    CRasDialer* GetDialer() const { return m_pDialer.get(); }
     int IsConnectFinished() const;
     bool IsDialUpConnected() const { return m_bDialUpConnected != 0; }
     void ClearDialUpConnected() { m_bDialUpConnected = 0; }
@@ -131,12 +135,15 @@ private:
     static bool IsSiteOpenInLowerSlot(const CSiteInfo& site);
     // Sets the start store's site ID (the store that was current when the procedure began).
     static void SetStartSiteId(CSiteSetupStore* store, const char* siteId);
+    // A new dialer for the next dial; its error boxes go to the procedures' message box.
+    void NewDialer();
     void ShowMessage(uint32_t stringId);
 
     CConnectMainWindow* m_pMain = nullptr;
     CConnectWindows* m_pWindows = nullptr;
     // 1 while a dial-up line to a site is up.
     int m_bDialUpConnected = 0;
+    std::unique_ptr<CRasDialer> m_pDialer;
     // The session and store current when the procedure began, given back before adopting.
     CServiceManager* m_pStartSession = nullptr;
     CSiteSetupStore* m_pStartStore = nullptr;

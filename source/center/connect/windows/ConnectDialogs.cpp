@@ -4,6 +4,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/connect/SiteListFile.h"
+#include "source/center/connect/windows/DialProgressDlg.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
 #include "source/center/look/SetupSheet.h"
@@ -80,4 +81,19 @@ bool CConnectDialogs::RunSetupSheet(int32_t& reconnectSec, uint32_t& flags) {
     reconnectSec = sheet.GetDisplayPage().GetOption().GetReconnectSec();
     flags = sheet.GetDisplayPage().GetOption().GetRecord().dwFlags;
     return true;
+}
+
+int CConnectDialogs::RunDialProgress(CRasDialer* dialer, const CSiteInfo& site, bool tree) {
+    INT_PTR result = IDCANCEL;
+    if (tree) {
+        CDialProgressTreeDlg dialog(
+            m_pParent, dialer, std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID)),
+            std::string(site.szAddress, strnlen(site.szAddress, sizeof site.szAddress)),
+            std::string(site.szSiteName, strnlen(site.szSiteName, sizeof site.szSiteName)));
+        result = dialog.DoModal();
+    } else {
+        CDialProgressDlg dialog(m_pParent, dialer, site);
+        result = dialog.DoModal();
+    }
+    return result == IDOK ? kConnectDialogOk : kConnectDialogCancel;
 }

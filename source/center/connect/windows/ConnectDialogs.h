@@ -19,6 +19,7 @@ public:
     void ShowMessage(const std::string& text) override;
     void RunWhilePumping(const std::function<void()>& fn) override;
     bool RunSetupSheet(int32_t& reconnectSec, uint32_t& flags) override;
+    int RunDialProgress(CRasDialer* dialer, const CSiteInfo& site, bool tree) override;
 
     // What the local options sheet's pages reach of the main window, and the station's OEM
     // variant and lite edition; without a host the sheet is not run.

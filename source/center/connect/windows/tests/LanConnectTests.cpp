@@ -3,12 +3,20 @@
 // on every attempt, Cancel while the connect and the login wait, the gauge counting once per
 // second on the manual clock, and what the dialog shows.
 #include "source/center/connect/windows/ConnectDialogs.h"
+#include "source/center/connect/windows/DialProgressDlg.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/Settings.h"
+#include "platform/dialup/DialUp.h"
+#include "platform/dialup/DialUpSettings.h"
+#include "platform/dialup/testing/PtyModem.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/EventLoop.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/RasDialer.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
 #include "source/center/connect/windows/tests/SiteBookFixture.h"
 #include "source/center/session/SecureChInfo.h"
@@ -30,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -450,11 +459,69 @@ TEST_F(LanConnectTest, RefusalsComeBeforeAnyDialog) {
     EXPECT_FALSE(procedure.ConnectLanInteractive(true));
     EXPECT_EQ(prompter.Boxes().back().text, LoadResString(IDS_ALREADY_CONNECTED));
 
-    // Dial-up is not there yet: said plainly, nothing dialled.
-    prompter.AnswerMessageBox(IDOK);
+    // The dial-up Connect command whose site tree is cancelled dials nothing.
+    prompter.AnswerModal(IDCANCEL);
     EXPECT_FALSE(procedure.DialInteractive());
-    EXPECT_EQ(prompter.Boxes().back().text, LoadResString(IDS_DIAL_UP_UNAVAILABLE));
-    EXPECT_EQ(prompter.ModalRuns(), 0);
+    EXPECT_EQ(prompter.ModalRuns(), 1);
+    EXPECT_FALSE(procedure.IsDialUpConnected());
+}
+
+TEST_F(LanConnectTest, ADialUpSiteIsDialledAndReachedAtTheFarEndOfTheLink) {
+    // The modem's far end gives itself 127.0.0.1, where the fake site listens.
+    auto owned = std::make_unique<dialup_testing::PtyModem>(dialup_testing::ModemScript{
+        .expectUser = "Guest", .expectPassword = "9157", .remoteAddress = "127.0.0.1"});
+    dialup_testing::PtyModem& modem = *owned;
+    ASSERT_FALSE(modem.Device().empty());
+    plat::Settings::SetString(plat::Hive::LocalMachine, plat::dialup::kSettingsKey,
+                              plat::dialup::kModemsValue, modem.Device());
+    plat::Settings::SetString(plat::Hive::LocalMachine, plat::dialup::kSettingsKey,
+                              plat::dialup::kPppdPathValue, dialup_testing::FakePppdPath());
+    // While the dialer waits, each turn of the loop lets real time pass for the modem, and the manual
+    // clock follows at a quarter of the real pace, so the dialog's timers keep running as they would.
+    const MessagePumpHook previous = SetMessagePumpHook([](uint32_t) {
+        static double owedMs = 0;
+        const auto start = std::chrono::steady_clock::now();
+        testing_ui::ProcessEvents();
+        owedMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 4;
+        const auto step = static_cast<uint32_t>(owedMs);
+        owedMs -= step;
+        if (step > 0)
+            testing_ui::AdvanceTime(step);
+    });
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& window) {
+        auto& dialog = static_cast<CDialProgressDlg&>(window);
+        for (int second = 0; second < 5 && dialog.m_hWnd && dialog.GetDialResult() != 1; ++second) {
+            AdvanceTime(CDialProgressBase::kSecondMs);
+        }
+        AdvanceTime(CDialProgressBase::kSecondMs); // the check that sees the link up
+    });
+    AnswerDialog();
+    const CSiteInfo dialled = Site("S0001", "5551234", "Depot");
+    const bool connected = procedure.DialSite(dialled);
+    SetMessagePumpHook(previous);
+    EXPECT_TRUE(connected) << procedure.GetDialer()->GetStatusText();
+    EXPECT_EQ(prompter.Pending(), 0u);
+    EXPECT_TRUE(procedure.IsDialUpConnected());
+    EXPECT_EQ(modem.LoginUser(), "Guest");
+    ASSERT_FALSE(modem.Commands().empty());
+    EXPECT_EQ(modem.Commands().back(), "ATDT5551234");
+    EXPECT_EQ(procedure.GetDialer()->GetFarEndAddress(), "127.0.0.1");
+    EXPECT_EQ(main.titles, std::vector<std::string>{"SITE : S0001(Depot)"});
+    EXPECT_EQ(site.LastSiteCode(), "S0001") << "logged in over the link";
+    EXPECT_EQ(std::string(g_pCurSiteStore->m_pSiteInfo->szAddress), "5551234")
+        << "the record keeps the number";
+    // A second dial while the line is up is refused.
+    prompter.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(procedure.DialSite(dialled));
+    EXPECT_EQ(prompter.Boxes().back().text, LoadResString(IDS_CONNECTING));
+    procedure.HangUp();
+    EXPECT_FALSE(procedure.IsDialUpConnected());
+    std::vector<plat::dialup::ActiveConnection> active;
+    plat::dialup::EnumConnections(active);
+    EXPECT_TRUE(active.empty()) << "the line is hung up";
+    // The modem's thread is joined off the user-interface thread.
+    RunOffUiThread([&] { owned.reset(); });
 }
 
 TEST_F(LanConnectTest, EveryAttemptIsTimedOutAndTheGaugeCountsOncePerSecond) {
