@@ -46,20 +46,8 @@ std::map<std::filesystem::path, std::shared_ptr<const CStringTable>> g_tables;
 EnglishTextQuery g_englishQuery;
 std::string g_sharedText;
 
-std::filesystem::path ProgramFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path{} : exe.parent_path();
-}
-
 std::filesystem::path DefaultFolder() {
-    std::error_code ec;
-    if (auto program = ProgramFolder(); !program.empty()) {
-        for (auto candidate : {program / "strings", program / ".." / "share" / "dizude" / "strings"})
-            if (std::filesystem::is_directory(candidate, ec))
-                return candidate;
-    }
-    return DZ_STRINGS_DIR;
+    return ProgramStringFolder("strings", DZ_STRINGS_DIR);
 }
 
 std::filesystem::path FolderLocked() {
@@ -183,4 +171,16 @@ void SetStringTableFolder(const std::filesystem::path& folder) {
 std::filesystem::path GetStringTableFolder() {
     std::lock_guard lock(g_lock);
     return FolderLocked();
+}
+
+std::filesystem::path ProgramStringFolder(const std::string& name, const std::filesystem::path& fallback) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto program = exe.parent_path();
+        for (const auto& candidate : {program / name, program / ".." / "share" / "dizude" / name})
+            if (std::filesystem::is_directory(candidate, ec))
+                return candidate;
+    }
+    return fallback;
 }

@@ -48,4 +48,7 @@ std::string GetUserLanguageCode();
 // program, or "../share/dizude/strings" from it; else the source tree's resources/strings. An
 // empty folder returns to the default. Tables are read once and kept.
 void SetStringTableFolder(const std::filesystem::path& folder);
+// A program's own tables: the folder "<name>" beside the running program, else
+// "../share/dizude/<name>" from it, else fallback (the source tree's folder of a build).
+std::filesystem::path ProgramStringFolder(const std::string& name, const std::filesystem::path& fallback);
 std::filesystem::path GetStringTableFolder();
