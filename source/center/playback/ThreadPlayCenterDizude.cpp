@@ -185,34 +185,29 @@ long CThreadPlayCenterDizude::PlayBackward() {
 }
 
 long CThreadPlayCenterDizude::MoveFirst() {
-    Progress(0, kProgressFirst);
-    ResetPendingCameras();
-    CVTime dayStart, dayEnd;
-    playback::GetLocalDayZone(m_timeStart, m_pSiteInfo->GetTimeZoneInfo(), dayStart, dayEnd);
-    m_timeStart = dayStart;
-    long result = MoveInto(kMoveFirst, &m_timeStart);
-    if (result == 0)
-        result = DisplayFrame(1);
-    CheckPlayReturnValue(result);
-    if (!m_bPlayFirst)
-        SetPlayStatus(PLAY_PAUSED);
-    Progress(1, kProgressFirst);
-    return 0;
+    return MoveToDayEnd(false);
 }
 
 long CThreadPlayCenterDizude::MoveLast() {
-    Progress(0, kProgressLast);
+    return MoveToDayEnd(true);
+}
+
+// First or last frame of the site's local day around the start time, shown, then paused unless
+// playing goes on from it.
+long CThreadPlayCenterDizude::MoveToDayEnd(bool last) {
+    const int progress = last ? kProgressLast : kProgressFirst;
+    Progress(0, progress);
     ResetPendingCameras();
     CVTime dayStart, dayEnd;
     playback::GetLocalDayZone(m_timeStart, m_pSiteInfo->GetTimeZoneInfo(), dayStart, dayEnd);
-    m_timeStart = dayEnd;
-    long result = MoveInto(kMoveLast, &m_timeStart);
+    m_timeStart = last ? dayEnd : dayStart;
+    long result = MoveInto(last ? kMoveLast : kMoveFirst, &m_timeStart);
     if (result == 0)
         result = DisplayFrame(1);
     CheckPlayReturnValue(result);
     if (!m_bPlayFirst)
         SetPlayStatus(PLAY_PAUSED);
-    Progress(1, kProgressLast);
+    Progress(1, progress);
     return 0;
 }
 

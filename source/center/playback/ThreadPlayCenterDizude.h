@@ -79,6 +79,7 @@ public:
     const std::string& Folder() const { return m_folder; }
 
 private:
+    long MoveToDayEnd(bool last);
     class SiteLock;
     class UiRequest;
     long MoveFrameLocked(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame);
