@@ -5,10 +5,13 @@
 #include "source/center/setup/windows/DizudeHWSetup2.h"
 #include "source/center/setup/windows/DizudeModemSetup.h"
 #include "source/center/setup/windows/DizudeMotionSetup.h"
+#include "source/center/setup/windows/DizudePasswordSetup.h"
 #include "source/center/setup/windows/DizudeSchedule.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
+#include "source/center/setup/windows/UsersPageContext.h"
+#include "source/center/users/windows/SetupPasswordNew.h"
 
 CPropertyPage* MakeSetupPage(SetupPageKind kind) {
     switch (kind) {
@@ -28,6 +31,10 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSchedule;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
+    case SetupPageKind::Password:
+        return new CSetupPasswordNew(MakeUsersPageContext());
+    case SetupPageKind::DvrPassword:
+        return new CDizudePasswordSetup;
     default:
         return nullptr;
     }
