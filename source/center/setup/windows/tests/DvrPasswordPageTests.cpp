@@ -15,6 +15,8 @@
 #include "source/center/users/windows/SetupPasswordNew.h"
 #include "testing/ui/Input.h"
 
+#include <QImage>
+
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
@@ -292,6 +294,21 @@ TEST_F(DvrPasswordPageTest, KeypadKeysEditTheFieldThatLastHadTheFocus) {
         ASSERT_TRUE(testing_ui::ClickControl(page, 1333));
         EXPECT_EQ(page.GetDlgItemText(kNew[1]), "57");
         EXPECT_EQ(page.GetDlgItemText(kConfirm[1]), "57") << "every field is shown again";
+    });
+}
+
+TEST_F(DvrPasswordPageTest, TypedPasswordsShowOnlyAsMasks) {
+    SiteRights();
+    Connect();
+    RunPage([&](Page& page) {
+        CWnd& field = *page.GetDlgItem(kNew[0]);
+        const QImage empty = testing_ui::Grab(field);
+        page.SetDlgItemText(kNew[0], "12");
+        const QImage twelve = testing_ui::Grab(field);
+        page.SetDlgItemText(kNew[0], "98");
+        const QImage ninetyEight = testing_ui::Grab(field);
+        EXPECT_NE(twelve, empty) << "something shows that two characters were typed";
+        EXPECT_EQ(twelve, ninetyEight) << "but not which";
     });
 }
 
