@@ -241,8 +241,9 @@ CRect CAstraPreset::PictureBox() const {
     return CRect(m_ptOrigin, CSize(IsUnit360() ? 340 : 320, 240));
 }
 
+// The user's PTZ right: bit 4 of psa1.
 bool CAstraPreset::UserRight() const {
-    return g_pSetupHost && g_pSetupHost->GetSitePsa1() != 0;
+    return g_pSetupHost && (g_pSetupHost->GetSitePsa1() & 4) != 0;
 }
 
 BOOL CAstraPreset::OnInitDialog() {
