@@ -99,9 +99,9 @@ void CAstraPreset::OnMouseMove(UINT flags, CPoint point) {
         return; // all ten zones are drawn
     CRectTracker& tracker = m_trackers[slot];
     tracker.m_sizeMin = CSize(4, 4);
-    tracker.m_rect = CRect(m_ptDown.x, m_ptDown.y, m_ptDown.x + 4, m_ptDown.y + 4);
-    m_ptDown.Offset(4, 4);
-    if (tracker.Track(this, m_ptDown, TRUE)) {
+    // The new zone's corner follows the mouse from the press, as a rubber band: the same drag as
+    // taking the corner of a 4 x 4 rectangle at the press.
+    if (tracker.TrackRubberBand(this, m_ptDown, TRUE)) {
         ClampZones(m_ptOrigin, m_capture);
         Invalidate();
     }
