@@ -8,6 +8,8 @@
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 #include "testing/ui/Input.h"
 
+#include <QImage>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -146,6 +148,18 @@ TEST_F(RulerPageTest, EscapeRestoresTheRulerAndNoLineGetsShorterThanTheMinimum) 
     PutRulers();
     ConnectWithCameras();
     RunSheet([&](Page& page) {
+        // The ruler over the picture in green, with a tick every 25 pixels rising 8 pixels above.
+        const QImage shown = testing_ui::Grab(page);
+        const QColor green(0, 255, 0);
+        auto greenAround = [&](int x, int y) {
+            return shown.pixelColor(x, y - 1) == green || shown.pixelColor(x, y) == green ||
+                   shown.pixelColor(x, y + 1) == green;
+        };
+        EXPECT_TRUE(greenAround(80, 40));
+        EXPECT_TRUE(greenAround(55, 35));
+        EXPECT_TRUE(greenAround(105, 35));
+        EXPECT_FALSE(greenAround(45, 35));
+        EXPECT_FALSE(greenAround(80, 60));
         // Escape during a drag puts the ruler back.
         testing_ui::QueueMouseMove(page, CPoint(80, 120));
         testing_ui::QueueKey(page, Qt::Key_Escape);

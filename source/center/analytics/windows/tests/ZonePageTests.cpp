@@ -266,6 +266,38 @@ TEST_F(ZonePageTest, KeypadFollowsTheCamerasPtzSpecAndTheUsersRight) {
     });
 }
 
+TEST_F(ZonePageTest, BlockCountSpinSetsThePercentOfTheZone) {
+    PutZones();
+    ConnectWithCameras();
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        ASSERT_EQ(page.GetSelectedZone(), 0); // 8 x 6 blocks at 20 %: 9 blocks
+        CWnd& spin = *page.GetDlgItem(Page::IDC_BLOCK_SPIN);
+        CRect rect;
+        spin.GetClientRect(&rect);
+        const CPoint up(rect.Width() / 2, 2);
+        const CPoint down(rect.Width() / 2, rect.Height() - 3);
+        struct Step {
+            CPoint at;
+            const char* blocks;
+            const char* percent;
+        };
+        // The spin reports the position it held before the step: a step up takes the count to
+        // it, a step down counts one down from where the count is.
+        const Step steps[] = {
+            {up, "9", "19"},   // position 9: 9 x 100 / 48 = 18.75
+            {up, "10", "21"},  // position 10
+            {down, "9", "19"}, // position 11, one down
+        };
+        for (const Step& s : steps) {
+            testing_ui::Click(spin, s.at);
+            testing_ui::ProcessEvents();
+            EXPECT_EQ(page.GetDlgItemText(Page::IDC_BLOCK_COUNT), s.blocks);
+            EXPECT_EQ(page.GetDlgItemText(Page::IDC_PERCENT), s.percent);
+            EXPECT_EQ(page.GetRecord(1).percent[0], std::stoi(s.percent));
+        }
+    });
+}
+
 TEST_F(ZonePageTest, FileValuesThatNameNoEntrySelectNone) {
     zones[0].gotoPreset[0] = 99;
     zones[0].output[0] = 77;
