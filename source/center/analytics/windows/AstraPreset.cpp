@@ -298,6 +298,10 @@ void CAstraPreset::RefreshPage() {
         spin->SetRange32(1, 1000);
         spin->SetPos(0);
     }
+    if (!m_pBackground)
+        m_pBackground = std::make_unique<CDibEx>();
+    if (g_pSetupHost)
+        m_pBackground->ReadDib(g_pSetupHost->GetImageFolder() + "\\AstraZone.bmp");
     SkinButtons();
     PlaceKeypad(UserRight());
     FetchZoneFile();

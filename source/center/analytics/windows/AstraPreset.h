@@ -122,6 +122,8 @@ private:
     bool QueryPtzCap(int camera, int which);
     void UpdatePtzCaps();
     void PlaceKeypad(bool right);
+    void PaintKeypadPanel(CDC* dc) const;
+    void PaintZones(CDC* dc);
     bool UserRight() const;
     void StopMoving();
     void SendPtz(int code, int value);
@@ -139,6 +141,7 @@ private:
     void SelectIndex(int id, int index);
 
     std::unique_ptr<tagZONE_SETUP[]> m_pZones;
+    std::unique_ptr<CDibEx> m_pBackground; // the keypad's panel and labels, AstraZone.bmp
     CStillPreview m_preview;
     CSize m_capture{360, 240};
     CPoint m_ptOrigin{10, 10};

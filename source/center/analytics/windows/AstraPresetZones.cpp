@@ -17,6 +17,20 @@ namespace {
 
 constexpr uint32_t IDS_ZONE_FONT = 62025; // "MS Sans Serif"
 
+// The pieces of AstraZone.bmp behind the keypad: the panel always, each label with its capability
+// (-1: always; 0 pan/tilt, 1 zoom, 2 focus, 3 presets).
+struct PanelPiece {
+    POINT dest;
+    POINT src;
+    SIZE size;
+    int cap;
+};
+constexpr PanelPiece kPanelPieces[] = {
+    {{447, 100}, {457, 174}, {328, 169}, -1}, {{520, 112}, {457, 536}, {42, 20}, 1},
+    {{520, 154}, {509, 537}, {37, 17}, 2},    {{657, 142}, {557, 537}, {28, 28}, 0},
+    {{487, 224}, {597, 491}, {72, 12}, 3},    {{671, 224}, {597, 515}, {54, 13}, 3},
+};
+
 analytics::Rect ToRect(const CRect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
@@ -109,9 +123,14 @@ void CAstraPreset::OnMouseMove(UINT flags, CPoint point) {
     tracker.m_rect.NormalizeRect();
     tagZONE_SETUP& r = Record();
     if (tracker.m_rect.Width() < 8 || tracker.m_rect.Height() < 8) {
+        // Too small to keep: the slot is emptied; its percent, output and reserved value stay.
         tracker.m_rect = CRect();
-        analytics::ClearZone(r, slot);
-        r.percent[slot] = 0; // a slot never drawn keeps the record's own zero
+        std::fill(std::begin(r.rect[slot]), std::end(r.rect[slot]), 0);
+        r.dwell[slot] = analytics::kDefaultDwell;
+        r.gotoPreset[slot] = 0;
+        r.camera[slot] = 0;
+        r.cameraPreset[slot] = 0;
+        analytics::SetZoneName(r, slot, {});
     }
     const CRect box = PictureBox();
     if (tracker.m_rect.right > box.right - m_ptOrigin.x || tracker.m_rect.bottom > 240)
@@ -159,11 +178,24 @@ BOOL CAstraPreset::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
     return CSetupPage::OnSetCursor(wnd, hitTest, message);
 }
 
+void CAstraPreset::PaintKeypadPanel(CDC* dc) const {
+    if (!m_pBackground || m_pBackground->GetDimensions().cx == 0 || !UserRight())
+        return;
+    for (const PanelPiece& piece : kPanelPieces)
+        if (piece.cap < 0 || m_anCaps[piece.cap])
+            m_pBackground->DrawArea(dc, piece.dest, piece.src, piece.size, SRCCOPY);
+}
+
 void CAstraPreset::OnPaint() {
     CPaintDC dc(this);
     PaintStillPreview(&dc, m_preview, m_ptOrigin, IsUnit360());
-    if (!HasCamera())
-        return;
+    if (HasCamera())
+        PaintZones(&dc);
+    PaintKeypadPanel(&dc);
+}
+
+void CAstraPreset::PaintZones(CDC* dcp) {
+    CDC& dc = *dcp;
     const tagZONE_SETUP& r = Record();
     CPen green(PS_SOLID, 2, RGB(0, 255, 0));
     std::string face = LoadResString(IDS_ZONE_FONT);
