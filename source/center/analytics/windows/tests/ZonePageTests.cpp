@@ -251,7 +251,8 @@ TEST_F(ZonePageTest, KeypadFollowsTheCamerasPtzSpecAndTheUsersRight) {
     tagPTZ_SPEC spec[16] = {};
     for (tagPTZ_SPEC& r : spec)
         r.bPanTilt = r.bPresets = 1; // no zoom, no focus
-    std::ofstream(siteFolder / "PtzSpec.dat", std::ios::binary)
+    // Spelt as the site spells it; the page asks for PtzSpec.dat.
+    std::ofstream(siteFolder / "Ptzspec.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(spec), sizeof spec);
     RunSheet([&](CDizudeSetupSheet&, Page& page) {
         EXPECT_TRUE(Shown(page, Page::IDC_UP));
