@@ -67,6 +67,12 @@ public:
     // PTZ codes of the preset buttons: store with SETUP latched, else go to.
     static constexpr int kPresetStore = 10;
     static constexpr int kPresetGoto = 11;
+    // The keypad in the order of the motion hold's buttons: up, down, left, right, zoom in, zoom
+    // out, focus in, focus out (start codes 20, 22, 24, 26, 30, 28, 32, 34; each stop one higher).
+    static constexpr int kKeypadIds[8] = {IDC_UP,      IDC_DOWN,     IDC_LEFT,     IDC_RIGHT,
+                                          IDC_ZOOM_IN, IDC_ZOOM_OUT, IDC_FOCUS_IN, IDC_FOCUS_OUT};
+    // The PTZ capabilities of a camera.
+    enum PtzCap { kPanTilt, kZoom, kFocus, kPresets };
     // The trackers' styles: plain, and the selected zone hatched inside.
     static constexpr UINT kPlainStyle = CRectTracker::solidLine | CRectTracker::resizeInside;
     static constexpr UINT kSelectedStyle = kPlainStyle | CRectTracker::hatchInside;
@@ -118,7 +124,7 @@ private:
     void ShowBlockCount(int zone);
     void ClampZones(CPoint origin, CSize box);
     void TakeStill();
-    // The capabilities of camera (1..16): 0 pan/tilt, 1 zoom, 2 focus, 3 presets.
+    // One capability of camera (1..16), from the site's PTZ spec as it is now.
     bool QueryPtzCap(int camera, int which);
     void UpdatePtzCaps();
     void PlaceKeypad(bool right);
