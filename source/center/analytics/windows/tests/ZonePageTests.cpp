@@ -191,6 +191,28 @@ TEST_F(ZonePageTest, ZonesMovedAndDrawnByMouseAreSavedWholeToTheSite) {
     EXPECT_EQ(back[1].showNames, 0);
 }
 
+TEST_F(ZonePageTest, EachCameraKeepsItsOwnZonesUntilThePageIsLeft) {
+    host.psa1 = 4 | kPsa1Ruler; // the ruler page too, to leave to
+    PutZones();
+    ConnectWithCameras();
+    RunSheet([&](CDizudeSetupSheet& sheet, Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        ASSERT_EQ(page.GetCamera(), 2);
+        EXPECT_EQ(page.GetZoneRect(0), CRect());
+        EXPECT_EQ(page.GetSelectedZone(), -1);
+        Drag(page, CPoint(40, 40), {CPoint(50, 50), CPoint(120, 100)}, true);
+        EXPECT_EQ(page.GetZoneRect(0), CRect(40, 40, 120, 100));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST));
+        EXPECT_EQ(page.GetZoneRect(0), CRect(30, 30, 110, 90));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_AREA_NAME), "Door");
+        EXPECT_EQ(page.GetRecord(2).rect[0][2], 120);
+        // Unsaved changes go when the page is left: coming back fetches the site's file again.
+        sheet.SetActivePage(0);
+        sheet.SetActivePage(&page);
+        EXPECT_EQ(page.GetRecord(2).rect[0][2], 0);
+    });
+}
+
 TEST_F(ZonePageTest, KeypadHoldsOneMovementAtATimeOnTheManualClock) {
     PutZones();
     ConnectWithCameras();
