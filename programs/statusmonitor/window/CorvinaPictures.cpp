@@ -1,10 +1,14 @@
 #include "programs/statusmonitor/window/CorvinaPictures.h"
 
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/ToolBar.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
+#include <QWidget>
 
 #include <cmath>
 #include <functional>
@@ -215,6 +219,25 @@ QImage ToolBarStrip(std::span<const uint32_t> commands) {
         }
     }
     return strip;
+}
+
+void ShowProgramPictures(CWnd& frame, CToolBar& toolBar) {
+    if (QWidget* widget = frame.GetWidget())
+        widget->setWindowIcon(ProgramIcon());
+    std::vector<uint32_t> commands;
+    for (int i = 0; i < toolBar.GetCount(); ++i)
+        commands.push_back(toolBar.GetItemID(i));
+    if (commands.empty())
+        return;
+    // A bitmap strip has no transparency: the pictures stand on the bar's own colour.
+    const QImage pictures = ToolBarStrip(commands);
+    QImage opaque(pictures.size(), QImage::Format_RGB32);
+    QWidget* bar = toolBar.GetWidget();
+    opaque.fill(bar ? bar->palette().color(QPalette::Window) : QColor(240, 240, 240));
+    QPainter(&opaque).drawImage(0, 0, pictures);
+    CBitmap strip;
+    if (strip.Attach(opaque))
+        toolBar.SetBitmap(strip);
 }
 
 } // namespace corvina

@@ -9,6 +9,9 @@
 #include <span>
 #include <vector>
 
+class CToolBar;
+class CWnd;
+
 namespace corvina {
 
 enum class SitePicture {
@@ -28,5 +31,8 @@ std::vector<QImage> SiteListImages();
 // One 32 x 32 picture per command of the tool bar, side by side in the given order; a command
 // without a picture of its own gets an empty square.
 QImage ToolBarStrip(std::span<const uint32_t> commands);
+// The program's icon on the window and a picture on each button of its tool bar, whichever
+// buttons the edition has.
+void ShowProgramPictures(CWnd& frame, CToolBar& toolBar);
 
 } // namespace corvina
