@@ -188,4 +188,18 @@ void StatusSite::Stop() {
         m_thread.join();
 }
 
+void SeedWatchableSite(SiteParts& parts, time_t now) {
+    parts.cameras.SetOn(0);
+    parts.cameras.SetVideoLoss(1);
+    parts.cameras.SetOn(2);
+    parts.controls.SetOn(0);
+    parts.rec.SetRecOn();
+    AddMemoRow(parts.db, now - 3600, "Lens cleaned", "Camera 1, north gate");
+    AddMemoRow(parts.db, now, "Camera 2 cable", "No video on camera 2 since the storm");
+    constexpr int kSystemStart = 1;
+    constexpr int kSetupOpen = 4;
+    AddLogRow(parts.db, now - 7200, kSystemStart, "");
+    AddLogRow(parts.db, now - 60, kSetupOpen, "");
+}
+
 } // namespace statussite

@@ -17,6 +17,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -87,5 +88,9 @@ private:
     uint16_t m_port = 0;
     std::thread m_thread;
 };
+
+// Gives a site something to watch: cameras 1 and 3 on, camera 2 without video, output 1 on, the
+// site recording, two memos and two system-log entries written at now.
+void SeedWatchableSite(SiteParts& parts, time_t now);
 
 } // namespace statussite
