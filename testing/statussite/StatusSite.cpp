@@ -96,6 +96,8 @@ void StatusSite::Loop(SitePlan plan) {
         {
             std::unique_lock lock(m_lock);
             // A silent site leaves what its stations send unread: nothing is pumped.
+            m_quiet = m_silent;
+            m_changed.notify_all();
             m_changed.wait(lock, [&] { return m_stopping || !m_silent || !m_queue.empty(); });
             if (m_stopping)
                 break;
@@ -104,6 +106,7 @@ void StatusSite::Loop(SitePlan plan) {
                 RunQueued(*parts);
                 continue;
             }
+            m_quiet = false;
         }
         osprane::PumpMessages(kPumpWaitMs);
         RunQueued(*parts);
@@ -114,6 +117,7 @@ void StatusSite::Loop(SitePlan plan) {
     std::lock_guard lock(m_lock);
     m_waker = 0;
     m_running = false;
+    m_changed.notify_all();
 }
 
 void StatusSite::RunQueued(SiteParts& parts) {
@@ -170,6 +174,9 @@ void StatusSite::Silence(bool silent) {
         m_silent = silent;
     }
     Wake();
+    // Once this returns, nothing more is read: the loop has stopped pumping.
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [&] { return !silent || m_quiet || !m_running || m_stopping; });
 }
 
 int StatusSite::Stations() {

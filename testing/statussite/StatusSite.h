@@ -66,7 +66,8 @@ public:
 
     // Runs the change on the site's thread and waits for it; false when the site does not run.
     bool Run(const std::function<void(SiteParts&)>& change);
-    // While silent, the site reads and answers nothing; its links stay open.
+    // While silent, the site reads and answers nothing; its links stay open. Silence(true)
+    // returns once the site has stopped reading.
     void Silence(bool silent);
     // Stations connected now.
     int Stations();
@@ -83,6 +84,7 @@ private:
     bool m_running = false;
     bool m_stopping = false;
     bool m_silent = false;
+    bool m_quiet = false; // the loop is silent: it reads nothing
     int m_started = 0;    // 0 while starting, 1 listening, -1 failed
     uint32_t m_waker = 0; // the window the thread's loop wakes for
     uint16_t m_port = 0;

@@ -60,9 +60,7 @@ BOOL CCheckListSetupDlg::OnInitDialog() {
     SetDlgItemText(IDOK, LoadResString(corvina::IDS_OK));
     SetDlgItemText(IDCANCEL, LoadResString(corvina::IDS_CANCEL));
 
-    m_images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 0);
-    for (const QImage& image : corvina::SiteListImages())
-        m_images.Add(image);
+    corvina::FillImageList(m_images, corvina::SiteListImages());
     const bool mirenko = CUtil::IsMirenko() != 0;
     const std::pair<CListCtrl*, const char*> lists[] = {
         {&m_sites, mirenko ? "View 이름" : "Site 이름"},

@@ -1,6 +1,7 @@
 #include "programs/statusmonitor/window/CorvinaPictures.h"
 
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ToolBar.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 
@@ -200,6 +201,18 @@ QImage SitePictureImage(SitePicture picture) {
 std::vector<QImage> SiteListImages() {
     return {SitePictureImage(SitePicture::OpenGroup), SitePictureImage(SitePicture::Group),
             SitePictureImage(SitePicture::SelectedSite), SitePictureImage(SitePicture::DialUpSite)};
+}
+
+std::vector<QImage> SiteTreeImages() {
+    return {SitePictureImage(SitePicture::OpenGroup), SitePictureImage(SitePicture::Group),
+            SitePictureImage(SitePicture::SelectedSite), SitePictureImage(SitePicture::Site)};
+}
+
+void FillImageList(CImageList& images, const std::vector<QImage>& pictures) {
+    images.DeleteImageList();
+    images.Create(kListSize, kListSize, ILC_COLOR24 | ILC_MASK, static_cast<int>(pictures.size()), 4);
+    for (const QImage& picture : pictures)
+        images.Add(picture);
 }
 
 QImage ToolBarStrip(std::span<const uint32_t> commands) {

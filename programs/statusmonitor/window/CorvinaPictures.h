@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+class CImageList;
 class CToolBar;
 class CWnd;
 
@@ -28,6 +29,10 @@ QIcon ProgramIcon();
 QImage SitePictureImage(SitePicture picture);
 // The check lists' pictures at indexes 0 to 3: open group, group, LAN site, dial-up site.
 std::vector<QImage> SiteListImages();
+// The site trees' pictures at indexes 0 to 3: open group, group, selected site, site.
+std::vector<QImage> SiteTreeImages();
+// Makes images a list of 16 x 16 pictures holding these.
+void FillImageList(CImageList& images, const std::vector<QImage>& pictures);
 // One 32 x 32 picture per command of the tool bar, side by side in the given order; a command
 // without a picture of its own gets an empty square.
 QImage ToolBarStrip(std::span<const uint32_t> commands);

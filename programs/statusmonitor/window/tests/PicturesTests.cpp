@@ -1,5 +1,6 @@
 // What a person sees of the monitor's own pictures: the About box with the icon beside the name
-// and version, a picture on every tool bar button, and the window's icon.
+// and version, a picture on every tool bar button, the window's icon, and the group and site
+// pictures of the site tree.
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/window/CorvinaAboutDlg.h"
 #include "programs/statusmonitor/window/CorvinaPictures.h"
@@ -81,6 +82,40 @@ TEST_F(MonitorTest, EveryToolBarButtonShowsAPictureOfItsOwn) {
     }
     EXPECT_EQ(commands.size(), distinct.size());
     EXPECT_FALSE(frame->GetWidget()->windowIcon().isNull());
+}
+
+TEST_F(MonitorTest, TheSiteTreeShowsAFolderForTheGroupAndAScreenForEachSite) {
+    ASSERT_TRUE(MakeFrame());
+    CTreeCtrl& tree = frame->SiteTree()->GetTreeCtrl();
+    const HTREEITEM group = tree.GetRootItem();
+    tree.Expand(group, TVE_EXPAND);
+    testing_ui::ProcessEvents();
+    const QImage shown = testing_ui::Grab(tree);
+    // Count the pictures' own colours row by row: the group's folder on the first row, the
+    // sites' blue screens on the two rows below it (no site is selected yet).
+    const auto count = [&](const CRect& row, QColor want) {
+        int n = 0;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.right; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                n += std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                         std::abs(c.blue() - want.blue()) <
+                     40;
+            }
+        return n;
+    };
+    const QColor folder(230, 190, 60), screen(70, 130, 200);
+    CRect rows[3];
+    ASSERT_TRUE(tree.GetItemRect(group, &rows[0], FALSE));
+    HTREEITEM site = tree.GetChildItem(group);
+    for (int i = 1; i < 3; ++i, site = tree.GetNextSiblingItem(site))
+        ASSERT_TRUE(site && tree.GetItemRect(site, &rows[i], FALSE));
+    EXPECT_GT(count(rows[0], folder), 40);
+    EXPECT_EQ(0, count(rows[0], screen));
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_GT(count(rows[i], screen), 20) << i;
+        EXPECT_EQ(0, count(rows[i], folder)) << i;
+    }
 }
 
 } // namespace

@@ -82,6 +82,8 @@ protected:
             return frame->Link().IsConnected() &&
                    frame->CameraPane()->CameraPicture(0).Shown() != CStatePictureCtrl::kUnknown;
         }));
+        // The record state is asked for last: once it is in, every answer to the connect is.
+        ASSERT_TRUE(TurnUntil([&] { return !frame->CameraPane()->RecordTimeText().empty(); }));
         testing_ui::AdvanceTime(corvina::kProgressCloseMs);
     }
     QImage CameraTab() {
@@ -107,7 +109,6 @@ TEST_F(StatusSiteTest, TheCameraTabShowsTheSiteStatesAndFollowsAChange) {
     };
     for (const auto& lamp : lamps)
         EXPECT_EQ(lamp.colour, LampColour(shown, pane, pane.CameraPicture(lamp.camera))) << lamp.camera;
-    ASSERT_TRUE(TurnUntil([&] { return !pane.RecordTimeText().empty(); }));
 
     // The site's camera 2 comes back: the site pushes the change and the lamp turns green.
     ASSERT_TRUE(site.Run([](SiteParts& s) { s.cameras.SetOn(1); }));
