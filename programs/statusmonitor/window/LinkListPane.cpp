@@ -42,9 +42,9 @@ int CLinkListPane::OnCreate(LPCREATESTRUCT cs) {
         return -1;
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const ButtonSpec& spec = m_layout.buttons[i];
+        const PaneButton& button = m_layout.buttons[i];
         const DWORD extra = i + 1 == m_buttons.size() ? BS_DEFPUSHBUTTON : 0;
-        if (!m_buttons[i].Create(spec.caption, style | extra, CRect(0, 0, 10, 10), this, spec.id))
+        if (!m_buttons[i].Create(button.caption, style | extra, CRect(0, 0, 10, 10), this, button.id))
             return -1;
     }
     if (CMainFrame* frame = Frame())

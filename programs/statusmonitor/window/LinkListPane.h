@@ -23,7 +23,7 @@ class CLinkListPane : public CView {
 public:
     static constexpr COLORREF kBackground = RGB(0, 32, 66);
     // What a tab puts in its column of buttons and its list.
-    struct ButtonSpec {
+    struct PaneButton {
         UINT id;
         const char* caption; // until the string table's text replaces it
         uint32_t textId;
@@ -31,7 +31,7 @@ public:
     struct Layout {
         UINT listId;
         DWORD listStyle;                   // added to a bordered report list
-        std::array<ButtonSpec, 3> buttons; // top to bottom; the last is the default button
+        std::array<PaneButton, 3> buttons; // top to bottom; the last is the default button
         int buttonHeight;
     };
 
