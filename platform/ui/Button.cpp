@@ -94,6 +94,13 @@ QWidget* CButton::CreateWidget(QWidget* parentWidget, DWORD style, DWORD) {
         return new CheckWidget(parentWidget, false);
     case BS_AUTOCHECKBOX:
     case BS_AUTO3STATE: {
+        if ((style & BS_PUSHLIKE) && ButtonType(style) == BS_AUTOCHECKBOX) {
+            // A push-like check box: a push button that stays down while checked.
+            auto* toggle = new QPushButton(parentWidget);
+            toggle->setAutoDefault(false);
+            toggle->setCheckable(true);
+            return toggle;
+        }
         auto* box = new CheckWidget(parentWidget, true);
         box->setTristate(ButtonType(style) == BS_AUTO3STATE);
         return box;
@@ -166,6 +173,8 @@ void CButton::AttachClass() {
                                                                  : Qt::Unchecked);
             } else if (auto* radio = qobject_cast<QRadioButton*>(widget.data())) {
                 radio->setChecked(wParam == BST_CHECKED);
+            } else if (button && button->isCheckable()) {
+                button->setChecked(wParam == BST_CHECKED);
             }
             result = 0;
             return true;

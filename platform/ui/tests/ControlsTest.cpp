@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -94,6 +95,27 @@ TEST_F(ControlsTest, ManualCheckBoxLeavesTheCheckToItsOwner) {
     testing_ui::ClickControl(parent, 2);
     EXPECT_EQ(manual.GetCheck(), BST_UNCHECKED);
     EXPECT_EQ(automatic.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 2u);
+}
+
+// A push-like check box is a button that stays down while checked: each click turns it, and its
+// owner can set it either way.
+TEST_F(ControlsTest, PushLikeCheckBoxStaysDownWhileChecked) {
+    CButton toggle;
+    toggle.Create("Color", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, CRect(0, 0, 60, 20),
+                  &parent, 3);
+    auto* push = qobject_cast<QPushButton*>(toggle.GetWidget());
+    ASSERT_NE(push, nullptr) << "drawn as a button, not as a box";
+    testing_ui::ClickControl(parent, 3);
+    EXPECT_EQ(toggle.GetCheck(), BST_CHECKED);
+    EXPECT_TRUE(push->isChecked());
+    EXPECT_TRUE(toggle.GetState() & BST_CHECKED);
+    testing_ui::ClickControl(parent, 3);
+    EXPECT_EQ(toggle.GetCheck(), BST_UNCHECKED);
+    toggle.SetCheck(BST_CHECKED);
+    EXPECT_EQ(toggle.GetCheck(), BST_CHECKED);
+    toggle.SetCheck(BST_UNCHECKED);
+    EXPECT_FALSE(push->isChecked());
     EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 2u);
 }
 
