@@ -123,6 +123,19 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Static, M::IDC_CONTRAST, 76, 268, 20, 10, "0", WS_VISIBLE},
     {ui::Ctl::Button, 1209, 98, 266, 14, 12, ">", kButton},
     {ui::Ctl::Button, M::IDC_ADJUST_DEFAULT, 120, 252, 50, 14, "Default", kButton},
+    {ui::Ctl::Button, M::IDC_COLOUR_MODE, 120, 268, 50, 12, "Color",
+     WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE},
+    // Hidden: recording continuously on every camera, the recording speed, the two values of the
+    // capture record that have no visible control.
+    {ui::Ctl::Button, M::IDC_CANCEL_MOTION_ALL, 380, 200, 60, 14, "Motion Off", WS_TABSTOP},
+    {ui::Ctl::Slider, M::IDC_SPEED, 380, 216, 60, 12, "", WS_TABSTOP},
+    {ui::Ctl::Static, M::IDC_SPEED_TEXT, 380, 230, 30, 10, "", 0},
+    {ui::Ctl::Button, 1210, 180, 238, 14, 12, "<", WS_TABSTOP},
+    {ui::Ctl::Static, M::IDC_VERTICAL, 196, 240, 20, 10, "0", 0},
+    {ui::Ctl::Button, 1211, 218, 238, 14, 12, ">", WS_TABSTOP},
+    {ui::Ctl::Button, 1212, 180, 252, 14, 12, "<", WS_TABSTOP},
+    {ui::Ctl::Static, M::IDC_HORIZONTAL, 196, 254, 20, 10, "0", 0},
+    {ui::Ctl::Button, 1213, 218, 252, 14, 12, ">", WS_TABSTOP},
     {ui::Ctl::Button, M::IDC_MODE_CONTINUOUS, 5, 285, 52, 10, "Continuous", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Button, M::IDC_MODE_MOTION, 5, 299, 52, 10, "Enable motion", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Static, 1071, 5, 313, 52, 10, "Alarm", WS_VISIBLE},
@@ -184,15 +197,26 @@ constexpr Caption kCaptions[] = {
     {M::IDC_ADJUST_DEFAULT, 64213},
 };
 
-// The controls a Send or a size wait locks.
+// The controls a Send or a size wait locks, and unlocks again whatever the recording mode: the
+// continuous range and the alarm range with them, but neither the motion range nor the pre-alarm
+// (the alarm end minute, 1203, follows its own rule in EnableEditing).
 constexpr int kEditing[] = {
+    M::IDC_CANCEL_MOTION_ALL,
     IDC_SETUP_SEND,
+    IDC_SETUP_CLOSE,
     M::IDC_CURRENT_SCREEN,
     M::IDC_AREA_CLEAR,
     M::IDC_AREA_DRAW,
     M::IDC_SENSITIVITY,
+    M::IDC_SPEED,
     M::IDC_ALARM,
-    M::IDC_PRE_ALARM,
+    M::IDC_RANGE_FIRST,
+    M::IDC_RANGE_FIRST + 1,
+    M::IDC_RANGE_FIRST + 2,
+    M::IDC_RANGE_FIRST + 3,
+    M::IDC_RANGE_FIRST + 8,
+    M::IDC_RANGE_FIRST + 9,
+    M::IDC_RANGE_FIRST + 10,
     M::IDC_SIZE,
     M::IDC_REC_QUALITY,
     M::IDC_TRS_QUALITY,
@@ -218,6 +242,7 @@ constexpr int kEditing[] = {
     M::IDC_FULL_SCREEN,
     M::IDC_FULL_SCREEN_DELAY,
     M::IDC_NO_FULL_SCREEN,
+    M::IDC_COLOUR_MODE,
 };
 
 constexpr const char* kDwellTexts[5] = {"1", "3", "5", "10", "30"};
@@ -254,11 +279,13 @@ CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
     MapControl(CBN_SELCHANGE, IDC_TRS_QUALITY, &CDizudeMotionSetup::OnTrsQuality);
     MapCommand(IDC_ADVANCED, &CDizudeMotionSetup::OnAdvanced);
     MapCommand(IDC_FRAME_DEFAULT, &CDizudeMotionSetup::OnFrameDefault);
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < 5; ++kind) {
         MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind, [this, kind] { OnAdjustStep(kind, -1); });
         MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind + 1, [this, kind] { OnAdjustStep(kind, 1); });
     }
     MapCommand(IDC_ADJUST_DEFAULT, &CDizudeMotionSetup::OnAdjustDefault);
+    MapCommand(IDC_COLOUR_MODE, &CDizudeMotionSetup::OnColourMode);
+    MapCommand(IDC_CANCEL_MOTION_ALL, &CDizudeMotionSetup::OnCancelMotionAll);
     MapCommand(IDC_NO_FULL_SCREEN, [this] { SetDlgItemText(IDC_FULL_SCREEN, ""); });
     MapCommand(IDC_MODE_MOTION, [this] { OnMode(false); });
     MapCommand(IDC_MODE_CONTINUOUS, [this] { OnMode(true); });
@@ -319,6 +346,15 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
     ShowSiteValues();
     if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
         slider->SetRange(1, 10);
+    // The recording speed of mdsEtc.dat rides on its hidden slider to the next Send.
+    if (auto* speed = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SPEED))) {
+        speed->SetRange(1, 10);
+        speed->SetLineSize(1);
+        speed->SetPageSize(1);
+        if (m_bLoaded)
+            speed->SetPos(m_data.mdsEtc);
+        ShowSpeed();
+    }
     CloseBusy();
     EnableEditing(m_bLoaded);
     if (!m_bLoaded)
@@ -443,6 +479,64 @@ void CDizudeMotionSetup::ShowCamera() {
     }
     ShowAdjustment();
     EnableSchedule();
+    // Only the 360 unit switches a camera between colour and monochrome; ask it for this one.
+    if (m_geometry.unit360) {
+        int32_t mode = 0;
+        if (CServiceManager* session = g_pCurSession)
+            CallPumping([&] { mode = session->QueryCameraMode(c); });
+        ShowColourMode(mode);
+        GetDlgItem(IDC_COLOUR_MODE)->ShowWindow(SW_SHOW);
+    } else {
+        GetDlgItem(IDC_COLOUR_MODE)->ShowWindow(SW_HIDE);
+    }
+}
+
+void CDizudeMotionSetup::ShowColourMode(int32_t mode) {
+    CheckDlgButton(IDC_COLOUR_MODE, mode ? BST_CHECKED : BST_UNCHECKED);
+    const std::string caption = LoadResString(mode ? IDS_MOTION_MONOCHROME : IDS_MOTION_COLOUR);
+    SetDlgItemText(IDC_COLOUR_MODE, caption.empty() ? (mode ? "Monochrome" : "Color") : caption);
+}
+
+// The click turned the button; the site is asked for that mode and the button shows the mode
+// the site answers, with a new picture in it.
+void CDizudeMotionSetup::OnColourMode() {
+    if (!m_nCamera)
+        return;
+    const int32_t wanted = IsDlgButtonChecked(IDC_COLOUR_MODE) == BST_CHECKED ? 1 : 0;
+    ShowColourMode(wanted);
+    CWnd* button = GetDlgItem(IDC_COLOUR_MODE);
+    button->EnableWindow(FALSE);
+    int32_t mode = wanted;
+    if (CServiceManager* session = g_pCurSession) {
+        const int camera = m_nCamera - 1;
+        CallPumping([&] { mode = session->SetCameraMode(camera, wanted); });
+    }
+    ShowColourMode(mode);
+    button->EnableWindow(TRUE);
+    TakeStill();
+}
+
+// Every camera records continuously; the current one's radios show it at once.
+void CDizudeMotionSetup::OnCancelMotionAll() {
+    const std::string caption = LoadResString(IDS_MOTION_ADVICE);
+    if (MessageBox(LoadResString(IDS_MOTION_CANCEL_ALL), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    MDSetupEx* md = m_data.motion.GetData();
+    for (int n = 0; n < 16; ++n) {
+        m_data.wtime.abRow[0][n] = 1;
+        md->byIsUse[n] = 1;
+    }
+    // The flag follows the radios, or the current camera's row would go back to motion when it
+    // is saved.
+    m_bContinuous = true;
+    CheckDlgButton(IDC_MODE_CONTINUOUS, BST_CHECKED);
+    CheckDlgButton(IDC_MODE_MOTION, BST_UNCHECKED);
+    EnableSchedule();
+}
+
+void CDizudeMotionSetup::ShowSpeed() {
+    if (auto* speed = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SPEED)))
+        SetDlgItemText(IDC_SPEED_TEXT, std::to_string(110 - 10 * speed->GetPos()) + "%");
 }
 
 void CDizudeMotionSetup::FillScheduleCombos() {
@@ -496,6 +590,10 @@ void CDizudeMotionSetup::ShowSiteValues() {
     delay->SetCurSel(delay->FindStringExact(-1, std::to_string(w.nFullScreenDelay).c_str()));
     auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
     dwell->SetCurSel(dwell->FindStringExact(-1, std::to_string(m_data.dc.dwRotate).c_str()));
+    // Models 1004 and 4000 have no 4-cell division to rotate.
+    const int32_t model = g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : 0;
+    for (int id : {static_cast<int>(IDC_DWELL), 2324})
+        GetDlgItem(id)->ShowWindow(model == 1004 || model == 4000 ? SW_HIDE : SW_SHOW);
     m_bAlarmOnly = g_pCurSession && g_pCurSession->GetSiteVersion() > std::string("4.010 Patch 1");
     const int older = m_bAlarmOnly ? SW_HIDE : SW_SHOW;
     for (int id : {static_cast<int>(IDC_MODE_MOTION), static_cast<int>(IDC_MODE_CONTINUOUS),
@@ -548,14 +646,18 @@ int8_t* CDizudeMotionSetup::Adjustment(int kind) {
         return &m_data.capture.acBrightness[c];
     case 1:
         return &m_data.capture.acHue[c];
-    default:
+    case 2:
         return &m_data.capture.acContrast[c];
+    case 3:
+        return &m_data.capture.acVertical[c];
+    default:
+        return &m_data.capture.acHorizontal[c];
     }
 }
 
 void CDizudeMotionSetup::ShowAdjustment() {
-    constexpr int kValues[3] = {IDC_BRIGHTNESS, IDC_HUE, IDC_CONTRAST};
-    for (int kind = 0; kind < 3; ++kind)
+    constexpr int kValues[5] = {IDC_BRIGHTNESS, IDC_HUE, IDC_CONTRAST, IDC_VERTICAL, IDC_HORIZONTAL};
+    for (int kind = 0; kind < 5; ++kind)
         if (const int8_t* value = Adjustment(kind))
             SetDlgItemText(kValues[kind], std::to_string(static_cast<int>(*value)));
     // The 25-frame standard has no hue.
@@ -582,6 +684,15 @@ void CDizudeMotionSetup::OnAdjustDefault() {
     capture.acHorizontal[c] = capture.acVertical[c] = 0;
     capture.abSwitch[c] = 1;
     ShowAdjustment();
+    // The site's camera goes back to colour too; the button shows what the site answers.
+    CWnd* button = GetDlgItem(IDC_COLOUR_MODE);
+    button->EnableWindow(FALSE);
+    int32_t mode = 0;
+    if (CServiceManager* session = g_pCurSession)
+        CallPumping([&] { mode = session->SetCameraMode(c, 0); });
+    ShowColourMode(mode);
+    button->EnableWindow(TRUE);
+    TakeStill();
 }
 
 void CDizudeMotionSetup::SaveCamera() {
@@ -706,6 +817,20 @@ void CDizudeMotionSetup::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
     const int id = scrollBar ? reinterpret_cast<CWnd*>(scrollBar)->GetDlgCtrlID() : 0;
     if (id >= IDC_FRAME_FIRST && id < IDC_FRAME_FIRST + 16)
         OnFrameSlider(id - IDC_FRAME_FIRST);
+    else if (id == IDC_SPEED)
+        ShowSpeed();
+}
+
+BOOL CDizudeMotionSetup::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    if (wnd == this)
+        for (const RECT& r : m_trackers) {
+            if (!TrackerInUse(r))
+                break;
+            const CRectTracker tracker(&r, kTrackerStyle);
+            if (tracker.SetCursor(this, hitTest))
+                return TRUE;
+        }
+    return CSetupPage::OnSetCursor(wnd, hitTest, message);
 }
 
 int CDizudeMotionSetup::GetFrameRate(int camera) const {
@@ -856,6 +981,9 @@ void CDizudeMotionSetup::EnableEditing(bool enable) {
     for (int id : kEditing)
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(enable ? TRUE : FALSE);
+    // The alarm end minute stays "00" and locked while the end hour is 24.
+    const auto* alarmEnd = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + 10));
+    GetDlgItem(IDC_RANGE_FIRST + 11)->EnableWindow(enable && alarmEnd->GetCurSel() != 24);
     if (enable && !m_bSizeReady)
         GetDlgItem(IDC_SIZE)->EnableWindow(FALSE);
 }
@@ -863,9 +991,18 @@ void CDizudeMotionSetup::EnableEditing(bool enable) {
 void CDizudeMotionSetup::OnSend() {
     if (RefuseEmergencySend() || m_bSending || !m_bLoaded)
         return;
+    if (CServiceManager* session = g_pCurSession)
+        session->OnSendDataFileBegin();
+    SendFiles();
+    if (CServiceManager* session = g_pCurSession)
+        session->OnSendDataFileEnd();
+}
+
+void CDizudeMotionSetup::SendFiles() {
     m_bSending = true;
     EnableEditing(false);
     SaveCamera();
+    m_data.mdsEtc = static_cast<uint8_t>(static_cast<CSliderCtrl*>(GetDlgItem(IDC_SPEED))->GetPos());
     if (GetDlgItemText(IDC_DWELL).size())
         m_data.dc.dwRotate = static_cast<uint32_t>(std::stoi(GetDlgItemText(IDC_DWELL)));
     if (m_data.IsExtended()) {

@@ -20,6 +20,10 @@ inline constexpr UINT_PTR kSizeWaitTimer = 800002;
 inline constexpr uint32_t IDS_MOTION_SIZE_SETTING = 27310;     // "Size Setting"
 inline constexpr uint32_t IDS_MOTION_SIZE_UNCONFIRMED = 27311; // the site did not confirm the size
 inline constexpr uint32_t IDS_MOTION_RATE_QUESTION = 27312;    // frame rates may change
+inline constexpr uint32_t IDS_MOTION_COLOUR = 27390;           // "Color"
+inline constexpr uint32_t IDS_MOTION_MONOCHROME = 27391;       // "Monochrome"
+inline constexpr uint32_t IDS_MOTION_CANCEL_ALL = 62018;       // motion detection off for all?
+inline constexpr uint32_t IDS_MOTION_ADVICE = 62019;           // "Advice"
 
 class CDizudeMotionSetup : public CSetupPage {
 public:
@@ -58,6 +62,16 @@ public:
         IDC_FULL_SCREEN = 1262,
         IDC_FULL_SCREEN_DELAY = 1263,
         IDC_NO_FULL_SCREEN = 1344,
+        IDC_COLOUR_MODE = 3181, // shown on the 360 unit only: checked = monochrome
+        // Kept hidden by the template, still working: recording continuously on every camera,
+        // the recording speed of mdsEtc.dat (its text shows 110 - 10 x position per cent), and
+        // the steps of the capture record's bytes 76 + c (shown in 1022) and 60 + c (1023).
+        IDC_CANCEL_MOTION_ALL = 1018,
+        IDC_SPEED = 1155,
+        IDC_SPEED_TEXT = 1184,
+        IDC_VERTICAL_DOWN = 1210, // then up 1211; 60 + c: 1212/1213
+        IDC_VERTICAL = 1022,
+        IDC_HORIZONTAL = 1023,
     };
     CDizudeMotionSetup();
     ~CDizudeMotionSetup() override;
@@ -81,6 +95,8 @@ protected:
     void OnTimer(UINT_PTR id) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) override;
+    // Over an area the tracker shows its move or resize cursor.
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
     void OnDestroy() override;
 
 private:
@@ -109,11 +125,18 @@ private:
     void OnFrameSlider(int camera);
     void OnFrameDefault();
     void ReadFrameRates();
-    // The picture adjustment of the current camera: kind 0 brightness, 1 hue, 2 contrast.
+    // The picture adjustment of the current camera: kind 0 brightness, 1 hue, 2 contrast, and
+    // the two hidden values, 3 byte 76 + c and 4 byte 60 + c.
     int8_t* Adjustment(int kind);
     void OnAdjustStep(int kind, int step);
     void OnAdjustDefault();
     void ShowAdjustment();
+    // The camera's colour mode as the site gives it: checked with "Monochrome" when non-zero.
+    void ShowColourMode(int32_t mode);
+    void OnColourMode();
+    void OnCancelMotionAll();
+    void ShowSpeed();
+    void SendFiles();
     void FillScheduleCombos();
     void OnMode(bool continuous);
     void OnEndHour(int row);
