@@ -100,6 +100,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The cameras whose hardware is in use (bit n: camera n + 1).
+    static uint16_t CamerasInUse();
     MotionSiteLink MakeLink() const;
     void SetControlTexts();
     void FillCombos();
