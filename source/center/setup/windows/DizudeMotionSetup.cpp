@@ -62,6 +62,8 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, M::IDC_CURRENT_SCREEN, 150, 200, 60, 14, "Current Screen", kButton},
     {ui::Ctl::Button, M::IDC_AREA_CLEAR, 150, 216, 60, 14, "Area Clear", kButton},
     {ui::Ctl::Button, M::IDC_AREA_DRAW, 215, 216, 60, 14, "Area Draw", kButton},
+    {ui::Ctl::Button, M::IDC_AREA_CLEAR_ALL, 150, 232, 60, 14, "Clear All", kButton},
+    {ui::Ctl::Button, M::IDC_AREA_DRAW_ALL, 215, 232, 60, 14, "Draw All", kButton},
     {ui::Ctl::Slider, M::IDC_SENSITIVITY, 290, 20, 150, 16, "", WS_VISIBLE | WS_TABSTOP},
     {ui::Ctl::Button, M::IDC_ALARM, 290, 45, 70, 12, "Alarm", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
     {ui::Ctl::Button, M::IDC_PRE_ALARM, 365, 45, 70, 12, "Pre Alram",
@@ -200,6 +202,8 @@ constexpr int kEditing[] = {
     M::IDC_CURRENT_SCREEN,
     M::IDC_AREA_CLEAR,
     M::IDC_AREA_DRAW,
+    M::IDC_AREA_CLEAR_ALL,
+    M::IDC_AREA_DRAW_ALL,
     M::IDC_SENSITIVITY,
     M::IDC_SPEED,
     M::IDC_ALARM,
@@ -264,6 +268,8 @@ CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
     MapCommand(IDC_CURRENT_SCREEN, &CDizudeMotionSetup::OnCurrentScreen);
     MapCommand(IDC_AREA_CLEAR, &CDizudeMotionSetup::OnAreaClear);
     MapCommand(IDC_AREA_DRAW, &CDizudeMotionSetup::OnAreaDraw);
+    MapCommand(IDC_AREA_CLEAR_ALL, [this] { OnAreaAll(false); });
+    MapCommand(IDC_AREA_DRAW_ALL, [this] { OnAreaAll(true); });
     MapControl(CBN_SELCHANGE, IDC_SIZE, &CDizudeMotionSetup::OnSizeChange);
     MapControl(CBN_SELCHANGE, IDC_REC_QUALITY, &CDizudeMotionSetup::OnRecQuality);
     MapControl(CBN_SELCHANGE, IDC_TRS_QUALITY, &CDizudeMotionSetup::OnTrsQuality);
@@ -350,9 +356,54 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
     if (m_bLoaded && m_data.IsExtended())
         SetupFrameSliders(false);
     PlaceButtonRow();
-    if (m_bLoaded)
-        SelectCamera(1);
+    if (m_bLoaded) {
+        ShowCameraButtons();
+        // The first camera in use that the user may see (camera 1 when there is none).
+        int start = 0;
+        while (start < 16 && !(CameraInUse(CamerasInUse(), start) &&
+                               (!g_pSetupHost || g_pSetupHost->IsCameraAllowed(start))))
+            ++start;
+        SelectCamera(start < 16 ? start + 1 : 1);
+    }
     return TRUE;
+}
+
+BOOL CDizudeMotionSetup::OnSetActive() {
+    if (m_bActivated && m_bLoaded && !m_bSending &&
+        std::memcmp(&m_data.capture, &m_data.captureLoaded, sizeof m_data.capture) == 0)
+        m_data.ReloadCapture(MakeLink());
+    m_bActivated = true;
+    FillOutputs();
+    if (m_bLoaded) {
+        ShowCamera();
+        ShowAdjustment();
+    }
+    return CSetupPage::OnSetActive();
+}
+
+// Each camera in use has its button, enabled when the user may see the camera.
+void CDizudeMotionSetup::ShowCameraButtons() {
+    const uint16_t inUse = CamerasInUse();
+    for (int n = 0; n < 16; ++n) {
+        CWnd* button = GetDlgItem(IDC_CAMERA_FIRST + n);
+        button->ShowWindow(CameraInUse(inUse, n) ? SW_SHOW : SW_HIDE);
+        button->EnableWindow(!g_pSetupHost || g_pSetupHost->IsCameraAllowed(n) ? TRUE : FALSE);
+    }
+}
+
+// The control output on motion: "---", then each output the site has installed (eight, or
+// sixteen on a site with the sixteen-output board).
+void CDizudeMotionSetup::FillOutputs() {
+    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
+    num->ResetContent();
+    num->AddString("---");
+    num->SetCurSel(0);
+    if (const CSiteSetupStore* store = g_pCurSiteStore) {
+        const int count = store->m_nCcValue == 1 ? 16 : 8;
+        for (int n = 1; n <= count; ++n)
+            if (store->m_abAcSetup[n - 1] != 0)
+                num->AddString(std::to_string(n).c_str());
+    }
 }
 
 void CDizudeMotionSetup::SetControlTexts() {
@@ -494,10 +545,7 @@ void CDizudeMotionSetup::FillScheduleCombos() {
     auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
     for (const char* text : kDwellTexts)
         dwell->AddString(text);
-    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
-    num->AddString("---");
-    for (int n = 1; n <= 16; ++n)
-        num->AddString(std::to_string(n).c_str());
+    FillOutputs();
     auto* hour = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_HOUR));
     for (int h = 0; h < 24; ++h)
         hour->AddString(std::to_string(h).c_str());
@@ -517,7 +565,8 @@ void CDizudeMotionSetup::ShowSiteValues() {
     // The camera shown full screen on motion: one of the cameras in use, or typed; and its delay.
     auto* full = static_cast<CComboBox*>(GetDlgItem(IDC_FULL_SCREEN));
     full->ResetContent();
-    for (int n = 0; n < 16; ++n)
+    const int cameras = MotionCameraCount(g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : 0);
+    for (int n = 0; n < cameras; ++n)
         if (CameraInUse(CamerasInUse(), n) && (!g_pSetupHost || g_pSetupHost->IsCameraAllowed(n)))
             full->AddString(std::to_string(n + 1).c_str());
     const tagWTIME_SETUP& w = m_data.wtime;

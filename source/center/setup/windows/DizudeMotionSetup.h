@@ -33,6 +33,8 @@ public:
         IDC_CURRENT_SCREEN = 1012,
         IDC_AREA_CLEAR = 110,
         IDC_AREA_DRAW = 1103,
+        IDC_AREA_CLEAR_ALL = 1087, // the two area buttons for all 16 cameras
+        IDC_AREA_DRAW_ALL = 1088,
         IDC_SENSITIVITY = 108,
         IDC_ALARM = 1143,
         IDC_PRE_ALARM = 1336,
@@ -90,6 +92,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // Coming back to the page: Capture.dat again (another page may have sent it) unless this
+    // page holds changes of its own not yet sent, the output list again, and the camera shown.
+    BOOL OnSetActive() override;
     void OnSend() override;
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
@@ -110,11 +115,16 @@ private:
     void SaveCamera();
     void LoadTrackers();
     void StoreTrackers();
+    void StoreTrackers(int camera); // camera 0..15
     void TakeStill();
     void ClampTrackers();
     void OnCurrentScreen();
     void OnAreaClear();
     void OnAreaDraw();
+    // Area Clear or Area Draw for every camera, each marked in use.
+    void OnAreaAll(bool draw);
+    void FillOutputs();
+    void ShowCameraButtons();
     void OnSizeChange();
     void OnRecQuality();
     void OnTrsQuality();
@@ -160,5 +170,6 @@ private:
     bool m_bSizeReady = true;
     bool m_bSending = false;
     bool m_bContinuous = false; // the current camera's mode as the radios show it
+    bool m_bActivated = false;  // the page has been shown once (right after its loading)
     bool m_bAlarmOnly = false;  // newer sites keep only the alarm range
 };

@@ -20,9 +20,11 @@ void CDizudeMotionSetup::LoadTrackers() {
 }
 
 void CDizudeMotionSetup::StoreTrackers() {
-    if (!m_nCamera)
-        return;
-    const int c = m_nCamera - 1;
+    if (m_nCamera)
+        StoreTrackers(m_nCamera - 1);
+}
+
+void CDizudeMotionSetup::StoreTrackers(int c) {
     const int siteWidth = m_data.adjustLoaded.anImageSizeX[c];
     for (int k = 0; k < kAreaTrackers; ++k) {
         const RECT area = TrackerToArea(m_trackers[k], m_geometry, siteWidth);
@@ -116,4 +118,16 @@ void CDizudeMotionSetup::OnAreaDraw() {
     m_trackers[0] = AreaDrawAll(m_geometry, box);
     StoreTrackers();
     Invalidate();
+}
+
+void CDizudeMotionSetup::OnAreaAll(bool draw) {
+    if (draw)
+        OnAreaDraw();
+    else
+        OnAreaClear();
+    MDSetupEx* md = m_data.motion.GetData();
+    for (int c = 0; c < 16; ++c) {
+        StoreTrackers(c);
+        md->byIsUse[c] = 1;
+    }
 }
