@@ -117,6 +117,17 @@ TEST_F(ControlsTest, PushLikeCheckBoxStaysDownWhileChecked) {
     toggle.SetCheck(BST_UNCHECKED);
     EXPECT_FALSE(push->isChecked());
     EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 2u);
+
+    // A manual one is latched only by its owner.
+    CButton latch;
+    latch.Create("1", WS_CHILD | WS_VISIBLE | BS_CHECKBOX | BS_PUSHLIKE, CRect(0, 30, 60, 50), &parent, 4);
+    ASSERT_NE(qobject_cast<QPushButton*>(latch.GetWidget()), nullptr);
+    testing_ui::ClickControl(parent, 4);
+    EXPECT_EQ(latch.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 3u);
+    latch.SetCheck(BST_CHECKED);
+    testing_ui::ClickControl(parent, 4);
+    EXPECT_EQ(latch.GetCheck(), BST_CHECKED);
 }
 
 TEST_F(ControlsTest, EditReportsChangesAndKeepsItsLimit) {

@@ -35,11 +35,16 @@ constexpr ui::DlgItem Range(int k) {
         ui::Ctl::ComboBox, M::IDC_RANGE_FIRST + k, 60 + 34 * (k % 4), 284 + 14 * (k / 4), 32, 80, "", kCombo};
 }
 
-// The camera buttons lie below the preview, eight to a row.
+// The camera buttons lie below the preview, eight to a row; the page latches the one shown.
 constexpr ui::DlgItem Camera(int n) {
-    return {
-        ui::Ctl::Button, M::IDC_CAMERA_FIRST + n, 10 + 16 * (n % 8), 200 + 16 * (n / 8), 14, 14, kNumbers[n],
-        kButton};
+    return {ui::Ctl::Button,
+            M::IDC_CAMERA_FIRST + n,
+            10 + 16 * (n % 8),
+            200 + 16 * (n / 8),
+            14,
+            14,
+            kNumbers[n],
+            kButton | BS_CHECKBOX | BS_PUSHLIKE};
 }
 
 constexpr ui::DlgItem kItems[] = {

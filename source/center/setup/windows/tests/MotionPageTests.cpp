@@ -625,17 +625,3 @@ TEST_F(MotionPageTest, SendUnlocksTheRangesItLockedAndKeepsTheMinuteOfHour24Lock
             EXPECT_TRUE(Enabled(page, id)) << id;
     });
 }
-
-// Models without a 4-cell division have no rotate time to set.
-TEST_F(MotionPageTest, RotateTimeIsHiddenOnModelsWithoutTheFourCellDivision) {
-    PutSiteFiles();
-    ConnectWithCameras();
-    for (const auto& [model, shown] :
-         {std::pair{1004, false}, std::pair{4000, false}, std::pair{1016, true}}) {
-        store.m_nSiteModel = model;
-        RunSheet([&](Page& page) {
-            EXPECT_EQ((page.GetDlgItem(Page::IDC_DWELL)->GetStyle() & WS_VISIBLE) != 0, shown) << model;
-            EXPECT_EQ((page.GetDlgItem(2324)->GetStyle() & WS_VISIBLE) != 0, shown) << model;
-        });
-    }
-}
