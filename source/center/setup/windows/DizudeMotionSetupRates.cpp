@@ -9,6 +9,7 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/setup/MotionRules.h"
 #include "source/center/setup/windows/AdvancedSetupDlg.h"
+#include "source/center/setup/windows/SetupHost.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,10 +84,19 @@ void CDizudeMotionSetup::SetupFrameSliders(bool balance) {
     m_units = ReadCaptureUnits(caps, sizeof caps);
     const int frameMax = m_data.capture.bStandard ? 25 : 30;
     const uint16_t inUse = CamerasInUse();
+    // A site whose rates are not set by hand (budget 1) shows no frame sliders and no Default;
+    // otherwise a camera's slider works when the camera is in use and the user may see it.
+    const int byHand = m_units.budget == 1 ? SW_HIDE : SW_SHOW;
+    GetDlgItem(IDC_FRAME_DEFAULT)->ShowWindow(byHand);
+    GetDlgItem(IDC_FRAME_DEFAULT)->EnableWindow(m_units.budget != 1);
     for (int n = 0; n < 16; ++n) {
         auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + n));
         slider->SetRange(1, frameMax);
-        slider->EnableWindow(CameraInUse(inUse, n) && m_units.budget != 1);
+        const bool works = CameraInUse(inUse, n) && (!g_pSetupHost || g_pSetupHost->IsCameraAllowed(n));
+        slider->EnableWindow(works);
+        GetDlgItem(IDC_FRAME_VALUE_FIRST + n)->EnableWindow(works);
+        slider->ShowWindow(byHand);
+        GetDlgItem(IDC_FRAME_VALUE_FIRST + n)->ShowWindow(byHand);
     }
     if (CreateCoordinators(m_coords, m_units)) {
         SetupCoordinators(m_coords, m_units, inUse, frameMax, m_data.adjust.anImageSizeX);

@@ -170,3 +170,34 @@ TEST_F(MotionPageTest, ShownAgainThePageTakesTheSitesCaptureButKeepsChangesNotYe
     std::memcpy(&back, sent.data(), sizeof back);
     EXPECT_EQ(back.acBrightness[0], 8);
 }
+
+// A site whose frame rates are not set by hand (budget 1) shows no frame sliders and no Default;
+// on the others a camera's slider works only when the camera is in use and the user may see it.
+TEST_F(MotionPageTest, FrameSlidersShowByTheBudgetAndWorkForTheCamerasTheUserMaySee) {
+    const struct {
+        int32_t budget;
+        bool shown;
+    } cases[] = {{1, false}, {30, true}};
+    for (const auto& c : cases) {
+        site.UpdateState([&](fakesite::SiteState& s) {
+            s.capabilities = fakesite::SiteCapabilities({.units = 1, .budget = c.budget, .types = {0x2002}});
+        });
+        PutSiteFiles();
+        ConnectWithCameras();
+        host.camState = 0b1101; // camera 2 is not the user's
+        RunSheet([&](Page& page) {
+            ASSERT_TRUE(page.IsLoaded());
+            EXPECT_EQ(Visible(page, Page::IDC_FRAME_DEFAULT), c.shown) << c.budget;
+            EXPECT_TRUE(Visible(page, Page::IDC_ADVANCED)) << c.budget;
+            for (int n = 0; n < 16; ++n) {
+                EXPECT_EQ(Visible(page, Page::IDC_FRAME_FIRST + n), c.shown)
+                    << c.budget << " camera " << n + 1;
+                EXPECT_EQ(Visible(page, Page::IDC_FRAME_VALUE_FIRST + n), c.shown) << c.budget;
+                const bool works = n < 4 && n != 1;
+                EXPECT_EQ(page.GetDlgItem(Page::IDC_FRAME_FIRST + n)->IsWindowEnabled() != 0, works)
+                    << c.budget << " camera " << n + 1;
+            }
+        });
+        testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
+    }
+}

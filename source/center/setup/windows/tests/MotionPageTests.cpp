@@ -439,8 +439,10 @@ TEST_F(MotionPageTest, ColourModeButtonFollowsTheSiteOnThe360UnitOnly) {
         expectShown({BST_UNCHECKED, "Color"}, "camera 2 as the site has it");
 
         site.ClearReceived();
+        const QImage up = testing_ui::Grab(*button);
         ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COLOUR_MODE));
         expectShown({BST_CHECKED, "Monochrome"}, "after the click");
+        EXPECT_NE(testing_ui::Grab(*button), up) << "the button stays down, with its new caption";
         EXPECT_EQ(SiteCameraModes()[1], 1);
         EXPECT_EQ(SiteCameraModes()[0], 1);
         EXPECT_EQ(Received(1813), 1);
