@@ -374,15 +374,18 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
 }
 
 BOOL CDizudeMotionSetup::OnSetActive() {
-    if (m_bActivated && m_bLoaded && !m_bSending &&
-        std::memcmp(&m_data.capture, &m_data.captureLoaded, sizeof m_data.capture) == 0)
-        m_data.ReloadCapture(MakeLink());
-    m_bActivated = true;
-    FillOutputs();
-    if (m_bLoaded) {
+    // The first showing follows the loading, which did all this already.
+    if (m_bActivated && m_bLoaded && !m_bSending) {
+        // What the controls show goes into the records first, so that showing the records again
+        // loses none of the operator's edits.
+        SaveCamera();
+        if (std::memcmp(&m_data.capture, &m_data.captureLoaded, sizeof m_data.capture) == 0)
+            m_data.ReloadCapture(MakeLink());
+        FillOutputs();
         ShowCamera();
         ShowAdjustment();
     }
+    m_bActivated = true;
     return CSetupPage::OnSetActive();
 }
 

@@ -88,8 +88,9 @@ public:
     const CMotionSetupData& GetData() const { return m_data; }
     const AreaTrackers& GetTrackers() const { return m_trackers; }
     const AreaGeometry& GetGeometry() const { return m_geometry; }
-    // Coming back to the page: Capture.dat again (another page may have sent it) unless this
-    // page holds changes of its own not yet sent, the output list again, and the camera shown.
+    // Coming back to the page: the controls kept in the records, Capture.dat again (another page
+    // may have sent it) unless this page holds changes of its own not yet sent, the output list
+    // again, and the camera shown.
     BOOL OnSetActive() override;
     int GetFrameRate(int camera) const; // the frame slider of camera (0..15)
 

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/SliderCtrl.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ TEST_F(MotionPageTest, AreaButtonsForAllCamerasReachEveryCameraInItsOwnPictureSi
 }
 
 // Shown again, the page takes Capture.dat as the site now has it, unless the operator changed
-// the record here and has not sent it yet: that change stays and goes with the next Send.
+// the record here and has not sent it yet: that change stays and goes with the next Send, as do
+// the camera's other edits the controls held.
 TEST_F(MotionPageTest, ShownAgainThePageTakesTheSitesCaptureButKeepsChangesNotYetSent) {
     PutSiteFiles();
     ConnectWithCameras();
@@ -158,12 +160,19 @@ TEST_F(MotionPageTest, ShownAgainThePageTakesTheSitesCaptureButKeepsChangesNotYe
         EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "7");
 
         ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 1)); // 8, not sent
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ALARM));
+        auto* sensitivity = static_cast<CSliderCtrl*>(page.GetDlgItem(Page::IDC_SENSITIVITY));
+        sensitivity->SetPos(3);
         changed = SiteCapture(20);
         SiteFile(kCaptureFile, &changed, sizeof changed);
         page.OnSetActive();
         EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "8");
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_ALARM), BST_CHECKED);
+        EXPECT_EQ(sensitivity->GetPos(), 3);
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
     });
+    EXPECT_EQ(SiteBytes(kMdsAlarmFile)[0], 1);
+    EXPECT_EQ(SentAreas().bySensitivity[0], 40);
     tagCAPTURE_SETUP back{};
     const std::string sent = SiteBytes(kCaptureFile);
     ASSERT_EQ(sent.size(), sizeof back);
