@@ -1,7 +1,9 @@
 // The Motion page against the fake site: camera 3's areas drawn and moved with the mouse, sent
 // and read back from the site's CameraSetup.ini byte for byte, the still picture with the areas
 // on a grabbed page, and the wait for pictures of a new capture size that ends either with the
-// first picture of that size or, when the site never sends one, after the bound.
+// first picture of that size or, when the site never sends one, after the bound; the records
+// each control reaches, the colour mode of the 360 unit, the controls the template hides, the
+// cursor over the areas and what a Send unlocks.
 #include "source/center/setup/windows/tests/MotionPageFixture.h"
 
 #include "platform/ui/ComboBox.h"
