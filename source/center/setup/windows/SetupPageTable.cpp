@@ -9,6 +9,7 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
+#include "source/center/setup/windows/DizudeTextOverlay.h"
 
 CPropertyPage* MakeSetupPage(SetupPageKind kind) {
     switch (kind) {
@@ -28,6 +29,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSchedule;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
+    case SetupPageKind::TextOverlay:
+        return new CDizudeTextOverlay;
     default:
         return nullptr;
     }

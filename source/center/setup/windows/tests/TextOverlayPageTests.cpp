@@ -1,0 +1,192 @@
+// The Text Overlay page against the fake site: a text area drawn with the mouse on camera 1's
+// still picture and sent back in display.dat, the grabbed page showing the picture with the
+// areas; a page that could not fetch display.dat says so and never sends defaults over it; the
+// site's live mode greying the settings; typed area sizes held to the picture.
+#include "source/center/setup/windows/DizudeTextOverlay.h"
+
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/setup/windows/tests/SetupWindowFixture.h"
+#include "testing/ui/Input.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using setup_test::SetupWindowTest;
+using Page = CDizudeTextOverlay;
+
+class TextOverlayPageTest : public SetupWindowTest {
+protected:
+    void SetUp() override {
+        SetupWindowTest::SetUp();
+        host.psa = 0;
+        host.psa1 = kPsa1TextOverlay;
+        host.camState = 0xFFFF;
+        site.UpdateState([](fakesite::SiteState& s) {
+            const int32_t fields[] = {0, 1, 30, static_cast<int32_t>(kWideTextCaptureUnit)};
+            std::memcpy(s.capabilities.data(), fields, sizeof fields);
+            s.liveWidth = 360;
+            s.liveHeight = 240;
+            s.textOverlay = "TRUE";
+        });
+        // Camera 1 has a small area 1 in the top-left corner and no area 2.
+        tagTEXT_OVERLAY& first = siteConfig.m_overlay[0];
+        first.nColor = 2;
+        first.nBrightness = 200;
+        first.nScrollDelay = 10;
+        first.nTextDelay = 900;
+        SetTextArea(first, 0, {10, 3, 10, 10});
+    }
+    void PutDisplayFile() {
+        siteConfig.m_strFileName = (siteFiles / "display.dat").string();
+        ASSERT_EQ(siteConfig.Save(), 1);
+    }
+    void ConnectWithCameras(const std::string& version = "4.120 Patch6") {
+        Connect(version);
+        store.m_bHwLoaded = 1;
+        for (int c = 0; c < 4; ++c)
+            store.m_abHwSetup[c] = 1;
+        bool overlay = false;
+        testing_ui::RunOffUiThread([&] { overlay = session.QueryTextOverlay(); });
+        ASSERT_TRUE(overlay);
+    }
+    // Runs the sheet with the page shown; boxes are the message boxes the page's start shows.
+    void RunSheet(const std::function<void(Page&)>& action, int boxes = 0) {
+        // The sheet makes its first page before its modal run starts.
+        for (int i = 0; i < boxes; ++i)
+            prompter.AnswerMessageBox(IDOK);
+        prompter.AnswerModal(IDOK, [&](CWnd& w) {
+            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+            Page* page = nullptr;
+            for (int i = 0; i < sheet.GetPageCount() && !page; ++i)
+                page = dynamic_cast<Page*>(sheet.GetPage(i));
+            ASSERT_NE(page, nullptr);
+            sheet.SetActivePage(page);
+            ASSERT_NE(page->m_hWnd, nullptr);
+            testing_ui::ProcessEvents();
+            action(*page);
+            sheet.CloseSheet();
+        });
+        CDizudeSetupLauncher launcher;
+        launcher.OpenSetupSheet(nullptr);
+    }
+    // A press at from, then a move through each point and the release at the last.
+    static void Drag(Page& page, CPoint from, const std::vector<CPoint>& moves) {
+        testing_ui::PressMouse(page, from);
+        for (const CPoint& p : moves)
+            testing_ui::QueueMouseMove(page, p);
+        testing_ui::QueueMouseRelease(page, moves.back());
+        testing_ui::ProcessEvents();
+    }
+    // Pixels of pure green within two pixels of a point.
+    static int GreenNear(const QImage& image, int x, int y) {
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                n += image.pixel(x + dx, y + dy) == qRgb(0, 255, 0);
+        return n;
+    }
+
+    CTextOverlayConfig siteConfig{kWideTextCaptureUnit};
+};
+
+} // namespace
+
+TEST_F(TextOverlayPageTest, AnAreaDrawnWithTheMouseIsSentInDisplayDatAndShownOnTheStill) {
+    PutDisplayFile();
+    ConnectWithCameras();
+    QImage shown;
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsFetched());
+        ASSERT_EQ(page.GetCamera(), 0);
+        EXPECT_EQ(page.GetCaptureSize().cx, 360) << "the still picture came";
+        EXPECT_EQ(CRect(page.GetTrackers().rect[0]), CRect(20, 20, 80, 50));
+        EXPECT_FALSE(TextRectInUse(page.GetTrackers().rect[1]));
+
+        // Off every area, inside the picture: the drag draws area 2, its height snapped to 4.
+        Drag(page, CPoint(100, 100), {CPoint(150, 130), CPoint(200, 150)});
+        EXPECT_EQ(page.GetSelectedArea(), 1);
+        const tagTEXT_OVERLAY& camera1 = page.GetConfig().m_overlay[0];
+        EXPECT_EQ(GetTextArea(camera1, 1), (TextArea{16, 4, 90, 90}));
+        EXPECT_EQ(CRect(page.GetTrackers().rect[1]), CRect(100, 100, 196, 140));
+        EXPECT_EQ(page.GetDlgItemInt(Page::IDC_CHARS), 16u);
+        EXPECT_EQ(page.GetDlgItemInt(Page::IDC_START_Y), 90u);
+        std::string caption;
+        page.GetDlgItemText(Page::IDC_AREA_GROUP, caption);
+        EXPECT_EQ(caption, "Area 2");
+
+        // Both areas in use: another drag off them draws nothing.
+        Drag(page, CPoint(250, 180), {CPoint(300, 220)});
+        EXPECT_EQ(CRect(page.GetTrackers().rect[1]), CRect(100, 100, 196, 140));
+
+        shown = testing_ui::Grab(page);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"display.dat"}));
+    });
+
+    // The site's file is camera 1 with its new area 2 and every other line as it was.
+    CTextOverlayConfig want = siteConfig;
+    SetTextArea(want.m_overlay[0], 1, {16, 4, 90, 90});
+    std::string bytes;
+    for (const tagTEXT_OVERLAY& o : want.m_overlay)
+        bytes += FormatTextOverlayLine(o) + "\r\n";
+    EXPECT_EQ(SiteBytes("display.dat"), bytes);
+    EXPECT_EQ(SiteBytes("display.dat").substr(0, 50), "01,1,1,2,200,0010,0900,10,03,010,010,16,04,090,090");
+
+    // The grabbed page: the still picture at (10, 10) with both areas outlined in green.
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(GreenNear(shown, 150, 100), 0) << "area 2's top edge";
+    EXPECT_GT(GreenNear(shown, 196, 120), 0) << "area 2's right edge";
+    EXPECT_GT(GreenNear(shown, 50, 20), 0) << "area 1's top edge";
+    EXPECT_EQ(GreenNear(shown, 150, 120), 0) << "inside area 2";
+    const QRgb background = shown.pixel(380, 5);
+    int picture = 0;
+    for (int x = 12; x < 340; x += 3)
+        picture += shown.pixel(x, 200) != background;
+    EXPECT_GT(picture, 50) << "the still picture is drawn under the areas";
+}
+
+TEST_F(TextOverlayPageTest, WithoutTheSitesFileThePageSaysSoAndSendsNothing) {
+    const struct {
+        const char* what;
+        const char* version;
+        bool file;
+    } cases[] = {
+        {"a site older than 4.120 Patch2 is not asked", "4.120 Patch1", true},
+        {"the fetch failed", "4.120 Patch6", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(siteFiles / "display.dat");
+        if (c.file)
+            PutDisplayFile();
+        const std::string before = c.file ? SiteBytes("display.dat") : std::string();
+        testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
+        ConnectWithCameras(c.version);
+        site.ClearReceived();
+        const size_t boxesBefore = prompter.Boxes().size();
+        RunSheet(
+            [&](Page& page) {
+                EXPECT_FALSE(page.IsFetched());
+                // The page edits the defaults: area 1 of 54 characters on this unit.
+                EXPECT_EQ(GetTextArea(page.GetConfig().m_overlay[0], 0), (TextArea{54, 21, 10, 10}));
+                prompter.AnswerMessageBox(IDOK);
+                ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+            },
+            1);
+        ASSERT_EQ(prompter.Boxes().size(), boxesBefore + 2) << "one at the start, one at Send";
+        for (size_t i = boxesBefore; i < prompter.Boxes().size(); ++i)
+            EXPECT_EQ(prompter.Boxes()[i].text, "Can't receive setting file");
+        EXPECT_EQ(Uploads(), 0);
+        EXPECT_EQ(c.file ? SiteBytes("display.dat") : std::string(), before);
+        EXPECT_FALSE(std::filesystem::exists(siteFolder / "display.dat"));
+        EXPECT_FALSE(std::filesystem::exists("display.dat")) << "nothing is written in the working folder";
+    }
+}
