@@ -4,6 +4,7 @@
 // site's live mode greying the settings; typed area sizes held to the picture.
 #include "source/center/setup/windows/DizudeTextOverlay.h"
 
+#include "source/center/look/CameraSelectDlg.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 #include "testing/ui/Input.h"
@@ -76,12 +77,13 @@ protected:
         CDizudeSetupLauncher launcher;
         launcher.OpenSetupSheet(nullptr);
     }
-    // A press at from, then a move through each point and the release at the last.
+    // A press at from, a move through each point and the release at the last.
     static void Drag(Page& page, CPoint from, const std::vector<CPoint>& moves) {
-        testing_ui::PressMouse(page, from);
+        // Queued first: a press on an area runs the tracking loop, which takes them.
         for (const CPoint& p : moves)
             testing_ui::QueueMouseMove(page, p);
         testing_ui::QueueMouseRelease(page, moves.back());
+        testing_ui::PressMouse(page, from);
         testing_ui::ProcessEvents();
     }
     // Pixels of pure green within two pixels of a point.
@@ -189,4 +191,101 @@ TEST_F(TextOverlayPageTest, WithoutTheSitesFileThePageSaysSoAndSendsNothing) {
         EXPECT_FALSE(std::filesystem::exists(siteFolder / "display.dat"));
         EXPECT_FALSE(std::filesystem::exists("display.dat")) << "nothing is written in the working folder";
     }
+}
+
+TEST_F(TextOverlayPageTest, TheSitesLiveModeGreysTheSettingsButNotTheAreasOrSend) {
+    site.UpdateState([](fakesite::SiteState& s) { s.overlayLive = "TRUE"; });
+    PutDisplayFile();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLiveModeSet());
+        for (int id :
+             {Page::IDC_SHOW_LIVE, Page::IDC_DISABLE, Page::IDC_BRIGHTNESS, Page::IDC_SCROLL_DELAY,
+              Page::IDC_TEXT_DELAY, Page::IDC_COLOR_AUTO, Page::IDC_COLOR_BLACK, Page::IDC_COLOR_WHITE})
+            EXPECT_FALSE(page.GetDlgItem(id)->IsWindowEnabled()) << id;
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_COPY_TO)->IsWindowVisible());
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_DEFAULT)->IsWindowVisible());
+        EXPECT_TRUE(page.GetDlgItem(Page::IDC_CAMERA_FIRST + 1)->IsWindowEnabled());
+        // The areas are still drawn, and Send still goes.
+        Drag(page, CPoint(100, 100), {CPoint(200, 160)});
+        EXPECT_EQ(GetTextArea(page.GetConfig().m_overlay[0], 1), (TextArea{16, 6, 90, 90}));
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"display.dat"}));
+    });
+}
+
+TEST_F(TextOverlayPageTest, TypedAreaSizesAndStartsAreHeldToThePicture) {
+    PutDisplayFile();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        // A click on area 1 (no move) selects it.
+        Drag(page, CPoint(50, 35), {CPoint(50, 35)});
+        ASSERT_EQ(page.GetSelectedArea(), 0);
+        ASSERT_TRUE(page.GetDlgItem(Page::IDC_CHARS)->IsWindowEnabled());
+        const auto area = [&] { return GetTextArea(page.GetConfig().m_overlay[0], 0); };
+
+        const struct {
+            const char* what;
+            int id;
+            const char* typed;
+            const char* shown;
+            TextArea stored;
+        } steps[] = {
+            {"characters cut to the box's right edge", Page::IDC_CHARS, "99", "54", {54, 3, 10, 10}},
+            {"lines cut to its bottom", Page::IDC_LINES, "99", "21", {54, 21, 10, 10}},
+            {"0 characters become 1", Page::IDC_CHARS, "0", "1", {1, 21, 10, 10}},
+        };
+        for (const auto& s : steps) {
+            page.SetDlgItemText(s.id, s.typed);
+            std::string text;
+            page.GetDlgItemText(s.id, text);
+            EXPECT_EQ(text, s.shown) << s.what;
+            EXPECT_EQ(area(), s.stored) << s.what;
+        }
+        // A start far right keeps the area within picture x 334 once stored.
+        page.SetDlgItemText(Page::IDC_START_X, "400");
+        page.SetDlgItemText(Page::IDC_CHARS, "20");
+        EXPECT_EQ(area(), (TextArea{1, 21, 328, 10}));
+
+        // A start of 0 gives the camera its defaults at the next store (here Send).
+        page.SetDlgItemText(Page::IDC_START_Y, "0");
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(area(), (TextArea{54, 21, 10, 10}));
+        EXPECT_EQ(page.GetConfig().m_overlay[0].nBrightness, 122);
+    });
+    EXPECT_EQ(SiteBytes("display.dat").substr(0, 52),
+              "01,1,1,0,122,0001,1800,54,21,010,010,00,00,000,000\r\n");
+}
+
+TEST_F(TextOverlayPageTest, CopyToCopiesTheSettingsToCamerasInUseOnly) {
+    PutDisplayFile();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        prompter.AnswerModal(IDOK, [](CWnd& dlg) {
+            // Camera 3 is in use; camera 9 is not and cannot be chosen.
+            EXPECT_TRUE(testing_ui::ClickControl(dlg, CCameraSelectDlg::IDC_CAMERA_FIRST + 2));
+            EXPECT_FALSE(dlg.GetDlgItem(CCameraSelectDlg::IDC_CAMERA_FIRST + 8)->IsWindowEnabled());
+            EXPECT_TRUE(testing_ui::ClickControl(dlg, IDOK));
+        });
+        const tagTEXT_OVERLAY before9 = page.GetConfig().m_overlay[8];
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COPY_TO));
+        const tagTEXT_OVERLAY& third = page.GetConfig().m_overlay[2];
+        EXPECT_EQ(third.nCamera, 3) << "the camera number is not copied";
+        EXPECT_EQ(third.nColor, 2);
+        EXPECT_EQ(third.nBrightness, 200);
+        EXPECT_EQ(third.nTextDelay, 900);
+        EXPECT_EQ(GetTextArea(third, 0), (TextArea{10, 3, 10, 10}));
+        EXPECT_EQ(std::memcmp(&page.GetConfig().m_overlay[8], &before9, sizeof before9), 0);
+        EXPECT_EQ(page.GetConfig().m_overlay[1].nBrightness, 122) << "camera 2 was not chosen";
+
+        // Camera 3's button shows its copied settings.
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        EXPECT_EQ(page.GetCamera(), 2);
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_COLOR_WHITE), static_cast<UINT>(BST_CHECKED));
+        std::string caption;
+        page.GetDlgItemText(Page::IDC_CAMERA_GROUP, caption);
+        EXPECT_EQ(caption, "Camera 3");
+    });
 }
