@@ -1,5 +1,7 @@
 // The page classes of the remote setup sheet by kind. A page that a later issue brings returns
 // null here until it lands, and the sheet then leaves its tab out.
+#include "source/center/analytics/windows/AstraPreset.h"
+#include "source/center/analytics/windows/HeightSetup.h"
 #include "source/center/setup/windows/DizudeDivideSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup2.h"
@@ -31,6 +33,10 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSiteInfo;
     case SetupPageKind::TextOverlay:
         return new CDizudeTextOverlay;
+    case SetupPageKind::Ruler:
+        return new CHeightSetup;
+    case SetupPageKind::Zone:
+        return new CAstraPreset;
     default:
         return nullptr;
     }
