@@ -289,3 +289,23 @@ TEST_F(TextOverlayPageTest, CopyToCopiesTheSettingsToCamerasInUseOnly) {
         EXPECT_EQ(caption, "Camera 3");
     });
 }
+
+TEST_F(TextOverlayPageTest, OemVariant202ShowsOneAreaAndWritesTheSecondBackUnchanged) {
+    host.oem = 202;
+    SetTextArea(siteConfig.m_overlay[0], 1, {8, 2, 200, 150});
+    PutDisplayFile();
+    const std::string sent = SiteBytes("display.dat");
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_EQ(page.GetTrackers().count, 1);
+        EXPECT_EQ(CRect(page.GetTrackers().rect[0]), CRect(20, 20, 80, 50));
+        EXPECT_FALSE(TextRectInUse(page.GetTrackers().rect[1])) << "area 2 is not shown";
+        // Its one tracker is in use, so a drag off it draws nothing.
+        Drag(page, CPoint(100, 100), {CPoint(200, 160)});
+        EXPECT_FALSE(TextRectInUse(page.GetTrackers().rect[1]));
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"display.dat"}));
+    });
+    EXPECT_EQ(SiteBytes("display.dat"), sent);
+}
