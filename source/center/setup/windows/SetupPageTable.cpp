@@ -12,6 +12,7 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
+#include "source/center/setup/windows/DizudeTextOverlay.h"
 #include "source/center/setup/windows/UsersPageContext.h"
 #include "source/center/users/windows/SetupPasswordNew.h"
 
@@ -33,6 +34,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSchedule;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
+    case SetupPageKind::TextOverlay:
+        return new CDizudeTextOverlay;
     case SetupPageKind::Password:
         return new CSetupPasswordNew(MakeUsersPageContext());
     case SetupPageKind::DvrPassword:
