@@ -140,7 +140,7 @@ private:
 
     bool m_bDirectConnect;
     bool m_bConnectionLost = false;
-    int m_nNotifying = 0; // mails being sent (a tick during one's wait may start another)
+    int m_nNotifying = 0; // the error mail being sent
     bool m_bCheckDialogsRunning = false;
     corvina::PendingReloads m_reloads;
     CCorvinaPane* m_pCameraPane = nullptr;

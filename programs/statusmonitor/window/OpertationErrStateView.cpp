@@ -1,6 +1,8 @@
 #include "programs/statusmonitor/window/OpertationErrStateView.h"
 
 #include "libs/statuslink/Util.h"
+#include "platform/base/Event.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/FaultRules.h"
@@ -8,11 +10,28 @@
 #include "programs/statusmonitor/window/OperationStateView.h"
 #include "programs/statusmonitor/window/QuillaList.h"
 
+#include <string>
+#include <thread>
+
 IMPLEMENT_DYNCREATE(COpertationErrStateView, CView)
 
 namespace {
 
 constexpr int kMargin = 10;
+
+// The mail's connect and name look-up block their thread, so the mail goes out on a worker while
+// this thread keeps its loop turning (the frame's timers, the views, a close request).
+int SendPumping(CEmailReport& report, const std::string& subject, const std::string& body) {
+    int sent = 0;
+    plat::Event done(true, false);
+    std::thread worker([&] {
+        sent = report.SendEmail(subject, body);
+        done.Set();
+    });
+    ui::WaitPumping(done, plat::kInfinite);
+    worker.join();
+    return sent;
+}
 
 } // namespace
 
@@ -131,6 +150,11 @@ void COpertationErrStateView::OnItemChanged(const NMLISTVIEW* change) {
     CMainFrame* frame = Frame();
     if (!frame)
         return;
+    if (frame->IsNotifying()) {
+        // One mail at a time: the operator ticks this one again when the other has gone.
+        SetBox(row, false);
+        return;
+    }
     if (!frame->QuillaComm() || !corvina::HasReportAddress(*frame->QuillaComm())) {
         AfxMessageBox(kNoRecipient);
         return;
@@ -161,7 +185,7 @@ bool COpertationErrStateView::SendErrorMail(CSiteAutoCheckInfo& site) {
     const std::string body = corvina::MailBody(site);
     CEmailReport& report = frame->EmailReport();
     report.SetConfigure(comm);
-    const bool sent = report.SendEmail(subject, body) != 0;
+    const bool sent = SendPumping(report, subject, body) != 0;
     if (modem)
         frame->CheckProcessor().ResumeCheck();
     frame->EndNotifying();
