@@ -7,6 +7,7 @@
 #include "libs/statuslink/LinkSettings.h"
 #include "libs/statuslink/SiteAutoCheckInfoManager.h"
 #include "libs/statuslink/Util.h"
+#include "libs/statuslink/tests/EmergencySupport.h"
 #include "platform/base/Clock.h"
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
@@ -281,6 +282,28 @@ TEST_F(QuillaTest, AFaultOpenAtRestartGoesOnWithoutASecondRecord) {
     EXPECT_EQ(1, ErrView()->List().GetItemCount());
 }
 
+TEST_F(QuillaTest, APushedVideoLossOfAListedSiteShowsAtOnce) {
+    ASSERT_TRUE(MakeFrame());
+    const uint16_t port = frame->EmergencyListener().GetPort();
+    ASSERT_NE(0, port);
+    const CEmergencyInfo alarm = statuslink_test::Alarm(2, "B2", 4);
+    const int answer = testing_ui::OffUiThread([&] {
+        statuslink_test::PushingSite site;
+        if (!site.Connect(port) || !site.Push(alarm))
+            return -1;
+        return site.Answer();
+    });
+    EXPECT_EQ(osprane::EMG_ACCEPTED, answer);
+    const int row = StateView()->RowOfSite(1);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(1, StateView()->RowPicture(row));
+    EXPECT_EQ("X", StateView()->List().GetItemText(row, COperationStateView::kFirstCameraColumn + 3));
+    ASSERT_EQ(1u, frame->ErrorHistory().size());
+    EXPECT_EQ("B2", osprane::ReadField(frame->ErrorHistory().front().SiteItem.SiteInfo.szSiteID));
+    EXPECT_EQ(HistoryBytes(), HistoryFile());
+    EXPECT_EQ(1, ErrView()->List().GetItemCount());
+}
+
 // The error tab of a site with camera 3 lost, shown, and the person in charge's mail server.
 class QuillaMailTest : public QuillaTest {
 protected:
@@ -510,6 +533,15 @@ TEST_F(QuillaTest, TheScheduleChecksEverySiteAndAnUnreachableDvrIsDown) {
     }));
     for (size_t site = 0; site < 2; ++site)
         EXPECT_EQ(2, StateView()->RowPicture(StateView()->RowOfSite(site))) << "site " << site;
+    // What the operator sees: the red picture of a down DVR at the head of the row.
+    CListCtrl& rows = StateView()->List();
+    CRect row;
+    rows.GetItemRect(0, &row, LVIR_BOUNDS);
+    const QImage image = testing_ui::Grab(rows);
+    ASSERT_FALSE(image.isNull());
+    const QColor picture = image.pixelColor(row.left + 2 + 8, row.CenterPoint().y);
+    EXPECT_GT(picture.red(), 150) << picture.name().toStdString();
+    EXPECT_LT(picture.green(), 80) << picture.name().toStdString();
     EXPECT_EQ(2, ErrView()->List().GetItemCount());
     EXPECT_EQ(2u, frame->ErrorHistory().size());
     EXPECT_EQ(HistoryBytes(), HistoryFile());
