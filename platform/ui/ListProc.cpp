@@ -69,16 +69,6 @@ void ListProc::ChangeState(int row, UINT state, UINT mask) {
     ui::NotifyParent(m_hwnd, &nm.hdr, LVN_ITEMCHANGED);
 }
 
-void ListProc::ToggleCheckAt(LPARAM lParam) {
-    if (m_state->stateImages || !(m_state->exStyle & LVS_EX_CHECKBOXES))
-        return;
-    LVHITTESTINFO hit{{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, -1, 0};
-    if (HitTest(&hit, false) < 0 || hit.flags != LVHT_ONITEMSTATEICON)
-        return;
-    const int image = Item(hit.iItem)->data(0, kListStateImageRole).toInt();
-    ChangeState(hit.iItem, INDEXTOSTATEIMAGEMASK(image >= 2 ? 1u : 2u), LVIS_STATEIMAGEMASK);
-}
-
 int ListProc::HitTest(LVHITTESTINFO* info, bool subItem) const {
     if (!info)
         return -1;
@@ -490,8 +480,6 @@ bool ListProc::operator()(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP: {
         ui::EventBridge::PassCurrentToQt(m_hwnd);
-        if (message == WM_LBUTTONUP)
-            ToggleCheckAt(lParam);
         NotifyMouse(message == WM_LBUTTONUP   ? NM_CLICK
                     : message == WM_RBUTTONUP ? NM_RCLICK
                                               : NM_DBLCLK,

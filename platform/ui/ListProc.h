@@ -40,8 +40,6 @@ private:
     // ApplyState for a row already shown, telling the parent (LVN_ITEMCHANGED) when its state
     // image (the check box) changed.
     void ChangeState(int row, UINT state, UINT mask);
-    // A click on a row's check box turns it over, as the list's own click does.
-    void ToggleCheckAt(LPARAM lParam);
     void ShowDecorations(QTreeWidgetItem* item) const;
     int HitTest(LVHITTESTINFO* info, bool subItem) const;
     void NotifyMouse(UINT code, LPARAM lParam);

@@ -41,6 +41,15 @@ COpertationErrStateView::COpertationErrStateView() {
         *result = 0;
         OnItemChanged(reinterpret_cast<const NMLISTVIEW*>(hdr));
     });
+    // A click on a row's box turns it over; the change then comes as LVN_ITEMCHANGED.
+    MapNotify(NM_CLICK, IDC_LIST, [this](NMHDR* hdr, LRESULT* result) {
+        *result = 0;
+        const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(hdr);
+        UINT hit = 0;
+        const int row = m_list.HitTest(click->ptAction, &hit);
+        if (row >= 0 && (hit & LVHT_ONITEMSTATEICON))
+            m_list.SetCheck(row, !m_list.GetCheck(row));
+    });
 }
 
 CMainFrame* COpertationErrStateView::Frame() const {
