@@ -181,6 +181,16 @@ TEST_F(QuillaTest, StartWritesDefaultSettingsAndBuildsTheThreeTabs) {
                   (std::filesystem::perms::group_all | std::filesystem::perms::others_all));
     EXPECT_FALSE(std::filesystem::exists(station.Root() / "Corvina.pid"));
 
+    // Tool bar 198: Zuzera, Setup, Exit.
+    CToolBar& bar = frame->ToolBar();
+    ASSERT_EQ(3, bar.GetCount());
+    const std::pair<UINT, const char*> buttons[] = {
+        {corvina::ID_ZUZERA, "Zuzera"}, {corvina::ID_SETUP, "Setup"}, {corvina::ID_EXIT, "Exit"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i].first, bar.GetItemID(i));
+        EXPECT_EQ(buttons[i].second, bar.GetButtonText(i));
+    }
+
     TTabWnd* tabs = frame->TabWnd();
     ASSERT_NE(nullptr, tabs);
     ASSERT_EQ(3, tabs->GetViewCount());
