@@ -19,9 +19,13 @@ namespace {
 
 constexpr int kMargin = 10;
 
-// The mail's connect and name look-up block their thread, so the mail goes out on a worker while
-// this thread keeps its loop turning (the frame's timers, the views, a close request).
-int SendPumping(CEmailReport& report, const std::string& subject, const std::string& body) {
+// The mail's connect and name look-up block their thread, so a mail over the LAN goes out on a
+// worker while this thread keeps its loop turning (the frame's timers, the views, a close request).
+// A mail through the modem stays on this thread: its dial-up controller belongs to the thread that
+// dials, and the cancel of a close hangs that call up from here.
+int SendPumping(CEmailReport& report, const std::string& subject, const std::string& body, bool modem) {
+    if (modem)
+        return report.SendEmail(subject, body);
     int sent = 0;
     plat::Event done(true, false);
     std::thread worker([&] {
@@ -194,7 +198,7 @@ bool COpertationErrStateView::SendErrorMail(CSiteAutoCheckInfo& site) {
     const std::string body = corvina::MailBody(site);
     CEmailReport& report = frame->EmailReport();
     report.SetConfigure(comm);
-    const bool sent = SendPumping(report, subject, body) != 0;
+    const bool sent = SendPumping(report, subject, body, modem) != 0;
     if (modem)
         frame->CheckProcessor().ResumeCheck();
     frame->EndNotifying();

@@ -402,6 +402,27 @@ TEST_F(QuillaMailTest, AFailedMailClearsTheTickForAnotherTry) {
     EXPECT_FALSE(notices.Notices().empty()) << "the library tells why the mail failed";
 }
 
+TEST_F(QuillaMailTest, ClosingDuringAMailCancelsItAndTheWindowGoesAfterwards) {
+    // A mail server that takes the connection and never greets.
+    plat::net::TcpListener silent;
+    ASSERT_EQ(0, silent.Listen("127.0.0.1", 0));
+    StartWithFault();
+    plat::Settings::SetDword(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
+                             CEmailReport::kMailServerPortValue, silent.Port());
+    frame->PostMessage(WM_CLOSE, 0, 0); // comes while the mail waits for the greeting
+    {
+        ListenerJoins joins;
+        ClickBox(0);
+        EXPECT_EQ(0, Site(0).tNotified) << "the cancelled mail did not go";
+        EXPECT_FALSE(ErrView()->List().GetCheck(0));
+        EXPECT_FALSE(frame->IsNotifying());
+        ASSERT_NE(nullptr, CWnd::FromHandle(frameHwnd)) << "not while the mail's handler ran";
+        testing_ui::ProcessEvents();
+    }
+    EXPECT_EQ(nullptr, CWnd::FromHandle(frameHwnd));
+    frame = nullptr;
+}
+
 TEST_F(QuillaTest, HistoryTabDropsExpiredRecordsAndShowsRepairTimes) {
     const int32_t now = static_cast<int32_t>(std::chrono::system_clock::to_time_t(plat::Now()));
     CSiteAutoCheckInfo old = CheckRecord("A1", "Gate", "127.0.0.1");
