@@ -77,6 +77,12 @@ inline constexpr uint32_t IDS_QUILLA_KEEP_DAYS = 10016;
 inline constexpr uint32_t IDS_QUILLA_STANDARD_TIME = 10017;
 inline constexpr uint32_t IDS_QUILLA_HOUR = 10018;
 
+// The check-list setup dialog.
+inline constexpr uint32_t IDS_ADD = 10045;
+inline constexpr uint32_t IDS_REMOVE = 10046;
+inline constexpr uint32_t IDS_REMOVE_ALL = 10047;
+inline constexpr uint32_t IDS_SETUP_CHECK_LIST = 10072;
+
 // The folder of the tables: "corvina-strings" beside the program, else
 // "../share/dizude/corvina-strings" from it, else the source tree's strings folder.
 std::filesystem::path StringTableFolder();
