@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/FrameFiles.h"
+#include "programs/statusmonitor/window/CheckListSetupDlg.h"
 
 #include <utility>
 
@@ -74,9 +75,10 @@ constexpr int kKeepForEver = 2;
 } // namespace
 
 CQuillaSetupDlg::CQuillaSetupDlg(CWnd* parent) : CDialog(kTemplate, parent) {
+    // The edited check list is written by that dialog and is checked from the next start on.
     MapCommand(IDC_CHECK_LIST, [this] {
-        if (m_onCheckListSetup)
-            m_onCheckListSetup();
+        CCheckListSetupDlg checkList(this);
+        checkList.DoModal();
     });
     MapControl(CBN_SELCHANGE, IDC_KEEP_UNIT, [this] { EnableKeep(); });
     MapCommand(IDC_AUTH, [this] { EnableMailAccount(); });

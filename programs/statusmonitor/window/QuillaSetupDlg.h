@@ -11,7 +11,6 @@
 #include "platform/ui/Edit.h"
 #include "programs/statusmonitor/QuillaSetupCheck.h"
 
-#include <functional>
 #include <string>
 
 class CQuillaSetupDlg : public CDialog {
@@ -45,8 +44,6 @@ public:
     tagSetupForQuilla* m_pSetup = nullptr;
     tagSetupForQuillaComm* m_pComm = nullptr;
     std::string m_dataFolder;
-    // Opens the check-list editor (SETUP); none set: the button does nothing.
-    std::function<void()> m_onCheckListSetup;
     // Set at OK when the check period's value or unit changed.
     int m_nCheckPeriodChanged = 0;
 

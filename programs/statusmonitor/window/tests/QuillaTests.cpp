@@ -15,6 +15,7 @@
 #include "platform/net/TcpSocket.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/FaultRules.h"
+#include "programs/statusmonitor/window/CheckListSetupDlg.h"
 #include "programs/statusmonitor/window/OperationErrHistory.h"
 #include "programs/statusmonitor/window/OperationStateView.h"
 #include "programs/statusmonitor/window/OpertationErrStateView.h"
@@ -473,6 +474,7 @@ TEST_F(QuillaTest, HistoryTabDropsExpiredRecordsAndShowsRepairTimes) {
 }
 
 TEST_F(QuillaTest, SetupRefusalsChangeNothingAndOkStoresBothFilesWhole) {
+    station.WriteFile("data/PSiteCInfo.dat", ""); // the check-list editor reads both site lists
     ASSERT_TRUE(MakeFrame());
     const std::string setupBefore = Bytes(*frame->QuillaSetup());
     const std::string commBefore = Bytes(*frame->QuillaComm());
@@ -481,14 +483,19 @@ TEST_F(QuillaTest, SetupRefusalsChangeNothingAndOkStoresBothFilesWhole) {
     // Period and keeping pass, the mail ID is missing: the refusal keeps the dialog open and
     // Cancel then leaves the records as they were.
     prompter.AnswerModal(IDCANCEL, [](CWnd& dialog) {
+        // SETUP opens the check-list editor.
+        ASSERT_TRUE(testing_ui::ClickControl(dialog, CQuillaSetupDlg::IDC_CHECK_LIST));
         dialog.SetDlgItemText(CQuillaSetupDlg::IDC_PERIOD, "45");
         dialog.SetDlgItemText(CQuillaSetupDlg::IDC_MAIL_SERVER, "smtp.site.example");
         dialog.SetDlgItemText(CQuillaSetupDlg::IDC_MAIL_ID, "  ");
         ASSERT_TRUE(testing_ui::ClickControl(dialog, IDOK));
         ASSERT_TRUE(testing_ui::ClickControl(dialog, IDCANCEL));
     });
+    prompter.AnswerModal(
+        IDCANCEL, [](CWnd& checkList) { EXPECT_NE(nullptr, dynamic_cast<CCheckListSetupDlg*>(&checkList)); });
     prompter.AnswerMessageBox(IDOK);
     frame->SendMessage(WM_COMMAND, corvina::ID_SETUP, 0);
+    EXPECT_EQ(2, prompter.ModalRuns());
     ASSERT_EQ(1u, prompter.Boxes().size());
     EXPECT_EQ("메일 서버 ID가 입력되지 않았습니다.", prompter.Boxes()[0].text);
     EXPECT_EQ(setupBefore, Bytes(*frame->QuillaSetup()));
