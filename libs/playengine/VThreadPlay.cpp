@@ -123,10 +123,18 @@ void CVThreadPlay::_InitMember() {
 }
 
 unsigned CVThreadPlay::ThreadProc(void*) {
+    m_loopThread = std::this_thread::get_id();
     m_nCurStatus = PLAY_STOPPED;
     while (!m_bExit && m_bReadController) {
         SearchStop(false);
-        m_nCurStatus = m_nNextStatus.load();
+        {
+            // The status taken and the requests seen so far: a request counted after this is
+            // one the step's follow-up must leave alone.
+            std::lock_guard guard(m_requestLock);
+            m_nTurnStatusRequests = m_nStatusRequests;
+            m_nTurnPositionRequests = m_nPositionRequests;
+            m_nCurStatus = m_nNextStatus.load();
+        }
         RunStep(m_nCurStatus);
     }
     m_hEndEvent.Set();
@@ -149,8 +157,11 @@ void CVThreadPlay::RunStep(int status) {
         break;
     case StepKind::Display:
         if ((this->*s.step)() == 0 || m_nCurStatus != status) {
-            m_nNextStatus = PLAY_PAUSED;
-            m_nPrevStatus = PLAY_PAUSED;
+            std::lock_guard guard(m_requestLock);
+            if (m_nStatusRequests == m_nTurnStatusRequests) {
+                m_nNextStatus = PLAY_PAUSED;
+                m_nPrevStatus = PLAY_PAUSED;
+            }
         }
         break;
     }
@@ -198,7 +209,14 @@ void CVThreadPlay::SetPlayStatus(int status, void*) {
     if ((current == PLAY_FORWARD || current == PLAY_BACKWARD) &&
         (status == PLAY_SEARCH_DISPLAY || status == PLAY_INDEX_DISPLAY))
         return;
-    m_nNextStatus = status;
+    {
+        std::lock_guard guard(m_requestLock);
+        if (!OnLoopThread())
+            ++m_nStatusRequests;
+        else if (m_nStatusRequests != m_nTurnStatusRequests)
+            return; // the request made during the step stands
+        m_nNextStatus = status;
+    }
     if (current == PLAY_STOPPED || current == PLAY_PAUSED) {
         SearchStop(status == PLAY_STOPPED || status == PLAY_PAUSED || status == PLAY_SEARCH_DISPLAY ||
                    status == PLAY_INDEX_DISPLAY);
@@ -221,7 +239,7 @@ void CVThreadPlay::StopAudio() {
 void CVThreadPlay::CheckPlayReturnValue(long result, int) {
     switch (ActionOf(result)) {
     case ResultAction::Continue:
-        m_bPlayFirst = 0;
+        SetPlayFirstFlag(0);
         break;
     case ResultAction::EndOfData:
         StopAudio();
@@ -229,7 +247,7 @@ void CVThreadPlay::CheckPlayReturnValue(long result, int) {
         break;
     case ResultAction::Pause:
         SetPlayStatus(PLAY_PAUSED);
-        m_bPlayFirst = 1;
+        SetPlayFirstFlag(1);
         m_pCurFrame = nullptr;
         break;
     case ResultAction::Cancelled:
@@ -237,27 +255,41 @@ void CVThreadPlay::CheckPlayReturnValue(long result, int) {
             if (m_nCurStatus == s && m_nPrevStatus != s)
                 return;
         SetPlayStatus(PLAY_PAUSED);
-        m_bPlayFirst = 0;
+        SetPlayFirstFlag(0);
         break;
     case ResultAction::Other:
         StopAudio();
         SetPlayStatus(PLAY_STOPPED);
-        m_bPlayFirst = 1;
+        SetPlayFirstFlag(1);
         break;
     }
 }
 
 int CVThreadPlay::IsPossibleTimeChange() const {
     const int s = m_nCurStatus;
-    return s == PLAY_STOPPED || s == PLAY_PAUSED;
+    return s == PLAY_STOPPED || s == PLAY_PAUSED || s == PLAY_SEARCH_DISPLAY || s == PLAY_INDEX_DISPLAY;
 }
 
 void CVThreadPlay::SetPlayFirst() {
     SetPlayStatus(PLAY_STOPPED);
-    m_bPlayFirst = 1;
+    SetPlayFirstFlag(1);
+}
+
+void CVThreadPlay::SetPlayFirstFlag(int value) {
+    std::lock_guard guard(m_requestLock);
+    if (!OnLoopThread())
+        ++m_nPositionRequests;
+    else if (m_nPositionRequests != m_nTurnPositionRequests)
+        return; // a new position was asked for during the step
+    m_bPlayFirst = value;
 }
 
 void CVThreadPlay::SetPlayStartTime(const CVTime& time) {
+    std::lock_guard guard(m_requestLock);
+    if (!OnLoopThread())
+        ++m_nPositionRequests;
+    else if (m_nPositionRequests != m_nTurnPositionRequests)
+        return; // the time reached by the step yields to the one asked for meanwhile
     if (time != m_timeStart)
         m_timeStart.SetTime(time.GetTotalDay(), time.GetCSecPDay());
 }

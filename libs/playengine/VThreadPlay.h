@@ -5,8 +5,11 @@
 // subclass attaches, and per-camera skip counters, watermark results and first-frame marks.
 //
 // Two threads meet here: the user interface sets statuses and flags, the play thread runs the
-// loop. Statuses and flags are single words read and written without a lock; a request takes
-// effect at the loop's next turn, and SearchStop(1) interrupts a read that is waiting.
+// loop. Statuses and flags are single words; a request takes effect at the loop's next turn, and
+// SearchStop(1) interrupts a read that is waiting. A step ends by choosing what follows it (a
+// pause after a step, a stop after a failed read, the time it reached, whether the next read
+// starts afresh); a request the user interface made while the step ran wins over that choice, so
+// a Stop or a new time given during a slow read is never overwritten by the read's outcome.
 //
 // Ending: Exit asks the loop to end and waits at most 6 s. Before the object is deleted its
 // loop must have ended and been joined, since the loop calls the subclass: every subclass's
@@ -23,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class CActiveMinutes;
 class CPlayAudio2;
@@ -110,7 +115,8 @@ public:
 
     int IsPlaying() const { return m_nCurStatus == PLAY_FORWARD; }
     int IsBackPlaying() const { return m_nCurStatus == PLAY_BACKWARD; }
-    // A new play time may be chosen while stopped or paused.
+    // A new play time may be chosen while stopped or paused, and while one frame is being shown
+    // for the time chosen last (that display ends in a pause anyway; the new time replaces it).
     int IsPossibleTimeChange() const;
     int GetPrevPlayStatus() const { return m_nPrevStatus; }
     int GetNextPlayStatus() const { return m_nNextStatus; }
@@ -118,7 +124,10 @@ public:
     void SetPlayFirst();
     int IsPlayFirst() const { return m_bPlayFirst; }
     void SetPlayStartTime(const CVTime& time);
-    CVTime GetPlayStartTime() const { return m_timeStart; }
+    CVTime GetPlayStartTime() const {
+        std::lock_guard guard(m_requestLock);
+        return m_timeStart;
+    }
     CVFrame2* GetVFrame() const { return m_pCurFrame; }
     // 1 skip, 0 show: with a skip count set only every skip-count-th key frame of a camera shows.
     int IsFrameSkip(int camera);
@@ -172,4 +181,19 @@ private:
     // One turn of the loop at the status taken.
     void RunStep(int status);
     void StopAudio();
+    // True on the loop's own thread: a status, flag or time set there is the running step's
+    // follow-up, anything else is a request.
+    bool OnLoopThread() const { return std::this_thread::get_id() == m_loopThread.load(); }
+    // The play-first flag as a step's outcome or a request would set it.
+    void SetPlayFirstFlag(int value);
+
+    std::atomic<std::thread::id> m_loopThread{};
+    // Guards the requested status, the play-first flag and the start time against the race
+    // between a request and a step's follow-up; counts the requests so that the loop can tell
+    // whether one came during the turn it runs.
+    mutable std::mutex m_requestLock;
+    unsigned m_nStatusRequests = 0;   // requests of a play status (a move or a pause, a stop)
+    unsigned m_nPositionRequests = 0; // requests of a start time or of a fresh start there
+    unsigned m_nTurnStatusRequests = 0;
+    unsigned m_nTurnPositionRequests = 0;
 };

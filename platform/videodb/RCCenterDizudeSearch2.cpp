@@ -616,6 +616,16 @@ long CRCCenterDizudeSearch2::RemoveFirstBox() {
     return VDB_OK;
 }
 
+CRCCenterDizudeSearch2::Cursor CRCCenterDizudeSearch2::GetCursor() {
+    std::lock_guard lock(m_lock);
+    return m_cur;
+}
+
+void CRCCenterDizudeSearch2::SetCursor(const Cursor& cursor) {
+    std::lock_guard lock(m_lock);
+    m_cur = cursor;
+}
+
 long CRCCenterDizudeSearch2::SearchStop(int stop) {
     m_bStop = stop != 0;
     return VDB_OK;

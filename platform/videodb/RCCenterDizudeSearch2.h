@@ -90,6 +90,17 @@ public:
     virtual long SearchStop(int stop);
     virtual long SetCameraSelect(long mask);
 
+    // The record answered last. A caller whose move could not be completed (the picture of the
+    // record never arrived) puts the one before back, so the next step goes on from the frame
+    // on show instead of from one that was never shown.
+    struct Cursor {
+        int32_t box = 0;
+        uint32_t record = 0;
+        bool valid = false;
+    };
+    Cursor GetCursor();
+    void SetCursor(const Cursor& cursor);
+
     // Writes the frames held in memory into their box files now.
     long Flush();
     const std::string& Folder() const { return m_folder; }
@@ -105,12 +116,6 @@ private:
         std::map<uint32_t, vdb::tagVDB_INDEX_RECORD> onDisk; // frame number -> record in N.box
         std::map<uint32_t, std::vector<uint8_t>> pending;    // frame number -> bytes to write
     };
-    struct Cursor {
-        int32_t box = 0;
-        uint32_t record = 0;
-        bool valid = false;
-    };
-
     Box* Find(int32_t box);
     void LoadFolder();
     void LoadFrames(int32_t number, Box& box);

@@ -108,6 +108,18 @@ public:
     int ReportPlayTime(CVTime& time, int mode) override {
         return m_owner ? m_owner->UpdatePlayTime(time, mode) : 1;
     }
+    // Shows the frame at the start time like a source does: it reads there, then takes the time
+    // of the frame it reached (ten seconds on) as the new start time.
+    long DisplayFrameQuillaSearch() override {
+        const CVTime at = GetPlayStartTime();
+        Enter(PLAY_SEARCH_DISPLAY);
+        {
+            std::lock_guard guard(lock);
+            displayedAt.push_back(at);
+        }
+        SetPlayStartTime(CVTime(at.GetTotalDay(), at.GetCSecPDay() + 1000));
+        return 0;
+    }
 
     // Test access to the loop's words.
     void Force(int current, int previous) {
@@ -147,13 +159,16 @@ public:
     std::atomic<long> result{0};          // what each move step reports (set while the loop runs)
     int waitForStops = 0;                 // a move step waits like a reader for this many SearchStop(1)
     std::atomic<int>* finished = nullptr; // counts the move steps that have returned
+    plat::Event* hold = nullptr;          // when set, a step waits for it before it reports
+    std::vector<CVTime> displayedAt;      // the start time of every search display
     int stopRequests = 0;
     int audioStops = 0;
     plat::Event wake{false};
     plat::Event stepped{false};
 
 private:
-    long Step(int status) {
+    // Notes the step and waits like a reader: for the stops asked of it, then for the hold.
+    void Enter(int status) {
         int until = 0;
         {
             std::lock_guard guard(lock);
@@ -169,10 +184,18 @@ private:
             }
             wake.Wait(10);
         }
+        if (hold)
+            hold->Wait(kBound);
+    }
+    long Step(int status) {
+        Enter(status);
         CVTime t(739000, 100);
         ReportPlayTime(t, 0);
         const long reported = result.load();
         CheckPlayReturnValue(reported);
+        // A single step ends in a pause, as the sources' steps do.
+        if (status == PLAY_STEP_FORWARD || status == PLAY_STEP_BACKWARD)
+            SetPlayStatus(PLAY_PAUSED);
         if (finished)
             ++*finished;
         return reported;
@@ -378,6 +401,83 @@ TEST(PlayThread, SearchDisplayEndsInPause) {
     play.SetPlayStatus(PLAY_SEARCH_DISPLAY);
     ASSERT_TRUE(play.WaitSteps(PLAY_PAUSED, 1));
     EXPECT_EQ(play.GetPrevPlayStatus(), PLAY_PAUSED);
+    play.Exit();
+}
+
+// A request made while a step runs is what the loop does next: the step's own outcome (a stop
+// after a failed read, a pause after a single step) yields to it. Without a request the outcome
+// stands.
+TEST(PlayThread, ARequestMadeDuringAStepWinsOverTheStepsOutcome) {
+    struct Case {
+        const char* what;
+        int running;
+        long result;
+        int request; // -1: none
+        int next;    // the status the loop takes after the step
+    };
+    const Case cases[] = {
+        {"Stop while a read fails", PLAY_FORWARD, 3001, PLAY_PAUSED, PLAY_PAUSED},
+        {"Stop while a read ends the data", PLAY_FORWARD, PLAY_RESULT_END, PLAY_PAUSED, PLAY_PAUSED},
+        {"Stop while a read is cancelled", PLAY_FORWARD, PLAY_RESULT_CANCELLED, PLAY_PAUSED, PLAY_PAUSED},
+        {"Play during a single step", PLAY_STEP_FORWARD, PLAY_RESULT_OK, PLAY_FORWARD, PLAY_FORWARD},
+        {"Back play during a single step", PLAY_STEP_BACKWARD, PLAY_RESULT_OK, PLAY_BACKWARD, PLAY_BACKWARD},
+        {"a failed read alone", PLAY_FORWARD, 3001, -1, PLAY_STOPPED},
+        {"a single step alone", PLAY_STEP_FORWARD, PLAY_RESULT_OK, -1, PLAY_PAUSED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::Event release(true, false);
+        ScriptedPlay play;
+        play.SetReader(true);
+        play.hold = &release;
+        play.result = c.result;
+        ASSERT_TRUE(play.CreateVThread());
+        ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, 1));
+        play.SetPlayStatus(c.running);
+        ASSERT_TRUE(play.WaitSteps(c.running, 1)); // the step now waits in its read
+        if (c.request >= 0)
+            play.SetPlayStatus(c.request);
+        const int stoppedBefore = play.Ran(PLAY_STOPPED);
+        release.Set();
+        ASSERT_TRUE(play.WaitSteps(c.next, c.next == PLAY_STOPPED ? stoppedBefore + 1 : 1));
+        if (c.next != PLAY_STOPPED) {
+            EXPECT_EQ(play.Ran(PLAY_STOPPED), stoppedBefore) << "the step's outcome overwrote the request";
+        }
+        play.Exit();
+    }
+}
+
+// A new time chosen while the frame of the previous one is being fetched: the display is
+// allowed to be replaced, and the next display reads at the new time, not at the time the
+// first one reached.
+TEST(PlayThread, ANewTimeDuringASearchDisplayIsShownNext) {
+    const CVTime first(739000, 3600000);
+    const CVTime chosen(739000, 3606000);
+    plat::Event release(true, false);
+    ScriptedPlay play;
+    play.SetReader(true);
+    play.hold = &release;
+    play.SetPlayStartTime(first);
+    ASSERT_TRUE(play.CreateVThread());
+    ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, 1));
+    play.SetPlayStatus(PLAY_SEARCH_DISPLAY);
+    ASSERT_TRUE(play.WaitSteps(PLAY_SEARCH_DISPLAY, 1));
+    // What a click on another minute of the time line asks.
+    EXPECT_TRUE(play.IsPossibleTimeChange());
+    play.SetPlayStatus(PLAY_STOPPED);
+    play.SetPlayStartTime(chosen);
+    play.SetPlayFirst();
+    play.SetPlayStatus(PLAY_SEARCH_DISPLAY);
+    release.Set();
+    ASSERT_TRUE(play.WaitSteps(PLAY_SEARCH_DISPLAY, 2));
+    ASSERT_TRUE(play.WaitSteps(PLAY_PAUSED, 1));
+    {
+        std::lock_guard guard(play.lock);
+        EXPECT_EQ(play.displayedAt, (std::vector<CVTime>{first, chosen}));
+    }
+    // The display without a request meanwhile took the time it reached.
+    EXPECT_EQ(play.GetPlayStartTime(), CVTime(739000, 3607000));
+    EXPECT_EQ(play.IsPlayFirst(), 1);
     play.Exit();
 }
 

@@ -98,6 +98,7 @@ void CThreadPlayCenterDizude::Progress(int phase, int kind) {
 }
 
 long CThreadPlayCenterDizude::SearchStop(bool stop) {
+    m_bStopAsked = stop;
     m_pController->SearchStop(stop ? 1 : 0);
     if (!m_pSite)
         return 0;

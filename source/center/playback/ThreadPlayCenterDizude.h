@@ -108,5 +108,6 @@ private:
     // loop asks for a stop at every turn): while one runs, a stop is kept and passed on after it.
     std::mutex m_stopLock;
     bool m_bUiRequest = false;
-    int m_nPendingStop = -1; // -1 none, else the stop asked meanwhile
+    int m_nPendingStop = -1;               // -1 none, else the stop asked meanwhile
+    std::atomic<bool> m_bStopAsked{false}; // the last SearchStop asked for a stop
 };

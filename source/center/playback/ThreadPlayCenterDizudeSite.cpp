@@ -102,9 +102,20 @@ long CThreadPlayCenterDizude::MoveFrame(long flags, CVTime* time, long camera, C
     if (m_nSiteDepth > 0)
         return kSiteFailed;
     UiRequest ui(*this);
+    const CRCCenterDizudeSearch2::Cursor before = m_pController->GetCursor();
     ++m_nSiteDepth;
     const long rc = MoveFrameLocked(flags, time, camera, id, frame);
     --m_nSiteDepth;
+    // A play step's move that a stop cut short (its site request, or the cache's walk) was
+    // cancelled by the user, not refused by the site: the step pauses instead of stopping
+    // playback, and the reader stays at the frame on show, however far the cache had moved
+    // before the picture failed to come.
+    if ((rc == kSiteFailed || rc == VDB_ERR_READ_CANCEL) && !plat::ui_wait::IsUiThread() && m_bStopAsked) {
+        delete *frame;
+        *frame = nullptr;
+        m_pController->SetCursor(before);
+        return PLAY_RESULT_CANCELLED;
+    }
     return rc;
 }
 

@@ -351,7 +351,9 @@ TEST_P(LoopbackFault, StopsPlaybackWith3001AndTheThreadEnds) {
     if (fault == SiteFault::KeepsItBack)
         thread->SetPlayStatus(PLAY_STOPPED); // Stop pressed while the request waits
     ASSERT_EQ(thread->ended.Wait(kAnswerWaitMs), plat::kWaitObject0);
-    EXPECT_EQ(thread->TakeEnds(), std::vector<long>{CDizudeIndexClient::kFailed});
+    // A request that the Stop cut short was cancelled, not failed; the Stop itself stands.
+    const long ended = fault == SiteFault::KeepsItBack ? PLAY_RESULT_CANCELLED : CDizudeIndexClient::kFailed;
+    EXPECT_EQ(thread->TakeEnds(), std::vector<long>{ended});
     EXPECT_EQ(thread->GetNextPlayStatus(), PLAY_STOPPED);
     const size_t before = CheckPictures(owner.Take());
     EXPECT_GT(before, 0u) << "the pictures before the fault were shown";

@@ -234,6 +234,33 @@ TEST(RemoteThreadTest, UnusableSiteAnswersStopPlayback) {
     EXPECT_TRUE(rig.cache->moves.empty()) << "nothing is moved on a refused time look-up";
 }
 
+// A read whose site request fails: on its own it stops playback and starts afresh next time;
+// when a stop asked meanwhile cut the request short it was cancelled, so the thread pauses where
+// it stood and a step goes on from there.
+TEST(RemoteThreadTest, ASiteRequestCutShortByAStopPausesWhereItStood) {
+    struct Case {
+        const char* what;
+        bool stopAsked;
+        int next;
+        int first;
+    };
+    const Case cases[] = {
+        {"the site fails", false, PLAY_STOPPED, 1},
+        {"a stop cuts the request short", true, PLAY_PAUSED, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.thread->SetPlayStatus(PLAY_FORWARD);
+        if (c.stopAsked)
+            rig.thread->SearchStop(true);
+        rig.site->refuse = true; // a stopped request answers as a refused one does
+        rig.thread->PlayForward();
+        EXPECT_EQ(rig.thread->GetNextPlayStatus(), c.next);
+        EXPECT_EQ(rig.thread->IsPlayFirst(), c.first);
+    }
+}
+
 TEST(RemoteThreadTest, SkipCountZeroWhilePlayingMakesEveryCameraPendingAgain) {
     Rig rig;
     rig.cache->answers.push_back({0, 1, 0, IndexOnly(0, kStart, 1, 0)});
@@ -269,6 +296,44 @@ std::vector<Played> PlayToTheEnd(CVThreadPlay& thread, RecordingOwner& owner, co
     for (const auto& s : owner.TakeShown())
         out.push_back({s.time, s.camera});
     return out;
+}
+
+// Stop pressed while the next frame's picture comes from the site: the move is cancelled, the
+// thread pauses, and -1 then shows the frame before the one on show, not the one on show again.
+TEST(RemoteThreadTest, AStopDuringAPictureFetchLeavesTheReaderAtTheFrameShown) {
+    testing_support::TempStation station;
+    fakesite::RecordedStore store;
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = station.Root() / "site";
+    plan.minutes = 2;
+    ASSERT_TRUE(store.Build(plan));
+    CVIFManager info;
+    RecordingOwner owner;
+    playtest::StoreSite site(store);
+    CThreadPlayCenterDizude thread(&owner, &site, &info, (station.Root() / "cache").string());
+    thread.SetPlayStartTime(kStart);
+    thread.SetPlayFirst();
+    thread.SetPlayStatus(PLAY_FORWARD);
+    for (int n = 0; n < 3; ++n)
+        thread.PlayForward();
+    const auto shown = owner.TakeShown();
+    ASSERT_EQ(shown.size(), 3u);
+
+    thread.SetPlayStatus(PLAY_PAUSED); // Stop: the site answers the waiting request with 3001
+    site.refuse = true;
+    thread.PlayForward();
+    EXPECT_EQ(thread.GetNextPlayStatus(), PLAY_PAUSED);
+    EXPECT_EQ(thread.IsPlayFirst(), 0) << "the next step goes on from where it stood";
+    EXPECT_TRUE(owner.TakeShown().empty());
+
+    site.refuse = false;
+    thread.SearchStop(false); // the loop's next turn
+    thread.SetPlayStatus(PLAY_STEP_BACKWARD);
+    thread.StepBackward();
+    const auto back = owner.TakeShown();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].time, shown[1].time);
+    EXPECT_EQ(back[0].camera, shown[1].camera);
 }
 
 TEST(RemoteThreadTest, SecondPlayOfADayComesFromTheCacheAndPlaysWithoutTheSite) {
