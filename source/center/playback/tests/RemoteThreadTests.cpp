@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -298,6 +299,22 @@ std::vector<Played> PlayToTheEnd(CVThreadPlay& thread, RecordingOwner& owner, co
     return out;
 }
 
+// A site whose next picture request meets a Stop pressed while it waits: the request ends
+// with 3001, as a stopped request does.
+class StopDuringPicture : public playtest::StoreSite {
+public:
+    using StoreSite::StoreSite;
+    long GetFrame(const tagIDENTIFY* box, long selector1, long selector2, CVFrame2** frame) override {
+        if (stopNext) {
+            stopNext();
+            stopNext = nullptr;
+            return kFailed;
+        }
+        return StoreSite::GetFrame(box, selector1, selector2, frame);
+    }
+    std::function<void()> stopNext;
+};
+
 // Stop pressed while the next frame's picture comes from the site: the move is cancelled, the
 // thread pauses, and -1 then shows the frame before the one on show, not the one on show again.
 TEST(RemoteThreadTest, AStopDuringAPictureFetchLeavesTheReaderAtTheFrameShown) {
@@ -309,7 +326,7 @@ TEST(RemoteThreadTest, AStopDuringAPictureFetchLeavesTheReaderAtTheFrameShown) {
     ASSERT_TRUE(store.Build(plan));
     CVIFManager info;
     RecordingOwner owner;
-    playtest::StoreSite site(store);
+    StopDuringPicture site(store);
     CThreadPlayCenterDizude thread(&owner, &site, &info, (station.Root() / "cache").string());
     thread.SetPlayStartTime(kStart);
     thread.SetPlayFirst();
@@ -319,14 +336,12 @@ TEST(RemoteThreadTest, AStopDuringAPictureFetchLeavesTheReaderAtTheFrameShown) {
     const auto shown = owner.TakeShown();
     ASSERT_EQ(shown.size(), 3u);
 
-    thread.SetPlayStatus(PLAY_PAUSED); // Stop: the site answers the waiting request with 3001
-    site.refuse = true;
+    site.stopNext = [&] { thread.SetPlayStatus(PLAY_PAUSED); };
     thread.PlayForward();
     EXPECT_EQ(thread.GetNextPlayStatus(), PLAY_PAUSED);
     EXPECT_EQ(thread.IsPlayFirst(), 0) << "the next step goes on from where it stood";
     EXPECT_TRUE(owner.TakeShown().empty());
 
-    site.refuse = false;
     thread.SearchStop(false); // the loop's next turn
     thread.SetPlayStatus(PLAY_STEP_BACKWARD);
     thread.StepBackward();
