@@ -1,5 +1,6 @@
 // The page classes of the remote setup sheet by kind. A page that a later issue brings returns
 // null here until it lands, and the sheet then leaves its tab out.
+#include "source/center/analytics/windows/MotionDetect.h"
 #include "source/center/setup/windows/DizudeDivideSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup2.h"
@@ -28,6 +29,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSchedule;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
+    case SetupPageKind::Guard:
+        return new CMotionDetect;
     default:
         return nullptr;
     }
