@@ -121,7 +121,7 @@ constexpr ui::DlgItem kItems[] = {
      WS_VISIBLE | WS_BORDER | WS_DISABLED | ES_AUTOHSCROLL},
     {ui::Ctl::Button, D::IDC_BROWSE, 430, 262, 20, 12, "...", kButton},
     {ui::Ctl::Static, 3126, 250, 286, 50, 8, "Control Out", kLabel},
-    {ui::Ctl::ComboBox, D::IDC_CONTROL_OUT, 305, 284, 45, 120, "",
+    {ui::Ctl::ComboBox, D::IDC_CONTROL_OUT, 305, 284, 45, 14, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
     {ui::Ctl::Button, D::IDC_HIDE_OBJECTS, 370, 283, 70, 14, "Hide Objects", kButton},
     {ui::Ctl::Button, 1481, 5, 165, 235, 62, "Individual Camera Adjustment", WS_VISIBLE | BS_GROUPBOX},
@@ -220,15 +220,10 @@ Rect ToRect(const CRect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-const tagHW_SETUP* Hardware() {
-    if (!g_pCurSiteStore || !g_pCurSiteStore->m_bHwLoaded)
-        return nullptr;
-    return reinterpret_cast<const tagHW_SETUP*>(g_pCurSiteStore->m_abHwSetup);
-}
-
+// A camera is in use when the low four bits of its byte of the hardware record (the first 16
+// bytes) are set.
 bool CameraShown(int c) {
-    const tagHW_SETUP* hw = Hardware();
-    return hw && (hw->abCamera[c] & 0x0F) != 0;
+    return g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded && (g_pCurSiteStore->m_abHwSetup[c] & 0x0F) != 0;
 }
 
 bool CameraAllowed(int c) {
@@ -245,9 +240,9 @@ std::vector<int> OutputsInUse() {
     if (!g_pCurSiteStore)
         return outputs;
     const int count = g_pCurSiteStore->m_nCcValue == 1 ? 16 : 8;
-    const auto* ac = reinterpret_cast<const tagAC_SETUP*>(g_pCurSiteStore->m_abAcSetup);
+    // The in-use bytes open the control-output record.
     for (int n = 1; n <= count; ++n)
-        if (ac->abUse[n - 1])
+        if (g_pCurSiteStore->m_abAcSetup[offsetof(tagAC_SETUP, abUse) + static_cast<size_t>(n - 1)])
             outputs.push_back(n);
     return outputs;
 }
@@ -989,8 +984,12 @@ void CMotionDetect::DrawNewShape(CPoint press) {
             if (!gate.IsEmpty())
                 continue;
             gate.SetPoints(press, CPoint(press.x + kDrawMin, press.y + kDrawMin));
+            // While drawn, the line follows the mouse to any length; one that ends shorter than
+            // 8 both ways is then emptied, so a drawing that never left the press leaves nothing.
+            gate.SetMinSize(1, 1);
             if (gate.Track(this, press.x + kDrawMin, press.y + kDrawMin))
                 HoldGates();
+            gate.SetMinSize(kDrawMin, kDrawMin);
             const CPoint a = gate.GetStart(), b = gate.GetEnd();
             if (std::abs(b.x - a.x) < kDrawMin && std::abs(b.y - a.y) < kDrawMin)
                 gate.Clear();

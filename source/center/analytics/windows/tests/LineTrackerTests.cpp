@@ -5,6 +5,7 @@
 
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Wnd.h"
+#include "source/center/analytics/windows/tests/PrintGeometry.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
@@ -12,10 +13,6 @@
 
 #include <ostream>
 #include <vector>
-
-void PrintTo(const CPoint& p, std::ostream* os) {
-    *os << "(" << p.x << "," << p.y << ")";
-}
 
 namespace {
 

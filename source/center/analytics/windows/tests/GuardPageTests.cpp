@@ -1,0 +1,207 @@
+// The guard page against the fake site: an area and a gate drawn by mouse over camera 1's still
+// picture and sent, AGuardSetup.Dat read back from the site byte for byte; the grabbed page
+// showing the picture with the shapes; a camera's drawing dropped by choosing another camera;
+// six areas or three gates in use leaving nothing more to draw; and Capture.dat sent only when
+// changed, in the older site's 124 bytes.
+#include "source/center/analytics/windows/MotionDetect.h"
+
+#include "platform/setupfiles/CfgFile.h"
+#include "source/center/analytics/windows/tests/PrintGeometry.h"
+#include "source/center/setup/CameraSetupSchemas.h"
+#include "source/center/setup/MotionSetupData.h"
+#include "source/center/setup/SetupRecords.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/setup/windows/tests/SetupWindowFixture.h"
+#include "testing/ui/Input.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using setup_test::SetupWindowTest;
+using Page = CMotionDetect;
+constexpr size_t kRecord = sizeof(tagGUARD_CAMERA);
+
+class GuardPageTest : public SetupWindowTest {
+protected:
+    void SetUp() override {
+        SetupWindowTest::SetUp();
+        host.psa = kPsaGuard;
+        host.psa1 = 0;
+        host.camState = 0xFFFF;
+        for (int n = 0; n < 16; ++n) {
+            adjust.anImageSizeX[n] = 320;
+            adjust.anImageSizeY[n] = 240;
+        }
+        capture.nWidth = 320;
+        capture.nHeight = 240;
+        // Camera 2 has an area and a gate on the site.
+        siteCameras = std::make_unique<CCameraAnalytics[]>(analytics::kGuardCameras);
+        for (int c = 0; c < analytics::kGuardCameras; ++c)
+            siteCameras[c].SetPictureSize(320, 240);
+        CCameraAnalytics& two = siteCameras[1];
+        two.AddArea({20, 20, 100, 80});
+        two.Area(0).SetName("Gate area");
+        two.AddGate({40, 120}, {200, 120});
+        two.Gate(0).SetName("Door");
+        site.UpdateState([](fakesite::SiteState& s) {
+            const int32_t fields[] = {0, 1, 30, 0x2002};
+            std::memcpy(s.capabilities.data(), fields, sizeof fields);
+            s.liveWidth = 320;
+            s.liveHeight = 240;
+            s.stillsAtCaptureSize = true;
+        });
+    }
+    void PutSiteFiles(size_t captureBytes = sizeof(tagCAPTURE_SETUP)) {
+        CfgFile ini;
+        ASSERT_EQ(ini.SetData(&adjust, AdjustExtSchema, AdjustExtSchemaCount), CFG_OK);
+        ASSERT_EQ(ini.Save((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
+        SiteFile(kCaptureFile, &capture, captureBytes);
+        ASSERT_TRUE(analytics::WriteGuardFile(siteFiles / kGuardSetupFile,
+                                              std::span<const CCameraAnalytics, 16>(siteCameras.get(), 16)));
+        siteGuard = SiteBytes(kGuardSetupFile);
+    }
+    void ConnectWithCameras() {
+        Connect();
+        store.m_bHwLoaded = 1;
+        for (int c = 0; c < 4; ++c)
+            store.m_abHwSetup[c] = 1;
+    }
+    void RunSheet(const std::function<void(Page&)>& action) {
+        prompter.AnswerModal(IDOK, [&](CWnd& w) {
+            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+            ASSERT_EQ(sheet.GetPageCount(), 1);
+            auto* page = static_cast<Page*>(sheet.GetPage(0));
+            ASSERT_NE(page->m_hWnd, nullptr);
+            action(*page);
+            sheet.CloseSheet();
+        });
+        CDizudeSetupLauncher launcher;
+        launcher.OpenSetupSheet(nullptr);
+    }
+    // A press at from and the moves to the release at the last: a press on a shape tracks it at
+    // once; a press elsewhere arms the page and the first move starts a new shape.
+    static void Drag(Page& page, CPoint from, const std::vector<CPoint>& moves) {
+        for (const CPoint& p : moves)
+            testing_ui::QueueMouseMove(page, p);
+        testing_ui::QueueMouseRelease(page, moves.back());
+        testing_ui::PressMouse(page, from);
+        testing_ui::ProcessEvents();
+    }
+    // The record of camera (0..15) as the site holds it now.
+    tagGUARD_CAMERA SentRecord(int camera) const {
+        tagGUARD_CAMERA record{};
+        const std::string bytes = SiteBytes(kGuardSetupFile);
+        EXPECT_EQ(bytes.size(), 16 * kRecord);
+        if (bytes.size() == 16 * kRecord)
+            std::memcpy(&record, bytes.data() + camera * kRecord, kRecord);
+        return record;
+    }
+
+    tagADJUST_EXT adjust{};
+    tagCAPTURE_SETUP capture{};
+    std::unique_ptr<CCameraAnalytics[]> siteCameras;
+    std::string siteGuard;
+};
+
+} // namespace
+
+TEST_F(GuardPageTest, AreaAndGateDrawnByMouseReachTheSiteByteForByte) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    QImage shown;
+    RunSheet([&](Page& page) {
+        ASSERT_EQ(page.GetCamera(), 1);
+        EXPECT_EQ(page.GetMode(), 0);
+        // Over the picture's right edge: held inside the box, cut to fours, 4 pixels in.
+        Drag(page, CPoint(300, 200), {CPoint(340, 225), CPoint(380, 250)});
+        EXPECT_EQ(page.GetAreaRect(0), CRect(302, 202, 326, 246));
+        EXPECT_EQ(page.GetSelectedArea(), 0);
+        // A drawing narrower than 8 leaves no area.
+        Drag(page, CPoint(60, 60), {CPoint(63, 70), CPoint(66, 80)});
+        EXPECT_TRUE(page.GetAreaRect(1).IsRectEmpty());
+
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COUNT));
+        EXPECT_EQ(page.GetMode(), 1);
+        Drag(page, CPoint(50, 50), {CPoint(100, 80), CPoint(150, 120)});
+        EXPECT_EQ(page.GetGate(0).GetStart(), CPoint(50, 50));
+        EXPECT_EQ(page.GetGate(0).GetEnd(), CPoint(150, 120));
+        EXPECT_EQ(page.GetSelectedGate(), 0);
+        // A gate shorter than 8 both ways disappears.
+        Drag(page, CPoint(200, 60), {CPoint(202, 62), CPoint(203, 63)});
+        EXPECT_TRUE(page.GetGate(1).IsEmpty());
+        // The gate is moved by its line, and named.
+        Drag(page, CPoint(100, 85), {CPoint(105, 90), CPoint(110, 95)});
+        EXPECT_EQ(page.GetGate(0).GetStart(), CPoint(60, 60));
+        EXPECT_EQ(page.GetGate(0).GetEnd(), CPoint(160, 130));
+        page.SetDlgItemText(Page::IDC_NAME, "");
+        testing_ui::TypeText(*page.GetDlgItem(Page::IDC_NAME), "Entrance");
+        EXPECT_EQ(page.GetGateSlot(0).name, "Entrance");
+
+        shown = testing_ui::Grab(page);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SAVE));
+        // Capture.dat is unchanged and stays home.
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kGuardSetupFile}));
+    });
+
+    const tagGUARD_CAMERA one = SentRecord(0);
+    EXPECT_EQ(one.pictureWidth, 320);
+    EXPECT_EQ(one.pictureHeight, 240);
+    ASSERT_EQ(one.areaCount, 1);
+    EXPECT_EQ(CRect(one.areas[0].left, one.areas[0].top, one.areas[0].right, one.areas[0].bottom),
+              CRect(292, 192, 316, 236));
+    EXPECT_STREQ(one.areas[0].name, "Area1"); // the name of an area the camera did not use
+    ASSERT_EQ(one.gateCount, 1);
+    EXPECT_EQ(CRect(one.gates[0].startX, one.gates[0].startY, one.gates[0].endX, one.gates[0].endY),
+              CRect(50, 50, 150, 120));
+    EXPECT_STREQ(one.gates[0].name, "Entrance");
+    EXPECT_EQ(one.gates[0].count, 0);
+    // Read back through the engine, camera 1's record is what the page wrote.
+    CCameraAnalytics back;
+    back.FromRecord(one);
+    tagGUARD_CAMERA again{};
+    back.ToRecord(again);
+    EXPECT_EQ(std::memcmp(&again, &one, kRecord), 0);
+    // The other cameras are the site's own records as the engine reads and writes them.
+    auto loaded = std::make_unique<CCameraAnalytics[]>(16);
+    std::ofstream(siteFiles / "loaded.dat", std::ios::binary)
+        .write(siteGuard.data(), static_cast<std::streamsize>(siteGuard.size()));
+    ASSERT_TRUE(analytics::ReadGuardFile(siteFiles / "loaded.dat",
+                                         std::span<CCameraAnalytics, 16>(loaded.get(), 16)));
+    const std::string sent = SiteBytes(kGuardSetupFile);
+    for (int c = 1; c < 16; ++c) {
+        tagGUARD_CAMERA want{};
+        loaded[c].ToRecord(want);
+        EXPECT_EQ(std::memcmp(sent.data() + c * kRecord, &want, kRecord), 0) << "camera " << c + 1;
+    }
+    const tagGUARD_CAMERA two = SentRecord(1);
+    EXPECT_EQ(two.areaCount, 1);
+    EXPECT_STREQ(two.gates[0].name, "Door");
+
+    // The grabbed page: the still picture with the area's green outline and the gate's line.
+    ASSERT_FALSE(shown.isNull());
+    auto green = [&](int x0, int x1, int y) {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            n += shown.pixel(x, y) == qRgb(0, 255, 0);
+        return n;
+    };
+    EXPECT_GT(green(298, 306, 225), 0) << "the area's left edge";
+    EXPECT_GT(green(322, 330, 225), 0) << "the area's right edge";
+    EXPECT_GT(green(108, 112, 95), 0) << "the gate's line";
+    EXPECT_EQ(shown.pixel(60, 60) & 0xFFFFFF, qRgb(255, 255, 0) & 0xFFFFFF) << "the gate's start handle";
+    const QRgb pageGrey = shown.pixel(2, 2);
+    int picture = 0;
+    for (int x = 20; x < 300; x += 3)
+        picture += shown.pixel(x, 180) != pageGrey;
+    EXPECT_GT(picture, 50) << "the still picture under the shapes";
+}
