@@ -205,3 +205,104 @@ TEST_F(GuardPageTest, AreaAndGateDrawnByMouseReachTheSiteByteForByte) {
         picture += shown.pixel(x, 180) != pageGrey;
     EXPECT_GT(picture, 50) << "the still picture under the shapes";
 }
+
+TEST_F(GuardPageTest, AnotherCameraChosenBeforeSendDropsTheDrawing) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        Drag(page, CPoint(100, 100), {CPoint(150, 140), CPoint(200, 180)});
+        ASSERT_FALSE(page.GetAreaRect(0).IsRectEmpty());
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        EXPECT_EQ(page.GetCamera(), 2);
+        // Camera 2 shows the site's area and gate in page coordinates.
+        EXPECT_EQ(page.GetAreaRect(0), CRect(30, 30, 110, 90));
+        EXPECT_EQ(page.GetGate(0).GetStart(), CPoint(50, 130));
+        EXPECT_EQ(page.GetGate(0).GetEnd(), CPoint(210, 130));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST));
+        EXPECT_TRUE(page.GetAreaRect(0).IsRectEmpty());
+        EXPECT_EQ(page.GetAnalytics(0).GetAreaCount(), 0);
+    });
+}
+
+TEST_F(GuardPageTest, WithEverySlotInUseADragDrawsNothing) {
+    CCameraAnalytics& one = siteCameras[0];
+    for (int k = 0; k < CCameraAnalytics::kMaxAreas; ++k)
+        one.AddArea({20 + 48 * k, 20, 60 + 48 * k, 60});
+    for (int k = 0; k < CCameraAnalytics::kMaxGates; ++k)
+        one.AddGate({20, 100 + 40 * k}, {120, 100 + 40 * k});
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_EQ(page.GetAnalytics(0).GetAreaCount(), 6);
+        std::vector<CRect> areas;
+        for (int k = 0; k < Page::kAreas; ++k)
+            areas.push_back(page.GetAreaRect(k));
+        Drag(page, CPoint(200, 200), {CPoint(250, 220), CPoint(300, 240)});
+        for (int k = 0; k < Page::kAreas; ++k)
+            EXPECT_EQ(page.GetAreaRect(k), areas[static_cast<size_t>(k)]) << "area " << k;
+
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COUNT));
+        Drag(page, CPoint(200, 200), {CPoint(250, 220), CPoint(300, 240)});
+        for (int k = 0; k < Page::kGates; ++k) {
+            EXPECT_EQ(page.GetGate(k).GetStart(), CPoint(30, 110 + 40 * k)) << "gate " << k;
+            EXPECT_EQ(page.GetGate(k).GetEnd(), CPoint(130, 110 + 40 * k)) << "gate " << k;
+        }
+    });
+}
+
+// An older site: its Capture.dat of 100 bytes goes back as 124 bytes once changed, and the
+// adjustment steps stop at 126.
+TEST_F(GuardPageTest, ChangedCaptureRecordOfAnOlderSiteGoesBackIn124Bytes) {
+    capture.acBrightness[0] = 126;
+    capture.acContrast[0] = -127;
+    PutSiteFiles(100);
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        EXPECT_TRUE(page.IsOldServer());
+        EXPECT_EQ(page.GetCaptureRecord().bTrsQuality, 2) << "byte 124 preset";
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 1)); // ">"
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "126");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN + 4)); // contrast "<"
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_CONTRAST), "-127");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_BRIGHTNESS_DOWN)); // "<"
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_BRIGHTNESS), "125");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COLOUR));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_COLOUR), "Monochrome");
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SAVE));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kGuardSetupFile, kCaptureFile}));
+        // Sent once: a second Send leaves it home.
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SAVE));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kGuardSetupFile}));
+    });
+    const std::string sent = SiteBytes(kCaptureFile);
+    ASSERT_EQ(sent.size(), 124u);
+    tagCAPTURE_SETUP want = capture;
+    want.acBrightness[0] = 125;
+    want.abMono[0] = 1;
+    EXPECT_EQ(std::memcmp(sent.data(), &want, 124), 0);
+}
+
+// Before 4.120 Patch2 the site's analytics are not read, but Send still writes all sixteen
+// cameras from what the operator drew.
+TEST_F(GuardPageTest, OlderSiteStartsEmptyAndStillGetsTheFile) {
+    PutSiteFiles();
+    Connect("4.120 Patch1");
+    store.m_bHwLoaded = 1;
+    for (int c = 0; c < 4; ++c)
+        store.m_abHwSetup[c] = 1;
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        EXPECT_TRUE(page.GetAreaRect(0).IsRectEmpty()) << "the site's area of camera 2 is not read";
+        Drag(page, CPoint(40, 40), {CPoint(60, 60), CPoint(120, 100)});
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SAVE));
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{kGuardSetupFile}));
+    });
+    EXPECT_EQ(SentRecord(0).areaCount, 0);
+    const tagGUARD_CAMERA two = SentRecord(1);
+    ASSERT_EQ(two.areaCount, 1);
+    EXPECT_EQ(CRect(two.areas[0].left, two.areas[0].top, two.areas[0].right, two.areas[0].bottom),
+              CRect(30, 30, 110, 90));
+}
