@@ -306,3 +306,80 @@ TEST_F(GuardPageTest, OlderSiteStartsEmptyAndStillGetsTheFile) {
     EXPECT_EQ(CRect(two.areas[0].left, two.areas[0].top, two.areas[0].right, two.areas[0].bottom),
               CRect(30, 30, 110, 90));
 }
+
+TEST_F(GuardPageTest, AreaButtonsFillEmptyAndTuneTheAreas) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        // No selection: the detection controls are off.
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_SIZE)->IsWindowEnabled());
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_RESET_ADD_ALL));
+        EXPECT_EQ(page.GetAreaRect(0), CRect(14, 14, 326, 246)) << "the picture inset by 4";
+        EXPECT_EQ(page.GetSelectedArea(), 0);
+        EXPECT_TRUE(page.GetDlgItem(Page::IDC_SIZE)->IsWindowEnabled());
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_GROUP), "Area No. 1");
+
+        // Never Update Background: -1 while checked, 100 percent (1800 s) once unchecked.
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_NEVER_UPDATE));
+        EXPECT_EQ(page.GetAreaSlot(0).refresh, -1);
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_REFRESH)->IsWindowEnabled());
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_NEVER_UPDATE));
+        EXPECT_EQ(page.GetAreaSlot(0).refresh, 100);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_EMAIL));
+        EXPECT_EQ(page.GetAreaSlot(0).email, 1);
+
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_HIDE_OBJECTS));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_HIDE_OBJECTS), "Show Objects");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_HIDE_OBJECTS));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_HIDE_OBJECTS), "Hide Objects");
+
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SAVE));
+        const tagGUARD_CAMERA sent = SentRecord(0);
+        ASSERT_EQ(sent.areaCount, 1);
+        EXPECT_EQ(CRect(sent.areas[0].left, sent.areas[0].top, sent.areas[0].right, sent.areas[0].bottom),
+                  CRect(4, 4, 316, 236));
+        EXPECT_EQ(sent.areas[0].refresh, 1800);
+        EXPECT_EQ(sent.areas[0].email, 1);
+
+        // Reset empties the areas and gates; the next Send stores none.
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_RESET));
+        EXPECT_TRUE(page.GetAreaRect(0).IsRectEmpty());
+        EXPECT_EQ(page.GetSelectedArea(), -1);
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_GROUP), "No Areas Selected");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SAVE));
+        EXPECT_EQ(SentRecord(0).areaCount, 0);
+    });
+}
+
+// What the detectors found is drawn over the picture: the test gives camera 1's area two
+// pictures, the second with a bright square, and the grabbed page shows the object's box.
+TEST_F(GuardPageTest, ObjectsOfTheDetectorsAreOutlinedUnlessHidden) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_RESET_ADD_ALL));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SETUP_REGION));
+        CCameraAnalytics& camera = page.Analytics(0);
+        ASSERT_EQ(camera.GetAreaCount(), 1);
+        std::vector<uint8_t> picture(320 * 240, 40);
+        camera.ProcessAny(picture.data(), 320, 240, 1);
+        camera.ProcessAny(picture.data(), 320, 240, 1);
+        for (int y = 100; y < 160; ++y)
+            for (int x = 150; x < 210; ++x)
+                picture[static_cast<size_t>(y * 320 + x)] = 250;
+        camera.ProcessAny(picture.data(), 320, 240, 1);
+        ASSERT_GT(camera.Area(0).GetObjectCount(), 0);
+        const analytics::Rect box = camera.Area(0).GetBox(0);
+        const int bw = camera.Area(0).GetBlockWidth() * 2;
+        const int bh = camera.Area(0).GetBlockHeight() * 2;
+        // The box's top edge on the page, at its middle.
+        const int top = box.top * bh + 4 + 10;
+        const int middle = ((box.left * bw) + ((box.right + 1) * bw - 1)) / 2 + 4 + 10;
+        page.Invalidate();
+        QImage shown = testing_ui::Grab(page);
+        EXPECT_EQ(shown.pixel(middle, top), qRgb(0, 255, 0));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_HIDE_OBJECTS));
+        shown = testing_ui::Grab(page);
+        EXPECT_NE(shown.pixel(middle, top), qRgb(0, 255, 0));
+    });
+}
