@@ -383,3 +383,29 @@ TEST_F(GuardPageTest, ObjectsOfTheDetectorsAreOutlinedUnlessHidden) {
         EXPECT_NE(shown.pixel(middle, top), qRgb(0, 255, 0));
     });
 }
+
+// The counting controls follow the site's capability; a site that an emergency alarm connected
+// refuses Send and nothing reaches it.
+TEST_F(GuardPageTest, CountingControlsFollowTheSiteAndAnEmergencySiteRefusesSend) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    for (const bool counting : {false, true}) {
+        if (counting) {
+            ASSERT_TRUE(testing_ui::OffUiThread([&] { return session.QueryTextOverlay(); }));
+        }
+        RunSheet([&](Page& page) {
+            // The scope and weight sliders show only with a gate selected.
+            for (int id : {static_cast<int>(Page::IDC_SURVEILLANCE), static_cast<int>(Page::IDC_COUNT)})
+                EXPECT_EQ((page.GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0, counting) << "control " << id;
+        });
+    }
+    host.emergency = true;
+    RunSheet([&](Page& page) {
+        Drag(page, CPoint(100, 100), {CPoint(150, 140), CPoint(200, 180)});
+        site.ClearReceived();
+        prompter.AnswerMessageBox(IDOK);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SAVE));
+        EXPECT_TRUE(UploadedNames().empty());
+    });
+    EXPECT_EQ(SiteBytes(kGuardSetupFile), siteGuard);
+}
