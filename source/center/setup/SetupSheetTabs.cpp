@@ -66,6 +66,8 @@ bool IsShown(SetupPageKind kind, const SetupSheetFacts& f) {
     case SetupPageKind::Etc:
     case SetupPageKind::Terminal:
         return true;
+    case SetupPageKind::DvrPassword:
+        return false;
     }
     return false;
 }
@@ -96,6 +98,7 @@ constexpr TitleRow kTitles[] = {
     {SetupPageKind::Zone, 65186, "Astra-Zone", 0, nullptr},
     {SetupPageKind::Etc, 64598, "Other", 0, nullptr},
     {SetupPageKind::Terminal, 0, "Terminal", 0, nullptr},
+    {SetupPageKind::DvrPassword, 64599, "Password Setup", 0, nullptr},
 };
 
 } // namespace

@@ -24,6 +24,7 @@ enum class SetupPageKind {
     Zone,
     Etc,
     Terminal,
+    DvrPassword, // the DVR password page: built with the others, never given a tab
 };
 
 // Rights bits of psa the sheet tests.

@@ -1,15 +1,20 @@
 // The page classes of the remote setup sheet by kind. A page that a later issue brings returns
 // null here until it lands, and the sheet then leaves its tab out.
+#include "source/center/analytics/windows/AstraPreset.h"
+#include "source/center/analytics/windows/HeightSetup.h"
 #include "source/center/analytics/windows/MotionDetect.h"
 #include "source/center/setup/windows/DizudeDivideSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup2.h"
 #include "source/center/setup/windows/DizudeModemSetup.h"
 #include "source/center/setup/windows/DizudeMotionSetup.h"
+#include "source/center/setup/windows/DizudePasswordSetup.h"
 #include "source/center/setup/windows/DizudeSchedule.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
+#include "source/center/setup/windows/UsersPageContext.h"
+#include "source/center/users/windows/SetupPasswordNew.h"
 
 CPropertyPage* MakeSetupPage(SetupPageKind kind) {
     switch (kind) {
@@ -31,6 +36,14 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSiteInfo;
     case SetupPageKind::Guard:
         return new CMotionDetect;
+    case SetupPageKind::Password:
+        return new CSetupPasswordNew(MakeUsersPageContext());
+    case SetupPageKind::DvrPassword:
+        return new CDizudePasswordSetup;
+    case SetupPageKind::Ruler:
+        return new CHeightSetup;
+    case SetupPageKind::Zone:
+        return new CAstraPreset;
     default:
         return nullptr;
     }
