@@ -6,7 +6,9 @@
 #include "source/center/analytics/windows/MotionDetect.h"
 
 #include "platform/setupfiles/CfgFile.h"
+#include "platform/ui/SliderCtrl.h"
 #include "source/center/analytics/windows/tests/PrintGeometry.h"
+#include "source/center/look/HourSelectDlg.h"
 #include "source/center/setup/CameraSetupSchemas.h"
 #include "source/center/setup/MotionSetupData.h"
 #include "source/center/setup/SetupRecords.h"
@@ -408,4 +410,42 @@ TEST_F(GuardPageTest, CountingControlsFollowTheSiteAndAnEmergencySiteRefusesSend
         EXPECT_TRUE(UploadedNames().empty());
     });
     EXPECT_EQ(SiteBytes(kGuardSetupFile), siteGuard);
+}
+
+// The operator's settings of an area reach its entry: the size slider let go at 50 percent, the
+// active hours chosen in the hour chooser, and the sound duration for every camera.
+TEST_F(GuardPageTest, SlidersAndActiveHoursOfAnAreaReachItsEntry) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_RESET_ADD_ALL));
+        const auto release = [&page](int id, int pos) {
+            CWnd* slider = page.GetDlgItem(id);
+            static_cast<CSliderCtrl*>(slider)->SetPos(pos);
+            NMHDR hdr{slider->m_hWnd, static_cast<UINT_PTR>(id), NM_RELEASEDCAPTURE};
+            page.SendMessage(WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&hdr));
+        };
+        release(Page::IDC_SIZE, 50);
+        release(Page::IDC_SENSITIVITY, 100);
+        EXPECT_EQ(page.GetAreaSlot(0).size, 50);
+        EXPECT_EQ(page.GetAreaSlot(0).sensitivity, 100);
+        release(Page::IDC_DURATION, 42);
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_DURATION_VALUE), "42");
+
+        prompter.AnswerModal(IDOK, [](CWnd& w) {
+            w.CheckDlgButton(CHourSelectDlg::IDC_HOUR_FIRST + 8, BST_CHECKED);
+            w.CheckDlgButton(CHourSelectDlg::IDC_HOUR_FIRST + 17, BST_CHECKED);
+            w.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ACTIVE_TIME));
+        EXPECT_EQ(page.GetAreaSlot(0).activeHours, (1 << 8) | (1 << 17));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_SAVE));
+    });
+    const tagGUARD_CAMERA one = SentRecord(0);
+    ASSERT_EQ(one.areaCount, 1);
+    EXPECT_EQ(one.areas[0].blockW, 27); // (50 - 5) x 50 / 100 + 5
+    EXPECT_FLOAT_EQ(one.areas[0].sensitivity, 0.1f);
+    EXPECT_EQ(one.areas[0].activeHours, (1 << 8) | (1 << 17));
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(SentRecord(c).soundDuration, 42) << "camera " << c + 1;
 }
