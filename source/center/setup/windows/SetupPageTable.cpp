@@ -13,6 +13,7 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
+#include "source/center/setup/windows/DizudeTextOverlay.h"
 #include "source/center/setup/windows/UsersPageContext.h"
 #include "source/center/users/windows/SetupPasswordNew.h"
 
@@ -36,6 +37,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSiteInfo;
     case SetupPageKind::Guard:
         return new CMotionDetect;
+    case SetupPageKind::TextOverlay:
+        return new CDizudeTextOverlay;
     case SetupPageKind::Password:
         return new CSetupPasswordNew(MakeUsersPageContext());
     case SetupPageKind::DvrPassword:
