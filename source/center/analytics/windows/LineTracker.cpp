@@ -1,17 +1,14 @@
-// CLineTracker: drawing, hit test, cursor, and the tracking loop with its overlay.
+// CLineTracker: drawing, hit test, cursor, and the tracking loop with its line band.
 #include "source/center/analytics/windows/LineTracker.h"
 
 #include "platform/ui/DC.h"
 #include "platform/ui/EventBridge.h"
+#include "platform/ui/MouseTrack.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,79 +27,6 @@ QPoint ToQPoint(Point p) {
 QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
-
-// The line being tracked, drawn over the window and its children in a white pen.
-class LineOverlay : public QWidget {
-public:
-    LineOverlay(QWidget* over, int penWidth) : QWidget(over), m_penWidth(penWidth) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setGeometry(over->rect());
-        raise();
-        show();
-    }
-    void Show(Point a, Point b, const QPoint& origin) {
-        m_a = ToQPoint(a) + origin;
-        m_b = ToQPoint(b) + origin;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(QPen(Qt::white, m_penWidth));
-        painter.drawLine(m_a, m_b);
-    }
-
-private:
-    int m_penWidth;
-    QPoint m_a, m_b;
-};
-
-// The loop's hold on the mouse and keys: moves and the left button's release are handed on, the
-// right button or Escape cancels, other keys and presses are swallowed, the rest is dispatched.
-class LineFilter : public QObject {
-public:
-    std::function<void(const QPoint&)> onMove; // global position
-    bool released = false;
-    bool cancelled = false;
-    QEventLoop* loop = nullptr;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (released || cancelled)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseMove:
-            onMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                onMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-                released = true;
-                loop->exit();
-            }
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-                cancelled = true;
-                loop->exit();
-            }
-            return true;
-        case QEvent::KeyRelease:
-            return true;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                cancelled = true;
-                loop->exit();
-            }
-            return true;
-        default:
-            return false;
-        }
-    }
-};
 
 } // namespace
 
@@ -189,40 +113,20 @@ bool CLineTracker::Track(CWnd* wnd, int x, int y) {
     analytics::CLineDrag drag(part, ToPoint(m_start), ToPoint(m_end), {x, y}, m_minimum, bounds);
 
     const HWND hwnd = wnd->m_hWnd;
-    wnd->SetCapture();
-    QEventLoop loop;
-    LineFilter filter;
-    filter.loop = &loop;
-    QApplication::instance()->installEventFilter(&filter);
-    QPointer<LineOverlay> overlay = new LineOverlay(target, m_penWidth);
-    const QPoint origin = ui::EventBridge::ClientOrigin(target);
-    overlay->Show(drag.First(), drag.Second(), origin);
-
-    filter.onMove = [&](const QPoint& global) {
-        if (!IsWindow(hwnd) || ui::EventBridge::Capture() != hwnd) {
-            loop.exit();
-            return;
-        }
-        CPoint p(global.x(), global.y());
+    ui::CTrackLineBand band(*wnd, m_penWidth);
+    band.Show(CPoint(drag.First().x, drag.First().y), CPoint(drag.Second().x, drag.Second().y));
+    // A window that loses the mouse keeps the line where it was left; Escape, the right button
+    // or the window's end put it back.
+    const ui::TrackEnd end = ui::TrackMouse(*wnd, true, [&](CPoint p) {
         wnd->ScreenToClient(&p);
         if (!area.IsEmpty()) {
             p.x = std::clamp<LONG>(p.x, area.left, area.right - 1);
             p.y = std::clamp<LONG>(p.y, area.top, area.bottom - 1);
         }
-        if (drag.Move(ToPoint(p)) && overlay)
-            overlay->Show(drag.First(), drag.Second(), origin);
-    };
-    // The loop also ends when the window goes or another window takes the mouse.
-    QObject::connect(target, &QObject::destroyed, &loop, [&filter, &loop] {
-        filter.cancelled = true;
-        loop.exit();
+        if (drag.Move(ToPoint(p)))
+            band.Show(CPoint(drag.First().x, drag.First().y), CPoint(drag.Second().x, drag.Second().y));
     });
-    loop.exec();
-    QApplication::instance()->removeEventFilter(&filter);
-    delete overlay.data();
-    if (IsWindow(hwnd) && ui::EventBridge::Capture() == hwnd)
-        ReleaseCapture();
-    if (filter.cancelled)
+    if (end == ui::TrackEnd::Cancelled || end == ui::TrackEnd::WindowGone)
         return false;
     m_start = CPoint(drag.First().x, drag.First().y);
     m_end = CPoint(drag.Second().x, drag.Second().y);
