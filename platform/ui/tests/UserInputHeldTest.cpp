@@ -4,14 +4,12 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Wnd.h"
+#include "testing/ui/SystemInput.h"
 #include "testing/ui/UiTest.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <QWidget>
-#include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <string>
@@ -49,33 +47,18 @@ protected:
 };
 
 // Input as the window system gives it: queued, delivered by a later turn of the loop.
-using Give = std::function<void(QWindow*)>;
+using Give = std::function<void(CWnd&)>;
 
-void GivePress(QWindow* window) {
-    // Each click a good while after the one before, so that none is taken for a double click.
-    static ulong timestamp = 0;
-    timestamp += 10000;
-    const QPointF at(12, 7);
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window, timestamp, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-        QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window, timestamp + 50, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-        QEvent::MouseButtonRelease);
+void GivePress(CWnd& wnd) {
+    ASSERT_TRUE(testing_ui::SystemClick(wnd, CPoint(12, 7)));
 }
 
-void GiveKey(QWindow* window) {
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+void GiveKey(CWnd& wnd) {
+    ASSERT_TRUE(testing_ui::SystemKey(wnd, Qt::Key_A));
 }
 
-void GiveWheel(QWindow* window) {
-    const QPointF at(20, 20);
-    // The wheel has no delivery choice: it is queued, as the offscreen platform gives no
-    // synchronous delivery.
-    QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(), QPoint(0, 120));
+void GiveWheel(CWnd& wnd) {
+    ASSERT_TRUE(testing_ui::SystemWheel(wnd, CPoint(20, 20), 120));
 }
 
 struct InputCase {
@@ -89,7 +72,11 @@ const InputCase kCases[] = {
     {"key", GiveKey, {"key 65"}},
     {"wheel", GiveWheel, {"wheel 120"}},
     {"all three in order",
-     [](QWindow* w) { GiveWheel(w), GiveKey(w), GivePress(w); },
+     [](CWnd& w) {
+         GiveWheel(w);
+         GiveKey(w);
+         GivePress(w);
+     },
      {"wheel 120", "key 65", "press 12,7", "up"}},
 };
 
@@ -98,14 +85,10 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_TRUE(log.Create(nullptr, "input", WS_POPUP | WS_VISIBLE, CRect(0, 0, 80, 60), nullptr, 0));
-        log.SetFocus();
         testing_ui::ProcessEvents();
-        window = log.GetWidget()->windowHandle();
-        ASSERT_NE(window, nullptr);
         log.input.clear();
     }
     InputLog log;
-    QWindow* window = nullptr;
 };
 
 TEST_F(UserInputHeldTest, HeldWaitServesTimersAndMessagesAndKeepsInputUntilItEnds) {
@@ -117,7 +100,7 @@ TEST_F(UserInputHeldTest, HeldWaitServesTimersAndMessagesAndKeepsInputUntilItEnd
         {
             ui::UserInputHeld held;
             EXPECT_TRUE(ui::IsUserInputHeld());
-            c.give(window);
+            c.give(log);
             log.PostMessage(kPosted);
             plat::Event never(true);
             EXPECT_EQ(ui::WaitPumping(never, 300), plat::kWaitTimeout);
@@ -142,7 +125,7 @@ TEST_F(UserInputHeldTest, WithoutTheScopeATurnDeliversTheInput) {
     for (const InputCase& c : kCases) {
         SCOPED_TRACE(c.name);
         log.input.clear();
-        c.give(window);
+        c.give(log);
         ui::EventLoopTurn(10);
         EXPECT_EQ(log.input, c.logged);
     }
@@ -156,7 +139,7 @@ TEST_F(UserInputHeldTest, AModalLoopInsideAHeldWaitTakesInput) {
     bool heldInModal = true;
     QTimer::singleShot(0, [&] {
         heldInModal = ui::IsUserInputHeld();
-        GivePress(window);
+        GivePress(log);
         ui::TurnQtLoop(0);
         modal.quit();
     });
