@@ -2,6 +2,7 @@
 // null here until it lands, and the sheet then leaves its tab out.
 #include "source/center/analytics/windows/AstraPreset.h"
 #include "source/center/analytics/windows/HeightSetup.h"
+#include "source/center/analytics/windows/MotionDetect.h"
 #include "source/center/setup/windows/DizudeDivideSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup2.h"
@@ -34,6 +35,8 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSchedule;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
+    case SetupPageKind::Guard:
+        return new CMotionDetect;
     case SetupPageKind::TextOverlay:
         return new CDizudeTextOverlay;
     case SetupPageKind::Password:
