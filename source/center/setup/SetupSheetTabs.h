@@ -24,6 +24,9 @@ enum class SetupPageKind {
     Zone,
     Etc,
     Terminal,
+    // Built and deleted with the sheet, never shown as tabs.
+    Copyright,
+    CurrentScreen,
 };
 
 // Rights bits of psa the sheet tests.

@@ -1,6 +1,10 @@
 // The page classes of the remote setup sheet by kind. A page that a later issue brings returns
 // null here until it lands, and the sheet then leaves its tab out.
+#include "source/center/setup/windows/DizudeAudioSetup.h"
+#include "source/center/setup/windows/DizudeCopyright.h"
+#include "source/center/setup/windows/DizudeCurrentScreen.h"
 #include "source/center/setup/windows/DizudeDivideSetup.h"
+#include "source/center/setup/windows/DizudeEtcSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup2.h"
 #include "source/center/setup/windows/DizudeModemSetup.h"
@@ -9,6 +13,7 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
+#include "source/center/setup/windows/DizudeTerminal.h"
 
 CPropertyPage* MakeSetupPage(SetupPageKind kind) {
     switch (kind) {
@@ -28,6 +33,16 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSchedule;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
+    case SetupPageKind::Audio:
+        return new CDizudeAudioSetup;
+    case SetupPageKind::Etc:
+        return new CDizudeEtcSetup;
+    case SetupPageKind::Terminal:
+        return new CDizudeTerminal;
+    case SetupPageKind::Copyright:
+        return new CDizudeCopyright;
+    case SetupPageKind::CurrentScreen:
+        return new CDizudeCurrentScreen;
     default:
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/TextParams.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/SetupHost.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
@@ -53,6 +54,16 @@ public:
     std::string GetImageFolder() override { return {}; }
     void SetSetupSheetOpen(bool open) override { sheetOpen = open; }
 };
+
+// The sheet's tabs less the Other page, which every variant but 202 shows without a right; it
+// comes last, so the page a test asks for stays first.
+inline int TabsBesidesOther(const CDizudeSetupSheet& sheet) {
+    int n = 0;
+    for (const SetupTab& tab : sheet.GetTabs())
+        if (tab.kind != SetupPageKind::Etc)
+            ++n;
+    return n;
+}
 
 class SetupWindowTest : public testing_ui::UiTest {
 protected:
