@@ -204,9 +204,7 @@ BOOL CDizudeAudioSetup::OnInitDialog() {
     if (!FetchFile("HWSetup.Dat") ||
         !ReadRecordFile(SiteFile("HWSetup.Dat"), m_abHwSetup, sizeof m_abHwSetup))
         std::memset(m_abHwSetup, 0, sizeof m_abHwSetup);
-    m_bSaveFetched = FetchFile(kSaveFile);
-    if (m_bSaveFetched)
-        m_Audio.ReadCFGAudio(SiteFile(kSaveFile).c_str());
+    m_bSaveFetched = FetchFile(kSaveFile) && m_Audio.ReadCFGAudio(SiteFile(kSaveFile).c_str()) == 1;
     m_nPlay = 0;
     m_bPlayFetched = FetchFile(kPlayFile);
     if (m_bPlayFetched)
