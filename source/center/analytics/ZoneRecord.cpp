@@ -26,7 +26,8 @@ std::string_view ZoneName(const tagZONE_SETUP& record, int i) {
 
 void SetZoneName(tagZONE_SETUP& record, int i, std::string_view name) {
     std::memset(record.name[i], 0, sizeof record.name[i]);
-    std::memcpy(record.name[i], name.data(), std::min<size_t>(name.size(), kZoneNameChars));
+    if (!name.empty()) // an empty view may carry no pointer at all
+        std::memcpy(record.name[i], name.data(), std::min<size_t>(name.size(), kZoneNameChars));
 }
 
 bool ClampZone(Rect& r, Point origin, Size box, Size capture, Size minimum) {

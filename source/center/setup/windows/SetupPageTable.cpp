@@ -1,5 +1,7 @@
 // The page classes of the remote setup sheet by kind. A page that a later issue brings returns
 // null here until it lands, and the sheet then leaves its tab out.
+#include "source/center/analytics/windows/AstraPreset.h"
+#include "source/center/analytics/windows/HeightSetup.h"
 #include "source/center/setup/windows/DizudeAudioSetup.h"
 #include "source/center/setup/windows/DizudeCopyright.h"
 #include "source/center/setup/windows/DizudeCurrentScreen.h"
@@ -43,6 +45,10 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeCopyright;
     case SetupPageKind::CurrentScreen:
         return new CDizudeCurrentScreen;
+    case SetupPageKind::Ruler:
+        return new CHeightSetup;
+    case SetupPageKind::Zone:
+        return new CAstraPreset;
     default:
         return nullptr;
     }
