@@ -202,4 +202,18 @@ TEST_F(AudioPageTest, CamerasBeyondTheModelAndOutsideTheUsersRightsStayOff) {
     EXPECT_EQ(SentRecord().wCameraMask, 0x00F7);
 }
 
+TEST_F(AudioPageTest, SiteConnectedByAnEmergencyAlarmIsSentNothing) {
+    SiteWith(1, 0x0001, 1, 1, {});
+    host.emergency = true;
+    ConnectWithCameras();
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        prompter.AnswerMessageBox(IDOK);
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_TRUE(UploadedNames().empty());
+    });
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, LoadResString(27238));
+}
+
 } // namespace
