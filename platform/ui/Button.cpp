@@ -31,6 +31,25 @@ private:
     bool m_auto;
 };
 
+// A push-like check box: a push button that stays down while checked; a manual one leaves the
+// turning to its owner.
+class ToggleWidget : public QPushButton {
+public:
+    ToggleWidget(QWidget* parent, bool autoCheck) : QPushButton(parent), m_auto(autoCheck) {
+        setAutoDefault(false);
+        setCheckable(true);
+    }
+
+protected:
+    void nextCheckState() override {
+        if (m_auto)
+            QPushButton::nextCheckState();
+    }
+
+private:
+    bool m_auto;
+};
+
 class RadioWidget : public QRadioButton {
 public:
     RadioWidget(QWidget* parent, bool autoCheck) : QRadioButton(parent), m_auto(autoCheck) {
@@ -91,9 +110,13 @@ QWidget* CButton::CreateWidget(QWidget* parentWidget, DWORD style, DWORD) {
     switch (ButtonType(style)) {
     case BS_CHECKBOX:
     case BS_3STATE:
+        if ((style & BS_PUSHLIKE) && ButtonType(style) == BS_CHECKBOX)
+            return new ToggleWidget(parentWidget, false);
         return new CheckWidget(parentWidget, false);
     case BS_AUTOCHECKBOX:
     case BS_AUTO3STATE: {
+        if ((style & BS_PUSHLIKE) && ButtonType(style) == BS_AUTOCHECKBOX)
+            return new ToggleWidget(parentWidget, true);
         auto* box = new CheckWidget(parentWidget, true);
         box->setTristate(ButtonType(style) == BS_AUTO3STATE);
         return box;
@@ -166,6 +189,8 @@ void CButton::AttachClass() {
                                                                  : Qt::Unchecked);
             } else if (auto* radio = qobject_cast<QRadioButton*>(widget.data())) {
                 radio->setChecked(wParam == BST_CHECKED);
+            } else if (button && button->isCheckable()) {
+                button->setChecked(wParam == BST_CHECKED);
             }
             result = 0;
             return true;

@@ -1,6 +1,7 @@
 // CRectTracker: handles, hit test, drawing, and the tracking loop with its overlay.
 #include "platform/ui/RectTracker.h"
 
+#include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/EventBridge.h"
 #include "platform/ui/UiThread.h"
@@ -33,22 +34,24 @@ constexpr HandleEdges kEdges[] = {
     {0, -1},  {1, 0},  {0, 1}, {-1, 0}, // sides: top, right, bottom, left
 };
 
-Qt::CursorShape CursorOf(int handle) {
+// The system cursor of a handle, for WM_SETCURSOR: shown through the window layer's cursor, so
+// the window's own comes back when the mouse leaves the tracker.
+const char* CursorIdOf(int handle) {
     switch (handle) {
     case CRectTracker::hitTopLeft:
     case CRectTracker::hitBottomRight:
-        return Qt::SizeFDiagCursor;
+        return IDC_SIZENWSE;
     case CRectTracker::hitTopRight:
     case CRectTracker::hitBottomLeft:
-        return Qt::SizeBDiagCursor;
+        return IDC_SIZENESW;
     case CRectTracker::hitTop:
     case CRectTracker::hitBottom:
-        return Qt::SizeVerCursor;
+        return IDC_SIZENS;
     case CRectTracker::hitLeft:
     case CRectTracker::hitRight:
-        return Qt::SizeHorCursor;
+        return IDC_SIZEWE;
     default:
-        return Qt::SizeAllCursor;
+        return IDC_SIZEALL;
     }
 }
 
@@ -275,7 +278,7 @@ BOOL CRectTracker::SetCursor(CWnd* wnd, UINT hitTest) const {
         const int hit = HitTest(point);
         if (hit == hitNothing)
             return FALSE;
-        w->setCursor(CursorOf(hit));
+        ::SetCursor(::LoadCursor(nullptr, CursorIdOf(hit)));
         return TRUE;
     });
 }

@@ -13,6 +13,8 @@ inline constexpr uint32_t ID_DISCONNECT = 32810;
 inline constexpr uint32_t ID_SETUP = 32811;
 inline constexpr uint32_t ID_EXIT = 32812;
 inline constexpr uint32_t ID_AUTOCHECK = 32814;
+// The class library's About command; no menu item sends it.
+inline constexpr uint32_t ID_APP_ABOUT = 0xE140;
 
 // To the site tree: wParam 1 disables it (a link is up), 2 enables it.
 inline constexpr uint32_t WM_TREE_ENABLE = 0x4d2;

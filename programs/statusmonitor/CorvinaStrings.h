@@ -58,6 +58,12 @@ inline constexpr uint32_t IDS_APP_TITLE = 10087; // the window title before " v1
 inline constexpr uint32_t IDS_CONNECTING = 10088;
 inline constexpr uint32_t IDS_CONNECT_FAILED = 10090;
 
+// The check-list setup dialog.
+inline constexpr uint32_t IDS_ADD = 10045;
+inline constexpr uint32_t IDS_REMOVE = 10046;
+inline constexpr uint32_t IDS_REMOVE_ALL = 10047;
+inline constexpr uint32_t IDS_SETUP_CHECK_LIST = 10072;
+
 // The folder of the tables: "corvina-strings" beside the program, else
 // "../share/dizude/corvina-strings" from it, else the source tree's strings folder.
 std::filesystem::path StringTableFolder();

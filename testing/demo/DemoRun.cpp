@@ -1,4 +1,6 @@
 #include "testing/demo/DemoRun.h"
+// The status monitor's side first: its headers use names that other headers take as keywords.
+#include "testing/demo/DemoMonitor.h"
 
 #include "libs/statuslink/SiteRecords.h"
 #include "platform/base/FileLookup.h"
@@ -161,8 +163,10 @@ int EndClient(int pid) {
 
 std::string DemoUsage(const char* program) {
     return std::string("usage: ") + program +
-           " --station FOLDER --client PROGRAM [--time-limit SECONDS] [-- CLIENT ARGUMENTS]\n"
-           "Runs a fake site on 127.0.0.1 and the client in the demo station FOLDER beside it.";
+           " --station FOLDER --client PROGRAM [--monitor PROGRAM] [--time-limit SECONDS]\n"
+           "          [-- CLIENT ARGUMENTS]\n"
+           "Runs a fake site on 127.0.0.1 and the client in the demo station FOLDER beside it; with\n"
+           "--monitor, also the site's status side and the status monitor watching it.";
 }
 
 std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, std::string& error) {
@@ -177,6 +181,8 @@ std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, s
             options.station = argv[++i];
         } else if (arg == "--client" && hasValue) {
             options.client = argv[++i];
+        } else if (arg == "--monitor" && hasValue) {
+            options.monitor = argv[++i];
         } else if (arg == "--time-limit" && hasValue) {
             if (!ParseSeconds(argv[++i], options.timeLimitSeconds)) {
                 error = "the time limit is a number of seconds";
@@ -239,6 +245,12 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
         site.Stop();
         return 1;
     }
+    DemoMonitor monitor;
+    if (!options.monitor.empty() && !monitor.Start(options.monitor, out)) {
+        monitor.Stop(out);
+        site.Stop();
+        return 1;
+    }
 
     const auto limit = options.timeLimitSeconds;
     const auto started = std::chrono::steady_clock::now();
@@ -266,6 +278,7 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     bool searchAsked = false;
     for (;;) {
         watch.Look(out);
+        monitor.Look(out);
         if (pid > 0 && !searchAsked && watch.LiveSeen())
             searchAsked = AskForRecordedMinute(plan.start, out);
         if (pid > 0) {
@@ -283,6 +296,7 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
         stopped = StopSignal(kLookMs);
     }
     watch.Look(out);
+    monitor.Stop(out);
     site.Stop();
     Say(out, "site: stopped");
     return 0;

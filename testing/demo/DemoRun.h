@@ -19,6 +19,8 @@ struct DemoOptions {
     std::filesystem::path client;        // --client: the client program (required)
     uint32_t timeLimitSeconds = 0;       // --time-limit: 0 for none
     std::vector<std::string> clientArgs; // after "--": the client's arguments
+    std::filesystem::path monitor;       // --monitor: the status monitor program, started beside
+                                         // the client on the demo recorder's status side (none: not)
 };
 
 // Reads the options; empty (and a message in error) when they are wrong.

@@ -3,6 +3,7 @@
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
 #include "source/center/setup/DivisionRules.h"
+#include "source/center/setup/ScramblePassword.h"
 #include "source/center/setup/SetupSchemas.h"
 #include "source/center/setup/SystemRules.h"
 
@@ -22,7 +23,18 @@ template <size_t N> void SetText(char (&field)[N], const std::string& text) {
 
 // Files that hold a password are the owner's alone, as the station keeps them.
 bool HoldsPassword(const std::string& name) {
-    return name == "ModemCfg.Dat" || name == "BackupSchedule.dat" || name == "BackupMedia.dat";
+    return name == "ModemCfg.Dat" || name == "BackupSchedule.dat" || name == "BackupMedia.dat" ||
+           name == "DPassword.ini";
+}
+
+// DPassword.ini as the recorder keeps it: section init, User and the stored forms of the levels
+// that have a password.
+std::string KeypadProfile(const std::string& user, const std::array<std::string, kDvrLevels>& passwords) {
+    std::string text = "[init]\r\nUser=" + user + "\r\n";
+    for (size_t level = 0; level < kDvrLevels; ++level)
+        if (!passwords[level].empty())
+            text += std::string(kDvrLevelRows[level].key) + "=" + ScramblePassword(passwords[level]) + "\r\n";
+    return text;
 }
 
 CVTime At(int year, int month, int day, int hour, int minute) {
@@ -94,6 +106,11 @@ SiteSetupFixture::SiteSetupFixture(uint16_t cameras) {
     for (const int cells : kDivisionCells)
         ApplyDefault(division, cells, hardware.abCamera, 0xFFFF);
     division.dwRotate = 5;
+
+    // Level 1 may search and exit; Level 2 also sets up motion, the division and the schedule.
+    keypadRights[0] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0};
+    keypadRights[1] = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+    keypadPasswords[2] = "1234";
 
     SiteInfoFields info;
     info.id = "SITE01";
@@ -171,6 +188,9 @@ std::vector<SiteFile> SiteSetupFixture::Files() const {
         {"holiday.dat", schedule.GetHolidayManager()->ToBytes()},
         {"BackupSchedule.dat", backupSchedule.ToBytes()},
         {"BackupMedia.dat", backupMedia.ToBytes()},
+        {"PSUser1.Dat", std::string(keypadRights[0].begin(), keypadRights[0].end())},
+        {"PSUser2.Dat", std::string(keypadRights[1].begin(), keypadRights[1].end())},
+        {"DPassword.ini", KeypadProfile(keypadUser, keypadPasswords)},
     };
 }
 

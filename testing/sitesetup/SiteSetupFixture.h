@@ -7,9 +7,11 @@
 #include "platform/setupfiles/BackupMedia.h"
 #include "platform/setupfiles/BackupSchedule.h"
 #include "platform/setupfiles/RecordSchedule.h"
+#include "source/center/setup/DvrPassword.h"
 #include "source/center/setup/SetupRecords.h"
 #include "source/center/setup/SiteInfoRules.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -63,6 +65,11 @@ public:
     CSRecordSchedule schedule;
     CBackupSchedule backupSchedule;
     CBackupMedia backupMedia;
+    // The recorder's keypad: the rights of Levels 1 and 2 (PSUser1.Dat, PSUser2.Dat), the level
+    // DPassword.ini names, and each level's typed password (empty: none set; stored scrambled).
+    std::array<DVR_RIGHTS, 2> keypadRights{};
+    std::string keypadUser = "User3";
+    std::array<std::string, kDvrLevels> keypadPasswords{};
 
     // The site information record from the page's fields.
     void SetSiteInfo(const SiteInfoFields& fields);

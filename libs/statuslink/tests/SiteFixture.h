@@ -15,14 +15,20 @@
 #include "libs/statuslink/SensorStatus.h"
 #include "libs/statuslink/StatesMonitor.h"
 #include "libs/statuslink/SystemLogManager.h"
-#include "libs/statuslink/tests/FakeRecorderDb.h"
 #include "libs/statuslink/tests/TestSupport.h"
 #include "platform/base/Settings.h"
 #include "testing/TempStation.h"
+#include "testing/statussite/FakeRecorderDb.h"
 
 #include <gtest/gtest.h>
 
 namespace statuslink_test {
+
+// The recorder's database is the fake status site's.
+using statussite::AddLogRow;
+using statussite::AddMemoRow;
+using statussite::CountRows;
+using statussite::CreateRecorderDatabase;
 
 struct SiteFixture : ::testing::Test {
     testing_support::TempStation station;

@@ -3,13 +3,14 @@
 #include "libs/statuslink/LocalClock.h"
 #include "libs/statuslink/MemoManager.h"
 #include "libs/statuslink/SystemLogManager.h"
-#include "libs/statuslink/tests/FakeRecorderDb.h"
 #include "libs/statuslink/tests/TestSupport.h"
 #include "testing/TempStation.h"
+#include "testing/statussite/FakeRecorderDb.h"
 
 #include <gtest/gtest.h>
 
 using namespace statuslink_test;
+using namespace statussite;
 
 namespace {
 

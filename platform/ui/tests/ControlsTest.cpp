@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -95,6 +96,38 @@ TEST_F(ControlsTest, ManualCheckBoxLeavesTheCheckToItsOwner) {
     EXPECT_EQ(manual.GetCheck(), BST_UNCHECKED);
     EXPECT_EQ(automatic.GetCheck(), BST_CHECKED);
     EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 2u);
+}
+
+// A push-like check box is a button that stays down while checked: each click turns it, and its
+// owner can set it either way.
+TEST_F(ControlsTest, PushLikeCheckBoxStaysDownWhileChecked) {
+    CButton toggle;
+    toggle.Create("Color", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, CRect(0, 0, 60, 20),
+                  &parent, 3);
+    auto* push = qobject_cast<QPushButton*>(toggle.GetWidget());
+    ASSERT_NE(push, nullptr) << "drawn as a button, not as a box";
+    testing_ui::ClickControl(parent, 3);
+    EXPECT_EQ(toggle.GetCheck(), BST_CHECKED);
+    EXPECT_TRUE(push->isChecked());
+    EXPECT_TRUE(toggle.GetState() & BST_CHECKED);
+    testing_ui::ClickControl(parent, 3);
+    EXPECT_EQ(toggle.GetCheck(), BST_UNCHECKED);
+    toggle.SetCheck(BST_CHECKED);
+    EXPECT_EQ(toggle.GetCheck(), BST_CHECKED);
+    toggle.SetCheck(BST_UNCHECKED);
+    EXPECT_FALSE(push->isChecked());
+    EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 2u);
+
+    // A manual one is latched only by its owner.
+    CButton latch;
+    latch.Create("1", WS_CHILD | WS_VISIBLE | BS_CHECKBOX | BS_PUSHLIKE, CRect(0, 30, 60, 50), &parent, 4);
+    ASSERT_NE(qobject_cast<QPushButton*>(latch.GetWidget()), nullptr);
+    testing_ui::ClickControl(parent, 4);
+    EXPECT_EQ(latch.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 3u);
+    latch.SetCheck(BST_CHECKED);
+    testing_ui::ClickControl(parent, 4);
+    EXPECT_EQ(latch.GetCheck(), BST_CHECKED);
 }
 
 TEST_F(ControlsTest, EditReportsChangesAndKeepsItsLimit) {

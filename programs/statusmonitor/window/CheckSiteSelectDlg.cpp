@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CheckSelection.h"
 #include "programs/statusmonitor/SiteList.h"
+#include "programs/statusmonitor/window/CorvinaPictures.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ void CCheckSiteSelectDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CCheckSiteSelectDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    corvina::FillImageList(m_images, corvina::SiteTreeImages());
+    m_tree.SetImageList(&m_images, TVSIL_NORMAL);
+    m_list.SetImageList(&m_images, LVSIL_SMALL);
     m_tree.SetBkColor(RGB(222, 222, 222));
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     m_list.SetBkColor(RGB(222, 222, 222));
@@ -102,7 +106,9 @@ void CCheckSiteSelectDlg::OnAdd() {
     if (!add.addsRow)
         return;
     const int row = m_list.GetItemCount();
-    m_list.InsertItem(row, NameOf((*m_pSiteList)[static_cast<size_t>(m_nPicked)]).c_str());
+    const CSiteItem& picked = (*m_pSiteList)[static_cast<size_t>(m_nPicked)];
+    // A group's row shows the open group, a site's the selected site.
+    m_list.InsertItem(row, NameOf(picked).c_str(), picked.nKind == CSiteItem::kGroup ? 0 : 2);
     m_selection.insert(m_selection.end(), add.items.begin(), add.items.end());
 }
 

@@ -6,6 +6,7 @@
 #include "libs/statuslink/SiteRecords.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 
@@ -46,4 +47,5 @@ private:
     CTreeCtrl m_tree;
     CListCtrl m_list;
     int m_nPicked = -1;
+    CImageList m_images;
 };

@@ -12,7 +12,9 @@
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/window/CheckRunDlg.h"
 #include "programs/statusmonitor/window/CheckSiteSelectDlg.h"
+#include "programs/statusmonitor/window/CorvinaAboutDlg.h"
 #include "programs/statusmonitor/window/CorvinaPane.h"
+#include "programs/statusmonitor/window/CorvinaPictures.h"
 #include "programs/statusmonitor/window/MemoPane.h"
 #include "programs/statusmonitor/window/MonitorSetupDlg.h"
 #include "programs/statusmonitor/window/SystemLogPane.h"
@@ -72,6 +74,7 @@ CMainFrame::CMainFrame(bool directConnect) : m_bDirectConnect(directConnect) {
     MapCommand(ID_EXIT, &CMainFrame::OnExit);
     MapCommand(ID_SETUP, &CMainFrame::OnSetup);
     MapCommand(ID_AUTOCHECK, &CMainFrame::OnAutoCheck);
+    MapCommand(ID_APP_ABOUT, [this] { CCorvinaAboutDlg(this).DoModal(); });
     MapUpdateCommandUI(ID_CONNECT, [this](CCmdUI* ui) {
         ui->Enable(!m_link.IsConnected() && !m_link.IsConnecting() && m_bSiteSelected);
     });
@@ -143,6 +146,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
         return -1;
     if (!CreateBars())
         return -1;
+    corvina::ShowProgramPictures(*this, m_wndToolBar);
     m_notify.SetTarget(m_hWnd);
     if (!CSiteAutoCheckInfoManager::IsConvertedSiteList()) {
         AfxMessageBox(CUtil::IsMirenko() ? kNotConvertedMirenko : kNotConvertedMessage);

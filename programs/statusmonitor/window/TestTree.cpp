@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/SiteList.h"
+#include "programs/statusmonitor/window/CorvinaPictures.h"
 #include "programs/statusmonitor/window/MainFrame.h"
 
 IMPLEMENT_DYNCREATE(CTestTree, CTreeView)
@@ -20,6 +21,8 @@ CMainFrame* CTestTree::Frame() const {
 int CTestTree::OnCreate(LPCREATESTRUCT cs) {
     if (CTreeView::OnCreate(cs) == -1)
         return -1;
+    corvina::FillImageList(m_images, corvina::SiteTreeImages());
+    GetTreeCtrl().SetImageList(&m_images, TVSIL_NORMAL);
     GetTreeCtrl().SetBkColor(kBackground);
     ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS);
     return 0;

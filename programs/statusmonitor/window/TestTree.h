@@ -4,6 +4,7 @@
 #pragma once
 
 #include "libs/statuslink/SiteRecords.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/View.h"
 
 #include <vector>
@@ -38,4 +39,5 @@ private:
     std::vector<CSiteItem> m_records;
     int m_nListType = 1;
     int m_nSelected = -1;
+    CImageList m_images;
 };

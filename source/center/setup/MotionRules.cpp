@@ -146,3 +146,15 @@ int8_t StepAdjustment(int8_t value, int step) {
         return value;
     return static_cast<int8_t>(std::clamp(value + step, -127, 126));
 }
+
+int MotionCameraCount(int32_t siteModel) {
+    struct ModelCameras {
+        int32_t model;
+        int cameras;
+    };
+    constexpr ModelCameras kModels[] = {{1006, 6}, {1008, 8}, {1010, 10}, {1016, 16}};
+    for (const ModelCameras& m : kModels)
+        if (m.model == siteModel)
+            return m.cameras;
+    return 4;
+}

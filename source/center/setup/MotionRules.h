@@ -59,3 +59,7 @@ bool ReadCaptureBytes(tagCAPTURE_SETUP& capture, const uint8_t* bytes, size_t si
 // The picture adjustment steps: "<" and ">" move by one within -127..126; a value of -128 or 127
 // from the site stays.
 int8_t StepAdjustment(int8_t value, int step);
+
+// The cameras a site model has (the full-screen camera list counts up to it): 1006, 1008, 1010
+// and 1016 by their last digits, any other model 4.
+int MotionCameraCount(int32_t siteModel);

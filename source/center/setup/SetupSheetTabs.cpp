@@ -70,6 +70,7 @@ bool IsShown(SetupPageKind kind, const SetupSheetFacts& f) {
         return true;
     case SetupPageKind::Copyright:
     case SetupPageKind::CurrentScreen:
+    case SetupPageKind::DvrPassword:
         return false;
     }
     return false;
@@ -103,6 +104,7 @@ constexpr TitleRow kTitles[] = {
     {SetupPageKind::Terminal, 0, "Terminal", 0, nullptr},
     {SetupPageKind::Copyright, 0, "Copyright", 0, nullptr},
     {SetupPageKind::CurrentScreen, 0, "Current Screen", 0, nullptr},
+    {SetupPageKind::DvrPassword, 64599, "Password Setup", 0, nullptr},
 };
 
 } // namespace

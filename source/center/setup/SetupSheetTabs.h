@@ -24,6 +24,7 @@ enum class SetupPageKind {
     Zone,
     Etc,
     Terminal,
+    DvrPassword, // the DVR password page: built with the others, never given a tab
     // Built and deleted with the sheet, never shown as tabs.
     Copyright,
     CurrentScreen,

@@ -321,6 +321,33 @@ TEST_F(DemoTest, AnInterruptionEndsAClientThatStays) {
                                               "site: stopped"}));
 }
 
+// The status monitor beside the site: it connects at start to the demo recorder's status side,
+// and an interruption ends it and the status side before the site.
+TEST_F(DemoTest, TheStatusMonitorWatchesTheDemoRecorder) {
+    testing_support::ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen"};
+    const fs::path missing = station / "not-built" / "dizude";
+    DemoProcess demo(
+        {"--station", station.string(), "--client", missing.string(), "--monitor", DZ_CORVINA_PROGRAM});
+    const auto status = demo.LineStartingWith("status: listening on 127.0.0.1, port ");
+    ASSERT_TRUE(status);
+    unsigned port = 0;
+    ASSERT_EQ(1, std::sscanf(status->c_str(), "status: listening on 127.0.0.1, port %u", &port));
+    EXPECT_TRUE(PortAnswers(port));
+    ASSERT_TRUE(demo.LineStartingWith("monitor: started " + fs::absolute(DZ_CORVINA_PROGRAM).string()));
+    ASSERT_TRUE(demo.LineStartingWith("monitor: the status monitor watches DEMO01"));
+    demo.Interrupt();
+    EXPECT_EQ(demo.Finish(), 0);
+    SCOPED_TRACE(Joined(demo.Lines()));
+    const std::vector<std::string> tail(demo.Lines().end() - 4, demo.Lines().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted",
+                                              "monitor: ended with code " + std::to_string(128 + SIGTERM),
+                                              "status: stopped", "site: stopped"}));
+    EXPECT_FALSE(PortAnswers(port));
+    // The monitor took the site it was handed and said where it runs.
+    EXPECT_FALSE(fs::exists(station / "CorvinaDConnect.dat"));
+    EXPECT_TRUE(fs::exists(station / "Corvina.pid"));
+}
+
 TEST(DemoOptions, StationAndClientAreRequiredAndTheRestIsChecked) {
     const struct {
         std::vector<const char*> args;
@@ -333,6 +360,8 @@ TEST(DemoOptions, StationAndClientAreRequiredAndTheRestIsChecked) {
         {{"dz_demo", "--station", "s", "--client", "c", "--time-limit", "ten"}, false},
         {{"dz_demo", "--station", "s", "--client", "c", "--color"}, false},
         {{"dz_demo", "--station", "s", "--client"}, false},
+        {{"dz_demo", "--station", "s", "--client", "c", "--monitor", "m"}, true},
+        {{"dz_demo", "--station", "s", "--client", "c", "--monitor"}, false},
     };
     for (const auto& c : cases) {
         std::string error;

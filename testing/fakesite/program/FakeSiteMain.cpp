@@ -1,6 +1,11 @@
 // fakesite: runs the fake site so that a person can point the client at it. It listens until it
 // is interrupted, prints its ports, serves live video, files from a folder and recorded video it
-// makes at start, and can refuse or ignore logins and put faults on the wire.
+// makes at start, and can refuse or ignore logins and put faults on the wire. With a status port
+// it also serves the recorder's status side (states, memos, system log) to the status monitor;
+// SIGUSR1 silences that side and wakes it again.
+// The status side comes first: its headers use names that other headers take as keywords.
+#include "testing/statussite/StatusSite.h"
+
 #include "source/center/session/ServiceCodes.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/RecordedStore.h"
@@ -9,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -19,8 +27,12 @@ void Usage(const char* program) {
         "usage: %s [--bind ADDRESS] [--control-port N] [--video-port N] [--version TEXT]\n"
         "          [--password TEXT] [--refuse 206|207|208] [--silent-login] [--alive-ms N]\n"
         "          [--live-rate N] [--files FOLDER] [--record FOLDER]\n"
+        "          [--status-port N] [--status-db FILE]\n"
         "          [--fault drip|stall|stall-mid-frame|close-mid-frame|negative-length|huge-length]\n"
-        "The site lets in a login with the password given (default \"%s\").\n",
+        "The site lets in a login with the password given (default \"%s\").\n"
+        "--status-port serves the status side too (0: any free port; its database is made afresh\n"
+        "in --status-db, by default a file in the temporary folder); SIGUSR1 silences it and wakes\n"
+        "it again.\n",
         program, fakesite::kSitePassword);
 }
 
@@ -55,6 +67,8 @@ int main(int argc, char** argv) {
     fakesite::Fault fault = fakesite::Fault::None;
     long liveRate = 30;
     std::string files, record;
+    long statusPort = -1;
+    std::string statusDb;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -81,6 +95,10 @@ int main(int argc, char** argv) {
             files = argv[++i];
         } else if (arg == "--record" && hasValue) {
             record = argv[++i];
+        } else if (arg == "--status-port" && hasValue) {
+            statusPort = std::strtol(argv[++i], nullptr, 10);
+        } else if (arg == "--status-db" && hasValue) {
+            statusDb = argv[++i];
         } else if (arg == "--fault" && hasValue && ParseFault(argv[++i], fault)) {
         } else {
             Usage(argv[0]);
@@ -88,7 +106,7 @@ int main(int argc, char** argv) {
         }
     }
     if (controlPort < 0 || controlPort > 65535 || videoPort < 0 || videoPort > 65535 || aliveMs < 0 ||
-        liveRate < 1 || liveRate > 60) {
+        liveRate < 1 || liveRate > 60 || statusPort < -1 || statusPort > 65535) {
         Usage(argv[0]);
         return 2;
     }
@@ -97,6 +115,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // the site's threads inherit the mask
 
     std::shared_ptr<fakesite::RecordedStore> store;
@@ -126,8 +145,37 @@ int main(int argc, char** argv) {
                 site.VideoPort());
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    statussite::StatusSite status;
+    if (statusPort >= 0) {
+        statussite::SitePlan plan;
+        plan.database = statusDb.empty() ? std::filesystem::temp_directory_path() /
+                                               ("fakesite-status-" + std::to_string(::getpid()) + ".db")
+                                         : std::filesystem::path(statusDb);
+        plan.port = static_cast<uint16_t>(statusPort);
+        plan.bindAddress = bind;
+        if (!status.Start(plan)) {
+            std::fprintf(stderr, "cannot serve the status side on %s port %ld\n", bind.c_str(), statusPort);
+            site.Stop();
+            return 1;
+        }
+        status.Run(
+            [](statussite::SiteParts& parts) { statussite::SeedWatchableSite(parts, std::time(nullptr)); });
+        std::printf("status side on %s: port %u\n", bind.c_str(), status.Port());
+        std::fflush(stdout);
+    }
+
+    bool silent = false;
+    for (;;) {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        if (signal != SIGUSR1)
+            break;
+        silent = !silent;
+        status.Silence(silent);
+        std::printf("status side %s\n", silent ? "silent" : "answering");
+        std::fflush(stdout);
+    }
+    status.Stop();
     site.Stop();
     return 0;
 }

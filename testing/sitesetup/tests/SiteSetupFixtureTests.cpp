@@ -2,12 +2,14 @@
 // site serving its folder hands a session every file byte for byte, and the library reads back
 // what the fixture put in.
 #include "platform/setupfiles/CfgFile.h"
+#include "platform/tools/VProfile.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/DizudeFileTransfer.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/tests/SessionTestSupport.h"
 #include "source/center/setup/DivisionRules.h"
 #include "source/center/setup/RecordFile.h"
+#include "source/center/setup/ScramblePassword.h"
 #include "source/center/setup/SetupSchemas.h"
 #include "source/center/setup/SystemRules.h"
 #include "testing/sitesetup/SiteSetupFixture.h"
@@ -87,11 +89,14 @@ TEST(SiteSetupFixture, RecordsHaveThePagesShape) {
         {"holiday.dat", 36},
         {"BackupSchedule.dat", 16 + 2784},
         {"BackupMedia.dat", 16 + 264},
+        {"PSUser1.Dat", 14},
+        {"PSUser2.Dat", 14},
+        {"DPassword.ini", 0},
     };
     for (const auto& [name, size] : expected) {
         SCOPED_TRACE(name);
         ASSERT_EQ(sizes.count(name), 1u);
-        if (name != "DisplaySetup.ini") { // a text file
+        if (name != "DisplaySetup.ini" && name != "DPassword.ini") { // text files
             EXPECT_EQ(sizes[name], size);
         }
     }
@@ -125,12 +130,19 @@ TEST(SiteSetupFixture, WriteReplacesAnyCaseAndKeepsPasswordsPrivate) {
     ASSERT_TRUE(fixture.Write(folder, error)) << error;
     EXPECT_FALSE(fs::exists(folder / "HWSetup.dat"));
     EXPECT_EQ(TempStation::ReadFile(folder / "hwsetup.DAT").size(), sizeof(tagHW_SETUP));
-    for (const char* name : {"ModemCfg.Dat", "BackupSchedule.dat", "BackupMedia.dat", "SysInfo.dat"}) {
+    for (const char* name :
+         {"ModemCfg.Dat", "BackupSchedule.dat", "BackupMedia.dat", "DPassword.ini", "SysInfo.dat"}) {
         SCOPED_TRACE(name);
         struct stat st {};
         ASSERT_EQ(::stat((folder / name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, std::string(name) == "SysInfo.dat" ? 0644u : 0600u);
     }
+    // The keypad profile reads as the keypad password dialog and the DVR password page read it.
+    const CVProfile keypad((folder / "DPassword.ini").string());
+    EXPECT_EQ(ReadDvrUser(keypad), "User3");
+    EXPECT_TRUE(DvrPasswordOpens(ReadDvrStoredForm(keypad, 2), "1234"));
+    EXPECT_FALSE(DvrPasswordOpens(ReadDvrStoredForm(keypad, 2), "123"));
+    EXPECT_EQ(ReadDvrStoredForm(keypad, 0), kNoPasswordMarker);
 
     station.WriteFile("not-a-folder", "x");
     EXPECT_FALSE(fixture.Write(station.Root() / "not-a-folder", error));

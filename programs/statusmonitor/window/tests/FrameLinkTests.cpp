@@ -10,7 +10,6 @@
 #include "libs/statuslink/SensorStatus.h"
 #include "libs/statuslink/StatesMonitor.h"
 #include "libs/statuslink/SystemLogManager.h"
-#include "libs/statuslink/tests/FakeRecorderDb.h"
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UiWaitCheck.h"
@@ -26,6 +25,7 @@
 #include "programs/statusmonitor/window/MemoPane.h"
 #include "programs/statusmonitor/window/SystemLogPane.h"
 #include "programs/statusmonitor/window/TabWnd.h"
+#include "testing/statussite/FakeRecorderDb.h"
 #include "testing/ui/Input.h"
 // The site side comes before Qt, whose keywords its headers use as names.
 #include "programs/statusmonitor/window/tests/MonitorFixture.h"
@@ -91,7 +91,7 @@ protected:
         joins.emplace();
         plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
                                   osprane::kBindAddressValue, "127.0.0.1");
-        ASSERT_TRUE(statuslink_test::CreateRecorderDatabase(db, station.Root() / "site.db"));
+        ASSERT_TRUE(statussite::CreateRecorderDatabase(db, station.Root() / "site.db"));
         cameras.Create(4);
         cameras.SetOn(0);
         cameras.SetVideoLoss(1);

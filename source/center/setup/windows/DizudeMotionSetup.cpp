@@ -3,16 +3,13 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
-#include "platform/ui/PaintDC.h"
 #include "platform/ui/SliderCtrl.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/setup/FrameRateRules.h"
 #include "source/center/setup/MotionRules.h"
-#include "source/center/setup/windows/AdvancedSetupDlg.h"
 #include "source/center/setup/windows/SetupHost.h"
-#include "source/center/setup/windows/StillPreviewPaint.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,10 +21,6 @@ constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
                                       "9", "10", "11", "12", "13", "14", "15", "16"};
-// The trackers' style: solid line, resize handles inside, hatched inside.
-constexpr UINT kTrackerStyle =
-    CRectTracker::solidLine | CRectTracker::resizeInside | CRectTracker::hatchInside;
-
 using M = CDizudeMotionSetup;
 
 constexpr ui::DlgItem FrameSlider(int n) {
@@ -42,11 +35,16 @@ constexpr ui::DlgItem Range(int k) {
         ui::Ctl::ComboBox, M::IDC_RANGE_FIRST + k, 60 + 34 * (k % 4), 284 + 14 * (k / 4), 32, 80, "", kCombo};
 }
 
-// The camera buttons lie below the preview, eight to a row.
+// The camera buttons lie below the preview, eight to a row; the page latches the one shown.
 constexpr ui::DlgItem Camera(int n) {
-    return {
-        ui::Ctl::Button, M::IDC_CAMERA_FIRST + n, 10 + 16 * (n % 8), 200 + 16 * (n / 8), 14, 14, kNumbers[n],
-        kButton};
+    return {ui::Ctl::Button,
+            M::IDC_CAMERA_FIRST + n,
+            10 + 16 * (n % 8),
+            200 + 16 * (n / 8),
+            14,
+            14,
+            kNumbers[n],
+            kButton | BS_CHECKBOX | BS_PUSHLIKE};
 }
 
 constexpr ui::DlgItem kItems[] = {
@@ -69,6 +67,8 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, M::IDC_CURRENT_SCREEN, 150, 200, 60, 14, "Current Screen", kButton},
     {ui::Ctl::Button, M::IDC_AREA_CLEAR, 150, 216, 60, 14, "Area Clear", kButton},
     {ui::Ctl::Button, M::IDC_AREA_DRAW, 215, 216, 60, 14, "Area Draw", kButton},
+    {ui::Ctl::Button, M::IDC_AREA_CLEAR_ALL, 150, 232, 60, 14, "Clear All", kButton},
+    {ui::Ctl::Button, M::IDC_AREA_DRAW_ALL, 215, 232, 60, 14, "Draw All", kButton},
     {ui::Ctl::Slider, M::IDC_SENSITIVITY, 290, 20, 150, 16, "", WS_VISIBLE | WS_TABSTOP},
     {ui::Ctl::Button, M::IDC_ALARM, 290, 45, 70, 12, "Alarm", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
     {ui::Ctl::Button, M::IDC_PRE_ALARM, 365, 45, 70, 12, "Pre Alram",
@@ -123,6 +123,19 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Static, M::IDC_CONTRAST, 76, 268, 20, 10, "0", WS_VISIBLE},
     {ui::Ctl::Button, 1209, 98, 266, 14, 12, ">", kButton},
     {ui::Ctl::Button, M::IDC_ADJUST_DEFAULT, 120, 252, 50, 14, "Default", kButton},
+    {ui::Ctl::Button, M::IDC_COLOUR_MODE, 120, 268, 50, 12, "Color",
+     WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE},
+    // Hidden: recording continuously on every camera, the recording speed, the two values of the
+    // capture record that have no visible control.
+    {ui::Ctl::Button, M::IDC_CANCEL_MOTION_ALL, 380, 200, 60, 14, "Motion Off", WS_TABSTOP},
+    {ui::Ctl::Slider, M::IDC_SPEED, 380, 216, 60, 12, "", WS_TABSTOP},
+    {ui::Ctl::Static, M::IDC_SPEED_TEXT, 380, 230, 30, 10, "", 0},
+    {ui::Ctl::Button, 1210, 180, 238, 14, 12, "<", WS_TABSTOP},
+    {ui::Ctl::Static, M::IDC_VERTICAL, 196, 240, 20, 10, "0", 0},
+    {ui::Ctl::Button, 1211, 218, 238, 14, 12, ">", WS_TABSTOP},
+    {ui::Ctl::Button, 1212, 180, 252, 14, 12, "<", WS_TABSTOP},
+    {ui::Ctl::Static, M::IDC_HORIZONTAL, 196, 254, 20, 10, "0", 0},
+    {ui::Ctl::Button, 1213, 218, 252, 14, 12, ">", WS_TABSTOP},
     {ui::Ctl::Button, M::IDC_MODE_CONTINUOUS, 5, 285, 52, 10, "Continuous", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Button, M::IDC_MODE_MOTION, 5, 299, 52, 10, "Enable motion", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Static, 1071, 5, 313, 52, 10, "Alarm", WS_VISIBLE},
@@ -184,15 +197,28 @@ constexpr Caption kCaptions[] = {
     {M::IDC_ADJUST_DEFAULT, 64213},
 };
 
-// The controls a Send or a size wait locks.
+// The controls a Send or a size wait locks, and unlocks again whatever the recording mode: the
+// continuous range and the alarm range with them, but neither the motion range nor the pre-alarm
+// (the alarm end minute, 1203, follows its own rule in EnableEditing).
 constexpr int kEditing[] = {
+    M::IDC_CANCEL_MOTION_ALL,
     IDC_SETUP_SEND,
+    IDC_SETUP_CLOSE,
     M::IDC_CURRENT_SCREEN,
     M::IDC_AREA_CLEAR,
     M::IDC_AREA_DRAW,
+    M::IDC_AREA_CLEAR_ALL,
+    M::IDC_AREA_DRAW_ALL,
     M::IDC_SENSITIVITY,
+    M::IDC_SPEED,
     M::IDC_ALARM,
-    M::IDC_PRE_ALARM,
+    M::IDC_RANGE_FIRST,
+    M::IDC_RANGE_FIRST + 1,
+    M::IDC_RANGE_FIRST + 2,
+    M::IDC_RANGE_FIRST + 3,
+    M::IDC_RANGE_FIRST + 8,
+    M::IDC_RANGE_FIRST + 9,
+    M::IDC_RANGE_FIRST + 10,
     M::IDC_SIZE,
     M::IDC_REC_QUALITY,
     M::IDC_TRS_QUALITY,
@@ -218,6 +244,7 @@ constexpr int kEditing[] = {
     M::IDC_FULL_SCREEN,
     M::IDC_FULL_SCREEN_DELAY,
     M::IDC_NO_FULL_SCREEN,
+    M::IDC_COLOUR_MODE,
 };
 
 constexpr const char* kDwellTexts[5] = {"1", "3", "5", "10", "30"};
@@ -229,10 +256,9 @@ std::string TwoDigits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-constexpr uint32_t kQualityStrings[5] = {64617, 64618, 64619, 64620, 64621};
-constexpr const char* kQualityTexts[5] = {"100%", "90%", "70%", "50%", "30%"};
+} // namespace
 
-uint16_t CamerasInUse() {
+uint16_t CDizudeMotionSetup::CamerasInUse() {
     uint16_t mask = 0;
     if (g_pCurSiteStore)
         for (int n = 0; n < 16; ++n)
@@ -241,24 +267,26 @@ uint16_t CamerasInUse() {
     return mask;
 }
 
-} // namespace
-
 CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
                     [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST + 1); });
     MapCommand(IDC_CURRENT_SCREEN, &CDizudeMotionSetup::OnCurrentScreen);
     MapCommand(IDC_AREA_CLEAR, &CDizudeMotionSetup::OnAreaClear);
     MapCommand(IDC_AREA_DRAW, &CDizudeMotionSetup::OnAreaDraw);
+    MapCommand(IDC_AREA_CLEAR_ALL, [this] { OnAreaAll(false); });
+    MapCommand(IDC_AREA_DRAW_ALL, [this] { OnAreaAll(true); });
     MapControl(CBN_SELCHANGE, IDC_SIZE, &CDizudeMotionSetup::OnSizeChange);
     MapControl(CBN_SELCHANGE, IDC_REC_QUALITY, &CDizudeMotionSetup::OnRecQuality);
     MapControl(CBN_SELCHANGE, IDC_TRS_QUALITY, &CDizudeMotionSetup::OnTrsQuality);
     MapCommand(IDC_ADVANCED, &CDizudeMotionSetup::OnAdvanced);
     MapCommand(IDC_FRAME_DEFAULT, &CDizudeMotionSetup::OnFrameDefault);
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < 5; ++kind) {
         MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind, [this, kind] { OnAdjustStep(kind, -1); });
         MapCommand(IDC_BRIGHTNESS_DOWN + 2 * kind + 1, [this, kind] { OnAdjustStep(kind, 1); });
     }
     MapCommand(IDC_ADJUST_DEFAULT, &CDizudeMotionSetup::OnAdjustDefault);
+    MapCommand(IDC_COLOUR_MODE, &CDizudeMotionSetup::OnColourMode);
+    MapCommand(IDC_CANCEL_MOTION_ALL, &CDizudeMotionSetup::OnCancelMotionAll);
     MapCommand(IDC_NO_FULL_SCREEN, [this] { SetDlgItemText(IDC_FULL_SCREEN, ""); });
     MapCommand(IDC_MODE_MOTION, [this] { OnMode(false); });
     MapCommand(IDC_MODE_CONTINUOUS, [this] { OnMode(true); });
@@ -291,16 +319,6 @@ MotionSiteLink CDizudeMotionSetup::MakeLink() const {
     return link;
 }
 
-int CDizudeMotionSetup::UnitCount() const {
-    if (!g_pCurSession)
-        return 0;
-    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
-    g_pCurSession->GetSiteCapabilities(caps);
-    int32_t units = 0;
-    std::memcpy(&units, caps + 4, 4);
-    return units;
-}
-
 BOOL CDizudeMotionSetup::OnInitDialog() {
     CSetupPage::OnInitDialog();
     SetControlTexts();
@@ -319,6 +337,15 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
     ShowSiteValues();
     if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SENSITIVITY)))
         slider->SetRange(1, 10);
+    // The recording speed of mdsEtc.dat rides on its hidden slider to the next Send.
+    if (auto* speed = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SPEED))) {
+        speed->SetRange(1, 10);
+        speed->SetLineSize(1);
+        speed->SetPageSize(1);
+        if (m_bLoaded)
+            speed->SetPos(m_data.mdsEtc);
+        ShowSpeed();
+    }
     CloseBusy();
     EnableEditing(m_bLoaded);
     if (!m_bLoaded)
@@ -334,9 +361,57 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
     if (m_bLoaded && m_data.IsExtended())
         SetupFrameSliders(false);
     PlaceButtonRow();
-    if (m_bLoaded)
-        SelectCamera(1);
+    if (m_bLoaded) {
+        ShowCameraButtons();
+        // The first camera in use that the user may see (camera 1 when there is none).
+        int start = 0;
+        while (start < 16 && !(CameraInUse(CamerasInUse(), start) &&
+                               (!g_pSetupHost || g_pSetupHost->IsCameraAllowed(start))))
+            ++start;
+        SelectCamera(start < 16 ? start + 1 : 1);
+    }
     return TRUE;
+}
+
+BOOL CDizudeMotionSetup::OnSetActive() {
+    // The first showing follows the loading, which did all this already.
+    if (m_bActivated && m_bLoaded && !m_bSending) {
+        // What the controls show goes into the records first, so that showing the records again
+        // loses none of the operator's edits.
+        SaveCamera();
+        if (std::memcmp(&m_data.capture, &m_data.captureLoaded, sizeof m_data.capture) == 0)
+            m_data.ReloadCapture(MakeLink());
+        FillOutputs();
+        ShowCamera();
+        ShowAdjustment();
+    }
+    m_bActivated = true;
+    return CSetupPage::OnSetActive();
+}
+
+// Each camera in use has its button, enabled when the user may see the camera.
+void CDizudeMotionSetup::ShowCameraButtons() {
+    const uint16_t inUse = CamerasInUse();
+    for (int n = 0; n < 16; ++n) {
+        CWnd* button = GetDlgItem(IDC_CAMERA_FIRST + n);
+        button->ShowWindow(CameraInUse(inUse, n) ? SW_SHOW : SW_HIDE);
+        button->EnableWindow(!g_pSetupHost || g_pSetupHost->IsCameraAllowed(n) ? TRUE : FALSE);
+    }
+}
+
+// The control output on motion: "---", then each output the site has installed (eight, or
+// sixteen on a site with the sixteen-output board).
+void CDizudeMotionSetup::FillOutputs() {
+    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
+    num->ResetContent();
+    num->AddString("---");
+    num->SetCurSel(0);
+    if (const CSiteSetupStore* store = g_pCurSiteStore) {
+        const int count = store->m_nCcValue == 1 ? 16 : 8;
+        for (int n = 1; n <= count; ++n)
+            if (store->m_abAcSetup[n - 1] != 0)
+                num->AddString(std::to_string(n).c_str());
+    }
 }
 
 void CDizudeMotionSetup::SetControlTexts() {
@@ -345,46 +420,6 @@ void CDizudeMotionSetup::SetControlTexts() {
         if (!text.empty())
             SetDlgItemText(c.id, text);
     }
-}
-
-void CDizudeMotionSetup::FillCombos() {
-    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
-    size->ResetContent();
-    if (m_data.capture.bStandard) {
-        size->AddString("384x288");
-        size->AddString("768x576");
-    } else if (m_geometry.unit360) {
-        size->AddString("360x240");
-        size->AddString("720x480");
-    } else {
-        size->AddString("320x240");
-        size->AddString("640x480");
-    }
-    for (int id : {IDC_REC_QUALITY, IDC_TRS_QUALITY}) {
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
-        combo->ResetContent();
-        for (int k = 0; k < 5; ++k) {
-            const std::string text = LoadResString(kQualityStrings[k]);
-            combo->AddString(text.empty() ? kQualityTexts[k] : text.c_str());
-        }
-    }
-}
-
-void CDizudeMotionSetup::ShowSizeAndQuality() {
-    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
-    auto* rec = static_cast<CComboBox*>(GetDlgItem(IDC_REC_QUALITY));
-    auto* trs = static_cast<CComboBox*>(GetDlgItem(IDC_TRS_QUALITY));
-    const uint16_t inUse = CamerasInUse();
-    if (m_data.IsExtended()) {
-        size->SetCurSel(ExtendedSizeSelection(m_data.capture, m_data.adjust, inUse));
-        rec->SetCurSel(CommonValue(m_data.adjust.abRecQuality, inUse));
-        trs->SetCurSel(CommonValue(m_data.adjust.abTrsQuality, inUse));
-    } else {
-        size->SetCurSel(m_data.capture.bSize == 2 ? 1 : 0);
-        rec->SetCurSel(m_data.capture.bRecQuality);
-        trs->SetCurSel(m_data.capture.bTrsQuality);
-    }
-    m_nLastSize = size->GetCurSel();
 }
 
 void CDizudeMotionSetup::SelectCamera(int camera) {
@@ -443,6 +478,64 @@ void CDizudeMotionSetup::ShowCamera() {
     }
     ShowAdjustment();
     EnableSchedule();
+    // Only the 360 unit switches a camera between colour and monochrome; ask it for this one.
+    if (m_geometry.unit360) {
+        int32_t mode = 0;
+        if (CServiceManager* session = g_pCurSession)
+            CallPumping([&] { mode = session->QueryCameraMode(c); });
+        ShowColourMode(mode);
+        GetDlgItem(IDC_COLOUR_MODE)->ShowWindow(SW_SHOW);
+    } else {
+        GetDlgItem(IDC_COLOUR_MODE)->ShowWindow(SW_HIDE);
+    }
+}
+
+void CDizudeMotionSetup::ShowColourMode(int32_t mode) {
+    CheckDlgButton(IDC_COLOUR_MODE, mode ? BST_CHECKED : BST_UNCHECKED);
+    const std::string caption = LoadResString(mode ? IDS_MOTION_MONOCHROME : IDS_MOTION_COLOUR);
+    SetDlgItemText(IDC_COLOUR_MODE, caption.empty() ? (mode ? "Monochrome" : "Color") : caption);
+}
+
+// The click turned the button; the site is asked for that mode and the button shows the mode
+// the site answers, with a new picture in it.
+void CDizudeMotionSetup::OnColourMode() {
+    if (!m_nCamera)
+        return;
+    const int32_t wanted = IsDlgButtonChecked(IDC_COLOUR_MODE) == BST_CHECKED ? 1 : 0;
+    ShowColourMode(wanted);
+    CWnd* button = GetDlgItem(IDC_COLOUR_MODE);
+    button->EnableWindow(FALSE);
+    int32_t mode = wanted;
+    if (CServiceManager* session = g_pCurSession) {
+        const int camera = m_nCamera - 1;
+        CallPumping([&] { mode = session->SetCameraMode(camera, wanted); });
+    }
+    ShowColourMode(mode);
+    button->EnableWindow(TRUE);
+    TakeStill();
+}
+
+// Every camera records continuously; the current one's radios show it at once.
+void CDizudeMotionSetup::OnCancelMotionAll() {
+    const std::string caption = LoadResString(IDS_MOTION_ADVICE);
+    if (MessageBox(LoadResString(IDS_MOTION_CANCEL_ALL), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    MDSetupEx* md = m_data.motion.GetData();
+    for (int n = 0; n < 16; ++n) {
+        m_data.wtime.abRow[0][n] = 1;
+        md->byIsUse[n] = 1;
+    }
+    // The flag follows the radios, or the current camera's row would go back to motion when it
+    // is saved.
+    m_bContinuous = true;
+    CheckDlgButton(IDC_MODE_CONTINUOUS, BST_CHECKED);
+    CheckDlgButton(IDC_MODE_MOTION, BST_UNCHECKED);
+    EnableSchedule();
+}
+
+void CDizudeMotionSetup::ShowSpeed() {
+    if (auto* speed = static_cast<CSliderCtrl*>(GetDlgItem(IDC_SPEED)))
+        SetDlgItemText(IDC_SPEED_TEXT, std::to_string(110 - 10 * speed->GetPos()) + "%");
 }
 
 void CDizudeMotionSetup::FillScheduleCombos() {
@@ -460,10 +553,7 @@ void CDizudeMotionSetup::FillScheduleCombos() {
     auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
     for (const char* text : kDwellTexts)
         dwell->AddString(text);
-    auto* num = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_NUM));
-    num->AddString("---");
-    for (int n = 1; n <= 16; ++n)
-        num->AddString(std::to_string(n).c_str());
+    FillOutputs();
     auto* hour = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_HOUR));
     for (int h = 0; h < 24; ++h)
         hour->AddString(std::to_string(h).c_str());
@@ -483,7 +573,8 @@ void CDizudeMotionSetup::ShowSiteValues() {
     // The camera shown full screen on motion: one of the cameras in use, or typed; and its delay.
     auto* full = static_cast<CComboBox*>(GetDlgItem(IDC_FULL_SCREEN));
     full->ResetContent();
-    for (int n = 0; n < 16; ++n)
+    const int cameras = MotionCameraCount(g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : 0);
+    for (int n = 0; n < cameras; ++n)
         if (CameraInUse(CamerasInUse(), n) && (!g_pSetupHost || g_pSetupHost->IsCameraAllowed(n)))
             full->AddString(std::to_string(n + 1).c_str());
     const tagWTIME_SETUP& w = m_data.wtime;
@@ -496,6 +587,10 @@ void CDizudeMotionSetup::ShowSiteValues() {
     delay->SetCurSel(delay->FindStringExact(-1, std::to_string(w.nFullScreenDelay).c_str()));
     auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
     dwell->SetCurSel(dwell->FindStringExact(-1, std::to_string(m_data.dc.dwRotate).c_str()));
+    // Models 1004 and 4000 have no 4-cell division to rotate.
+    const int32_t model = g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : 0;
+    for (int id : {static_cast<int>(IDC_DWELL), 2324})
+        GetDlgItem(id)->ShowWindow(model == 1004 || model == 4000 ? SW_HIDE : SW_SHOW);
     m_bAlarmOnly = g_pCurSession && g_pCurSession->GetSiteVersion() > std::string("4.010 Patch 1");
     const int older = m_bAlarmOnly ? SW_HIDE : SW_SHOW;
     for (int id : {static_cast<int>(IDC_MODE_MOTION), static_cast<int>(IDC_MODE_CONTINUOUS),
@@ -548,14 +643,18 @@ int8_t* CDizudeMotionSetup::Adjustment(int kind) {
         return &m_data.capture.acBrightness[c];
     case 1:
         return &m_data.capture.acHue[c];
-    default:
+    case 2:
         return &m_data.capture.acContrast[c];
+    case 3:
+        return &m_data.capture.acVertical[c];
+    default:
+        return &m_data.capture.acHorizontal[c];
     }
 }
 
 void CDizudeMotionSetup::ShowAdjustment() {
-    constexpr int kValues[3] = {IDC_BRIGHTNESS, IDC_HUE, IDC_CONTRAST};
-    for (int kind = 0; kind < 3; ++kind)
+    constexpr int kValues[5] = {IDC_BRIGHTNESS, IDC_HUE, IDC_CONTRAST, IDC_VERTICAL, IDC_HORIZONTAL};
+    for (int kind = 0; kind < 5; ++kind)
         if (const int8_t* value = Adjustment(kind))
             SetDlgItemText(kValues[kind], std::to_string(static_cast<int>(*value)));
     // The 25-frame standard has no hue.
@@ -582,6 +681,15 @@ void CDizudeMotionSetup::OnAdjustDefault() {
     capture.acHorizontal[c] = capture.acVertical[c] = 0;
     capture.abSwitch[c] = 1;
     ShowAdjustment();
+    // The site's camera goes back to colour too; the button shows what the site answers.
+    CWnd* button = GetDlgItem(IDC_COLOUR_MODE);
+    button->EnableWindow(FALSE);
+    int32_t mode = 0;
+    if (CServiceManager* session = g_pCurSession)
+        CallPumping([&] { mode = session->SetCameraMode(c, 0); });
+    ShowColourMode(mode);
+    button->EnableWindow(TRUE);
+    TakeStill();
 }
 
 void CDizudeMotionSetup::SaveCamera() {
@@ -624,238 +732,26 @@ void CDizudeMotionSetup::SaveCamera() {
     StoreTrackers();
 }
 
-void CDizudeMotionSetup::LoadTrackers() {
-    if (m_nCamera)
-        LoadAreaTrackers(m_data.motion, m_nCamera - 1, m_geometry, m_trackers);
-}
-
-void CDizudeMotionSetup::StoreTrackers() {
-    if (!m_nCamera)
-        return;
-    const int c = m_nCamera - 1;
-    const int siteWidth = m_data.adjustLoaded.anImageSizeX[c];
-    for (int k = 0; k < kAreaTrackers; ++k) {
-        const RECT area = TrackerToArea(m_trackers[k], m_geometry, siteWidth);
-        const IMGRECT r{area.left, area.top, area.right, area.bottom};
-        m_data.motion.SetArea(c, k, &r);
-    }
-}
-
-void CDizudeMotionSetup::ClampTrackers() {
-    const CDibEx* dib = m_preview.GetCurrent();
-    const RECT box = AreaDrawBox(m_geometry, dib ? dib->GetDimensions() : SIZE{0, 0});
-    const int c = m_nCamera - 1;
-    ClampAreaTrackers(m_trackers, box, m_geometry, kAreaMinSize,
-                      [&](int k) { m_data.motion.DeleteElement(c, k); });
-    StoreTrackers();
-}
-
-void CDizudeMotionSetup::OnLButtonDown(UINT flags, CPoint point) {
-    if (!m_bLoaded || m_bSending || !m_nCamera) {
-        CSetupPage::OnLButtonDown(flags, point);
-        return;
-    }
-    // A press on an area moves or resizes it.
-    for (int k = 0; k < kAreaTrackers; ++k) {
-        if (!TrackerInUse(m_trackers[k]))
-            break;
-        CRectTracker tracker(&m_trackers[k], kTrackerStyle);
-        tracker.m_sizeMin = CSize(kAreaMinSize, kAreaMinSize);
-        if (tracker.HitTest(point) == CRectTracker::hitNothing)
-            continue;
-        if (tracker.Track(this, point, FALSE)) {
-            tracker.m_rect.NormalizeRect();
-            m_trackers[k] = tracker.m_rect;
-            ClampTrackers();
-        }
-        Invalidate();
-        return;
-    }
-    // A press in the preview starts a new area while fewer than five are drawn.
-    const RECT press = AreaPressBox(m_geometry);
-    const int used = CountTrackersInUse(m_trackers);
-    if (!CRect(press).PtInRect(point) || used >= kAreaTrackers) {
-        CSetupPage::OnLButtonDown(flags, point);
-        return;
-    }
-    CRectTracker band;
-    band.m_nStyle = kTrackerStyle;
-    if (band.TrackRubberBand(this, point, TRUE)) {
-        band.m_rect.NormalizeRect();
-        if (band.m_rect.Width() >= kAreaMinSize && band.m_rect.Height() >= kAreaMinSize) {
-            m_trackers[used] = band.m_rect;
-            ClampTrackers();
-        }
-    }
-    Invalidate();
-}
-
-void CDizudeMotionSetup::OnPaint() {
-    CPaintDC dc(this);
-    PaintStillPreview(&dc, m_preview, m_geometry.origin, m_geometry.unit360);
-    for (const RECT& r : m_trackers) {
-        if (!TrackerInUse(r))
-            break;
-        CRectTracker tracker(&r, kTrackerStyle);
-        tracker.Draw(&dc);
-    }
-}
-
 void CDizudeMotionSetup::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
     CSetupPage::OnHScroll(code, pos, scrollBar);
     const int id = scrollBar ? reinterpret_cast<CWnd*>(scrollBar)->GetDlgCtrlID() : 0;
     if (id >= IDC_FRAME_FIRST && id < IDC_FRAME_FIRST + 16)
         OnFrameSlider(id - IDC_FRAME_FIRST);
-}
-
-int CDizudeMotionSetup::GetFrameRate(int camera) const {
-    auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + camera));
-    return slider ? slider->GetPos() : 0;
-}
-
-void CDizudeMotionSetup::SetupFrameSliders(bool balance) {
-    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
-    if (g_pCurSession)
-        g_pCurSession->GetSiteCapabilities(caps);
-    m_units = ReadCaptureUnits(caps, sizeof caps);
-    const int frameMax = m_data.capture.bStandard ? 25 : 30;
-    const uint16_t inUse = CamerasInUse();
-    for (int n = 0; n < 16; ++n) {
-        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + n));
-        slider->SetRange(1, frameMax);
-        slider->EnableWindow(CameraInUse(inUse, n) && m_units.budget != 1);
-    }
-    if (CreateCoordinators(m_coords, m_units)) {
-        SetupCoordinators(m_coords, m_units, inUse, frameMax, m_data.adjust.anImageSizeX);
-        if (balance)
-            BalanceCoordinators(m_coords);
-        const uint16_t tracked = m_data.GetTrackedMask();
-        for (int n = 0; n < 16; ++n)
-            if (CameraInUse(inUse, n)) {
-                const int wish =
-                    balance ? std::max(CoordinatedRate(m_coords, n), 1) : m_data.wtime.anFrameRate[n];
-                CoordinateCamera(m_coords, n, CapTracked(wish, tracked, n));
-            }
-    }
-    ShowFrameRates();
-}
-
-// Each slider of a camera in use shows its rate (what the units give, when they coordinate);
-// the others sit at 1 with 0 shown.
-void CDizudeMotionSetup::ShowFrameRates() {
-    const uint16_t inUse = CamerasInUse();
-    for (int n = 0; n < 16; ++n) {
-        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(IDC_FRAME_FIRST + n));
-        int rate = 0;
-        if (CameraInUse(inUse, n))
-            rate = m_coords.empty() ? CapTracked(m_data.wtime.anFrameRate[n], m_data.GetTrackedMask(), n)
-                                    : std::max(CoordinatedRate(m_coords, n), 0);
-        slider->SetPos(std::max(rate, 1));
-        SetDlgItemText(IDC_FRAME_VALUE_FIRST + n, std::to_string(rate));
-    }
-}
-
-void CDizudeMotionSetup::OnFrameSlider(int camera) {
-    const int wish = CapTracked(GetFrameRate(camera), m_data.GetTrackedMask(), camera);
-    if (m_coords.empty())
-        m_data.wtime.anFrameRate[camera] = wish;
-    else
-        CoordinateCamera(m_coords, camera, wish);
-    ShowFrameRates();
-}
-
-void CDizudeMotionSetup::OnFrameDefault() {
-    if (m_coords.empty())
-        return;
-    BalanceCoordinators(m_coords);
-    ShowFrameRates();
-}
-
-// The schedule's frame rates take the sliders of the cameras in use; the others keep theirs.
-void CDizudeMotionSetup::ReadFrameRates() {
-    const uint16_t inUse = CamerasInUse();
-    for (int n = 0; n < 16; ++n)
-        if (CameraInUse(inUse, n))
-            m_data.wtime.anFrameRate[n] = GetFrameRate(n);
+    else if (id == IDC_SPEED)
+        ShowSpeed();
 }
 
 void CDizudeMotionSetup::OnCurrentScreen() {
     TakeStill();
 }
 
-void CDizudeMotionSetup::OnAreaClear() {
-    m_trackers = {};
-    StoreTrackers();
-    Invalidate();
-}
-
-void CDizudeMotionSetup::OnAreaDraw() {
-    const CDibEx* dib = m_preview.GetCurrent();
-    const SIZE box = AreaButtonBox(dib ? dib->GetDimensions() : SIZE{0, 0}, m_geometry.picture);
-    m_trackers = {};
-    m_trackers[0] = AreaDrawAll(m_geometry, box);
-    StoreTrackers();
-    Invalidate();
-}
-
-void CDizudeMotionSetup::OnSizeChange() {
-    auto* size = static_cast<CComboBox*>(GetDlgItem(IDC_SIZE));
-    const int s = size->GetCurSel();
-    if (s < 0)
-        return;
-    const SIZE wanted = CaptureSizeFor(s + 1, m_geometry.unit360);
-    if (AsksFrameRateQuestion(wanted.cx, m_data.capture.nWidth, UnitCount()) &&
-        ShowMessage(IDS_MOTION_RATE_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) {
-        size->SetCurSel(m_nLastSize);
-        return;
-    }
-    ApplyCaptureSizeSelection(m_data.capture, m_data.adjust, s, CamerasInUse(), m_geometry.unit360);
-    m_nLastSize = s;
-    if (m_data.IsExtended())
-        SetupFrameSliders(true);
-    Invalidate();
-}
-
-void CDizudeMotionSetup::OnRecQuality() {
-    const int s = static_cast<CComboBox*>(GetDlgItem(IDC_REC_QUALITY))->GetCurSel();
-    if (s >= 0)
-        ApplyQualitySelection(m_data.capture, m_data.adjust, true, s, CamerasInUse());
-}
-
-void CDizudeMotionSetup::OnTrsQuality() {
-    const int s = static_cast<CComboBox*>(GetDlgItem(IDC_TRS_QUALITY))->GetCurSel();
-    if (s >= 0)
-        ApplyQualitySelection(m_data.capture, m_data.adjust, false, s, CamerasInUse());
-}
-
-void CDizudeMotionSetup::OnAdvanced() {
-    if (!m_data.IsExtended())
-        return;
-    uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
-    if (g_pCurSession)
-        g_pCurSession->GetSiteCapabilities(caps);
-    // The dialog works on copies; only OK hands them back.
-    ReadFrameRates();
-    tagWTIME_SETUP schedule = m_data.wtime;
-    tagCAPTURE_SETUP capture = m_data.capture;
-    tagADJUST_EXT adjust = m_data.adjust;
-    CAdvancedSetupDlg dialog(this);
-    dialog.Init(&schedule, &capture, &adjust);
-    dialog.SetSite(CamerasInUse(), ReadCaptureUnits(caps, sizeof caps), m_geometry.unit360);
-    dialog.SetTrackedMask(m_data.GetTrackedMask());
-    if (dialog.DoModal() != IDOK)
-        return;
-    m_data.wtime = schedule;
-    m_data.capture = capture;
-    m_data.adjust = adjust;
-    ShowSizeAndQuality();
-    SetupFrameSliders(false);
-}
-
 void CDizudeMotionSetup::EnableEditing(bool enable) {
     for (int id : kEditing)
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(enable ? TRUE : FALSE);
+    // The alarm end minute stays "00" and locked while the end hour is 24.
+    const auto* alarmEnd = static_cast<CComboBox*>(GetDlgItem(IDC_RANGE_FIRST + 10));
+    GetDlgItem(IDC_RANGE_FIRST + 11)->EnableWindow(enable && alarmEnd->GetCurSel() != 24);
     if (enable && !m_bSizeReady)
         GetDlgItem(IDC_SIZE)->EnableWindow(FALSE);
 }
@@ -863,9 +759,18 @@ void CDizudeMotionSetup::EnableEditing(bool enable) {
 void CDizudeMotionSetup::OnSend() {
     if (RefuseEmergencySend() || m_bSending || !m_bLoaded)
         return;
+    if (CServiceManager* session = g_pCurSession)
+        session->OnSendDataFileBegin();
+    SendFiles();
+    if (CServiceManager* session = g_pCurSession)
+        session->OnSendDataFileEnd();
+}
+
+void CDizudeMotionSetup::SendFiles() {
     m_bSending = true;
     EnableEditing(false);
     SaveCamera();
+    m_data.mdsEtc = static_cast<uint8_t>(static_cast<CSliderCtrl*>(GetDlgItem(IDC_SPEED))->GetPos());
     if (GetDlgItemText(IDC_DWELL).size())
         m_data.dc.dwRotate = static_cast<uint32_t>(std::stoi(GetDlgItemText(IDC_DWELL)));
     if (m_data.IsExtended()) {

@@ -20,6 +20,10 @@ inline constexpr UINT_PTR kSizeWaitTimer = 800002;
 inline constexpr uint32_t IDS_MOTION_SIZE_SETTING = 27310;     // "Size Setting"
 inline constexpr uint32_t IDS_MOTION_SIZE_UNCONFIRMED = 27311; // the site did not confirm the size
 inline constexpr uint32_t IDS_MOTION_RATE_QUESTION = 27312;    // frame rates may change
+inline constexpr uint32_t IDS_MOTION_COLOUR = 27390;           // "Color"
+inline constexpr uint32_t IDS_MOTION_MONOCHROME = 27391;       // "Monochrome"
+inline constexpr uint32_t IDS_MOTION_CANCEL_ALL = 62018;       // motion detection off for all?
+inline constexpr uint32_t IDS_MOTION_ADVICE = 62019;           // "Advice"
 
 class CDizudeMotionSetup : public CSetupPage {
 public:
@@ -29,6 +33,8 @@ public:
         IDC_CURRENT_SCREEN = 1012,
         IDC_AREA_CLEAR = 110,
         IDC_AREA_DRAW = 1103,
+        IDC_AREA_CLEAR_ALL = 1087, // the two area buttons for all 16 cameras
+        IDC_AREA_DRAW_ALL = 1088,
         IDC_SENSITIVITY = 108,
         IDC_ALARM = 1143,
         IDC_PRE_ALARM = 1336,
@@ -58,6 +64,16 @@ public:
         IDC_FULL_SCREEN = 1262,
         IDC_FULL_SCREEN_DELAY = 1263,
         IDC_NO_FULL_SCREEN = 1344,
+        IDC_COLOUR_MODE = 3181, // shown on the 360 unit only: checked = monochrome
+        // Kept hidden by the template, still working: recording continuously on every camera,
+        // the recording speed of mdsEtc.dat (its text shows 110 - 10 x position per cent), and
+        // the steps of the capture record's bytes 76 + c (shown in 1022) and 60 + c (1023).
+        IDC_CANCEL_MOTION_ALL = 1018,
+        IDC_SPEED = 1155,
+        IDC_SPEED_TEXT = 1184,
+        IDC_VERTICAL_DOWN = 1210, // then up 1211; 60 + c: 1212/1213
+        IDC_VERTICAL = 1022,
+        IDC_HORIZONTAL = 1023,
     };
     CDizudeMotionSetup();
     ~CDizudeMotionSetup() override;
@@ -72,6 +88,10 @@ public:
     const CMotionSetupData& GetData() const { return m_data; }
     const AreaTrackers& GetTrackers() const { return m_trackers; }
     const AreaGeometry& GetGeometry() const { return m_geometry; }
+    // Coming back to the page: the controls kept in the records, Capture.dat again (another page
+    // may have sent it) unless this page holds changes of its own not yet sent, the output list
+    // again, and the camera shown.
+    BOOL OnSetActive() override;
     int GetFrameRate(int camera) const; // the frame slider of camera (0..15)
 
 protected:
@@ -81,9 +101,13 @@ protected:
     void OnTimer(UINT_PTR id) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) override;
+    // Over an area the tracker shows its move or resize cursor.
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
     void OnDestroy() override;
 
 private:
+    // The cameras whose hardware is in use (bit n: camera n + 1).
+    static uint16_t CamerasInUse();
     MotionSiteLink MakeLink() const;
     void SetControlTexts();
     void FillCombos();
@@ -92,11 +116,16 @@ private:
     void SaveCamera();
     void LoadTrackers();
     void StoreTrackers();
+    void StoreTrackers(int camera); // camera 0..15
     void TakeStill();
     void ClampTrackers();
     void OnCurrentScreen();
     void OnAreaClear();
     void OnAreaDraw();
+    // Area Clear or Area Draw for every camera, each marked in use.
+    void OnAreaAll(bool draw);
+    void FillOutputs();
+    void ShowCameraButtons();
     void OnSizeChange();
     void OnRecQuality();
     void OnTrsQuality();
@@ -109,11 +138,18 @@ private:
     void OnFrameSlider(int camera);
     void OnFrameDefault();
     void ReadFrameRates();
-    // The picture adjustment of the current camera: kind 0 brightness, 1 hue, 2 contrast.
+    // The picture adjustment of the current camera: kind 0 brightness, 1 hue, 2 contrast, and
+    // the two hidden values, 3 byte 76 + c and 4 byte 60 + c.
     int8_t* Adjustment(int kind);
     void OnAdjustStep(int kind, int step);
     void OnAdjustDefault();
     void ShowAdjustment();
+    // The camera's colour mode as the site gives it: checked with "Monochrome" when non-zero.
+    void ShowColourMode(int32_t mode);
+    void OnColourMode();
+    void OnCancelMotionAll();
+    void ShowSpeed();
+    void SendFiles();
     void FillScheduleCombos();
     void OnMode(bool continuous);
     void OnEndHour(int row);
@@ -135,5 +171,6 @@ private:
     bool m_bSizeReady = true;
     bool m_bSending = false;
     bool m_bContinuous = false; // the current camera's mode as the radios show it
+    bool m_bActivated = false;  // the page has been shown once (right after its loading)
     bool m_bAlarmOnly = false;  // newer sites keep only the alarm range
 };

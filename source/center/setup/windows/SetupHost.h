@@ -43,6 +43,8 @@ public:
     virtual std::string GetImageFolder() = 0;
     // The modal run of the sheet starts and ends.
     virtual void SetSetupSheetOpen(bool open) = 0;
+    // The name the user logged in to the current site with; empty when unknown.
+    virtual std::string GetLoginUserName() { return {}; }
 };
 
 // The main window while its Setup command runs (tests set their own); null otherwise.

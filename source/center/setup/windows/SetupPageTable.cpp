@@ -11,11 +11,14 @@
 #include "source/center/setup/windows/DizudeHWSetup2.h"
 #include "source/center/setup/windows/DizudeModemSetup.h"
 #include "source/center/setup/windows/DizudeMotionSetup.h"
+#include "source/center/setup/windows/DizudePasswordSetup.h"
 #include "source/center/setup/windows/DizudeSchedule.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
 #include "source/center/setup/windows/DizudeTerminal.h"
+#include "source/center/setup/windows/UsersPageContext.h"
+#include "source/center/users/windows/SetupPasswordNew.h"
 
 CPropertyPage* MakeSetupPage(SetupPageKind kind) {
     switch (kind) {
@@ -45,6 +48,10 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeCopyright;
     case SetupPageKind::CurrentScreen:
         return new CDizudeCurrentScreen;
+    case SetupPageKind::Password:
+        return new CSetupPasswordNew(MakeUsersPageContext());
+    case SetupPageKind::DvrPassword:
+        return new CDizudePasswordSetup;
     case SetupPageKind::Ruler:
         return new CHeightSetup;
     case SetupPageKind::Zone:

@@ -1,115 +1,22 @@
 // The Motion page against the fake site: camera 3's areas drawn and moved with the mouse, sent
 // and read back from the site's CameraSetup.ini byte for byte, the still picture with the areas
 // on a grabbed page, and the wait for pictures of a new capture size that ends either with the
-// first picture of that size or, when the site never sends one, after the bound.
-#include "source/center/setup/windows/DizudeMotionSetup.h"
+// first picture of that size or, when the site never sends one, after the bound; the records
+// each control reaches, the colour mode of the 360 unit, the controls the template hides, the
+// cursor over the areas and what a Send unlocks.
+#include "source/center/setup/windows/tests/MotionPageFixture.h"
 
-#include "platform/setupfiles/CfgFile.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/SliderCtrl.h"
-#include "source/center/setup/CameraSetupSchemas.h"
-#include "source/center/setup/MotionRecords.h"
-#include "source/center/setup/SetupRecords.h"
 #include "source/center/setup/windows/AdvancedSetupDlg.h"
-#include "source/center/setup/windows/DizudeSetupSheet.h"
-#include "source/center/setup/windows/tests/SetupWindowFixture.h"
-#include "testing/ui/Input.h"
 
 #include <QImage>
-
-#include <algorithm>
-#include <cstring>
-#include <functional>
-#include <string>
-#include <vector>
+#include <QWidget>
 
 namespace {
 
-using setup_test::SetupWindowTest;
+using motion_test::MotionPageTest;
 using Page = CDizudeMotionSetup;
-
-class MotionPageTest : public SetupWindowTest {
-protected:
-    void SetUp() override {
-        SetupWindowTest::SetUp();
-        host.psa = kPsaMotion;
-        host.psa1 = 0;
-        host.camState = 0xFFFF;
-        for (int n = 0; n < 16; ++n) {
-            areas.nWidth[n] = 320;
-            areas.nHeight[n] = 240;
-            areas.bySensitivity[n] = 30;
-            adjust.anImageSizeX[n] = 320;
-            adjust.anImageSizeY[n] = 240;
-            wtime.anFrameRate[n] = n < 4 ? 5 : 0; // within the units' budget of 30
-        }
-        areas.rcArea[0][2] = IMGRECT{100, 100, 180, 160}; // camera 3's first area
-        site.UpdateState([](fakesite::SiteState& s) {
-            const int32_t fields[] = {0, 1, 30, 0x2002};
-            std::memcpy(s.capabilities.data(), fields, sizeof fields);
-            s.liveWidth = 320;
-            s.liveHeight = 240;
-            s.stillsAtCaptureSize = true;
-        });
-    }
-    // An extended site whose CameraSetup.ini carries the adjustment and the areas.
-    void PutSiteFiles() {
-        CfgFile ini;
-        ASSERT_EQ(ini.SetData(&adjust, AdjustExtSchema, AdjustExtSchemaCount), CFG_OK);
-        ASSERT_EQ(ini.SetData(&areas, MDSetupExtSchema, MDSetupExtSchemaCount), CFG_OK);
-        ASSERT_EQ(ini.Save((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
-        SiteFile(kWTimeFile, &wtime, sizeof wtime);
-        SiteFile(kMdsEtcFile, "\x05", 1);
-        const uint8_t zeros[24] = {};
-        SiteFile(kMdsAlarmFile, zeros, 16);
-        SiteFile(kPreAlarmFile, zeros, 16);
-        SiteFile(kDCSetupFile, zeros, 24);
-        tagCAPTURE_SETUP capture{};
-        capture.nWidth = 320;
-        capture.nHeight = 240;
-        capture.bTrsQuality = 2;
-        SiteFile(kCaptureFile, &capture, sizeof capture);
-        SiteFile(kMotionControlFile, "[MotionControl]\nCTRUSE=0\n", 25);
-    }
-    void ConnectWithCameras() {
-        Connect();
-        store.m_bHwLoaded = 1;
-        for (int c = 0; c < 4; ++c)
-            store.m_abHwSetup[c] = 1;
-    }
-    void RunSheet(const std::function<void(Page&)>& action) {
-        prompter.AnswerModal(IDOK, [&](CWnd& w) {
-            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
-            ASSERT_EQ(setup_test::TabsBesidesOther(sheet), 1);
-            auto* page = static_cast<Page*>(sheet.GetPage(0));
-            ASSERT_NE(page->m_hWnd, nullptr);
-            action(*page);
-            sheet.CloseSheet();
-        });
-        CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
-    }
-    // A press at from, a move through each point and the release at the last.
-    static void Drag(Page& page, CPoint from, const std::vector<CPoint>& moves) {
-        for (const CPoint& p : moves)
-            testing_ui::QueueMouseMove(page, p);
-        testing_ui::QueueMouseRelease(page, moves.back());
-        testing_ui::PressMouse(page, from);
-    }
-    MDSetupEx SentAreas() const {
-        MDSetupEx back{};
-        CfgFile ini;
-        EXPECT_EQ(ini.Load((siteFiles / kCameraSetupFile).string(), true), CFG_OK);
-        EXPECT_EQ(ini.GetData(&back, MDSetupExtSchema, MDSetupExtSchemaCount, true), CFG_OK);
-        return back;
-    }
-
-    void SendSizeChangeAndWait(int heldStills, bool confirmed);
-
-    MDSetupEx areas{};
-    tagADJUST_EXT adjust{};
-    tagWTIME_SETUP wtime{};
-};
 
 } // namespace
 
@@ -500,4 +407,225 @@ TEST_F(MotionPageTest, FilesTheSiteRefusedAreNamedAndGoAgainWithTheNextSend) {
     ASSERT_EQ(alarm.size(), 16u);
     EXPECT_EQ(alarm[0], 1);
     EXPECT_EQ(alarm[1], 0);
+}
+
+// On the 360 unit each camera's colour mode is the site's: the button shows what the site answers
+// for the camera shown, a click asks the site for the other mode and takes a new picture, and
+// Default asks for colour. Other units have no such button and are never asked.
+TEST_F(MotionPageTest, ColourModeButtonFollowsTheSiteOnThe360UnitOnly) {
+    site.UpdateState([](fakesite::SiteState& s) {
+        s.capabilities =
+            fakesite::SiteCapabilities({.units = 1, .budget = 30, .types = {fakesite::kUnit360Code}});
+        s.liveWidth = 360;
+        s.cameraModes[0] = 1; // camera 1 monochrome, camera 2 colour
+    });
+    PutSiteFiles();
+    CMotionDetectionInfoEx md; // this unit keeps its areas in MDSetup.dat
+    *md.GetData() = areas;
+    ASSERT_TRUE(md.Write((siteFiles / kMDSetupFile).string().c_str()));
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        CWnd* button = page.GetDlgItem(Page::IDC_COLOUR_MODE);
+        EXPECT_TRUE(button->GetStyle() & WS_VISIBLE);
+        struct Shown {
+            int check;
+            const char* caption;
+        };
+        const auto expectShown = [&](const Shown& want, const char* when) {
+            EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_COLOUR_MODE), static_cast<UINT>(want.check)) << when;
+            EXPECT_EQ(page.GetDlgItemText(Page::IDC_COLOUR_MODE), want.caption) << when;
+        };
+        expectShown({BST_CHECKED, "Monochrome"}, "camera 1 as the site has it");
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        expectShown({BST_UNCHECKED, "Color"}, "camera 2 as the site has it");
+
+        site.ClearReceived();
+        const QImage up = testing_ui::Grab(*button);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_COLOUR_MODE));
+        expectShown({BST_CHECKED, "Monochrome"}, "after the click");
+        EXPECT_NE(testing_ui::Grab(*button), up) << "the button stays down, with its new caption";
+        EXPECT_EQ(SiteCameraModes()[1], 1);
+        EXPECT_EQ(SiteCameraModes()[0], 1);
+        EXPECT_EQ(Received(1813), 1);
+        EXPECT_EQ(Received(105), 1); // a new picture in the new mode
+        EXPECT_TRUE(button->IsWindowEnabled());
+
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_ADJUST_DEFAULT));
+        expectShown({BST_UNCHECKED, "Color"}, "after Default");
+        EXPECT_EQ(SiteCameraModes()[1], 0);
+        EXPECT_EQ(Received(1813), 2);
+    });
+}
+
+TEST_F(MotionPageTest, OtherUnitsHaveNoColourModeButtonAndAreNeverAskedForTheMode) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    site.ClearReceived();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        EXPECT_FALSE(page.GetDlgItem(Page::IDC_COLOUR_MODE)->GetStyle() & WS_VISIBLE);
+    });
+    EXPECT_EQ(Received(1811), 0);
+}
+
+// The controls the template hides still carry their values: the recording speed of mdsEtc.dat
+// with its per-cent text, the steps of the capture record's bytes 76 + c and 60 + c (the ends of
+// the steps as the visible adjustments have them), and the button that turns motion detection
+// off for every camera after a question.
+TEST_F(MotionPageTest, HiddenSpeedStepsAndMotionOffStillReachTheSite) {
+    PutSiteFiles();
+    tagCAPTURE_SETUP capture{};
+    capture.nWidth = 320;
+    capture.nHeight = 240;
+    capture.bTrsQuality = 2;
+    capture.acVertical[1] = 126;    // byte 77: at the top of the steps
+    capture.acHorizontal[1] = -127; // byte 61: at the bottom
+    capture.acHorizontal[2] = 5;
+    SiteFile(kCaptureFile, &capture, sizeof capture);
+    wtime.abRow[0][5] = 1; // camera 6 records continuously already
+    SiteFile(kWTimeFile, &wtime, sizeof wtime);
+    Connect("4.010 Patch 1"); // a site whose pages show the mode radios
+    CMotionDetectionInfoEx md;
+    *md.GetData() = areas;
+    ASSERT_TRUE(md.WriteOld((siteFiles / kMDSetupFile).string().c_str()));
+    store.m_bHwLoaded = 1;
+    for (int c = 0; c < 4; ++c)
+        store.m_abHwSetup[c] = 1;
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        auto* speed = static_cast<CSliderCtrl*>(page.GetDlgItem(Page::IDC_SPEED));
+        EXPECT_FALSE(speed->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(speed->GetPos(), 5);
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_SPEED_TEXT), "60%");
+        speed->SetPos(3);
+        page.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 3),
+                         reinterpret_cast<LPARAM>(speed->m_hWnd));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_SPEED_TEXT), "80%");
+
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        const struct {
+            int button;
+            int value;
+            const char* shown;
+        } steps[] = {
+            {1211, Page::IDC_VERTICAL, "126"},    // up at the top: stays
+            {1210, Page::IDC_VERTICAL, "125"},    // down
+            {1212, Page::IDC_HORIZONTAL, "-127"}, // down at the bottom: stays
+            {1213, Page::IDC_HORIZONTAL, "-126"}, // up
+        };
+        for (const auto& step : steps) {
+            Command(page, step.button);
+            EXPECT_EQ(page.GetDlgItemText(step.value), step.shown) << step.button;
+        }
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_HORIZONTAL), "5"); // each camera its own
+
+        // No keeps the modes; Yes makes every camera record continuously.
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_MODE_MOTION), BST_CHECKED);
+        prompter.AnswerMessageBox(IDNO);
+        Command(page, Page::IDC_CANCEL_MOTION_ALL);
+        ASSERT_FALSE(prompter.Boxes().empty());
+        EXPECT_EQ(prompter.Boxes().back().caption, "Advice");
+        EXPECT_NE(prompter.Boxes().back().text.find("all cameras"), std::string::npos);
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_MODE_MOTION), BST_CHECKED);
+        EXPECT_EQ(page.GetData().wtime.abRow[0][0], 0);
+        prompter.AnswerMessageBox(IDYES);
+        Command(page, Page::IDC_CANCEL_MOTION_ALL);
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_MODE_CONTINUOUS), BST_CHECKED);
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_MODE_MOTION), BST_UNCHECKED);
+        EXPECT_TRUE(Enabled(page, Page::IDC_RANGE_FIRST)); // the continuous range is now the one
+        EXPECT_FALSE(Enabled(page, Page::IDC_RANGE_FIRST + 4));
+        site.ClearReceived();
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+    });
+    EXPECT_EQ(SiteBytes(kMdsEtcFile), std::string("\x03", 1));
+    const std::string c = SiteBytes(kCaptureFile);
+    ASSERT_EQ(c.size(), sizeof(tagCAPTURE_SETUP));
+    EXPECT_EQ(static_cast<int8_t>(c[76 + 1]), 125);
+    EXPECT_EQ(static_cast<int8_t>(c[60 + 1]), -126);
+    EXPECT_EQ(static_cast<int8_t>(c[60 + 2]), 5);
+    tagWTIME_SETUP back{};
+    const std::string w = SiteBytes(kWTimeFile);
+    ASSERT_EQ(w.size(), sizeof back);
+    std::memcpy(&back, w.data(), sizeof back);
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(back.abRow[0][n], 1) << "camera " << n + 1 << ", the one shown too";
+    CMotionDetectionInfoEx sent;
+    const std::string m = SiteBytes(kMDSetupFile);
+    ASSERT_TRUE(sent.Load(m.data(), m.size()));
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(sent.GetData()->byIsUse[n], 1) << n;
+}
+
+// The cursor over an area is the tracker's: the move cursor on its body, the resize cursor on a
+// handle; elsewhere over the page the page's own.
+TEST_F(MotionPageTest, CursorOverAnAreaShowsWhatADragThereDoes) {
+    PutSiteFiles();
+    ConnectWithCameras();
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 2));
+        ASSERT_EQ(CRect(page.GetTrackers()[0]), CRect(120, 120, 200, 180));
+        const struct {
+            CPoint at;
+            Qt::CursorShape shape;
+        } cases[] = {
+            {{160, 150}, Qt::SizeAllCursor},   // the body
+            {{197, 177}, Qt::SizeFDiagCursor}, // the bottom-right handle, inside the area
+            {{121, 177}, Qt::SizeBDiagCursor}, // the bottom-left handle
+            {{160, 122}, Qt::SizeVerCursor},   // the top side's handle
+            {{260, 60}, Qt::ArrowCursor},      // the picture outside every area
+            {{160, 150}, Qt::SizeAllCursor},   // back on the body
+        };
+        for (const auto& c : cases) {
+            testing_ui::MoveMouse(page, c.at);
+            EXPECT_EQ(page.GetWidget()->cursor().shape(), c.shape) << c.at.x << ", " << c.at.y;
+        }
+    });
+}
+
+// After a Send the page unlocks what it locked, whatever the recording mode: the continuous and
+// alarm ranges, but not the motion range nor the pre-alarm; the alarm end minute stays locked
+// while its end hour is 24.
+TEST_F(MotionPageTest, SendUnlocksTheRangesItLockedAndKeepsTheMinuteOfHour24Locked) {
+    wtime.abRow[0][0] = 1;   // camera 1 records continuously
+    wtime.abRow[11][0] = 24; // its alarm range ends at 24
+    PutSiteFiles();
+    Connect("4.010 Patch 1");
+    CMotionDetectionInfoEx md;
+    *md.GetData() = areas;
+    ASSERT_TRUE(md.WriteOld((siteFiles / kMDSetupFile).string().c_str()));
+    store.m_bHwLoaded = 1;
+    for (int c = 0; c < 4; ++c)
+        store.m_abHwSetup[c] = 1;
+    RunSheet([&](Page& page) {
+        ASSERT_TRUE(page.IsLoaded());
+        ASSERT_EQ(page.IsDlgButtonChecked(Page::IDC_MODE_CONTINUOUS), BST_CHECKED);
+        const int motionRange[4] = {Page::IDC_RANGE_FIRST + 4, Page::IDC_RANGE_FIRST + 5,
+                                    Page::IDC_RANGE_FIRST + 6, Page::IDC_RANGE_FIRST + 7};
+        for (int id : motionRange)
+            ASSERT_FALSE(Enabled(page, id)) << id;
+        ASSERT_FALSE(Enabled(page, Page::IDC_PRE_ALARM));
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        ASSERT_FALSE(page.IsSending());
+        for (int id : {IDC_SETUP_SEND, IDC_SETUP_CLOSE, static_cast<int>(Page::IDC_MODE_MOTION),
+                       static_cast<int>(Page::IDC_RANGE_FIRST), Page::IDC_RANGE_FIRST + 3})
+            EXPECT_TRUE(Enabled(page, id)) << id;
+        for (int id : motionRange)
+            EXPECT_FALSE(Enabled(page, id)) << id;
+        EXPECT_FALSE(Enabled(page, Page::IDC_PRE_ALARM));
+        EXPECT_FALSE(Enabled(page, Page::IDC_RANGE_FIRST + 11)) << "the minute of hour 24";
+
+        // Camera 2 records on motion until 10: after a Send its alarm end minute is free.
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CAMERA_FIRST + 1));
+        auto* endHour = static_cast<CComboBox*>(page.GetDlgItem(Page::IDC_RANGE_FIRST + 10));
+        endHour->SetCurSel(10);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(Page::IDC_RANGE_FIRST + 10, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(endHour->m_hWnd));
+        ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
+        EXPECT_TRUE(Enabled(page, Page::IDC_RANGE_FIRST + 11));
+        for (int id : motionRange)
+            EXPECT_TRUE(Enabled(page, id)) << id;
+    });
 }

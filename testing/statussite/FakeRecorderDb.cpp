@@ -1,9 +1,9 @@
-#include "libs/statuslink/tests/FakeRecorderDb.h"
+#include "testing/statussite/FakeRecorderDb.h"
 
 #include "libs/statuslink/LocalClock.h"
 #include "platform/db/Statement.h"
 
-namespace statuslink_test {
+namespace statussite {
 
 bool CreateRecorderDatabase(CDaoDatabase& db, const std::filesystem::path& file) {
     return db.Create(file) &&
@@ -31,4 +31,4 @@ int CountRows(CDaoDatabase& db, const char* table) {
     return count.Step() == plat::db::Statement::kRow ? static_cast<int>(count.ColumnInt(0)) : -1;
 }
 
-} // namespace statuslink_test
+} // namespace statussite

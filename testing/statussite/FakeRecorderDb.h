@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace statuslink_test {
+namespace statussite {
 
 // Creates the file with both tables and leaves it open in db. false on any failure.
 bool CreateRecorderDatabase(CDaoDatabase& db, const std::filesystem::path& file);
@@ -17,4 +17,4 @@ int AddMemoRow(CDaoDatabase& db, time_t written, const std::string& subject, con
 int AddLogRow(CDaoDatabase& db, time_t written, int eventType, const std::string& comment);
 int CountRows(CDaoDatabase& db, const char* table);
 
-} // namespace statuslink_test
+} // namespace statussite

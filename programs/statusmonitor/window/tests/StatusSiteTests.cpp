@@ -1,0 +1,144 @@
+// The monitor end to end against the fake site's status side on the loopback: what a person sees
+// in the camera-status tab after Connect, a state change the site pushes, the site's memos in
+// their tab, and a site that falls silent dropped by the poll.
+// The site side comes first: Qt, which the windows bring in, takes some of its names as keywords.
+#include "testing/statussite/FakeRecorderDb.h"
+#include "testing/statussite/StatusSite.h"
+
+#include "libs/statuslink/FixedText.h"
+#include "platform/base/PortTable.h"
+#include "platform/base/UiWaitCheck.h"
+#include "programs/statusmonitor/CorvinaIds.h"
+#include "programs/statusmonitor/window/MemoPane.h"
+#include "programs/statusmonitor/window/StatePictureCtrl.h"
+#include "programs/statusmonitor/window/TabWnd.h"
+#include "programs/statusmonitor/window/tests/MonitorFixture.h"
+#include "testing/ui/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using corvina_test::MonitorTest;
+using statussite::SiteParts;
+
+// Turns the loop until done holds, for at most five seconds of real time: the site runs on its
+// own thread over real sockets, the monitor's timers on the manual clock.
+bool TurnUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        osprane::PumpMessages(20);
+    }
+    return true;
+}
+
+// The colour at the middle of a lamp, as the grabbed camera-status tab shows it.
+COLORREF LampColour(const QImage& tab, CWnd& pane, CStatePictureCtrl& lamp) {
+    CRect r;
+    lamp.GetWindowRect(&r);
+    pane.ScreenToClient(&r);
+    const QColor c = tab.pixelColor(r.CenterPoint().x, r.CenterPoint().y);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+class StatusSiteTest : public MonitorTest {
+protected:
+    void SetUp() override {
+        MonitorTest::SetUp();
+        // Dropping a link joins the library's reader thread briefly on the caller's thread; that
+        // wait is the library's, so it is recorded rather than failed on.
+        previousHook = plat::ui_wait::SetHook([](std::string_view) {});
+        statussite::SitePlan plan;
+        plan.database = station.Root() / "site.db";
+        ASSERT_TRUE(site.Start(plan));
+        ASSERT_TRUE(plat::WritePortText(plat::PortId::Corvina, std::to_string(site.Port())));
+        ASSERT_TRUE(site.Run([](SiteParts& s) {
+            s.cameras.SetOn(0);
+            s.cameras.SetVideoLoss(1);
+            s.controls.SetOn(0);
+            s.rec.SetRecOn();
+            statussite::AddMemoRow(s.db, 1700000000, "Lens cleaned", "Camera 3");
+        }));
+        ASSERT_TRUE(MakeFrame());
+    }
+    void TearDown() override {
+        if (frame && CWnd::FromHandle(frameHwnd))
+            frame->DestroyWindow();
+        frame = nullptr;
+        site.Stop();
+        MonitorTest::TearDown();
+        plat::ui_wait::SetHook(previousHook);
+    }
+    void Connect() {
+        CTreeCtrl& tree = frame->SiteTree()->GetTreeCtrl();
+        tree.SelectItem(tree.GetChildItem(tree.GetRootItem()));
+        frame->SendMessage(WM_COMMAND, corvina::ID_CONNECT, 0);
+        ASSERT_TRUE(TurnUntil([&] {
+            return frame->Link().IsConnected() &&
+                   frame->CameraPane()->CameraPicture(0).Shown() != CStatePictureCtrl::kUnknown;
+        }));
+        // The record state is asked for last: once it is in, every answer to the connect is.
+        ASSERT_TRUE(TurnUntil([&] { return !frame->CameraPane()->RecordTimeText().empty(); }));
+        testing_ui::AdvanceTime(corvina::kProgressCloseMs);
+    }
+    QImage CameraTab() {
+        testing_ui::ProcessEvents();
+        return testing_ui::Grab(*frame->CameraPane());
+    }
+
+    plat::ui_wait::Hook previousHook;
+    statussite::StatusSite site;
+};
+
+TEST_F(StatusSiteTest, TheCameraTabShowsTheSiteStatesAndFollowsAChange) {
+    Connect();
+    EXPECT_EQ(1, site.Stations());
+    CCorvinaPane& pane = *frame->CameraPane();
+    QImage shown = CameraTab();
+    const struct {
+        int camera;
+        COLORREF colour;
+    } lamps[] = {
+        {0, CStatePictureCtrl::ColourOf(CStatePictureCtrl::kCameraOn)},
+        {1, CStatePictureCtrl::ColourOf(CStatePictureCtrl::kCameraVideoLoss)},
+    };
+    for (const auto& lamp : lamps)
+        EXPECT_EQ(lamp.colour, LampColour(shown, pane, pane.CameraPicture(lamp.camera))) << lamp.camera;
+
+    // The site's camera 2 comes back: the site pushes the change and the lamp turns green.
+    ASSERT_TRUE(site.Run([](SiteParts& s) { s.cameras.SetOn(1); }));
+    ASSERT_TRUE(TurnUntil([&] { return pane.CameraPicture(1).Shown() == CStatePictureCtrl::kCameraOn; }));
+    shown = CameraTab();
+    EXPECT_EQ(CStatePictureCtrl::ColourOf(CStatePictureCtrl::kCameraOn),
+              LampColour(shown, pane, pane.CameraPicture(1)));
+}
+
+TEST_F(StatusSiteTest, TheMemoTabListsTheSiteMemos) {
+    Connect();
+    frame->TabWnd()->SetActiveView(1);
+    CMemoPane* memos = frame->MemoPane();
+    ASSERT_TRUE(TurnUntil([&] { return memos->List().GetItemCount() == 1; }));
+    EXPECT_EQ("Lens cleaned", memos->List().GetItemText(0, 1));
+}
+
+TEST_F(StatusSiteTest, ASiteThatFallsSilentIsDroppedOnTheFourthPoll) {
+    Connect();
+    site.Silence(true);
+    for (int tick = 0; tick < 3; ++tick) {
+        testing_ui::AdvanceTime(corvina::kPollTimerMs);
+        EXPECT_TRUE(frame->Link().IsConnected()) << "tick " << tick + 1;
+    }
+    testing_ui::AdvanceTime(corvina::kPollTimerMs);
+    EXPECT_FALSE(frame->Link().IsConnected());
+    EXPECT_TRUE(frame->SiteTree()->IsWindowEnabled());
+    EXPECT_EQ(CStatePictureCtrl::kUnknown, frame->CameraPane()->CameraPicture(0).Shown());
+    site.Silence(false);
+    ASSERT_TRUE(TurnUntil([&] { return site.Stations() == 0; }));
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+// What the users page of the remote setup sheet needs of the station and the current site,
+// gathered from the sheet's host and the current site store when the sheet builds its pages.
+#pragma once
+
+#include "source/center/users/windows/SetupPasswordNew.h"
+
+USERS_PAGE_CONTEXT MakeUsersPageContext();
