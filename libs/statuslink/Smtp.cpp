@@ -74,6 +74,7 @@ bool CSMTP::Transmit(std::string_view text) {
 }
 
 bool CSMTP::ReadReply() {
+    uint32_t waited = 0;
     for (;;) {
         const size_t length = WholeReplyLength(m_pending);
         if (length > 0) {
@@ -86,12 +87,25 @@ bool CSMTP::ReadReply() {
             return false;
         }
         char buffer[1024];
-        const int got = m_connection.Receive(buffer, sizeof buffer, kReplyTimeoutMs);
+        const uint32_t left = waited < kReplyTimeoutMs ? kReplyTimeoutMs - waited : 0;
+        const uint32_t slice = left < kAbortSliceMs ? left : kAbortSliceMs;
+        const int got = m_connection.Receive(buffer, sizeof buffer, slice);
+        if (got == osprane::MailConnection::kTimeout && slice > 0) {
+            // The wait goes in slices: a cancel (the window closing) ends a server's silence at
+            // once, while a server that answers still gets its dialogue step finished.
+            if (m_pAbort && m_pAbort->load()) {
+                m_strLastError = "Aborted";
+                return false;
+            }
+            waited += slice;
+            continue;
+        }
         if (got <= 0) {
             m_strLastError = "Socket Error";
             return false;
         }
         m_pending.append(buffer, static_cast<size_t>(got));
+        waited = 0; // as long again for the rest of the reply
     }
     m_nReplyCode = ReplyCodeOf(m_reply);
     return true;

@@ -18,6 +18,8 @@ public:
     static constexpr unsigned kDefaultPort = 25;
     // Bounds of the dialogue: one reply's wait and size, the connect and the TLS handshake.
     static constexpr uint32_t kReplyTimeoutMs = 60000;
+    // How often a reply's wait looks at the abort flag.
+    static constexpr uint32_t kAbortSliceMs = 100;
     static constexpr size_t kMaxReply = 16 * 1024;
     static constexpr size_t kMaxHostName = 80;
     static constexpr uint32_t kConnectTimeoutMs = 30000;

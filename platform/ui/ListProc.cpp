@@ -51,6 +51,24 @@ void ListProc::ApplyState(QTreeWidgetItem* item, UINT state, UINT mask) {
         item->setData(0, kListOverlayRole, static_cast<int>((state & ILD_OVERLAYMASK) >> 8));
 }
 
+void ListProc::ChangeState(int row, UINT state, UINT mask) {
+    QTreeWidgetItem* item = Item(row);
+    if (!item)
+        return;
+    const UINT before = static_cast<UINT>(item->data(0, kListStateImageRole).toInt());
+    ApplyState(item, state, mask);
+    const UINT after = static_cast<UINT>(item->data(0, kListStateImageRole).toInt());
+    if (before == after)
+        return;
+    NMLISTVIEW nm{};
+    nm.iItem = row;
+    nm.uChanged = LVIF_STATE;
+    nm.uOldState = INDEXTOSTATEIMAGEMASK(before);
+    nm.uNewState = INDEXTOSTATEIMAGEMASK(after);
+    nm.lParam = static_cast<LPARAM>(item->data(0, kListDataRole).toLongLong());
+    ui::NotifyParent(m_hwnd, &nm.hdr, LVN_ITEMCHANGED);
+}
+
 int ListProc::HitTest(LVHITTESTINFO* info, bool subItem) const {
     if (!info)
         return -1;
@@ -327,7 +345,7 @@ bool ListProc::operator()(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         }
         for (int i = 0; i < m_view->topLevelItemCount(); ++i)
             if (row == -1 || i == row)
-                ApplyState(m_view->topLevelItem(i), in->state, in->stateMask);
+                ChangeState(i, in->state, in->stateMask);
         result = TRUE;
         return true;
     }

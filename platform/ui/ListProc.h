@@ -37,6 +37,9 @@ private:
     }
     int IconWidth() const { return m_state->small ? m_state->small->GetImageSize().cx : 0; }
     void ApplyState(QTreeWidgetItem* item, UINT state, UINT mask);
+    // ApplyState for a row already shown, telling the parent (LVN_ITEMCHANGED) when its state
+    // image (the check box) changed.
+    void ChangeState(int row, UINT state, UINT mask);
     void ShowDecorations(QTreeWidgetItem* item) const;
     int HitTest(LVHITTESTINFO* info, bool subItem) const;
     void NotifyMouse(UINT code, LPARAM lParam);

@@ -4,13 +4,11 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/EventBridge.h"
+#include "platform/ui/MouseTrack.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -87,46 +85,6 @@ protected:
 
 private:
     QRect m_rect;
-};
-
-// The loop's hold on the mouse and keys while a tracker runs: each move is handed on as it comes,
-// the button's release or Escape ends the loop.
-class TrackFilter : public QObject {
-public:
-    std::function<void(const QPoint&)> onMove; // global position
-    bool released = false;
-    bool cancelled = false;
-    QEventLoop* loop = nullptr;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (released || cancelled)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseMove:
-            onMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                onMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-                released = true;
-                loop->exit();
-            }
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyRelease:
-            return true;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                cancelled = true;
-                loop->exit();
-            }
-            return true;
-        default:
-            return false;
-        }
-    }
 };
 
 } // namespace
@@ -340,22 +298,12 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* wnd, CPoint start, CWnd* clipTo
     const CRect from = m_rect;
     const HandleEdges e = handle == hitMiddle ? HandleEdges{0, 0} : kEdges[handle];
 
-    wnd->SetCapture();
-    QEventLoop loop;
-    TrackFilter filter;
-    filter.loop = &loop;
-    QApplication::instance()->installEventFilter(&filter);
     QPointer<TrackOverlay> overlay = new TrackOverlay(target);
     const QPoint origin = ui::EventBridge::ClientOrigin(target);
     overlay->Show(m_rect, origin);
 
-    filter.onMove = [&](const QPoint& global) {
-        if (!IsWindow(hwnd) || ui::EventBridge::Capture() != hwnd) {
-            filter.cancelled = true;
-            loop.exit();
-            return;
-        }
-        CPoint p(global.x(), global.y());
+    const ui::TrackEnd end = ui::TrackMouse(*wnd, false, [&](CPoint screen) {
+        CPoint p = screen;
         if (g_clip)
             p = CPoint(std::clamp(p.x, g_clip->left, g_clip->right - 1),
                        std::clamp(p.y, g_clip->top, g_clip->bottom - 1));
@@ -390,18 +338,9 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* wnd, CPoint start, CWnd* clipTo
         if (overlay)
             overlay->Show(m_rect, origin);
         OnChangedRect(old);
-    };
-    // The loop also ends when the window goes or another window takes the mouse.
-    QObject::connect(target, &QObject::destroyed, &loop, [&filter, &loop] {
-        filter.cancelled = true;
-        loop.exit();
     });
-    loop.exec();
-    const bool kept = filter.released && IsWindow(hwnd) && ui::EventBridge::Capture() == hwnd;
-    QApplication::instance()->removeEventFilter(&filter);
     delete overlay.data();
-    if (IsWindow(hwnd) && ui::EventBridge::Capture() == hwnd)
-        ReleaseCapture();
+    const bool kept = end == ui::TrackEnd::Released;
     if (!kept) {
         m_rect = original;
         return FALSE;

@@ -38,4 +38,13 @@ inline constexpr uint32_t kRecordTimerMs = 1000;
 inline constexpr uint32_t kPollTimerMs = 10000;
 inline constexpr int kProgressCloseMs = 3000;
 
+// The unattended edition's views: the operation state view tells the frame that it drew a site's
+// row (wParam: check-list index), which the frame passes to the error state view; the error state
+// view tells the operation state view that the site's fault was mailed.
+inline constexpr uint32_t WM_ERR_STATE_UPDATE = 0x4d0;
+inline constexpr uint32_t WM_ERR_NOTIFIED = 0x4d1;
+inline constexpr uint32_t kCheckTimerMs = 1000;
+// The automatic check visits one site of the list each this often.
+inline constexpr int kCheckSiteMs = 1000;
+
 } // namespace corvina

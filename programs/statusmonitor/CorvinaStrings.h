@@ -57,6 +57,25 @@ inline constexpr uint32_t IDS_TAB_SYSTEM_LOG = 10084;
 inline constexpr uint32_t IDS_APP_TITLE = 10087; // the window title before " v1.0a"
 inline constexpr uint32_t IDS_CONNECTING = 10088;
 inline constexpr uint32_t IDS_CONNECT_FAILED = 10090;
+// The unattended edition's setup dialog.
+inline constexpr uint32_t IDS_QUILLA_SETUP_CHECK = 10001;
+inline constexpr uint32_t IDS_QUILLA_CHECK_LIST = 10002;
+inline constexpr uint32_t IDS_QUILLA_CHECK_DURATION = 10003;
+inline constexpr uint32_t IDS_QUILLA_MAIL_REPORT = 10004;
+inline constexpr uint32_t IDS_QUILLA_MAIL_SERVER = 10005;
+inline constexpr uint32_t IDS_QUILLA_AUTH = 10006;
+inline constexpr uint32_t IDS_QUILLA_MAIL_ID = 10007;
+inline constexpr uint32_t IDS_QUILLA_PASSWORD = 10008;
+inline constexpr uint32_t IDS_QUILLA_ADMIN_MAIL = 10009;
+inline constexpr uint32_t IDS_QUILLA_REPORT_MAIL = 10010;
+inline constexpr uint32_t IDS_QUILLA_ISP_SETUP = 10011;
+inline constexpr uint32_t IDS_QUILLA_MODEM = 10012;
+inline constexpr uint32_t IDS_QUILLA_ISP_TEL = 10013;
+inline constexpr uint32_t IDS_QUILLA_ISP_ID = 10014;
+inline constexpr uint32_t IDS_QUILLA_ADDITIONAL = 10015;
+inline constexpr uint32_t IDS_QUILLA_KEEP_DAYS = 10016;
+inline constexpr uint32_t IDS_QUILLA_STANDARD_TIME = 10017;
+inline constexpr uint32_t IDS_QUILLA_HOUR = 10018;
 
 // The check-list setup dialog.
 inline constexpr uint32_t IDS_ADD = 10045;

@@ -159,6 +159,10 @@ void QueueKey(CWnd& wnd, int qtKey) {
     Queue(wnd, [qtKey](CWnd& w) { PressKey(w, qtKey); });
 }
 
+void QueueMousePress(CWnd& wnd, CPoint point, Qt::MouseButton button) {
+    Queue(wnd, [point, button](CWnd& w) { PressMouse(w, point, button); });
+}
+
 QImage Grab(CWnd& wnd) {
     QWidget* w = wnd.GetWidget();
     if (!w)

@@ -34,6 +34,7 @@ void PressKey(CWnd& wnd, int qtKey, Qt::KeyboardModifiers mods = {});
 void QueueMouseMove(CWnd& wnd, CPoint point);
 void QueueMouseRelease(CWnd& wnd, CPoint point, Qt::MouseButton button = Qt::LeftButton);
 void QueueKey(CWnd& wnd, int qtKey);
+void QueueMousePress(CWnd& wnd, CPoint point, Qt::MouseButton button = Qt::LeftButton);
 // What the window shows now, children included.
 QImage Grab(CWnd& wnd);
 

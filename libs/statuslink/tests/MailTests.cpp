@@ -10,6 +10,11 @@
 #include "testing/NoticeRecorder.h"
 #include "testing/smtpsink/SmtpSink.h"
 
+#include "platform/net/TcpSocket.h"
+
+#include <chrono>
+#include <future>
+
 #include <unistd.h>
 
 using namespace osprane;
@@ -227,6 +232,29 @@ TEST_F(MailFixture, CancellingDuringTheConnectSendsNothingAndSaysNothing) {
     EXPECT_EQ(session.commands.back(), "QUIT");
     EXPECT_TRUE(session.data.empty());
     EXPECT_EQ(std::count(session.commands.begin(), session.commands.end(), "DATA"), 0);
+}
+
+TEST_F(MailFixture, CancellingWhileAServerKeepsSilentEndsTheWaitAtOnce) {
+    // A server that takes the connection and never greets.
+    plat::net::TcpListener silent;
+    ASSERT_EQ(silent.Listen("127.0.0.1", 0), plat::net::kNetOk);
+    plat::Settings::SetDword(plat::Hive::LocalMachine, kLinkSettingsKey, CEmailReport::kMailServerPortValue,
+                             silent.Port());
+    report.SetConfigure(&settings);
+    auto sending = std::async(std::launch::async, [&] {
+        RecorderWindow owner;
+        owner.hook = [&](UINT message, WPARAM, LPARAM) {
+            if (message == WM_USER + 7)
+                report.CancelSendMail();
+        };
+        PostMessage(owner.GetSafeHwnd(), WM_USER + 7, 0, 0); // handled while the greeting is awaited
+        return report.SendEmail("subject", "body");
+    });
+    // Far less than one reply's limit: the cancel, not the limit, ends the wait.
+    ASSERT_EQ(sending.wait_for(std::chrono::milliseconds(CSMTP::kReplyTimeoutMs / 4)),
+              std::future_status::ready);
+    EXPECT_EQ(sending.get(), 0);
+    EXPECT_TRUE(notices.Notices().empty());
 }
 
 struct DialMail : DialStation {

@@ -171,6 +171,48 @@ TEST_F(RectTrackerTest, RubberBandShowsOverTheWindowWhileItIsDrawn) {
     EXPECT_EQ(r, CRect(20, 30, 60, 70));
 }
 
+TEST_F(RectTrackerTest, RubberBandWithoutInversionKeepsItsMinimumSize) {
+    // Style 9 (solid line, handles inside) with a 4 x 4 minimum, as a new text area is drawn.
+    const struct {
+        const char* what;
+        std::vector<CPoint> moves;
+        CRect expected;
+    } cases[] = {
+        {"dragged out", {{80, 70}, {130, 110}}, {50, 50, 130, 110}},
+        {"released next to the press", {{51, 51}}, {50, 50, 54, 54}},
+        {"dragged up and left of the press", {{90, 90}, {20, 10}}, {50, 50, 54, 54}},
+        {"only across", {{150, 40}}, {50, 50, 150, 54}},
+    };
+    for (const auto& c : cases) {
+        CRectTracker tracker;
+        tracker.m_nStyle = CRectTracker::solidLine | CRectTracker::resizeInside;
+        tracker.m_sizeMin = CSize(4, 4);
+        QueueDrag(c.moves);
+        EXPECT_TRUE(tracker.TrackRubberBand(&canvas, CPoint(50, 50), FALSE)) << c.what;
+        EXPECT_EQ(tracker.m_rect, c.expected) << c.what;
+    }
+}
+
+TEST_F(RectTrackerTest, HatchedStyleDrawsItsBodyHatchedWithHandles) {
+    // Style 41: solid line, handles inside, hatched inside.
+    CRectTracker tracker(CRect(100, 100, 200, 180),
+                         CRectTracker::solidLine | CRectTracker::resizeInside | CRectTracker::hatchInside);
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CDC dc(&painter);
+        tracker.Draw(&dc);
+    }
+    int hatched = 0;
+    for (int x = 110; x < 190; ++x)
+        hatched += qGray(image.pixel(x, 140)) < 80;
+    EXPECT_GT(hatched, 5) << "the body carries the hatch";
+    EXPECT_LT(hatched, 70) << "a hatch, not a fill";
+    EXPECT_EQ(qGray(image.pixel(197, 177)), 0) << "the bottom-right handle";
+    EXPECT_EQ(qGray(image.pixel(210, 140)), 255) << "nothing outside";
+}
+
 TEST_F(RectTrackerTest, CursorClipHoldsTheTrackedPoints) {
     CRect clip(0, 0, 120, 100);
     canvas.ClientToScreen(&clip);

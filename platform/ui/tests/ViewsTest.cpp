@@ -6,6 +6,7 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -15,6 +16,8 @@ public:
     std::vector<NMHDR> heard;
     std::vector<int> columnsClicked;
     std::vector<int> changedRows;
+    // Check-box changes: row, old and new check state (1 clear, 2 set).
+    std::vector<std::tuple<int, UINT, UINT>> checks;
     LRESULT refuseTabChange = 0;
     HTREEITEM dragged = nullptr;
 
@@ -26,6 +29,10 @@ protected:
             columnsClicked.push_back(reinterpret_cast<NMLISTVIEW*>(l)->iSubItem);
         if (hdr->code == LVN_ITEMCHANGED && (reinterpret_cast<NMLISTVIEW*>(l)->uNewState & LVIS_SELECTED))
             changedRows.push_back(reinterpret_cast<NMLISTVIEW*>(l)->iItem);
+        if (auto* nm = reinterpret_cast<NMLISTVIEW*>(l);
+            hdr->code == LVN_ITEMCHANGED && ((nm->uOldState ^ nm->uNewState) & LVIS_STATEIMAGEMASK))
+            checks.emplace_back(nm->iItem, (nm->uOldState & LVIS_STATEIMAGEMASK) >> 12,
+                                (nm->uNewState & LVIS_STATEIMAGEMASK) >> 12);
         if (hdr->code == TCN_SELCHANGING)
             *result = refuseTabChange;
         if (hdr->code == TVN_BEGINDRAG)
@@ -132,6 +139,25 @@ TEST_F(ViewsTest, ReportListTellsOfSelectionClicksAndColumnClicks) {
     header->GetItemRect(1, &col);
     testing_ui::Click(*header, col.CenterPoint());
     EXPECT_EQ(parent.columnsClicked, std::vector<int>{1});
+}
+
+TEST_F(ViewsTest, ReportListTellsEveryChangeOfACheckBox) {
+    CListCtrl list;
+    list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 10);
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 120);
+    list.InsertItem(0, "x");
+    list.InsertItem(1, "y");
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_TRUE(parent.checks.empty()) << "a new row is not a change";
+
+    list.SetCheck(1, TRUE);
+    list.SetCheck(1, TRUE); // no change, no notice
+    EXPECT_TRUE(list.GetCheck(1));
+    list.SetCheck(0, TRUE);
+    list.SetCheck(0, FALSE);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED); // the selection is no check change
+    EXPECT_EQ((std::vector<std::tuple<int, UINT, UINT>>{{1, 1, 2}, {0, 1, 2}, {0, 2, 1}}), parent.checks);
 }
 
 TEST_F(ViewsTest, TreeItemsAndStaleHandles) {

@@ -17,6 +17,11 @@
 #include "programs/statusmonitor/window/CorvinaPictures.h"
 #include "programs/statusmonitor/window/MemoPane.h"
 #include "programs/statusmonitor/window/MonitorSetupDlg.h"
+#include "programs/statusmonitor/window/OperationErrHistory.h"
+#include "programs/statusmonitor/window/OperationStateView.h"
+#include "programs/statusmonitor/window/OpertationErrStateView.h"
+#include "programs/statusmonitor/window/QuillaList.h"
+#include "programs/statusmonitor/window/QuillaSetupDlg.h"
 #include "programs/statusmonitor/window/SystemLogPane.h"
 #include "programs/statusmonitor/window/TabWnd.h"
 #include "programs/statusmonitor/window/TestTree.h"
@@ -53,6 +58,25 @@ constexpr ui::MenuTplItem kMenuBarMirenko[] = {
 };
 constexpr ui::MenuTemplate kMenu{128, kMenuBar};
 constexpr ui::MenuTemplate kMenuMirenko{231, kMenuBarMirenko};
+
+// The unattended edition's menu 129 and tool bar 198.
+constexpr ui::MenuTplItem kQuillaMenuItems[] = {
+    {MF_STRING, ID_SETUP, "&Setup"}, {MF_SEPARATOR, 0, nullptr}, {MF_STRING, ID_EXIT, "&Exit"}};
+constexpr ui::MenuTplItem kQuillaShortCutItems[] = {{MF_STRING, ID_ZUZERA, "Zuzera"}};
+constexpr ui::MenuTplItem kMenuBarQuilla[] = {
+    {MF_POPUP, 0, "메뉴", kQuillaMenuItems},
+    {MF_POPUP, 0, "바로가기", kQuillaShortCutItems},
+};
+constexpr ui::MenuTemplate kMenuQuilla{129, kMenuBarQuilla};
+constexpr UINT kQuillaToolButtons[] = {ID_ZUZERA, ID_SETUP, ID_EXIT};
+constexpr UINT kQuillaToolCaptions[] = {0, IDS_SETUP, IDS_EXIT};
+
+constexpr const char* kNotConvertedQuilla =
+    "처음 실행되는 Corvicheck Software를 위해 \n Zuzera Software를 먼저 실행해야 합니다.";
+constexpr const char* kNoResources = "시스템 자원이 부족합니다.";
+constexpr const char* kSetupCreateFailed = "설정 파일 생성에 실패 했습니다";
+constexpr const char* kCommSetupCreateFailed =
+    "통신 설정 파일 생성이 실패했습니다.\n시스템을 재시작 하십시요.";
 
 constexpr const char* kNotConvertedMessage = "Run first Zuzera software.";
 constexpr const char* kNotConvertedMirenko =
@@ -92,6 +116,8 @@ CMainFrame::CMainFrame(bool directConnect) : m_bDirectConnect(directConnect) {
     MapMessage(osprane::WM_LINK_SYSLOG, &CMainFrame::OnLinkSysLog);
     MapMessage(osprane::WM_LINK_SYSLOG_END, &CMainFrame::OnLinkSysLogEnd);
     MapMessage(osprane::WM_LINK_SYSLOG_NONE, &CMainFrame::OnLinkSysLogEnd);
+    MapMessage(osprane::WM_CHECK_RUN_DONE, &CMainFrame::OnCheckRunDone);
+    MapMessage(WM_ERR_STATE_UPDATE, &CMainFrame::OnErrStateUpdate);
     for (UINT message : {osprane::WM_LINK_HEARTBEAT, 0x4cdu, 0x4ceu})
         MapMessage(message, &CMainFrame::Ignore);
 }
@@ -116,7 +142,8 @@ BOOL CMainFrame::CreateMonitor(CDocument* document) {
     context.m_pCurrentFrame = this;
     // A frame whose creation fails is gone when Create returns: nothing of it is touched here.
     return Create(nullptr, Title().c_str(), WS_SYSMENU | WS_MINIMIZEBOX | WS_CAPTION,
-                  CRect(0, 0, kWidth, kHeight), nullptr, CUtil::IsMirenko() ? &kMenuMirenko : &kMenu, 0,
+                  CRect(0, 0, kWidth, kHeight), nullptr,
+                  CUtil::IsQuilla() ? &kMenuQuilla : (CUtil::IsMirenko() ? &kMenuMirenko : &kMenu), 0,
                   &context);
 }
 
@@ -125,10 +152,12 @@ bool CMainFrame::CreateBars() {
         return false;
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
                                WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS) ||
-        !m_wndToolBar.SetButtons(kToolButtons, 7))
+        !(m_bQuilla ? m_wndToolBar.SetButtons(kQuillaToolButtons, 3)
+                    : m_wndToolBar.SetButtons(kToolButtons, 7)))
         return false;
-    for (int i = 0; i < 7; ++i) {
-        const UINT id = kToolCaptions[i];
+    const int buttons = m_bQuilla ? 3 : 7;
+    for (int i = 0; i < buttons; ++i) {
+        const UINT id = m_bQuilla ? kQuillaToolCaptions[i] : kToolCaptions[i];
         std::string caption =
             id ? LoadResString(id) : (CUtil::IsMirenko() ? LoadResString(IDS_VIEWER) : "Zuzera");
         m_wndToolBar.SetButtonText(i, caption.c_str());
@@ -142,6 +171,7 @@ bool CMainFrame::CreateBars() {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+    m_bQuilla = CUtil::IsQuilla() != 0;
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
     if (!CreateBars())
@@ -149,9 +179,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     corvina::ShowProgramPictures(*this, m_wndToolBar);
     m_notify.SetTarget(m_hWnd);
     if (!CSiteAutoCheckInfoManager::IsConvertedSiteList()) {
-        AfxMessageBox(CUtil::IsMirenko() ? kNotConvertedMirenko : kNotConvertedMessage);
+        AfxMessageBox(m_bQuilla            ? kNotConvertedQuilla
+                      : CUtil::IsMirenko() ? kNotConvertedMirenko
+                                           : kNotConvertedMessage);
         return -1;
     }
+    if (m_bQuilla)
+        return CreateQuilla() ? 0 : -1;
     m_link.SetNotifyHWnd(&m_notify);
     LoadDialUpSettings();
     bool written = false;
@@ -185,6 +219,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
 }
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
+    if (m_bQuilla) {
+        // One tab window fills the frame: operation state, error state, error history.
+        CCreateContext tabs;
+        if (context)
+            tabs = *context;
+        tabs.m_pNewViewClass = RUNTIME_CLASS(TTabWnd);
+        m_pQuillaTabs = dynamic_cast<TTabWnd*>(CreateView(&tabs));
+        return m_pQuillaTabs &&
+               m_pQuillaTabs->AddView("운영 현황", RUNTIME_CLASS(COperationStateView), context) &&
+               m_pQuillaTabs->AddView("장애 현황", RUNTIME_CLASS(COpertationErrStateView), context) &&
+               m_pQuillaTabs->AddView("지점별 장애 History", RUNTIME_CLASS(COperationErrHistory), context);
+    }
     if (!m_wndSplitter.CreateStatic(this, 1, 2) ||
         !m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CTestTree), CSize(kTreeWidth, 0), context) ||
         !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(TTabWnd), CSize(0, 0), context))
@@ -197,6 +243,8 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
 }
 
 TTabWnd* CMainFrame::TabWnd() const {
+    if (m_pQuillaTabs)
+        return m_pQuillaTabs;
     return dynamic_cast<TTabWnd*>(m_wndSplitter.GetPane(0, 1));
 }
 
@@ -293,6 +341,10 @@ LRESULT CMainFrame::OnConnectResult(WPARAM wParam, LPARAM) {
 }
 
 void CMainFrame::OnTimer(UINT_PTR id) {
+    if (id == kCheckTimer && m_bQuilla) {
+        OnCheckTimer();
+        return;
+    }
     if (id != kPollTimer) {
         CFrameWnd::OnTimer(id);
         return;
@@ -417,6 +469,15 @@ void CMainFrame::OnEmergency() {
 }
 
 void CMainFrame::OnSetup() {
+    if (m_bQuilla) {
+        CQuillaSetupDlg dialog(this);
+        dialog.m_pSetup = m_pQuillaSetup.get();
+        dialog.m_pComm = m_pQuillaComm.get();
+        dialog.m_dataFolder = DataFolder();
+        if (dialog.DoModal() == IDOK && dialog.m_nCheckPeriodChanged)
+            ScheduleNextCheck();
+        return;
+    }
     CMonitorSetupDlg dialog(this);
     dialog.m_pSetup = &m_setup;
     dialog.m_dataFolder = DataFolder();
@@ -448,7 +509,7 @@ void CMainFrame::OnAutoCheck() {
 }
 
 void CMainFrame::OnExit() {
-    if (m_bNotifying) {
+    if (IsNotifying()) {
         AfxMessageBox(kExitRefused);
         return;
     }
@@ -457,10 +518,101 @@ void CMainFrame::OnExit() {
 
 void CMainFrame::OnDestroy() {
     KillTimer(kPollTimer);
+    KillTimer(kCheckTimer);
+    if (m_bQuilla) {
+        m_checkProcessor.StopCheck();
+        m_emergencyListener.DestroyAll(false);
+    }
     if (m_localLink)
         m_localLink->Close();
     m_link.Disconnect();
     if (m_pProgress)
         m_pProgress->DestroyWindow();
     CFrameWnd::OnDestroy();
+}
+
+bool CMainFrame::CreateQuilla() {
+    m_checkProcessor.SetNotifyMainHWnd(&m_notify);
+    const std::string setupFile = FileIn(DataFolder(), "SetupQuilla.dat");
+    m_pQuillaSetup = CUtil::LoadToConfigData(setupFile);
+    if (!m_pQuillaSetup) {
+        m_pQuillaSetup = std::make_unique<tagSetupForQuilla>();
+        if (!CUtil::GenerateDefaultConfig(m_pQuillaSetup.get())) {
+            AfxMessageBox(kNoResources);
+            return false;
+        }
+        if (!CUtil::CreateToConfigDataForQuilla(m_pQuillaSetup.get(), setupFile))
+            AfxMessageBox(kSetupCreateFailed);
+    }
+    const std::string commFile = FileIn(DataFolder(), "CommSetupQuilla.dat");
+    m_pQuillaComm = CUtil::LoadToCommConfigData(commFile);
+    if (!m_pQuillaComm) {
+        m_pQuillaComm = std::make_unique<tagSetupForQuillaComm>();
+        CUtil::GenerateDefaultCommConfig(m_pQuillaComm.get());
+        if (!CUtil::CreateToCommConfigDataForQuilla(m_pQuillaComm.get(), commFile))
+            AfxMessageBox(kCommSetupCreateFailed);
+    }
+    if (!CSiteAutoCheckInfoManager::GetLoadedCheckListFile(&m_checkList)) {
+        // No check list yet: every site of the client's LAN list, then of its dial-up list.
+        CSiteAutoCheckInfoManager::LoadToSiteInfo(&m_checkList, 1, "");
+        CSiteAutoCheckInfoManager::LoadToSiteInfo(&m_checkList, 2, "");
+    }
+    CSiteAutoCheckInfoManager::LoadToErrHistory(&m_errHistory);
+    ScheduleNextCheck();
+    m_emergencyListener.SetSiteList(&m_checkList);
+    SetTimer(kCheckTimer, kCheckTimerMs);
+    return true;
+}
+
+void CMainFrame::ScheduleNextCheck() {
+    m_tNextCheck =
+        static_cast<int64_t>(NowSeconds()) + (m_pQuillaSetup ? CheckPeriodSeconds(*m_pQuillaSetup) : 0);
+}
+
+void CMainFrame::OnCheckTimer() {
+    if (m_tNextCheck == 0 || static_cast<int64_t>(NowSeconds()) < m_tNextCheck)
+        return;
+    KillTimer(kCheckTimer);
+    if (!m_checkProcessor.StartCheck(&m_checkList, kCheckSiteMs)) {
+        // Nothing to check (an empty list): the schedule goes on, so sites added later are checked.
+        ScheduleNextCheck();
+        SetTimer(kCheckTimer, kCheckTimerMs);
+    }
+}
+
+LRESULT CMainFrame::OnCheckRunDone(WPARAM, LPARAM) {
+    ScheduleNextCheck();
+    SetTimer(kCheckTimer, kCheckTimerMs);
+    return 0;
+}
+
+LRESULT CMainFrame::OnErrStateUpdate(WPARAM wParam, LPARAM) {
+    // Passed on whether the error state tab is shown or not, so that every fault is listed there.
+    if (m_pErrStateView && m_pErrStateView->m_hWnd)
+        m_pErrStateView->SendMessage(WM_ERR_STATE_UPDATE, wParam, 0);
+    return 0;
+}
+
+void CMainFrame::EndNotifying() {
+    if (m_nNotifying > 0)
+        --m_nNotifying;
+    // A close asked for during the mail runs now that no handler is inside it.
+    if (m_nNotifying == 0 && m_bCloseAfterMail) {
+        m_bCloseAfterMail = false;
+        PostMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+void CMainFrame::OnClose() {
+    if (m_bQuilla) {
+        if (m_checkProcessor.IsProcessingNow())
+            m_checkProcessor.StopCheck();
+        if (IsNotifying()) {
+            // The mail is cancelled; the window goes when its sender has returned.
+            m_emailReport.CancelSendMail();
+            m_bCloseAfterMail = true;
+            return;
+        }
+    }
+    CFrameWnd::OnClose();
 }

@@ -4,7 +4,10 @@
 // messages 1724 to 1727 under its title).
 #pragma once
 
+#include "libs/statuslink/AutomaticCheckProcessor.h"
 #include "libs/statuslink/ClientDizudeController.h"
+#include "libs/statuslink/EmailReport.h"
+#include "libs/statuslink/EmergencyListener.h"
 #include "libs/statuslink/SetupRecords.h"
 #include "libs/statuslink/SiteRecords.h"
 #include "libs/statuslink/progress/ProgressWnd.h"
@@ -21,6 +24,8 @@
 #include <string>
 
 class CCorvinaPane;
+class COperationStateView;
+class COpertationErrStateView;
 class CMemoPane;
 class CSystemLogPane;
 class CTestTree;
@@ -67,11 +72,33 @@ public:
     // The tree's selection: copied whole; a site (kind 1) can be connected to.
     void SetCurrentSite(const CSiteItem& item);
 
+    // The unattended edition: the automatic check of the check list, the error history, the mail
+    // to the person in charge and the emergency listener.
+    CAutomaticCheckProcessor& CheckProcessor() { return m_checkProcessor; }
+    CEmailReport& EmailReport() { return m_emailReport; }
+    CEmergencyListener& EmergencyListener() { return m_emergencyListener; }
+    CSiteAutoCheckInfoList& CheckList() { return m_checkList; }
+    CSiteAutoCheckInfoList& ErrorHistory() { return m_errHistory; }
+    tagSetupForQuilla* QuillaSetup() const { return m_pQuillaSetup.get(); }
+    tagSetupForQuillaComm* QuillaComm() const { return m_pQuillaComm.get(); }
+    // When the next automatic check run starts (seconds since 1970; 0 none).
+    int64_t NextCheckTime() const { return m_tNextCheck; }
+    void SetOperationStateView(COperationStateView* view) { m_pOperationStateView = view; }
+    COperationStateView* OperationStateView() const { return m_pOperationStateView; }
+    void SetErrStateView(COpertationErrStateView* view) { m_pErrStateView = view; }
+    COpertationErrStateView* ErrStateView() const { return m_pErrStateView; }
+    // An error mail is being sent: Exit is refused meanwhile, and a close asked for meanwhile waits
+    // for its end.
+    bool IsNotifying() const { return m_nNotifying > 0; }
+    void BeginNotifying() { ++m_nNotifying; }
+    void EndNotifying();
+
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
     void OnTimer(UINT_PTR id) override;
     void OnDestroy() override;
+    void OnClose() override;
 
 private:
     void OnConnect();
@@ -93,6 +120,12 @@ private:
     LRESULT OnLinkSysLog(WPARAM, LPARAM);
     LRESULT OnLinkSysLogEnd(WPARAM, LPARAM);
     LRESULT Ignore(WPARAM, LPARAM) { return 0; }
+    LRESULT OnCheckRunDone(WPARAM, LPARAM);
+    LRESULT OnErrStateUpdate(WPARAM wParam, LPARAM);
+    // The unattended edition's start: its settings, check list and history, and the check timer.
+    bool CreateQuilla();
+    void OnCheckTimer();
+    void ScheduleNextCheck();
 
     bool CreateBars();
     void LoadDialUpSettings();
@@ -107,7 +140,7 @@ private:
 
     bool m_bDirectConnect;
     bool m_bConnectionLost = false;
-    bool m_bNotifying = false;
+    int m_nNotifying = 0; // the error mail being sent
     bool m_bCheckDialogsRunning = false;
     corvina::PendingReloads m_reloads;
     CCorvinaPane* m_pCameraPane = nullptr;
@@ -126,4 +159,18 @@ private:
     // The link's notices reach the frame through this.
     osprane::LinkWindowBridge m_notify;
     std::unique_ptr<ui::LocalMessageLink> m_localLink;
+
+    bool m_bQuilla = false;
+    bool m_bCloseAfterMail = false;
+    CAutomaticCheckProcessor m_checkProcessor;
+    CEmailReport m_emailReport;
+    CEmergencyListener m_emergencyListener;
+    std::unique_ptr<tagSetupForQuilla> m_pQuillaSetup;
+    std::unique_ptr<tagSetupForQuillaComm> m_pQuillaComm;
+    CSiteAutoCheckInfoList m_checkList;
+    CSiteAutoCheckInfoList m_errHistory;
+    int64_t m_tNextCheck = 0;
+    TTabWnd* m_pQuillaTabs = nullptr;
+    COperationStateView* m_pOperationStateView = nullptr;
+    COpertationErrStateView* m_pErrStateView = nullptr;
 };

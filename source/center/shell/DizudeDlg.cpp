@@ -433,7 +433,9 @@ BOOL CDizudeDlg::OnInitDialog() {
         }
     }
 
-    // 40. (The text-overlay options of DATA\display.dat load here with the live view.)
+    // 40. The station's text overlay settings; a missing file gives every camera the defaults.
+    m_textOverlay.m_strFileName = GetAppDirectory() + "\\DATA\\display.dat";
+    m_textOverlay.Load();
 
     // 41. From a CD the Search command runs at once.
     if (m_bRunFromCd)

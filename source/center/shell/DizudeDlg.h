@@ -30,6 +30,7 @@
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/setup/AudioPlayConfig.h"
+#include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/shell/SearchPlayRules.h"
@@ -640,6 +641,8 @@ protected:
     HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
     std::unique_ptr<CWnd> m_pWarningDlg;
     std::unique_ptr<CWnd> m_pEmptyDlg;
+    // The station's own copy of the text overlay settings (DATA\display.dat), read once at start.
+    CTextOverlayConfig m_textOverlay;
     bool m_bSessionOpened = false; // InitSession opened the first site context
     CQtxSiteIds m_QtxSiteIds;
     // Starts the companion programs; the one it started last ends with the window.

@@ -3,16 +3,12 @@
 
 #include "platform/ui/DC.h"
 #include "platform/ui/EventBridge.h"
+#include "platform/ui/MouseTrack.h"
 #include "platform/ui/Pen.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,79 +25,6 @@ CPoint FromPoint(analytics::Point p) {
 analytics::Rect ToRect(const CRect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
-
-// The rubber band: the line being tracked in a white pen, over the window and its children.
-class LineOverlay : public QWidget {
-public:
-    LineOverlay(QWidget* over, int penWidth) : QWidget(over), m_penWidth(penWidth) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setGeometry(over->rect());
-        raise();
-        show();
-    }
-    void Show(CPoint a, CPoint b, const QPoint& origin) {
-        m_a = QPoint(a.x, a.y) + origin;
-        m_b = QPoint(b.x, b.y) + origin;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(QPen(Qt::white, m_penWidth));
-        painter.drawLine(m_a, m_b);
-    }
-
-private:
-    int m_penWidth;
-    QPoint m_a, m_b;
-};
-
-// The loop's hold on the mouse and keys: moves and the left button's release are handed on,
-// the right button or Escape cancels, other keys and presses are dropped.
-class LineTrackFilter : public QObject {
-public:
-    std::function<void(const QPoint&)> onMove; // global position
-    bool released = false;
-    bool cancelled = false;
-    QEventLoop* loop = nullptr;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (released || cancelled)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseMove:
-            onMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                onMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-                released = true;
-                loop->exit();
-            }
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-                cancelled = true;
-                loop->exit();
-            }
-            return true;
-        case QEvent::KeyRelease:
-            return true;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                cancelled = true;
-                loop->exit();
-            }
-            return true;
-        default:
-            return false;
-        }
-    }
-};
 
 } // namespace
 
@@ -181,22 +104,10 @@ bool CRulerLineTracker::TrackHandle(CWnd* wnd, int x, int y, int part) {
     const HWND hwnd = wnd->m_hWnd;
     analytics::CLineDrag drag(part, ToPoint(m_ptFirst), ToPoint(m_ptSecond), {x, y},
                               {m_sizeMin.cx, m_sizeMin.cy}, ToRect(m_rcClip));
-    wnd->SetCapture();
-    QEventLoop loop;
-    LineTrackFilter filter;
-    filter.loop = &loop;
-    QApplication::instance()->installEventFilter(&filter);
-    QPointer<LineOverlay> overlay = new LineOverlay(target, m_nPenWidth);
-    const QPoint origin = ui::EventBridge::ClientOrigin(target);
-    overlay->Show(m_ptFirst, m_ptSecond, origin);
-
-    // A window that loses the mouse ends the loop and keeps the line where it was left.
-    filter.onMove = [&](const QPoint& global) {
-        if (!IsWindow(hwnd) || ui::EventBridge::Capture() != hwnd) {
-            loop.exit();
-            return;
-        }
-        CPoint p(global.x(), global.y());
+    ui::CTrackLineBand band(*wnd, m_nPenWidth);
+    band.Show(m_ptFirst, m_ptSecond);
+    // A window that loses the mouse, or goes, ends the loop and keeps the line where it was left.
+    const ui::TrackEnd end = ui::TrackMouse(*wnd, true, [&](CPoint p) {
         wnd->ScreenToClient(&p);
         // The cursor stays inside the area, its right and bottom edges excluded.
         p.x = std::clamp(p.x, area.left, area.right - 1);
@@ -204,17 +115,10 @@ bool CRulerLineTracker::TrackHandle(CWnd* wnd, int x, int y, int part) {
         if (drag.Move({p.x, p.y})) {
             m_ptFirst = FromPoint(drag.First());
             m_ptSecond = FromPoint(drag.Second());
-            if (overlay)
-                overlay->Show(m_ptFirst, m_ptSecond, origin);
+            band.Show(m_ptFirst, m_ptSecond);
         }
-    };
-    QObject::connect(target, &QObject::destroyed, &loop, [&loop] { loop.exit(); });
-    loop.exec();
-    QApplication::instance()->removeEventFilter(&filter);
-    delete overlay.data();
-    if (IsWindow(hwnd) && ui::EventBridge::Capture() == hwnd)
-        ReleaseCapture();
-    if (filter.cancelled) {
+    });
+    if (end == ui::TrackEnd::Cancelled) {
         drag.Cancel();
         m_ptFirst = FromPoint(drag.First());
         m_ptSecond = FromPoint(drag.Second());

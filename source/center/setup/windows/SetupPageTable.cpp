@@ -2,6 +2,7 @@
 // null here until it lands, and the sheet then leaves its tab out.
 #include "source/center/analytics/windows/AstraPreset.h"
 #include "source/center/analytics/windows/HeightSetup.h"
+#include "source/center/analytics/windows/MotionDetect.h"
 #include "source/center/setup/windows/DizudeAudioSetup.h"
 #include "source/center/setup/windows/DizudeCopyright.h"
 #include "source/center/setup/windows/DizudeCurrentScreen.h"
@@ -17,6 +18,7 @@
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
 #include "source/center/setup/windows/DizudeTerminal.h"
+#include "source/center/setup/windows/DizudeTextOverlay.h"
 #include "source/center/setup/windows/UsersPageContext.h"
 #include "source/center/users/windows/SetupPasswordNew.h"
 
@@ -48,6 +50,10 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeCopyright;
     case SetupPageKind::CurrentScreen:
         return new CDizudeCurrentScreen;
+    case SetupPageKind::Guard:
+        return new CMotionDetect;
+    case SetupPageKind::TextOverlay:
+        return new CDizudeTextOverlay;
     case SetupPageKind::Password:
         return new CSetupPasswordNew(MakeUsersPageContext());
     case SetupPageKind::DvrPassword:

@@ -127,10 +127,13 @@ protected:
     }
 
     // Lets the threads and the site work in real time, the window's loop turning, until done
-    // holds: a bounded number of short pumping waits (at most about 20 s in all).
+    // holds, for at most 20 s of real time. The bound is the steady clock's, not a count of
+    // pumping waits: with the manual clock on, those waits pass in a few real milliseconds,
+    // too short for the threads of a loaded machine.
     template <class Fn> bool Until(Fn done) {
         plat::Event never(true, false);
-        for (int round = 0; round < 400; ++round) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
             testing_ui::ProcessEvents();
             if (done())
                 return true;
@@ -225,7 +228,9 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
 
     // A click on the next recorded minute shows its picture at once.
     ClickRecordedMinute(*panel, 1);
-    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && PlayTime().wMinute == 1; }));
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && PlayTime().wMinute == 1; }))
+        << "status " << Status() << " at " << PlayTime().wHour << ":" << PlayTime().wMinute << ":"
+        << PlayTime().wSecond;
     ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the recorded picture";
     EXPECT_EQ(PlayTime().wSecond, 0);
 

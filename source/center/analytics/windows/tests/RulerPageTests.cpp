@@ -44,16 +44,7 @@ protected:
     }
     void PutRulers() { SiteFile("ruler.dat", rulers, sizeof rulers); }
     void RunSheet(const std::function<void(Page&)>& action) {
-        prompter.AnswerModal(IDOK, [&](CWnd& w) {
-            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
-            ASSERT_EQ(setup_test::TabsBesidesOther(sheet), 1);
-            auto* page = static_cast<Page*>(sheet.GetPage(0));
-            ASSERT_NE(page->m_hWnd, nullptr);
-            action(*page);
-            sheet.CloseSheet();
-        });
-        CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        RunOnlyPage<Page>([&](CDizudeSetupSheet&, Page& page) { action(page); });
     }
     static std::pair<CPoint, CPoint> Points(const Page& page) {
         CPoint a, b;

@@ -36,18 +36,7 @@ protected:
         for (int c = 0; c < 8; ++c)
             store.m_abHwSetup[c] = 1;
     }
-    void RunSheet(const std::function<void(CDizudeSetupSheet&, Page&)>& action) {
-        prompter.AnswerModal(IDOK, [&](CWnd& w) {
-            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
-            ASSERT_EQ(setup_test::TabsBesidesOther(sheet), 1);
-            auto* page = static_cast<Page*>(sheet.GetPage(0));
-            ASSERT_NE(page->m_hWnd, nullptr);
-            action(sheet, *page);
-            sheet.CloseSheet();
-        });
-        CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
-    }
+    void RunSheet(const std::function<void(CDizudeSetupSheet&, Page&)>& action) { RunOnlyPage<Page>(action); }
     tagDC_SETUP record;
 };
 

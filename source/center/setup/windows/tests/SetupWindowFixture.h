@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,20 @@ protected:
         g_nCurSite = 0;
         siteFolder = LocalFilePath(session.GetSiteFolder());
         std::filesystem::create_directories(siteFolder);
+    }
+    // Opens the sheet, which the test's rights and site give exactly one page of class Page (and
+    // the Other page after it), runs action on it and closes the sheet.
+    template <class Page> void RunOnlyPage(const std::function<void(CDizudeSetupSheet&, Page&)>& action) {
+        prompter.AnswerModal(IDOK, [&](CWnd& w) {
+            auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+            ASSERT_EQ(TabsBesidesOther(sheet), 1);
+            auto* page = static_cast<Page*>(sheet.GetPage(0));
+            ASSERT_NE(page->m_hWnd, nullptr);
+            action(sheet, *page);
+            sheet.CloseSheet();
+        });
+        CDizudeSetupLauncher launcher;
+        launcher.OpenSetupSheet(nullptr);
     }
     void SiteFile(const std::string& name, const void* bytes, size_t size) {
         std::ofstream(siteFiles / name, std::ios::binary)

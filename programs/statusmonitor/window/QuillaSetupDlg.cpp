@@ -1,0 +1,268 @@
+#include "programs/statusmonitor/window/QuillaSetupDlg.h"
+
+#include "libs/statuslink/FixedText.h"
+#include "libs/statuslink/Util.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/MessageBox.h"
+#include "programs/statusmonitor/CorvinaStrings.h"
+#include "programs/statusmonitor/FrameFiles.h"
+#include "programs/statusmonitor/window/CheckListSetupDlg.h"
+
+#include <utility>
+
+namespace {
+
+using D = CQuillaSetupDlg;
+constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Button, 1109, 7, 4, 325, 50, "Setup Check", kGroup},
+    {ui::Ctl::Static, 1113, 15, 18, 80, 8, "Setup Check-List", kLabel},
+    {ui::Ctl::Button, D::IDC_CHECK_LIST, 100, 15, 50, 14, "SETUP", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::Static, 1114, 15, 36, 80, 8, "Setup Check-Duration", kLabel},
+    {ui::Ctl::Edit, D::IDC_PERIOD, 100, 34, 40, 12, "", kEdit | ES_NUMBER},
+    {ui::Ctl::ComboBox, D::IDC_PERIOD_UNIT, 145, 34, 50, 60, "", kList},
+    {ui::Ctl::Button, 1110, 7, 57, 325, 86, "Setup E-mail Report", kGroup},
+    {ui::Ctl::Static, 1116, 15, 70, 80, 8, "Address Mail-server", kLabel},
+    {ui::Ctl::Edit, D::IDC_MAIL_SERVER, 100, 68, 150, 12, "", kEdit},
+    {ui::Ctl::Button, D::IDC_AUTH, 15, 84, 300, 10, "Use authentication for sending mail.(Ask ISP inquiry.)",
+     kCheck},
+    {ui::Ctl::Static, 1117, 15, 99, 80, 8, "Mail Server ID :", kLabel},
+    {ui::Ctl::Edit, D::IDC_MAIL_ID, 100, 97, 70, 12, "", kEdit},
+    {ui::Ctl::Static, 1118, 180, 99, 45, 8, "Password :", kLabel},
+    {ui::Ctl::Edit, D::IDC_MAIL_PASSWORD, 230, 97, 70, 12, "", kEdit | ES_PASSWORD},
+    {ui::Ctl::Static, 1119, 15, 114, 80, 8, "Administrator E-Mail :", kLabel},
+    {ui::Ctl::Edit, D::IDC_ADMIN_MAIL, 100, 112, 150, 12, "", kEdit},
+    {ui::Ctl::Static, 1120, 15, 128, 80, 8, "Report E-Mail :", kLabel},
+    {ui::Ctl::Edit, D::IDC_REPORT_MAIL, 100, 126, 150, 12, "", kEdit},
+    {ui::Ctl::Button, 1111, 7, 146, 165, 62, "ISP Setup", kGroup},
+    {ui::Ctl::Button, D::IDC_MODEM, 15, 157, 150, 10, "Send mail by a modem", kCheck},
+    {ui::Ctl::Static, 1121, 15, 171, 40, 8, "ISP Tel :", kLabel},
+    {ui::Ctl::Edit, D::IDC_ISP_PHONE, 60, 169, 100, 11, "", kEdit},
+    {ui::Ctl::Static, 1122, 15, 183, 40, 8, "ISP ID :", kLabel},
+    {ui::Ctl::Edit, D::IDC_ISP_ID, 60, 181, 100, 11, "", kEdit},
+    {ui::Ctl::Static, 1123, 15, 195, 40, 8, "Password :", kLabel},
+    {ui::Ctl::Edit, D::IDC_ISP_PASSWORD, 60, 193, 100, 11, "", kEdit | ES_PASSWORD},
+    {ui::Ctl::Button, 1112, 177, 146, 155, 42, "Additional setup", kGroup},
+    {ui::Ctl::Static, 1124, 185, 158, 80, 8, "Error log saving days :", kLabel},
+    {ui::Ctl::Edit, D::IDC_KEEP, 268, 156, 22, 12, "", kEdit | ES_NUMBER},
+    {ui::Ctl::ComboBox, D::IDC_KEEP_UNIT, 293, 156, 35, 60, "", kList},
+    {ui::Ctl::Static, 1125, 185, 173, 80, 8, "Due money standard time :", kLabel},
+    {ui::Ctl::ComboBox, D::IDC_STANDARD, 268, 171, 30, 120, "", kList},
+    {ui::Ctl::Static, 1126, 302, 173, 25, 8, "Hour", kLabel},
+    {ui::Ctl::Button, IDOK, 228, 192, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {ui::Ctl::Button, IDCANCEL, 282, 192, 50, 14, "Cancel", WS_VISIBLE | WS_TABSTOP},
+};
+constexpr ui::DlgTemplate kTemplate{CQuillaSetupDlg::IDD,
+                                    0,
+                                    0,
+                                    339,
+                                    212,
+                                    "Setup",
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                    nullptr,
+                                    0,
+                                    kItems};
+
+constexpr const char* kPeriodUnits[] = {"분", "시간", "일"};
+constexpr const char* kKeepUnits[] = {"시간", "일", "보관"};
+constexpr int kKeepForEver = 2;
+
+} // namespace
+
+CQuillaSetupDlg::CQuillaSetupDlg(CWnd* parent) : CDialog(kTemplate, parent) {
+    // The edited check list is written by that dialog and is checked from the next start on.
+    MapCommand(IDC_CHECK_LIST, [this] {
+        CCheckListSetupDlg checkList(this);
+        checkList.DoModal();
+    });
+    MapControl(CBN_SELCHANGE, IDC_KEEP_UNIT, [this] { EnableKeep(); });
+    MapCommand(IDC_AUTH, [this] { EnableMailAccount(); });
+    MapCommand(IDC_MODEM, [this] { EnableIsp(); });
+}
+
+void CQuillaSetupDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    const std::pair<int, CWnd*> controls[] = {
+        {IDC_PERIOD, &m_period},
+        {IDC_KEEP, &m_keep},
+        {IDC_MAIL_SERVER, &m_mailServer},
+        {IDC_MAIL_ID, &m_mailId},
+        {IDC_MAIL_PASSWORD, &m_mailPassword},
+        {IDC_ADMIN_MAIL, &m_adminMail},
+        {IDC_REPORT_MAIL, &m_reportMail},
+        {IDC_ISP_PHONE, &m_ispPhone},
+        {IDC_ISP_ID, &m_ispId},
+        {IDC_ISP_PASSWORD, &m_ispPassword},
+        {IDC_PERIOD_UNIT, &m_periodUnit},
+        {IDC_KEEP_UNIT, &m_keepUnit},
+        {IDC_STANDARD, &m_standard},
+        {IDC_AUTH, &m_auth},
+        {IDC_MODEM, &m_modem},
+    };
+    for (const auto& [id, control] : controls)
+        DDX_Control(dx, id, *control);
+}
+
+BOOL CQuillaSetupDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    using namespace corvina;
+    SetWindowText(LoadResString(IDS_SETUP_TITLE));
+    const std::pair<int, uint32_t> captions[] = {
+        {IDC_CHECK_LIST, IDS_SETUP_TITLE},
+        {1109, IDS_QUILLA_SETUP_CHECK},
+        {1113, IDS_QUILLA_CHECK_LIST},
+        {1114, IDS_QUILLA_CHECK_DURATION},
+        {1110, IDS_QUILLA_MAIL_REPORT},
+        {1116, IDS_QUILLA_MAIL_SERVER},
+        {IDC_AUTH, IDS_QUILLA_AUTH},
+        {1117, IDS_QUILLA_MAIL_ID},
+        {1118, IDS_QUILLA_PASSWORD},
+        {1119, IDS_QUILLA_ADMIN_MAIL},
+        {1120, IDS_QUILLA_REPORT_MAIL},
+        {1111, IDS_QUILLA_ISP_SETUP},
+        {IDC_MODEM, IDS_QUILLA_MODEM},
+        {1121, IDS_QUILLA_ISP_TEL},
+        {1122, IDS_QUILLA_ISP_ID},
+        {1123, IDS_QUILLA_PASSWORD},
+        {1112, IDS_QUILLA_ADDITIONAL},
+        {1124, IDS_QUILLA_KEEP_DAYS},
+        {1125, IDS_QUILLA_STANDARD_TIME},
+        {1126, IDS_QUILLA_HOUR},
+        {IDOK, IDS_OK},
+        {IDCANCEL, IDS_CANCEL},
+    };
+    for (const auto& [id, text] : captions)
+        SetDlgItemText(id, LoadResString(text).c_str());
+    if (!m_pSetup || !m_pComm) {
+        AfxMessageBox(kReadFailed);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    for (const char* unit : kPeriodUnits)
+        m_periodUnit.AddString(unit);
+    for (const char* unit : kKeepUnits)
+        m_keepUnit.AddString(unit);
+    for (int hour = 1; hour <= 23; ++hour)
+        m_standard.AddString(std::to_string(hour).c_str());
+
+    m_period.SetWindowText(std::to_string(m_pSetup->nCheckPeriod).c_str());
+    m_periodUnit.SetCurSel(m_pSetup->nCheckPeriodUnit);
+    m_keep.SetWindowText(std::to_string(m_pSetup->nKeepValue).c_str());
+    m_keepUnit.SetCurSel(m_pSetup->nKeepUnit);
+    m_standard.SetCurSel(m_pSetup->nStandardHour - 1);
+    EnableKeep();
+
+    m_auth.SetCheck(m_pComm->nSmtpAuth ? BST_CHECKED : BST_UNCHECKED);
+    m_mailServer.SetWindowText(osprane::ReadField(m_pComm->szMailServer).c_str());
+    m_mailId.SetWindowText(osprane::ReadField(m_pComm->szMailUser).c_str());
+    m_mailPassword.SetWindowText(osprane::ReadField(m_pComm->szMailPassword).c_str());
+    m_adminMail.SetWindowText(osprane::ReadField(m_pComm->szAdminMail).c_str());
+    m_reportMail.SetWindowText(osprane::ReadField(m_pComm->szReportMail).c_str());
+    EnableMailAccount();
+
+    m_modem.SetCheck(m_pComm->nModemMailing ? BST_CHECKED : BST_UNCHECKED);
+    m_ispPhone.SetWindowText(osprane::ReadField(m_pComm->szProviderPhone).c_str());
+    m_ispId.SetWindowText(osprane::ReadField(m_pComm->szProviderUser).c_str());
+    m_ispPassword.SetWindowText(osprane::ReadField(m_pComm->szProviderPassword).c_str());
+    EnableIsp();
+    return TRUE;
+}
+
+void CQuillaSetupDlg::EnableKeep() {
+    m_keep.EnableWindow(m_keepUnit.GetCurSel() != kKeepForEver);
+}
+
+void CQuillaSetupDlg::EnableMailAccount() {
+    const BOOL on = m_auth.GetCheck() == BST_CHECKED;
+    m_mailId.EnableWindow(on);
+    m_mailPassword.EnableWindow(on);
+}
+
+void CQuillaSetupDlg::EnableIsp() {
+    const BOOL on = m_modem.GetCheck() == BST_CHECKED;
+    m_ispPhone.EnableWindow(on);
+    m_ispId.EnableWindow(on);
+    m_ispPassword.EnableWindow(on);
+}
+
+corvina::QuillaSetupForm CQuillaSetupDlg::Form() const {
+    corvina::QuillaSetupForm form;
+    form.period = GetDlgItemText(IDC_PERIOD);
+    form.periodUnit = m_periodUnit.GetCurSel();
+    form.keep = GetDlgItemText(IDC_KEEP);
+    form.keepUnit = m_keepUnit.GetCurSel();
+    form.standardIndex = m_standard.GetCurSel();
+    form.auth = m_auth.GetCheck() == BST_CHECKED;
+    form.mailServer = GetDlgItemText(IDC_MAIL_SERVER);
+    form.mailId = GetDlgItemText(IDC_MAIL_ID);
+    form.mailPassword = GetDlgItemText(IDC_MAIL_PASSWORD);
+    form.adminMail = GetDlgItemText(IDC_ADMIN_MAIL);
+    form.reportMail = GetDlgItemText(IDC_REPORT_MAIL);
+    form.modem = m_modem.GetCheck() == BST_CHECKED;
+    form.ispPhone = GetDlgItemText(IDC_ISP_PHONE);
+    form.ispId = GetDlgItemText(IDC_ISP_ID);
+    form.ispPassword = GetDlgItemText(IDC_ISP_PASSWORD);
+    return form;
+}
+
+int CQuillaSetupDlg::ControlOf(corvina::SetupField field) const {
+    using corvina::SetupField;
+    switch (field) {
+    case SetupField::Period:
+        return IDC_PERIOD;
+    case SetupField::Keep:
+        return IDC_KEEP;
+    case SetupField::MailServer:
+        return IDC_MAIL_SERVER;
+    case SetupField::MailId:
+        return IDC_MAIL_ID;
+    case SetupField::MailPassword:
+        return IDC_MAIL_PASSWORD;
+    case SetupField::AdminMail:
+        return IDC_ADMIN_MAIL;
+    case SetupField::ReportMail:
+        return IDC_REPORT_MAIL;
+    case SetupField::IspPhone:
+        return IDC_ISP_PHONE;
+    case SetupField::IspId:
+        return IDC_ISP_ID;
+    case SetupField::IspPassword:
+        return IDC_ISP_PASSWORD;
+    case SetupField::None:
+        break;
+    }
+    return 0;
+}
+
+void CQuillaSetupDlg::OnOK() {
+    if (!m_pSetup || !m_pComm) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    const corvina::QuillaSetupResult result =
+        corvina::CheckQuillaSetup(Form(), *m_pSetup, *m_pComm, [](const std::string& question) {
+            return AfxMessageBox(question.c_str(), MB_YESNO) == IDYES;
+        });
+    if (result.refused != corvina::SetupField::None) {
+        if (!result.message.empty())
+            AfxMessageBox(result.message.c_str());
+        if (CWnd* control = GetDlgItem(ControlOf(result.refused)))
+            GotoDlgCtrl(control);
+        return;
+    }
+    // Nothing of the form reaches the records before every check has passed.
+    *m_pSetup = result.setup;
+    *m_pComm = result.comm;
+    m_nCheckPeriodChanged = result.periodChanged ? 1 : 0;
+    if (!CUtil::CreateToConfigDataForQuilla(m_pSetup, corvina::FileIn(m_dataFolder, "SetupQuilla.dat")))
+        AfxMessageBox(kWriteFailed);
+    if (!CUtil::CreateToCommConfigDataForQuilla(m_pComm,
+                                                corvina::FileIn(m_dataFolder, "CommSetupQuilla.dat")))
+        AfxMessageBox(kCommWriteFailed);
+    EndDialog(IDOK);
+}
