@@ -5,7 +5,9 @@
 #include "platform/base/UiWaitCheck.h"
 #include "platform/ui/UiThread.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,18 +21,53 @@ constexpr uint32_t kOffThreadSliceMs = 10;
 constexpr uint32_t kManualStepMs = 10;
 constexpr uint32_t kLongestRealWaitMs = 0x3FFFFFFF;
 
+// The loop level of the innermost live UserInputHeld on the UI thread; -1 with none. Touched on the
+// UI thread only.
+int g_heldLevel = -1;
+
+int LoopLevel() {
+    return QThread::currentThread()->loopLevel();
+}
+
 } // namespace
 
+UserInputHeld::UserInputHeld() : m_active(IsUiThread()) {
+    if (!m_active)
+        return;
+    m_previousLevel = g_heldLevel;
+    g_heldLevel = LoopLevel();
+}
+
+UserInputHeld::~UserInputHeld() {
+    if (!m_active)
+        return;
+    g_heldLevel = m_previousLevel;
+    // A turn that held input back leaves Qt's dispatcher believing the window system has nothing
+    // for it until something wakes it: without this, what was held would wait for the next event
+    // the window system gives.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+}
+
+bool IsUserInputHeld() {
+    return g_heldLevel >= 0 && IsUiThread() && g_heldLevel == LoopLevel();
+}
+
 void TurnQtLoop(uint32_t waitMs) {
+    // Held input stays in the window system's queue and Qt gives it out at the first turn without
+    // the exclusion. Its dispatcher does not wake for input it may not deliver, so a held wait
+    // sleeps as any other.
+    const QEventLoop::ProcessEventsFlags flags =
+        IsUserInputHeld() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(flags);
     if (waitMs == 0)
         return;
     // Sleeps in the loop until something arrives or the wait is over.
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(static_cast<int>(std::min(waitMs, kLongestRealWaitMs)));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
 }
 
 void EventLoopTurn(uint32_t waitMs) {

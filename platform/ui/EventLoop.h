@@ -25,4 +25,25 @@ uint32_t WaitPumping(plat::Event& event, uint32_t ms);
 // the message core turns on this thread when a wait pumps there.
 void TurnQtLoop(uint32_t waitMs);
 
+// While one lives on the UI thread, the turns of the loop at its level hold back the user's input
+// (mouse, keys, wheel) and serve everything else: painting, timers, posted and sent messages,
+// sockets. The window system keeps what was held and it arrives, in order, at the first turn after
+// the scope ends. For a wait whose caller must not be entered again by a click or a key before the
+// call returns, as a blocking call would have kept it. A modal loop entered during the wait (a
+// message box) is a level deeper and takes input as usual. Off the UI thread it does nothing.
+class UserInputHeld {
+public:
+    UserInputHeld();
+    ~UserInputHeld();
+    UserInputHeld(const UserInputHeld&) = delete;
+    UserInputHeld& operator=(const UserInputHeld&) = delete;
+
+private:
+    bool m_active = false;
+    int m_previousLevel = -1;
+};
+
+// Whether a turn of the loop here and now holds back the user's input.
+bool IsUserInputHeld();
+
 } // namespace ui

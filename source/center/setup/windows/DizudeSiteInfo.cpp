@@ -222,11 +222,13 @@ BOOL CDizudeSiteInfo::OnInitDialog() {
     CloseBusy();
     PlaceButtonRow();
 
-    // Ask the site's clock and give its answer two seconds, turning the loop meanwhile.
+    // Ask the site's clock and give its answer two seconds, turning the loop meanwhile; input
+    // waits, as it would behind a blocking call.
     if (g_pCurSession) {
         CServiceManager* session = g_pCurSession;
         CallPumping([&] { session->RequestSiteTime(); });
         const uint32_t start = plat::GetTickCount();
+        ui::UserInputHeld held;
         while (plat::GetTickCount() - start < kClockWaitMs)
             ui::EventLoopTurn(10);
     }

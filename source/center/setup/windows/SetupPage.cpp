@@ -34,6 +34,9 @@ void CSetupPage::CallPumping(const std::function<void()>& fn) {
         fn();
         done.Set();
     });
+    // The page waits as if the call blocked: a click or a key meanwhile would start a second
+    // call on the same page state and session inside this one, so input waits for the answer.
+    ui::UserInputHeld held;
     ui::WaitPumping(done, plat::kInfinite);
     worker.join();
 }

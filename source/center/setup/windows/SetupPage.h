@@ -39,7 +39,8 @@ public:
     // The site folder of the current session (with its trailing '\'), and a file in it.
     static std::string SiteFolder();
     static std::string SiteFile(const std::string& name);
-    // Runs fn on a worker while the UI thread turns its loop.
+    // Runs fn on a worker while the UI thread turns its loop; the user's input waits until fn
+    // has returned.
     static void CallPumping(const std::function<void()>& fn);
     // Deletes the local copy, then fetches the file; true when it now lies in the site folder.
     static bool FetchFile(const std::string& name, int32_t kind = kSetupFileKind);
