@@ -119,8 +119,7 @@ bool CConnectProcedure::LoadClientConfig(CClientConfig& config) {
         config.Save();
     }
 
-    // The audio play configuration is loaded here (with the defaults 1 and 10 saved when it is
-    // missing) once the audio options that own it are built.
+    // The audio play configuration is the main window's: it loads it beside these options.
     return true;
 }
 

@@ -55,3 +55,11 @@ uint16_t CarriedAudioMask(uint16_t mask, const AudioCardInfo& card) {
     const int cameras = std::min(card.cameras, 16);
     return static_cast<uint16_t>(mask & ((1u << cameras) - 1u));
 }
+
+std::string AudioCardText(int cardKind, const AudioCardInfo& card, const std::string& available) {
+    if (!card.known)
+        return "Not found audio capture card";
+    if (cardKind == kAudioCardBoards && card.channels == 0)
+        return "TRX-7700(s) is(are) not found";
+    return std::to_string(card.channels) + " " + available;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 // The card kinds of the audio record's byte 10.
 inline constexpr int kAudioCardOneChannel = 1;
@@ -33,3 +34,7 @@ bool IsAudioCameraSelectable(int camera, int cameraCount, const uint8_t inUseByt
 // every card that can have them selectable (one-channel card, boards of more than 8 channels), so
 // a checked box is never dropped on Send; other cameras' bits never survive.
 uint16_t CarriedAudioMask(uint16_t mask, const AudioCardInfo& card);
+// The text under the camera boxes: "<channels> <available>" for a known card (available is string
+// 65315, "Channel(s) of Audio Available"), "TRX-7700(s) is(are) not found" for boards with no
+// audio channel, "Not found audio capture card" for any other kind.
+std::string AudioCardText(int cardKind, const AudioCardInfo& card, const std::string& available);

@@ -28,6 +28,8 @@ bool IsBuilt(SetupPageKind kind, const SetupSheetFacts& f) {
         return f.oem != kOem202;
     case SetupPageKind::Terminal:
         return !f.lan;
+    case SetupPageKind::Copyright:
+        return !f.lite;
     default:
         return true;
     }
@@ -66,6 +68,8 @@ bool IsShown(SetupPageKind kind, const SetupSheetFacts& f) {
     case SetupPageKind::Etc:
     case SetupPageKind::Terminal:
         return true;
+    case SetupPageKind::Copyright:
+    case SetupPageKind::CurrentScreen:
     case SetupPageKind::DvrPassword:
         return false;
     }
@@ -98,6 +102,8 @@ constexpr TitleRow kTitles[] = {
     {SetupPageKind::Zone, 65186, "Astra-Zone", 0, nullptr},
     {SetupPageKind::Etc, 64598, "Other", 0, nullptr},
     {SetupPageKind::Terminal, 0, "Terminal", 0, nullptr},
+    {SetupPageKind::Copyright, 0, "Copyright", 0, nullptr},
+    {SetupPageKind::CurrentScreen, 0, "Current Screen", 0, nullptr},
     {SetupPageKind::DvrPassword, 64599, "Password Setup", 0, nullptr},
 };
 

@@ -25,6 +25,9 @@ enum class SetupPageKind {
     Etc,
     Terminal,
     DvrPassword, // the DVR password page: built with the others, never given a tab
+    // Built and deleted with the sheet, never shown as tabs.
+    Copyright,
+    CurrentScreen,
 };
 
 // Rights bits of psa the sheet tests.

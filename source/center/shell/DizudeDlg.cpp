@@ -468,6 +468,8 @@ bool CDizudeDlg::InitSession() {
     CConnectProcedure procedure;
     if (!procedure.LoadClientConfig(config))
         return false;
+    // The audio output switch; a station without a whole record gets the defaults saved.
+    m_AudioPlayConfig.LoadOrDefaults();
     {
         std::lock_guard lock(m_csLock); // the session reads the now-screen options
         m_ClientConfig = config;

@@ -29,6 +29,7 @@
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
+#include "source/center/setup/AudioPlayConfig.h"
 #include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
@@ -404,6 +405,8 @@ protected:
 
     // --- what the look reads of the rest of the window ---
     CClientConfig m_ClientConfig;
+    // The station's audio output switch (Data\AudioPlayCfg.Dat), loaded at start.
+    CAudioPlayConfig m_AudioPlayConfig;
     std::unique_ptr<CPtzSpecTable> m_pPtzSpec;
     CPtzPanelState* m_pPtzState = nullptr; // the PTZ camera's panel state once painted
     CVThreadPlay* m_pPlayThread = nullptr; // the running playback thread: EndSearchPlayback ends it

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -62,6 +63,26 @@ TEST(AudioRules, TheMaskCarriesEveryCameraTheCardAdmits) {
     EXPECT_EQ(CarriedAudioMask(0xFFFF, AudioCardOf(kAudioCardOneChannel, 0)), 0xFFFF);
     EXPECT_EQ(CarriedAudioMask(0xFFFF, AudioCardOf(kAudioCardBoards, 0)), 0);
     EXPECT_EQ(CarriedAudioMask(0xFFFF, AudioCardOf(99, 0)), 0);
+}
+
+TEST(AudioRules, CardText) {
+    const std::string available = "Channel(s) of Audio Available";
+    const uint32_t twelve[] = {0x2002, 0x81002003};
+    const uint32_t none[] = {0x2003, 0x81002002};
+    const struct {
+        int kind;
+        int channels;
+        const char* text;
+    } cases[] = {
+        {1, 0, "1 Channel(s) of Audio Available"},
+        {11, 0, "8 Channel(s) of Audio Available"},
+        {21, CountBoardAudioChannels(twelve), "12 Channel(s) of Audio Available"},
+        {21, CountBoardAudioChannels(none), "TRX-7700(s) is(are) not found"},
+        {0, 0, "Not found audio capture card"},
+        {2, 16, "Not found audio capture card"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AudioCardText(c.kind, AudioCardOf(c.kind, c.channels), available), c.text) << c.kind;
 }
 
 } // namespace

@@ -208,4 +208,30 @@ TEST(SetupVersion, GatesAgainstTheEdgeCases) {
     }
 }
 
+TEST(SetupSheetTabs, CopyrightAndCurrentScreenAreBuiltButNeverTabs) {
+    const struct {
+        const char* name;
+        bool lite;
+        int oem;
+        int psa;
+        bool copyright;
+    } cases[] = {
+        {"full edition", false, 0, -1, true},
+        {"lite edition", true, 0, -1, false},
+        {"variant 202, no rights", false, 202, 0, true},
+    };
+    for (const auto& c : cases) {
+        SetupSheetFacts f = Full();
+        f.lite = c.lite;
+        f.oem = c.oem;
+        f.psa = c.psa;
+        f.psa1 = c.psa;
+        const std::vector<K> built = SetupPagesToBuild(f);
+        EXPECT_EQ(std::count(built.begin(), built.end(), K::CurrentScreen), 1) << c.name;
+        EXPECT_EQ(std::count(built.begin(), built.end(), K::Copyright), c.copyright ? 1 : 0) << c.name;
+        for (const SetupTab& tab : SetupTabs(f))
+            EXPECT_TRUE(tab.kind != K::CurrentScreen && tab.kind != K::Copyright) << c.name;
+    }
+}
+
 } // namespace

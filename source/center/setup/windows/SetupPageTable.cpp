@@ -3,7 +3,11 @@
 #include "source/center/analytics/windows/AstraPreset.h"
 #include "source/center/analytics/windows/HeightSetup.h"
 #include "source/center/analytics/windows/MotionDetect.h"
+#include "source/center/setup/windows/DizudeAudioSetup.h"
+#include "source/center/setup/windows/DizudeCopyright.h"
+#include "source/center/setup/windows/DizudeCurrentScreen.h"
 #include "source/center/setup/windows/DizudeDivideSetup.h"
+#include "source/center/setup/windows/DizudeEtcSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup.h"
 #include "source/center/setup/windows/DizudeHWSetup2.h"
 #include "source/center/setup/windows/DizudeModemSetup.h"
@@ -13,6 +17,7 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
+#include "source/center/setup/windows/DizudeTerminal.h"
 #include "source/center/setup/windows/DizudeTextOverlay.h"
 #include "source/center/setup/windows/UsersPageContext.h"
 #include "source/center/users/windows/SetupPasswordNew.h"
@@ -35,6 +40,16 @@ CPropertyPage* MakeSetupPage(SetupPageKind kind) {
         return new CDizudeSchedule;
     case SetupPageKind::SiteInfo:
         return new CDizudeSiteInfo;
+    case SetupPageKind::Audio:
+        return new CDizudeAudioSetup;
+    case SetupPageKind::Etc:
+        return new CDizudeEtcSetup;
+    case SetupPageKind::Terminal:
+        return new CDizudeTerminal;
+    case SetupPageKind::Copyright:
+        return new CDizudeCopyright;
+    case SetupPageKind::CurrentScreen:
+        return new CDizudeCurrentScreen;
     case SetupPageKind::Guard:
         return new CMotionDetect;
     case SetupPageKind::TextOverlay:

@@ -6,6 +6,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TimerService.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/session/SiteContext.h"
 
 #include <filesystem>
@@ -31,6 +32,9 @@ TEST_F(MainWindowLifeTest, InitialisationOnAFreshStation) {
     // The client options file, the working folder of site files, the account's options.
     EXPECT_EQ(fs::file_size(station.Root() / "data" / "rx6100cA.cfg"), 68u);
     EXPECT_TRUE(fs::is_directory(station.Root() / "Dizude"));
+    // The audio output record with its defaults: on, and 10.
+    EXPECT_EQ(station.ReadFile(LocalFilePath(CAudioPlayConfig::Path())),
+              std::string("\x01\0\0\0\x0A", 5) + std::string(39, '\0'));
     EXPECT_EQ(dlg->m_bStartWithPassword, 0);
     EXPECT_EQ(dlg->m_nSiteSortOrder, 0);
     // The clock and the user-validity check run.

@@ -389,9 +389,8 @@ TEST_F(DvrPasswordPageTest, TheSheetBuildsThePasswordPageWithoutATabAndShowsTheU
     prompter.AnswerMessageBox(IDOK); // the users page: the site's user list could not be read
     prompter.AnswerModal(IDOK, [&](CWnd& w) {
         auto& sheet = static_cast<CDizudeSetupSheet&>(w);
-        ASSERT_EQ(sheet.GetPageCount(), 1);
+        ASSERT_EQ(setup_test::TabsBesidesOther(sheet), 1);
         EXPECT_NE(dynamic_cast<CSetupPasswordNew*>(sheet.GetPage(0)), nullptr);
-        ASSERT_EQ(sheet.GetTabs().size(), 1u);
         EXPECT_EQ(sheet.GetTabs()[0].titleId, 64599u);
         int dvrPages = 0;
         for (const auto& [kind, page] : sheet.GetBuiltPages())

@@ -56,6 +56,16 @@ public:
     void SetSetupSheetOpen(bool open) override { sheetOpen = open; }
 };
 
+// The sheet's tabs less the Other page, which every variant but 202 shows without a right; it
+// comes last, so the page a test asks for stays first.
+inline int TabsBesidesOther(const CDizudeSetupSheet& sheet) {
+    int n = 0;
+    for (const SetupTab& tab : sheet.GetTabs())
+        if (tab.kind != SetupPageKind::Etc)
+            ++n;
+    return n;
+}
+
 class SetupWindowTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
@@ -96,12 +106,12 @@ protected:
         siteFolder = LocalFilePath(session.GetSiteFolder());
         std::filesystem::create_directories(siteFolder);
     }
-    // Opens the sheet, which the test's rights and site give exactly one page of class Page, runs
-    // action on it and closes the sheet.
+    // Opens the sheet, which the test's rights and site give exactly one page of class Page (and
+    // the Other page after it), runs action on it and closes the sheet.
     template <class Page> void RunOnlyPage(const std::function<void(CDizudeSetupSheet&, Page&)>& action) {
         prompter.AnswerModal(IDOK, [&](CWnd& w) {
             auto& sheet = static_cast<CDizudeSetupSheet&>(w);
-            ASSERT_EQ(sheet.GetPageCount(), 1);
+            ASSERT_EQ(TabsBesidesOther(sheet), 1);
             auto* page = static_cast<Page*>(sheet.GetPage(0));
             ASSERT_NE(page->m_hWnd, nullptr);
             action(sheet, *page);

@@ -29,7 +29,7 @@ protected:
     void RunSheet(const std::function<void(CDizudeSetupSheet&, CDizudeSiteInfo&)>& action, int boxes = 0) {
         prompter.AnswerModal(IDOK, [&](CWnd& w) {
             auto& sheet = static_cast<CDizudeSetupSheet&>(w);
-            ASSERT_EQ(sheet.GetPageCount(), 1);
+            ASSERT_EQ(setup_test::TabsBesidesOther(sheet), 1);
             auto* page = static_cast<CDizudeSiteInfo*>(sheet.GetPage(0));
             ASSERT_NE(page->m_hWnd, nullptr);
             action(sheet, *page);

@@ -39,7 +39,7 @@ protected:
     void RunSheet(const std::function<void(CDizudeSetupSheet&, Page&)>& action) {
         prompter.AnswerModal(IDOK, [&](CWnd& w) {
             auto& sheet = static_cast<CDizudeSetupSheet&>(w);
-            ASSERT_EQ(sheet.GetPageCount(), 1);
+            ASSERT_EQ(setup_test::TabsBesidesOther(sheet), 1);
             auto* page = static_cast<Page*>(sheet.GetPage(0));
             ASSERT_NE(page->m_hWnd, nullptr);
             action(sheet, *page);
