@@ -332,9 +332,10 @@ TEST_F(DemoTest, TheStatusMonitorWatchesTheDemoRecorder) {
     ASSERT_TRUE(status);
     unsigned port = 0;
     ASSERT_EQ(1, std::sscanf(status->c_str(), "status: listening on 127.0.0.1, port %u", &port));
-    EXPECT_TRUE(PortAnswers(port));
     ASSERT_TRUE(demo.LineStartingWith("monitor: started " + fs::absolute(DZ_CORVINA_PROGRAM).string()));
     ASSERT_TRUE(demo.LineStartingWith("monitor: the status monitor watches DEMO01"));
+    // Probed only now: the demo takes any station on the port for the monitor, this probe too.
+    EXPECT_TRUE(PortAnswers(port));
     demo.Interrupt();
     EXPECT_EQ(demo.Finish(), 0);
     SCOPED_TRACE(Joined(demo.Lines()));
