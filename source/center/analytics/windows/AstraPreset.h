@@ -124,7 +124,7 @@ private:
     void ShowBlockCount(int zone);
     void ClampZones(CPoint origin, CSize box);
     void TakeStill();
-    // One capability of camera (1..16), from the site's PTZ spec as it is now.
+    // One capability of camera (1..16), from the site's `PtzSpec.dat` as it is now.
     bool QueryPtzCap(int camera, int which);
     void UpdatePtzCaps();
     void PlaceKeypad(bool right);

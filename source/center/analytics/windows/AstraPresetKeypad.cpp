@@ -1,6 +1,7 @@
 // CAstraPreset: the PTZ keypad. Its keys and preset buttons send the site PTZ commands for the
 // current camera; one movement runs at a time and is stopped when the page is left, changes camera
-// or goes. What the keypad shows follows the camera's PTZ spec and the user's PTZ right.
+// or goes. What the keypad shows follows the camera's capabilities in `PtzSpec.dat` and the
+// user's PTZ right.
 #include "source/center/analytics/windows/AstraPreset.h"
 
 #include "source/center/session/ServiceManager.h"

@@ -270,12 +270,12 @@ TEST_F(ZonePageTest, LeavingThePageStopsTheCameraThatIsMoving) {
 TEST_F(ZonePageTest, KeypadFollowsTheCamerasPtzSpecAndTheUsersRight) {
     PutZones();
     ConnectWithCameras();
-    tagPTZ_SPEC spec[16] = {};
-    for (tagPTZ_SPEC& r : spec)
+    tagPTZ_SPEC records[16] = {};
+    for (tagPTZ_SPEC& r : records)
         r.bPanTilt = r.bPresets = 1; // no zoom, no focus
     // Spelt as the site spells it; the page asks for PtzSpec.dat.
     std::ofstream(siteFolder / "Ptzspec.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(spec), sizeof spec);
+        .write(reinterpret_cast<const char*>(records), sizeof records);
     RunSheet([&](CDizudeSetupSheet&, Page& page) {
         EXPECT_TRUE(Shown(page, Page::IDC_UP));
         EXPECT_TRUE(Shown(page, Page::IDC_PRESET_FIRST));
