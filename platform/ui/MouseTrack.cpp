@@ -2,6 +2,8 @@
 #include "platform/ui/MouseTrack.h"
 
 #include "platform/ui/EventBridge.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
@@ -123,6 +125,24 @@ TrackEnd TrackMouse(CWnd& wnd, bool rightButtonCancels, const std::function<void
     if (holdsMouse())
         ReleaseCapture();
     return end;
+}
+
+bool SetTrackCursor(CWnd* wnd, UINT hitTest, const std::function<TrackCursor(CPoint client)>& pick) {
+    if (!wnd || hitTest != HTCLIENT)
+        return false;
+    return OnUiThread([&]() -> bool {
+        QWidget* w = wnd->GetWidget();
+        if (!w)
+            return false;
+        const QPoint global = EventBridge::LastMousePosition();
+        CPoint point(global.x(), global.y());
+        wnd->ScreenToClient(&point);
+        const TrackCursor cursor = pick(point);
+        if (cursor == TrackCursor::None)
+            return false;
+        w->setCursor(cursor == TrackCursor::Move ? Qt::SizeAllCursor : Qt::SizeHorCursor);
+        return true;
+    });
 }
 
 struct CTrackLineBand::Impl {

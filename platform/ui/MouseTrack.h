@@ -24,6 +24,14 @@ enum class TrackEnd {
 // keys are swallowed meanwhile. The capture is released at the end if the window still holds it.
 TrackEnd TrackMouse(CWnd& wnd, bool rightButtonCancels, const std::function<void(CPoint screen)>& onMove);
 
+// The cursor a tracker shows over its parts.
+enum class TrackCursor { None, Move, Size };
+
+// Answers the set-cursor message over a tracker: for the client area (hitTest HTCLIENT), pick
+// says which cursor the mouse's last position in wnd's client area gets. None, or another
+// hitTest, leaves the cursor to the window and answers false.
+bool SetTrackCursor(CWnd* wnd, UINT hitTest, const std::function<TrackCursor(CPoint client)>& pick);
+
 // The line being tracked, drawn in a white pen over a window and its children in client
 // coordinates; it goes with the object (or with the window).
 class CTrackLineBand {

@@ -2,7 +2,6 @@
 #include "source/center/analytics/windows/LineTracker.h"
 
 #include "platform/ui/DC.h"
-#include "platform/ui/EventBridge.h"
 #include "platform/ui/MouseTrack.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
@@ -75,20 +74,11 @@ int CLineTracker::HitTest(int x, int y) const {
 }
 
 bool CLineTracker::SetCursor(CWnd* wnd, UINT hitTest) const {
-    if (!wnd || hitTest != HTCLIENT)
-        return false;
-    return ui::OnUiThread([&]() -> bool {
-        QWidget* w = wnd->GetWidget();
-        if (!w)
-            return false;
-        const QPoint global = ui::EventBridge::LastMousePosition();
-        CPoint point(global.x(), global.y());
-        wnd->ScreenToClient(&point);
-        const int hit = HitTest(point.x, point.y);
+    return ui::SetTrackCursor(wnd, hitTest, [this](CPoint p) {
+        const int hit = HitTest(p.x, p.y);
         if (hit == analytics::kHitNothing)
-            return false;
-        w->setCursor(hit == analytics::kHitLine ? Qt::SizeAllCursor : Qt::SizeHorCursor);
-        return true;
+            return ui::TrackCursor::None;
+        return hit == analytics::kHitLine ? ui::TrackCursor::Move : ui::TrackCursor::Size;
     });
 }
 

@@ -2,7 +2,6 @@
 #include "source/center/analytics/windows/RulerLineTracker.h"
 
 #include "platform/ui/DC.h"
-#include "platform/ui/EventBridge.h"
 #include "platform/ui/MouseTrack.h"
 #include "platform/ui/Pen.h"
 #include "platform/ui/UiThread.h"
@@ -65,20 +64,11 @@ int CRulerLineTracker::HitTest(int x, int y) const {
 }
 
 bool CRulerLineTracker::SetCursor(CWnd* wnd, UINT hitTest) const {
-    if (!wnd || hitTest != HTCLIENT)
-        return false;
-    return ui::OnUiThread([&]() -> bool {
-        QWidget* w = wnd->GetWidget();
-        if (!w)
-            return false;
-        const QPoint global = ui::EventBridge::LastMousePosition();
-        CPoint point(global.x(), global.y());
-        wnd->ScreenToClient(&point);
-        const int hit = HitTest(point.x, point.y);
+    return ui::SetTrackCursor(wnd, hitTest, [this](CPoint p) {
+        const int hit = HitTest(p.x, p.y);
         if (hit == kHitNothing)
-            return false;
-        w->setCursor(hit == kHitLine ? Qt::SizeAllCursor : Qt::SizeHorCursor);
-        return true;
+            return ui::TrackCursor::None;
+        return hit == kHitLine ? ui::TrackCursor::Move : ui::TrackCursor::Size;
     });
 }
 
