@@ -134,53 +134,40 @@ long CThreadPlayCenterDizude::MoveInto(long flags, CVTime* time) {
 }
 
 long CThreadPlayCenterDizude::PlayForward() {
-    const long flags = m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0;
-    if (m_pOwner) {
-        if (m_pOwner->HasSearchPanel())
-            m_pOwner->CheckPlayButton(1, 1);
-        m_pOwner->EnableSearchCameraButtons(0);
-    }
-    long result = 0;
-    if (m_bPlayFirst) {
-        ResetPendingCameras();
-        result = MoveInto(flags | kForwardFirst, &m_timeStart);
-        if (result == 0)
-            result = DisplayFrame(1);
-    } else {
-        CVTime empty;
-        result = MoveInto(flags | kForwardNext, &empty);
-        if (result == 0) {
-            if (const uint32_t delay = Delay())
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            result = DisplayFrame(0);
-        }
-    }
-    CheckPlayReturnValue(result);
-    return 0;
+    return PlayOneWay(true);
 }
 
 long CThreadPlayCenterDizude::PlayBackward() {
+    return PlayOneWay(false);
+}
+
+// One step of play either way: the first step moves to the start time and shows its frame at
+// once; each later step moves on, waits the play delay and shows the next frame (going back, each
+// frame is shown as a still).
+long CThreadPlayCenterDizude::PlayOneWay(bool forward) {
     const long flags = m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0;
     if (m_pOwner) {
         if (m_pOwner->HasSearchPanel())
-            m_pOwner->CheckPlayButton(0, 1);
+            m_pOwner->CheckPlayButton(forward ? 1 : 0, 1);
         m_pOwner->EnableSearchCameraButtons(0);
     }
     long result = 0;
     if (m_bPlayFirst) {
         ResetPendingCameras();
-        result = MoveInto(flags | kBackwardFirst, &m_timeStart);
+        result = MoveInto(flags | (forward ? kForwardFirst : kBackwardFirst), &m_timeStart);
+        if (result == 0)
+            result = DisplayFrame(1);
     } else {
-        CVTime zero;
-        zero.SetTime(0, 0);
-        result = MoveInto(flags | kBackwardNext, &zero);
+        CVTime next;
+        if (!forward)
+            next.SetTime(0, 0);
+        result = MoveInto(flags | (forward ? kForwardNext : kBackwardNext), &next);
         if (result == 0) {
             if (const uint32_t delay = Delay())
                 std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            result = DisplayFrame(forward ? 0 : 1);
         }
     }
-    if (result == 0)
-        result = DisplayFrame(1);
     CheckPlayReturnValue(result);
     return 0;
 }

@@ -80,6 +80,7 @@ public:
 
 private:
     long MoveToDayEnd(bool last);
+    long PlayOneWay(bool forward);
     class SiteLock;
     class UiRequest;
     long MoveFrameLocked(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame);
