@@ -13,6 +13,7 @@
 #include "testing/ui/UiTest.h"
 
 #include <QDateTimeEdit>
+#include <QImage>
 
 #include <chrono>
 #include <cstdlib>
@@ -70,6 +71,18 @@ protected:
             texts.push_back(list->GetItemText(i, column));
         return texts;
     }
+    // Whether the lower half of the list shows anything besides its background (the colour of its
+    // bottom-right pixel): text of rows a person can see.
+    static bool LowerHalfShowsRows(Dlg& dlg) {
+        const QImage image =
+            testing_ui::Grab(*dlg.GetDlgItem(Dlg::IDC_LIST)).convertToFormat(QImage::Format_RGB32);
+        const QRgb background = image.pixel(image.width() - 8, image.height() - 8);
+        for (int y = image.height() / 2; y < image.height() - 8; ++y)
+            for (int x = 8; x < image.width() - 8; ++x)
+                if (image.pixel(x, y) != background)
+                    return true;
+        return false;
+    }
     static void ChooseDate(Dlg& dlg, int year, int month, int dayOfMonth) {
         auto* edit = qobject_cast<QDateTimeEdit*>(dlg.GetDlgItem(Dlg::IDC_DATE)->GetWidget());
         ASSERT_NE(edit, nullptr);
@@ -102,9 +115,11 @@ TEST_F(CounterLogDlgTest, ThirtyOneEntriesMakeTwoPagesNewestFirst) {
         EXPECT_EQ(Column(dlg, 2).front(), "Door");
         EXPECT_EQ(Column(dlg, 3).front(), "Lobby");
         EXPECT_EQ(Column(dlg, 3)[1], "Yard");
+        EXPECT_TRUE(LowerHalfShowsRows(dlg)) << "thirty rows fill the list";
 
         ASSERT_TRUE(testing_ui::ClickControl(dlg, Dlg::IDC_NEXT));
         EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_PAGE), "2/2");
+        EXPECT_FALSE(LowerHalfShowsRows(dlg)) << "one row stands at the top";
         EXPECT_EQ(Column(dlg, 4), (std::vector<std::string>{"1"}));
         EXPECT_EQ(Column(dlg, 0), (std::vector<std::string>{"1"}));
         ASSERT_TRUE(testing_ui::ClickControl(dlg, Dlg::IDC_NEXT)); // the last page stays

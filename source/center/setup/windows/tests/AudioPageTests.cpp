@@ -217,3 +217,21 @@ TEST_F(AudioPageTest, SiteConnectedByAnEmergencyAlarmIsSentNothing) {
 }
 
 } // namespace
+
+TEST_F(AudioPageTest, ABoxShowsItsTickAndACameraTheCardCannotCarryCannotBeTicked) {
+    ConnectWithCameras();
+    SiteWith(11, 0xFFFF, 1, 1, {0x81002003});
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        CWnd& first = *page.GetDlgItem(Page::CameraCheckId(1));
+        CWnd& ninth = *page.GetDlgItem(Page::CameraCheckId(9));
+        const QImage ticked = testing_ui::Grab(first);
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::CameraCheckId(1)));
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::CameraCheckId(1)), BST_UNCHECKED);
+        EXPECT_NE(testing_ui::Grab(first), ticked) << "the tick goes from what a person sees";
+
+        const QImage greyed = testing_ui::Grab(ninth);
+        testing_ui::ClickControl(page, Page::CameraCheckId(9));
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::CameraCheckId(9)), BST_UNCHECKED);
+        EXPECT_EQ(testing_ui::Grab(ninth), greyed);
+    });
+}
