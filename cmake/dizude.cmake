@@ -75,3 +75,24 @@ function(dz_add_bench name)
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# dz_run_on_display(<tests>) runs a test program of dz_add_tests once more on a real X server
+# (Xvfb at 1600 x 1200, no window manager), where stacking and painting faults show that the
+# offscreen platform hides. Its pictures go to the build's gallery-x11 folder. The runs take turns
+# (one X server at a time).
+function(dz_run_on_display name)
+  if(NOT TARGET ${name} OR DZ_TSAN)
+    return()
+  endif()
+  find_program(DZ_XVFB_RUN xvfb-run)
+  if(NOT DZ_XVFB_RUN)
+    message(WARNING "xvfb-run is missing (scripts/install-deps installs it): ${name} runs offscreen only")
+    return()
+  endif()
+  add_test(NAME ${name}.x11
+    COMMAND ${DZ_XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}.x11 PROPERTIES
+    LABELS "${name};x11"
+    RESOURCE_LOCK xvfb
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;DZ_GALLERY_DIR=${CMAKE_BINARY_DIR}/gallery-x11")
+endfunction()

@@ -7,9 +7,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace {
 
@@ -65,6 +67,39 @@ protected:
 
 private:
     bool m_auto;
+};
+
+// A group box as the window system draws it: an etched frame whose top line runs through the
+// middle of the caption, the caption on the face colour a little in from the left. Controls that a
+// template places just below the caption stay clear of the frame.
+class GroupWidget : public QGroupBox {
+public:
+    explicit GroupWidget(QWidget* parent) : QGroupBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const int top = fm.height() / 2;
+        const QRect frame = rect().adjusted(0, top, -1, -1);
+        const QColor shadow = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
+        p.setPen(shadow);
+        p.drawRect(frame.adjusted(0, 0, -1, -1));
+        p.setPen(light);
+        p.drawRect(frame.adjusted(1, 1, 0, 0));
+        const QString caption = title();
+        if (caption.isEmpty())
+            return;
+        constexpr int kCaptionInset = 8;
+        constexpr int kCaptionPad = 2;
+        QRect box(kCaptionInset, 0, fm.horizontalAdvance(caption) + 2 * kCaptionPad, fm.height());
+        box = box.intersected(rect());
+        p.fillRect(box, palette().color(QPalette::Window));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        style()->drawItemText(&p, box.adjusted(kCaptionPad, 0, 0, 0),
+                              Qt::AlignLeft | Qt::AlignTop | Qt::TextHideMnemonic, palette(), isEnabled(),
+                              caption);
+    }
 };
 
 DWORD ButtonType(DWORD style) {
@@ -125,8 +160,14 @@ QWidget* CButton::CreateWidget(QWidget* parentWidget, DWORD style, DWORD) {
         return new RadioWidget(parentWidget, false);
     case BS_AUTORADIOBUTTON:
         return new RadioWidget(parentWidget, true);
-    case BS_GROUPBOX:
-        return new QGroupBox(parentWidget);
+    case BS_GROUPBOX: {
+        // A group box only frames the controls inside it: it lies beneath every sibling and lets
+        // the mouse through to them.
+        auto* group = new GroupWidget(parentWidget);
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        group->lower();
+        return group;
+    }
     default: {
         auto* button = new QPushButton(parentWidget);
         button->setAutoDefault(false);

@@ -23,6 +23,10 @@ CClientDC::CClientDC(CWnd* wnd) {
         auto* painter = new QPainter(&overlay->Image());
         painter->translate(0, ui::MenuBand(d->widget.data()));
         BeginPainter(painter, true);
+        // What a client context draws stays until the area is invalidated, and windows draw the
+        // same text there again and again (a clock each second): drawn without smoothing, a text
+        // drawn twice is the same as once, as the window system drew it.
+        m_aliasedText = true;
         return;
     }
     m_scratch = new QImage(1, 1, QImage::Format_RGB32);

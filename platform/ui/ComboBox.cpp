@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -14,6 +16,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -32,10 +36,30 @@ struct ComboState {
     int fieldHeight = 0;
 };
 
+// The smallest list a dropped box shows, in items.
+constexpr int kMinDroppedItems = 1;
+
 class ComboWidget : public QComboBox {
 public:
     ComboWidget(QWidget* parent) : QComboBox(parent) {}
     HWND hwnd = nullptr;
+    // The height of the box with its list dropped (its window rectangle's height); 0 for a simple
+    // box, whose list is always shown.
+    int droppedHeight = 0;
+
+    // The closed field is as high as the class library makes it for the box's font: the character
+    // cell (ascent and descent in whole pixels) with the field's frame and margins, thirteen eighths
+    // of the cell, the height a template gives a row of boxes. The list drops to the given height.
+    int FieldHeight() const {
+        const QFontMetricsF fm(font());
+        const int cell = static_cast<int>(std::ceil(fm.ascent()) + std::ceil(fm.descent()));
+        return std::max(cell + 4, cell * 13 / 8);
+    }
+    void FitList() {
+        const int rowHeight = std::max(1, view()->sizeHintForRow(0) > 0 ? view()->sizeHintForRow(0)
+                                                                        : fontMetrics().height() + 2);
+        setMaxVisibleItems(std::max(kMinDroppedItems, (droppedHeight - FieldHeight()) / rowHeight));
+    }
     void showPopup() override {
         ui::NotifyCommand(hwnd, CBN_DROPDOWN);
         QComboBox::showPopup();
@@ -43,6 +67,16 @@ public:
     void hidePopup() override {
         QComboBox::hidePopup();
         ui::NotifyCommand(hwnd, CBN_CLOSEUP);
+    }
+
+protected:
+    // A new font makes a new line height: the closed field follows it.
+    void changeEvent(QEvent* event) override {
+        QComboBox::changeEvent(event);
+        if (event->type() == QEvent::FontChange && droppedHeight > 0 && height() != FieldHeight()) {
+            resize(width(), FieldHeight());
+            FitList();
+        }
     }
 };
 
@@ -139,6 +173,16 @@ void CComboBox::AttachClass() {
     const HWND hwnd = m_hWnd;
     auto* cw = static_cast<ComboWidget*>(d->widget.data());
     cw->hwnd = hwnd;
+    if ((d->style & 3) != CBS_SIMPLE) {
+        QPointer<ComboWidget> fitted = cw;
+        d->fitHeight = [fitted](int given) {
+            if (!fitted)
+                return given;
+            fitted->droppedHeight = std::max(given, 1);
+            fitted->FitList();
+            return fitted->FieldHeight();
+        };
+    }
     d->setFocusCode = CBN_SETFOCUS;
     d->killFocusCode = CBN_KILLFOCUS;
     auto state = std::make_shared<ComboState>();

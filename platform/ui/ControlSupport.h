@@ -24,6 +24,8 @@ inline QString ToQString(std::string_view s) {
 inline std::string ToStd(const QString& s) {
     return s.toStdString();
 }
+// A caption without its mnemonic marks: "&" marks the next character; "&&" stands for one "&".
+QString StripPrefix(const QString& text);
 // Copies text into a caller's buffer of size chars (as WM_GETTEXT does); answers the length.
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
 

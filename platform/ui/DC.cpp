@@ -1,5 +1,7 @@
 #include "platform/ui/DC.h"
 
+#include "platform/ui/ControlSupport.h"
+
 #include "platform/imaging/Dib.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Brush.h"
@@ -71,23 +73,6 @@ struct Stock {
 Stock& GetStock() {
     static Stock* stock = new Stock; // lives to the end of the process with the fonts it holds
     return *stock;
-}
-
-// Removes the '&' marks of mnemonic prefixes; "&&" stands for one '&'.
-QString StripPrefix(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') {
-                out += '&';
-                ++i;
-            }
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 QPainter::CompositionMode BltMode(DWORD rop) {
@@ -494,7 +479,9 @@ BOOL CDC::TextOut(int x, int y, std::string_view text) {
     if (!m_painter)
         return FALSE;
     const QString s = ToQString(text);
-    const QFont& font = m_font->GetQFont();
+    QFont font = m_font->GetQFont();
+    if (m_aliasedText)
+        font.setStyleStrategy(QFont::NoAntialias);
     if (!m_textMetrics || !(m_textMetrics->font == font)) {
         const QFontMetrics fm(font);
         m_textMetrics = std::make_unique<TextMetricsCache>(TextMetricsCache{font, fm.ascent(), fm.height()});
@@ -533,8 +520,10 @@ int CDC::DrawText(std::string_view text, LPRECT rect, UINT format) {
         return 0;
     QString s = ToQString(text);
     if (!(format & DT_NOPREFIX))
-        s = StripPrefix(s);
-    const QFont font = m_font->GetQFont();
+        s = ui::StripPrefix(s);
+    QFont font = m_font->GetQFont();
+    if (m_aliasedText)
+        font.setStyleStrategy(QFont::NoAntialias);
     const QFontMetrics fm(font);
     const QRect box = ToQRect(*rect);
     int flags = 0;

@@ -161,6 +161,9 @@ protected:
     // A context that could not be made (a window's context asked for off the UI thread): every
     // call does nothing and answers failure, measuring included.
     void MarkInvalid();
+    // Texts are drawn without smoothing (a client context's layer keeps what is drawn on it, and
+    // the same text drawn there again must not thicken).
+    bool m_aliasedText = false;
 
 private:
     struct State {

@@ -1,6 +1,5 @@
 #include "platform/ui/Dialog.h"
 
-#include "platform/base/FileLookup.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/DataExchange.h"
@@ -8,14 +7,29 @@
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SizeLimits.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WndWidget.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+const char* TemplateFace(const ui::DlgTemplate& tpl) {
+    return tpl.fontFace ? tpl.fontFace : "MS Sans Serif";
+}
+int TemplatePoints(const ui::DlgTemplate& tpl) {
+    return tpl.fontSize > 0 ? tpl.fontSize : 8;
+}
+
+} // namespace
 
 namespace ui {
 
@@ -48,16 +62,22 @@ private:
     CDialog& m_dialog;
 };
 
-} // namespace ui
-
-namespace {
-
-int MulDiv(int value, int numerator, int denominator) {
-    const long long p = static_cast<long long>(value) * numerator;
-    return static_cast<int>((p >= 0 ? p + denominator / 2 : p - denominator / 2) / denominator);
+BaseUnits DialogBaseUnits(const CFont& font) {
+    // As the window system derives them: the width of the 52 letters, per pair of letters, halved
+    // and rounded; and the height of a character cell, its ascent and descent each in whole pixels.
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const QFontMetricsF fm(font.GetQFont());
+    const int width = static_cast<int>(std::lround(fm.horizontalAdvance(letters)));
+    return {static_cast<double>((width / 26 + 1) / 2), std::ceil(fm.ascent()) + std::ceil(fm.descent())};
 }
 
-} // namespace
+BaseUnits TemplateBaseUnits(const DlgTemplate& tpl) {
+    CFont font;
+    font.CreatePointFont(TemplatePoints(tpl) * 10, TemplateFace(tpl));
+    return DialogBaseUnits(font);
+}
+
+} // namespace ui
 
 CDialog::CDialog(const ui::DlgTemplate& tpl, CWnd* parent) : m_pParentWnd(parent), m_template(&tpl) {}
 
@@ -89,19 +109,13 @@ BOOL CDialog::Create(const ui::DlgTemplate& tpl, CWnd* parent) {
 }
 
 BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool modal, DWORD addStyle) {
-    // The dialog font and its base units: the size of a dialog unit in pixels.
-    const char* face = tpl.fontFace ? tpl.fontFace : "MS Sans Serif";
-    const int points = tpl.fontSize > 0 ? tpl.fontSize : 8;
+    // The dialog font and its base units, measured on the face that stands in for the template's:
+    // the controls grow and shrink with the texts they hold.
     m_dlgFont.DeleteObject();
-    m_dlgFont.CreatePointFont(points * 10, face);
-    if (plat::EqualsNoCase(face, "MS Sans Serif") && points == 8) {
-        m_baseX = 6;
-        m_baseY = 13;
-    } else {
-        const QFontMetrics fm(m_dlgFont.GetQFont());
-        m_baseX = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-        m_baseY = fm.height();
-    }
+    m_dlgFont.CreatePointFont(TemplatePoints(tpl) * 10, TemplateFace(tpl));
+    const ui::BaseUnits base = ui::DialogBaseUnits(m_dlgFont);
+    m_baseX = base.x;
+    m_baseY = base.y;
     CRect rect(tpl.x, tpl.y, tpl.x + tpl.cx, tpl.y + tpl.cy);
     MapDialogRect(&rect);
     DWORD style = tpl.style | addStyle;
@@ -120,6 +134,7 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
     d->ctlColor = static_cast<int>(CTLCOLOR_DLG);
     SetFont(&m_dlgFont, FALSE);
     m_controls.clear();
+    QWidget* above = nullptr;
     for (const ui::DlgItem& item : tpl.items) {
         std::unique_ptr<CWnd> control = ui::MakeControl(item.kind);
         CRect r(item.x, item.y, item.x + item.cx, item.y + item.cy);
@@ -128,6 +143,17 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
                                static_cast<UINT>(item.id)))
             continue;
         control->SetFont(&m_dlgFont, FALSE);
+        // The template's order is the stacking order from the top: a control lies beneath the ones
+        // before it (a picture placed after its labels stays behind them). Group boxes lie beneath
+        // all of them.
+        if (QWidget* w = control->GetWidget()) {
+            if (qobject_cast<QGroupBox*>(w))
+                w->lower();
+            else if (above)
+                w->stackUnder(above);
+            if (!qobject_cast<QGroupBox*>(w))
+                above = w;
+        }
         m_controls.push_back(std::move(control));
     }
     const HWND self = m_hWnd;
@@ -150,6 +176,9 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
     const bool movedByInit = initialised.TopLeft() != placed.TopLeft();
     if ((tpl.style & DS_CENTER) || (modal && !(style & WS_CHILD) && !movedByInit))
         CenterWindow();
+    // An owned window opens over its owner, and a top-level window always on the screen.
+    if (!(style & WS_CHILD))
+        ui::KeepOnScreen(GetWidget());
     if (!modal && (tpl.style & WS_VISIBLE))
         ShowWindow(SW_SHOW);
     return TRUE;
@@ -219,10 +248,13 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 void CDialog::MapDialogRect(LPRECT rect) const {
     if (!rect)
         return;
-    rect->left = MulDiv(rect->left, m_baseX, 4);
-    rect->right = MulDiv(rect->right, m_baseX, 4);
-    rect->top = MulDiv(rect->top, m_baseY, 8);
-    rect->bottom = MulDiv(rect->bottom, m_baseY, 8);
+    auto scale = [](LONG units, double base, int per) {
+        return static_cast<LONG>(std::lround(units * base / per));
+    };
+    rect->left = scale(rect->left, m_baseX, 4);
+    rect->right = scale(rect->right, m_baseX, 4);
+    rect->top = scale(rect->top, m_baseY, 8);
+    rect->bottom = scale(rect->bottom, m_baseY, 8);
 }
 
 void CDialog::GotoDlgCtrl(CWnd* control) {

@@ -15,7 +15,18 @@ class QEventLoop;
 
 namespace ui {
 class DialogRun;
-}
+
+// The size in pixels of four horizontal and eight vertical dialog units of a font: the average
+// width of its letters and the height of its character cell, as the face that stands in for it
+// draws them.
+struct BaseUnits {
+    double x;
+    double y;
+};
+BaseUnits DialogBaseUnits(const CFont& font);
+// The same for a template's font ("MS Sans Serif" 8 unless it names one).
+BaseUnits TemplateBaseUnits(const DlgTemplate& tpl);
+} // namespace ui
 
 class CDialog : public CWnd {
 public:
@@ -68,8 +79,9 @@ private:
     const ui::DlgTemplate* m_template = nullptr;
     std::vector<std::unique_ptr<CWnd>> m_controls; // the template's controls until taken over
     CFont m_dlgFont;
-    int m_baseX = 6;
-    int m_baseY = 13;
+    // The size of four horizontal and eight vertical dialog units in pixels, from the dialog's font.
+    double m_baseX = 6;
+    double m_baseY = 13;
     UINT m_defId = IDOK;
     bool m_modal = false;
     bool m_ended = false;

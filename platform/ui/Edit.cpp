@@ -87,7 +87,9 @@ void CEdit::AttachClass() {
         case WM_SETTEXT: {
             const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
             if (line) {
+                // A new text shows from its start, the caret before its first character.
                 line->setText(t);
+                line->setCursorPosition(0);
             } else {
                 *settingText = true;
                 multi->setPlainText(t);

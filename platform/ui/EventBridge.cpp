@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -279,6 +280,18 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
                 event, &defaulted);
         return true;
     }
+    case QEvent::Leave:
+        // The window system keeps sending a window with the capture the mouse's moves wherever it
+        // goes; here the widget hears no more once the mouse has left it with no button down, so
+        // it is told of the move that took the mouse out (hover states end on it).
+        if (primary && Capture() == hwnd && g_buttons == Qt::NoButton) {
+            QPoint p = d->widget->mapFromGlobal(QCursor::pos()) - ClientOrigin(d->widget.data());
+            if (d->widget->rect().contains(p))
+                p = QPoint(-1, -1);
+            Deliver(hwnd, WM_MOUSEMOVE, MouseFlags(g_buttons, g_modifiers),
+                    MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y())));
+        }
+        return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return Key(d, watched, event);
@@ -433,10 +446,13 @@ bool EventBridge::Key(WindowData* d, QObject* target, QEvent* event) {
 bool EventBridge::Paint(WindowData* d, QObject* target, QEvent* event) {
     auto* pe = static_cast<QPaintEvent*>(event);
     const HWND hwnd = d->hwnd;
-    if (dynamic_cast<WndWidget*>(d->widget.data()) && d->erasePending) {
-        d->erasePending = false;
+    const QRegion erase = d->erasePending ? pe->region() : pe->region() - (d->paintOnlyArea - d->eraseArea);
+    d->erasePending = false;
+    d->eraseArea -= pe->region();
+    d->paintOnlyArea -= pe->region();
+    if (dynamic_cast<WndWidget*>(d->widget.data()) && !erase.isEmpty()) {
         QPainter painter(d->widget.data());
-        painter.setClipRegion(pe->region());
+        painter.setClipRegion(erase);
         painter.translate(0, MenuBand(d->widget.data()));
         CDC dc(&painter);
         Deliver(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
@@ -446,9 +462,12 @@ bool EventBridge::Paint(WindowData* d, QObject* target, QEvent* event) {
         return true;
     d->inPaint = true;
     d->paintRect = pe->rect();
-    Deliver(hwnd, WM_PAINT, 0, 0, target, event);
-    if ((d = HandleTable::Data(hwnd)))
+    bool defaulted = false;
+    Deliver(hwnd, WM_PAINT, 0, 0, target, event, &defaulted);
+    if ((d = HandleTable::Data(hwnd))) {
         d->inPaint = false;
+        d->paintedByObject = !defaulted;
+    }
     return true;
 }
 

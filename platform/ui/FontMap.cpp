@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QStringList>
 
 #include <algorithm>
@@ -16,24 +17,40 @@ namespace {
 struct FaceEntry {
     const char* requested;
     const char* installed;
+    // The average width of a letter of the requested face, in ems; 0: the installed face's own.
+    double letterEm;
 };
 
-// Liberation Sans has the metrics of Arial; the bitmap faces of the old dialogs ("MS Sans Serif",
-// "System") have no free twin and take the same sans face, which keeps dialog texts in the widths
-// the layouts were made for.
+// The bitmap faces of the dialogs ("MS Sans Serif", "System") are narrower than Arial: a letter is
+// about 0.52 em wide on average, so the dialog base units of an 8-point dialog are 6 x 13 pixels
+// and the templates give each text room for that width. They have no free twin; the sans face
+// stands in, narrowed to their average letter, so texts fit where the templates put them.
+constexpr double kBitmapDialogLetterEm = 0.523;
+
+// Liberation Sans has the metrics of Arial, Liberation Serif of Times New Roman, Liberation Mono
+// of Courier New.
 constexpr FaceEntry kFaces[] = {
-    {"Arial", "Liberation Sans"},
-    {"MS Sans Serif", "Liberation Sans"},
-    {"Microsoft Sans Serif", "Liberation Sans"},
-    {"MS Shell Dlg", "Liberation Sans"},
-    {"System", "Liberation Sans"},
-    {"Tahoma", "Liberation Sans"},
-    {"Verdana", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
+    {"Arial", "Liberation Sans", 0},
+    {"MS Sans Serif", "Liberation Sans", kBitmapDialogLetterEm},
+    {"Microsoft Sans Serif", "Liberation Sans", kBitmapDialogLetterEm},
+    {"MS Shell Dlg", "Liberation Sans", kBitmapDialogLetterEm},
+    {"System", "Liberation Sans", kBitmapDialogLetterEm},
+    {"Tahoma", "Liberation Sans", 0},
+    {"Verdana", "Liberation Sans", 0},
+    {"Times New Roman", "Liberation Serif", 0},
+    {"Courier New", "Liberation Mono", 0},
+    {"Courier", "Liberation Mono", 0},
 };
 constexpr const char* kDefaultFace = "Liberation Sans";
+
+constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+const FaceEntry* FindFace(std::string_view requested) {
+    for (const FaceEntry& e : kFaces)
+        if (plat::EqualsNoCase(requested, e.requested))
+            return &e;
+    return nullptr;
+}
 
 // Faces of the East Asian skins, by name and in the bytes of their own code page (Shift-JIS for
 // the Japanese faces, the Korean code page for Gulim, Dotum and Batang, GBK and Big5 for the
@@ -94,10 +111,8 @@ int PixelSizeForCell(const QFont& base, int cellHeight) {
 } // namespace
 
 const char* FontMap::InstalledFace(std::string_view requested) {
-    for (const FaceEntry& e : kFaces)
-        if (plat::EqualsNoCase(requested, e.requested))
-            return e.installed;
-    return kDefaultFace;
+    const FaceEntry* e = FindFace(requested);
+    return e ? e->installed : kDefaultFace;
 }
 
 const char* FontMap::InstalledCjkFace(std::string_view requested, BYTE charSet) {
@@ -128,6 +143,12 @@ QFont FontMap::MakeFont(const LOGFONT& lf) {
         const int natural = QFontMetrics(font).averageCharWidth();
         if (natural > 0)
             font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * lf.lfWidth / natural)), 1, 4000));
+    } else if (const FaceEntry* e = cjk ? nullptr : FindFace(face); e && e->letterEm > 0) {
+        // Narrowed to the requested face's average letter.
+        const double natural = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(kLetters)) / 52;
+        if (natural > 0)
+            font.setStretch(std::clamp(
+                static_cast<int>(std::lround(100.0 * e->letterEm * font.pixelSize() / natural)), 50, 100));
     }
     return font;
 }

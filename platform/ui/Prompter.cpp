@@ -4,9 +4,10 @@
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -42,6 +43,21 @@ constexpr KindEntry kKinds[] = {
     {MB_RETRYCANCEL, {{IDRETRY, QMessageBox::Retry}, {IDCANCEL, QMessageBox::Cancel}}, 2},
 };
 
+// The window a message box stands over: its owner's, else the window the user works in, else the
+// program's main window. A box without one could open under the program's windows.
+QWidget* BoxOwner(HWND owner) {
+    if (WindowData* d = HandleTable::Data(owner); d && d->widget)
+        return d->widget->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd)
+        if (QWidget* main = app->m_pMainWnd->GetWidget(); main && main->isVisible())
+            return main->window();
+    return nullptr;
+}
+
 class QtPrompter : public Prompter {
 public:
     int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
@@ -49,10 +65,7 @@ public:
         for (const KindEntry& k : kKinds)
             if (k.kind == (type & MB_TYPEMASK))
                 kind = &k;
-        QWidget* parent = nullptr;
-        if (WindowData* d = HandleTable::Data(owner))
-            parent = d->widget.data();
-        QMessageBox box(parent);
+        QMessageBox box(BoxOwner(owner));
         box.setWindowTitle(QString::fromStdString(caption));
         box.setText(QString::fromStdString(text));
         switch (type & MB_ICONMASK) {

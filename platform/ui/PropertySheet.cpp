@@ -8,6 +8,7 @@
 #include "platform/ui/UiThread.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,13 +18,6 @@ constexpr int kTabHeight = 24;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
-
-int DialogUnitsX(int v) {
-    return (v * 6 + 2) / 4;
-}
-int DialogUnitsY(int v) {
-    return (v * 13 + 4) / 8;
-}
 
 } // namespace
 
@@ -116,8 +110,10 @@ BOOL CPropertySheet::BuildSheet(CWnd* parent, bool modal) {
     int width = 0, height = 0;
     for (CPropertyPage* page : m_pages)
         if (const ui::DlgTemplate* tpl = page->GetTemplate()) {
-            width = std::max(width, DialogUnitsX(tpl->cx));
-            height = std::max(height, DialogUnitsY(tpl->cy));
+            // A page is as large as its template in the units its controls are placed in.
+            const ui::BaseUnits base = ui::TemplateBaseUnits(*tpl);
+            width = std::max(width, static_cast<int>(std::lround(tpl->cx * base.x / 4)));
+            height = std::max(height, static_cast<int>(std::lround(tpl->cy * base.y / 8)));
         }
     width = std::max(width, 4 * kButtonWidth + 3 * kButtonGap);
     m_pageRect = CRect(kMargin, kMargin + kTabHeight, kMargin + width, kMargin + kTabHeight + height);

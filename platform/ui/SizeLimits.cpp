@@ -52,4 +52,20 @@ void QuerySizeLimits(HWND hwnd) {
         w->setMaximumSize(most);
 }
 
+void KeepOnScreen(QWidget* window) {
+    if (!window || !window->isWindow())
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // A window's position is its frame's.
+    const QRect frame = window->frameGeometry();
+    QPoint topLeft = frame.topLeft();
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
+    if (topLeft != frame.topLeft())
+        window->move(topLeft);
+}
+
 } // namespace ui

@@ -10,6 +10,9 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 void ApplyStaticStyle(QLabel* label, DWORD style) {
@@ -62,19 +65,27 @@ void CStatic::AttachClass() {
     ui::WindowData* d = Data();
     ui::WatchCtlColor(m_hWnd, d->widget.data(), CTLCOLOR_STATIC);
     QPointer<QLabel> label = qobject_cast<QLabel*>(d->widget.data());
-    d->classProc = [label](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) -> bool {
+    // The window's text as it was given; the label shows it without its mnemonic marks.
+    auto text = std::make_shared<std::string>();
+    const HWND hwnd = m_hWnd;
+    d->classProc = [label, text, hwnd](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) -> bool {
         if (!label)
             return false;
         switch (message) {
-        case WM_SETTEXT:
-            label->setText(ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : ""));
+        case WM_SETTEXT: {
+            *text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            const ui::WindowData* w = ui::HandleTable::Data(hwnd);
+            const bool prefix = !w || !(w->style & SS_NOPREFIX);
+            // "&" marks a mnemonic, which is not drawn here.
+            label->setText(prefix ? ui::StripPrefix(ui::ToQString(*text)) : ui::ToQString(*text));
             result = TRUE;
             return true;
+        }
         case WM_GETTEXT:
-            result = ui::CopyText(ui::ToStd(label->text()), wParam, lParam);
+            result = ui::CopyText(*text, wParam, lParam);
             return true;
         case WM_GETTEXTLENGTH:
-            result = static_cast<LRESULT>(ui::ToStd(label->text()).size());
+            result = static_cast<LRESULT>(text->size());
             return true;
         case WM_STYLECHANGED:
             ApplyStaticStyle(label, static_cast<DWORD>(lParam));

@@ -5,6 +5,7 @@
 #include "platform/ui/WinDefs.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -46,12 +47,20 @@ struct WindowData {
     DWORD exStyle = 0;
     CFont* font = nullptr; // the font set with SetFont (not owned)
     ClassProc classProc;
+    // Erasing before a paint: the whole window after a resize or show; else every part that is
+    // painted except what was invalidated without erasing (and not since with erasing), as the
+    // window system erases what it uncovers.
     bool erasePending = true;
-    bool inPaint = false; // a WM_PAINT of this window is being answered
-    QRect paintRect;      // the area that paint repaints
-    std::string text;     // the text of a window of the layer's own class
-    int background = -1;  // system colour that erasing fills with; -1: none
-    int ctlColor = -1;    // the colour request kind (CTLCOLOR_...) the window sends; -1: none
+    QRegion eraseArea;     // invalidated with erasing, not painted yet
+    QRegion paintOnlyArea; // invalidated without erasing, not painted yet
+    bool inPaint = false;  // a WM_PAINT of this window is being answered
+    // The window's object painted it whole at its last paint, without handing the paint to the
+    // control's own drawing (a skinned button draws its face and caption itself).
+    bool paintedByObject = false;
+    QRect paintRect;     // the area that paint repaints
+    std::string text;    // the text of a window of the layer's own class
+    int background = -1; // system colour that erasing fills with; -1: none
+    int ctlColor = -1;   // the colour request kind (CTLCOLOR_...) the window sends; -1: none
     // Notification codes a control sends its parent when it gains or loses the focus (-1: none),
     // as a command (edits, combo boxes) or as a WM_NOTIFY (list and tree views).
     int setFocusCode = -1;
@@ -63,6 +72,10 @@ struct WindowData {
     bool ownsWidget = true;    // false for a part of another widget (a combo box's drop-down list)
     std::vector<QtEventContext> eventStack;
     QPointer<OverlayWidget> overlay; // what client device contexts drew over the children
+    // A window shorter than the rectangle it is given (a combo box with a drop-down list: the
+    // rectangle's height is the box with its list dropped, the window is the closed field). Given
+    // the rectangle's height, it keeps what it needs of it and answers the window's own height.
+    std::function<int(int givenHeight)> fitHeight;
 };
 
 } // namespace ui

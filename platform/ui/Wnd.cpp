@@ -43,6 +43,24 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
     return flags;
 }
 
+// Raises a top-level window and, above it, the visible windows it owns (message boxes, owned
+// dialogs, busy windows), as owned windows always stand over their owner.
+void RaiseWithOwned(QWidget* window, int depth = 0) {
+    window->raise();
+    if (depth > 8)
+        return;
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->parentWidget() &&
+            other->parentWidget()->window() == window)
+            RaiseWithOwned(other, depth + 1);
+}
+
+// The height a window takes of the height it is given (see WindowData::fitHeight).
+int FittedHeight(ui::WindowData* d, int given) {
+    given = std::max(0, given);
+    return d && d->fitHeight ? d->fitHeight(given) : given;
+}
+
 } // namespace
 
 CWnd::CWnd() = default;
@@ -110,7 +128,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD st
         const CRect r(rect);
         const QPoint origin = child ? ui::EventBridge::ClientOrigin(parentWidget) : QPoint();
         w->setGeometry(r.left + origin.x(), r.top + origin.y(), std::max(0, r.Width()),
-                       std::max(0, r.Height()));
+                       FittedHeight(d, r.Height()));
         d->creating = true;
         if (windowName)
             SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(windowName));
@@ -332,7 +350,7 @@ BOOL CWnd::ShowWindow(int cmdShow) {
         default:
             w->show();
             if (w->isWindow()) {
-                w->raise();
+                RaiseWithOwned(w);
                 w->activateWindow();
             }
             break;
@@ -377,7 +395,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
         if (!w)
             return;
         const QPoint origin = w->isWindow() ? QPoint() : ui::EventBridge::ClientOrigin(w->parentWidget());
-        w->setGeometry(x + origin.x(), y + origin.y(), std::max(0, width), std::max(0, height));
+        w->setGeometry(x + origin.x(), y + origin.y(), std::max(0, width), FittedHeight(Data(), height));
         if (repaint)
             Invalidate();
     });
@@ -397,7 +415,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         if (!(flags & SWP_NOZORDER) && insertAfter) {
             const HWND after = insertAfter->m_hWnd;
             if (after == HWND_TOP) {
-                w->raise();
+                if (w->isWindow())
+                    RaiseWithOwned(w);
+                else
+                    w->raise();
             } else if (after == HWND_BOTTOM) {
                 w->lower();
             } else if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
@@ -413,7 +434,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
                     else if (visible)
                         w->show();
                 }
-                w->raise();
+                if (w->isWindow())
+                    RaiseWithOwned(w);
+                else
+                    w->raise();
             } else if (QWidget* aw = insertAfter->GetWidget()) {
                 w->stackUnder(aw);
             }
@@ -430,7 +454,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         if (!(flags & SWP_NOMOVE))
             g.moveTo(x + origin.x(), y + origin.y());
         if (!(flags & SWP_NOSIZE))
-            g.setSize(QSize(std::max(0, cx), std::max(0, cy)));
+            g.setSize(QSize(std::max(0, cx), FittedHeight(d, cy)));
         if (g != w->geometry())
             w->setGeometry(g);
         if (flags & SWP_SHOWWINDOW)
@@ -526,13 +550,19 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
         if (!w->isWindow() && w->parentWidget())
             topLeft = w->parentWidget()->mapFromGlobal(topLeft);
         w->move(topLeft);
+        if (w->isWindow())
+            ui::KeepOnScreen(w);
     });
 }
 
 void CWnd::BringWindowToTop() {
     OnUiThread([&] {
-        if (QWidget* w = GetWidget())
-            w->raise();
+        if (QWidget* w = GetWidget()) {
+            if (w->isWindow())
+                RaiseWithOwned(w);
+            else
+                w->raise();
+        }
     });
 }
 
@@ -541,7 +571,7 @@ BOOL CWnd::SetForegroundWindow() {
         QWidget* w = GetWidget();
         if (!w)
             return FALSE;
-        w->window()->raise();
+        RaiseWithOwned(w->window());
         w->window()->activateWindow();
         return TRUE;
     });
@@ -697,11 +727,13 @@ void CWnd::InvalidateRect(LPCRECT rect, BOOL erase) {
         ui::WindowData* d = HandleTable::Data(h);
         if (!d || !d->widget)
             return;
-        if (erase)
-            d->erasePending = true;
         const QPoint o = ui::EventBridge::ClientOrigin(d->widget.data());
         const QRect area =
             whole ? d->widget->rect() : QRect(r.left + o.x(), r.top + o.y(), r.Width(), r.Height());
+        if (erase)
+            d->eraseArea += area;
+        else
+            d->paintOnlyArea += area;
         if (d->overlay)
             d->overlay->Clear(area);
         d->widget->update(area);

@@ -15,9 +15,10 @@
 #include <thread>
 
 // The font library keeps caches for the life of the process that the leak checker of the sanitizer
-// build reports at exit; they are not ours.
+// build reports at exit, and on a real X server the session bus library keeps a block; they are not
+// ours.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libdbus\n";
 }
 
 namespace testing_ui {

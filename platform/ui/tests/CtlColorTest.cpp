@@ -127,7 +127,7 @@ TEST_F(CtlColorTest, AStaticGoesBackToItsOwnLookWhenTheParentStopsColouring) {
 }
 
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Static, 1001, 10, 10, 80, 12, "WWWWWW", WS_VISIBLE},
+    {ui::Ctl::Static, 1001, 10, 10, 80, 12, "WWWWWWWWWW", WS_VISIBLE},
 };
 constexpr ui::DlgTemplate kTemplate{500, 0, 0, 160, 100, "form", WS_POPUP | WS_VISIBLE, nullptr, 0, kItems};
 

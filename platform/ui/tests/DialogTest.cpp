@@ -131,6 +131,7 @@ TEST_F(DialogTest, EnterIsOkAndEscapeIsCancel) {
          {std::pair{Qt::Key_Return, IDOK}, std::pair{Qt::Key_Escape, IDCANCEL}}) {
         FormDlg dlg;
         prompter.AnswerModal(-5, [&, key = key](CWnd& w) {
+            testing_ui::PressKey(*w.GetDlgItem(kName), Qt::Key_End);
             testing_ui::TypeText(*w.GetDlgItem(kName), "x");
             testing_ui::PressKey(*w.GetDlgItem(kName), key);
         });

@@ -14,9 +14,11 @@
 #include "programs/alarmmonitor/window/AlarmSetupDlg.h"
 
 #include <QCoreApplication>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -134,10 +136,34 @@ BOOL CAlarmMonitorDlg::OnInitDialog() {
     else
         m_listManager.InsertItem(17, LoadResString(sirenta::IDS_LOCAL),
                                  LoadResString(sirenta::IDS_NETWORK_FAILED), now, -1);
+    FitColumns(now);
 
     // 13. The tray icon.
     SetUpTray();
     return TRUE;
+}
+
+void CAlarmMonitorDlg::FitColumns(const std::string& timeSample) {
+    // Every row's time has the sample's form: the time column holds it in the list's font, with the
+    // room a cell keeps on both sides.
+    const int timeNeeds = m_list.GetStringWidth(timeSample.c_str()) + kCellMargins;
+    if (m_list.GetColumnWidth(kTimeColumn) < timeNeeds)
+        m_list.SetColumnWidth(kTimeColumn, timeNeeds);
+    // The columns stand within the list, beside the vertical scroll bar that a long list shows, so
+    // that the time is in sight without scrolling sideways: the event column, the widest, gives up
+    // what they need, at most half of its width.
+    CRect client;
+    m_list.GetClientRect(&client);
+    int room = client.Width();
+    if (QWidget* w = m_list.GetWidget())
+        room -= w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
+    int total = 0;
+    for (int column = 0; column <= kTimeColumn; ++column)
+        total += m_list.GetColumnWidth(column);
+    if (total > room) {
+        const int event = m_list.GetColumnWidth(kEventColumn);
+        m_list.SetColumnWidth(kEventColumn, std::max(event - (total - room), event / 2));
+    }
 }
 
 void CAlarmMonitorDlg::SetUpTray() {

@@ -39,6 +39,10 @@ public:
     // The tone of a new alarm.
     static constexpr uint32_t kBeepHz = 3000;
     static constexpr uint32_t kBeepMs = 200;
+    // The list's columns of the alarm's event and time, and the pixels a cell keeps beside its text.
+    static constexpr int kEventColumn = 2;
+    static constexpr int kTimeColumn = 3;
+    static constexpr int kCellMargins = 12;
     // The window's background, as 0x00BBGGRR.
     static constexpr COLORREF kBackground = 0x422000;
 
@@ -87,6 +91,8 @@ private:
     void ApplyTopmost();
     void HandOver(bool toClient);
     void SetUpTray();
+    // Fits the columns to the list and the time column to a time text like the sample.
+    void FitColumns(const std::string& timeSample);
     void ApplyAutostart();
 
     Options m_options;

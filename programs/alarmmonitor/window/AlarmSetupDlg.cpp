@@ -14,7 +14,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, -1, 7, 7, 218, 66, "", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, CAlarmSetupDlg::IDC_AUTO_RUN, 22, 18, 114, 10, "",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
-    {ui::Ctl::Button, CAlarmSetupDlg::IDC_EXIT_HIDES, 22, 34, 123, 10, "",
+    {ui::Ctl::Button, CAlarmSetupDlg::IDC_EXIT_HIDES, 22, 34, 136, 10, "",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
     {ui::Ctl::Button, CAlarmSetupDlg::IDC_ALWAYS_TOP, 22, 50, 78, 10, "",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},

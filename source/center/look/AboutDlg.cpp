@@ -118,6 +118,11 @@ BOOL CAboutDlg::OnInitDialog() {
             SetDlgItemText(IDC_WARNING_FIRST + i,
                            LoadResString(texts.warningFirst + static_cast<UINT>(i)).c_str());
     } else {
+        // The agreement box takes the place of the warning lines: left standing, their template
+        // texts would show through at its top.
+        for (int i = 0; i < kWarningLines; ++i)
+            if (CWnd* line = GetDlgItem(IDC_WARNING_FIRST + i))
+                line->ShowWindow(SW_HIDE);
         CreateAgreement(texts.agreement);
     }
     return TRUE;

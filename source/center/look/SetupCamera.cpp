@@ -108,6 +108,9 @@ BOOL CSetupCamera::PlaceWindow() {
     if (m_nScreenWidth > kMainWidth) {
         const Placement& p = kBesideMain;
         SetWindowPos(&wndTopMost, p.x, p.y, p.cx, p.cy, kFlags | p.show);
+        // Standing beside the main window for good, the window is all tree: the template's
+        // narrow tree would cut the camera names.
+        FillWithTree();
     } else if (IsSearchLayout()) {
         const Placement& p = kSearchLayout;
         SetWindowPos(&wndTopMost, p.x, p.y, p.cx, p.cy, kFlags | p.show);
@@ -122,10 +125,7 @@ void CSetupCamera::CallUp() {
     PlaceWindow();
     CRect client;
     if (m_nScreenWidth > kMainWidth) {
-        GetClientRect(&client);
-        m_tree.SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-        if (CWnd* exitButton = GetDlgItem(IDC_EXIT))
-            exitButton->ShowWindow(SW_HIDE);
+        FillWithTree();
         return;
     }
     if (IsSearchLayout())
@@ -138,6 +138,16 @@ void CSetupCamera::CallUp() {
     if (CWnd* exitButton = GetDlgItem(IDC_EXIT))
         exitButton->SetWindowPos(nullptr, kTreeInset, client.bottom - kExitFromBottom, kExitWidth,
                                  kExitHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CSetupCamera::FillWithTree() {
+    if (!m_tree.m_hWnd)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    m_tree.SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (CWnd* exitButton = GetDlgItem(IDC_EXIT))
+        exitButton->ShowWindow(SW_HIDE);
 }
 
 void CSetupCamera::OnExit() {

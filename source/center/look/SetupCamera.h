@@ -71,6 +71,8 @@ protected:
 private:
     LRESULT OnCameraTreeUpdate(WPARAM wParam, LPARAM lParam);
     void CallUp();
+    // The tree over the whole client area, the Exit button hidden (the window beside the main one).
+    void FillWithTree();
     void OnExit();
     void OnCustomDraw(NMHDR* hdr, LRESULT* result);
     bool IsSearchLayout() const;

@@ -28,13 +28,13 @@ constexpr std::array<int, 42> kCalendarIds = BuildCalendarIds();
 
 constexpr int kTemplateItems = kMainSkinButtons + 4; // the buttons, two statics, the combo, the list
 constexpr int kCell = 12;                            // every control's size in the template (dialog units)
+constexpr int kMaxCell = 5;                          // the maximise button's width: under 10 pixels
 
 constexpr std::array<ui::DlgItem, kTemplateItems> BuildItems() {
     std::array<ui::DlgItem, kTemplateItems> items{};
     int k = 0;
-    auto button = [&](int id, const char* text, bool visible = true) {
-        items[k++] = {ui::Ctl::Button, id,    0,    0,
-                      kCell,           kCell, text, BS_OWNERDRAW | (visible ? WS_VISIBLE : 0u)};
+    auto button = [&](int id, const char* text, bool visible = true, int cx = kCell) {
+        items[k++] = {ui::Ctl::Button, id, 0, 0, cx, kCell, text, BS_OWNERDRAW | (visible ? WS_VISIBLE : 0u)};
     };
     auto numbered = [&](int firstId, int count) {
         for (int n = 0; n < count; ++n)
@@ -106,7 +106,8 @@ constexpr std::array<ui::DlgItem, kTemplateItems> BuildItems() {
     button(IDC_SLIDE_CLOSE, "SBarU");
     // The window frame and tools.
     button(IDC_MINIMIZE, "Min");
-    button(IDC_MAXIMIZE, "Max");
+    // Parked at -10,0 by the skinned window: narrow enough to stand wholly out of sight there.
+    button(IDC_MAXIMIZE, "Max", true, kMaxCell);
     button(IDC_P2P, "P2P");
     button(IDC_AUDIO_PLAY_SET, "Audio Play Set");
     button(IDC_CAPTION_CLOSE, "Close");
@@ -117,7 +118,8 @@ constexpr std::array<ui::DlgItem, kTemplateItems> BuildItems() {
     button(IDC_SEARCH_SITE_UP, "SearchSiteUP");
     button(IDC_ABOUT, "ABOUT");
     button(IDC_HELP, "HELP");
-    button(IDC_SHOW_LOG, "SHOWLOG");
+    // Only the layouts of the variant that has it place and show the log button.
+    button(IDC_SHOW_LOG, "SHOWLOG", false);
     button(IDC_ALL_SEARCH_CAMERAS, "AllS");
     // Only the PTZ panel's presets show the pattern preset.
     button(IDC_PATTERN_PRESET, "Patten Preset", false);

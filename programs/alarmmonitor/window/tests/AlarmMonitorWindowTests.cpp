@@ -21,15 +21,39 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include <QAbstractItemModel>
 #include <QImage>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
 using testing_support::TempStation;
+
+// The rightmost column of the picture, within the box, where text is drawn (dark on the light face
+// of the controls); none when the box holds no text.
+std::optional<int> RightmostInk(const QImage& picture, const QRect& box) {
+    std::optional<int> right;
+    const QRect r = box.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 96 && (!right || x > *right))
+                right = x;
+    return right;
+}
+
+std::optional<int> LeftmostInk(const QImage& picture, const QRect& box) {
+    const QRect r = box.intersected(picture.rect());
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (qGray(picture.pixel(x, y)) < 96)
+                return x;
+    return std::nullopt;
+}
 
 class AlarmWindowTest : public testing_ui::UiTest {
 protected:
@@ -203,6 +227,53 @@ TEST_F(AlarmWindowTest, CloseBoxAndEscHideAndExitEndsOnlyWhenExitDoesNotHide) {
     testing_ui::ClickControl(*window, CAlarmMonitorDlg::IDC_EXIT);
     EXPECT_FALSE(::IsWindow(window->m_hWnd) && window->IsWindowVisible())
         << "Exit ends the window when exit hides is off";
+}
+
+TEST_F(AlarmWindowTest, TimeColumnShowsTheWholeTimeOfEachRowInSight) {
+    PushFrom("127.0.0.2", statuslink_test::Alarm(osprane::kAlarmSensorOn, "S1", 3));
+    ASSERT_TRUE(TurnUntil([&] { return list->GetItemCount() == 2; }));
+    auto* view = qobject_cast<QTreeView*>(list->GetWidget());
+    ASSERT_NE(view, nullptr);
+    const QImage picture = view->viewport()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        const std::string time = list->GetItemText(row, CAlarmMonitorDlg::kTimeColumn);
+        const QRect cell = view->visualRect(view->model()->index(row, CAlarmMonitorDlg::kTimeColumn));
+        EXPECT_TRUE(view->viewport()->rect().contains(cell)) << time << ": the cell is not all in sight";
+        const std::optional<int> left = LeftmostInk(picture, cell);
+        const std::optional<int> right = RightmostInk(picture, cell);
+        ASSERT_TRUE(left && right) << time << ": no text in the cell";
+        // Drawn whole: as wide as the text and clear of the cell's right edge.
+        EXPECT_GE(*right - *left + 1, list->GetStringWidth(time.c_str()) - 4) << time;
+        EXPECT_LT(*right, cell.right() - 1) << time << ": the text runs into the cell's edge";
+    }
+}
+
+TEST_F(AlarmWindowTest, SetupShowsEachTextWhole) {
+    sirenta::tagEmergencySetup setup = sirenta::DefaultSetup();
+    CAlarmSetupDlg dialog(&setup, sirenta::SetupFilePath(station.Root().string(), false), window.get());
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+        for (int id :
+             {CAlarmSetupDlg::IDC_AUTO_RUN, CAlarmSetupDlg::IDC_EXIT_HIDES, CAlarmSetupDlg::IDC_ALWAYS_TOP,
+              CAlarmSetupDlg::IDC_LOG_SIZE_LABEL, CAlarmSetupDlg::IDC_LOG_SIZE_LIMIT}) {
+            CWnd* control = w.GetDlgItem(id);
+            ASSERT_NE(control, nullptr) << id;
+            CRect shown;
+            control->GetClientRect(&shown);
+            const QImage asShown = testing_ui::Grab(*control);
+            // The same control with room to spare draws the whole text: where that ends, the text
+            // as shown must end too, inside the control.
+            control->SetWindowPos(nullptr, 0, 0, shown.Width() + 400, shown.Height(),
+                                  SWP_NOMOVE | SWP_NOZORDER);
+            const QImage whole = testing_ui::Grab(*control);
+            control->SetWindowPos(nullptr, 0, 0, shown.Width(), shown.Height(), SWP_NOMOVE | SWP_NOZORDER);
+            const std::optional<int> end = RightmostInk(whole, whole.rect());
+            ASSERT_TRUE(end) << id << ": no text";
+            EXPECT_LT(*end, shown.Width() - 1) << id << " \"" << w.GetDlgItemText(id) << "\" is cut";
+            EXPECT_EQ(RightmostInk(asShown, asShown.rect()), end) << id;
+        }
+        testing_ui::ClickControl(w, IDCANCEL);
+    });
+    dialog.DoModal();
 }
 
 } // namespace

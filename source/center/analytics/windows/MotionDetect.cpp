@@ -136,7 +136,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, D::IDC_COLOUR, 175, 183, 55, 14, "Color",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, D::IDC_SAVE, 300, 370, 60, 20, "save", kButton},
+    {ui::Ctl::Button, D::IDC_SAVE, 300, 386, 60, 20, "save", kButton},
     {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
 constexpr ui::DlgTemplate kTemplate{

@@ -211,10 +211,15 @@ RECT CentredPicture(const RECT& area, SIZE picture) {
 }
 
 ZoomStep NextLiveZoomStep(const RECT& current, int textHeight, const RECT& liveArea, SIZE picture) {
-    if (Width(current) >= Width(liveArea))
-        return {CentredPicture(liveArea, picture), 10};
+    // The zoomed picture never leaves the live area: the main window's buttons lie around it.
+    if (Width(current) >= Width(liveArea) || Height(current) >= Height(liveArea)) {
+        const RECT centred = CentredPicture(liveArea, picture);
+        return {RECT{std::max(centred.left, liveArea.left), std::max(centred.top, liveArea.top),
+                     std::min(centred.right, liveArea.right), std::min(centred.bottom, liveArea.bottom)},
+                10};
+    }
     const RECT grown{current.left - 40, current.top - 30, current.right + 40, current.bottom + 30};
-    if (Width(grown) >= Width(liveArea))
+    if (Width(grown) >= Width(liveArea) || Height(grown) >= Height(liveArea))
         return {liveArea, 18};
     const int centredTop = CentredPicture(liveArea, picture).top;
     for (int i = 1; i <= 6; ++i)

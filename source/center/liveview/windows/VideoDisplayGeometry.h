@@ -51,8 +51,9 @@ std::string FormatCaption(int camera, const char* name);
 std::string FormatTimeLine(const SYSTEMTIME& time, int sequence = -1);
 
 // The live zoom step of a right button on a zoomed cell: the window grows by 40 left and right
-// and 30 up and down until it is as wide as the live area (the whole area, text height 18),
-// and from there returns to the picture's own size centred in the area (text height 10).
+// and 30 up and down until it would be as wide or as high as the live area (the whole area, text
+// height 18), and from there returns to the picture's own size centred in the area (text height
+// 10), cut to the area when the picture is larger.
 struct ZoomStep {
     RECT rect;
     int textHeight;

@@ -9,6 +9,8 @@
 #include "source/center/liveview/windows/ChannelSelectDlg.h"
 #include "source/center/liveview/windows/WaveOutOwner.h"
 
+#include <algorithm>
+
 namespace liveview {
 
 namespace {
@@ -340,7 +342,10 @@ BOOL CWaveOut::OnInitDialog() {
         CRect r;
         place->GetWindowRect(&r);
         ScreenToClient(&r);
-        m_pChannels->SetWindowPos(&wndBottom, r.left, r.top - 15, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        // 15 pixels above the group's top edge, but never above the window's own top: the first
+        // row of boxes stays whole in every font.
+        m_pChannels->SetWindowPos(&wndBottom, r.left, std::max<int>(0, r.top - 15), 0, 0,
+                                  SWP_NOSIZE | SWP_NOACTIVATE);
         m_pChannels->ShowWindow(SW_SHOW);
     }
     MoveWindow(0, 0, 0, 0);

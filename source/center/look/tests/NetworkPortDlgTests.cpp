@@ -54,6 +54,7 @@ TEST_F(NetworkPortDlgTest, OpensWithDefaultsStoredEvenWhenCancelled) {
         testing_ui::TypeText(*w.GetDlgItem(Edit(2)), "9000");
         EXPECT_TRUE(OkEnabled(w));
         w.SetDlgItemText(Edit(2), "808");
+        testing_ui::PressKey(*w.GetDlgItem(Edit(2)), Qt::Key_End);
         testing_ui::TypeText(*w.GetDlgItem(Edit(2)), "3");
         EXPECT_FALSE(OkEnabled(w));
     });

@@ -159,6 +159,31 @@ TEST_F(SetupCameraTest, StandsBesideTheMainWindowOnAWideScreen) {
     EXPECT_EQ(WindowRect(), CRect(1024, 0, 1024 + 256, 768));
 }
 
+// Beside the main window the window is all tree from the moment it opens, so a camera's whole
+// name is drawn: the name's yellow reaches past the template's narrow tree, and the tree's colour
+// fills the window's right-hand part.
+TEST_F(SetupCameraTest, OnAWideScreenTheTreeFillsTheWindowFromTheStart) {
+    Connect();
+    AddSites({{"S1", {0}, "Loading bay 12"}});
+    SetScreen(1280, 1024);
+    Open();
+    CTreeCtrl& tree = window.GetTree();
+    tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+    testing_ui::ProcessEvents();
+    const QImage image = testing_ui::Grab(window);
+    CRect client;
+    window.GetClientRect(&client);
+    CRect camera;
+    ASSERT_TRUE(tree.GetItemRect(tree.GetChildItem(tree.GetRootItem()), &camera, TRUE));
+    const CRect templateTree(3, 3, 3 + 88, client.bottom);
+    const CRect pastTemplate(templateTree.right, camera.top, client.right, camera.bottom);
+    EXPECT_GT(Count(image, pastTemplate, CSetupCamera::kOtherCamera), 5) << "the name goes on past 91 pixels";
+    const CRect rightPart(client.right - 40, client.bottom - 200, client.right - 4, client.bottom - 4);
+    EXPECT_GT(Count(image, rightPart, CSetupCamera::kTreeBack),
+              rightPart.Width() * rightPart.Height() * 9 / 10);
+    EXPECT_FALSE(window.GetDlgItem(CSetupCamera::IDC_EXIT)->IsWindowVisible());
+}
+
 TEST_F(SetupCameraTest, OnANarrowScreenItWaitsHiddenUntilShowTree) {
     SetScreen(1024, 768);
     Open();

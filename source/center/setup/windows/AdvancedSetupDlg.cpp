@@ -99,8 +99,8 @@ constexpr std::array<ui::DlgItem, kRowCount * kItemsPerRow + kFixedItems> MakeIt
     items[i++] = {ui::Ctl::Static, IDC_TITLE_RECORD, 25, 8, 80, 10, "Record Frame", WS_VISIBLE};
     items[i++] = {ui::Ctl::Static, IDC_TITLE_EMERGENCY, 125, 8, 80, 10, "Emergency Frame", WS_VISIBLE};
     items[i++] = {ui::Ctl::Static, IDC_TITLE_RESOLUTION, 225, 8, 55, 10, "Resolution", WS_VISIBLE};
-    items[i++] = {ui::Ctl::Static, IDC_TITLE_REC_QUALITY, 283, 8, 40, 10, "Record Quality", WS_VISIBLE};
-    items[i++] = {ui::Ctl::Static, IDC_TITLE_TRS_QUALITY, 326, 8, 40, 10, "Trans Quality", WS_VISIBLE};
+    items[i++] = {ui::Ctl::Static, IDC_TITLE_REC_QUALITY, 283, 3, 40, 18, "Record Quality", WS_VISIBLE};
+    items[i++] = {ui::Ctl::Static, IDC_TITLE_TRS_QUALITY, 326, 3, 40, 18, "Trans Quality", WS_VISIBLE};
     items[i++] = {
         ui::Ctl::Button, IDOK, 200, RowY(17) + 6, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON};
     items[i++] = {ui::Ctl::Button, IDCANCEL, 255, RowY(17) + 6, 50, 14, "Cancel", WS_VISIBLE | WS_TABSTOP};

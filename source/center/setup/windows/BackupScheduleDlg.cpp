@@ -55,8 +55,8 @@ constexpr Caption kCaptions[] = {
 constexpr uint32_t IDS_CAPTION = 63267;
 constexpr uint32_t IDS_ROTATE_ASK = 64683;
 constexpr uint32_t IDS_ZONE_REFUSAL = 64723;
-constexpr uint32_t IDS_TRANSFER_FAILED = 58061;
-constexpr uint32_t IDS_NO_BACKUP_FILE = 58062;
+constexpr uint32_t IDS_TRANSFER_FAILED = 27393;
+constexpr uint32_t IDS_NO_BACKUP_FILE = 27394;
 // The calendar's texts: the ones the holiday dialog's calendar shows.
 constexpr uint32_t IDS_FACE = 58052;
 constexpr uint32_t IDS_DAY_NAMES = 58053;
@@ -178,7 +178,8 @@ void CBackupScheduleDlg::CreateCalender() {
     CopyText(info.szDayNames, sizeof info.szDayNames, LoadResString(IDS_DAY_NAMES));
     CopyText(info.szToday, sizeof info.szToday, LoadResString(IDS_TODAY));
     info.wCellWidth = static_cast<uint16_t>(std::max(0, (frame.Width() - 2) / 7));
-    info.wCellHeight = static_cast<uint16_t>(std::max(0, (frame.Height() - 2) / 7));
+    // The calendar is eight cells high (title, day names and six weeks): the frame holds eight.
+    info.wCellHeight = static_cast<uint16_t>(std::max(0, (frame.Height() - 2) / 8));
     info.wTitleHeight = 20;
     info.wHeaderHeight = 20;
     info.wMarginX = 1;

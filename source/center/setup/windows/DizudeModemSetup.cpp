@@ -56,34 +56,35 @@ std::vector<ui::DlgItem> BuildItems() {
     const auto add = [&](Ctl kind, int id, int x, int y, int cx, int cy, const char* text, DWORD style) {
         v.push_back({kind, id, x, y, cx, cy, text, style});
     };
-    add(Ctl::Button, 1520, 5, 5, 450, 180, "Emergency setup", kVisible | BS_GROUPBOX);
-    add(Ctl::Static, 1526, 10, 17, 200, 8, "Motion for Emergency Message", kVisible);
+    // The group reaches down to the camera row, which the layout table places at 338 pixels.
+    add(Ctl::Button, 1520, 5, 5, 450, 235, "Emergency setup", kVisible | BS_GROUPBOX);
+    add(Ctl::Static, 1526, 100, 199, 200, 8, "Motion for Emergency Message", kVisible);
     for (int n = 0; n < 16; ++n)
-        add(Ctl::Button, Page::IDC_CAMERA_FIRST + n, 10 + 18 * n, 28, 16, 16, kNumbers[n], kButton);
-    add(Ctl::Static, 1521, 10, 50, 200, 8, "Sensor for Emergency", kVisible);
+        add(Ctl::Button, Page::IDC_CAMERA_FIRST + n, 100 + 13 * n, 225, 12, 11, kNumbers[n], kButton);
+    add(Ctl::Static, 1521, 10, 17, 200, 8, "Sensor for Emergency", kVisible);
     for (int n = 0; n < 16; ++n)
-        add(Ctl::Button, n < 8 ? Page::IDC_SENSOR_FIRST + n : Page::IDC_SENSOR9 + n - 8, 10 + 18 * n, 61, 16,
+        add(Ctl::Button, n < 8 ? Page::IDC_SENSOR_FIRST + n : Page::IDC_SENSOR9 + n - 8, 10 + 18 * n, 28, 16,
             16, kNumbers[n], kButton);
-    add(Ctl::Button, Page::IDC_BY_PHONE, 10, 88, 10, 10, "",
+    add(Ctl::Button, Page::IDC_BY_PHONE, 10, 55, 10, 10, "",
         WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    add(Ctl::Static, 1522, 24, 89, 100, 8, "Emergency Phone Numbers", kVisible);
-    add(Ctl::Edit, Page::IDC_PHONE1, 130, 86, 70, 12, "", kEdit);
-    add(Ctl::Edit, Page::IDC_PHONE2, 205, 86, 70, 12, "", kEdit);
-    add(Ctl::Button, Page::IDC_BY_IP, 10, 106, 10, 10, "", WS_VISIBLE | BS_AUTORADIOBUTTON);
-    add(Ctl::Static, 1525, 24, 107, 100, 8, "Emergency IP Address", kVisible);
-    add(Ctl::Edit, Page::IDC_IP1, 130, 104, 70, 12, "", kEdit);
-    add(Ctl::Edit, Page::IDC_IP2, 205, 104, 70, 12, "", kEdit);
-    add(Ctl::Static, 1523, 10, 126, 60, 8, "Transfer Time", kVisible);
-    add(Ctl::ComboBox, Page::IDC_TRANSFER, 75, 124, 45, 150, "",
+    add(Ctl::Static, 1522, 24, 56, 100, 8, "Emergency Phone Numbers", kVisible);
+    add(Ctl::Edit, Page::IDC_PHONE1, 130, 53, 70, 12, "", kEdit);
+    add(Ctl::Edit, Page::IDC_PHONE2, 205, 53, 70, 12, "", kEdit);
+    add(Ctl::Button, Page::IDC_BY_IP, 10, 73, 10, 10, "", WS_VISIBLE | BS_AUTORADIOBUTTON);
+    add(Ctl::Static, 1525, 24, 74, 100, 8, "Emergency IP Address", kVisible);
+    add(Ctl::Edit, Page::IDC_IP1, 130, 71, 70, 12, "", kEdit);
+    add(Ctl::Edit, Page::IDC_IP2, 205, 71, 70, 12, "", kEdit);
+    add(Ctl::Static, 1523, 10, 93, 60, 8, "Transfer Time", kVisible);
+    add(Ctl::ComboBox, Page::IDC_TRANSFER, 75, 91, 45, 150, "",
         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN);
     for (int k = 0; k < 13; ++k)
-        add(Ctl::Button, kKeys[k].id, 300 + 20 * (k % 6), 124 + 18 * (k / 6), 18, 16, kKeys[k].caption,
+        add(Ctl::Button, kKeys[k].id, 300 + 20 * (k % 6), 91 + 18 * (k / 6), 18, 16, kKeys[k].caption,
             WS_TABSTOP);
-    add(Ctl::Button, Page::IDC_CENTRAL_GROUP, 5, 190, 300, 45, "Central Station", BS_GROUPBOX);
-    add(Ctl::Static, 2057, 10, 203, 50, 8, "IP Address:", 0);
-    add(Ctl::Edit, Page::IDC_CENTRAL_ADDRESS, 65, 201, 200, 12, "", kEdit & ~WS_VISIBLE);
-    add(Ctl::Static, 2056, 10, 219, 50, 8, "Port Number:", 0);
-    add(Ctl::Edit, Page::IDC_CENTRAL_PORT, 65, 217, 40, 12, "", (kEdit & ~WS_VISIBLE) | ES_NUMBER);
+    add(Ctl::Button, Page::IDC_CENTRAL_GROUP, 5, 245, 300, 45, "Central Station", BS_GROUPBOX);
+    add(Ctl::Static, 2057, 10, 258, 50, 8, "IP Address:", 0);
+    add(Ctl::Edit, Page::IDC_CENTRAL_ADDRESS, 65, 256, 200, 12, "", kEdit & ~WS_VISIBLE);
+    add(Ctl::Static, 2056, 10, 274, 50, 8, "Port Number:", 0);
+    add(Ctl::Edit, Page::IDC_CENTRAL_PORT, 65, 272, 40, 12, "", (kEdit & ~WS_VISIBLE) | ES_NUMBER);
     // Line and modem settings: kept and written, never shown.
     static const char* const lineTexts[5] = {"PSTN", "ISDN", "Leased circuit",
                                              "LAN/PSTN/ISDN/LEASED CIRCUIT(Router)", "No connection"};

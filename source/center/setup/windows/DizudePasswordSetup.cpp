@@ -56,10 +56,9 @@ std::vector<ui::DlgItem> BuildItems() {
         const DVR_RIGHT_ROW& row = kDvrRightRows[i];
         const int y = 27 + 12 * static_cast<int>(i);
         add(Ctl::Static, row.labelId, 15, y + 1, 165, 8, row.english, kVisible);
-        // The template gives the first twelve boxes of each column the text "Check1"; the box is
-        // narrow enough that only the box shows.
-        add(Ctl::Button, row.level1Box, 197, y, 10, 10, i < 6 ? "Check1" : "", kBox);
-        add(Ctl::Button, row.level2Box, 242, y, 10, 10, i < 6 ? "Check1" : "", kBox);
+        // The boxes are bare: their row's label says what they hold.
+        add(Ctl::Button, row.level1Box, 197, y, 10, 10, "", kBox);
+        add(Ctl::Button, row.level2Box, 242, y, 10, 10, "", kBox);
     }
     add(Ctl::Button, IDC_PASSWORD_GROUP, 5, 210, 290, 110, "Password change", kVisible | BS_GROUPBOX);
     for (size_t level = 0; level < kDvrLevels; ++level) {
@@ -146,10 +145,6 @@ void CDizudePasswordSetup::SetControlTexts() {
     };
     for (const DVR_RIGHT_ROW& row : kDvrRightRows)
         set(row.labelId, row.stringId, row.englishFor);
-    for (int i = 0; i < 12; ++i) {
-        const DVR_RIGHT_ROW& row = kDvrRightRows[static_cast<size_t>(i / 2)];
-        set(i % 2 ? row.level2Box : row.level1Box, 64257 + static_cast<uint32_t>(i));
-    }
     for (const DVR_LEVEL& level : kDvrLevelRows)
         set(level.headingId, level.headingString);
     for (int k = 0; k < kKeys; ++k)

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kScheduleFile = "schedule.dat";
 constexpr const char* kHolidayFile = "holiday.dat";
-constexpr uint32_t IDS_NO_SCHEDULE_FILE = 58060; // "Can't receive Schedule setting file."
+constexpr uint32_t IDS_NO_SCHEDULE_FILE = 27392; // "Can't receive Schedule setting file."
 constexpr int kMaxSelection = 72;
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;

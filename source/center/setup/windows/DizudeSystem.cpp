@@ -62,8 +62,10 @@ std::vector<ui::DlgItem> BuildItems() {
     add(Ctl::Static, Page::IDC_UNIT, 64, 48, 40, 8, "day(s)", 0);
     add(Ctl::Static, 1832, 120, 48, 25, 8, "Time", 0);
     add(Ctl::DateTime, Page::IDC_RESTART_TIME, 148, 46, 60, 14, "", WS_TABSTOP | DTS_TIMEFORMAT);
-    for (int d = 0; d < 7; ++d)
-        add(Ctl::Button, Page::IDC_WEEKDAY_FIRST + d, 12 + 41 * d, 66, 40, 10, days[d],
+    // Each day's box is as wide as its name needs, so that the whole name shows.
+    static constexpr int dayWidth[7] = {38, 40, 40, 49, 42, 34, 43};
+    for (int d = 0, x = 10; d < 7; x += dayWidth[d] + 1, ++d)
+        add(Ctl::Button, Page::IDC_WEEKDAY_FIRST + d, x, 66, dayWidth[d], 10, days[d],
             WS_TABSTOP | BS_AUTOCHECKBOX);
     add(Ctl::Static, 1834, 12, 84, 25, 8, "Day", 0);
     add(Ctl::Edit, Page::IDC_DAY, 40, 82, 20, 12, "", WS_BORDER | WS_TABSTOP | ES_NUMBER);
@@ -85,15 +87,17 @@ std::vector<ui::DlgItem> BuildItems() {
     add(Ctl::ComboBox, Page::IDC_VLOSS_MINUTES, 115, 150, 30, 150, "", kList);
     add(Ctl::ComboBox, Page::IDC_VLOSS_SECONDS, 155, 150, 30, 150, "", kList);
 
-    add(Ctl::Button, 1583, 5, 170, 300, 80, "Hardware Setup", kVisible | BS_GROUPBOX);
-    add(Ctl::Button, 1585, 10, 180, 90, 30, "Watchdog Card Port", kVisible | BS_GROUPBOX);
-    add(Ctl::ComboBox, Page::IDC_CON_PORT, 15, 192, 80, 100, "", kList | WS_DISABLED);
-    add(Ctl::Button, 1586, 105, 180, 90, 30, "Video Format", kVisible | BS_GROUPBOX);
-    add(Ctl::ComboBox, Page::IDC_VIDEO_FORMAT, 110, 192, 80, 100, "", kList | WS_DISABLED);
-    add(Ctl::Button, 3117, 200, 180, 100, 65, "Select Num of Days to Store Data", kVisible | BS_GROUPBOX);
-    add(Ctl::ComboBox, Page::IDC_DAYS, 205, 194, 50, 100, "", kList | WS_DISABLED);
-    add(Ctl::Static, 3119, 258, 196, 30, 8, "day(s)", kVisible);
-    add(Ctl::Static, 3118, 205, 212, 93, 30,
+    // The read-only hardware facts stand in the right column: the left one below the video-loss
+    // group is where the clock group is placed at opening.
+    add(Ctl::Button, 1583, 310, 92, 145, 160, "Hardware Setup", kVisible | BS_GROUPBOX);
+    add(Ctl::Button, 1585, 315, 104, 135, 32, "Watchdog Card Port", kVisible | BS_GROUPBOX);
+    add(Ctl::ComboBox, Page::IDC_CON_PORT, 320, 116, 80, 100, "", kList | WS_DISABLED);
+    add(Ctl::Button, 1586, 315, 140, 135, 32, "Video Format", kVisible | BS_GROUPBOX);
+    add(Ctl::ComboBox, Page::IDC_VIDEO_FORMAT, 320, 152, 80, 100, "", kList | WS_DISABLED);
+    add(Ctl::Button, 3117, 315, 176, 135, 70, "Select Num of Days to Store Data", kVisible | BS_GROUPBOX);
+    add(Ctl::ComboBox, Page::IDC_DAYS, 320, 190, 50, 100, "", kList | WS_DISABLED);
+    add(Ctl::Static, 3119, 374, 192, 30, 8, "day(s)", kVisible);
+    add(Ctl::Static, 3118, 320, 210, 125, 30,
         "The number of days you can select depends on your hard drive capacity", kVisible);
     // The clock group is placed in pixels at opening.
     add(Ctl::Button, 1588, 310, 170, 145, 60, "Synchronize System Clock with NTP Server", BS_GROUPBOX);

@@ -105,8 +105,8 @@ std::vector<ui::DlgItem> CHardwareSetupPage::BuildItems(bool newer) {
     const int linkWidth = newer ? 55 : 40;
     const int sensorX = newer ? 110 : 110, motionX = sensorX + linkWidth + 5, ptX = motionX + linkWidth + 5;
     add(Ctl::Button, IDC_CAMERA_GROUP, 5, 5, camWidth, 140, "Camera Setup", kVisible | BS_GROUPBOX);
-    add(Ctl::Static, 1045, 25, 15, 25, 8, "Enable", kVisible);
-    add(Ctl::Static, 1046, 45, 15, 60, 8, "Name", kVisible);
+    add(Ctl::Static, 1045, 21, 15, 24, 8, "Enable", kVisible);
+    add(Ctl::Static, 1046, 46, 15, 59, 8, "Name", kVisible);
     add(Ctl::Static, 1047, sensorX, 15, linkWidth, 8, "Sensor", kVisible);
     add(Ctl::Static, 1060, motionX, 15, linkWidth, 8, "Motion", kVisible);
     add(Ctl::Static, 1048, ptX, 15, 15, 8, "P/T", kVisible);
@@ -489,9 +489,15 @@ void CHardwareSetupPage::TakeOlderSensorTimesBack() {
 BOOL CHardwareSetupPage::OnInitDialog() {
     const BOOL result = CSetupPage::OnInitDialog();
     SetControlTexts();
+    // The older page's line stands just above the button row, which keeps the layout table's
+    // place, and spans the page.
     if (!m_bNewer)
-        if (CWnd* separator = GetDlgItem(IDC_SETUP_SEPARATOR))
-            separator->MoveWindow(10, 562, 780, 5);
+        if (CWnd* separator = GetDlgItem(IDC_SETUP_SEPARATOR)) {
+            CRect client;
+            GetClientRect(&client);
+            const int top = g_pLayoutTable ? g_pLayoutTable->m_SendButton.y - 7 : 545;
+            separator->MoveWindow(10, top, client.Width() - 20, 5);
+        }
     OpenBusy();
     for (int r = 0; r < kRows; ++r) {
         FillList(static_cast<CComboBox*>(GetDlgItem(IDC_ON_HOUR + r)), 24, 1, true);

@@ -21,8 +21,9 @@ inline constexpr int IDC_SETUP_SEPARATOR = 1602;
 inline constexpr int32_t kSetupFileKind = 4096;
 inline constexpr int32_t kWholeFileKind = 8192;
 // The size of the pages' templates in dialog units: the button row that the layout table places
-// lies near the bottom of a page of this size.
-inline constexpr int kSetupPageCx = 460;
+// lies near the bottom of a page of this size, and the camera and keypad buttons it places at the
+// right lie inside it; the Astra-Zone page's width, so a sheet is as wide whatever pages it holds.
+inline constexpr int kSetupPageCx = 535;
 inline constexpr int kSetupPageCy = 430;
 // The Send guard of the hardware pages.
 inline constexpr uint32_t kSendGuardMs = 800;

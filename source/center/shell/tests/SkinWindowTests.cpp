@@ -148,7 +148,8 @@ TEST_F(SkinWindowTest, StartsInTheLiveLayoutWithThePtzPanelClosed) {
         EXPECT_FALSE(Visible(IDC_PTZ_FIRST + n)) << n;
     for (int n = 0; n < 7; ++n)
         EXPECT_FALSE(Visible(IDC_PLAY_FIRST + n)) << n;
-    EXPECT_EQ(Place(IDC_PATTERN_COMBO), CRect(430, 731, 430 + 92, 731 + 22));
+    // The box's closed field, one line of its font high; the 22 pixels given are its list's.
+    EXPECT_EQ(Place(IDC_PATTERN_COMBO), CRect(430, 731, 430 + 92, 731 + 21));
 
     // What a person sees: the live background and the live panel piece beside the column.
     const QImage shot = Grab();

@@ -127,64 +127,66 @@ const ui::DlgTemplate& PageTemplate() {
         constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
         std::vector<ui::DlgItem> list = {
             {ui::Ctl::Static, CSetupPasswordNew::IDC_CURRENT_USER, 10, 5, 200, 10, "Current User:", kVisible},
-            {ui::Ctl::ListView, CSetupPasswordNew::IDC_USER_LIST, 10, 20, 120, 200, "",
+            // The user's fields stand left of x 390 pixels, where the rights column and its line
+            // are placed at opening: labels above their fields, beside the list of users.
+            {ui::Ctl::ListView, CSetupPasswordNew::IDC_USER_LIST, 10, 20, 100, 200, "",
              WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},
-            {ui::Ctl::Static, 5351, 140, 20, 70, 10, "User Name:", kVisible},
-            {ui::Ctl::Edit, CSetupPasswordNew::IDC_USER_NAME, 215, 18, 100, 13, "", kEdit},
-            {ui::Ctl::Static, 1143, 140, 38, 70, 10, "Password:", kVisible},
-            {ui::Ctl::Edit, CSetupPasswordNew::IDC_PASSWORD, 215, 36, 100, 13, "", kEdit | ES_PASSWORD},
-            {ui::Ctl::Static, 5357, 140, 56, 70, 10, "Confirm Password:", kVisible},
-            {ui::Ctl::Edit, CSetupPasswordNew::IDC_CONFIRM, 215, 54, 100, 13, "", kEdit | ES_PASSWORD},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_ADD_USER, 140, 76, 55, 14, "Add User", kButton},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_DELETE, 200, 76, 55, 14, "Delete", kButton},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_CANCEL_EDIT, 260, 76, 55, 14, "Cancel", kButton},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_APPLY, 140, 96, 55, 14, "OK", kButton},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_SEND, 200, 96, 55, 14, "Setup", kButton},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_CLOSE, 260, 96, 55, 14, "Close", kButton},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_HELP, 320, 96, 55, 14, "Help",
+            {ui::Ctl::Static, 5351, 115, 20, 125, 9, "User Name:", kVisible},
+            {ui::Ctl::Edit, CSetupPasswordNew::IDC_USER_NAME, 115, 30, 125, 13, "", kEdit},
+            {ui::Ctl::Static, 1143, 115, 47, 125, 9, "Password:", kVisible},
+            {ui::Ctl::Edit, CSetupPasswordNew::IDC_PASSWORD, 115, 57, 125, 13, "", kEdit | ES_PASSWORD},
+            {ui::Ctl::Static, 5357, 115, 74, 125, 9, "Confirm Password:", kVisible},
+            {ui::Ctl::Edit, CSetupPasswordNew::IDC_CONFIRM, 115, 84, 125, 13, "", kEdit | ES_PASSWORD},
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_ADD_USER, 115, 102, 40, 14, "Add User", kButton},
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_DELETE, 157, 102, 40, 14, "Delete", kButton},
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_CANCEL_EDIT, 199, 102, 41, 14, "Cancel", kButton},
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_APPLY, 115, 119, 40, 14, "OK", kButton},
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_SEND, 157, 119, 40, 14, "Setup", kButton},
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_CLOSE, 199, 119, 41, 14, "Close", kButton},
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_HELP, 199, 119, 41, 14, "Help",
              WS_TABSTOP | BS_PUSHBUTTON},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_EXPIRY_GROUP, 140, 118, 190, 98, "Expiry Date",
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_EXPIRY_GROUP, 115, 138, 125, 116, "Expiry Date",
              kVisible | BS_GROUPBOX},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_NEVER, 150, 130, 90, 10, "Never Expires",
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_NEVER, 120, 150, 110, 10, "Never Expires",
              WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON},
-            {ui::Ctl::Button, CSetupPasswordNew::IDC_EXPIRES, 150, 144, 90, 10, "Expiry Date",
+            {ui::Ctl::Button, CSetupPasswordNew::IDC_EXPIRES, 120, 162, 110, 10, "Expiry Date",
              WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON},
-            {ui::Ctl::Static, 2111, 150, 162, 20, 10, "From", kVisible},
-            {ui::Ctl::DateTime, CSetupPasswordNew::IDC_FIRST_DAY, 172, 160, 70, 13, "",
+            {ui::Ctl::Static, 2111, 120, 178, 18, 10, "From", kVisible},
+            {ui::Ctl::DateTime, CSetupPasswordNew::IDC_FIRST_DAY, 140, 176, 95, 13, "",
              WS_VISIBLE | WS_TABSTOP},
-            {ui::Ctl::Static, 2112, 248, 162, 15, 10, "To", kVisible},
-            {ui::Ctl::DateTime, CSetupPasswordNew::IDC_LAST_DAY, 265, 160, 60, 13, "",
+            {ui::Ctl::Static, 2112, 120, 193, 18, 10, "To", kVisible},
+            {ui::Ctl::DateTime, CSetupPasswordNew::IDC_LAST_DAY, 140, 191, 95, 13, "",
              WS_VISIBLE | WS_TABSTOP},
-            {ui::Ctl::Static, 1867, 150, 180, 100, 10, "Daily Active Time", kVisible},
-            {ui::Ctl::Static, 2113, 150, 196, 20, 10, "From", kVisible},
-            {ui::Ctl::DateTime, CSetupPasswordNew::IDC_START_TIME, 172, 194, 70, 13, "",
+            {ui::Ctl::Static, 1867, 120, 208, 110, 10, "Daily Active Time", kVisible},
+            {ui::Ctl::Static, 2113, 120, 222, 18, 10, "From", kVisible},
+            {ui::Ctl::DateTime, CSetupPasswordNew::IDC_START_TIME, 140, 220, 95, 13, "",
              WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN},
-            {ui::Ctl::Static, 2114, 248, 196, 15, 10, "To", kVisible},
-            {ui::Ctl::DateTime, CSetupPasswordNew::IDC_END_TIME, 265, 194, 60, 13, "",
+            {ui::Ctl::Static, 2114, 120, 237, 18, 10, "To", kVisible},
+            {ui::Ctl::DateTime, CSetupPasswordNew::IDC_END_TIME, 140, 235, 95, 13, "",
              WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN},
-            {ui::Ctl::Static, 5359, 10, 226, 120, 40, "", kVisible},
-            {ui::Ctl::Static, 3171, 140, 226, 60, 10, "PTZ Priority:", kVisible},
-            {ui::Ctl::Slider, CSetupPasswordNew::IDC_PTZ_SLIDER, 200, 224, 100, 15, "", kVisible},
-            {ui::Ctl::Static, CSetupPasswordNew::IDC_PTZ_VALUE, 305, 226, 20, 10, "30", kVisible},
-            {ui::Ctl::Static, 4974, 340, 5, 80, 10, "Setup List", kVisible},
-            {ui::Ctl::Static, 5424, 440, 5, 80, 10, "Enable Camera", kVisible},
-            {ui::Ctl::Static, 1602, 5, 280, 520, 1, "", kVisible | SS_ETCHEDHORZ},
-            {ui::Ctl::Static, 1284, 335, 18, 1, 340, "", kVisible | SS_ETCHEDVERT},
+            {ui::Ctl::Static, 5359, 10, 226, 100, 50, "", kVisible},
+            {ui::Ctl::Static, 3171, 115, 262, 50, 10, "PTZ Priority:", kVisible},
+            {ui::Ctl::Slider, CSetupPasswordNew::IDC_PTZ_SLIDER, 165, 259, 55, 15, "", kVisible},
+            {ui::Ctl::Static, CSetupPasswordNew::IDC_PTZ_VALUE, 222, 262, 18, 10, "30", kVisible},
+            {ui::Ctl::Static, 4974, 250, 5, 100, 10, "Setup List", kVisible},
+            {ui::Ctl::Static, 5424, 375, 5, 100, 10, "Enable Camera", kVisible},
+            {ui::Ctl::Static, 1602, 5, 395, 520, 1, "", kVisible | SS_ETCHEDHORZ},
+            {ui::Ctl::Static, 1284, 244, 18, 1, 260, "", kVisible | SS_ETCHEDVERT},
         };
         const DWORD kCheck = WS_TABSTOP | BS_AUTOCHECKBOX;
         int y = 20;
         for (const RIGHT_BOX& box : kRightBoxes) {
-            list.push_back({ui::Ctl::Button, box.id, 340, y, 95, 10, box.id == 1373 ? "ACP" : "", kCheck});
+            list.push_back({ui::Ctl::Button, box.id, 250, y, 120, 10, box.id == 1373 ? "ACP" : "", kCheck});
             y += 12;
         }
         for (int id : kUnusedBoxes)
-            list.push_back({ui::Ctl::Button, id, 340, y, 95, 10, "", kCheck});
-        list.push_back({ui::Ctl::Button, CSetupPasswordNew::IDC_ALL_RIGHTS, 340, 400, 95, 10, "Enable All",
+            list.push_back({ui::Ctl::Button, id, 250, y, 120, 10, "", kCheck});
+        list.push_back({ui::Ctl::Button, CSetupPasswordNew::IDC_ALL_RIGHTS, 250, 380, 120, 10, "Enable All",
                         WS_VISIBLE | kCheck});
         for (int i = 0; i < 16; ++i)
-            list.push_back({ui::Ctl::Button, CSetupPasswordNew::IDC_FIRST_CAMERA + i, 440, 20 + 12 * i, 90,
+            list.push_back({ui::Ctl::Button, CSetupPasswordNew::IDC_FIRST_CAMERA + i, 375, 20 + 12 * i, 90,
                             10, "", kCheck});
-        list.push_back({ui::Ctl::Button, CSetupPasswordNew::IDC_ALL_CAMERAS, 440, 220, 90, 10, "Enable All",
+        list.push_back({ui::Ctl::Button, CSetupPasswordNew::IDC_ALL_CAMERAS, 375, 220, 90, 10, "Enable All",
                         WS_VISIBLE | kCheck});
         return list;
     }();

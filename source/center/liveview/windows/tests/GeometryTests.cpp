@@ -168,6 +168,28 @@ TEST(VideoDisplayGeometry, RightClickZoomStepsOfALivePicture) {
     EXPECT_TRUE(RectIs(CentredPicture({13, 28, 893, 688}, {704, 240}), {101, 118, 805, 598}));
 }
 
+// The steps never leave the live area: a tall picture fills the area once a step would be as high
+// as it, and a picture larger than the area is shown cut to it.
+TEST(VideoDisplayGeometry, LiveZoomStepsStayInsideTheLiveArea) {
+    const RECT live{15, 28, 895, 688}; // 880 x 660
+    const struct {
+        SIZE picture;
+        RECT current;
+        RECT next;
+        int textHeight;
+    } cases[] = {
+        {{704, 576}, {103, 70, 807, 646}, {63, 40, 847, 676}, 11},
+        {{704, 576}, {63, 40, 847, 676}, {15, 28, 895, 688}, 18},
+        {{704, 576}, {15, 28, 895, 688}, {103, 70, 807, 646}, 10},
+        {{1280, 720}, {15, 28, 895, 688}, {15, 28, 895, 688}, 10},
+    };
+    for (const auto& c : cases) {
+        const ZoomStep step = NextLiveZoomStep(c.current, 10, live, c.picture);
+        EXPECT_TRUE(RectIs(step.rect, c.next)) << c.picture.cx << " x " << c.picture.cy;
+        EXPECT_EQ(step.textHeight, c.textHeight) << c.picture.cx << " x " << c.picture.cy;
+    }
+}
+
 TEST(VideoDisplayGeometry, ZoomSourceRectZoomsInOutAndPans) {
     const RECT display{0, 0, 640, 480};
     const SIZE cif{320, 240};

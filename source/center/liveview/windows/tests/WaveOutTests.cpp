@@ -12,6 +12,8 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include <QImage>
+
 #include <memory>
 #include <thread>
 #include <utility>
@@ -330,6 +332,31 @@ TEST_F(WaveOutTest, WindowTextsAndChannelPopup) {
 
     ASSERT_TRUE(testing_ui::ClickControl(*wave, CWaveOut::IDC_CANCEL));
     EXPECT_FALSE(wave->IsWindowVisible()) << "Cancel hides the window";
+}
+
+// The channel popup stands above the place group, but its first row of boxes (1 and 9) is drawn
+// whole: the popup's top rows appear in the window's picture as the popup draws them.
+TEST_F(WaveOutTest, TheChannelPopupsFirstRowIsDrawnWhole) {
+    wave->SetWindowPos(&CWnd::wndTopMost, 592, 23, 208, 288, SWP_SHOWWINDOW);
+    testing_ui::ProcessEvents();
+    CChannelSelectDlg* popup = wave->GetChannelPopup();
+    ASSERT_NE(popup, nullptr);
+    CRect r;
+    popup->GetWindowRect(&r);
+    wave->ScreenToClient(&r);
+    ASSERT_GE(r.top, 0) << "the popup's top is above the window's";
+    CRect first;
+    popup->GetDlgItem(CChannelSelectDlg::IDC_CHANNEL_FIRST)->GetWindowRect(&first);
+    popup->ScreenToClient(&first);
+    const QImage window = testing_ui::Grab(*wave);
+    const QImage alone = testing_ui::Grab(*popup);
+    // The rows from the popup's top through the first box's top edge and two more.
+    int differing = 0;
+    for (int y = 0; y <= first.top + 2; ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if ((window.pixel(r.left + x, r.top + y) & 0xFFFFFF) != (alone.pixel(x, y) & 0xFFFFFF))
+                ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(ChannelSelectDlgTest, ChannelCountHidesTheBoxesBeyondIt) {

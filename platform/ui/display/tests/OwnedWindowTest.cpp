@@ -1,0 +1,122 @@
+// Owned windows stand over their owner as a person sees the screen: a message box stays over the
+// window it belongs to when that window comes to the top again, and a box asked for without an
+// owner belongs to the window the user works in. The screen's own picture is the measure; the
+// offscreen platform has no stacking, so there the box's owner alone is checked.
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "testing/ui/UiTest.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Static, 1001, 10, 10, 200, 8, "The main window", WS_VISIBLE},
+};
+constexpr ui::DlgTemplate kTemplate{700,     0, 0,     400, 300, "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                    nullptr, 0, kItems};
+
+bool OnRealDisplay() {
+    return QGuiApplication::platformName() == "xcb";
+}
+
+// Lets the window system catch up: the loop turns for the time given.
+void Settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The share of the box's pixels that the screen shows where the box stands.
+double ShownShare(QMessageBox* box) {
+    const QImage own = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = box->mapToGlobal(QPoint(0, 0));
+    const QImage screen = box->screen()
+                              ->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size() || own.isNull())
+        return 0;
+    long same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            same += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
+    return static_cast<double>(same) / (static_cast<double>(own.width()) * own.height());
+}
+
+class OwnedWindowTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        testing_ui::UiTest::SetUp();
+        // The program's own message boxes, not the script's.
+        scripted = ui::SetPrompter(nullptr);
+        ASSERT_TRUE(owner.Create(nullptr));
+        owner.ShowWindow(SW_SHOW);
+        Settle(200);
+    }
+    void TearDown() override {
+        ui::SetPrompter(scripted);
+        owner.DestroyWindow();
+        testing_ui::UiTest::TearDown();
+    }
+    // Asks a message box and runs what the box shows; the box is closed after.
+    void WithBox(HWND boxOwner, const std::function<void(QMessageBox*)>& whileShown) {
+        QTimer::singleShot(300, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                        box = b;
+            if (!box) {
+                ADD_FAILURE() << "no message box on the screen";
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+                return;
+            }
+            whileShown(box);
+            box->done(QMessageBox::Ok);
+        });
+        ::MessageBox(boxOwner, "Connection to the server has failed!", "Dizude", MB_OK | MB_ICONEXCLAMATION);
+    }
+    CDialog owner{kTemplate};
+    ui::Prompter* scripted = nullptr;
+};
+
+TEST_F(OwnedWindowTest, AMessageBoxStaysOverItsOwnerWhenTheOwnerComesToTheTop) {
+    WithBox(owner.m_hWnd, [&](QMessageBox* box) {
+        EXPECT_EQ(box->parentWidget(), owner.GetWidget()) << "the box belongs to its owner";
+        // The owner is shown again and brought up, as the main window does after a connect.
+        owner.ShowWindow(SW_SHOW);
+        owner.BringWindowToTop();
+        owner.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        Settle(300);
+        if (OnRealDisplay()) {
+            EXPECT_GT(ShownShare(box), 0.95) << "the box is seen over its owner";
+        }
+    });
+}
+
+TEST_F(OwnedWindowTest, ABoxWithoutAnOwnerBelongsToTheWindowTheUserWorksIn) {
+    owner.SetForegroundWindow();
+    Settle(200);
+    WithBox(nullptr, [&](QMessageBox* box) {
+        ASSERT_NE(box->parentWidget(), nullptr);
+        EXPECT_EQ(box->parentWidget()->window(), owner.GetWidget()) << "the box belongs to the active window";
+        owner.BringWindowToTop();
+        Settle(300);
+        if (OnRealDisplay()) {
+            EXPECT_GT(ShownShare(box), 0.95) << "the box is seen over the window";
+        }
+    });
+}
+
+} // namespace

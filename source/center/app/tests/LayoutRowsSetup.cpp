@@ -1,0 +1,333 @@
+// The remote setup sheet's windows for the layout check: the sheet, its pages and their dialogs,
+// the analytics pages and the users' windows. The pages are opened in the sheet as an operator
+// with only that page's right meets them, against a fake site serving a whole set of setup files.
+#include "platform/base/DriveMap.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/Resources.h"
+#include "source/center/analytics/windows/CounterLogDlg.h"
+#include "source/center/app/tests/LayoutRows.h"
+#include "source/center/look/LayoutTable.h"
+#include "source/center/setup/FrameRateRules.h"
+#include "source/center/setup/SetupSheetTabs.h"
+#include "source/center/setup/TextOverlayConfig.h"
+#include "source/center/setup/windows/AdvancedSetupDlg.h"
+#include "source/center/setup/windows/BackupScheduleDlg.h"
+#include "source/center/setup/windows/DizudeCopyright.h"
+#include "source/center/setup/windows/DizudeCurrentScreen.h"
+#include "source/center/setup/windows/DizudePasswordSetup.h"
+#include "source/center/setup/windows/KeypadPasswordDlg.h"
+#include "source/center/setup/windows/tests/SetupWindowFixture.h"
+#include "source/center/users/windows/ChangeAccountDlg.h"
+#include "source/center/users/windows/LoginDlg.h"
+#include "source/center/users/windows/NewAccountDlg.h"
+#include "source/center/users/windows/ViewLogDlg.h"
+#include "testing/ScopedEnv.h"
+#include "testing/sitesetup/SiteSetupFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace dizude_layout {
+namespace {
+
+using testing_ui::RowVisit;
+
+// The main window's answers, with the station's artwork folder for the sheet's skin.
+struct ArtHost : setup_test::FakeHost {
+    std::string GetImageFolder() override { return (ui::ArtworkFolder() / "image").string(); }
+};
+
+// A station logged in to a fake site on loopback as the current site; the site serves a whole
+// set of setup files and answers that it has text overlay.
+class SetupSite {
+public:
+    explicit SetupSite(const std::string& version = "4.120 Patch6", bool olderFiles = false) {
+        siteFiles = station.Root() / "sitefiles";
+        std::filesystem::create_directories(siteFiles);
+        sitesetup::SiteSetupFixture files(0xFFFF);
+        files.olderSite = olderFiles;
+        std::string error;
+        EXPECT_TRUE(files.Write(siteFiles, error)) << error;
+        CTextOverlayConfig display;
+        display.m_strFileName = (siteFiles / "display.dat").string();
+        EXPECT_EQ(display.Save(), 1);
+        site.UpdateState([&](fakesite::SiteState& s) {
+            s.filesFolder = siteFiles;
+            s.textOverlay = "TRUE";
+            s.liveWidth = 320;
+            s.liveHeight = 240;
+        });
+        EXPECT_TRUE(site.Start());
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(site.ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(site.VideoPort()));
+        SetSessionWaitsForTests(5000);
+        g_pSetupHost = &host;
+        g_pCurSiteStore = &store;
+        g_pLayoutTable = &layout;
+        host.camState = 0xFFFF;
+
+        fakesite::LoginScript login;
+        login.siteVersion = version;
+        site.SetLogin(login);
+        bool loggedIn = false;
+        testing_ui::RunOffUiThread([&] {
+            loggedIn =
+                session.Connect("127.0.0.1", "Depot") == 0 && session.Login("code", fakesite::kSitePassword);
+        });
+        EXPECT_TRUE(loggedIn);
+        g_pCurSession = &session;
+        g_apSiteSession[0] = &session;
+        g_nCurSite = 0;
+        g_nSiteTop = 0;
+        std::filesystem::create_directories(LocalFilePath(session.GetSiteFolder()));
+        // The main window has the site's hardware record: cameras 1..16 in use, with names.
+        store.m_bHwLoaded = 1;
+        for (int c = 0; c < 16; ++c) {
+            store.m_abHwSetup[c] = 1;
+            std::snprintf(reinterpret_cast<char*>(store.m_abHwSetup) + 16 + 14 * c, 14, "Camera %d", c + 1);
+        }
+        bool overlay = false;
+        testing_ui::RunOffUiThread([&] { overlay = session.QueryTextOverlay(); });
+        EXPECT_TRUE(overlay);
+    }
+    SetupSite(const SetupSite&) = delete;
+    SetupSite& operator=(const SetupSite&) = delete;
+    ~SetupSite() {
+        testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
+        g_pCurSession = nullptr;
+        g_apSiteSession[0] = nullptr;
+        g_pCurSiteStore = nullptr;
+        g_pSetupHost = nullptr;
+        g_pLayoutTable = nullptr;
+        g_nCurSite = -1;
+        g_nSiteTop = -1;
+        SetSessionWaitsForTests(0);
+        site.Stop();
+    }
+
+    testing_support::TempStation station;
+    fakesite::FakeSite site;
+    CServiceManager session;
+    CSiteSetupStore store;
+    ArtHost host;
+    CLayoutTable layout;
+    std::filesystem::path siteFiles;
+};
+
+// How a page is reached: the rights that give the sheet that page (and the Other page), the kind
+// of link and site, and the message boxes the sheet shows before and while the page is shown.
+struct PageOpen {
+    SetupPageKind kind;
+    int psa = 0;
+    int psa1 = 0;
+    bool lan = true;
+    const char* version = "4.120 Patch6";
+    int boxesOpening = 0; // before the sheet's window is up
+    int boxesShown = 0;   // when the page is made active
+};
+
+void OpenPage(RowVisit& v, const PageOpen& p) {
+    const bool older = p.kind == SetupPageKind::Hardware;
+    SetupSite s(p.version, older);
+    s.host.psa = p.psa;
+    s.host.psa1 = p.psa1;
+    s.host.lan = p.lan;
+    for (int i = 0; i < p.boxesOpening; ++i)
+        v.prompter.AnswerMessageBox(IDOK);
+    v.prompter.AnswerModal(IDOK, [&](CWnd& w) {
+        auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+        const std::vector<SetupTab>& tabs = sheet.GetTabs();
+        for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
+            if (tabs[static_cast<size_t>(i)].kind != p.kind)
+                continue;
+            for (int b = 0; b < p.boxesShown; ++b)
+                v.prompter.AnswerMessageBox(IDOK);
+            EXPECT_TRUE(sheet.SetActivePage(i));
+            testing_ui::ProcessEvents();
+            if (CPropertyPage* page = sheet.GetPage(i); page && page->m_hWnd)
+                v.look(*page);
+            break;
+        }
+        sheet.CloseSheet();
+    });
+    CDizudeSetupLauncher launcher;
+    launcher.OpenSetupSheet(nullptr);
+}
+
+// A page the sheet builds but never gives a tab, in a sheet of its own.
+template <class Page> void OpenLonePage(RowVisit& v, const char* caption) {
+    SetupSite s;
+    Page page;
+    CPropertySheet sheet(caption, nullptr, 0);
+    sheet.AddPage(&page);
+    v.prompter.AnswerModal(IDCANCEL, [&](CWnd&) { v.look(page); });
+    sheet.DoModal();
+}
+
+template <class Dlg> void OpenDialog(RowVisit& v, Dlg& dlg) {
+    v.prompter.AnswerModal(IDCANCEL, [&](CWnd& w) { v.look(w); });
+    dlg.DoModal();
+}
+
+// The keypad keys of the DVR password page are cells of one keypad picture, whose columns the
+// layout table places one to three pixels over each other: the shared pixels are the same picture.
+constexpr testing_ui::AllowedOverlap kKeypadCells[] = {
+    {1327, 1328, "keypad cells cut from one picture, columns 1 and 2"},
+    {1328, 1329, "keypad cells cut from one picture, columns 2 and 3"},
+    {1330, 1331, "keypad cells cut from one picture, columns 1 and 2"},
+    {1331, 1332, "keypad cells cut from one picture, columns 2 and 3"},
+    {1333, 1334, "keypad cells cut from one picture, columns 1 and 2"},
+    {1334, 1335, "keypad cells cut from one picture, columns 2 and 3"},
+    {1342, 1343, "keypad cells cut from one picture, columns 1 and 2"},
+    {1343, 1341, "keypad cells cut from one picture, columns 2 and 3"},
+};
+
+testing_ui::WindowRow PageRow(const char* name, const char* source, PageOpen p) {
+    return {name, source, [p](RowVisit& v) { OpenPage(v, p); }};
+}
+
+} // namespace
+
+std::vector<testing_ui::WindowRow> SetupRows() {
+    using K = SetupPageKind;
+    std::vector<testing_ui::WindowRow> rows = {
+        {"CDizudeSetupSheet", "source/center/setup/windows/DizudeSetupSheet.cpp",
+         [](RowVisit& v) {
+             SetupSite s;
+             s.host.psa = 0xFFFF;
+             s.host.psa1 = 0xFFFF;
+             v.prompter.AnswerModal(IDOK, [&](CWnd& w) {
+                 auto& sheet = static_cast<CDizudeSetupSheet&>(w);
+                 EXPECT_TRUE(sheet.SetActivePage(0));
+                 testing_ui::ProcessEvents();
+                 v.look(sheet);
+                 sheet.CloseSheet();
+             });
+             CDizudeSetupLauncher launcher;
+             launcher.OpenSetupSheet(nullptr);
+         }},
+        PageRow("CDizudeHWSetup2", "source/center/setup/windows/DizudeHWSetup2.cpp",
+                {.kind = K::Hardware2, .psa = kPsaHardware}),
+        PageRow("CDizudeHWSetup", "source/center/setup/windows/DizudeHWSetup.cpp",
+                {.kind = K::Hardware, .psa = kPsaHardware, .version = "4.100"}),
+        PageRow("CDizudeMotionSetup", "source/center/setup/windows/DizudeMotionSetup.cpp",
+                {.kind = K::Motion, .psa = kPsaMotion}),
+        PageRow("CDizudeSchedule", "source/center/setup/windows/DizudeSchedule.cpp",
+                {.kind = K::Schedule, .psa = kPsaSchedule}),
+        PageRow("CDizudeDivideSetup", "source/center/setup/windows/DizudeDivideSetup.cpp",
+                {.kind = K::Division, .psa = kPsaDivision}),
+        PageRow("CDizudeModemSetup", "source/center/setup/windows/DizudeModemSetup.cpp",
+                {.kind = K::Modem, .psa = kPsaCommunication}),
+        PageRow("CDizudeSiteInfo", "source/center/setup/windows/DizudeSiteInfo.cpp",
+                {.kind = K::SiteInfo, .psa = kPsaServerInfo}),
+        PageRow("CSetupPasswordNew", "source/center/users/windows/SetupPasswordNew.cpp",
+                {.kind = K::Password, .psa = kPsaPassword, .boxesOpening = 1}),
+        PageRow("CDizudeAudioSetup", "source/center/setup/windows/DizudeAudioSetup.cpp",
+                {.kind = K::Audio, .psa = kPsaAudio}),
+        PageRow("CDizudeSystem", "source/center/setup/windows/DizudeSystem.cpp",
+                {.kind = K::System, .psa = kPsaSystem}),
+        PageRow("CMotionDetect", "source/center/analytics/windows/MotionDetect.cpp",
+                {.kind = K::Guard, .psa = kPsaGuard}),
+        PageRow("CDizudeTextOverlay", "source/center/setup/windows/DizudeTextOverlay.cpp",
+                {.kind = K::TextOverlay, .psa1 = kPsa1TextOverlay}),
+        PageRow("CHeightSetup", "source/center/analytics/windows/HeightSetup.cpp",
+                {.kind = K::Ruler, .psa1 = kPsa1Ruler}),
+        PageRow("CAstraPreset", "source/center/analytics/windows/AstraPreset.cpp",
+                {.kind = K::Zone, .psa = kPsaZone, .psa1 = 4}),
+        PageRow("CDizudeEtcSetup", "source/center/setup/windows/DizudeEtcSetup.cpp", {.kind = K::Etc}),
+        PageRow("CDizudeTerminal", "source/center/setup/windows/DizudeTerminal.cpp",
+                {.kind = K::Terminal, .lan = false}),
+        {"CDizudeCopyright", "source/center/setup/windows/DizudeCopyright.cpp",
+         [](RowVisit& v) { OpenLonePage<CDizudeCopyright>(v, "Copyright"); }},
+        {"CDizudeCurrentScreen", "source/center/setup/windows/DizudeCurrentScreen.cpp",
+         [](RowVisit& v) { OpenLonePage<CDizudeCurrentScreen>(v, "Current Screen"); }},
+        {"CDizudePasswordSetup", "source/center/setup/windows/DizudePasswordSetup.cpp",
+         [](RowVisit& v) { OpenLonePage<CDizudePasswordSetup>(v, "Setup"); }, kKeypadCells},
+        {"CAdvancedSetupDlg", "source/center/setup/windows/AdvancedSetupDlg.cpp",
+         [](RowVisit& v) {
+             tagWTIME_SETUP schedule{};
+             tagCAPTURE_SETUP capture{};
+             tagADJUST_EXT adjust{};
+             for (int n = 0; n < 16; ++n) {
+                 adjust.anImageSizeX[n] = 320;
+                 adjust.anImageSizeY[n] = 240;
+                 adjust.abRecQuality[n] = 1;
+                 adjust.abTrsQuality[n] = 2;
+                 adjust.anEmergencyFps[n] = 5;
+                 schedule.anFrameRate[n] = 10;
+             }
+             capture.nWidth = 320;
+             capture.nHeight = 240;
+             capture.bRecQuality = 1;
+             capture.bTrsQuality = 2;
+             CAdvancedSetupDlg dlg;
+             dlg.Init(&schedule, &capture, &adjust);
+             dlg.SetSite(0xFFFF, CaptureUnits{}, false);
+             OpenDialog(v, dlg);
+         }},
+        {"CBackupScheduleDlg", "source/center/setup/windows/BackupScheduleDlg.cpp",
+         [](RowVisit& v) {
+             SetupSite s;
+             s.session.GetVIFManager()->GetVIFInfo()->lZentaro1GMTTime =
+                 CVIFManager::GetStandard_Zentaro1_GMTTime();
+             CBackupScheduleDlg dlg;
+             OpenDialog(v, dlg);
+         }},
+        {"CKeypadPasswordDlg", "source/center/setup/windows/KeypadPasswordDlg.cpp",
+         [](RowVisit& v) {
+             SetupSite s;
+             CKeypadPasswordDlg dlg;
+             OpenDialog(v, dlg);
+         }},
+        {"CCounterLogDlg", "source/center/analytics/windows/CounterLogDlg.cpp",
+         [](RowVisit& v) {
+             testing_support::ScopedTimeZone tz{"UTC"};
+             testing_support::TempStation station;
+             CSiteSetupStore store;
+             std::memcpy(store.m_abHwSetup + 16, "Lobby", 5);
+             g_pCurSiteStore = &store;
+             for (char d : {'c', 'd'})
+                 std::filesystem::create_directories(plat::DriveFolder(d));
+             CCounterLog old;
+             CCounterLog2 daily;
+             EXPECT_TRUE(daily.CreateFolders());
+             for (int i = 0; i < 5; ++i)
+                 daily.Add("Door", 0, i + 1);
+             CCounterLogDlg dlg(&old, &daily);
+             OpenDialog(v, dlg);
+             g_pCurSiteStore = nullptr;
+         }},
+        {"CLoginDlg", "source/center/users/windows/LoginDlg.cpp",
+         [](RowVisit& v) {
+             testing_support::TempStation station;
+             CLoginDlg dlg;
+             OpenDialog(v, dlg);
+         }},
+        {"CNewAccountDlg", "source/center/users/windows/NewAccountDlg.cpp",
+         [](RowVisit& v) {
+             testing_support::TempStation station;
+             CNewAccountDlg dlg;
+             OpenDialog(v, dlg);
+         }},
+        {"CChangeAccountDlg", "source/center/users/windows/ChangeAccountDlg.cpp",
+         [](RowVisit& v) {
+             testing_support::TempStation station;
+             CChangeAccountDlg dlg;
+             OpenDialog(v, dlg);
+         }},
+        {"CViewLogDlg", "source/center/users/windows/ViewLogDlg.cpp",
+         [](RowVisit& v) {
+             SetupSite s;
+             CViewLogDlg dlg;
+             OpenDialog(v, dlg);
+         }},
+    };
+    return rows;
+}
+
+} // namespace dizude_layout
