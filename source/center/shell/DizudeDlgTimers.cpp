@@ -127,7 +127,9 @@ void CDizudeDlg::OnClockTimer(UINT_PTR) {
 }
 
 void CDizudeDlg::DrawClock(time_t now) {
-    if (!g_pSkinInfo || !m_hWnd)
+    // In full screen the picture fills the window: the clock has no place of its own there and is
+    // not drawn over the cells.
+    if (!g_pSkinInfo || !m_hWnd || m_bFullScreen)
         return;
     const CSkinInfo& skin = *g_pSkinInfo;
     const bool skinned = IsSkinned() != 0;

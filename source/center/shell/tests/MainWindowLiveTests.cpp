@@ -412,6 +412,17 @@ TEST_F(MainWindowLiveTest, TheMainWindowsOwnPictureShowsTheCellsInItsVideoArea) 
     display->GetWindowRect(&place);
     window->ScreenToClient(&place);
     EXPECT_EQ(place.TopLeft(), CPoint(0, 0)) << "the full-screen area counts from the window's client origin";
+    // The clock ticks on; in full screen the window shows the picture where the clock stands.
+    testing_ui::AdvanceTime(1000);
+    testing_ui::ProcessEvents();
+    const QImage whole = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
+    const QImage video = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+    const POINT clock = g_pSkinInfo->m_ptClock;
+    int covered = 0;
+    for (int y = clock.y; y < clock.y + 16 && y < video.height(); ++y)
+        for (int x = clock.x; x < clock.x + 90 && x < video.width(); ++x)
+            covered += whole.pixel(x, y) != video.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(covered, 0) << "the clock is drawn over the cells";
     window->SetFullScreen(false);
 }
 
