@@ -109,8 +109,8 @@ BOOL CDialog::Create(const ui::DlgTemplate& tpl, CWnd* parent) {
 }
 
 BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool modal, DWORD addStyle) {
-    // The dialog font and its base units, measured on the face that stands in for the template's:
-    // the controls grow and shrink with the texts they hold.
+    // The dialog font and its base units, measured on the face that stands in for the template's
+    // as the window system measures them.
     m_dlgFont.DeleteObject();
     m_dlgFont.CreatePointFont(TemplatePoints(tpl) * 10, TemplateFace(tpl));
     const ui::BaseUnits base = ui::DialogBaseUnits(m_dlgFont);
