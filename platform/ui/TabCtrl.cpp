@@ -82,6 +82,8 @@ BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 
 QWidget* CTabCtrl::CreateWidget(QWidget* parentWidget, DWORD, DWORD) {
     auto* bar = new TabBarWidget(parentWidget);
+    // The control paints its whole strip: the face colour beside the tabs.
+    bar->setAutoFillBackground(true);
     bar->setExpanding(false);
     bar->setDrawBase(true);
     bar->setUsesScrollButtons(true);
