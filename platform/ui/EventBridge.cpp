@@ -285,8 +285,9 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
         // goes; here the widget hears no more once the mouse has left it with no button down, so
         // it is told of the move that took the mouse out (hover states end on it).
         if (primary && Capture() == hwnd && g_buttons == Qt::NoButton) {
-            QPoint p = d->widget->mapFromGlobal(QCursor::pos()) - ClientOrigin(d->widget.data());
-            if (d->widget->rect().contains(p))
+            const QPoint origin = ClientOrigin(d->widget.data());
+            QPoint p = d->widget->mapFromGlobal(QCursor::pos()) - origin;
+            if (d->widget->rect().translated(-origin).contains(p))
                 p = QPoint(-1, -1);
             Deliver(hwnd, WM_MOUSEMOVE, MouseFlags(g_buttons, g_modifiers),
                     MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y())));

@@ -140,7 +140,7 @@ void CheckFit(const Control& c, std::string_view name, std::vector<std::string>&
             return;
         const QString text = ui::StripPrefix(button->text());
         const bool wrap = (style & BS_MULTILINE) != 0;
-        QSize needs;
+        // The room beside a check box's or radio button's indicator, or inside a push button's frame.
         QSize room = w->size();
         if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             const QStyle::PixelMetric box =
@@ -148,11 +148,10 @@ void CheckFit(const Control& c, std::string_view name, std::vector<std::string>&
             const int indicator = w->style()->pixelMetric(box, nullptr, w) +
                                   w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
             room.setWidth(room.width() - indicator);
-            needs = TextNeeds(w->font(), text, room.width(), wrap);
         } else {
             room -= QSize(2 * kButtonSideMargin, 2 * kButtonTopMargin);
-            needs = TextNeeds(w->font(), text, room.width(), wrap);
         }
+        const QSize needs = TextNeeds(w->font(), text, room.width(), wrap);
         if (needs.width() > room.width() || needs.height() > room.height())
             fault(needs, room);
         return;
