@@ -15,11 +15,13 @@ function(dz_add_library name)
 endfunction()
 
 # dz_add_program(<name> [DEPS <targets>...]) builds every .cpp of the calling folder into a program.
+# Every program of the system lands in one folder, <build>/bin, where each finds the others.
 function(dz_add_program name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(APPEND srcs ${ARG_SOURCES})
   add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
 endfunction()
 
