@@ -2,6 +2,7 @@
 
 #include "platform/base/StationRoot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +18,9 @@ namespace {
 constexpr const char* kRunFolder = "run";
 constexpr size_t kReadablePart = 24; // characters of the title kept readable in the name
 
-// A name any title can have: its letters and digits for whoever looks at the folder, and a hash
-// of the whole title so that different titles never share a socket.
-std::string NameOf(std::string_view title) {
+// A name any title can have: up to readablePart of its letters and digits for whoever looks at the
+// folder, and a hash of the whole title so that different titles never share a socket.
+std::string NameOf(std::string_view title, size_t readablePart = kReadablePart) {
     uint64_t hash = 1469598103934665603ull; // FNV-1a
     for (unsigned char c : title) {
         hash ^= c;
@@ -27,7 +28,7 @@ std::string NameOf(std::string_view title) {
     }
     std::string readable;
     for (unsigned char c : title) {
-        if (readable.size() >= kReadablePart)
+        if (readable.size() >= readablePart)
             break;
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                            c == '-' || c == '_';
@@ -58,7 +59,15 @@ bool EnsureRunFolder() {
 } // namespace
 
 std::filesystem::path LocalMessagePath(std::string_view title) {
-    return StationRoot() / kRunFolder / (NameOf(title) + ".sock");
+    // A socket's path has a fixed room (sun_path, with its closing zero): in a station deep in
+    // the file system the readable part of the name shrinks, down to none, so that the path still
+    // fits. The hash alone keeps titles apart, and every program of the station works the name out
+    // the same way from the same root.
+    const std::filesystem::path folder = StationRoot() / kRunFolder;
+    constexpr size_t kRoom = sizeof(sockaddr_un::sun_path) - 1;
+    const size_t fixed = folder.string().size() + 1 + NameOf(title, 0).size() + std::strlen(".sock");
+    const size_t readable = fixed < kRoom ? std::min(kReadablePart, kRoom - fixed) : 0;
+    return folder / (NameOf(title, readable) + ".sock");
 }
 
 LocalMessageListener::LocalMessageListener(std::string_view title) : m_title(title), m_mutex(NameOf(title)) {}

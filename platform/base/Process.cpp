@@ -197,7 +197,8 @@ int CountProcessesNamed(std::string_view fileName) {
 }
 
 int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
-                  const std::optional<std::filesystem::path>& workingFolder, int stdioFd) {
+                  const std::optional<std::filesystem::path>& workingFolder, int stdioFd,
+                  const std::vector<std::string>& addedEnvironment) {
     if (path.empty())
         return -1;
     const bool hasSlash = path.find('/') != std::string::npos;
@@ -217,6 +218,22 @@ int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+
+    // Our environment, each added entry replacing one of the same name.
+    std::vector<char*> envp;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const std::string& added : addedEnvironment)
+            replaced = replaced || std::string_view(added).substr(0, added.find('=')) == name;
+        if (!replaced)
+            envp.push_back(*entry);
+    }
+    for (const std::string& added : addedEnvironment)
+        if (added.find('=') != std::string::npos && added.front() != '=')
+            envp.push_back(const_cast<char*>(added.c_str()));
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0)
@@ -256,8 +273,9 @@ int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
     int rc = -1;
     if (ready) {
         // An argument vector straight to exec: no shell ever sees these texts.
-        rc = hasSlash ? ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-                      : ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        rc = hasSlash
+                 ? ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data())
+                 : ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     }
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);

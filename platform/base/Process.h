@@ -38,9 +38,11 @@ int CountProcessesNamed(std::string_view fileName);
 // also open our own descriptors close-on-exec). Answers the child's pid, or -1 when it could
 // not start (missing program, unreadable folder).
 // With stdioFd, the child's standard input and output are that descriptor (a serial line that a
-// transfer program speaks over).
+// transfer program speaks over). Each "NAME=value" of addedEnvironment is set in the child's
+// environment, over an entry of that name in ours.
 int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
-                  const std::optional<std::filesystem::path>& workingFolder = std::nullopt, int stdioFd = -1);
+                  const std::optional<std::filesystem::path>& workingFolder = std::nullopt, int stdioFd = -1,
+                  const std::vector<std::string>& addedEnvironment = {});
 
 // Whether a process with this pid runs (a child of ours that has ended is reaped and counts as
 // ended; a zombie of someone else's counts as ended too).

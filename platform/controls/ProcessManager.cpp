@@ -1,5 +1,7 @@
 #include "platform/controls/ProcessManager.h"
 
+#include "platform/ui/StartShow.h"
+
 #include "platform/base/Process.h"
 
 #include <algorithm>
@@ -19,13 +21,16 @@ CProcessManager::~CProcessManager() {
 }
 
 bool CProcessManager::CreateProcess(const std::filesystem::path& program, const std::filesystem::path& folder,
-                                    const std::vector<std::string>& args) {
+                                    const std::vector<std::string>& args, int showCommand) {
     ReapEnded();
     // A bare name would be looked for on PATH: only a program named by its place starts here.
     if (!program.is_absolute())
         return false;
-    const int pid =
-        plat::LaunchProcess(program.string(), args, folder.empty() ? std::nullopt : std::optional(folder));
+    std::vector<std::string> environment;
+    if (showCommand >= 0)
+        environment.push_back(ui::StartShowEntry(showCommand));
+    const int pid = plat::LaunchProcess(
+        program.string(), args, folder.empty() ? std::nullopt : std::optional(folder), -1, environment);
     if (pid <= 0)
         return false;
     // The process started before is no longer the one this launcher ends; its exit is still

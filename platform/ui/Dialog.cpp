@@ -8,6 +8,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/SizeLimits.h"
+#include "platform/ui/StartShow.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WndWidget.h"
 
@@ -43,9 +44,16 @@ public:
             return m_dialog.m_result;
         if (QWidget* w = m_dialog.GetWidget()) {
             w->setWindowModality(Qt::ApplicationModal);
-            w->show();
-            w->raise();
-            w->activateWindow();
+            // A program whose window is a dialog without an owner opens it as its starter asked.
+            ui::WindowData* d = ui::HandleTable::Data(m_dialog.m_hWnd);
+            const int show = d && !d->parent ? ui::TakeStartShow(SW_SHOW) : SW_SHOW;
+            if (show == SW_MINIMIZE || show == SW_SHOWMINIMIZED) {
+                w->showMinimized();
+            } else {
+                w->show();
+                w->raise();
+                w->activateWindow();
+            }
         }
         QEventLoop loop;
         m_dialog.m_loop = &loop;

@@ -58,7 +58,9 @@ HDC Register(std::unique_ptr<PrinterContext> context) {
 // The file a document goes to when there is no printer: in the user's documents folder.
 QString DefaultPdf(const QString& docName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // The documents folder may not exist yet (a fresh account): it is made, or the home folder
+    // takes its place; a file in a missing folder cannot be written.
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
     QString name = docName.trimmed();
     for (QChar& c : name)

@@ -10,14 +10,35 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 
+#include <functional>
 #include <mutex>
+#include <vector>
 
 namespace ui {
 namespace {
+
+// The message boxes and modal runs of Qt's prompter in progress, innermost last, each with what
+// ends it with its cancelling answer (UI thread only).
+struct OpenModal {
+    CWnd* window;
+    std::function<void()> end;
+};
+std::vector<OpenModal> g_openModals;
+
+class OpenModalEntry {
+public:
+    OpenModalEntry(CWnd* window, std::function<void()> end) {
+        g_openModals.push_back({window, std::move(end)});
+    }
+    ~OpenModalEntry() { g_openModals.pop_back(); }
+    OpenModalEntry(const OpenModalEntry&) = delete;
+    OpenModalEntry& operator=(const OpenModalEntry&) = delete;
+};
 
 struct ButtonEntry {
     int id;
@@ -65,42 +86,60 @@ public:
         for (const KindEntry& k : kKinds)
             if (k.kind == (type & MB_TYPEMASK))
                 kind = &k;
-        QMessageBox box(BoxOwner(owner));
-        box.setWindowTitle(QString::fromStdString(caption));
-        box.setText(QString::fromStdString(text));
+        // On the heap: a box whose owner is destroyed while it is open (the program ending under
+        // it) is deleted with its owner, and the guard sees that instead of freeing it twice.
+        QPointer<QMessageBox> box = new QMessageBox(BoxOwner(owner));
+        box->setWindowTitle(QString::fromStdString(caption));
+        box->setText(QString::fromStdString(text));
         switch (type & MB_ICONMASK) {
         case MB_ICONHAND:
-            box.setIcon(QMessageBox::Critical);
+            box->setIcon(QMessageBox::Critical);
             break;
         case MB_ICONQUESTION:
-            box.setIcon(QMessageBox::Question);
+            box->setIcon(QMessageBox::Question);
             break;
         case MB_ICONEXCLAMATION:
-            box.setIcon(QMessageBox::Warning);
+            box->setIcon(QMessageBox::Warning);
             break;
         case MB_ICONASTERISK:
-            box.setIcon(QMessageBox::Information);
+            box->setIcon(QMessageBox::Information);
             break;
         default:
             break;
         }
         if (type & (MB_TOPMOST | MB_SYSTEMMODAL | MB_SETFOREGROUND))
-            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         const int defaultIndex = (type & MB_DEFBUTTON3) ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
         for (int i = 0; i < kind->count; ++i) {
-            QPushButton* b = box.addButton(kind->buttons[i].button);
+            QPushButton* b = box->addButton(kind->buttons[i].button);
             if (i == defaultIndex)
-                box.setDefaultButton(b);
+                box->setDefaultButton(b);
         }
-        box.exec();
-        for (int i = 0; i < kind->count; ++i)
-            if (box.clickedButton() == box.button(kind->buttons[i].button))
+        {
+            OpenModalEntry open(nullptr, [&box] {
+                if (box)
+                    box->reject();
+            });
+            box->exec();
+        }
+        const QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
+        for (int i = 0; clicked && i < kind->count; ++i)
+            if (clicked == box->button(kind->buttons[i].button)) {
+                delete box.data();
                 return kind->buttons[i].id;
+            }
+        delete box.data();
         // Closed without a button: the cancelling answer of the kind, as Escape gives.
         return kind->count == 1 ? IDOK : (kind->kind == MB_YESNO ? IDNO : IDCANCEL);
     }
 
-    int RunModal(ModalRun& run) override { return run.RunLoop(); }
+    int RunModal(ModalRun& run) override {
+        OpenModalEntry open(run.Window(), [&run] {
+            if (!run.Ended())
+                run.End(IDCANCEL);
+        });
+        return run.RunLoop();
+    }
 };
 
 QWidget* OwnerWidget(HWND owner) {
@@ -137,7 +176,9 @@ int Prompter::AskFile(FileRequest& request, std::string& path) {
 }
 
 int Prompter::AskPrint(HWND owner, DWORD, QPrinter& printer) {
-    QPrintDialog dialog(&printer, OwnerWidget(owner));
+    // Over the window the user works in when no owner is given, as a message box: a print dialog
+    // of its own could open under the program's windows.
+    QPrintDialog dialog(&printer, BoxOwner(owner));
     return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
@@ -170,6 +211,17 @@ std::string ApplicationTitle() {
     if (!g_title.empty())
         return g_title;
     return QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString() : std::string();
+}
+
+bool EndModalRunsAbove(CWnd* window) {
+    size_t first = 0;
+    for (size_t i = 0; i < g_openModals.size(); ++i)
+        if (window && g_openModals[i].window == window)
+            first = i + 1;
+    // Innermost first, as a person would close them.
+    for (size_t i = g_openModals.size(); i > first; --i)
+        g_openModals[i - 1].end();
+    return g_openModals.size() > first;
 }
 
 } // namespace ui

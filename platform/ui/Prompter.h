@@ -71,6 +71,12 @@ Prompter& CurrentPrompter();
 // Installs a prompter (null: back to Qt's); answers the one it replaces (null for Qt's).
 Prompter* SetPrompter(Prompter* prompter);
 
+// Ends the message boxes and modal runs of Qt's prompter that were opened above the modal run of
+// window (all of them when window runs none), innermost first, each with its cancelling answer,
+// as when the program is asked to end. True while any is still open above it: their loops return
+// once the caller has returned to the event loop.
+bool EndModalRunsAbove(CWnd* window);
+
 // The caption of message boxes that name no caption of their own.
 void SetApplicationTitle(const std::string& title);
 std::string ApplicationTitle();

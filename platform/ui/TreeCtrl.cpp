@@ -86,6 +86,12 @@ public:
         case TVM_GETCOUNT:
             result = static_cast<LRESULT>(m_state->live.size());
             return true;
+        case WM_STYLECHANGED:
+            // Lines at the root added after creation (ModifyStyle) give the top-level items their
+            // expand buttons, as the style given to Create does.
+            m_tree->setRootIsDecorated((static_cast<DWORD>(lParam) & TVS_LINESATROOT) != 0);
+            result = 0;
+            return true;
         case TVM_EXPAND:
             if (!item) {
                 result = FALSE;

@@ -1,11 +1,16 @@
 // CWinApp over the Qt application: the message loop is a Qt event loop that the quit message ends.
 #include "platform/ui/WinApp.h"
 
+#include "platform/base/TerminationSignal.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/UiThread.h"
+#include "platform/ui/Wnd.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <memory>
 
@@ -16,6 +21,21 @@ CWinApp* g_app = nullptr;
 bool g_quitPending = false;
 int g_quitCode = 0;
 QPointer<QEventLoop> g_runLoop;
+// How soon an end request looks again for the modal loops it ended.
+constexpr int kModalEndRetryMs = 10;
+
+// The end request reaches the program once no message box or modal dialog is open above its main
+// window: those are ended first (nobody may be there to answer them), and the program's close runs
+// when their loops have returned.
+void EndWhenNothingModalAbove(CWinApp* app) {
+    if (AfxGetApp() != app)
+        return;
+    if (ui::EndModalRunsAbove(app->m_pMainWnd)) {
+        QTimer::singleShot(kModalEndRetryMs, [app] { EndWhenNothingModalAbove(app); });
+        return;
+    }
+    app->OnEndRequest();
+}
 
 } // namespace
 
@@ -51,6 +71,13 @@ BOOL CWinApp::OnCmdMsg(UINT, int) {
     return FALSE;
 }
 
+void CWinApp::OnEndRequest() {
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->PostMessage(WM_CLOSE);
+    else
+        PostQuitMessage(0);
+}
+
 int CWinApp::QuitCode() const {
     return g_quitCode;
 }
@@ -81,13 +108,26 @@ int AfxWinMain(int argc, char** argv) {
     // Only the main window ends the program, not the last window to close.
     QApplication::setQuitOnLastWindowClosed(false);
     app->m_lpCmdLine.clear();
-    for (int i = 1; i < argc && argv; ++i) {
+    // Qt takes its own arguments (-geometry, -display …) out of argv and lowers the count.
+    const int count = own ? s_argc : argc;
+    for (int i = 1; i < count && argv; ++i) {
         if (!app->m_lpCmdLine.empty())
             app->m_lpCmdLine += ' ';
         app->m_lpCmdLine += argv[i];
     }
     g_quitCode = 0;
     g_quitPending = false;
+    // From here on the system's end request becomes the program's own close on this thread; a
+    // start that runs the program's window modally is covered too.
+    plat::TerminationSignal endRequest;
+    std::unique_ptr<QSocketNotifier> endWatch;
+    if (endRequest.IsArmed()) {
+        endWatch = std::make_unique<QSocketNotifier>(endRequest.ReadFd(), QSocketNotifier::Read);
+        QObject::connect(endWatch.get(), &QSocketNotifier::activated, [&endRequest, app] {
+            if (endRequest.TakeSignal())
+                EndWhenNothingModalAbove(app);
+        });
+    }
     if (!app->InitInstance())
         return app->ExitInstance();
     return app->Run();

@@ -24,6 +24,10 @@ public:
     virtual int ExitInstance();
     // A command that no window took; TRUE when the application handled it.
     virtual BOOL OnCmdMsg(UINT id, int code);
+    // The system asks the program to end (SIGTERM or SIGINT while AfxWinMain runs it), on the UI
+    // thread: by default the main window is closed as its close box would (WM_CLOSE), or the loop
+    // ends when there is none. A program whose close asks questions ends without them here.
+    virtual void OnEndRequest();
 
     CWnd* m_pMainWnd = nullptr;
     std::string m_pszAppName;

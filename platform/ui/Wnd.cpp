@@ -1,5 +1,6 @@
 // CWnd: creation, destruction, family, placement, text, focus, capture, painting and timers.
 #include "platform/ui/Wnd.h"
+#include "platform/ui/StartShow.h"
 
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/EventBridge.h"
@@ -315,6 +316,9 @@ BOOL CWnd::ShowWindow(int cmdShow) {
         if (!w)
             return FALSE;
         const BOOL wasVisible = !w->isHidden();
+        // The program's first top-level window without an owner opens as its starter asked.
+        if (ui::WindowData* d = Data(); d && !(d->style & WS_CHILD) && !d->parent)
+            cmdShow = ui::TakeStartShow(cmdShow);
         if (cmdShow != SW_HIDE) {
             ui::QuerySizeLimits(m_hWnd);
             w = GetWidget();

@@ -1,6 +1,7 @@
 // Messages between programs, posted by window title.
 #include "platform/base/LocalMessage.h"
 #include "platform/base/StationRoot.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,31 @@ TEST(LocalMessage, AnyTitleGivesAUsableName) {
         EXPECT_TRUE(plat::PostLocalMessage(title, 5, 6, 7)) << title;
     }
     EXPECT_NE(plat::LocalMessagePath("a"), plat::LocalMessagePath("A"));
+}
+
+// A station deep in the file system: the socket's path still fits its fixed room, messages reach
+// the listener, and titles that share their first letters stay apart.
+TEST(LocalMessage, ADeepStationStillCarriesMessages) {
+    testing_support::TempStation station;
+    const std::string title = "Pentrix Dizude - SITE : DEMO01(Demo recorder)";
+    const std::string other = "Pentrix Dizude - SITE : DEMO02(Demo recorder)";
+    // Folders that leave the name no readable letter, a few, and all it may have.
+    const size_t room = sizeof(sockaddr_un::sun_path) - 1 - station.Root().string().size() -
+                        std::strlen("/") - std::strlen("/run/msg--0123456789abcdef.sock");
+    for (size_t spare : {0u, 5u, 30u}) {
+        ASSERT_GT(room, spare + 1);
+        const std::filesystem::path deep = station.Root() / std::string(room - spare, 'd');
+        const testing_support::ScopedEnv home("DIZUDE_HOME", deep.c_str());
+        SCOPED_TRACE(deep.string());
+        EXPECT_LT(plat::LocalMessagePath(title).string().size(), sizeof(sockaddr_un::sun_path));
+        EXPECT_NE(plat::LocalMessagePath(title), plat::LocalMessagePath(other));
+        LocalMessageListener listener(title);
+        ASSERT_TRUE(listener.Open());
+        EXPECT_TRUE(plat::LocalListenerExists(title));
+        EXPECT_FALSE(plat::LocalListenerExists(other));
+        ASSERT_TRUE(plat::PostLocalMessage(title, 0x6BC, 2, 0));
+        LocalMessage message;
+        ASSERT_TRUE(listener.Receive(message, 5000));
+        EXPECT_EQ(message.wParam, 2u);
+    }
 }

@@ -183,6 +183,23 @@ TEST_F(ViewsTest, TreeItemsAndStaleHandles) {
     EXPECT_EQ(tree.GetItemText(cam2), "");
 }
 
+TEST_F(ViewsTest, TreeLinesAtRootGivenAfterCreationMakeRoomForTheTopLevelButtons) {
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 21));
+    HTREEITEM group = tree.InsertItem("Group");
+    tree.InsertItem("Site", group);
+    const auto textLeft = [&] {
+        CRect r;
+        EXPECT_TRUE(tree.GetItemRect(group, &r, TRUE));
+        return r.left;
+    };
+    const LONG plain = textLeft();
+    tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+    EXPECT_GT(textLeft(), plain) << "the group's expand button stands before it";
+    tree.ModifyStyle(TVS_LINESATROOT, 0);
+    EXPECT_EQ(textLeft(), plain);
+}
+
 TEST_F(ViewsTest, TreeDragStartsAfterTheDragDistance) {
     CTreeCtrl tree;
     tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 20);

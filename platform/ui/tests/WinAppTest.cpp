@@ -2,8 +2,12 @@
 // main window that ends the loop when it goes.
 #include "platform/ui/WinApp.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/UiThread.h"
 #include "testing/ui/UiTest.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,14 @@ public:
     BOOL initResult = TRUE;
     int exitCode = 0;
     // What start-up does once it has made the main frame.
-    enum class Then { CloseMainWindow, PostQuit, CloseOtherWindow } then = Then::CloseMainWindow;
+    enum class Then {
+        CloseMainWindow,
+        PostQuit,
+        CloseOtherWindow,
+        SigTerm,
+        SigInt,
+        SigTermDuringBox
+    } then = Then::CloseMainWindow;
     std::vector<std::string> steps;
     int quitCodeAtExit = -1;
     bool useBaseExit = false;
@@ -42,8 +53,28 @@ public:
             frame->PostMessage(WM_CLOSE);
             break;
         }
+        case Then::SigTerm:
+        case Then::SigInt: {
+            // The system's end request, once the loop turns.
+            const int signal = then == Then::SigTerm ? SIGTERM : SIGINT;
+            ui::PostToUiThread([signal] { ::raise(signal); });
+            break;
+        }
+        case Then::SigTermDuringBox: {
+            // A question nobody answers: the end request closes it with its cancelling answer first.
+            ui::PostToUiThread([] { ::raise(SIGTERM); });
+            ui::Prompter* scripted = ui::SetPrompter(nullptr);
+            const int answer = AfxMessageBox("Go on?", MB_YESNO);
+            ui::SetPrompter(scripted);
+            steps.push_back(answer == IDNO ? "box:IDNO" : "box:" + std::to_string(answer));
+            break;
+        }
         }
         return TRUE;
+    }
+    void OnEndRequest() override {
+        steps.push_back("OnEndRequest");
+        CWinApp::OnEndRequest();
     }
     int Run() override {
         steps.push_back("Run");
@@ -69,6 +100,12 @@ TEST_F(WinAppTest, StartRunAndExitInOrderWithTheExitCodeOfExitInstance) {
     } cases[] = {
         {TRUE, RecordingApp::Then::CloseMainWindow, 42, {"InitInstance", "Run", "ExitInstance"}},
         {TRUE, RecordingApp::Then::CloseOtherWindow, 5, {"InitInstance", "Run", "ExitInstance"}},
+        {TRUE, RecordingApp::Then::SigTerm, 6, {"InitInstance", "Run", "OnEndRequest", "ExitInstance"}},
+        {TRUE, RecordingApp::Then::SigInt, 8, {"InitInstance", "Run", "OnEndRequest", "ExitInstance"}},
+        {TRUE,
+         RecordingApp::Then::SigTermDuringBox,
+         9,
+         {"InitInstance", "box:IDNO", "Run", "OnEndRequest", "ExitInstance"}},
         {FALSE, RecordingApp::Then::CloseMainWindow, 3, {"InitInstance", "ExitInstance"}},
     };
     for (const auto& c : cases) {
