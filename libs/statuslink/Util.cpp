@@ -12,6 +12,7 @@
 #include "platform/base/StationRoot.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -173,8 +174,25 @@ std::filesystem::path ProgramFile(std::string_view commandPath) {
     return file;
 }
 
-int Start(std::string_view commandPath, std::string_view arguments) {
-    const std::filesystem::path program = ProgramFile(commandPath);
+// The folder of the station's programs when one was set; empty: the running program's.
+std::mutex g_programFolderLock;
+std::filesystem::path g_programFolder;
+
+// The station's programs lie together in one folder: a program is looked for there under its file
+// name first, then in the installation folder under its Windows name.
+std::filesystem::path StationProgram(std::string_view fileName, std::string_view windowsName) {
+    const std::filesystem::path folder = CUtil::GetProgramFolder();
+    if (!folder.empty()) {
+        const std::filesystem::path beside = folder / std::string(fileName);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(beside, ec) && ::access(beside.c_str(), X_OK) == 0)
+            return beside;
+    }
+    return ProgramFile(CUtil::GetCenterInstalledPath() + "\\" + std::string(windowsName));
+}
+
+// Starts the program in the installation folder (when that folder exists): 1 when it started.
+int Start(const std::filesystem::path& program, std::string_view arguments) {
     const std::filesystem::path folder = osprane::LocalFilePath(CUtil::GetCenterInstalledPath());
     std::error_code ec;
     std::optional<std::filesystem::path> workingFolder;
@@ -301,19 +319,35 @@ int CUtil::ExcuteCenter(std::string_view pidFile, std::string_view arguments) {
     const std::string program = GetCenterExeModulePath();
     if (program.empty())
         return 0;
-    return Start(program, arguments);
+    return Start(ProgramFile(program), arguments);
 }
 
 int CUtil::ExcuteEmergency(std::string_view pidFile, std::string_view arguments) {
     if (Activate(ReadPidTitle(pidFile)))
         return 1;
-    return Start(GetCenterInstalledPath() + "\\Sirenta.exe", arguments);
+    return Start(StationProgram("sirenta", "Sirenta.exe"), arguments);
 }
 
 int CUtil::ExcuteCorvina(std::string_view pidFile, std::string_view arguments) {
     if (Activate(ReadPidTitle(pidFile)))
         return 1;
-    return Start(GetCenterInstalledPath() + "\\corvina.exe", arguments);
+    return Start(StationProgram("corvina", "corvina.exe"), arguments);
+}
+
+std::filesystem::path CUtil::GetProgramFolder() {
+    {
+        std::lock_guard guard(g_programFolderLock);
+        if (!g_programFolder.empty())
+            return g_programFolder;
+    }
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+void CUtil::SetProgramFolder(const std::filesystem::path& folder) {
+    std::lock_guard guard(g_programFolderLock);
+    g_programFolder = folder;
 }
 
 CUtil::ProgramActivator CUtil::SetProgramActivator(ProgramActivator activator) {

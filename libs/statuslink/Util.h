@@ -6,6 +6,7 @@
 #include "libs/statuslink/SetupRecords.h"
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,12 @@ public:
     static int ExcuteCenter(std::string_view pidFile, std::string_view arguments);
     static int ExcuteEmergency(std::string_view pidFile, std::string_view arguments);
     static int ExcuteCorvina(std::string_view pidFile, std::string_view arguments);
+    // The alarm monitor and the status monitor start from the folder of the station's programs
+    // (as sirenta and corvina) and, when they are not there, from the installation folder. That
+    // folder is the running program's unless one was set (a test's stand-ins); setting an empty
+    // one goes back to the running program's.
+    static std::filesystem::path GetProgramFolder();
+    static void SetProgramFolder(const std::filesystem::path& folder);
 
     // Installs the activator for the process and answers the one it replaces.
     static ProgramActivator SetProgramActivator(ProgramActivator activator);

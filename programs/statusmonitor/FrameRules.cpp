@@ -44,7 +44,8 @@ bool AsksDirectConnect(std::string_view commandLine) {
 }
 
 std::string RecordTimeText(const REC_STATUS& status, int secondsSince, int clockFormat) {
-    const time_t end = static_cast<time_t>(status.tStop) + secondsSince;
+    // A site that sent no end time has none to advance: the seconds alone are no time of day.
+    const time_t end = status.tStop == 0 ? 0 : static_cast<time_t>(status.tStop) + secondsSince;
     return CUtil::TimeStringGenerate(status.tStart, clockFormat) + " ~ " +
            CUtil::TimeStringGenerate(end, clockFormat);
 }

@@ -61,7 +61,8 @@ int64_t CheckPeriodSeconds(const tagSetupForQuilla& setup);
 bool AsksDirectConnect(std::string_view commandLine);
 
 // The record time of the camera-status pane: the start, " ~ ", and the end advanced by the seconds
-// counted since the state arrived, both in the clock format of the monitor's settings.
+// counted since the state arrived, both in the clock format of the monitor's settings. A time the
+// site did not send (0) shows as "-", and an end not sent is not advanced.
 std::string RecordTimeText(const REC_STATUS& status, int secondsSince, int clockFormat);
 
 } // namespace corvina

@@ -200,6 +200,10 @@ void SeedWatchableSite(SiteParts& parts, time_t now) {
     parts.cameras.SetVideoLoss(1);
     parts.cameras.SetOn(2);
     parts.controls.SetOn(0);
+    // Recording since the system started, its last recorded second now: the period a recorder
+    // reports with its recording state.
+    parts.rec.SetStartedTime(static_cast<int32_t>(now - 7200));
+    parts.rec.SetRecStopTime(static_cast<int32_t>(now));
     parts.rec.SetRecOn();
     AddMemoRow(parts.db, now - 3600, "Lens cleaned", "Camera 1, north gate");
     AddMemoRow(parts.db, now, "Camera 2 cable", "No video on camera 2 since the storm");

@@ -92,7 +92,8 @@ private:
 };
 
 // Gives a site something to watch: cameras 1 and 3 on, camera 2 without video, output 1 on, the
-// site recording, two memos and two system-log entries written at now.
+// site recording from two hours before now up to now, two memos and two system-log entries
+// written at now.
 void SeedWatchableSite(SiteParts& parts, time_t now);
 
 } // namespace statussite

@@ -8,8 +8,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 using plat::Hive;
 using plat::Settings;
@@ -164,6 +168,38 @@ TEST_F(UtilFixture, AMissingProgramIsStartedFromTheInstallFolder) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     EXPECT_EQ(CUtil::ExcuteCorvina(pid, " /D"), 1) << "found without its .exe";
     EXPECT_EQ(CUtil::ExcuteEmergency(pid, ""), 0);
+}
+
+TEST_F(UtilFixture, TheMonitorsStartFromTheFolderOfTheStationsProgramsInTheInstallFolder) {
+    namespace fs = std::filesystem;
+    const fs::path programs = station.Root().parent_path() / "programs";
+    const fs::path report = station.Root().parent_path() / "started";
+    fs::create_directories(programs);
+    CUtil::SetProgramFolder(programs);
+    const std::string pid = (station.Root() / "none.pid").string();
+    const struct {
+        const char* file;
+        std::function<int()> start;
+    } cases[] = {
+        {"corvina", [&] { return CUtil::ExcuteCorvina(pid, " /D"); }},
+        {"sirenta", [&] { return CUtil::ExcuteEmergency(pid, " /D"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(c.start(), 0) << "neither beside nor in the install folder";
+        // A stand-in beside the running program reports where and how it started.
+        const fs::path program = programs / c.file;
+        std::ofstream(program) << "#!/bin/sh\nprintf '%s|%s' \"$(pwd)\" \"$*\" > '" << report.string()
+                               << ".part' && mv '" << report.string() << ".part' '" << report.string()
+                               << "'\n";
+        fs::permissions(program, fs::perms::owner_all);
+        ASSERT_EQ(c.start(), 1);
+        for (int wait = 0; wait < 1000 && !fs::exists(report); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(TempStation::ReadFile(report), station.Root().string() + "|/D");
+        fs::remove(report);
+    }
+    CUtil::SetProgramFolder({});
 }
 
 TEST(Util, DelayDispatchesMessagesWhileItWaits) {

@@ -40,3 +40,11 @@ BOOL CAlarmMonitorApp::InitInstance() {
     m_pMainWnd = nullptr;
     return FALSE;
 }
+
+void CAlarmMonitorApp::OnEndRequest() {
+    auto* dialog = dynamic_cast<CDialog*>(m_pMainWnd);
+    if (dialog && dialog->m_hWnd)
+        dialog->EndDialog(IDCANCEL);
+    else
+        CWinApp::OnEndRequest();
+}

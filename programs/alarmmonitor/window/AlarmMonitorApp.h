@@ -16,6 +16,9 @@ public:
 
     // FALSE in every case: the program ends when the window has ended, with no loop of its own.
     BOOL InitInstance() override;
+    // The system's end request ends the window as its Exit command does, without a question and
+    // without hiding it in the tray.
+    void OnEndRequest() override;
 
     // Finds a running copy by the title in ".\Emergency.pid" and asks it to come to the front.
     static bool ActivateOtherCopy();

@@ -9,6 +9,7 @@
 #include "programs/alarmmonitor/AlarmStrings.h"
 #include "programs/alarmmonitor/Autostart.h"
 #include "programs/alarmmonitor/SiteHandOver.h"
+#include "programs/alarmmonitor/artwork/SirentaArt.h"
 #include "programs/alarmmonitor/window/AlarmAboutDlg.h"
 #include "programs/alarmmonitor/window/AlarmPictures.h"
 #include "programs/alarmmonitor/window/AlarmSetupDlg.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr DWORD kButtonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kButtonStyle = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 
 constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, CAlarmMonitorDlg::IDC_ZUZERA, 7, 7, 33, 33, "Zuzera", kButtonStyle},
@@ -58,6 +59,7 @@ std::string ProgramPath() {
 CAlarmMonitorDlg::CAlarmMonitorDlg(Options options, CWnd* parent)
     : CDialog(kTemplate, parent), m_options(std::move(options)),
       m_sound(m_options.soundSink, m_options.soundServiceThread) {
+    m_brush.CreateSolidBrush(kBackground);
     MapMessage(WM_ACTIVATE_PROGRAM, &CAlarmMonitorDlg::OnActivateProgram);
     MapMessage(osprane::WM_EMERGENCY_NEW, &CAlarmMonitorDlg::OnEmergencyNew);
     MapMessage(WM_TRAY_NOTIFY, &CAlarmMonitorDlg::OnTrayNotify);
@@ -79,6 +81,10 @@ CAlarmMonitorDlg::~CAlarmMonitorDlg() {
 void CAlarmMonitorDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_ALARM_LIST, m_list);
+    DDX_Control(dx, IDC_SETUP, m_btnSetup);
+    DDX_Control(dx, IDC_CORVINA, m_btnCorvina);
+    DDX_Control(dx, IDC_EXIT, m_btnExit);
+    DDX_Control(dx, IDC_ZUZERA, m_btnZuzera);
 }
 
 BOOL CAlarmMonitorDlg::OnInitDialog() {
@@ -113,6 +119,10 @@ BOOL CAlarmMonitorDlg::OnInitDialog() {
         }
     }
 
+    // 7. The program's icon on the window and its taskbar button.
+    if (QWidget* w = GetWidget())
+        w->setWindowIcon(sirenta::ProgramIcon());
+
     // 8-9. The list, its columns and pictures.
     m_listManager.SetListCtrl(&m_listBridge);
     m_captions = {LoadResString(sirenta::IDS_COLUMN_SITE), LoadResString(sirenta::IDS_COLUMN_EVENT),
@@ -140,7 +150,47 @@ BOOL CAlarmMonitorDlg::OnInitDialog() {
 
     // 13. The tray icon.
     SetUpTray();
+
+    // 14. The buttons.
+    SetUpButtons();
     return TRUE;
+}
+
+void CAlarmMonitorDlg::SetUpButtons() {
+    const struct {
+        CButtonST* button;
+        unsigned bitmap;
+    } buttons[] = {{&m_btnSetup, sirentaart::kSetupBitmap},
+                   {&m_btnCorvina, sirentaart::kCorvinaBitmap},
+                   {&m_btnZuzera, sirentaart::kZuzeraBitmap},
+                   {&m_btnExit, sirentaart::kExitBitmap}};
+    for (const auto& b : buttons) {
+        b.button->SetBitmaps(sirenta::ButtonBitmap(b.bitmap), kPictureTransparent);
+        for (int state :
+             {CButtonST::BTNST_COLOR_BK_IN, CButtonST::BTNST_COLOR_BK_OUT, CButtonST::BTNST_COLOR_BK_FOCUS}) {
+            b.button->SetColor(state, kBackground, FALSE);
+            b.button->SetColor(state + 1, kButtonText, FALSE);
+        }
+        b.button->SetAlign(CButtonST::ST_ALIGN_VERT);
+    }
+}
+
+CButtonST& CAlarmMonitorDlg::Button(int id) {
+    switch (id) {
+    case IDC_SETUP:
+        return m_btnSetup;
+    case IDC_CORVINA:
+        return m_btnCorvina;
+    case IDC_EXIT:
+        return m_btnExit;
+    default:
+        return m_btnZuzera;
+    }
+}
+
+HBRUSH CAlarmMonitorDlg::OnCtlColor(CDC*, CWnd*, UINT) {
+    // The window and every control that asks stand on the window's dark blue.
+    return m_brush;
 }
 
 void CAlarmMonitorDlg::FitColumns(const std::string& timeSample) {

@@ -11,11 +11,13 @@
 #include "libs/statuslink/EmergencyListener.h"
 #include "libs/statuslink/windows/LinkWindowBridge.h"
 #include "platform/audio/SoundPlayer.h"
+#include "platform/ui/Brush.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LocalMessageLink.h"
 #include "programs/alarmmonitor/AlarmSetup.h"
+#include "programs/alarmmonitor/window/ButtonST.h"
 
 #include <array>
 #include <cstdint>
@@ -43,8 +45,11 @@ public:
     static constexpr int kEventColumn = 2;
     static constexpr int kTimeColumn = 3;
     static constexpr int kCellMargins = 12;
-    // The window's background, as 0x00BBGGRR.
+    // The window's background, as 0x00BBGGRR, and the buttons' text.
     static constexpr COLORREF kBackground = 0x422000;
+    static constexpr COLORREF kButtonText = RGB(255, 255, 255);
+    // The colour the buttons' pictures leave out.
+    static constexpr COLORREF kPictureTransparent = RGB(255, 255, 255);
 
     struct Options {
         // The port to listen on; none: the station's port table.
@@ -66,6 +71,7 @@ public:
     bool HasTrayIcon() const { return m_tray != nullptr; }
     // How many times the window came to the front for a new alarm or a request.
     int RaisedCount() const { return m_raised; }
+    CButtonST& Button(int id);
 
 protected:
     BOOL OnInitDialog() override;
@@ -73,6 +79,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void OnDestroy() override;
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
 
 private:
     LRESULT OnActivateProgram(WPARAM, LPARAM);
@@ -94,9 +101,15 @@ private:
     // Fits the columns to the list and the time column to a time text like the sample.
     void FitColumns(const std::string& timeSample);
     void ApplyAutostart();
+    // The pictures, colours and caption place of the four buttons.
+    void SetUpButtons();
 
     Options m_options;
     std::array<std::string, 3> m_captions;
+    CButtonST m_btnSetup;
+    CButtonST m_btnCorvina;
+    CButtonST m_btnExit;
+    CButtonST m_btnZuzera;
     CListCtrl m_list;
     CImageList m_images;
     osprane::ListCtrlBridge m_listBridge{m_list};
@@ -108,6 +121,7 @@ private:
     plat::audio::SoundPlayer m_sound;
     std::unique_ptr<ui::LocalMessageLink> m_link;
     QSystemTrayIcon* m_tray = nullptr;
+    CBrush m_brush;
     bool m_ending = false;
     int m_raised = 0;
 };

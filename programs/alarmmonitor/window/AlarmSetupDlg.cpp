@@ -83,11 +83,14 @@ void CAlarmSetupDlg::OnOK() {
     m_pSetup->nAutoRun = IsDlgButtonChecked(IDC_AUTO_RUN) == BST_CHECKED ? 1 : 0;
     m_pSetup->nExitHides = IsDlgButtonChecked(IDC_EXIT_HIDES) == BST_CHECKED ? 1 : 0;
     m_pSetup->nAlwaysOnTop = IsDlgButtonChecked(IDC_ALWAYS_TOP) == BST_CHECKED ? 1 : 0;
-    if (*logSize != m_pSetup->nLogSize) {
+    // The record keeps the log size the listener runs with; the new one is written to the file and
+    // applies from the next start.
+    if (*logSize != m_pSetup->nLogSize)
         m_logSizeChanged = 1;
-        m_pSetup->nLogSize = *logSize;
-    }
+    sirenta::tagEmergencySetup stored = *m_pSetup;
+    stored.nLogSize = *logSize;
     // A failed write still applies the settings for this run.
-    sirenta::SaveSetup(m_settingsFile, *m_pSetup);
+    if (!sirenta::SaveSetup(m_settingsFile, stored))
+        AfxMessageBox(LoadResString(sirenta::IDS_SETUP_FILE_FAILED));
     CDialog::OnOK();
 }

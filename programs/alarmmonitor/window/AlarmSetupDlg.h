@@ -1,7 +1,7 @@
 // CAlarmSetupDlg, the alarm monitor's settings ("Emergency Setup"): start with the session, Exit
 // only hides, always on top, and the number of alarms kept (1 to 1024). OK refuses a log size out
-// of range and keeps the dialog open; else it copies the settings into the main window's record and
-// writes the settings file whole.
+// of range and keeps the dialog open; else it copies the three choices into the main window's record
+// (whose log size stays the one the listener runs with) and writes the settings file whole.
 #pragma once
 
 #include "platform/ui/Dialog.h"

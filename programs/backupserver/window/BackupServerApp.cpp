@@ -17,3 +17,11 @@ BOOL CBackupServerApp::InitInstance() {
     m_pMainWnd = nullptr;
     return FALSE;
 }
+
+void CBackupServerApp::OnEndRequest() {
+    auto* dialog = dynamic_cast<CDialog*>(m_pMainWnd);
+    if (dialog && dialog->m_hWnd)
+        dialog->EndDialog(IDCANCEL);
+    else
+        CWinApp::OnEndRequest();
+}

@@ -13,4 +13,7 @@ public:
     // Ends at once when another server runs; else runs the main window as a modal dialog. FALSE:
     // the program ends when the window has closed, without a message loop of its own.
     BOOL InitInstance() override;
+    // The system's end request ends the window as its Exit command does, without a question and
+    // without hiding it in the tray.
+    void OnEndRequest() override;
 };

@@ -132,6 +132,9 @@ TEST(RecordTime, EndAdvancesByTheCountedSecondsInTheChosenFormat) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, corvina::RecordTimeText(status, c.seconds, c.format));
+    // Times the site did not send: the counted seconds never become a date of 1970.
+    EXPECT_EQ("- ~ -", corvina::RecordTimeText(REC_STATUS{0, 0, 1}, 1468, 0));
+    EXPECT_EQ("2024/03/05 - 06:07:08 ~ -", corvina::RecordTimeText(REC_STATUS{1709618828, 0, 1}, 5, 0));
     tz.reset();
     tzset();
 }

@@ -5,7 +5,12 @@
 #include "platform/ui/FrameView.h"
 #include "platform/ui/View.h"
 
-class CCorvinaDoc : public CDocument {};
+class CCorvinaDoc : public CDocument {
+public:
+    // A command is offered first to the panes of the main window's view tree; only when none takes
+    // it does the document's own routing run.
+    BOOL OnCmdMsg(UINT id, int code) override;
+};
 
 class CCorvinaView : public CView {
     DECLARE_DYNCREATE(CCorvinaView)

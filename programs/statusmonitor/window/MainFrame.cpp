@@ -26,6 +26,8 @@
 #include "programs/statusmonitor/window/TabWnd.h"
 #include "programs/statusmonitor/window/TestTree.h"
 
+#include <vector>
+
 using namespace corvina;
 
 namespace {
@@ -240,6 +242,30 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
            tabs->AddView(LoadResString(IDS_TAB_CURRENT_STATE), RUNTIME_CLASS(CCorvinaPane), context) &&
            tabs->AddView(LoadResString(IDS_TAB_MEMO), RUNTIME_CLASS(CMemoPane), context) &&
            tabs->AddView(LoadResString(IDS_TAB_SYSTEM_LOG), RUNTIME_CLASS(CSystemLogPane), context);
+}
+
+BOOL CMainFrame::RouteThroughViewTree(UINT id, int code) {
+    if (m_bRoutingCommand)
+        return FALSE;
+    m_bRoutingCommand = true;
+    std::vector<CWnd*> panes;
+    if (m_pSiteTree)
+        panes.push_back(m_pSiteTree);
+    if (TTabWnd* tabs = TabWnd()) {
+        panes.push_back(tabs);
+        for (int i = 0; i < tabs->GetViewCount(); ++i)
+            if (CView* view = tabs->GetView(i))
+                panes.push_back(view);
+    }
+    BOOL handled = FALSE;
+    const WPARAM command = MAKEWPARAM(id, code);
+    for (CWnd* pane : panes)
+        if (::IsWindow(pane->m_hWnd) && pane->OnCommand(command, 0)) {
+            handled = TRUE;
+            break;
+        }
+    m_bRoutingCommand = false;
+    return handled;
 }
 
 TTabWnd* CMainFrame::TabWnd() const {

@@ -71,6 +71,9 @@ public:
     CProgressWnd* Progress() const { return m_pProgress.get(); }
     // The tree's selection: copied whole; a site (kind 1) can be connected to.
     void SetCurrentSite(const CSiteItem& item);
+    // The view tree's command routing: the command is offered to each pane of the client area (the
+    // site tree, the tab window and every view of its tabs, shown or not); TRUE when one took it.
+    BOOL RouteThroughViewTree(UINT id, int code);
 
     // The unattended edition: the automatic check of the check list, the error history, the mail
     // to the person in charge and the emergency listener.
@@ -142,6 +145,8 @@ private:
     bool m_bConnectionLost = false;
     int m_nNotifying = 0; // the error mail being sent
     bool m_bCheckDialogsRunning = false;
+    // A pane's handler that sends the same command again is not offered it a second time.
+    bool m_bRoutingCommand = false;
     corvina::PendingReloads m_reloads;
     CCorvinaPane* m_pCameraPane = nullptr;
     CTestTree* m_pSiteTree = nullptr;

@@ -64,6 +64,11 @@ bool CTestTree::LoadList() {
             tree.InsertItem(corvina::ItemText(m_records[i]).c_str(), group ? 1 : 3, group ? 0 : 2, under);
         tree.SetItemData(items[i], i);
     }
+    // Every record shows: the groups open with their sites, also while a link keeps the tree
+    // disabled and the operator cannot open them.
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (items[i] && m_records[i].nKind == CSiteItem::kGroup)
+            tree.Expand(items[i], TVE_EXPAND);
     return true;
 }
 

@@ -1,9 +1,12 @@
 // The alarm monitor's windows offscreen on a fresh station root: a site's push from another
 // loopback address shows as the newest row with the sender's address and brings the window up
 // with the 3 kHz tone; the settings dialog refuses a log size out of range and keeps its text; the
-// window is activated through the local message link under its title.
+// window is activated through the local message link under its title; the Corvina button starts
+// the status monitor that lies beside the program, with the selected alarm's site.
 #include "libs/statuslink/EmergencySettings.h"
 #include "libs/statuslink/LinkSettings.h"
+#include "libs/statuslink/SiteRecords.h"
+#include "libs/statuslink/Util.h"
 #include "libs/statuslink/tests/EmergencySupport.h"
 #include "platform/audio/NullAudioSink.h"
 #include "platform/base/LocalMessage.h"
@@ -25,6 +28,9 @@
 #include <QImage>
 #include <QTreeView>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -185,12 +191,67 @@ TEST_F(AlarmWindowTest, SetupRefusesALogSizeOutOfRangeAndKeepsTheDialogOpen) {
         sirenta::tagEmergencySetup stored{};
         sirenta::LoadSetup(settingsFile, stored);
         if (c.accepted) {
-            EXPECT_EQ(setup.nLogSize, std::stoi(c.text));
-            EXPECT_EQ(stored.nLogSize, setup.nLogSize);
-            EXPECT_EQ(dialog.LogSizeChanged(), setup.nLogSize != 1024) << c.text;
+            // The file takes the new size; the record keeps the one the listener runs with.
+            EXPECT_EQ(stored.nLogSize, std::stoi(c.text));
+            EXPECT_EQ(setup.nLogSize, 1024) << c.text;
+            EXPECT_EQ(dialog.LogSizeChanged(), stored.nLogSize != 1024) << c.text;
         } else {
             EXPECT_EQ(setup.nLogSize, 1024) << "a refused size changes nothing";
         }
+    }
+}
+
+TEST_F(AlarmWindowTest, SetupThatCannotWriteItsFileSaysSoAndStillAppliesTheChoices) {
+    // The settings file's folder is a plain file: the file cannot be made.
+    const auto blocker = station.Root() / "blocked";
+    std::ofstream(blocker) << "x";
+    sirenta::tagEmergencySetup setup = sirenta::DefaultSetup();
+    CAlarmSetupDlg dialog(&setup, blocker / "EmergencySetup.dat", window.get());
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+        testing_ui::ClickControl(w, CAlarmSetupDlg::IDC_ALWAYS_TOP);
+        prompter.AnswerMessageBox(IDOK);
+        testing_ui::ClickControl(w, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK) << "a failed write still closes with OK";
+    ASSERT_FALSE(prompter.Boxes().empty());
+    EXPECT_EQ(prompter.Boxes().back().text, "Setup file open failed.");
+    EXPECT_EQ(setup.nAlwaysOnTop, 1) << "the choices apply for this run";
+}
+
+TEST_F(AlarmWindowTest, WindowStandsOnDarkBlueWithPictureButtonsAndItsIcon) {
+    EXPECT_FALSE(window->GetWidget()->windowIcon().isNull());
+    const QImage shot = testing_ui::Grab(*window);
+    const QRgb navy = qRgb(0, 32, 66);
+    // The ground between the buttons and the list.
+    CRect list;
+    window->GetDlgItem(CAlarmMonitorDlg::IDC_ALARM_LIST)->GetWindowRect(&list);
+    window->ScreenToClient(&list);
+    EXPECT_EQ(shot.pixel(list.left + 20, list.top - 3) | 0xFF000000, navy);
+    for (int id : {CAlarmMonitorDlg::IDC_ZUZERA, CAlarmMonitorDlg::IDC_CORVINA, CAlarmMonitorDlg::IDC_SETUP,
+                   CAlarmMonitorDlg::IDC_EXIT}) {
+        CButtonST& button = window->Button(id);
+        ASSERT_EQ(button.GetDlgCtrlID(), id);
+        ASSERT_TRUE(button.HasPicture()) << id;
+        const QImage face = testing_ui::Grab(button);
+        const int pictureBottom = (face.height() + button.Picture().height()) / 2;
+        int navyPixels = 0, picturePixels = 0, whitePixels = 0, textPixels = 0;
+        for (int y = 2; y < face.height() - 2; ++y)
+            for (int x = 2; x < face.width() - 2; ++x) {
+                const QRgb p = face.pixel(x, y) | 0xFF000000;
+                const bool inPicture = y < pictureBottom - 8;
+                if (p == navy)
+                    ++navyPixels;
+                else if (inPicture && qGray(p) < 240)
+                    ++picturePixels;
+                if (inPicture && p == qRgb(255, 255, 255))
+                    ++whitePixels;
+                if (!inPicture && qGray(p) > 200)
+                    ++textPixels;
+            }
+        EXPECT_GT(navyPixels, face.width() * face.height() / 4) << id << ": the ground is the window's blue";
+        EXPECT_GT(picturePixels, 60) << id << ": the picture is drawn";
+        EXPECT_EQ(whitePixels, 0) << id << ": the picture's white is left out";
+        EXPECT_GT(textPixels, 10) << id << ": the caption is white below the picture";
     }
 }
 
@@ -246,6 +307,51 @@ TEST_F(AlarmWindowTest, TimeColumnShowsTheWholeTimeOfEachRowInSight) {
         EXPECT_GE(*right - *left + 1, list->GetStringWidth(time.c_str()) - 4) << time;
         EXPECT_LT(*right, cell.right() - 1) << time << ": the text runs into the cell's edge";
     }
+}
+
+TEST_F(AlarmWindowTest, CorvinaStartsTheStatusMonitorBesideTheProgramWithTheSelectedSite) {
+    namespace fs = std::filesystem;
+    // A stand-in status monitor in a folder of the station's programs, which is not the install
+    // folder: it reports its working folder and arguments.
+    const fs::path programs = station.Root().parent_path() / "programs";
+    const fs::path report = station.Root().parent_path() / "corvina-started";
+    fs::create_directories(programs);
+    std::ofstream(programs / "corvina")
+        << "#!/bin/sh\nprintf '%s|%s' \"$(pwd)\" \"$*\" > '" << report.string() << ".part' && mv '"
+        << report.string() << ".part' '" << report.string() << "'\n";
+    fs::permissions(programs / "corvina", fs::perms::owner_all);
+    CUtil::SetProgramFolder(programs);
+    struct ProgramFolderReset {
+        ~ProgramFolderReset() { CUtil::SetProgramFolder({}); }
+    } reset;
+    const auto startedWith = [&]() -> std::string {
+        for (int wait = 0; wait < 1000 && !fs::exists(report); ++wait)
+            ui::TurnQtLoop(10);
+        std::string text = TempStation::ReadFile(report);
+        fs::remove(report);
+        return text;
+    };
+    const fs::path connectFile = station.Root() / "CorvinaDConnect.dat";
+
+    // No alarm selected: the status monitor is only started.
+    ASSERT_TRUE(testing_ui::ClickControl(*window, CAlarmMonitorDlg::IDC_CORVINA));
+    EXPECT_EQ(startedWith(), station.Root().string() + "|");
+    EXPECT_FALSE(fs::exists(connectFile));
+
+    // The selected alarm's site goes to the status monitor, which is told to connect to it.
+    PushFrom("127.0.0.2", statuslink_test::Alarm(osprane::kAlarmSensorOn, "S1", 3));
+    ASSERT_TRUE(TurnUntil([&] { return list->GetItemCount() == 2; }));
+    CRect row;
+    ASSERT_TRUE(list->GetItemRect(0, &row, LVIR_BOUNDS));
+    testing_ui::Click(*list, row.CenterPoint());
+    ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+    ASSERT_TRUE(testing_ui::ClickControl(*window, CAlarmMonitorDlg::IDC_CORVINA));
+    EXPECT_EQ(startedWith(), station.Root().string() + "|/D");
+    const std::string written = TempStation::ReadFile(connectFile);
+    ASSERT_EQ(written.size(), sizeof(CSiteInfo));
+    CSiteInfo site{};
+    std::memcpy(&site, written.data(), sizeof site);
+    EXPECT_STREQ(site.szAddress, "127.0.0.2");
 }
 
 TEST_F(AlarmWindowTest, SetupShowsEachTextWhole) {

@@ -1,7 +1,9 @@
 // The frame's commands that need no site: the options dialog, Exit, and the direct-connect start
 // whose file is too short.
+#include "platform/ui/WinApp.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/window/MonitorSetupDlg.h"
+#include "programs/statusmonitor/window/SystemLogPane.h"
 #include "programs/statusmonitor/window/tests/MonitorFixture.h"
 #include "testing/ui/Input.h"
 
@@ -45,6 +47,22 @@ TEST_F(MonitorTest, ShortDirectConnectFileStaysAndNoConnectStarts) {
     EXPECT_TRUE(std::filesystem::exists(station.Root() / "CorvinaDConnect.dat"));
     EXPECT_FALSE(frame->SiteSelected());
     EXPECT_FALSE(frame->Link().IsConnecting());
+}
+
+TEST_F(MonitorTest, DocumentOffersACommandToEveryPaneOfTheViewTree) {
+    ASSERT_TRUE(MakeFrame());
+    CWinApp app("Corvina check/monitoring program");
+    app.m_pMainWnd = frame;
+    // The shown tab is the camera state; the system log's search button reaches its pane all the
+    // same, which answers that no site is connected.
+    ASSERT_NE(frame->GetActiveView(), static_cast<CView*>(frame->SystemLogPane()));
+    prompter.AnswerMessageBox(IDOK);
+    frame->SendMessage(WM_COMMAND, CSystemLogPane::IDC_SEARCH, 0);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes().back().text, "Not connected state");
+    // A command no pane takes goes on through the document's own routing and is not taken.
+    EXPECT_FALSE(document.OnCmdMsg(0x7ABC, 0));
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(MonitorTest, ExitClosesTheFrame) {

@@ -155,6 +155,8 @@ TEST_F(LinkTest, ConnectShowsTheSiteStatesAndDisablesTheTree) {
 }
 
 TEST_F(LinkTest, RecordTimeAdvancesEachSecondWhileTheSiteRecords) {
+    rec.SetStartedTime(1700000000);
+    rec.SetRecStopTime(1700003600);
     rec.SetRecOn();
     ConnectToFirstSite();
     ASSERT_TRUE(TurnUntil([&] { return !frame->CameraPane()->RecordTimeText().empty(); }));

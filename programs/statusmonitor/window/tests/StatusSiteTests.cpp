@@ -1,6 +1,7 @@
 // The monitor end to end against the fake site's status side on the loopback: what a person sees
-// in the camera-status tab after Connect, a state change the site pushes, the site's memos in
-// their tab, and a site that falls silent dropped by the poll.
+// in the camera-status tab after Connect, a state change the site pushes, the record period the
+// site sends, every site of the list shown under its group, the site's memos in their tab, and a
+// site that falls silent dropped by the poll.
 // The site side comes first: Qt, which the windows bring in, takes some of its names as keywords.
 #include "testing/statussite/FakeRecorderDb.h"
 #include "testing/statussite/StatusSite.h"
@@ -13,11 +14,13 @@
 #include "programs/statusmonitor/window/StatePictureCtrl.h"
 #include "programs/statusmonitor/window/TabWnd.h"
 #include "programs/statusmonitor/window/tests/MonitorFixture.h"
+#include "testing/ScopedEnv.h"
 #include "testing/ui/Input.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -116,6 +119,71 @@ TEST_F(StatusSiteTest, TheCameraTabShowsTheSiteStatesAndFollowsAChange) {
     shown = CameraTab();
     EXPECT_EQ(CStatePictureCtrl::ColourOf(CStatePictureCtrl::kCameraOn),
               LampColour(shown, pane, pane.CameraPicture(1)));
+}
+
+TEST_F(StatusSiteTest, TheRecordTimeIsTheSitesPeriodWithItsEndAdvancingEachSecond) {
+    testing_support::ScopedTimeZone zone("UTC0");
+    // The site records from 2023-11-14 22:13:20 and has recorded up to an hour later.
+    constexpr time_t kStart = 1700000000;
+    constexpr time_t kStop = kStart + 3600;
+    ASSERT_TRUE(site.Run([](SiteParts& s) {
+        s.rec.SetStartedTime(kStart);
+        s.rec.SetRecStopTime(kStop);
+    }));
+    const auto period = [](time_t end) {
+        char text[64];
+        std::tm tm{};
+        gmtime_r(&end, &tm);
+        std::strftime(text, sizeof text, "2023/11/14 - 22:13:20 ~ %Y/%m/%d - %H:%M:%S", &tm);
+        return std::string(text);
+    };
+    Connect();
+    CCorvinaPane& pane = *frame->CameraPane();
+    // Connect's own wait has let some seconds pass already: the end is the site's plus those.
+    const std::string first = pane.RecordTimeText();
+    int passed = -1;
+    for (int s = 0; s < 600 && passed < 0; ++s)
+        if (first == period(kStop + s))
+            passed = s;
+    ASSERT_GE(passed, 0) << first;
+    CWnd* text = pane.GetDlgItem(CCorvinaPane::IDC_RECORD_TIME);
+    ASSERT_NE(text, nullptr);
+    testing_ui::ProcessEvents();
+    const QImage before = testing_ui::Grab(*text);
+
+    testing_ui::AdvanceTime(5000);
+    EXPECT_EQ(period(kStop + passed + 5), pane.RecordTimeText());
+    testing_ui::ProcessEvents();
+    EXPECT_NE(before, testing_ui::Grab(*text)) << "the advancing end is drawn";
+}
+
+TEST_F(StatusSiteTest, EverySiteOfTheListIsOnScreenUnderItsGroupWhileTheLinkIsUp) {
+    Connect();
+    CTestTree& view = *frame->SiteTree();
+    EXPECT_FALSE(view.IsWindowEnabled());
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    testing_ui::ProcessEvents();
+    const QImage shown = testing_ui::Grab(view);
+    CRect client;
+    view.GetClientRect(&client);
+    HTREEITEM group = tree.GetRootItem();
+    ASSERT_NE(group, nullptr);
+    int sites = 0;
+    for (HTREEITEM item = tree.GetChildItem(group); item; item = tree.GetNextSiblingItem(item)) {
+        SCOPED_TRACE(tree.GetItemText(item));
+        ++sites;
+        CRect row;
+        ASSERT_TRUE(tree.GetItemRect(item, &row, TRUE));
+        ASSERT_FALSE(row.IsRectEmpty()) << "the site's row is hidden in a closed group";
+        EXPECT_TRUE(client.PtInRect(row.CenterPoint()));
+        // Something is drawn in the row: the site's picture and text on the tree's light face.
+        bool ink = false;
+        for (int y = row.top; y < row.bottom && !ink; ++y)
+            for (int x = row.left; x < row.right && !ink; ++x)
+                ink = qGray(shown.pixel(x, y)) < 180;
+        EXPECT_TRUE(ink);
+    }
+    EXPECT_EQ(sites, 2);
 }
 
 TEST_F(StatusSiteTest, TheMemoTabListsTheSiteMemos) {

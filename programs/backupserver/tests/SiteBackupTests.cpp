@@ -1,0 +1,174 @@
+// A station's immediate backup of a site's recorded period, end to end over 127.0.0.1: the client's
+// session asks the fake site, the site sends the boxes of the period through the engine to this
+// server, and announces the set on the station's emergency-connect port once it is whole.
+#include "platform/base/FileLookup.h"
+#include "platform/base/PortTable.h"
+#include "platform/net/TcpSocket.h"
+#include "platform/videodb/BoxScan.h"
+#include "platform/videodb/VUtil.h"
+#include "platform/videodb/VdbFile.h"
+#include "programs/backupserver/tests/ServerFixture.h"
+#include "source/center/common/EmergencyRecord.h"
+#include "source/center/session/ServiceCodes.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/tests/SessionTestSupport.h"
+#include "testing/fakesite/RecordedStore.h"
+
+#include <cstring>
+#include <thread>
+
+using namespace tandrel_test;
+
+namespace {
+
+constexpr uint32_t kBackupWaitMs = 60000;
+
+class SiteBackupTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        plan.folder = m_station.Root() / "site-store";
+        plan.minutes = 3;
+        plan.framesPerMinute = 12;
+        plan.framesPerBox = 16;
+        store = std::make_shared<fakesite::RecordedStore>();
+        ASSERT_TRUE(store->Build(plan));
+        site.UpdateState([this](fakesite::SiteState& s) { s.store = store; });
+        ASSERT_TRUE(site.Start());
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(site.ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(site.VideoPort()));
+        ASSERT_EQ(notices.Listen("127.0.0.1", 0), plat::net::kNetOk);
+        plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey,
+                                  plat::PortTable()[size_t(plat::PortId::EmergencyConnect)].valueName,
+                                  std::to_string(notices.Port()));
+        SetSessionWaitsForTests(session_test::kAnswerWaitMs);
+        g_pMainDlg = &main;
+        g_pCurSession = &session;
+        ASSERT_EQ(session.Connect("127.0.0.1", "Site B"), 0);
+        ASSERT_TRUE(session.Login("code", fakesite::kSitePassword));
+    }
+    void TearDown() override {
+        session.CloseConnect();
+        g_pMainDlg = nullptr;
+        g_pCurSession = nullptr;
+        SetSessionWaitsForTests(0);
+        site.Stop();
+        ServerTest::TearDown();
+    }
+
+    // The immediate backup's record as the dialog fills it: the period and drive C: of the station.
+    BACKUP_SCHEDULE3 Request(const CVTime& start, const CVTime& end) {
+        BACKUP_SCHEDULE3 schedule{};
+        std::snprintf(schedule.szTitle, sizeof schedule.szTitle, "Immediately backup");
+        schedule.lStartDay = start.GetTotalDay();
+        schedule.lStartCsec = start.GetCSecPDay();
+        schedule.lEndDay = end.GetTotalDay();
+        schedule.lEndCsec = end.GetCSecPDay();
+        std::snprintf(schedule.Media[0].szDrive, sizeof schedule.Media[0].szDrive, "C:");
+        schedule.Media[0].dwType = BACKUP_MEDIA_LOCAL;
+        return schedule;
+    }
+    // The record that arrives on the emergency-connect port, if one comes in time.
+    bool TakeNotice(EMERGENCY_RECORD& record, uint32_t ms) {
+        plat::net::TcpSocket link;
+        if (notices.Accept(link, ms) != plat::net::kNetOk)
+            return false;
+        return link.ReceiveExact(&record, sizeof record, kWaitMs) == plat::net::kNetOk;
+    }
+    std::filesystem::path SetFolder() {
+        GUID suid{};
+        session.GetSiteSuid(suid);
+        return Local("C:\\vdb\\backup\\" + CVUtil::SUIDToString(&suid));
+    }
+
+    fakesite::RecordedStore::Plan plan;
+    std::shared_ptr<fakesite::RecordedStore> store;
+    fakesite::FakeSite site;
+    session_test::RecordingMainWindow main;
+    CServiceManager session;
+    plat::net::TcpListener notices;
+};
+
+} // namespace
+
+TEST_F(SiteBackupTest, TheBoxesOfThePeriodArriveWithTheirFramesAndTheSetIsAnnounced) {
+    const CVTime start = plan.start + 3000; // 10:00:30 to 10:01:30
+    const CVTime end = plan.start + 9000;
+    BACKUP_SCHEDULE3 schedule = Request(start, end);
+    ASSERT_EQ(session.RequestDizudeBackup(&schedule, sizeof schedule), 1);
+
+    EMERGENCY_RECORD notice{};
+    ASSERT_TRUE(TakeNotice(notice, kBackupWaitMs));
+    EXPECT_NE(notice.nKind, 0);
+    EXPECT_STREQ(notice.szStationAddress, "127.0.0.1");
+    EXPECT_STREQ(notice.szDrive, "C:");
+    GUID suid{};
+    session.GetSiteSuid(suid);
+    EXPECT_EQ(std::string(notice.szSetFolder), CVUtil::SUIDToString(&suid));
+    EXPECT_EQ(site.BackupOutcomes(), std::vector{fakesite::SiteBackup::Outcome::Done});
+
+    // Every box holding a frame of the period is there, and its frames read back as recorded.
+    size_t boxesSeen = 0;
+    size_t framesInPeriod = 0;
+    for (const int32_t box : store->BoxNumbers()) {
+        const std::vector<CSIBoxIndex> headers = store->Headers(box);
+        bool touches = false;
+        for (const CSIBoxIndex& h : headers) {
+            const CVTime at = h.GetFrameTime();
+            const bool inside = !(at < start) && !(end < at);
+            touches = touches || inside;
+            framesInPeriod += inside ? 1 : 0;
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d", box);
+        const std::filesystem::path copy = plat::ResolvePath(SetFolder() / name);
+        if (!touches) {
+            EXPECT_FALSE(std::filesystem::exists(plat::ResolvePath(copy.string() + ".box"))) << box;
+            continue;
+        }
+        ++boxesSeen;
+        vdb::VdbFile index, data;
+        ASSERT_TRUE(index.Open(plat::ResolvePath(copy.string() + ".bix").string(), vdb::VdbFile::Mode::Read))
+            << box;
+        ASSERT_TRUE(data.Open(plat::ResolvePath(copy.string() + ".box").string(), vdb::VdbFile::Mode::Read))
+            << box;
+        vdb::BoxScan scan;
+        ASSERT_EQ(vdb::ScanBox(vdb::kLayoutGen2, index, data, scan), 0) << box;
+        ASSERT_EQ(scan.records.size(), headers.size()) << box;
+        for (size_t n = 0; n < scan.records.size(); ++n) {
+            std::vector<uint8_t> bytes;
+            ASSERT_EQ(
+                vdb::ReadBoxFrame(vdb::kLayoutGen2, data, scan.records[n], box, scan.dataCapacity, bytes), 0);
+            EXPECT_EQ(bytes, store->FrameBytes(box, static_cast<int32_t>(n))) << box << " frame " << n;
+        }
+    }
+    EXPECT_GT(framesInPeriod, 0u);
+    EXPECT_GE(boxesSeen, 2u);
+    EXPECT_LT(boxesSeen, store->BoxNumbers().size());
+}
+
+TEST_F(SiteBackupTest, ARequestThatCannotBeCarriedOutIsRefusedAndLeavesNothing) {
+    struct Case {
+        const char* what;
+        int64_t fromCsec; // from the store's start
+        int64_t toCsec;
+        bool dropLink;
+    };
+    const Case cases[] = {
+        {"a period without recorded video", 60 * 6000, 70 * 6000, false},
+        {"a site that drops the connection", 3000, 9000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.dropLink)
+            site.SetHandler(SVC_SITE_BACKUP_REQ, [](fakesite::SiteConnection& link,
+                                                    const fakesite::ReceivedFrame&) { link.Shutdown(); });
+        BACKUP_SCHEDULE3 schedule = Request(plan.start + c.fromCsec, plan.start + c.toCsec);
+        EXPECT_EQ(session.RequestDizudeBackup(&schedule, sizeof schedule), 0);
+        EMERGENCY_RECORD notice{};
+        EXPECT_FALSE(TakeNotice(notice, 1000));
+        EXPECT_FALSE(std::filesystem::exists(Local("C:\\vdb")));
+    }
+}
