@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,8 +133,14 @@ pid_t StartSite(const std::filesystem::path& folder, uint16_t& control, uint16_t
     return pid;
 }
 
-// Plays from the start to the end of the data on the calling thread; frames a second.
+// Plays from the start to the end of the data on the calling thread; frames a second. The remote
+// thread's pace clock passes its holds at once: the figure is what the client can fetch and show,
+// not the recorded pace.
 double Play(CVThreadPlay& thread, CountingOwner& owner, long& frames) {
+    if (auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(&thread)) {
+        auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+        remote->SetPaceClock({[ticks] { return ticks->load(); }, [ticks](uint32_t ms) { *ticks += ms; }});
+    }
     owner.shown = 0;
     thread.SetCameraSelect(0xFFFF);
     thread.SetPlayStartTime(kStart);

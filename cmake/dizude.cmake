@@ -1,4 +1,8 @@
 # Build helpers shared by every module: one library per folder, one test program per tests/ folder.
+# An install (cmake --install <build> --prefix P) lays the programs out as the build does, in P/bin
+# with their resources beside them; the shared libraries go to P/lib, found from bin and lib alike.
+include(GNUInstallDirs)
+set(DZ_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
 # dz_add_library(<name> [SHARED|STATIC] [DEPS <targets>...])
 # Builds every .cpp of the calling folder (not of its subfolders) into one library.
@@ -12,6 +16,10 @@ function(dz_add_library name)
   endif()
   add_library(${name} ${kind} ${srcs})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  if(ARG_SHARED)
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "${DZ_INSTALL_RPATH}")
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
 endfunction()
 
 # dz_add_program(<name> [DEPS <targets>...]) builds every .cpp of the calling folder into a program.
@@ -21,8 +29,10 @@ function(dz_add_program name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(APPEND srcs ${ARG_SOURCES})
   add_executable(${name} ${srcs})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
+                                           INSTALL_RPATH "${DZ_INSTALL_RPATH}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
 # dz_add_tests(<name> [DEPS <targets>...]) builds tests/*.cpp of the calling folder into one

@@ -9,6 +9,7 @@
 #include "libs/filetransfer/ferrow/VFileTransClientMain.h"
 #include "platform/base/Ascii.h"
 #include "platform/base/DriveMap.h"
+#include "platform/base/FileLookup.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/VUtil.h"
 
@@ -86,8 +87,9 @@ void CVThreadBackup::EndThread() {
 }
 
 std::string CVThreadBackup::LocalPath(const std::string& path) {
+    // A local path comes here upper-cased with the box names; its files are found whatever their case.
     if (!path.empty() && path[0] == '/')
-        return path;
+        return plat::ResolvePath(path).string();
     return plat::ToLocalPath(path).string();
 }
 

@@ -9,7 +9,11 @@ void CAreaDetector::SetRect(const analytics::Rect& rect) {
     if (!IsEnabled())
         return;
     m_rect = rect;
-    SetAreaSize(rect.Width(), rect.Height());
+    // A rectangle read from a site's file may span more than an int holds.
+    const auto extent = [](int from, int to) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 0, INT32_MAX));
+    };
+    SetAreaSize(extent(rect.left, rect.right), extent(rect.top, rect.bottom));
 }
 
 analytics::Rect CAreaDetector::GetRect() const {

@@ -143,14 +143,12 @@ void CCameraAnalytics::FromRecord(const tagGUARD_CAMERA& record) {
     SetPictureSize(record.pictureWidth, record.pictureHeight);
     const int areas = std::clamp(record.areaCount, 0, kMaxAreas);
     const int gates = std::clamp(record.gateCount, 0, kMaxGates);
+    // Areas and gates are taken as the site's file holds them, inside the record's picture or
+    // not, so that writing the record back keeps them; a detector whose rectangle does not lie
+    // inside a picture does not process it.
     for (int i = 0; i < areas; ++i) {
         const tagGUARD_AREA_ENTRY& e = record.areas[i];
-        // The site's rectangle is kept inside the picture; nothing is left of an empty one.
-        const analytics::Rect r{std::max(e.left, 0), std::max(e.top, 0), std::min(e.right, m_pictureWidth),
-                                std::min(e.bottom, m_pictureHeight)};
-        if (r.IsEmpty())
-            continue;
-        const int index = AddArea(r);
+        const int index = AddArea({e.left, e.top, e.right, e.bottom});
         CAreaDetector& a = m_areas[index];
         a.SetBlockSize(e.blockW, e.blockH);
         a.SetRefresh(e.refresh);
@@ -164,11 +162,6 @@ void CCameraAnalytics::FromRecord(const tagGUARD_CAMERA& record) {
     }
     for (int i = 0; i < gates; ++i) {
         const tagGUARD_GATE_ENTRY& e = record.gates[i];
-        const auto inside = [this](int x, int y) {
-            return x >= 0 && y >= 0 && x < m_pictureWidth && y < m_pictureHeight;
-        };
-        if (!inside(e.startX, e.startY) || !inside(e.endX, e.endY))
-            continue;
         const int index = AddGate({e.startX, e.startY}, {e.endX, e.endY});
         CGateDetector& g = m_gates[index];
         g.SetBlockSize(e.blockW, e.blockH);

@@ -32,9 +32,8 @@ public:
     bool HasAreas() const { return m_areaCount > 0; }
 
     void ToRecord(tagGUARD_CAMERA& record) const;
-    // Expects a camera that Reset has just emptied. Reads at most six areas and three gates; an
-    // area rectangle is clipped to the record's picture size and an area left empty or inverted,
-    // like a gate whose ends lie outside the picture, is not taken.
+    // Expects a camera that Reset has just emptied. Reads at most six areas and three gates, each
+    // with its rectangle or ends as the record gives them, so that ToRecord writes them back.
     void FromRecord(const tagGUARD_CAMERA& record);
 
     int GetAreaCount() const { return m_areaCount; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr int kMargin = 25;
@@ -28,21 +29,25 @@ void CGateDetector::FreeTracks() {
 
 void CGateDetector::SetLine(analytics::Point start, analytics::Point end, int pictureWidth,
                             int pictureHeight) {
-    const int bw = m_blockW * m_cellW;
-    const int bh = m_blockH * m_cellH;
+    const int64_t bw = m_blockW * m_cellW;
+    const int64_t bh = m_blockH * m_cellH;
+    // Worked out in 64 bits: the ends read from a site's file may lie anywhere an int reaches.
+    const auto fit = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     // The box is shifted by half a block up and to the left.
-    analytics::Rect box{
-        std::min(start.x, end.x) - bw / 2 - kMargin, std::min(start.y, end.y) - bh / 2 - kMargin,
-        std::max(start.x, end.x) + kMargin - bw / 2, std::max(start.y, end.y) + kMargin - bh / 2};
-    box.left = std::max(box.left, 0);
-    box.top = std::max(box.top, 0);
-    if (box.right >= pictureWidth)
-        box.right = pictureWidth - 1;
-    if (box.bottom >= pictureHeight)
-        box.bottom = pictureHeight - 1;
+    int64_t left = int64_t{std::min(start.x, end.x)} - bw / 2 - kMargin;
+    int64_t top = int64_t{std::min(start.y, end.y)} - bh / 2 - kMargin;
+    int64_t right = int64_t{std::max(start.x, end.x)} + kMargin - bw / 2;
+    int64_t bottom = int64_t{std::max(start.y, end.y)} + kMargin - bh / 2;
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    if (right >= pictureWidth)
+        right = int64_t{pictureWidth} - 1;
+    if (bottom >= pictureHeight)
+        bottom = int64_t{pictureHeight} - 1;
+    const analytics::Rect box{fit(left), fit(top), fit(right), fit(bottom)};
     SetRect(box);
-    m_startBlock = {(start.x - box.left) / bw, (start.y - box.top) / bh};
-    m_endBlock = {(end.x - box.left) / bw, (end.y - box.top) / bh};
+    m_startBlock = {fit((start.x - left) / bw), fit((start.y - top) / bh)};
+    m_endBlock = {fit((end.x - left) / bw), fit((end.y - top) / bh)};
     m_length = Distance(m_startBlock, m_endBlock);
     m_count = 0;
     m_startPixels = start;

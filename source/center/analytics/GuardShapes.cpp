@@ -8,8 +8,12 @@ namespace {
 constexpr int kThinWidth = 384;
 constexpr int kPreviewHeight = 240;
 
+// Page coordinates stay far inside an int, whatever a site's file puts in a shape: a float
+// beyond the int range has no int value.
+constexpr float kPageLimit = 1 << 28;
+
 int Truncate(float v) {
-    return static_cast<int>(v);
+    return static_cast<int>(std::clamp(v, -kPageLimit, kPageLimit));
 }
 } // namespace
 

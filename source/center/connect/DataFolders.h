@@ -3,7 +3,9 @@
 // files it receives from a site there, and the main window empties it at start.
 //
 // A RAM disk here is a tmpfs: the user's runtime folder ($XDG_RUNTIME_DIR) when it is one gives
-// $XDG_RUNTIME_DIR/dizude/Data; otherwise the folder is <station root>/RamDrv.
+// $XDG_RUNTIME_DIR/dizude/<station key>/Data, one folder per station root (clients of different
+// stations run side by side, and each empties its own at start); otherwise the folder is
+// <station root>/RamDrv.
 #pragma once
 
 #include <filesystem>
@@ -23,7 +25,11 @@ std::string GetRamDataFolder();
 
 // True when the folder lies on a tmpfs.
 bool IsRamDisk(const std::filesystem::path& folder);
-// The choice itself: <runtimeDir>/dizude/Data when runtimeDir is an absolute path on a RAM disk
-// (as isRamDisk tells), else <root>/RamDrv. A null or empty runtimeDir is no RAM disk.
+// The choice itself: <runtimeDir>/dizude/<StationKey(root)>/Data when runtimeDir is an absolute
+// path on a RAM disk (as isRamDisk tells), else <root>/RamDrv. A null or empty runtimeDir is no RAM
+// disk.
+// The station root's name in the runtime folder: 16 hexadecimal digits of a hash of its absolute,
+// normalised path (a trailing separator or a "." step names the same station).
+std::string StationKey(const std::filesystem::path& root);
 std::filesystem::path ChooseRamDataFolder(const char* runtimeDir, const std::filesystem::path& root,
                                           bool (*isRamDisk)(const std::filesystem::path&));

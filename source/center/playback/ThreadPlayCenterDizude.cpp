@@ -10,6 +10,7 @@
 #include "source/center/playback/PlaybackTime.h"
 #include "source/center/playback/ThreadPlayLocal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sys/stat.h>
@@ -38,6 +39,15 @@ bool SameFileSystem(const std::filesystem::path& a, const std::filesystem::path&
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
+CThreadPlayCenterDizude::PaceClock SteadyPaceClock() {
+    return {[] {
+                return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now().time_since_epoch())
+                                                 .count());
+            },
+            [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
+}
+
 int64_t DiskFreeMB(const std::string& folder) {
     long total = 0;
     long freeMB = 0;
@@ -59,7 +69,7 @@ CThreadPlayCenterDizude::CThreadPlayCenterDizude(CDizudeDlgPlayback* owner, ISit
                                                  std::unique_ptr<CRCCenterDizudeSearch2> controller)
     : m_pOwner(owner), m_pSite(site),
       m_pController(controller ? std::move(controller) : std::make_unique<CRCCenterDizudeSearch2>()),
-      m_folder(cacheFolder), m_freeSpace(DiskFreeMB) {
+      m_folder(cacheFolder), m_freeSpace(DiskFreeMB), m_clock(SteadyPaceClock()) {
     if (siteInfo)
         *m_pSiteInfo = *siteInfo;
     CVUtil::MakeDirectory(m_folder.c_str());
@@ -130,7 +140,8 @@ int CThreadPlayCenterDizude::ReportPlayTime(CVTime& time, int mode) {
 
 long CThreadPlayCenterDizude::MoveInto(long flags, CVTime* time) {
     DestroyFrame();
-    return MoveFrame(flags, time, -1, nullptr, &m_pCurFrame);
+    m_cursorBeforeMove = m_pController->GetCursor();
+    return MoveFrameTo(flags, time, -1, nullptr, &m_pCurFrame, &m_timeMoved);
 }
 
 long CThreadPlayCenterDizude::PlayForward() {
@@ -143,7 +154,8 @@ long CThreadPlayCenterDizude::PlayBackward() {
 
 // One step of play either way: the first step moves to the start time and shows its frame at
 // once; each later step moves on, waits the play delay and shows the next frame (going back, each
-// frame is shown as a still).
+// frame is shown as a still). Every frame is held to the pace at which it was recorded (the play
+// delay adds to it), so the picture and the play time move with recorded time.
 long CThreadPlayCenterDizude::PlayOneWay(bool forward) {
     const long flags = m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0;
     if (m_pOwner) {
@@ -152,20 +164,24 @@ long CThreadPlayCenterDizude::PlayOneWay(bool forward) {
         m_pOwner->EnableSearchCameraButtons(0);
     }
     long result = 0;
+    m_bPaceForward = forward;
     if (m_bPlayFirst) {
         ResetPendingCameras();
+        m_pace.Restart();
         result = MoveInto(flags | (forward ? kForwardFirst : kBackwardFirst), &m_timeStart);
         if (result == 0)
-            result = DisplayFrame(1);
+            result = DisplayFrame(1, true);
     } else {
         CVTime next;
         if (!forward)
             next.SetTime(0, 0);
         result = MoveInto(flags | (forward ? kForwardNext : kBackwardNext), &next);
         if (result == 0) {
-            if (const uint32_t delay = Delay())
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            result = DisplayFrame(forward ? 0 : 1);
+            if (const uint32_t delay = Delay()) {
+                m_clock.sleep(delay);
+                m_pace.Pause(delay);
+            }
+            result = DisplayFrame(forward ? 0 : 1, true);
         }
     }
     CheckPlayReturnValue(result);
@@ -243,6 +259,8 @@ long CThreadPlayCenterDizude::StepForward() {
 }
 
 long CThreadPlayCenterDizude::IdleStopped() {
+    // Play after a pause or a stop paces from its first frame again.
+    m_pace.Restart();
     if (m_pOwner) {
         m_pOwner->SetPlayButtonState(1, 0);
         m_pOwner->SetPlayButtonState(0, 0);
@@ -265,7 +283,23 @@ long CThreadPlayCenterDizude::DisplayFrameQuillaSearch() {
     return 0;
 }
 
-long CThreadPlayCenterDizude::DisplayFrame(int first) {
+// Holds the frame the last move reached until its recorded time's pace lets it be shown: true.
+// false when a stop (every new status but going on asks for one) or the thread's end is asked for
+// meanwhile. A frame skip count of n plays n + 1 times faster than recorded.
+bool CThreadPlayCenterDizude::HoldToPace() {
+    const CVTime time = m_timeMoved;
+    const int speed = m_nFrameSkipCount > 0 ? static_cast<int>(m_nFrameSkipCount) + 1 : 1;
+    for (;;) {
+        const uint32_t hold = m_pace.HoldMs(time, m_bPaceForward, speed, m_clock.now());
+        if (hold == 0)
+            return true;
+        if (m_bStopAsked || IsExitRequested())
+            return false;
+        m_clock.sleep(std::min(hold, kPaceSliceMs));
+    }
+}
+
+long CThreadPlayCenterDizude::DisplayFrame(int first, bool paced) {
     if (!m_pCurFrame || !m_pCurFrame->GetIndex())
         return PLAY_RESULT_NO_FRAME;
     const CSIBoxIndex header = *m_pCurFrame->GetIndex();
@@ -277,6 +311,13 @@ long CThreadPlayCenterDizude::DisplayFrame(int first) {
     if (IsFrameSkip(camera)) {
         DestroyFrame();
         return PLAY_RESULT_SKIPPED;
+    }
+    if (paced && !HoldToPace()) {
+        // Not yet due when the play was stopped: it is not shown, and the next play reads it
+        // again.
+        m_pController->SetCursor(m_cursorBeforeMove);
+        DestroyFrame();
+        return PLAY_RESULT_CANCELLED;
     }
     if (first)
         SetCameraFirst(0xFFFF);

@@ -10,6 +10,7 @@
 // request is bounded, and ends early on a stop request (SearchStop(1)) or the session's end.
 #pragma once
 
+#include "libs/playengine/PlayPace.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/videodb/RCCenterDizudeSearch2.h"
 #include "platform/videodb/SiteIndexRequests.h"
@@ -38,6 +39,14 @@ public:
     using DayRecordCallback = void (*)(long kind, int camera, const CVTime& minute, long value, void* user);
     // Free megabytes of the cache's drive (tests give a small disk of their own).
     using FreeSpace = std::function<int64_t(const std::string& folder)>;
+    // The clock that paces Play and Reverse: a tick count in ms and a sleep of ms. The steady
+    // clock of the machine unless a test gives one of its own.
+    struct PaceClock {
+        std::function<uint32_t()> now;
+        std::function<void(uint32_t)> sleep;
+    };
+    // The longest single sleep while a frame is held: a stop or a new status is seen this soon.
+    static constexpr uint32_t kPaceSliceMs = 10;
 
     // cacheFolder: the site's cache folder (CacheFolder), made when missing; the site's
     // information is written into it. controller: null for the engine's own.
@@ -73,6 +82,7 @@ public:
     long EnumDayRecordMap(const CVTime& dayStart, DayRecordCallback callback, void* user);
 
     void SetFreeSpace(FreeSpace freeSpace) { m_freeSpace = std::move(freeSpace); }
+    void SetPaceClock(PaceClock clock) { m_clock = std::move(clock); }
     int64_t GetReserveMB() const { return m_nReserveMB; }
     uint32_t GetPendingCameras() const { return m_dwPending.load(); }
     CRCCenterDizudeSearch2* Controller() const { return m_pController.get(); }
@@ -83,13 +93,18 @@ private:
     long PlayOneWay(bool forward);
     class SiteLock;
     class UiRequest;
-    long MoveFrameLocked(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame);
+    // MoveFrame that also tells the recorded time of the record reached (reached may be null).
+    long MoveFrameTo(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame,
+                     CVTime* reached);
+    long MoveFrameLocked(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame,
+                         CVTime* reached);
     long EnsureBoxHeader(const tagIDENTIFY& box, long needed);
     long FetchBlock(const tagIDENTIFY& box, long subId, bool named);
-    long LoadFrameData(const tagIDENTIFY& box, CVFrame2** frame);
+    long LoadFrameData(const tagIDENTIFY& box, CVFrame2** frame, CVTime* reached);
     long FetchAndCacheFrame(const tagIDENTIFY& box, const CSIBoxIndex& record, CVFrame2** frame);
     void ResetPendingCameras() { m_dwPending = 0xFFFFFFFFu; }
-    long DisplayFrame(int first);
+    long DisplayFrame(int first, bool paced = false);
+    bool HoldToPace();
     long MoveInto(long flags, CVTime* time);
     void Progress(int phase, int kind);
     uint32_t Delay() const;
@@ -103,6 +118,15 @@ private:
     int m_nCountdown = 0;
     std::atomic<uint32_t> m_dwPending{0xFFFFFFFFu};
     FreeSpace m_freeSpace;
+    PaceClock m_clock;
+    CPlayPace m_pace;
+    bool m_bPaceForward = true; // the direction the paced frames are played in
+    // Recorded time of the frame the play loop's last move reached. A camera's first frame may be
+    // replaced by the earlier key frame it needs; the pace follows the place reached.
+    CVTime m_timeMoved;
+    // Where the cache's reader stood before the play loop's last move: a frame held for its pace
+    // and then not shown leaves the reader there.
+    CRCCenterDizudeSearch2::Cursor m_cursorBeforeMove{};
     std::recursive_mutex m_siteLock;
     int m_nSiteDepth = 0; // requests in progress on the thread that holds the lock
     // A site request of the user-interface thread is not the play loop's to interrupt (the idle

@@ -94,6 +94,11 @@ private:
 
 long CThreadPlayCenterDizude::MoveFrame(long flags, CVTime* time, long camera, CSIBoxFrameID* id,
                                         CVFrame2** frame) {
+    return MoveFrameTo(flags, time, camera, id, frame, nullptr);
+}
+
+long CThreadPlayCenterDizude::MoveFrameTo(long flags, CVTime* time, long camera, CSIBoxFrameID* id,
+                                          CVFrame2** frame, CVTime* reached) {
     if (!frame)
         return VDB_ERR_BAD_ARGUMENT;
     *frame = nullptr;
@@ -104,7 +109,7 @@ long CThreadPlayCenterDizude::MoveFrame(long flags, CVTime* time, long camera, C
     UiRequest ui(*this);
     const CRCCenterDizudeSearch2::Cursor before = m_pController->GetCursor();
     ++m_nSiteDepth;
-    const long rc = MoveFrameLocked(flags, time, camera, id, frame);
+    const long rc = MoveFrameLocked(flags, time, camera, id, frame, reached);
     --m_nSiteDepth;
     // A play step's move that a stop cut short (its site request, or the cache's walk) was
     // cancelled by the user, not refused by the site: the step pauses instead of stopping
@@ -120,7 +125,7 @@ long CThreadPlayCenterDizude::MoveFrame(long flags, CVTime* time, long camera, C
 }
 
 long CThreadPlayCenterDizude::MoveFrameLocked(long flags, CVTime* time, long camera, CSIBoxFrameID* id,
-                                              CVFrame2** frame) {
+                                              CVFrame2** frame, CVTime* reached) {
     if (!m_pSite)
         return kSiteFailed;
     const bool forward = (flags & RC_FORWARD) != 0;
@@ -171,9 +176,11 @@ long CThreadPlayCenterDizude::MoveFrameLocked(long flags, CVTime* time, long cam
         }
         if (r != 0)
             return r;
-        const long d = LoadFrameData(outBox, frame);
+        const long d = LoadFrameData(outBox, frame, reached);
         if (d == RC_ERR_FRAME_DROPPED) {
-            flags &= ~0x800000;
+            // The next move steps on from the dropped frame: positioned anew at the start it
+            // would meet the same frame again and again.
+            flags &= ~(RC_WHOLE_MINUTE | RC_SEARCH | RC_FROM_ID);
             continue;
         }
         return d;
@@ -215,11 +222,13 @@ long CThreadPlayCenterDizude::FetchBlock(const tagIDENTIFY& box, long subId, boo
     return rc == 0 ? 0 : rc;
 }
 
-long CThreadPlayCenterDizude::LoadFrameData(const tagIDENTIFY& box, CVFrame2** frame) {
+long CThreadPlayCenterDizude::LoadFrameData(const tagIDENTIFY& box, CVFrame2** frame, CVTime* reached) {
     CVFrame2* got = *frame;
     if (!got || !got->GetIndex())
         return PLAY_RESULT_NO_FRAME;
     const CSIBoxIndex record = *got->GetIndex();
+    if (reached)
+        *reached = record.GetFrameTime();
     const int camera = record.FrameID.GetCamera();
     const bool pending = camera < kCameras && (m_dwPending.load() & (1u << camera));
     if (!IndexOnly(got))

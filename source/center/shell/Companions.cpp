@@ -8,6 +8,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <cstdlib>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -41,6 +42,15 @@ CProcessManager& DetachedLauncher() {
 CProcessManager& KeyboardLauncher() {
     static CProcessManager launcher;
     return launcher;
+}
+
+// The text of id with name in place of its "%s" (a table's text is never used as a format).
+std::string WithName(unsigned id, const std::string& name) {
+    std::string text = LoadResString(id);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
 }
 
 bool IsExecutableFile(const std::filesystem::path& path) {
@@ -122,7 +132,7 @@ BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner) {
 void StartBackupServer() {
     const std::filesystem::path path = CompanionPath(*FindCompanion(IDC_BACKUP_SERVER));
     if (!path.empty() && IsExecutableFile(path))
-        DetachedLauncher().CreateProcess(path, path.parent_path());
+        DetachedLauncher().CreateProcess(path, path.parent_path(), {}, SW_MINIMIZE);
 }
 
 void StartCentralWork() {
@@ -131,11 +141,23 @@ void StartCentralWork() {
         DetachedLauncher().CreateProcess(path, path.parent_path());
 }
 
-void StartHelp() {
-    const std::filesystem::path opener = CompanionPath(*FindCompanion(IDC_HELP_BUTTON));
+bool StartHelp(CWnd* owner) {
+    const CompanionProgram& program = *FindCompanion(IDC_HELP_BUTTON);
+    const std::filesystem::path opener = CompanionPath(program);
     const std::filesystem::path folder = ClientProgramFolder();
-    if (!opener.empty() && !folder.empty())
-        DetachedLauncher().CreateProcess(opener, folder, {(folder / kHelpPage).string()});
+    const std::filesystem::path page = folder.empty() ? std::filesystem::path(kHelpPage) : folder / kHelpPage;
+    std::error_code ec;
+    std::string text;
+    if (opener.empty())
+        text = WithName(IDS_HELP_NO_OPENER, program.fileName);
+    else if (folder.empty() || !std::filesystem::is_regular_file(page, ec))
+        text = WithName(IDS_HELP_NO_PAGE, page.string());
+    else if (DetachedLauncher().CreateProcess(opener, folder, {page.string()}))
+        return true;
+    else
+        text = WithName(IDS_HELP_NO_OPENER, opener.string());
+    MessageBox(owner ? owner->GetSafeHwnd() : nullptr, text, nullptr, MB_OK | MB_ICONINFORMATION);
+    return false;
 }
 
 int ShowOnScreenKeyboard(CWnd* /*owner*/) {

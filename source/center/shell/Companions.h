@@ -24,6 +24,9 @@ inline constexpr int IDC_CENTRAL_WORK = 3005;
 inline constexpr int IDC_HELP_BUTTON = 6253;
 // "Call Fail": a companion program could not start.
 inline constexpr unsigned IDS_CALL_FAIL = 9592;
+// Help cannot be shown: the opener (%s) is not installed, or the help page (%s) is missing.
+inline constexpr unsigned IDS_HELP_NO_OPENER = 27270;
+inline constexpr unsigned IDS_HELP_NO_PAGE = 27271;
 // The keyboard's window title, by which a running keyboard is found.
 inline constexpr const char* kKeyboardTitle = "On-Screen Keyboard";
 
@@ -57,14 +60,16 @@ enum class BringUp { Restored, Started, Failed };
 // the program through the main window's launcher in the program's folder; a failed start shows
 // "Call Fail" over the owner.
 BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner);
-// The start of the client: starts the backup server beside it when it lies there; no check, no
-// message, and nothing ends it with the client.
+// The start of the client: starts the backup server beside it, minimised, when it lies there; no
+// check, no message, and nothing ends it with the client.
 void StartBackupServer();
 // Button 3005: starts the central-work program when installed; no check, no message.
 void StartCentralWork();
-// The HELP button: opens the help page beside the client with the desktop's opener (xdg-open);
-// no check, no message. The button's pressed look is the window's to cancel.
-void StartHelp();
+// The HELP button: opens the help page beside the client with the desktop's opener (xdg-open).
+// When the opener is not installed or the page is missing, says which over the owner, since the
+// person would otherwise see nothing happen; true when the opener was started. The button's
+// pressed look is the window's to cancel.
+bool StartHelp(CWnd* owner);
 // Restores the keyboard when it runs, else starts it (onboard, when installed). Always 1.
 int ShowOnScreenKeyboard(CWnd* owner);
 // Takes the keyboard off the screen when it runs: true; false when none runs.

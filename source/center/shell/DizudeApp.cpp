@@ -13,6 +13,7 @@
 #include "source/center/look/SkinInfo.h"
 #include "source/center/shell/AgreementDlg.h"
 #include "source/center/shell/DizudeSkinDlg.h"
+#include "source/center/shell/OrderlyEnd.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/users/AccountFile.h"
 #include "source/center/users/windows/LoginDlg.h"
@@ -326,6 +327,13 @@ void CDizudeApp::FreeWindowsAndRecords() {
     if (g_pSkinInfo == m_pSkinInfo.get())
         g_pSkinInfo = nullptr;
     m_pSkinInfo.reset();
+}
+
+void CDizudeApp::OnEndRequest() {
+    if (m_pMainDlg && m_pMainDlg->m_hWnd)
+        RequestOrderlyEnd(m_pMainDlg.get());
+    else
+        CWinApp::OnEndRequest();
 }
 
 int CDizudeApp::ExitInstance() {

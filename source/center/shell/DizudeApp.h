@@ -50,6 +50,8 @@ public:
     BOOL InitInstance() override;
     // Deletes the main window, the camera tree, the layout table and the skin record.
     int ExitInstance() override;
+    // The system's end request runs the main window's shutdown without its question.
+    void OnEndRequest() override;
 
     // data\A.dat can be opened and is not empty.
     static bool AccountFileExists();

@@ -404,6 +404,9 @@ BOOL CDizudeDlg::OnInitDialog() {
     // now on a listed site connects next to the open ones.
     if (!m_bRunFromCd) {
         LoadSiteList();
+        // The start-up connection takes seconds (connect, login, the site's setup files): the
+        // window shows first, at the screen's top-left corner, so the person sees it connect.
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
         AutoLinkAtStart();
     }
     m_bSiteSearchStep = 0;
@@ -732,7 +735,7 @@ void CDizudeDlg::OnCentralWork() {
 }
 
 void CDizudeDlg::OnHelpButton() {
-    shell::StartHelp();
+    shell::StartHelp(this);
     // The help program has its own window: the button does not stay pressed behind it.
     if (CSkinButton* button = GetSkinButton(IDC_HELP))
         button->CancelPress();

@@ -467,6 +467,9 @@ protected:
     void OnMinimize();
     void OnMaximize();
     void OnFullScreen();
+    // Notes whether a command comes from its own button's press (the Current screen debounce
+    // applies to presses only), then dispatches it.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnAudioPlaySet();
     void OnP2P();
     void OnAbout();
@@ -565,6 +568,9 @@ protected:
     CSize m_sizePicture{320, 240};
     std::unique_ptr<CBusyDlg> m_pBusyDlg;
     bool m_bFullScreen = false;
+    // The video area's normal rectangles of the live [0] and search [1] layouts while the video
+    // is in full screen: the display writes the full-screen rectangle into the skin record.
+    RECT m_rcNormalVideo[2] = {};
     bool m_abBackupRunning[2] = {false, false}; // sources 101 and 102
     std::unique_ptr<CAnimateCtrl> m_pBackupAnimation;
 
@@ -861,9 +867,21 @@ protected:
     LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
     // The reconnection item of the current slot's site.
     void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
-    // Closes the current site's session after its link was lost: waits (bounded, the loop turning)
-    // for its session thread; false when it did not end, and the slot then stays.
-    bool CloseLostSite();
+    // Closes the current site's slot, for the Disconnect command and for a lost site alike: its
+    // cameras leave the multi-site mosaic (cameraWaitMs apart, the window served), the store's
+    // setup blocks are cleared, its session ends (then, with idleView, the window takes its
+    // not-connected look) and its users let it go before it is deleted, the viewers close with
+    // the last site, the context goes (an empty one is opened when none is left, and made
+    // current) and the dial-up line is hung up.
+    void CloseSiteSlot(uint32_t cameraWaitMs, bool idleView);
+    // After a site closed with others still open: the mosaic's mask to the multi-site control, no
+    // cell enlarged, a control paused within the running mosaic resumed and the mosaic's video
+    // asked again.
+    void ResumeMosaicAfterClose(bool mosaicOn);
+    // The last site is gone: the live decode thread ends and the viewers are hidden and emptied.
+    void EndLiveView();
+    // The search panel's open sub-dialog (the database download), ended when a site is lost.
+    CDialog* m_pPanelSubDialog = nullptr;
     // Disconnects the current site without asking (the Disconnect command's quiet branch).
     virtual void DisconnectCurrentSiteQuietly();
     // The connection procedure an automatic attempt runs: 0 or its negative code.
@@ -1038,6 +1056,8 @@ protected:
     std::atomic<int> m_nAudioPlaySwitch{1};
     // The tick of the last Current screen press taken; 0 before the first.
     uint32_t m_dwCurrentScreenTick = 0;
+    // The Current screen command being handled came from its button's press.
+    bool m_bCurrentScreenPress = false;
     // 0 while the mosaic is being left (the Search command refuses then).
     plat::CriticalSection m_lockUi;
     int m_bUiIdle = 1;

@@ -181,9 +181,14 @@ void CDizudeDlg::CarryOutActivationRequest() {
         const time_t moment = requested.moment;
         std::tm local{};
         localtime_r(&moment, &local);
-        if (m_pPlayThread)
-            m_pPlayThread->SetPlayStartTime(CVTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                                   local.tm_hour, local.tm_min, local.tm_sec, 0));
+        // The window's play time moves with the thread's start time: a frame of another day than
+        // the one shown would be refused and end the playback before its first picture. The date
+        // fields, the calendar and the panel's day follow.
+        CVTime start;
+        if (m_pPlayThread &&
+            start.SetLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                               local.tm_min, local.tm_sec, 0, PlayTimeZone(), 1))
+            MoveSearchToTime(start);
         const int button = IDC_SEARCH_CAMERA_FIRST + requested.camera - 1;
         if (GetSearchPanelDlg()) {
             // With the search panel its time line, not the buttons, holds the cameras.

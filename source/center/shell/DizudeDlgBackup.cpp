@@ -14,6 +14,7 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/DizudeDlg.h"
 #include "source/center/tools/StillSave.h"
+#include "source/center/tools/backup/DiscBackup.h"
 #include "source/center/tools/backup/SiteBackupThread.h"
 #include "source/center/tools/backup/windows/BackupDlg.h"
 
@@ -103,6 +104,21 @@ CSiteBackupThread& CDizudeDlg::GetSiteBackupThread() {
 
 void CDizudeDlg::MapBackupHandlers() {
     MapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, &CDizudeDlg::OnSiteBackupCopyFail);
+    // A backup on a CD-ROM drive that its disc could not take: the operator is told why; the
+    // files wait in the drive's folder.
+    MapMessage(CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (!m_pBackupWork || !m_pBackupWork->thread.IsNoticeCurrent(wParam))
+            return 0;
+        using plat::disc::DiscResult;
+        const DiscResult result = lParam > static_cast<LPARAM>(DiscResult::kOk) &&
+                                          lParam <= static_cast<LPARAM>(DiscResult::kFailed)
+                                      ? static_cast<DiscResult>(lParam)
+                                      : DiscResult::kFailed;
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        ::MessageBox(m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
+                     MB_OK | MB_ICONERROR | MB_TOPMOST);
+        return 0;
+    });
 }
 
 void CDizudeDlg::EndBackupWork() {

@@ -18,6 +18,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/OrderlyEnd.h"
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@ constexpr UINT kIdsExitQuestion = 62002; // "Do you want to exit the program?"
 constexpr UINT kIdsGoodbye = 62003;
 constexpr const char* kCameraListFile = "CameraList.dat";
 constexpr const char* kSiteFilesFolder = "Dizude";
+constexpr const char* kCloseInMosaicText = "Switch the current screen off before closing the program.";
 
 // Runs a call that waits for other threads (a session's close, a playback thread's end) on a
 // worker, while the window's thread keeps its loop turning; the call has returned on return.
@@ -65,11 +67,24 @@ void CDizudeDlg::OnClose() {
 void CDizudeDlg::OnCloseCommand() {
     if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
         m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    if (IsOrderlyEndRequested()) {
+        // The system ends the program: the playback and a held PTZ motion stop, then the end.
+        if (m_bSearchLayout)
+            EndSearchPlayback();
+        if (m_bPtzPanel)
+            StopHeldPtzMotion();
+        ExitProgram();
+        return;
+    }
     // A frame being handled, or the mosaic without the PTZ panel: the user may press again.
     if (!CReceiveProgress::IsFrameComplete())
         return;
-    if (g_bCurrentScreen && !m_bPtzPanel)
+    if (g_bCurrentScreen && !m_bPtzPanel) {
+        // Close keeps the program while the mosaic runs; the person is told why nothing happened.
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        MessageBox(kCloseInMosaicText, caption.c_str(), MB_OK | MB_ICONINFORMATION);
         return;
+    }
 
     if (m_bSearchLayout) {
         // Back to live pictures: the playback goes with its panel and its audio window.
@@ -101,7 +116,7 @@ void CDizudeDlg::ExitProgram() {
     g_bLanMode = IsLanMode() ? 1 : 0;
     const std::string question = LoadResString(kIdsExitQuestion);
     const std::string caption = LoadResString(kIdsGoodbye);
-    if (MessageBox(question, caption.c_str(), MB_YESNO) != IDYES) {
+    if (!IsOrderlyEndRequested() && MessageBox(question, caption.c_str(), MB_YESNO) != IDYES) {
         if (CSkinButton* button = GetSkinButton(IDC_MAIN_CLOSE))
             button->SetLatched(false);
         return;

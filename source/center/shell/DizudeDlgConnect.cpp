@@ -12,6 +12,7 @@
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionUse.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/StationFlags.h"
@@ -250,6 +251,9 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
         if (g_bCommandLineConnect) {
             connected = RunConnectFromCommandLine();
             if (connected) {
+                // As after every connection: the site's auto-login entry gives the rights the
+                // cameras are latched with (a site without a user has every right).
+                LoadAutoLink(SiteIdOf(g_pCurSiteStore));
                 PostConnectRefresh();
                 if (g_pCurSession)
                     g_pCurSession->SetOwnerWindow(this);
@@ -353,24 +357,56 @@ void CDizudeDlg::DisconnectSite(bool noPrompt) {
 void CDizudeDlg::CloseCurrentSite() {
     g_bCurrentScreen = 0;
     g_nCurrentScreenCell = -1;
-    if (g_pCurSiteStore)
-        for (int n = 0; n < kCameras; ++n)
-            if (g_pCurSiteStore->m_wCameraMask1 & (1u << n))
-                MultiSiteRemoveCamera(n);
-    WaitReceiveIdle();
-    if (IsSessionConnected())
-        ShutdownCurrentSession();
-    ResetIdleView();
-    if (g_pCurSiteStore) {
-        AutoConnectSiteClosed(SiteIdOf(g_pCurSiteStore));
-        g_pCurSiteStore->ClearHwSetup();
-        g_pCurSiteStore->ClearAcSetup();
-        g_pCurSiteStore->ClearPtzSpec();
+    // A site closed by hand leaves the automatic connection list.
+    AutoConnectSiteClosed(SiteIdOf(g_pCurSiteStore));
+    CloseSiteSlot(0, true);
+    m_strSiteTitle.clear();
+    if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
+        m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+}
+
+// The one close of a site's slot, for the Disconnect command and for a lost site.
+void CDizudeDlg::CloseSiteSlot(uint32_t cameraWaitMs, bool idleView) {
+    CServiceManager* session = g_pCurSession;
+    CSiteSetupStore* store = g_pCurSiteStore;
+    // The slot that holds the closing site: the waits serve the window, whose handlers may make
+    // another site current or close one below it.
+    const auto keepCurrent = [&] {
+        for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
+            if (g_apSiteStore[slot] == store && g_apSiteSession[slot] == session)
+                return MakeSiteCurrent(slot);
+        return false;
+    };
+    // Camera by camera through the multi-site control (which works on the current site): each
+    // gives its mosaic cell back and the running mosaic is laid out again without it.
+    for (int n = 0; n < kCameras && store; ++n) {
+        if (!(store->m_wCameraMask1 & (1u << n)))
+            continue;
+        if (cameraWaitMs) {
+            PumpMessages(cameraWaitMs);
+            if (!keepCurrent())
+                return; // closed meanwhile by another way
+        }
+        MultiSiteRemoveCamera(n);
     }
+    if (store) {
+        store->ClearHwSetup();
+        store->ClearAcSetup();
+        store->ClearPtzSpec();
+    }
+    WaitReceiveIdle();
+    if (!keepCurrent() && store)
+        return;
+    // Also a session that lost its link or never connected: its threads end before it goes.
+    ShutdownCurrentSession();
+    if (idleView)
+        ResetIdleView();
+    // The windows and workers that use the session let it go before it is deleted.
+    ReleaseSessionUsers(session);
+    if (!keepCurrent() && store)
+        return;
     if (g_nSiteTop == 0)
         ViewersCloseAll();
-    // A session that never connected may still hold its control link: its threads end first.
-    ShutdownCurrentSession();
     CloseSiteContext();
     m_bModemLineConnected = 0;
     RunHangUp();
@@ -381,9 +417,7 @@ void CDizudeDlg::CloseCurrentSite() {
         OpenSiteContext(this);
         g_bLanMode = IsLanMode() ? 1 : 0;
     }
-    m_strSiteTitle.clear();
-    if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
-        m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    MakeSiteCurrent(g_nCurSite);
 }
 
 // --- the window in line with the current site ---

@@ -2,6 +2,7 @@
 // the video area, the small commands of the top row and the busy animation while a backup runs.
 #include "source/center/shell/DizudeDlg.h"
 
+#include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -10,10 +11,18 @@
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/shell/Companions.h"
+#include "source/center/shell/DizudeLiveLink.h"
 #include "source/center/shell/StationFlags.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
+#include <string>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
 
 namespace {
 
@@ -31,6 +40,27 @@ constexpr int kCameraTreeCommand = 0x863;
 // The main window may be made smaller than its skin, down to 400 × 300, never larger than it.
 constexpr POINT kMinTrackSize = {400, 300};
 constexpr POINT kMaxTrackSize = {1024, 768};
+
+// The P2P program, beside the client.
+constexpr const char* kP2pProgram = "p2p";
+
+// The site's address in dotted form: as given when it is one, else the first IPv4 address of the
+// host name; empty when the name does not resolve.
+std::string DottedAddress(const std::string& host) {
+    in_addr dotted{};
+    if (::inet_pton(AF_INET, host.c_str(), &dotted) == 1)
+        return host;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    const bool ok = ::inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) != nullptr;
+    ::freeaddrinfo(found);
+    return ok ? std::string(text) : std::string();
+}
 
 } // namespace
 
@@ -101,12 +131,19 @@ void CDizudeDlg::OnFullScreen() {
 bool CDizudeDlg::SetFullScreen(bool on) {
     if (m_bFullScreen == on)
         return true;
-    if (!HasDisplayWindow())
+    if (!HasDisplayWindow() || !m_pLiveLink)
         return false;
+    // The display writes the rectangle it is given into the skin record's area of the layout, so
+    // the normal areas of both layouts are kept aside while the video is in full screen, and put
+    // back when it leaves: the way back is always to the normal area, whatever happened between.
     CRect rc(0, 0, kMainWidth, kMainHeight);
-    if (!on && g_pSkinInfo) {
-        const SKIN_PLACE& area = g_bSearchLayout ? g_pSkinInfo->m_rcSearchVideo : g_pSkinInfo->m_rcLiveVideo;
-        rc = CRect(area.x, area.y, area.x + area.cx, area.y + area.cy);
+    if (on) {
+        m_rcNormalVideo[0] = m_pLiveLink->GetLiveArea();
+        m_rcNormalVideo[1] = m_pLiveLink->GetSearchArea();
+    } else {
+        m_pLiveLink->StoreVideoArea(false, m_rcNormalVideo[0]);
+        m_pLiveLink->StoreVideoArea(true, m_rcNormalVideo[1]);
+        rc = m_rcNormalVideo[g_bSearchLayout ? 1 : 0];
     }
     if (!SetDisplayRect(rc))
         return false;
@@ -127,7 +164,15 @@ void CDizudeDlg::OnP2P() {
         MessageBox("Connect fail !");
         return;
     }
-    // The P2P program starts through the companion programs' launcher, which brings it.
+    // The P2P program has a launcher of its own: a second press replaces the program it started.
+    static CProcessManager launcher;
+    launcher.KillProcess();
+    const std::string address = DottedAddress(g_pCurSession->GetSiteId());
+    if (address.empty())
+        return;
+    const std::filesystem::path folder = shell::ClientProgramFolder();
+    if (folder.empty() || !launcher.CreateProcess(folder / kP2pProgram, folder, {"CLIENT", address}))
+        MessageBox(LoadResString(shell::IDS_CALL_FAIL));
 }
 
 void CDizudeDlg::OnAbout() {

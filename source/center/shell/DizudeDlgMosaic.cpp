@@ -29,10 +29,24 @@ template <typename Fn> void ForEachSession(Fn fn) {
 
 } // namespace
 
+BOOL CDizudeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const bool saved = m_bCurrentScreenPress;
+    const CWnd* button = GetDlgItem(IDC_CURRENT_SCREEN);
+    m_bCurrentScreenPress = LOWORD(wParam) == IDC_CURRENT_SCREEN && lParam != 0 && button &&
+                            HwndFromLparam(lParam) == button->m_hWnd;
+    const BOOL handled = CDialog::OnCommand(wParam, lParam);
+    m_bCurrentScreenPress = saved;
+    return handled;
+}
+
 void CDizudeDlg::OnCurrentScreen() {
-    // Presses closer together than the debounce are one press.
+    // Presses of the button closer together than the debounce are one press. The window's own
+    // commands that leave or enter the mosaic (Search, the command port, the timers) are never
+    // taken for a second press: a swallowed switch would leave the mosaic running while they go
+    // on as if it were off.
     const uint32_t now = plat::GetTickCount();
-    if (m_dwCurrentScreenTick != 0 && now - m_dwCurrentScreenTick < kCurrentScreenDebounceMs)
+    if (m_bCurrentScreenPress && m_dwCurrentScreenTick != 0 &&
+        now - m_dwCurrentScreenTick < kCurrentScreenDebounceMs)
         return;
     m_dwCurrentScreenTick = now;
     const bool popup = m_ClientConfig.GetRenderMode() != 0;

@@ -9,6 +9,7 @@
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/tools/ptz/PtzUserPriority.h"
 
@@ -64,6 +65,13 @@ void CDizudeDlg::PostOutputState(int32_t stateWord) {
 
 LRESULT CDizudeDlg::OnArmTimer(WPARAM id, LPARAM periodMs) {
     std::lock_guard lock(m_csLock);
+    // A site whose control setup is not loaded has no outputs to show: its word is dropped and the
+    // output timer is not armed.
+    const CSiteSetupStore* store = g_pCurSiteStore;
+    if (id == kOutputStateTimer && !(store && store->m_bAcLoaded)) {
+        m_bOutputStatePosted = false;
+        return 0;
+    }
     SetTimer(static_cast<UINT_PTR>(id), static_cast<UINT>(periodMs));
     return 0;
 }

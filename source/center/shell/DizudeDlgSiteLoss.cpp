@@ -11,6 +11,7 @@
 #include "platform/ui/UiThread.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WarningDlg.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -238,24 +239,29 @@ void CDizudeDlg::ShowWarning(const std::string& text) {
 
 // --- a lost session ---
 
-bool CDizudeDlg::CloseLostSite() {
-    if (g_pCurSiteStore) {
-        g_pCurSiteStore->ClearHwSetup();
-        g_pCurSiteStore->ClearAcSetup();
+void CDizudeDlg::EndLiveView() {
+    ExitLiveDecodeThread();
+    if (!m_pViewers)
+        return;
+    if (m_ClientConfig.GetRenderMode() == 0) {
+        if (ISingleWindowDisplay* display = m_pViewers->GetDisplay()) {
+            display->SetCameraMask(0);
+            display->HideVideo();
+        }
+        ViewersCloseAll();
+    } else {
+        m_pViewers->ResetFrame();
+        m_pViewers->ShowViewers(SW_HIDE);
     }
-    if (CServiceManager* session = g_pCurSession) {
-        // The session has closed its links; its thread ends on its own. The wait is bounded and
-        // keeps the window served: a thread that does not end leaves its slot open, not the
-        // window stopped.
-        if (ui::WaitPumping(session->GetEndEvent(), kSessionThreadWaitMs) != plat::kWaitObject0)
-            return false;
-        session->WaitThreadExit();
-    }
-    CloseSiteContext();
-    if (g_nCurSite == -1)
-        OpenSiteContext(this);
-    MakeSiteCurrent(g_nCurSite);
-    return true;
+}
+
+void CDizudeDlg::ResumeMosaicAfterClose(bool mosaicOn) {
+    if (mosaicOn)
+        MultiSiteSetMask(g_wCurrentScreenMask);
+    g_nCurrentScreenCell = -1;
+    // Only a running mosaic pauses its control: one stopped with the mosaic off stays stopped.
+    if (CMultiSiteControl* control = m_pMultiSite.get(); control && g_bCurrentScreen && control->IsPaused())
+        RunLiveCall([control] { control->Resume(); });
 }
 
 LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
@@ -300,8 +306,12 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
         const std::string text = LoadResString(textId);
 
         if (IsSearchPanelShown()) {
-            if (m_pSearchPanel && m_pSearchPanel->m_hWnd)
+            if (m_pSearchPanel && m_pSearchPanel->m_hWnd) {
+                // The panel's open sub-dialog ends first, whichever site was lost.
+                if (m_pPanelSubDialog && m_pPanelSubDialog->m_hWnd)
+                    m_pPanelSubDialog->EndDialog(0);
                 m_pSearchPanel->EnableWindow(TRUE);
+            }
             EnableVideoWindow(true);
             PumpMessages(kSearchReleaseWaitMs);
             RunCommand(IDC_PLAY_STOP);
@@ -338,24 +348,13 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
             tagAUTO_CONNECT_ITEM item{};
             FillReconnectItem(item, g_bCurrentScreen != 0);
 
-            // With other sites open, the lost site's cameras leave the mosaic one by one.
-            if (g_nSiteTop > 0) {
-                for (int camera = 0; camera < kCameras; ++camera) {
-                    if (!((item.wCameraMask >> camera) & 1))
-                        continue;
-                    PumpMessages(kMosaicCameraWaitMs);
-                    if (g_pCurSiteStore)
-                        g_pCurSiteStore->m_wCameraMask1 &= static_cast<uint16_t>(~(1u << camera));
-                }
-            }
-
-            if (!CloseLostSite())
-                continue;
+            // The slot closes as the Disconnect command closes it; with other sites open, the lost
+            // site's cameras leave the mosaic one by one.
+            CloseSiteSlot(g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0, false);
 
             if (g_nCurSite == 0 && !IsSessionConnected()) {
                 // No site left: the live pictures end and the window looks unconnected.
-                for (int cell = 0; cell < kCameras; ++cell)
-                    ViewerHide(cell);
+                EndLiveView();
                 if (m_bPtzPanel) {
                     m_bPtzPanel = 0;
                     g_bLanMode = IsLanMode() ? 1 : 0;
@@ -380,15 +379,11 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
                 }
             }
 
-            g_bLanMode = IsLanMode() ? 1 : 0;
-            if (!g_bLanMode) {
-                m_bModemLineConnected = 0;
+            // The dial-up line was hung up with the slot.
+            if (!g_bLanMode)
                 g_wCurrentScreenMask = 0;
-            }
             if (IsSessionConnected()) {
-                if (g_bCurrentScreen)
-                    MultiSiteSetMask(g_wCurrentScreenMask);
-                g_nCurrentScreenCell = -1;
+                ResumeMosaicAfterClose(g_bCurrentScreen != 0);
                 RequestCurrentScreenVideo(g_nDivision);
             }
             UpdateConnectionView();
@@ -469,10 +464,8 @@ void CDizudeDlg::CheckSiteAlive() {
             if (other && other->IsConnected())
                 ++connected;
         if (IsSessionConnected()) {
-            if (mosaicWasOn)
-                MultiSiteSetMask(g_wCurrentScreenMask);
-            g_nCurrentScreenCell = -1;
             ViewerSetCameras(g_wCurrentScreenMask);
+            ResumeMosaicAfterClose(mosaicWasOn);
             RequestCurrentScreenVideo(g_nDivision);
         }
         UpdateConnectionView();

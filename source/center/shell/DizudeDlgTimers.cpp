@@ -406,11 +406,11 @@ void CDizudeDlg::OnOutputStateTimer(UINT_PTR) {
     {
         // A word the site reported since the last tick becomes the store's; the site session only
         // stores it here and never touches the store.
+        // Without a loaded control setup the word is dropped.
         std::lock_guard lock(m_csLock);
-        if (m_bOutputStatePosted) {
+        if (m_bOutputStatePosted && store->m_bAcLoaded)
             store->m_nState = m_nOutputState;
-            m_bOutputStatePosted = false;
-        }
+        m_bOutputStatePosted = false;
     }
     const uint32_t word = static_cast<uint32_t>(store->m_nState);
     for (int n = 0; n < 8; ++n)

@@ -117,5 +117,8 @@ void CDizudeDlg::RunDatabaseDownload(int kind, CWnd* parent) {
     CDatabaseDownloadDlg dlg(parent ? parent : this);
     dlg.m_nKind = kind;
     dlg.m_saveQtxId = [this](const std::string& id) { SaveQtxSiteId(id); };
+    // The search panel's sub-dialog while it is open: a lost site ends it.
+    m_pPanelSubDialog = &dlg;
     dlg.DoModal();
+    m_pPanelSubDialog = nullptr;
 }

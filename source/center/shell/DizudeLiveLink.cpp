@@ -6,6 +6,7 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -191,6 +192,41 @@ std::string CDizudeLiveLink::GetFirstSearchCamera() const {
 
 bool CDizudeLiveLink::HasSearchPanel() const {
     return m_dlg.m_pSearchPanel != nullptr;
+}
+
+bool CDizudeLiveLink::CanPlaybackChangeTime() const {
+    const CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return !play || play->IsPossibleTimeChange();
+}
+
+int CDizudeLiveLink::GetPlayStatus() const {
+    CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return play ? play->GetCurrPlayStatus() : PLAY_STOPPED;
+}
+
+void CDizudeLiveLink::SetPlayStatus(int status) {
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->SetPlayStatus(status);
+}
+
+void CDizudeLiveLink::EnablePlaybackAudio(bool on) {
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->EnableAudio(on);
+}
+
+void CDizudeLiveLink::SelectPlaybackCameras(WORD mask) {
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->SetCameraSelect(mask);
+}
+
+void CDizudeLiveLink::RestorePlaybackCameras() {
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->SetCameraSelect(static_cast<uint32_t>(m_dlg.m_wSearchCameras));
+}
+
+void CDizudeLiveLink::LockForPlayback(int on) {
+    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
+        panel->LockForPlayback(on);
 }
 
 // --- IPopupViewerHost ---

@@ -63,6 +63,14 @@ public:
     void ClearDroppedCamera() override;
     std::string GetFirstSearchCamera() const override;
     bool HasSearchPanel() const override;
+    // The playback as a click on a playback cell drives it.
+    bool CanPlaybackChangeTime() const override;
+    int GetPlayStatus() const override;
+    void SetPlayStatus(int status) override;
+    void EnablePlaybackAudio(bool on) override;
+    void SelectPlaybackCameras(WORD mask) override;
+    void RestorePlaybackCameras() override;
+    void LockForPlayback(int on) override;
 
     // --- IPopupViewerHost ---
     CWnd* GetMainWindow() override;

@@ -3,7 +3,10 @@
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/storerecords/VIFManager.h"
 #include "platform/ui/UiThread.h"
+#include "source/center/liveview/OverlayRenderer.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/session/ServiceManager.h"
@@ -19,6 +22,9 @@ namespace {
 
 // The site model's channel value of the CC setup: 1 for a 16-channel site.
 constexpr int kSixteenChannels = 1;
+// The cell size the overlay must hold for a playback division.
+constexpr int kDivisionCellWidth = 384;
+constexpr int kDivisionCellHeight = 288;
 
 } // namespace
 
@@ -89,6 +95,95 @@ void CDizudePlaybackLink::IndexSearchProgress(int phase, int kind) {
 }
 
 // --- CSearchPanelPlay: the running thread as the panel calls it ---
+
+// --- the display window as the panel uses it ---
+
+CSearchDisplay* CDizudePlaybackLink::GetDisplay() {
+    if (IsPopupViewerMode())
+        return nullptr;
+    return m_display.Window() ? &m_display : nullptr;
+}
+
+CVideoDisplayDlg* CDizudePlaybackLink::PanelDisplay::Window() {
+    CPopupViewerManager* viewers = m_link.m_dlg.m_pViewers.get();
+    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
+    return display && display->Window().m_hWnd ? &display->Window() : nullptr;
+}
+
+bool CDizudePlaybackLink::PanelDisplay::OverlayFitsDivision(int n) {
+    return ::OverlayFitsDivision(n, kDivisionCellWidth, kDivisionCellHeight);
+}
+
+void CDizudePlaybackLink::PanelDisplay::SetDivision(int n) {
+    if (CVideoDisplayDlg* w = Window())
+        w->SetPlaybackDivision(n);
+}
+
+bool CDizudePlaybackLink::PanelDisplay::GetPanorama() {
+    CVideoDisplayDlg* w = Window();
+    return w && w->IsPackedMode();
+}
+
+void CDizudePlaybackLink::PanelDisplay::SetPanorama(bool on) {
+    if (CVideoDisplayDlg* w = Window())
+        w->SetPackedMode(on);
+}
+
+void CDizudePlaybackLink::PanelDisplay::ResetPanoramaCell() {
+    if (CVideoDisplayDlg* w = Window())
+        w->ResetPackedSlot();
+}
+
+void CDizudePlaybackLink::PanelDisplay::ClearCells() {
+    if (CVideoDisplayDlg* w = Window())
+        w->ClearCells(TRUE);
+}
+
+void CDizudePlaybackLink::PanelDisplay::RetargetSelectedCell() {
+    if (CVideoDisplayDlg* w = Window())
+        w->ClearCells(FALSE);
+}
+
+bool CDizudePlaybackLink::PanelDisplay::IsShown() {
+    CVideoDisplayDlg* w = Window();
+    return w && w->IsShownState();
+}
+
+void CDizudePlaybackLink::PanelDisplay::SetFullScreen(int on) {
+    m_link.m_dlg.SetFullScreen(on != 0);
+}
+
+bool CDizudePlaybackLink::PanelDisplay::IsSingleCell() {
+    CVideoDisplayDlg* w = Window();
+    return w && w->GetSelectedCell() != 0;
+}
+
+bool CDizudePlaybackLink::PanelDisplay::TakeRestorePending() {
+    CVideoDisplayDlg* w = Window();
+    return w && w->TakeRestorePending();
+}
+
+void CDizudePlaybackLink::PanelDisplay::RestoreOriginalImage() {
+    if (CVideoDisplayDlg* w = Window())
+        w->RestoreOriginalImage();
+}
+
+void CDizudePlaybackLink::PanelDisplay::ApplyImageAdjust(int command, int) {
+    // The display steps its own adjustment values: the spinner's value is not needed.
+    if (CVideoDisplayDlg* w = Window())
+        w->ApplyImageAdjust(command);
+}
+
+void CDizudePlaybackLink::PanelDisplay::MarkRelayout() {
+    if (CVideoDisplayDlg* w = Window())
+        w->MarkRelayout();
+}
+
+void CDizudePlaybackLink::PanelDisplay::ReselectCell() {
+    // A left button press at 0, 0, as the display takes it from the mouse.
+    if (CVideoDisplayDlg* w = Window())
+        w->SendMessage(WM_LBUTTONDOWN, 0, 0);
+}
 
 CVThreadPlay* CDizudePlaybackLink::PanelPlay::Thread() {
     return m_link.m_dlg.m_pPlayThread;
@@ -305,7 +400,7 @@ void CDizudePlaybackLink::RedrawAllViewers() {
 }
 
 void CDizudePlaybackLink::StartHelp() {
-    shell::StartHelp();
+    shell::StartHelp(&m_dlg);
 }
 
 void CDizudePlaybackLink::TextDataSearch(int kind) {

@@ -9,6 +9,7 @@
 #include "source/center/playback/windows/SearchPanelOwner.h"
 
 class CDizudeDlg;
+class CVideoDisplayDlg;
 class CVThreadPlay;
 
 class CDizudePlaybackLink : public CDizudeDlgPlayback, public CSearchPanelOwner {
@@ -24,7 +25,7 @@ public:
         kPostPanelTime = 6,       // the panel's time line to the play time
     };
 
-    explicit CDizudePlaybackLink(CDizudeDlg& dlg) : m_dlg(dlg), m_play(*this) {}
+    explicit CDizudePlaybackLink(CDizudeDlg& dlg) : m_dlg(dlg), m_play(*this), m_display(*this) {}
 
     // CDizudeDlgPlayback (playback threads)
     int UpdatePlayTime(CVTime& time, int mode) override;
@@ -47,7 +48,8 @@ public:
     // CSearchPanelOwner (the panel, on the window's thread)
     CWnd* GetMainWnd() override;
     CSearchPanelPlay* GetPlayThread() override;
-    CSearchDisplay* GetDisplay() override { return nullptr; }
+    // The display window of single-window mode; null in popup-viewer mode or without one.
+    CSearchDisplay* GetDisplay() override;
     CSearchPopupFrame* GetPopupFrame() override { return nullptr; }
     const TIME_ZONE_INFORMATION* GetSiteTimeZone() override;
     CVTime GetPlayTime() override;
@@ -113,6 +115,33 @@ private:
         CDizudePlaybackLink& m_link;
     };
 
+    // The main window's display window as the panel uses it.
+    class PanelDisplay : public CSearchDisplay {
+    public:
+        explicit PanelDisplay(CDizudePlaybackLink& link) : m_link(link) {}
+        bool OverlayFitsDivision(int n) override;
+        void SetDivision(int n) override;
+        bool GetPanorama() override;
+        void SetPanorama(bool on) override;
+        void ResetPanoramaCell() override;
+        void ClearCells() override;
+        void RetargetSelectedCell() override;
+        bool IsShown() override;
+        void SetFullScreen(int on) override;
+        bool IsSingleCell() override;
+        bool TakeRestorePending() override;
+        void RestoreOriginalImage() override;
+        void ApplyImageAdjust(int command, int value) override;
+        void MarkRelayout() override;
+        void ReselectCell() override;
+        // Null when the window is gone.
+        CVideoDisplayDlg* Window();
+
+    private:
+        CDizudePlaybackLink& m_link;
+    };
+
     CDizudeDlg& m_dlg;
     PanelPlay m_play;
+    PanelDisplay m_display;
 };

@@ -174,10 +174,11 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
     PlaceGroup(IDC_SITE_UP, skin.m_SiteUp, siteSteps);
     PlaceGroup(IDC_SITE_DOWN, skin.m_SiteDown, siteSteps);
 
-    // 8. Full screen: at its live place while a connected site's search panel is up, at its
-    // search place in the search layout.
+    // 8. Full screen: at its search place in the search layout (its live place there lies over
+    // search camera buttons 10 and 11), at its live place while a connected site's search panel
+    // is up outside it.
     const SKIN_GROUP& full = skin.m_FullScreen;
-    if (!g_bCommandLineConnect && connected && m_pSearchPanel)
+    if (!g_bCommandLineConnect && connected && m_pSearchPanel && !s)
         PlaceGroup(IDC_FULL_SCREEN, full, true);
     else if (!g_bCommandLineConnect && s)
         PlaceControl(IDC_FULL_SCREEN, skin.m_ptFullScreenSearch.x, skin.m_ptFullScreenSearch.y, full.cx,

@@ -10,6 +10,7 @@
 #include "source/center/session/DizudeFileTransfer.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/tools/StillSave.h"
+#include "source/center/tools/backup/DiscBackup.h"
 
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,25 @@
 #include <system_error>
 
 namespace {
+
+// Why Print printed nothing.
+constexpr const char* kPrintWhilePlaying =
+    "Stop the playback first: a still is printed from a stopped picture.";
+constexpr const char* kPrintNoCell =
+    "Choose the picture to print first: click a camera's picture to enlarge it, then press Print.";
+constexpr const char* kPrintNoPicture = "The chosen cell shows no picture to print.";
+
+// A still saved on a CD-ROM drive goes on to its disc, written while the window keeps its loop
+// turning; a failed write is told and the still stays in the drive's folder.
+void WriteStillToDisc(CStillHost& host, char drive) {
+    if (!backup::IsDiscDrive(drive))
+        return;
+    plat::disc::DiscResult result = plat::disc::DiscResult::kOk;
+    host.RunSessionCall([&] { result = backup::WriteDriveToDisc(drive); });
+    const std::string text = backup::DiscWriteFailureText(result);
+    if (!text.empty())
+        ::MessageBox(nullptr, text, nullptr, MB_OK | MB_ICONERROR);
+}
 
 // A 720-pixel-wide picture is saved and printed 680 wide, its pixels made square.
 int StillWidth(int width) {
@@ -180,6 +200,7 @@ void CStillCommand::SaveStill(const CBackupDialogLink& dialog, int cell) {
                 Ask(IDS_NOT_WATERMARKED, MB_OK | MB_ICONERROR);
             } else if (plat::ReplaceFileContents(target, ReadWhole(temp), 0644)) {
                 m_lastStill = target.string();
+                WriteStillToDisc(m_host, drive);
             }
         }
     }
@@ -187,12 +208,20 @@ void CStillCommand::SaveStill(const CBackupDialogLink& dialog, int cell) {
 }
 
 bool CStillCommand::OnPrint() {
+    // Print has nothing to print until a picture is chosen: the person is told what is missing
+    // instead of the button doing nothing.
+    auto refuse = [](const char* why) {
+        ::MessageBox(nullptr, why, nullptr, MB_OK | MB_ICONINFORMATION);
+        return false;
+    };
     if (!m_host.IsPossibleTimeChange())
-        return false;
+        return refuse(kPrintWhilePlaying);
     const int cell = m_host.SelectedCell();
+    if (cell < 0)
+        return refuse(kPrintNoCell);
     STILL_PICTURE picture;
-    if (cell < 0 || !m_host.TakePicture(cell, picture))
-        return false;
+    if (!m_host.TakePicture(cell, picture))
+        return refuse(kPrintNoPicture);
     CPrintTexts texts;
     const std::string site = m_host.SiteText();
     texts.m_strText[CPrintTexts::kServer] = site.empty() ? std::string() : " " + site;

@@ -61,11 +61,15 @@ int ReadUserRecord(const std::string& path, std::string_view userName, tagUSER_I
     if (!out || path.empty())
         return 0;
     CIniStore store(path);
-    // An unreadable file names no user: the caller refuses the user rather than take an account
-    // that cannot be checked.
-    if (!store.ReadFile())
-        return 0;
     tagUSER_INFO record{};
+    // An unreadable file gives the asked user with no password and no rights: the auto-login then
+    // watches with nothing allowed rather than with rights that cannot be checked.
+    if (!store.ReadFile()) {
+        if (!CopyField(record.name, userName))
+            return 0;
+        *out = record;
+        return 1;
+    }
     const std::string section(userName);
     if (userName == kLogoutUser && store.GetValue(section, "camstate").empty()) {
         CopyField(record.name, kLogoutUser);
@@ -122,9 +126,12 @@ int CUserStore::LoadFrom(const std::string& path) {
     CIniStore store(path);
     if (!store.ReadFile())
         return 0;
-    const int count = store.GetValueInt(kListSection, "count");
+    int count = store.GetValueInt(kListSection, "count");
     if (count <= 0)
         return 0;
+    // The list section cannot name more users than it holds keys besides "count": a larger count
+    // names no further user, and taken as it stands it would fill the store with empty names.
+    count = std::min(count, store.GetValueCount(kListSection) - 1);
     bool hasLogout = false;
     for (int i = 1; i <= count; ++i) {
         const std::string name = store.GetValue(kListSection, "name" + std::to_string(i));
@@ -154,13 +161,8 @@ int CUserStore::Save() {
 int CUserStore::SaveTo(const std::string& path) {
     if (path.empty())
         return 0;
-    // The site's own "version" section is not the store's to drop.
-    std::string version;
-    {
-        CIniStore old(path);
-        if (old.ReadFile())
-            version = old.GetValue(kVersionSection, kVersionSection);
-    }
+    // The file is written afresh from the store: sections the store does not own, such as the
+    // site's "version", are not kept.
     CIniStore store(path);
     store.SetValueInt(kListSection, "count", GetCount(), true);
     for (int i = 0; i < GetCount(); ++i)
@@ -178,8 +180,6 @@ int CUserStore::SaveTo(const std::string& path) {
         store.SetValueInt(section, "psa", static_cast<int16_t>(user.psa), true);
         store.SetValueInt(section, "psa1", static_cast<int16_t>(user.psa1), true);
     }
-    if (!version.empty())
-        store.SetValue(kVersionSection, kVersionSection, version, true);
     return store.WriteFile() ? 1 : 0;
 }
 

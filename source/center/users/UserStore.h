@@ -39,10 +39,11 @@ const char* GetUserFileName(int oemType, int expiryState);
 std::string GetUserFilePath(int oemType);
 
 // Fills *out with the user's record from the user file at path (a path as the client builds it)
-// and answers 1; answers 0 with *out unchanged when the file cannot be read, lists no user, has no
-// section with a "camstate" value for the name, or holds a name or password the record's fields
-// cannot hold. The name "LOGOUT" (exact case) without values of its own is the logout user with
-// no password and no rights.
+// and answers 1. A file that cannot be read gives the asked name with no password and no rights
+// (1). Answers 0 with *out unchanged when there is no path, the file lists no user, has no section
+// with a "camstate" value for the name, or holds a name or password the record's fields cannot
+// hold. The name "LOGOUT" (exact case) without values of its own is the logout user with no
+// password and no rights.
 int ReadUserRecord(const std::string& path, std::string_view userName, tagUSER_INFO* out);
 
 // ReadUserRecord on the current site's user file. The site ID names the site of the caller's
@@ -66,12 +67,14 @@ public:
     virtual ~CUserStore();
 
     // Reads the current site's user file into the store: 1 when it was read and lists a user
-    // (then the store always holds "LOGOUT"), else 0 with the store as it was.
+    // (then the store always holds "LOGOUT"), else 0 with the store as it was. No more names are
+    // taken than the list section holds keys, whatever its count says.
     int Load();
     // The same from the file at path.
     int LoadFrom(const std::string& path);
-    // Writes the whole store over the current site's user file, keeping the file's "version"
-    // section; 1, or 0 when there is no current site or the file could not be written.
+    // Writes the whole store over the current site's user file, which then holds only the store's
+    // sections (a site's "version" is dropped); 1, or 0 when there is no current site or the file
+    // could not be written.
     int Save();
     int SaveTo(const std::string& path);
 

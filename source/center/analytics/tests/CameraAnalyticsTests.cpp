@@ -99,13 +99,13 @@ TEST(CameraAnalytics, HostileRecordIsReadWithinItsBounds) {
     record.gateCount = 1000;
     record.pictureWidth = 100;
     record.pictureHeight = 80;
-    record.areas[0] = {}; // inside after clipping: (-20, -20)-(500, 500) becomes the picture
-    record.areas[0].left = record.areas[0].top = -20;
-    record.areas[0].right = record.areas[0].bottom = 500;
+    record.areas[0] = {};
+    record.areas[0].left = record.areas[0].top = 10;
+    record.areas[0].right = record.areas[0].bottom = 70;
     record.areas[0].sensitivity = std::numeric_limits<float>::quiet_NaN();
     std::memset(record.areas[0].name, 'x', sizeof record.areas[0].name);
-    record.areas[1].left = 50; // inverted
-    record.areas[1].right = 40;
+    record.areas[1].left = INT32_MIN; // wider than an int
+    record.areas[1].right = INT32_MAX;
     record.gates[0] = {};
     record.gates[0].startX = 10;
     record.gates[0].startY = 10;
@@ -113,26 +113,93 @@ TEST(CameraAnalytics, HostileRecordIsReadWithinItsBounds) {
     record.gates[0].endY = 70;
     record.gates[0].sensitivity = std::numeric_limits<float>::infinity();
     std::memset(record.gates[0].name, 'y', sizeof record.gates[0].name);
-    record.gates[1].startX = 1000; // outside
+    record.gates[1].startX = INT32_MIN;
+    record.gates[1].endX = INT32_MAX;
 
     CCameraAnalytics camera;
     camera.FromRecord(record);
-    ASSERT_EQ(camera.GetAreaCount(), 1);
-    ASSERT_EQ(camera.GetGateCount(), 1);
-    EXPECT_EQ(camera.Area(0).GetRect(), (analytics::Rect{0, 0, 100, 80}));
+    ASSERT_EQ(camera.GetAreaCount(), CCameraAnalytics::kMaxAreas);
+    ASSERT_EQ(camera.GetGateCount(), CCameraAnalytics::kMaxGates);
     EXPECT_EQ(camera.Area(0).GetSensitivity(), 0.5f);
     EXPECT_EQ(camera.Area(0).GetName(), std::string(29, 'x'));
     EXPECT_EQ(camera.Gate(0).GetSensitivity(), 0.5f);
     EXPECT_EQ(camera.Gate(0).GetName(), std::string(29, 'y'));
 
-    // Pictures of the record's size, and a smaller one, are processed without reading outside.
+    // Pictures of the record's size, and a smaller one, are processed without reading outside:
+    // only the areas and gates that lie inside a picture look at it.
     SyntheticPicture right(100, 80);
     SyntheticPicture small(30, 30);
     for (int i = 0; i < 3; ++i) {
         camera.ProcessAny(right.Data(), right.width, right.height, 1);
         EXPECT_FALSE(camera.ProcessAny(small.Data(), small.width, small.height, 1));
-        camera.Gate(0).Process(small.Data(), small.width, small.height, 1);
+        for (int g = 0; g < camera.GetGateCount(); ++g)
+            camera.Gate(g).Process(small.Data(), small.width, small.height, 1);
     }
+    EXPECT_EQ(camera.Area(0).GetState(), 0) << "the area inside the picture learnt it";
+    EXPECT_EQ(camera.Area(1).GetState(), 1) << "the area outside it never looked";
+}
+
+TEST(CameraAnalytics, AreasAndGatesOutsideThePictureSurviveALoadAndASave) {
+    // A site's record whose shapes lie partly or wholly outside its picture size, or are inverted.
+    tagGUARD_CAMERA record{};
+    record.pictureWidth = 352;
+    record.pictureHeight = 240;
+    record.areaCount = 4;
+    record.gateCount = 3;
+    const analytics::Rect areas[] = {
+        {-20, -10, 400, 300}, // larger than the picture
+        {500, 300, 600, 400}, // wholly outside
+        {50, 40, 30, 20},     // inverted
+        {INT32_MIN, 0, INT32_MAX, 10},
+    };
+    for (int i = 0; i < record.areaCount; ++i) {
+        tagGUARD_AREA_ENTRY& e = record.areas[i];
+        e.left = areas[i].left;
+        e.top = areas[i].top;
+        e.right = areas[i].right;
+        e.bottom = areas[i].bottom;
+        e.refresh = 5;
+        e.sensitivity = 0.5f;
+        e.blockW = e.blockW1 = 10;
+        e.blockH = e.blockH1 = 10;
+        e.motionLength = 1;
+    }
+    const analytics::Point gates[3][2] = {
+        {{-30, 20}, {100, 20}}, {{400, 300}, {500, 260}}, {{INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}}};
+    for (int i = 0; i < record.gateCount; ++i) {
+        tagGUARD_GATE_ENTRY& e = record.gates[i];
+        e.startX = gates[i][0].x;
+        e.startY = gates[i][0].y;
+        e.endX = gates[i][1].x;
+        e.endY = gates[i][1].y;
+        e.weight = 1;
+        e.enabled = 1;
+        e.refresh = 5;
+        e.sensitivity = 0.5f;
+        e.blockW = e.blockH = 5;
+    }
+    auto camera = std::make_unique<CCameraAnalytics>();
+    camera->FromRecord(record);
+    ASSERT_EQ(camera->GetAreaCount(), 4);
+    ASSERT_EQ(camera->GetGateCount(), 3);
+    const tagGUARD_CAMERA back = Record(*camera);
+    for (int i = 0; i < record.areaCount; ++i) {
+        EXPECT_EQ(back.areas[i].left, areas[i].left) << i;
+        EXPECT_EQ(back.areas[i].top, areas[i].top) << i;
+        EXPECT_EQ(back.areas[i].right, areas[i].right) << i;
+        EXPECT_EQ(back.areas[i].bottom, areas[i].bottom) << i;
+    }
+    for (int i = 0; i < record.gateCount; ++i) {
+        EXPECT_EQ(back.gates[i].startX, gates[i][0].x) << i;
+        EXPECT_EQ(back.gates[i].startY, gates[i][0].y) << i;
+        EXPECT_EQ(back.gates[i].endX, gates[i][1].x) << i;
+        EXPECT_EQ(back.gates[i].endY, gates[i][1].y) << i;
+    }
+    // Read again, the written record gives itself back.
+    auto again = std::make_unique<CCameraAnalytics>();
+    again->FromRecord(back);
+    const tagGUARD_CAMERA second = Record(*again);
+    EXPECT_EQ(std::memcmp(&back, &second, sizeof back), 0);
 }
 
 TEST(CameraAnalytics, AreasAndGatesBeyondTheLimitAreRefused) {

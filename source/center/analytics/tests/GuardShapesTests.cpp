@@ -36,6 +36,10 @@ TEST(GuardShapes, PreviewSizeAndScalesFollowTheCaptureSize) {
     EXPECT_EQ(g.ToPage(Point{200, 100}), (Point{110, 110}));
     EXPECT_EQ(g.ToPicture(Point{110, 110}), (Point{200, 100}));
     EXPECT_EQ(MakeGuardGeometry(720, 480, true).PictureBox(), (Rect{10, 10, 350, 250}));
+    // A site's shape at the ends of the int range lands far off the page, still an int.
+    const Point far = MakeGuardGeometry(320, 240, false).ToPage(Point{INT32_MAX, INT32_MIN});
+    EXPECT_GT(far.x, 100000);
+    EXPECT_LT(far.y, -100000);
 }
 
 TEST(GuardShapes, AreasAreHeldInsideThePicture) {

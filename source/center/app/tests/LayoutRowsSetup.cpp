@@ -226,7 +226,7 @@ std::vector<testing_ui::WindowRow> SetupRows() {
         PageRow("CDizudeSiteInfo", "source/center/setup/windows/DizudeSiteInfo.cpp",
                 {.kind = K::SiteInfo, .psa = kPsaServerInfo}),
         PageRow("CSetupPasswordNew", "source/center/users/windows/SetupPasswordNew.cpp",
-                {.kind = K::Password, .psa = kPsaPassword, .boxesOpening = 1}),
+                {.kind = K::Password, .psa = kPsaPassword}),
         PageRow("CDizudeAudioSetup", "source/center/setup/windows/DizudeAudioSetup.cpp",
                 {.kind = K::Audio, .psa = kPsaAudio}),
         PageRow("CDizudeSystem", "source/center/setup/windows/DizudeSystem.cpp",

@@ -64,11 +64,19 @@ BOOL CDownloadProgressDlg::OnInitDialog() {
     if (m_nParameter == -1 || m_strFileName.empty())
         return TRUE;
 
-    m_pSession = g_pCurSession;
+    m_pSessionUse = std::make_unique<CSessionUse>(g_pCurSession, [this] {
+        // The site closed: the fetch has failed; the worker is joined when the window goes.
+        KillTimer(kDotTimer);
+        NotifyOwner(1);
+        EndDialog(IDCANCEL);
+    });
+    m_pFetch = std::make_unique<CSessionRequest>(*m_pSessionUse);
     m_nResult = -1;
     m_bFetching = true;
-    if (!m_worker.Start([this] { DownloadThreadProc(); }))
+    if (!m_worker.Start([this] { DownloadThreadProc(); })) {
+        m_pFetch->Done();
         m_nResult = 0;
+    }
     m_strProgress = LoadResString(IDS_DOWNLOADING_DB);
     SetTimer(kDotTimer, kDotPeriodMs);
     return TRUE;
@@ -78,7 +86,7 @@ void CDownloadProgressDlg::DownloadThreadProc() {
     // Sent, not posted: the owner hears of the start before the fetch goes out.
     ::SendMessage(m_hWnd, WM_DOWNLOAD_NOTIFY, 0, 0);
     const std::string& name = m_strFileName;
-    CServiceManager* session = m_pSession;
+    CServiceManager* session = m_pFetch->Get();
     bool fetched = false;
     if (!session) {
         // No site to fetch from.
@@ -93,12 +101,14 @@ void CDownloadProgressDlg::DownloadThreadProc() {
         fetched = session->FetchQtxPackage(name, "");
     }
     m_nResult = fetched ? 1 : 0;
+    m_pFetch->Done();
 }
 
 void CDownloadProgressDlg::OnTimer(UINT_PTR id) {
     if (id == kDotTimer) {
         const int result = m_nResult.load();
-        const bool connected = m_pSession && m_pSession->IsConnected();
+        CServiceManager* session = m_pSessionUse ? m_pSessionUse->Session() : nullptr;
+        const bool connected = session && session->IsConnected();
         if (result == 1) {
             KillTimer(kDotTimer);
             JoinWorker();

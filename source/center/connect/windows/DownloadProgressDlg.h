@@ -8,10 +8,11 @@
 #include "platform/base/Thread.h"
 #include "platform/ui/Dialog.h"
 
-#include <atomic>
-#include <string>
+#include "source/center/session/SessionUse.h"
 
-class CServiceManager;
+#include <atomic>
+#include <memory>
+#include <string>
 
 // The window that asked for the fetch: told 0 when the worker starts and 1 when the dialog ends.
 class CDownloadNotifyOwner {
@@ -65,7 +66,10 @@ private:
     std::atomic<int> m_nResult{-1}; // -1 running, 1 fetched, 0 failed
     plat::Thread m_worker;
     CDownloadNotifyOwner* m_pOwner;
-    CServiceManager* m_pSession = nullptr; // the current session when the fetch began
+    // The current session when the fetch began, and the fetch counted on it: the window ends when
+    // the session closes, and the session is not deleted before the worker's fetch has returned.
+    std::unique_ptr<CSessionUse> m_pSessionUse;
+    std::unique_ptr<CSessionRequest> m_pFetch;
     bool m_bFetching = false;
 
     static int s_nDots;

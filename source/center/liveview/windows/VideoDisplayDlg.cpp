@@ -199,6 +199,8 @@ int CVideoDisplayDlg::SetOverlayMode(int mode) {
 void CVideoDisplayDlg::SetLiveDivision(int division) {
     std::lock_guard lock(m_lock);
     m_liveDivision = division;
+    // The next picture lays the cells out in the new division.
+    m_relayoutFlag = true;
 }
 
 int CVideoDisplayDlg::GetLiveDivision() const {
@@ -410,6 +412,66 @@ void CVideoDisplayDlg::ClearNoPictureFlag() {
     m_noPicture = 0;
 }
 
+// ---- what the search panel sets ----------------------------------------------------------------
+
+void CVideoDisplayDlg::SetPlaybackDivision(int division) {
+    if (division != 4 && division != 9 && division != 16)
+        return;
+    std::lock_guard lock(m_lock);
+    const int before = m_division;
+    m_division = division;
+    m_relayoutFlag = true;
+    if (m_packed && m_nextSlot >= division)
+        m_nextSlot = 0;
+    videodisplay::ComputeCellRects(m_division, m_cameraMask, m_display.Width(), m_display.Height(),
+                                   m_cellRects);
+    LoadLogoLocked(GridSide(m_division), m_division != before);
+    if (m_selected == 0)
+        RefreshSurfaceLocked();
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
+
+bool CVideoDisplayDlg::IsPackedMode() const {
+    std::lock_guard lock(m_lock);
+    return m_packed;
+}
+
+void CVideoDisplayDlg::ResetPackedSlot() {
+    std::lock_guard lock(m_lock);
+    m_nextSlot = 0;
+}
+
+void CVideoDisplayDlg::MarkRelayout() {
+    std::lock_guard lock(m_lock);
+    m_relayoutFlag = true;
+}
+
+bool CVideoDisplayDlg::TakeRestorePending() {
+    std::lock_guard lock(m_lock);
+    const bool was = m_restorePending;
+    m_restorePending = false;
+    return was;
+}
+
+void CVideoDisplayDlg::RestoreOriginalImage() {
+    std::unique_lock lock(m_lock);
+    if (m_selected == 0)
+        return;
+    Cell& c = m_cells[static_cast<size_t>(m_selected - 1)];
+    if (c.newerThanAdjust) {
+        // The picture shown came after the adjustment began and was never adjusted: it is the
+        // original; the saved older one would bring back a past frame.
+        c.adjust.Reset();
+        c.newerThanAdjust = false;
+        return;
+    }
+    if (c.adjust.IsFresh())
+        return;
+    lock.unlock();
+    ApplyImageAdjust(kAdjustRestore);
+}
+
 // ---- pictures --------------------------------------------------------------------------------
 
 BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
@@ -564,6 +626,10 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
             c.picture.assign(bytes, 0);
         std::memcpy(c.picture.data(), picture, bytes);
         c.shown = true;
+    }
+    if (!m_packed && m_selected == cell + 1 && !c.adjust.IsFresh()) {
+        c.newerThanAdjust = true;
+        m_restorePending = true;
     }
     Cell& holder = m_cells[tile];
     holder.camera = camera;

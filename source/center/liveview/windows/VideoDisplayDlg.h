@@ -88,7 +88,8 @@ public:
     BOOL SetDisplayRect(const RECT& rect);
     // The live division from the mosaic's cells (the flag is not used).
     void SetDivisionForCameras(int flag = 1);
-    // The live division the popup viewer manager chose (g_nDivision).
+    // The live division the popup viewer manager chose (g_nDivision); the next picture relays
+    // the cells out in it.
     void SetLiveDivision(int division);
     int GetLiveDivision() const;
     static int SetOverlayMode(int mode);
@@ -103,6 +104,22 @@ public:
     // 1 until a picture was drawn; the search panel reads and clears it.
     int GetNoPictureFlag() const;
     void ClearNoPictureFlag();
+
+    // ---- what the search panel sets for playback ----
+    // The panel's division (4, 9 or 16): the cells are laid out in it at once; the next camera
+    // mask lays them out again by its count.
+    void SetPlaybackDivision(int division);
+    // Panorama: the played camera's pictures fill the cells in arrival order (packed mode).
+    bool IsPackedMode() const;
+    // The next panorama picture goes into the first cell.
+    void ResetPackedSlot();
+    // The next picture lays the cells out anew.
+    void MarkRelayout();
+    // Set when a new picture replaced the zoomed cell's adjusted one: the next adjustment starts
+    // from the picture now shown. Answers whether it was set, and clears it.
+    bool TakeRestorePending();
+    // The zoomed cell shows its unadjusted picture again and the adjustment starts afresh.
+    void RestoreOriginalImage();
 
     // ---- cell zoom, mouse PTZ and picture adjustment ----
     void ConfigureOverlay(int cell);
@@ -177,6 +194,8 @@ private:
         int site = -1;
         std::string caption, timeLine, ptzText;
         CPictureAdjust adjust;
+        // The picture arrived after the adjustment saved its start: it is unadjusted.
+        bool newerThanAdjust = false;
     };
     // What the surface's cell i shows: a part of the overlay, or the logo.
     struct SurfaceCell {
@@ -256,6 +275,7 @@ private:
     RECT m_source{0, 0, 0, 0};
     POINT m_dragPoint{0, 0};
     bool m_relayoutFlag = false;
+    bool m_restorePending = false;
     bool m_relayoutPosted = false;
     bool m_dropZoomPosted = false;
     bool m_pendingSizeChange = false;

@@ -160,6 +160,14 @@ int TileShift(int width) {
     return width <= 384 ? 10 : 20;
 }
 
+RECT ZoomedPictureSource(int width, int height) {
+    const int full = width <= 384 ? 340 : 680;
+    const int shift = TileShift(width);
+    if (width > 0 && shift + width < full)
+        return RECT{shift, 0, shift + width, height};
+    return RECT{0, 0, full, height};
+}
+
 std::vector<int> LogoPositions(int division, WORD mask) {
     const int side = GridSide(division), total = side * side;
     int count = CountCameras(mask);

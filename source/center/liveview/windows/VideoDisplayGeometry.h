@@ -39,6 +39,10 @@ bool IsCellVisible(int cell, WORD mask, int division, bool playback);
 // Horizontal shift of a tile for a picture of that width: 0 for multiples of 360, else 10 up to
 // 384 and 20 above.
 int TileShift(int width);
+// The part of the overlay that a zoomed picture of width x height shows: 340 (680 above 384
+// pixels wide) columns from the left; a picture that ends before that, shift included, shows its
+// own columns only, so it fills the display rectangle instead of a part of it.
+RECT ZoomedPictureSource(int width, int height);
 // Grid positions that show the logo for the division and mask.
 std::vector<int> LogoPositions(int division, WORD mask);
 // The size a picture had when recorded: the block-size table for index 1..11, else the picture's

@@ -68,7 +68,7 @@ void CVideoDisplayDlg::ConfigureOverlayLocked(int n) {
         }
     }
     m_sourceSize = SIZE{SourceWidthFor(w), h};
-    m_source = RECT{0, 0, m_sourceSize.cx, h};
+    m_source = videodisplay::ZoomedPictureSource(w, h);
     MoveToDisplayRect();
     if (SetOverlayLayout(m_display.left, m_display.top, m_display.right, m_display.bottom, m_sourceSize.cx,
                          m_sourceSize.cy, w, h, true, true)) {
@@ -275,6 +275,7 @@ BOOL CVideoDisplayDlg::AdjustImage(int cell, int command) {
     Cell& c = m_cells[static_cast<size_t>(cell)];
     if (c.picture.empty())
         return FALSE;
+    c.newerThanAdjust = false;
     return c.adjust.Adjust(c.picture.data(), command, c.size.cx, c.size.cy) ? TRUE : FALSE;
 }
 

@@ -25,9 +25,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -178,6 +181,7 @@ protected:
     }
     void MakeThread() {
         thread = std::make_unique<WatchedThread>(&owner, &adapter, session.GetVIFManager(), cache);
+        thread->SetPaceClock(playtest::InstantPaceClock());
         ASSERT_TRUE(thread->IsReadControllerCreate());
         thread->SetCameraSelect(0xFFFF);
         ASSERT_TRUE(thread->CreateVThread());
@@ -386,5 +390,68 @@ const FaultCase kFaultCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, LoopbackFault, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Play and Reverse on the machine's own clock: three seconds of recording take at least nine
+// tenths of three seconds to show (the clock's grain is allowed for), and the pictures come in
+// recorded order. A camera's first picture is the key frame its first frame needs, which may lie
+// earlier: the order and the span are those of the pictures after it.
+TEST_F(LoopbackPlay, PlayAndReverseKeepToTheRecordedPace) {
+    struct Case {
+        const char* what;
+        bool forward;
+        int second; // of the minute to start at
+    };
+    const Case cases[] = {{"Play", true, 0}, {"Reverse", false, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeThread();
+        thread->SetPaceClock(
+            {[] {
+                 return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now().time_since_epoch())
+                                                  .count());
+             },
+             [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }});
+        CVTime from = kStart;
+        from.OffsetCSecond(c.second * 100);
+        thread->SetPlayStartTime(from);
+        thread->SetPlayFirst();
+        const auto begin = std::chrono::steady_clock::now();
+        thread->SetPlayStatus(c.forward ? PLAY_FORWARD : PLAY_BACKWARD);
+        // Until the pictures span three seconds of recording, within a bound.
+        std::vector<Picture> shown;
+        std::set<int> started;
+        int64_t spanCSec = 0;
+        while (spanCSec < 300 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30)) {
+            for (Picture& p : owner.Take())
+                if (!started.insert(p.camera).second)
+                    shown.push_back(std::move(p));
+            if (!shown.empty())
+                spanCSec = std::abs(CVTime::GetDiffCSec(shown.back().time, shown.front().time));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
+                .count();
+        thread->Exit();
+        EXPECT_EQ(thread->ThreadWait(kAnswerWaitMs), plat::kWaitObject0);
+        owner.Take();
+        ASSERT_GE(spanCSec, 300) << "the pictures span seconds of recording";
+        for (size_t i = 1; i < shown.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (c.forward) {
+                EXPECT_LE(shown[i - 1].time, shown[i].time);
+            } else {
+                EXPECT_LE(shown[i].time, shown[i - 1].time);
+            }
+        }
+        // ms against hundredths: nine tenths of the span is spanCSec * 9 ms.
+        EXPECT_GE(took, spanCSec * 9) << "played " << spanCSec << " cs in " << took << " ms";
+    }
+}
 
 } // namespace

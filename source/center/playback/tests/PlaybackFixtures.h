@@ -7,15 +7,24 @@
 #include "libs/playengine/DizudeDlgPlayback.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
+#include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "testing/fakesite/LivePictures.h"
 
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace playtest {
+
+// A pace clock whose sleeps pass at once and move its ticks on: a whole play runs as fast as the
+// frames come, each frame still held to its recorded time on this clock.
+inline CThreadPlayCenterDizude::PaceClock InstantPaceClock() {
+    auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+    return {[ticks] { return ticks->load(); }, [ticks](uint32_t ms) { *ticks += ms; }};
+}
 
 constexpr int kWidth = 176;
 constexpr int kHeight = 144;

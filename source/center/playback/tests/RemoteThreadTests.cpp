@@ -128,6 +128,7 @@ struct Rig {
         CVIFManager info;
         thread = std::make_unique<CThreadPlayCenterDizude>(
             &owner, site.get(), &info, (station.Root() / "cache").string(), std::move(scripted));
+        thread->SetPaceClock(playtest::InstantPaceClock());
         thread->SetFreeSpace([this, freeMB](const std::string&) {
             ++freeAsked;
             return freeMB;
@@ -288,6 +289,8 @@ struct Played {
 };
 
 std::vector<Played> PlayToTheEnd(CVThreadPlay& thread, RecordingOwner& owner, const CVTime& from) {
+    if (auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(&thread))
+        remote->SetPaceClock(playtest::InstantPaceClock());
     thread.SetPlayStartTime(from);
     thread.SetPlayFirst();
     thread.SetPlayStatus(PLAY_FORWARD);
@@ -328,6 +331,7 @@ TEST(RemoteThreadTest, AStopDuringAPictureFetchLeavesTheReaderAtTheFrameShown) {
     RecordingOwner owner;
     StopDuringPicture site(store);
     CThreadPlayCenterDizude thread(&owner, &site, &info, (station.Root() / "cache").string());
+    thread.SetPaceClock(playtest::InstantPaceClock());
     thread.SetPlayStartTime(kStart);
     thread.SetPlayFirst();
     thread.SetPlayStatus(PLAY_FORWARD);

@@ -1,5 +1,6 @@
 #include "SessionTestSupport.h"
 
+#include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
@@ -54,6 +55,11 @@ TEST_F(SessionLogin, ConnectsBothLinksAndLogsIn) {
     ASSERT_EQ(keys.FromText(login.text.substr(0, login.text.size() - 1)), 1);
     EXPECT_EQ(keys.GetCount(), 3);
     EXPECT_EQ(login.text.rfind("Version ", 0), 0u);
+    // The client's own version text, from its string table.
+    std::string version;
+    ASSERT_TRUE(keys.GetValue("Version", version));
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(version, LoadResString(61207));
     EXPECT_EQ(site.LastSiteCode(), "SITE01");
     EXPECT_EQ(site.LastPassword(), "pa ss\"w`rd");
 

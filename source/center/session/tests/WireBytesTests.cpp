@@ -51,10 +51,11 @@ const Bytes kSuid{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
                   0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 
 // The login request: three keys, each value between double quotes, pairs separated by one blank,
-// the terminating NUL counted in the text length (40 characters + 1 = 0x29).
-const std::string kLoginText = "Version \"\" SiteCode \"0001\" Passwd \"1234\"\0"s;
+// the terminating NUL counted in the text length (45 characters + 1 = 0x2E). The version is the
+// client's own version text.
+const std::string kLoginText = "Version \"V5.01\" SiteCode \"0001\" Passwd \"1234\"\0"s;
 const Bytes kLoginWire =
-    Cat({{0xC8, 0x00, 0x00, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, Of(kLoginText)});
+    Cat({{0xC8, 0x00, 0x00, 0x00, 0x2E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, Of(kLoginText)});
 
 // The login answer of a site at version "4.120 Patch6" (the blank escaped as backtick s): the keys
 // with the NUL counted (103 + 1 = 0x68), then the 16-byte SUID as the binary part.

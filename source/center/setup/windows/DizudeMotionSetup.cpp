@@ -23,11 +23,16 @@ constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "
                                       "9", "10", "11", "12", "13", "14", "15", "16"};
 using M = CDizudeMotionSetup;
 
+// The sixteen frame sliders of an extended site stand 10 units apart, so that the last ends above
+// the dwell time combo (288, 299) of the same column.
+constexpr int kFramePitch = 10;
 constexpr ui::DlgItem FrameSlider(int n) {
-    return {ui::Ctl::Slider, M::IDC_FRAME_FIRST + n, 290, 130 + 12 * n, 110, 11, "", WS_VISIBLE | WS_TABSTOP};
+    return {ui::Ctl::Slider,        M::IDC_FRAME_FIRST + n, 290, 130 + kFramePitch * n, 110, 10, "",
+            WS_VISIBLE | WS_TABSTOP};
 }
 constexpr ui::DlgItem FrameValue(int n) {
-    return {ui::Ctl::Static, M::IDC_FRAME_VALUE_FIRST + n, 405, 131 + 12 * n, 20, 10, "0", WS_VISIBLE};
+    return {ui::Ctl::Static, M::IDC_FRAME_VALUE_FIRST + n, 405, 131 + kFramePitch * n, 20, 10, "0",
+            WS_VISIBLE};
 }
 
 constexpr ui::DlgItem Range(int k) {

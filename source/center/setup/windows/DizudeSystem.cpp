@@ -599,8 +599,9 @@ void CDizudeSystem::OnSend() {
     m_clockTime.GetTime(&clock);
     m_clock.bHour = static_cast<uint8_t>(clock.wHour);
     m_clock.bMinute = static_cast<uint8_t>(clock.wMinute);
-    if (m_bClockFetched &&
-        (!WriteRecordFile(SiteFile(kClockFile), &m_clock, sizeof m_clock) || !UploadFile(kClockUploadName)))
+    // The clock synchronisation goes back whether or not the site gave its file: a site without
+    // one gets the page's settings, which started from the defaults.
+    if (!WriteRecordFile(SiteFile(kClockFile), &m_clock, sizeof m_clock) || !UploadFile(kClockUploadName))
         notSent.push_back(kClockUploadName);
     ReportNotSent(notSent);
 }

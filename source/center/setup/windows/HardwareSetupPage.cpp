@@ -25,6 +25,7 @@ constexpr uint32_t IDS_NO_HARDWARE_FILE = 63005;
 constexpr uint32_t IDS_NO_CONTROL_FILE = 63007;
 constexpr uint32_t IDS_CONTACT_OPEN = 65313;   // "NO"
 constexpr uint32_t IDS_CONTACT_CLOSED = 65314; // "NC"
+constexpr const char* kContactTip = "Normal Close/Normal Open";
 
 constexpr const char* kHwFile = "HWSetup.dat";
 constexpr const char* kAcFile = "ACSetup.Dat";
@@ -518,6 +519,10 @@ BOOL CHardwareSetupPage::OnInitDialog() {
     ShowRows();
     CheckRadioButton(IDC_ALARM_ENABLE, IDC_ALARM_DISABLE,
                      m_hw.nAlarmUse ? IDC_ALARM_DISABLE : IDC_ALARM_ENABLE);
+    // The contact checks say what their two captions mean.
+    if (m_contactTips.Create(this))
+        for (int r = 0; r < kRows && r < m_counts.sensors; ++r)
+            m_contactTips.AddTool(GetDlgItem(IDC_SENSOR_CONTACT + r), kContactTip);
     if (!m_bNewer) {
         // Sites up to "4.010 Patch 1" keep active times per sensor; newer ones an alarm switch.
         const std::string version = g_pCurSession ? g_pCurSession->GetSiteVersion() : std::string();

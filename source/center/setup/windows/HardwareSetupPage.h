@@ -6,6 +6,7 @@
 // control copies when an upload fails. CDizudeHWSetup2 and CDizudeHWSetup are the two generations.
 #pragma once
 
+#include "platform/ui/ToolTipCtrl.h"
 #include "source/center/setup/AcSetupFile.h"
 #include "source/center/setup/HardwareRules.h"
 #include "source/center/setup/SetupRecords.h"
@@ -62,6 +63,8 @@ public:
     const tagAC_SETUP& GetControls() const { return m_ac.m_Setup; }
     const tagMONITOR_SETUP& GetMonitor() const { return m_monitor; }
     int GetCameraOffset() const { return m_nCameraOffset; }
+    // The tips of the contact checks of the sensor rows the site has.
+    CToolTipCtrl& GetContactTips() { return m_contactTips; }
     // The template's controls of a generation.
     static std::vector<ui::DlgItem> BuildItems(bool newer);
 
@@ -113,4 +116,5 @@ private:
     int m_nCameraOffset = 0;
     int m_nSensorOffset = 0;
     int m_nOutputOffset = 0;
+    CToolTipCtrl m_contactTips;
 };

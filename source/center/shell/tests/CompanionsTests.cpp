@@ -1,8 +1,9 @@
 // The companion programs of the main window's buttons, the outside programs and the on-screen
 // keyboard: each starts by its full path (beside a temporary "dizude", or found on PATH) in its
 // own folder, a running one is brought up by its title instead, and a missing one answers "Call
-// Fail" where the buttons report it. The fake programs report how they were started through a
-// pipe the test reads.
+// Fail" where the buttons report it; the client's start starts the backup server beside it, and the
+// built client finds the built companions beside it. The fake programs report how they were
+// started through a pipe the test reads.
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Process.h"
 #include "platform/controls/ProcessManager.h"
@@ -168,21 +169,39 @@ TEST_F(CompanionsTest, ARunningCompanionIsRestoredNotStarted) {
     EXPECT_TRUE(prompter.Boxes().empty());
 }
 
-TEST_F(CompanionsTest, CentralWorkAndHelpStartWhenInstalledAndSayNothingOtherwise) {
-    // Not installed: nothing starts and nothing is shown.
+TEST_F(CompanionsTest, CentralWorkStartsWhenInstalledAndSaysNothingOtherwise) {
     shell::StartCentralWork();
-    shell::StartHelp();
     EXPECT_FALSE(ReportWaiting());
     EXPECT_TRUE(prompter.Boxes().empty());
 
     const fs::path orvix = MakeProgram(installed, "orvix");
-    const fs::path opener = MakeProgram(installed, "xdg-open");
     shell::StartCentralWork();
     EXPECT_EQ(NextReport(), orvix.string() + "|" + installed.string() + "|");
-    shell::StartHelp();
-    EXPECT_EQ(NextReport(),
-              opener.string() + "|" + programs.string() + "|" + (programs / shell::kHelpPage).string());
     EXPECT_TRUE(prompter.Boxes().empty());
+}
+
+// Help opens the page beside the client with the opener; a missing opener or page is said, by
+// name, instead of nothing happening.
+TEST_F(CompanionsTest, HelpOpensThePageOrSaysWhatIsMissing) {
+    const fs::path page = programs / shell::kHelpPage;
+    prompter.AnswerMessageBox(IDOK);
+    prompter.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(shell::StartHelp(nullptr));
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_NE(prompter.Boxes()[0].text.find("xdg-open"), std::string::npos) << prompter.Boxes()[0].text;
+    EXPECT_NE(prompter.Boxes()[0].text.find("not installed"), std::string::npos);
+
+    const fs::path opener = MakeProgram(installed, "xdg-open");
+    EXPECT_FALSE(shell::StartHelp(nullptr));
+    ASSERT_EQ(prompter.Boxes().size(), 2u);
+    EXPECT_NE(prompter.Boxes()[1].text.find(page.string()), std::string::npos) << prompter.Boxes()[1].text;
+    EXPECT_FALSE(ReportWaiting());
+
+    fs::create_directories(page.parent_path());
+    std::ofstream(page) << "<html></html>";
+    EXPECT_TRUE(shell::StartHelp(nullptr));
+    EXPECT_EQ(NextReport(), opener.string() + "|" + programs.string() + "|" + page.string());
+    EXPECT_EQ(prompter.Boxes().size(), 2u);
 }
 
 TEST_F(CompanionsTest, KeyboardStartsOnceAndLeavesWhenHidden) {
@@ -238,6 +257,31 @@ TEST_F(CompanionsTest, InstalledProgramsAreFoundOnlyInAbsoluteFoldersAsExecutabl
     EXPECT_EQ(shell::FindInstalledProgram(""), fs::path());
     fs::current_path(before);
 }
+
+TEST_F(CompanionsTest, TheStartOfTheClientStartsTheBackupServerBesideItAndSaysNothingWithoutIt) {
+    shell::StartBackupServer();
+    EXPECT_FALSE(ReportWaiting());
+    EXPECT_TRUE(prompter.Boxes().empty());
+
+    const fs::path server = MakeProgram(programs, "tandrel");
+    shell::StartBackupServer();
+    EXPECT_EQ(NextReport(), server.string() + "|" + programs.string() + "|");
+    EXPECT_TRUE(prompter.Boxes().empty());
+}
+
+#ifdef DZ_DIZUDE_PROGRAM
+TEST_F(CompanionsTest, TheBuiltClientFindsItsCompanionsBesideIt) {
+    // The build lays the station's programs out together, as an install does.
+    const fs::path client = DZ_DIZUDE_PROGRAM;
+    shell::SetClientProgramPath(client);
+    for (int button : {shell::IDC_ALARM_MONITOR, shell::IDC_STATUS_MONITOR, shell::IDC_BACKUP_SERVER}) {
+        SCOPED_TRACE(button);
+        const fs::path program = shell::CompanionPath(*shell::FindCompanion(button));
+        EXPECT_EQ(program.parent_path(), client.parent_path());
+        EXPECT_TRUE(fs::is_regular_file(program) && ::access(program.c_str(), X_OK) == 0) << program;
+    }
+}
+#endif
 
 TEST_F(CompanionsTest, TheTableMapsTheButtonsToTheirPrograms) {
     EXPECT_EQ(shell::ClientProgramFolder(), programs);

@@ -43,7 +43,8 @@ public:
     using CDizudeDlg::m_ConnectRecord;
     using CDizudeDlg::m_listSites;
 
-    CSiteInfo picked{}; // what the site tree would give the Connect command
+    CSiteInfo picked{};          // what the site tree would give the Connect command
+    CSiteInfo commandLineSite{}; // what the command line names in its connect mode
     std::set<std::string> failing;
     std::vector<std::string> connected; // site IDs in the order they were connected
     std::vector<CSiteItem> listed;
@@ -74,6 +75,7 @@ protected:
         return Adopt(usePreset ? m_ConnectRecord : picked);
     }
     bool RunConnectLanSite(const CSiteInfo& site) override { return Adopt(site); }
+    bool RunConnectFromCommandLine() override { return Adopt(commandLineSite); }
     int RunConnectToSite(const CSiteInfo& site) override { return Adopt(site) ? 0 : -2; }
     size_t ListedSiteCount() override { return listed.size(); }
     const CSiteItem* ListedSite(size_t index) override {
@@ -217,6 +219,56 @@ TEST_F(MainWindowConnectTest, AWrongAutoLoginUserDisconnectsAndAsksForThePasswor
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_EQ(prompter.Boxes()[0].text, "Please enter the password");
     EXPECT_TRUE(site.WaitForNoLinks(2000));
+}
+
+TEST_F(MainWindowConnectTest, TheCommandLineConnectionShowsTheCamerasItsAutoLoginEntryAllows) {
+    // S2's auto-login user may watch cameras 1 and 3, as the site's user file has it; S1 has no
+    // entry, and a site without a user has every right.
+    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
+    links.SetValue("S2", "name", "op", true);
+    links.SetValue("S2", "pwd", "pw", true);
+    std::filesystem::create_directories(station.Root() / "data");
+    ASSERT_TRUE(links.WriteFile());
+    for (const char* file : {"User_Org.Dat", "User.Dat"}) {
+        CIniStore users(GetAppDirectory() + "\\dizude\\S2\\" + file);
+        users.SetValue("userinfo", "count", "1", true);
+        users.SetValue("userinfo", "name1", "op", true);
+        users.SetValue("op", "password", "pw", true);
+        users.SetValue("op", "camstate", "5", true);
+        std::filesystem::create_directories(station.Root() / "dizude" / "S2");
+        ASSERT_TRUE(users.WriteFile());
+    }
+    const struct {
+        const char* id;
+        uint16_t live;
+    } cases[] = {{"S1", 0x000F}, {"S2", 0x0005}};
+    g_bCommandLineConnect = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        window->commandLineSite = Site(c.id, "127.0.0.1", "Web");
+        const size_t boxes = prompter.Boxes().size();
+        window->SendMessage(WM_COMMAND, IDC_CONNECT, 0);
+        ASSERT_TRUE(Connected(0));
+        EXPECT_EQ(prompter.Boxes().size(), boxes) << "no camera is refused";
+        // Every present camera the rights allow is latched and the mosaic asks the site for it.
+        EXPECT_TRUE(g_bCurrentScreen);
+        EXPECT_EQ(window->GetRequestedLiveMasks().Get(0), c.live);
+        EXPECT_TRUE(site.WaitForLiveMask(c.live, 5000));
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(window->GetSkinButton(IDC_CAMERA_FIRST + n)->IsLatched(), ((c.live >> n) & 1) != 0)
+                << n;
+        // The next one starts from a closed site, as a new copy of the program would (the mode
+        // itself never disconnects).
+        g_bCommandLineConnect = 0;
+        window->SendMessage(WM_COMMAND, IDC_CURRENT_SCREEN, 0);
+        ASSERT_FALSE(g_bCurrentScreen);
+        prompter.AnswerMessageBox(IDYES);
+        window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
+        ASSERT_FALSE(Connected(0));
+        ASSERT_TRUE(site.WaitForNoLinks(2000));
+        g_bCommandLineConnect = 1;
+    }
+    g_bCommandLineConnect = 0;
 }
 
 TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {

@@ -7,8 +7,11 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/shell/Companions.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace skin_test {
 namespace {
@@ -307,12 +310,12 @@ TEST_F(MainWindowHandlerTest, ClosingTheWindowRunsTheCloseCommand) {
     // The window's display window takes the whole window and gives it back to the live area.
     auto* display = dynamic_cast<CSingleWindowDisplay*>(hooked->GetViewers()->GetDisplay());
     ASSERT_NE(display, nullptr) << "single-window mode has its display window from the start";
+    const SKIN_PLACE live = g_pSkinInfo->m_rcLiveVideo;
     EXPECT_TRUE(hooked->SetFullScreen(true));
     EXPECT_TRUE(hooked->IsFullScreen());
     EXPECT_EQ(display->Window().GetDisplayRect(),
               CRect(0, 0, CDizudeDlg::kMainWidth, CDizudeDlg::kMainHeight));
     EXPECT_TRUE(hooked->SetFullScreen(false));
-    const SKIN_PLACE& live = g_pSkinInfo->m_rcLiveVideo;
     EXPECT_EQ(display->Window().GetDisplayRect(), CRect(live.x, live.y, live.x + live.cx, live.y + live.cy));
 }
 
@@ -322,6 +325,32 @@ TEST_F(MainWindowHandlerTest, P2PWithoutAConnectedSiteSaysSo) {
     hooked->SendMessage(WM_COMMAND, IDC_P2P, 0);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_EQ(prompter.Boxes()[0].text, "Connect fail !");
+}
+
+// P2P starts the program beside the client with CLIENT and the site's dotted address, and says
+// "Call Fail" when the program is not there.
+TEST_F(MainWindowHandlerTest, P2PStartsTheProgramBesideTheClientWithTheSitesAddress) {
+    ConnectSession();
+    session->SetSiteId("127.0.0.1"); // the address the connect procedure leaves
+    CreateHooked();
+    const std::filesystem::path programs = station.Root() / "programs";
+    std::filesystem::create_directories(programs);
+    shell::SetClientProgramPath(programs / "dizude");
+    prompter.AnswerMessageBox(IDOK);
+    hooked->SendMessage(WM_COMMAND, IDC_P2P, 0);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Call Fail");
+
+    const std::filesystem::path said = station.Root() / "p2p-args";
+    station.WriteFile("programs/p2p", "#!/bin/sh\necho \"$@\" > \"" + said.string() + ".tmp\" && mv \"" +
+                                          said.string() + ".tmp\" \"" + said.string() + "\"\n");
+    std::filesystem::permissions(programs / "p2p", std::filesystem::perms::owner_all);
+    hooked->SendMessage(WM_COMMAND, IDC_P2P, 0);
+    for (int i = 0; i < 500 && !std::filesystem::exists(said); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(testing_support::TempStation::ReadFile(said), "CLIENT 127.0.0.1\n");
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
+    shell::SetClientProgramPath({});
 }
 
 // --- camera, rights and notices ---

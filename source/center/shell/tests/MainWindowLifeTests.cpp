@@ -114,12 +114,14 @@ TEST_F(MainWindowLifeTest, CloseClosesOnlyThePtzPanelAlsoInTheMosaic) {
         EXPECT_EQ(g_nCurrentScreenCell, -1);
         EXPECT_TRUE(dlg->m_hWnd);
     }
-    // In the mosaic without the PTZ panel the command does nothing at all.
+    // In the mosaic without the PTZ panel the command only says why the program stays.
+    prompter.AnswerMessageBox(IDOK);
     dlg->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
     testing_ui::ProcessEvents();
     EXPECT_TRUE(dlg->m_hWnd);
     EXPECT_EQ(g_bCurrentScreen, 1);
-    EXPECT_TRUE(prompter.Boxes().empty());
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Switch the current screen off before closing the program.");
     g_bCurrentScreen = 0;
 }
 
@@ -183,6 +185,9 @@ TEST_F(MainWindowLifeTest, ExitClosesTheConnectedSiteWithItsThreadsJoined) {
 TEST_F(MainWindowLifeTest, SessionCallsReturnWhileTheWindowThreadWaitsForTheirThread) {
     WriteSkinFiles();
     CreateWindow();
+    // The site's control setup is loaded, so the output word is taken.
+    ASSERT_NE(g_pCurSiteStore, nullptr);
+    g_pCurSiteStore->m_bAcLoaded = 1;
     int before[2] = {-1, -1};
     int32_t nowMode = -1;
     char nowDrive = 0;

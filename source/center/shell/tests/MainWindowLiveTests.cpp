@@ -8,6 +8,7 @@
 
 #include "platform/base/DriveMap.h"
 #include "platform/base/Event.h"
+#include "platform/disc/DiscDrive.h"
 #include "platform/imaging/WaterMark.h"
 #include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/EventLoop.h"
@@ -334,7 +335,7 @@ TEST_F(MainWindowLiveTest, ADoubleClickZoomsOneCellAndOnlyItsCameraIsAsked) {
     }));
 }
 
-TEST_F(MainWindowLiveTest, MovingPicturesKeepChangingAndABrokenVideoLinkLeavesTheLastOnes) {
+TEST_F(MainWindowLiveTest, MovingPicturesKeepChangingAndABrokenVideoLinkEndsTheLiveViewOfTheOnlySite) {
     site.UpdateState([](fakesite::SiteState& state) { state.fixedCameraPictures = false; });
     Connect("SA", false);
     LatchCameras({0, 1});
@@ -351,25 +352,13 @@ TEST_F(MainWindowLiveTest, MovingPicturesKeepChangingAndABrokenVideoLinkLeavesTh
     EXPECT_TRUE(Until([&] { return GrabDisplay().copy(area) != first.copy(area); }))
         << "the moving pattern shows in the cell";
 
-    // The site closes its video link in the middle of a frame: the window lives on and the cells
-    // keep the last pictures they had.
+    // The site closes its video link in the middle of a frame: the site is lost, and with the only
+    // site gone the client ends its live view (the display hidden, no picture left changing) while
+    // the window lives on.
     site.UpdateState([](fakesite::SiteState& state) { state.fixedCameraPictures = true; });
     site.SetFault(fakesite::Fault::CloseMidFrame, true);
     ASSERT_TRUE(Until([&] { return site.LiveFramesSent() > 0 && site.OpenControlLinks() <= 1; }));
-    // Frames that arrived before the break may still be on their way through the decoder: the
-    // picture settles, then stays the same for half a second of the loop.
-    plat::Event never(true, false);
-    std::vector<BYTE> kept;
-    bool settled = false;
-    for (int round = 0; round < 20 && !settled; ++round) {
-        kept = display->GetCellPicture(0);
-        ui::WaitPumping(never, 500);
-        testing_ui::ProcessEvents();
-        settled = display->GetCellPicture(0) == kept;
-    }
-    EXPECT_TRUE(settled) << "the cell keeps changing after the link broke";
-    EXPECT_FALSE(kept.empty());
-    EXPECT_TRUE(display->IsShownState());
+    EXPECT_TRUE(Until([&] { return !display->IsShownState(); })) << "the live view of the lost site ends";
     EXPECT_TRUE(window->m_hWnd && ::IsWindow(window->m_hWnd));
 }
 
@@ -452,6 +441,146 @@ TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) 
         return true;
     };
     EXPECT_TRUE(Until(cellsShow));
+}
+
+// --- full screen, the division buttons and the Current screen and Close buttons ---
+
+CRect LiveArea() {
+    const SKIN_PLACE& a = g_pSkinInfo->m_rcLiveVideo;
+    return CRect(a.x, a.y, a.x + a.cx, a.y + a.cy);
+}
+
+// A press of a skinned button of the window as a person gives it: down and up on the button.
+void Click(CWnd& window, int id) {
+    CWnd* button = window.GetDlgItem(id);
+    ASSERT_NE(button, nullptr) << id;
+    button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    testing_ui::ProcessEvents();
+}
+
+// Whether the window's grab shows the control itself where it stands (nothing covers it).
+bool ShowsControl(CWnd& window, int id) {
+    CWnd* control = window.GetDlgItem(id);
+    if (!control || !control->IsWindowVisible())
+        return false;
+    CRect place;
+    control->GetWindowRect(&place);
+    window.ScreenToClient(&place);
+    const QImage whole = testing_ui::Grab(window).convertToFormat(QImage::Format_RGB32);
+    const QImage own = testing_ui::Grab(*control).convertToFormat(QImage::Format_RGB32);
+    return whole.copy(QRect(place.left, place.top, place.Width(), place.Height())) == own;
+}
+
+TEST_F(MainWindowLiveTest, TheRightButtonLeavesFullScreenForTheLiveAreaAlsoAfterTheMosaicWentOffAndOn) {
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}};
+    ASSERT_TRUE(Until([&] { return CellsShow(cells); }));
+    CVideoDisplayDlg& display = *Display();
+    const CRect live = LiveArea();
+    const CRect full(0, 0, CDizudeDlg::kMainWidth, CDizudeDlg::kMainHeight);
+    const auto cellsShowInLiveArea = [&] {
+        const QImage image = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
+        for (const auto& [position, camera] : cells) {
+            const CRect r = display.GetCellRect(position);
+            if (!ShowsCamera(image, QRect(live.left + r.left, live.top + r.top, r.Width(), r.Height()),
+                             camera))
+                return false;
+        }
+        return true;
+    };
+
+    for (const bool mosaicOffAndOn : {false, true}) {
+        SCOPED_TRACE(mosaicOffAndOn ? "the mosaic went off and on in full screen" : "nothing between");
+        window->SendMessage(WM_COMMAND, IDC_FULL_SCREEN, 0);
+        testing_ui::ProcessEvents();
+        ASSERT_TRUE(window->IsFullScreen());
+        EXPECT_EQ(display.GetDisplayRect(), full);
+        EXPECT_FALSE(ShowsControl(*window, IDC_MAIN_CLOSE)) << "the pictures cover the whole window";
+        if (mosaicOffAndOn) {
+            PressCurrentScreen();
+            PressCurrentScreen();
+            ASSERT_TRUE(Until([&] { return CellsShow(cells); }));
+            EXPECT_EQ(display.GetDisplayRect(), full) << "full screen lasts until the right button";
+        }
+
+        const CPoint at = display.GetCellRect(0).CenterPoint();
+        display.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+        display.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        testing_ui::ProcessEvents();
+        EXPECT_FALSE(window->IsFullScreen());
+        EXPECT_EQ(display.GetDisplayRect(), live);
+        EXPECT_EQ(LiveArea(), live) << "the skin's live area is kept";
+        EXPECT_TRUE(Until(cellsShowInLiveArea));
+        EXPECT_TRUE(ShowsControl(*window, IDC_MAIN_CLOSE));
+        EXPECT_TRUE(ShowsControl(*window, IDC_CURRENT_SCREEN));
+    }
+}
+
+TEST_F(MainWindowLiveTest, TheDivisionButtonsLayTheRunningMosaicOutInTheirGrids) {
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}};
+    ASSERT_TRUE(Until([&] { return CellsShow(cells); }));
+    CVideoDisplayDlg& display = *Display();
+    const int width = LiveArea().Width();
+    for (const auto& [id, side] : {std::pair{IDC_DIVISION_9, 3}, {IDC_DIVISION_16, 4}, {IDC_DIVISION_4, 2}}) {
+        Click(*window, id);
+        EXPECT_TRUE(Until([&, side = side] { return display.GetGridSide() == side && CellsShow(cells); }))
+            << "division button " << id;
+        EXPECT_EQ(display.GetCellRect(1).Width(), width / side);
+        EXPECT_TRUE(g_bCurrentScreen);
+    }
+}
+
+TEST_F(MainWindowLiveTest, OnlyTheButtonsOwnPressesAreDebouncedTheWindowsOwnSwitchIsAlwaysTaken) {
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    CWnd* button = window->GetDlgItem(IDC_CURRENT_SCREEN);
+    ASSERT_NE(button, nullptr);
+    const auto face = [&] { return testing_ui::Grab(*button).convertToFormat(QImage::Format_RGB32); };
+    const QImage off = face();
+
+    testing_ui::AdvanceTime(CDizudeDlg::kCurrentScreenDebounceMs);
+    Click(*window, IDC_CURRENT_SCREEN);
+    ASSERT_TRUE(g_bCurrentScreen);
+    EXPECT_TRUE(site.WaitForLiveMask(0x0003, 5000));
+    Click(*window, IDC_CURRENT_SCREEN);
+    EXPECT_TRUE(g_bCurrentScreen) << "a second press at once is the same press";
+
+    // The window leaves the mosaic on its own (Search, the command port, a dropped camera) at once
+    // after the press: the mosaic goes off for real, the site stops and the button shows it.
+    window->LeaveCurrentScreen();
+    testing_ui::ProcessEvents();
+    EXPECT_FALSE(g_bCurrentScreen);
+    EXPECT_TRUE(site.WaitForLiveMask(0, 5000));
+    EXPECT_FALSE(Display()->IsShownState());
+    window->GetSkinButton(IDC_CURRENT_SCREEN)->ResetPress(); // the pointer moved away
+    EXPECT_EQ(face(), off);
+}
+
+TEST_F(MainWindowLiveTest, CloseWhileTheMosaicRunsSaysWhyTheProgramStays) {
+    Connect("SA", false);
+    LatchCameras({0});
+    PressCurrentScreen();
+    ASSERT_TRUE(g_bCurrentScreen);
+    prompter.AnswerMessageBox(IDOK);
+    Click(*window, IDC_MAIN_CLOSE);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Switch the current screen off before closing the program.");
+    EXPECT_EQ(prompter.Boxes()[0].caption, g_pSkinInfo->GetProductTitle());
+    EXPECT_TRUE(g_bCurrentScreen);
+    EXPECT_TRUE(window->m_hWnd && ::IsWindow(window->m_hWnd));
+
+    // With the mosaic off, Close asks whether to end the program.
+    PressCurrentScreen();
+    prompter.AnswerMessageBox(IDNO);
+    Click(*window, IDC_MAIN_CLOSE);
+    ASSERT_EQ(prompter.Boxes().size(), 2u);
+    EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to exit the program?");
 }
 
 // --- the live commands without pictures ---
@@ -788,6 +917,95 @@ TEST_F(MainWindowLiveTest, AFailedLocalCopyIsShownUnlessTheBackupWasStopped) {
     testing_ui::RunOffUiThread([&] { thread.Stop(); });
     window->SendMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, 0, 0);
     EXPECT_EQ(prompter.Boxes().size(), 1u);
+}
+
+// A backup its CD could not take is told with the reason the backup thread gives; a bad reason
+// reads as a plain copy error.
+TEST_F(MainWindowLiveTest, ABackupTheDiscCouldNotTakeIsShown) {
+    window->GetSiteBackupThread();
+    using plat::disc::DiscResult;
+    const struct {
+        LPARAM reason;
+        const char* says;
+    } cases[] = {
+        {static_cast<LPARAM>(DiscResult::kNoDisc), "Copy error!\nPlease insert CD or install Roxio software"},
+        {static_cast<LPARAM>(DiscResult::kTooBig), "Copy error!\nNot enought free space."},
+        {200, "Copy error!\n"},
+    };
+    for (const auto& c : cases) {
+        prompter.AnswerMessageBox(IDOK);
+        window->SendMessage(CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, 0, c.reason);
+        ASSERT_FALSE(prompter.Boxes().empty());
+        EXPECT_EQ(prompter.Boxes().back().text, c.says);
+        EXPECT_EQ(prompter.Boxes().back().caption, g_pSkinInfo->GetProductTitle());
+        EXPECT_NE(prompter.Boxes().back().type & MB_ICONERROR, 0u);
+    }
+    EXPECT_EQ(prompter.Boxes().size(), 3u);
+}
+
+} // namespace
+} // namespace skin_test
+
+namespace skin_test {
+namespace {
+
+// A site lost in the middle of the live view: the window tears it down on its own thread when the
+// site's links close.
+TEST_F(MainWindowLiveTest, ALostSiteLeavesTheMosaicAndThePausedVideoOfTheOtherSiteGoesOn) {
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    Connect("SB", true);
+    LatchCameras({2, 3});
+    PressCurrentScreen();
+    ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}, {2, 2}, {3, 3}}); }));
+    // The live video is paused, as a full frame queue pauses it, when site B goes.
+    window->GetMultiSiteControl()->Pause(0);
+    ASSERT_TRUE(site.WaitForLiveMask(0, 5000));
+    CServiceManager* lost = g_apSiteSession[1];
+
+    siteB.CloseConnections();
+    ASSERT_TRUE(Until([&] { return g_nSiteTop == 0 && g_apSiteSession[0] != lost; }));
+    EXPECT_TRUE(g_bCurrentScreen) << "site A still shows its cameras";
+    EXPECT_EQ(g_wCurrentScreenMask, 0x0003) << "site B's cells left the mosaic";
+    EXPECT_EQ(window->GetMultiSiteControl()->GetMask(), 0x0003);
+    EXPECT_EQ(Display()->GetCameraMask(), 0x0003);
+    EXPECT_FALSE(window->GetMultiSiteControl()->IsPaused());
+    EXPECT_TRUE(site.WaitForLiveMask(0x0003, 5000)) << "site A's video resumed";
+    EXPECT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+    const QImage image = GrabDisplay();
+    for (int cell : {2, 3}) {
+        const CRect r = Display()->GetCellRect(cell);
+        EXPECT_FALSE(ShowsCamera(image, QRect(r.left, r.top, r.Width(), r.Height()), cell))
+            << "cell " << cell;
+    }
+}
+
+TEST_F(MainWindowLiveTest, LosingTheLastSiteEndsTheLiveViewAndTheNextMosaicStartsAfresh) {
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+    CServiceManager* lost = g_pCurSession;
+
+    site.CloseConnections();
+    ASSERT_TRUE(Until([&] { return g_pCurSession != lost; }));
+    EXPECT_EQ(g_nSiteTop, 0);
+    EXPECT_FALSE(g_pCurSession->IsConnected()) << "an empty context is left";
+    EXPECT_FALSE(g_bCurrentScreen);
+    EXPECT_EQ(g_wCurrentScreenMask, 0);
+    EXPECT_FALSE(window->GetLiveDecodeThread()->IsThreadRunning());
+    EXPECT_FALSE(Display()->IsShownState());
+
+    // Connected again, the mosaic starts a fresh decode thread and shows the pictures again.
+    Connect("SA", false);
+    ASSERT_TRUE(g_pCurSession->IsConnected());
+    if (g_pCurSiteStore->m_wCameraMask1 == 0)
+        LatchCameras({0, 1});
+    if (!g_bCurrentScreen)
+        PressCurrentScreen();
+    ASSERT_TRUE(g_bCurrentScreen);
+    EXPECT_TRUE(window->GetLiveDecodeThread()->IsThreadRunning());
+    EXPECT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
 }
 
 } // namespace

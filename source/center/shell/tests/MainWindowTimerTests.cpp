@@ -88,6 +88,7 @@ TEST_F(MainWindowTimerTest, AWordTheSitePostsReachesTheStoreAndTheButtonsOnTheOu
     CreateHooked();
     store.m_nState = 0;
     store.m_nCcValue = 0;
+    store.m_bAcLoaded = 1;
     // From the site session's thread: the word is only stored and the timer armed on the window's.
     std::thread([&] { hooked->PostOutputState(0x06); }).join();
     testing_ui::ProcessEvents();
@@ -101,6 +102,30 @@ TEST_F(MainWindowTimerTest, AWordTheSitePostsReachesTheStoreAndTheButtonsOnTheOu
     // A later change of the store's word (an output button pressed) is not undone by the old report.
     store.m_nState = 0x01;
     testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST));
+    EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST + 1));
+}
+
+TEST_F(MainWindowTimerTest, WithoutALoadedControlSetupTheSitesWordIsDropped) {
+    CreateHooked();
+    store.m_nState = 0x01;
+    store.m_nCcValue = 0;
+    store.m_bAcLoaded = 0;
+    std::thread([&] { hooked->PostOutputState(0x06); }).join();
+    testing_ui::ProcessEvents();
+    EXPECT_FALSE(TimerSet(CDizudeDlg::kOutputStateTimer)) << "no timer for a site without outputs";
+    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    EXPECT_EQ(store.m_nState, 0x01) << "the store keeps its word";
+    EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST + 1));
+    // A word posted while the timer already runs is dropped on its tick the same way, and does not
+    // come back once the control setup is loaded.
+    hooked->SetTimer(CDizudeDlg::kOutputStateTimer, CDizudeDlg::kOutputStateTimerMs);
+    std::thread([&] { hooked->PostOutputState(0x06); }).join();
+    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    EXPECT_EQ(store.m_nState, 0x01);
+    store.m_bAcLoaded = 1;
+    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    EXPECT_EQ(store.m_nState, 0x01);
     EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST));
     EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST + 1));
 }

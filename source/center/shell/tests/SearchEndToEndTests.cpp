@@ -9,10 +9,12 @@
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/Event.h"
+#include "platform/base/LocalMessage.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/liveview/windows/VideoDisplayGeometry.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/ThreadPlayCenterLocal.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
@@ -23,8 +25,11 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 namespace skin_test {
 namespace {
@@ -226,6 +231,23 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     EXPECT_EQ(CVTime::GetDiffCSec(window->GetPlayTime(), before), 1000);
     EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera));
 
+    // A click on the picture chooses its cell, enlarged in the video area; Print then prints it.
+    {
+        CVideoDisplayDlg* display = Display();
+        ASSERT_NE(display, nullptr);
+        testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+        ASSERT_TRUE(Until([&] { return g_nPlaybackCell != -1; })) << "the clicked cell is chosen";
+        EXPECT_EQ(g_nPlaybackCell, kPlayedCamera);
+        ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the enlarged picture";
+        const std::string pdf = (station.Root() / "still.pdf").string();
+        prompter.AnswerPrint(IDOK, pdf);
+        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PRINT_STILL, 0);
+        EXPECT_TRUE(std::filesystem::exists(pdf)) << "the chosen picture is printed";
+        // A second click puts the cell back into the grid.
+        testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+        ASSERT_TRUE(Until([&] { return g_nPlaybackCell == -1; }));
+    }
+
     // A click on the next recorded minute shows its picture at once.
     ClickRecordedMinute(*panel, 1);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && PlayTime().wMinute == 1; }))
@@ -295,6 +317,12 @@ TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveV
             site.CloseConnections();
             break;
         }
+        // The frames the cache still holds play at once: the fault, not the recorded pace, is
+        // what this play meets.
+        auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread());
+        ASSERT_NE(remote, nullptr);
+        auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+        remote->SetPaceClock({[ticks] { return ticks->load(); }, [ticks](uint32_t ms) { *ticks += ms; }});
         window->SetSearchCameras(static_cast<int16_t>(1 << kPlayedCamera));
         window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 30, 0});
         window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
@@ -323,4 +351,156 @@ TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveV
     SetSessionWaitsForTests(0);
 }
 
+} // namespace skin_test
+
+namespace skin_test {
+namespace {
+
+// Another program asks for a recorded moment of a day other than the station's today: the
+// search layout opens on that day and the moment's picture shows and plays.
+TEST_F(SearchEndToEndTest, AMomentHandedOverOnAnotherDayShowsAndPlays) {
+    SetLocalNow(2024, 5, 9, 12, 0, 0);
+    ConnectAndLogin();
+    std::strncpy(store.m_pSiteInfo->szAddress, "127.0.0.1", sizeof store.m_pSiteInfo->szAddress - 1);
+
+    CSiteInfo handed{};
+    std::strncpy(handed.szSiteID, "E2E", sizeof handed.szSiteID - 1);
+    std::strncpy(handed.szAddress, "127.0.0.1", sizeof handed.szAddress - 1);
+    station.WriteFile("CenterDConnect.dat",
+                      std::string(reinterpret_cast<const char*>(&handed), sizeof handed));
+    // rcam.dat: the moment in seconds since 1970, read back as the station's wall clock, and the
+    // camera number.
+    std::tm wanted{};
+    wanted.tm_year = 2024 - 1900;
+    wanted.tm_mon = 4;
+    wanted.tm_mday = 6;
+    wanted.tm_hour = kRecordedHour;
+    wanted.tm_sec = 30;
+    wanted.tm_isdst = -1;
+    const int32_t rcam[2] = {static_cast<int32_t>(std::mktime(&wanted)), kPlayedCamera + 1};
+    station.WriteFile("rcam.dat", std::string(reinterpret_cast<const char*>(rcam), sizeof rcam));
+    ASSERT_TRUE(plat::PostLocalMessage(window->GetListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0));
+
+    ASSERT_TRUE(Until([&] { return window->GetPlayThread() && Status() == PLAY_FORWARD; }));
+    ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }))
+        << "played to " << PlayTime().wMonth << "/" << PlayTime().wDay << " " << PlayTime().wHour << ":"
+        << PlayTime().wMinute << ":" << PlayTime().wSecond;
+    EXPECT_EQ(PlayTime().wDay, 6);
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the recorded picture";
+    EXPECT_TRUE(window->GetSearchPanelDlg()->GetSearchCtrl().IsDateMarked(2024, 5, 6));
+}
+
+// The panel's division buttons choose the first 4, 9 or 16 cameras and lay the cells out in
+// that grid; while the video plays they change nothing. Full Screen spreads the grid over the
+// whole window and a right click on it gives the window its layout back.
+TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread());
+    ASSERT_NE(remote, nullptr);
+    // The recorded pace runs on a clock of the test's: the minutes play at once, or, held, the
+    // playback waits on its first frame until it is stopped.
+    auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    remote->SetPaceClock({[ticks] { return ticks->load(); },
+                          [ticks, held](uint32_t ms) {
+                              if (*held)
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                              else
+                                  *ticks += ms;
+                          }});
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CVideoDisplayDlg* display = Display();
+    auto press = [&](int button) {
+        CExtButton& b = panel->GetButton(button);
+        ASSERT_NE(b.m_hWnd, nullptr) << button;
+        testing_ui::Click(b, CPoint(3, 3));
+    };
+    // Plays from the minute's start until the pictures of every camera of the grid came, and
+    // pauses again.
+    auto playAWhile = [&] {
+        window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
+        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+        ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }));
+        window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+        ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
+    };
+    auto cellsShowTheirCameras = [&](int cells) {
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        for (int k = 0; k < cells; ++k)
+            if (!ShowsCamera(image, display->GetCellRect(k), k))
+                return false;
+        return true;
+    };
+
+    struct Case {
+        int button;
+        int cells;
+        uint16_t cameras;
+    };
+    for (const Case& c :
+         {Case{QSB_DIV4, 4, 0x000F}, Case{QSB_DIV9, 9, 0x01FF}, Case{QSB_DIV16, 16, 0xFFFF}}) {
+        SCOPED_TRACE(c.cells);
+        press(c.button);
+        EXPECT_EQ(window->m_wSearchCameras, c.cameras) << "the first cameras are chosen";
+        EXPECT_EQ(panel->GetSearchCtrl().GetSelectedCamera() & 0xFFFF, c.cameras)
+            << "and marked on the time line";
+        EXPECT_EQ(display->GetDivision(), c.cells);
+        EXPECT_EQ(display->GetCellRect(0).Width(),
+                  display->GetDisplayRect().Width() / videodisplay::GridSide(c.cells));
+        playAWhile();
+        EXPECT_TRUE(Until([&] { return cellsShowTheirCameras(c.cells); })) << "each cell shows its camera";
+    }
+
+    // While the video plays a division button changes nothing.
+    *held = true;
+    window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_FORWARD; }));
+    press(QSB_DIV4);
+    EXPECT_EQ(window->m_wSearchCameras, 0xFFFF);
+    EXPECT_EQ(display->GetDivision(), 16);
+    window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
+    *held = false;
+
+    // Full Screen: the grid covers the whole window, camera 8 at the right end of its second row,
+    // beside the search area and above the panel.
+    const CRect search = display->GetDisplayRect();
+    constexpr int W = CDizudeDlg::kMainWidth, H = CDizudeDlg::kMainHeight;
+    const CRect corner(W * 3 / 4, H / 4, W, H / 2);
+    ASSERT_FALSE(search.PtInRect(corner.CenterPoint())) << "the search area lies elsewhere";
+    auto cornerShowsCamera8 = [&] {
+        const QImage image = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
+        return ShowsCamera(image, corner, 7);
+    };
+    EXPECT_FALSE(cornerShowsCamera8());
+    press(QSB_FULLSCREEN);
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(display->GetDisplayRect(), CRect(0, 0, W, H));
+    EXPECT_TRUE(Until(cornerShowsCamera8)) << "the grid over the whole window";
+
+    // A right click on the picture leaves full screen: the grid is back in the search area.
+    testing_ui::Click(*display, CPoint(100, 100), Qt::RightButton);
+    EXPECT_TRUE(Until([&] { return !window->IsFullScreen(); }));
+    EXPECT_EQ(display->GetDisplayRect(), search);
+    EXPECT_TRUE(Until([&] { return !cornerShowsCamera8(); })) << "the window's layout is back";
+    EXPECT_TRUE(cellsShowTheirCameras(16));
+
+    // A click on a cell enlarges it: the recorded 176 x 144 picture, narrower than the overlay's
+    // shown width, fills its rectangle, the right half as well as the left.
+    testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+    ASSERT_TRUE(Until([&] { return g_nPlaybackCell == 0; }));
+    EXPECT_TRUE(Until([&] {
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        const int w = display->GetDisplayRect().Width(), h = display->GetDisplayRect().Height();
+        return ShowsCamera(image, CRect(0, 0, w / 2, h), 0) && ShowsCamera(image, CRect(w / 2, 0, w, h), 0);
+    })) << "the enlarged picture";
+}
+
+} // namespace
 } // namespace skin_test

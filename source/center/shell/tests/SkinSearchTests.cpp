@@ -131,7 +131,7 @@ TEST_F(SkinSearchTest, AudioPlaySetAndFullScreenWithAndWithoutASession) {
     EXPECT_EQ(dlg->m_listSites.GetTextColor(), RGB(255, 255, 200));
 
     // A site's playback: no audio settings, the site buttons; full screen stays at its search
-    // place until the search panel exists, then stands at its live place.
+    // place, with the search panel too, clear of the search camera row.
     ConnectSession();
     dlg->ShowSearchLayout(TRUE);
     EXPECT_FALSE(Visible(IDC_AUDIO_PLAY_SET));
@@ -143,7 +143,13 @@ TEST_F(SkinSearchTest, AudioPlaySetAndFullScreenWithAndWithoutASession) {
     dlg->m_pSearchPanel = &panel;
     dlg->ShowSearchLayout(TRUE);
     EXPECT_TRUE(Visible(IDC_FULL_SCREEN));
-    EXPECT_EQ(Place(IDC_FULL_SCREEN), CRect(268, 714, 268 + 35, 714 + 36));
+    EXPECT_EQ(Place(IDC_FULL_SCREEN), CRect(93, 657, 93 + 35, 657 + 36));
+    for (int n = 0; n < 16; ++n) {
+        CRect both;
+        EXPECT_FALSE(Visible(IDC_SEARCH_CAMERA_FIRST + n) &&
+                     both.IntersectRect(Place(IDC_FULL_SCREEN), Place(IDC_SEARCH_CAMERA_FIRST + n)))
+            << "search camera " << n + 1;
+    }
 
     // Leaving the search layout brings the live one back.
     dlg->m_pSearchPanel = nullptr;

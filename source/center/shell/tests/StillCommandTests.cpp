@@ -1,8 +1,10 @@
 // The Save and Print commands end to end over a scripted backup dialog: the selected cell's live
 // picture from the fake site saved as a watermarked still on a mapped drive, named from its time
-// text, in the format the site asks for; the questions on the way; and printing into a PDF.
+// text, in the format the site asks for; the questions on the way; a still on a CD-ROM drive
+// written to its disc; and printing into a PDF.
 #include "platform/base/DriveMap.h"
 #include "platform/base/Settings.h"
+#include "platform/disc/DiscDrive.h"
 #include "platform/imaging/WaterMark.h"
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
@@ -65,6 +67,7 @@ public:
     int localBackups = 0;
     bool freeSpace = true;
     bool hasPicture = true;
+    bool stopped = true;
 
     bool IsPopupMode() override { return popup; }
     int SelectedCell() override { return cell; }
@@ -89,7 +92,7 @@ public:
         return true;
     }
     int SourceKind() override { return source; }
-    bool IsPossibleTimeChange() override { return true; }
+    bool IsPossibleTimeChange() override { return stopped; }
     bool IsBackupRunning() override { return false; }
     void StopBackup() override {}
     CServiceManager* ConnectedSession() override { return session; }
@@ -275,6 +278,47 @@ TEST_F(StillCommandTest, ASitesOwnBackupIsRequested) {
     EXPECT_EQ(host.localBackups, 0);
 }
 
+// A still saved on a CD-ROM drive is written on to the disc in its burner (here a pseudo-drive on a
+// file): the image carries the still's bytes. Without the burner the operator is told, and the
+// still stays in the drive's folder for the next disc.
+TEST_F(StillCommandTest, AStillOnACdDriveGoesToTheDisc) {
+    host.source = still::kSourceLocalCache;
+    ASSERT_TRUE(plat::SetDriveKind('E', plat::DriveKind::CdRom));
+    const fs::path disc = station.Root() / "disc.iso";
+    const fs::path still = drive / "20240309-03-14050704.jpg";
+    struct Case {
+        const char* what;
+        fs::path burner;
+        const char* says; // empty: written
+    } cases[] = {
+        {"no burner", station.Root() / "gone" / "disc.iso",
+         "Copy error!\nPlease insert CD or install Roxio software"},
+        {"a blank disc", disc, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(plat::disc::SetDiscDevice('E', "stdio:" + c.burner.string()));
+        fs::remove(still);
+        const size_t before = prompter.Boxes().size();
+        prompter.AnswerMessageBox(IDNO); // no checker copy
+        if (*c.says)
+            prompter.AnswerMessageBox(IDOK);
+        command.OnSave();
+        const std::string bytes = Read(still);
+        ASSERT_GT(bytes.size(), 16u);
+        if (*c.says) {
+            ASSERT_EQ(prompter.Boxes().size(), before + 2);
+            EXPECT_EQ(prompter.Boxes().back().text, c.says);
+            EXPECT_FALSE(fs::exists(c.burner));
+        } else {
+            EXPECT_EQ(prompter.Boxes().size(), before + 1);
+            const std::string image = Read(disc);
+            EXPECT_EQ(image.compare(32769, 5, "CD001"), 0);
+            EXPECT_NE(image.find(bytes), std::string::npos);
+        }
+    }
+}
+
 // Printing the selected cell gives a one-page PDF; a cancelled print dialog prints nothing.
 TEST_F(StillCommandTest, PrintsTheSelectedCell) {
     const std::string pdf = (station.Root() / "print.pdf").string();
@@ -283,8 +327,33 @@ TEST_F(StillCommandTest, PrintsTheSelectedCell) {
     EXPECT_GT(fs::file_size(pdf), 1000u);
     prompter.AnswerPrint(IDCANCEL);
     EXPECT_FALSE(command.OnPrint());
-    host.cell = -1;
-    EXPECT_FALSE(command.OnPrint());
+}
+
+// Print with nothing to print says what is missing, and prints nothing.
+TEST_F(StillCommandTest, PrintSaysWhyItCannotPrint) {
+    struct Case {
+        const char* what;
+        bool stopped;
+        int cell;
+        bool hasPicture;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"playing", false, 2, true, "Stop the playback first"},
+        {"no cell chosen", true, -1, true, "Choose the picture to print first"},
+        {"a cell without a picture", true, 2, false, "The chosen cell shows no picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.stopped = c.stopped;
+        host.cell = c.cell;
+        host.hasPicture = c.hasPicture;
+        const size_t before = prompter.Boxes().size();
+        prompter.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(command.OnPrint());
+        ASSERT_EQ(prompter.Boxes().size(), before + 1);
+        EXPECT_EQ(prompter.Boxes().back().text.rfind(c.says, 0), 0u) << prompter.Boxes().back().text;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "libs/engine/BackupData.h"
 #include "libs/engine/EngineWindow.h"
 #include "platform/base/FileLookup.h"
+#include "source/center/tools/backup/DiscBackup.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,20 @@ CSiteBackupThread::CSiteBackupThread() = default;
 
 CSiteBackupThread::~CSiteBackupThread() {
     EndThread();
+}
+
+long CSiteBackupThread::Backup() {
+    const long result = CVThreadBackup::Backup();
+    if (result != BACKUP_OK || StopOrExit())
+        return result;
+    // The drive the files went to: an AVI export's own target, else the medium.
+    const char* target = ReferBackupSchedule()->szAviTarget;
+    const char letter = HasExplicitTarget() ? target[0] : CurrentMedium().szDrive[0];
+    const plat::disc::DiscResult disc = backup::WriteDriveToDisc(letter);
+    // The copy itself is whole: a disc that fails does not send the job on to another medium.
+    if (disc != plat::disc::DiscResult::kOk && m_pMonitor)
+        m_pMonitor->PostMessage(WM_SITE_BACKUP_DISC_FAIL, m_stops.load(), static_cast<intptr_t>(disc));
+    return result;
 }
 
 void CSiteBackupThread::OnBackupState(long state) {

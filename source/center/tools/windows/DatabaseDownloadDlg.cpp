@@ -51,11 +51,6 @@ constexpr Caption kCaptions[] = {{CDatabaseDownloadDlg::IDC_SERVER_LABEL, 9585},
                                  {IDCANCEL, 65220}};
 constexpr UINT IDS_TITLE = 9589;
 
-CServiceManager* ConnectedSession() {
-    CServiceManager* session = g_pCurSession;
-    return session && session->IsConnected() ? session : nullptr;
-}
-
 // Runs a call that waits for the site on a worker while the window keeps its loop turning.
 void CallPumping(const std::function<void()>& fn) {
     plat::Event done(true, false);
@@ -69,7 +64,11 @@ void CallPumping(const std::function<void()>& fn) {
 
 } // namespace
 
-CDatabaseDownloadDlg::CDatabaseDownloadDlg(CWnd* parent) : CDialog(kTemplate, parent) {
+CDatabaseDownloadDlg::CDatabaseDownloadDlg(CWnd* parent)
+    : CDialog(kTemplate, parent), m_sessionUse(g_pCurSession, [this] {
+          if (m_hWnd)
+              EndDialog(IDCANCEL);
+      }) {
     MapCommand(IDC_DOWNLOAD, &CDatabaseDownloadDlg::OnDownload);
     MapCommand(IDC_DELETE_ALL, &CDatabaseDownloadDlg::OnDeleteAll);
     MapCommand(IDCANCEL, &CDatabaseDownloadDlg::OnCloseButton);
@@ -88,6 +87,7 @@ BOOL CDatabaseDownloadDlg::OnInitDialog() {
         if (CWnd* w = GetDlgItem(c.id))
             w->SetWindowText(LoadResString(c.text));
     CenterWindow();
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (ConnectedSession())
         SetTimer(kListTimer, kListTimerMs, nullptr);
     else
@@ -107,24 +107,34 @@ void CDatabaseDownloadDlg::OnTimer(UINT_PTR id) {
     }
 }
 
+CServiceManager* CDatabaseDownloadDlg::ConnectedSession() const {
+    CServiceManager* session = m_sessionUse.Session();
+    return session && session->IsConnected() ? session : nullptr;
+}
+
 void CDatabaseDownloadDlg::RefreshLists() {
-    CServiceManager* session = ConnectedSession();
-    if (!session)
+    if (!ConnectedSession())
         return;
     CDownloadProgressDlg busy;
     busy.Create(this);
     busy.ShowWindow(SW_SHOW);
     std::string answer;
     const char* folder = qtx::KindFolder(m_nKind);
-    CallPumping([&] { session->QueryDizudeText(answer, folder); });
+    // The site may close while the window is served: the dialog then ends and goes no further.
+    if (!m_sessionUse.Request(CallPumping,
+                              [&](CServiceManager& session) { session.QueryDizudeText(answer, folder); })) {
+        busy.DestroyWindow();
+        return;
+    }
     const qtx::ServerList list = qtx::ParseServerList(m_nKind, answer);
     m_bServerHas = list.hasDatabases;
-    if (m_bServerHas) {
-        CallPumping([&] {
+    if (m_bServerHas && !m_sessionUse.Request(CallPumping, [&](CServiceManager& session) {
             if (m_nKind == qtx::kKindObjectCount)
-                session->FetchQtxFile("TrackingSetup.mdb", "IOPC");
-            session->FetchQtxDatabases("reportingdb.mdb", "", m_nKind);
-        });
+                session.FetchQtxFile("TrackingSetup.mdb", "IOPC");
+            session.FetchQtxDatabases("reportingdb.mdb", "", m_nKind);
+        })) {
+        busy.DestroyWindow();
+        return;
     }
     m_listServer.ResetContent();
     for (const std::string& name : list.names)
@@ -134,10 +144,10 @@ void CDatabaseDownloadDlg::RefreshLists() {
 }
 
 std::string CDatabaseDownloadDlg::LocalFolder() {
-    CServiceManager* session = ConnectedSession();
     std::string id;
-    if (session)
-        CallPumping([&] { id = session->RequestQtxId(); });
+    if (ConnectedSession() &&
+        !m_sessionUse.Request(CallPumping, [&](CServiceManager& session) { id = session.RequestQtxId(); }))
+        return {};
     const std::string folder = qtx::LocalFolder(qtx::DataFolder(), id, m_nKind);
     if (folder.empty()) {
         ::MessageBox(m_hWnd, LoadResString(IDS_QTX_ID_MISSING), nullptr, MB_OK);
@@ -193,7 +203,7 @@ void CDatabaseDownloadDlg::Download() {
         m_bBusy = false;
         return;
     }
-    CDownloadProgressDlg fetch;
+    CDownloadProgressDlg fetch(this);
     fetch.m_strFileName = name;
     fetch.m_nParameter = m_nKind;
     if (fetch.DoModal() == IDOK) {
@@ -203,6 +213,11 @@ void CDatabaseDownloadDlg::Download() {
         ::MessageBox(m_hWnd, LoadResString(IDS_DOWNLOAD_FAILED), nullptr, MB_OK);
     }
     m_bBusy = false;
+}
+
+void CDatabaseDownloadDlg::NotifyDownloadState(int value) {
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_DOWNLOAD_STATE, static_cast<WPARAM>(value), 0);
 }
 
 void CDatabaseDownloadDlg::OnDeleteAll() {

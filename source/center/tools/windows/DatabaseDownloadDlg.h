@@ -6,14 +6,19 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
+#include "source/center/connect/windows/DownloadProgressDlg.h"
+#include "source/center/session/SessionUse.h"
 #include "source/center/tools/QtxTextData.h"
 
 #include <functional>
 #include <string>
 
-class CDatabaseDownloadDlg : public CDialog {
+class CDatabaseDownloadDlg : public CDialog, public CDownloadNotifyOwner {
 public:
     enum { IDD = 161 };
+    // Sent to the parent with the fetch's state (0 started, 1 ended): the main window holds its
+    // user check while a database comes down.
+    static constexpr UINT WM_DOWNLOAD_STATE = 3029;
     static constexpr int IDC_SERVER_LIST = 1253;
     static constexpr int IDC_LOCAL_LIST = 1255;
     static constexpr int IDC_DOWNLOAD = 1256;
@@ -41,6 +46,9 @@ public:
     bool ServerHasDatabases() const { return m_bServerHas; }
     bool IsBusy() const { return m_bBusy; }
 
+    // The fetch window's notice, passed on to the parent as message 3029.
+    void NotifyDownloadState(int value) override;
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
@@ -55,6 +63,8 @@ protected:
     void OnCloseButton();
 
 private:
+    // The dialog's site session while it is open and connected, else null.
+    CServiceManager* ConnectedSession() const;
     void RefreshLists();
     void FillLocalList();
     void Download();
@@ -66,4 +76,6 @@ private:
     bool m_bServerHas = false;
     bool m_bBusy = false;
     bool m_bIdSaved = false;
+    // The current site's session when the dialog was made: the dialog ends when it closes.
+    CSessionUse m_sessionUse;
 };

@@ -104,14 +104,28 @@ TEST_F(UserFileTest, TheLogoutUserWithoutValuesHasNoRights) {
     EXPECT_EQ(info.camstate, 3);
 }
 
+TEST_F(UserFileTest, AnUnreadableFileGivesTheUserWithoutRights) {
+    // No file, and a folder in its place: the asked name, no password, no rights.
+    for (const bool folder : {false, true}) {
+        if (folder)
+            fs::create_directories(File());
+        tagUSER_INFO info = Marked();
+        ASSERT_EQ(ReadUserRecord(File().string(), "Alice", &info), 1) << folder;
+        EXPECT_STREQ(info.name, "Alice");
+        EXPECT_STREQ(info.password, "");
+        EXPECT_STREQ(info.group, "");
+        EXPECT_EQ(info.camstate | info.psa | info.psa1, 0) << folder;
+    }
+    // A name the record cannot hold is still no user.
+    tagUSER_INFO info = Marked();
+    EXPECT_EQ(ReadUserRecord(File().string(), std::string(30, 'n'), &info), 0);
+    EXPECT_TRUE(IsMarked(info));
+}
+
 TEST_F(UserFileTest, FilesThatNameNoUsableUserGiveNothing) {
     tagUSER_INFO info = Marked();
-    // No file, a folder in its place, a file whose count is 0 or no number.
-    EXPECT_EQ(ReadUserRecord(File().string(), "Alice", &info), 0);
+    // No path at all, a file whose count is 0 or no number.
     EXPECT_EQ(ReadUserRecord("", "Alice", &info), 0);
-    fs::create_directories(File());
-    EXPECT_EQ(ReadUserRecord(File().string(), "Alice", &info), 0);
-    fs::remove(File());
     for (const char* count : {"0", "none"}) {
         WriteUserFile(File(), {{"Alice", "a", "", "1", "1", "1"}}, count);
         EXPECT_EQ(ReadUserRecord(File().string(), "Alice", &info), 0) << count;
@@ -210,10 +224,17 @@ TEST_F(UserFileTest, TheStoreSavesWhatItLoadedByteForByte) {
             file.SetValue(u[0], "psa", u[4], true);
             file.SetValue(u[0], "psa1", u[5], true);
         }
-        file.SetValue("version", "version", "3", true);
         ASSERT_TRUE(file.WriteFile());
     }
     const std::string before = ReadBytes(File());
+    {
+        // The site's version section after the users, which the store does not own.
+        CIniStore file(File().string());
+        ASSERT_TRUE(file.ReadFile());
+        file.SetValue("version", "version", "3", true);
+        ASSERT_TRUE(file.WriteFile());
+    }
+    ASSERT_EQ(ReadUserFileVersion(File().string()), "3");
     CUserStore store;
     ASSERT_EQ(store.LoadFrom(File().string()), 1);
     EXPECT_EQ(Names(store), (std::vector<std::string>{"admin", "guard", "logout"}))
@@ -227,8 +248,8 @@ TEST_F(UserFileTest, TheStoreSavesWhatItLoadedByteForByte) {
     ASSERT_TRUE(store.GetUser("guard", guard));
     EXPECT_EQ(guard.camstate, 0x8000);
     ASSERT_EQ(store.SaveTo(File().string()), 1);
-    EXPECT_EQ(ReadBytes(File()), before) << "the signed words and the version section come back as they were";
-    EXPECT_EQ(ReadUserFileVersion(File().string()), "3");
+    EXPECT_EQ(ReadBytes(File()), before) << "the signed words come back as they were, the version is dropped";
+    EXPECT_EQ(ReadUserFileVersion(File().string()), "1");
 }
 
 TEST_F(UserFileTest, TheStoreKeepsTheFilesListOrderAndOddities) {
@@ -290,6 +311,11 @@ TEST_F(UserFileTest, TheStoreCutsTextsToTheirFieldsAndRefusesFilesWithoutUsers) 
         EXPECT_EQ(empty.LoadFrom(File().string()), 0) << count;
         EXPECT_EQ(empty.GetCount(), 0);
     }
+    // A count far beyond the names the file holds takes only what the list section can name.
+    WriteUserFile(File(), {{"ann", "a", "", "1", "0", "0"}, {"bob", "b", "", "2", "0", "0"}}, "2000000000");
+    CUserStore large;
+    ASSERT_EQ(large.LoadFrom(File().string()), 1);
+    EXPECT_EQ(Names(large), (std::vector<std::string>{"ann", "bob", "LOGOUT"}));
     fs::remove(File());
     CUserStore missing;
     EXPECT_EQ(missing.LoadFrom(File().string()), 0);

@@ -55,7 +55,11 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-CViewLogDlg::CViewLogDlg(CWnd* parent) : CDialog(kTemplate, parent), m_pSession(g_pCurSession) {
+CViewLogDlg::CViewLogDlg(CWnd* parent)
+    : CDialog(kTemplate, parent), m_sessionUse(g_pCurSession, [this] {
+          if (m_hWnd)
+              EndDialog(IDCANCEL);
+      }) {
     MapNotify(TVN_SELCHANGED, IDC_TREE, &CViewLogDlg::OnSelChangedTree);
     MapNotify(NM_CLICK, IDC_LIST, &CViewLogDlg::OnClickList);
     MapCommand(IDC_ADD_COMMENTS, &CViewLogDlg::OnAddComments);
@@ -80,10 +84,10 @@ BOOL CViewLogDlg::OnInitDialog() {
     for (size_t i = 0; i < kColumns.size(); ++i)
         m_list.InsertColumn(static_cast<int>(i), kColumns[i].heading, LVCFMT_LEFT,
                             client.Width() / kColumns[i].divisor);
-    if (m_pSession) {
-        m_strLogsFolder = m_pSession->GetSiteFolder() + "logs";
+    if (CServiceManager* session = m_sessionUse.Session()) {
+        m_strLogsFolder = session->GetSiteFolder() + "logs";
         uint8_t block[16] = {};
-        if (m_pSession->GetSiteTimeZone(block))
+        if (session->GetSiteTimeZone(block))
             m_nZoneOffset = users::SiteZoneOffset(block).value_or(0);
     }
     BuildLogTree();
@@ -110,7 +114,8 @@ void CViewLogDlg::BuildLogTree() {
 void CViewLogDlg::SelectSiteToday() {
     uint8_t block[16] = {};
     // Without the site's clock there is no day of the site to choose.
-    if (!m_pSession || !m_pSession->GetSiteTimeZone(block))
+    CServiceManager* session = m_sessionUse.Session();
+    if (!session || !session->GetSiteTimeZone(block))
         return;
     const SITE_CLOCK today = SiteClockFromLoginBlock(block);
     if (!today.bKnown)
@@ -146,17 +151,22 @@ void CViewLogDlg::OnSelChangedTree(NMHDR* header, LRESULT* result) {
 void CViewLogDlg::LoadDayLog(const DAY_ITEM& day) {
     m_list.DeleteAllItems();
     const auto local = users::DayLogPath(LocalFilePath(m_strLogsFolder), day.section, day.file);
-    if (!local || !m_pSession)
+    if (!local || !m_sessionUse.Session())
         return;
     const std::string folder = m_strLogsFolder + "\\" + day.section;
     CWaitNoticeDlg notice(this);
     notice.Create(this);
     notice.SetText(kWaitText);
     notice.ShowWindow(SW_SHOW);
-    CServiceManager* session = m_pSession;
-    // A failed download shows the copy an earlier one left.
-    users_ui::CallPumping([&] { session->FetchLogFile(day.file, folder); });
+    // A failed download shows the copy an earlier one left; a site that closed meanwhile has
+    // ended the viewer.
+    const bool open = m_sessionUse.Request(
+        users_ui::CallPumping, [&](CServiceManager& session) { session.FetchLogFile(day.file, folder); });
     notice.ShowWindow(SW_HIDE);
+    if (!open) {
+        notice.DestroyWindow();
+        return;
+    }
     m_nSelectedRow = -1;
     // The site folder's own spelling of the month folder is found whatever it is.
     for (const users::LOG_ENTRY& entry : users::ReadDayLog(LocalFilePath(folder + "\\" + day.file)))
@@ -190,16 +200,18 @@ void CViewLogDlg::OnClickList(NMHDR* header, LRESULT* result) {
 
 void CViewLogDlg::OnAddComments() {
     // Only a row of the day shown now takes a comment, and only into that day's file.
-    if (!m_bDayShown || m_nSelectedRow < 0 || m_nSelectedRow >= m_list.GetItemCount() || !m_pSession)
+    if (!m_bDayShown || m_nSelectedRow < 0 || m_nSelectedRow >= m_list.GetItemCount() ||
+        !m_sessionUse.Session())
         return;
     const std::string comment = GetDlgItemText(IDC_COMMENT);
     const std::string folder = m_strLogsFolder + "\\" + m_shownDay.section;
     if (!users::StoreLogComment(LocalFilePath(m_strCurrentFile), m_nSelectedTime, comment))
         return;
     m_list.SetItemText(m_nSelectedRow, 3, comment.c_str());
-    CServiceManager* session = m_pSession;
     const std::string file = m_shownDay.file;
-    users_ui::CallPumping([&] { session->UploadSetupFile(folder + "\\", file, kSetupFileKind); });
+    m_sessionUse.Request(users_ui::CallPumping, [&](CServiceManager& session) {
+        session.UploadSetupFile(folder + "\\", file, kSetupFileKind);
+    });
 }
 
 void CViewLogDlg::OnExport() {

@@ -7,12 +7,11 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
+#include "source/center/session/SessionUse.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
-
-class CServiceManager;
 
 class CViewLogDlg : public CDialog {
 public:
@@ -61,7 +60,8 @@ private:
 
     CTreeCtrl m_tree;
     CListCtrl m_list;
-    CServiceManager* m_pSession = nullptr;
+    // The current session when the viewer was made; the viewer ends when it closes.
+    CSessionUse m_sessionUse;
     std::string m_strLogsFolder; // the site folder's "logs", as the session names folders
     int64_t m_nZoneOffset = 0;   // the site's clock less UTC
     HTREEITEM m_hRoot = nullptr;

@@ -109,6 +109,24 @@ TEST(VideoDisplayGeometry, VisibleCellsAndTileShifts) {
         EXPECT_EQ(TileShift(width), shift) << width;
 }
 
+TEST(VideoDisplayGeometry, AZoomedPictureShowsItsOwnColumns) {
+    // 340 (680) columns from the left, unless the picture with its shift ends before them.
+    const struct {
+        int width, height;
+        RECT source;
+    } cases[] = {
+        {360, 240, {0, 0, 340, 240}},  {352, 240, {0, 0, 340, 240}},  {720, 480, {0, 0, 680, 480}},
+        {704, 480, {0, 0, 680, 480}},  {176, 144, {10, 0, 186, 144}}, {320, 240, {10, 0, 330, 240}},
+        {640, 480, {20, 0, 660, 480}},
+    };
+    for (const auto& c : cases) {
+        const RECT r = ZoomedPictureSource(c.width, c.height);
+        EXPECT_TRUE(r.left == c.source.left && r.top == c.source.top && r.right == c.source.right &&
+                    r.bottom == c.source.bottom)
+            << c.width << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
+
 TEST(VideoDisplayGeometry, RecordedSizeTable) {
     const struct {
         int index;

@@ -226,6 +226,23 @@ TEST_F(HardwarePageTest, RowsAndListsFollowTheSiteModel) {
             EXPECT_EQ((page.GetDlgItem(Page::IDC_CAMERA_SCROLL)->GetStyle() & WS_VISIBLE) != 0,
                       c.model == 2000)
                 << c.model;
+            // The contact checks of the site's sensor rows carry their tip.
+            CToolTipCtrl& tips = page.GetContactTips();
+            EXPECT_EQ(tips.GetToolCount(), c.sensorRows) << c.model;
+            CWnd* contact = page.GetDlgItem(Page::IDC_SENSOR_CONTACT + c.sensorRows - 1);
+            testing_ui::MoveMouse(*contact, CPoint(3, 3));
+            testing_ui::AdvanceTime(tips.GetDelayTime(TTDT_INITIAL));
+            EXPECT_EQ(tips.ShownText(), "Normal Close/Normal Open") << c.model;
+            const QImage tip = testing_ui::Grab(tips);
+            ASSERT_FALSE(tip.isNull());
+            // Text drawn on the tip's background: many pixels away from the inner background.
+            const QColor background = tip.pixelColor(tip.width() - 3, tip.height() / 2);
+            int inked = 0;
+            for (int y = 2; y < tip.height() - 2; ++y)
+                for (int x = 2; x < tip.width() - 2; ++x)
+                    inked += tip.pixelColor(x, y) != background ? 1 : 0;
+            EXPECT_GT(inked, 30) << "the grabbed tip shows its text";
+            testing_ui::MoveMouse(page, CPoint(1, 1));
         });
         testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
     }

@@ -1,5 +1,6 @@
 // The System page against the fake site: both generations of the system setup file, the
-// watermark and video-loss files, and no upload of a file the site never gave.
+// watermark and video-loss files, no upload of a file the site never gave, and the clock
+// synchronisation, which goes to the site in any case.
 #include "platform/ui/ComboBox.h"
 #include "source/center/setup/SetupRecords.h"
 #include "source/center/setup/SystemRules.h"
@@ -147,16 +148,24 @@ TEST_F(SystemPageTest, NewerSiteGetsTheWholeFileWithItsHeaderAndTheRulesOfTheCon
     EXPECT_EQ(static_cast<uint8_t>(sentClock[6]), 2024 & 0xFF);
 }
 
-TEST_F(SystemPageTest, FilesTheSiteNeverGaveAreNeverSent) {
+TEST_F(SystemPageTest, FilesTheSiteNeverGaveAreNeverSentButTheClockSynchronisationIs) {
     Connect("4.120 Patch6");
     RunSheet([&](CDizudeSetupSheet&, Page& page) {
         EXPECT_FALSE(page.IsSystemLoaded());
         EXPECT_FALSE(page.GetDlgItem(Page::IDC_RESTART)->IsWindowEnabled());
+        // The clock synchronisation shows its defaults (off, 02:00); the operator switches it on.
+        EXPECT_EQ(page.IsDlgButtonChecked(Page::IDC_CLOCK_SYNC), static_cast<UINT>(BST_UNCHECKED));
+        ASSERT_TRUE(testing_ui::ClickControl(page, Page::IDC_CLOCK_SYNC));
         site.ClearReceived();
         ASSERT_TRUE(testing_ui::ClickControl(page, IDC_SETUP_SEND));
-        EXPECT_TRUE(UploadedNames().empty());
+        EXPECT_EQ(UploadedNames(), (std::vector<std::string>{"sSystem1.Dat"}));
     });
     EXPECT_TRUE(SiteBytes("sSystem.dat").empty());
+    const std::string clock = SiteBytes("sSystem1.Dat"); // the name it was sent under
+    ASSERT_EQ(clock.size(), sizeof(tagCLOCK_SYNC_SETUP));
+    EXPECT_EQ(clock[0], 1) << "switched on";
+    EXPECT_EQ(clock[4], 2) << "the default hour";
+    EXPECT_EQ(clock[5], 0);
 }
 
 } // namespace

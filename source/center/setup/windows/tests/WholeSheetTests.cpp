@@ -40,15 +40,11 @@ protected:
 
     // The tabs' titles as the tab control shows them, after stepping through every tab; each
     // tab's page must have been made when it was shown.
-    // The site serves no user list of the station's users: the users page says so when it is
-    // first shown, at the start when the sheet opens on it.
-    std::vector<std::string> StepThroughTabs(bool opensOnUsersPage) {
+    // The site serves its user files, so every page opens without a message, the users page
+    // included (also when the sheet opens on it).
+    std::vector<std::string> StepThroughTabs() {
         std::vector<std::string> titles;
-        if (opensOnUsersPage)
-            prompter.AnswerMessageBox(IDOK);
         prompter.AnswerModal(IDOK, [&](CWnd& w) {
-            if (!opensOnUsersPage)
-                prompter.AnswerMessageBox(IDOK);
             auto& sheet = static_cast<CDizudeSetupSheet&>(w);
             CTabCtrl* tabs = sheet.GetTabControl();
             ASSERT_NE(tabs, nullptr);
@@ -68,8 +64,8 @@ protected:
         });
         CDizudeSetupLauncher launcher;
         launcher.OpenSetupSheet(nullptr);
-        const auto& boxes = prompter.Boxes();
-        EXPECT_TRUE(!boxes.empty() && boxes.back().text == LoadResString(27241));
+        for (const auto& box : prompter.Boxes())
+            ADD_FAILURE() << "a page said: " << box.text;
         return titles;
     }
 };
@@ -84,7 +80,7 @@ const std::vector<std::string> kLanTabs = {"Hardware Setup",      "Motion Setup"
 
 TEST_F(WholeSheetTest, OnALanLinkEveryPageHasItsTabInOrderAndOpens) {
     // The sheet opens on the sixth tab, the server information.
-    EXPECT_EQ(StepThroughTabs(false), kLanTabs);
+    EXPECT_EQ(StepThroughTabs(), kLanTabs);
 }
 
 TEST_F(WholeSheetTest, OnADialUpLinkTheTerminalFollows) {
@@ -92,7 +88,7 @@ TEST_F(WholeSheetTest, OnADialUpLinkTheTerminalFollows) {
     std::vector<std::string> dialUp = kLanTabs;
     dialUp.push_back("Terminal");
     // The sheet opens on the seventh tab, the users page.
-    EXPECT_EQ(StepThroughTabs(true), dialUp);
+    EXPECT_EQ(StepThroughTabs(), dialUp);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The client's backup thread: a local copy of a folder of boxes gets the site's vsinfo.vif beside
 // them (replacing an older one); a copy that fails posts one notice to the monitor window, none
-// once a stop was asked, and a notice posted before a stop is no longer current.
+// once a stop was asked, and a notice posted before a stop is no longer current; a backup on a CD-ROM
+// drive goes on to its disc.
 #include "libs/engine/BackupData.h"
 #include "libs/engine/DiskSpace.h"
 #include "libs/engine/tests/BackupTestSupport.h"
+#include "platform/base/DriveMap.h"
+#include "platform/disc/DiscDrive.h"
+#include "platform/disc/tests/DiscImageReader.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/tools/backup/SiteBackupThread.h"
 
@@ -102,6 +106,47 @@ TEST_F(SiteBackupThreadTest, AFailedCopyPostsOneNoticeThatAStopMakesStale) {
     EXPECT_TRUE(thread.IsNoticeCurrent(notices[0].wParam));
     thread.Stop();
     EXPECT_FALSE(thread.IsNoticeCurrent(notices[0].wParam));
+}
+
+// A backup to a CD-ROM drive goes on to the disc in the drive's burner (a pseudo-drive on a file):
+// the disc holds the boxes and the site information byte for byte. Without the burner one notice
+// says why and the copy stays in the drive's folder.
+TEST_F(SiteBackupThreadTest, ABackupOnACdDriveIsWrittenToTheDisc) {
+    WriteFile("C:\\boxes\\VSINFO.VIF", "site information");
+    ASSERT_TRUE(plat::SetDriveKind('E', plat::DriveKind::CdRom));
+    const std::filesystem::path disc = BackupStation::Local("C:\\disc.iso");
+    // The engine names the copy in capitals.
+    const std::string folder = "VDB/BACKUP/" + CVUtil::SUIDToString(&kSite) + "/";
+    FakeDrives drives(100000);
+
+    ASSERT_TRUE(
+        plat::disc::SetDiscDevice('E', "stdio:" + (disc.parent_path() / "gone" / "disc.iso").string()));
+    {
+        CSiteBackupThread thread;
+        Start(thread);
+    }
+    std::vector<Message> fails;
+    for (const Message& m : monitor.Messages())
+        if (m.message == CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL)
+            fails.push_back(m);
+    ASSERT_EQ(fails.size(), 1u);
+    EXPECT_EQ(fails[0].lParam, static_cast<intptr_t>(plat::disc::DiscResult::kNoDrive));
+    EXPECT_TRUE(Notices().empty());
+    EXPECT_TRUE(std::filesystem::exists(BackupStation::Local(destination + "\\00000002.BOX")));
+
+    ASSERT_TRUE(plat::disc::SetDiscDevice('E', "stdio:" + disc.string()));
+    monitor.Clear();
+    CSiteBackupThread thread;
+    Start(thread);
+    const disc_test::ImageContents image = disc_test::ReadImage(disc);
+    ASSERT_TRUE(image.read);
+    const std::vector<Message> messages = monitor.Messages();
+    EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const Message& m) {
+        return m.message == CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL;
+    }));
+    EXPECT_EQ(image.files.at(folder + "00000001.BOX"), std::string(100, 'b'));
+    EXPECT_EQ(image.files.at(folder + "00000002.BIX"), std::string(50, 'i'));
+    EXPECT_EQ(image.files.at(folder + "vsinfo.vif"), "site information");
 }
 
 TEST_F(SiteBackupThreadTest, NoNoticeWhileStopping) {

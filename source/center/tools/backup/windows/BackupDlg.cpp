@@ -6,16 +6,21 @@
 #include "platform/media/CompressorTable.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/LanguageName.h"
+#include "source/center/tools/backup/DiscBackup.h"
 #include "source/center/tools/backup/windows/SelectMediaDlg.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -222,10 +227,8 @@ CBackupDlg::CBackupDlg(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME& init
     MapCommand(IDC_CAPTION, &CBackupDlg::PopCaptionMenu);
     MapCommand(IDC_POSITION, &CBackupDlg::PopPositionMenu);
     MapCommand(IDC_SELECT_MEDIA, &CBackupDlg::OnSelectMedia);
-    // The packet-writing CD tools these buttons start have no counterpart here: as with no tool
-    // installed, they do nothing.
-    MapCommand(IDC_FORMAT_CD, [] {});
-    MapCommand(IDC_EJECT_CD, [] {});
+    MapCommand(IDC_FORMAT_CD, &CBackupDlg::OnFormatCd);
+    MapCommand(IDC_EJECT_CD, &CBackupDlg::OnEjectCd);
     MapCommand(IDC_OK_REDUCED, [this] { OnOK(); });
     MapCommand(IDC_CANCEL_REDUCED, [this] { OnCancel(); });
     MapCommandRange(ID_COMPRESSOR_FIRST, ID_COMPRESSOR_FIRST + 254, [this](UINT id) { OnCompressor(id); });
@@ -723,4 +726,49 @@ void CBackupDlg::OnOK() {
         backup::FillImmediateSchedule(m_Schedule, in);
     }
     EndDialog(IDOK);
+}
+
+char CBackupDlg::CdDriveLetter() {
+    if (m_nKind == kAvi && m_byServerAvi)
+        return m_AviDest.byChosen ? m_AviDest.szFolder[0] : '\0';
+    const int selected = m_drives.GetCurSel();
+    if (selected < 0)
+        return '\0';
+    COMBOBOXEXITEM item;
+    item.mask = CBEIF_LPARAM;
+    item.iItem = selected;
+    m_drives.GetItem(&item);
+    return static_cast<char>(item.lParam);
+}
+
+void CBackupDlg::RunDiscTool(plat::disc::DiscResult (*tool)(const std::string& device)) {
+    const char letter = CdDriveLetter();
+    if (!backup::IsDiscDrive(letter))
+        return;
+    const std::string device = plat::disc::DiscDevice(letter);
+    // The drive may take minutes: it works on a worker while this thread keeps painting, without
+    // taking a second click meanwhile.
+    plat::disc::DiscResult result = plat::disc::DiscResult::kNoDrive;
+    plat::Event done(true, false);
+    {
+        CWaitCursor wait;
+        ui::UserInputHeld held;
+        std::thread worker([&] {
+            result = tool(device);
+            done.Set();
+        });
+        ui::WaitPumping(done, plat::kInfinite);
+        worker.join();
+    }
+    const std::string text = backup::DiscToolFailureText(result);
+    if (!text.empty())
+        ::MessageBox(m_hWnd, text, LoadResString(IDS_CAPTION).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void CBackupDlg::OnFormatCd() {
+    RunDiscTool(&plat::disc::BlankDisc);
+}
+
+void CBackupDlg::OnEjectCd() {
+    RunDiscTool(&plat::disc::EjectDisc);
 }

@@ -3,6 +3,7 @@
 // compressor and the caption. OK fills the job record it holds; the caller runs the job.
 #pragma once
 
+#include "platform/disc/DiscDrive.h"
 #include "platform/setupfiles/BackupRecords.h"
 #include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/DateTimeCtrl.h"
@@ -103,6 +104,11 @@ private:
     void OnAll();
     void OnTimeLeft();
     void OnSelectMedia();
+    // The CD tools: blank or eject the disc in the burner of the chosen CD-ROM drive.
+    void OnFormatCd();
+    void OnEjectCd();
+    char CdDriveLetter();
+    void RunDiscTool(plat::disc::DiscResult (*tool)(const std::string& device));
     void ShowAviPath();
     void PopCompressorMenu();
     void PopCaptionMenu();

@@ -60,7 +60,8 @@ protected:
         std::ofstream(siteFiles / name, std::ios::binary) << bytes;
     }
     // Runs the dialog; boxes message boxes on the way are answered OK.
-    INT_PTR Run(int kind, const std::function<void(CDatabaseDownloadDlg&)>& action, int boxes = 0) {
+    INT_PTR Run(int kind, const std::function<void(CDatabaseDownloadDlg&)>& action, int boxes = 0,
+                CWnd* parent = nullptr) {
         prompter.AnswerModal(IDABORT, [action](CWnd& w) {
             auto& dlg = static_cast<CDatabaseDownloadDlg&>(w);
             testing_ui::AdvanceTime(CDatabaseDownloadDlg::kListTimerMs);
@@ -68,7 +69,7 @@ protected:
         });
         for (int i = 0; i < boxes; ++i)
             prompter.AnswerMessageBox(IDOK);
-        CDatabaseDownloadDlg dlg;
+        CDatabaseDownloadDlg dlg(parent);
         dlg.m_nKind = kind;
         dlg.m_saveQtxId = [this](const std::string& id) { savedIds.push_back(id); };
         return dlg.DoModal();
@@ -95,6 +96,18 @@ protected:
 // Point of sale: the site's list without the report database, the report database fetched, the
 // station's copies listed; "===>" fetches the chosen one; Delete All keeps the report database.
 TEST_F(DatabaseDownloadTest, ListsDownloadsAndDeletes) {
+    // The opener hears of the fetch through message 3029: 0 when it starts, 1 when it ends.
+    struct Opener : CWnd {
+        Opener() {
+            MapMessage(CDatabaseDownloadDlg::WM_DOWNLOAD_STATE, [this](WPARAM w, LPARAM) -> LRESULT {
+                notices.push_back(w);
+                return 0;
+            });
+        }
+        std::vector<WPARAM> notices;
+    } opener;
+    ASSERT_TRUE(opener.Create(nullptr, "opener", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    const std::vector<WPARAM>& notices = opener.notices;
     SiteHas("POS", "Sales.mdb`Old.mdb`ReportingDb.mdb`");
     ASSERT_TRUE(fakesite::MakeZipPackage(siteFiles / "ReportingDb.mdb", {{"ReportingDb1.mdb", "report"}}));
     ASSERT_TRUE(
@@ -102,11 +115,13 @@ TEST_F(DatabaseDownloadTest, ListsDownloadsAndDeletes) {
     fs::create_directories(qtxFolder / "POS");
     std::ofstream(qtxFolder / "POS" / "old.mdb") << "old";
     EXPECT_EQ(
-        Run(1,
+        Run(
+            1,
             [&](CDatabaseDownloadDlg& dlg) {
                 std::string title;
                 dlg.GetWindowText(title);
                 EXPECT_EQ(title, "Database Download");
+                EXPECT_TRUE(dlg.GetExStyle() & WS_EX_TOPMOST) << "the dialog stays above the others";
                 EXPECT_TRUE(dlg.ServerHasDatabases());
                 EXPECT_EQ(Items(dlg.GetServerList()), (std::vector<std::string>{"sales.mdb", "old.mdb"}));
                 EXPECT_EQ(Items(dlg.GetLocalList()), std::vector<std::string>{"old.mdb"});
@@ -115,11 +130,13 @@ TEST_F(DatabaseDownloadTest, ListsDownloadsAndDeletes) {
                 ASSERT_TRUE(testing_ui::ClickControl(dlg, CDatabaseDownloadDlg::IDC_DOWNLOAD));
                 testing_ui::AdvanceTime(50);
                 EXPECT_FALSE(dlg.IsBusy());
+                EXPECT_EQ(notices, (std::vector<WPARAM>{0, 1}));
                 EXPECT_EQ(Items(dlg.GetLocalList()), (std::vector<std::string>{"old.mdb", "sales.mdb"}));
                 ASSERT_TRUE(testing_ui::ClickControl(dlg, CDatabaseDownloadDlg::IDC_DELETE_ALL));
                 EXPECT_TRUE(Items(dlg.GetLocalList()).empty());
                 ASSERT_TRUE(testing_ui::ClickControl(dlg, IDCANCEL));
-            }),
+            },
+            0, &opener),
         IDCANCEL);
     EXPECT_EQ(TempStation::ReadFile(qtxFolder / "reportingdb.mdb"), "report");
     EXPECT_FALSE(fs::exists(qtxFolder / "POS" / "sales.mdb"));

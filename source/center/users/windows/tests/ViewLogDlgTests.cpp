@@ -38,6 +38,7 @@ protected:
         const char* memo; // null: no key
     };
     void WriteSiteDay(const std::string& name, const std::vector<Entry>& entries) const {
+        fs::create_directories((siteFiles / name).parent_path());
         CIniStore day((siteFiles / name).string());
         for (const Entry& e : entries) {
             const std::string section = std::to_string(e.time);
@@ -53,8 +54,9 @@ protected:
         WriteLogList({{"december2003.logs", {"lg02122003.log"}},
                       {"january2004.logs", {"lg02012004.log", "lg15012004.log"}},
                       {"janvier2004.logs", {"lg03012004.log"}}});
-        WriteSiteDay("lg15012004.log", {{kLoginTime, "admin", "login", nullptr},
-                                        {kLoginTime + 60, "guard", "door open", "checked"}});
+        // A site keeps each day of its log in the day's month folder.
+        WriteSiteDay("January2004.logs/lg15012004.log", {{kLoginTime, "admin", "login", nullptr},
+                                                         {kLoginTime + 60, "guard", "door open", "checked"}});
     }
     static CTreeCtrl& Tree(CWnd& dlg) {
         return *static_cast<CTreeCtrl*>(dlg.GetDlgItem(CViewLogDlg::IDC_TREE));
@@ -135,7 +137,7 @@ TEST_F(ViewLogTest, ACommentGoesIntoTheShownDayAndBackToTheSite) {
         ASSERT_TRUE(testing_ui::ClickControl(dlg, CViewLogDlg::IDC_ADD_COMMENTS));
         EXPECT_EQ(list.GetItemText(1, 3), "Seen By Day Shift") << "as typed";
         // The site received the day file with the comment.
-        CIniStore uploaded((siteFiles / "lg15012004.log").string());
+        CIniStore uploaded((siteFiles / "January2004.logs" / "lg15012004.log").string());
         ASSERT_TRUE(uploaded.ReadFile());
         EXPECT_EQ(uploaded.GetValue(std::to_string(kLoginTime), "memo"), "seen by day shift");
         EXPECT_EQ(uploaded.GetValue(std::to_string(kLoginTime + 60), "memo"), "checked");

@@ -1,8 +1,10 @@
 // The immediate backup dialog headless: the job a time-range copy and an AVI export leave in the
 // record, byte by byte; the kinds offered; the part-length list and its kept choice; the AVI name
 // that follows the period only when a time picker is left; OK held back without cameras, without
-// a compressor for a local export and without a server destination; the layouts by site version.
+// a compressor for a local export and without a server destination; the layouts by site version;
+// the CD tools on a pseudo-drive.
 #include "platform/base/DriveMap.h"
+#include "platform/disc/DiscDrive.h"
 #include "platform/media/CompressorTable.h"
 #include "platform/tools/VTime.h"
 #include "platform/ui/ComboBox.h"
@@ -282,6 +284,64 @@ TEST_F(BackupDlgTest, CameraNamesAndUsableCameras) {
         testing_ui::ClickControl(d, CBackupDlg::IDC_CAMERA_FIRST);
         EXPECT_EQ(d.IsDlgButtonChecked(CBackupDlg::IDC_CAMERA_ALL), BST_UNCHECKED);
     });
+}
+
+// The CD tools on a burner that is a pseudo-drive on a file: Format blanks the disc there, the
+// buttons follow the kind of the chosen drive, and a missing burner is told, with nothing lost.
+TEST_F(BackupDlgTest, TheCdToolsBlankAndEjectTheDiscOfTheChosenCdDrive) {
+    namespace fs = std::filesystem;
+    const fs::path cdFolder = station.Root() / "drives" / "d";
+    fs::create_directories(cdFolder);
+    ASSERT_TRUE(plat::SetDriveKind('D', plat::DriveKind::CdRom));
+    const fs::path disc = station.Root() / "disc.iso";
+    ASSERT_TRUE(plat::disc::SetDiscDevice('D', "stdio:" + disc.string()));
+    station.WriteFile("drives/d/still.jpg", "picture");
+    ASSERT_EQ(plat::disc::WriteFolder("stdio:" + disc.string(), cdFolder, "OLD"),
+              plat::disc::DiscResult::kOk);
+    // An image's first volume descriptor at 32 KiB, as a reader of the disc finds it.
+    auto holdsImage = [&disc] {
+        const std::string bytes = testing_support::TempStation::ReadFile(disc);
+        return bytes.size() > 32768 + 6 && bytes.compare(32769, 5, "CD001") == 0;
+    };
+    ASSERT_TRUE(holdsImage());
+
+    CBackupDlg dlg(&zone, initial);
+    Run(dlg, kAll, [&](CBackupDlg& d) {
+        auto buttonPicture = [&d](int id) {
+            CRect r;
+            d.GetDlgItem(id)->GetWindowRect(&r);
+            d.ScreenToClient(&r);
+            return testing_ui::Grab(d).copy(r.left, r.top, r.Width(), r.Height());
+        };
+        Choose(d, CBackupDlg::IDC_DRIVES, 2); // E:, a fixed drive
+        EXPECT_FALSE(Enabled(d, CBackupDlg::IDC_FORMAT_CD));
+        EXPECT_FALSE(Enabled(d, CBackupDlg::IDC_EJECT_CD));
+        const QImage greyed = buttonPicture(CBackupDlg::IDC_FORMAT_CD);
+        Choose(d, CBackupDlg::IDC_DRIVES, 1); // D:, the CD drive
+        ASSERT_TRUE(Enabled(d, CBackupDlg::IDC_FORMAT_CD));
+        EXPECT_TRUE(Enabled(d, CBackupDlg::IDC_EJECT_CD));
+        // A person sees the button come alive with the CD drive.
+        EXPECT_NE(buttonPicture(CBackupDlg::IDC_FORMAT_CD), greyed);
+
+        testing_ui::ClickControl(d, CBackupDlg::IDC_FORMAT_CD);
+        EXPECT_FALSE(holdsImage());
+        testing_ui::ClickControl(d, CBackupDlg::IDC_EJECT_CD);
+        EXPECT_TRUE(prompter.Boxes().empty());
+
+        // Without its burner each tool says so; the drive's folder keeps its files.
+        ASSERT_TRUE(
+            plat::disc::SetDiscDevice('D', "stdio:" + (station.Root() / "gone" / "disc.iso").string()));
+        prompter.AnswerMessageBox(IDOK);
+        prompter.AnswerMessageBox(IDOK);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_FORMAT_CD);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_EJECT_CD);
+        ASSERT_EQ(prompter.Boxes().size(), 2u);
+        for (const testing_ui::AskedBox& box : prompter.Boxes()) {
+            EXPECT_EQ(box.text, "Please insert CD or install Roxio software");
+            EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        }
+    });
+    EXPECT_EQ(testing_support::TempStation::ReadFile(cdFolder / "still.jpg"), "picture");
 }
 
 } // namespace

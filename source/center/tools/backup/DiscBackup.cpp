@@ -1,0 +1,51 @@
+#include "source/center/tools/backup/DiscBackup.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/DriveMap.h"
+#include "platform/strings/ResString.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace backup {
+
+using plat::disc::DiscResult;
+
+bool IsDiscDrive(char letter) {
+    return plat::GetDriveKind(letter) == plat::DriveKind::CdRom;
+}
+
+DiscResult WriteDriveToDisc(char letter) {
+    if (!IsDiscDrive(letter))
+        return DiscResult::kOk;
+    const time_t now = std::chrono::system_clock::to_time_t(plat::Now());
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return plat::disc::WriteFolder(
+        plat::disc::DiscDevice(letter), plat::DriveFolder(letter),
+        plat::disc::BackupVolumeId(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min));
+}
+
+std::string DiscToolFailureText(DiscResult result) {
+    return result == DiscResult::kOk ? std::string() : LoadResString(IDS_INSERT_CD);
+}
+
+std::string DiscWriteFailureText(DiscResult result) {
+    switch (result) {
+    case DiscResult::kOk:
+        return {};
+    case DiscResult::kTooBig:
+        return LoadResString(IDS_COPY_ERROR) + LoadResString(IDS_NO_FREE_SPACE);
+    case DiscResult::kNoDrive:
+    case DiscResult::kNoDisc:
+    case DiscResult::kNotBlank:
+    case DiscResult::kNotErasable:
+        return LoadResString(IDS_COPY_ERROR) + LoadResString(IDS_INSERT_CD);
+    case DiscResult::kNoSource:
+    case DiscResult::kFailed:
+        break;
+    }
+    return LoadResString(IDS_COPY_ERROR);
+}
+
+} // namespace backup
