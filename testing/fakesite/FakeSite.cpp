@@ -2,6 +2,7 @@
 
 #include "platform/base/FileLookup.h"
 #include "source/center/session/ServiceCodes.h"
+#include "source/center/session/ServiceManager.h"
 #include "source/center/session/TextParams.h"
 #include "testing/fakesite/SiteAnswers.h"
 
@@ -42,10 +43,16 @@ FakeSite::FakeSite() = default;
 
 FakeSite::~FakeSite() {
     Stop();
+    std::unique_ptr<SiteBackup> backup;
+    {
+        std::lock_guard lock(m_lock);
+        backup = std::move(m_backup);
+    }
 }
 
 bool FakeSite::Start(uint16_t controlPort, uint16_t videoPort, const std::string& bindAddress) {
     Stop();
+    m_bindAddress = bindAddress;
     if (m_control.Listen(bindAddress, controlPort) != plat::net::kNetOk ||
         m_video.Listen(bindAddress, videoPort) != plat::net::kNetOk) {
         m_control.Close();
@@ -445,6 +452,37 @@ std::vector<FakeSite::OutFrame> FakeSite::LoginAnswer(SiteConnection& link, cons
     return {out};
 }
 
+FakeSite::OutFrame FakeSite::BackupAnswer(SiteConnection& link, const ReceivedFrame& frame) {
+    // 1: the backup runs; 2: it waits behind a running one; 0: refused (a short record, or no
+    // recorded video in the period: nothing would arrive).
+    int32_t result = 0;
+    SiteBackup::Job job;
+    if (frame.binary.size() >= CServiceManager::kBackupPlainSize) {
+        std::memcpy(static_cast<void*>(&job.schedule), frame.binary.data(),
+                    std::min(frame.binary.size(), sizeof job.schedule));
+        std::lock_guard lock(m_lock);
+        if (m_state.store && SiteBackup::HasVideo(*m_state.store, job.schedule)) {
+            job.stationAddress = link.PeerAddress();
+            std::memcpy(&job.site, m_login.suid.data(), sizeof job.site);
+            job.siteCode = m_lastSiteCode;
+            job.siteAddress = m_bindAddress;
+            if (!m_backup)
+                m_backup = std::make_unique<SiteBackup>(m_state.store);
+            result = m_backup->Queue(job) ? 1 : 2;
+        }
+    }
+    CTextParams reply;
+    reply.SetValue("RESULT", std::to_string(result));
+    OutFrame out{SVC_SITE_RESULT, {}, {}};
+    reply.ToText(out.text);
+    return out;
+}
+
+std::vector<SiteBackup::Outcome> FakeSite::BackupOutcomes() const {
+    std::lock_guard lock(m_lock);
+    return m_backup ? m_backup->Outcomes() : std::vector<SiteBackup::Outcome>{};
+}
+
 std::vector<FakeSite::OutFrame> FakeSite::BuiltInAnswer(SiteConnection& link, const ReceivedFrame& frame) {
     if (frame.code == SVC_LOGIN)
         return LoginAnswer(link, frame);
@@ -468,6 +506,9 @@ std::vector<FakeSite::OutFrame> FakeSite::BuiltInAnswer(SiteConnection& link, co
         }
         return AnswerStillRequest(state, firstGeneration, frame);
     }
+    if ((frame.code == SVC_SITE_BACKUP_REQ || frame.code == SVC_SITE_BACKUP_REQ_EX) && state.store &&
+        state.backupResult == 1)
+        return {BackupAnswer(link, frame)};
     if (AnswerFileRequest(state, frame, replies)) {
         // A new capture size: the pictures of the new size may come late.
         const std::string uploaded = UploadedFileName(frame);

@@ -9,6 +9,7 @@
 
 #include "platform/net/TcpSocket.h"
 #include "testing/fakesite/LiveStream.h"
+#include "testing/fakesite/SiteBackup.h"
 #include "testing/fakesite/SiteConnection.h"
 #include "testing/fakesite/SiteScript.h"
 
@@ -85,6 +86,8 @@ public:
     // The site code and password of the last login request (the password is never printed).
     std::string LastSiteCode() const;
     std::string LastPassword() const;
+    // How the backups the site ran for its stations ended, in order.
+    std::vector<SiteBackup::Outcome> BackupOutcomes() const;
 
 private:
     struct HeldReply {
@@ -112,6 +115,9 @@ private:
     // The built-in answer of a site to a request (none for most codes).
     std::vector<OutFrame> BuiltInAnswer(SiteConnection& link, const ReceivedFrame& frame);
     std::vector<OutFrame> LoginAnswer(SiteConnection& link, const ReceivedFrame& frame);
+    // A station's request for a backup of the recorded video (with a store): its result, and the
+    // job that sends the boxes to the station.
+    OutFrame BackupAnswer(SiteConnection& link, const ReceivedFrame& frame);
     Fault TakeFault(bool video);
     std::shared_ptr<SiteConnection> Find(SiteConnection& link) const;
 
@@ -119,6 +125,7 @@ private:
     plat::net::TcpListener m_video;
     uint16_t m_controlPort = 0;
     uint16_t m_videoPort = 0;
+    std::string m_bindAddress;
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
@@ -139,6 +146,7 @@ private:
     std::vector<ReceivedFrame> m_received;
     std::string m_lastSiteCode;
     std::string m_lastPassword;
+    std::unique_ptr<SiteBackup> m_backup; // made by the first backup request
 
     std::atomic<bool> m_running{false};
     std::thread m_acceptThread;

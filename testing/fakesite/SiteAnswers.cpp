@@ -8,6 +8,7 @@
 #include "testing/fakesite/LivePictures.h"
 #include "testing/fakesite/RecordedStore.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -42,11 +43,36 @@ bool ReadSiteFile(const SiteState& state, const std::string& name, std::vector<u
     return true;
 }
 
-std::vector<SiteReply> FileOr(const SiteState& state, const ReceivedFrame& frame, int32_t failure) {
+// The site keeps each day of its log in the folder of its month: "lg15012004.log" lies in
+// "January2004.logs". The relative path of a day file's name, or empty for any other name.
+std::string DayLogPath(std::string_view name) {
+    static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+    const auto digits = [&](size_t at, size_t count) {
+        for (size_t i = at; i < at + count; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    };
+    if (name.size() != 14 || !plat::EqualsNoCase(name.substr(0, 2), "lg") || !digits(2, 8) ||
+        !plat::EqualsNoCase(name.substr(10), ".log"))
+        return {};
+    const int month = (name[4] - '0') * 10 + (name[5] - '0');
+    if (month < 1 || month > 12)
+        return {};
+    return std::string(kMonths[month - 1]) + std::string(name.substr(6, 4)) + ".logs/" + std::string(name);
+}
+
+std::vector<SiteReply> FileOr(const SiteState& state, const std::string& name, int32_t failure) {
     std::vector<uint8_t> bytes;
-    if (!ReadSiteFile(state, NameOf(frame), bytes))
+    if (!ReadSiteFile(state, name, bytes))
         return {{failure, {}, {}}};
     return {{SVC_FILE_DATA, {}, std::move(bytes)}};
+}
+
+std::vector<SiteReply> FileOr(const SiteState& state, const ReceivedFrame& frame, int32_t failure) {
+    return FileOr(state, NameOf(frame), failure);
 }
 
 std::vector<SiteReply> StoreUpload(const SiteState& state, const ReceivedFrame& frame) {
@@ -56,7 +82,10 @@ std::vector<SiteReply> StoreUpload(const SiteState& state, const ReceivedFrame& 
     if (state.filesFolder.empty() || !params.GetValue("FN", name) || !IsPlainFileName(name))
         return {};
     const std::string_view bytes(reinterpret_cast<const char*>(frame.binary.data()), frame.binary.size());
-    if (!plat::ReplaceFileContents(plat::ResolveBelow(state.filesFolder, name), bytes, 0600))
+    // A day of the log (sent back with a comment added) goes back into its month folder.
+    const std::string dayLog = DayLogPath(name);
+    if (!plat::ReplaceFileContents(plat::ResolveBelow(state.filesFolder, dayLog.empty() ? name : dayLog),
+                                   bytes, 0600))
         return {};
     return {{SVC_FILE_PUT_OK, {}, {}}};
 }
@@ -68,9 +97,14 @@ bool AnswerFileRequest(const SiteState& state, const ReceivedFrame& frame, std::
     case SVC_FILE_GET:
     case SVC_FILE_GET_EX:
     case SVC_FILE_LOG_LIST_GET:
-    case SVC_FILE_LOG_GET:
         replies = FileOr(state, frame, SVC_FILE_FAIL);
         return true;
+    case SVC_FILE_LOG_GET: {
+        // A day of the log lies in its month folder; any other name is looked for at the top.
+        const std::string path = DayLogPath(NameOf(frame));
+        replies = FileOr(state, path.empty() ? NameOf(frame) : path, SVC_FILE_FAIL);
+        return true;
+    }
     case SVC_FILE_DATA_GET:
     case SVC_FILE_TEXT_QUERY:
     case SVC_FILE_QTX_GET:

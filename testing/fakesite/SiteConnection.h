@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     void Close();
     bool IsOpen() const { return m_open.load(); }
     bool IsVideo() const { return m_video; }
+    // The address the connection came from.
+    std::string PeerAddress() const { return m_socket.PeerAddress(); }
     // A control link whose login the site accepted.
     bool IsLoggedIn() const { return m_loggedIn.load(); }
     void SetLoggedIn(bool in) { m_loggedIn.store(in); }

@@ -4,12 +4,17 @@
 // it) and bytes, so a test can compare what a page sends with what it started from.
 #pragma once
 
+#include "libs/engine/CFGAudio.h"
+#include "platform/imaging/MotionDetectionInfoEx.h"
 #include "platform/setupfiles/BackupMedia.h"
 #include "platform/setupfiles/BackupSchedule.h"
 #include "platform/setupfiles/RecordSchedule.h"
 #include "source/center/setup/DvrPassword.h"
+#include "source/center/setup/MotionRecords.h"
 #include "source/center/setup/SetupRecords.h"
 #include "source/center/setup/SiteInfoRules.h"
+#include "source/center/setup/TextOverlayConfig.h"
+#include "source/center/tools/ptz/PtzSpec.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +28,28 @@ namespace sitesetup {
 struct SiteFile {
     std::string name;
     std::string bytes;
+};
+
+// One account of the site's user file, with its validity and PTZ priority.
+struct SiteUser {
+    std::string name;
+    std::string password;
+    std::string group;
+    uint16_t psa = 0;
+    uint16_t psa1 = 0;
+    uint16_t camstate = 0;
+    bool noLimit = true; // never expires; else valid from validFrom to validTo, 08:00 to 18:00
+    std::array<int, 3> validFrom{2024, 1, 1};
+    std::array<int, 3> validTo{2030, 12, 31};
+    int ptzPriority = 30;
+};
+
+// One entry of a day of the site's log: seconds since 1970 (UTC), the user, the text, a comment.
+struct SiteLogEntry {
+    int64_t time = 0;
+    std::string user;
+    std::string message;
+    std::string memo;
 };
 
 class SiteSetupFixture {
@@ -70,13 +97,41 @@ public:
     std::array<DVR_RIGHTS, 2> keypadRights{};
     std::string keypadUser = "User3";
     std::array<std::string, kDvrLevels> keypadPasswords{};
+    // The Motion page's files: CameraSetup.ini (capture sizes and the motion areas), WTime.dat,
+    // mdsEtc.dat, mdsAlram.dat, preAlram.dat and Capture.dat.
+    tagADJUST_EXT adjust{};
+    MDSetupEx motionAreas{};
+    tagWTIME_SETUP recordTimes{};
+    uint8_t motionEtc = 0;
+    std::array<uint8_t, 16> motionAlarm{};
+    std::array<uint8_t, 16> preAlarm{};
+    tagCAPTURE_SETUP capture{};
+    // The Audio page's files: AudioSaveCfg.Dat and AudioPlayCfg.Dat (the play switch).
+    stAUDIO_SAVE_CONFIG audioSave{};
+    int32_t audioPlay = 0;
+    // Cameras 1 and 2 (when in use) are pan/tilt cameras with zoom, focus, iris and presets
+    // (Ptzspec.dat); Etc.dat is the site's 100-byte Etc record, which the PTZ panel fetches.
+    std::array<tagPTZ_SPEC, kPtzCameras> ptzSpec{};
+    std::array<uint8_t, 100> etc{};
+    // The site's accounts: User_Org.Dat (and the same list as User.Dat, which a site that keeps no
+    // validity file serves), UExpired.dat and PTZUser.dat.
+    std::vector<SiteUser> users;
+    // display.dat: the text overlay of each camera.
+    std::array<tagTEXT_OVERLAY, 16> textOverlay{};
+    // The site's log: its entries, kept by day in month folders ("May2024.logs/lg06052024.log")
+    // and listed in loglist.ini.
+    std::vector<SiteLogEntry> logEntries;
 
     // The site information record from the page's fields.
     void SetSiteInfo(const SiteInfoFields& fields);
     // Every file with its bytes, in a fixed order.
     std::vector<SiteFile> Files() const;
-    // Writes every file into folder (created when missing), replacing what is there; a file of
-    // another spelling of the same name is replaced, not doubled. false with a message.
+    // The day files of the site's log, each named by its month folder and its file name.
+    std::vector<SiteFile> LogFiles() const;
+    // loglist.ini: a section per month folder, its values the day files.
+    std::string LogList() const;
+    // Writes every file and every day file of the log into folder (created when missing), replacing what is
+    // there; a file of another spelling of the same name is replaced, not doubled. false with a message.
     bool Write(const std::filesystem::path& folder, std::string& error) const;
 };
 
