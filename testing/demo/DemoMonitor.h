@@ -24,6 +24,8 @@ public:
     bool Start(const std::filesystem::path& program, std::FILE* out);
     // Reports, once, that the monitor has connected to the status side.
     void Look(std::FILE* out);
+    // The monitor's process (-1: none runs).
+    int Pid() const { return m_pid; }
     // Ends the monitor (asked first, killed when it stays) and the status side.
     void Stop(std::FILE* out);
 

@@ -20,7 +20,9 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -38,7 +40,25 @@ constexpr uint32_t kAliveMs = 3000;
 constexpr int kSearchSecond = 30;
 constexpr int32_t kSearchCamera = 1;
 constexpr uint32_t kActivateProgram = 0x6BC;
+constexpr uintptr_t kLiveRequest = 1;
 constexpr uintptr_t kSearchRequest = 2;
+// The demo site's cameras: the first three are selected at start, the fourth joins the mosaic
+// when the demo asks the client back to live.
+constexpr uint16_t kSiteCameras = 0x000F;
+constexpr uint16_t kStartCameras = 0x0007;
+constexpr int32_t kLiveCamera = 4;
+// The recording's pictures per second per camera, as a recorder stores them.
+constexpr int kRecordedPerSecond = 5;
+// Live video counts as shown once this many frames per camera have gone out to the client (about a
+// second's worth at the site's live rate).
+constexpr int kLiveProofFrames = 25;
+// Playback counts as running once the client has asked for this much recorded time of the camera
+// (centiseconds) ...
+constexpr int64_t kPlayProofCSec = 300;
+// ... and has gone on asking for later frames for at least this long.
+constexpr auto kPlayProofTime = std::chrono::seconds(3);
+// How long a step may take before the demo says it did not happen and goes on.
+constexpr auto kStepTimeout = std::chrono::seconds(30);
 
 void Say(std::FILE* out, const std::string& line) {
     std::fprintf(out, "%s\n", line.c_str());
@@ -71,11 +91,41 @@ std::string HexMask(uint16_t mask) {
     return text;
 }
 
-// Reports what the client asked of the site since the last look: a login, live video, and the
-// first frame of recorded video it asked for.
+// The recorded moment of a stored frame as "hh:mm:ss".
+std::string ClockOf(const CVTime& t) {
+    SYSTEMTIME fields{};
+    t.GetGMTSystemTime(&fields);
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", fields.wHour, fields.wMinute, fields.wSecond);
+    return text;
+}
+
+std::string CameraList(uint16_t mask) {
+    std::string list;
+    for (int camera = 0; camera < 16; ++camera) {
+        if (!(mask & (1u << camera)))
+            continue;
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(camera + 1);
+    }
+    return list;
+}
+
+int CameraCount(uint16_t mask) {
+    int count = 0;
+    for (; mask; mask &= static_cast<uint16_t>(mask - 1))
+        ++count;
+    return count;
+}
+
+// Reports what the client asked of the site and what the site gave it since the last look: a
+// login, the live video it asks for and receives, and the recorded frames it plays.
 class SiteWatch {
 public:
-    explicit SiteWatch(const fakesite::FakeSite& site) : m_site(site) {}
+    SiteWatch(const fakesite::FakeSite& site, const fakesite::RecordedStore& store)
+        : m_site(site), m_store(store) {}
+
     void Look(std::FILE* out) {
         const std::vector<fakesite::ReceivedFrame> frames = m_site.Received();
         for (; m_seen < frames.size(); ++m_seen) {
@@ -83,46 +133,112 @@ public:
             if (frame.code == SVC_LOGIN && !frame.video) {
                 Say(out, "login: the client logs in as site code \"" + m_site.LastSiteCode() + "\"");
             } else if (frame.code == SVC_LIVE_START && frame.binary.size() >= 2) {
-                m_bLive = true;
-                Say(out, "live: the client starts live video of cameras " +
-                             HexMask(static_cast<uint16_t>(frame.binary[0] | frame.binary[1] << 8)));
+                const auto mask = static_cast<uint16_t>(frame.binary[0] | frame.binary[1] << 8);
+                Say(out, "live: the client starts live video of cameras " + HexMask(mask));
+                if (mask != 0) {
+                    m_liveAsked = mask;
+                    m_liveBase = m_site.LiveFramesSent();
+                    m_liveShown = false;
+                }
             } else if ((frame.code == SVC_INDEX_FRAME_REQ || frame.code == SVC_INDEX_FRAME_ID_REQ) &&
                        !m_bPlayed) {
                 m_bPlayed = true;
                 Say(out, "search: the client plays the site's recorded video");
             }
+            if (frame.code == SVC_INDEX_FRAME_REQ && frame.binary.size() >= 8)
+                NoteRecordedFrame(IntAt(frame.binary, 0), IntAt(frame.binary, 4));
+        }
+        // Live video counts as shown once a second of it has gone out to the client for every
+        // camera it asked for.
+        if (m_liveAsked && !m_liveShown && m_site.LiveMask() == m_liveAsked &&
+            m_site.LiveFramesSent() >= m_liveBase + uint64_t(kLiveProofFrames) * CameraCount(m_liveAsked)) {
+            m_liveShown = true;
+            m_liveShownMask = m_liveAsked;
+            ++m_liveShownCount;
         }
     }
-    bool LiveSeen() const { return m_bLive; }
+
+    // How many times live video of the cameras asked for has reached the client, and of which.
+    int LiveShownCount() const { return m_liveShownCount; }
+    uint16_t LiveShownMask() const { return m_liveShownMask; }
+    bool LiveSeen() const { return m_liveShownCount > 0; }
+
+    // The recorded frames of camera (1-16) the client asked for from now on.
+    void FollowPlayback(int camera) {
+        m_followCamera = camera;
+        m_firstPlayed.reset();
+        m_lastPlayed.reset();
+    }
+    const std::optional<CVTime>& FirstPlayed() const { return m_firstPlayed; }
+    const std::optional<CVTime>& LastPlayed() const { return m_lastPlayed; }
+    std::chrono::steady_clock::time_point FirstPlayedAt() const { return m_firstPlayedAt; }
+    // When the client last asked for a later recorded frame than before.
+    std::chrono::steady_clock::time_point LastPlayedAt() const { return m_lastPlayedAt; }
 
 private:
+    static int32_t IntAt(const std::vector<uint8_t>& b, size_t at) {
+        return static_cast<int32_t>(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                                    uint32_t(b[at + 3]) << 24);
+    }
+
+    void NoteRecordedFrame(int32_t box, int32_t number) {
+        if (m_followCamera == 0 || number < 0)
+            return;
+        auto found = m_headers.find(box);
+        if (found == m_headers.end())
+            found = m_headers.emplace(box, m_store.Headers(box)).first;
+        if (size_t(number) >= found->second.size())
+            return;
+        const CSIBoxIndex& header = found->second[size_t(number)];
+        if (header.FrameID.GetCamera() + 1 != m_followCamera)
+            return;
+        const CVTime when = header.GetFrameTime();
+        if (!m_firstPlayed) {
+            m_firstPlayed = when;
+            m_firstPlayedAt = std::chrono::steady_clock::now();
+        }
+        if (!m_lastPlayed || KeyOf(when) > KeyOf(*m_lastPlayed)) {
+            m_lastPlayed = when;
+            m_lastPlayedAt = std::chrono::steady_clock::now();
+        }
+    }
+    static int64_t KeyOf(const CVTime& t) {
+        return int64_t(t.GetTotalDay()) * CVTime::kCSecPerDay + t.GetCSecPDay();
+    }
+
     const fakesite::FakeSite& m_site;
+    const fakesite::RecordedStore& m_store;
     size_t m_seen = 0;
-    bool m_bLive = false;
     bool m_bPlayed = false;
+    uint16_t m_liveAsked = 0;
+    uint64_t m_liveBase = 0;
+    bool m_liveShown = false;
+    uint16_t m_liveShownMask = 0;
+    int m_liveShownCount = 0;
+    int m_followCamera = 0;
+    std::map<int32_t, std::vector<CSIBoxIndex>> m_headers;
+    std::optional<CVTime> m_firstPlayed;
+    std::optional<CVTime> m_lastPlayed;
+    std::chrono::steady_clock::time_point m_firstPlayedAt;
+    std::chrono::steady_clock::time_point m_lastPlayedAt;
 };
 
-// Once the client shows live video, the demo asks it to play a recorded minute, as the station's
-// other programs do: the site to show (CenterDConnect.dat) and the moment and camera (rcam.dat)
-// in the client's folder, then the activation message to the title the client keeps in
-// data\PID.dat. false while the client has not written its title yet.
-bool AskForRecordedMinute(const CVTime& start, std::FILE* out) {
+// Why the last request could not be handed over (empty when it was).
+std::string g_postFailure;
+
+// Hands the client a request as the station's other programs do: the site to show
+// (CenterDConnect.dat) and the moment and camera (rcam.dat) in the client's folder, then the
+// activation message to the title the client keeps in data\PID.dat. false while the client has
+// not written its title yet.
+bool PostActivation(uintptr_t request, int32_t moment, int32_t camera) {
     std::ifstream pidFile(plat::ResolveBelow(plat::StationRoot(), "data/PID.dat"), std::ios::binary);
     std::string title;
-    if (!pidFile || !std::getline(pidFile, title, '\0') || title.empty())
+    if (!pidFile || !std::getline(pidFile, title, '\0') || title.empty()) {
+        g_postFailure = "the client has left no title in data/PID.dat";
         return false;
-    // The moment in the station's clock, as the client reads it back: the store's first minute.
-    SYSTEMTIME fields{};
-    start.GetGMTSystemTime(&fields);
-    std::tm local{};
-    local.tm_year = fields.wYear - 1900;
-    local.tm_mon = fields.wMonth - 1;
-    local.tm_mday = fields.wDay;
-    local.tm_hour = fields.wHour;
-    local.tm_min = fields.wMinute;
-    local.tm_sec = kSearchSecond;
-    local.tm_isdst = -1;
-    const int32_t request[2] = {static_cast<int32_t>(std::mktime(&local)), kSearchCamera};
+    }
+    g_postFailure = "the client's window \"" + title + "\" does not take the activation message";
+    const int32_t request2[2] = {moment, camera};
     CSiteInfo site{};
     std::strncpy(site.szSiteID, kDemoSiteId, sizeof site.szSiteID - 1);
     std::strncpy(site.szAddress, "127.0.0.1", sizeof site.szAddress - 1);
@@ -130,20 +246,165 @@ bool AskForRecordedMinute(const CVTime& start, std::FILE* out) {
     site.wPassword = kDemoSitePassword;
     const std::filesystem::path root = plat::StationRoot();
     if (!plat::ReplaceFileContents(root / "rcam.dat",
-                                   std::string_view(reinterpret_cast<const char*>(request), sizeof request),
+                                   std::string_view(reinterpret_cast<const char*>(request2), sizeof request2),
                                    0600) ||
         !plat::ReplaceFileContents(root / "CenterDConnect.dat",
                                    std::string_view(reinterpret_cast<const char*>(&site), sizeof site),
                                    0600) ||
-        !plat::PostLocalMessage(title, kActivateProgram, kSearchRequest, 0))
+        !plat::PostLocalMessage(title, kActivateProgram, request, 0))
+        return false;
+    g_postFailure.clear();
+    return true;
+}
+
+// The recorded moment the demo asks for: kSearchSecond of the store's first minute.
+CVTime SearchMoment(const CVTime& start) {
+    return start + int64_t(kSearchSecond) * 100;
+}
+
+// Asks the client to play the recorded moment of camera kSearchCamera. The moment goes in the
+// station's clock, as the client reads it back.
+bool AskForRecordedMinute(const CVTime& start, std::FILE* out) {
+    SYSTEMTIME fields{};
+    SearchMoment(start).GetGMTSystemTime(&fields);
+    std::tm local{};
+    local.tm_year = fields.wYear - 1900;
+    local.tm_mon = fields.wMonth - 1;
+    local.tm_mday = fields.wDay;
+    local.tm_hour = fields.wHour;
+    local.tm_min = fields.wMinute;
+    local.tm_sec = fields.wSecond;
+    local.tm_isdst = -1;
+    if (!PostActivation(kSearchRequest, static_cast<int32_t>(std::mktime(&local)), kSearchCamera))
         return false;
     char when[64];
     std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d:%02d", fields.wYear, fields.wMonth,
-                  fields.wDay, fields.wHour, fields.wMinute, kSearchSecond);
+                  fields.wDay, fields.wHour, fields.wMinute, fields.wSecond);
     Say(out,
         "search: the demo asks the client to play camera " + std::to_string(kSearchCamera) + " at " + when);
     return true;
 }
+
+// Asks the client to go back to live video and show camera: its live request leaves the search
+// layout and latches the camera into the mosaic.
+bool AskForLive(int32_t camera, std::FILE* out) {
+    if (!PostActivation(kLiveRequest, 0, camera))
+        return false;
+    Say(out,
+        "live: the demo asks the client to go back to live video and show camera " + std::to_string(camera));
+    return true;
+}
+
+std::string Seconds(std::chrono::steady_clock::duration d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(d).count());
+    return text;
+}
+
+// The demo's walk through the client once it has started: live video, after a while the
+// recorded minute, after a while live video again. Each step is reported when the site sees the
+// client do it, with the time it took.
+class DemoSteps {
+public:
+    DemoSteps(uint32_t stepSeconds, const CVTime& recordStart)
+        : m_pause(std::chrono::seconds(stepSeconds)), m_recordStart(recordStart), m_since(Clock::now()),
+          m_clientStart(m_since) {}
+
+    void Advance(SiteWatch& watch, std::FILE* out) {
+        const auto now = Clock::now();
+        switch (m_step) {
+        case Step::WaitLive:
+            if (watch.LiveSeen()) {
+                Say(out, "live: cameras " + CameraList(watch.LiveShownMask()) +
+                             " stream into the client's mosaic, " + Seconds(now - m_clientStart) +
+                             " after its start");
+                Next(Step::ShowLive, now);
+            }
+            break;
+        case Step::ShowLive:
+            if (now - m_since >= m_pause && AskForRecordedMinute(m_recordStart, out)) {
+                watch.FollowPlayback(kSearchCamera);
+                Next(Step::WaitPlay, now);
+            } else {
+                ReportStuck("search", now, out);
+            }
+            break;
+        case Step::WaitPlay:
+            // Playing, not one read ahead: the client has gone on asking for later frames for a
+            // while, over a span of recorded time.
+            if (watch.FirstPlayed() && watch.LastPlayed() &&
+                Span(*watch.FirstPlayed(), *watch.LastPlayed()) >= kPlayProofCSec &&
+                watch.LastPlayedAt() - watch.FirstPlayedAt() >= kPlayProofTime) {
+                const auto played = Span(*watch.FirstPlayed(), *watch.LastPlayed());
+                char pace[64];
+                std::snprintf(pace, sizeof pace, "%.1f s of recording asked for in %s", played / 100.0,
+                              Seconds(watch.LastPlayedAt() - watch.FirstPlayedAt()).c_str());
+                Say(out, "search: the client plays camera " + std::to_string(kSearchCamera) + " from " +
+                             ClockOf(*watch.FirstPlayed()) + ", up to " + ClockOf(*watch.LastPlayed()) +
+                             " (" + pace + ")");
+                Next(Step::ShowPlay, now);
+            } else if (now - m_since >= kStepTimeout) {
+                Say(out,
+                    "search: the client has not played camera " + std::to_string(kSearchCamera) + " in " +
+                        Seconds(now - m_since) +
+                        (watch.FirstPlayed() ? " (it asked for " + ClockOf(*watch.FirstPlayed()) + " only)"
+                                             : std::string(" (no frame of it asked for)")));
+                Next(Step::ShowPlay, now);
+            }
+            break;
+        case Step::ShowPlay:
+            if (now - m_since >= m_pause && AskForLive(kLiveCamera, out)) {
+                m_liveCount = watch.LiveShownCount();
+                Next(Step::WaitLiveAgain, now);
+            } else {
+                ReportStuck("live", now, out);
+            }
+            break;
+        case Step::WaitLiveAgain:
+            if (watch.LiveShownCount() > m_liveCount &&
+                (watch.LiveShownMask() & (1u << (kLiveCamera - 1))) != 0) {
+                Say(out, "live: back to live video, cameras " + CameraList(watch.LiveShownMask()) +
+                             " stream into the client's mosaic");
+                Next(Step::Done, now);
+            } else if (now - m_since >= kStepTimeout) {
+                Say(out, "live: the client has not gone back to live video with camera " +
+                             std::to_string(kLiveCamera) + " in " + Seconds(now - m_since));
+                Next(Step::Done, now);
+            }
+            break;
+        case Step::Done:
+            break;
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class Step { WaitLive, ShowLive, WaitPlay, ShowPlay, WaitLiveAgain, Done };
+    void Next(Step step, Clock::time_point now) {
+        m_step = step;
+        m_since = now;
+        m_stuckSaid = false;
+    }
+    // Says once why a request could not be handed over when the pause is long past.
+    void ReportStuck(const char* step, Clock::time_point now, std::FILE* out) {
+        if (m_stuckSaid || now - m_since < m_pause + kStepTimeout / 3 || g_postFailure.empty())
+            return;
+        m_stuckSaid = true;
+        Say(out, std::string(step) + ": the demo cannot ask the client yet: " + g_postFailure);
+    }
+    static int64_t Span(const CVTime& from, const CVTime& to) {
+        return (int64_t(to.GetTotalDay()) - from.GetTotalDay()) * CVTime::kCSecPerDay + to.GetCSecPDay() -
+               from.GetCSecPDay();
+    }
+
+    const Clock::duration m_pause;
+    const CVTime m_recordStart;
+    Step m_step = Step::WaitLive;
+    Clock::time_point m_since;
+    const Clock::time_point m_clientStart;
+    int m_liveCount = 0;
+    bool m_stuckSaid = false;
+};
 
 bool IsExecutable(const std::filesystem::path& path) {
     std::error_code ec;
@@ -159,12 +420,59 @@ int EndClient(int pid) {
     return plat::WaitProcess(pid, kClientEndMs).value_or(-1);
 }
 
+// Whether a process still runs: one that has ended but is not yet reaped by its parent (the
+// client's children, once the client is gone) counts as ended.
+bool StillRuns(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return false;
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size())
+        return false;
+    const char state = text[close + 2];
+    return state != 'Z' && state != 'X';
+}
+
 } // namespace
+
+void EndStationPrograms(int sparedPid, std::FILE* out) {
+    const char* station = std::getenv("DIZUDE_HOME");
+    if (!station || !*station)
+        return;
+    const std::string home = std::string("DIZUDE_HOME=") + station;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const int pid = std::atoi(name.c_str());
+        if (pid == ::getpid() || pid == sparedPid || !StillRuns(pid))
+            continue;
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        bool ours = false;
+        for (std::string variable; !ours && std::getline(environ, variable, '\0');)
+            ours = variable == home;
+        if (!ours)
+            continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string program;
+        std::getline(comm, program);
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 50 && StillRuns(pid); ++i)
+            ::usleep(100000);
+        const bool stayed = StillRuns(pid);
+        if (stayed)
+            ::kill(pid, SIGKILL);
+        Say(out, "demo: ends " + program + " (pid " + name + "), left running in the station: " +
+                     (stayed ? "killed, it did not end on its end request" : "it ended on its end request"));
+    }
+}
 
 std::string DemoUsage(const char* program) {
     return std::string("usage: ") + program +
            " --station FOLDER --client PROGRAM [--monitor PROGRAM] [--time-limit SECONDS]\n"
-           "          [-- CLIENT ARGUMENTS]\n"
+           "          [--step-seconds SECONDS] [-- CLIENT ARGUMENTS]\n"
            "Runs a fake site on 127.0.0.1 and the client in the demo station FOLDER beside it; with\n"
            "--monitor, also the site's status side and the status monitor watching it.";
 }
@@ -183,6 +491,11 @@ std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, s
             options.client = argv[++i];
         } else if (arg == "--monitor" && hasValue) {
             options.monitor = argv[++i];
+        } else if (arg == "--step-seconds" && hasValue) {
+            if (!ParseSeconds(argv[++i], options.stepSeconds) || options.stepSeconds == 0) {
+                error = "the step time is a number of seconds above 0";
+                return std::nullopt;
+            }
         } else if (arg == "--time-limit" && hasValue) {
             if (!ParseSeconds(argv[++i], options.timeLimitSeconds)) {
                 error = "the time limit is a number of seconds";
@@ -213,6 +526,9 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     auto store = std::make_shared<fakesite::RecordedStore>();
     fakesite::RecordedStore::Plan plan;
     plan.folder = folders.record;
+    plan.cameras = kSiteCameras;
+    plan.framesPerMinute = 60 * kRecordedPerSecond;
+    plan.framesPerBox = 512;
     if (!PrepareSiteSetupFiles(folders, plan.cameras, error)) {
         Say(out, "demo: " + error);
         return 1;
@@ -240,7 +556,7 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     Say(out, "site: " + std::to_string(plan.minutes) + " minutes of recorded video of cameras " +
                  HexMask(plan.cameras) + " in " + folders.record.string());
     if (!PrepareClientSettings(site.ControlPort(), site.VideoPort(), error) ||
-        !PrepareAddressBook(kDemoSitePassword, error) || !PrepareCameraSelection(plan.cameras, error)) {
+        !PrepareAddressBook(kDemoSitePassword, error) || !PrepareCameraSelection(kStartCameras, error)) {
         Say(out, "demo: " + error);
         site.Stop();
         return 1;
@@ -273,14 +589,14 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
             Say(out, "client: started " + client.string() + " (pid " + std::to_string(pid) + ")");
     }
 
-    SiteWatch watch(site);
+    SiteWatch watch(site, *store);
+    DemoSteps steps(options.stepSeconds, plan.start);
     bool stopped = false;
-    bool searchAsked = false;
     for (;;) {
         watch.Look(out);
         monitor.Look(out);
-        if (pid > 0 && !searchAsked && watch.LiveSeen())
-            searchAsked = AskForRecordedMinute(plan.start, out);
+        if (pid > 0)
+            steps.Advance(watch, out);
         if (pid > 0) {
             if (auto code = plat::WaitProcess(pid, 0)) {
                 Say(out, "client: ended with code " + std::to_string(*code));
@@ -296,6 +612,8 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
         stopped = StopSignal(kLookMs);
     }
     watch.Look(out);
+    if (pid > 0)
+        EndStationPrograms(monitor.Pid(), out);
     monitor.Stop(out);
     site.Stop();
     Say(out, "site: stopped");

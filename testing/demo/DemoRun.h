@@ -18,6 +18,8 @@ struct DemoOptions {
     std::filesystem::path station;       // --station: the demo station root (required)
     std::filesystem::path client;        // --client: the client program (required)
     uint32_t timeLimitSeconds = 0;       // --time-limit: 0 for none
+    uint32_t stepSeconds = 15;           // --step-seconds: how long live video and the recorded
+                                         // minute each show before the demo goes on
     std::vector<std::string> clientArgs; // after "--": the client's arguments
     std::filesystem::path monitor;       // --monitor: the status monitor program, started beside
                                          // the client on the demo recorder's status side (none: not)
@@ -31,5 +33,11 @@ std::string DemoUsage(const char* program);
 // or the site could not be made. Lines go to out. SIGINT and SIGTERM must be blocked in every
 // thread of the process (the caller does it first): they end the demo.
 int RunDemo(const DemoOptions& options, std::FILE* out);
+
+// Ends what still runs in the station of DIZUDE_HOME once the client has ended (the programs it
+// left running, such as the backup server it starts at start-up), except this process and the
+// one given: each is asked to end (SIGTERM) and killed when it has not ended after 5 s. A line
+// per program names it and says whether it ended on the request or was killed.
+void EndStationPrograms(int sparedPid, std::FILE* out);
 
 } // namespace demo

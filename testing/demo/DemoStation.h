@@ -28,8 +28,8 @@ bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error);
 bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std::string& error);
 
 // Writes what lets the client come up in the station without asking anything, with the fake site's
-// ports in the port table. false with a message when the settings store or the data folder cannot
-// be written.
+// ports in the port table, and free ports there for the backup server and the emergency port. false with a
+// message when the settings store or the data folder cannot be written.
 bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error);
 
 // Sets the client's connection type to the LAN and puts the fake site in its LAN address book (a group "Demo"

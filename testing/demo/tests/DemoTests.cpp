@@ -3,6 +3,7 @@
 // live video, or the built client program offscreen), reports each event on a line, and stops the
 // site when the client ends; without a built client the site runs until the demo is interrupted.
 #include "platform/base/FileLookup.h"
+#include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
 #include "source/center/common/IniStore.h"
@@ -41,8 +42,11 @@ using testing_support::TempStation;
 
 // The longest a line of the demo may take to come; the demo ends long before when it works.
 constexpr int kLineWaitMs = 60000;
-// How long the real client runs beside the site: long enough for its window to come up.
-constexpr unsigned kClientTimeLimitSeconds = 15;
+// How long the real client runs beside the site: long enough for its window to come up, show live
+// video and be asked for the recorded minute after the short pause below, also on a loaded machine
+// (the sanitizer build of the client under a parallel test run).
+constexpr unsigned kClientTimeLimitSeconds = 45;
+constexpr const char* kShortStepSeconds = "2";
 
 // dz_demo as a child process whose lines the test reads.
 class DemoProcess {
@@ -232,7 +236,7 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     ASSERT_TRUE(fs::is_regular_file(screen));
     testing_support::ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen:configfile=" + screen.string()};
     DemoProcess demo({"--station", station.string(), "--client", DZ_DIZUDE_PROGRAM, "--time-limit",
-                      std::to_string(kClientTimeLimitSeconds)});
+                      std::to_string(kClientTimeLimitSeconds), "--step-seconds", kShortStepSeconds});
     const int code = demo.Finish();
     const std::vector<std::string>& lines = demo.Lines();
     SCOPED_TRACE(Joined(lines));
@@ -253,8 +257,12 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     ASSERT_LT(started, lines.size());
     ASSERT_LT(timeUp, lines.size()) << "the client must not end by itself";
     EXPECT_GT(timeUp, started);
-    ASSERT_EQ(lines.size(), timeUp + 3);
+    ASSERT_GE(lines.size(), timeUp + 3);
     EXPECT_EQ(lines[timeUp + 1].rfind("client: ended with code ", 0), 0u);
+    // Between the client's end and the site's, only the programs the client left running in the
+    // station (its backup server) are ended.
+    for (size_t i = timeUp + 2; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("demo: ends ", 0), 0u) << lines[i];
     EXPECT_EQ(lines.back(), "site: stopped");
     EXPECT_FALSE(PortAnswers(control));
     EXPECT_FALSE(PortAnswers(video));
@@ -263,16 +271,22 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     const size_t login = IndexOf(lines, "login: the client logs in as site code \"DEMO01\"");
     EXPECT_GT(login, started);
     EXPECT_LT(login, timeUp);
-    // The camera selection the demo left brought the site's two cameras into the mosaic at start:
-    // the client asked for their live video without anybody pressing a button.
-    const size_t live = IndexOf(lines, "live: the client starts live video of cameras 0x0003");
+    // The camera selection the demo left brought the site's first three cameras into the mosaic
+    // at start: the client asked for their live video without anybody pressing a button, and the
+    // site sent it.
+    const size_t live = IndexOf(lines, "live: the client starts live video of cameras 0x0007");
     EXPECT_GT(live, login);
     EXPECT_LT(live, timeUp);
+    const auto streaming = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("live: cameras 1, 2, 3 stream into the client's mosaic, ", 0) == 0;
+    });
+    ASSERT_NE(streaming, lines.end());
+    EXPECT_GT(size_t(streaming - lines.begin()), live);
     // After live view the demo asked the client for a recorded minute of the site, and the client
     // searched and played it: it asked the site for the recorded frames.
     const size_t asked =
         IndexOf(lines, "search: the demo asks the client to play camera 1 at 2024/05/06 10:00:30");
-    EXPECT_GT(asked, live);
+    EXPECT_GT(asked, size_t(streaming - lines.begin()));
     EXPECT_LT(asked, timeUp);
     const size_t played = IndexOf(lines, "search: the client plays the site's recorded video");
     EXPECT_GT(played, asked);
@@ -341,7 +355,7 @@ TEST_F(DemoTest, TheStatusMonitorWatchesTheDemoRecorder) {
     SCOPED_TRACE(Joined(demo.Lines()));
     const std::vector<std::string> tail(demo.Lines().end() - 4, demo.Lines().end());
     EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted",
-                                              "monitor: ended with code " + std::to_string(128 + SIGTERM),
+                                              "monitor: ended with code 0", // it ends in order when asked
                                               "status: stopped", "site: stopped"}));
     EXPECT_FALSE(PortAnswers(port));
     // The monitor took the site it was handed and said where it runs.
@@ -363,6 +377,9 @@ TEST(DemoOptions, StationAndClientAreRequiredAndTheRestIsChecked) {
         {{"dz_demo", "--station", "s", "--client"}, false},
         {{"dz_demo", "--station", "s", "--client", "c", "--monitor", "m"}, true},
         {{"dz_demo", "--station", "s", "--client", "c", "--monitor"}, false},
+        {{"dz_demo", "--station", "s", "--client", "c", "--step-seconds", "3"}, true},
+        {{"dz_demo", "--station", "s", "--client", "c", "--step-seconds", "0"}, false},
+        {{"dz_demo", "--station", "s", "--client", "c", "--step-seconds", "x"}, false},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -376,6 +393,7 @@ TEST(DemoOptions, StationAndClientAreRequiredAndTheRestIsChecked) {
     const auto options = demo::ParseDemoOptions(10, args, error);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->timeLimitSeconds, 30u);
+    EXPECT_EQ(options->stepSeconds, 15u) << "the demo's pause between its steps";
     EXPECT_EQ(options->station, "s");
     EXPECT_EQ(options->client, "c");
     EXPECT_EQ(options->clientArgs, (std::vector<std::string>{"/S", "--x"}));
@@ -391,6 +409,18 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
     using plat::Settings;
     EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kControlPortValue), "41234");
     EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kVideoPortValue), "41235");
+    // The backup server's and the emergency port are free ones, not the defaults a station uses.
+    for (const plat::PortId id : {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect}) {
+        SCOPED_TRACE(plat::PortRowOf(id).valueName);
+        const uint16_t port = plat::ReadPort(id);
+        EXPECT_NE(port, plat::PortRowOf(id).defaultPort);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
     plat::RegValue oem;
     ASSERT_EQ(Settings::QueryValue(Hive::LocalMachine, demo::kFlagsKey, demo::kOemTypeValue, oem),
               plat::kRegOk);
@@ -419,7 +449,7 @@ TEST(DemoStation, TheSiteServesAWholeSetOfSetupFiles) {
     }
     const std::string hw = TempStation::ReadFile(folders.files / "HWSetup.dat");
     ASSERT_EQ(hw.size(), sizeof(tagHW_SETUP));
-    EXPECT_EQ(hw.substr(0, 3), std::string("\x01\x01\x00", 3)); // cameras 1 and 2 in use
+    EXPECT_EQ(hw.substr(0, 3), std::string("\x11\x11\x00", 3)); // cameras 1 and 2 in use, pan/tilt
     EXPECT_EQ(hw.substr(16 + 14, 9), std::string("Camera 2\0", 9));
     tagSYS_INFO info{};
     const std::string sysInfo = TempStation::ReadFile(folders.files / "SysInfo.dat");
@@ -459,6 +489,68 @@ TEST(DemoStation, TheDemoSiteIsInTheAddressBookAndConnectsAtStart) {
     ASSERT_TRUE(demo::PrepareAddressBook(demo::kDemoSitePassword, error)) << error;
     ASSERT_EQ(CSiteListFile::ReadList(CSiteListFile::kLanList, lan), 0);
     EXPECT_EQ(lan.size(), 2u);
+}
+
+// What the client left running in the station is ended on the demo's way out, and its line says
+// whether the program ended on the request or had to be killed; a program of another station and
+// one that has ended but is not reaped yet are left alone.
+TEST(DemoEndStationPrograms, SaysWhichProgramEndedOnItsRequestAndWhichWasKilled) {
+    TempStation ours, other;
+    const std::string home = "DIZUDE_HOME=" + ours.Root().string();
+    const std::string otherHome = "DIZUDE_HOME=" + other.Root().string();
+    const auto start = [](const std::vector<std::string>& args) {
+        std::vector<std::string> all = args;
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    };
+    const pid_t polite = start({"env", home, "sleep", "60"});
+    const pid_t stubborn = start({"env", home, "sh", "-c", "trap '' TERM; exec sleep 61"});
+    const pid_t elsewhere = start({"env", otherHome, "sleep", "62"});
+    const pid_t ended = start({"env", home, "true"});
+    ASSERT_GT(polite, 0);
+    ASSERT_GT(stubborn, 0);
+    ASSERT_GT(elsewhere, 0);
+    ASSERT_GT(ended, 0);
+    // Each has taken its station (the exec of env's program) and the short one has ended.
+    ::usleep(500000);
+
+    testing_support::ScopedEnv station{"DIZUDE_HOME", ours.Root().string()};
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    demo::EndStationPrograms(-1, out);
+    std::fclose(out);
+    const std::string lines(text, size);
+    std::free(text);
+
+    const auto line = [](const char* program, pid_t pid, const char* outcome) {
+        return std::string("demo: ends ") + program + " (pid " + std::to_string(pid) +
+               "), left running in the station: " + outcome + "\n";
+    };
+    EXPECT_NE(lines.find(line("sleep", polite, "it ended on its end request")), std::string::npos) << lines;
+    EXPECT_NE(lines.find(line("sleep", stubborn, "killed, it did not end on its end request")),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("(pid " + std::to_string(elsewhere) + ")"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("(pid " + std::to_string(ended) + ")"), std::string::npos) << lines;
+    int status = 0;
+    EXPECT_EQ(::waitpid(polite, &status, 0), polite);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(::waitpid(stubborn, &status, 0), stubborn);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(::waitpid(ended, &status, 0), ended);
+    EXPECT_EQ(::waitpid(elsewhere, &status, WNOHANG), 0) << "a program of another station runs on";
+    ::kill(elsewhere, SIGKILL);
+    ::waitpid(elsewhere, &status, 0);
 }
 
 } // namespace

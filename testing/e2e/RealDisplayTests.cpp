@@ -1,0 +1,767 @@
+// The main road on a real display: dz_demo with the real client and status monitor on the X server
+// of DISPLAY (xvfb-run gives each run a fresh one), followed by its lines and checked with screen
+// grabs at each step. The programs are driven only through the window system's input (xdotool)
+// and the station's own channels (the demo's). Every grab is kept in the run's folder, and each
+// check names the step, the window and the grab it saw.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The demo's pause between its steps: long enough for the checks of a step (the search layout's
+// clock and both of its tools).
+constexpr const char* kStepSeconds = "40";
+// The demo's own limit, far above a run that works.
+constexpr const char* kDemoLimitSeconds = "420";
+// How long a step may take to be reported; the sanitizer build starts slowly.
+constexpr auto kStepWait = 90s;
+
+// --- processes ---------------------------------------------------------------------------------
+
+// A child process whose standard output is read line by line.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, bool readOutput) {
+        int fds[2] = {-1, -1};
+        if (readOutput && ::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        std::vector<std::string> all = args;
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::fflush(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (readOutput)
+                ::dup2(fds[1], STDOUT_FILENO);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (readOutput) {
+            ::close(fds[1]);
+            m_fd = fds[0];
+        }
+    }
+    ~Child() {
+        if (m_pid > 0 && !m_code) {
+            ::kill(m_pid, SIGTERM);
+            if (!Wait(10s)) {
+                ::kill(m_pid, SIGKILL);
+                Wait(10s);
+            }
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+
+    // The next line that matches, reading for at most the time given; lines read are kept.
+    std::optional<std::string> WaitLine(const std::function<bool(const std::string&)>& match,
+                                        Clock::duration limit) {
+        const auto deadline = Clock::now() + limit;
+        for (;;) {
+            while (m_next < m_lines.size())
+                if (match(m_lines[m_next++]))
+                    return m_lines[m_next - 1];
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || m_fd < 0)
+                return std::nullopt;
+            pollfd waiting{m_fd, POLLIN, 0};
+            if (::poll(&waiting, 1, static_cast<int>(left.count())) != 1)
+                return std::nullopt;
+            char chunk[1024];
+            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+            if (n <= 0) {
+                ::close(m_fd);
+                m_fd = -1;
+                continue;
+            }
+            m_buffer.append(chunk, static_cast<size_t>(n));
+            for (size_t end; (end = m_buffer.find('\n')) != std::string::npos;) {
+                m_lines.push_back(m_buffer.substr(0, end));
+                std::fprintf(stderr, "demo| %s\n", m_lines.back().c_str());
+                m_buffer.erase(0, end + 1);
+            }
+        }
+    }
+    std::optional<std::string> WaitPrefix(const std::string& prefix, Clock::duration limit) {
+        return WaitLine([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, limit);
+    }
+    std::string AllLines() const {
+        std::string all;
+        for (const std::string& l : m_lines)
+            all += l + "\n";
+        return all;
+    }
+
+    // The exit code once ended within the time given (-1 for a signal).
+    std::optional<int> Wait(Clock::duration limit) {
+        const auto deadline = Clock::now() + limit;
+        while (!m_code && m_pid > 0) {
+            int status = 0;
+            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid)
+                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            else if (Clock::now() > deadline)
+                break;
+            else
+                std::this_thread::sleep_for(50ms);
+        }
+        return m_code;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::optional<int> m_code;
+    std::string m_buffer;
+    std::vector<std::string> m_lines;
+    size_t m_next = 0;
+};
+
+// Runs a command and answers its output (empty when it failed).
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char chunk[512];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            out.append(chunk, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+void Xdotool(const std::string& arguments) {
+    Output("xdotool " + arguments + " 2>/dev/null");
+}
+
+// The processes that run in the station (their DIZUDE_HOME), by pid, with their program names.
+std::vector<std::pair<pid_t, std::string>> StationProcesses(const fs::path& station) {
+    std::vector<std::pair<pid_t, std::string>> found;
+    const std::string home = "DIZUDE_HOME=" + station.string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
+            continue;
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        std::string variable;
+        bool ours = false;
+        while (std::getline(environ, variable, '\0'))
+            ours = ours || variable == home;
+        if (!ours)
+            continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string program;
+        std::getline(comm, program);
+        found.emplace_back(static_cast<pid_t>(std::stoi(name)), program);
+    }
+    return found;
+}
+
+bool StationRuns(const fs::path& station, const std::string& program) {
+    const auto running = StationProcesses(station);
+    return std::any_of(running.begin(), running.end(), [&](const auto& p) { return p.second == program; });
+}
+
+// --- windows and grabs -------------------------------------------------------------------------
+
+struct Window {
+    std::string id;
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The visible top-level windows of a process, with titles and places.
+std::vector<Window> WindowsOf(pid_t pid) {
+    std::vector<Window> windows;
+    std::istringstream ids(
+        Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    for (std::string id; std::getline(ids, id);) {
+        if (id.empty())
+            continue;
+        Window w;
+        w.id = id;
+        w.title = Output("xdotool getwindowname " + id + " 2>/dev/null");
+        if (!w.title.empty() && w.title.back() == '\n')
+            w.title.pop_back();
+        // The place on the screen as xwininfo gives it: a window manager's frame puts the window
+        // inside another, and xdotool's geometry then counts the frame's offset twice.
+        std::istringstream info(Output("xwininfo -id " + id + " 2>/dev/null"));
+        for (std::string line; std::getline(info, line);) {
+            const auto colon = line.find(':');
+            if (colon == std::string::npos)
+                continue;
+            const int value = std::atoi(line.c_str() + colon + 1);
+            const auto has = [&](const char* key) { return line.find(key) != std::string::npos; };
+            if (has("Absolute upper-left X"))
+                w.x = value;
+            else if (has("Absolute upper-left Y"))
+                w.y = value;
+            else if (has("  Width"))
+                w.width = value;
+            else if (has("  Height"))
+                w.height = value;
+        }
+        // Qt's own helper windows have no size worth a look.
+        if (w.width > 1 && w.height > 1)
+            windows.push_back(w);
+    }
+    return windows;
+}
+
+std::string Describe(const std::vector<Window>& windows) {
+    std::string text;
+    for (const Window& w : windows)
+        text += "\"" + w.title + "\" " + std::to_string(w.width) + "x" + std::to_string(w.height) + "+" +
+                std::to_string(w.x) + "+" + std::to_string(w.y) + "; ";
+    return text.empty() ? "none" : text;
+}
+
+// The rectangle of a window's part, in its own pixels.
+struct Area {
+    int left, top, right, bottom;
+};
+
+// The fraction of an area's cells (a grid of 8 by 8) whose pictures differ between two grabs.
+double ChangedShare(const QImage& a, const QImage& b, const Area& area) {
+    constexpr int kCells = 8;
+    int changed = 0;
+    for (int row = 0; row < kCells; ++row) {
+        for (int column = 0; column < kCells; ++column) {
+            const int x0 = area.left + (area.right - area.left) * column / kCells;
+            const int x1 = area.left + (area.right - area.left) * (column + 1) / kCells;
+            const int y0 = area.top + (area.bottom - area.top) * row / kCells;
+            const int y1 = area.top + (area.bottom - area.top) * (row + 1) / kCells;
+            long long sum = 0, count = 0;
+            for (int y = y0; y < y1; y += 2) {
+                for (int x = x0; x < x1; x += 2) {
+                    if (!a.valid(x, y) || !b.valid(x, y))
+                        continue;
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                           std::abs(qBlue(p) - qBlue(q));
+                    ++count;
+                }
+            }
+            // A cell changed when its pixels moved by more than a few levels on average.
+            if (count > 0 && sum > count * 12)
+                ++changed;
+        }
+    }
+    return double(changed) / (kCells * kCells);
+}
+
+// --- the run -----------------------------------------------------------------------------------
+
+// Places in the client's main window (1024 x 768, its skin's layout), relative to its corner.
+constexpr Area kLiveVideo{15, 28, 895, 688};
+constexpr Area kLiveControls{15, 692, 700, 762};
+constexpr Area kSearchPicture{73, 78, 714, 557};
+// The seconds of the station's clock above the picture (its blinking colon left out): it shows the
+// time of day, once a second.
+constexpr Area kSearchClockSeconds{684, 36, 712, 58};
+// The seconds of the recorded time in the caption the client writes under the played picture (the
+// first cell of four): "yyyy/mm/dd-hh:mm:SS-nnn", red on the picture.
+constexpr Area kPlaybackCaptionSeconds{139, 303, 154, 314};
+struct Spot {
+    const char* name;
+    int x, y;
+};
+constexpr Spot kFullScreen{"Full Screen", 285, 731};
+// The search panel's Stop button, which lies over the main window's lower right corner.
+constexpr Spot kSearchStop{"Stop (search panel)", 832, 747};
+constexpr Spot kCloseButton{"Close", 971, 716};
+constexpr Spot kDisconnect{"Disconnect", 974, 398};
+
+// The tools of the main window that open a window of their own, and how a person closes it:
+// Escape, or a click on its own button (window-relative) where Escape does nothing. A window
+// without a caption carries the program's name as the message boxes do: it is told from one by
+// its size.
+struct Tool {
+    const char* name;
+    int x, y;
+    int closeX = 0, closeY = 0; // 0: Escape
+    int captionlessWidth = 0, captionlessHeight = 0;
+};
+constexpr Tool kLiveTools[] = {
+    {"About", 166, 13, 224, 303}, // only its "I Accept" button closes it
+    {"Setup (setup sheet)", 974, 326},
+};
+// The search panel's tools, used with the playback stopped (they are disabled while it plays).
+constexpr Tool kSearchTools[] = {
+    {"BAK (backup)", 814, 630},
+    {"BMK (bookmarks)", 842, 630, 385, 283, 432, 309}, // only its Ok button closes it
+};
+// Last of the tools: the address book, which the Connect button opens, and the local options,
+// which the Setup button opens once no site is connected. (The default skin shows the site log
+// viewer's button only in another variant.)
+constexpr Tool kAddressBook{"Connect (address book)", 974, 362};
+constexpr Tool kLocalOptions{"Setup (local options)", 974, 326};
+// The companion buttons of the top bar and the programs they start.
+struct Companion {
+    const char* name;
+    int x, y;
+    const char* program;
+};
+constexpr Companion kCompanions[] = {
+    {"alarm monitor", 297, 11, "sirenta"},
+    {"backup server", 398, 11, "tandrel"},
+};
+
+// The program the client leaves running when it ends (the backup server it starts at start-up),
+// and the end of the demo's line for a program that ended when the demo asked it to.
+constexpr const char* kLeftByDesign = "tandrel";
+const std::string kEndedOnRequest = ": it ended on its end request";
+
+class MainRoad {
+public:
+    explicit MainRoad(const std::string& variant) : m_variant(variant) {
+        m_folder = fs::path(DZ_E2E_OUTPUT) / variant;
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+        fs::create_directories(m_folder, ec);
+        m_station = m_folder / "station";
+    }
+
+    void Run(bool windowManager) {
+        m_windowManager = windowManager;
+        std::optional<Child> manager;
+        if (windowManager) {
+            manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, false);
+            std::this_thread::sleep_for(2s);
+        }
+        Child demo({DZ_DEMO_PROGRAM, "--station", m_station.string(), "--client", DZ_CLIENT_PROGRAM,
+                    "--monitor", DZ_MONITOR_PROGRAM, "--step-seconds", kStepSeconds, "--time-limit",
+                    kDemoLimitSeconds},
+                   true);
+        ASSERT_GT(demo.Pid(), 0);
+        const auto started = demo.WaitPrefix("client: started ", kStepWait);
+        ASSERT_TRUE(started) << "the demo did not start the client:\n" << demo.AllLines();
+        const auto pidAt = started->rfind("(pid ");
+        ASSERT_NE(pidAt, std::string::npos) << *started;
+        m_client = static_cast<pid_t>(std::atoi(started->c_str() + pidAt + 5));
+
+        // 1. Live: the cells move.
+        const auto live = demo.WaitPrefix("live: cameras ", kStepWait);
+        EXPECT_TRUE(live) << "step live: the demo did not report live video:\n" << demo.AllLines();
+        if (live)
+            CheckMoving("live", kLiveVideo, 0.5);
+
+        // 2. The recorded minute: the picture moves, the clock ticks about once a second, and the
+        // search layout's tools open and close.
+        const auto played = demo.WaitLine(
+            [](const std::string& l) {
+                return l.rfind("search: the client plays camera", 0) == 0 ||
+                       l.rfind("search: the client has not played", 0) == 0;
+            },
+            kStepWait);
+        ASSERT_TRUE(played) << "step search: no report from the demo:\n" << demo.AllLines();
+        EXPECT_EQ(played->rfind("search: the client plays camera", 0), 0u) << "step search: " << *played;
+        CheckMoving("search", kSearchPicture, 0.2);
+        CheckPlaybackClock();
+        // While the recording plays the panel's backup and bookmark buttons are disabled: a person
+        // stops the playback first, and the buttons are enabled again once the player is idle.
+        Click(kSearchStop.x, kSearchStop.y);
+        std::this_thread::sleep_for(2s);
+        for (const Tool& tool : kSearchTools)
+            CheckTool("search", tool);
+
+        // 3. Back to live: the cells move again; full screen goes on and off.
+        const auto back = demo.WaitLine(
+            [](const std::string& l) {
+                return l.rfind("live: back to live video", 0) == 0 ||
+                       l.rfind("live: the client has not gone back", 0) == 0;
+            },
+            kStepWait);
+        ASSERT_TRUE(back) << "step back to live: no report from the demo:\n" << demo.AllLines();
+        EXPECT_EQ(back->rfind("live: back to live video", 0), 0u) << "step back to live: " << *back;
+        CheckMoving("live-again", kLiveVideo, 0.5);
+        CheckFullScreen();
+
+        // 4. The tools of the live layout and the companion programs.
+        for (const Tool& tool : kLiveTools)
+            CheckTool("live", tool);
+        for (const Companion& companion : kCompanions)
+            CheckCompanion(companion);
+        // The companions' windows came up over the client's buttons: the person brings the main
+        // window forward again.
+        BringForward();
+        CheckTool("live", kAddressBook);
+        Disconnect();
+        CheckTool("disconnected", kLocalOptions);
+
+        // 5. Close ends the client, and with it every program of the station, each with code 0. It
+        // asks first ("Goodbye"); the person answers with Return, the box's default (Yes). Close
+        // keeps the program while the current-screen mosaic runs, so a person switches it off
+        // first; the disconnect has done so already, and Close is refused with a message if not.
+        Click(kCloseButton.x, kCloseButton.y);
+        std::optional<Window> goodbye;
+        for (auto deadline = Clock::now() + 15s; Clock::now() < deadline && !goodbye;) {
+            std::this_thread::sleep_for(500ms);
+            for (const Window& w : WindowsOf(m_client))
+                if (w.title == "Goodbye")
+                    goodbye = w;
+        }
+        const fs::path asked = Grab("close-asks");
+        EXPECT_TRUE(goodbye) << "step close: no question after Close; windows: "
+                             << Describe(WindowsOf(m_client)) << "; grab " << asked.string();
+        if (goodbye) {
+            Focus(*goodbye);
+            Xdotool("key Return");
+        }
+        const auto ended = demo.WaitPrefix("client: ended with code ", kStepWait);
+        EXPECT_TRUE(ended) << "step close: the client did not end after Close; windows: "
+                           << Describe(WindowsOf(m_client)) << "; grab " << Grab("close-refused").string();
+        if (ended) {
+            EXPECT_EQ(*ended, "client: ended with code 0") << "step close";
+        } else {
+            // The demo ends a client that stays (and the rest) when it is interrupted.
+            ::kill(demo.Pid(), SIGINT);
+        }
+        // The demo then names and ends what the client left running in its station, ends the
+        // status monitor and stops the site.
+        EXPECT_TRUE(demo.WaitPrefix("site: stopped", kStepWait)) << demo.AllLines();
+        const auto demoEnd = demo.Wait(kStepWait);
+        EXPECT_EQ(demoEnd, std::optional<int>(0)) << demo.AllLines();
+        std::istringstream lines(demo.AllLines());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("demo: ends ", 0) == 0) {
+                // The backup server the client starts at its own start runs on after the client by
+                // design; it must still end when asked. Anything else left running is a fault.
+                const bool design = line.rfind(std::string("demo: ends ") + kLeftByDesign + " (", 0) == 0;
+                const bool endedOnRequest = line.size() >= kEndedOnRequest.size() &&
+                                            line.compare(line.size() - kEndedOnRequest.size(),
+                                                         kEndedOnRequest.size(), kEndedOnRequest) == 0;
+                EXPECT_TRUE(design && endedOnRequest)
+                    << "step close: the client's Close left a program running: " << line;
+            } else if (line.rfind("monitor: ended with code ", 0) == 0) {
+                EXPECT_EQ(line, "monitor: ended with code 0") << "step close: the status monitor";
+            }
+        }
+        std::this_thread::sleep_for(2s);
+        const auto left = StationProcesses(m_station);
+        std::string names;
+        for (const auto& [pid, program] : left) {
+            names += program + " (pid " + std::to_string(pid) + ") ";
+            ::kill(pid, SIGKILL);
+        }
+        EXPECT_TRUE(left.empty()) << "step close: still running after the client's Close: " << names;
+    }
+
+private:
+    // The client's main window (the one named for its site); empty when it is not shown.
+    std::optional<Window> MainWindow() const {
+        for (const Window& w : WindowsOf(m_client))
+            if (w.title.find("SITE :") != std::string::npos || w.width == 1024)
+                return w;
+        return std::nullopt;
+    }
+
+    fs::path Grab(const std::string& name, QImage* image = nullptr) {
+        const fs::path file = m_folder / (std::to_string(++m_grabs) + "-" + name + ".png");
+        QImage grabbed = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        grabbed.save(QString::fromStdString(file.string()));
+        if (image)
+            *image = grabbed;
+        return file;
+    }
+
+    // Raises the client's main window above the other programs' windows, as a person does: with a
+    // window manager by activating it (a click on its frame), without one by raising it.
+    void BringForward() {
+        const auto main = MainWindow();
+        if (!main)
+            return;
+        Xdotool((m_windowManager ? "windowactivate --sync " : "windowraise ") + main->id);
+        std::this_thread::sleep_for(1s);
+    }
+
+    void Click(int x, int y, int button = 1) {
+        const auto main = MainWindow();
+        if (!main)
+            return;
+        Xdotool("mousemove " + std::to_string(main->x + x) + " " + std::to_string(main->y + y) + " click " +
+                std::to_string(button));
+    }
+
+    Area OnScreen(const Area& area) const {
+        const auto main = MainWindow();
+        const int x = main ? main->x : 0, y = main ? main->y : 0;
+        return {area.left + x, area.top + y, area.right + x, area.bottom + y};
+    }
+
+    // Two grabs a second apart differ in at least share of the area.
+    void CheckMoving(const std::string& step, const Area& area, double share) {
+        ASSERT_TRUE(MainWindow()) << "step " << step << ": the client's main window is not shown; windows: "
+                                  << Describe(WindowsOf(m_client));
+        QImage first, second;
+        const fs::path a = Grab(step + "-a", &first);
+        std::this_thread::sleep_for(1s);
+        const fs::path b = Grab(step + "-b", &second);
+        const double changed = ChangedShare(first, second, OnScreen(area));
+        EXPECT_GE(changed, share) << "step " << step << ": the video area of the main window changed in "
+                                  << changed * 100 << "% of its cells between " << a.string() << " and "
+                                  << b.string();
+    }
+
+    // At 1x the recorded time in the played picture's caption advances about as fast as the
+    // station's clock above it: both are watched in the same grabs for 6 s, each counting the grabs
+    // in which its seconds show a new value. The clock's count shows the grabs came often enough.
+    void CheckPlaybackClock() {
+        QImage previous;
+        const fs::path first = Grab("clock-0", &previous);
+        const Area clock = OnScreen(kSearchClockSeconds);
+        const Area caption = OnScreen(kPlaybackCaptionSeconds);
+        int clockChanges = 0, captionChanges = 0;
+        const auto start = Clock::now();
+        while (Clock::now() - start < 6s) {
+            std::this_thread::sleep_for(200ms);
+            QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            if (ChangedShare(previous, now, clock) > 0)
+                ++clockChanges;
+            if (CaptionChanged(previous, now, caption))
+                ++captionChanges;
+            previous = now;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const fs::path last = Grab("clock-end");
+        const std::string grabs = "; grabs " + first.string() + ", " + last.string();
+        EXPECT_GE(clockChanges, int(seconds) - 2) << "step search: the station's clock changed "
+                                                  << clockChanges << " times in " << seconds << " s" << grabs;
+        EXPECT_GE(captionChanges, std::max(2, clockChanges / 2))
+            << "step search: the played picture's recorded time changed " << captionChanges
+            << " times while the clock changed " << clockChanges << " times" << grabs;
+        EXPECT_LE(captionChanges, clockChanges * 3 / 2 + 1)
+            << "step search: the played picture's recorded time changed " << captionChanges
+            << " times while the clock changed " << clockChanges << " times (faster than 1x)" << grabs;
+    }
+
+    // Whether the red caption text in an area differs between two grabs: its pixels are told from
+    // the picture beneath by their colour (the caption is outlined in black).
+    static bool CaptionChanged(const QImage& a, const QImage& b, const Area& area) {
+        const auto red = [](QRgb p) { return qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90; };
+        int differing = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (a.valid(x, y) && b.valid(x, y) && red(a.pixel(x, y)) != red(b.pixel(x, y)))
+                    ++differing;
+        return differing >= 3;
+    }
+
+    // The Disconnect button closes the site; the main window then shows no site.
+    void Disconnect() {
+        Click(kDisconnect.x, kDisconnect.y);
+        bool closed = false;
+        for (auto deadline = Clock::now() + 15s; Clock::now() < deadline && !closed;) {
+            std::this_thread::sleep_for(500ms);
+            const auto main = MainWindow();
+            closed = main && main->title.find("SITE :") == std::string::npos;
+        }
+        EXPECT_TRUE(closed) << "step disconnect: the main window still names the site; windows: "
+                            << Describe(WindowsOf(m_client)) << "; grab " << Grab("disconnected").string();
+    }
+
+    // Full Screen fills the screen's video with the cells (the control row is covered by moving
+    // video); a right-click in the video leaves it and the control row is back as before.
+    void CheckFullScreen() {
+        QImage before, on1, on2, after;
+        const fs::path b = Grab("fullscreen-before", &before);
+        Click(kFullScreen.x, kFullScreen.y);
+        std::this_thread::sleep_for(2s);
+        const fs::path f1 = Grab("fullscreen-on-a", &on1);
+        std::this_thread::sleep_for(1s);
+        const fs::path f2 = Grab("fullscreen-on-b", &on2);
+        const Area controls = OnScreen(kLiveControls);
+        EXPECT_GE(ChangedShare(before, on1, controls), 0.5)
+            << "step full screen on: the control row stayed as it was: " << b.string() << ", " << f1.string();
+        EXPECT_GE(ChangedShare(on1, on2, controls), 0.3)
+            << "step full screen on: no moving video where the control row was: " << f1.string() << ", "
+            << f2.string();
+        // Right-click in the middle of the screen's video.
+        const auto main = MainWindow();
+        if (main)
+            Xdotool("mousemove " + std::to_string(main->x + 450) + " " + std::to_string(main->y + 360) +
+                    " click 3");
+        std::this_thread::sleep_for(2s);
+        const fs::path a = Grab("fullscreen-off", &after);
+        EXPECT_LE(ChangedShare(before, after, controls), 0.1)
+            << "step full screen off: after a right-click the control row is not back: " << b.string() << ", "
+            << a.string();
+    }
+
+    // A tool's button opens one window of the client and Escape closes it again, with no other
+    // window (an error message) on the way.
+    void CheckTool(const std::string& layout, const Tool& tool) {
+        std::set<std::string> before;
+        for (const Window& w : WindowsOf(m_client))
+            before.insert(w.id);
+        Click(tool.x, tool.y);
+        // The tool's window has come once the client's new windows have stayed the same for 3 s
+        // with none of them a "please wait" box.
+        const auto newWindows = [&] {
+            std::vector<Window> found;
+            for (const Window& w : WindowsOf(m_client))
+                if (!before.count(w.id))
+                    found.push_back(w);
+            return found;
+        };
+        std::vector<Window> opened = newWindows();
+        std::string seen = Describe(opened);
+        auto steadySince = Clock::now();
+        // A "please wait" box may stand for a while (the setup sheet reads the site's files first).
+        for (auto deadline = Clock::now() + 20s, waitLimit = Clock::now() + 90s;
+             Clock::now() < deadline && Clock::now() < waitLimit;) {
+            std::this_thread::sleep_for(500ms);
+            opened = newWindows();
+            const std::string now = Describe(opened);
+            if (now != seen) {
+                // A window came or went: the tool is still on its way, however late it started.
+                seen = now;
+                steadySince = Clock::now();
+                deadline = std::max(deadline, Clock::now() + 5s);
+                continue;
+            }
+            const bool waiting = std::any_of(opened.begin(), opened.end(), [](const Window& w) {
+                return w.title.find("please wait") != std::string::npos;
+            });
+            if (waiting)
+                deadline = Clock::now() + 3s;
+            if (!opened.empty() && !waiting && Clock::now() - steadySince >= 3s)
+                break;
+        }
+        const fs::path shown = Grab(layout + "-tool-" + std::to_string(m_grabs + 1));
+        for (const Window& w : opened)
+            EXPECT_FALSE(IsMessageBox(w, tool))
+                << "tool " << tool.name << " (" << layout << " layout): a message came up: " << Describe({w})
+                << "; grab " << shown.string();
+        EXPECT_EQ(opened.size(), 1u) << "tool " << tool.name << " (" << layout
+                                     << " layout): new windows: " << Describe(opened) << "; grab "
+                                     << shown.string();
+        std::fprintf(stderr, "tool %s: %s\n", tool.name, Describe(opened).c_str());
+        // Escape, typed into the window as a person does (focus, then the key), or a click on its
+        // button closes each window it opened, the last first.
+        for (auto w = opened.rbegin(); w != opened.rend(); ++w) {
+            if (tool.closeX != 0 && w->width > tool.closeX && w->height > tool.closeY) {
+                Xdotool("mousemove " + std::to_string(w->x + tool.closeX) + " " +
+                        std::to_string(w->y + tool.closeY) + " click 1");
+            } else {
+                Focus(*w);
+                Xdotool("key Escape");
+            }
+            std::this_thread::sleep_for(1s);
+        }
+        // A window may still hand its result to the site before it goes (the bookmarks' Ok).
+        std::vector<Window> still = newWindows();
+        for (auto deadline = Clock::now() + 15s; !still.empty() && Clock::now() < deadline;) {
+            std::this_thread::sleep_for(500ms);
+            still = newWindows();
+        }
+        const fs::path closed = Grab(layout + "-tool-closed");
+        for (const Window& w : still)
+            EXPECT_FALSE(IsMessageBox(w, tool))
+                << "tool " << tool.name << ": a message came up on closing: " << Describe({w}) << "; grab "
+                << closed.string();
+        EXPECT_TRUE(still.empty()) << "tool " << tool.name
+                                   << ": still open after its close: " << Describe(still) << "; grab "
+                                   << closed.string();
+        // So that the next steps are not held up by it: Return presses its default button.
+        for (const Window& w : still) {
+            Focus(w);
+            Xdotool("key Return");
+            std::this_thread::sleep_for(1s);
+        }
+    }
+
+    // The client's message boxes carry the program's name as their title and are small; its
+    // tools' windows are named for what they show.
+    static bool IsMessageBox(const Window& w, const Tool& tool) {
+        const bool toolWindow = w.width == tool.captionlessWidth && w.height == tool.captionlessHeight;
+        return w.title == "dizude" && w.width < 600 && w.height < 400 && !toolWindow;
+    }
+
+    // Gives a window the keyboard as a person does: a click on its top left margin, clear of its
+    // controls.
+    static void Focus(const Window& w) {
+        Xdotool("mousemove " + std::to_string(w.x + 6) + " " + std::to_string(w.y + 6) + " click 1");
+        Xdotool("windowfocus --sync " + w.id);
+    }
+
+    void CheckCompanion(const Companion& companion) {
+        Click(companion.x, companion.y);
+        bool running = false;
+        for (auto deadline = Clock::now() + 15s; Clock::now() < deadline && !running;) {
+            std::this_thread::sleep_for(500ms);
+            running = StationRuns(m_station, companion.program);
+        }
+        const fs::path grab = Grab(std::string("companion-") + companion.program);
+        EXPECT_TRUE(running) << "companion " << companion.name << ": " << companion.program
+                             << " does not run in the station after its button; windows of the client: "
+                             << Describe(WindowsOf(m_client)) << "; grab " << grab.string();
+    }
+
+    std::string m_variant;
+    fs::path m_folder;
+    fs::path m_station;
+    pid_t m_client = -1;
+    int m_grabs = 0;
+    bool m_windowManager = false;
+};
+
+TEST(RealDisplay, MainRoad_bare) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on an X server (xvfb-run)";
+    MainRoad road("bare");
+    road.Run(false);
+}
+
+TEST(RealDisplay, MainRoad_openbox) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on an X server (xvfb-run)";
+    MainRoad road("openbox");
+    road.Run(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Grabs go through Qt on the X server of the run; without one the tests say so and fail.
+    std::optional<QGuiApplication> app;
+    if (std::getenv("DISPLAY")) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        app.emplace(argc, argv);
+    }
+    return RUN_ALL_TESTS();
+}
