@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/base/Process.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -114,6 +117,26 @@ inline int EndProgramsOfStation(const std::filesystem::path& root,
         }
     }
     return left;
+}
+
+// A windowed program of the station, started in a fresh station (prepare writes what it needs
+// there first) and sent each end request once its message socket listens: every run ends with 0
+// and its socket closed.
+inline void ExpectOrderlyEndOnEachSignal(const std::string& program,
+                                         const std::function<void(TempStation&)>& prepare = {}) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempStation station;
+        if (prepare)
+            prepare(station);
+        const auto run = station.Root() / "run";
+        const ProgramEnd end = RunUntilEndRequest(
+            program, {}, station.Root(), [&] { return FolderHasSocket(run); }, signal);
+        ASSERT_TRUE(end.started);
+        EXPECT_TRUE(end.ready) << "the window listens under its title";
+        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_FALSE(FolderHasSocket(run)) << "the message socket is closed";
+    }
 }
 
 } // namespace testing_support
