@@ -18,6 +18,10 @@
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/Wnd.h"
 
+#include <QGroupBox>
+
+#include <cmath>
+
 namespace ui {
 
 std::unique_ptr<CWnd> MakeControl(Ctl kind) {
@@ -58,6 +62,46 @@ std::unique_ptr<CWnd> MakeControl(Ctl kind) {
         break;
     }
     return std::make_unique<CWnd>();
+}
+
+void MapDialogUnits(LPRECT rect, const BaseUnits& base) {
+    if (!rect)
+        return;
+    auto scale = [](LONG units, double unit, int per) {
+        return static_cast<LONG>(std::lround(units * unit / per));
+    };
+    rect->left = scale(rect->left, base.x, 4);
+    rect->right = scale(rect->right, base.x, 4);
+    rect->top = scale(rect->top, base.y, 8);
+    rect->bottom = scale(rect->bottom, base.y, 8);
+}
+
+std::vector<std::unique_ptr<CWnd>> CreateTemplateControls(const DlgTemplate& tpl, CWnd& parent, CFont& font,
+                                                          const BaseUnits& base) {
+    std::vector<std::unique_ptr<CWnd>> controls;
+    QWidget* above = nullptr;
+    for (const DlgItem& item : tpl.items) {
+        std::unique_ptr<CWnd> control = MakeControl(item.kind);
+        CRect r(item.x, item.y, item.x + item.cx, item.y + item.cy);
+        MapDialogUnits(&r, base);
+        if (!control->CreateEx(item.exStyle, nullptr, item.text, item.style | WS_CHILD, r, &parent,
+                               static_cast<UINT>(item.id)))
+            continue;
+        control->SetFont(&font, FALSE);
+        // The template's order is the stacking order from the top: a control lies beneath the ones
+        // before it (a picture placed after its labels stays behind them). Group boxes lie beneath
+        // all of them.
+        if (QWidget* w = control->GetWidget()) {
+            if (qobject_cast<QGroupBox*>(w))
+                w->lower();
+            else if (above)
+                w->stackUnder(above);
+            if (!qobject_cast<QGroupBox*>(w))
+                above = w;
+        }
+        controls.push_back(std::move(control));
+    }
+    return controls;
 }
 
 } // namespace ui

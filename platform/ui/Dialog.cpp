@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetricsF>
-#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -142,28 +141,7 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
     d->ctlColor = static_cast<int>(CTLCOLOR_DLG);
     SetFont(&m_dlgFont, FALSE);
     m_controls.clear();
-    QWidget* above = nullptr;
-    for (const ui::DlgItem& item : tpl.items) {
-        std::unique_ptr<CWnd> control = ui::MakeControl(item.kind);
-        CRect r(item.x, item.y, item.x + item.cx, item.y + item.cy);
-        MapDialogRect(&r);
-        if (!control->CreateEx(item.exStyle, nullptr, item.text, item.style | WS_CHILD, r, this,
-                               static_cast<UINT>(item.id)))
-            continue;
-        control->SetFont(&m_dlgFont, FALSE);
-        // The template's order is the stacking order from the top: a control lies beneath the ones
-        // before it (a picture placed after its labels stays behind them). Group boxes lie beneath
-        // all of them.
-        if (QWidget* w = control->GetWidget()) {
-            if (qobject_cast<QGroupBox*>(w))
-                w->lower();
-            else if (above)
-                w->stackUnder(above);
-            if (!qobject_cast<QGroupBox*>(w))
-                above = w;
-        }
-        m_controls.push_back(std::move(control));
-    }
+    m_controls = ui::CreateTemplateControls(tpl, *this, m_dlgFont, {m_baseX, m_baseY});
     const HWND self = m_hWnd;
     CRect placed;
     GetWindowRect(&placed);
@@ -254,15 +232,7 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 void CDialog::DoDataExchange(CDataExchange*) {}
 
 void CDialog::MapDialogRect(LPRECT rect) const {
-    if (!rect)
-        return;
-    auto scale = [](LONG units, double base, int per) {
-        return static_cast<LONG>(std::lround(units * base / per));
-    };
-    rect->left = scale(rect->left, m_baseX, 4);
-    rect->right = scale(rect->right, m_baseX, 4);
-    rect->top = scale(rect->top, m_baseY, 8);
-    rect->bottom = scale(rect->bottom, m_baseY, 8);
+    ui::MapDialogUnits(rect, {m_baseX, m_baseY});
 }
 
 void CDialog::GotoDlgCtrl(CWnd* control) {

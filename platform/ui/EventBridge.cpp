@@ -340,6 +340,17 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
         if (primary)
             Deliver(hwnd, WM_ENABLE, d->widget->isEnabled() ? TRUE : FALSE, 0);
         return false;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // Qt tells every widget of the window; the window itself hears it once. A window made
+        // active while a mouse button is down was activated by that click.
+        if (primary && d->widget->isWindow()) {
+            WORD state = WA_INACTIVE;
+            if (event->type() == QEvent::WindowActivate)
+                state = QGuiApplication::mouseButtons() != Qt::NoButton ? WA_CLICKACTIVE : WA_ACTIVE;
+            Deliver(hwnd, WM_ACTIVATE, state, 0);
+        }
+        return false;
     default:
         return false;
     }

@@ -9,7 +9,12 @@ inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
+// Sent to a top-level window that becomes active or stops being active; the low word of wparam
+// says how: WA_INACTIVE, WA_ACTIVE (by the keyboard or a program) or WA_CLICKACTIVE (a click).
 inline constexpr UINT WM_ACTIVATE = 0x0006;
+inline constexpr WORD WA_INACTIVE = 0;
+inline constexpr WORD WA_ACTIVE = 1;
+inline constexpr WORD WA_CLICKACTIVE = 2;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_ENABLE = 0x000A;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -112,3 +113,41 @@ TEST_F(MessagingTest, ChildLookupByIdAndFamily) {
 }
 
 } // namespace
+
+namespace {
+
+// A top-level window with a child that both record the activation messages they hear.
+class ActivationRecorder : public CWnd {
+public:
+    ActivationRecorder() {
+        MapMessage(WM_ACTIVATE, [this](WPARAM w, LPARAM) -> LRESULT {
+            states.push_back(LOWORD(w));
+            return 0;
+        });
+    }
+    std::vector<WORD> states;
+};
+
+} // namespace
+
+TEST_F(MessagingTest, ATopLevelWindowHearsOnceWhenItBecomesActiveAndWhenItStopsBeing) {
+    ActivationRecorder first, second, child;
+    ASSERT_TRUE(first.Create(nullptr, "first", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 40), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &first, 7));
+    ASSERT_TRUE(second.Create(nullptr, "second", WS_POPUP | WS_VISIBLE, CRect(50, 0, 90, 40), nullptr, 0));
+    testing_ui::ProcessEvents();
+    first.states.clear();
+    second.states.clear();
+
+    first.SetForegroundWindow();
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(first.states, std::vector<WORD>{WA_ACTIVE}) << "activated by a program, not by a click";
+    EXPECT_EQ(second.states, std::vector<WORD>{WA_INACTIVE}) << "the window shown last was active";
+    second.states.clear();
+
+    second.SetForegroundWindow();
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(first.states, (std::vector<WORD>{WA_ACTIVE, WA_INACTIVE}));
+    EXPECT_EQ(second.states, std::vector<WORD>{WA_ACTIVE});
+    EXPECT_TRUE(child.states.empty()) << "a child window is not told of its window's activation";
+}
