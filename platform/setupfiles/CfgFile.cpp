@@ -179,17 +179,22 @@ int CfgFile::Parse(const std::string& text, std::vector<std::pair<std::string, S
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3)
+            // A name that is empty once trimmed ("[ ]") is refused like "[]": written back it
+            // would read as "[]", which this reader refuses.
+            std::string name =
+                line.back() == ']' ? Trim(std::string_view(line).substr(1, line.size() - 2)) : "";
+            if (name.empty())
                 return CFG_ERR_FORMAT;
-            out.emplace_back(Trim(std::string_view(line).substr(1, line.size() - 2)), Section{});
+            out.emplace_back(std::move(name), Section{});
             current = &out.back().second;
             continue;
         }
+        // A key that is empty once trimmed ("\r=1") is refused like "=1", for the same reason.
         const size_t eq = line.find('=');
-        if (eq == std::string::npos || eq == 0 || !current)
+        std::string key = eq == std::string::npos ? "" : Trim(std::string_view(line).substr(0, eq));
+        if (key.empty() || !current)
             return CFG_ERR_FORMAT;
-        current->emplace_back(Trim(std::string_view(line).substr(0, eq)),
-                              Trim(std::string_view(line).substr(eq + 1)));
+        current->emplace_back(std::move(key), Trim(std::string_view(line).substr(eq + 1)));
     }
     return CFG_OK;
 }

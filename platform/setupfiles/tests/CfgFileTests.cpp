@@ -96,6 +96,11 @@ TEST(CfgFile, HostileFilesAreRefusedAndChangeNothing) {
          CFG_ERR_TOO_BIG, CFG_ERR_SECTION},
         {"huge file", std::string(CfgFile::kMaxFileSize + 1, '\n'), CFG_ERR_TOO_BIG, CFG_ERR_SECTION},
         {"huge count", "[MotionControl]\nCTRUSE=" + std::string(20000, ','), CFG_OK, CFG_ERR_FORMAT},
+        // Names that are empty once trimmed could not be written back in a form this reader takes.
+        {"key empty once trimmed", "[MotionControl]\n\r=1\n", CFG_ERR_FORMAT, CFG_ERR_SECTION},
+        {"key of blanks", "[MotionControl]\n \t =1\n", CFG_ERR_FORMAT, CFG_ERR_SECTION},
+        {"section name of blanks", "[ ]\n[MotionControl]\nCTRUSE=1\n", CFG_ERR_FORMAT, CFG_ERR_SECTION},
+        {"section name of a CR", "[\r]\n[MotionControl]\nCTRUSE=1\n", CFG_ERR_FORMAT, CFG_ERR_SECTION},
     };
     for (const auto& c : cases) {
         CfgFile file;

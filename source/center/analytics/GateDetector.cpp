@@ -61,15 +61,18 @@ void CGateDetector::SetScope(int pixels) {
 
 int CGateDetector::GetScope() const {
     const int bw = m_blockW * m_cellW;
-    // A step set from whole pixels gives a whole product; the small allowance keeps a quotient that
-    // came out a hair low (1 / 49 * 49) from losing a pixel in the truncation.
-    return static_cast<int>(bw * m_maxStep + bw / 2 + 1e-6);
+    // A step set from whole pixels gives a whole product up to a hair either way (1 / 49 * 49):
+    // the nearest whole number is the one it was set from, whatever its sign.
+    const double scope = std::round(bw * m_maxStep) + bw / 2;
+    return static_cast<int>(std::clamp(scope, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 void CGateDetector::SetStoredScope(int scope) {
     // The stored scope carries half a block on top of the step (see GetScope): take it out, so
-    // that reading a record and writing it back keeps the value.
-    SetScope(scope - m_blockW * m_cellW / 2);
+    // that reading a record and writing it back keeps the value. In double: a site's file may
+    // hold any int.
+    const int bw = m_blockW * m_cellW;
+    m_maxStep = (static_cast<double>(scope) - bw / 2) / bw;
 }
 
 void CGateDetector::SetCounting(int scope, int weight, int blockW, int blockH) {

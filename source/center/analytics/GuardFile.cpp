@@ -3,10 +3,11 @@
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,13 +16,20 @@ namespace analytics {
 
 bool ReadGuardFile(const std::filesystem::path& path, std::span<CCameraAnalytics, kGuardCameras> cameras) {
     const std::filesystem::path local = plat::ResolvePath(path);
-    std::ifstream in(local, std::ios::binary);
+    std::ifstream in(local, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.size() % sizeof(tagGUARD_CAMERA) != 0)
+    // The length decides whether the file is taken; of a longer file only the records of the
+    // sixteen cameras are read, however large the site made it.
+    const std::streamoff length = in.tellg();
+    if (length < 0 || static_cast<uint64_t>(length) % sizeof(tagGUARD_CAMERA) != 0)
         return false;
-    const size_t records = bytes.size() / sizeof(tagGUARD_CAMERA);
+    const size_t records =
+        std::min<uint64_t>(static_cast<uint64_t>(length) / sizeof(tagGUARD_CAMERA), cameras.size());
+    std::string bytes(records * sizeof(tagGUARD_CAMERA), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return false;
     for (size_t c = 0; c < cameras.size(); ++c) {
         CCameraAnalytics& camera = cameras[c];
         camera.Reset();

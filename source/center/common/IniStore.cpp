@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -19,6 +18,7 @@ namespace {
 constexpr std::string_view kNoSection = "Unable to locate specified key.";
 constexpr std::string_view kNoKey = "Unable to locate specified value.";
 constexpr std::string_view kCannotOpen = "Unable to open ini file.";
+constexpr std::string_view kTooLarge = "The ini file is too large.";
 
 // Every stored line ends with these bytes.
 constexpr std::string_view kLineEnd = "\r\r\n";
@@ -34,6 +34,32 @@ using plat::ToLowerAscii;
 
 bool IsPasswordKey(std::string_view key) {
     return std::find(kPasswordKeys.begin(), kPasswordKeys.end(), key) != kPasswordKeys.end();
+}
+
+// The place of each name in names, after names changed other than at its end.
+void RebuildIndex(const std::vector<std::string>& names, std::unordered_map<std::string, size_t>& index) {
+    index.clear();
+    for (size_t i = 0; i < names.size(); ++i)
+        index.emplace(names[i], i);
+}
+
+int IndexOf(const std::unordered_map<std::string, size_t>& index, std::string_view name) {
+    const auto it = index.find(ToLowerAscii(name));
+    return it == index.end() ? -1 : static_cast<int>(it->second);
+}
+
+// Sections of up to this many keys (nearly all: a user, a log entry, a site) are searched in
+// place; only larger ones keep a key index, which would cost more memory than it saves time.
+constexpr size_t kKeysSearchedInPlace = 16;
+
+// The key index of a section after its keys changed: none while it is small.
+void UpdateKeyIndex(CSectionEntry& entry) {
+    if (entry.m_keys.size() <= kKeysSearchedInPlace)
+        entry.m_keyIndex.clear();
+    else if (entry.m_keyIndex.size() + 1 == entry.m_keys.size())
+        entry.m_keyIndex.emplace(entry.m_keys.back(), entry.m_keys.size() - 1); // one appended
+    else
+        RebuildIndex(entry.m_keys, entry.m_keyIndex);
 }
 
 } // namespace
@@ -56,7 +82,25 @@ bool CIniStore::ReadFile() {
         m_strLastError = kCannotOpen;
         return false;
     }
-    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The size is looked at first so that a huge file is not read at all; the reading stops past
+    // the bound too, for a file that grew after that look.
+    std::string contents;
+    bool tooLarge = static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes;
+    if (!tooLarge) {
+        contents.reserve(static_cast<size_t>(st.st_size));
+        std::array<char, 64 * 1024> chunk;
+        while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+            contents.append(chunk.data(), static_cast<size_t>(in.gcount()));
+            if (contents.size() > kMaxFileBytes) {
+                tooLarge = true;
+                break;
+            }
+        }
+    }
+    if (tooLarge) {
+        m_strLastError = kTooLarge;
+        return false;
+    }
 
     std::string section;
     size_t start = 0;
@@ -126,18 +170,18 @@ std::string CIniStore::GetSectionName(int index) const {
 }
 
 int CIniStore::FindSection(std::string_view name) const {
-    const std::string wanted = ToLowerAscii(name);
-    auto it = std::find(m_sectionNames.begin(), m_sectionNames.end(), wanted);
-    return it == m_sectionNames.end() ? -1 : static_cast<int>(it - m_sectionNames.begin());
+    return IndexOf(m_sectionIndex, name);
 }
 
 int CIniStore::FindKey(int section, std::string_view key) const {
     if (section < 0 || section >= GetSectionCount())
         return -1;
-    const auto& keys = m_sections[static_cast<size_t>(section)].m_keys;
+    const CSectionEntry& entry = m_sections[static_cast<size_t>(section)];
+    if (entry.m_keys.size() > kKeysSearchedInPlace)
+        return IndexOf(entry.m_keyIndex, key);
     const std::string wanted = ToLowerAscii(key);
-    auto it = std::find(keys.begin(), keys.end(), wanted);
-    return it == keys.end() ? -1 : static_cast<int>(it - keys.begin());
+    const auto it = std::find(entry.m_keys.begin(), entry.m_keys.end(), wanted);
+    return it == entry.m_keys.end() ? -1 : static_cast<int>(it - entry.m_keys.begin());
 }
 
 int CIniStore::GetValueCount(std::string_view section) const {
@@ -197,6 +241,7 @@ bool CIniStore::SetValue(std::string_view section, std::string_view key, std::st
         m_sectionNames.push_back(ToLowerAscii(section));
         m_sections.emplace_back();
         index = GetSectionCount() - 1;
+        m_sectionIndex.emplace(m_sectionNames.back(), static_cast<size_t>(index));
     }
     CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
     int keyIndex = FindKey(index, key);
@@ -206,6 +251,7 @@ bool CIniStore::SetValue(std::string_view section, std::string_view key, std::st
         entry.m_keys.push_back(ToLowerAscii(key));
         entry.m_values.emplace_back();
         keyIndex = static_cast<int>(entry.m_keys.size()) - 1;
+        UpdateKeyIndex(entry);
     }
     entry.m_values[static_cast<size_t>(keyIndex)] = value;
     return true;
@@ -229,6 +275,7 @@ bool CIniStore::DeleteValue(std::string_view section, std::string_view key) {
     CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
     entry.m_keys.erase(entry.m_keys.begin() + keyIndex);
     entry.m_values.erase(entry.m_values.begin() + keyIndex);
+    UpdateKeyIndex(entry);
     return true;
 }
 
@@ -238,10 +285,12 @@ bool CIniStore::DeleteSection(std::string_view section) {
         return false;
     m_sections.erase(m_sections.begin() + index);
     m_sectionNames.erase(m_sectionNames.begin() + index);
+    RebuildIndex(m_sectionNames, m_sectionIndex);
     return true;
 }
 
 void CIniStore::Reset() {
     m_sections.clear();
     m_sectionNames.clear();
+    m_sectionIndex.clear();
 }

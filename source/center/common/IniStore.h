@@ -12,13 +12,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-// The keys of one section, in the order they were added, with their values.
+// The keys of one section, in the order they were added, with their values, and in a large
+// section where each key stands, so that finding a key does not walk it.
 class CSectionEntry {
 public:
     std::vector<std::string> m_values;
     std::vector<std::string> m_keys;
+    std::unordered_map<std::string, size_t> m_keyIndex;
 };
 
 class CIniStore {
@@ -31,8 +34,14 @@ public:
     void SetPath(std::string_view path) { m_strPath = path; }
     const std::string& GetPath() const { return m_strPath; }
 
+    // The largest file ReadFile takes. The largest real files are a site's day logs: one section per
+    // second of the day at most (86,400), each a few hundred bytes once hex-encoded, some 50 MB at
+    // the very worst; the user files, the log list and the other stores are far smaller.
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
     // Merges the file into the document (a key read again takes the file's value). False when the
-    // file does not exist, or cannot be opened ("Unable to open ini file.").
+    // file does not exist, cannot be opened ("Unable to open ini file.") or is larger than
+    // kMaxFileBytes ("The ini file is too large.", the document left as it was).
     bool ReadFile();
     // Writes the whole document over the file; false when it could not be written whole.
     bool WriteFile();
@@ -71,5 +80,7 @@ private:
     std::string m_strPath;
     std::vector<CSectionEntry> m_sections;
     std::vector<std::string> m_sectionNames;
+    // Where each section stands, so that finding one does not walk the document.
+    std::unordered_map<std::string, size_t> m_sectionIndex;
     CLogWriter m_log;
 };

@@ -33,6 +33,7 @@ unzFile Zip(void* handle) {
 struct Entry {
     std::string name; // with '/' between its parts
     bool folder = false;
+    uint64_t size = 0; // uncompressed, as the archive declares it
     tm_unz date{};
 };
 
@@ -55,6 +56,7 @@ bool CurrentEntry(unzFile zip, Entry& entry, unz_file_info64* infoOut = nullptr,
     while (!entry.name.empty() && entry.name.back() == '/')
         entry.name.pop_back();
     entry.date = info.tmu_date;
+    entry.size = info.uncompressed_size;
     if (infoOut)
         *infoOut = info;
     if (comment)
@@ -125,52 +127,106 @@ bool WriteAllTo(int fd, const char* bytes, size_t size) {
     return true;
 }
 
-// Copies the current entry into path through a temporary file beside it.
-bool ExtractCurrent(unzFile zip, const std::filesystem::path& path, const tm_unz& date) {
-    if (unzOpenCurrentFile(zip) != UNZ_OK)
-        return false;
-    std::string temp = path.string() + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    bool ok = fd >= 0;
-    char chunk[kChunk];
-    while (ok) {
-        const int n = unzReadCurrentFile(zip, chunk, sizeof chunk);
-        if (n == 0)
-            break;
-        ok = n > 0 && WriteAllTo(fd, chunk, size_t(n));
-    }
-    // The entry's checksum is compared when it is closed.
-    ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
-    if (fd >= 0) {
-        ok = ::fchmod(fd, 0644) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-        if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-            ::unlink(temp.c_str());
-            return false;
+// What one extraction has made so far: the folders it created (outermost first) and each file
+// complete under a temporary name beside its place. Commit renames the files into place; Discard
+// removes everything, so that an extraction that fails part way leaves nothing behind.
+class Staging {
+public:
+    Staging() = default;
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+    ~Staging() { Discard(); }
+
+    // A folder that exists or could be made; a path that is something else fails.
+    bool MakeFolder(const std::filesystem::path& folder) {
+        std::error_code ec;
+        std::vector<std::filesystem::path> missing;
+        for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ec);
+             p = p.parent_path()) {
+            missing.push_back(p);
+            if (p == p.parent_path())
+                break;
         }
+        std::filesystem::create_directories(folder, ec);
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+            if (std::filesystem::is_directory(*it, ec))
+                m_folders.push_back(*it);
+        return std::filesystem::is_directory(folder, ec);
     }
-    if (ok)
-        SetDate(path, date);
-    return ok;
-}
 
-// A folder that exists or could be made; a path that is something else fails.
-bool MakeFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return std::filesystem::is_directory(folder, ec);
-}
+    // Copies the current entry, which declares size bytes, to a temporary file beside path. More
+    // or fewer bytes than declared fail, so the bound checked on the declared sizes holds.
+    bool Extract(unzFile zip, const std::filesystem::path& path, uint64_t size, const tm_unz& date) {
+        if (unzOpenCurrentFile(zip) != UNZ_OK)
+            return false;
+        std::string temp = path.string() + ".XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        bool ok = fd >= 0;
+        if (ok)
+            m_files.push_back({temp, path, date});
+        uint64_t written = 0;
+        char chunk[kChunk];
+        while (ok) {
+            const int n = unzReadCurrentFile(zip, chunk, sizeof chunk);
+            if (n == 0)
+                break;
+            written += n > 0 ? uint64_t(n) : 0;
+            ok = n > 0 && written <= size && WriteAllTo(fd, chunk, size_t(n));
+        }
+        // An entry that ends short of its size is cut; the checksum, compared when the entry is
+        // closed, is only checked on a whole one.
+        ok = unzCloseCurrentFile(zip) == UNZ_OK && ok && written == size;
+        if (fd >= 0) {
+            ok = ::fchmod(fd, 0644) == 0 && ok;
+            ok = ::close(fd) == 0 && ok;
+        }
+        return ok;
+    }
 
-// Writes one entry below target: a folder entry makes its folder (nothing with ignorePath), a
+    // Every file into its place, with the entry's date.
+    bool Commit() {
+        bool ok = true;
+        for (const File& file : m_files) {
+            ok = ok && ::rename(file.temp.c_str(), file.path.c_str()) == 0;
+            if (ok)
+                SetDate(file.path, file.date);
+            else
+                ::unlink(file.temp.c_str());
+        }
+        m_files.clear();
+        m_folders.clear();
+        return ok;
+    }
+
+    void Discard() {
+        for (const File& file : m_files)
+            ::unlink(file.temp.c_str());
+        m_files.clear();
+        std::error_code ec;
+        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
+            std::filesystem::remove(*it, ec); // only when empty: nothing of anyone else goes
+        m_folders.clear();
+    }
+
+private:
+    struct File {
+        std::string temp;
+        std::filesystem::path path;
+        tm_unz date;
+    };
+    std::vector<std::filesystem::path> m_folders;
+    std::vector<File> m_files;
+};
+
+// Stages one entry below target: a folder entry makes its folder (nothing with ignorePath), a
 // file lands at its name, or at its file name alone with ignorePath. The name was checked.
-bool WriteEntry(unzFile zip, const Entry& entry, const std::filesystem::path& target, bool ignorePath) {
+bool StageEntry(unzFile zip, const Entry& entry, const std::filesystem::path& target, bool ignorePath,
+                Staging& staging) {
     if (entry.folder)
-        return ignorePath || MakeFolder(target / std::filesystem::path(entry.name));
+        return ignorePath || staging.MakeFolder(target / std::filesystem::path(entry.name));
     const std::filesystem::path path =
         target / std::filesystem::path(ignorePath ? std::string(BaseName(entry.name)) : entry.name);
-    if (!MakeFolder(path.parent_path()))
-        return false;
-    return ExtractCurrent(zip, path, entry.date);
+    return staging.MakeFolder(path.parent_path()) && staging.Extract(zip, path, entry.size, entry.date);
 }
 
 } // namespace
@@ -219,7 +275,8 @@ bool CUnzipper::SetOutputFolder(const char* folder) {
     std::error_code ec;
     if (std::filesystem::exists(local, ec) && !std::filesystem::is_directory(local, ec))
         return false;
-    if (!MakeFolder(local))
+    std::filesystem::create_directories(local, ec);
+    if (!std::filesystem::is_directory(local, ec))
         return false;
     m_outputFolder = folder;
     return true;
@@ -324,23 +381,37 @@ bool CUnzipper::UnzipFile(const char* folder, bool ignorePath) {
         return false;
     const std::string target = folder && *folder ? std::string(folder) : m_outputFolder;
     Entry entry;
-    if (target.empty() || !CurrentEntry(Zip(m_zip), entry) || !IsSafeRelativeName(entry.name))
+    if (target.empty() || !CurrentEntry(Zip(m_zip), entry) || !IsSafeRelativeName(entry.name) ||
+        entry.size > kMaxUnzipBytes)
         return false;
+    Staging staging;
     const std::filesystem::path local = LocalFilePath(target);
-    return MakeFolder(local) && WriteEntry(Zip(m_zip), entry, local, ignorePath);
+    return staging.MakeFolder(local) && StageEntry(Zip(m_zip), entry, local, ignorePath, staging) &&
+           staging.Commit();
 }
 
 bool CUnzipper::UnzipTo(const char* folder, bool ignorePath) {
     if (!m_zip || !folder || !*folder || GetFileCount() == 0)
         return false;
     unzFile zip = Zip(m_zip);
-    // Every name is checked before anything is written, so a hostile archive leaves no trace.
-    if (!ForEachEntry(zip, [](const Entry& entry) { return IsSafeRelativeName(entry.name); }))
+    // Every name and the sizes and count of the entries are checked before anything is written,
+    // so a hostile archive leaves no trace.
+    size_t entries = 0;
+    uint64_t total = 0;
+    const bool acceptable = ForEachEntry(zip, [&](const Entry& entry) {
+        total += entry.folder ? 0 : std::min<uint64_t>(entry.size, kMaxUnzipBytes + 1);
+        return IsSafeRelativeName(entry.name) && ++entries <= kMaxUnzipEntries && total <= kMaxUnzipBytes;
+    });
+    if (!acceptable)
         return false;
+    // Then every entry is staged, and only a whole archive is put in place.
+    Staging staging;
     const std::filesystem::path target = LocalFilePath(folder);
-    if (!MakeFolder(target))
-        return false;
-    return ForEachEntry(zip, [&](const Entry& entry) { return WriteEntry(zip, entry, target, ignorePath); });
+    return staging.MakeFolder(target) &&
+           ForEachEntry(
+               zip,
+               [&](const Entry& entry) { return StageEntry(zip, entry, target, ignorePath, staging); }) &&
+           staging.Commit();
 }
 
 bool CUnzipper::Unzip(bool ignorePath) {

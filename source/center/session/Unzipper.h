@@ -1,13 +1,21 @@
 // Unpacks a ZIP archive into a folder: one entry or every entry, with its folders and its date,
 // or with the ignore-path flag every file straight into the folder under its own name. An archive
-// any of whose entries would land outside the folder (an absolute name, a drive, a ".." part) is
-// refused as a whole and nothing of it is written. Each file is written to a temporary name and
-// renamed into place once it is complete. Paths are paths as the client builds them (drive paths
-// through the drive map, '\' or '/').
+// any of whose entries would land outside the folder (an absolute name, a drive, a ".." part), or
+// that holds more entries or more bytes than the bounds below, is refused as a whole and nothing
+// of it is written. Each file is written to a temporary name and renamed into place once the whole
+// archive has been read, so an archive that fails part way leaves nothing either. Paths are paths
+// as the client builds them (drive paths through the drive map, '\' or '/').
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// The most an archive may unpack to, counting what its entries declare: 2 GiB, the largest file
+// a text-data database can be, and its packages hold one database each.
+inline constexpr uint64_t kMaxUnzipBytes = uint64_t{2} << 30;
+// The most entries an archive may hold; a package holds one file, and no real archive comes near.
+inline constexpr size_t kMaxUnzipEntries = 1024;
 
 // One entry of the archive as GetFileInfo reports it.
 struct UZ_FILEINFO {
@@ -59,11 +67,12 @@ public:
 
     // Extracts the current entry into folder (null: the default output folder), creating the
     // folders it needs; with ignorePath into the folder itself under the entry's file name. A
-    // refused name writes nothing.
+    // refused name, or an entry larger than kMaxUnzipBytes, writes nothing.
     bool UnzipFile(const char* folder = nullptr, bool ignorePath = false);
-    // Extracts every entry into folder (created when missing). False when the archive is not
-    // open, the folder cannot be made, the archive is empty, an entry's name is refused (then
-    // nothing is written) or an entry cannot be read or written.
+    // Extracts every entry into folder (created when missing). False, with nothing written, when
+    // the archive is not open, the folder cannot be made, the archive is empty, an entry's name is
+    // refused, the archive passes kMaxUnzipEntries or kMaxUnzipBytes, or an entry cannot be read
+    // or written.
     bool UnzipTo(const char* folder, bool ignorePath = false);
     // UnzipTo the default output folder.
     bool Unzip(bool ignorePath = false);

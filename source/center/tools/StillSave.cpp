@@ -66,10 +66,12 @@ bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
 } // namespace
 
 bool SysInfoAsksJpeg(const std::filesystem::path& sysInfo) {
-    std::string bytes;
-    if (!ReadWhole(sysInfo, bytes) || bytes.size() < kSysInfoSize)
+    // The record's own bytes only, however long the site made the file.
+    std::ifstream in(sysInfo, std::ios::binary);
+    char record[kSysInfoSize];
+    if (!in.read(record, sizeof record))
         return false;
-    return bytes[kSysInfoJpegFlag] != 0;
+    return record[kSysInfoJpegFlag] != 0;
 }
 
 StampResult StampWatermarkFile(const std::filesystem::path& file) {

@@ -24,7 +24,13 @@ constexpr std::uintmax_t kMaxAccountFileBytes = 64 * 1024;
 std::string TakeLine(std::string_view& text) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (end == std::string_view::npos) {
+        // The last line has no line end: a CR there is part of the line, so that the line is
+        // read again as it was written.
+        text = {};
+        return std::string(line);
+    }
+    text = text.substr(end + 1);
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     return std::string(line);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -102,10 +103,11 @@ TEST(GateDetector, ScopeAndCountingSetters) {
     g.SetScope(100);
     EXPECT_DOUBLE_EQ(g.GetMaxStep(), 10.0);
     EXPECT_EQ(g.GetScope(), 105);
-    // A stored scope reads back as itself, whatever the block.
+    // A stored scope reads back as itself, whatever the block, also the values outside the page's
+    // range that a site's file may hold.
     for (int block : {5, 7, 49}) {
         g.SetBlockSize(block, block);
-        for (int scope : {20, 105, 299, 300}) {
+        for (int scope : {20, 105, 299, 300, 0, -1, -33, INT32_MIN, INT32_MAX}) {
             g.SetStoredScope(scope);
             EXPECT_EQ(g.GetScope(), scope) << block << " " << scope;
         }

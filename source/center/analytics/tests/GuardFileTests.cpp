@@ -78,6 +78,16 @@ TEST_F(GuardFile, MissingRecordsLeaveCamerasEmpty) {
     }
 }
 
+TEST_F(GuardFile, RecordsBeyondTheSixteenCamerasAreLeft) {
+    ASSERT_TRUE(WriteGuardFile(Path(), *m_cameras));
+    const std::string bytes = Bytes();
+    std::filesystem::resize_file(Path(), 40 * 2856);
+    auto back = std::make_unique<Cameras>();
+    ASSERT_TRUE(ReadGuardFile(Path(), *back));
+    for (int c = 0; c < kGuardCameras; ++c)
+        EXPECT_EQ(RecordOf((*back)[c]), bytes.substr(c * 2856u, 2856u)) << c;
+}
+
 TEST_F(GuardFile, UnnamedAreasGetIndexNames) {
     (*m_cameras)[0].Area(0).SetName("");
     ASSERT_TRUE(WriteGuardFile(Path(), *m_cameras));

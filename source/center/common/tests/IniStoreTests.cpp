@@ -226,6 +226,72 @@ TEST_F(IniStoreTest, MissingAndUnreadableFiles) {
     EXPECT_FALSE(folder.WriteFile());
 }
 
+// A file past the bound is refused unread, with its own error text, and the document is left as
+// it was; the bound is far above any real file (a full day log stays well below it).
+TEST_F(IniStoreTest, AFilePastTheBoundIsRefusedAndChangesNothing) {
+    station.WriteFile("huge.ini", HexLine("[s]") + HexLine("k=file"));
+    std::filesystem::resize_file(Path("huge.ini"), CIniStore::kMaxFileBytes + 1);
+    CIniStore store(Path("huge.ini"));
+    store.SetValue("s", "k", "mine", true);
+    EXPECT_FALSE(store.ReadFile());
+    EXPECT_EQ(store.m_strLastError, "The ini file is too large.");
+    EXPECT_EQ(store.GetSectionCount(), 1);
+    EXPECT_EQ(store.GetValue("s", "k"), "mine");
+
+    // A day log at its worst, one section a second with hundred-character texts, fits well.
+    const std::string text(100, 't');
+    const std::string entry =
+        HexLine("[86399]") + HexLine("name=operator") + HexLine("msg=" + text) + HexLine("memo=" + text);
+    EXPECT_LT(86400 * entry.size(), CIniStore::kMaxFileBytes / 4 * 3);
+}
+
+// Sections and keys are found by name however many there are, also after others were deleted
+// before them.
+TEST_F(IniStoreTest, LookupsStayRightAcrossManyNamesAndDeletions) {
+    // As many sections as a day log can hold, one a second.
+    std::string bytes;
+    for (int s = 0; s < 86400; ++s)
+        bytes += HexLine("[S" + std::to_string(s) + "]") + HexLine("a=" + std::to_string(s)) +
+                 HexLine("b=" + std::to_string(-s));
+    bytes += HexLine("[wide]");
+    for (int k = 0; k < 3000; ++k)
+        bytes += HexLine("K" + std::to_string(k) + "=" + std::to_string(k));
+    station.WriteFile("many.ini", bytes);
+    CIniStore store(Path("many.ini"));
+    ASSERT_TRUE(store.ReadFile());
+    ASSERT_EQ(store.GetSectionCount(), 86401);
+    for (const int s : {0, 1234, 86399}) {
+        EXPECT_EQ(store.FindSection("s" + std::to_string(s)), s);
+        EXPECT_EQ(store.GetValueInt("S" + std::to_string(s), "B"), -s);
+    }
+    EXPECT_EQ(store.FindKey(86400, "k2999"), 2999);
+
+    ASSERT_TRUE(store.DeleteSection("s10"));
+    EXPECT_EQ(store.FindSection("s10"), -1);
+    EXPECT_EQ(store.FindSection("s11"), 10);
+    EXPECT_EQ(store.FindSection("wide"), 86399);
+    EXPECT_EQ(store.GetValue("s86399", "a"), "86399");
+    ASSERT_TRUE(store.DeleteValue("wide", "k0"));
+    EXPECT_EQ(store.FindKey(86399, "k0"), -1);
+    EXPECT_EQ(store.FindKey(86399, "k1"), 0);
+    EXPECT_EQ(store.GetValueAt("wide", 0), "1");
+    EXPECT_EQ(store.GetValue("wide", "k2999"), "2999");
+    // A section that grows past and shrinks below the keys searched in place.
+    for (int k = 0; k < 17; ++k)
+        store.SetValue("grow", "g" + std::to_string(k), std::to_string(k), true);
+    EXPECT_EQ(store.GetValue("grow", "g16"), "16");
+    ASSERT_TRUE(store.DeleteValue("grow", "g3"));
+    EXPECT_EQ(store.FindKey(store.FindSection("grow"), "g16"), 15);
+    ASSERT_TRUE(store.SetValue("grow", "g3", "back", true));
+    EXPECT_EQ(store.FindKey(store.FindSection("grow"), "g3"), 16);
+    EXPECT_EQ(store.GetValue("grow", "g4"), "4");
+    // A deleted name comes back at the end.
+    ASSERT_TRUE(store.SetValue("S10", "a", "again", true));
+    EXPECT_EQ(store.FindSection("s10"), 86401);
+    ASSERT_TRUE(store.SetValue("wide", "K0", "again", true));
+    EXPECT_EQ(store.FindKey(86399, "k0"), 2999);
+}
+
 TEST_F(IniStoreTest, AReadOnlyFileIsMadeWritableAndPrivate) {
     station.WriteFile("ro.ini", "old");
     ::chmod(Path("ro.ini").c_str(), 0444);

@@ -12,6 +12,7 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/TextParams.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,17 +21,12 @@
 namespace {
 
 // A main window that takes every notice and keeps nothing.
-class QuietMainWindow : public CSessionMainWindow {
+class QuietMainWindow : public CSessionMainWindowDouble {
 public:
-    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
     void OnSiteFileNotice(const uint8_t* body, int32_t length) override { Touch(body, length); }
-    int QueueStreamResume(int32_t) override { return 0; }
-    bool IsLanMode() override { return true; }
-    void PostOutputState(int32_t) override {}
     void SetAuxOutputState(uint8_t, const char* channel) override {
         Touch(channel, int32_t(std::strlen(channel)));
     }
-    void FlashPresetButton(int32_t) override {}
     void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>& items) override {
         for (const auto& item : items)
             Touch(item.GetDescription().data(), int32_t(item.GetDescription().size()));
@@ -39,12 +35,6 @@ public:
         priority = 1;
         return true;
     }
-    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
-    void PauseLiveVideo() override {}
-    int32_t GetNowScreenMode() override { return 0; }
-    char GetNowScreenDrive() override { return 'C'; }
-    void MoveSiteSlot(int, int) override {}
-    void ClearSiteSlot(int) override {}
 
     static void Touch(const void* bytes, int32_t length) {
         if (length < 0 || (length > 0 && !bytes))

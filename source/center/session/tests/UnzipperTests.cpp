@@ -10,11 +10,29 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempStation;
+
+// Sets the uncompressed size that each entry declares, in order, in its local header and in the
+// central directory alike.
+void DeclareSizes(const fs::path& archive, const std::vector<uint32_t>& sizes) {
+    std::string bytes = TempStation::ReadFile(archive);
+    for (const auto& [signature, offset] : {std::pair{"PK\x03\x04", 22}, std::pair{"PK\x01\x02", 24}}) {
+        size_t at = 0;
+        for (const uint32_t size : sizes) {
+            at = bytes.find(signature, at);
+            ASSERT_NE(at, std::string::npos);
+            for (int i = 0; i < 4; ++i)
+                bytes[at + size_t(offset + i)] = static_cast<char>(size >> (8 * i));
+            at += 4;
+        }
+    }
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 std::vector<std::string> Listing(const fs::path& folder) {
     std::vector<std::string> names;
@@ -110,6 +128,42 @@ TEST_F(Unzipper, RefusesHostileArchivesAndBadTargets) {
         ASSERT_TRUE(one.GotoFile(1));
         EXPECT_FALSE(one.UnzipFile(out.string().c_str(), true)) << name;
         EXPECT_FALSE(fs::exists(station.Root() / "evil.txt"));
+    }
+
+    // Archives past the bounds, by what they declare (an entry of 4 GiB, two of 1.5 GiB together,
+    // one entry too many), and entries that hold more or less than they declare: each refused
+    // whole, with or without the flag, writing nothing, not even the target folder.
+    const std::string big = (station.Root() / "in" / "big.zip").string();
+    const std::vector<fakesite::ZipEntry> pair{{"good.txt", "good"}, {"dir/second.txt", "second"}};
+    std::vector<fakesite::ZipEntry> many;
+    for (size_t i = 0; i <= kMaxUnzipEntries; ++i)
+        many.push_back({"f" + std::to_string(i), ""});
+    const struct {
+        const char* what;
+        std::vector<fakesite::ZipEntry> entries;
+        std::vector<uint32_t> declared;
+        bool secondRefused; // the second entry alone too
+    } tooBig[] = {
+        {"an entry past the bound", pair, {4, 0xFFFFFFFFu}, true},
+        {"entries past the bound together", pair, {0x60000000u, 0x60000000u}, true},
+        {"one entry too many", many, {}, false},
+        {"more bytes than declared", pair, {4, 3}, true},
+        {"fewer bytes than declared", pair, {4, 7}, true},
+    };
+    for (const auto& c : tooBig) {
+        ASSERT_TRUE(fakesite::MakeZipPackage(big, c.entries)) << c.what;
+        DeclareSizes(big, c.declared);
+        const fs::path out = station.Root() / "big";
+        for (const bool flag : {false, true}) {
+            EXPECT_FALSE(UnzipArchive(big.c_str(), out.string().c_str(), flag)) << c.what;
+            EXPECT_FALSE(fs::exists(out)) << c.what;
+        }
+        CUnzipper second(big.c_str());
+        ASSERT_TRUE(second.GotoFile(1));
+        EXPECT_EQ(second.UnzipFile(out.string().c_str(), false), !c.secondRefused) << c.what;
+        EXPECT_EQ(fs::exists(out), !c.secondRefused) << c.what;
+        second.Close();
+        fs::remove_all(out);
     }
 
     CUnzipper none;

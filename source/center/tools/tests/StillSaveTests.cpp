@@ -61,6 +61,8 @@ TEST_F(StillFiles, SysInfoJpegFlag) {
     EXPECT_FALSE(still::SysInfoAsksJpeg(off));
     EXPECT_TRUE(still::SysInfoAsksJpeg(on));
     EXPECT_FALSE(still::SysInfoAsksJpeg(shortFile));
+    // Bytes past the record (a newer site's longer file) say nothing.
+    EXPECT_TRUE(still::SysInfoAsksJpeg(station.WriteFile("long.dat", bytes + std::string(4096, '\0'))));
     EXPECT_FALSE(still::SysInfoAsksJpeg(station.Root() / "missing.dat"));
 }
 

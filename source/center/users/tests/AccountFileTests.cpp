@@ -37,6 +37,8 @@ TEST_F(AccountFileTest, ReadsTheLinesWhateverTheirEnds) {
         {"AB12\nfalse\n0\n", "AB12", "false", "0"},   // LF only, a break after the last
         {"AB12\r\n\r\n", "AB12", "", ""},             //
         {"x\r\nTRUE\r\n0\r\nmore", "x", "TRUE", "0"}, // a fourth line is not read
+        // A CR is a line end only before LF: a last line keeps it, as the writer wrote it.
+        {"x\r\nTRUE\r\n0\r", "x", "TRUE", "0\r"},
     };
     for (const Case& c : cases) {
         station.WriteFile("data/A.dat", c.bytes);
