@@ -32,6 +32,7 @@ class CSIhBoxFileIndex;
 class CTotalIndexManager2;
 class CVFrame2;
 class CVIFManager;
+struct tagBOX_INFORMATION;
 struct tagFRAMEGROUP2;
 
 // Messages of the worker thread.
@@ -84,6 +85,9 @@ protected:
     long _OpenBox();
     long _OpenBoxByCreate();
     long _OpenBoxByOpen();
+    // The last written box of a ring lost every header: its files go aside and a fresh box of the
+    // next number takes its list entry.
+    long _ReplaceDamagedBox(const tagBOX_INFORMATION& listed, long position);
     long _CreateBox();
     long _ChangeBox();
     long _ProcessBoxFull(const CSIBoxIndex* header);

@@ -1,6 +1,7 @@
 // The box steps of the store writer: opening the first box, changing to the next one of a ring,
 // making boxes of a growing store and removing the oldest ones, clearing what a reused box held
-// from the index, and repairing a box whose writing was cut short.
+// from the index, repairing a box whose writing was cut short, and setting aside a box whose
+// headers are all lost.
 #include "libs/engine/DiskSpace.h"
 #include "libs/engine/VThreadWriteManager2.h"
 #include "libs/engine/WriteCodes.h"
@@ -16,11 +17,16 @@
 #include "platform/videodb/TotalIndexManager2.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbCodes.h"
+#include "platform/videodb/VdbFile.h"
 #include "platform/videodb/VdbFormat.h"
+
+#include "platform/base/Notice.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -39,6 +45,48 @@ std::string BoxName(long number) {
     char name[16];
     std::snprintf(name, sizeof(name), "%08ld", number);
     return name;
+}
+
+// The two files of a box, by the extensions the box engine gives them.
+constexpr const char* kBoxFileExtensions[] = {".bix", ".box"};
+constexpr const char* kAsideSuffix = ".damaged";
+
+// Moves both files of the box (path without extension) to names beside them that no box takes,
+// "<file>.damaged" (numbered when taken), and answers the suffix they took; empty, with every file
+// back at its own name, when they could not be moved.
+std::string MoveBoxAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int n = 1; n < kNameTries; ++n) {
+        const std::string suffix = kAsideSuffix + (n > 1 ? std::to_string(n) : std::string());
+        bool taken = false;
+        for (const char* extension : kBoxFileExtensions)
+            taken = taken || fs::exists(vdb::LocalPath(path + extension + suffix), ec);
+        if (taken)
+            continue;
+        size_t moved = 0;
+        for (const char* extension : kBoxFileExtensions) {
+            fs::rename(vdb::LocalPath(path + extension), vdb::LocalPath(path + extension + suffix), ec);
+            if (ec)
+                break;
+            ++moved;
+        }
+        if (moved == std::size(kBoxFileExtensions))
+            return suffix;
+        for (size_t i = 0; i < moved; ++i)
+            fs::rename(vdb::LocalPath(path + kBoxFileExtensions[i] + suffix),
+                       vdb::LocalPath(path + kBoxFileExtensions[i]), ec);
+        return {};
+    }
+    return {};
+}
+
+// Puts the files moved aside with suffix back at their own names, over whatever stands there.
+void MoveBoxBack(const std::string& path, const std::string& suffix) {
+    std::error_code ec;
+    for (const char* extension : kBoxFileExtensions)
+        std::filesystem::rename(vdb::LocalPath(path + extension + suffix), vdb::LocalPath(path + extension),
+                                ec);
 }
 
 } // namespace
@@ -109,16 +157,68 @@ long CVThreadWriteManager2::_OpenBox() {
     if (rc != VDB_OK)
         return rc;
     tagBOX_INFORMATION entry{};
-    if (written > 0 && m_pBoxList->Find(written, &entry) == VDB_OK) {
+    long position = 0;
+    if (written > 0 && m_pBoxList->Find(written, &entry, &position) == VDB_OK) {
         const std::string path = vdb::BoxPathOf(entry);
         rc = m_pCurrent->LoadBox(path.c_str(), m_nBoxIndexSize, m_nBoxDataSize, vdb::kLoadContinue, nullptr,
                                  nullptr, m_pSite);
+        if (rc == VDB_ERR_BOX_HEADER)
+            return _ReplaceDamagedBox(entry, position);
         if (rc != VDB_OK)
             return rc;
         m_strDrive = CVUtil::GetPathDrive(path.c_str());
         return VDB_OK;
     }
     return _OpenBoxByOpen();
+}
+
+long CVThreadWriteManager2::_ReplaceDamagedBox(const tagBOX_INFORMATION& listed, long position) {
+    // Neither file of the box being written tells what it holds: no reader can read it and no
+    // writer can go on in it. Its files are set aside, kept as they are for whoever repairs them,
+    // and a fresh box takes its place under the next number, so recording goes on and no other box
+    // is touched. Only when the drive has no room for the fresh box beside the old files is the
+    // box made anew over them.
+    tagBOX_INFORMATION entry = listed;
+    const std::string path = vdb::BoxPathOf(entry);
+    const int32_t damaged = entry.lBoxOrder;
+    const long number = static_cast<long>(damaged) + 1;
+    GUID site{};
+    m_pBoxList->GetSUID(&site);
+    CSIhBoxFileIndex index;
+    CSIhBoxFileFrame frame;
+    std::string suffix = MoveBoxAside(path);
+    long rc = CBoxManagerBase2::CreateBox(path.c_str(), &site, number, m_nBoxIndexSize, m_nBoxDataSize,
+                                          &index, &frame);
+    if (rc != VDB_OK && !suffix.empty()) {
+        MoveBoxBack(path, suffix);
+        suffix.clear();
+        rc = CBoxManagerBase2::CreateBox(path.c_str(), &site, number, m_nBoxIndexSize, m_nBoxDataSize, &index,
+                                         &frame);
+    }
+    if (rc != VDB_OK)
+        return rc;
+    // No record may send a search into the box's new video for a minute of its lost one.
+    if (m_pIndex) {
+        tagIDENTIFY lost{damaged};
+        m_pIndex->RemoveIndex(static_cast<long>(DriveNumberOf(path)), &lost, 1);
+    }
+    entry.lBoxOrder = static_cast<int32_t>(number);
+    if ((rc = m_pBoxList->SetItem(position, &entry)) != VDB_OK ||
+        (rc = m_pBoxList->SetTotalWritedBoxCount(number)) != VDB_OK)
+        return rc;
+    rc = m_pCurrent->LoadBox(path.c_str(), m_nBoxIndexSize, m_nBoxDataSize, vdb::kLoadNew, &index, &frame,
+                             m_pSite);
+    if (rc != VDB_OK)
+        return rc;
+    m_strDrive = CVUtil::GetPathDrive(path.c_str());
+    plat::Notify(plat::NoticeKind::Warning,
+                 "Box " + std::to_string(damaged) + " of the store (" + path +
+                     ") has lost the headers of both its files. " +
+                     (suffix.empty() ? std::string("There was no room to keep it: it was made anew")
+                                     : "Its files were set aside as " + path + ".bix" + suffix + " and " +
+                                           path + ".box" + suffix) +
+                     "; recording goes on in box " + std::to_string(number) + " in its place.");
+    return VDB_OK;
 }
 
 long CVThreadWriteManager2::_OpenBoxByCreate() {

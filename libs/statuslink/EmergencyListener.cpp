@@ -5,12 +5,15 @@
 #include "libs/statuslink/EmergencySettings.h"
 #include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/LinkMessages.h"
+#include "libs/statuslink/LinkSettings.h"
 #include "libs/statuslink/LocalClock.h"
 #include "libs/statuslink/PacketSocket.h"
 #include "libs/statuslink/ResultCodes.h"
 #include "libs/statuslink/Util.h"
 #include "libs/statuslink/VTrace.h"
+#include "platform/base/Clock.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace osprane;
@@ -18,12 +21,16 @@ using namespace osprane;
 namespace {
 
 constexpr uint16_t kSiteControlPort = 8080;
+constexpr UINT_PTR kIdleTimerId = 1;
+// How often the silent connections are looked for.
+constexpr uint32_t kIdleSweepMs = 1000;
 
 } // namespace
 
 CEmergencyListener::CEmergencyListener() = default;
 
 CEmergencyListener::~CEmergencyListener() {
+    KillTimer(GetSafeHwnd(), kIdleTimerId);
     m_listenSocket.Close();
     for (auto& client : m_clients)
         client.reset();
@@ -36,7 +43,25 @@ int CEmergencyListener::Create(uint16_t port) {
     m_listenSocket.SetOwner(this);
     if (!m_listenSocket.Listen())
         return kListenFailed;
+    SetTimer(GetSafeHwnd(), kIdleTimerId, kIdleSweepMs);
     return kOk;
+}
+
+bool CEmergencyListener::IsAdmitted(const std::string& address) const {
+    if (address.empty())
+        return false;
+    if (IsEmergencySiteAccepted(address))
+        return true;
+    if (m_pSiteList)
+        for (const CSiteAutoCheckInfo& entry : *m_pSiteList)
+            if (ReadField(entry.SiteItem.SiteInfo.szAddress) == address)
+                return true;
+    if (m_siteAddresses) {
+        const std::vector<std::string> addresses = m_siteAddresses();
+        if (std::find(addresses.begin(), addresses.end(), address) != addresses.end())
+            return true;
+    }
+    return false;
 }
 
 void CEmergencyListener::SetSiteList(CSiteAutoCheckInfoList* list) {
@@ -67,16 +92,22 @@ std::unique_ptr<CSiteInfo> CEmergencyListener::GetSiteInfo(int index) const {
     return info;
 }
 
-int CEmergencyListener::FindInSiteList(const CEmergencyInfo* record) const {
+int CEmergencyListener::FindInSiteList(const CEmergencyInfo* record, std::string_view sender) const {
     if (!m_pSiteList)
         return -2;
-    if (!record)
+    if (!record || sender.empty())
         return -1;
     const std::string id = ReadField(record->szSiteID);
+    // Only a dial-up site, whose entry holds its telephone number, is taken by ID alone, and only
+    // from an address the settings name.
+    const bool named = IsEmergencySiteAccepted(sender);
     int index = 0;
     for (const CSiteAutoCheckInfo& entry : *m_pSiteList) {
-        if (ReadField(entry.SiteItem.SiteInfo.szSiteID) == id)
-            return index;
+        if (ReadField(entry.SiteItem.SiteInfo.szSiteID) == id) {
+            const std::string address = ReadField(entry.SiteItem.SiteInfo.szAddress);
+            if (address == sender || (named && !IsNumericAddress(address)))
+                return index;
+        }
         ++index;
     }
     return -1;
@@ -90,6 +121,10 @@ LRESULT CEmergencyListener::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         return OnNotifyClientClose(wParam, lParam);
     case WM_SOCKET_RECEIVE:
         return OnNotifyClientReceive(wParam, lParam);
+    case WM_TIMER:
+        if (wParam == kIdleTimerId)
+            OnIdleTimer();
+        return 0;
     default:
         return 0;
     }
@@ -102,9 +137,17 @@ int CEmergencyListener::OnNotifyAccept(WPARAM, LPARAM) {
     auto socket = std::make_unique<CPacketSocket>();
     if (!m_listenSocket.Accept(*socket))
         return kOk;
+    const std::string peer = socket->GetPeerAddress();
+    if (!IsAdmitted(peer)) {
+        CVTrace::VTrace("CEmergencyListener - a connection from %s was closed: not a listed site\n",
+                        peer.c_str());
+        socket->Close();
+        return kOk;
+    }
     socket->SetSlot(slot);
     socket->SetOwner(this);
     m_clients[static_cast<size_t>(slot)] = std::move(socket);
+    m_lastHeard[static_cast<size_t>(slot)] = plat::GetTickCount();
     IncreaseConnect();
     if (slot + 1 >= kSlots) {
         // The sixteenth at once: no room for it.
@@ -131,6 +174,7 @@ int CEmergencyListener::OnNotifyClientReceive(WPARAM wParam, LPARAM) {
     if (slot < 0 || slot >= kSlots || !m_clients[static_cast<size_t>(slot)])
         return kFailed;
     CPacketSocket& socket = *m_clients[static_cast<size_t>(slot)];
+    m_lastHeard[static_cast<size_t>(slot)] = plat::GetTickCount();
     if (m_nBusy) {
         // Inside the handling of an earlier packet: keep this one for afterwards.
         CPacket packet;
@@ -157,6 +201,22 @@ int CEmergencyListener::OnNotifyClientReceive(WPARAM wParam, LPARAM) {
     HandleWaiting();
     m_nBusy = 0;
     return kOk;
+}
+
+void CEmergencyListener::OnIdleTimer() {
+    // Inside the handling of a packet the slots must stay where they are; the next sweep comes soon.
+    if (m_nBusy)
+        return;
+    const uint32_t now = plat::GetTickCount();
+    for (int slot = std::min(m_nConnect, kSlots) - 1; slot >= 0; --slot) {
+        auto& client = m_clients[static_cast<size_t>(slot)];
+        if (!client || now - m_lastHeard[static_cast<size_t>(slot)] < kIdleTimeoutMs)
+            continue;
+        CVTrace::VTrace("CEmergencyListener - the silent connection from %s was closed\n",
+                        client->GetPeerAddress().c_str());
+        client->Close();
+        Destroy(slot);
+    }
 }
 
 void CEmergencyListener::HandleWaiting() {
@@ -191,7 +251,7 @@ int CEmergencyListener::ProcessToRequest(int slot) {
     switch (m_recvPacket.GetCommand()) {
     case EMG_PUSH: {
         int result = kFailed;
-        if (IsEmergencySiteAccepted(m_strSender))
+        if (IsAdmitted(m_strSender))
             result = ProcessToEmergency();
         else
             CVTrace::VTrace("CEmergencyListener - an alarm from %s was refused: not a listed site\n",
@@ -234,7 +294,7 @@ int CEmergencyListener::LogQuilla(const CEmergencyInfo& record) {
     // This edition's log keeps the newest alarms up to the same bound as the others'.
     while (m_log.size() > static_cast<size_t>(kMaxLogSize))
         m_log.pop_back();
-    const int index = FindInSiteList(&record);
+    const int index = FindInSiteList(&record, m_strSender);
     if (index < 0)
         return kFailed;
     auto entry = m_pSiteList->begin();
@@ -284,6 +344,7 @@ void CEmergencyListener::ReAllocPointer(int slot) {
     if (last > slot && last < kSlots && m_clients[static_cast<size_t>(last)]) {
         m_clients[static_cast<size_t>(slot)] = std::move(m_clients[static_cast<size_t>(last)]);
         m_clients[static_cast<size_t>(slot)]->SetSlot(slot);
+        m_lastHeard[static_cast<size_t>(slot)] = m_lastHeard[static_cast<size_t>(last)];
     }
     DecreaseConnect();
 }

@@ -3,8 +3,12 @@
 // log with the address they came from, and tells its owner. In the Quilla edition only video-loss
 // alarms are kept, and each one updates the matching site of the owner's check list.
 //
-// Alarms are taken only from the site addresses the settings name (EmergencySettings.h); a push
-// whose body is not exactly one record is refused unread. A packet that arrives while an earlier
+// The push has no login, so the sender's address decides: a connection is kept only from the
+// address of a site in the owner's site list (SetSiteList, SetSiteAddresses) or one the settings
+// name (EmergencySettings.h); any other is closed at once and takes no place. In the Quilla edition
+// an alarm updates the listed site whose ID and address it carries: a site cannot raise another's.
+// A connection silent for the idle time-out is closed, so silent peers cannot hold every place. A
+// push whose body is not exactly one record is refused unread. A packet that arrives while an earlier
 // one is being handled (the owner's handler runs a message loop) waits in a short queue and is
 // handled right after, never inside the earlier one.
 #pragma once
@@ -18,8 +22,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CEmergencyListManager;
@@ -38,6 +44,10 @@ public:
     static constexpr int kMaxLogSize = 1024;
     // Packets that may wait while another is handled; beyond this they are dropped and traced.
     static constexpr size_t kMaxWaitingPackets = 64;
+    // A site pushes at once and closes when done; a connection silent this long is dropped.
+    static constexpr uint32_t kIdleTimeoutMs = 30000;
+    // The addresses of the sites of the owner's own site list, asked for at every connection.
+    using SiteAddressSource = std::function<std::vector<std::string>()>;
 
     CEmergencyListener();
     ~CEmergencyListener() override;
@@ -49,8 +59,11 @@ public:
     uint16_t GetPort() const { return m_listenSocket.GetPort(); }
     void SetNotifyHWnd(osprane::MsgWindow* window) { m_hNotify = osprane::HandleOf(window); }
     void SetListManager(CEmergencyListManager* manager) { m_pListManager = manager; }
-    // Null keeps the list set before.
+    // Null keeps the list set before. The addresses of its entries are admitted.
     void SetSiteList(CSiteAutoCheckInfoList* list);
+    void SetSiteAddresses(SiteAddressSource source) { m_siteAddresses = std::move(source); }
+    // Whether a connection from this address is kept (see above).
+    bool IsAdmitted(const std::string& address) const;
     // Values above 1024 or below 1 give 1024.
     void SetLogMaxSize(int size);
     int GetLogMaxSize() const { return m_nLogMaxSize; }
@@ -58,8 +71,10 @@ public:
     // A site record for the alarm at that log index (control port 8080) with the address the alarm
     // came from, or null.
     std::unique_ptr<CSiteInfo> GetSiteInfo(int index) const;
-    // The index of the first listed site with the record's site ID; -1 none, -2 without a list.
-    int FindInSiteList(const CEmergencyInfo* record) const;
+    // The index of the first listed site with the record's site ID that the sender may speak for:
+    // the entry's address is the sender's, or the entry holds a telephone number (a dial-up site)
+    // and the settings name the sender. -1 none, -2 without a list.
+    int FindInSiteList(const CEmergencyInfo* record, std::string_view sender) const;
     // Handles the push in the receive packet: 0 taken (or nothing to take), 100 refused.
     int ProcessToEmergency();
     int GetConnectNum() const { return m_nConnect; }
@@ -76,6 +91,8 @@ protected:
     int OnNotifyAccept(osprane::WPARAM wParam, osprane::LPARAM lParam);
     int OnNotifyClientClose(osprane::WPARAM wParam, osprane::LPARAM lParam);
     int OnNotifyClientReceive(osprane::WPARAM wParam, osprane::LPARAM lParam);
+    // Closes the connections silent for the idle time-out.
+    void OnIdleTimer();
     // Answers the packet in the receive packet on the client of the slot (-1: the client is gone,
     // the packet is still handled).
     int ProcessToRequest(int slot);
@@ -96,6 +113,7 @@ private:
     void Answer(osprane::HWND socket, uint8_t command);
 
     CSiteAutoCheckInfoList* m_pSiteList = nullptr;
+    SiteAddressSource m_siteAddresses;
     int m_nRingPos = 0;
     int m_nLogMaxSize = 0;
     int m_nBusy = 0;
@@ -107,5 +125,6 @@ private:
     std::string m_strSender; // of the packet being handled
     std::deque<WaitingPacket> m_waiting;
     std::array<std::unique_ptr<CPacketSocket>, kSlots> m_clients;
+    std::array<uint32_t, kSlots> m_lastHeard{}; // tick count of the client's last packet, by slot
     CListenSocket m_listenSocket;
 };

@@ -13,7 +13,11 @@ std::vector<std::string> EmergencySites() {
 }
 
 bool IsEmergencySiteAccepted(std::string_view address) {
-    return ListAdmits(EmergencySites(), address);
+    const std::vector<std::string> sites = EmergencySites();
+    for (const std::string& site : sites)
+        if (site == kEveryAddress || (!address.empty() && site == address))
+            return true;
+    return false;
 }
 
 } // namespace osprane

@@ -2,6 +2,8 @@
 
 #include "platform/base/Settings.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 namespace osprane {
@@ -49,6 +51,19 @@ std::string DefaultMailUser() {
 
 std::string DefaultMailPassword() {
     return ReadLinkString(kDefaultMailPasswordValue, "9157");
+}
+
+bool MailRequiresTls() {
+    return plat::Settings::GetDword(plat::Hive::LocalMachine, kLinkSettingsKey, kMailRequireTlsValue, 1) != 0;
+}
+
+std::string MailCaFile() {
+    return ReadLinkString(kMailCaFileValue, "");
+}
+
+bool IsNumericAddress(const std::string& text) {
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
 } // namespace osprane

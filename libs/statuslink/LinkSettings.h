@@ -7,6 +7,11 @@
 //   login, so this list is what keeps unknown peers from the memos and the system log.
 // - "DefaultMailUser", "DefaultMailPassword" (strings): the mail account that new mail settings
 //   start with; "Guest" and "9157" when missing.
+// - "MailRequireTls" (DWORD): 1 or missing: a mail goes out only over TLS (STARTTLS) with a server
+//   certificate that verifies against the trusted authorities and names the server, so the account
+//   and the report never cross the network readable; 0 only for a server that cannot do that.
+// - "MailCaFile" (string): a PEM file of authorities trusted beside the system's, for a mail server
+//   whose certificate a private authority signed; empty or missing: the system's alone.
 #pragma once
 
 #include <string>
@@ -20,6 +25,8 @@ inline constexpr std::string_view kBindAddressValue = "BindAddress";
 inline constexpr std::string_view kAllowedStationsValue = "AllowedStations";
 inline constexpr std::string_view kDefaultMailUserValue = "DefaultMailUser";
 inline constexpr std::string_view kDefaultMailPasswordValue = "DefaultMailPassword";
+inline constexpr std::string_view kMailRequireTlsValue = "MailRequireTls";
+inline constexpr std::string_view kMailCaFileValue = "MailCaFile";
 inline constexpr std::string_view kAllAddresses = "0.0.0.0";
 
 // A string value under the status link's key; def when it is missing or empty.
@@ -35,5 +42,10 @@ std::vector<std::string> AllowedStations();
 bool IsStationAllowed(std::string_view address);
 std::string DefaultMailUser();
 std::string DefaultMailPassword();
+bool MailRequiresTls();
+std::string MailCaFile();
+
+// Whether the text is a numeric IPv4 or IPv6 address (not a host name or a telephone number).
+bool IsNumericAddress(const std::string& text);
 
 } // namespace osprane

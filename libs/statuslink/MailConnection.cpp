@@ -1,8 +1,9 @@
 #include "libs/statuslink/MailConnection.h"
 
+#include "libs/statuslink/LinkSettings.h"
 #include "libs/statuslink/MsgWindow.h"
+#include "libs/statuslink/VTrace.h"
 
-#include <arpa/inet.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -17,11 +18,6 @@ using Clock = std::chrono::steady_clock;
 uint32_t MsLeft(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<uint32_t>(left) : 0;
-}
-
-bool IsAddress(const std::string& host) {
-    unsigned char buffer[16];
-    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
 }
 
 } // namespace
@@ -56,6 +52,7 @@ int MailConnection::Connect(const std::string& host, uint16_t port, uint32_t tim
 void MailConnection::Close() {
     m_tls.reset();
     m_verified = false;
+    m_rejected = false;
     m_socket.Close();
 }
 
@@ -139,14 +136,19 @@ int MailConnection::Receive(char* buffer, size_t size, uint32_t timeoutMs) {
     }
 }
 
-bool MailConnection::StartTls(const std::string& host, uint32_t timeoutMs) {
+bool MailConnection::StartTls(const std::string& host, uint32_t timeoutMs, bool verify,
+                              const std::string& caFile) {
+    m_verified = false;
+    m_rejected = false;
     auto tls = std::make_unique<Tls>();
     tls->context = SSL_CTX_new(TLS_client_method());
     if (!tls->context)
         return false;
     SSL_CTX_set_min_proto_version(tls->context, TLS1_2_VERSION);
     SSL_CTX_set_default_verify_paths(tls->context);
-    SSL_CTX_set_verify(tls->context, SSL_VERIFY_NONE, nullptr);
+    if (!caFile.empty() && SSL_CTX_load_verify_locations(tls->context, caFile.c_str(), nullptr) != 1)
+        CVTrace::VTrace("MailConnection: the authorities of %s could not be read\n", caFile.c_str());
+    SSL_CTX_set_verify(tls->context, verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
     tls->ssl = SSL_new(tls->context);
     tls->in = BIO_new(BIO_s_mem());
     tls->out = BIO_new(BIO_s_mem());
@@ -156,9 +158,10 @@ bool MailConnection::StartTls(const std::string& host, uint32_t timeoutMs) {
         return false;
     }
     SSL_set_bio(tls->ssl, tls->in, tls->out);
-    if (!IsAddress(host))
+    const bool address = IsNumericAddress(host);
+    if (!address)
         SSL_set_tlsext_host_name(tls->ssl, host.c_str());
-    if (IsAddress(host))
+    if (address)
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls->ssl), host.c_str());
     else
         SSL_set1_host(tls->ssl, host.c_str());
@@ -171,7 +174,8 @@ bool MailConnection::StartTls(const std::string& host, uint32_t timeoutMs) {
         if (!Flush())
             break;
         if (result == 1) {
-            m_verified = SSL_get_verify_result(m_tls->ssl) == X509_V_OK;
+            m_verified = SSL_get0_peer_certificate(m_tls->ssl) != nullptr &&
+                         SSL_get_verify_result(m_tls->ssl) == X509_V_OK;
             return true;
         }
         if (SSL_get_error(m_tls->ssl, result) != SSL_ERROR_WANT_READ)
@@ -180,6 +184,12 @@ bool MailConnection::StartTls(const std::string& host, uint32_t timeoutMs) {
         bool timedOut = false;
         if (left == 0 || !Fill(left, timedOut))
             break;
+    }
+    const long verifyResult = SSL_get_verify_result(m_tls->ssl);
+    if (verify && verifyResult != X509_V_OK) {
+        m_rejected = true;
+        CVTrace::VTrace("MailConnection: the certificate of %s was rejected: %s\n", host.c_str(),
+                        X509_verify_cert_error_string(verifyResult));
     }
     ERR_clear_error();
     m_tls.reset();

@@ -38,12 +38,14 @@ public:
     // kTimeout.
     int Receive(char* buffer, size_t size, uint32_t timeoutMs);
     // Makes the TLS handshake for host within timeoutMs: false when it fails (the connection is then
-    // unusable). The server's certificate is checked against the system's authorities and the host
-    // name; the outcome is kept, not enforced, since a server without TLS would get the same mail in
-    // the clear.
-    bool StartTls(const std::string& host, uint32_t timeoutMs);
+    // unusable). The server's certificate is checked against the system's authorities, those of
+    // caFile (a PEM file; empty: none) and the host name. With verify the handshake fails when the
+    // check does (CertificateRejected tells); without it the outcome is only kept.
+    bool StartTls(const std::string& host, uint32_t timeoutMs, bool verify, const std::string& caFile);
     bool IsTls() const { return m_tls != nullptr; }
     bool IsPeerVerified() const { return m_verified; }
+    // Whether the last handshake failed because the server's certificate did not verify.
+    bool CertificateRejected() const { return m_rejected; }
 
 private:
     struct Tls;
@@ -54,6 +56,7 @@ private:
     plat::net::TcpSocket m_socket;
     std::unique_ptr<Tls> m_tls;
     bool m_verified = false;
+    bool m_rejected = false;
 };
 
 } // namespace osprane

@@ -1,5 +1,6 @@
 #include "libs/statuslink/Smtp.h"
 
+#include "libs/statuslink/LinkSettings.h"
 #include "libs/statuslink/MailMessage.h"
 #include "libs/statuslink/VTrace.h"
 
@@ -149,19 +150,18 @@ bool CSMTP::Greet() {
         std::snprintf(name, sizeof name, "localhost");
     name[kMaxHostName] = '\0';
     const std::string host = name;
+    const bool secure = osprane::MailRequiresTls();
     // EHLO tells whether the server offers STARTTLS; a server that does not know it is greeted
     // with HELO.
     Transmit("EHLO " + host + "\r\n");
-    if (!GetResponse(250)) {
-        if (m_strLastError == "Socket Error")
-            return false;
-        Transmit("HELO " + host + "\r\n");
-        if (!GetResponse(250))
-            return false;
-    } else if (Offers(m_reply, "STARTTLS")) {
+    const bool extended = GetResponse(250);
+    if (!extended && m_strLastError == "Socket Error")
+        return false;
+    if (extended && Offers(m_reply, "STARTTLS")) {
         Transmit("STARTTLS\r\n");
-        if (!GetResponse(220) || !m_connection.StartTls(m_strHost, kTlsTimeoutMs)) {
-            m_strLastError = "Unable to start TLS.";
+        if (!GetResponse(220) ||
+            !m_connection.StartTls(m_strHost, kTlsTimeoutMs, secure, osprane::MailCaFile())) {
+            m_strLastError = m_connection.CertificateRejected() ? kUntrusted : "Unable to start TLS.";
             return false;
         }
         m_pending.clear(); // nothing sent before the handshake counts
@@ -171,6 +171,18 @@ bool CSMTP::Greet() {
                 m_strHost.c_str());
         Transmit("EHLO " + host + "\r\n");
         return GetResponse(250);
+    }
+    if (secure) {
+        // Without STARTTLS the account and the mail would cross the network readable, and an
+        // attacker on the path would only have to strip the offer.
+        CVTrace::VTrace("CSMTP: %s offers no STARTTLS; nothing is sent\n", m_strHost.c_str());
+        m_strLastError = kNoStartTls;
+        return false;
+    }
+    if (!extended) {
+        Transmit("HELO " + host + "\r\n");
+        if (!GetResponse(250))
+            return false;
     }
     CVTrace::VTrace("CSMTP: %s offers no STARTTLS; the mail and the account go out unencrypted\n",
                     m_strHost.c_str());

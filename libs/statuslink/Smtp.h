@@ -2,6 +2,11 @@
 // HELO when it does not know EHLO), AUTH LOGIN when asked for, MAIL, RCPT, DATA and QUIT. A reply
 // is read whole, however the network cuts it; a reply other than the one expected ends the
 // dialogue with the last error "<code>:<text>".
+//
+// While the settings require it (MailRequireTls, LinkSettings.h, the default), the dialogue goes no
+// further than EHLO unless STARTTLS gives a session whose certificate verifies for the server's
+// name: neither the account nor the mail is sent to a server that does not offer STARTTLS, or to
+// one that answers with a certificate no trusted authority signed (an attacker on the path).
 #pragma once
 
 #include "libs/statuslink/MailConnection.h"
@@ -53,6 +58,9 @@ public:
     int Disconnect();
     // Whether the dialogue runs over TLS (after STARTTLS).
     bool IsEncrypted() const { return m_connection.IsTls(); }
+    // Last errors of a connect refused for want of a secure session.
+    static constexpr const char* kNoStartTls = "Server offers no STARTTLS.";
+    static constexpr const char* kUntrusted = "Server certificate not trusted.";
 
     // The length of the first whole reply in what has arrived (its last line included), 0 while
     // it is not complete.

@@ -1,6 +1,6 @@
 #include "platform/base/LocalMessage.h"
 
-#include "platform/base/StationRoot.h"
+#include "platform/base/RunFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,6 @@
 namespace plat {
 namespace {
 
-constexpr const char* kRunFolder = "run";
 constexpr size_t kReadablePart = 24; // characters of the title kept readable in the name
 
 // A name any title can have: up to readablePart of its letters and digits for whoever looks at the
@@ -49,13 +48,6 @@ bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
     return true;
 }
 
-bool EnsureRunFolder() {
-    if (!EnsureStationRoot())
-        return false;
-    const auto run = StationRoot() / kRunFolder;
-    return ::mkdir(run.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 } // namespace
 
 std::filesystem::path LocalMessagePath(std::string_view title) {
@@ -63,7 +55,7 @@ std::filesystem::path LocalMessagePath(std::string_view title) {
     // the file system the readable part of the name shrinks, down to none, so that the path still
     // fits. The hash alone keeps titles apart, and every program of the station works the name out
     // the same way from the same root.
-    const std::filesystem::path folder = StationRoot() / kRunFolder;
+    const std::filesystem::path folder = RunFolder();
     constexpr size_t kRoom = sizeof(sockaddr_un::sun_path) - 1;
     const size_t fixed = folder.string().size() + 1 + NameOf(title, 0).size() + std::strlen(".sock");
     const size_t readable = fixed < kRoom ? std::min(kReadablePart, kRoom - fixed) : 0;
@@ -80,9 +72,8 @@ bool LocalMessageListener::Open() {
     if (m_fd >= 0)
         return true;
     m_heldElsewhere = false;
-    if (!EnsureRunFolder())
-        return false;
-    // The lock makes the title one listener's; whoever holds it owns the socket file.
+    // The lock makes the title one listener's; whoever holds it owns the socket file. Taking it
+    // also makes the run folder, or refuses one that is not this user's alone.
     if (!m_mutex.TryAcquire()) {
         m_heldElsewhere = m_mutex.HeldElsewhere();
         return false;

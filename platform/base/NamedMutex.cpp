@@ -1,7 +1,7 @@
 #include "platform/base/NamedMutex.h"
 
 #include "platform/base/FileLookup.h"
-#include "platform/base/StationRoot.h"
+#include "platform/base/RunFolder.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,7 +13,6 @@
 namespace plat {
 namespace {
 
-constexpr const char* kRunFolder = "run";
 constexpr const char* kLockSuffix = ".lock";
 
 } // namespace
@@ -29,13 +28,9 @@ bool NamedMutex::TryAcquire() {
         return true;
     m_heldElsewhere = false;
     // The name is checked on its own so a suffix cannot make a refused name ("..") acceptable.
-    if (!SafeJoin(".", m_name) || !EnsureStationRoot())
+    if (!SafeJoin(".", m_name) || !EnsureRunFolder())
         return false;
-    const auto run = StationRoot() / kRunFolder;
-    // The run folder also holds the programs' message sockets: this user's only.
-    if (::mkdir(run.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    const auto file = SafeJoin(run, m_name + kLockSuffix);
+    const auto file = SafeJoin(RunFolder(), m_name + kLockSuffix);
     if (!file)
         return false;
     const int fd = ::open(file->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -33,10 +33,11 @@ inline constexpr uint32_t IDS_INVALID_SETUP = 1040;  // the settings dialog got 
 inline constexpr uint32_t IDS_LOG_SIZE_RANGE = 1041; // the log size is out of range
 inline constexpr uint32_t IDS_LOG_SIZE_NEXT_RUN = 1042;
 inline constexpr uint32_t IDS_START_OPTION_FAILED = 1043;
-inline constexpr uint32_t IDS_NETWORK_OK = 1044;        // the status row after listening started
-inline constexpr uint32_t IDS_NETWORK_FAILED = 1045;    // the status row when it did not
-inline constexpr uint32_t IDS_LOCAL = 1046;             // the status row's site text
-inline constexpr uint32_t IDS_SETUP_FILE_FAILED = 1047; // the settings file could not be written
+inline constexpr uint32_t IDS_NETWORK_OK = 1044;           // the status row after listening started
+inline constexpr uint32_t IDS_NETWORK_FAILED = 1045;       // the status row when it did not
+inline constexpr uint32_t IDS_LOCAL = 1046;                // the status row's site text
+inline constexpr uint32_t IDS_SETUP_FILE_FAILED = 1047;    // the settings file could not be written
+inline constexpr uint32_t IDS_START_OPTION_NO_HOME = 1048; // the start option needs a home folder
 
 // The folder of the tables: "sirenta-strings" beside the program, else
 // "../share/dizude/sirenta-strings" from it, else the source tree's programs/alarmmonitor/strings.

@@ -67,25 +67,27 @@ std::filesystem::path AutostartEntryPath() {
     std::filesystem::path folder;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         folder = config;
-    else if (const char* home = std::getenv("HOME"); home && *home)
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
         folder = std::filesystem::path(home) / ".config";
     else
-        folder = "/tmp";
+        return {}; // a shared folder would let anyone put a program in the entry's place
     return folder / "autostart" / (std::string(kAutostartName) + ".desktop");
 }
 
-bool SetAutostart(bool enable, std::string_view programPath) {
+AutostartResult SetAutostart(bool enable, std::string_view programPath) {
     const std::filesystem::path path = AutostartEntryPath();
+    if (path.empty())
+        return enable ? AutostartResult::kNoHomeFolder : AutostartResult::kDone;
     std::error_code ec;
     if (!enable) {
         std::filesystem::remove(path, ec);
-        return !ec;
+        return ec ? AutostartResult::kFailed : AutostartResult::kDone;
     }
     const std::optional<std::string> text = AutostartEntryText(programPath);
     if (!text)
-        return false;
+        return AutostartResult::kFailed;
     std::filesystem::create_directories(path.parent_path(), ec);
-    return plat::ReplaceFileContents(path, *text, 0644);
+    return plat::ReplaceFileContents(path, *text, 0644) ? AutostartResult::kDone : AutostartResult::kFailed;
 }
 
 } // namespace sirenta

@@ -23,10 +23,18 @@ std::optional<std::string> QuoteExecArgument(std::string_view argument);
 // The whole entry for the program; none when its path cannot be quoted.
 std::optional<std::string> AutostartEntryText(std::string_view programPath);
 
-// The entry's path in the autostart folder of the user.
+// The entry's path in the autostart folder of the user; empty when no home folder is known (neither
+// variable holds an absolute path): the entry then has no place of this user's alone.
 std::filesystem::path AutostartEntryPath();
 
-// Writes the entry (whole) or removes it: true when the folder now says what was asked.
-bool SetAutostart(bool enable, std::string_view programPath);
+enum class AutostartResult {
+    kDone,         // the folder now says what was asked
+    kNoHomeFolder, // the entry cannot be written: no home folder is known
+    kFailed,       // the path cannot be quoted, or the folder or the file could not be written
+};
+
+// Writes the entry (whole) or removes it. Without a home folder nothing is written anywhere else;
+// removing then has nothing to do, as no entry of the program can exist.
+AutostartResult SetAutostart(bool enable, std::string_view programPath);
 
 } // namespace sirenta

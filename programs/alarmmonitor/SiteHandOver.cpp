@@ -1,5 +1,7 @@
 #include "programs/alarmmonitor/SiteHandOver.h"
 
+#include "libs/statuslink/FixedText.h"
+#include "libs/statuslink/SiteAutoCheckInfoManager.h"
 #include "libs/statuslink/Util.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
@@ -36,6 +38,15 @@ int HandOverSite(HandOverTarget target, const CSiteInfo* site, const std::string
     const std::string pidFile = TargetPidFile(target, installFolder, mirenko);
     return target == HandOverTarget::Client ? CUtil::ExcuteCenter(pidFile, extra)
                                             : CUtil::ExcuteCorvina(pidFile, extra);
+}
+
+std::vector<std::string> ListedSiteAddresses() {
+    CSiteAutoCheckInfoList sites;
+    CSiteAutoCheckInfoManager::LoadToSiteInfo(&sites, 1, "");
+    std::vector<std::string> addresses;
+    for (const CSiteAutoCheckInfo& site : sites)
+        addresses.push_back(osprane::ReadField(site.SiteItem.SiteInfo.szAddress));
+    return addresses;
 }
 
 } // namespace sirenta

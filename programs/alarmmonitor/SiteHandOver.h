@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sirenta {
 
@@ -30,5 +31,9 @@ std::string PrepareHandOver(const CSiteInfo* site, const std::filesystem::path& 
 // station's starter answered (1 activated or started, 0 not).
 int HandOverSite(HandOverTarget target, const CSiteInfo* site, const std::string& installFolder,
                  bool mirenko);
+
+// The addresses of the sites in the client's LAN site list (LSiteCInfo.dat): the sites whose alarms
+// the monitor takes. Read afresh at each call, so an address book edited meanwhile counts at once.
+std::vector<std::string> ListedSiteAddresses();
 
 } // namespace sirenta

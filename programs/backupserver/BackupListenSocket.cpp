@@ -14,9 +14,7 @@ constexpr uint32_t kAcceptSliceMs = 200;
 CBackupListenSocket::CBackupListenSocket(CBackupServerCore* core) : m_core(core) {}
 
 CBackupListenSocket::~CBackupListenSocket() {
-    m_acceptor.RequestExit();
-    m_listener.Shutdown();
-    m_acceptor.Join();
+    StopAccepting();
     m_listener.Close();
     std::vector<std::unique_ptr<CBackupSessionSocket>> sessions;
     {
@@ -38,10 +36,35 @@ CBackupListenSocket::~CBackupListenSocket() {
 bool CBackupListenSocket::Create(const std::string& bindAddress, uint16_t port) {
     if (m_listener.Listen(bindAddress, port, kBacklog) != plat::net::kNetOk)
         return false;
+    m_bindAddress = bindAddress;
     m_reaper = std::make_unique<CSessionReaperThread>(this);
     if (!m_reaper->CreateVThread())
         return false;
     return m_acceptor.Start([this] { AcceptBody(); });
+}
+
+void CBackupListenSocket::StopAccepting() {
+    m_acceptor.RequestExit();
+    m_listener.Shutdown();
+    m_acceptor.Join();
+}
+
+bool CBackupListenSocket::Rebind(const std::string& bindAddress) {
+    if (!m_listener.IsOpen())
+        return false;
+    const uint16_t port = m_listener.Port();
+    StopAccepting();
+    m_listener.Close();
+    bool moved = m_listener.Listen(bindAddress, port, kBacklog) == plat::net::kNetOk;
+    if (moved)
+        m_bindAddress = bindAddress;
+    else if (m_listener.Listen(m_bindAddress, port, kBacklog) != plat::net::kNetOk)
+        return false;
+    return m_acceptor.Start([this] { AcceptBody(); }) && moved;
+}
+
+std::string CBackupListenSocket::GetBindAddress() const {
+    return m_bindAddress;
 }
 
 void CBackupListenSocket::AcceptBody() {

@@ -31,7 +31,11 @@ public:
     // Listens on the address and port (0: any free port) and starts accepting. false when the
     // socket cannot listen or the threads cannot start.
     bool Create(const std::string& bindAddress, uint16_t port);
+    // Listens on another address, same port, keeping the sessions it has. When the new address
+    // cannot be listened on, it goes back to the old one; false then.
+    bool Rebind(const std::string& bindAddress);
     uint16_t GetPort() const { return m_listener.Port(); }
+    std::string GetBindAddress() const;
     size_t GetSessionCount() const;
     // Takes the session off the list and destroys it (a session not in the list is ignored).
     void DestroySession(CBackupSessionSocket* session);
@@ -40,8 +44,11 @@ private:
     void AcceptBody();
     void OnAccept(plat::net::TcpSocket socket);
 
+    void StopAccepting();
+
     CBackupServerCore* m_core;
     plat::net::TcpListener m_listener;
+    std::string m_bindAddress; // changed only while nothing accepts
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<CBackupSessionSocket>> m_sessions;
     std::unique_ptr<CSessionReaperThread> m_reaper;

@@ -8,10 +8,12 @@
 #include "programs/backupserver/BackupPath.h"
 
 #include <fstream>
+#include <thread>
 
 namespace {
 
 constexpr uint32_t kMessageSliceMs = 200;
+constexpr auto kLoginWaitSlice = std::chrono::milliseconds(50);
 constexpr size_t kPidTitleLimit = 127;
 
 // The client program's window title as it wrote it into data\PID.dat.
@@ -25,10 +27,23 @@ std::string ClientTitle() {
     return text.substr(0, text.find('\0'));
 }
 
+// Where the server listens, as the log box says it.
+std::string ListenText(const std::string& address, uint16_t port) {
+    const std::string where = address == CServerSettings::kAllAddresses ? "all addresses" : address;
+    return "Listening for clients on " + where + ", port " + std::to_string(port);
+}
+
 } // namespace
 
 CBackupServerCore::CBackupServerCore(CBackupServerView* view)
-    : m_view(view), m_compressors(plat::media::CompressorTable::ListVideoCompressors) {}
+    : m_view(view), m_compressors(plat::media::CompressorTable::ListVideoCompressors),
+      m_loginWait([this](std::chrono::milliseconds wait, const std::function<bool()>& stopped) {
+          // In slices, so a session that ends does not wait for the rest.
+          const auto until = m_loginNow() + wait;
+          while (!stopped() && m_loginNow() < until)
+              std::this_thread::sleep_for(
+                  std::min<std::chrono::nanoseconds>(kLoginWaitSlice, until - m_loginNow()));
+      }) {}
 
 CBackupServerCore::~CBackupServerCore() {
     Stop();
@@ -41,20 +56,32 @@ bool CBackupServerCore::IsAnotherServerRunning() {
 bool CBackupServerCore::Start(std::optional<uint16_t> port) {
     if (!m_messages.Open())
         return false;
+    bool hasPassword;
     {
         std::lock_guard guard(m_lock);
         m_settings.Load();
+        hasPassword = m_settings.HasPassword();
     }
     m_drives.Build();
     m_listener = std::make_unique<CBackupListenSocket>(this);
-    if (!m_listener->Create(CServerSettings::BindAddress(), port ? *port : ft::ReadTransferPort())) {
+    if (!m_listener->Create(CServerSettings::ListenAddress(hasPassword),
+                            port ? *port : ft::ReadTransferPort())) {
         m_listener.reset();
         m_messages.Close();
         return false;
     }
+    if (!hasPassword)
+        ReportNoPassword();
     m_messageThread.Start([this] { MessageBody(); });
     NotifyBackupActivity(false);
     return true;
+}
+
+void CBackupServerCore::ReportNoPassword() {
+    const bool local = m_listener && m_listener->GetBindAddress() == CServerSettings::kThisComputerOnly;
+    AddLogLine(std::string("No password is set: every client is refused") +
+               (local ? " and only this computer can connect" : "") +
+               ". Set a password with Menu, Change Password.");
 }
 
 void CBackupServerCore::Stop() {
@@ -93,18 +120,79 @@ bool CBackupServerCore::CheckPassword(std::string_view sent) const {
     return m_settings.CheckPassword(sent);
 }
 
+bool CBackupServerCore::HasPassword() const {
+    std::lock_guard guard(m_lock);
+    return m_settings.HasPassword();
+}
+
+std::string CBackupServerCore::GetBindAddress() const {
+    return m_listener ? m_listener->GetBindAddress() : std::string();
+}
+
+void CBackupServerCore::SetLoginClock(CLoginThrottle::Now now, LoginWaiter wait) {
+    m_loginNow = std::move(now);
+    m_loginWait = std::move(wait);
+}
+
+CBackupServerCore::LoginResult CBackupServerCore::Login(const std::string& peer, std::string_view sent,
+                                                        const std::function<bool()>& stopped) {
+    // Without a password there is nothing to guess: refused at once, and not counted.
+    if (!HasPassword()) {
+        AddLogLine(peer + " : Refused: no password is set (Menu, Change Password)");
+        return LoginResult::kNoPassword;
+    }
+    // Every login of a peer with wrong passwords behind it waits, the right one too: how fast the
+    // answer comes tells nothing about the password.
+    const auto wait = m_throttle.Admit(peer);
+    if (!wait) {
+        AddLogLine(peer + " : Refused: too many wrong passwords, try again later");
+        return LoginResult::kTooMany;
+    }
+    if (wait->count() > 0)
+        m_loginWait(*wait, stopped);
+    if (stopped())
+        return LoginResult::kStopped;
+    if (CheckPassword(sent)) {
+        m_throttle.Succeeded(peer);
+        return LoginResult::kAccepted;
+    }
+    const int failures = m_throttle.Failed(peer);
+    AddLogLine(peer + " : Refused: wrong password (" + std::to_string(failures) + " in a row)");
+    return LoginResult::kWrongPassword;
+}
+
 int CBackupServerCore::ChangePassword(std::string_view oldPassword, std::string_view newPassword,
                                       std::string_view verify) {
-    std::lock_guard guard(m_lock);
-    const CServerSettings before = m_settings;
-    const int result = m_settings.ChangePassword(oldPassword, newPassword, verify);
-    if (result == CServerSettings::kPasswordChanged && !m_settings.Save()) {
-        // A password that lives only in memory would be gone at the next start, while the operator
-        // believes it changed: keep the one the file holds and say so.
-        m_settings = before;
-        return CServerSettings::kPasswordNotSaved;
+    bool hasPassword;
+    {
+        std::lock_guard guard(m_lock);
+        const CServerSettings before = m_settings;
+        const int result = m_settings.ChangePassword(oldPassword, newPassword, verify);
+        if (result == CServerSettings::kPasswordChanged && !m_settings.Save()) {
+            // A password that lives only in memory would be gone at the next start, while the
+            // operator believes it changed: keep the one the file holds and say so.
+            m_settings = before;
+            return CServerSettings::kPasswordNotSaved;
+        }
+        if (result != CServerSettings::kPasswordChanged)
+            return result;
+        hasPassword = m_settings.HasPassword();
     }
-    return result;
+    // The listening socket moves outside the lock: the sessions it accepts meanwhile check
+    // passwords under it.
+    if (m_listener) {
+        const std::string address = CServerSettings::ListenAddress(hasPassword);
+        if (address != m_listener->GetBindAddress()) {
+            if (m_listener->Rebind(address))
+                AddLogLine(ListenText(address, m_listener->GetPort()));
+            else
+                AddLogLine("Cannot listen for clients on " + address + ", port " +
+                           std::to_string(m_listener->GetPort()));
+        }
+        if (!hasPassword)
+            ReportNoPassword();
+    }
+    return CServerSettings::kPasswordChanged;
 }
 
 std::vector<std::string> CBackupServerCore::ListCompressors() const {
@@ -116,6 +204,16 @@ void CBackupServerCore::CleanUpOldData(const std::filesystem::path& folder, long
     if (!m_cleanUp || !tandrel::IsInsideBackupRoot(folder))
         return;
     m_cleanUp(folder, megabytes);
+}
+
+std::optional<uint64_t> CBackupServerCore::FreeSpace(const std::filesystem::path& folder) const {
+    if (m_space)
+        return m_space(folder);
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+    if (ec)
+        return std::nullopt;
+    return static_cast<uint64_t>(space.available);
 }
 
 void CBackupServerCore::CountBackupStart() {

@@ -7,10 +7,12 @@
 
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Thread.h"
+#include "programs/backupserver/LoginThrottle.h"
 #include "programs/backupserver/ServerDriveTable.h"
 #include "programs/backupserver/ServerSettings.h"
 #include "programs/backupserver/SessionRow.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -44,6 +46,20 @@ public:
     // The clean-up of old recorded data in a folder, to free the megabytes given.
     using CleanUp = std::function<void(const std::filesystem::path& folder, long megabytes)>;
     using CompressorLister = std::function<std::vector<std::string>()>;
+    // The bytes free for a new file in a folder; nothing when the drive cannot be measured.
+    using SpaceQuery = std::function<std::optional<uint64_t>(const std::filesystem::path& folder)>;
+    // Waits before a login is checked: the time given, or less when stopped answers true.
+    using LoginWaiter =
+        std::function<void(std::chrono::milliseconds wait, const std::function<bool()>& stopped)>;
+
+    // How a login is answered.
+    enum class LoginResult {
+        kAccepted,
+        kWrongPassword,
+        kNoPassword, // the server has no password: nobody is let in
+        kTooMany,    // the peer's wrong passwords came too fast: refused unchecked
+        kStopped,    // the session ended while the login waited: no answer
+    };
 
     explicit CBackupServerCore(CBackupServerView* view);
     ~CBackupServerCore();
@@ -64,7 +80,18 @@ public:
 
     // Settings: the password is checked and changed under the core's lock.
     bool CheckPassword(std::string_view sent) const;
+    bool HasPassword() const;
+    // A changed password also moves the listening socket where the settings now ask (a first
+    // password opens the server beyond this computer, an emptied one closes it again).
     int ChangePassword(std::string_view oldPassword, std::string_view newPassword, std::string_view verify);
+    // The address the server listens on; empty while it does not listen.
+    std::string GetBindAddress() const;
+
+    // A login of a client from peer: it waits as the peer's wrong passwords ask, then the password
+    // is checked; a refusal is told in the log box with its reason.
+    LoginResult Login(const std::string& peer, std::string_view sent, const std::function<bool()>& stopped);
+    // The clock of the login delays and the wait itself, in place of real time (before Start).
+    void SetLoginClock(CLoginThrottle::Now now, LoginWaiter wait);
 
     const CServerDriveTable& GetDriveTable() const { return m_drives; }
     std::vector<std::string> ListCompressors() const;
@@ -72,6 +99,10 @@ public:
     // The clean-up runs only on folders inside the backup root; without one set nothing is removed.
     void SetCleanUp(CleanUp cleanUp) { m_cleanUp = std::move(cleanUp); }
     void CleanUpOldData(const std::filesystem::path& folder, long megabytes);
+    // The free space of the drive that holds the folder (measured by the file system, unless a
+    // test gives its own measure).
+    std::optional<uint64_t> FreeSpace(const std::filesystem::path& folder) const;
+    void SetSpaceQuery(SpaceQuery query) { m_space = std::move(query); } // before Start
 
     void CountBackupStart();
     void CountBackupEnd();
@@ -91,6 +122,8 @@ public:
 
 private:
     void MessageBody();
+    // Tells the log box what a server without a password does, and how to give it one.
+    void ReportNoPassword();
 
     CBackupServerView* m_view;
     mutable std::mutex m_lock; // the active count and the settings
@@ -99,6 +132,10 @@ private:
     CServerDriveTable m_drives;
     CompressorLister m_compressors;
     CleanUp m_cleanUp;
+    SpaceQuery m_space;
+    CLoginThrottle::Now m_loginNow = CLoginThrottle::Clock::now;
+    LoginWaiter m_loginWait;
+    CLoginThrottle m_throttle{[this] { return m_loginNow(); }};
     plat::LocalMessageListener m_messages{kBackupServerTitle};
     plat::Thread m_messageThread;
     std::unique_ptr<CBackupListenSocket> m_listener;

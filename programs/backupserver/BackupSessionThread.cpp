@@ -115,7 +115,11 @@ void CBackupSessionThread::OnLogin(ft::View payload) {
     const std::string& peer = m_socket->GetPeerAddress();
     m_core->AddLogLine(peer + " : Connected");
     m_infoReceived.store(1);
-    const bool accepted = m_core->CheckPassword(login->password);
+    const auto result =
+        m_core->Login(peer, login->password, [this] { return m_stop.load() != 0 || m_bExit.load(); });
+    if (result == CBackupServerCore::LoginResult::kStopped)
+        return;
+    const bool accepted = result == CBackupServerCore::LoginResult::kAccepted;
     if (accepted && !m_loggedIn.exchange(true)) {
         std::memcpy(m_clientInfo, login->info, sizeof m_clientInfo);
         const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {
@@ -163,8 +167,11 @@ void CBackupSessionThread::OnUploadRequest(ft::View payload) {
         m_core->CleanUpOldData(local->parent_path(), static_cast<long>(request->size / kBytesPerMegabyte));
     if (exists && request->mode == ft::kModeNoOverwrite) {
         ReplyCode(ft::kRepUploadNotAllowed);
+    } else if (!RoomFor(*local, request->path, request->size)) {
+        return;
     } else {
         m_uploadAccepted = true;
+        m_uploadSize = request->size;
         const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {
             r.currentFile = request->path;
             r.totalSize = static_cast<int32_t>(std::min<uint32_t>(request->size, INT32_MAX));
@@ -173,6 +180,20 @@ void CBackupSessionThread::OnUploadRequest(ft::View payload) {
         ReplyCode(ft::kRepUploadAllowed);
     }
     m_socket->GetBackupLog().AddLine(request->path + " : Start copy");
+}
+
+bool CBackupSessionThread::RoomFor(const std::filesystem::path& local, const std::string& wirePath,
+                                   uint32_t size) {
+    // The upload lands beside the file it replaces before it takes its place: it needs its whole
+    // size free, whatever the old file holds. A drive that cannot be measured takes nothing.
+    const std::optional<uint64_t> available = m_core->FreeSpace(local.parent_path());
+    if (available && size <= *available)
+        return true;
+    m_core->AddLogLine(
+        m_socket->GetPeerAddress() + " : " + wirePath + " : Refused: " + std::to_string(size) + " bytes, " +
+        (available ? std::to_string(*available) + " bytes free" : std::string("free space unknown")));
+    FailUpload();
+    return false;
 }
 
 void CBackupSessionThread::FailUpload() {
@@ -193,8 +214,11 @@ void CBackupSessionThread::OnDataBlock(ft::View payload) {
             return;
         }
     }
-    // A block that cannot be written is a failed upload, not a stored one.
-    if (!m_destinationFile.Write(block->bytes.data(), block->bytes.size())) {
+    // No more bytes than the request announced, which the free space was measured for; a block
+    // that cannot be written is a failed upload, not a stored one.
+    const int64_t had = m_destinationFile.GetLength();
+    if (had < 0 || static_cast<uint64_t>(had) + block->bytes.size() > m_uploadSize ||
+        !m_destinationFile.Write(block->bytes.data(), block->bytes.size())) {
         FailUpload();
         return;
     }
@@ -248,7 +272,8 @@ void CBackupSessionThread::OnAviStart(ft::View payload, bool fullName) {
     const std::string destination = ft::FieldText(init->destination, sizeof init->destination);
     const std::string_view folderText = fullName ? tandrel::ParentOfWirePath(destination) : destination;
     const auto folder = tandrel::ResolveBackupPath(folderText);
-    if (!folder) {
+    // A named file must itself be a name the backup root takes, as an upload's would.
+    if (!folder || (fullName && !tandrel::ResolveBackupPath(destination))) {
         // An export that cannot be written where it is asked: the maker is taken as stopped.
         ReplyCode(ft::kRepAviStopped);
         return;

@@ -4,7 +4,9 @@
 // the file of its name only when it ends; one cut off before leaves that file as it was.
 //
 // Nothing but a login is handled before a login with the right password. Files and folders go only
-// into the backup root; a path that would leave it is answered as a file that cannot be created.
+// into the backup root; a path that would leave it, or an upload larger than the free space of its
+// drive, is answered as a file that cannot be created. An upload never writes more bytes than its
+// request announced.
 #pragma once
 
 #include "libs/filetransfer/lanmere/FTMessages.h"
@@ -51,6 +53,9 @@ private:
     void ReplyCode(uint16_t code) { Reply(ft::EncodeHeader(code)); }
     // Answers 5 and handles nothing more: the file cannot be created or written.
     void FailUpload();
+    // True when the drive of the destination has room for the upload; else it is refused as a
+    // file that cannot be created, before anything is written, and the log box says why.
+    bool RoomFor(const std::filesystem::path& local, const std::string& wirePath, uint32_t size);
     void EndAviSession();
 
     CBackupServerCore* m_core;
@@ -61,6 +66,7 @@ private:
     std::string m_destinationPath;            // as the client named it
     std::filesystem::path m_destinationLocal; // where it is written; empty when refused
     bool m_uploadAccepted = false;            // between 6 and 4
+    uint64_t m_uploadSize = 0;                // the size the request announced: the most it writes
     CUploadTarget m_destinationFile;          // the file only at the end of the upload
     uint8_t m_clientInfo[130] = {};
     int32_t m_diskTotalMb = 0;

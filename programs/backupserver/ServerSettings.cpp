@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kBackupRootValue = "BackupRoot";
 constexpr std::string_view kBindAddressValue = "BindAddress";
-constexpr const char* kDefaultBindAddress = "0.0.0.0";
 constexpr const char* kDefaultBackupFolder = "drives";
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -49,8 +48,14 @@ std::filesystem::path CServerSettings::BackupRoot() {
 }
 
 std::string CServerSettings::BindAddress() {
-    return plat::Settings::GetString(plat::Hive::LocalMachine, kSettingsKey, kBindAddressValue,
-                                     kDefaultBindAddress);
+    return plat::Settings::GetString(plat::Hive::LocalMachine, kSettingsKey, kBindAddressValue);
+}
+
+std::string CServerSettings::ListenAddress(bool hasPassword) {
+    const std::string configured = BindAddress();
+    if (!configured.empty())
+        return configured;
+    return hasPassword ? kAllAddresses : kThisComputerOnly;
 }
 
 bool CServerSettings::Load() {
@@ -108,7 +113,7 @@ std::string CServerSettings::GetPassword() const {
 }
 
 bool CServerSettings::CheckPassword(std::string_view sent) const {
-    return sent == GetPassword();
+    return HasPassword() && sent == GetPassword();
 }
 
 int CServerSettings::ChangePassword(std::string_view oldPassword, std::string_view newPassword,

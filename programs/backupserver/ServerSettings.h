@@ -7,7 +7,10 @@
 // The server's other settings live in the settings store under HKLM SOFTWARE\ZER4\BackupServer:
 // BackupRoot, the folder that every file and folder a client names must lie in (default
 // <station root>/drives, where the drive letters' folders are), and BindAddress, the address the
-// server listens on (default all local addresses).
+// server listens on. Without a BindAddress the server listens on this computer only (127.0.0.1)
+// while no password is set, and on all local addresses once one is.
+//
+// An empty password lets nobody in: a server that nobody has given a password refuses every login.
 #pragma once
 
 #include "libs/filetransfer/lanmere/TransferClientInfo.h"
@@ -22,6 +25,8 @@ public:
     static constexpr size_t kRecordSize = sizeof(tagCFG_CLIENT_INFO);
     static constexpr size_t kPasswordSize = 8;
     static constexpr std::string_view kSettingsKey = "SOFTWARE\\ZER4\\BackupServer";
+    static constexpr const char* kAllAddresses = "0.0.0.0";
+    static constexpr const char* kThisComputerOnly = "127.0.0.1";
 
     // Results of ChangePassword: the string ids of the password dialog's messages.
     static constexpr int kPasswordChanged = 0;
@@ -40,7 +45,8 @@ public:
 
     // The stored password text: bytes 0 to 7, up to the first NUL.
     std::string GetPassword() const;
-    // True when the text a client sent equals the stored password exactly.
+    bool HasPassword() const { return m_record[0] != 0; }
+    // True when a password is set and the text a client sent equals it exactly.
     bool CheckPassword(std::string_view sent) const;
     // The password dialog's rules: the old password must match the stored one and the new one its
     // verification; then the 8-byte field becomes the new password, NUL-padded (longer texts are
@@ -51,7 +57,11 @@ public:
 
     static std::filesystem::path FilePath();
     static std::filesystem::path BackupRoot();
+    // The BindAddress setting; empty when the settings name none.
     static std::string BindAddress();
+    // Where the server listens: the BindAddress setting, else all local addresses with a password
+    // and this computer only without one.
+    static std::string ListenAddress(bool hasPassword);
 
 private:
     uint8_t m_record[kRecordSize] = {};

@@ -4,8 +4,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -13,6 +15,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace testing_support {
@@ -48,43 +51,91 @@ std::string Upper(const std::string& text) {
     return out;
 }
 
-// A key and a self-signed certificate for "localhost", made once per session that asks for TLS.
-SSL_CTX* MakeServerContext() {
+using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
+
+bool AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    if (!extension)
+        return false;
+    const bool added = X509_add_ext(certificate, extension, -1) == 1;
+    X509_EXTENSION_free(extension);
+    return added;
+}
+
+// A certificate of subject cn for key, signed by issuerKey under issuer (null: itself).
+CertPtr MakeCertificate(const char* cn, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, long serial,
+                        bool authority) {
+    CertPtr certificate(X509_new(), X509_free);
+    if (!certificate)
+        return certificate;
+    X509* cert = certificate.get();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+    X509_set_issuer_name(cert, X509_get_subject_name(issuer ? issuer : cert));
+    X509_set_pubkey(cert, key);
+    const bool extended =
+        authority
+            ? AddExtension(cert, cert, NID_basic_constraints, "critical,CA:TRUE") &&
+                  AddExtension(cert, cert, NID_key_usage, "critical,keyCertSign,cRLSign")
+            : AddExtension(cert, issuer ? issuer : cert, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    if (!extended || X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256()) == 0)
+        certificate.reset();
+    return certificate;
+}
+
+// The server's key and certificate for "localhost" and 127.0.0.1: self-signed, or signed by a test
+// authority whose certificate goes to caPem.
+SSL_CTX* MakeServerContext(bool signedByCa, std::string& caPem) {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* certificate = X509_new();
-    if (!context || !key || !certificate) {
-        EVP_PKEY_free(key);
-        X509_free(certificate);
+    KeyPtr key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+    if (!context || !key) {
         SSL_CTX_free(context);
         return nullptr;
     }
-    X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-    X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"),
-                               -1, -1, 0);
-    X509_set_issuer_name(certificate, name);
-    X509_set_pubkey(certificate, key);
-    X509_sign(certificate, key, EVP_sha256());
-    SSL_CTX_use_certificate(context, certificate);
-    SSL_CTX_use_PrivateKey(context, key);
-    X509_free(certificate);
-    EVP_PKEY_free(key);
+    KeyPtr caKey(nullptr, EVP_PKEY_free);
+    CertPtr ca(nullptr, X509_free);
+    if (signedByCa) {
+        caKey.reset(EVP_EC_gen("P-256"));
+        if (caKey)
+            ca = MakeCertificate("Sink Test Authority", caKey.get(), nullptr, nullptr, 1, true);
+    }
+    CertPtr certificate = signedByCa
+                              ? (ca ? MakeCertificate("localhost", key.get(), ca.get(), caKey.get(), 2, false)
+                                    : CertPtr(nullptr, X509_free))
+                              : MakeCertificate("localhost", key.get(), nullptr, nullptr, 1, false);
+    if (!certificate || SSL_CTX_use_certificate(context, certificate.get()) != 1 ||
+        SSL_CTX_use_PrivateKey(context, key.get()) != 1) {
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    if (ca) {
+        BIO* out = BIO_new(BIO_s_mem());
+        if (out && PEM_write_bio_X509(out, ca.get()) == 1) {
+            char* data = nullptr;
+            const long length = BIO_get_mem_data(out, &data);
+            caPem.assign(data, static_cast<size_t>(length));
+        }
+        BIO_free(out);
+    }
     return context;
 }
 
 // One session's connection: plain, then TLS after STARTTLS.
 class Line {
 public:
-    Line(int fd, const std::atomic<bool>& stop) : m_fd(fd), m_stop(stop) {}
+    Line(int fd, const std::atomic<bool>& stop, SSL_CTX* context)
+        : m_fd(fd), m_stop(stop), m_context(context) {}
     ~Line() {
         if (m_ssl)
             SSL_free(m_ssl);
-        if (m_context)
-            SSL_CTX_free(m_context);
     }
     bool Tls() const { return m_ssl != nullptr; }
     bool Send(const std::string& text, bool split) {
@@ -127,7 +178,6 @@ public:
         }
     }
     bool StartTls() {
-        m_context = MakeServerContext();
         if (!m_context)
             return false;
         m_ssl = SSL_new(m_context);
@@ -163,7 +213,7 @@ private:
 
     int m_fd;
     const std::atomic<bool>& m_stop;
-    SSL_CTX* m_context = nullptr;
+    SSL_CTX* m_context;
     SSL* m_ssl = nullptr;
     std::string m_pending;
 };
@@ -171,6 +221,8 @@ private:
 } // namespace
 
 SmtpSink::SmtpSink(SmtpScript script) : m_script(std::move(script)) {
+    if (m_script.offerStartTls)
+        m_context = MakeServerContext(m_script.signedByTestCa, m_caPem);
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -190,6 +242,7 @@ SmtpSink::~SmtpSink() {
         m_thread.join();
     if (m_listen >= 0)
         ::close(m_listen);
+    SSL_CTX_free(m_context);
 }
 
 void SmtpSink::Run() {
@@ -214,7 +267,7 @@ void SmtpSink::Run() {
 
 void SmtpSink::Serve(int fd) {
     SmtpSession session;
-    Line line(fd, m_stop);
+    Line line(fd, m_stop, m_context);
     const bool split = m_script.splitReplies;
     const auto reply = [&](const std::string& text) { return line.Send(text + "\r\n", split); };
     std::string command;
@@ -273,6 +326,14 @@ void SmtpSink::Serve(int fd) {
     std::lock_guard guard(m_lock);
     m_sessions.push_back(std::move(session));
     m_ended.notify_all();
+}
+
+bool SmtpSink::WriteCaFile(const std::filesystem::path& path) const {
+    if (m_caPem.empty())
+        return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << m_caPem;
+    return static_cast<bool>(file.flush());
 }
 
 bool SmtpSink::WaitSessions(size_t count, uint32_t ms) {

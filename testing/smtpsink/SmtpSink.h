@@ -2,15 +2,20 @@
 // other, answers each command as its script says (EHLO with or without STARTTLS, AUTH LOGIN, MAIL,
 // RCPT, DATA, QUIT; TLS with a certificate made for the test) and records what each session sent:
 // the command lines, the decoded AUTH LOGIN account and whether it came over TLS, and the mail data.
+// The certificate names "localhost" and 127.0.0.1; it is self-signed, or signed by an authority
+// made for the test whose certificate CaPem gives, so a client can be told to trust it.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+struct ssl_ctx_st;
 
 namespace testing_support {
 
@@ -19,6 +24,7 @@ struct SmtpScript {
     bool knowsEhlo = true; // false: EHLO is answered 500 and HELO is needed
     std::string heloReply = "250 sink.test";
     bool offerStartTls = false;
+    bool signedByTestCa = false;                // else the certificate is self-signed
     std::string authReply = "334 VXNlcm5hbWU6"; // the first answer to AUTH LOGIN
     std::string authFinal = "235 2.7.0 Authentication successful";
     std::string mailReply = "250 2.1.0 Ok";
@@ -47,6 +53,10 @@ public:
     SmtpSink& operator=(const SmtpSink&) = delete;
 
     uint16_t Port() const { return m_port; }
+    // The test authority's certificate (PEM); empty unless the script asks for it.
+    const std::string& CaPem() const { return m_caPem; }
+    // Writes CaPem to the file: false when there is none or it cannot be written.
+    bool WriteCaFile(const std::filesystem::path& path) const;
     // Waits (bounded) until count sessions have ended.
     bool WaitSessions(size_t count, uint32_t ms = 10000);
     std::vector<SmtpSession> Sessions() const;
@@ -56,6 +66,8 @@ private:
     void Serve(int fd);
 
     SmtpScript m_script;
+    ssl_ctx_st* m_context = nullptr; // the TLS server context (SSL_CTX), made once
+    std::string m_caPem;
     int m_listen = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};

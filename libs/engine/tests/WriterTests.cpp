@@ -8,6 +8,7 @@
 #include "platform/videodb/VdbCodes.h"
 
 #include "testing/ChildProcess.h"
+#include "testing/NoticeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,71 @@ TEST_F(StoreWriter, AFullRingReusesItsOldestBox) {
     ASSERT_EQ(index->Search(t, &r, 0, 0), 0);
     EXPECT_EQ(r.dwBoxID, 4u);
     EXPECT_EQ(r.dwCamera[2], 4u);
+}
+
+// The box a ring was writing has lost both copies of the headers of both its files. The writer
+// starts all the same, in a fresh box of the next number in its place: the damaged files are kept
+// aside as they were, the other box keeps its frames and records, none of the lost box's records
+// is left, and a warning tells what was done.
+TEST_F(StoreWriter, ARingWhoseLastBoxLostEveryHeaderGoesOnInAFreshBox) {
+    ASSERT_EQ(MakeRing(1, 8192, 4096 + 300000), 3u);
+    const auto run = [&](int from, int to) {
+        Store store;
+        ASSERT_EQ(store.Open(), 0);
+        CVThreadWriteManager2 writer;
+        ASSERT_EQ(writer.Create(store.list.get(), store.index.get(), 8192, 4096 + 300000, 1, 0, nullptr), 0);
+        for (int i = from; i < to; ++i) // three frames a box, a new minute each
+            ASSERT_EQ(writer.PutFrame(Frame(base + i * 6000, i % 3, 90000).get()), 0) << i;
+    };
+    run(0, 5);
+    {
+        CVTime t = base + 4 * 6000;
+        CSITimeIndex r;
+        ASSERT_EQ(OpenIndex()->Search(t, &r, 0, 0), 0);
+        ASSERT_EQ(r.dwBoxID, 2u) << "the box's minutes have their records";
+    }
+    const auto before = WrittenBoxes();
+    ASSERT_EQ(before.size(), 2u);
+    const std::string box = before.back().second;
+    std::map<std::string, std::string> damagedBytes;
+    for (const char* extension : {".bix", ".box"}) {
+        const auto file = vdb::LocalPath(box + extension);
+        std::fstream(file, std::ios::binary | std::ios::in | std::ios::out)
+            .write(std::string(vdb::kHeaderRegion, '\0').data(), vdb::kHeaderRegion);
+        damagedBytes[extension] = testing_support::TempStation::ReadFile(file);
+    }
+    ASSERT_EQ(Scan(box).boxNumber, -1) << "no header tells the box any more";
+
+    testing_support::NoticeRecorder notices;
+    run(5, 7);
+
+    std::vector<std::pair<int32_t, CVTime>> frames;
+    for (const StoredFrame& frame : ReadStore())
+        frames.emplace_back(frame.box, frame.Time());
+    EXPECT_EQ(
+        frames,
+        (std::vector<std::pair<int32_t, CVTime>>{
+            {1, base}, {1, base + 6000}, {1, base + 2 * 6000}, {3, base + 5 * 6000}, {3, base + 6 * 6000}}));
+    const auto after = WrittenBoxes();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after.back(), (std::pair<int32_t, std::string>{3, box}));
+    for (const auto& [extension, bytes] : damagedBytes)
+        EXPECT_EQ(testing_support::TempStation::ReadFile(vdb::LocalPath(box + extension + ".damaged")), bytes)
+            << extension;
+
+    // No record names the lost box: a search for one of its minutes lands on the last minute
+    // before them, in box 1.
+    auto index = OpenIndex();
+    CSITimeIndex r;
+    for (int minute = 0; minute < 7; ++minute) {
+        CVTime t = base + minute * 6000;
+        ASSERT_EQ(index->Search(t, &r, 0, 0), 0) << minute;
+        EXPECT_EQ(r.dwBoxID, minute < 5 ? 1u : 3u) << minute;
+    }
+    const auto warnings = notices.Notices();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].kind, plat::NoticeKind::Warning);
+    EXPECT_NE(warnings[0].text.find(box + ".bix.damaged"), std::string::npos) << warnings[0].text;
 }
 
 // Box changes come faster than the thread closes boxes, and in a ring of one box the box handed

@@ -17,7 +17,7 @@ namespace {
 struct CheckAndReport : SiteFixture {
     ScopedClock clock{1700000000};
     testing_support::NoticeRecorder notices;
-    testing_support::SmtpSink sink;
+    testing_support::SmtpSink sink{{.offerStartTls = true, .signedByTestCa = true}};
     tagSetupForQuillaComm mail{};
     CEmailReport report;
     RecorderWindow view;
@@ -35,6 +35,10 @@ struct CheckAndReport : SiteFixture {
         WriteField(mail.szAdminMail, "station@example.com");
         plat::Settings::SetDword(plat::Hive::LocalMachine, kLinkSettingsKey,
                                  CEmailReport::kMailServerPortValue, sink.Port());
+        const auto caFile = station.Root() / "mail-ca.pem";
+        ASSERT_TRUE(sink.WriteCaFile(caFile));
+        plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kMailCaFileValue,
+                                  caFile.string());
         report.SetConfigure(&mail);
         CSiteAutoCheckInfo entry{};
         WriteField(entry.SiteItem.SiteInfo.szAddress, "127.0.0.1");

@@ -28,6 +28,7 @@ struct ListenerFixture : ::testing::Test {
     CEmergencyListener listener;
     std::array<std::string, 3> captions{"Site", "Event", "Time"};
     uint16_t port = 0;
+    std::vector<std::string> listedAddresses{"127.0.0.1"}; // the owner's site list
 
     void SetUp() override {
         plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencyBindAddressValue,
@@ -39,6 +40,7 @@ struct ListenerFixture : ::testing::Test {
         listener.SetListManager(&manager);
         listener.SetNotifyHWnd(&owner);
         listener.SetLogMaxSize(100);
+        listener.SetSiteAddresses([this] { return listedAddresses; });
         ASSERT_EQ(listener.Create(0), 0);
         port = listener.GetPort();
         ASSERT_NE(port, 0);
@@ -151,17 +153,66 @@ TEST_F(ListenerFixture, BodiesThatAreNotOneRecordAreRefusedUnread) {
     EXPECT_EQ(listener.GetConnectNum(), 1);
 }
 
-TEST_F(ListenerFixture, OnlyTheListedSitesAlarmsAreTaken) {
-    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "10.1.1.1");
+TEST_F(ListenerFixture, OnlyListedSitesAndNamedAddressesAreHeard) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> listed;
+        const char* setting;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"nothing listed or named", {}, "", false},
+        {"another site listed", {"10.1.1.1"}, "", false},
+        {"another address named", {"10.1.1.1"}, "10.1.1.2", false},
+        {"listed", {"10.1.1.1", "127.0.0.1"}, "", true},
+        {"named", {}, "10.1.1.1, 127.0.0.1", true},
+        {"every address named", {}, "*", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listedAddresses = c.listed;
+        plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue,
+                                  c.setting);
+        const size_t logged = listener.GetEmergencyLog().size();
+        auto site = Site();
+        if (c.heard) {
+            ASSERT_TRUE(site->Push(Alarm(1, "S01")));
+            EXPECT_EQ(site->Answer(), EMG_ACCEPTED);
+            EXPECT_EQ(listener.GetEmergencyLog().size(), logged + 1);
+            site->Close();
+        } else {
+            // Closed at once, taking no place.
+            EXPECT_TRUE(site->WaitClosed());
+            EXPECT_EQ(listener.GetEmergencyLog().size(), logged);
+        }
+        EXPECT_TRUE(Connections(0));
+    }
+    // A site taken off the list while connected is no longer heard.
+    listedAddresses = {"127.0.0.1"};
+    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "");
     auto site = Site();
+    ASSERT_TRUE(Connections(1));
+    listedAddresses.clear();
     ASSERT_TRUE(site->Push(Alarm(1, "S01")));
     EXPECT_EQ(site->Answer(), EMG_REFUSED);
-    EXPECT_TRUE(listener.GetEmergencyLog().empty());
-    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue,
-                              "10.1.1.1, 127.0.0.1");
-    ASSERT_TRUE(site->Push(Alarm(1, "S01")));
-    EXPECT_EQ(site->Answer(), EMG_ACCEPTED);
-    EXPECT_EQ(listener.GetEmergencyLog().size(), 1u);
+}
+
+TEST_F(ListenerFixture, ASilentConnectionIsClosedAndItsPlaceFreed) {
+    constexpr uint32_t limit = CEmergencyListener::kIdleTimeoutMs;
+    auto silent = Site();
+    auto pushing = Site();
+    ASSERT_TRUE(Connections(2));
+    AdvanceManualTimers(limit / 2);
+    ASSERT_TRUE(pushing->Push(Alarm(1, "S01")));
+    EXPECT_EQ(pushing->Answer(), EMG_ACCEPTED);
+    AdvanceManualTimers(limit / 2 + 1000);
+    EXPECT_TRUE(silent->WaitClosed());
+    EXPECT_TRUE(Connections(1)) << "the site that pushed keeps its place";
+    ASSERT_TRUE(pushing->Push(Alarm(1, "S01")));
+    EXPECT_EQ(pushing->Answer(), EMG_ACCEPTED);
+    AdvanceManualTimers(limit + 1000);
+    EXPECT_TRUE(pushing->WaitClosed());
+    EXPECT_TRUE(Connections(0));
 }
 
 TEST_F(ListenerFixture, AnOwnerThatRefusesMakesTheAnswerRefusedButKeepsTheAlarm) {
@@ -252,7 +303,7 @@ TEST_F(ListenerFixture, SiteInfoOfALoggedAlarm) {
     EXPECT_EQ(osprane::ReadField(info->szSiteName), std::string(49, 'N'));
     EXPECT_EQ(listener.GetSiteInfo(1), nullptr);
     EXPECT_EQ(listener.GetSiteInfo(-1), nullptr);
-    EXPECT_EQ(listener.FindInSiteList(&record), -2);
+    EXPECT_EQ(listener.FindInSiteList(&record, "127.0.0.1"), -2);
     listener.DestoryAllEventObject();
     EXPECT_TRUE(listener.GetEmergencyLog().empty());
 }
@@ -269,10 +320,18 @@ struct QuillaFixture : ListenerFixture {
 
     void SetUp() override {
         ListenerFixture::SetUp();
+        listedAddresses.clear(); // this edition's sites are those of its check list
         plat::Settings::SetDword(plat::Hive::LocalMachine, "software\\zer4", "ISQUILLA", 1);
-        for (const char* id : {"S01", "S02", "S02"}) {
+        // The last two: a site elsewhere on the network, and one reached by dial-up.
+        const std::pair<const char*, const char*> entries[] = {{"S01", "127.0.0.1"},
+                                                               {"S02", "127.0.0.1"},
+                                                               {"S02", "127.0.0.1"},
+                                                               {"S03", "10.9.9.9"},
+                                                               {"S04", "5550100"}};
+        for (const auto& [id, address] : entries) {
             CSiteAutoCheckInfo info{};
             osprane::WriteField(info.SiteItem.SiteInfo.szSiteID, id);
+            osprane::WriteField(info.SiteItem.SiteInfo.szAddress, address);
             for (int32_t& state : info.nCameraState)
                 state = 4;
             info.tNotified = 5;
@@ -307,4 +366,39 @@ TEST_F(QuillaFixture, AVideoLossUpdatesTheFirstMatchingSite) {
     EXPECT_EQ(site->Answer(), EMG_REFUSED);
     ASSERT_EQ(listener.GetEmergencyLog().size(), 2u);
     EXPECT_EQ(osprane::ReadField(listener.GetEmergencyLog()[0].record.szSiteID), "S99");
+}
+
+TEST_F(QuillaFixture, ASiteCannotRaiseAnotherSitesVideoLoss) {
+    const auto entry = [&](int index) -> const CSiteAutoCheckInfo& {
+        return *std::next(sites.begin(), index);
+    };
+    auto site = Site();
+    // The records name sites at other addresses than the sender's.
+    ASSERT_TRUE(site->Push(Alarm(2, "S03")));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED);
+    ASSERT_TRUE(site->Push(Alarm(2, "S04")));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED);
+    EXPECT_EQ(owner.Count(WM_CHECK_SITE_DONE), 0u);
+    EXPECT_EQ(entry(3).tNotified, 5);
+    EXPECT_EQ(entry(4).tNotified, 5);
+
+    // A dial-up site has no address to match: it is taken by ID from an address the settings name.
+    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "127.0.0.1");
+    ASSERT_TRUE(site->Push(Alarm(2, "S04")));
+    EXPECT_EQ(site->Answer(), EMG_ACCEPTED);
+    ASSERT_EQ(owner.Count(WM_CHECK_SITE_DONE), 1u);
+    EXPECT_EQ(owner.messages.back().wParam, 4u);
+    ASSERT_TRUE(site->Push(Alarm(2, "S03")));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED) << "a site on the network only from its own address";
+    EXPECT_EQ(entry(3).tNotified, 5);
+    site->Close();
+    EXPECT_TRUE(Connections(0));
+
+    // With none of the listed sites at the sender's address, the sender is not heard at all.
+    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "");
+    for (CSiteAutoCheckInfo& listed : sites)
+        osprane::WriteField(listed.SiteItem.SiteInfo.szAddress, "10.9.9.9");
+    auto stranger = Site();
+    EXPECT_TRUE(stranger->WaitClosed());
+    EXPECT_EQ(listener.GetConnectNum(), 0);
 }

@@ -91,6 +91,7 @@ TEST_F(SenderFixture, APushReachesTheListenerAndTheAlarmList) {
     listener.SetListManager(&listManager);
     listener.SetNotifyHWnd(&owner);
     listener.SetLogMaxSize(50);
+    listener.SetSiteAddresses([] { return std::vector<std::string>{"127.0.0.1"}; });
     ASSERT_EQ(listener.Create(0), 0);
 
     manager.AddCenter("127.0.0.1", listener.GetPort(), 0, "");

@@ -1,11 +1,12 @@
-// Helpers of the emergency tests: alarm records, a list control that records its rows, and a
-// station end that speaks the push byte by byte.
+// Helpers of the emergency tests: alarm records, a client's site list, a list control that records
+// its rows, and a station end that speaks the push byte by byte.
 #pragma once
 
 #include "libs/statuslink/EmergencyInfo.h"
 #include "libs/statuslink/EmergencyProtocol.h"
 #include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/ListControl.h"
+#include "libs/statuslink/SiteRecords.h"
 #include "libs/statuslink/tests/RawPeer.h"
 
 #include <cstring>
@@ -27,6 +28,22 @@ inline CEmergencyInfo Alarm(int type, const char* siteId, int channel = 1, int32
     for (int i = 0; i < 16; ++i)
         record.nCameraState[i] = i == channel - 1 ? 2 : 1;
     return record;
+}
+
+// The bytes of a client's LAN site list (LSiteCInfo.dat): a group, then a site at each address.
+inline std::string LanSiteList(const std::vector<std::string>& addresses) {
+    std::vector<CSiteItem> items(1);
+    std::memset(items.data(), 0, sizeof(CSiteItem));
+    osprane::WriteField(items[0].SiteInfo.szSiteName, "Group");
+    for (const std::string& address : addresses) {
+        CSiteItem item;
+        std::memset(&item, 0, sizeof item);
+        item.nKind = CSiteItem::kSite;
+        osprane::WriteField(item.SiteInfo.szAddress, address);
+        osprane::WriteField(item.SiteInfo.szSiteID, "S" + std::to_string(items.size()));
+        items.push_back(item);
+    }
+    return std::string(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(CSiteItem));
 }
 
 struct Row {

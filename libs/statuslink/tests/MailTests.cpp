@@ -50,6 +50,11 @@ struct MailFixture : ::testing::Test {
     tagSetupForQuillaComm settings = MailSettings(true);
     CEmailReport report;
 
+    void SetUp() override {
+        // The dialogue's own cases run as against a server that cannot do TLS, with the requirement
+        // turned off; SecureMail below keeps the default.
+        plat::Settings::SetDword(plat::Hive::LocalMachine, kLinkSettingsKey, kMailRequireTlsValue, 0);
+    }
     void UseSink(SmtpScript script = {}) {
         sink = std::make_unique<SmtpSink>(std::move(script));
         ASSERT_NE(sink->Port(), 0);
@@ -105,6 +110,7 @@ TEST_F(MailFixture, AReportGoesOutWithTheExactDialogue) {
     EXPECT_EQ(trace.find("OTE1Nw=="), std::string::npos);
 }
 
+// With the requirement off, a certificate that does not verify still carries the dialogue.
 TEST_F(MailFixture, AServerThatOffersStartTlsGetsTheAccountEncrypted) {
     UseSink({.offerStartTls = true});
     ASSERT_EQ(report.SendEmail("S01[Lobby] error reported", "Site : S01\r\n.\r\nCamera 3 Video loss"), 1);
@@ -265,6 +271,7 @@ struct DialMail : DialStation {
 TEST_F(DialMail, AReportOverADialUpProviderHangsUpAfterwards) {
     auto& modem = AddModem({.expectUser = "provider-user", .expectPassword = "provider-pw"});
     SmtpSink sink;
+    plat::Settings::SetDword(plat::Hive::LocalMachine, kLinkSettingsKey, kMailRequireTlsValue, 0);
     plat::Settings::SetDword(plat::Hive::LocalMachine, kLinkSettingsKey, CEmailReport::kMailServerPortValue,
                              sink.Port());
     tagSetupForQuillaComm settings = MailSettings(false);
@@ -288,4 +295,73 @@ TEST_F(DialMail, AReportOverADialUpProviderHangsUpAfterwards) {
     EXPECT_FALSE(sink.WaitSessions(2, 200));
     EXPECT_TRUE(notices.Notices().empty());
     EXPECT_EQ(ActiveLinks(), 0u);
+}
+
+namespace {
+
+struct SecureMail : MailFixture {
+    void SetUp() override {} // the requirement as it stands by default
+};
+
+} // namespace
+
+TEST_F(SecureMail, NoAccountOrMailGoesToAServerWithoutATrustedCertificate) {
+    struct Case {
+        const char* name;
+        SmtpScript script;
+        bool otherCaTrusted;
+        const char* lastError;
+        std::vector<std::string> commands; // all the server saw
+    };
+    const std::string ehlo = "EHLO " + HostName();
+    const Case cases[] = {
+        {"no STARTTLS offered", {}, false, CSMTP::kNoStartTls, {ehlo}},
+        {"no EHLO, so no STARTTLS", {.knowsEhlo = false}, false, CSMTP::kNoStartTls, {ehlo}},
+        {"self-signed certificate", {.offerStartTls = true}, true, CSMTP::kUntrusted, {ehlo, "STARTTLS"}},
+        {"an authority not trusted here",
+         {.offerStartTls = true, .signedByTestCa = true},
+         false,
+         CSMTP::kUntrusted,
+         {ehlo, "STARTTLS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink caseSink(c.script);
+        // The trusted file holds another authority than the one that signed the certificate.
+        SmtpSink other({.offerStartTls = true, .signedByTestCa = true});
+        const auto caFile = station.Root() / "other-ca.pem";
+        ASSERT_TRUE(other.WriteCaFile(caFile));
+        plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kMailCaFileValue,
+                                  c.otherCaTrusted ? caFile.string() : "");
+        CSMTP smtp("127.0.0.1", caseSink.Port());
+        smtp.SetAuthMode(1);
+        EXPECT_EQ(smtp.Connect(), 0);
+        EXPECT_EQ(smtp.GetLastError(), c.lastError);
+        ASSERT_TRUE(caseSink.WaitSessions(1));
+        const testing_support::SmtpSession session = caseSink.Sessions()[0];
+        EXPECT_EQ(session.commands, c.commands);
+        EXPECT_TRUE(session.authUser.empty());
+        EXPECT_TRUE(session.data.empty());
+    }
+    // The report says so to the operator, as for any connect that fails.
+    UseSink({.offerStartTls = true});
+    EXPECT_EQ(report.SendEmail("subject", "body"), 0);
+    EXPECT_EQ(notices.Errors(), std::vector<std::string>{"연결실패"});
+    EXPECT_TRUE(OnlySession().authPassword.empty());
+}
+
+TEST_F(SecureMail, AServerCertifiedByATrustedAuthorityGetsTheAccountAndTheMail) {
+    UseSink({.offerStartTls = true, .signedByTestCa = true});
+    const auto caFile = station.Root() / "sink-ca.pem";
+    ASSERT_TRUE(sink->WriteCaFile(caFile));
+    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kMailCaFileValue, caFile.string());
+    ASSERT_EQ(report.SendEmail("S01[Lobby] error reported", "Site : S01\r\n.\r\nCamera 3 Video loss"), 1);
+    const testing_support::SmtpSession session = OnlySession();
+    EXPECT_TRUE(session.tls);
+    EXPECT_TRUE(session.authOverTls);
+    EXPECT_EQ(session.authUser, "Guest");
+    EXPECT_EQ(session.authPassword, "9157");
+    EXPECT_EQ(session.data, kExpectedData);
+    EXPECT_TRUE(session.quit);
+    EXPECT_EQ(Trace().find("could not be verified"), std::string::npos);
 }

@@ -16,6 +16,9 @@ namespace dialup = plat::dialup;
 namespace {
 
 constexpr const char* kConnectedText = "Connect to remote server successfully!\nPlease wait...";
+// A bound on a wait for the modem, far beyond any machine's load: only a modem that never sees the
+// hang-up reaches it.
+constexpr uint32_t kLinkEndMs = 60000;
 
 dialup::Entry ReadEntry() {
     dialup::Entry entry;
@@ -178,7 +181,7 @@ TEST_F(DialStation, ALinkThatAnotherUserHoldsIsLeftAlone) {
 }
 
 TEST_F(DialStation, ALinkLeftOverByAGoneControllerIsHungUpAndTheNextCallDials) {
-    AddModem();
+    auto& modem = AddModem();
     {
         CRasController gone;
         ASSERT_EQ(gone.Connect("5551234", "Guest", "9157"), 1);
@@ -188,6 +191,10 @@ TEST_F(DialStation, ALinkLeftOverByAGoneControllerIsHungUpAndTheNextCallDials) {
     CRasController next;
     EXPECT_EQ(next.Connect("5551234", "Guest", "9157"), 0);
     EXPECT_EQ(ActiveLinks(), 0u);
+    // The modem takes commands again once it has seen the line dropped. The next call opens the
+    // line again, so it waits for that: a call made before the modem has looked would find it still
+    // on the old link.
+    ASSERT_EQ(modem.linkEnded.Wait(kLinkEndMs), plat::kWaitObject0);
     EXPECT_EQ(next.Connect("5551234", "Guest", "9157"), 1);
     next.DisConnect();
 }

@@ -1,6 +1,7 @@
 // Messages between programs, posted by window title.
 #include "platform/base/LocalMessage.h"
 #include "platform/base/StationRoot.h"
+#include "testing/NoticeRecorder.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 
@@ -81,6 +82,61 @@ TEST(LocalMessage, OnlyTheUserCanReachTheSocket) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat((station.Root() / "run").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+// A run folder that someone else could write in (where they could put their own socket or lock in a
+// program's place) is refused with an error that says why; nothing is made in it. Made this user's
+// alone, it serves again.
+TEST(LocalMessage, ARunFolderOthersCouldWriteInIsRefused) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool otherOwner; // owned by another user (needs the rights to give it away)
+        bool link;       // a link to a folder elsewhere
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"writable by all", 0777, false, false, "mode 777"},
+        {"writable by the group", 0770, false, false, "mode 770"},
+        {"another user's", 0700, true, false, "belongs to user"},
+        {"a link", 0700, false, true, "not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempStation station;
+        ASSERT_TRUE(plat::EnsureStationRoot());
+        const fs::path run = station.Root() / "run";
+        if (c.otherOwner && ::geteuid() != 0)
+            continue; // only the superuser can give a folder to another user
+        if (c.link) {
+            fs::create_directories(station.Root() / "elsewhere");
+            ASSERT_EQ(::chmod((station.Root() / "elsewhere").c_str(), c.mode), 0);
+            fs::create_directory_symlink(station.Root() / "elsewhere", run);
+        } else {
+            fs::create_directories(run);
+            ASSERT_EQ(::chmod(run.c_str(), c.mode), 0);
+            if (c.otherOwner) {
+                ASSERT_EQ(::chown(run.c_str(), 4321, 4321), 0);
+            }
+        }
+        testing_support::NoticeRecorder notices;
+        LocalMessageListener listener("Refused");
+        EXPECT_FALSE(listener.Open());
+        EXPECT_FALSE(listener.HeldElsewhere());
+        plat::NamedMutex mutex("refused");
+        EXPECT_FALSE(mutex.TryAcquire());
+        EXPECT_FALSE(mutex.HeldElsewhere());
+        const std::vector<std::string> errors = notices.Errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].find(run.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_TRUE(fs::is_empty(c.link ? station.Root() / "elsewhere" : run));
+
+        fs::remove(run);
+        ASSERT_TRUE(listener.Open());
+        EXPECT_TRUE(plat::PostLocalMessage("Refused", 1, 2, 3));
+    }
 }
 
 TEST(LocalMessage, AnyTitleGivesAUsableName) {

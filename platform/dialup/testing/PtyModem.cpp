@@ -150,8 +150,13 @@ void PtyModem::HandleLine(const std::string& line) {
             linkUp.Set();
         }
     } else if (words[0] == "BYE") {
-        m_online = false;
+        EndLink();
     }
+}
+
+void PtyModem::EndLink() {
+    m_online = false;
+    linkEnded.Set();
 }
 
 void PtyModem::Run() {
@@ -166,7 +171,7 @@ void PtyModem::Run() {
             // No slave side open: before the first open, or after every user closed the line,
             // which is a hang-up.
             if (opened && m_online)
-                m_online = false;
+                EndLink();
             ::poll(nullptr, 0, kPollMs);
             continue;
         }

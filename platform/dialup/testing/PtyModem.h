@@ -57,12 +57,16 @@ public:
     plat::Event dialed{true, false};
     plat::Event loginSeen{true, false};
     plat::Event linkUp{true, false};
+    // Set when a link that was up has ended and the modem takes commands again: the daemon said
+    // goodbye, or every user closed the line (a real modem's hang-up on the drop of DTR).
+    plat::Event linkEnded{true, false};
 
 private:
     void Run();
     void HandleLine(const std::string& line);
     void Send(const std::string& line);
     bool WaitGate(plat::Event* gate);
+    void EndLink();
 
     Script m_script;
     int m_master = -1;

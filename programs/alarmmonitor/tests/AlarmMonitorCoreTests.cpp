@@ -115,19 +115,44 @@ TEST(Autostart, EntryIsWrittenAndRemovedInTheUsersAutostartFolder) {
     const auto path = AutostartEntryPath();
     EXPECT_EQ(path, station.Root() / "config" / "autostart" / "EmergencyAutoRun.desktop");
 
-    ASSERT_TRUE(SetAutostart(true, "/opt/my dizude/sirenta"));
+    ASSERT_EQ(SetAutostart(true, "/opt/my dizude/sirenta"), AutostartResult::kDone);
     const std::string text = TempStation::ReadFile(path);
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=\"/opt/my dizude/sirenta\"\n"), std::string::npos);
 
     // A path that cannot be quoted leaves the entry as it was.
-    EXPECT_FALSE(SetAutostart(true, "/opt/a\nb"));
+    EXPECT_EQ(SetAutostart(true, "/opt/a\nb"), AutostartResult::kFailed);
     EXPECT_EQ(TempStation::ReadFile(path), text);
 
-    ASSERT_TRUE(SetAutostart(false, ""));
+    ASSERT_EQ(SetAutostart(false, ""), AutostartResult::kDone);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(SetAutostart(false, "")); // nothing to remove
+    EXPECT_EQ(SetAutostart(false, ""), AutostartResult::kDone); // nothing to remove
+}
+
+// Without a home folder (no usable XDG_CONFIG_HOME or HOME) the entry is refused as such: nothing
+// is written in a shared folder such as /tmp, where anyone could put a program in its place.
+TEST(Autostart, WithoutAHomeFolderTheEntryIsRefused) {
+    TempStation station;
+    const struct {
+        std::optional<std::string> config; // none: not set
+        std::optional<std::string> home;
+    } cases[] = {{std::nullopt, std::nullopt}, {"", ""}, {"relative/config", "relative/home"}};
+    const auto shared = std::filesystem::temp_directory_path() / "autostart" / "EmergencyAutoRun.desktop";
+    const bool sharedBefore = std::filesystem::exists(shared);
+    for (const auto& c : cases) {
+        testing_support::ScopedEnv config("XDG_CONFIG_HOME", c.config);
+        testing_support::ScopedEnv home("HOME", c.home);
+        EXPECT_TRUE(AutostartEntryPath().empty());
+        EXPECT_EQ(SetAutostart(true, "/opt/dizude/sirenta"), AutostartResult::kNoHomeFolder);
+        EXPECT_EQ(SetAutostart(false, ""), AutostartResult::kDone);
+    }
+    EXPECT_EQ(std::filesystem::exists(shared), sharedBefore);
+
+    testing_support::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    testing_support::ScopedEnv home("HOME", station.Root().string());
+    EXPECT_EQ(AutostartEntryPath(), station.Root() / ".config" / "autostart" / "EmergencyAutoRun.desktop");
+    EXPECT_EQ(SetAutostart(true, "/opt/dizude/sirenta"), AutostartResult::kDone);
 }
 
 TEST(MonitorPort, PortsOutsideOneTo65535GiveTheDefaultWrittenBack) {

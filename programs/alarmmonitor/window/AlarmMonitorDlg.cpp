@@ -137,6 +137,7 @@ BOOL CAlarmMonitorDlg::OnInitDialog() {
     m_linkBridge.SetTarget(m_hWnd);
     m_listener.SetNotifyHWnd(&m_linkBridge);
     m_listener.SetListManager(&m_listManager);
+    m_listener.SetSiteAddresses(sirenta::ListedSiteAddresses);
     const uint16_t port = m_options.port ? *m_options.port : osprane::ReadEmergencyPort();
     const bool listening = m_listener.Create(port) == 0;
     const std::string now = CUtil::TimeStringGenerate(std::time(nullptr), TIME_FORMAT_YMD);
@@ -352,7 +353,10 @@ void CAlarmMonitorDlg::OnSetup() {
 }
 
 void CAlarmMonitorDlg::ApplyAutostart() {
-    if (!sirenta::SetAutostart(m_setup.nAutoRun != 0, ProgramPath()))
+    const sirenta::AutostartResult result = sirenta::SetAutostart(m_setup.nAutoRun != 0, ProgramPath());
+    if (result == sirenta::AutostartResult::kNoHomeFolder)
+        AfxMessageBox(LoadResString(sirenta::IDS_START_OPTION_NO_HOME));
+    else if (result == sirenta::AutostartResult::kFailed)
         AfxMessageBox(LoadResString(sirenta::IDS_START_OPTION_FAILED));
 }
 

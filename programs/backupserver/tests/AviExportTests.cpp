@@ -83,7 +83,7 @@ TEST_F(ServerTest, TheServersLanguageDecidesHowTheCompressorNameIsMatched) {
         {"zh_TW.UTF-8", "Microsoft Video 1", true},
     };
     TestClient client;
-    const uint32_t handle = client.Login("");
+    const uint32_t handle = client.Login(kPassword);
     ASSERT_NE(handle, 0u);
     int run = 0;
     for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST_F(ServerTest, TheServersLanguageDecidesHowTheCompressorNameIsMatched) {
 
 TEST_F(ServerTest, AnAviExportIsWrittenByTheMakerFrameByFrame) {
     TestClient client;
-    const uint32_t handle = client.Login("");
+    const uint32_t handle = client.Login(kPassword);
     ASSERT_NE(handle, 0u);
     const auto init = InitRecord("C:\\avi\\site", 120);
     client.Request(VFTMSG_AVI_INIT, handle, &init, sizeof init);
@@ -153,7 +153,7 @@ TEST_F(ServerTest, AnAviExportIsWrittenByTheMakerFrameByFrame) {
 
 TEST_F(ServerTest, AFullNameExportWritesTheNamedFileAndAHostileSizeIsRefused) {
     TestClient client;
-    const uint32_t handle = client.Login("");
+    const uint32_t handle = client.Login(kPassword);
     ASSERT_NE(handle, 0u);
     auto init = InitRecord("C:\\avi\\named\\clip.avi", 90);
     client.Request(VFTMSG_AVI_INIT_FILE, handle, &init, sizeof init);

@@ -102,12 +102,12 @@ TEST_F(ServerTest, SessionWithoutAGoodLoginGetsNoCommandHandled) {
 
 TEST_F(ServerTest, RequestsBeforeTheLoginAnswerAreIgnored) {
     TestClient client;
-    client.Connect("");
+    client.Connect(kPassword);
     // No connection has a handle yet that a request could name.
     client.Request(VFTMSG_DRIVE_LIST, 1);
     const auto answer = client.Next();
     ASSERT_TRUE(answer);
-    ASSERT_EQ(answer->id, VFTMSG_LOGIN_ACCEPTED); // the factory password is empty
+    ASSERT_EQ(answer->id, VFTMSG_LOGIN_ACCEPTED);
     client.Request(VFTMSG_DRIVE_LIST, answer->param2);
     const auto drives = client.Next();
     ASSERT_TRUE(drives);
@@ -127,7 +127,7 @@ TEST_F(ServerTest, DriveListNamesTheDrivesInTheBackupRoot) {
                               std::to_string(m_server->GetPort()));
 
     TestClient client;
-    const uint32_t handle = client.Login("");
+    const uint32_t handle = client.Login(kPassword);
     ASSERT_NE(handle, 0u);
     client.Request(VFTMSG_DRIVE_LIST, handle);
     const auto notice = client.Next();
@@ -148,7 +148,7 @@ TEST_F(ServerTest, UploadOfSeveralFilesMakesTheirFoldersAndLogsEachCopy) {
     // Both drives report the same space: 600 of 1000 MB used.
     const FixedDriveSpace space({{'C', {400 * kMb, 1000 * kMb}}, {'D', {400 * kMb, 1000 * kMb}}});
     TestClient client;
-    const uint32_t handle = client.Login("");
+    const uint32_t handle = client.Login(kPassword);
     ASSERT_NE(handle, 0u);
     const struct {
         size_t size;
@@ -201,7 +201,7 @@ TEST_F(ServerTest, TheUploadStatusFollowsTheLastChangeOfUsedSpace) {
     // C: has 600 of 1000 MB used, D: 900 of 1000 MB.
     const FixedDriveSpace space({{'C', {400 * kMb, 1000 * kMb}}, {'D', {100 * kMb, 1000 * kMb}}});
     TestClient client;
-    const uint32_t handle = client.Login("");
+    const uint32_t handle = client.Login(kPassword);
     ASSERT_NE(handle, 0u);
     const struct {
         size_t size;
@@ -232,7 +232,7 @@ TEST_F(ServerTest, TheUploadStatusFollowsTheLastChangeOfUsedSpace) {
 TEST_F(ServerTest, KeepModeRefusesAnExistingFile) {
     RawClient raw;
     ASSERT_TRUE(raw.Connect(m_port));
-    ASSERT_TRUE(raw.Login(""));
+    ASSERT_TRUE(raw.Login(kPassword));
     std::filesystem::create_directories(Local("C:\\keep"));
     std::ofstream(Local("C:\\keep\\old.dat")) << "old";
     ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(3, ft::kModeNoOverwrite, "C:\\keep\\old.dat")));
@@ -265,7 +265,7 @@ TEST_F(ServerTest, UploadCutOffMidwayLeavesTheOldFileWholeAndACompleteOneReplace
         {
             RawClient raw;
             ASSERT_TRUE(raw.Connect(m_port));
-            ASSERT_TRUE(raw.Login("", "Interrupted"));
+            ASSERT_TRUE(raw.Login(kPassword, "Interrupted"));
             ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(8192, 1, "C:\\vdb\\part.dat")));
             ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
             ASSERT_TRUE(raw.Send(RawClient::Block(first)));
@@ -298,7 +298,7 @@ TEST_F(ServerTest, UploadCutOffMidwayLeavesTheOldFileWholeAndACompleteOneReplace
 
         // The file is sent again whole on a new connection and only then replaces the old one.
         TestClient client;
-        const uint32_t handle = client.Login("");
+        const uint32_t handle = client.Login(kPassword);
         ASSERT_NE(handle, 0u);
         client.Upload(handle, m_station.WriteFile("whole.bin", whole), "C:\\vdb\\part.dat");
         const auto done = client.Next();
@@ -315,7 +315,7 @@ TEST_F(ServerTest, UploadCutOffMidwayLeavesTheOldFileWholeAndACompleteOneReplace
 TEST_F(ServerTest, AnEmptyUploadReplacesTheOldFileAndAFolderIsNeverReplaced) {
     RawClient raw;
     ASSERT_TRUE(raw.Connect(m_port));
-    ASSERT_TRUE(raw.Login(""));
+    ASSERT_TRUE(raw.Login(kPassword));
     m_station.WriteFile(Local("C:\\vdb\\empty.dat").lexically_relative(m_station.Root()), "old");
     ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(0, 1, "C:\\vdb\\empty.dat")));
     ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
@@ -339,7 +339,7 @@ TEST_F(ServerTest, AnEmptyUploadReplacesTheOldFileAndAFolderIsNeverReplaced) {
 TEST_F(ServerTest, NewUploadDoesNotWriteIntoTheFileLeftOpen) {
     RawClient raw;
     ASSERT_TRUE(raw.Connect(m_port));
-    ASSERT_TRUE(raw.Login(""));
+    ASSERT_TRUE(raw.Login(kPassword));
     ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(6, 1, "C:\\a.dat")));
     ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
     ASSERT_TRUE(raw.Send(RawClient::Block("AAA")));
@@ -386,7 +386,7 @@ TEST_F(ServerTest, HostilePathsAreRefusedAndNothingIsWrittenOutsideTheRoot) {
     for (const char* path : paths) {
         RawClient raw;
         ASSERT_TRUE(raw.Connect(m_port));
-        ASSERT_TRUE(raw.Login(""));
+        ASSERT_TRUE(raw.Login(kPassword));
         ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(3, 0x81, path)));
         EXPECT_EQ(raw.ReceiveCode(), ft::kRepUploadFailed) << path;
         ASSERT_TRUE(raw.Send(RawClient::Block("bad")));
@@ -398,7 +398,7 @@ TEST_F(ServerTest, HostilePathsAreRefusedAndNothingIsWrittenOutsideTheRoot) {
 
 TEST_F(ServerTest, TheClientIsToldOfARefusedPath) {
     TestClient client;
-    const uint32_t handle = client.Login("");
+    const uint32_t handle = client.Login(kPassword);
     ASSERT_NE(handle, 0u);
     client.Upload(handle, m_station.WriteFile("s.bin", "xyz"), "C:\\..\\escape.dat");
     const auto notice = client.Next();
@@ -415,7 +415,7 @@ TEST_F(ServerTest, CleanUpRunsOnlyInsideTheBackupRoot) {
     });
     RawClient raw;
     ASSERT_TRUE(raw.Connect(m_port));
-    ASSERT_TRUE(raw.Login(""));
+    ASSERT_TRUE(raw.Login(kPassword));
     ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(5 * 1048576 + 1, 0x80, "C:\\vdb\\big.dat")));
     ASSERT_EQ(raw.ReceiveCode(), ft::kRepUploadAllowed);
     std::lock_guard guard(lock);
@@ -429,7 +429,7 @@ TEST_F(ServerTest, CleanUpRunsOnlyInsideTheBackupRoot) {
 
 TEST_F(ServerTest, CompressorListAndAnAviExportTheMakerRefuses) {
     TestClient client;
-    const uint32_t handle = client.Login("");
+    const uint32_t handle = client.Login(kPassword);
     ASSERT_NE(handle, 0u);
     client.Request(VFTMSG_CODEC_LIST, handle);
     auto notice = client.Next();
@@ -479,7 +479,7 @@ TEST_F(ServerTest, OversizedFrameEndsTheSessionCleanly) {
     ASSERT_TRUE(client.Open());
     RawClient raw;
     ASSERT_TRUE(raw.Connect(m_port));
-    ASSERT_TRUE(raw.Login("", "Flood"));
+    ASSERT_TRUE(raw.Login(kPassword, "Flood"));
     plat::LocalMessage message;
     ASSERT_TRUE(client.Receive(message, kWaitMs));
     EXPECT_EQ(message.lParam, kBackupRunning);
@@ -494,7 +494,7 @@ TEST_F(ServerTest, OversizedFrameEndsTheSessionCleanly) {
     // The server goes on serving others.
     RawClient next;
     ASSERT_TRUE(next.Connect(m_port));
-    EXPECT_TRUE(next.Login(""));
+    EXPECT_TRUE(next.Login(kPassword));
 }
 
 TEST_F(ServerTest, BackupActivityReachesTheClientProgram) {
@@ -503,7 +503,7 @@ TEST_F(ServerTest, BackupActivityReachesTheClientProgram) {
     ASSERT_TRUE(client.Open());
     RawClient raw;
     ASSERT_TRUE(raw.Connect(m_port));
-    ASSERT_TRUE(raw.Login("", "Activity"));
+    ASSERT_TRUE(raw.Login(kPassword, "Activity"));
     plat::LocalMessage message;
     ASSERT_TRUE(client.Receive(message, kWaitMs));
     EXPECT_EQ(message.message, WM_BACKUP_ACTIVITY);

@@ -48,6 +48,7 @@ tagBACKUP_MEDIA ServerMedium() {
     std::strcpy(m.szName, "Station");
     std::strcpy(m.szDrive, "D:");
     std::strcpy(m.szAddress, "127.0.0.1");
+    std::strcpy(m.szPassword, kPassword);
     m.dwType = BACKUP_MEDIA_REMOTE;
     return m;
 }

@@ -1,4 +1,4 @@
-// A backup server on 127.0.0.1 with a fresh station root, a view that records what the server
+// A backup server on 127.0.0.1 with a fresh station root and a password, a view that records what the server
 // shows, a transfer client that records its notices, and a raw client that speaks frames directly.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@
 namespace tandrel_test {
 
 inline constexpr uint32_t kWaitMs = 10000;
+// The password of the tests' server.
+inline constexpr const char* kPassword = "night42";
 
 class RecordingView : public CBackupServerView {
 public:
@@ -157,7 +160,9 @@ private:
 // A client that sends frames of its own making.
 class RawClient {
 public:
-    bool Connect(uint16_t port) { return m_socket.Connect("127.0.0.1", port, kWaitMs) == plat::net::kNetOk; }
+    bool Connect(uint16_t port, const char* address = "127.0.0.1") {
+        return m_socket.Connect(address, port, kWaitMs) == plat::net::kNetOk;
+    }
     bool Send(const ft::Bytes& payload) { return m_sender.Send(payload) == plat::net::kNetOk; }
     bool SendRaw(const std::vector<uint8_t>& bytes) {
         return m_socket.SendAll(bytes.data(), bytes.size(), kWaitMs) == 0;
@@ -232,16 +237,21 @@ protected:
         std::filesystem::create_directories(plat::DriveFolder('C'));
         std::filesystem::create_directories(plat::DriveFolder('D'));
         StartServer();
+        // A server without a password lets nobody in: the tests' server has one.
+        SetPassword(kPassword);
     }
     void TearDown() override { m_server.reset(); }
 
-    // A new server on a new port, in place of the one running (which is stopped first).
-    void StartServer() {
+    // A new server on a new port, in place of the one running (which is stopped first), set up
+    // further by configure before it starts.
+    void StartServer(const std::function<void(CBackupServerCore&)>& configure = {}) {
         m_server.reset();
         m_server = std::make_unique<CBackupServerCore>(&m_view);
         m_server->SetCompressorLister([] {
             return std::vector<std::string>{"MPEG-4 part 2", "Microsoft MPEG-4 V2"};
         });
+        if (configure)
+            configure(*m_server);
         ASSERT_TRUE(m_server->Start(uint16_t{0}));
         m_port = m_server->GetPort();
         // The client finds the server's port where both ends read it.
@@ -250,11 +260,14 @@ protected:
     }
 
     void SetPassword(const char* password) {
-        ASSERT_EQ(m_server->ChangePassword("", password, password), CServerSettings::kPasswordChanged);
+        ASSERT_EQ(m_server->ChangePassword(m_password, password, password),
+                  CServerSettings::kPasswordChanged);
+        m_password = password;
     }
     std::filesystem::path Local(const std::string& windowsPath) { return plat::ToLocalPath(windowsPath); }
 
     testing_support::TempStation m_station;
+    std::string m_password;
     RecordingView m_view;
     std::unique_ptr<CBackupServerCore> m_server;
     uint16_t m_port = 0;

@@ -21,12 +21,13 @@ std::string Bytes(const CServerSettings& s, size_t n) {
 
 } // namespace
 
-TEST(ServerSettings, MissingFileGivesTheEmptyPasswordWrittenForItsOwnerOnly) {
+TEST(ServerSettings, MissingFileGivesTheEmptyPasswordThatLetsNobodyIn) {
     testing_support::TempStation station;
     CServerSettings settings;
     EXPECT_FALSE(settings.Load());
     EXPECT_EQ(settings.GetPassword(), "");
-    EXPECT_TRUE(settings.CheckPassword(""));
+    EXPECT_FALSE(settings.HasPassword());
+    EXPECT_FALSE(settings.CheckPassword(""));
     const auto path = CServerSettings::FilePath();
     EXPECT_EQ(testing_support::TempStation::ReadFile(path), std::string(44, '\0'));
     struct stat st {};
@@ -95,10 +96,17 @@ TEST(ServerSettings, SavedRecordKeepsTheBytesItDoesNotUse) {
 TEST(ServerSettings, BackupRootAndBindAddressComeFromTheStore) {
     testing_support::TempStation station;
     EXPECT_EQ(CServerSettings::BackupRoot(), station.Root() / "drives");
-    EXPECT_EQ(CServerSettings::BindAddress(), "0.0.0.0");
     plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BackupRoot",
                               "backups");
     EXPECT_EQ(CServerSettings::BackupRoot(), station.Root() / "backups");
+    // Without a BindAddress: this computer only until a password is set, then every address.
+    EXPECT_EQ(CServerSettings::BindAddress(), "");
+    EXPECT_EQ(CServerSettings::ListenAddress(false), "127.0.0.1");
+    EXPECT_EQ(CServerSettings::ListenAddress(true), "0.0.0.0");
+    plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress",
+                              "127.0.0.3");
+    EXPECT_EQ(CServerSettings::ListenAddress(false), "127.0.0.3");
+    EXPECT_EQ(CServerSettings::ListenAddress(true), "127.0.0.3");
 }
 
 TEST(BackupLog, RoundTripOfHeaderAndEntries) {

@@ -68,6 +68,8 @@ protected:
         schedule.lEndCsec = end.GetCSecPDay();
         std::snprintf(schedule.Media[0].szDrive, sizeof schedule.Media[0].szDrive, "C:");
         schedule.Media[0].dwType = BACKUP_MEDIA_LOCAL;
+        // The station's backup server password, which the site's upload logs in with.
+        std::snprintf(schedule.Media[0].szPassword, sizeof schedule.Media[0].szPassword, "%s", kPassword);
         return schedule;
     }
     // The record that arrives on the emergency-connect port, if one comes in time.

@@ -1,7 +1,9 @@
 #include "programs/backupserver/window/ChangePasswordDlg.h"
 
+#include "platform/base/Thread.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/EventLoop.h"
 #include "programs/backupserver/BackupServerCore.h"
 #include "programs/backupserver/ServerStrings.h"
 
@@ -68,9 +70,20 @@ BOOL CChangePasswordDlg::OnInitDialog() {
 
 void CChangePasswordDlg::OnOK() {
     // The texts are compared exactly, byte for byte; the stored password is never shown.
-    const int result =
-        m_server.ChangePassword(GetDlgItemText(IDC_OLD_PASSWORD), GetDlgItemText(IDC_NEW_PASSWORD),
-                                GetDlgItemText(IDC_VERIFY_PASSWORD));
+    const std::string oldText = GetDlgItemText(IDC_OLD_PASSWORD);
+    const std::string newText = GetDlgItemText(IDC_NEW_PASSWORD);
+    const std::string verifyText = GetDlgItemText(IDC_VERIFY_PASSWORD);
+    int result = CServerSettings::kPasswordNotSaved;
+    const auto change = [&] { result = m_server.ChangePassword(oldText, newText, verifyText); };
+    // A first or an emptied password moves the server's listening socket, which waits for its
+    // accepting thread to end: that runs on a worker while this thread keeps its loop turning.
+    plat::Thread worker;
+    if (worker.Start(change)) {
+        ui::WaitPumping(worker.EndEvent(), plat::kInfinite);
+        worker.Join();
+    } else {
+        change();
+    }
     if (result == CServerSettings::kOldPasswordMismatch) {
         MessageBox(LoadResString(tandrel::IDS_OLD_PASSWORD_MISMATCH), nullptr, MB_OK);
         return;

@@ -21,6 +21,11 @@ constexpr std::string_view kHistory = "history,";
 constexpr size_t kCameras = 16;
 constexpr size_t kAny = std::numeric_limits<size_t>::max();
 
+// The methods an HTTP request line begins with, each followed by a space. No command of the port
+// begins so: its words are lower case and end in a comma, and a time jump begins "history,".
+constexpr std::string_view kHttpMethods[] = {"GET ",     "POST ",  "PUT ",     "HEAD ", "DELETE ",
+                                             "OPTIONS ", "PATCH ", "CONNECT ", "TRACE "};
+
 // The unterminated forms in the order they are tried: a prefix (empty: any text) and the length
 // range that takes the text. A "view," text of another length is consumed without action.
 struct Rule {
@@ -87,11 +92,22 @@ std::string_view TrimSpaces(std::string_view text) {
     return text;
 }
 
+bool IsHttpRequest(std::string_view text) {
+    for (const std::string_view method : kHttpMethods)
+        if (text.substr(0, method.size()) == method)
+            return true;
+    return false;
+}
+
 ParsedCommand ParseCommandText(std::string_view text, bool ended) {
     if (text.size() > kMaxSlotText)
         return ParsedCommand{Form::Drop, {}, 0, {}};
-    if (text.find(kCmdOpen) != std::string_view::npos)
+    // The tagged form counts only at the start of the text; a tag further in is no command and
+    // the text carrying it is dropped, whatever its length.
+    if (text.substr(0, kCmdOpen.size()) == kCmdOpen)
         return ParseTagged(text);
+    if (text.find(kCmdOpen) != std::string_view::npos)
+        return ParsedCommand{Form::Drop, {}, 0, {}};
     // Without a terminator a text is taken only once it has ended or cannot grow into another form.
     if (!ended && text.size() < kCommandTextEndLength)
         return ParsedCommand{};

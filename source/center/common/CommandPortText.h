@@ -3,6 +3,11 @@
 // still arriving may look like a shorter command; the caller says whether the text has ended (the
 // peer closed, no byte came for a while, or it reached kCommandTextEndLength) and only then are
 // the unterminated forms taken. The field positions are those the command launcher writes.
+//
+// The port listens on the loopback address, which a web page in a browser of this station can
+// reach too: a command counts only at the start of a slot's text, and a text that begins as an
+// HTTP request is refused whole (its connection is closed), so a request whose body carries a
+// command never drives the client.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +65,10 @@ struct ParsedCommand {
     uint16_t cameraMask = 0; // ViewCam: bit i for camera i + 1
     std::string text;        // Find (cut to 41), Fdip, TimeJump, Qtx: the whole command
 };
+
+// Whether the text begins as an HTTP request does (a method word and a space). Its connection is
+// refused: no command of the port begins so.
+bool IsHttpRequest(std::string_view text);
 
 // Classifies a slot's text (already trimmed of spaces at both ends). ended: no more bytes will be
 // added to it (see the header's note). Keep means the text stays; every other form consumes it.

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kDescriptionFile = "descrpt.ini";
+// Well above what kMaxBackupNoticeSections sections of the longest texts take (hex doubles them).
+constexpr uintmax_t kMaxDescriptionBytes = 1024 * 1024;
 
 bool ValidTime(const VTIME_MEMORY_FORM& form) {
     return form.nDay >= 1 && form.nDay <= kMaxRecordDay && form.nCSecPDay >= 0 &&
@@ -40,6 +42,10 @@ bool ReadRecordTime(const VTIME_MEMORY_FORM& form, CVTime& time) {
 
 VTIME_MEMORY_FORM MakeRecordTime(const CVTime& time) {
     return VTIME_MEMORY_FORM{0, time.GetTotalDay(), time.GetCSecPDay()};
+}
+
+uint32_t EmergencyTimerMs(int64_t seconds) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(seconds, 0, kMaxTimerSeconds) * 1000);
 }
 
 size_t CEmergencyRecordGatherer::Feed(const void* data, size_t size) {
@@ -77,11 +83,23 @@ BackupNoticeResult WriteBackupNotice(const EMERGENCY_RECORD& record,
     if (!std::filesystem::is_directory(*folder, ec))
         return BackupNoticeResult::WriteFailed;
     const std::filesystem::path file = *folder / kDescriptionFile;
+    // A file far beyond what the section limit lets grow is not read at all.
+    const auto bytes = std::filesystem::file_size(file, ec);
+    if (!ec && bytes > kMaxDescriptionBytes)
+        return BackupNoticeResult::Full;
     CIniStore store(file.string());
     // A missing file starts empty; one that is there but cannot be read is left alone.
     if (!store.ReadFile() && std::filesystem::exists(file, ec))
         return BackupNoticeResult::WriteFailed;
-    const std::string section = std::to_string(store.GetSectionCount());
+    if (store.GetSectionCount() >= kMaxBackupNoticeSections)
+        return BackupNoticeResult::Full;
+    // Named by the number of sets listed; a file whose sections were numbered otherwise (a set's
+    // section removed by hand) may hold that name already, and the next free number is taken so
+    // that no listed set is overwritten.
+    int number = store.GetSectionCount();
+    while (store.FindSection(std::to_string(number)) >= 0)
+        ++number;
+    const std::string section = std::to_string(number);
     store.SetValueInt(section, "startday", start.GetTotalDay(), true);
     store.SetValueInt(section, "startsec", start.GetCSecPDay(), true);
     store.SetValueInt(section, "endday", end.GetTotalDay(), true);

@@ -83,6 +83,12 @@ inline constexpr int32_t kMaxRecordDay = 0xFFFFFF;
 bool ReadRecordTime(const VTIME_MEMORY_FORM& form, CVTime& time);
 VTIME_MEMORY_FORM MakeRecordTime(const CVTime& time);
 
+// A display or sound time of the record in seconds as a timer period in milliseconds: 0 for 0 or
+// less, at most the longest period a window timer takes (2^31 - 1 ms, about 24.8 days: a longer
+// one falls due at once) instead of a wrapped value.
+inline constexpr int64_t kMaxTimerSeconds = INT32_MAX / 1000;
+uint32_t EmergencyTimerMs(int64_t seconds);
+
 // Collects the bytes of one connection until one whole record has arrived; bytes beyond it are
 // ignored (a site sends one record per connection).
 class CEmergencyRecordGatherer {
@@ -106,13 +112,21 @@ enum class BackupNoticeResult {
     BadDrive,      // not one letter and a colon, or a letter whose folder does not exist
     BadSetFolder,  // not one plain folder name
     BadTime,       // a day or hundredths out of range
+    Full,          // the file holds kMaxBackupNoticeSections sets already (it is left as it is)
     WriteFailed,   // the folder or the file could not be written (the old file is kept)
 };
+
+// The most sets one descrpt.ini lists. Each notice reads and rewrites the whole file on the user
+// interface thread, so the file is kept small; a set folder receives one backup or a few, far
+// fewer than this. Once full, further notices are refused and the sets listed stay as they are:
+// the sections are numbered in the order they came, so dropping old ones would renumber them.
+inline constexpr int kMaxBackupNoticeSections = 256;
 
 // Appends the notice's description to <drive>\vdb\backup\<set folder>\descrpt.ini as a new
 // section named by the number of sections the file held: the start and end day and hundredths,
 // the site code, the location and the site address. localAddresses are this station's IPv4
 // addresses in dotted form; the notice's station address must equal one of them (case ignored).
 // The file is rewritten whole, so a failure leaves the one that was there.
+// The caller has checked the sender first: the notice creates folders on a drive of this station.
 BackupNoticeResult WriteBackupNotice(const EMERGENCY_RECORD& record,
                                      const std::vector<std::string>& localAddresses);

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <unistd.h>
 
 CSecureChInfo::CSecureChInfo() {
-    Load(kFileName);
+    // The station root's file, never one of whatever folder the process was started in.
+    Load((std::filesystem::path(GetAppDirectory()) / kFileName).string());
 }
 
 CSecureChInfo::~CSecureChInfo() = default;
@@ -75,14 +77,22 @@ int32_t CSecureChInfo::GetWord(int index) const {
 }
 
 int CSecureChInfo::Save(std::string_view path) {
-    // Opened without truncating: a longer file keeps what follows the words.
-    const int fd = ::open(LocalFilePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return kNotSaved;
-    uint8_t bytes[kFileSize];
+    const std::filesystem::path file = LocalFilePath(path);
+    // The file is replaced whole, so that a cut write never leaves it half old and half new and a
+    // link planted at its name is replaced, not written through. A longer file keeps what follows
+    // the words.
+    std::string bytes(kFileSize, '\0');
     for (int i = 0; i < kWordCount; ++i)
-        plat::WriteLe32(bytes + 4 * i, static_cast<uint32_t>(m_words[size_t(i)]));
-    const bool ok = plat::WriteAll(fd, bytes, sizeof bytes);
-    ::close(fd);
-    return ok ? kSaved : kNotSaved;
+        plat::WriteLe32(reinterpret_cast<uint8_t*>(bytes.data()) + 4 * i,
+                        static_cast<uint32_t>(m_words[size_t(i)]));
+    if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+        char chunk[4096];
+        ssize_t n = 0;
+        if (::lseek(fd, static_cast<off_t>(kFileSize), SEEK_SET) == static_cast<off_t>(kFileSize))
+            while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+                if (n > 0)
+                    bytes.append(chunk, static_cast<size_t>(n));
+        ::close(fd);
+    }
+    return plat::ReplaceFileContents(file, bytes, 0600) ? kSaved : kNotSaved;
 }

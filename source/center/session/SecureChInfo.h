@@ -18,7 +18,7 @@ public:
     static constexpr int kSaved = 1001;
     static constexpr int kNotSaved = 1002; // the file could be neither opened nor created
 
-    // Words zero, then the file of the current folder when there is one.
+    // Words zero, then the file of the station root when there is one.
     CSecureChInfo();
     virtual ~CSecureChInfo();
     CSecureChInfo(const CSecureChInfo&) = delete;
@@ -34,8 +34,8 @@ public:
     // Word index := *value (and saved with save); false for an index outside 0..15 or no value.
     bool SetWord(int index, const int32_t* value, std::string_view path, bool save);
     int32_t GetWord(int index) const;
-    // Writes the 64 bytes at the start of the file (an existing file keeps its tail); kSaved or
-    // kNotSaved.
+    // Replaces the file whole (a new file beside it renamed over it): the 64 bytes, then the tail
+    // an existing longer file had; kSaved or kNotSaved, the old file untouched on failure.
     int Save(std::string_view path);
 
 private:

@@ -74,11 +74,12 @@ public:
     // --- the emergency-connect port: alarms and backup notices that sites push
     // (DizudeAppEmergency.cpp) ---
     // Beside Emergency_Connect in the port table's key: the address the port listens on (empty or
-    // missing: all addresses) and the sender addresses whose records are taken (separated by
-    // blanks, commas or semicolons; empty or missing: every sender's).
+    // missing: all addresses) and the senders whose records are taken besides the sites of the
+    // address book (separated by blanks, commas or semicolons; "*" takes every sender's).
     static constexpr const char* kEmergencyBindAddressValue = "EmergencyConnectBindAddress";
     static constexpr const char* kEmergencySitesValue = "EmergencyConnectSites";
-    // A connection has this long to deliver its whole record; more at once are closed at accept.
+    // A connection has this long to deliver its whole record; it goes once its record is carried
+    // out. With kMaxEmergencyConnections open, an accept closes the oldest still waiting.
     static constexpr uint32_t kEmergencyRecordMs = 10000;
     static constexpr size_t kMaxEmergencyConnections = 16;
 
@@ -100,7 +101,8 @@ public:
     static std::string GetLocalAddressText();
     // The same addresses one by one.
     static std::vector<std::string> GetLocalAddresses();
-    // Whether a sender's records are taken.
+    // Whether a sender's records are taken: a LAN site of the address book (LSiteCInfo.dat) or an
+    // address the EmergencyConnectSites value lists.
     static bool IsEmergencySenderAllowed(std::string_view address);
 
 protected:

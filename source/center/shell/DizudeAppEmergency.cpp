@@ -1,14 +1,17 @@
 // The emergency-connect port of the application: a site pushes one 212-byte record per
 // connection. Each connection gathers its own record (it may arrive in pieces) within
-// kEmergencyRecordMs and is acted on once, when the record is whole: a backup notice is written
-// into the set's descrpt.ini, an alarm goes to the main window, which connects to the address the
-// alarm came from (never to the address the record claims) and shows the camera.
+// kEmergencyRecordMs and is acted on once, when the record is whole, and then closed. The sender
+// is checked first: the push has no login, so only the sites of the address book and the senders
+// the settings name are heard. A backup notice is written into the set's descrpt.ini, an alarm
+// goes to the main window, which connects to the address the alarm came from (never to the address
+// the record claims) and shows the camera.
 #include "source/center/shell/DizudeApp.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/DizudeDlg.h"
 
 #include <arpa/inet.h>
@@ -91,9 +94,16 @@ int CDizudeApp::AcceptEmergency() {
     auto socket = std::make_unique<CEmergencySocket>(this);
     if (!m_pEmergencyListener->Accept(*socket))
         return FALSE;
+    // No room: the oldest connection that is still waiting for its record gives its place up, so
+    // that connections held open without a record never keep a site's alarm out.
     if (m_emergencySockets.size() >= kMaxEmergencyConnections) {
-        socket->Close(); // no room: taken and closed at once
-        return FALSE;
+        const auto oldest = std::find_if(m_emergencySockets.begin(), m_emergencySockets.end(),
+                                         [](const auto& s) { return !s->m_bActed; });
+        if (oldest == m_emergencySockets.end()) {
+            socket->Close(); // every place holds an alarm being carried out
+            return FALSE;
+        }
+        CloseEmergencyConnection(oldest->get());
     }
     socket->m_dwAcceptTick = now;
     m_emergencySockets.push_back(std::move(socket));
@@ -133,15 +143,17 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
         CloseEmergencyConnection(socket);
         return;
     }
-    if (HandleBackupNotice(record)) {
+    // A sender that is not admitted has nothing written and nothing connected: backup notices
+    // create folders and files on this station, alarms connect to the sender.
+    if (!IsEmergencySenderAllowed(peer) || HandleBackupNotice(record)) {
         CloseEmergencyConnection(socket);
         return;
     }
     CDizudeDlg* main = g_pDizudeDlg;
-    // A sender outside the list, a site ID that names no site folder, no window, or a window in its
-    // search layout: the alarm is not carried out and its connection goes.
-    if (!IsEmergencySenderAllowed(peer) || !CConnectProcedure::IsPlainSiteId(RecordText(record.szSiteID)) ||
-        !main || main->IsSearchPanelShown()) {
+    // A site ID that names no site folder, no window, or a window in its search layout: the alarm
+    // is not carried out and its connection goes.
+    if (!CConnectProcedure::IsPlainSiteId(RecordText(record.szSiteID)) || !main ||
+        main->IsSearchPanelShown()) {
         CloseEmergencyConnection(socket);
         return;
     }
@@ -150,7 +162,10 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
     ++m_nEmergencyDepth;
     main->CarryOutEmergencyAlarm(record);
     --m_nEmergencyDepth;
-    DropClosedEmergencySockets();
+    // The record is carried out: the connection has served (a site sends one record per
+    // connection) and gives its place up, whether or not the site closes it. The object itself
+    // goes at the next accept, as its notice is still running.
+    CloseEmergencyConnection(socket);
 }
 
 int CDizudeApp::HandleBackupNotice(const EMERGENCY_RECORD& record) {
@@ -186,20 +201,25 @@ std::string CDizudeApp::GetLocalAddressText() {
 }
 
 bool CDizudeApp::IsEmergencySenderAllowed(std::string_view address) {
+    if (address.empty())
+        return false;
+    // The setting's entries: further senders, or "*" for every sender.
     const std::string list = EmergencySetting(kEmergencySitesValue);
-    bool empty = true;
     std::string item;
     for (const char c : list + " ") {
         if (c == ' ' || c == ',' || c == ';' || c == '\t') {
-            if (!item.empty()) {
-                empty = false;
-                if (item == address)
-                    return true;
-            }
+            if (item == "*" || item == address)
+                return true;
             item.clear();
         } else {
             item += c;
         }
     }
-    return empty;
+    // The sites of the address book, which the auto-login entries of autolink.dat name too.
+    CSiteItemList book;
+    if (CSiteListFile::ReadList(CSiteListFile::kLanList, book) != 0)
+        return false;
+    return std::any_of(book.begin(), book.end(), [&](const CSiteItem& entry) {
+        return entry.nKind == CSiteItem::kSite && CSiteListFile::Text(entry.SiteInfo.szAddress) == address;
+    });
 }

@@ -1,5 +1,6 @@
 // The main window's share of an alarm on the emergency-connect port: the window comes up, the
-// alarming site is connected in the first context, in a new one, or found open already, its sound
+// alarming site is connected in the first context, in a new one, or found open already (and then
+// shown with the rights it has; the alarm is refused when every context is in use), its sound
 // plays for the time autolink.dat gives it, and its camera is latched and shown, the mosaic left
 // or entered as the alarm needs. The handler keeps the event loop turning; the in-progress flag
 // keeps a second alarm from starting a connection while the first one is made.
@@ -46,6 +47,20 @@ void CDizudeDlg::StopAlarmSound() {
         m_pAlarmSound->Stop();
 }
 
+namespace {
+
+// The open slot whose connection record names the address; -1 when none.
+int FindSiteSlot(const std::string& address) {
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot) {
+        const CSiteSetupStore* store = g_apSiteStore[slot];
+        if (store && store->m_pSiteInfo && RecordText(store->m_pSiteInfo->szAddress) == address)
+            return slot;
+    }
+    return -1;
+}
+
+} // namespace
+
 void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     const std::string address = RecordText(record.szAddress);
     const std::string siteId = RecordText(record.szSiteID);
@@ -63,7 +78,10 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
         m_pWarningDlg->SendMessage(WM_COMMAND, IDOK, 0);
 
-    // The site slot.
+    // The site slot. Only a slot this alarm connected becomes an emergency slot (every right, the
+    // record's site ID): a site the operator has open keeps its user, rights and site ID, and with
+    // every context in use the alarm is refused rather than put over the operator's site.
+    bool connectedByAlarm = false;
     if (!IsSessionConnected() && g_nSiteTop == 0) {
         if (m_bEmergencyConnecting)
             return;
@@ -86,46 +104,36 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
             SetConnectedFace(true);
         }
         m_bEmergencyConnecting = 0;
+        connectedByAlarm = true;
+    } else if (const int open = FindSiteSlot(address); open >= 0) {
+        const CServiceManager* session = g_apSiteSession[open];
+        if (!session || !session->IsConnected() || !session->IsLoggedIn())
+            return; // still being connected
+        MakeSiteCurrent(open);
+        UpdateConnectionView();
+        ViewerRedrawAll();
+        m_bEmergencyConnected = 1;
     } else if (g_nSiteTop < kMaxSiteContexts - 1) {
         if (!OpenSiteContext(this))
             return;
         const int fresh = g_nCurSite;
-        int open = -1;
-        for (int slot = 0; slot < g_nSiteTop; ++slot) {
-            const CSiteSetupStore* store = g_apSiteStore[slot];
-            if (store && store->m_pSiteInfo && RecordText(store->m_pSiteInfo->szAddress) == address) {
-                open = slot;
-                break;
-            }
+        m_bEmergencyConnecting = 1;
+        RunConnectEmergency(address, record);
+        PumpMessages(kStepMs);
+        m_bEmergencyConnecting = 0;
+        if (!IsSessionConnected()) {
+            DropFailedSlot(fresh);
+            return;
         }
-        if (open >= 0) {
-            // The site is open already: the fresh context goes again.
-            MakeSiteCurrent(fresh);
-            ShutdownCurrentSession();
-            CloseSiteContext();
-            const CServiceManager* session = g_apSiteSession[open];
-            if (!session || !session->IsConnected() || !session->IsLoggedIn()) {
-                MakeSiteCurrent(std::min(g_nCurSite, g_nSiteTop));
-                return; // still being connected
-            }
-            MakeSiteCurrent(open);
-            UpdateConnectionView();
-            ViewerRedrawAll();
-            m_bEmergencyConnected = 1;
-        } else {
-            m_bEmergencyConnecting = 1;
-            RunConnectEmergency(address, record);
-            PumpMessages(kStepMs);
-            m_bEmergencyConnecting = 0;
-            if (!IsSessionConnected()) {
-                DropFailedSlot(fresh);
-                return;
-            }
-            UpdateConnectionView();
-            ViewerRedrawAll();
-        }
+        UpdateConnectionView();
+        ViewerRedrawAll();
+        connectedByAlarm = true;
+    } else {
+        return;
     }
-    // (With every context open the alarm is shown on the current site.)
+    // An alarm that found its site open acts as an emergency slot only when an alarm opened it.
+    const bool emergencySlot = connectedByAlarm || (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts &&
+                                                    (g_dwEmergencySites & (1u << g_nCurSite)) != 0);
 
     m_bSearchReady = 0;
 
@@ -140,7 +148,7 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
             seconds = m_nUnknownSiteSoundSecs;
         }
         PlayAlarmSound(sound);
-        SetTimer(kAlarmSoundTimer, static_cast<UINT>(std::max(seconds, 0)) * 1000u);
+        SetTimer(kAlarmSoundTimer, EmergencyTimerMs(seconds));
     }
 
     if (m_bSearchLayout) {
@@ -155,11 +163,13 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
         RunCommand(IDC_CURRENT_SCREEN); // leaves the mosaic
     }
 
-    if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-        g_dwEmergencySites |= 1u << g_nCurSite;
-    LoadAutoLink(siteId);
-    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
-        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, siteId);
+    if (connectedByAlarm) {
+        if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
+            g_dwEmergencySites |= 1u << g_nCurSite;
+        LoadAutoLink(siteId);
+        if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
+            SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, siteId);
+    }
 
     if (validCamera) {
         CSkinButton* button = GetSkinButton(IDC_CAMERA_FIRST + camera);
@@ -168,10 +178,11 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
             RunCommand(IDC_CAMERA_FIRST + camera);
         }
     }
-    if (record.nDisplaySecs > 0) {
+    // The end of the display disconnects the current site: never one the operator opened.
+    if (record.nDisplaySecs > 0 && emergencySlot) {
         m_bAlarmConnected = 1;
         KillTimer(kEmergencyEndTimer);
-        SetTimer(kEmergencyEndTimer, static_cast<UINT>(record.nDisplaySecs) * 1000u);
+        SetTimer(kEmergencyEndTimer, EmergencyTimerMs(record.nDisplaySecs));
     }
     if (m_bEmergencyConnected && !g_bCurrentScreen) {
         PumpMessages(kScreenPauseMs);

@@ -32,6 +32,7 @@ void OpenMainWindow(RowVisit& v) {
     testing_support::TempStation station;
     plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
                               osprane::kEmergencyBindAddressValue, "127.0.0.1");
+    station.WriteFile("data/LSiteCInfo.dat", statuslink_test::LanSiteList({"127.0.0.2"}));
     CAlarmMonitorDlg::Options options;
     options.port = 0;
     options.soundSink = [] { return std::make_unique<plat::audio::NullAudioSink>(); };

@@ -68,6 +68,8 @@ protected:
         SetStringTableFolder(SIRENTA_STRINGS_DIR);
         plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
                                   osprane::kEmergencyBindAddressValue, "127.0.0.1");
+        // The client's address book: the sites whose alarms are taken.
+        station.WriteFile("data/LSiteCInfo.dat", statuslink_test::LanSiteList({"10.1.1.1", "127.0.0.2"}));
         CAlarmMonitorDlg::Options options;
         options.port = 0;
         options.soundSink = [this] {
@@ -159,6 +161,22 @@ TEST_F(AlarmWindowTest, PushedAlarmIsListedFirstWithItsSenderAndRaisesTheWindowW
     const auto site = window->Listener().GetSiteInfo(0);
     ASSERT_NE(site, nullptr);
     EXPECT_STREQ(site->szAddress, "127.0.0.2");
+}
+
+TEST_F(AlarmWindowTest, OnlyTheSitesOfTheClientsAddressBookAreHeard) {
+    const QImage before = testing_ui::Grab(*list);
+    PushFrom("127.0.0.3", statuslink_test::Alarm(osprane::kAlarmSensorOn, "S1", 3));
+    // Its connection is closed unread: nothing comes of it however long the loop turns.
+    EXPECT_FALSE(TurnUntil([&] { return list->GetItemCount() != 1; }));
+    EXPECT_EQ(window->Listener().GetConnectNum(), 0);
+    EXPECT_EQ(testing_ui::Grab(*list), before);
+
+    // The address book edited meanwhile counts at once.
+    station.WriteFile("data/LSiteCInfo.dat", statuslink_test::LanSiteList({"127.0.0.3"}));
+    PushFrom("127.0.0.3", statuslink_test::Alarm(osprane::kAlarmSensorOn, "S1", 3));
+    ASSERT_TRUE(TurnUntil([&] { return list->GetItemCount() == 2; }));
+    EXPECT_EQ(list->GetItemText(0, 1), "S1 (127.0.0.3)");
+    EXPECT_NE(testing_ui::Grab(*list), before);
 }
 
 TEST_F(AlarmWindowTest, SetupRefusesALogSizeOutOfRangeAndKeepsTheDialogOpen) {

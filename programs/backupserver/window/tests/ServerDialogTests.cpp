@@ -9,6 +9,7 @@
 #include "programs/backupserver/window/ChangePasswordDlg.h"
 #include "programs/backupserver/window/tests/ServerWindowFixture.h"
 
+#include <QImage>
 #include <QLineEdit>
 
 #include <chrono>
@@ -121,6 +122,42 @@ TEST_F(ServerDialogTest, PasswordChangeFollowsItsRulesAndIsSavedForItsOwnerOnly)
     EXPECT_EQ(logs.find("pw3"), std::string::npos);
 }
 
+TEST_F(ServerDialogTest, WithoutAPasswordTheLogBoxSaysWhyNobodyGetsInAndThePasswordDialogOpensIt) {
+    // The window as installed: no password, no address in the settings.
+    window->DestroyWindow();
+    window.reset();
+    plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress", "");
+    window = std::make_unique<WatchedServerDlg>(uint16_t{0});
+    ASSERT_TRUE(window->Create());
+    port = window->GetServer()->GetPort();
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(window->GetServer()->GetBindAddress(), "127.0.0.1");
+    EXPECT_EQ(LogLines(),
+              std::vector<std::string>{"No password is set: every client is refused and only this "
+                                       "computer can connect. Set a password with Menu, Change "
+                                       "Password."});
+    // The line is drawn: dark text on the box's light ground along its top.
+    QWidget* box = window->GetDlgItem(CBackupServerDlg::IDC_LOG)->GetWidget();
+    const QImage grab = box->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < std::min(grab.height(), 24); ++y)
+        for (int x = 0; x < grab.width(); ++x)
+            dark += qGray(grab.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 50) << "the log box shows its line";
+    tandrel_test::RawClient refused;
+    ASSERT_TRUE(Connect(refused));
+    EXPECT_FALSE(Login(refused, "", "Nightly"));
+
+    // The password dialog of the menu sets one: the server opens to every address on its port.
+    ASSERT_EQ(ChangePassword("", "pw1", "pw1", nullptr), IDOK);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(window->GetServer()->GetBindAddress(), "0.0.0.0");
+    EXPECT_EQ(LogLines().back(), "Listening for clients on all addresses, port " + std::to_string(port));
+    tandrel_test::RawClient client;
+    ASSERT_TRUE(Connect(client));
+    EXPECT_TRUE(Login(client, "pw1", "Nightly"));
+}
+
 TEST_F(ServerDialogTest, APasswordThatCannotBeSavedIsNotTakenOn) {
     // A folder where the settings file should be: the record cannot be replaced.
     const auto file = CServerSettings::FilePath();
@@ -141,10 +178,11 @@ TEST_F(ServerDialogTest, MenuOpensThePasswordDialog) {
 }
 
 TEST_F(ServerDialogTest, LogListAndViewShowTheLogsTheServerWrote) {
+    GivePassword();
     const std::time_t loginTime = NowTime();
     tandrel_test::RawClient client;
     ASSERT_TRUE(Connect(client));
-    ASSERT_TRUE(Login(client, "", "Nightly"));
+    ASSERT_TRUE(Login(client, tandrel_test::kPassword, "Nightly"));
     // A log that holds only its header, and a file that is no log at all.
     CBackupLog headerOnly;
     ASSERT_TRUE(headerOnly.Open(CBackupLog::Folder(), "10.1.1.1(other)", "Weekly", loginTime - 3600));

@@ -82,6 +82,13 @@ protected:
             rows.push_back(Row(item));
         return rows;
     }
+    // Gives the window's server a password (it starts with none, as installed, and lets nobody
+    // in) and shows what that reports.
+    void GivePassword() {
+        ASSERT_EQ(window->GetServer()->ChangePassword("", tandrel_test::kPassword, tandrel_test::kPassword),
+                  CServerSettings::kPasswordChanged);
+        testing_ui::ProcessEvents();
+    }
     // The lines of the log box.
     std::vector<std::string> LogLines() { return Lines(window->GetDlgItemText(CBackupServerDlg::IDC_LOG)); }
     static std::vector<std::string> Lines(const std::string& text) {

@@ -26,25 +26,30 @@ using Table = std::vector<std::vector<std::string>>;
 
 TEST_F(ServerWindowTest, ClientOnLoopbackComesAndGoesInTheList) {
     ASSERT_EQ(window->GetServer()->ChangePassword("", "secret", "secret"), CServerSettings::kPasswordChanged);
+    testing_ui::ProcessEvents();
     const struct {
         const char* password;
         bool accepted;
-    } cases[] = {{"secret", true}, {"wrong", false}};
+        std::vector<std::string> lines; // what the log box says of the login
+    } cases[] = {
+        {"secret", true, {"127.0.0.1 : Connected"}},
+        {"wrong", false, {"127.0.0.1 : Connected", "127.0.0.1 : Refused: wrong password (1 in a row)"}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password);
-        const size_t linesBefore = LogLines().size();
+        std::vector<std::string> lines = LogLines();
         tandrel_test::RawClient client;
         ASSERT_TRUE(Connect(client));
         EXPECT_EQ(Login(client, c.password, "Nightly"), c.accepted);
-        // The row and the log line are queued before the answer goes out.
+        // The row and the log lines are queued before the answer goes out.
         testing_ui::ProcessEvents();
         const Table expected = c.accepted ? Table{{"127.0.0.1(raw)", "Nightly", "", "0/0"}} : Table{};
         EXPECT_EQ(Rows(), expected);
-        ASSERT_EQ(LogLines().size(), linesBefore + 1);
-        EXPECT_EQ(LogLines().back(), "127.0.0.1 : Connected");
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(LogLines(), lines);
 
         client.Close();
-        ASSERT_TRUE(WaitUntil([&] { return LogLines().size() == linesBefore + 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return LogLines().size() == lines.size() + 1; }));
         EXPECT_EQ(LogLines().back(), "127.0.0.1 : Disconnected");
         EXPECT_EQ(Clients().GetItemCount(), 0);
     }
@@ -85,6 +90,9 @@ TEST_F(ServerWindowTest, SessionReportsFromOtherThreadsAreShownOnTheWindowsThrea
         {[](CBackupServerView& v) { v.RemoveSession("10.0.0.5"); },
          {{"10.0.0.6(site-2)", "Weekly", "D:\\vdb\\a.dat", "400/1000"}}},
     };
+    // What the server said at its start stays above the sessions' lines.
+    testing_ui::ProcessEvents();
+    std::vector<std::string> lines = LogLines();
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
         const Table before = Rows();
@@ -100,12 +108,15 @@ TEST_F(ServerWindowTest, SessionReportsFromOtherThreadsAreShownOnTheWindowsThrea
             window->AddLogLine(line);
     });
     session.join();
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(LogLines(), lines);
     testing_ui::ProcessEvents();
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"10.0.0.7 : Connected", "10.0.0.7 : Disconnected"}));
+    lines.insert(lines.end(), {"10.0.0.7 : Connected", "10.0.0.7 : Disconnected"});
+    EXPECT_EQ(LogLines(), lines);
 }
 
 TEST_F(ServerWindowTest, LogBoxShowsItsLastLine) {
+    testing_ui::ProcessEvents();
+    const size_t startLines = LogLines().size();
     std::thread session([&] {
         for (int i = 0; i < 200; ++i)
             window->AddLogLine("line " + std::to_string(i));
@@ -113,8 +124,8 @@ TEST_F(ServerWindowTest, LogBoxShowsItsLastLine) {
     session.join();
     testing_ui::ProcessEvents();
     const std::vector<std::string> lines = LogLines();
-    ASSERT_EQ(lines.size(), 200u);
-    EXPECT_EQ(lines.front(), "line 0");
+    ASSERT_EQ(lines.size(), startLines + 200u);
+    EXPECT_EQ(lines[startLines], "line 0");
     EXPECT_EQ(lines.back(), "line 199");
     auto* box = qobject_cast<QPlainTextEdit*>(window->GetDlgItem(CBackupServerDlg::IDC_LOG)->GetWidget());
     ASSERT_NE(box, nullptr);
@@ -154,9 +165,10 @@ TEST_F(ServerWindowTest, ClientListFindsRowsByTheBeginningOfTheirClientText) {
 }
 
 TEST_F(ServerWindowTest, ClosingAsksWhileClientsAreConnected) {
+    GivePassword();
     tandrel_test::RawClient client;
     ASSERT_TRUE(Connect(client));
-    ASSERT_TRUE(Login(client, "", "Nightly"));
+    ASSERT_TRUE(Login(client, tandrel_test::kPassword, "Nightly"));
     testing_ui::ProcessEvents();
     ASSERT_TRUE(window->IsWindowVisible());
     const struct {

@@ -87,6 +87,10 @@ TEST(CommandPortText, TaggedViewCam) {
         {"tags in the wrong order",
          "<cmd></cmd_type>viewcam<cmd_type><server_id>S</server_id><cam_list>1</cam_list></cmd>", Form::Drop,
          "", 0},
+        {"a command after other text",
+         "x<cmd><cmd_type>viewcam</cmd_type><server_id>ST01</server_id><cam_list>1</cam_list></cmd>",
+         Form::Drop, "", 0},
+        {"an unfinished command after other text", "Body: <cmd><cmd_type>viewcam", Form::Drop, "", 0},
     };
     for (const Case& c : cases) {
         const cmdport::ParsedCommand parsed = cmdport::ParseCommandText(c.text, false);
@@ -94,6 +98,27 @@ TEST(CommandPortText, TaggedViewCam) {
         EXPECT_EQ(parsed.siteId, c.siteId) << c.name;
         EXPECT_EQ(parsed.cameraMask, c.mask) << c.name;
     }
+}
+
+// Texts that begin as an HTTP request does, and commands and texts that only resemble one.
+TEST(CommandPortText, HttpRequestsAreKnownByTheirFirstWord) {
+    const struct {
+        const char* text;
+        bool http;
+    } cases[] = {
+        {"POST / HTTP/1.1\r\n", true},
+        {"GET /view,ST01 HTTP/1.1", true},
+        {"OPTIONS * HTTP/1.1", true},
+        {"PUT ", true},
+        {"POST", false}, // not yet: a method is followed by a space
+        {"post / HTTP/1.1", false},
+        {"view,ST01", false},
+        {"history,2006,05,12,21,12,54,05", false},
+        {"<cmd><cmd_type>viewcam</cmd_type>", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cmdport::IsHttpRequest(c.text), c.http) << c.text;
 }
 
 TEST(CommandPortText, PlaybackFields) {

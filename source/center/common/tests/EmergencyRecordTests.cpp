@@ -77,6 +77,20 @@ TEST(EmergencyRecordTime, SkipsTheTablePointerAndRefusesValuesOutOfRange) {
     }
 }
 
+TEST(EmergencyTimerMs, ClampsInsteadOfWrapping) {
+    const struct {
+        int64_t seconds;
+        uint32_t ms;
+    } cases[] = {{-5, 0},
+                 {0, 0},
+                 {30, 30000},
+                 {kMaxTimerSeconds, 2147483000u},
+                 {4294968, 2147483000u}, // seconds * 1000 in 32 bits would wrap to 704 ms
+                 {INT32_MAX, 2147483000u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EmergencyTimerMs(c.seconds), c.ms) << c.seconds;
+}
+
 class BackupNoticeTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(plat::DriveFolder('D')); }
@@ -143,6 +157,56 @@ TEST_F(BackupNoticeTest, RefusedNoticesWriteNothing) {
         EXPECT_EQ(WriteBackupNotice(c.record, addresses), c.result) << c.name;
     EXPECT_FALSE(std::filesystem::exists(plat::DriveFolder('D') / "vdb")) << "nothing was created";
     EXPECT_FALSE(std::filesystem::exists(station.Root() / "etc"));
+}
+
+TEST_F(BackupNoticeTest, AFullFileRefusesNewSetsAndKeepsTheListedOnes) {
+    const auto file = SetFolder("Set3") / "descrpt.ini";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        CIniStore store(file.string());
+        for (int n = 0; n < kMaxBackupNoticeSections - 1; ++n)
+            store.SetValue(std::to_string(n), "sitecode", "old", true);
+        ASSERT_TRUE(store.WriteFile());
+    }
+    // The last free section is taken, the next notice refused with the file as it was.
+    ASSERT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set3", "LAST"), addresses),
+              BackupNoticeResult::Written);
+    const auto before = std::filesystem::file_size(file);
+    EXPECT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set3", "MORE"), addresses),
+              BackupNoticeResult::Full);
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+    CIniStore store(file.string());
+    ASSERT_TRUE(store.ReadFile());
+    EXPECT_EQ(store.GetSectionCount(), kMaxBackupNoticeSections);
+    EXPECT_EQ(store.GetValue("0", "sitecode"), "old");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "last");
+
+    // A file grown far past that (by whatever wrote it) is not even read.
+    const auto big = SetFolder("Set4") / "descrpt.ini";
+    std::filesystem::create_directories(big.parent_path());
+    std::ofstream(big) << std::string(2 * 1024 * 1024, 'A');
+    EXPECT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set4", "X"), addresses), BackupNoticeResult::Full);
+    EXPECT_EQ(std::filesystem::file_size(big), 2u * 1024 * 1024);
+}
+
+TEST_F(BackupNoticeTest, ASetListedUnderTheCountsNumberIsNotOverwritten) {
+    // Set "0" was removed by hand: the file lists one set, under "1".
+    const auto file = SetFolder("Set5") / "descrpt.ini";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        CIniStore store(file.string());
+        store.SetValue("1", "sitecode", "kept", true);
+        ASSERT_TRUE(store.WriteFile());
+    }
+    ASSERT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set5", "NEW"), addresses),
+              BackupNoticeResult::Written);
+    CIniStore store(file.string());
+    ASSERT_TRUE(store.ReadFile());
+    ASSERT_EQ(store.GetSectionCount(), 2);
+    EXPECT_EQ(store.GetValue("1", "sitecode"), "kept");
+    EXPECT_EQ(store.GetValueCount("1"), 1);
+    EXPECT_EQ(store.GetSectionName(1), "2");
+    EXPECT_EQ(store.GetValue("2", "sitecode"), "new");
 }
 
 TEST_F(BackupNoticeTest, AFileThatCannotBeReadIsKept) {

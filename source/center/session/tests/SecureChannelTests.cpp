@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -77,6 +78,48 @@ TEST_F(SecureChannel, WordsAreSetAndSaved) {
     ASSERT_TRUE(info.Reset(path, false));
     EXPECT_EQ(info.GetWord(5), 0);
     EXPECT_EQ(testing_support::TempStation::ReadFile(path).substr(20, 4), Words({value}, 4));
+}
+
+// A save replaces the file whole: a reader that has the old file open keeps reading all of it, and
+// a link planted at the name is replaced, its target untouched.
+TEST_F(SecureChannel, SavingReplacesTheFileWhole) {
+    CSecureChInfo info;
+    const int32_t value = 0x0A0B0C0D;
+    ASSERT_TRUE(info.SetWord(0, &value, "", false));
+    const fs::path path = File("SecureChInfo.dat");
+    const std::string old = Words({1, 2, 3}, 80);
+    Write(path, old);
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_EQ(info.Save(path.string()), CSecureChInfo::kSaved);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), old);
+    EXPECT_EQ(testing_support::TempStation::ReadFile(path), Words({value}) + old.substr(64));
+
+    const fs::path target = File("elsewhere.dat");
+    Write(target, std::string(70, 't'));
+    fs::remove(path);
+    fs::create_symlink(target, path);
+    ASSERT_EQ(info.Save(path.string()), CSecureChInfo::kSaved);
+    EXPECT_EQ(testing_support::TempStation::ReadFile(target), std::string(70, 't'));
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(testing_support::TempStation::ReadFile(path), Words({value}));
+}
+
+// A new object reads the station root's file, never the one of the folder the process runs in.
+TEST_F(SecureChannel, ANewObjectReadsTheStationRootsFile) {
+    const fs::path elsewhere = station.Root() / "started-here";
+    Write(elsewhere / "SecureChInfo.dat", Words({66}));
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere);
+    {
+        CSecureChInfo info;
+        EXPECT_EQ(info.GetWord(0), 0);
+    }
+    Write(File("SecureChInfo.dat"), Words({7}));
+    {
+        CSecureChInfo info;
+        EXPECT_EQ(info.GetWord(0), 7);
+    }
+    fs::current_path(before);
 }
 
 // After a connection the site's file is fetched as a setup file, probed, and loaded or reset.

@@ -1,8 +1,8 @@
-// The emergency-connect port end to end: the fake site pushes its record from 127.0.0.2 while the
-// record's own address text names another machine; the client connects to the fake site that
-// listens on 127.0.0.2, latches the camera, sounds the alarm and arms the end of the display. The
-// connection procedure is replaced by a double that connects and logs the current slot's session
-// in; backup notices and refused senders write or connect nothing.
+// The emergency-connect port end to end: the fake site pushes its record from 127.0.0.2 (a site of
+// the address book) while the record's own address text names another machine; the client
+// connects to the fake site that listens on 127.0.0.2, latches the camera, sounds the alarm and
+// arms the end of the display. The connection procedure is replaced by a double that connects and
+// logs the current slot's session in. A stranger on 127.0.0.3 writes and connects nothing.
 #include "SkinWindowFixture.h"
 
 #include "platform/base/DriveMap.h"
@@ -13,6 +13,7 @@
 #include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/DizudeApp.h"
 #include "testing/fakesite/AlarmPush.h"
 
@@ -28,6 +29,7 @@ namespace skin_test {
 namespace {
 
 constexpr const char* kSiteAddress = "127.0.0.2";
+constexpr const char* kStranger = "127.0.0.3"; // in no list of the station
 
 // Whether this machine lets a socket leave from 127.0.0.2 (every Linux loopback does).
 bool CanUseSecondLoopback() {
@@ -43,11 +45,30 @@ bool CanUseSecondLoopback() {
 
 class AlarmDlg : public TestSkinDlg {
 public:
+    using CDizudeDlg::LoadAutoLink;
     using CDizudeDlg::m_bAlarmConnected;
+    using CDizudeDlg::MakeSiteCurrent;
     std::vector<std::string> connects; // the addresses the procedure was asked to connect
     std::vector<std::string> sounds;
     bool holdConnect = false; // the next alarm arrives while this one connects
     std::function<void()> duringConnect;
+
+    // Connects and logs the current slot in, as the connection procedure does.
+    void ConnectCurrent(const std::string& address, const std::string& id) {
+        CServiceManager* session = g_pCurSession;
+        if (!session || !g_pCurSiteStore)
+            return;
+        if (testing_ui::OffUiThread([&] { return session->Connect(address.c_str(), id.c_str()); }) != 0)
+            return;
+        if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
+            return;
+        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szAddress, address);
+        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, id);
+        for (int n = 0; n < 4; ++n)
+            g_pCurSiteStore->m_abHwSetup[n] = 0x01;
+        g_pCurSiteStore->m_bHwLoaded = 1;
+        m_bConnectFinished = 1;
+    }
 
 protected:
     void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record) override {
@@ -56,19 +77,7 @@ protected:
             auto call = std::move(duringConnect);
             call();
         }
-        CServiceManager* session = g_pCurSession;
-        if (!session || !g_pCurSiteStore)
-            return;
-        const std::string id = RecordText(record.szSiteID);
-        if (testing_ui::OffUiThread([&] { return session->Connect(address.c_str(), id.c_str()); }) != 0)
-            return;
-        if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
-            return;
-        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szAddress, address);
-        for (int n = 0; n < 4; ++n)
-            g_pCurSiteStore->m_abHwSetup[n] = 0x01;
-        g_pCurSiteStore->m_bHwLoaded = 1;
-        m_bConnectFinished = 1;
+        ConnectCurrent(address, RecordText(record.szSiteID));
     }
     void PlayAlarmSound(const std::string& file) override { sounds.push_back(file); }
 };
@@ -105,6 +114,11 @@ protected:
         links.SetValue("ST01", "sndfile", "C:\\WAV\\alarm.wav", true);
         links.SetValueInt("ST01", "duration", 7, true);
         ASSERT_TRUE(links.WriteFile());
+        // The address book knows the site on 127.0.0.2.
+        ASSERT_EQ(CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                            CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1)},
+                                           CSiteListFile::kLanList),
+                  0);
     }
     void TearDown() override {
         app.StopEmergencyListener();
@@ -123,8 +137,30 @@ protected:
         }
         return done();
     }
-    bool Push(const EMERGENCY_RECORD& record, const std::vector<size_t>& pieces = {}) {
-        return fakesite::PushRecord("127.0.0.1", port, record, kSiteAddress, pieces);
+    bool Push(const EMERGENCY_RECORD& record, const std::vector<size_t>& pieces = {},
+              const char* from = kSiteAddress) {
+        return fakesite::PushRecord("127.0.0.1", port, record, from, pieces);
+    }
+    // Pushes a record and turns the event loop until the client has acted on it and closed the
+    // connection, which the sender holds open: first a piece, once that connection is taken the
+    // rest.
+    bool Deliver(const EMERGENCY_RECORD& record, const char* from = kSiteAddress) {
+        const size_t before = app.GetEmergencyConnectionCount();
+        fakesite::AlarmPush push;
+        return push.Connect("127.0.0.1", port, from) && push.Send(&record, 100) &&
+               Until([&] { return app.GetEmergencyConnectionCount() == before + 1; }) &&
+               push.Send(reinterpret_cast<const char*>(&record) + 100, sizeof record - 100) &&
+               Until([&] { return app.GetEmergencyConnectionCount() == before; });
+    }
+    void SetSenders(const char* list) {
+        plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey,
+                                  CDizudeApp::kEmergencySitesValue, list);
+    }
+    bool AnyLatched() {
+        for (int camera = 0; camera < 16; ++camera)
+            if (Latched(IDC_CAMERA_FIRST + camera))
+                return true;
+        return false;
     }
     bool TimerSet(UINT_PTR id) const { return ui::TimerService::IsSet(window->m_hWnd, id); }
     bool Latched(int id) {
@@ -169,29 +205,31 @@ TEST_F(EmergencyPortTest, CasesByTable) {
         std::vector<size_t> pieces;
         bool connects;
         int latchedCamera; // -1: none
-        bool endTimer;
+        uint32_t endMs;    // the end of the display's period; 0: not armed
     };
     const Case cases[] = {
+        {"display seconds past the longest period are clamped, not wrapped",
+         fakesite::MakeAlarmRecord("ST01", "x", 1, INT32_MAX, 4),
+         {},
+         true,
+         4,
+         2147483000u},
         {"camera 16 touches no button",
          fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 16),
          {},
          true,
          -1,
-         true},
+         30000},
         {"camera -1 touches no button",
          fakesite::MakeAlarmRecord("ST01", "x", 1, 30, -1),
          {},
          true,
          -1,
-         true},
-        {"display seconds 0 arm no end", fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 5), {}, true, 5, false},
-        {"a record in two pieces", fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1), {100}, true, 1, true},
-        {"a site ID that is no plain name",
-         fakesite::MakeAlarmRecord("..", "x", 1, 30, 1),
-         {},
-         false,
-         -1,
-         false},
+         30000},
+        {"display seconds 0 arm no end", fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 5), {}, true, 5, 0},
+        {"a record in two pieces", fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1), {100}, true, 1, 30000},
+        {"a site ID that is no plain name", fakesite::MakeAlarmRecord("..", "x", 1, 30, 1), {}, false, -1, 0},
+        {"a site ID with a separator", fakesite::MakeAlarmRecord("a/../b", "x", 1, 30, 1), {}, false, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +244,10 @@ TEST_F(EmergencyPortTest, CasesByTable) {
         EXPECT_EQ(!window->connects.empty(), c.connects);
         for (int camera = 0; camera < 16; ++camera)
             EXPECT_EQ(Latched(IDC_CAMERA_FIRST + camera), camera == c.latchedCamera) << camera;
-        EXPECT_EQ(TimerSet(CDizudeDlg::kEmergencyEndTimer), c.endTimer);
+        EXPECT_EQ(TimerSet(CDizudeDlg::kEmergencyEndTimer), c.endMs != 0);
+        if (c.endMs != 0) {
+            EXPECT_EQ(ui::TimerService::Period(window->m_hWnd, CDizudeDlg::kEmergencyEndTimer), c.endMs);
+        }
         // The next case starts from no site, outside the mosaic.
         testing_ui::AdvanceTime(CDizudeDlg::kCurrentScreenDebounceMs + 10);
         if (c.latchedCamera < 0)
@@ -224,7 +265,7 @@ TEST_F(EmergencyPortTest, CasesByTable) {
     }
 }
 
-TEST_F(EmergencyPortTest, ShortRecordSearchLayoutAndRefusedSenderDoNothing) {
+TEST_F(EmergencyPortTest, ShortRecordAndSearchLayoutDoNothing) {
     // 211 bytes and a close: nothing happens.
     {
         fakesite::AlarmPush push;
@@ -234,15 +275,6 @@ TEST_F(EmergencyPortTest, ShortRecordSearchLayoutAndRefusedSenderDoNothing) {
         ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 1; }));
     }
     EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
-    // A sender outside the configured list.
-    plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey, CDizudeApp::kEmergencySitesValue,
-                              "10.1.1.1, 10.1.1.2");
-    ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1)));
-    EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
-    EXPECT_TRUE(window->connects.empty());
-    plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey, CDizudeApp::kEmergencySitesValue,
-                              "10.1.1.1;127.0.0.2");
-    EXPECT_TRUE(CDizudeApp::IsEmergencySenderAllowed("127.0.0.2"));
     // The search layout ignores the alarm and its connection goes.
     window->m_bSearchLayout = 1;
     ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1)));
@@ -278,6 +310,123 @@ TEST_F(EmergencyPortTest, BackupNoticesWriteOnlyForThisStation) {
     EXPECT_EQ(notes.GetValue("0", "sitecode"), "s1");
     EXPECT_TRUE(window->connects.empty()) << "a notice connects nothing";
     EXPECT_EQ(app.HandleBackupNotice(fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 0)), 0);
+}
+
+TEST_F(EmergencyPortTest, AStrangerHasNothingWrittenOrConnected) {
+    std::filesystem::create_directories(plat::DriveFolder('E'));
+    const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    const EMERGENCY_RECORD notice =
+        fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", "S1", "10.0.0.9", "Hall", start, end);
+    const std::filesystem::path backup = plat::DriveFolder('E') / "vdb";
+    struct Case {
+        const char* name;
+        const char* senders; // EmergencyConnectSites
+        bool taken;
+    };
+    const Case cases[] = {
+        {"no setting: the address book alone", "", false},
+        {"a list without the sender", "10.1.1.1, 10.1.1.2", false},
+        {"a list that names the sender", "10.1.1.1;127.0.0.3", true},
+        {"every sender", "*", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSenders(c.senders);
+        window->connects.clear();
+        ASSERT_TRUE(Deliver(notice, kStranger));
+        ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2), kStranger));
+        EXPECT_EQ(std::filesystem::exists(backup), c.taken) << "no folder made for a stranger";
+        EXPECT_EQ(window->connects,
+                  c.taken ? std::vector<std::string>{kStranger} : std::vector<std::string>{});
+        // Nobody listens on the stranger's address: its connection fails and nothing is shown.
+        EXPECT_FALSE(Connected(g_nCurSite));
+        EXPECT_FALSE(AnyLatched());
+        EXPECT_EQ(g_dwEmergencySites, 0u);
+        std::filesystem::remove_all(backup);
+    }
+}
+
+TEST_F(EmergencyPortTest, HeldConnectionsNeverKeepAnAlarmOut) {
+    std::vector<std::unique_ptr<fakesite::AlarmPush>> held;
+    for (size_t n = 0; n < CDizudeApp::kMaxEmergencyConnections; ++n) {
+        held.push_back(std::make_unique<fakesite::AlarmPush>());
+        ASSERT_TRUE(held.back()->Connect("127.0.0.1", port, kStranger));
+        ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == n + 1; }));
+    }
+    // The site's alarm; the site keeps its connection open after the record.
+    fakesite::AlarmPush push;
+    ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+    ASSERT_TRUE(push.SendRecord(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
+    EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress});
+    EXPECT_TRUE(Connected(0));
+    // The oldest held connection gave its place up and the served one went, though its sender
+    // still holds it.
+    EXPECT_TRUE(
+        Until([&] { return app.GetEmergencyConnectionCount() == CDizudeApp::kMaxEmergencyConnections - 1; }));
+    EXPECT_TRUE(push.IsOpen());
+}
+
+TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
+    // The operator has the site open in the first context under its own ID.
+    ASSERT_EQ(g_nSiteTop, 0);
+    window->ConnectCurrent(kSiteAddress, "OPS");
+    ASSERT_TRUE(Connected(0));
+    ASSERT_TRUE(window->LoadAutoLink("OPS"));
+    const uint32_t rights = window->GetAutoLinkList().GetPsa("OPS");
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    EXPECT_TRUE(window->connects.empty()) << "the open site is shown, not connected again";
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS") << "its site ID stays";
+    EXPECT_EQ(g_dwEmergencySites, 0u) << "no emergency slot: the site keeps the operator's rights";
+    EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), rights);
+    EXPECT_EQ(window->GetAutoLinkList().GetPsa("ST01"), 0) << "no entry loaded for the record's ID";
+    EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer)) << "the end of the display would disconnect it";
+    EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
+
+    // Every context in use, none of them the alarming site: the alarm is refused and the site the
+    // operator looks at stays as it is.
+    while (g_nSiteTop < kMaxSiteContexts - 1)
+        ASSERT_TRUE(OpenSiteContext(window.get()));
+    ASSERT_TRUE(window->MakeSiteCurrent(3));
+    SetRecordText(g_pCurSiteStore->m_pSiteInfo->szAddress, "10.0.0.3");
+    SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, "OPS3");
+    SetSenders("127.0.0.3");
+    window->sounds.clear();
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 5), kStranger));
+    EXPECT_TRUE(window->connects.empty());
+    EXPECT_EQ(g_nCurSite, 3);
+    EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS3");
+    EXPECT_EQ(g_dwEmergencySites, 0u);
+    EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+    EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 5));
+    EXPECT_TRUE(window->sounds.empty());
+    while (g_nSiteTop > 0) {
+        window->MakeSiteCurrent(g_nSiteTop);
+        CloseSiteContext();
+    }
+    window->MakeSiteCurrent(0);
+}
+
+TEST_F(EmergencyPortTest, AFullDescriptionFileTakesNoMoreNotices) {
+    std::filesystem::create_directories(plat::DriveFolder('E'));
+    const auto file = plat::DriveFolder('E') / "vdb" / "backup" / "Set5" / "descrpt.ini";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        CIniStore store(file.string());
+        for (int n = 0; n < kMaxBackupNoticeSections - 1; ++n)
+            store.SetValue(std::to_string(n), "sitecode", "old", true);
+        ASSERT_TRUE(store.WriteFile());
+    }
+    const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    for (const char* code : {"LAST", "MORE", "MORE"})
+        ASSERT_TRUE(Deliver(
+            fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set5", code, "10.0.0.9", "Hall", start, end)));
+    CIniStore store(file.string());
+    ASSERT_TRUE(store.ReadFile());
+    EXPECT_EQ(store.GetSectionCount(), kMaxBackupNoticeSections);
+    EXPECT_EQ(store.GetValue("0", "sitecode"), "old");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "last");
 }
 
 TEST_F(EmergencyPortTest, PortFromThePortTable) {

@@ -1,0 +1,258 @@
+// What keeps the backup server from being written by anyone who reaches it: a server without a
+// password lets nobody in and listens on this computer only (unless the settings name an address),
+// a password opens it; wrong passwords make the peer's next logins wait longer and longer, within
+// bounds; an upload larger than the free space of its drive, or longer than it announced, writes
+// nothing.
+#include "programs/backupserver/LoginThrottle.h"
+#include "programs/backupserver/tests/ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+using namespace tandrel_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A clock that moves only when told to.
+class ManualClock {
+public:
+    CLoginThrottle::Clock::time_point Now() const {
+        return CLoginThrottle::Clock::time_point{} + m_elapsed.load();
+    }
+    void Advance(std::chrono::milliseconds step) { m_elapsed.store(m_elapsed.load() + step); }
+
+private:
+    std::atomic<std::chrono::milliseconds> m_elapsed{1h}; // a start well after the clock's epoch
+};
+
+// A server as installed: no password, no BindAddress.
+class FactoryServerTest : public ::testing::Test {
+protected:
+    void TearDown() override { server.reset(); }
+    void Start() {
+        server = std::make_unique<CBackupServerCore>(&view);
+        ASSERT_TRUE(server->Start(uint16_t{0}));
+        port = server->GetPort();
+    }
+    // The login answer to a client at the address, or nothing when it cannot connect there.
+    std::optional<uint16_t> LoginAt(const char* address, const char* password) {
+        RawClient client;
+        if (!client.Connect(port, address))
+            return std::nullopt;
+        char id[16] = "raw";
+        char title[64] = "Nightly";
+        char sent[8] = {};
+        std::strncpy(sent, password, sizeof sent);
+        if (!client.Send(ft::EncodeLogin(id, title, sent)))
+            return std::nullopt;
+        return client.ReceiveCode();
+    }
+
+    testing_support::TempStation station;
+    RecordingView view;
+    std::unique_ptr<CBackupServerCore> server;
+    uint16_t port = 0;
+};
+
+const std::string kNoPasswordHere =
+    "No password is set: every client is refused and only this computer can connect. Set a password "
+    "with Menu, Change Password.";
+
+} // namespace
+
+TEST_F(FactoryServerTest, WithoutAPasswordEveryLoginIsRefusedWithTheReasonAndOnlyThisComputerConnects) {
+    Start();
+    EXPECT_EQ(server->GetBindAddress(), "127.0.0.1");
+    EXPECT_TRUE(view.WaitFor(kNoPasswordHere));
+    // The empty password of the factory state is no key: it is refused, and so is any other.
+    EXPECT_EQ(LoginAt("127.0.0.1", ""), ft::kRepLoginRefused);
+    EXPECT_EQ(LoginAt("127.0.0.1", "guess"), ft::kRepLoginRefused);
+    EXPECT_TRUE(view.WaitForCount("127.0.0.1 : Refused: no password is set (Menu, Change Password)", 2));
+    // Another address of this machine finds nobody listening.
+    EXPECT_EQ(LoginAt("127.0.0.2", ""), std::nullopt);
+
+    // A password opens every address on the same port; the empty one stays refused.
+    ASSERT_EQ(server->ChangePassword("", "pw1", "pw1"), CServerSettings::kPasswordChanged);
+    EXPECT_EQ(server->GetBindAddress(), "0.0.0.0");
+    EXPECT_EQ(server->GetPort(), port);
+    EXPECT_TRUE(view.WaitFor("Listening for clients on all addresses, port " + std::to_string(port)));
+    EXPECT_EQ(LoginAt("127.0.0.2", "pw1"), ft::kRepLoginAccepted);
+    EXPECT_EQ(LoginAt("127.0.0.1", "pw1"), ft::kRepLoginAccepted);
+
+    // Emptied again, it closes again and says so once more.
+    ASSERT_EQ(server->ChangePassword("pw1", "", ""), CServerSettings::kPasswordChanged);
+    EXPECT_EQ(server->GetBindAddress(), "127.0.0.1");
+    EXPECT_TRUE(view.WaitForCount(kNoPasswordHere, 2));
+    EXPECT_EQ(LoginAt("127.0.0.2", ""), std::nullopt);
+    EXPECT_EQ(LoginAt("127.0.0.1", ""), ft::kRepLoginRefused);
+}
+
+TEST_F(FactoryServerTest, AtItsStartTheServerListensWhereThePasswordAndTheSettingsSay) {
+    const struct {
+        const char* password;
+        const char* bindAddress;
+        const char* listens;
+        bool toldNoPassword;
+    } cases[] = {
+        {"pw1", "", "0.0.0.0", false},
+        {"", "127.0.0.3", "127.0.0.3", true},
+        {"pw1", "127.0.0.3", "127.0.0.3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.password) + " @ " + c.bindAddress);
+        CServerSettings settings;
+        settings.Load();
+        ASSERT_EQ(settings.ChangePassword(settings.GetPassword(), c.password, c.password),
+                  CServerSettings::kPasswordChanged);
+        ASSERT_TRUE(settings.Save());
+        plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress",
+                                  c.bindAddress);
+        const size_t linesBefore = view.Log().size();
+        Start();
+        EXPECT_EQ(server->GetBindAddress(), c.listens);
+        const std::vector<std::string> log = view.Log();
+        const std::vector<std::string> said(log.begin() + static_cast<long>(linesBefore), log.end());
+        const std::string named = "No password is set: every client is refused. Set a password with Menu, "
+                                  "Change Password.";
+        EXPECT_EQ(said, c.toldNoPassword ? std::vector<std::string>{named} : std::vector<std::string>{});
+        EXPECT_EQ(LoginAt(c.listens == std::string("0.0.0.0") ? "127.0.0.1" : c.listens, "pw1"),
+                  *c.password ? ft::kRepLoginAccepted : ft::kRepLoginRefused);
+        server.reset();
+    }
+}
+
+TEST(LoginThrottle, WrongPasswordsMakeThePeersNextLoginsWaitLongerWithinBounds) {
+    ManualClock clock;
+    CLoginThrottle throttle([&] { return clock.Now(); });
+    const std::string peer = "10.0.0.5";
+    // The pause after each failure in a row: doubling from a second, never past 30 seconds.
+    const int64_t expected[] = {0, 1000, 2000, 4000, 8000, 16000, 30000, 30000};
+    for (int failures = 0; failures < static_cast<int>(std::size(expected)); ++failures) {
+        SCOPED_TRACE(failures);
+        const auto wait = throttle.Admit(peer);
+        ASSERT_TRUE(wait);
+        EXPECT_EQ(wait->count(), expected[failures]);
+        clock.Advance(*wait);
+        EXPECT_EQ(throttle.Failed(peer), failures + 1);
+    }
+    // Another address is not held up by this one.
+    EXPECT_EQ(throttle.Admit("10.0.0.6"), std::optional(0ms));
+
+    // Logins that arrive together wait one after the other; one that would wait past a minute is
+    // refused unchecked.
+    EXPECT_EQ(throttle.Admit(peer), std::optional<std::chrono::milliseconds>(30s));
+    EXPECT_EQ(throttle.Admit(peer), std::optional<std::chrono::milliseconds>(60s));
+    EXPECT_EQ(throttle.Admit(peer), std::nullopt);
+
+    // The right password clears the count at once; a quiet quarter of an hour does too.
+    throttle.Succeeded(peer);
+    EXPECT_EQ(throttle.Failures(peer), 0);
+    EXPECT_EQ(throttle.Admit(peer), std::optional(0ms));
+    throttle.Failed(peer);
+    throttle.Failed(peer);
+    clock.Advance(CLoginThrottle::kForgetAfter);
+    EXPECT_EQ(throttle.Admit(peer), std::optional(0ms));
+    EXPECT_EQ(throttle.Failures(peer), 0);
+}
+
+TEST(LoginThrottle, ManyAddressesKeepTheTableBounded) {
+    ManualClock clock;
+    CLoginThrottle throttle([&] { return clock.Now(); });
+    for (size_t i = 0; i < CLoginThrottle::kMaxPeers + 10; ++i) {
+        throttle.Failed("peer-" + std::to_string(i));
+        clock.Advance(1ms);
+    }
+    // The quietest went first; the latest are still counted.
+    EXPECT_EQ(throttle.Failures("peer-0"), 0);
+    EXPECT_EQ(throttle.Failures("peer-" + std::to_string(CLoginThrottle::kMaxPeers + 9)), 1);
+}
+
+TEST_F(ServerTest, WrongPasswordsDelayThePeersLoginsAndAreCountedInTheLogBox) {
+    // The server's waits are taken from the manual clock: recorded, and passed at once.
+    ManualClock clock;
+    std::mutex lock;
+    std::vector<std::chrono::milliseconds> waits;
+    StartServer([&](CBackupServerCore& server) {
+        server.SetLoginClock([&] { return clock.Now(); },
+                             [&](std::chrono::milliseconds wait, const std::function<bool()>&) {
+                                 std::lock_guard guard(lock);
+                                 waits.push_back(wait);
+                                 clock.Advance(wait);
+                             });
+    });
+    RawClient raw;
+    ASSERT_TRUE(raw.Connect(m_port));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(raw.Login("wrong"));
+        EXPECT_TRUE(
+            m_view.WaitFor("127.0.0.1 : Refused: wrong password (" + std::to_string(i) + " in a row)"));
+    }
+    // The right password waits its turn too, then is let in, and the count starts afresh.
+    EXPECT_TRUE(raw.Login(kPassword));
+    RawClient again;
+    ASSERT_TRUE(again.Connect(m_port));
+    EXPECT_FALSE(again.Login("wrong"));
+    EXPECT_TRUE(m_view.WaitForCount("127.0.0.1 : Refused: wrong password (1 in a row)", 2));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{1s, 2s, 4s}));
+}
+
+TEST_F(ServerTest, AnUploadLargerThanTheFreeSpaceOrItsAnnouncementWritesNothing) {
+    const auto target = Local("D:\\vdb\\part.dat");
+    std::filesystem::create_directories(target.parent_path());
+    { std::ofstream(target, std::ios::binary) << "old"; }
+    StartServer([](CBackupServerCore& server) {
+        server.SetSpaceQuery([](const std::filesystem::path&) { return std::optional<uint64_t>(100); });
+    });
+    const auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const struct {
+        const char* name;
+        uint32_t announced;
+        std::string sent; // the bytes sent after an answer 6
+        std::vector<uint16_t> replies;
+        const char* stored; // what the file holds afterwards
+    } cases[] = {
+        // Refused at the request: no answer 6, nothing written.
+        {"larger than the free space", 101, "", {ft::kRepUploadFailed}, "old"},
+        // Allowed, but the blocks go past what was announced: refused at the block, and the
+        // session handles nothing more (the end of the file gets no answer 4).
+        {"longer than announced", 2, "abc", {ft::kRepUploadAllowed, ft::kRepUploadFailed}, "old"},
+        // Within both bounds the file is replaced.
+        {"within the bounds",
+         3,
+         "new",
+         {ft::kRepUploadAllowed, ft::kRepDiskSpace, ft::kRepUploadComplete},
+         "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient raw;
+        ASSERT_TRUE(raw.Connect(m_port));
+        ASSERT_TRUE(raw.Login(kPassword));
+        ASSERT_TRUE(raw.Send(ft::EncodeUploadRequest(c.announced, 1, "D:\\vdb\\part.dat")));
+        std::vector<uint16_t> replies{raw.ReceiveCode().value_or(0)};
+        if (replies.back() == ft::kRepUploadAllowed) {
+            ASSERT_TRUE(raw.Send(RawClient::Block(c.sent)));
+            ASSERT_TRUE(raw.Send(ft::EncodeHeader(ft::kCmdEndOfFile)));
+            while (replies.size() < c.replies.size())
+                replies.push_back(raw.ReceiveCode().value_or(0));
+        }
+        EXPECT_EQ(replies, c.replies);
+        EXPECT_EQ(raw.ReceiveCode(500), std::nullopt);
+        EXPECT_EQ(testing_support::TempStation::ReadFile(target), c.stored);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{"part.dat"});
+    }
+    EXPECT_TRUE(m_view.WaitFor("127.0.0.1 : D:\\vdb\\part.dat : Refused: 101 bytes, 100 bytes free"));
+}
