@@ -35,8 +35,11 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/LivePictures.h"
+#include "testing/liveview/PopupViewerHostDefaults.h"
+#include "testing/liveview/VideoDisplayOwnerDefaults.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -152,7 +155,7 @@ private:
 
 // The main window as the live view's classes reach it: the mosaic of all 16 cells of site slot 0,
 // the current-screen mosaic on, LAN mode, the chosen viewer mode.
-class BenchOwner : public ILiveViewOwner, public CSessionMainWindow {
+class BenchOwner : public ILiveViewOwner, public CSessionMainWindowDouble {
 public:
     // ILiveViewOwner
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
@@ -168,27 +171,14 @@ public:
     ILiveFlowControl* GetLiveFlowControl() override { return flow; }
 
     // CSessionMainWindow
-    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
-    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
-    int QueueStreamResume(int32_t) override { return 0; }
-    bool IsLanMode() override { return true; }
-    void PostOutputState(int32_t) override {}
-    void SetAuxOutputState(uint8_t, const char*) override {}
-    void FlashPresetButton(int32_t) override {}
-    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
     bool GetPtzUserPriority(uint32_t& priority) override {
         priority = 1;
         return true;
     }
-    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
     void PauseLiveVideo() override {
         if (flow)
             flow->Pause(0);
     }
-    int32_t GetNowScreenMode() override { return 0; }
-    char GetNowScreenDrive() override { return 'C'; }
-    void MoveSiteSlot(int, int) override {}
-    void ClearSiteSlot(int) override {}
 
     CRequestedLiveMasks requested;
     bool popup = false;
@@ -198,7 +188,7 @@ public:
 
 // The main window as the display window reaches it: the live area at the client origin (0, 0),
 // the mosaic of all cells, LAN mode.
-class BenchDisplayOwner : public IVideoDisplayOwner {
+class BenchDisplayOwner : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return kLiveArea; }
     RECT GetSearchArea() const override { return kSearchArea; }
@@ -208,12 +198,7 @@ public:
 };
 
 // The main window as the popup viewers reach it: no parent, no dome, no PTZ rights.
-class BenchHost : public IPopupViewerHost {
-public:
-    CWnd* GetMainWindow() override { return nullptr; }
-    IDomeInput* GetDomeInput() override { return nullptr; }
-    bool HasMousePtzRights(int) const override { return false; }
-};
+using BenchHost = testing_liveview::PopupViewerHostDefaults;
 
 // Decoding alone: the pictures of the cycle the fake site sends, cell by cell as they arrive (each
 // cell's pictures in order, the cells in turn), through a decoder per cell giving packed YUV 4:2:2

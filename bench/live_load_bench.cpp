@@ -24,6 +24,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/LivePictures.h"
 
@@ -57,7 +58,7 @@ constexpr int kRounds = 5;                                // windows, each follo
 // The main window as the sessions see it, with the multi-site control's pause and resume: the
 // first request to pause asks every session to stop its live video; the others find the sites
 // paused already. Resuming is the consumer's, as it is the live decode thread's.
-class LoadMainWindow : public CSessionMainWindow {
+class LoadMainWindow : public CSessionMainWindowDouble {
 public:
     void PauseAll() {
         if (!active.exchange(false))
@@ -73,24 +74,11 @@ public:
             (*sessions)[size_t(i)]->Resume();
     }
 
-    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
-    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
-    int QueueStreamResume(int32_t) override { return 0; }
-    bool IsLanMode() override { return true; }
-    void PostOutputState(int32_t) override {}
-    void SetAuxOutputState(uint8_t, const char*) override {}
-    void FlashPresetButton(int32_t) override {}
-    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
     bool GetPtzUserPriority(uint32_t& priority) override {
         priority = 1;
         return true;
     }
-    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
     void PauseLiveVideo() override { PauseAll(); }
-    int32_t GetNowScreenMode() override { return 0; }
-    char GetNowScreenDrive() override { return 'C'; }
-    void MoveSiteSlot(int, int) override {}
-    void ClearSiteSlot(int) override {}
 
     std::array<std::unique_ptr<CServiceManager>, kSessions>* sessions = nullptr;
     int count = 0; // sessions in use

@@ -18,6 +18,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/RecordedStore.h"
 
@@ -59,26 +60,12 @@ public:
 };
 
 // The main window as the session sees it: nothing to tell anyone.
-class QuietMainWindow : public CSessionMainWindow {
+class QuietMainWindow : public CSessionMainWindowDouble {
 public:
-    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
-    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
-    int QueueStreamResume(int32_t) override { return 0; }
-    bool IsLanMode() override { return true; }
-    void PostOutputState(int32_t) override {}
-    void SetAuxOutputState(uint8_t, const char*) override {}
-    void FlashPresetButton(int32_t) override {}
-    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
     bool GetPtzUserPriority(uint32_t& priority) override {
         priority = 1;
         return true;
     }
-    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
-    void PauseLiveVideo() override {}
-    int32_t GetNowScreenMode() override { return 0; }
-    char GetNowScreenDrive() override { return 'C'; }
-    void MoveSiteSlot(int, int) override {}
-    void ClearSiteSlot(int) override {}
 };
 
 // The recorded minute.

@@ -198,6 +198,34 @@ void CVThreadPlay::SetAudioPlayback(int value, int camera) {
     m_nAudioPlayingCamera = camera;
 }
 
+void CVThreadPlay::ISearchSetSelectedMask(int kind, uint32_t mask) {
+    if (kind < 0 || kind >= kIndexMaskKinds)
+        return;
+    std::lock_guard guard(m_indexLock);
+    m_dwIndexMask[kind] = mask;
+}
+
+void CVThreadPlay::ISearchSetActiveMinute(const CActiveMinutes& minutes) {
+    std::lock_guard guard(m_indexLock);
+    m_indexMinutes = minutes;
+}
+
+uint32_t CVThreadPlay::GetISearchSelectedMask(int kind) const {
+    if (kind < 0 || kind >= kIndexMaskKinds)
+        return 0;
+    std::lock_guard guard(m_indexLock);
+    return m_dwIndexMask[kind];
+}
+
+CActiveMinutes CVThreadPlay::GetISearchActiveMinutes() const {
+    std::lock_guard guard(m_indexLock);
+    return m_indexMinutes;
+}
+
+long CVThreadPlay::DisplayFrameIndexSearch() {
+    return DisplayFrameQuillaSearch();
+}
+
 void CVThreadPlay::SetFrameSkipCnt(long count) {
     m_nFrameSkipCount = count;
     for (int& c : m_nFrameSkip)
@@ -298,7 +326,10 @@ int CVThreadPlay::IsFrameSkip(int camera) {
     if (!m_pCurFrame)
         return 1;
     const int s = m_nCurStatus;
-    if (s == PLAY_MOVE_FIRST || s == PLAY_MOVE_LAST || s == PLAY_SEARCH_DISPLAY || m_nFrameSkipCount <= 0)
+    // A frame shown on its own (first, last, the time line's or the index's choice) is never
+    // skipped.
+    if (s == PLAY_MOVE_FIRST || s == PLAY_MOVE_LAST || s == PLAY_SEARCH_DISPLAY || s == PLAY_INDEX_DISPLAY ||
+        m_nFrameSkipCount <= 0)
         return 0;
     const CSIBoxIndex* h = m_pCurFrame->GetIndex();
     if (!h || h->byFrameType != 1)

@@ -19,6 +19,7 @@
 #include "libs/videostore/DecodeManager.h"
 #include "platform/base/Event.h"
 #include "platform/storerecords/VFrame2.h"
+#include "platform/tools/ActiveMinutes.h"
 #include "platform/tools/VThread.h"
 #include "platform/tools/VTime.h"
 
@@ -29,7 +30,6 @@
 #include <mutex>
 #include <thread>
 
-class CActiveMinutes;
 class CPlayAudio2;
 class CVIFManager;
 class IAudioOutputWindow;
@@ -98,11 +98,17 @@ public:
     virtual int GetAudioPlayingCamera() { return m_nAudioPlayingCamera; }
     virtual long SetCameraSelect(uint32_t mask) = 0;
     virtual long GetMonthInDay(CVTime& month, long reserved, int* mask);
-    virtual void ISearchSetSelectedMask(int, uint32_t) {}
-    virtual void ISearchSetActiveMinute(const CActiveMinutes&) {}
+    // The index search of the search panel hands the thread the index list's selected masks
+    // (kinds 2 and 3) and the search control's active minutes before it asks for status 9; the
+    // thread keeps them (GetISearchSelectedMask, GetISearchActiveMinutes).
+    virtual void ISearchSetSelectedMask(int kind, uint32_t mask);
+    virtual void ISearchSetActiveMinute(const CActiveMinutes& minutes);
     virtual void SetFrameSkipCnt(long count);
-    virtual long DisplayFrameQuillaSearch() { return 0; }
-    virtual long DisplayFrameIndexSearch() { return 0; }
+    // Status 8 (time-line display): the frame at the play start time is shown; 0 then pauses.
+    virtual long DisplayFrameQuillaSearch() = 0;
+    // Status 9 (index display): the index row chosen has made its time the play start time, and
+    // the frame there is shown as the time-line display shows it.
+    virtual long DisplayFrameIndexSearch();
     virtual void SetPlayStatus(int status, void* reserved = nullptr);
     virtual int GetCurrPlayStatus() { return m_nCurStatus; }
     virtual CVIFManager* GetVSiteInformation() { return m_pSiteInfo.get(); }
@@ -149,6 +155,9 @@ public:
     void SetCurrentPlayDataInfo(tagPLAYDATAINFO info) { m_PlayData = info; }
     tagPLAYDATAINFO* GetCurrentPlayDataInfo() { return &m_PlayData; }
     CPlayAudio2* GetAudioPlayer() const { return m_pAudioPlay.get(); }
+    // What the index search handed over last; 0 and no minutes before it did.
+    uint32_t GetISearchSelectedMask(int kind) const;
+    CActiveMinutes GetISearchActiveMinutes() const;
     // Set by the loop when it ends; Exit waits on it.
     plat::Event& GetThreadEndEvent() { return m_hEndEvent; }
 
@@ -196,4 +205,9 @@ private:
     unsigned m_nPositionRequests = 0; // requests of a start time or of a fresh start there
     unsigned m_nTurnStatusRequests = 0;
     unsigned m_nTurnPositionRequests = 0;
+    // The index search's hand-over: set on the user-interface thread, read on any.
+    static constexpr int kIndexMaskKinds = 4;
+    mutable std::mutex m_indexLock;
+    uint32_t m_dwIndexMask[kIndexMaskKinds] = {};
+    CActiveMinutes m_indexMinutes;
 };

@@ -1,6 +1,8 @@
 #include "testing/fakesite/RecordedStore.h"
 
+#include "platform/imaging/WaterMark.h"
 #include "platform/storerecords/SITimeIndex.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/BoxManagerWriter2.h"
 #include "platform/videodb/BoxScan.h"
@@ -20,6 +22,19 @@ namespace {
 const GUID kStoreSite{0x5EEDF00D, 0x1234, 0x4321, {9, 8, 7, 6, 5, 4, 3, 2}};
 constexpr long kTimeIndexSize = 0x100000;
 constexpr long kOtherIndexSize = 0x40000;
+
+// The picture followed by the watermark trailer of its bytes; broken: a trailer that does not
+// match them.
+CodedPicture Marked(const CodedPicture& picture, bool broken) {
+    CodedPicture marked = picture;
+    CWaterMark mark;
+    BYTE trailer[CWaterMark::kMarkSize] = {};
+    mark.MkWaterMark_Image(marked.bytes.data(), static_cast<long>(marked.bytes.size()), trailer);
+    if (broken)
+        trailer[0] ^= 0x5A;
+    marked.bytes.insert(marked.bytes.end(), trailer, trailer + sizeof trailer);
+    return marked;
+}
 
 void PutLe32(std::vector<uint8_t>& bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -104,8 +119,12 @@ bool RecordedStore::Build(const Plan& plan) {
                                      : nullptr;
                 if (plan.fixedCameraPictures && !own)
                     return false;
-                std::vector<uint8_t> bytes = MakeStoredFrame(
-                    own ? own->At(0) : pictures->At(picture[camera]++), camera, when, n, false);
+                const CodedPicture& coded = own ? own->At(0) : pictures->At(picture[camera]++);
+                std::vector<uint8_t> bytes =
+                    plan.markedCameras & (1u << camera)
+                        ? MakeStoredFrame(Marked(coded, plan.brokenMarkCameras & (1u << camera)), camera,
+                                          when, n, false, VF_FLAG_WATERMARK)
+                        : MakeStoredFrame(coded, camera, when, n, false);
                 CVFrame2 frame;
                 if (frame.Create(bytes.data(), static_cast<long>(bytes.size()), 1) != 1)
                     return false;

@@ -39,6 +39,10 @@ public:
         // Each camera records its one fixed picture (CameraPicture in LivePictures.h) as key
         // frames, so a test can tell the cameras' played pictures apart.
         bool fixedCameraPictures = false;
+        // Cameras whose frames carry the watermark trailer of their video, and of those the
+        // cameras whose trailer does not match it (a changed recording).
+        uint16_t markedCameras = 0;
+        uint16_t brokenMarkCameras = 0;
     };
 
     RecordedStore();

@@ -326,7 +326,7 @@ TEST(PlayThread, FrameSkipShowsOneKeyFrameInSkipCount) {
         EXPECT_EQ(play.IsFrameSkip(2), 1);
     }
     EXPECT_EQ(shown, std::vector<int>({0, 0, 1, 0, 0, 1, 0, 0, 1}));
-    for (int status : {PLAY_MOVE_FIRST, PLAY_MOVE_LAST, PLAY_SEARCH_DISPLAY}) {
+    for (int status : {PLAY_MOVE_FIRST, PLAY_MOVE_LAST, PLAY_SEARCH_DISPLAY, PLAY_INDEX_DISPLAY}) {
         play.Force(status, status);
         EXPECT_EQ(play.IsFrameSkip(2), 0) << status;
     }
@@ -392,16 +392,46 @@ TEST(PlayThread, LoopRunsTheRequestedSteps) {
     EXPECT_EQ(play.ThreadWait(kBound), plat::kWaitObject0);
 }
 
-// A search display step that returns 0 ends in a pause.
-TEST(PlayThread, SearchDisplayEndsInPause) {
+// Both displays, the time line's (8) and the index's (9), show the frame at the play start time
+// and end in a pause.
+TEST(PlayThread, SearchAndIndexDisplaysShowTheStartTimeAndPause) {
+    for (int status : {PLAY_SEARCH_DISPLAY, PLAY_INDEX_DISPLAY}) {
+        ScriptedPlay play;
+        play.SetReader(true);
+        ASSERT_TRUE(play.CreateVThread());
+        ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, 1));
+        const CVTime chosen(739000, 360000);
+        play.SetPlayStartTime(chosen);
+        play.SetPlayStatus(status);
+        ASSERT_TRUE(play.WaitSteps(PLAY_PAUSED, 1)) << status;
+        EXPECT_EQ(play.GetPrevPlayStatus(), PLAY_PAUSED) << status;
+        {
+            std::lock_guard guard(play.lock);
+            EXPECT_EQ(play.displayedAt, std::vector<CVTime>{chosen}) << status;
+        }
+        play.Exit();
+    }
+}
+
+// The index search's hand-over is kept for the thread: the masks by kind (a kind outside the
+// list is refused) and the active minutes.
+TEST(PlayThread, IndexSearchHandOverIsKept) {
     ScriptedPlay play;
-    play.SetReader(true);
-    ASSERT_TRUE(play.CreateVThread());
-    ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, 1));
-    play.SetPlayStatus(PLAY_SEARCH_DISPLAY);
-    ASSERT_TRUE(play.WaitSteps(PLAY_PAUSED, 1));
-    EXPECT_EQ(play.GetPrevPlayStatus(), PLAY_PAUSED);
-    play.Exit();
+    EXPECT_EQ(play.GetISearchSelectedMask(2), 0u);
+    EXPECT_FALSE(play.GetISearchActiveMinutes().Any());
+    play.ISearchSetSelectedMask(2, 0x0005);
+    play.ISearchSetSelectedMask(3, 0x8000);
+    play.ISearchSetSelectedMask(4, 0xFFFF);
+    play.ISearchSetSelectedMask(-1, 0xFFFF);
+    EXPECT_EQ(play.GetISearchSelectedMask(2), 0x0005u);
+    EXPECT_EQ(play.GetISearchSelectedMask(3), 0x8000u);
+    EXPECT_EQ(play.GetISearchSelectedMask(4), 0u);
+    EXPECT_EQ(play.GetISearchSelectedMask(-1), 0u);
+    CActiveMinutes minutes;
+    minutes.SetActive(600, 3);
+    play.ISearchSetActiveMinute(minutes);
+    EXPECT_EQ(play.GetISearchActiveMinutes().GetActive(600), 1u << 3);
+    EXPECT_EQ(play.GetISearchActiveMinutes(), minutes);
 }
 
 // A request made while a step runs is what the loop does next: the step's own outcome (a stop

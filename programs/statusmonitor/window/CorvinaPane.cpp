@@ -3,6 +3,7 @@
 #include "libs/statuslink/ClientDizudeController.h"
 #include "libs/statuslink/LinkMessages.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/ControlFactory.h"
 #include "platform/ui/DC.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
@@ -13,19 +14,69 @@ IMPLEMENT_DYNCREATE(CCorvinaPane, CView)
 
 namespace {
 
-// The pane's template is laid out in dialog units of Arial 10; these turn them into pixels.
-CRect Du(int x, int y, int cx, int cy) {
-    return CRect(x * 3 / 2, y * 2, (x + cx) * 3 / 2, (y + cy) * 2);
-}
-
+constexpr int kPictures = CStateDisplayManager::kPictures;
 constexpr int kPictureWidth = 13;
 constexpr int kPictureHeight = 11;
+constexpr int kPicturesPerRow = 8;
+// A number stands above its picture, centred on it.
+constexpr int kNumberLeft = -2, kNumberTop = -10, kNumberWidth = 17, kNumberHeight = 9;
+constexpr const char* kNumbers[kPictures] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                             "9", "10", "11", "12", "13", "14", "15", "16"};
+constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
+constexpr DWORD kNumber = WS_VISIBLE | SS_CENTER;
+// The lamps are windows of the pane's own that the pictures draw.
+constexpr DWORD kPicture = WS_VISIBLE;
+constexpr DWORD kRecordTime = WS_VISIBLE | WS_BORDER | ES_READONLY;
 
-int PictureX(int column) {
-    return 24 + 43 * column;
+// Three groups, 16 lamps and their numbers for the cameras and the same for the control outputs,
+// the record lamp, its label and the record time.
+constexpr size_t kItemCount = 3 + 4 * kPictures + 3;
+
+// Sixteen lamps with their numbers: 1 to 8 in the first row, 9 to 16 in the second.
+constexpr void AddPictures(std::array<ui::DlgItem, kItemCount>& items, size_t& n, UINT firstId, int firstRowY,
+                           int secondRowY) {
+    for (int i = 0; i < kPictures; ++i) {
+        const int x = 24 + 43 * (i % kPicturesPerRow);
+        const int y = i < kPicturesPerRow ? firstRowY : secondRowY;
+        items[n++] = {ui::Ctl::Static, IDC_STATIC,    x + kNumberLeft, y + kNumberTop,
+                      kNumberWidth,    kNumberHeight, kNumbers[i],     kNumber};
+        items[n++] = {ui::Ctl::Custom, static_cast<int>(firstId) + i, x, y, kPictureWidth, kPictureHeight, "",
+                      kPicture};
+    }
 }
 
+constexpr std::array<ui::DlgItem, kItemCount> MakeItems() {
+    std::array<ui::DlgItem, kItemCount> items{};
+    size_t n = 0;
+    items[n++] = {ui::Ctl::Button, CCorvinaPane::IDC_CAMERA_GROUP, 14, 7, 368, 80, "Camera Status", kGroup};
+    AddPictures(items, n, CCorvinaPane::IDC_FIRST_CAMERA, 28, 66);
+    items[n++] = {ui::Ctl::Button, CCorvinaPane::IDC_CONTROL_GROUP, 14, 93, 368, 77, "Control Status",
+                  kGroup};
+    AddPictures(items, n, CCorvinaPane::IDC_FIRST_CONTROL, 115, 149);
+    items[n++] = {ui::Ctl::Button, CCorvinaPane::IDC_RECORD_GROUP, 15, 178, 367, 38, "Record", kGroup};
+    items[n++] = {
+        ui::Ctl::Custom, CCorvinaPane::IDC_RECORD_PICTURE, 24, 191, kPictureWidth, kPictureHeight, "",
+        kPicture};
+    items[n++] = {
+        ui::Ctl::Static, CCorvinaPane::IDC_RECORD_LABEL, 45, 194, 60, 12, "Record time:", WS_VISIBLE};
+    items[n++] = {ui::Ctl::Edit, CCorvinaPane::IDC_RECORD_TIME, 109, 194, 257, 12, "", kRecordTime};
+    return items;
+}
+
+constexpr std::array<ui::DlgItem, kItemCount> kItems = MakeItems();
+// The form reaches 382 units to the right. In Arial 10 a unit is 2 pixels wide and the form would
+// be 764 pixels wide, more than the tab window of the fixed-size frame gives its panes (722): the
+// right ends of the groups and of the record time would be cut off. Arial 9 (7 pixels to four
+// units) keeps every control whole in the pane, at the same places in units.
+constexpr int kFontPoints = 9;
+constexpr ui::DlgTemplate kTemplate{CCorvinaPane::IDD, 0,        0,       389,         223,
+                                    nullptr,           WS_CHILD, "Arial", kFontPoints, kItems};
+
 } // namespace
+
+const ui::DlgTemplate& CCorvinaPane::Template() {
+    return kTemplate;
+}
 
 CCorvinaPane::CCorvinaPane() {
     m_brush.CreateSolidBrush(kBackground);
@@ -48,44 +99,33 @@ int CCorvinaPane::OnCreate(LPCREATESTRUCT cs) {
         frame->SetCameraPane(this);
     m_displayManager.SetHWnd(&m_notify);
 
-    const DWORD group = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
-    m_cameraGroup.Create("Camera Status", group, Du(14, 7, 368, 80), this, 1127);
-    m_controlGroup.Create("Control Status", group, Du(14, 93, 368, 77), this, 1128);
-    m_recordGroup.Create("Record", group, Du(15, 178, 367, 38), this, 1129);
-    // Cameras 1 to 8 and 9 to 16 in two rows, and the control outputs the same way below.
-    const int rows[2][2] = {{28, 66}, {115, 149}};
-    for (int kind = 0; kind < 2; ++kind) {
-        auto& pictures = kind == 0 ? m_cameras : m_controls;
-        const UINT firstId = kind == 0 ? IDC_FIRST_CAMERA : IDC_FIRST_CONTROL;
-        for (int i = 0; i < CStateDisplayManager::kPictures; ++i) {
-            const int x = PictureX(i % 8);
-            const int y = rows[kind][i / 8];
-            pictures[static_cast<size_t>(i)].Create(Du(x, y, kPictureWidth, kPictureHeight), this,
-                                                    firstId + static_cast<UINT>(i));
-            m_numbers[static_cast<size_t>(kind * CStateDisplayManager::kPictures + i)].Create(
-                std::to_string(i + 1).c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER, Du(x - 2, y - 10, 17, 9),
-                this);
-        }
+    // The form's controls from its template; the lamps become the pane's pictures.
+    m_font.CreatePointFont(kTemplate.fontSize * 10, kTemplate.fontFace);
+    m_templateControls =
+        ui::CreateTemplateControls(kTemplate, *this, m_font, ui::TemplateBaseUnits(kTemplate));
+    for (int i = 0; i < kPictures; ++i) {
+        const auto n = static_cast<size_t>(i);
+        if (!m_cameras[n].SubclassDlgItem(IDC_FIRST_CAMERA + static_cast<UINT>(i), this) ||
+            !m_controls[n].SubclassDlgItem(IDC_FIRST_CONTROL + static_cast<UINT>(i), this))
+            return -1;
     }
-    m_record.Create(Du(24, 191, kPictureWidth, kPictureHeight), this, IDC_RECORD_PICTURE);
-    m_recordLabel.Create("Record time:", WS_CHILD | WS_VISIBLE, Du(45, 194, 60, 12), this, 1130);
-    m_recordTime.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY, Du(109, 194, 257, 12), this,
-                        IDC_RECORD_TIME);
+    if (!m_record.SubclassDlgItem(IDC_RECORD_PICTURE, this))
+        return -1;
     return 0;
 }
 
 void CCorvinaPane::OnInitialUpdate() {
     CView::OnInitialUpdate();
-    m_cameraGroup.SetWindowText(LoadResString(corvina::IDS_CAMERA_STATUS));
-    m_controlGroup.SetWindowText(LoadResString(corvina::IDS_CONTROL_STATUS));
-    m_recordGroup.SetWindowText(LoadResString(corvina::IDS_RECORD));
-    m_recordLabel.SetWindowText(LoadResString(corvina::IDS_RECORD_TIME));
+    SetDlgItemText(IDC_CAMERA_GROUP, LoadResString(corvina::IDS_CAMERA_STATUS));
+    SetDlgItemText(IDC_CONTROL_GROUP, LoadResString(corvina::IDS_CONTROL_STATUS));
+    SetDlgItemText(IDC_RECORD_GROUP, LoadResString(corvina::IDS_RECORD));
+    SetDlgItemText(IDC_RECORD_LABEL, LoadResString(corvina::IDS_RECORD_TIME));
 
-    for (int i = 0; i < CStateDisplayManager::kPictures; ++i)
+    for (int i = 0; i < kPictures; ++i)
         m_displayManager.SetCamStaticObject(i, &m_cameras[static_cast<size_t>(i)]);
     m_displayManager.SetCameraBitMapID(CStatePictureCtrl::kCameraVideoLoss, CStatePictureCtrl::kCameraOn,
                                        CStatePictureCtrl::kCameraDisabled, CStatePictureCtrl::kUnknown);
-    for (int i = 0; i < CStateDisplayManager::kPictures; ++i)
+    for (int i = 0; i < kPictures; ++i)
         m_displayManager.SetCtrlStaticObject(i, &m_controls[static_cast<size_t>(i)]);
     m_displayManager.SetRecBitMapID(CStatePictureCtrl::kRecording, CStatePictureCtrl::kNotRecording);
     m_displayManager.SetRecStaticObject(&m_record);
@@ -138,7 +178,7 @@ LRESULT CCorvinaPane::OnLinkClosed(WPARAM, LPARAM) {
     // A dropped link also stops the second that advanced the record time.
     KillTimer(corvina::kRecordTimer);
     m_displayManager.Clear();
-    m_recordTime.SetWindowText("");
+    SetDlgItemText(IDC_RECORD_TIME, "");
     return 0;
 }
 
@@ -154,14 +194,14 @@ void CCorvinaPane::OnTimer(UINT_PTR id) {
 void CCorvinaPane::ShowRecordTime() {
     CMainFrame* frame = Frame();
     if (!frame || !frame->Link().IsConnected()) {
-        m_recordTime.SetWindowText("");
+        SetDlgItemText(IDC_RECORD_TIME, "");
         return;
     }
     REC_STATUS status{};
     m_stateManager.GetRecState(&status);
-    m_recordTime.SetWindowText(corvina::RecordTimeText(status, m_nSeconds, frame->Setup().nClockFormat));
+    SetDlgItemText(IDC_RECORD_TIME, corvina::RecordTimeText(status, m_nSeconds, frame->Setup().nClockFormat));
 }
 
 std::string CCorvinaPane::RecordTimeText() const {
-    return m_recordTime.GetWindowText();
+    return GetDlgItemText(IDC_RECORD_TIME);
 }

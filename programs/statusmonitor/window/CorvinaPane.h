@@ -1,19 +1,21 @@
 // CCorvinaPane, the "Current state" tab: the camera, control and record state of the site the
-// frame's status link is connected to, as lamps, and the site's record period as text.
+// frame's status link is connected to, as lamps, and the site's record period as text. The pane is
+// a form: its controls are built from its template (130) in the template's font and units.
 #pragma once
 
 #include "libs/statuslink/DizudeStateManager.h"
 #include "libs/statuslink/StateDisplayManager.h"
 #include "libs/statuslink/windows/LinkWindowBridge.h"
 #include "platform/ui/Brush.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/Static.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 #include "programs/statusmonitor/window/StatePictureCtrl.h"
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CMainFrame;
 
@@ -21,6 +23,10 @@ class CCorvinaPane : public CView {
     DECLARE_DYNCREATE(CCorvinaPane)
 public:
     static constexpr UINT IDD = 130;
+    static constexpr UINT IDC_CAMERA_GROUP = 1127;
+    static constexpr UINT IDC_CONTROL_GROUP = 1128;
+    static constexpr UINT IDC_RECORD_GROUP = 1129;
+    static constexpr UINT IDC_RECORD_LABEL = 1130;
     static constexpr UINT IDC_RECORD_TIME = 1065;
     static constexpr UINT IDC_RECORD_PICTURE = 1057;
     static constexpr UINT IDC_FIRST_CONTROL = 1041;
@@ -30,6 +36,9 @@ public:
 
     CCorvinaPane();
     ~CCorvinaPane() override;
+
+    // The pane's template: its controls with their ids and places in dialog units.
+    static const ui::DlgTemplate& Template();
 
     CStatePictureCtrl& CameraPicture(int index) { return m_cameras[static_cast<size_t>(index)]; }
     CStatePictureCtrl& ControlPicture(int index) { return m_controls[static_cast<size_t>(index)]; }
@@ -61,8 +70,7 @@ private:
     CBrush m_brush;
     // The display manager's notices reach the pane through this.
     osprane::LinkWindowBridge m_notify;
-    CButton m_cameraGroup, m_controlGroup, m_recordGroup;
-    CStatic m_recordLabel;
-    std::array<CStatic, 2 * CStateDisplayManager::kPictures> m_numbers;
-    CEdit m_recordTime;
+    // The template's font, and the controls of the template that no member has taken over.
+    CFont m_font;
+    std::vector<std::unique_ptr<CWnd>> m_templateControls;
 };

@@ -24,10 +24,6 @@ constexpr PictureColour kColours[] = {
 
 } // namespace
 
-BOOL CStatePictureCtrl::Create(const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, parent, id);
-}
-
 COLORREF CStatePictureCtrl::ColourOf(int resourceId) {
     for (const PictureColour& entry : kColours)
         if (entry.id == resourceId)

@@ -1,5 +1,6 @@
 // A state picture of the camera-status pane: a small lamp whose colour tells the state that the
-// display manager chose by bitmap id (on, video loss, off, none, unknown, recording).
+// display manager chose by bitmap id (on, video loss, off, none, unknown, recording). It takes over
+// a window of the pane's template.
 #pragma once
 
 #include "libs/statuslink/StatePicture.h"
@@ -18,7 +19,6 @@ public:
     static constexpr int kControlNone = 195;
     static constexpr int kUnknown = 209;
 
-    BOOL Create(const RECT& rect, CWnd* parent, UINT id);
     // false for an id that names no picture: the lamp keeps what it showed.
     bool ShowBitmap(int resourceId) override;
     bool IsWindow() const override { return m_hWnd != nullptr; }

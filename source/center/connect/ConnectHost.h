@@ -64,14 +64,11 @@ public:
     virtual void HangUpLine() = 0;
     // The process-wide queue that carries the sites' live frames to the live view (none: a site's
     // live frames are dropped).
-    virtual CFrameQueue* GetLiveFrameQueue() { return nullptr; }
+    virtual CFrameQueue* GetLiveFrameQueue() = 0;
     // After the local options sheet closed with OK and a changed display page: the reconnection
     // interval and the status-bar flags go into the window's client options, and the status
     // areas are repainted.
-    virtual void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) {
-        (void)reconnectSec;
-        (void)flags;
-    }
+    virtual void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) = 0;
 };
 
 // What the LAN connect dialog is given: the site, the session and store to connect, and whether
@@ -113,16 +110,9 @@ public:
     // painting; returns when fn has returned.
     virtual void RunWhilePumping(const std::function<void()>& fn) = 0;
     // Runs the local options sheet: true when it closed with OK and its display page reports a
-    // change, with the page's reconnection interval and status-bar flags. Windows without the
-    // sheet answer false.
-    virtual bool RunSetupSheet(int32_t& reconnectSec, uint32_t& flags) {
-        (void)reconnectSec;
-        (void)flags;
-        return false;
-    }
+    // change, with the page's reconnection interval and status-bar flags.
+    virtual bool RunSetupSheet(int32_t& reconnectSec, uint32_t& flags) = 0;
     // Runs the dial progress dialog for the site with the dialer: the site list view's variant for
     // a record, or the site tree's (tree true); kConnectDialogOk once the link is up.
-    virtual int RunDialProgress(CRasDialer* /*dialer*/, const CSiteInfo& /*site*/, bool /*tree*/) {
-        return kConnectDialogCancel;
-    }
+    virtual int RunDialProgress(CRasDialer* dialer, const CSiteInfo& site, bool tree) = 0;
 };

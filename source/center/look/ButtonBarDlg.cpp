@@ -11,8 +11,6 @@ constexpr ui::DlgTemplate kTemplate{CButtonBarDlg::IDD, 0, 0, 46, 99, nullptr, W
 
 // Every button of the bar has this id; the bar tells them apart by their window handles.
 constexpr UINT kButtonId = 1;
-// The low word of WM_ACTIVATE's wParam when the window loses the activation.
-constexpr WORD kInactive = 0;
 
 } // namespace
 
@@ -123,7 +121,7 @@ LRESULT CButtonBarDlg::OnButtonClicked(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CButtonBarDlg::OnActivate(WPARAM wParam, LPARAM) {
-    if (LOWORD(wParam) == kInactive)
+    if (LOWORD(wParam) == WA_INACTIVE)
         ShowWindow(SW_HIDE);
     return 0;
 }

@@ -23,12 +23,8 @@ public:
     virtual void SetCameraWindow(HWND hwnd) = 0;
     virtual HWND GetCameraWindow() = 0;
     // A right click on a camera row of the camera tree: the camera (0..15) of the site in slot
-    // (0..15, a slot in use) leaves the view. A main window that does not take cameras out that
-    // way leaves this as it is.
-    virtual void RemoveSiteCamera(int slot, int camera) {
-        (void)slot;
-        (void)camera;
-    }
+    // (0..15, a slot in use) leaves the view.
+    virtual void RemoveSiteCamera(int slot, int camera) = 0;
 };
 
 // The running main window as the look reaches it; null before it is made and after it is gone.

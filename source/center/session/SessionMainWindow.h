@@ -45,7 +45,7 @@ public:
     virtual void ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) = 0;
     // A site refused a camera control: the text goes to the main window's warning window, which the
     // window shows and brings to the top on its own thread.
-    virtual void ShowPtzWarning(const std::string& text) { (void)text; }
+    virtual void ShowPtzWarning(const std::string& text) = 0;
     // The PTZ priority of the user logged in at the current site; false when the client's OEM
     // variant sends no priority with its camera-control requests.
     virtual bool GetPtzUserPriority(uint32_t& priority) = 0;
@@ -69,5 +69,5 @@ public:
     virtual void ClearSiteSlot(int slot) = 0;
     // Slot's session is about to be deleted (on the user-interface thread, before the context
     // lock is taken): whatever still uses it ends now.
-    virtual void SiteSessionClosing(int /*slot*/) {}
+    virtual void SiteSessionClosing(int slot) = 0;
 };

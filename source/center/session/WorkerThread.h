@@ -1,6 +1,6 @@
 // A thin thread wrapper: Start runs the object's OnThreadInit and then its ThreadProc on a new
 // thread. The automatic-connection worker derives from it and passes itself. A derived class
-// whose ThreadProc uses its own members calls Wait in its destructor, before those members go.
+// calls Wait in its destructor, before its members and its ThreadProc go.
 #pragma once
 
 #include <memory>
@@ -27,8 +27,11 @@ public:
     // a caller that must keep its own loop turning can wait without blocking.
     bool HasEnded();
 
+    // A hook before the body, on the new thread; a worker with nothing to prepare there has no
+    // need of it.
     virtual void OnThreadInit() {}
-    virtual void ThreadProc(CWorkerThread* object) { (void)object; }
+    // The thread's body; the object is the one Start recorded.
+    virtual void ThreadProc(CWorkerThread* object) = 0;
 
 private:
     class Body;

@@ -142,17 +142,22 @@ void StartCentralWork() {
 }
 
 bool StartHelp(CWnd* owner) {
-    const CompanionProgram& program = *FindCompanion(IDC_HELP_BUTTON);
-    const std::filesystem::path opener = CompanionPath(program);
     const std::filesystem::path folder = ClientProgramFolder();
     const std::filesystem::path page = folder.empty() ? std::filesystem::path(kHelpPage) : folder / kHelpPage;
+    return OpenHelpDocument(page, folder, owner);
+}
+
+bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::path& folder, CWnd* owner) {
+    const CompanionProgram& program = *FindCompanion(IDC_HELP_BUTTON);
+    const std::filesystem::path opener = CompanionPath(program);
     std::error_code ec;
     std::string text;
     if (opener.empty())
         text = WithName(IDS_HELP_NO_OPENER, program.fileName);
-    else if (folder.empty() || !std::filesystem::is_regular_file(page, ec))
-        text = WithName(IDS_HELP_NO_PAGE, page.string());
-    else if (DetachedLauncher().CreateProcess(opener, folder, {page.string()}))
+    // Only a file named in full: a relative name would be looked up wherever the client runs.
+    else if (!file.is_absolute() || !std::filesystem::is_regular_file(file, ec))
+        text = WithName(IDS_HELP_NO_PAGE, file.string());
+    else if (DetachedLauncher().CreateProcess(opener, folder, {file.string()}))
         return true;
     else
         text = WithName(IDS_HELP_NO_OPENER, opener.string());

@@ -70,6 +70,9 @@ void StartCentralWork();
 // person would otherwise see nothing happen; true when the opener was started. The button's
 // pressed look is the window's to cancel.
 bool StartHelp(CWnd* owner);
+// Opens a help file with the desktop's opener, the opener working in folder. A missing opener or
+// file is said by name over the owner; true when the opener was started.
+bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::path& folder, CWnd* owner);
 // Restores the keyboard when it runs, else starts it (onboard, when installed). Always 1.
 int ShowOnScreenKeyboard(CWnd* owner);
 // Takes the keyboard off the screen when it runs: true; false when none runs.

@@ -439,6 +439,8 @@ public:
     void SetProgress(uint32_t total, uint32_t done);
     void ReceiveModemImages();
     void WinHelp(uintptr_t data = 0, UINT command = 0);
+    // F1 anywhere in the window asks for help.
+    BOOL PreTranslateMessage(MSG* msg) override;
     // DizudeDlgFrame.cpp
     bool IsFullScreen() const { return m_bFullScreen; }
     bool SetFullScreen(bool on);
@@ -526,11 +528,11 @@ protected:
     virtual void MultiSiteSetMask(uint16_t mask);
     virtual std::string MultiSitePictureName(int site, int slot);
     virtual void ViewerShowOneCamera(int cell, const CRect& rect);
-    // Cell holders have no windows of their own: moving or hiding one changes nothing on screen.
-    virtual void ViewerMoveViewer(int /*cell*/, const CRect&, int) {}
+    virtual void ViewerMoveViewer(int cell, const CRect& rect, int repaint);
     virtual void ViewerRedrawAll();
     virtual void ViewerSetCameras(uint16_t mask);
-    virtual void ViewerHide(int /*cell*/) {}
+    // Popup-viewer mode: the picture of the popup cell goes from the screen.
+    virtual void ViewerHide(int cell);
     virtual CSize ViewerPictureSize(int cell);
     virtual int PopupFrameSelectedCell();
     // The auto-link list's rights of the site's user (false when the site was never loaded) and its
@@ -548,7 +550,9 @@ protected:
     virtual void EnableVideoWindow(bool enable);
     virtual void OpenLogViewer();
     virtual void RunBookmarkDialog();
-    virtual void OpenHelpFile(const std::string& /*path*/) {}
+    // Opens a help file named as the station names files (a "\" path, and a ">window" suffix
+    // for the viewer) with the desktop's viewer; says so when the file or the viewer is missing.
+    virtual void OpenHelpFile(const std::string& path);
     // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
     // mode the image source; answers the value it replaced.
     virtual int SwitchPictureSource(bool popupViewer, int value);
@@ -795,10 +799,10 @@ protected:
     // them.
     virtual size_t ListedSiteCount();
     virtual const CSiteItem* ListedSite(size_t index);
-    // The multi-site control's camera removal, the viewers' close (cell holders have no windows
-    // to close) and show.
+    // The multi-site control's camera removal, the viewers' close (popup-viewer mode: every cell's
+    // picture goes) and show.
     virtual void MultiSiteRemoveCamera(int camera);
-    virtual void ViewersCloseAll() {}
+    virtual void ViewersCloseAll();
     virtual void ViewersShow(bool show);
 
     // The connection procedures and the windows they open; they reach this window through the
@@ -1230,6 +1234,9 @@ protected:
     void PlayCommandMoment(const std::string& siteId, const std::string& timeJump, int thousandths,
                            char option, bool playForm);
     void OpenSearchLayoutAndWait();
+    // The Search command's last step: plays the moment of the time-jump text the command port left
+    // waiting, at the thousandths of the time text.
+    void RunCommandPortFind(const std::string& text, const std::string& time);
     void LeaveViewsForCommand();
     bool IsSiteOpen(const std::string& siteId, int* slot = nullptr) const;
 
@@ -1373,8 +1380,9 @@ protected:
     CVIFManager* m_pSearchVif = nullptr;
     int m_nPictureZoom = 100;
     int m_nPictureX = 0;
-    // A search of the local command port waiting for the Search command, and the moment and
-    // cameras a backup's description names (the source dialog fills them).
+    // A search of the local command port waiting for the Search command (the thousandths of its
+    // moment, and its time-jump text), and the moment and cameras a backup's description names (the
+    // source dialog fills them).
     std::string m_strPendingFindTime;
     std::string m_strPendingFindText;
     std::string m_strBackupHistory;

@@ -5,8 +5,10 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Event.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Keys.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/LanguageName.h"
+#include "source/center/shell/Companions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -130,4 +132,24 @@ void CDizudeDlg::WinHelp(uintptr_t, UINT) {
     if (folder.size() > 256)
         folder.resize(256);
     OpenHelpFile(folder + kKoreanHelp);
+}
+
+void CDizudeDlg::OpenHelpFile(const std::string& path) {
+    // A compiled help file's name may end with the viewer window to open it in ("file.chm>main");
+    // the desktop's viewer takes the file alone.
+    std::string file = path;
+    const size_t separator = file.find_last_of("\\/");
+    if (const size_t window = file.rfind('>');
+        window != std::string::npos && (separator == std::string::npos || window > separator))
+        file.resize(window);
+    shell::OpenHelpDocument(LocalFilePath(file), LocalFilePath(GetAppDirectory()), this);
+}
+
+BOOL CDizudeDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && GetKeyState(VK_SHIFT) >= 0 &&
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        WinHelp();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
 }

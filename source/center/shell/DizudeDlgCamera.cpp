@@ -7,6 +7,8 @@
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WaitNoticeDlg.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -191,12 +193,16 @@ LRESULT CDizudeDlg::OnSetUserCheck(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-LRESULT CDizudeDlg::OnActivateMessage(WPARAM, LPARAM) {
-    // The popup viewers' frame repaints itself on a keyboard activation once it exists.
+LRESULT CDizudeDlg::OnActivateMessage(WPARAM wParam, LPARAM) {
+    // Activated other than by a click: the popup viewers' frame, which may lie over the main
+    // window, is painted afresh.
+    if (LOWORD(wParam) == WA_ACTIVE)
+        if (CPopupViewerFrame* frame = m_pViewers ? m_pViewers->GetFrame() : nullptr; frame && frame->m_hWnd)
+            frame->InvalidateFrame(true);
     return 0;
 }
 
-LRESULT CDizudeDlg::OnViewerCellSelected(WPARAM, LPARAM) {
+LRESULT CDizudeDlg::OnViewerCellSelected(WPARAM wParam, LPARAM) {
     if (!g_pSkinInfo)
         return 0;
     const tagSKIN_INFO& skin = *g_pSkinInfo;
@@ -211,5 +217,10 @@ LRESULT CDizudeDlg::OnViewerCellSelected(WPARAM, LPARAM) {
                          origin.y + skin.m_szSliderKnob.cy);
         InvalidateRect(&area, FALSE);
     }
+    // The cell that left the zoom gets its picture back unadjusted.
+    const int cell = static_cast<int>(wParam);
+    if (cell != -1)
+        if (CPopupViewerFrame* frame = m_pViewers ? m_pViewers->GetFrame() : nullptr; frame && frame->m_hWnd)
+            frame->RestoreCell(cell);
     return 0;
 }

@@ -3,6 +3,8 @@
 // the loopback address only. Each connection's text is read whole as it arrives and parsed by the
 // grammar of CommandPortText.h; a form without a terminator is taken once its peer closes, no byte
 // came for kCmdPortIdleMs, or it is as long as any form can be. Only one command runs at a time.
+// A connection whose text begins as an HTTP request (a web page can reach the loopback address)
+// is closed at once, unread.
 #include "source/center/shell/DizudeDlg.h"
 
 #include "libs/playengine/VThreadPlay.h"
@@ -113,17 +115,31 @@ LRESULT CDizudeDlg::OnCmdPortReceive(WPARAM wParam, LPARAM) {
     std::string& text = m_astrCmdText[static_cast<size_t>(slot)];
     char buffer[kReadChunk];
     bool any = false;
+    bool refused = false;
     for (;;) {
         const int n = socket->Receive(buffer, sizeof buffer);
         if (n <= 0)
             break;
         any = true;
         text.append(buffer, static_cast<size_t>(n));
+        // An HTTP request (a web page of a browser on this station can reach the loopback port)
+        // is refused at its first bytes, before the overflow below could cut its request line
+        // off and leave a body that looks like a command, and whether or not a command runs.
+        if (cmdport::IsHttpRequest(cmdport::TrimSpaces(text))) {
+            refused = true;
+            break;
+        }
         // Past any form: dropped as it comes, so a flood never grows the slot.
         if (text.size() > cmdport::kMaxSlotText)
             text.clear();
     }
-    if (any) {
+    if (refused) {
+        // Nothing of it is read as a command: the text goes and the connection is closed.
+        text.clear();
+        KillTimer(kCmdPortIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        if (!socket->m_bClosed)
+            socket->OnClose(0);
+    } else if (any) {
         text = std::string(cmdport::TrimSpaces(text));
         SetTimer(kCmdPortIdleTimerFirst + static_cast<UINT_PTR>(slot), kCmdPortIdleMs);
         ParseCommandText(text, slot, false);
@@ -343,9 +359,18 @@ void CDizudeDlg::PlayCommandMoment(const std::string& siteId, const std::string&
     if (!IsSiteOpen(siteId))
         return;
     LeaveViewsForCommand();
-    if (!m_bSearchLayout)
+    bool played = false;
+    if (!m_bSearchLayout) {
+        // The moment waits for the Search command, which plays it as soon as the layout is up.
+        m_strPendingFindTime = std::to_string(thousandths);
+        m_strPendingFindText = timeJump;
         OpenSearchLayoutAndWait();
-    if (IsSessionConnected())
+        // A Search that stopped early left them: they are no one's to play later.
+        played = m_strPendingFindText.empty();
+        m_strPendingFindTime.clear();
+        m_strPendingFindText.clear();
+    }
+    if (!played && IsSessionConnected())
         JumpToTime(timeJump, thousandths);
     if (!playForm)
         return;
@@ -356,6 +381,11 @@ void CDizudeDlg::PlayCommandMoment(const std::string& siteId, const std::string&
         PumpMessages(kShowPauseMs);
         RunCommand(IDC_PLAY_FORWARD);
     }
+}
+
+void CDizudeDlg::RunCommandPortFind(const std::string& text, const std::string& time) {
+    if (IsSessionConnected())
+        JumpToTime(text, cmdport::ParseThousandths(time));
 }
 
 void CDizudeDlg::RunFindCommand(const std::string& text) {

@@ -7,6 +7,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/AboutDlg.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
@@ -36,10 +41,15 @@ constexpr const char* kBackupClip = "\\Backup.avi";
 
 constexpr UINT kSizeTypeShowBit = 1; // SIZE_MINIMIZED (1) or SIZE_MAXSHOW (3)
 constexpr int kCameraTreeCommand = 0x863;
+// The text height of a zoomed cell of the display window in full screen.
+constexpr int kFullScreenTextHeight = 18;
 
 // The main window may be made smaller than its skin, down to 400 × 300, never larger than it.
 constexpr POINT kMinTrackSize = {400, 300};
 constexpr POINT kMaxTrackSize = {1024, 768};
+
+// Where "Audio Play Set" shows the audio output window.
+constexpr RECT kAudioPlaySetRect = {592, 23, 592 + 208, 23 + 288};
 
 // The P2P program, beside the client.
 constexpr const char* kP2pProgram = "p2p";
@@ -111,8 +121,13 @@ void CDizudeDlg::OnMinimize() {
         button->ResetPress();
     if (m_hCameraWnd)
         ::SendMessage(m_hCameraWnd, kCameraTreeCommand, 0, 5);
-    if (HasDisplayWindow())
+    auto* display = m_pViewers ? dynamic_cast<CSingleWindowDisplay*>(m_pViewers->GetDisplay()) : nullptr;
+    if (display && display->Window().m_hWnd && display->Window().IsWindowVisible()) {
+        // The mosaic goes off, and a single-camera view open beside it closes with it.
         RunCommand(IDC_CURRENT_SCREEN);
+        if (m_bPtzPanel)
+            RunCommand(IDC_MAIN_CLOSE);
+    }
     ShowWindow(SW_MINIMIZE);
 }
 
@@ -123,8 +138,13 @@ void CDizudeDlg::OnMaximize() {
 }
 
 void CDizudeDlg::OnFullScreen() {
-    // The popup viewers' frame goes full screen by itself once it exists.
-    if (m_ClientConfig.GetRenderMode() == 0 && HasDisplayWindow())
+    if (m_ClientConfig.GetRenderMode() != 0) {
+        CPopupViewerFrame* frame = m_pViewers ? m_pViewers->GetFrame() : nullptr;
+        if (frame && frame->m_hWnd && frame->IsWindowVisible())
+            frame->SetFullScreen(true);
+        return;
+    }
+    if (HasDisplayWindow())
         SetFullScreen(true);
 }
 
@@ -136,10 +156,14 @@ bool CDizudeDlg::SetFullScreen(bool on) {
     // The display writes the rectangle it is given into the skin record's area of the layout, so
     // the normal areas of both layouts are kept aside while the video is in full screen, and put
     // back when it leaves: the way back is always to the normal area, whatever happened between.
+    auto* display = dynamic_cast<CSingleWindowDisplay*>(m_pViewers->GetDisplay());
     CRect rc(0, 0, kMainWidth, kMainHeight);
     if (on) {
         m_rcNormalVideo[0] = m_pLiveLink->GetLiveArea();
         m_rcNormalVideo[1] = m_pLiveLink->GetSearchArea();
+        // A zoomed cell's texts are drawn large over the whole screen.
+        if (display && display->Window().GetSelectedCell() > 0)
+            display->Window().SetTextHeight(kFullScreenTextHeight);
     } else {
         m_pLiveLink->StoreVideoArea(false, m_rcNormalVideo[0]);
         m_pLiveLink->StoreVideoArea(true, m_rcNormalVideo[1]);
@@ -148,6 +172,9 @@ bool CDizudeDlg::SetFullScreen(bool on) {
     if (!SetDisplayRect(rc))
         return false;
     m_bFullScreen = on;
+    if (display)
+        display->Window().SetWindowPos(on ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0,
+                                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return true;
 }
 
@@ -156,7 +183,13 @@ void CDizudeDlg::CloseSetupSheet() {
 }
 
 void CDizudeDlg::OnAudioPlaySet() {
-    // The audio output window of the live view shows here once it exists.
+    // The audio output window waits out of sight from its creation by the Search command; here it
+    // comes up over every other window at its fixed place on the screen. Before the first search
+    // there is no such window and the press does nothing.
+    if (m_pAudioOut && m_pAudioOut->m_hWnd)
+        m_pAudioOut->SetWindowPos(&wndTopMost, kAudioPlaySetRect.left, kAudioPlaySetRect.top,
+                                  kAudioPlaySetRect.right - kAudioPlaySetRect.left,
+                                  kAudioPlaySetRect.bottom - kAudioPlaySetRect.top, SWP_SHOWWINDOW);
 }
 
 void CDizudeDlg::OnP2P() {

@@ -124,6 +124,16 @@ void CDizudeDlg::ViewerShowOneCamera(int cell, const CRect& rect) {
         m_pViewers->ShowOneCamera(cell, rect);
 }
 
+void CDizudeDlg::ViewerMoveViewer(int cell, const CRect& rect, int repaint) {
+    if (m_pViewers)
+        m_pViewers->MoveViewer(cell, rect, repaint);
+}
+
+void CDizudeDlg::ViewerHide(int cell) {
+    if (m_pViewers)
+        m_pViewers->HideViewer(cell);
+}
+
 void CDizudeDlg::ViewerRedrawAll() {
     if (m_pViewers)
         m_pViewers->RedrawAll();
@@ -164,6 +174,11 @@ void CDizudeDlg::EnableVideoWindow(bool enable) {
 
 int CDizudeDlg::SwitchPictureSource(bool popupViewer, int value) {
     return popupViewer ? SetImageSource(value) : CVideoDisplayDlg::SetOverlayMode(value);
+}
+
+void CDizudeDlg::ViewersCloseAll() {
+    if (m_pViewers)
+        m_pViewers->CloseAllViewers();
 }
 
 void CDizudeDlg::ViewersShow(bool show) {

@@ -8,6 +8,7 @@
 #include "platform/videodb/VdbFile.h"
 #include "source/center/liveview/windows/PopupImageViewer.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
@@ -28,13 +29,24 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
-// Decoder and output types of backup data.
-constexpr long kBackupDecoder = 121;
-constexpr long kBackupOutput = 202;
+// Decoder and output types of the now-screen store's recordings.
+constexpr long kNowScreenDecoder = 121;
+constexpr long kNowScreenOutput = 202;
 constexpr char kDefaultCacheDrive = 'C';
+// The byte of the login's 16-byte time-zone data that says whether the site keeps daylight time.
+constexpr size_t kZoneDaylightByte = 12;
+// The skin layout that shows Save, SaveCD and Print in the search layout instead of the date list.
+constexpr LONG kLayoutKindTools = 68;
+
+// The display window of single-window mode, while one exists.
+CVideoDisplayDlg* DisplayWindow(CPopupViewerManager* viewers) {
+    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
+    return display ? &display->Window() : nullptr;
+}
 
 } // namespace
 
@@ -209,8 +221,8 @@ void CDizudeDlg::OnSearch() {
         if (!thread)
             return;
         thread->AttachAudioOutput(m_pAudioOut.get());
-        if (dialog.GetSourceKind() == search_source::kKindBackup)
-            thread->ChangeDecompressType(kBackupDecoder, kBackupOutput);
+        if (dialog.GetSourceKind() == search_source::kKindNowScreen)
+            thread->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
         if (!thread->IsReadControllerCreate()) {
             delete thread;
             return;
@@ -229,16 +241,20 @@ void CDizudeDlg::OnSearch() {
             search->ResetPress();
 
     // The play time: the site's present time in its own zone when it tells it, else the station's.
+    // Whether the site's clock reading is daylight time is the login's time-zone data's to say.
     CVTime now = CVTime::GetTickCount();
     if (connected) {
         session->RequestSiteTime();
+        uint8_t zone[16] = {};
+        session->GetSiteTimeZone(zone);
+        const int daylight = static_cast<int8_t>(zone[kZoneDaylightByte]);
         uint8_t block[CServiceManager::kDateTimeSize] = {};
         session->GetSiteDateTime(block);
         SYSTEMTIME site{};
         std::memcpy(&site, block, sizeof site);
         CVTime siteNow;
         if (site.wYear != 0 && siteNow.SetLocalTime(site.wYear, site.wMonth, site.wDay, site.wHour,
-                                                    site.wMinute, site.wSecond, 0, PlayTimeZone(), 1))
+                                                    site.wMinute, site.wSecond, 0, PlayTimeZone(), daylight))
             now = siteNow;
     }
     SetPlayTimeLocked(now);
@@ -281,6 +297,12 @@ void CDizudeDlg::OnSearch() {
     }
     m_bSharpDrag = 0;
     m_bSizeDrag = 0;
+    // The first played picture of each cell lays the display out anew.
+    if (!popup)
+        if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get())) {
+            display->ForgetPictureSizes();
+            Invalidate(FALSE);
+        }
     m_bPanelOpen = 0;
     m_bPanelShown = 0;
     m_nPanelSlide = 0;
@@ -291,25 +313,44 @@ void CDizudeDlg::OnSearch() {
         m_pSearchPanel = new CSearchPanelDlg(*m_pPlaybackLink, this);
         m_bPanelExists = true;
         m_pSearchPanel->ShowWindow(SW_SHOW);
-        if (popup && g_pPopupFrame)
+        if (!popup) {
+            if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()))
+                display->SetPackedMode(false);
+        } else if (g_pPopupFrame) {
             g_pPopupFrame->SetFixedDivision(false);
+        }
     }
 
     ShowCameraButtons(FALSE, GetPresentCameraMask(), CameraButtonMask());
     ShowSearchLayout(TRUE);
     Invalidate(FALSE);
-    m_bBackUpTools = false;
-    RefreshPlayDateTime();
+    if (IsSkinned() && g_pSkinInfo) {
+        // One layout keeps the still tools in the search layout; the others the date list there.
+        const tagSKIN_INFO& skin = *g_pSkinInfo;
+        const SKIN_GROUP& dates = skin.m_DateButton;
+        SetButtonFace(IDC_DATE_LIST, dates.bx, dates.by, dates.cx, dates.cy);
+        const bool tools = skin.m_nSkinStyle == kLayoutKindTools;
+        for (int id : {IDC_SAVE_STILL, IDC_SAVE_CD, IDC_PRINT_STILL}) {
+            const SKIN_GROUP& tool = skin.m_aToolButton[id - IDC_TOOL_FIRST];
+            PlaceControl(id, tool.x, tool.y, tool.cx, tool.cy, tools);
+        }
+        PlaceControl(IDC_DATE_LIST, dates.x, dates.y, dates.cx, dates.cy, !tools);
+        m_bBackUpTools = false;
+        RefreshPlayDateTime();
+        UpdateWindow();
+        RunCommand(IDC_SLIDE_OPEN);
+    }
 
     m_wSearchCameras = 0;
     SetSearchCameras(0);
     ShowControl(IDC_CAPTION_CLOSE, false);
     ShowControl(IDC_MAXIMIZE, false);
 
-    if (!m_strPendingFindTime.empty() && !m_strPendingFindText.empty())
-        JumpToTime(m_strPendingFindText, 0);
-    m_strPendingFindTime.clear();
-    m_strPendingFindText.clear();
+    // A moment the command port asked for while it opened the layout: played from here.
+    const std::string findTime = std::exchange(m_strPendingFindTime, {});
+    const std::string findText = std::exchange(m_strPendingFindText, {});
+    if (!findTime.empty() && !findText.empty())
+        RunCommandPortFind(findText, findTime);
     // A backup period chosen in the source dialog starts playing at its moment.
     if (!connected && !m_strBackupHistory.empty()) {
         const std::string history = m_strBackupHistory;

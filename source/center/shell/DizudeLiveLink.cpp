@@ -229,6 +229,63 @@ void CDizudeLiveLink::LockForPlayback(int on) {
         panel->LockForPlayback(on);
 }
 
+void CDizudeLiveLink::ResetImageSpinners() {
+    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
+        panel->ResetImageSpinners();
+}
+
+void CDizudeLiveLink::FitPictureToVideoArea() {
+    m_dlg.FitPictureToVideoArea();
+}
+
+namespace {
+
+uint32_t PackSize(int width, int height) {
+    return (static_cast<uint32_t>(width) & 0xFFFF) << 16 | (static_cast<uint32_t>(height) & 0xFFFF);
+}
+
+CSize UnpackSize(uint32_t size) {
+    return CSize(static_cast<int>(size >> 16), static_cast<int>(size & 0xFFFF));
+}
+
+} // namespace
+
+// The picture-size slider works from the display window's own picture size; the zoom size is
+// only kept, as the main window keeps it.
+void CDizudeLiveLink::SetZoomSize(int width, int height) {
+    m_zoomSize = PackSize(width, height);
+}
+
+CSize CDizudeLiveLink::GetZoomSize() const {
+    return UnpackSize(m_zoomSize.load());
+}
+
+void CDizudeLiveLink::OnLivePictureSize(int width, int height) {
+    m_livePictureSize = PackSize(width, height);
+}
+
+CSize CDizudeLiveLink::GetLivePictureSize() const {
+    return UnpackSize(m_livePictureSize.load());
+}
+
+int CDizudeLiveLink::GetMouseTool() const {
+    const int tool = GetSearchMouseTool();
+    return tool < 0 ? 0 : tool;
+}
+
+bool CDizudeLiveLink::IsWatermarkCheckOn() const {
+    return ShowsWatermarkProof();
+}
+
+int CDizudeLiveLink::GetWatermarkStatus(int cell) const {
+    // A playback cell shows the camera of its number.
+    return GetWaterMarkStatus(cell);
+}
+
+bool CDizudeLiveLink::IsPlayingAudioOf(int camera) const {
+    return IsAudioPlayingCamera(camera);
+}
+
 // --- IPopupViewerHost ---
 
 CWnd* CDizudeLiveLink::GetMainWindow() {
@@ -239,8 +296,49 @@ bool CDizudeLiveLink::HasMousePtzRights(int site) const {
     return (GetSiteRights(site) & kMousePtzRights) == kMousePtzRights;
 }
 
+int CDizudeLiveLink::GetPendingZoomRequest() const {
+    return m_pendingZoomRequest.load();
+}
+
+void CDizudeLiveLink::ClearPendingZoomRequest() {
+    m_pendingZoomRequest = -1;
+}
+
+void CDizudeLiveLink::SetPendingZoomRequest(int site, int camera) {
+    const bool valid = site >= 0 && site < kMaxSiteContexts && camera >= 0 && camera < kCameras;
+    m_pendingZoomRequest = valid ? (site << 4) | camera : -1;
+}
+
 bool CDizudeLiveLink::IsSearchPanelShown() const {
     return m_dlg.m_bSearchLayout != 0;
+}
+
+int CDizudeLiveLink::GetSearchMouseTool() const {
+    const CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg();
+    return panel ? panel->GetZoomToolMode() : -1;
+}
+
+void CDizudeLiveLink::LockSearchPanelForPlayback(bool on) {
+    LockForPlayback(on ? 1 : 0);
+}
+
+void CDizudeLiveLink::ShowSearchPanel() {
+    if (CWnd* panel = m_dlg.m_pSearchPanel; panel && panel->m_hWnd && m_dlg.m_bSearchLayout)
+        panel->ShowWindow(SW_SHOW);
+}
+
+bool CDizudeLiveLink::ShowsWatermarkProof() const {
+    return m_dlg.m_ClientConfig.GetWatermarkProof() != 0;
+}
+
+int CDizudeLiveLink::GetWaterMarkStatus(int camera) const {
+    const CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return play ? play->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
+}
+
+bool CDizudeLiveLink::IsAudioPlayingCamera(int camera) const {
+    CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
 }
 
 bool CDizudeLiveLink::IsSkinned() const {

@@ -13,6 +13,8 @@
 #include "source/center/liveview/windows/VideoDisplayOwner.h"
 #include "source/center/liveview/windows/WaveOutOwner.h"
 
+#include <atomic>
+
 class CDizudeDlg;
 
 class CDizudeLiveLink : public ILiveViewOwner,
@@ -71,11 +73,34 @@ public:
     void SelectPlaybackCameras(WORD mask) override;
     void RestorePlaybackCameras() override;
     void LockForPlayback(int on) override;
+    void ResetImageSpinners() override;
+    // A playback picture of a new size: the main window refits it.
+    void FitPictureToVideoArea() override;
+    // The zoomed playback picture's size, kept beside the live picture's size.
+    void SetZoomSize(int width, int height) override;
+    CSize GetZoomSize() const;
+    // Kept for the main window as the decode thread tells it (height doubled above 384 wide).
+    void OnLivePictureSize(int width, int height) override;
+    CSize GetLivePictureSize() const;
+    int GetMouseTool() const override;
+    bool IsWatermarkCheckOn() const override;
+    int GetWatermarkStatus(int cell) const override;
+    bool IsPlayingAudioOf(int camera) const override;
 
     // --- IPopupViewerHost ---
     CWnd* GetMainWindow() override;
     bool HasMousePtzRights(int site) const override;
+    int GetPendingZoomRequest() const override;
+    void ClearPendingZoomRequest() override;
+    // The main window asks for camera's cell of site slot to be zoomed once it shows a picture.
+    void SetPendingZoomRequest(int site, int camera);
     bool IsSearchPanelShown() const override;
+    int GetSearchMouseTool() const override;
+    void LockSearchPanelForPlayback(bool on) override;
+    void ShowSearchPanel() override;
+    bool ShowsWatermarkProof() const override;
+    int GetWaterMarkStatus(int camera) const override;
+    bool IsAudioPlayingCamera(int camera) const override;
     bool IsSkinned() const override;
 
     // --- ICameraDropOwner ---
@@ -93,4 +118,10 @@ public:
 
 private:
     CDizudeDlg& m_dlg;
+    // The pending zoom request: (site slot << 4) | camera, -1 for none; the decode thread reads it.
+    std::atomic<int> m_pendingZoomRequest{-1};
+    // The last live picture's size: width in the high half, height in the low half.
+    std::atomic<uint32_t> m_livePictureSize{0};
+    // The zoomed playback picture's size, packed the same way.
+    std::atomic<uint32_t> m_zoomSize{0};
 };

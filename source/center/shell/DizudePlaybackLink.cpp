@@ -4,6 +4,7 @@
 #include "platform/storerecords/VIFManager.h"
 #include "platform/ui/UiThread.h"
 #include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
@@ -102,6 +103,91 @@ CSearchDisplay* CDizudePlaybackLink::GetDisplay() {
     if (IsPopupViewerMode())
         return nullptr;
     return m_display.Window() ? &m_display : nullptr;
+}
+
+// --- the popup viewer frame as the panel uses it ---
+
+CSearchPopupFrame* CDizudePlaybackLink::GetPopupFrame() {
+    if (!IsPopupViewerMode())
+        return nullptr;
+    return m_frame.Frame() ? &m_frame : nullptr;
+}
+
+CPopupViewerFrame* CDizudePlaybackLink::PanelFrame::Frame() {
+    CPopupViewerManager* viewers = m_link.m_dlg.m_pViewers.get();
+    CPopupViewerFrame* frame = viewers ? viewers->GetFrame() : nullptr;
+    return frame && frame->m_hWnd ? frame : nullptr;
+}
+
+void CDizudePlaybackLink::PanelFrame::SetGrid(int side) {
+    if (CPopupViewerFrame* f = Frame())
+        f->SetGrid(side);
+}
+
+bool CDizudePlaybackLink::PanelFrame::GetFixedDivision() {
+    CPopupViewerFrame* f = Frame();
+    return f && f->IsFixedDivision();
+}
+
+void CDizudePlaybackLink::PanelFrame::SetFixedDivision(bool fixed) {
+    if (CPopupViewerFrame* f = Frame())
+        f->SetFixedDivision(fixed);
+}
+
+void CDizudePlaybackLink::PanelFrame::ClearCameraMask() {
+    if (CPopupViewerFrame* f = Frame())
+        f->ClearMask();
+}
+
+void CDizudePlaybackLink::PanelFrame::ResetCells() {
+    if (CPopupViewerFrame* f = Frame())
+        f->ResetCells(true);
+}
+
+void CDizudePlaybackLink::PanelFrame::ResetOtherCells() {
+    // The cell of the current channel keeps its picture.
+    if (CPopupViewerFrame* f = Frame())
+        f->ResetOtherCells(f->GetCurrentChannel(), true);
+}
+
+void CDizudePlaybackLink::PanelFrame::SetCurrentChannel(int camera) {
+    if (CPopupViewerFrame* f = Frame())
+        f->SetCurrentChannel(camera);
+}
+
+int CDizudePlaybackLink::PanelFrame::GetSelectedCell() {
+    CPopupViewerFrame* f = Frame();
+    return f ? f->GetSelectedCell() : -1;
+}
+
+void CDizudePlaybackLink::PanelFrame::RestoreSelectedCell() {
+    if (CPopupViewerFrame* f = Frame())
+        f->SelectCell(-1);
+}
+
+void CDizudePlaybackLink::PanelFrame::InvalidateFrame() {
+    if (CPopupViewerFrame* f = Frame())
+        f->InvalidateFrame(false);
+}
+
+bool CDizudePlaybackLink::PanelFrame::HasPainted() {
+    CPopupViewerFrame* f = Frame();
+    return f && f->IsPainted();
+}
+
+void CDizudePlaybackLink::PanelFrame::SetFullScreen(int on) {
+    if (CPopupViewerFrame* f = Frame())
+        f->SetFullScreen(on != 0);
+}
+
+void CDizudePlaybackLink::PanelFrame::AdjustSelectedCell(int command) {
+    if (CPopupViewerFrame* f = Frame())
+        f->AdjustSelectedCell(command);
+}
+
+void CDizudePlaybackLink::PanelFrame::ZoomSelectedCell(int in, int reset) {
+    if (CPopupViewerFrame* f = Frame())
+        f->ZoomSelectedCell(in != 0, reset != 0);
 }
 
 CVideoDisplayDlg* CDizudePlaybackLink::PanelDisplay::Window() {

@@ -9,6 +9,7 @@
 #include "source/center/playback/windows/SearchPanelOwner.h"
 
 class CDizudeDlg;
+class CPopupViewerFrame;
 class CVideoDisplayDlg;
 class CVThreadPlay;
 
@@ -25,7 +26,8 @@ public:
         kPostPanelTime = 6,       // the panel's time line to the play time
     };
 
-    explicit CDizudePlaybackLink(CDizudeDlg& dlg) : m_dlg(dlg), m_play(*this), m_display(*this) {}
+    explicit CDizudePlaybackLink(CDizudeDlg& dlg)
+        : m_dlg(dlg), m_play(*this), m_display(*this), m_frame(*this) {}
 
     // CDizudeDlgPlayback (playback threads)
     int UpdatePlayTime(CVTime& time, int mode) override;
@@ -50,7 +52,8 @@ public:
     CSearchPanelPlay* GetPlayThread() override;
     // The display window of single-window mode; null in popup-viewer mode or without one.
     CSearchDisplay* GetDisplay() override;
-    CSearchPopupFrame* GetPopupFrame() override { return nullptr; }
+    // The popup viewer frame of popup-viewer mode; null in single-window mode or without one.
+    CSearchPopupFrame* GetPopupFrame() override;
     const TIME_ZONE_INFORMATION* GetSiteTimeZone() override;
     CVTime GetPlayTime() override;
     void SetPlayTime(const CVTime& time) override;
@@ -141,7 +144,33 @@ private:
         CDizudePlaybackLink& m_link;
     };
 
+    // The popup viewer frame as the panel uses it.
+    class PanelFrame : public CSearchPopupFrame {
+    public:
+        explicit PanelFrame(CDizudePlaybackLink& link) : m_link(link) {}
+        void SetGrid(int side) override;
+        bool GetFixedDivision() override;
+        void SetFixedDivision(bool fixed) override;
+        void ClearCameraMask() override;
+        void ResetCells() override;
+        void ResetOtherCells() override;
+        void SetCurrentChannel(int camera) override;
+        int GetSelectedCell() override;
+        void RestoreSelectedCell() override;
+        void InvalidateFrame() override;
+        bool HasPainted() override;
+        void SetFullScreen(int on) override;
+        void AdjustSelectedCell(int command) override;
+        void ZoomSelectedCell(int in, int reset) override;
+        // Null when the frame is gone.
+        CPopupViewerFrame* Frame();
+
+    private:
+        CDizudePlaybackLink& m_link;
+    };
+
     CDizudeDlg& m_dlg;
     PanelPlay m_play;
     PanelDisplay m_display;
+    PanelFrame m_frame;
 };

@@ -196,6 +196,9 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
     for (int n = 0; n < SKIN_TOOL_BUTTONS; ++n)
         PlaceGroup(IDC_TOOL_FIRST + n, skin.m_aToolButton[n], false);
     PlaceGroup(IDC_BACKUP, skin.m_BackUp, s);
+    // The date list belongs to the search layout (Search shows it).
+    if (!s)
+        ShowControl(IDC_DATE_LIST, false);
 
     // 11. The search site buttons.
     const bool searchSites = !m_bRunFromCd && connected && s;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,24 @@ CSiteCheckItem CheckedSite() {
     return item;
 }
 
+// The monitor's main window as the program starts it, and the part of it that the row looks at.
+void LookAtFrame(RowVisit& v, const std::function<CWnd*(CMainFrame&)>& part) {
+    Station station;
+    CCorvinaDoc document;
+    auto* frame = new CMainFrame(false);
+    ASSERT_TRUE(frame->CreateMonitor(&document));
+    const HWND hwnd = frame->m_hWnd;
+    frame->InitialUpdateFrame(&document, TRUE);
+    testing_ui::ProcessEvents();
+    CWnd* looked = part(*frame);
+    EXPECT_NE(looked, nullptr);
+    if (looked)
+        v.look(*looked);
+    LinkCloseJoins joins;
+    if (CWnd::FromHandle(hwnd))
+        frame->DestroyWindow();
+}
+
 template <class Dialog> void LookAtModal(RowVisit& v, Dialog& dlg) {
     v.prompter.AnswerModal(IDCANCEL, [&](CWnd& w) { v.look(w); });
     dlg.DoModal();
@@ -90,19 +109,9 @@ template <class Dialog> void LookAtModal(RowVisit& v, Dialog& dlg) {
 const std::vector<testing_ui::WindowRow>& Rows() {
     static const std::vector<testing_ui::WindowRow> rows = {
         {"CMainFrame", "programs/statusmonitor/window/MainFrame.cpp",
-         [](RowVisit& v) {
-             Station station;
-             CCorvinaDoc document;
-             auto* frame = new CMainFrame(false);
-             ASSERT_TRUE(frame->CreateMonitor(&document));
-             const HWND hwnd = frame->m_hWnd;
-             frame->InitialUpdateFrame(&document, TRUE);
-             testing_ui::ProcessEvents();
-             v.look(*frame);
-             LinkCloseJoins joins;
-             if (CWnd::FromHandle(hwnd))
-                 frame->DestroyWindow();
-         }},
+         [](RowVisit& v) { LookAtFrame(v, [](CMainFrame& frame) -> CWnd* { return &frame; }); }},
+        {"CCorvinaPane", "programs/statusmonitor/window/CorvinaPane.cpp",
+         [](RowVisit& v) { LookAtFrame(v, [](CMainFrame& frame) -> CWnd* { return frame.CameraPane(); }); }},
         {"CMonitorSetupDlg", "programs/statusmonitor/window/MonitorSetupDlg.cpp",
          [](RowVisit& v) {
              Station station;

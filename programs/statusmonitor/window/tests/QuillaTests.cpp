@@ -297,20 +297,26 @@ TEST_F(QuillaTest, APushedVideoLossOfAListedSiteShowsAtOnce) {
     ASSERT_TRUE(MakeFrame());
     const uint16_t port = frame->EmergencyListener().GetPort();
     ASSERT_NE(0, port);
-    const CEmergencyInfo alarm = statuslink_test::Alarm(2, "B2", 4);
-    const int answer = testing_ui::OffUiThread([&] {
-        statuslink_test::PushingSite site;
-        if (!site.Connect(port) || !site.Push(alarm))
-            return -1;
-        return site.Answer();
-    });
-    EXPECT_EQ(osprane::EMG_ACCEPTED, answer);
-    const int row = StateView()->RowOfSite(1);
+    // From A1's address (127.0.0.1): first a video loss that names B2, then A1's own.
+    const auto push = [&](const char* siteId) {
+        const CEmergencyInfo alarm = statuslink_test::Alarm(2, siteId, 4);
+        return testing_ui::OffUiThread([&] {
+            statuslink_test::PushingSite site;
+            if (!site.Connect(port) || !site.Push(alarm))
+                return -1;
+            return site.Answer();
+        });
+    };
+    EXPECT_EQ(osprane::EMG_REFUSED, push("B2")) << "a site cannot raise another's";
+    EXPECT_EQ(0, Site(1).tOccurrence);
+    EXPECT_TRUE(frame->ErrorHistory().empty());
+    EXPECT_EQ(osprane::EMG_ACCEPTED, push("A1"));
+    const int row = StateView()->RowOfSite(0);
     ASSERT_GE(row, 0);
     EXPECT_EQ(1, StateView()->RowPicture(row));
     EXPECT_EQ("X", StateView()->List().GetItemText(row, COperationStateView::kFirstCameraColumn + 3));
     ASSERT_EQ(1u, frame->ErrorHistory().size());
-    EXPECT_EQ("B2", osprane::ReadField(frame->ErrorHistory().front().SiteItem.SiteInfo.szSiteID));
+    EXPECT_EQ("A1", osprane::ReadField(frame->ErrorHistory().front().SiteItem.SiteInfo.szSiteID));
     EXPECT_EQ(HistoryBytes(), HistoryFile());
     EXPECT_EQ(1, ErrView()->List().GetItemCount());
 }
@@ -319,9 +325,16 @@ TEST_F(QuillaTest, APushedVideoLossOfAListedSiteShowsAtOnce) {
 class QuillaMailTest : public QuillaTest {
 protected:
     void StartWithFault(testing_support::SmtpScript script = {}) {
+        // A server certified by an authority the station is told to trust.
+        script.offerStartTls = true;
+        script.signedByTestCa = true;
         sink.emplace(std::move(script));
         plat::Settings::SetDword(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
                                  CEmailReport::kMailServerPortValue, sink->Port());
+        const auto caFile = station.Root() / "mail-ca.pem";
+        ASSERT_TRUE(sink->WriteCaFile(caFile));
+        plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
+                                  osprane::kMailCaFileValue, caFile.string());
         ASSERT_TRUE(MakeFrame());
         tagSetupForQuillaComm& comm = *frame->QuillaComm();
         osprane::WriteField(comm.szMailServer, "127.0.0.1");

@@ -193,7 +193,7 @@ analytics::Rect ToRect(const CRect& r) {
 CAstraPreset::CAstraPreset() : CSetupPage(kTemplate), m_pZones(new tagZONE_SETUP[kCameras]()) {
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
                     [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST + 1); });
-    MapCommand(IDC_SAVE, &CAstraPreset::OnSave);
+    MapCommand(IDC_SAVE, &CAstraPreset::OnSend);
     MapCommand(IDC_CURRENT_SCREEN, &CAstraPreset::OnCurrentScreen);
     MapCommand(IDC_RESET_AREAS, &CAstraPreset::OnResetAreas);
     MapCommand(IDC_ALL_CAMERAS, &CAstraPreset::OnAllCameras);
@@ -619,7 +619,7 @@ void CAstraPreset::OnDestroy() {
     CSetupPage::OnDestroy();
 }
 
-void CAstraPreset::OnSave() {
+void CAstraPreset::OnSend() {
     if (RefuseEmergencySend() || !HasCamera())
         return;
     tagZONE_SETUP& current = Record();

@@ -135,7 +135,8 @@ private:
     void SendPtz(int code, int value);
     void OnKeypad(int id);
     void OnPresetButton(int n);
-    void OnSave();
+    // SAVE: the page's Send, which writes and uploads the zones.
+    void OnSend() override;
     void OnResetAreas();
     void OnCurrentScreen();
     void OnZoneValue(int id);

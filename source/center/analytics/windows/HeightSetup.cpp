@@ -122,7 +122,7 @@ CHeightSetup::CHeightSetup() : CSetupPage(kTemplate), m_pTool(std::make_unique<C
     m_pTool->SetMinSize(kRulerMinSize, kRulerMinSize);
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
                     [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST); });
-    MapCommand(IDC_SETUP, &CHeightSetup::OnSetup);
+    MapCommand(IDC_SETUP, &CHeightSetup::OnSend);
     MapCommand(IDC_CURRENT_SCREEN, &CHeightSetup::OnCurrentScreen);
     MapCommand(IDC_CLEAR, &CHeightSetup::OnClear);
     MapCommand(IDC_DRAW_LIVE, [this] { ExchangeRuler(m_nCamera, true); });
@@ -357,7 +357,7 @@ void CHeightSetup::OnClear() {
     InvalidateRect(&box);
 }
 
-void CHeightSetup::OnSetup() {
+void CHeightSetup::OnSend() {
     if (RefuseEmergencySend())
         return;
     ExchangeRuler(m_nCamera, true);

@@ -74,7 +74,8 @@ private:
     void TakeStill(int camera);
     void ClampRuler(CPoint origin, CSize size);
     void InvalidateBox(int grow);
-    void OnSetup();
+    // Setup: the page's Send, which uploads the rulers.
+    void OnSend() override;
     void OnClear();
     void OnCurrentScreen();
     void OnNumberChange(int id);

@@ -19,6 +19,7 @@
 #include "source/center/connect/ConnectHost.h"
 #include "source/center/connect/RasDialer.h"
 #include "source/center/connect/SiteListFile.h"
+#include "source/center/connect/tests/ConnectMainWindowDouble.h"
 #include "source/center/connect/windows/DialProgressDlg.h"
 #include "source/center/connect/windows/DownloadProgressDlg.h"
 #include "source/center/connect/windows/FavoriteNameDlg.h"
@@ -135,28 +136,12 @@ public:
     void SetCameraButton(bool, int) override {}
 };
 
-class ConnectMain : public CConnectMainWindow {
+class ConnectMain : public CConnectMainWindowDouble {
 public:
-    void SetSiteTitle(const std::string&) override {}
-    void ShowStatusBars(bool) override {}
-    void EnableSiteCameraButtons() override {}
-    void CloseCurrentSite() override {}
     void SetConnectFinished(int value) override { finished = value; }
     int GetConnectFinished() override { return finished; }
     bool IsConnecting() override { return true; }
-    void ClearConnecting() override {}
     CSecureChInfo* GetSecureChInfo(int slot) override { return &secure[slot & 15]; }
-    void ShowWarning(const std::string&) override {}
-    void SetWatermark(const uint8_t (&)[12], const uint8_t (&)[16]) override {}
-    void SaveQtxSiteId(const std::string&, const std::string&) override {}
-    int GetOemType() override { return 0; }
-    bool IsLanConnection() override { return true; }
-    bool IsCommandLineConnect() override { return false; }
-    void GetCommandLineSite(std::string&, std::string&, std::string&) override {}
-    bool IsAutoConnectEnabled() override { return false; }
-    bool IsAutoConnectRunning() override { return false; }
-    void AddAutoConnectSite(const CSiteInfo&, uint16_t) override {}
-    void HangUpLine() override {}
     int finished = 0;
     CSecureChInfo secure[16]{};
 };

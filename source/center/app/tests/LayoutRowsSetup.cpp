@@ -323,7 +323,12 @@ std::vector<testing_ui::WindowRow> SetupRows() {
         {"CViewLogDlg", "source/center/users/windows/ViewLogDlg.cpp",
          [](RowVisit& v) {
              SetupSite s;
-             CViewLogDlg dlg;
+             // The layout only: the keyboard is never asked for.
+             struct : CViewLogDlg::Keyboard {
+                 void Show(CWnd*) override { ADD_FAILURE() << "keyboard shown"; }
+                 void Hide() override {}
+             } keyboard;
+             CViewLogDlg dlg(keyboard);
              OpenDialog(v, dlg);
          }},
     };

@@ -39,6 +39,8 @@
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
+#include "testing/liveview/PopupViewerHostDefaults.h"
+#include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
@@ -140,15 +142,9 @@ public:
     uint16_t screenMask = 0;
 };
 
-class LiveHost : public IPopupViewerHost, public IDomeInput {
-public:
-    CWnd* GetMainWindow() override { return nullptr; }
-    IDomeInput* GetDomeInput() override { return this; }
-    void OnDomeByte(BYTE, int) override {}
-    bool HasMousePtzRights(int) const override { return false; }
-};
+using LiveHost = testing_liveview::PopupViewerHostDefaults;
 
-class DisplayOwner : public IVideoDisplayOwner {
+class DisplayOwner : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return RECT{13, 28, 893, 688}; }
     RECT GetSearchArea() const override { return RECT{74, 79, 714, 559}; }

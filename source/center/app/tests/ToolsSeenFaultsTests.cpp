@@ -7,6 +7,7 @@
 #include "source/center/tools/backup/windows/BackupDlg.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
+#include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
@@ -91,7 +92,7 @@ bool IsRed(QRgb c) {
     return qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
 }
 
-class LiveArea : public IVideoDisplayOwner {
+class LiveArea : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return RECT{15, 28, 895, 688}; }
     RECT GetSearchArea() const override { return RECT{74, 79, 714, 559}; }

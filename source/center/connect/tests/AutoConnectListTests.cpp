@@ -8,6 +8,7 @@
 #include "platform/base/MessageTarget.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -61,24 +62,7 @@ std::string SiteIdAt(const std::string& file, int index) {
     return std::string(file.c_str() + at);
 }
 
-class NullSessionWindow : public CSessionMainWindow {
-public:
-    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
-    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
-    int QueueStreamResume(int32_t) override { return 0; }
-    bool IsLanMode() override { return true; }
-    void PostOutputState(int32_t) override {}
-    void SetAuxOutputState(uint8_t, const char*) override {}
-    void FlashPresetButton(int32_t) override {}
-    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
-    bool GetPtzUserPriority(uint32_t&) override { return false; }
-    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
-    void PauseLiveVideo() override {}
-    int32_t GetNowScreenMode() override { return 0; }
-    char GetNowScreenDrive() override { return 'C'; }
-    void MoveSiteSlot(int, int) override {}
-    void ClearSiteSlot(int) override {}
-};
+using NullSessionWindow = CSessionMainWindowDouble;
 
 // The main window as the worker reaches it: calls are sent to the test's thread, which serves them
 // only while it pumps, as the UI thread does.

@@ -11,6 +11,7 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/LivePictures.h"
 
@@ -58,7 +59,7 @@ class RecordingOwner : public ILiveViewOwner,
                        public ILivePictureSink,
                        public ILiveMosaicViewers,
                        public ILiveFlowControl,
-                       public CSessionMainWindow {
+                       public CSessionMainWindowDouble {
 public:
     // --- ILiveViewOwner ---
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
@@ -120,23 +121,11 @@ public:
     void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
         Record([&] { posted.push_back({message, wParam, lParam}); });
     }
-    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
-    int QueueStreamResume(int32_t) override { return 0; }
-    bool IsLanMode() override { return true; }
-    void PostOutputState(int32_t) override {}
-    void SetAuxOutputState(uint8_t, const char*) override {}
-    void FlashPresetButton(int32_t) override {}
-    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
     bool GetPtzUserPriority(uint32_t& priority) override {
         priority = 0;
         return false; // requests go without a priority, so their bodies are the fields alone
     }
-    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
-    void PauseLiveVideo() override {}
-    int32_t GetNowScreenMode() override { return 0; }
     char GetNowScreenDrive() override { return 'D'; }
-    void MoveSiteSlot(int, int) override {}
-    void ClearSiteSlot(int) override {}
 
     // Waits (bounded) until count pictures have come.
     bool WaitForPictures(size_t count) {

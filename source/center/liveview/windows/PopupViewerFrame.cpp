@@ -150,6 +150,12 @@ void CPopupViewerFrame::SetCellVisible(int cell, bool on) {
     AutoGrid();
 }
 
+void CPopupViewerFrame::ClearMask() {
+    m_visible = 0;
+    ApplyLayout();
+    InvalidateFrame(true);
+}
+
 void CPopupViewerFrame::SetFixedDivision(bool on) {
     m_fixedDivision = on;
     if (on) {

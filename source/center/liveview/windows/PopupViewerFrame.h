@@ -52,6 +52,8 @@ public:
     void SetGrid(int side);
     void AutoGrid();
     void SetCellVisible(int cell, bool on);
+    // Empties the visible mask: no holder takes a place of its own until cameras are set again.
+    void ClearMask();
     void SetFixedDivision(bool on);
     bool IsFixedDivision() const { return m_fixedDivision; }
     int GetRotationCell() const { return m_rotation; }

@@ -22,20 +22,20 @@ public:
 
     // A zoom the main window asked for before the cell had a picture: camera | site << 4, -1 for
     // none. Read on the decode thread too.
-    virtual int GetPendingZoomRequest() const { return -1; }
-    virtual void ClearPendingZoomRequest() {}
+    virtual int GetPendingZoomRequest() const = 0;
+    virtual void ClearPendingZoomRequest() = 0;
 
     // The search layout's panel: shown, its mouse tool (0 zoom in, 1 zoom out, 2 pan; -1 without a
     // panel), the lock of its play buttons while a cell is zoomed, showing it again.
-    virtual bool IsSearchPanelShown() const { return false; }
-    virtual int GetSearchMouseTool() const { return -1; }
-    virtual void LockSearchPanelForPlayback(bool) {}
-    virtual void ShowSearchPanel() {}
+    virtual bool IsSearchPanelShown() const = 0;
+    virtual int GetSearchMouseTool() const = 0;
+    virtual void LockSearchPanelForPlayback(bool on) = 0;
+    virtual void ShowSearchPanel() = 0;
 
     // The search layout's marks of a played camera: the watermark proof option and the camera's
     // watermark state (0 proven, 1 broken, else unknown), the camera whose audio plays; the skin.
-    virtual bool ShowsWatermarkProof() const { return false; }
-    virtual int GetWaterMarkStatus(int) const { return -1; }
-    virtual bool IsAudioPlayingCamera(int) const { return false; }
-    virtual bool IsSkinned() const { return false; }
+    virtual bool ShowsWatermarkProof() const = 0;
+    virtual int GetWaterMarkStatus(int camera) const = 0;
+    virtual bool IsAudioPlayingCamera(int camera) const = 0;
+    virtual bool IsSkinned() const = 0;
 };

@@ -313,6 +313,18 @@ void CPopupViewerManager::ShowViewers(int showCommand) {
         m_display->Show(showCommand);
 }
 
+void CPopupViewerManager::CloseAllViewers() {
+    if (m_popupMode && m_frame)
+        m_frame->ResetCells(true);
+}
+
+void CPopupViewerManager::HideViewer(int cell) {
+    if (!m_popupMode || !m_frame || cell == m_frame->GetSelectedCell())
+        return;
+    if (CPopupImageViewer* holder = GetHolder(cell))
+        holder->ResetImage();
+}
+
 void CPopupViewerManager::RedrawAll() {
     if (!m_popupMode && m_display && m_display->IsShownState())
         m_display->Redraw();

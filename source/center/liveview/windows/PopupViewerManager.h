@@ -76,8 +76,13 @@ public:
     void ShowViewers(int showCommand);
     void RedrawAll();
     void ResetFrame();
+    // Cell holders have no windows of their own: a cell's place is the frame's to lay out, so
+    // moving a viewer changes nothing on screen.
     void MoveViewer(int, const RECT&, BOOL) {}
-    void CloseAllViewers() {}
+    // Popup mode: every cell's picture goes (the holders stay, ready for the next pictures).
+    void CloseAllViewers();
+    // Popup mode: the picture of cell goes, unless the frame has that cell zoomed.
+    void HideViewer(int cell);
     void AddViewerText(int, const char*) {}
     void TileImageWindows() {}
 

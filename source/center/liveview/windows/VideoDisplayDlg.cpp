@@ -41,6 +41,11 @@ constexpr ui::DlgTemplate kTemplate{
 constexpr ui::DlgTemplate kChildTemplate{CVideoDisplayDlg::IDD,      0,       0, 186,   95, nullptr,
                                          WS_CHILD | WS_CLIPSIBLINGS, nullptr, 0, kItems};
 
+// The main window's work a picture from another thread leaves to the user-interface thread: refit
+// a playback picture of a new size; set the search panel's image spinners back.
+constexpr unsigned kOwnerFit = 1;
+constexpr unsigned kOwnerSpinners = 2;
+
 constexpr UINT kStrCurrentScreen = 63003;
 constexpr UINT kStrFontFace = 62025;
 constexpr UINT kStrOverlayError = 64807;
@@ -80,6 +85,7 @@ CVideoDisplayDlg::CVideoDisplayDlg(IVideoDisplayOwner* owner) : CDialog(kTemplat
     MapMessage(WM_DISPLAY_ZOOM_CELL, &CVideoDisplayDlg::OnZoomCellPosted);
     MapMessage(WM_DISPLAY_SELECT_TEXT, &CVideoDisplayDlg::OnSelectTextPosted);
     MapMessage(WM_DISPLAY_BEHIND_DONE, &CVideoDisplayDlg::OnBehindDone);
+    MapMessage(WM_DISPLAY_OWNER_WORK, &CVideoDisplayDlg::OnOwnerWorkPosted);
     m_behind = std::make_unique<CThreadBehindSearch>();
     if (!m_behind->CreateThread())
         m_behind.reset();
@@ -432,6 +438,15 @@ void CVideoDisplayDlg::SetPlaybackDivision(int division) {
         Invalidate(FALSE);
 }
 
+void CVideoDisplayDlg::ForgetPictureSizes() {
+    std::lock_guard lock(m_lock);
+    for (Cell& c : m_cells) {
+        c.size = SIZE{0, 0};
+        c.picture.clear();
+        c.adjusted.clear();
+    }
+}
+
 bool CVideoDisplayDlg::IsPackedMode() const {
     std::lock_guard lock(m_lock);
     return m_packed;
@@ -495,6 +510,8 @@ BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, c
             m_source = RECT{0, 0, w, height};
             if (m_owner && onUi)
                 m_owner->FitPictureToVideoArea();
+            else if (m_owner)
+                PostOwnerWorkLocked(kOwnerFit);
         }
     } else if (m_owner) {
         m_owner->OnLivePictureSize(width, width > 384 ? 2 * height : height);
@@ -558,6 +575,31 @@ void CVideoDisplayDlg::RelayoutLocked(bool sizeChanged) {
     RefreshSurfaceLocked();
     if (m_hWnd)
         Invalidate(FALSE);
+}
+
+void CVideoDisplayDlg::PostOwnerWorkLocked(unsigned work) {
+    // However many pictures ask before the user-interface thread runs it, the work is done once.
+    const bool posted = m_ownerWork != 0;
+    m_ownerWork |= work;
+    if (!posted && m_hWnd)
+        ::PostMessage(m_hWnd, WM_DISPLAY_OWNER_WORK, 0, 0);
+}
+
+LRESULT CVideoDisplayDlg::OnOwnerWorkPosted(WPARAM, LPARAM) {
+    unsigned work = 0;
+    bool selected = false;
+    {
+        std::lock_guard lock(m_lock);
+        std::swap(work, m_ownerWork);
+        selected = m_selected != 0;
+    }
+    if (!m_owner)
+        return 0;
+    if (work & kOwnerFit)
+        m_owner->FitPictureToVideoArea();
+    if ((work & kOwnerSpinners) && selected && m_owner->HasSearchPanel())
+        m_owner->ResetImageSpinners();
+    return 0;
 }
 
 LRESULT CVideoDisplayDlg::OnRelayoutPosted(WPARAM, LPARAM) {
@@ -657,8 +699,12 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
         SetTextsLocked(textSlot, camera, frame, time, timeValid);
     m_sequence = index ? index->bySequence : 0;
     m_noPicture = 0;
-    if (m_selected != 0 && m_owner && m_owner->HasSearchPanel() && ui::IsUiThread())
-        m_owner->ResetImageSpinners();
+    if (m_selected != 0 && m_owner && m_owner->HasSearchPanel()) {
+        if (ui::IsUiThread())
+            m_owner->ResetImageSpinners();
+        else
+            PostOwnerWorkLocked(kOwnerSpinners);
+    }
     return true;
 }
 

@@ -44,11 +44,13 @@ public:
     // Sent to the main window when a full-screen playback picture is restored.
     static constexpr UINT kFullScreenRestoredCommand = 1227;
     // Posted to itself: a picture asked for a relayout, a dropped camera's zoom, the first
-    // picture's selection from the search camera text, the behind-click worker's end.
+    // picture's selection from the search camera text, the behind-click worker's end, the main
+    // window's work a picture from another thread asked for.
     static constexpr UINT WM_DISPLAY_RELAYOUT = WM_USER + 0x141;
     static constexpr UINT WM_DISPLAY_ZOOM_CELL = WM_USER + 0x142;
     static constexpr UINT WM_DISPLAY_SELECT_TEXT = WM_USER + 0x143;
     static constexpr UINT WM_DISPLAY_BEHIND_DONE = WM_USER + 0x144;
+    static constexpr UINT WM_DISPLAY_OWNER_WORK = WM_USER + 0x145;
     // Mouse PTZ: repeats every 10 ms while the button is held; one-shot stop.
     static constexpr UINT_PTR kPtzRepeatTimer = 43425;
     static constexpr UINT_PTR kPtzStopTimer = 42123;
@@ -115,6 +117,9 @@ public:
     void ResetPackedSlot();
     // The next picture lays the cells out anew.
     void MarkRelayout();
+    // A new search: every cell's picture size goes back to 0 x 0, so that the first played
+    // picture of each cell lays the cells out anew. The cell's picture goes with its size.
+    void ForgetPictureSizes();
     // Set when a new picture replaced the zoomed cell's adjusted one: the next adjustment starts
     // from the picture now shown. Answers whether it was set, and clears it.
     bool TakeRestorePending();
@@ -148,6 +153,8 @@ public:
     WORD GetCameraMask() const;
     WORD GetUpdatedMask() const;
     int GetTextHeight() const;
+    // The height of a zoomed cell's texts; full screen makes them large.
+    void SetTextHeight(int height) { m_textHeight = height; }
     CRect GetDisplayRect() const;
     RECT GetSourceRect() const;
     int GetBrightnessLevel() const;
@@ -237,6 +244,8 @@ private:
     LRESULT OnZoomCellPosted(WPARAM, LPARAM);
     LRESULT OnSelectTextPosted(WPARAM, LPARAM);
     LRESULT OnBehindDone(WPARAM, LPARAM);
+    LRESULT OnOwnerWorkPosted(WPARAM, LPARAM);
+    void PostOwnerWorkLocked(unsigned work);
 
     IVideoDisplayOwner* m_owner;
     mutable std::recursive_mutex m_lock;
@@ -278,6 +287,8 @@ private:
     bool m_restorePending = false;
     bool m_relayoutPosted = false;
     bool m_dropZoomPosted = false;
+    // The main window's work waiting for the user-interface thread (kOwnerFit, kOwnerSpinners).
+    unsigned m_ownerWork = 0;
     bool m_pendingSizeChange = false;
     bool m_firstEver = true;
     bool m_overlayInitialised = false;

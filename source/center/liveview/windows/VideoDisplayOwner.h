@@ -1,8 +1,7 @@
 // The main window and the dome input as the display window reaches them. The main window
 // implements IVideoDisplayOwner (its skin areas, layout flags, the sites' titles and rights, the
-// playback thread and the search panel); the dome-controller input implements IDomeInput. The
-// defaults answer as a main window without sites, playback or search panel does, so a test or a
-// first caller overrides only what it has.
+// playback thread and the search panel); the dome-controller input implements IDomeInput. Every
+// answer is the implementer's own: the interface has no defaults.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -19,99 +18,74 @@ public:
     // their write-back when the display rectangle is set.
     virtual RECT GetLiveArea() const = 0;
     virtual RECT GetSearchArea() const = 0;
-    virtual void StoreVideoArea(bool search, const RECT& area) {
-        (void)search;
-        (void)area;
-    }
+    virtual void StoreVideoArea(bool search, const RECT& area) = 0;
     // Screen position of the main window's client origin: the display window is a top-level
     // window that lies over the main window's video area.
-    virtual POINT GetClientOrigin() const { return {0, 0}; }
-    virtual bool IsFullScreen() const { return false; }
-    virtual void SetFullScreen(int on) { (void)on; }
+    virtual POINT GetClientOrigin() const = 0;
+    virtual bool IsFullScreen() const = 0;
+    virtual void SetFullScreen(int on) = 0;
     // The window that gets message 9424 and WM_COMMAND 1227; null: none.
-    virtual HWND GetNotifyWindow() const { return nullptr; }
+    virtual HWND GetNotifyWindow() const = 0;
 
     // --- flags read from any thread (the decode thread among them) ---
-    virtual bool IsSearchLayout() const { return false; }
-    virtual bool IsCurrentScreen() const { return false; }
-    virtual bool IsLanMode() const { return true; }
-    virtual int GetCurrentSite() const { return -1; }
+    virtual bool IsSearchLayout() const = 0;
+    virtual bool IsCurrentScreen() const = 0;
+    virtual bool IsLanMode() const = 0;
+    virtual int GetCurrentSite() const = 0;
     // The mosaic cells in use (g_wCurrentScreenMask).
-    virtual WORD GetCurrentScreenMask() const { return 0; }
+    virtual WORD GetCurrentScreenMask() const = 0;
     // A connect command runs or the LAN connect dialog is open: no selection then.
-    virtual bool IsConnectBusy() const { return false; }
+    virtual bool IsConnectBusy() const = 0;
     // The current session is connected.
-    virtual bool IsSessionConnected() const { return false; }
+    virtual bool IsSessionConnected() const = 0;
 
     // --- the sites (any thread) ---
     // The camera's title and kind byte from the hardware setup of the site in that slot (-1: the
     // current site); false when the site has no hardware setup loaded.
-    virtual bool GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const {
-        (void)site;
-        (void)camera;
-        (void)title;
-        (void)kind;
-        return false;
-    }
+    virtual bool GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const = 0;
     // The psa1 rights word of the user's auto-login entry for the site in that slot; 0 unknown.
-    virtual WORD GetSiteRights(int site) const {
-        (void)site;
-        return 0;
-    }
+    virtual WORD GetSiteRights(int site) const = 0;
     // Sends the zoomed cell number (1..16) to the current site.
-    virtual void SendSelectedCamera(int cell) { (void)cell; }
+    virtual void SendSelectedCamera(int cell) = 0;
 
     // --- live pictures (called on the decode thread: store, never touch a window) ---
     // The size of each live picture, its height doubled above 384 wide.
-    virtual void OnLivePictureSize(int width, int height) {
-        (void)width;
-        (void)height;
-    }
+    virtual void OnLivePictureSize(int width, int height) = 0;
     // The camera last dropped on the video area, -1 when none; the display takes it back once
     // it has zoomed the camera's cell.
-    virtual int GetDroppedCamera() const { return -1; }
-    virtual void ClearDroppedCamera() {}
+    virtual int GetDroppedCamera() const = 0;
+    virtual void ClearDroppedCamera() = 0;
     // The cell text the switch to the search layout left (its leading number is the cell).
-    virtual std::string GetFirstSearchCamera() const { return {}; }
+    virtual std::string GetFirstSearchCamera() const = 0;
 
     // --- playback and the search panel (user-interface thread) ---
-    virtual bool HasPlaybackThread() const { return false; }
+    virtual bool HasPlaybackThread() const = 0;
     // The playback's time may change now (stopped or paused).
-    virtual bool CanPlaybackChangeTime() const { return true; }
-    virtual int GetPlayStatus() const { return 0; }
-    virtual void SetPlayStatus(int status) { (void)status; }
-    virtual void EnablePlaybackAudio(bool on) { (void)on; }
+    virtual bool CanPlaybackChangeTime() const = 0;
+    virtual int GetPlayStatus() const = 0;
+    virtual void SetPlayStatus(int status) = 0;
+    virtual void EnablePlaybackAudio(bool on) = 0;
     // The playback reads only the cameras of the mask; RestorePlaybackCameras goes back to the
     // main window's playback camera mask.
-    virtual void SelectPlaybackCameras(WORD mask) { (void)mask; }
-    virtual void RestorePlaybackCameras() {}
+    virtual void SelectPlaybackCameras(WORD mask) = 0;
+    virtual void RestorePlaybackCameras() = 0;
     // on -1: the main window's audio-play switch decides.
-    virtual void SetAudioPlayback(int on, int camera) {
-        (void)on;
-        (void)camera;
-    }
+    virtual void SetAudioPlayback(int on, int camera) = 0;
     // The main window refits a playback picture of a new size, and takes the zoom size.
-    virtual void FitPictureToVideoArea() {}
-    virtual void SetZoomSize(int width, int height) {
-        (void)width;
-        (void)height;
-    }
+    virtual void FitPictureToVideoArea() = 0;
+    virtual void SetZoomSize(int width, int height) = 0;
     // Search panel: open, its mouse tool (0 zoom in, 1 zoom out, 2 pan), its lock.
-    virtual bool HasSearchPanel() const { return false; }
-    virtual int GetMouseTool() const { return 0; }
-    virtual void LockForPlayback(int on) { (void)on; }
-    virtual void ResetImageSpinners() {}
-    // Watermark state of a playback cell: 0 good, 1 bad, else none; 0 when the option is off.
-    virtual bool IsWatermarkCheckOn() const { return false; }
-    virtual int GetWatermarkStatus(int cell) const {
-        (void)cell;
-        return -1;
-    }
-    virtual bool IsPlayingAudioOf(int camera) const {
-        (void)camera;
-        return false;
-    }
+    virtual bool HasSearchPanel() const = 0;
+    virtual int GetMouseTool() const = 0;
+    virtual void LockForPlayback(int on) = 0;
+    virtual void ResetImageSpinners() = 0;
+    // The watermark proof option, and the watermark state of a playback cell: 0 proven, 1 broken,
+    // anything else none.
+    virtual bool IsWatermarkCheckOn() const = 0;
+    virtual int GetWatermarkStatus(int cell) const = 0;
+    // The playback plays forward with the audio of that camera.
+    virtual bool IsPlayingAudioOf(int camera) const = 0;
 
     // The dome input that mouse PTZ feeds; null: none.
-    virtual IDomeInput* GetDomeInput() { return nullptr; }
+    virtual IDomeInput* GetDomeInput() = 0;
 };

@@ -204,9 +204,9 @@ TEST_F(ButtonBarDlgTest, HidesWhenItLosesTheFocusOrTheActivation) {
     EXPECT_FALSE(bar.IsWindowVisible());
 
     bar.ShowAt(100, 500);
-    bar.SendMessage(WM_ACTIVATE, 1, 0); // activated: stays
+    bar.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0); // activated: stays
     EXPECT_TRUE(bar.IsWindowVisible());
-    bar.SendMessage(WM_ACTIVATE, 0, 0); // deactivated
+    bar.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0); // deactivated
     EXPECT_FALSE(bar.IsWindowVisible());
 }
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace look_test {
 
@@ -25,6 +27,8 @@ public:
     uint16_t GetLiveCameraMask() override { return liveMask; }
     void SetCameraWindow(HWND hwnd) override { cameraWindow = hwnd; }
     HWND GetCameraWindow() override { return cameraWindow; }
+    void RemoveSiteCamera(int slot, int camera) override { removed.emplace_back(slot, camera); }
+    std::vector<std::pair<int, int>> removed; // (slot, camera) of each removal, in order
 };
 
 inline bool Near(QRgb p, COLORREF c, int tolerance = 40) {

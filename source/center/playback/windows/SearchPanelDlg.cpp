@@ -526,7 +526,7 @@ void CSearchPanelDlg::OnShowWindow(BOOL show, UINT status) {
 
 LRESULT CSearchPanelDlg::OnActivate(WPARAM wParam, LPARAM) {
     // Activated other than by a click: the keys go on to the main window.
-    if (LOWORD(wParam) == 1)
+    if (LOWORD(wParam) == WA_ACTIVE)
         if (CWnd* main = m_owner.GetMainWnd())
             main->SetFocus();
     return 0;

@@ -112,5 +112,5 @@ private:
     std::string m_sz = "sz";
     Callbacks m_callbacks;
     CLegacyLinkHost* m_pHost = nullptr;
-    CLegacyLinkHost m_noHost;
+    CNoLegacyLinkHost m_noHost;
 };

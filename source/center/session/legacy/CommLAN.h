@@ -145,7 +145,7 @@ private:
 
     CCommandLink m_link;
     CLegacyLinkHost* m_pHost = nullptr;
-    CLegacyLinkHost m_noHost;
+    CNoLegacyLinkHost m_noHost;
     int m_nSiteSlot = 0;
     tagLAN_COMMAND_HEADER m_cmdHeader{};
     tagLAN_ACK_HEADER m_ackHeader{};

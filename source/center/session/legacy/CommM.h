@@ -107,5 +107,5 @@ private:
     std::recursive_mutex m_lineLock;
     std::filesystem::path m_programFolder;
     CLegacyLinkHost* m_pHost = nullptr;
-    CLegacyLinkHost m_noHost;
+    CNoLegacyLinkHost m_noHost;
 };

@@ -1,7 +1,7 @@
 // What the older sites' command links tell their owner (the main window, when one opens a link):
 // the events of the line, the site's answers and the pictures that arrived. Each call comes on the
-// thread that runs the link; an owner with windows carries it to its own thread by posting. Every
-// answer has a default that does nothing, so an owner takes only what it shows.
+// thread that runs the link; an owner with windows carries it to its own thread by posting. A link
+// with no owner set tells CNoLegacyLinkHost, which drops everything.
 #pragma once
 
 #include <cstdint>
@@ -18,25 +18,44 @@ class CLegacyLinkHost {
 public:
     virtual ~CLegacyLinkHost() = default;
 
-    virtual void OnCommEvent(int /*event*/) {}
+    virtual void OnCommEvent(int event) = 0;
     // The command connection is gone (a write failed, or the site closed it with no site open).
-    virtual void OnSiteSocketClosed() {}
+    virtual void OnSiteSocketClosed() = 0;
     // A current-screen picture was stored: slot * 100 + site slot, as the window message carries it.
-    virtual void OnScreenPicture(int /*slotAndSite*/) {}
+    virtual void OnScreenPicture(int slotAndSite) = 0;
     // Whether the multi-site control shows the site, so the next screen is asked for at once.
-    virtual bool IsMultiSiteActive() { return false; }
+    virtual bool IsMultiSiteActive() = 0;
     // The inputs' byte (bit n: input n on) and a camera's four PTZ flags.
-    virtual void PostOutputState(uint8_t /*bits*/) {}
-    virtual void SetAuxOutputState(int /*camera*/, const std::string& /*flags*/) {}
-    virtual void SetSiteVersion(int /*version*/) {}
+    virtual void PostOutputState(uint8_t bits) = 0;
+    virtual void SetAuxOutputState(int camera, const std::string& flags) = 0;
+    virtual void SetSiteVersion(int version) = 0;
     // A camera's "no capture" text for its popup viewer.
-    virtual void ShowNoCapture(int /*camera*/, const std::string& /*text*/) {}
+    virtual void ShowNoCapture(int camera, const std::string& text) = 0;
     // Plays a sound file without waiting for it.
-    virtual void PlaySound(const std::filesystem::path& /*file*/) {}
+    virtual void PlaySound(const std::filesystem::path& file) = 0;
     // The site closes the link ("CENTER-DIS"): the owner tells the operator and closes the site.
-    virtual void OnSiteDisconnect() {}
+    virtual void OnSiteDisconnect() = 0;
     // The modem link's file window: something arrived while it is set.
-    virtual void OnFileData() {}
+    virtual void OnFileData() = 0;
     // Progress of a file coming over the modem line: (size, bytes so far); (0, 0) at the end.
-    virtual void SetProgress(int64_t /*size*/, int64_t /*done*/) {}
+    virtual void SetProgress(int64_t size, int64_t done) = 0;
+};
+
+// The owner of a link that has none: the link still runs its line (files arrive, answers are
+// taken), and what it would tell an owner is dropped; no site is shown without one. Test owners
+// start from it and take what they record.
+class CNoLegacyLinkHost : public CLegacyLinkHost {
+public:
+    void OnCommEvent(int) override {}
+    void OnSiteSocketClosed() override {}
+    void OnScreenPicture(int) override {}
+    bool IsMultiSiteActive() override { return false; }
+    void PostOutputState(uint8_t) override {}
+    void SetAuxOutputState(int, const std::string&) override {}
+    void SetSiteVersion(int) override {}
+    void ShowNoCapture(int, const std::string&) override {}
+    void PlaySound(const std::filesystem::path&) override {}
+    void OnSiteDisconnect() override {}
+    void OnFileData() override {}
+    void SetProgress(int64_t, int64_t) override {}
 };

@@ -7,6 +7,7 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 
@@ -33,7 +34,7 @@ struct PostedMessage {
     intptr_t lParam;
 };
 
-class RecordingMainWindow : public CSessionMainWindow {
+class RecordingMainWindow : public CSessionMainWindowDouble {
 public:
     void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
         Record([&] { posted.push_back({message, wParam, lParam}); });

@@ -18,6 +18,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The page's Send stays hidden and disabled: the page shows texts and has no record to send.
+    void OnSend() override {}
 
 private:
     void PlaceButtons();

@@ -27,6 +27,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The page's Send stays hidden: the division went to the site when it was chosen, and the
+    // page keeps nothing else to send.
+    void OnSend() override {}
 
 private:
     void OnDivisionChange();

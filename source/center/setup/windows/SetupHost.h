@@ -44,7 +44,7 @@ public:
     // The modal run of the sheet starts and ends.
     virtual void SetSetupSheetOpen(bool open) = 0;
     // The name the user logged in to the current site with; empty when unknown.
-    virtual std::string GetLoginUserName() { return {}; }
+    virtual std::string GetLoginUserName() = 0;
 };
 
 // The main window while its Setup command runs (tests set their own); null otherwise.

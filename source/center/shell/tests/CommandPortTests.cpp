@@ -1,7 +1,8 @@
 // The local command port: the real command launcher sends an "fdip," command from its command file
 // and the client connects the listed site of that address and jumps to the moment; the forms as a
 // table sent by a plain peer; a text dripped byte by byte acted on once, whole; the eleventh peer
-// closed; a 501-character text dropped; and no answer on an address other than the loopback.
+// closed; a 501-character text dropped; an HTTP request refused; and no answer on an address other
+// than the loopback.
 #include "SkinWindowFixture.h"
 
 #include "platform/base/Process.h"
@@ -28,8 +29,13 @@ CSiteItem Listed(const char* id, const char* address) {
 
 class CommandDlg : public TestSkinDlg {
 public:
+    using CDizudeDlg::m_strPendingFindText;
+    using CDizudeDlg::m_strPendingFindTime;
     std::vector<std::string> connected;
     std::vector<std::pair<std::string, int>> jumps;
+    // Whether each jump was made by the Search command's own last step.
+    std::vector<bool> jumpsInSearch;
+    bool inSearch = false;
     std::vector<CSiteItem> listed;
 
 protected:
@@ -54,7 +60,17 @@ protected:
     }
     bool JumpToTime(const std::string& text, int thousandths) override {
         jumps.push_back({text, thousandths});
+        jumpsInSearch.push_back(inSearch);
         return true;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        const bool search = LOWORD(wParam) == IDC_SEARCH;
+        if (search)
+            inSearch = true;
+        const BOOL result = TestSkinDlg::OnCommand(wParam, lParam);
+        if (search)
+            inSearch = false;
+        return result;
     }
 };
 
@@ -164,6 +180,33 @@ TEST_F(CommandPortTest, FormsByTable) {
     }
 }
 
+// A find while the live layout is shown leaves its moment waiting for the Search command, which
+// plays it once as its last step; nothing is left waiting afterwards. With the layout already up
+// the moment is played at once.
+TEST_F(CommandPortTest, AFindOpeningTheSearchIsPlayedByTheSearchCommand) {
+    const std::string moment = "2006,05,12,21,12,54,05";
+    ASSERT_FALSE(window->m_bSearchLayout);
+    Send("find," + moment + ",042,x,ST01");
+    ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }, 3000));
+    Until([&] { return window->GetCmdPortText(0).empty() && window->FindFreeCmdPortSlot() == 0; });
+    EXPECT_TRUE(window->m_bSearchLayout);
+    EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{"history," + moment, 42}}));
+    EXPECT_EQ(window->jumpsInSearch, std::vector<bool>{true});
+    EXPECT_TRUE(window->m_strPendingFindTime.empty());
+    EXPECT_TRUE(window->m_strPendingFindText.empty());
+
+    // The operator's own Search afterwards plays nothing.
+    window->jumps.clear();
+    window->jumpsInSearch.clear();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    EXPECT_TRUE(window->jumps.empty());
+
+    Send("find," + moment + ",001,x,ST01");
+    ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }, 3000));
+    EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{"history," + moment, 1}}));
+    EXPECT_EQ(window->jumpsInSearch, std::vector<bool>{false});
+}
+
 TEST_F(CommandPortTest, DrippedTextIsActedOnOnceWhole) {
     const std::string text = "fdip,2006,05,12,21,12,54,05,000,a,127.0.0.1";
     plat::net::TcpSocket peer = Peer();
@@ -207,6 +250,55 @@ TEST_F(CommandPortTest, EleventhPeerClosedAndLongTextDropped) {
     Until([&] { return window->GetCmdPortText(0).empty(); }, 100);
     EXPECT_TRUE(window->GetCmdPortText(0).empty());
     EXPECT_TRUE(window->jumps.empty());
+}
+
+// A web page in a browser of this station can reach the loopback port: an HTTP request is
+// refused at its first bytes and its connection closed, whatever its body carries, and a command
+// counts only at the start of a text. The same tagged command sent alone shows the site.
+TEST_F(CommandPortTest, AnHttpRequestOrACommandInsideATextIsRefused) {
+    const std::string viewCam =
+        "<cmd><cmd_type>viewcam</cmd_type><server_id>ST01</server_id><cam_list>1</cam_list></cmd>";
+    const std::string headers = "Host: 127.0.0.1:5111\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                std::to_string(viewCam.size()) + "\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> chunks; // sent one after the other, each seen before the next
+        bool closedByClient;
+    };
+    const Case cases[] = {
+        {"a POST whose body is a command", {"POST / HTTP/1.1\r\n" + headers + viewCam}, true},
+        {"a POST arriving in pieces", {"PO", "ST /x HTTP/1.1\r\n", headers + viewCam}, true},
+        {"a POST past the slot's limit",
+         {"POST / HTTP/1.1\r\nX-Pad: " + std::string(600, 'p') + "\r\n" + headers, viewCam},
+         true},
+        {"a GET naming a command", {"GET /view,ST01 HTTP/1.1\r\n\r\n"}, true},
+        {"a command after other text", {"xx" + viewCam}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->connected.clear();
+        plat::net::TcpSocket peer = Peer();
+        for (const std::string& chunk : c.chunks) {
+            if (SendText(peer, chunk) != plat::net::kNetOk)
+                break; // the client closed the connection already
+            Until([&] { return !window->GetCmdPortText(0).empty() || window->FindFreeCmdPortSlot() == 0; },
+                  50);
+        }
+        if (c.closedByClient) {
+            char byte = 0;
+            EXPECT_EQ(testing_ui::OffUiThread([&] { return peer.Receive(&byte, 1, 5000); }),
+                      plat::net::kNetClosed);
+        }
+        peer.Close();
+        ASSERT_TRUE(Until([&] { return window->FindFreeCmdPortSlot() == 0; }));
+        Until([&] { return !window->connected.empty(); }, 100);
+        EXPECT_TRUE(window->connected.empty());
+        EXPECT_TRUE(window->GetCmdPortText(0).empty());
+    }
+
+    Send(viewCam);
+    ASSERT_TRUE(Until([&] { return !window->connected.empty(); }, 3000));
+    EXPECT_EQ(window->connected, std::vector<std::string>{"ST01"});
 }
 
 TEST_F(CommandPortTest, NotReachableOnOtherAddresses) {

@@ -8,9 +8,12 @@
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/shell/Companions.h"
+#include "testing/ScopedEnv.h"
+#include "testing/ui/Input.h"
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace skin_test {
@@ -230,6 +233,62 @@ TEST_F(MainWindowHandlerTest, HelpOpensOnlyTheKoreanFile) {
     }
     ASSERT_EQ(hooked->helpOpened.size(), 1u);
     EXPECT_TRUE(hooked->helpOpened[0].ends_with("\\RodaziRazeveKor.chm>main"));
+}
+
+// F1 in the main window opens the Korean help file in the program folder with the desktop's
+// opener (a fake on PATH that records what it was given); a missing file is said by name, and for
+// any other language F1 does nothing.
+TEST_F(MainWindowHandlerTest, F1OpensTheHelpFileOrSaysItIsMissing) {
+    const std::filesystem::path installed = station.Root().parent_path() / "installed";
+    const std::filesystem::path opened = station.Root().parent_path() / "opened.txt";
+    std::filesystem::create_directories(installed);
+    {
+        std::ofstream opener(installed / "xdg-open");
+        opener << "#!/bin/sh\nprintf '%s' \"$*\" > '" << opened.string() << ".part'\nmv '" << opened.string()
+               << ".part' '" << opened.string() << "'\n";
+    }
+    std::filesystem::permissions(installed / "xdg-open", std::filesystem::perms::owner_all);
+    testing_support::ScopedEnv path("PATH", installed.string() + ":/usr/bin:/bin");
+    const std::filesystem::path help = station.Root() / "RodaziRazeveKor.chm";
+
+    TestSkinDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.ShowWindow(SW_SHOW);
+    testing_ui::ProcessEvents();
+    struct Step {
+        const char* language;
+        bool fileThere;
+        bool saysMissing;
+        bool opens;
+    };
+    for (const Step& step : {Step{"English", false, false, false}, Step{"Korean", false, true, false},
+                             Step{"English", true, false, false}, Step{"Korean", true, false, true}}) {
+        SCOPED_TRACE(std::string(step.language) + (step.fileThere ? " with the file" : " without the file"));
+        g_strLanguage = step.language;
+        if (step.fileThere)
+            station.WriteFile("RodaziRazeveKor.chm", "help");
+        if (step.saysMissing)
+            prompter.AnswerMessageBox(IDOK);
+        const size_t boxes = prompter.Boxes().size();
+        testing_ui::PressKey(dlg, Qt::Key_F1);
+        testing_ui::ProcessEvents();
+        ASSERT_EQ(prompter.Boxes().size(), boxes + (step.saysMissing ? 1u : 0u));
+        if (step.saysMissing) {
+            const std::string& text = prompter.Boxes().back().text;
+            EXPECT_NE(text.find(help.string()), std::string::npos) << text;
+            EXPECT_NE(text.find("missing"), std::string::npos) << text;
+        }
+        if (step.opens) {
+            // The opener runs on its own: its record is waited for.
+            for (int n = 0; n < 1000 && !std::filesystem::exists(opened); ++n)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_EQ(testing_support::TempStation::ReadFile(opened), help.string());
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(opened));
+        }
+    }
+    g_strLanguage = "English";
+    dlg.DestroyWindow();
 }
 
 // --- frame ---

@@ -16,10 +16,12 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/session/ServiceCodes.h"
+#include "source/center/shell/DizudeLiveLink.h"
 #include "source/center/tools/StillSave.h"
 #include "source/center/tools/backup/SiteBackupThread.h"
 #include "source/center/tools/backup/windows/BackupDlg.h"
@@ -313,7 +315,7 @@ TEST_F(MainWindowLiveTest, TwoSitesShareTheMosaicAndEachCellShowsItsOwnCamerasPi
     EXPECT_FALSE(Display()->IsShownState());
 }
 
-TEST_F(MainWindowLiveTest, ADoubleClickZoomsOneCellAndOnlyItsCameraIsAsked) {
+TEST_F(MainWindowLiveTest, ADoubleClickZoomsOneCellAndOnlyItsCameraIsAskedAndFullScreenDrawsItsTextsLarge) {
     Connect("SA", false);
     LatchCameras({0, 1, 2});
     PressCurrentScreen();
@@ -333,6 +335,17 @@ TEST_F(MainWindowLiveTest, ADoubleClickZoomsOneCellAndOnlyItsCameraIsAsked) {
         const QImage image = GrabDisplay();
         return ShowsCamera(image, image.rect().adjusted(4, 4, -4, -4), 1);
     }));
+
+    // A right click steps the zoomed cell's size and its texts' height; full screen draws the
+    // texts large again.
+    display.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(centre.x, centre.y));
+    display.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    testing_ui::ProcessEvents();
+    ASSERT_NE(display.GetTextHeight(), 18);
+    ASSERT_TRUE(window->SetFullScreen(true));
+    EXPECT_EQ(display.GetTextHeight(), 18);
+    EXPECT_EQ(display.GetDisplayRect(), CRect(0, 0, CDizudeDlg::kMainWidth, CDizudeDlg::kMainHeight));
+    EXPECT_TRUE(window->SetFullScreen(false));
 }
 
 TEST_F(MainWindowLiveTest, MovingPicturesKeepChangingAndABrokenVideoLinkEndsTheLiveViewOfTheOnlySite) {
@@ -415,6 +428,17 @@ TEST_F(MainWindowLiveTest, TheMainWindowsOwnPictureShowsTheCellsInItsVideoArea) 
     window->SetFullScreen(false);
 }
 
+// Whether the popup frame's grab shows camera n in its cell n, for the first count cells.
+bool FrameCellsShow(CPopupViewerFrame& frame, int count) {
+    const QImage image = testing_ui::Grab(frame).convertToFormat(QImage::Format_RGB32);
+    for (int n = 0; n < count; ++n) {
+        const RECT r = frame.GetCellRectangle(n);
+        if (!ShowsCamera(image, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), n))
+            return false;
+    }
+    return true;
+}
+
 TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) {
     window->GetViewers()->DestroyViewers();
     window->m_ClientConfig.SetRenderMode(1);
@@ -431,16 +455,74 @@ TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) 
     window->ScreenToClient(&place);
     const SKIN_PLACE& live = g_pSkinInfo->m_rcLiveVideo;
     EXPECT_EQ(place, CRect(live.x, live.y, live.x + live.cx, live.y + live.cy));
-    const auto cellsShow = [&] {
-        const QImage image = testing_ui::Grab(frame).convertToFormat(QImage::Format_RGB32);
-        for (int n = 0; n < 4; ++n) {
-            const RECT r = frame.GetCellRectangle(n);
-            if (!ShowsCamera(image, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), n))
-                return false;
-        }
-        return true;
-    };
+    EXPECT_TRUE(Until([&] { return FrameCellsShow(frame, 4); }));
+}
+
+TEST_F(MainWindowLiveTest, PopupModeFullScreenCoversTheScreenWithTheFrameUntilTheRightButton) {
+    window->GetViewers()->DestroyViewers();
+    window->m_ClientConfig.SetRenderMode(1);
+    window->CreateLiveViewers();
+    ASSERT_NE(g_pPopupFrame, nullptr);
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    CPopupViewerFrame& frame = *g_pPopupFrame;
+    CRect normal;
+    frame.GetWindowRect(&normal);
+    const auto cellsShow = [&] { return FrameCellsShow(frame, 2); };
+    ASSERT_TRUE(Until(cellsShow));
+
+    // Full Screen: the frame itself covers the screen's 1024 x 768 over everything, its cells with it.
+    window->SendMessage(WM_COMMAND, IDC_FULL_SCREEN, 0);
+    testing_ui::ProcessEvents();
+    ASSERT_TRUE(frame.IsFullScreen());
+    EXPECT_FALSE(window->IsFullScreen()) << "the main window's own video area is not switched";
+    CRect place;
+    frame.GetWindowRect(&place);
+    EXPECT_EQ(place, CRect(0, 0, CDizudeDlg::kMainWidth, CDizudeDlg::kMainHeight));
+    EXPECT_EQ(CRect(frame.GetCellRectangle(1)), CRect(512, 0, 1024, 384));
     EXPECT_TRUE(Until(cellsShow));
+    EXPECT_EQ(testing_ui::Grab(frame).size(), QSize(CDizudeDlg::kMainWidth, CDizudeDlg::kMainHeight));
+
+    // The right button on it returns the frame to the main window's video area.
+    CWnd& surface = *frame.GetDlgItem(CPopupViewerFrame::IDC_POPUP_VIEW);
+    testing_ui::Click(surface, CPoint(300, 300), Qt::RightButton);
+    testing_ui::ProcessEvents();
+    EXPECT_FALSE(frame.IsFullScreen());
+    frame.GetWindowRect(&place);
+    EXPECT_EQ(place, normal);
+    EXPECT_TRUE(Until(cellsShow));
+}
+
+TEST_F(MainWindowLiveTest, PopupModeZoomsTheRequestedCameraOnceItsCellShowsAPicture) {
+    window->GetViewers()->DestroyViewers();
+    window->m_ClientConfig.SetRenderMode(1);
+    window->CreateLiveViewers();
+    ASSERT_NE(g_pPopupFrame, nullptr);
+    CDizudeLiveLink& link = window->GetLiveLink();
+    Connect("SA", false);
+    link.SetPendingZoomRequest(g_nCurSite, 1);
+    EXPECT_EQ(link.GetPendingZoomRequest(), g_nCurSite << 4 | 1);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    CPopupViewerFrame& frame = *g_pPopupFrame;
+    ASSERT_TRUE(Until([&] { return frame.GetSelectedCell() == 1; }));
+    EXPECT_EQ(link.GetPendingZoomRequest(), -1) << "a request is carried out once";
+    const QImage image = testing_ui::Grab(frame).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(ShowsCamera(image, image.rect().adjusted(4, 4, -4, -4), 1)) << "camera 2 fills the frame";
+}
+
+TEST_F(MainWindowLiveTest, MinimiseSwitchesTheMosaicOffAndClosesTheSingleCameraView) {
+    Connect("SA", false);
+    LatchCameras({0});
+    PressCurrentScreen();
+    ASSERT_TRUE(Until([&] { return Display() != nullptr && Display()->IsShownState(); }));
+    window->m_bPtzPanel = 1; // the single-camera view is open beside the mosaic
+    window->SendMessage(WM_COMMAND, IDC_MINIMIZE, 0);
+    testing_ui::ProcessEvents();
+    EXPECT_FALSE(g_bCurrentScreen);
+    EXPECT_FALSE(window->m_bPtzPanel);
+    EXPECT_TRUE(window->IsIconic());
 }
 
 // --- full screen, the division buttons and the Current screen and Close buttons ---
@@ -1006,6 +1088,45 @@ TEST_F(MainWindowLiveTest, LosingTheLastSiteEndsTheLiveViewAndTheNextMosaicStart
     ASSERT_TRUE(g_bCurrentScreen);
     EXPECT_TRUE(window->GetLiveDecodeThread()->IsThreadRunning());
     EXPECT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+}
+
+TEST_F(MainWindowLiveTest, InPopupModeTheLastSitesPicturesLeaveTheCellsWithTheSite) {
+    window->GetViewers()->DestroyViewers();
+    window->m_ClientConfig.SetRenderMode(1);
+    window->CreateLiveViewers();
+    Connect("SA", false);
+    LatchCameras({0, 1, 2, 3});
+    PressCurrentScreen();
+    ASSERT_NE(g_pPopupFrame, nullptr);
+    CPopupViewerFrame& frame = *g_pPopupFrame;
+    const auto camerasShown = [&] {
+        EXPECT_TRUE(frame.GetSurface()->WaitConverted(20000));
+        testing_ui::ProcessEvents();
+        const QImage image = testing_ui::Grab(frame).convertToFormat(QImage::Format_RGB32);
+        int shown = 0;
+        for (int n = 0; n < 4; ++n) {
+            const RECT r = frame.GetCellRectangle(n);
+            shown += ShowsCamera(image, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), n) ? 1 : 0;
+        }
+        return shown;
+    };
+    ASSERT_TRUE(Until([&] { return camerasShown() == 4; }));
+    // The mosaic off (a site is disconnected only then): the cells still hold their pictures.
+    PressCurrentScreen();
+    ASSERT_FALSE(g_bCurrentScreen);
+    ASSERT_TRUE(frame.HasCellImage(0));
+
+    prompter.AnswerMessageBox(IDYES);
+    window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
+    testing_ui::ProcessEvents();
+    ASSERT_FALSE(g_pCurSession && g_pCurSession->IsConnected());
+    ASSERT_EQ(g_pPopupFrame, &frame);
+    // The cells laid out again, as the next site's mosaic does before its pictures come, show
+    // nothing of the closed site.
+    window->GetViewers()->SetCameras(0x000F);
+    EXPECT_EQ(camerasShown(), 0);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_FALSE(frame.HasCellImage(n)) << "cell " << n;
 }
 
 } // namespace

@@ -9,25 +9,16 @@
 #include "platform/videodb/VUtil.h"
 #include "source/center/look/DateListDlg.h"
 #include "source/center/shell/DizudePlaybackLink.h"
+#include "testing/IdlePlayThread.h"
 
 #include <thread>
 
 namespace skin_test {
 namespace {
 
-class RecordingPlayThread : public CVThreadPlay {
+class RecordingPlayThread : public testing_support::IdlePlayThread {
 public:
     RecordingPlayThread() { m_pSiteInfo = std::make_unique<CVIFManager>(); }
-    long SearchStop(bool) override { return 0; }
-    long AttachAudioOutput(IAudioOutputWindow*) override { return 0; }
-    long PlayForward() override { return 0; }
-    long PlayBackward() override { return 0; }
-    long MoveFirst() override { return 0; }
-    long MoveLast() override { return 0; }
-    long StepBackward() override { return 0; }
-    long StepForward() override { return 0; }
-    long IdleStopped() override { return 0; }
-    long IdlePaused() override { return 0; }
     long SetCameraSelect(uint32_t mask) override {
         cameraMasks.push_back(mask);
         return 0;
@@ -37,13 +28,10 @@ public:
         *mask = static_cast<int>(monthDays);
         return 0;
     }
-    int ReportPlayTime(CVTime&, int) override { return 1; }
     void SetPlayStatus(int status, void* reserved = nullptr) override {
         statuses.push_back(status);
         CVThreadPlay::SetPlayStatus(status, reserved);
     }
-    // Never started: nothing to end.
-    void Exit() override {}
     void SetCurrent(int status) { m_nCurStatus = status; }
 
     std::vector<int> statuses;

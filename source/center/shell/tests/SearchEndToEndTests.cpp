@@ -20,6 +20,7 @@
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/SessionWaits.h"
+#include "source/center/shell/DizudeLiveLink.h"
 #include "testing/fakesite/LivePictures.h"
 #include "testing/fakesite/RecordedStore.h"
 
@@ -40,6 +41,8 @@ constexpr int kRecordedHour = 10;
 class SearchDlg : public HookedDlg {
 public:
     using CDizudeDlg::m_ClientConfig;
+    using CDizudeDlg::m_ptPicture;
+    using CDizudeDlg::m_sizePicture;
     using CDizudeDlg::m_wSearchCameras;
 };
 
@@ -90,6 +93,9 @@ protected:
         plan.cameras = 0xFFFF;
         plan.framesPerMinute = 6;
         plan.fixedCameraPictures = true;
+        // Camera 1's recording carries its watermark, camera 2's a mark that no longer matches.
+        plan.markedCameras = 0x0003;
+        plan.brokenMarkCameras = 0x0002;
         auto recorded = std::make_shared<fakesite::RecordedStore>();
         ASSERT_TRUE(recorded->Build(plan));
         recorded_ = recorded;
@@ -177,9 +183,56 @@ protected:
         testing_ui::Click(ctrl, ctrl.MinuteRect(kPlayedCamera, minute).CenterPoint());
     }
 
+    // The recorded pace runs on a clock of the test's: the minutes play at once, or, while the
+    // returned flag is held, the playback waits on its first frame until it is stopped.
+    std::shared_ptr<std::atomic<bool>> PaceOnTestClock() {
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread());
+        EXPECT_NE(remote, nullptr);
+        if (!remote)
+            return held;
+        auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+        remote->SetPaceClock({[ticks] { return ticks->load(); },
+                              [ticks, held](uint32_t ms) {
+                                  if (*held)
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                  else
+                                      *ticks += ms;
+                              }});
+        return held;
+    }
+    static void Press(CSearchPanelDlg& panel, int button) {
+        CExtButton& b = panel.GetButton(button);
+        ASSERT_NE(b.m_hWnd, nullptr) << button;
+        testing_ui::Click(b, CPoint(3, 3));
+    }
+    // Plays from the minute's start until the pictures of every camera of the grid came, and
+    // pauses again.
+    void PlayAWhile() {
+        window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
+        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+        ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }));
+        window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+        ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
+    }
+
     std::unique_ptr<SearchDlg> window;
     std::shared_ptr<fakesite::RecordedStore> recorded_;
 };
+
+// The pixels of a rectangle of the image that have the text colour.
+int TextPixels(const QImage& image, const QRect& area, QRgb colour) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 48 && std::abs(qGreen(p) - qGreen(colour)) < 48 &&
+                std::abs(qBlue(p) - qBlue(colour)) < 48)
+                ++count;
+        }
+    return count;
+}
 
 } // namespace
 
@@ -391,6 +444,91 @@ TEST_F(SearchEndToEndTest, AMomentHandedOverOnAnotherDayShowsAndPlays) {
     EXPECT_TRUE(window->GetSearchPanelDlg()->GetSearchCtrl().IsDateMarked(2024, 5, 6));
 }
 
+// In index mode a click on the time line only positions playback; opening the index item asks
+// for the index display, which shows the recorded picture of the chosen minute and pauses.
+TEST_F(SearchEndToEndTest, OpeningAnIndexItemShowsThePictureOfTheChosenMinute) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && DisplayShowsCamera(kPlayedCamera); }));
+
+    // The picture shown goes; in index mode the next minute's click shows none.
+    CVideoDisplayDlg* display = Display();
+    ASSERT_NE(display, nullptr);
+    display->ForgetPictureSizes();
+    panel->GetSearchCtrl().SetIndexMode(TRUE);
+    ClickRecordedMinute(*panel, 1);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_STOPPED && PlayTime().wMinute == 1; }));
+    EXPECT_EQ(display->GetPictureSize(kPlayedCamera).cx, 0) << "a click in index mode shows nothing";
+
+    panel->SendMessage(WM_QUILLASEARCH_EVENT, QSC_EVENT_INDEX_OPEN, 0);
+    ASSERT_TRUE(Until([&] {
+        return Status() == PLAY_PAUSED && display->GetPictureSize(kPlayedCamera).cx > 0;
+    })) << "status "
+        << Status();
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the index display's picture";
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_EQ(PlayTime().wMinute, 1);
+}
+
+// Search starts at the site's clock as the site's time-zone data reads it: 01:30 of the night
+// daylight time ends comes twice, and the data says the site's reading is standard time. It
+// starts the display afresh (no picture size of live view, no panorama) and opens the status
+// panel with the date list in place of the still tools.
+TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
+    fakesite::LoginScript login;
+    login.timeZone = std::array<uint8_t, 16>{}; // byte 12, the daylight flag, 0
+    site.SetLogin(login);
+    SYSTEMTIME clock{};
+    clock.wYear = 2024;
+    clock.wMonth = 11;
+    clock.wDay = 3;
+    clock.wHour = 1;
+    clock.wMinute = 30;
+    site.UpdateState([&](fakesite::SiteState& s) { std::memcpy(s.dateTime.data(), &clock, sizeof clock); });
+    ConnectAndLogin();
+    TIME_ZONE_INFORMATION& tz = *session->GetVIFManager()->GetTimeZoneInfo();
+    tz = TIME_ZONE_INFORMATION{};
+    tz.Bias = 300;
+    tz.StandardDate = SYSTEMTIME{0, 11, 0, 1, 2, 0, 0, 0}; // first Sunday of November, 2:00
+    tz.DaylightDate = SYSTEMTIME{0, 3, 0, 2, 2, 0, 0, 0};  // second Sunday of March, 2:00
+    tz.DaylightBias = -60;
+    // The site's answer to a time request is in before the Search reads it.
+    session->RequestSiteTime();
+    ASSERT_TRUE(Until([&] {
+        uint8_t block[CServiceManager::kDateTimeSize] = {};
+        session->GetSiteDateTime(block);
+        return block[0] != 0;
+    }));
+    CVideoDisplayDlg* display = Display();
+    ASSERT_NE(display, nullptr);
+    std::vector<BYTE> live(320 * 240 * 2, 16);
+    display->ShowPicture(live.data(), 320, 240, nullptr, 2, 0x0004, clock);
+    ASSERT_EQ(display->GetPictureSize(2).cx, 320);
+    display->SetPackedMode(true);
+
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CVTime standard, daylight;
+    ASSERT_TRUE(standard.SetLocalTime(2024, 11, 3, 1, 30, 0, 0, &tz, 0));
+    ASSERT_TRUE(daylight.SetLocalTime(2024, 11, 3, 1, 30, 0, 0, &tz, 1));
+    ASSERT_NE(standard, daylight) << "the hour is one the flag decides";
+    EXPECT_EQ(window->GetPlayTime(), standard) << CVTime::GetDiffCSec(window->GetPlayTime(), standard);
+    EXPECT_EQ(display->GetPictureSize(2).cx, 0);
+    EXPECT_FALSE(display->IsPackedMode());
+    CWnd* dates = window->GetDlgItem(IDC_DATE_LIST);
+    CWnd* save = window->GetDlgItem(CDizudeDlg::IDC_SAVE_STILL);
+    ASSERT_TRUE(dates && save);
+    EXPECT_TRUE(dates->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(save->GetStyle() & WS_VISIBLE);
+    CWnd* slideClose = window->GetDlgItem(IDC_SLIDE_CLOSE);
+    ASSERT_NE(slideClose, nullptr);
+    EXPECT_TRUE(slideClose->IsWindowEnabled()) << "the status panel is on its way down";
+}
+
 // The panel's division buttons choose the first 4, 9 or 16 cameras and lay the cells out in
 // that grid; while the video plays they change nothing. Full Screen spreads the grid over the
 // whole window and a right click on it gives the window its layout back.
@@ -399,36 +537,11 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
     window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
     CSearchPanelDlg* panel = window->GetSearchPanelDlg();
     ASSERT_NE(panel, nullptr);
-    auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread());
-    ASSERT_NE(remote, nullptr);
-    // The recorded pace runs on a clock of the test's: the minutes play at once, or, held, the
-    // playback waits on its first frame until it is stopped.
-    auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    remote->SetPaceClock({[ticks] { return ticks->load(); },
-                          [ticks, held](uint32_t ms) {
-                              if (*held)
-                                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                              else
-                                  *ticks += ms;
-                          }});
+    const auto held = PaceOnTestClock();
     ClickRecordedMinute(*panel, 0);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
     CVideoDisplayDlg* display = Display();
-    auto press = [&](int button) {
-        CExtButton& b = panel->GetButton(button);
-        ASSERT_NE(b.m_hWnd, nullptr) << button;
-        testing_ui::Click(b, CPoint(3, 3));
-    };
-    // Plays from the minute's start until the pictures of every camera of the grid came, and
-    // pauses again.
-    auto playAWhile = [&] {
-        window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
-        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
-        ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }));
-        window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
-        ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
-    };
+    auto press = [&](int button) { Press(*panel, button); };
     auto cellsShowTheirCameras = [&](int cells) {
         const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
         for (int k = 0; k < cells; ++k)
@@ -452,7 +565,7 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
         EXPECT_EQ(display->GetDivision(), c.cells);
         EXPECT_EQ(display->GetCellRect(0).Width(),
                   display->GetDisplayRect().Width() / videodisplay::GridSide(c.cells));
-        playAWhile();
+        PlayAWhile();
         EXPECT_TRUE(Until([&] { return cellsShowTheirCameras(c.cells); })) << "each cell shows its camera";
     }
 
@@ -500,6 +613,96 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
         const int w = display->GetDisplayRect().Width(), h = display->GetDisplayRect().Height();
         return ShowsCamera(image, CRect(0, 0, w / 2, h), 0) && ShowsCamera(image, CRect(w / 2, 0, w, h), 0);
     })) << "the enlarged picture";
+}
+
+// With the watermark option each played cell shows its recording's watermark: proven in green
+// (camera 1), changed in red (camera 2), nothing for an unmarked one (camera 3). A click zooms a
+// cell: the main window takes the picture's place and size, the mark follows the zoomed picture,
+// and the search panel's mouse tool decides what a right click does there: zoom in, zoom out, or
+// a drag that pans.
+TEST_F(SearchEndToEndTest, PlaybackCellsShowTheirWatermarkAndAZoomedCellTakesThePanelsTools) {
+    ConnectAndLogin();
+    window->m_ClientConfig.SetWatermarkProof(1);
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    PaceOnTestClock();
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CVideoDisplayDlg* display = Display();
+    Press(*panel, QSB_DIV4);
+    PlayAWhile();
+
+    const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+    const auto markArea = [&](int cell) {
+        const CRect r = display->GetCellRect(cell);
+        return QRect(r.right - 90, r.top + 2, 80, 14);
+    };
+    const auto grab = [&] { return testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32); };
+    const auto marksShown = [&] {
+        const QImage image = grab();
+        return TextPixels(image, markArea(0), green) > 10 && TextPixels(image, markArea(0), red) == 0 &&
+               TextPixels(image, markArea(1), red) > 10 && TextPixels(image, markArea(1), green) == 0 &&
+               TextPixels(image, markArea(2), red) + TextPixels(image, markArea(2), green) == 0;
+    };
+    EXPECT_TRUE(Until(marksShown)) << "each cell's watermark";
+    window->m_ClientConfig.SetWatermarkProof(0);
+    display->Invalidate();
+    EXPECT_TRUE(Until([&] {
+        const QImage image = grab();
+        return TextPixels(image, markArea(0), green) + TextPixels(image, markArea(1), red) == 0;
+    })) << "no marks without the option";
+    window->m_ClientConfig.SetWatermarkProof(1);
+
+    // The zoom: the recorded 176 x 144 picture at its size, centred in the search area; the main
+    // window keeps the zoom size.
+    testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+    ASSERT_TRUE(Until([&] { return display->GetSelectedCell() == 1; }));
+    EXPECT_EQ(window->GetLiveLink().GetZoomSize(), CSize(176, 144));
+    EXPECT_EQ(display->GetDisplayRect().Size(), CSize(176, 144));
+    const int w = display->GetDisplayRect().Width();
+    EXPECT_TRUE(Until([&] { return TextPixels(grab(), QRect(w - 110, 5, 100, 20), green) > 10; }))
+        << "the zoomed picture's watermark";
+
+    // A picture drawn into the zoomed cell sets the panel's image spinners back.
+    CVSpinCtrl& brightness = panel->GetSpin(QSS_BRIGHTNESS);
+    ASSERT_TRUE(brightness.IsInitialized());
+    brightness.SetValue(brightness.GetDefault() + 10);
+    ASSERT_NE(brightness.GetValue(), brightness.GetDefault());
+    // The frame at or after 10:00:05 is the one of 10:00:10.
+    window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 5, 0});
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
+    EXPECT_TRUE(Until([&] { return brightness.GetValue() == brightness.GetDefault(); }));
+
+    // The mouse tools, each chosen on the panel's Zoom tool button.
+    const CPoint middle(display->GetDisplayRect().Width() / 2, display->GetDisplayRect().Height() / 2);
+    const auto source = [&] { return CRect(display->GetSourceRect()); };
+    const CRect whole = source();
+    ASSERT_EQ(panel->GetZoomToolMode(), 0);
+    testing_ui::Click(*display, middle, Qt::RightButton);
+    testing_ui::Click(*display, middle, Qt::RightButton);
+    const CRect zoomedIn = source();
+    EXPECT_LT(zoomedIn.Width(), whole.Width()) << "zoom in";
+    EXPECT_LT(zoomedIn.Height(), whole.Height());
+
+    Press(*panel, QSB_ZOOMTOOL);
+    ASSERT_EQ(panel->GetZoomToolMode(), 1);
+    testing_ui::Click(*display, middle, Qt::RightButton);
+    const CRect zoomedOut = source();
+    EXPECT_GT(zoomedOut.Width(), zoomedIn.Width()) << "zoom out";
+    EXPECT_GT(zoomedOut.Height(), zoomedIn.Height());
+
+    Press(*panel, QSB_ZOOMTOOL);
+    ASSERT_EQ(panel->GetZoomToolMode(), 2);
+    testing_ui::PressMouse(*display, middle, Qt::RightButton);
+    const CPoint dragTo(middle.x + 30, middle.y + 20);
+    testing_ui::MoveMouse(*display, dragTo);
+    testing_ui::ReleaseMouse(*display, dragTo, Qt::RightButton);
+    const CRect panned = source();
+    EXPECT_EQ(panned.Size(), zoomedOut.Size()) << "a pan keeps the zoom";
+    EXPECT_LT(panned.left, zoomedOut.left) << "the picture follows the drag";
+    EXPECT_LT(panned.top, zoomedOut.top);
 }
 
 } // namespace

@@ -1,17 +1,36 @@
 // Site loss and liveness of the main window, with sessions connected to the fake site on
 // 127.0.0.1: lost sessions queued and closed by one handler run with the operator told why, a
 // silent site of a new version dropped and retried by the automatic connection worker on the
-// manual clock, an old one kept.
+// manual clock, an old one kept. A site lost while a database comes down or while the log viewer
+// fetches a day ends those windows before its session goes; a dial-up site lost with its line is
+// hung up and can be dialled again (through a modem on a pseudo terminal).
 #include "MainWindowHandlersFixture.h"
 #include "platform/ui/TimerService.h"
 
 #include "platform/base/Event.h"
+#include "platform/dialup/DialUp.h"
+#include "platform/dialup/DialUpSettings.h"
+#include "platform/dialup/testing/PtyModem.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/TreeCtrl.h"
+#include "source/center/common/IniStore.h"
 #include "source/center/common/windows/WarningDlg.h"
 #include "source/center/connect/AutoConnectList.h"
+#include "source/center/connect/windows/DownloadProgressDlg.h"
+#include "source/center/connect/windows/LanConnectDlg.h"
+#include "source/center/connect/windows/tests/DialUpPace.h"
+#include "source/center/session/ServiceCodes.h"
+#include "source/center/session/SessionUse.h"
+#include "source/center/tools/windows/DatabaseDownloadDlg.h"
+#include "source/center/users/windows/ViewLogDlg.h"
+#include "testing/fakesite/ZipPackage.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +82,16 @@ public:
         namesAsked.push_back(siteName);
         return "kim";
     }
+    // The site list's records, and each site's auto-login entry, are the test's.
+    size_t ListedSiteCount() override { return listed.size(); }
+    const CSiteItem* ListedSite(size_t index) override {
+        return index < listed.size() ? &listed[index] : nullptr;
+    }
+    bool LoadAutoLink(const std::string&) override { return true; }
+    bool GetAutoLinkRights(const std::string&, AUTOLINK_RIGHTS& out) override {
+        out = {0xFFFF, kPsaViewLog, 0};
+        return true;
+    }
     int AutoConnectToSite(CSiteInfo& site) override {
         attempts.push_back(site.szSiteID);
         return -2;
@@ -87,6 +116,19 @@ public:
     plat::Event checkEvent{false};
     std::vector<std::string> namesAsked;
     std::vector<std::string> attempts;
+    std::vector<CSiteItem> listed;
+};
+
+// The scripted answers, with the result each modal run ended with: a window that the loss of its
+// site ended answers its own result, not the script's.
+class ResultPrompter : public testing_ui::ScriptedPrompter {
+public:
+    int RunModal(ui::ModalRun& run) override {
+        const int result = ScriptedPrompter::RunModal(run);
+        results.push_back(result);
+        return result;
+    }
+    std::vector<int> results; // inner runs before the runs that hold them
 };
 
 class SiteLossTest : public SkinWindowTest {
@@ -107,6 +149,7 @@ protected:
         g_nCurSite = -1;
     }
     void TearDown() override {
+        ui::SetPrompter(&prompter);
         if (loss && loss->m_hWnd)
             loss->DestroyWindow();
         loss.reset();
@@ -168,7 +211,25 @@ protected:
         return ServeUntil([&] { return loss->checks > before; }, loss->checkEvent);
     }
 
+    // The one site was closed as lost, the operator told why, and an empty site is left.
+    void ExpectLostSiteClosedAndTold() {
+        EXPECT_TRUE(loss->WarningShown());
+        EXPECT_EQ(loss->WarningText(), "Connection was terminated by zq8Server.");
+        EXPECT_EQ(g_nSiteTop, 0);
+        ASSERT_NE(g_pCurSession, nullptr);
+        EXPECT_FALSE(g_pCurSession->IsConnected());
+        EXPECT_EQ(g_pCurSession->GetSiteName(), "");
+    }
+    // The folder the fake site serves its files from.
+    std::filesystem::path SiteFiles() {
+        const std::filesystem::path files = station.Root() / "site-files";
+        std::filesystem::create_directories(files);
+        site.UpdateState([&](fakesite::SiteState& s) { s.filesFolder = files; });
+        return files;
+    }
+
     std::unique_ptr<SiteLossDlg> loss;
+    ResultPrompter runs;
 };
 
 TEST_F(SiteLossTest, TwoSitesLostTogetherAreClosedByOneHandlerRun) {
@@ -249,9 +310,11 @@ TEST_F(SiteLossTest, ASiteLostWhileTheConnectDialogIsOpenClosesOnceTheDialogHasE
     g_bConnectDlgClosed = 1;
     testing_ui::AdvanceTime(SiteLossDlg::kSessionClosedRetryMs);
     EXPECT_EQ(loss->m_nResumePending, 0);
-    EXPECT_NE(g_pCurSession, session);
+    // The lost session is gone (a fresh one may take its address): the slot holds an empty site.
     ASSERT_NE(g_pCurSession, nullptr);
     EXPECT_FALSE(g_pCurSession->IsConnected());
+    EXPECT_EQ(g_pCurSession->GetSiteName(), "");
+    EXPECT_STREQ(g_pCurSiteStore->m_pSiteInfo->szSiteID, "");
     EXPECT_EQ(loss->WarningText(),
               "Server 'SiteA' has disconnected.\nYour account, 'kim', might have been expired.");
     EXPECT_EQ(ui::TimerService::Period(loss->m_hWnd, SiteLossDlg::kSessionClosedRetryTimer), 0u);
@@ -314,6 +377,199 @@ TEST_F(SiteLossTest, AnOldSiteThatSendsNoNoticeIsKept) {
     EXPECT_TRUE(g_pCurSession->IsConnected()) << "60 s without a notice";
     EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 0);
     EXPECT_TRUE(loss->attempts.empty());
+}
+
+TEST_F(SiteLossTest, ASiteLostWhileADatabaseComesDownEndsTheFetchAndTheDialogBeforeItsSessionGoes) {
+    StartSite();
+    const std::filesystem::path files = SiteFiles();
+    std::ofstream(files / "POS", std::ios::binary) << "Sales.mdb`ReportingDb.mdb`";
+    ASSERT_TRUE(fakesite::MakeZipPackage(files / "ReportingDb.mdb", {{"ReportingDb1.mdb", "report"}}));
+    ASSERT_TRUE(
+        fakesite::MakeZipPackage(files / "sale" / "sales.m" / "sales.mdb", {{"sales1.mdb", "sales"}}));
+    CreateLossWindow();
+    ConnectCurrent("SiteA", "001-A");
+    CServiceManager* session = g_pCurSession;
+    ui::SetPrompter(&runs);
+
+    bool fetching = false;
+    runs.AnswerModal(IDABORT, [&](CWnd& window) {
+        auto& dlg = static_cast<CDatabaseDownloadDlg&>(window);
+        testing_ui::AdvanceTime(CDatabaseDownloadDlg::kListTimerMs);
+        ASSERT_EQ(dlg.GetServerList().GetCount(), 1);
+        ASSERT_EQ(dlg.GetServerList().GetCurSel(), 0);
+        runs.AnswerModal(IDABORT, [&](CWnd& fetchWindow) {
+            auto& fetch = static_cast<CDownloadProgressDlg&>(fetchWindow);
+            ASSERT_TRUE(
+                testing_ui::OffUiThread([&] { return site.WaitForFrame(SVC_FILE_DATA_GET, kBoundMs); }));
+            testing_ui::ProcessEvents();
+            // Half the database's answer came and the rest does not: the worker waits in the fetch.
+            fetching = !fetch.GetWorkerEndEvent().IsSet() && RunningSessionRequests(session) == 1;
+            site.CloseConnections();
+            ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty(); }, loss->runEvent));
+            EXPECT_EQ(fetch.GetWorkerEndEvent().Wait(0), plat::kWaitObject0)
+                << "the fetch returned before its session went";
+        });
+        runs.AnswerMessageBox(IDOK); // the download failed
+        site.SetFault(fakesite::Fault::StallMidFrame);
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CDatabaseDownloadDlg::IDC_DOWNLOAD));
+        // The download's timer, raised to the shortest period a timer has.
+        testing_ui::AdvanceTime(ui::TimerService::kMinimumPeriod);
+    });
+    loss->RunDatabaseDownload(1, nullptr);
+    ui::SetPrompter(&prompter);
+
+    EXPECT_TRUE(fetching);
+    EXPECT_EQ(runs.Pending(), 0u);
+    EXPECT_EQ(runs.results, (std::vector<int>{IDCANCEL, IDCANCEL}))
+        << "the fetch, then the dialog, ended by the loss";
+    ASSERT_EQ(runs.Boxes().size(), 1u);
+    EXPECT_EQ(runs.Boxes()[0].text, LoadResString(CDatabaseDownloadDlg::IDS_DOWNLOAD_FAILED));
+    ExpectLostSiteClosedAndTold();
+    EXPECT_FALSE(std::filesystem::exists(LocalFilePath("C:\\QTX\\DIZUDE\\QTX-0001\\POS\\sales.mdb")));
+}
+
+TEST_F(SiteLossTest, ASiteThatClosesInTheMiddleOfALogDayEndsTheLogViewerBeforeItsSessionGoes) {
+    StartSite();
+    const std::filesystem::path files = SiteFiles();
+    CIniStore list((files / "loglist.ini").string());
+    list.SetValue("january2004.logs", "f0", "lg15012004.log", true);
+    ASSERT_TRUE(list.WriteFile());
+    std::filesystem::create_directories(files / "January2004.logs");
+    CIniStore day((files / "January2004.logs" / "lg15012004.log").string());
+    day.SetValue("1074157200", "name", "guard", true);
+    day.SetValue("1074157200", "msg", "door open", true);
+    ASSERT_TRUE(day.WriteFile());
+    CreateLossWindow();
+    ConnectCurrent("SiteA", "001-A");
+    ui::SetPrompter(&runs);
+
+    int rows = -1;
+    runs.AnswerModal(IDABORT, [&](CWnd& viewer) {
+        auto& tree = *static_cast<CTreeCtrl*>(viewer.GetDlgItem(CViewLogDlg::IDC_TREE));
+        const HTREEITEM first = tree.GetChildItem(tree.GetChildItem(tree.GetRootItem()));
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(tree.GetItemText(first), "2004-01-15");
+        // The day is asked for; the site closes its link in the middle of the answer.
+        site.SetFault(fakesite::Fault::CloseMidFrame);
+        tree.SelectItem(first);
+        ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty(); }, loss->runEvent));
+        rows = static_cast<CListCtrl*>(viewer.GetDlgItem(CViewLogDlg::IDC_LIST))->GetItemCount();
+    });
+    loss->SendMessage(WM_COMMAND, IDC_SHOW_LOG, 0);
+    ui::SetPrompter(&prompter);
+
+    EXPECT_TRUE(site.WaitForFrame(SVC_FILE_LOG_GET, 0)) << "the day was asked for";
+    EXPECT_EQ(rows, 0) << "nothing of the cut answer is listed";
+    EXPECT_EQ(runs.Pending(), 0u);
+    EXPECT_EQ(runs.results, std::vector<int>{IDCANCEL}) << "the viewer was ended by the loss";
+    EXPECT_TRUE(runs.Boxes().empty());
+    ExpectLostSiteClosedAndTold();
+}
+
+// A dial-up site whose line is hung up by the far end and whose link goes with it: the line is
+// hung up on this side too, and a later dial of the site is not refused as one already connecting.
+TEST_F(SiteLossTest, ADialUpSiteLostWithItsLineIsDialledAgain) {
+    // The modem's far end gives itself 127.0.0.1, where the fake site listens.
+    auto modem =
+        std::make_unique<dialup_testing::PtyModem>(dialup_testing::ModemScript{.remoteAddress = "127.0.0.1"});
+    ASSERT_FALSE(modem->Device().empty());
+    plat::Settings::SetString(plat::Hive::LocalMachine, plat::dialup::kSettingsKey,
+                              plat::dialup::kModemsValue, modem->Device());
+    plat::Settings::SetString(plat::Hive::LocalMachine, plat::dialup::kSettingsKey,
+                              plat::dialup::kPppdPathValue, dialup_testing::FakePppdPath());
+    const std::filesystem::path files = SiteFiles();
+    for (const char* name : {"HWSetup.dat", "ACSetup.dat", "SysInfo.dat"})
+        std::ofstream(files / name, std::ios::binary) << "site file";
+    StartSite();
+    fakesite::LoginScript login;
+    login.password = "4321"; // the record's password
+    site.SetLogin(login);
+    // The station dials its sites.
+    const int32_t dialUp = 0;
+    station.WriteFile("Data/ModemA.cfg", std::string(reinterpret_cast<const char*>(&dialUp), sizeof dialUp));
+    g_bLanMode = 0;
+    CreateLossWindow();
+    CSiteInfo record{};
+    std::strcpy(record.szSiteID, "001-A");
+    std::strcpy(record.szAddress, "5551234");
+    std::strcpy(record.szSiteName, "SiteA");
+    record.wPassword = 4321;
+    loss->listed = {CSiteItem{record, CSiteItem::kSite}};
+    CSortListCtrl& list = loss->m_listSites;
+    if (list.GetHeaderCtrl() && list.GetHeaderCtrl()->GetItemCount() == 0)
+        list.InsertColumn(0, "Site", LVCFMT_LEFT, 120);
+    list.InsertItem(0, "001-A");
+    list.SetItemData(0, 0);
+    list.SetWindowPos(nullptr, 10, 10, 200, 120, SWP_NOZORDER | SWP_SHOWWINDOW);
+    testing_ui::ProcessEvents();
+
+    dialup_ui_test::PaceDialsInRealTime();
+    // A double click on the site's row dials it: the dial's window until the line is up, then the
+    // connect dialog over the line's link.
+    const auto dialSite = [&] {
+        prompter.AnswerModal(IDCANCEL, dialup_ui_test::RunDialUntilUp);
+        prompter.AnswerModal(IDCANCEL, [](CWnd& window) {
+            auto& dialog = static_cast<CLanConnectDlg&>(window);
+            testing_ui::AdvanceTime(CLanConnectDlg::kStartMs);
+            for (int turn = 0; turn < 6 && !dialog.IsFinished(); ++turn) {
+                testing_ui::RunOffUiThread([&] { dialog.WaitForWorker(kBoundMs); });
+                testing_ui::ProcessEvents();
+                if (!dialog.IsFinished())
+                    testing_ui::AdvanceTime(CLanConnectDlg::kStartMs);
+            }
+            EXPECT_TRUE(dialog.IsFinished());
+        });
+        CRect row;
+        ASSERT_TRUE(list.GetItemRect(0, &row, LVIR_BOUNDS));
+        testing_ui::DoubleClick(list, row.CenterPoint());
+        testing_ui::ProcessEvents();
+    };
+    const auto lineCount = [] {
+        std::vector<plat::dialup::ActiveConnection> active;
+        plat::dialup::EnumConnections(active);
+        return active.size();
+    };
+
+    // What the Connect button shows, from the window's grab.
+    const auto connectFace = [&] {
+        testing_ui::ProcessEvents();
+        CRect rc;
+        loss->GetDlgItem(IDC_CONNECT)->GetWindowRect(&rc);
+        loss->ScreenToClient(&rc);
+        return testing_ui::Grab(*loss)
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(rc.left, rc.top, rc.Width(), rc.Height());
+    };
+    const QImage idleFace = connectFace();
+
+    dialSite();
+    EXPECT_NE(connectFace(), idleFace) << "the button shows the line up";
+    ASSERT_TRUE(g_pCurSession && g_pCurSession->IsConnected());
+    EXPECT_TRUE(loss->m_bModemLineConnected);
+    EXPECT_EQ(lineCount(), 1u);
+    EXPECT_EQ(modem->Dials(), 1);
+
+    // The far end hangs up the line, and the site's link goes with it.
+    modem->HangUpLink();
+    site.CloseConnections();
+    ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty(); }, loss->runEvent));
+    EXPECT_FALSE(g_pCurSession->IsConnected());
+    EXPECT_FALSE(loss->m_bModemLineConnected);
+    EXPECT_EQ(lineCount(), 0u) << "the line is hung up on this side too";
+    EXPECT_EQ(loss->WarningText(), "Connection was terminated by zq8Server.");
+    EXPECT_FALSE(g_bLanMode) << "back to dialling";
+    EXPECT_EQ(connectFace(), idleFace) << "the button shows no line";
+
+    dialSite();
+    SetMessagePumpHook({});
+    EXPECT_TRUE(prompter.Boxes().empty()) << "not refused with \"Connecting!\"";
+    EXPECT_EQ(modem->Dials(), 2);
+    EXPECT_TRUE(g_pCurSession && g_pCurSession->IsConnected());
+    EXPECT_TRUE(loss->m_bModemLineConnected);
+    // The window closes the site and hangs up before the modem goes; its thread is joined off the
+    // user-interface thread.
+    loss->DestroyWindow();
+    testing_ui::RunOffUiThread([&] { modem.reset(); });
 }
 
 } // namespace

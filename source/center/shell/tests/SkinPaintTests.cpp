@@ -2,30 +2,13 @@
 // the play time, the site box's two fonts, the receive label, and the search camera strip by model.
 #include "SkinWindowFixture.h"
 
-#include "libs/playengine/VThreadPlay.h"
+#include "testing/IdlePlayThread.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace skin_test {
 namespace {
-
-// A playback thread that is never started: the painting only reads its site information.
-class IdlePlayThread : public CVThreadPlay {
-public:
-    long SearchStop(bool) override { return 0; }
-    long AttachAudioOutput(IAudioOutputWindow*) override { return 0; }
-    long PlayForward() override { return 0; }
-    long PlayBackward() override { return 0; }
-    long MoveFirst() override { return 0; }
-    long MoveLast() override { return 0; }
-    long StepBackward() override { return 0; }
-    long StepForward() override { return 0; }
-    long IdleStopped() override { return 0; }
-    long IdlePaused() override { return 0; }
-    long SetCameraSelect(uint32_t) override { return 0; }
-    int ReportPlayTime(CVTime&, int) override { return 1; }
-};
 
 bool Near(QRgb pixel, QRgb color, int tolerance) {
     return std::abs(qRed(pixel) - qRed(color)) <= tolerance &&
@@ -72,7 +55,7 @@ protected:
 TEST_F(SkinPaintTest, TheStatusPanelSlidesOpenAndOnlyThenShowsThePlayTime) {
     WriteSkinFiles();
     CreateWindow();
-    IdlePlayThread thread;
+    testing_support::IdlePlayThread thread;
     dlg->m_pPlayThread = &thread;
     ASSERT_TRUE(dlg->m_timePlay.SetLocalTime(2023, 7, 14, 13, 45, 0, 0, nullptr, 0));
     dlg->ShowSearchLayout(TRUE);

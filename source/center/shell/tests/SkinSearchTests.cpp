@@ -1,6 +1,11 @@
 // The search layout: the recording's camera list, the search camera row by edition and model,
-// "Audio Play Set" and "Full Screen" with and without a session, and the sliding status panel.
+// "Audio Play Set" and "Full Screen" with and without a session, the audio output window that
+// "Audio Play Set" calls up, and the sliding status panel.
 #include "SkinWindowFixture.h"
+#include "platform/audio/NullAudioSink.h"
+#include "source/center/liveview/windows/ChannelSelectDlg.h"
+#include "source/center/liveview/windows/WaveOut.h"
+#include "source/center/liveview/windows/WaveOutOwner.h"
 
 #include <vector>
 
@@ -161,6 +166,93 @@ TEST_F(SkinSearchTest, AudioPlaySetAndFullScreenWithAndWithoutASession) {
     EXPECT_FALSE(Visible(IDC_PLAY_FIRST));
     EXPECT_TRUE(Visible(IDC_SEARCH));
     EXPECT_EQ(Place(IDC_MAIN_CLOSE), CRect(931, 676, 931 + 83, 676 + 84));
+}
+
+// "Audio Play Set" calls up the audio output window that the Search command made: topmost, at
+// 592, 23 and 208 x 288, with its controls drawn inside; without that window it does nothing.
+TEST_F(SkinSearchTest, AudioPlaySetCallsUpTheAudioOutputWindow) {
+    WriteSkinFiles();
+    CreateWindow();
+    dlg->ShowSearchLayout(TRUE);
+    ASSERT_TRUE(Visible(IDC_AUDIO_PLAY_SET));
+    const CRect mainPlace = [&] {
+        CRect rc;
+        dlg->GetWindowRect(&rc);
+        return rc;
+    }();
+
+    // No audio output window yet: the press changes nothing.
+    ASSERT_TRUE(testing_ui::ClickControl(*dlg, IDC_AUDIO_PLAY_SET));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(dlg->commands[IDC_AUDIO_PLAY_SET], 1);
+    EXPECT_EQ(dlg->m_pAudioOut, nullptr);
+    CRect after;
+    dlg->GetWindowRect(&after);
+    EXPECT_EQ(after, mainPlace);
+
+    liveview::CWaveOut::Options options;
+    options.sink = std::make_unique<plat::audio::NullAudioSink>();
+    options.serviceThread = false;
+    dlg->m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, nullptr, std::move(options));
+    testing_ui::ProcessEvents();
+    liveview::CWaveOut& audio = *dlg->m_pAudioOut;
+    ASSERT_FALSE(audio.IsWindowVisible()) << "out of sight until called up";
+
+    ASSERT_TRUE(testing_ui::ClickControl(*dlg, IDC_AUDIO_PLAY_SET));
+    testing_ui::ProcessEvents();
+    EXPECT_TRUE(audio.IsWindowVisible());
+    EXPECT_NE(audio.GetExStyle() & WS_EX_TOPMOST, 0u);
+    // The window layer places a top-level window's client area; the window manager's frame, if
+    // any, goes around it.
+    const CRect expected(592, 23, 592 + 208, 23 + 288);
+    auto placeOnScreen = [&] {
+        CRect rc;
+        audio.GetClientRect(&rc);
+        audio.ClientToScreen(&rc);
+        return rc;
+    };
+    EXPECT_EQ(placeOnScreen(), expected);
+
+    // Every control it shows lies whole inside it, and its picture shows each one drawn: pixels
+    // other than the window's plain ground inside each control's place.
+    CRect client;
+    audio.GetClientRect(&client);
+    const QImage window = testing_ui::Grab(audio).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(window.size(), QSize(client.Width(), client.Height()));
+    const QRgb ground = At(window, client.right - 2, client.bottom - 2);
+    using liveview::CWaveOut;
+    std::vector<CWnd*> shown;
+    for (int id :
+         {CWaveOut::IDC_PLAY_GROUP, CWaveOut::IDC_ENABLE, CWaveOut::IDC_VOLUME_GROUP, CWaveOut::IDC_VOLUME,
+          CWaveOut::IDC_HIGH, CWaveOut::IDC_LOW, CWaveOut::IDC_OK, CWaveOut::IDC_CANCEL})
+        shown.push_back(audio.GetDlgItem(id));
+    CChannelSelectDlg* popup = audio.GetChannelPopup();
+    ASSERT_NE(popup, nullptr);
+    shown.push_back(popup);
+    for (int n = 0; n < CChannelSelectDlg::kChannels; ++n)
+        shown.push_back(popup->GetDlgItem(CChannelSelectDlg::IDC_CHANNEL_FIRST + n));
+    for (CWnd* control : shown) {
+        ASSERT_NE(control, nullptr);
+        SCOPED_TRACE(control->GetDlgCtrlID());
+        EXPECT_TRUE(control->IsWindowVisible());
+        CRect rc;
+        control->GetWindowRect(&rc);
+        audio.ScreenToClient(&rc);
+        CRect inside;
+        inside.IntersectRect(rc, client);
+        EXPECT_EQ(inside, rc) << "cut off by the window's size";
+        int drawn = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                drawn += At(window, x, y) != ground;
+        EXPECT_GT(drawn, 0);
+    }
+
+    // A second press keeps it where it is.
+    ASSERT_TRUE(testing_ui::ClickControl(*dlg, IDC_AUDIO_PLAY_SET));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(placeOnScreen(), expected);
+    EXPECT_TRUE(audio.IsWindowVisible());
 }
 
 TEST_F(SkinSearchTest, TheStatusPanelOpensInTwoTicksWithItsDayCellsInPlace) {

@@ -51,6 +51,7 @@ public:
     using CDizudeDlg::m_listSites;
     using CDizudeDlg::m_nModemLinkMode;
     using CDizudeDlg::m_nPanelSlide;
+    using CDizudeDlg::m_pAudioOut;
     using CDizudeDlg::m_pAuxCommandWnd;
     using CDizudeDlg::m_pPlayThread;
     using CDizudeDlg::m_pSearchPanel;

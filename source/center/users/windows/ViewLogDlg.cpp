@@ -55,8 +55,8 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-CViewLogDlg::CViewLogDlg(CWnd* parent)
-    : CDialog(kTemplate, parent), m_sessionUse(g_pCurSession, [this] {
+CViewLogDlg::CViewLogDlg(Keyboard& keyboard, CWnd* parent)
+    : CDialog(kTemplate, parent), m_keyboard(keyboard), m_sessionUse(g_pCurSession, [this] {
           if (m_hWnd)
               EndDialog(IDCANCEL);
       }) {
@@ -65,7 +65,13 @@ CViewLogDlg::CViewLogDlg(CWnd* parent)
     MapCommand(IDC_ADD_COMMENTS, &CViewLogDlg::OnAddComments);
     MapCommand(IDC_EXPORT, &CViewLogDlg::OnExport);
     MapCommand(IDC_CLOSE, [this] { EndDialog(IDOK); });
-    MapCommand(IDC_KEYBOARD, [this] { ShowKeyboard(); });
+    MapCommand(IDC_KEYBOARD, [this] { m_keyboard.Show(this); });
+}
+
+void CViewLogDlg::OnDestroy() {
+    CDialog::OnDestroy();
+    // The keyboard brought up for a comment leaves the screen with the viewer.
+    m_keyboard.Hide();
 }
 
 void CViewLogDlg::DoDataExchange(CDataExchange* dx) {

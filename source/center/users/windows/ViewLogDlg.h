@@ -28,8 +28,18 @@ public:
     static constexpr const char* kExportFailedText = "Creating file failed!";
     static constexpr int32_t kSetupFileKind = 4096;
 
+    // The station's on-screen keyboard, which the program that opens the viewer supplies.
+    class Keyboard {
+    public:
+        virtual ~Keyboard() = default;
+        // Brings the keyboard up over the owner (started, or restored when it runs).
+        virtual void Show(CWnd* owner) = 0;
+        // Takes the keyboard off the screen when it is on it.
+        virtual void Hide() = 0;
+    };
+
     // Works on the current site's session (g_pCurSession).
-    explicit CViewLogDlg(CWnd* parent = nullptr);
+    explicit CViewLogDlg(Keyboard& keyboard, CWnd* parent = nullptr);
 
     // The local day file shown now; empty until a day was loaded.
     const std::string& GetCurrentFile() const { return m_strCurrentFile; }
@@ -39,8 +49,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    // The on-screen keyboard; the station has none of its own.
-    virtual void ShowKeyboard() {}
+    void OnDestroy() override;
 
 private:
     struct DAY_ITEM {
@@ -58,6 +67,7 @@ private:
     void AddEntryRow(const std::string& user, int32_t time, const std::string& text,
                      const std::string& comment);
 
+    Keyboard& m_keyboard;
     CTreeCtrl m_tree;
     CListCtrl m_list;
     // The current session when the viewer was made; the viewer ends when it closes.

@@ -11,6 +11,7 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,24 +24,7 @@ constexpr int kPictures = 5;
 constexpr auto kPictureWait = std::chrono::seconds(20);
 
 // The main window as the session reaches it: nothing to show here.
-class NoWindow : public CSessionMainWindow {
-public:
-    void PostSessionMessage(uint32_t, uintptr_t, intptr_t) override {}
-    void OnSiteFileNotice(const uint8_t*, int32_t) override {}
-    int QueueStreamResume(int32_t) override { return 0; }
-    bool IsLanMode() override { return true; }
-    void PostOutputState(int32_t) override {}
-    void SetAuxOutputState(uint8_t, const char*) override {}
-    void FlashPresetButton(int32_t) override {}
-    void ShowPtzAuxCommandList(uint32_t, const std::vector<CPtzAuxCommandItem>&) override {}
-    bool GetPtzUserPriority(uint32_t&) override { return false; }
-    void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
-    void PauseLiveVideo() override {}
-    int32_t GetNowScreenMode() override { return 0; }
-    char GetNowScreenDrive() override { return 'C'; }
-    void MoveSiteSlot(int, int) override {}
-    void ClearSiteSlot(int) override {}
-};
+using NoWindow = CSessionMainWindowDouble;
 
 std::string Port(const char* name) {
     return plat::Settings::GetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", name);

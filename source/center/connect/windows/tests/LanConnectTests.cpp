@@ -17,7 +17,9 @@
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/RasDialer.h"
+#include "source/center/connect/tests/ConnectMainWindowDouble.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
+#include "source/center/connect/windows/tests/DialUpPace.h"
 #include "source/center/connect/windows/tests/SiteBookFixture.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/ServiceCodes.h"
@@ -38,7 +40,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ fakesite::LoginScript Accepting() {
 }
 
 // The main window as the connection sees it: it records what it is told.
-class RecordingConnectMain : public CConnectMainWindow {
+class RecordingConnectMain : public CConnectMainWindowDouble {
 public:
     void SetSiteTitle(const std::string& title) override { titles.push_back(title); }
     void ShowStatusBars(bool show) override { statusBars = show ? 1 : 0; }
@@ -82,7 +83,6 @@ public:
         qtxIds.push_back(siteId + "=" + qtxId);
     }
     int GetOemType() override { return oem; }
-    bool IsLanConnection() override { return true; }
     bool IsCommandLineConnect() override { return commandLine; }
     void GetCommandLineSite(std::string& siteId, std::string& address, std::string& name) override {
         siteId = commandSite[0];
@@ -476,26 +476,8 @@ TEST_F(LanConnectTest, ADialUpSiteIsDialledAndReachedAtTheFarEndOfTheLink) {
                               plat::dialup::kModemsValue, modem.Device());
     plat::Settings::SetString(plat::Hive::LocalMachine, plat::dialup::kSettingsKey,
                               plat::dialup::kPppdPathValue, dialup_testing::FakePppdPath());
-    // While the dialer waits, each turn of the loop lets real time pass for the modem, and the manual
-    // clock follows at a quarter of the real pace, so the dialog's timers keep running as they would.
-    const MessagePumpHook previous = SetMessagePumpHook([](uint32_t) {
-        static double owedMs = 0;
-        const auto start = std::chrono::steady_clock::now();
-        testing_ui::ProcessEvents();
-        owedMs +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 4;
-        const auto step = static_cast<uint32_t>(owedMs);
-        owedMs -= step;
-        if (step > 0)
-            testing_ui::AdvanceTime(step);
-    });
-    prompter.AnswerModal(IDCANCEL, [&](CWnd& window) {
-        auto& dialog = static_cast<CDialProgressDlg&>(window);
-        for (int second = 0; second < 5 && dialog.m_hWnd && dialog.GetDialResult() != 1; ++second) {
-            AdvanceTime(CDialProgressBase::kSecondMs);
-        }
-        AdvanceTime(CDialProgressBase::kSecondMs); // the check that sees the link up
-    });
+    const MessagePumpHook previous = dialup_ui_test::PaceDialsInRealTime();
+    prompter.AnswerModal(IDCANCEL, dialup_ui_test::RunDialUntilUp);
     AnswerDialog();
     const CSiteInfo dialled = Site("S0001", "5551234", "Depot");
     const bool connected = procedure.DialSite(dialled);

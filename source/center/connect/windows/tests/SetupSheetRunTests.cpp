@@ -6,6 +6,7 @@
 
 #include "platform/base/Settings.h"
 #include "platform/ui/PropertySheet.h"
+#include "source/center/connect/tests/ConnectMainWindowDouble.h"
 #include "source/center/look/LocalOptionsHost.h"
 #include "source/center/look/SetupDisplay.h"
 #include "source/center/tools/ClientConfig.h"
@@ -19,28 +20,9 @@
 
 namespace {
 
-class OptionsMain : public CConnectMainWindow {
+class OptionsMain : public CConnectMainWindowDouble {
 public:
-    void SetSiteTitle(const std::string&) override {}
-    void ShowStatusBars(bool) override {}
-    void EnableSiteCameraButtons() override {}
-    void CloseCurrentSite() override {}
-    void SetConnectFinished(int) override {}
     int GetConnectFinished() override { return 1; }
-    bool IsConnecting() override { return false; }
-    void ClearConnecting() override {}
-    CSecureChInfo* GetSecureChInfo(int) override { return nullptr; }
-    void ShowWarning(const std::string&) override {}
-    void SetWatermark(const uint8_t (&)[12], const uint8_t (&)[16]) override {}
-    void SaveQtxSiteId(const std::string&, const std::string&) override {}
-    int GetOemType() override { return 0; }
-    bool IsLanConnection() override { return true; }
-    bool IsCommandLineConnect() override { return false; }
-    void GetCommandLineSite(std::string&, std::string&, std::string&) override {}
-    bool IsAutoConnectEnabled() override { return false; }
-    bool IsAutoConnectRunning() override { return false; }
-    void AddAutoConnectSite(const CSiteInfo&, uint16_t) override {}
-    void HangUpLine() override {}
     void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
         taken.emplace(reconnectSec, flags);
     }

@@ -13,6 +13,8 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
+#include "testing/liveview/PopupViewerHostDefaults.h"
+#include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
@@ -62,7 +64,7 @@ public:
     uint16_t GetCurrentScreenMask() const override { return screenMask; }
     void SetCurrentScreenMask(uint16_t mask) override { screenMask = mask; }
     bool IsCurrentScreen() const override { return currentScreen; }
-    bool IsSearchLayout() const override { return false; }
+    bool IsSearchLayout() const override { return searchLayout; }
     long GetDisplayMode() const override { return 0; }
     bool IsPopupViewerMode() const override { return popup; }
     RECT GetVideoArea() const override { return RECT{0, 0, 800, 600}; }
@@ -73,25 +75,40 @@ public:
     CRequestedLiveMasks masks;
     uint16_t screenMask = 0;
     bool currentScreen = true;
+    bool searchLayout = false;
     bool popup = true;
 };
 
-class DisplayOwner : public IVideoDisplayOwner {
+class DisplayOwner : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return RECT{0, 0, 800, 600}; }
     RECT GetSearchArea() const override { return RECT{0, 0, 640, 480}; }
 };
 
-class FakeHost : public IPopupViewerHost, public IDomeInput {
+class FakeHost : public testing_liveview::PopupViewerHostDefaults, public IDomeInput {
 public:
-    CWnd* GetMainWindow() override { return nullptr; }
     IDomeInput* GetDomeInput() override { return this; }
     void OnDomeByte(BYTE value, int flag) override {
         dome.push_back(value);
         EXPECT_EQ(flag, 1) << "mouse PTZ bytes";
     }
     bool HasMousePtzRights(int) const override { return true; }
+    bool IsSearchPanelShown() const override { return searchPanel; }
+    int GetSearchMouseTool() const override { return searchPanel ? mouseTool : -1; }
+    void LockSearchPanelForPlayback(bool on) override { locks.push_back(on); }
+    void ShowSearchPanel() override { ++panelShown; }
+    bool ShowsWatermarkProof() const override { return watermarkProof; }
+    int GetWaterMarkStatus(int camera) const override { return camera == 0 ? watermark : -1; }
+    bool IsAudioPlayingCamera(int camera) const override { return camera == audioCamera; }
+    bool IsSkinned() const override { return false; }
     std::vector<BYTE> dome;
+    bool searchPanel = false;
+    int mouseTool = 0;
+    std::vector<bool> locks;
+    int panelShown = 0;
+    bool watermarkProof = false;
+    int watermark = -1;
+    int audioCamera = -1;
 };
 
 class PopupViewerTest : public testing_ui::UiTest {
@@ -280,6 +297,111 @@ TEST_F(PopupViewerTest, FixedDivisionFillsTheCellsInTurn) {
             << "cell " << k;
 }
 
+// Playback in the search layout: cameras 1 and 2 with two pictures each, blue and green.
+class PopupPlaybackTest : public PopupViewerTest {
+protected:
+    void OpenPlayback() {
+        owner.currentScreen = false;
+        owner.searchLayout = host.searchPanel = true;
+        manager.SetVideoRects(0, 0, 800, 600, 0, 0, 800, 600);
+        manager.CreateViewers();
+        ASSERT_NE(manager.GetFrame(), nullptr);
+        CPopupViewerFrame& frame = *manager.GetFrame();
+        frame.ShowWindow(SW_SHOW);
+        frame.SetLiveMode(false);
+        manager.SetCameras(0x3);
+        Deliver({{0, kColours[2]}, {1, kColours[1]}});
+        Deliver({{0, kColours[2]}, {1, kColours[1]}});
+    }
+    // The zoomed cell's place: the picture as its holder shows it (340 x 240) centred in the frame.
+    static constexpr RECT kZoomed = {230, 180, 570, 420};
+};
+
+TEST_F(PopupPlaybackTest, AClickZoomsAPlaybackCellAndTheMouseToolsZoomOutAndPanIt) {
+    OpenPlayback();
+    CPopupViewerFrame& frame = *manager.GetFrame();
+    testing_ui::Click(SurfaceWnd(), Centre(frame.GetCellRectangle(0)));
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(frame.GetSelectedCell(), 0);
+    EXPECT_EQ(CRect(frame.GetZoomRectangle()), CRect(kZoomed));
+    EXPECT_EQ(host.locks, std::vector<bool>{true}) << "the panel's play buttons lock while zoomed";
+    const QImage zoomed = GrabFrame();
+    EXPECT_TRUE(Near(zoomed, Centre(kZoomed), kColours[2]));
+    EXPECT_EQ(zoomed.pixel(100, 100), qRgb(0, 0, 0)) << "around the picture the frame is black";
+
+    // The right button zooms in with tool 0, out with tool 1, and tool 2 pans by a drag.
+    CPopupImageViewer& holder = *manager.GetHolder(0);
+    const CPoint at = Centre(kZoomed);
+    const auto width = [&] {
+        const RECT b = holder.GetZoomRect();
+        return b.right - b.left;
+    };
+    const int whole = width();
+    host.mouseTool = 0;
+    testing_ui::Click(SurfaceWnd(), at, Qt::RightButton);
+    const int in = width();
+    EXPECT_LT(in, whole);
+    host.mouseTool = 2;
+    const RECT before = holder.GetZoomRect();
+    testing_ui::PressMouse(SurfaceWnd(), at, Qt::RightButton);
+    testing_ui::MoveMouse(SurfaceWnd(), CPoint(at.x + 30, at.y));
+    testing_ui::ReleaseMouse(SurfaceWnd(), CPoint(at.x + 30, at.y), Qt::RightButton);
+    EXPECT_LT(holder.GetZoomRect().left, before.left) << "dragged right, the box moves left";
+    EXPECT_EQ(width(), in);
+    host.mouseTool = 1;
+    testing_ui::Click(SurfaceWnd(), at, Qt::RightButton);
+    EXPECT_GT(width(), in);
+    EXPECT_TRUE(Near(GrabFrame(), at, kColours[2]));
+
+    // A click in the zoomed picture returns to the grid and unlocks the panel.
+    testing_ui::Click(SurfaceWnd(), at);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(frame.GetSelectedCell(), -1);
+    EXPECT_EQ(host.locks, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PopupPlaybackTest, TheWatermarkProofIsGreenForAGoodPictureRedForABadOneAndTheAudioCameraIsMarked) {
+    OpenPlayback();
+    CPopupViewerFrame& frame = *manager.GetFrame();
+    host.watermarkProof = true;
+    const RECT r = frame.GetCellRectangle(0);
+    // Pixels of a text's pure colour (its strokes are smoothed at their edges).
+    const auto count = [&](const QImage& image, QRgb colour, int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += std::abs(qRed(p) - qRed(colour)) < 60 && std::abs(qGreen(p) - qGreen(colour)) < 60 &&
+                     std::abs(qBlue(p) - qBlue(colour)) < 60;
+            }
+        return n;
+    };
+    struct Case {
+        int status;
+        int green, red; // whether the mark's corner shows text of that colour
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{1, 0, 1}, Case{4, 0, 0}}) {
+        host.watermark = c.status;
+        frame.InvalidateFrame(true);
+        testing_ui::ProcessEvents();
+        const QImage image = GrabFrame();
+        const int left = r.right - 130, top = r.top, right = r.right, bottom = r.top + 30;
+        EXPECT_EQ(count(image, qRgb(0, 255, 0), left, top, right, bottom) > 5, c.green != 0) << c.status;
+        EXPECT_EQ(count(image, qRgb(255, 0, 0), left, top, right, bottom) > 5, c.red != 0) << c.status;
+    }
+    // The camera whose audio plays gets an "A" at the bottom right, in the caption's red.
+    const auto marked = [&](int cell) {
+        const RECT c = frame.GetCellRectangle(cell);
+        return count(GrabFrame(), qRgb(255, 0, 0), c.right - 30, c.bottom - 30, c.right, c.bottom) > 3;
+    };
+    EXPECT_FALSE(marked(1));
+    host.audioCamera = 1;
+    frame.InvalidateFrame(true);
+    testing_ui::ProcessEvents();
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(0));
+}
+
 TEST_F(PopupViewerTest, DivisionFollowsTheCameraCount) {
     owner.currentScreen = false;
     manager.CreateViewers();
@@ -340,6 +462,46 @@ TEST_F(PopupViewerTest, SingleWindowModeHandsPicturesToTheDisplayWindow) {
     EXPECT_TRUE(display->Window().GetCellPicture(0).empty());
     // The display window's end joins its click worker: a worker ends it, the loop turning.
     testing_ui::RunOffUiThread([&] { manager.DestroyViewers(); });
+}
+
+TEST_F(PopupViewerTest, AHiddenCellLosesItsPictureBesideTheZoomedOneAndClosingEmptiesEveryCell) {
+    OpenMosaic(4);
+    CPopupViewerFrame& frame = *manager.GetFrame();
+    Deliver({{0, kColours[5]}, {1, kColours[5]}, {2, kColours[5]}, {3, kColours[5]}});
+    Deliver({{0, kColours[0]}, {1, kColours[1]}, {2, kColours[2]}, {3, kColours[3]}});
+    const auto expectCells = [&](const std::vector<std::pair<int, const Rgb*>>& cells) {
+        EXPECT_TRUE(frame.GetSurface()->WaitConverted(60000));
+        testing_ui::ProcessEvents();
+        const QImage image = GrabFrame();
+        for (const auto& [cell, colour] : cells) {
+            const CPoint p = Centre(frame.GetCellRectangle(cell));
+            if (colour)
+                EXPECT_TRUE(Near(image, p, *colour)) << "cell " << cell;
+            else
+                EXPECT_EQ(image.pixel(p.x, p.y), qRgb(0, 0, 0)) << "cell " << cell << " is empty";
+        }
+    };
+    testing_ui::Click(SurfaceWnd(), Centre(frame.GetCellRectangle(1)));
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(frame.GetSelectedCell(), 1);
+    // The zoomed cell keeps its picture; another cell's goes; no cell, nothing.
+    for (int cell : {1, 0, -1, 16})
+        manager.HideViewer(cell);
+    testing_ui::ProcessEvents();
+    EXPECT_TRUE(Near(GrabFrame(), CPoint(400, 300), kColours[1]));
+    EXPECT_FALSE(frame.HasCellImage(0));
+    EXPECT_TRUE(frame.HasCellImage(2));
+    // Laid out again into the grid (no reset of the frame's own): the hidden cell stays empty.
+    manager.SetCameras(0xF);
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(frame.GetSelectedCell(), -1);
+    expectCells({{0, nullptr}, {1, &kColours[1]}, {2, &kColours[2]}, {3, &kColours[3]}});
+    // Closed, every cell is empty; the holders take the next pictures.
+    manager.CloseAllViewers();
+    testing_ui::ProcessEvents();
+    expectCells({{0, nullptr}, {1, nullptr}, {2, nullptr}, {3, nullptr}});
+    Deliver({{2, kColours[4]}});
+    expectCells({{1, nullptr}, {2, &kColours[4]}});
 }
 
 } // namespace

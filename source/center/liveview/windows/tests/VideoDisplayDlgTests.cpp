@@ -9,6 +9,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "source/center/liveview/OverlayRenderer.h"
+#include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
@@ -105,7 +106,7 @@ private:
     std::mutex m_lock;
 };
 
-class FakeOwner : public IVideoDisplayOwner {
+class FakeOwner : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return live; }
     RECT GetSearchArea() const override { return RECT{74, 79, 714, 559}; }

@@ -19,7 +19,7 @@ using legacysite::LegacyLanSite;
 using legacysite::ScreenPicture;
 using legacysite::ServedFile;
 
-class RecordingHost : public CLegacyLinkHost {
+class RecordingHost : public CNoLegacyLinkHost {
 public:
     void OnCommEvent(int event) override { events.push_back(event); }
     void OnSiteSocketClosed() override { ++closed; }

@@ -21,7 +21,7 @@ namespace {
 using legacysite::LegacyModemSite;
 using legacysite::ModemSiteScript;
 
-class RecordingHost : public CLegacyLinkHost {
+class RecordingHost : public CNoLegacyLinkHost {
 public:
     void OnCommEvent(int event) override {
         std::lock_guard guard(lock);

@@ -54,6 +54,8 @@ public:
     std::string GetProductTitle() override { return "zq8"; }
     std::string GetImageFolder() override { return {}; }
     void SetSetupSheetOpen(bool open) override { sheetOpen = open; }
+    std::string GetLoginUserName() override { return loginUser; }
+    std::string loginUser;
 };
 
 // The sheet's tabs less the Other page, which every variant but 202 shows without a right; it

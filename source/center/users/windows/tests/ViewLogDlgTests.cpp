@@ -19,8 +19,18 @@ namespace fs = std::filesystem;
 // 2004-01-15 09:00:00 UTC; the site's clock shows 10:00:00.
 constexpr uint32_t kLoginTime = 1074157200u;
 
+// The keyboard the viewer is given: records what it was asked.
+class RecordingKeyboard : public CViewLogDlg::Keyboard {
+public:
+    void Show(CWnd* owner) override { owners.push_back(owner); }
+    void Hide() override { ++hides; }
+    std::vector<CWnd*> owners;
+    int hides = 0;
+};
+
 class ViewLogTest : public users_ui_test::SiteWindowTest {
 protected:
+    RecordingKeyboard keyboard;
     fs::path Logs() const { return siteFolder / "logs"; }
     void WriteLogList(const std::vector<std::pair<std::string, std::vector<std::string>>>& sections) const {
         fs::create_directories(Logs());
@@ -114,7 +124,7 @@ TEST_F(ViewLogTest, TheSitesDayIsChosenAndItsEntriesStandNewestFirst) {
         EXPECT_TRUE(Rows(List(dlg)).empty());
         EXPECT_FALSE(ExportEnabled(dlg));
     });
-    CViewLogDlg dlg;
+    CViewLogDlg dlg(keyboard);
     dlg.DoModal();
 }
 
@@ -150,7 +160,7 @@ TEST_F(ViewLogTest, ACommentGoesIntoTheShownDayAndBackToTheSite) {
         ASSERT_TRUE(local.ReadFile());
         EXPECT_EQ(local.GetValue(std::to_string(kLoginTime), "memo"), "seen by day shift");
     });
-    CViewLogDlg dlg;
+    CViewLogDlg dlg(keyboard);
     dlg.DoModal();
 }
 
@@ -160,7 +170,7 @@ TEST_F(ViewLogTest, TheExportWritesOneLinePerRow) {
     prompter.AnswerModal(
         IDCANCEL, [](CWnd& dlg) { ASSERT_TRUE(testing_ui::ClickControl(dlg, CViewLogDlg::IDC_EXPORT)); });
     prompter.AnswerFile(IDOK, out.string());
-    CViewLogDlg dlg;
+    CViewLogDlg dlg(keyboard);
     dlg.DoModal();
     EXPECT_EQ(testing_support::TempStation::ReadFile(out),
               "     guard    10:01:00                       door open         checked\r\n"
@@ -171,10 +181,37 @@ TEST_F(ViewLogTest, TheExportWritesOneLinePerRow) {
             static_cast<CViewLogDlg&>(dlg).ExportToFile((station.Root() / "no" / "such" / "x.txt").string()));
     });
     prompter.AnswerMessageBox(IDOK);
-    CViewLogDlg again;
+    CViewLogDlg again(keyboard);
     again.DoModal();
     ASSERT_FALSE(prompter.Boxes().empty());
     EXPECT_EQ(prompter.Boxes().back().text, CViewLogDlg::kExportFailedText);
+}
+
+// The keyboard button brings the keyboard up over the viewer; closing the viewer takes it away.
+TEST_F(ViewLogTest, TheKeyboardButtonStartsTheKeyboardAndClosingHidesIt) {
+    StandardSite();
+    prompter.AnswerModal(IDOK, [this](CWnd& dlg) {
+        CWnd* button = dlg.GetDlgItem(CViewLogDlg::IDC_KEYBOARD);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->GetStyle() & WS_VISIBLE);
+        EXPECT_TRUE(button->IsWindowEnabled());
+        // The button stands drawn in the viewer, not blank.
+        CRect rect;
+        button->GetWindowRect(&rect);
+        dlg.ScreenToClient(&rect);
+        const QImage grab = testing_ui::Grab(dlg);
+        const QImage face = grab.copy(rect.left, rect.top, rect.Width(), rect.Height());
+        ASSERT_FALSE(face.isNull());
+        EXPECT_NE(face.pixel(1, 1), face.pixel(face.width() / 2, face.height() / 2)) << "border and face";
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CViewLogDlg::IDC_KEYBOARD));
+        EXPECT_EQ(keyboard.owners, std::vector<CWnd*>{&dlg});
+        EXPECT_EQ(keyboard.hides, 0);
+        ASSERT_TRUE(testing_ui::ClickControl(dlg, CViewLogDlg::IDC_CLOSE));
+    });
+    CViewLogDlg dlg(keyboard);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(keyboard.owners.size(), 1u);
+    EXPECT_EQ(keyboard.hides, 1);
 }
 
 TEST_F(ViewLogTest, AHostileLogListWritesNothingOutsideTheLogsFolder) {
@@ -189,7 +226,7 @@ TEST_F(ViewLogTest, AHostileLogListWritesNothingOutsideTheLogsFolder) {
         EXPECT_TRUE(Children(tree, tree.GetChildItem(tree.GetRootItem())).empty());
         EXPECT_EQ(List(dlg).GetItemCount(), 0);
     });
-    CViewLogDlg dlg;
+    CViewLogDlg dlg(keyboard);
     dlg.DoModal();
     std::vector<std::string> made;
     for (const auto& entry : fs::recursive_directory_iterator(station.Root()))

@@ -1,0 +1,58 @@
+// The display window's owner as a test double starts from: a main window without sites, session,
+// playback or search panel, with the standard live and search areas of the skin. A test overrides
+// only what its case is about.
+#pragma once
+
+#include "source/center/liveview/windows/VideoDisplayOwner.h"
+
+namespace testing_liveview {
+
+class VideoDisplayOwnerDefaults : public IVideoDisplayOwner {
+public:
+    RECT GetLiveArea() const override { return RECT{13, 28, 893, 688}; }
+    RECT GetSearchArea() const override { return RECT{74, 79, 714, 559}; }
+    void StoreVideoArea(bool, const RECT&) override {}
+    POINT GetClientOrigin() const override { return {0, 0}; }
+    bool IsFullScreen() const override { return false; }
+    void SetFullScreen(int) override {}
+    HWND GetNotifyWindow() const override { return nullptr; }
+
+    bool IsSearchLayout() const override { return false; }
+    bool IsCurrentScreen() const override { return false; }
+    bool IsLanMode() const override { return true; }
+    int GetCurrentSite() const override { return -1; }
+    WORD GetCurrentScreenMask() const override { return 0; }
+    bool IsConnectBusy() const override { return false; }
+    bool IsSessionConnected() const override { return false; }
+
+    bool GetCameraTitle(int, int, std::string&, BYTE&) const override { return false; }
+    WORD GetSiteRights(int) const override { return 0; }
+    void SendSelectedCamera(int) override {}
+
+    void OnLivePictureSize(int, int) override {}
+    int GetDroppedCamera() const override { return -1; }
+    void ClearDroppedCamera() override {}
+    std::string GetFirstSearchCamera() const override { return {}; }
+
+    bool HasPlaybackThread() const override { return false; }
+    bool CanPlaybackChangeTime() const override { return true; }
+    int GetPlayStatus() const override { return 0; }
+    void SetPlayStatus(int) override {}
+    void EnablePlaybackAudio(bool) override {}
+    void SelectPlaybackCameras(WORD) override {}
+    void RestorePlaybackCameras() override {}
+    void SetAudioPlayback(int, int) override {}
+    void FitPictureToVideoArea() override {}
+    void SetZoomSize(int, int) override {}
+    bool HasSearchPanel() const override { return false; }
+    int GetMouseTool() const override { return 0; }
+    void LockForPlayback(int) override {}
+    void ResetImageSpinners() override {}
+    bool IsWatermarkCheckOn() const override { return false; }
+    int GetWatermarkStatus(int) const override { return -1; }
+    bool IsPlayingAudioOf(int) const override { return false; }
+
+    IDomeInput* GetDomeInput() override { return nullptr; }
+};
+
+} // namespace testing_liveview
