@@ -346,6 +346,9 @@ long BoxCore::Commit(bool sync) {
     // takes with it are rebuilt from the frames, which carry their own checksums.
     if (sync)
         m_sync.Request(&m_data, m_nCount, m_nDataEnd);
+    // The records start on their way to the disk too, so that the sync that closes the box finds
+    // only the last of them left (only pages still dirty are written).
+    m_index.StartWriteback(kHeaderRegion, static_cast<uint64_t>(m_nOnDisk) * sizeof(tagVDB_INDEX_RECORD));
     rc = TakeSynced();
     if (rc != VDB_OK)
         return rc;

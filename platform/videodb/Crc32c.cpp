@@ -99,6 +99,74 @@ __attribute__((target("sse4.2"))) void HardwareEach(const uint8_t* p, size_t str
         out[i] = ~Hardware(0xFFFFFFFFu, p + i * stride, length);
 }
 
+// The register after length zero bytes is a linear function of the register before them: kept as
+// a table per byte of the register, it lets sums of consecutive runs taken apart be joined.
+struct ZeroShift {
+    std::array<std::array<uint32_t, 256>, 4> byByte{};
+
+    explicit ZeroShift(size_t length) {
+        uint32_t bit[32];
+        for (int b = 0; b < 32; ++b) {
+            uint32_t c = 1u << b;
+            for (size_t i = 0; i < length; ++i)
+                c = (c >> 8) ^ kTables[0][c & 0xFF];
+            bit[b] = c;
+        }
+        for (int k = 0; k < 4; ++k)
+            for (uint32_t v = 0; v < 256; ++v) {
+                uint32_t image = 0;
+                for (int b = 0; b < 8; ++b)
+                    if (v & (1u << b))
+                        image ^= bit[8 * k + b];
+                byByte[static_cast<size_t>(k)][v] = image;
+            }
+    }
+    uint32_t operator()(uint32_t c) const {
+        return byByte[0][c & 0xFF] ^ byByte[1][(c >> 8) & 0xFF] ^ byByte[2][(c >> 16) & 0xFF] ^
+               byByte[3][c >> 24];
+    }
+};
+
+constexpr size_t kLongRun = 4096;
+constexpr size_t kShortRun = 256;
+constexpr size_t kTinyRun = 64;
+
+// Three runs of run bytes each summed side by side, the second and third from a zero register,
+// then joined: the register after all three. The instruction's latency is hidden the same way.
+__attribute__((target("sse4.2"))) uint32_t HardwareThree(uint32_t crc, const uint8_t* p, size_t run,
+                                                         const ZeroShift& shift) {
+    uint64_t c0 = crc, c1 = 0, c2 = 0;
+    for (size_t at = 0; at < run; at += 8) {
+        uint64_t w0, w1, w2;
+        std::memcpy(&w0, p + at, 8);
+        std::memcpy(&w1, p + run + at, 8);
+        std::memcpy(&w2, p + 2 * run + at, 8);
+        c0 = _mm_crc32_u64(c0, w0);
+        c1 = _mm_crc32_u64(c1, w1);
+        c2 = _mm_crc32_u64(c2, w2);
+    }
+    const uint32_t joined = shift(static_cast<uint32_t>(c0)) ^ static_cast<uint32_t>(c1);
+    return shift(joined) ^ static_cast<uint32_t>(c2);
+}
+
+// A long run of bytes (a frame) in threes of long runs, then of short ones and of tiny ones, and
+// the rest in one.
+uint32_t HardwareLong(uint32_t crc, const uint8_t* p, size_t n) {
+    static const ZeroShift longShift(kLongRun);
+    static const ZeroShift shortShift(kShortRun);
+    static const ZeroShift tinyShift(kTinyRun);
+    for (; n >= 3 * kLongRun; p += 3 * kLongRun, n -= 3 * kLongRun)
+        crc = HardwareThree(crc, p, kLongRun, longShift);
+    for (; n >= 3 * kShortRun; p += 3 * kShortRun, n -= 3 * kShortRun)
+        crc = HardwareThree(crc, p, kShortRun, shortShift);
+    if (n >= 3 * kTinyRun) {
+        crc = HardwareThree(crc, p, kTinyRun, tinyShift);
+        p += 3 * kTinyRun;
+        n -= 3 * kTinyRun;
+    }
+    return Hardware(crc, p, n);
+}
+
 bool HasHardware() {
     static const bool has = __builtin_cpu_supports("sse4.2");
     return has;
@@ -112,7 +180,7 @@ uint32_t Crc32c(uint32_t crc, const void* bytes, size_t length) {
     crc = ~crc;
 #if defined(__x86_64__)
     if (HasHardware())
-        return ~Hardware(crc, p, length);
+        return ~HardwareLong(crc, p, length);
 #endif
     return ~Software(crc, p, length);
 }

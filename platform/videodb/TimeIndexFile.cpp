@@ -5,6 +5,7 @@
 #include "platform/videodb/VdbCodes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace vdb {
@@ -12,7 +13,7 @@ namespace vdb {
 namespace {
 
 constexpr uint32_t kMaxCapacity = 1u << 22; // 4 M records: far beyond any index file's size
-constexpr size_t kReadChunk = 512;
+constexpr size_t kReadChunk = 4096;         // slots read at a time
 constexpr TimeKey kMinute = 6000;
 
 uint32_t HeaderChecksum(const tagVDB_TIME_HEADER& header) {
@@ -29,6 +30,20 @@ bool Before(const TimeIndexFile::Entry& a, const TimeIndexFile::Entry& b) {
     return a.key != b.key ? a.key < b.key : a.sequence < b.sequence;
 }
 
+// Puts entries read in slot order into time order. A ring written in time order is, in slot
+// order, two ordered runs (the newest records wrapped round to the first slots): those are put
+// together with one rotation; any other order is sorted.
+void SortEntries(std::vector<TimeIndexFile::Entry>& entries) {
+    const auto descent = std::is_sorted_until(entries.begin(), entries.end(), Before);
+    if (descent == entries.end())
+        return;
+    if (std::is_sorted(descent, entries.end(), Before) && !Before(entries.front(), entries.back())) {
+        std::rotate(entries.begin(), descent, entries.end());
+        return;
+    }
+    std::sort(entries.begin(), entries.end(), Before);
+}
+
 bool HeaderSound(const tagVDB_TIME_HEADER& h, uint32_t version) {
     return h.dwWords[kTiMagic] == kMagicTimeIndex && h.dwWords[kTiVersion] == version &&
            h.dwWords[kTiSlotSize] == TimeIndexFile::RecordSize(version) + sizeof(tagVDB_TIME_SLOT_TAIL) &&
@@ -37,10 +52,6 @@ bool HeaderSound(const tagVDB_TIME_HEADER& h, uint32_t version) {
 }
 
 } // namespace
-
-int32_t TimeIndexFile::Entry::Box() const {
-    return static_cast<int32_t>(plat::ReadLe32(record.data()));
-}
 
 TimeKey TimeIndexFile::RecordKey(uint32_t version, const uint8_t* record) {
     const uint32_t hi = plat::ReadLe32(record + 4);
@@ -96,32 +107,33 @@ long TimeIndexFile::Parse(const ByteSource& source, uint32_t version, tagVDB_TIM
         return VDB_ERR_INDEX_FILE;
     const size_t record = RecordSize(version);
     const size_t slot = header.dwWords[kTiSlotSize];
+    // A file cut short holds only its first slots; the ring keeps the header's capacity, so the
+    // records still there stay in their slots (and a writer's next record grows the file again).
+    const uint32_t capacity = header.dwWords[kTiCapacity];
     const uint64_t room = source.Size() > kHeaderRegion ? (source.Size() - kHeaderRegion) / slot : 0;
-    const uint32_t capacity = static_cast<uint32_t>(std::min<uint64_t>(header.dwWords[kTiCapacity], room));
-    header.dwWords[kTiCapacity] = capacity;
-    std::vector<uint8_t> chunk(kReadChunk * slot);
-    for (uint32_t first = 0; first < capacity; first += kReadChunk) {
-        const size_t n = std::min<size_t>(kReadChunk, capacity - first);
+    const uint32_t present = static_cast<uint32_t>(std::min<uint64_t>(capacity, room));
+    std::vector<uint8_t> chunk(std::min<size_t>(kReadChunk, present) * slot);
+    std::vector<uint32_t> sums(kReadChunk);
+    for (uint32_t first = 0; first < present; first += kReadChunk) {
+        const size_t n = std::min<size_t>(kReadChunk, present - first);
         if (!source.ReadAt(kHeaderRegion + static_cast<uint64_t>(first) * slot, chunk.data(), n * slot))
             break;
+        Crc32cEach(chunk.data(), slot, record + offsetof(tagVDB_TIME_SLOT_TAIL, dwCrc), n, sums.data());
         for (size_t k = 0; k < n; ++k) {
             const uint8_t* bytes = chunk.data() + k * slot;
             tagVDB_TIME_SLOT_TAIL tail;
             std::memcpy(&tail, bytes + record, sizeof(tail));
-            if (tail.qwSequence == 0 || SlotChecksum(bytes, record, tail) != tail.dwCrc)
+            if (tail.qwSequence == 0 || sums[k] != tail.dwCrc)
                 continue; // an empty, removed or torn slot
             // A record can only sit in the slot its sequence names.
             if ((tail.qwSequence - 1) % capacity != first + k)
                 continue;
-            Entry e;
-            e.sequence = tail.qwSequence;
-            e.slot = static_cast<uint32_t>(first + k);
-            std::memcpy(e.record.data(), bytes, record);
-            e.key = RecordKey(version, bytes);
-            entries.push_back(e);
+            entries.push_back(Entry{RecordKey(version, bytes), tail.qwSequence,
+                                    static_cast<uint32_t>(first + k),
+                                    static_cast<int32_t>(plat::ReadLe32(bytes))});
         }
     }
-    std::sort(entries.begin(), entries.end(), Before);
+    SortEntries(entries);
     return VDB_OK;
 }
 
@@ -139,6 +151,9 @@ long TimeIndexFile::Open(const std::string& path, uint32_t version) {
 }
 
 long TimeIndexFile::Load() {
+    // The stamp is taken before the reading, so a change made during it is seen next time.
+    int64_t stamp = 0;
+    m_file.ChangeStamp(stamp);
     std::vector<Entry> entries;
     tagVDB_TIME_HEADER header;
     const long rc = Parse(m_file, m_layout.version, header, entries);
@@ -149,23 +164,35 @@ long TimeIndexFile::Load() {
     m_nSlot = header.dwWords[kTiSlotSize];
     m_nCapacity = header.dwWords[kTiCapacity];
     m_entries = std::move(entries);
-    m_slotSequence.assign(m_nCapacity, 0);
     m_nNextSequence = 1;
-    for (const auto& e : m_entries) {
-        m_slotSequence[e.slot] = e.sequence;
+    for (const auto& e : m_entries)
         m_nNextSequence = std::max(m_nNextSequence, e.sequence + 1);
-    }
-    m_file.ChangeStamp(m_stamp);
+    m_stamp = stamp;
     return VDB_OK;
 }
 
 long TimeIndexFile::Refresh() {
-    int64_t stamp = 0;
     if (!m_file.IsOpen())
         return VDB_ERR_NOT_OPEN;
-    if (!m_file.ChangeStamp(stamp) || stamp == m_stamp)
-        return VDB_OK;
-    return Load();
+    // The file's size never moves (its ring is made whole), so its time tells of another
+    // writer's changes; a record added within the same step of the file time shows in the slot
+    // of the next sequence.
+    int64_t stamp = 0;
+    if ((m_file.ChangeStamp(stamp) && stamp != m_stamp) || NextSlotTaken())
+        return Load();
+    return VDB_OK;
+}
+
+bool TimeIndexFile::NextSlotTaken() const {
+    if (m_nCapacity == 0)
+        return false;
+    uint8_t bytes[kMaxRecord + sizeof(tagVDB_TIME_SLOT_TAIL)];
+    const uint64_t slot = (m_nNextSequence - 1) % m_nCapacity;
+    if (!m_file.ReadAt(kHeaderRegion + slot * m_nSlot, bytes, m_nSlot))
+        return false;
+    tagVDB_TIME_SLOT_TAIL tail;
+    std::memcpy(&tail, bytes + m_nRecord, sizeof(tail));
+    return tail.qwSequence == m_nNextSequence && SlotChecksum(bytes, m_nRecord, tail) == tail.dwCrc;
 }
 
 long TimeIndexFile::Append(const uint8_t* record, bool sync) {
@@ -176,25 +203,27 @@ long TimeIndexFile::Append(const uint8_t* record, bool sync) {
     Entry e;
     e.sequence = m_nNextSequence;
     e.slot = static_cast<uint32_t>((e.sequence - 1) % m_nCapacity);
-    std::memcpy(e.record.data(), record, m_nRecord);
     e.key = RecordKey(m_layout.version, record);
-    std::vector<uint8_t> bytes(m_nSlot);
-    std::memcpy(bytes.data(), record, m_nRecord);
+    e.box = static_cast<int32_t>(plat::ReadLe32(record));
+    uint8_t bytes[kMaxRecord + sizeof(tagVDB_TIME_SLOT_TAIL)] = {};
+    std::memcpy(bytes, record, m_nRecord);
     tagVDB_TIME_SLOT_TAIL tail{e.sequence, 0, 0};
-    tail.dwCrc = SlotChecksum(bytes.data(), m_nRecord, tail);
-    std::memcpy(bytes.data() + m_nRecord, &tail, sizeof(tail));
-    if (!m_file.WriteAt(kHeaderRegion + static_cast<uint64_t>(e.slot) * m_nSlot, bytes.data(),
-                        bytes.size()) ||
+    tail.dwCrc = SlotChecksum(bytes, m_nRecord, tail);
+    std::memcpy(bytes + m_nRecord, &tail, sizeof(tail));
+    if (!m_file.WriteAt(kHeaderRegion + static_cast<uint64_t>(e.slot) * m_nSlot, bytes, m_nSlot) ||
         (sync && !m_file.SyncData()))
         return VDB_ERR_IO;
-    // The record that had the slot is gone.
-    if (const uint64_t old = m_slotSequence[e.slot]) {
-        auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                               [old](const Entry& x) { return x.sequence == old; });
+    // The record that had the slot is gone: the one a full ring's length of sequences before
+    // this one, normally the oldest in time as well.
+    if (e.sequence > m_nCapacity) {
+        const uint64_t old = e.sequence - m_nCapacity;
+        auto it = !m_entries.empty() && m_entries.front().sequence == old
+                      ? m_entries.begin()
+                      : std::find_if(m_entries.begin(), m_entries.end(),
+                                     [old](const Entry& x) { return x.sequence == old; });
         if (it != m_entries.end())
             m_entries.erase(it);
     }
-    m_slotSequence[e.slot] = e.sequence;
     ++m_nNextSequence;
     if (m_entries.empty() || !Before(e, m_entries.back()))
         m_entries.push_back(e);
@@ -215,7 +244,6 @@ long TimeIndexFile::RemoveWhere(bool (*match)(const Entry&, int64_t), int64_t va
             if (!m_file.WriteAt(kHeaderRegion + static_cast<uint64_t>(it->slot) * m_nSlot, zero.data(),
                                 zero.size()))
                 rc = VDB_ERR_IO;
-            m_slotSequence[it->slot] = 0;
         } else {
             *keep++ = *it;
         }
@@ -236,27 +264,53 @@ long TimeIndexFile::RemoveAfter(TimeKey key) {
 }
 
 long TimeIndexFile::RemoveBox(int32_t box) {
-    return RemoveWhere([](const Entry& e, int64_t b) { return e.Box() == static_cast<int32_t>(b); }, box);
+    return RemoveWhere([](const Entry& e, int64_t b) { return e.box == static_cast<int32_t>(b); }, box);
+}
+
+size_t TimeIndexFile::Find(TimeKey key, int dir) const {
+    const auto after = std::upper_bound(m_entries.begin(), m_entries.end(), key,
+                                        [](TimeKey k, const Entry& e) { return k < e.key; });
+    if (after != m_entries.begin()) {
+        const Entry& last = *(after - 1);
+        const TimeKey minute = last.key - last.key % kMinute;
+        if (dir == 0 || key < minute + kMinute)
+            return static_cast<size_t>(after - m_entries.begin()) - 1;
+    }
+    if (dir != 0 && after != m_entries.end())
+        return static_cast<size_t>(after - m_entries.begin());
+    return m_entries.size();
+}
+
+bool TimeIndexFile::ReadRecord(const Entry& e, uint8_t* out) const {
+    uint8_t bytes[kMaxRecord + sizeof(tagVDB_TIME_SLOT_TAIL)];
+    if (!m_file.ReadAt(kHeaderRegion + static_cast<uint64_t>(e.slot) * m_nSlot, bytes, m_nSlot))
+        return false;
+    tagVDB_TIME_SLOT_TAIL tail;
+    std::memcpy(&tail, bytes + m_nRecord, sizeof(tail));
+    if (tail.qwSequence != e.sequence || SlotChecksum(bytes, m_nRecord, tail) != tail.dwCrc ||
+        RecordKey(m_layout.version, bytes) != e.key)
+        return false;
+    std::memcpy(out, bytes, m_nRecord);
+    return true;
 }
 
 long TimeIndexFile::Search(TimeKey key, int dir, uint8_t* out) {
     if (!out)
         return VDB_ERR_BAD_ARGUMENT;
-    auto after = std::upper_bound(m_entries.begin(), m_entries.end(), key,
-                                  [](TimeKey k, const Entry& e) { return k < e.key; });
-    const Entry* found = nullptr;
-    if (after != m_entries.begin()) {
-        const Entry& last = *(after - 1);
-        const TimeKey minute = last.key - last.key % kMinute;
-        if (dir == 0 || key < minute + kMinute)
-            found = &last;
+    if (!m_file.IsOpen())
+        return VDB_ERR_NOT_OPEN;
+    // A slot that no longer holds its record was changed behind this reader's back (within the
+    // file time's step, or the file was cut short): the file is read again and asked again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_t found = Find(key, dir);
+        if (found == m_entries.size())
+            return VDB_ERR_NONE;
+        if (ReadRecord(m_entries[found], out))
+            return VDB_OK;
+        if (const long rc = Load(); rc != VDB_OK)
+            return rc;
     }
-    if (!found && dir != 0 && after != m_entries.end())
-        found = &*after;
-    if (!found)
-        return VDB_ERR_NONE;
-    std::memcpy(out, found->record.data(), m_nRecord);
-    return VDB_OK;
+    return VDB_ERR_INDEX_FILE;
 }
 
 bool TimeIndexFile::AnyIn(TimeKey from, TimeKey to) {

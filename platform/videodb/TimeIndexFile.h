@@ -1,13 +1,18 @@
 // One time-index file (Time.inx, PreAlarm.inx, Sensor.inx, Motion.inx; FORMAT.md): a ring of
-// per-minute records of one kind, kept in memory in time order once read. Records are
-// CSITimeIndex (96 bytes, version 0x200) or tagTimeIndex (32 bytes, version 0x100); the first
-// word of each is the box that holds the minute's first frame.
+// per-minute records of one kind. Records are CSITimeIndex (96 bytes, version 0x200) or
+// tagTimeIndex (32 bytes, version 0x100); the first word of each is the box that holds the
+// minute's first frame.
+//
+// The ring keeps no time order of its own (a clock set back writes an earlier minute after a
+// later one) and any slot may be removed or torn, so opening reads every slot once to learn
+// which are sound. What stays in memory is a small entry per record (its time, sequence, slot
+// and box; 24 bytes against the record's 96) in time order; a search finds its entry by binary
+// search and reads the record's slot from the file, checking that it still holds that record.
 #pragma once
 
 #include "platform/videodb/VdbFile.h"
 #include "platform/videodb/VdbFormat.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,9 +27,9 @@ public:
         TimeKey key = 0;
         uint64_t sequence = 0;
         uint32_t slot = 0;
-        std::array<uint8_t, kMaxRecord> record{};
+        int32_t box = 0;
 
-        int32_t Box() const;
+        int32_t Box() const { return box; }
     };
 
     // Record bytes of a version (96 or 32; 0 for an unknown version).
@@ -51,17 +56,24 @@ public:
     long RemoveAfter(TimeKey key);
     long RemoveBox(int32_t box);
     // dir 1: the record of the minute that holds key, else the first one after it; dir 0: the
-    // last record at or before key. VDB_ERR_NONE when there is none.
+    // last record at or before key. VDB_ERR_NONE when there is none; VDB_ERR_INDEX_FILE when
+    // the file can no longer be read.
     long Search(TimeKey key, int dir, uint8_t* out);
     // True when a record lies in [from, to).
     bool AnyIn(TimeKey from, TimeKey to);
-    // Reads the file again when another writer changed it.
+    // Reads the file again when another writer changed it or added a record.
     long Refresh();
     const std::vector<Entry>& Entries() const { return m_entries; }
 
 private:
     long RemoveWhere(bool (*match)(const Entry&, int64_t), int64_t value);
     long Load();
+    // The entry a search answers with (m_entries.size() for none).
+    size_t Find(TimeKey key, int dir) const;
+    // Reads the record of an entry from its slot; false when the slot no longer holds it.
+    bool ReadRecord(const Entry& e, uint8_t* out) const;
+    // True when the slot of the next sequence holds a sound record of it (another writer's).
+    bool NextSlotTaken() const;
 
     FrameLayout m_layout = kLayoutGen2;
     std::string m_path;
@@ -71,8 +83,7 @@ private:
     uint32_t m_nSlot = 0;
     uint32_t m_nCapacity = 0;
     uint64_t m_nNextSequence = 1;
-    std::vector<Entry> m_entries;         // by key, then sequence
-    std::vector<uint64_t> m_slotSequence; // sequence held in each slot (0: empty)
+    std::vector<Entry> m_entries; // by key, then sequence
     int64_t m_stamp = 0;
 };
 

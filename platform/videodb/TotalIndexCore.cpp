@@ -83,14 +83,21 @@ long TotalIndexCore::Search(TimeKey key, int dir, long kind, uint8_t* out) {
     std::lock_guard lock(m_mutex);
     const size_t size = TimeIndexFile::RecordSize(m_version);
     bool found = false;
+    long failed = VDB_OK; // a file that could not be read, when no other answers
     TimeKey best = 0;
     uint8_t candidate[TimeIndexFile::kMaxRecord];
     for (auto& f : m_files) {
         if (f.kind != kind)
             continue;
-        f.index->Refresh();
-        if (f.index->Search(key, dir, candidate) != VDB_OK)
+        // A file that can no longer be read answers nothing from what was read of it before.
+        long rc = f.index->Refresh();
+        if (rc == VDB_OK)
+            rc = f.index->Search(key, dir, candidate);
+        if (rc != VDB_OK) {
+            if (rc != VDB_ERR_NONE)
+                failed = rc;
             continue;
+        }
         const TimeKey k = TimeIndexFile::RecordKey(m_version, candidate);
         // Several drives: the nearest record in the direction asked for wins.
         const bool better = !found || (dir == 0 ? k > best : k < best);
@@ -100,7 +107,9 @@ long TotalIndexCore::Search(TimeKey key, int dir, long kind, uint8_t* out) {
             std::memcpy(out, candidate, size);
         }
     }
-    return found ? VDB_OK : VDB_ERR_NONE;
+    if (found)
+        return VDB_OK;
+    return failed != VDB_OK ? failed : VDB_ERR_NONE;
 }
 
 bool TotalIndexCore::AnyIn(long kind, TimeKey from, TimeKey to) {
@@ -108,8 +117,7 @@ bool TotalIndexCore::AnyIn(long kind, TimeKey from, TimeKey to) {
     for (auto& f : m_files) {
         if (f.kind != kind)
             continue;
-        f.index->Refresh();
-        if (f.index->AnyIn(from, to))
+        if (f.index->Refresh() == VDB_OK && f.index->AnyIn(from, to))
             return true;
     }
     return false;

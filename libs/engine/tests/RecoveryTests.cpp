@@ -281,8 +281,17 @@ protected:
     void SetUp() override {
         store = std::make_unique<StoreBuilder>("C:\\vdb\\SEEK", 4, kSeekIndex, kSeekData);
         ASSERT_TRUE(store->ok);
-        CameraStream cams[2] = {CameraStream(0, 176, 144, kSeekKeys), CameraStream(1, 176, 144, kSeekKeys)};
-        for (int i = 0; i < kSeekFrames; ++i)
+        Write(0, kSeekFrames);
+        store->Finish();
+        ASSERT_TRUE(store->ok);
+        long boxes = 0;
+        store->List()->GetTotalWritedBoxCount(&boxes);
+        ASSERT_EQ(boxes, 2);
+    }
+
+    // Writes the pictures from..to-1 of both cameras, in turn.
+    void Write(int from, int to) {
+        for (int i = from; i < to; ++i)
             for (int c = 0; c < 2; ++c) {
                 auto f = cams[c].Next(TimeOf(c, i));
                 BYTE* v = nullptr;
@@ -291,14 +300,10 @@ protected:
                 video[c].emplace_back(v, v + n);
                 ASSERT_TRUE(store->Put(f.get()));
             }
-        store->Finish();
-        ASSERT_TRUE(store->ok);
-        long boxes = 0;
-        store->List()->GetTotalWritedBoxCount(&boxes);
-        ASSERT_EQ(boxes, 2);
     }
 
-    CVTime TimeOf(int camera, int i) const { return base + i * 20 + camera * 3; }
+    // Pictures from gapAt on come gap hundredths later: the recording stopped for a while.
+    CVTime TimeOf(int camera, int i) const { return base + i * 20 + camera * 3 + (i >= gapAt ? gap : 0); }
 
     std::vector<uint8_t> DirectDecode(int camera, int i) const {
         CEngineDecoderH263 decoder(1);
@@ -307,6 +312,13 @@ protected:
             EXPECT_TRUE(decoder.Decode(v.data(), static_cast<long>(v.size())));
         }
         return std::vector<uint8_t>(decoder.GetImage(), decoder.GetImage() + decoder.GetImageSize());
+    }
+
+    // A reader made for one seek (the manager's readers live as long as the test).
+    CSavedFrameRecoveryManager* NewReader() {
+        readers.push_back(std::make_unique<CSavedFrameRecoveryManager>(1001));
+        EXPECT_EQ(readers.back()->InitData(store->List(), store->Index(), &site), 0);
+        return readers.back().get();
     }
 
     // Seeks camera's picture i and reads on; every picture checked against the direct decode.
@@ -336,7 +348,11 @@ protected:
     std::unique_ptr<StoreBuilder> store;
     CVIFManager site;
     CVTime base{2024, 5, 7, 10, 0, 0, 0};
+    int gapAt = kSeekFrames;
+    int gap = 0;
+    CameraStream cams[2] = {CameraStream(0, 176, 144, kSeekKeys), CameraStream(1, 176, 144, kSeekKeys)};
     std::vector<std::vector<uint8_t>> video[2];
+    std::vector<std::unique_ptr<CSavedFrameRecoveryManager>> readers;
 };
 
 struct SeekCase {
@@ -366,4 +382,80 @@ TEST_F(RecoverySeek, AReaderKeptOpenGivesTheSamePicturesSeekAfterSeek) {
     ASSERT_EQ(m.InitData(store->List(), store->Index(), &site), 0);
     for (const SeekCase& c : kSeeks)
         SeekAndReadOn(m, c.camera, c.picture, c.readOn);
+}
+
+// A time with no video: before the store's first picture, between two pictures of the camera,
+// and in a stretch where nothing was recorded the seek gives the camera's next picture, whole;
+// after the store's last picture there is none.
+TEST_F(RecoverySeek, ASeekToATimeWithoutAPictureGivesTheNextOne) {
+    CSavedFrameRecoveryManager m(1001);
+    ASSERT_EQ(m.InitData(store->List(), store->Index(), &site), 0);
+    struct Case {
+        CVTime at;
+        int camera;
+        int picture; // the picture expected, -1 none
+    };
+    const Case cases[] = {
+        {base - 6000, 0, 0},
+        {TimeOf(1, 0) - 1, 1, 0},
+        {TimeOf(0, 312) + 1, 0, 313},
+        {TimeOf(1, 560) + 5, 1, 561},
+        {TimeOf(0, kSeekFrames - 1) + 1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "camera " << c.camera << " expecting " << c.picture);
+        for (CSavedFrameRecoveryManager* reader : {&m, NewReader()}) {
+            ASSERT_EQ(reader->SetCameraSelect(1u << c.camera), 0);
+            reader->SetRecoveryRange(c.at, base + 1000000);
+            _SFrameAvi d;
+            if (c.picture < 0) {
+                EXPECT_EQ(reader->GetNextFrame(&d), RECOVERY_NO_FRAME);
+                continue;
+            }
+            ASSERT_EQ(reader->GetNextFrame(&d), RECOVERY_FRAME);
+            EXPECT_EQ(CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)),
+                      TimeOf(c.camera, c.picture));
+            long length = 0;
+            const BYTE* picture = reader->GetVideoData(&length);
+            const auto expected = DirectDecode(c.camera, c.picture);
+            ASSERT_EQ(static_cast<size_t>(length), expected.size());
+            EXPECT_EQ(std::memcmp(picture, expected.data(), expected.size()), 0);
+        }
+    }
+}
+
+namespace {
+
+// A store still being written: a reader opened on it, and seeking, before the rest was written.
+class RecoverySeekGrowing : public RecoverySeek {
+protected:
+    void SetUp() override {
+        store = std::make_unique<StoreBuilder>("C:\\vdb\\GROW", 4, kSeekIndex, kSeekData);
+        ASSERT_TRUE(store->ok);
+        gapAt = 400;
+        gap = 60000; // ten minutes without recording
+        Write(0, 300);
+    }
+};
+
+} // namespace
+
+// What the writer adds after the reader was opened (more of its box, a new box, after a stretch
+// without recording) is found by the reader's next seek, and decodes from its key frame.
+TEST_F(RecoverySeekGrowing, AReaderOpenedBeforeTheStoreGrewSeesWhatWasAdded) {
+    CSavedFrameRecoveryManager m(1001);
+    ASSERT_EQ(m.InitData(store->List(), store->Index(), &site), 0);
+    SeekAndReadOn(m, 1, 290, 10);
+    Write(300, kSeekFrames);
+    store->Finish();
+    ASSERT_TRUE(store->ok);
+    SeekAndReadOn(m, 0, 290, 20); // on over the frames written since
+    SeekAndReadOn(m, 1, 560, 3);  // in the second box
+    SeekAndReadOn(m, 0, 699, 1);  // the last picture
+    SeekAndReadOn(m, 1, 395, 10); // across the stretch without recording
+    ASSERT_EQ(m.SetCameraSelect(1), 0);
+    m.SetRecoveryRange(TimeOf(0, 399) + 100, base + 1000000); // inside that stretch
+    _SFrameAvi d;
+    ASSERT_EQ(m.GetNextFrame(&d), RECOVERY_FRAME);
+    EXPECT_EQ(CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)), TimeOf(0, 400));
 }

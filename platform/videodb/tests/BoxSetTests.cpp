@@ -312,3 +312,102 @@ TEST_F(BoxSetPartLoad, AWalkFromAPartOfAGrowingBoxReachesItsNewestFrames) {
     EXPECT_EQ(set.At(at)->key, vdb::KeyOfTime(TimeOfFrame(start + written - 1)));
     ASSERT_EQ(writer.CloseBox(), 0);
 }
+
+namespace {
+
+// One frame of the plain list every seek is checked against: its box, place, time and camera.
+struct Plain {
+    int box;
+    size_t frame;
+    vdb::TimeKey key;
+    int camera;
+};
+
+} // namespace
+
+// A store of many boxes (empty ones among them, and a stretch recorded with the clock set back)
+// answers seeks by time and by frame id as a plain look along every frame in box order does,
+// while boxes come into memory and leave it again.
+TEST(BoxSetMany, SeeksAnswerAsAPlainLookAlongEveryFrame) {
+    Station station;
+    const CVTime base{2024, 5, 1, 23, 0, 0, 0}; // the store runs over midnight
+    constexpr int kBoxes = 100;
+    std::vector<vdb::BoxSet::Source> sources;
+    std::vector<Plain> plain;
+    for (int n = 1, t = 0; n <= kBoxes; ++n) {
+        CSIhBoxFileIndex index;
+        CSIhBoxFileFrame frame;
+        ASSERT_EQ(CBoxManagerBase2::CreateBox(Station::Box(n).c_str(), nullptr, n, kIndexSize, kDataSize,
+                                              &index, &frame),
+                  0);
+        sources.push_back(vdb::BoxSet::Source{Station::Box(n), n});
+        if (n % 23 == 0)
+            continue; // made, never written
+        CBoxManagerWriter2 writer;
+        ASSERT_EQ(writer.LoadBox(Station::Box(n).c_str(), kIndexSize, kDataSize, 1, &index, &frame, nullptr),
+                  0);
+        if (n == 60)
+            t -= 4000; // the clock goes back 40 s
+        for (int i = 0; i < 3; ++i, t += 700) {
+            const int camera = (n + i) % 3;
+            auto f = MakeFrame({base + t, camera, 1, 20});
+            ASSERT_EQ(writer.Write(f.get()), 0);
+            plain.push_back(Plain{n, static_cast<size_t>(i), vdb::KeyOfTime(base + t), camera});
+        }
+        ASSERT_EQ(writer.CloseBox(), 0);
+        t += 3000; // a gap between boxes
+    }
+    vdb::BoxSet boxes;
+    boxes.SetLister([&sources] { return sources; });
+    boxes.Refresh();
+
+    std::vector<vdb::TimeKey> keys;
+    for (const Plain& p : plain)
+        keys.insert(keys.end(), {p.key - 1, p.key, p.key + 2000});
+    keys.insert(keys.end(), {plain.front().key - 100000, plain.back().key + 100000});
+    const uint32_t masks[] = {0xFFFF, 1u << 2};
+    for (const uint32_t mask : masks) {
+        vdb::BoxSet::Filter filter;
+        filter.cameraMask = mask;
+        for (const vdb::TimeKey key : keys) {
+            for (const bool forward : {true, false}) {
+                const Plain* want = nullptr;
+                for (const Plain& p : plain) {
+                    if (!filter.Matches({p.key, 0, 0, 0, static_cast<uint8_t>(p.camera), 1}))
+                        continue;
+                    if (forward ? p.key >= key : p.key <= key) {
+                        want = &p;
+                        if (forward)
+                            break; // the first in box order; backward the last one
+                    }
+                }
+                // Backward, the clock set back makes a frame of a later box earlier: the
+                // seek takes the last box (in order) that has a frame at or before the time.
+                vdb::BoxSet::Position at;
+                const long rc = boxes.SeekTime(key, forward, filter, at);
+                ASSERT_EQ(rc, want ? VDB_OK : VDB_ERR_NONE) << key << (forward ? " forward" : " backward");
+                if (want) {
+                    EXPECT_EQ(at.box, want->box) << key << (forward ? " forward" : " backward");
+                    EXPECT_EQ(at.frame, want->frame) << key << (forward ? " forward" : " backward");
+                }
+            }
+        }
+    }
+    // By frame id: forward the first frame of that time and camera, else the last one.
+    for (size_t i = 0; i < plain.size(); i += 5) {
+        for (const int camera : {plain[i].camera, (plain[i].camera + 1) % 3}) {
+            for (const bool forward : {true, false}) {
+                const Plain* want = nullptr;
+                for (const Plain& p : plain)
+                    if (p.key == plain[i].key && p.camera == camera && (!want || !forward))
+                        want = &p;
+                vdb::BoxSet::Position at;
+                ASSERT_EQ(boxes.SeekId(plain[i].key, camera, forward, at), want ? VDB_OK : VDB_ERR_NONE);
+                if (want) {
+                    EXPECT_EQ(at.box, want->box);
+                    EXPECT_EQ(at.frame, want->frame);
+                }
+            }
+        }
+    }
+}

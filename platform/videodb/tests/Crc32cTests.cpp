@@ -36,6 +36,22 @@ TEST(Crc32c, EveryLengthAndAlignmentMatchesTheBitByBitSum) {
             ASSERT_EQ(vdb::Crc32c(vdb::Crc32c(0, bytes.data() + at, cut), bytes.data() + at + cut, n - cut),
                       whole);
         }
+    // Frame-sized runs, which are summed in parts joined together: lengths at and around the
+    // parts' sizes, and a sum carried on into such a run from a cut anywhere.
+    std::vector<uint8_t> frame(3 * 4096 * 3 + 80);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    for (size_t n : {191, 192, 193, 200, 767, 768, 769, 775, 960, 961, 1536, 3100, 12287, 12288, 12289,
+                     12288 + 768 + 5, 36864 + 63})
+        for (size_t at : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "offset " << at << " length " << n);
+            const uint32_t whole = vdb::Crc32c(0, frame.data() + at, n);
+            ASSERT_EQ(whole, BitByBit(frame.data() + at, n));
+            for (size_t cut : {size_t{1}, n / 3, n - 1})
+                ASSERT_EQ(
+                    vdb::Crc32c(vdb::Crc32c(0, frame.data() + at, cut), frame.data() + at + cut, n - cut),
+                    whole);
+        }
 }
 
 // Many items summed together give each item's own sum, whatever their count, length and spacing.
