@@ -38,6 +38,69 @@ bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+// Where out byte k of sixty-four packed bytes comes from, in the two registers of
+// _mm512_permutex2var_epi8: luma bytes 0-63, then the chroma register (Cb 64-95, Cr 96-127). The
+// first table makes pixel pairs 0-15, the second pairs 16-31.
+#define DZ_PAIR(p) 2 * (p), 64 + (p), 2 * (p) + 1, 96 + (p)
+alignas(64) constexpr uint8_t kPackFirst[64] = {
+    DZ_PAIR(0), DZ_PAIR(1), DZ_PAIR(2),  DZ_PAIR(3),  DZ_PAIR(4),  DZ_PAIR(5),  DZ_PAIR(6),  DZ_PAIR(7),
+    DZ_PAIR(8), DZ_PAIR(9), DZ_PAIR(10), DZ_PAIR(11), DZ_PAIR(12), DZ_PAIR(13), DZ_PAIR(14), DZ_PAIR(15)};
+alignas(64) constexpr uint8_t kPackSecond[64] = {
+    DZ_PAIR(16), DZ_PAIR(17), DZ_PAIR(18), DZ_PAIR(19), DZ_PAIR(20), DZ_PAIR(21), DZ_PAIR(22), DZ_PAIR(23),
+    DZ_PAIR(24), DZ_PAIR(25), DZ_PAIR(26), DZ_PAIR(27), DZ_PAIR(28), DZ_PAIR(29), DZ_PAIR(30), DZ_PAIR(31)};
+#undef DZ_PAIR
+
+// One or two rows that share a chroma row (rowCount 1 or 2), sixty-four pixels at a time with
+// whole-register byte permutes. The last, shorter step is masked, so no row needs a tail loop
+// and nothing past a row's end is read or written. Used where the processor has AVX-512 VBMI:
+// the decoders' pictures are packed on every frame, and two rows per chroma load halve the
+// chroma work of 4:2:0 pictures.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void
+PackRowsAvx512(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint8_t* out0,
+               uint8_t* out1, int pairs, int rowCount) {
+    const __m512i first = _mm512_load_si512(kPackFirst);
+    const __m512i second = _mm512_load_si512(kPackSecond);
+    for (int i = 0; i < pairs; i += 32) {
+        const int n = std::min(32, pairs - i);
+        const __mmask32 chromaMask = n == 32 ? ~0u : (1u << n) - 1;
+        const __mmask64 lumaMask = n == 32 ? ~0ull : (1ull << (2 * n)) - 1;
+        const __mmask64 firstMask = n >= 16 ? ~0ull : (1ull << (4 * n)) - 1;
+        const __mmask64 secondMask = n == 32 ? ~0ull : n <= 16 ? 0 : (1ull << (4 * (n - 16))) - 1;
+        const __m512i chroma =
+            _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(_mm256_maskz_loadu_epi8(chromaMask, u + i)),
+                                     _mm256_maskz_loadu_epi8(chromaMask, v + i), 1);
+        const __m512i luma0 = _mm512_maskz_loadu_epi8(lumaMask, y0 + 2 * i);
+        _mm512_mask_storeu_epi8(out0 + 4 * i, firstMask, _mm512_permutex2var_epi8(luma0, first, chroma));
+        _mm512_mask_storeu_epi8(out0 + 4 * i + 64, secondMask,
+                                _mm512_permutex2var_epi8(luma0, second, chroma));
+        if (rowCount == 2) {
+            const __m512i luma1 = _mm512_maskz_loadu_epi8(lumaMask, y1 + 2 * i);
+            _mm512_mask_storeu_epi8(out1 + 4 * i, firstMask, _mm512_permutex2var_epi8(luma1, first, chroma));
+            _mm512_mask_storeu_epi8(out1 + 4 * i + 64, secondMask,
+                                    _mm512_permutex2var_epi8(luma1, second, chroma));
+        }
+    }
+}
+
+bool HasAvx512Vbmi() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+void PlanarToYuy2Avx512(const PlanarView& src, int width, int height, uint8_t* dst) {
+    const long rowBytes = static_cast<long>(width) * 2;
+    for (int row = 0; row < height;) {
+        const int rows = src.chromaShift && row + 1 < height ? 2 : 1;
+        const uint8_t* y = src.y + static_cast<long>(row) * src.yStride;
+        const uint8_t* u = src.u + static_cast<long>(row >> src.chromaShift) * src.uStride;
+        const uint8_t* v = src.v + static_cast<long>(row >> src.chromaShift) * src.vStride;
+        uint8_t* out = dst + row * rowBytes;
+        PackRowsAvx512(y, y + src.yStride, u, v, out, out + rowBytes, width / 2, rows);
+        row += rows;
+    }
+}
 #endif
 
 inline void StoreBgr(int y, int u, int v, uint8_t* out) {
@@ -52,6 +115,12 @@ inline void StoreBgr(int y, int u, int v, uint8_t* out) {
 } // namespace
 
 void PlanarToYuy2(const PlanarView& src, int width, int height, uint8_t* dst) {
+#if defined(__x86_64__)
+    if (HasAvx512Vbmi()) {
+        PlanarToYuy2Avx512(src, width, height, dst);
+        return;
+    }
+#endif
     const int pairs = width / 2;
     for (int row = 0; row < height; ++row) {
         const uint8_t* y = src.y + static_cast<long>(row) * src.yStride;

@@ -105,3 +105,44 @@ TEST(DecoderOutput, BadRecordsAreRefusedAndTheLastPictureStays) {
     CEngineDecoderK wrongType(99, 0);
     EXPECT_FALSE(wrongType.Decode(good.data(), static_cast<long>(good.size())));
 }
+
+// Packing planar pictures into YUV 4:2:2 gives Y0 U Y1 V per pixel pair, each chroma row serving
+// one (4:2:2) or two (4:2:0) picture rows, for widths that fill whole vector steps and widths that
+// end in a part of one, odd heights and planes wider than the picture. Nothing beyond the picture
+// is written.
+TEST(PictureConvert, PlanarToYuy2PacksEveryPixelPair) {
+    struct Case {
+        int width, height, chromaShift, padding;
+    };
+    const Case cases[] = {{2, 1, 1, 0},   {30, 3, 1, 0},  {64, 2, 1, 0},     {66, 5, 1, 6},  {126, 4, 0, 0},
+                          {128, 7, 0, 2}, {176, 9, 1, 0}, {352, 288, 1, 32}, {704, 3, 0, 0}, {722, 2, 1, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " shift " << c.chromaShift);
+        const int yStride = c.width + c.padding, cStride = c.width / 2 + c.padding / 2;
+        const int chromaRows = c.chromaShift ? (c.height + 1) / 2 : c.height;
+        std::vector<uint8_t> y(static_cast<size_t>(yStride) * c.height),
+            u(static_cast<size_t>(cStride) * chromaRows), v(u.size());
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] = static_cast<uint8_t>(i * 7 + 1);
+        for (size_t i = 0; i < u.size(); ++i) {
+            u[i] = static_cast<uint8_t>(i * 3 + 2);
+            v[i] = static_cast<uint8_t>(i * 5 + 3);
+        }
+        const size_t bytes = static_cast<size_t>(c.width) * 2 * c.height;
+        std::vector<uint8_t> out(bytes + 64, 0xEE);
+        PlanarToYuy2({y.data(), u.data(), v.data(), yStride, cStride, cStride, c.chromaShift}, c.width,
+                     c.height, out.data());
+        for (int row = 0; row < c.height; ++row)
+            for (int pair = 0; pair < c.width / 2; ++pair) {
+                const uint8_t* px = &out[static_cast<size_t>(row) * c.width * 2 + 4 * pair];
+                const size_t chroma = static_cast<size_t>(row >> c.chromaShift) * cStride + pair;
+                const size_t luma = static_cast<size_t>(row) * yStride + 2 * pair;
+                ASSERT_EQ(px[0], y[luma]) << "row " << row << " pair " << pair;
+                ASSERT_EQ(px[1], u[chroma]) << "row " << row << " pair " << pair;
+                ASSERT_EQ(px[2], y[luma + 1]) << "row " << row << " pair " << pair;
+                ASSERT_EQ(px[3], v[chroma]) << "row " << row << " pair " << pair;
+            }
+        for (size_t i = bytes; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0xEE) << "written past the picture at " << i - bytes;
+    }
+}

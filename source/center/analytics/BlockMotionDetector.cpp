@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void CBlockMotionDetector::FreePlanes() {
     m_background.Free();
     m_cells.Free();
@@ -60,6 +64,74 @@ void CBlockMotionDetector::CopyBackground(const uint8_t* image, int width, int b
 
 namespace {
 
+// Cells of 2 x 2 pixels of a packed 4:2:2 picture (two bytes a pixel, grey the first): one cell
+// row from its two picture rows and the background's, eight cells at a time, with no running sums
+// between the rows. A cell is at most 4 x 255 either way, so the 16-bit sums are exact.
+void CellRowFromPairs(const uint8_t* src0, const uint8_t* src1, const uint8_t* bg0, const uint8_t* bg1,
+                      int16_t* cells, int cellCols) {
+    int cx = 0;
+#if defined(__SSE2__)
+    const __m128i grey = _mm_set1_epi16(0x00FF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(1);
+    for (; cx + 8 <= cellCols; cx += 8) {
+        const uint8_t* a = src0 + 4 * static_cast<size_t>(cx);
+        const uint8_t* b = src1 + 4 * static_cast<size_t>(cx);
+        const auto load = [](const uint8_t* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
+        // Grey of pixels 0-7 and 8-15, the two rows added.
+        const __m128i first = _mm_add_epi16(_mm_and_si128(load(a), grey), _mm_and_si128(load(b), grey));
+        const __m128i second =
+            _mm_add_epi16(_mm_and_si128(load(a + 16), grey), _mm_and_si128(load(b + 16), grey));
+        const __m128i back0 = load(bg0 + 2 * static_cast<size_t>(cx));
+        const __m128i back1 = load(bg1 + 2 * static_cast<size_t>(cx));
+        const __m128i backFirst =
+            _mm_add_epi16(_mm_unpacklo_epi8(back0, zero), _mm_unpacklo_epi8(back1, zero));
+        const __m128i backSecond =
+            _mm_add_epi16(_mm_unpackhi_epi8(back0, zero), _mm_unpackhi_epi8(back1, zero));
+        // Neighbouring pixels' differences added into cells, four to a register, then narrowed.
+        const __m128i cellsFirst = _mm_madd_epi16(_mm_sub_epi16(first, backFirst), ones);
+        const __m128i cellsSecond = _mm_madd_epi16(_mm_sub_epi16(second, backSecond), ones);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + cx), _mm_packs_epi32(cellsFirst, cellsSecond));
+    }
+#endif
+    for (; cx < cellCols; ++cx) {
+        const size_t x = 2 * static_cast<size_t>(cx);
+        cells[cx] = static_cast<int16_t>(src0[2 * x] + src0[2 * x + 2] + src1[2 * x] + src1[2 * x + 2] -
+                                         bg0[x] - bg0[x + 1] - bg1[x] - bg1[x + 1]);
+    }
+}
+
+// Each cell's difference replaced by its score: 0, 1 above the first threshold, 2 above the
+// second as well (thresholds of 0..65536 against magnitudes of 0..32768).
+void ScoreCells(int16_t* cells, size_t count, int first, int second) {
+    // No magnitude exceeds 65535, so a threshold held there answers the same.
+    const auto limit = [](int t) { return static_cast<uint16_t>(std::min(t, 65535)); };
+    const uint16_t t1 = limit(first), t2 = limit(second);
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i two = _mm_set1_epi16(2);
+    const __m128i v1 = _mm_set1_epi16(static_cast<int16_t>(t1)),
+                  v2 = _mm_set1_epi16(static_cast<int16_t>(t2));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+        // The magnitude as an unsigned 16-bit value (-32768 gives 32768); it exceeds a threshold
+        // when the saturated difference is not zero; each "not above" takes one from two.
+        const __m128i m = _mm_max_epi16(c, _mm_sub_epi16(zero, c));
+        const __m128i notAbove1 = _mm_cmpeq_epi16(_mm_subs_epu16(m, v1), zero);
+        const __m128i notAbove2 = _mm_cmpeq_epi16(_mm_subs_epu16(m, v2), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i),
+                         _mm_add_epi16(_mm_add_epi16(two, notAbove1), notAbove2));
+    }
+#endif
+    for (; i < count; ++i) {
+        const int magnitude = std::abs(static_cast<int>(cells[i]));
+        cells[i] = static_cast<int16_t>((magnitude > t1) + (magnitude > t2));
+    }
+}
+
 // The differences of one row of 2-pixel cells into the cell row's running sums; Step is the
 // bytes per pixel when known at compile time (0: given at run time).
 template <int Step>
@@ -81,13 +153,22 @@ void CBlockMotionDetector::Difference(const uint8_t* image, int width, int bpp, 
     const int rows = std::min(rect.Height(), m_h);
     const int cellCols = m_cells.Width();
     const int cellRows = m_cells.Height();
+    const size_t step = static_cast<size_t>(bpp);
+    const auto pictureRow = [&](int y) {
+        return image + (static_cast<size_t>(rect.top + y) * width + static_cast<size_t>(rect.left)) * step;
+    };
+    if (m_cellW == 2 && m_cellH == 2 && bpp == 2) {
+        // The cells of the client's own pictures, cell row by cell row.
+        for (int cy = 0; cy < std::min(rows / 2, cellRows); ++cy)
+            CellRowFromPairs(pictureRow(2 * cy), pictureRow(2 * cy + 1), m_background.Row(2 * cy),
+                             m_background.Row(2 * cy + 1), m_cells.Row(cy), cellCols);
+        return;
+    }
     // One pass: each row's differences go into the running sums of its cell row (32 bits), which
     // are stored once the cell row is complete. Pixels beyond the last whole cell take no part.
     m_rowSums.assign(static_cast<size_t>(cellCols), 0);
-    const size_t step = static_cast<size_t>(bpp);
     for (int y = 0; y < std::min(rows, cellRows * m_cellH); ++y) {
-        const uint8_t* src =
-            image + (static_cast<size_t>(rect.top + y) * width + static_cast<size_t>(rect.left)) * step;
+        const uint8_t* src = pictureRow(y);
         const uint8_t* bg = m_background.Row(y);
         int32_t* sums = m_rowSums.data();
         if (m_cellW == 2 && bpp == 1)
@@ -139,12 +220,7 @@ int CBlockMotionDetector::Detect() {
     };
     const int i1 = whole(t1);
     const int i2 = whole(t2);
-    int16_t* cells = m_cells.Data();
-    const size_t cellCount = m_cells.Size();
-    for (size_t i = 0; i < cellCount; ++i) {
-        const int magnitude = std::abs(static_cast<int>(cells[i]));
-        cells[i] = static_cast<int16_t>((magnitude > i1) + (magnitude > i2));
-    }
+    ScoreCells(m_cells.Data(), m_cells.Size(), i1, i2);
     const int columns = m_cells.Width() / m_blockW;
     const int rows = m_cells.Height() / m_blockH;
     if (columns <= 0 || rows <= 0)
@@ -155,17 +231,18 @@ int CBlockMotionDetector::Detect() {
         m_blocks.Allocate(columns, rows);
     }
     const int16_t threshold = static_cast<int16_t>(static_cast<float>(m_blockW * m_blockH) * m_sensitivity);
-    // Per block row: the scores of its cell rows summed column by column, then over each block.
-    m_rowSums.assign(static_cast<size_t>(columns * m_blockW), 0);
-    int32_t* sums = m_rowSums.data();
+    // Per block row: the scores of its cell rows summed column by column, then over each block. A
+    // column of a block holds at most 2 x kMaxBlock, so 16 bits hold its sum.
     const int used = columns * m_blockW;
+    m_columnSums.resize(static_cast<size_t>(used));
+    int16_t* sums = m_columnSums.data();
     int active = 0;
     for (int by = 0; by < rows; ++by) {
-        std::fill(sums, sums + used, 0);
+        std::fill(sums, sums + used, int16_t{0});
         for (int dy = 0; dy < m_blockH; ++dy) {
             const int16_t* cell = m_cells.Row(by * m_blockH + dy);
             for (int x = 0; x < used; ++x)
-                sums[x] += cell[x];
+                sums[x] = static_cast<int16_t>(sums[x] + cell[x]);
         }
         int16_t* block = m_blocks.Row(by);
         for (int bx = 0; bx < columns; ++bx) {

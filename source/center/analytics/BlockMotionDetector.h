@@ -59,7 +59,8 @@ protected:
     CBytePlane m_background;
     CShortPlane m_cells;
     CShortPlane m_blocks;
-    std::vector<int32_t> m_rowSums; // sums of the cell row being filled
+    std::vector<int32_t> m_rowSums;    // sums of the cell row being filled
+    std::vector<int16_t> m_columnSums; // scores of a block row's cells, column by column
     int m_w = 0;
     int m_h = 0;
     int m_cellW = 2;

@@ -1,4 +1,5 @@
 #include "source/center/analytics/AreaDetector.h"
+#include "source/center/analytics/BlockMotionDetector.h"
 #include "source/center/analytics/ObjectDetector.h"
 #include "source/center/analytics/tests/SyntheticPicture.h"
 
@@ -23,6 +24,29 @@ struct Area {
         detector.StartLearning();
     }
     int Process(const SyntheticPicture& p) { return detector.Process(p.Data(), p.width, p.height, p.bpp); }
+};
+
+// A detector whose cell plane the test reads.
+class CellsOf : public CBlockMotionDetector {
+public:
+    std::vector<int16_t> Cells(const SyntheticPicture& picture, const SyntheticPicture& background,
+                               const analytics::Rect& rect) {
+        SetAreaSize(rect.Width(), rect.Height());
+        CopyBackground(background.Data(), background.width, background.bpp, rect);
+        Difference(picture.Data(), picture.width, picture.bpp, rect);
+        return {m_cells.Data(), m_cells.Data() + m_cells.Size()};
+    }
+    // The scores Detect gives cells of these differences (a plane of 16 x values.size() / 16).
+    std::vector<int16_t> Scores(const std::vector<int16_t>& values, int threshold, float& noise) {
+        SetAreaSize(32, static_cast<int>(values.size() / 16) * 2);
+        m_cells.Allocate(16, static_cast<int>(values.size() / 16));
+        std::copy(values.begin(), values.end(), m_cells.Data());
+        ComputeNoise();
+        noise = GetNoise();
+        SetThreshold(threshold);
+        Detect();
+        return {m_cells.Data(), m_cells.Data() + m_cells.Size()};
+    }
 };
 
 class ListOnly : public CObjectDetector {
@@ -247,4 +271,57 @@ TEST(AreaDetector, SettersHoldTheirRanges) {
     a.SetBlockSize(2, 80);
     EXPECT_EQ(a.GetBlockWidth(), 5);
     EXPECT_EQ(a.GetBlockHeight(), 50);
+}
+
+// The cells of packed two-byte pictures are those of the same grey planes at one byte a pixel:
+// areas of whole and part vector widths, odd places and sizes, changes up to the largest either
+// way (a cell of 4 x 255).
+TEST(AreaDetector, PackedPicturesGiveTheCellsOfTheirGreyPlanes) {
+    const analytics::Rect rects[] = {
+        {0, 0, 64, 32}, {3, 5, 70, 46}, {1, 1, 35, 20}, {0, 0, 200, 60}, {7, 2, 9, 7}};
+    for (const analytics::Rect& rect : rects) {
+        SCOPED_TRACE(testing::Message()
+                     << rect.left << "," << rect.top << " " << rect.Width() << "x" << rect.Height());
+        SyntheticPicture grey(208, 64, 1), packed(208, 64, 2), greyBack(208, 64, 1), packedBack(208, 64, 2);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 208; ++x) {
+                const uint8_t now =
+                    (x / 9 + y / 5) % 3 == 0 ? 255 : static_cast<uint8_t>((x * 37 + y * 11) % 256);
+                const uint8_t before =
+                    (x / 9 + y / 5) % 3 == 0 ? 0 : static_cast<uint8_t>((x * 5 + y * 29) % 256);
+                grey.At(x, y) = packed.At(x, y) = now;
+                greyBack.At(x, y) = packedBack.At(x, y) = before;
+                packed.bytes[(static_cast<size_t>(y) * 208 + x) * 2 + 1] = static_cast<uint8_t>(x ^ y);
+            }
+        CellsOf fromGrey, fromPacked;
+        const auto expected = fromGrey.Cells(grey, greyBack, rect);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(fromPacked.Cells(packed, packedBack, rect), expected);
+    }
+}
+
+// A cell scores 1 when its magnitude is above threshold x noise and 2 when it is also above twice
+// that, down to no threshold at all and up to thresholds beyond any 16-bit magnitude; the most
+// negative difference has the largest magnitude.
+TEST(AreaDetector, CellScoresFollowTheThresholds) {
+    std::vector<int16_t> values;
+    for (int i = 0; i < 16 * 11; ++i)
+        values.push_back(static_cast<int16_t>((i * 7919) % 2001 - 1000));
+    values[5] = -32768;
+    values[6] = 32767;
+    values[7] = 0;
+    values[8] = -1;
+    for (const int threshold : {0, 1, 2, 3, 60, 2000}) {
+        SCOPED_TRACE(threshold);
+        float noise = 0;
+        CellsOf detector;
+        const auto scores = detector.Scores(values, threshold, noise);
+        ASSERT_EQ(scores.size(), values.size());
+        const double t1 = std::floor(double(threshold) * noise),
+                     t2 = std::floor(double(2 * threshold) * noise);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double magnitude = std::abs(double(values[i]));
+            EXPECT_EQ(scores[i], (magnitude > t1) + (magnitude > t2)) << "cell " << i << " of " << values[i];
+        }
+    }
 }
