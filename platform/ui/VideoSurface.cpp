@@ -23,6 +23,7 @@ extern "C" {
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -31,6 +32,18 @@ extern "C" {
 
 namespace ui {
 namespace {
+
+// CPU time of the calling thread, for the stages' figures.
+uint64_t ThreadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// Stage times, added up over all threads.
+struct StageTimes {
+    std::atomic<uint64_t> copy{0}, scale{0}, colour{0}, draw{0}, caption{0};
+};
 
 // The converter thread's name, as process lists show it.
 constexpr char kWorkerName[] = "dz-surface";
@@ -215,7 +228,7 @@ public:
 
     // Scales src into mid (planar at out's size), then converts mid into out. A picture scaled
     // again uses a context of its own, so the stream's context is not made anew after it.
-    bool Convert(const PictureView& src, Planar& mid, Frame& out, bool again) {
+    bool Convert(const PictureView& src, Planar& mid, Frame& out, bool again, StageTimes& times) {
         const FormatInfo* f = Info(src.format);
         const int w = out.image.width(), h = out.image.height();
         if (!f || !mid.Ensure(w, h))
@@ -236,15 +249,20 @@ public:
             in[p] = src.planes[p];
             inStrides[p] = src.strides[p];
         }
+        const uint64_t t0 = ThreadCpuNs();
         if (sws_scale(toPlanar, in, inStrides, 0, src.height, mid.planes, mid.strides) <= 0)
             return false;
+        const uint64_t t1 = ThreadCpuNs();
+        times.scale.fetch_add(t1 - t0, std::memory_order_relaxed);
         if (rows != h)
             std::memcpy(mid.planes[0] + static_cast<size_t>(h) * mid.strides[0],
                         mid.planes[0] + static_cast<size_t>(h - 1) * mid.strides[0], static_cast<size_t>(w));
         const uint8_t* planar[4] = {mid.planes[0], mid.planes[1], mid.planes[2], nullptr};
         uint8_t* screen[4] = {out.data.get(), nullptr, nullptr, nullptr};
         const int screenStrides[4] = {out.stride, 0, 0, 0};
-        return sws_scale(m_toScreen, planar, mid.strides, 0, rows, screen, screenStrides) > 0;
+        const bool done = sws_scale(m_toScreen, planar, mid.strides, 0, rows, screen, screenStrides) > 0;
+        times.colour.fetch_add(ThreadCpuNs() - t1, std::memory_order_relaxed);
+        return done;
     }
 
     // Room for the planar step of a picture that is not kept.
@@ -283,8 +301,18 @@ struct VideoSurface::Core {
         bool hasReady = false;
         uint64_t pendingSerial = 0;  // the newest picture while it is not yet in ready
         uint32_t keptGeneration = 0; // generation the kept picture was handed over in
-        CRect rect;                  // where the cell lies; its size is what pictures are scaled to
+        CRect rect;                  // where the cell lies
+        CRect place;                 // the part of it the picture fills; empty: all of it
         uint32_t generation = 0;     // moves on with every clearing, so a late conversion is dropped
+
+        // Where the picture goes, and so the size it is scaled to; the caller holds `lock`.
+        CRect Target() const {
+            if (place.IsRectEmpty())
+                return rect;
+            CRect r;
+            r.IntersectRect(place, rect);
+            return r;
+        }
     };
 
     Cell cells[kMaxCells];
@@ -306,6 +334,7 @@ struct VideoSurface::Core {
     std::atomic<uint64_t> handed{0};
     std::atomic<uint64_t> painted{0};
     std::atomic<uint64_t> replaced{0};
+    StageTimes times;
 
     std::thread worker;
 
@@ -371,7 +400,9 @@ struct VideoSurface::Core {
     // Keeps the picture as it came, for the worker to convert; the caller holds the convert lock.
     void KeepAsHanded(int index, const FormatInfo& f, const PictureView& picture, uint64_t serial) {
         Cell& c = cells[index];
+        const uint64_t t0 = ThreadCpuNs();
         c.asHanded.CopyFrom(f, picture, serial);
+        times.copy.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
         c.kept = Kept::AsHanded;
     }
 
@@ -401,7 +432,8 @@ struct VideoSurface::Core {
             generation = c.generation;
             if (c.keptGeneration != generation)
                 return; // cleared since
-            target = QSize(c.rect.Width(), c.rect.Height());
+            const CRect r = c.Target();
+            target = QSize(r.Width(), r.Height());
             const bool current = c.hasReady && c.ready.serial == serial &&
                                  (target.isEmpty() || c.ready.image.size() == target);
             if (current && !fresh)
@@ -415,13 +447,14 @@ struct VideoSurface::Core {
         } else if (fresh) {
             // The planar step's result stays as the kept picture.
             c.kept = Kept::None;
-            converted = c.spare.Ensure(target) && c.scaler.Convert(src, c.planar, c.spare, false);
+            converted = c.spare.Ensure(target) && c.scaler.Convert(src, c.planar, c.spare, false, times);
             if (converted) {
                 c.planar.serial = serial;
                 c.kept = Kept::Planar;
             }
         } else {
-            converted = c.spare.Ensure(target) && c.scaler.Convert(src, c.scaler.Scratch(), c.spare, true);
+            converted =
+                c.spare.Ensure(target) && c.scaler.Convert(src, c.scaler.Scratch(), c.spare, true, times);
         }
         {
             std::lock_guard g(c.lock);
@@ -545,6 +578,30 @@ BOOL VideoSurface::SetCellRect(int cell, LPCRECT rect) {
     });
 }
 
+BOOL VideoSurface::SetCellPictureRect(int cell, LPCRECT rect) {
+    if (cell < 0 || cell >= kMaxCells)
+        return FALSE;
+    CRect place = rect ? CRect(rect) : CRect();
+    place.NormalizeRect();
+    Core::Cell& c = m_core->cells[cell];
+    bool rescale = false;
+    {
+        std::lock_guard g(c.lock);
+        if (place == c.place)
+            return TRUE;
+        const CRect before = c.Target();
+        c.place = place;
+        const CRect after = c.Target();
+        rescale = (c.hasReady || c.pendingSerial != 0) &&
+                  (before.Width() != after.Width() || before.Height() != after.Height());
+    }
+    if (rescale)
+        m_core->Queue(cell);
+    else
+        m_core->Mark(cell);
+    return TRUE;
+}
+
 CRect VideoSurface::GetCellRect(int cell) const {
     if (cell < 0 || cell >= kMaxCells)
         return CRect();
@@ -663,7 +720,17 @@ BOOL VideoSurface::WaitConverted(uint32_t ms) {
 }
 
 VideoSurfaceStats VideoSurface::GetStats() const {
-    return {m_core->handed.load(), m_core->painted.load(), m_core->replaced.load()};
+    const StageTimes& t = m_core->times;
+    VideoSurfaceStats stats;
+    stats.handed = m_core->handed.load();
+    stats.painted = m_core->painted.load();
+    stats.replaced = m_core->replaced.load();
+    stats.copyNs = t.copy.load();
+    stats.scaleNs = t.scale.load();
+    stats.colourNs = t.colour.load();
+    stats.drawNs = t.draw.load();
+    stats.captionNs = t.caption.load();
+    return stats;
 }
 
 void VideoSurface::DrawItem(LPDRAWITEMSTRUCT) {}
@@ -722,6 +789,7 @@ void VideoSurface::OnPaint() {
     QPainter* painter = dc.Painter();
     if (!painter)
         return;
+    const uint64_t t0 = ThreadCpuNs();
     const CRect area(dc.m_ps.rcPaint);
     // The area being painted: several cells' repaints come in one paint, and the cells between
     // them are neither drawn nor captioned again.
@@ -752,7 +820,14 @@ void VideoSurface::OnPaint() {
             // Pictures are swapped under this lock, so the one drawn stays whole while it is drawn.
             std::lock_guard g(c.lock);
             if (c.hasReady && !c.ready.image.isNull()) {
-                painter->drawImage(target, c.ready.image);
+                const CRect p = c.Target();
+                const QRect place(p.left, p.top, p.Width(), p.Height());
+                if (place != target) {
+                    // The part of the cell the picture leaves shows the background.
+                    for (const QRect& r : QRegion(target) - QRegion(place))
+                        painter->fillRect(r, background);
+                }
+                painter->drawImage(place, c.ready.image);
                 shows[i] = true;
                 if (!c.ready.painted) {
                     c.ready.painted = true;
@@ -766,6 +841,8 @@ void VideoSurface::OnPaint() {
     }
     for (const QRect& r : uncovered)
         painter->fillRect(r, background);
+    const uint64_t t1 = ThreadCpuNs();
+    m_core->times.draw.fetch_add(t1 - t0, std::memory_order_relaxed);
     CWnd* parent = GetParent();
     for (int i = 0; i < kMaxCells; ++i) {
         if (!any[i])
@@ -787,6 +864,7 @@ void VideoSurface::OnPaint() {
             DrawItem(&dis);
         dc.RestoreDC(saved);
     }
+    m_core->times.caption.fetch_add(ThreadCpuNs() - t1, std::memory_order_relaxed);
 }
 
 } // namespace ui

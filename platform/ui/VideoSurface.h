@@ -45,6 +45,10 @@ struct VideoSurfaceStats {
     uint64_t handed = 0;   // pictures accepted by SetPicture
     uint64_t painted = 0;  // pictures that reached the screen
     uint64_t replaced = 0; // pictures replaced by a newer one, or cleared, before being painted
+    // CPU time of the stages, in nanoseconds of the threads that ran them: copies of pictures kept
+    // as they came, the scaling step, the colour step, drawing the pictures, the captions (the
+    // parent's WM_DRAWITEM).
+    uint64_t copyNs = 0, scaleNs = 0, colourNs = 0, drawNs = 0, captionNs = 0;
 };
 
 class VideoSurface : public CWnd {
@@ -72,6 +76,10 @@ public:
     // Places one cell anywhere in the client area (a zoomed cell over the whole area); an empty
     // or null rectangle hides it. The grid stops following the window's size until SetDivision.
     BOOL SetCellRect(int cell, LPCRECT rect);
+    // Puts the cell's picture in a part of the cell (client coordinates; null or empty: the whole
+    // cell, as at start); the rest of the cell shows the background. Any thread; the part stays
+    // until it is set again.
+    BOOL SetCellPictureRect(int cell, LPCRECT rect);
     // The cell's rectangle in client coordinates; empty for a hidden cell or a bad index.
     CRect GetCellRect(int cell) const;
     // Colour of cells without a picture and of the area outside the cells (black at start).

@@ -562,4 +562,38 @@ TEST_F(VideoSurfaceTest, AClearedCellShowsNothingAndItsUnpaintedPictureIsCounted
     EXPECT_EQ(stats.replaced, 1u) << "the third picture was cleared before it was painted";
 }
 
+// A picture placed in a part of its cell fills that part, scaled to it, and the rest of the cell
+// shows the background; a new part moves the picture without a new picture, and none gives the
+// whole cell back.
+TEST_F(VideoSurfaceTest, APicturePlacedInAPartOfItsCellFillsThatPartOnly) {
+    ASSERT_TRUE(surface.SetDivision(4));
+    surface.SetBackgroundColor(RGB(0, 0, 0));
+    const Expected e = ColoursOf(3);
+    const CRect part(20, 0, 300, 200); // in the first cell, 320 x 240
+    ASSERT_TRUE(surface.SetCellPictureRect(0, &part));
+    Hand(0, PictureFormat::Yuy2, 352, 288, e, true);
+    ASSERT_TRUE(surface.WaitConverted(600000));
+    testing_ui::ProcessEvents();
+    QImage image = testing_ui::Grab(surface);
+    ExpectCellShows(image, part, e, 0);
+    for (const QPoint p : {QPoint(5, 100), QPoint(310, 100), QPoint(160, 220)})
+        EXPECT_EQ(image.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y() << ": the cell outside the part";
+
+    const CRect moved(0, 40, 280, 240);
+    ASSERT_TRUE(surface.SetCellPictureRect(0, &moved));
+    ASSERT_TRUE(surface.WaitConverted(600000));
+    testing_ui::AdvanceTime(VideoSurface::kPaintPeriodMs);
+    testing_ui::ProcessEvents();
+    image = testing_ui::Grab(surface);
+    ExpectCellShows(image, moved, e, 0);
+    EXPECT_EQ(image.pixel(310, 20), qRgb(0, 0, 0));
+
+    ASSERT_TRUE(surface.SetCellPictureRect(0, nullptr));
+    ASSERT_TRUE(surface.WaitConverted(600000));
+    testing_ui::AdvanceTime(VideoSurface::kPaintPeriodMs);
+    testing_ui::ProcessEvents();
+    ExpectCellShows(testing_ui::Grab(surface), surface.GetCellRect(0), e, 0);
+    EXPECT_EQ(surface.GetStats().handed, 1u);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/storerecords/VIFManager.h"
+#include "source/center/liveview/LiveDecodeWorkers.h"
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/session/FrameQueue.h"
@@ -12,8 +13,10 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 CLiveDecodeThread::CLiveDecodeThread(CFrameQueue& queue, plat::Event& frameEvent)
     : m_queue(queue), m_frameEvent(frameEvent) {
@@ -46,7 +49,8 @@ int CLiveDecodeThread::Stop() {
 void CLiveDecodeThread::Exit() {
     CVThread::Exit();
     // The loop sees the flag at its next wait, at most kFrameWaitMs later, or after the frame it
-    // is decoding: the wait is short, and only after it may the decoders be touched again.
+    // is taking; it then waits for the frames its workers hold. Only after that may the decoders
+    // be touched again.
     ThreadWait(plat::kInfinite);
 }
 
@@ -56,12 +60,17 @@ void CLiveDecodeThread::ResetDecoders() {
     m_lastTimes.fill(CVTime());
 }
 
+int CLiveDecodeThread::WorkerCount() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, liveview::kMosaicCells);
+}
+
 int CLiveDecodeThread::CameraSlotFromMask(int camera, uint16_t cameraMask, uint16_t cellMask) {
     return liveview::CellOfCamera(camera, cameraMask, cellMask);
 }
 
 unsigned CLiveDecodeThread::ThreadProc(void*) {
     ResetDecoders();
+    m_pWorkers = std::make_unique<CLiveDecodeWorkers>(WorkerCount());
     std::vector<uint8_t> bytes;
     int32_t tag = 0;
     while (!m_bExit.load()) {
@@ -75,6 +84,9 @@ unsigned CLiveDecodeThread::ThreadProc(void*) {
                 break;
         }
     }
+    // The frames the workers hold are decoded and handed on before the workers end: a cell's
+    // decoder must see every frame before the next run's, and the owner may go once Exit returns.
+    m_pWorkers.reset();
     ResetDecoders();
     return 0;
 }
@@ -83,107 +95,148 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     // A tag that names no site slot cannot index the site tables.
     if (tag < 0 || tag >= kMaxSiteContexts)
         return Step::Next;
-    // The main window closes sites (deleting their stores and moving later slots down) while
-    // frames are on their way: the slot's store and session are read and used under the lock of
-    // the context stack, so a close waits for the frame in hand.
-    std::lock_guard contexts(SiteContextLock());
-    const CSiteSetupStore* store = g_apSiteStore[tag];
-    if (!store)
-        return Step::Next;
-    const uint16_t cameraMask = store->m_wCameraMask1;
-    const uint16_t cellMask = store->m_wCameraMask2;
+    Taken taken;
+    {
+        // The main window closes sites (deleting their stores and moving later slots down) while
+        // frames are on their way: the slot's store and session are read under the lock of the
+        // context stack, and what the frame's worker needs of them is copied before it is left.
+        std::lock_guard contexts(SiteContextLock());
+        const CSiteSetupStore* store = g_apSiteStore[tag];
+        if (!store)
+            return Step::Next;
+        taken.cameraMask = store->m_wCameraMask1;
+        taken.cellMask = store->m_wCameraMask2;
 
-    if (ILiveFlowControl* flow = m_pOwner->GetLiveFlowControl()) {
-        if (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused())
-            flow->Resume();
-        if (left > CFrameQueue::kDecodePauseAbove && !flow->IsPaused())
-            flow->Pause(0);
+        if (ILiveFlowControl* flow = m_pOwner->GetLiveFlowControl()) {
+            if (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused())
+                flow->Resume();
+            if (left > CFrameQueue::kDecodePauseAbove && !flow->IsPaused())
+                flow->Pause(0);
+        }
+
+        // The sessions queue only frames that passed the frame check; the header is read from the
+        // bytes, and only the worker makes the frame a CVFrame2.
+        CSIBoxIndex index;
+        if (bytes.size() < sizeof index)
+            return Step::Next;
+        std::memcpy(&index, bytes.data(), sizeof index);
+        const int camera = index.FrameID.GetCamera();
+        if (camera >= liveview::kMosaicCells)
+            return Step::EndBatch;
+        if (!((m_pOwner->GetRequestedLiveMasks().Get(tag) >> camera) & 1u))
+            return Step::Next;
+        const int slot = CameraSlotFromMask(camera, taken.cameraMask, taken.cellMask);
+        if (slot < 0 || slot >= liveview::kMosaicCells)
+            return Step::EndBatch;
+
+        // Only a frame later than the cell's last one is shown: frames of a cell never go back.
+        const CVTime time = index.GetFrameTime();
+        CVTime& last = m_lastTimes[size_t(slot)];
+        if (last.GetTotalDay() != 0 && CVTime::GetDiffCSec(time, last) <= 0)
+            return Step::Next;
+        last = time;
+
+        taken.site = tag;
+        taken.slot = slot;
+        taken.codec = index.byCodecType;
+        taken.outputType =
+            m_pOwner->GetDisplayMode() == 1 ? plat::codec::kOutputYuy2Overlay : plat::codec::kOutputYuy2;
+        // A slot without a session still has its frame decoded, so its cell's decoder sees every
+        // frame, but no picture is handed on.
+        taken.session = g_apSiteSession[tag];
+        if (taken.session)
+            time.GetLocalSystemTime(taken.session->GetVIFManager()->GetTimeZoneInfo(), &taken.localTime,
+                                    nullptr);
     }
+    // Outside the lock: a full pool makes this wait for workers whose hand-over takes the lock.
+    taken.bytes = std::move(bytes);
+    const int slot = taken.slot;
+    m_pWorkers->Submit(slot, [this, taken = std::move(taken)] { DecodeTaken(taken); });
+    bytes.clear();
+    return Step::Next;
+}
 
-    // The sessions queue only frames that passed the frame check; the header is read from the
-    // bytes, and only a frame that is decoded becomes a CVFrame2.
-    CSIBoxIndex index;
-    if (bytes.size() < sizeof index)
-        return Step::Next;
-    std::memcpy(&index, bytes.data(), sizeof index);
-    const int camera = index.FrameID.GetCamera();
-    if (camera >= liveview::kMosaicCells)
-        return Step::EndBatch;
-    if (!((m_pOwner->GetRequestedLiveMasks().Get(tag) >> camera) & 1u))
-        return Step::Next;
-    const int slot = CameraSlotFromMask(camera, cameraMask, cellMask);
-    if (slot < 0 || slot >= liveview::kMosaicCells)
-        return Step::EndBatch;
-
-    // Only a frame later than the cell's last one is shown: frames of a cell never go back.
-    const CVTime time = index.GetFrameTime();
-    CVTime& last = m_lastTimes[size_t(slot)];
-    if (last.GetTotalDay() != 0 && CVTime::GetDiffCSec(time, last) <= 0)
-        return Step::Next;
-    last = time;
-
-    if (!PrepareDecoder(slot, index.byCodecType))
-        return Step::Next;
+void CLiveDecodeThread::DecodeTaken(const Taken& taken) {
+    if (!PrepareDecoder(taken.slot, taken.codec, taken.outputType))
+        return;
     CVFrame2 frame;
-    if (frame.Create(bytes.data(), static_cast<long>(bytes.size()), 1) != 1)
-        return Step::Next;
+    if (frame.Create(const_cast<uint8_t*>(taken.bytes.data()), static_cast<long>(taken.bytes.size()), 1) != 1)
+        return;
     BYTE* video = nullptr;
     long videoLength = 0;
     frame.GetVideoBuffer(&video, &videoLength);
     BYTE* picture = nullptr;
     long size = 0;
-    CDecodeManager& decoder = m_decoders[size_t(slot)];
+    CDecodeManager& decoder = m_decoders[size_t(taken.slot)];
     if (!video || decoder.SetFrame(video, videoLength, &picture, &size) != DM_OK)
-        return Step::Next;
+        return;
     if (!m_pOwner->IsCurrentScreen())
-        return Step::Next;
-    // The picture leaves its decoder without a copy; the buffer the sink leaves in m_picture
-    // goes back to the decoder with the next picture taken.
-    if (decoder.TakePicture(m_picture) == DM_OK)
-        DeliverPicture(m_picture, frame, tag, slot);
+        return;
+    // The picture leaves its decoder without a copy; the buffer the sink leaves in the cell's
+    // buffer goes back to the decoder with the cell's next picture.
+    std::vector<BYTE>& buffer = m_pictures[size_t(taken.slot)];
+    if (decoder.TakePicture(buffer) == DM_OK)
+        Deliver(buffer.data(), static_cast<long>(buffer.size()), &buffer, frame, taken);
     else
-        DeliverPicture(picture, size, frame, tag, slot);
-    return Step::Next;
+        Deliver(picture, size, nullptr, frame, taken);
 }
 
-bool CLiveDecodeThread::PrepareDecoder(int slot, long codec) {
+bool CLiveDecodeThread::PrepareDecoder(int slot, long codec, long outputType) {
     CDecodeManager& decoder = m_decoders[size_t(slot)];
     // A cell that shows another site's camera may get another codec: its decoder starts again.
     if (decoder.IsMatchCurrentDecompress(codec))
         return true;
-    m_outputTypes[size_t(slot)] =
-        m_pOwner->GetDisplayMode() == 1 ? plat::codec::kOutputYuy2Overlay : plat::codec::kOutputYuy2;
-    return decoder.Create(codec, m_outputTypes[size_t(slot)]) == DM_OK;
+    m_outputTypes[size_t(slot)] = outputType;
+    return decoder.Create(codec, outputType) == DM_OK;
 }
 
 int CLiveDecodeThread::DeliverPicture(const BYTE* picture, long size, const CVFrame2& frame, int site,
                                       int slot) {
-    return Deliver(picture, size, nullptr, frame, site, slot);
-}
-
-int CLiveDecodeThread::DeliverPicture(std::vector<BYTE>& picture, const CVFrame2& frame, int site, int slot) {
-    return Deliver(picture.data(), static_cast<long>(picture.size()), &picture, frame, site, slot);
-}
-
-int CLiveDecodeThread::Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer,
-                               const CVFrame2& frame, int site, int slot) {
-    if (slot < 0 || slot >= liveview::kMosaicCells || site < 0 || site >= kMaxSiteContexts || !m_pOwner ||
-        m_pOwner->IsSearchLayout())
-        return 1;
-    CServiceManager* session = g_apSiteSession[site];
-    ILivePictureSink* sink = m_pOwner->GetPictureSink();
     const CSIBoxIndex* index = frame.GetIndex();
-    if (!session || !sink || !index)
+    if (slot < 0 || slot >= liveview::kMosaicCells || site < 0 || site >= kMaxSiteContexts || !index)
         return 1;
+    Taken taken;
+    taken.site = site;
+    taken.slot = slot;
+    {
+        std::lock_guard contexts(SiteContextLock());
+        taken.session = g_apSiteSession[site];
+        if (!taken.session)
+            return 1;
+        index->GetFrameTime().GetLocalSystemTime(taken.session->GetVIFManager()->GetTimeZoneInfo(),
+                                                 &taken.localTime, nullptr);
+        if (const CSiteSetupStore* store = g_apSiteStore[site]) {
+            taken.cameraMask = store->m_wCameraMask1;
+            taken.cellMask = store->m_wCameraMask2;
+        }
+    }
+    Deliver(picture, size, nullptr, frame, taken);
+    return 1;
+}
+
+void CLiveDecodeThread::Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer,
+                                const CVFrame2& frame, const Taken& taken) {
+    if (!m_pOwner || m_pOwner->IsSearchLayout() || !taken.session)
+        return;
+    ILivePictureSink* sink = m_pOwner->GetPictureSink();
+    if (!sink || !frame.GetIndex())
+        return;
+    {
+        // A site that closed since its frame was taken, or whose slot another site took, gets no
+        // picture. The session is only compared: it may be gone.
+        std::lock_guard contexts(SiteContextLock());
+        if (g_apSiteSession[taken.site] != taken.session)
+            return;
+    }
     CLivePicture shown;
     shown.pixels = picture;
     shown.size = size;
     shown.buffer = buffer;
-    m_decoders[size_t(slot)].GetDecompressedImageRes(&shown.width, &shown.height);
-    shown.outputType = m_outputTypes[size_t(slot)];
+    m_decoders[size_t(taken.slot)].GetDecompressedImageRes(&shown.width, &shown.height);
+    shown.outputType = m_outputTypes[size_t(taken.slot)];
     shown.frame = &frame;
-    index->GetFrameTime().GetLocalSystemTime(session->GetVIFManager()->GetTimeZoneInfo(), &shown.localTime,
-                                             nullptr);
-    sink->ShowFrame(site * 100 + slot, shown);
-    return 1;
+    shown.localTime = taken.localTime;
+    shown.siteCameraMask = taken.cameraMask;
+    shown.siteCellMask = taken.cellMask;
+    sink->ShowFrame(taken.site * 100 + taken.slot, shown);
 }

@@ -1,15 +1,21 @@
-// CLiveDecodeThread: the one worker that turns the live frames of all connected sites into
-// pictures. The sessions push every live frame, tagged with their site slot, into the live frame
-// queue and set the live-frame event; this thread drains the queue, keeps the frames of the
-// cameras the mosaic shows, decodes each with the decoder of the mosaic cell its camera occupies
-// and hands the picture, with the frame's time on the site's clock, to the owner's picture sink.
-// It also pauses the live video of every site when the queue runs too full and resumes it once
-// the queue has drained.
+// CLiveDecodeThread: turns the live frames of all connected sites into pictures. The sessions push
+// every live frame, tagged with their site slot, into the live frame queue and set the live-frame
+// event; this thread drains the queue and keeps the frames of the cameras the mosaic shows, each
+// later than the last one of the mosaic cell its camera occupies. It hands each frame it keeps to
+// its decode workers keyed by the cell: a worker decodes it with the cell's decoder and hands the
+// picture, with the frame's time on the site's clock, to the owner's picture sink. A cell's frames
+// are decoded and shown in order, by one worker at a time; the cells run side by side on as many
+// workers as there are processors (at most one per cell). The thread also pauses the live video of
+// every site when the queue runs too full and resumes it once the queue has drained.
 //
 // The main window owns it, starts it when the current-screen mosaic goes on (after emptying the
 // queue) and ends it when the mosaic goes off, when the last site closes (Exit) and at its own
 // close (Stop). Exit and Stop return once the thread has ended: the thread looks at its exit flag
-// at least every 50 ms, and between two looks it decodes one frame and hands on its picture.
+// at least every 50 ms, and between two looks it takes one frame; on its way out it waits for the
+// frames its workers hold, so no picture reaches the sink after Exit returns. A frame's worker
+// uses nothing of its site but what the thread copied when it took the frame, and a site that
+// closed (or whose slot moved) meanwhile gets no picture: the check and the hand-over's reads of
+// the slot tables run under the site context lock, which a close holds.
 #pragma once
 
 #include "libs/videostore/DecodeManager.h"
@@ -21,10 +27,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CFrameQueue;
+class CLiveDecodeWorkers;
+class CServiceManager;
 class CVFrame2;
 
 class CLiveDecodeThread : public CVThread {
@@ -45,8 +54,10 @@ public:
     // Asks the thread to end and waits until it has (at once when none runs).
     void Exit() override;
     // Releases all 16 decoders and forgets the last frame time of every cell. Only while no thread
-    // runs, or on the thread itself.
+    // runs, or on the thread itself once its workers are gone.
     void ResetDecoders();
+    // The decode workers a run starts: one per processor, at least 1, at most one per cell.
+    static int WorkerCount();
 
     // The mosaic cell (0..15) of camera from the site's selected-camera and cell masks; 16 when the
     // camera has none.
@@ -56,8 +67,6 @@ public:
     // frame's time on the site's clock; nothing while the search layout is shown, for a cell
     // outside 0..15 or a site slot without a session. Always 1.
     int DeliverPicture(const BYTE* picture, long size, const CVFrame2& frame, int site, int slot);
-    // The same with the picture in a buffer of the thread's own that the sink may swap away.
-    int DeliverPicture(std::vector<BYTE>& picture, const CVFrame2& frame, int site, int slot);
 
     intptr_t GetContext() const { return m_context; }
     const std::string& GetCaption() const { return m_caption; }
@@ -67,13 +76,28 @@ protected:
     unsigned ThreadProc(void* param) override;
 
 private:
+    // A frame taken for its cell, with what the hand-over needs of its site as it was then.
+    struct Taken {
+        std::vector<uint8_t> bytes;
+        int site = 0;
+        int slot = 0;
+        long codec = 0;
+        long outputType = 0;                // what the cell's decoder gives when it is made anew
+        CServiceManager* session = nullptr; // only compared with the slot's session, never used
+        SYSTEMTIME localTime{};
+        uint16_t cameraMask = 0;
+        uint16_t cellMask = 0;
+    };
     // What one popped frame does to the batch that took it.
     enum class Step { Next, EndBatch };
+    // On the thread: the checks under the site context lock, then the hand-over to the workers.
     Step HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left);
+    // On the worker that has the cell: decodes the frame and hands its picture on.
+    void DecodeTaken(const Taken& taken);
     // Makes sure the cell's decoder decodes codec: a decoder made for another codec is restarted.
-    bool PrepareDecoder(int slot, long codec);
-    int Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer, const CVFrame2& frame, int site,
-                int slot);
+    bool PrepareDecoder(int slot, long codec, long outputType);
+    void Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer, const CVFrame2& frame,
+                 const Taken& taken);
 
     CFrameQueue& m_queue;
     plat::Event& m_frameEvent;
@@ -83,9 +107,12 @@ private:
     intptr_t m_context = 0;
     std::string m_caption;
     RECT m_rect{};
-    // The picture being handed on: taken from its decoder without a copy, then given back (or a
-    // sink's old buffer in its place) as the buffer the decoder fills next.
-    std::vector<BYTE> m_picture;
-    // Time of the last frame taken for each cell; day 0 (null) before the first.
+    // Per cell, the picture being handed on: taken from the cell's decoder without a copy, then
+    // given back (or a sink's old buffer in its place) as the buffer the decoder fills next. A
+    // cell's decoder, output type and picture are used only by the worker that has the cell.
+    std::array<std::vector<BYTE>, liveview::kMosaicCells> m_pictures;
+    // Time of the last frame taken for each cell; day 0 (null) before the first. The thread's own.
     std::array<CVTime, liveview::kMosaicCells> m_lastTimes{};
+    // While the thread runs: the workers it hands the cells' frames to.
+    std::unique_ptr<CLiveDecodeWorkers> m_pWorkers;
 };

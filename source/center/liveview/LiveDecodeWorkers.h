@@ -1,10 +1,10 @@
-// CLiveDecodeWorkers: the threads that decode live frames beside the live decode thread when one
-// thread cannot keep up with every site's cameras. Work comes keyed by its stream (a mosaic cell,
-// or a site's camera): the jobs of one key run one after the other in the order they came, never
-// two at once, so a stream's decoder is used by one thread at a time and its pictures stay in
-// order; jobs of different keys run side by side. Submit waits while kMaxPendingPerWorker jobs
-// per worker are waiting, so the backlog stays in the live frame queue, where the decode
-// thread's pause and resume thresholds see it.
+// CLiveDecodeWorkers: the threads that decode the live frames the live decode thread takes, so
+// that the cells are decoded on every core. Work comes keyed by its stream (a mosaic cell): the
+// jobs of one key run one after the other in the order they came, never two at once, so a
+// stream's decoder is used by one thread at a time and its pictures stay in order; jobs of
+// different keys run side by side. Submit waits while kMaxPendingPerWorker jobs per worker are
+// waiting, so the backlog stays in the live frame queue, where the decode thread's pause and
+// resume thresholds see it.
 #pragma once
 
 #include <condition_variable>

@@ -13,6 +13,7 @@
 #include "source/center/shell/DizudeDlg.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -27,8 +28,8 @@ RECT AreaOf(const SKIN_PLACE& place) {
     return RECT{place.x, place.y, place.x + place.cx, place.y + place.cy};
 }
 
-// The store of a slot (-1: the current one); null for a slot that holds none. The decode thread
-// asks with the context stack's lock held.
+// The store of a slot (-1: the current one); null for a slot that holds none. Read and used under
+// the context stack's lock: the live decode workers ask while the main window may close a site.
 const CSiteSetupStore* StoreOf(int site) {
     if (site < 0)
         return g_pCurSiteStore;
@@ -152,10 +153,13 @@ bool CDizudeLiveLink::IsConnectBusy() const {
 }
 
 bool CDizudeLiveLink::IsSessionConnected() const {
+    // Asked by the live decode workers too: the current session is not deleted under the lock.
+    std::lock_guard contexts(SiteContextLock());
     return m_dlg.IsSessionConnected();
 }
 
 bool CDizudeLiveLink::GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const {
+    std::lock_guard contexts(SiteContextLock());
     const CSiteSetupStore* store = StoreOf(site);
     if (!store || !store->m_bHwLoaded || camera < 0 || camera >= kCameras)
         return false;

@@ -8,6 +8,9 @@
 #include "source/center/session/ServiceManager.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -112,8 +115,10 @@ TEST_F(DecodeThread, CellsShowTheRealDecodeOfTheirFrames) {
     Push(second, 1);
     Push(H263Frame(0, At(20)), 0); // stays: the newest frame waits for the next
     ASSERT_TRUE(owner.WaitForPictures(2));
-    const auto shown = owner.Pictures();
+    // The two cells are decoded side by side: either may show first.
+    auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 2u);
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
     EXPECT_EQ(shown[0].key, 0);   // site slot 0, cell 0
     EXPECT_EQ(shown[1].key, 101); // site slot 1, cell 1
     for (const auto& p : shown) {
@@ -159,17 +164,17 @@ TEST_F(DecodeThread, AFrameNotLaterThanItsCellsLastOneIsDropped) {
         // A marker in the other cell, older than all: a cell's times do not hold back another's.
         Push(H263Frame(0, At(-1000)), 1);
         Push(H263Frame(0, At(0)), 1);
-        // Once the marker shows, every frame before it is through.
+        // Once the marker shows, the thread has taken every frame before it; the workers have
+        // handed them on once the thread has stopped.
         ASSERT_TRUE(owner.WaitForKey(101));
+        thread.Stop();
         const auto pictures = owner.Pictures();
-        ASSERT_EQ(pictures.back().key, 101);
         std::vector<int> shown;
         for (const auto& p : pictures)
             if (p.key == 0)
                 shown.push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
         EXPECT_EQ(shown, c.shown);
         // Every start begins with null times: the next row's frames are accepted afresh.
-        thread.Stop();
         queue.RemoveAll();
         owner.ClearRecords();
     }
@@ -255,8 +260,9 @@ TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
     Push(H263Frame(2, At(0)), 0);
     Push(H263Frame(2, At(1)), 0);
     ASSERT_TRUE(owner.WaitForPictures(2));
-    const auto shown = owner.Pictures();
+    auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 2u);
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.key > b.key; });
     EXPECT_EQ(shown[0].camera, 5);
     EXPECT_EQ(shown[0].key, 1); // the higher cell
     EXPECT_EQ(shown[1].camera, 2);
@@ -316,6 +322,161 @@ TEST_F(DecodeThread, ExitReturnsOnceTheThreadHasEnded) {
     EXPECT_EQ(thread.Start(&owner, 0, "again", RECT{}), -1) << "one thread at a time";
     EXPECT_EQ(thread.Stop(), 0);
     EXPECT_EQ(thread.GetContext(), 0);
+}
+
+// A sink in front of the recorder: it notes calls for one cell that overlap, and holds the first
+// picture of one key until released.
+class GateSink : public ILivePictureSink {
+public:
+    explicit GateSink(RecordingOwner& next) : m_next(next) {}
+    void ShowFrame(int key, const CLivePicture& picture) override {
+        std::atomic<int>& busy = m_busy[size_t(key % 100) % m_busy.size()];
+        if (busy.fetch_add(1) != 0)
+            overlapped = true;
+        {
+            std::unique_lock lock(m_lock);
+            if (key == holdKey && !m_held) {
+                m_held = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [&] { return m_released; });
+            }
+        }
+        std::this_thread::yield(); // room for another call of the same cell to come in, if it could
+        m_next.ShowFrame(key, picture);
+        busy.fetch_sub(1);
+    }
+    bool WaitHeld() {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return m_held; });
+    }
+    void Release() {
+        {
+            std::lock_guard lock(m_lock);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+    int holdKey = -1;
+    std::atomic<bool> overlapped{false};
+
+private:
+    RecordingOwner& m_next;
+    std::array<std::atomic<int>, 16> m_busy{};
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_released = false;
+};
+
+TEST_F(DecodeThread, EachCellShowsItsLaterFramesInOrderWhileTheCellsRunSideBySide) {
+    GateSink gate(owner);
+    owner.pictureSink = &gate;
+    // Cameras 0..7 of slot 0 fill cells 0..7, those of slot 1 cells 8..15.
+    for (int slot = 0; slot < 2; ++slot) {
+        g_apSiteStore[slot]->m_wCameraMask1 = 0x00FF;
+        g_apSiteStore[slot]->m_wCameraMask2 = slot == 0 ? 0x00FF : 0xFF00;
+    }
+    constexpr int kRounds = 8;
+    Run();
+    for (int round = 0; round < kRounds; ++round)
+        for (int slot = 0; slot < 2; ++slot)
+            for (int camera = 0; camera < 8; ++camera) {
+                Push(H263Frame(camera, At(round * 10)), slot);
+                // An older frame behind it, from a site whose clock went back: never shown.
+                if ((round + camera) % 3 == 0)
+                    Push(H263Frame(camera, At(round * 10 - 5)), slot);
+            }
+    Push(H263Frame(0, At(-1)), 0); // lets the last frame out; older than its cell's last
+    ASSERT_TRUE(owner.WaitForPictures(16 * kRounds));
+    thread.Stop();
+    std::map<int, std::vector<int>> byKey;
+    for (const auto& p : owner.Pictures())
+        byKey[p.key].push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
+    std::vector<int> rounds;
+    for (int round = 0; round < kRounds; ++round)
+        rounds.push_back(round * 10);
+    ASSERT_EQ(byKey.size(), 16u);
+    for (const auto& [key, times] : byKey)
+        EXPECT_EQ(times, rounds) << "key " << key;
+    EXPECT_FALSE(gate.overlapped.load()) << "two calls for one cell at once";
+}
+
+TEST_F(DecodeThread, ASiteClosedWithFramesOnTheWayGetsNoMorePicturesAndNothingOfItIsUsed) {
+    // Both sites' camera 0 show in cell 0 here, so the frames behind the held picture wait in the
+    // cell's worker when a site closes. A closed slot's store and session are deleted: a worker
+    // that used them would be caught by the address sanitizer.
+    struct Case {
+        int closed;             // slot closed while the frames are on their way
+        int held;               // site slot whose first picture is held in the sink meanwhile
+        std::vector<int> shown; // keys shown
+    };
+    const Case cases[] = {
+        // The top slot closes: its frames behind the held one are dropped, slot 0's is shown.
+        {1, 1, {100, 0}},
+        // Slot 0 closes and slot 1 moves down to it: the frames taken for either slot name a
+        // site that is gone from that slot, so none is shown.
+        {0, 0, {0}},
+    };
+    for (const Case& c : cases) {
+        SiteStack closesTheRest(&owner, 0);
+        // Both sites again after a case closed one.
+        while (g_nSiteTop < 1)
+            ASSERT_TRUE(OpenSiteContext(&owner));
+        for (int slot = 0; slot < 2; ++slot) {
+            g_apSiteStore[slot]->m_wCameraMask1 = 0x0001;
+            g_apSiteStore[slot]->m_wCameraMask2 = 0x0001;
+            owner.requested.Set(slot, 0xFFFF);
+        }
+        GateSink gate(owner);
+        gate.holdKey = c.held * 100;
+        owner.pictureSink = &gate;
+        Run();
+        for (int t = 0; t < 3; ++t)
+            Push(H263Frame(0, At(t)), c.held);
+        Push(H263Frame(0, At(10)), 1 - c.held);
+        Push(H263Frame(0, At(11)), 1 - c.held); // stays in the queue
+        ASSERT_TRUE(gate.WaitHeld());
+        for (int i = 0; i < 1000 && queue.GetCount() > 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(queue.GetCount(), 1);
+        SiteStack::MakeCurrent(c.closed);
+        CloseSiteContext();
+        gate.Release();
+        thread.Stop();
+        std::vector<int> keys;
+        for (const auto& p : owner.Pictures())
+            keys.push_back(p.key);
+        EXPECT_EQ(keys, c.shown) << "slot " << c.closed << " closed";
+        owner.pictureSink = &owner;
+        queue.RemoveAll();
+        owner.ClearRecords();
+    }
+}
+
+TEST_F(DecodeThread, StopWithFramesOnTheWayHandsOnEveryTakenFrameFirst) {
+    GateSink gate(owner);
+    gate.holdKey = 0;
+    owner.pictureSink = &gate;
+    Run();
+    for (int t = 0; t < 4; ++t)
+        Push(H263Frame(0, At(t)), 0);
+    Push(H263Frame(0, At(9)), 0); // stays in the queue
+    ASSERT_TRUE(gate.WaitHeld());
+    for (int i = 0; i < 1000 && queue.GetCount() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread stopper([&] { thread.Stop(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    gate.Release();
+    stopper.join();
+    EXPECT_FALSE(thread.IsThreadRunning());
+    std::vector<int> shown;
+    for (const auto& p : owner.Pictures())
+        shown.push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
+    // Nothing comes after Stop: the newest frame stays where it was.
+    EXPECT_EQ(queue.GetCount(), 1);
+    EXPECT_EQ(owner.Pictures().size(), 4u);
 }
 
 } // namespace

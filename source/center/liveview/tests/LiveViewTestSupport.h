@@ -70,7 +70,7 @@ public:
     long GetDisplayMode() const override { return displayMode.load(); }
     bool IsPopupViewerMode() const override { return popupMode; }
     RECT GetVideoArea() const override { return videoArea; }
-    ILivePictureSink* GetPictureSink() override { return this; }
+    ILivePictureSink* GetPictureSink() override { return pictureSink; }
     ILiveMosaicViewers* GetMosaicViewers() override { return this; }
     ILiveFlowControl* GetLiveFlowControl() override { return flowControl; }
 
@@ -168,7 +168,8 @@ public:
     bool popupMode = false;
     RECT videoArea{100, 50, 900, 650};
     ILiveFlowControl* flowControl = this;
-    const CFrameQueue* queue = nullptr; // read at each flow-control call
+    ILivePictureSink* pictureSink = this; // a test may put a sink of its own in front
+    const CFrameQueue* queue = nullptr;   // read at each flow-control call
     std::atomic<bool> paused{false};
     std::vector<std::string> viewerCalls; // user-interface thread only
 

@@ -1,5 +1,6 @@
 #include "source/center/liveview/windows/PopupImageViewer.h"
 
+#include "platform/base/CriticalSection.h"
 #include "platform/imaging/YuvConvert.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/ui/VideoSurface.h"
@@ -121,6 +122,9 @@ void CPopupImageViewer::BuildTexts(const CLivePicture& picture, int n) {
     const std::string timeText =
         Format(" %04u/%02u/%02u-%02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
     const int site = m_site;
+    // The live pictures come on the decode workers' threads, while a site may close: the store
+    // is read under the slot tables' lock.
+    std::lock_guard siteLock(SiteContextLock());
     const CSiteSetupStore* store = site >= 0 && site < kMaxSiteContexts ? g_apSiteStore[site] : nullptr;
     const bool named = store && store->m_bHwLoaded;
     const bool playback = GetImageSource() == 2;

@@ -16,6 +16,7 @@
 #include "platform/imaging/ImageFilter.h"
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/ui/WinDefs.h"
+#include "source/center/liveview/windows/OutlinedTextImage.h"
 #include "source/center/liveview/windows/PopupViewerGeometry.h"
 
 #include <array>
@@ -193,6 +194,9 @@ private:
     std::string m_timeLine;
     std::string m_ptzMark;
     // The 24-bit picture, made from the YUY2 one when first asked for; rows top-down.
+    // The cell's texts as drawn images, redrawn only when a text changes (UI thread).
+    enum { kTextCaption, kTextTimeLine, kTextPtz, kTextWatermark, kTextAudio, kTextKinds };
+    mutable std::array<COutlinedTextImage, kTextKinds> m_textImages;
     mutable std::vector<BYTE> m_rgb;
     mutable bool m_rgbValid = false;
     std::vector<BYTE> m_saved; // the unadjusted pixels; empty while unadjusted

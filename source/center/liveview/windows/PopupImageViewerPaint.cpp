@@ -4,7 +4,6 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DC.h"
-#include "source/center/common/windows/TextDrawing.h"
 
 #include <algorithm>
 
@@ -37,13 +36,13 @@ void CPopupImageViewer::PaintTexts(CDC* dc, const RECT& r, bool largeText,
     const int h = context.currentScreen && largeText ? 18 : 10;
     const COLORREF colour = m_site == context.currentSite || context.searchLayout ? kRed : kWhite;
     const int left = std::max<int>(r.left, 0);
-    DrawOutlinedText(dc, left + 5, r.bottom - 2 * h - 5, caption.c_str(), h, 0, 600, kBlack, colour,
-                     face.c_str(), TRANSPARENT);
-    DrawOutlinedText(dc, left + 5, r.bottom - h - 4, timeLine.c_str(), h, 0, 600, kBlack, colour,
-                     face.c_str(), TRANSPARENT);
+    auto& texts = m_textImages;
+    texts[kTextCaption].Draw(dc, left + 5, r.bottom - 2 * h - 5, caption, h, 0, 600, kBlack, colour,
+                             face.c_str());
+    texts[kTextTimeLine].Draw(dc, left + 5, r.bottom - h - 4, timeLine, h, 0, 600, kBlack, colour,
+                              face.c_str());
     if (!context.searchLayout) {
-        DrawOutlinedText(dc, left + 10, r.top + 2, ptzMark.c_str(), h, 0, 600, kBlack, kGreen, face.c_str(),
-                         TRANSPARENT);
+        texts[kTextPtz].Draw(dc, left + 10, r.top + 2, ptzMark, h, 0, 600, kBlack, kGreen, face.c_str());
         return;
     }
     const int half = halfWidth ? 1 : 0;
@@ -54,14 +53,14 @@ void CPopupImageViewer::PaintTexts(CDC* dc, const RECT& r, bool largeText,
         const COLORREF mark = context.watermarkStatus == 0   ? kGreen
                               : context.watermarkStatus == 1 ? kRed
                                                              : kUnknownMark;
-        DrawOutlinedText(dc, r.right - 110 - 20 * half, r.top + 5, text.c_str(), h, 0, 400, kBlack, mark,
-                         face.c_str(), TRANSPARENT);
+        texts[kTextWatermark].Draw(dc, r.right - 110 - 20 * half, r.top + 5, text, h, 0, 400, kBlack, mark,
+                                   face.c_str());
     }
     if (context.audioCamera) {
         int y = r.bottom - h - 10;
         if (context.skinned && context.division == 16)
             y -= 5;
-        DrawOutlinedText(dc, r.right - 10 - 20 * half - (largeText ? 40 : 0), y, "A", h, 0, 600, kBlack,
-                         colour, face.c_str(), TRANSPARENT);
+        texts[kTextAudio].Draw(dc, r.right - 10 - 20 * half - (largeText ? 40 : 0), y, "A", h, 0, 600, kBlack,
+                               colour, face.c_str());
     }
 }

@@ -1,5 +1,6 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 
+#include "platform/base/CriticalSection.h"
 #include "platform/ui/UiThread.h"
 #include "source/center/liveview/MosaicMasks.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
@@ -74,7 +75,7 @@ void CPopupViewerManager::SetVideoRects(int left, int top, int right, int bottom
 // --- pictures ---
 
 void CPopupViewerManager::ShowFrame(int key, const CLivePicture& picture) {
-    std::lock_guard guard(m_viewersLock);
+    std::shared_lock guard(m_viewersLock);
     if (m_popupMode)
         ShowInPopup(key, picture);
     else
@@ -82,9 +83,15 @@ void CPopupViewerManager::ShowFrame(int key, const CLivePicture& picture) {
 }
 
 void CPopupViewerManager::ShowInSingleWindow(int key, const CLivePicture& picture) {
-    // Over a connected dial-up session the line has no room for the pictures.
-    if (!m_display || (!g_bLanMode && g_pCurSession && g_pCurSession->IsConnected()))
+    if (!m_display)
         return;
+    if (!g_bLanMode) {
+        // Over a connected dial-up session the line has no room for the pictures. The session
+        // may close meanwhile: the slot tables are read under their lock.
+        std::lock_guard site(SiteContextLock());
+        if (g_pCurSession && g_pCurSession->IsConnected())
+            return;
+    }
     const bool mosaic = m_owner && m_owner->IsCurrentScreen();
     const int cell = mosaic ? key % 100 : key;
     if (key < 0 || cell < 0 || cell >= kCells)
@@ -126,11 +133,19 @@ void CPopupViewerManager::ShowInPopup(int key, const CLivePicture& picture) {
         const int site = key / 100, c = key % 100;
         if (site >= kMaxSiteContexts || c >= kCells)
             return;
-        const CSiteSetupStore* store = g_apSiteStore[site];
-        if (!store)
-            return;
-        const popupview::MosaicPlace place = popupview::MapCurrentScreenCell(
-            c, m_owner->GetCurrentScreenMask(), store->m_wCameraMask2, store->m_wCameraMask1);
+        // The site's masks as of the picture's frame (the site may close while it is shown); a
+        // picture that brings none (playback) takes them from the site's store, under its lock.
+        uint16_t cellMask = picture.siteCellMask, cameraMask = picture.siteCameraMask;
+        if (cellMask == 0 && cameraMask == 0) {
+            std::lock_guard siteLock(SiteContextLock());
+            const CSiteSetupStore* store = g_apSiteStore[site];
+            if (!store)
+                return;
+            cellMask = store->m_wCameraMask2;
+            cameraMask = store->m_wCameraMask1;
+        }
+        const popupview::MosaicPlace place =
+            popupview::MapCurrentScreenCell(c, m_owner->GetCurrentScreenMask(), cellMask, cameraMask);
         // A picture whose cell left the mosaic on its way has no holder: it is dropped.
         CPopupImageViewer* holder = GetHolder(place.cell);
         if (!holder)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 class IPopupViewerHost;
 
@@ -102,9 +103,10 @@ private:
 
     ILiveViewOwner* m_owner;
     IPopupViewerHost* m_host;
-    // Held while a picture is routed and while the viewers are made or destroyed, so a picture
-    // on its way never meets a holder or window being deleted.
-    mutable std::mutex m_viewersLock;
+    // Held shared while a picture is routed (the cells' pictures pass side by side) and alone
+    // while the viewers are made or destroyed, so a picture on its way never meets a holder or
+    // window being deleted.
+    mutable std::shared_mutex m_viewersLock;
     std::atomic<bool> m_popupMode{false};
     std::atomic<uint16_t> m_cameraMask{0};
     std::atomic<int> m_division{4};

@@ -345,7 +345,9 @@ BOOL CVideoDisplayDlg::SetDisplayRect(const RECT& rect) {
 BOOL CVideoDisplayDlg::Prepare() {
     {
         std::lock_guard lock(m_lock);
-        for (Cell& c : m_cells) {
+        for (size_t n = 0; n < m_cells.size(); ++n) {
+            std::lock_guard cellLock(m_pictureLocks[n]);
+            Cell& c = m_cells[n];
             c.shown = false;
             c.caption.clear();
             c.timeLine.clear();
@@ -378,8 +380,10 @@ BOOL CVideoDisplayDlg::Prepare() {
         m_textHeight = 10;
     }
     ClearOverlaySurface();
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < kCells; ++i) {
+        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(i)]);
         m_surface.ClearCell(i);
+    }
     MoveToDisplayRect();
     if (m_hWnd)
         ShowWindow(SW_SHOWNOACTIVATE);
@@ -440,7 +444,9 @@ void CVideoDisplayDlg::SetPlaybackDivision(int division) {
 
 void CVideoDisplayDlg::ForgetPictureSizes() {
     std::lock_guard lock(m_lock);
-    for (Cell& c : m_cells) {
+    for (size_t n = 0; n < m_cells.size(); ++n) {
+        std::lock_guard cellLock(m_pictureLocks[n]);
+        Cell& c = m_cells[n];
         c.size = SIZE{0, 0};
         c.picture.clear();
         c.adjusted.clear();
@@ -530,6 +536,7 @@ BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, c
             for (int n = 0; n < kCells; ++n) {
                 if (n != cell && !m_packed)
                     continue;
+                std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(n)]);
                 Cell& b = m_cells[n];
                 b.size = SIZE{width, height};
                 b.adjusted.assign(bytes, 0);
@@ -551,7 +558,9 @@ BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, c
         }
     }
     m_textsOn = true;
-    const bool drawn = DrawPictureLocked(picture, frame, cell, time, timeValid, !m_relayoutPosted, buffer);
+    int handOver = -1;
+    const bool drawn =
+        DrawPictureLocked(picture, frame, cell, time, timeValid, !m_relayoutPosted, buffer, &handOver);
 
     const int camera = frame && frame->GetIndex() ? frame->GetIndex()->FrameID.GetCamera() : -1;
     if (m_owner && camera >= 0 && m_owner->GetDroppedCamera() == camera && !m_dropZoomPosted && m_hWnd) {
@@ -562,6 +571,17 @@ BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, c
         m_firstEver = false;
         if (m_owner && !m_owner->GetFirstSearchCamera().empty() && m_hWnd)
             ::PostMessage(m_hWnd, WM_DISPLAY_SELECT_TEXT, 0, 0);
+    }
+    if (handOver >= 0) {
+        // The cell's picture goes to the surface (converted and scaled on this thread) outside the
+        // window's lock, so the cells' producers convert side by side; the picture lock keeps the
+        // buffer and the surface cell as they are until it is done.
+        std::unique_lock cellLock(m_pictureLocks[static_cast<size_t>(handOver)]);
+        DirectPart part;
+        const bool direct = DirectPartLocked(handOver, part);
+        lock.unlock();
+        if (direct)
+            HandOverDirect(handOver, part);
     }
     return drawn ? TRUE : FALSE;
 }
@@ -634,7 +654,7 @@ LRESULT CVideoDisplayDlg::OnSelectTextPosted(WPARAM, LPARAM) {
 
 bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell,
                                          const SYSTEMTIME& time, bool timeValid, bool overlayNow,
-                                         std::vector<BYTE>* buffer) {
+                                         std::vector<BYTE>* buffer, int* handOver) {
     m_lastDrawnCell = cell;
     const CSIBoxIndex* index = frame ? frame->GetIndex() : nullptr;
     const int camera = index ? index->FrameID.GetCamera() : cell;
@@ -651,6 +671,7 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
         if (m_nextSlot >= std::max(m_division, 1))
             m_nextSlot = 0;
         tile = m_nextSlot++;
+        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(tile)]);
         Cell& slot = m_cells[tile];
         if (slot.picture.size() != bytes) {
             slot.picture.assign(bytes, 0);
@@ -685,8 +706,13 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
 
     if (overlayNow) {
         if (m_packed || videodisplay::IsCellVisible(cell, m_cameraMask, m_division, playback)) {
-            CopyPictureToTile(holder.picture.data(), tile, holder.size.cx, holder.size.cy);
-            PushTileLocked(tile);
+            DirectPart part;
+            if (!DirectPartLocked(tile, part))
+                CopyPictureToTile(holder.picture.data(), tile, holder.size.cx, holder.size.cy);
+            else if (handOver && !ui::IsUiThread())
+                *handOver = tile; // handed over by the caller, after the window's lock
+            if (!handOver || *handOver != tile)
+                PushTileLocked(tile);
         }
         if (!m_overlayShown) {
             ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
@@ -742,6 +768,7 @@ void CVideoDisplayDlg::ClearCells(BOOL flag) {
     if (m_shownState == 0)
         return;
     auto clear = [&](int n, SIZE size) {
+        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(n)]);
         Cell& c = m_cells[n];
         const size_t bytes = static_cast<size_t>(size.cx) * size.cy * 2;
         if (c.size.cx != size.cx || c.size.cy != size.cy || c.picture.size() != bytes) {
@@ -772,6 +799,7 @@ void CVideoDisplayDlg::ClearCells(BOOL flag) {
         if (m_nextSlot > 0) {
             const int newest = m_nextSlot - 1;
             if (newest != last) {
+                std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(last)]);
                 Cell& from = m_cells[newest];
                 Cell& to = m_cells[last];
                 to.picture = from.picture;
@@ -835,6 +863,7 @@ void CVideoDisplayDlg::RefreshSurfaceLocked() {
     for (int i = 0; i < kCells; ++i) {
         const SurfaceCell& now = views[static_cast<size_t>(i)];
         SurfaceCell& was = m_view[static_cast<size_t>(i)];
+        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(i)]);
         if (was.picture && !now.picture)
             m_surface.ClearCell(i);
         if (now.rect != was.rect)
@@ -851,6 +880,13 @@ void CVideoDisplayDlg::PushTileLocked(int surfaceCell) {
     const SurfaceCell& v = m_view[static_cast<size_t>(surfaceCell)];
     if (!v.picture)
         return;
+    std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(surfaceCell)]);
+    DirectPart part;
+    if (DirectPartLocked(surfaceCell, part)) {
+        HandOverDirect(surfaceCell, part);
+        return;
+    }
+    m_surface.SetCellPictureRect(surfaceCell, nullptr);
     const RECT wanted = v.source;
     VisitOverlaySurface([&](const BYTE* pixels, int width, int height, int pitch) {
         RECT s{std::max<LONG>(wanted.left, 0), std::max<LONG>(wanted.top, 0),
@@ -868,6 +904,45 @@ void CVideoDisplayDlg::PushTileLocked(int surfaceCell) {
         view.strides[0] = pitch;
         m_surface.SetPicture(surfaceCell, view);
     });
+}
+
+bool CVideoDisplayDlg::DirectPartLocked(int cell, DirectPart& part) const {
+    if (cell < 0 || cell >= kCells || m_selected != 0 || m_packed)
+        return false;
+    const SurfaceCell& v = m_view[static_cast<size_t>(cell)];
+    const Cell& c = m_cells[static_cast<size_t>(cell)];
+    const int w = c.size.cx, h = c.size.cy;
+    // The row copy of the mosaic: 192 to 384 pixels wide, into a tile that is not enlarged.
+    if (!v.picture || v.rect.IsRectEmpty() || w < 192 || w > 384 || h <= 0 ||
+        c.picture.size() < static_cast<size_t>(w) * h * 2)
+        return false;
+    const OverlayState overlay = GetOverlayState();
+    const int sw = v.source.right - v.source.left, sh = v.source.bottom - v.source.top;
+    if (!overlay.created || !overlay.fullScale || ((overlay.enlarge >> cell) & 1) || sw != kTileWidth ||
+        sh != kTileHeight || v.source.left < 0 || v.source.top < 0 || v.source.right > overlay.surface.cx ||
+        v.source.bottom > overlay.surface.cy)
+        return false;
+    // The tile shows the picture from its column `shift` on, less the 20 columns a 360-wide picture
+    // drops, and its first 240 rows.
+    const int shift = TileShift(w);
+    const int cols = std::min(sw - shift, w - (w % 360 == 0 ? 20 : 0)) & ~1;
+    const int rows = std::min(sh, h);
+    if (cols <= 0)
+        return false;
+    part.view.format = ui::PictureFormat::Yuy2;
+    part.view.width = cols;
+    part.view.height = rows;
+    part.view.planes[0] = c.picture.data();
+    part.view.strides[0] = 2 * w;
+    const int W = v.rect.Width(), H = v.rect.Height();
+    part.place = CRect(v.rect.left + shift * W / sw, v.rect.top, v.rect.left + (shift + cols) * W / sw,
+                       v.rect.top + rows * H / sh);
+    return true;
+}
+
+void CVideoDisplayDlg::HandOverDirect(int cell, const DirectPart& part) {
+    m_surface.SetCellPictureRect(cell, &part.place);
+    m_surface.SetPicture(cell, part.view);
 }
 
 // ---- painting --------------------------------------------------------------------------------
@@ -911,63 +986,64 @@ void CVideoDisplayDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 void CVideoDisplayDlg::DrawZoomedTexts(CDC* dc) {
     const std::string face = LoadResString(kStrFontFace);
     const Cell& c = m_cells[static_cast<size_t>(m_selected - 1)];
+    auto& texts = m_textImages[static_cast<size_t>(m_selected - 1)];
     const bool search = m_owner && m_owner->IsSearchLayout();
     const bool current = m_owner && m_owner->IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
     const COLORREF colour = current || search ? kRed : kWhite;
     const int h = search ? m_textHeight - 3 : m_textHeight;
     const CRect r(0, 0, m_display.Width(), m_display.Height());
-    DrawOutlinedText(dc, r.left + 4, r.bottom - 2 * m_textHeight - 4, c.caption.c_str(), h, 0, 600, kOutline,
-                     colour, face.c_str(), TRANSPARENT);
-    DrawOutlinedText(dc, r.left + 4, r.bottom - m_textHeight - 3, c.timeLine.c_str(), h, 0, 600, kOutline,
-                     colour, face.c_str(), TRANSPARENT);
+    texts[kTextCaption].Draw(dc, r.left + 4, r.bottom - 2 * m_textHeight - 4, c.caption, h, 0, 600, kOutline,
+                             colour, face.c_str());
+    texts[kTextTimeLine].Draw(dc, r.left + 4, r.bottom - m_textHeight - 3, c.timeLine, h, 0, 600, kOutline,
+                              colour, face.c_str());
     if (search) {
         if (m_owner->IsWatermarkCheckOn()) {
             const int status = m_owner->GetWatermarkStatus(m_selected - 1);
             if (status == 0 || status == 1)
-                DrawOutlinedText(dc, r.right - 110, r.top + 5, LoadResString(kStrWatermarked).c_str(),
-                                 m_textHeight, 0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str(),
-                                 TRANSPARENT);
+                texts[kTextWatermark].Draw(dc, r.right - 110, r.top + 5, LoadResString(kStrWatermarked),
+                                           m_textHeight, 0, 400, kOutline, status == 0 ? kGreen : kRed,
+                                           face.c_str());
         }
         if (m_owner->IsPlayingAudioOf(c.camera))
-            DrawOutlinedText(dc, r.right - 20, r.bottom - 15, "A", m_textHeight, 0, 600, kOutline, kRed,
-                             face.c_str(), TRANSPARENT);
+            texts[kTextAudio].Draw(dc, r.right - 20, r.bottom - 15, "A", m_textHeight, 0, 600, kOutline, kRed,
+                                   face.c_str());
     } else {
-        DrawOutlinedText(dc, r.left + 4, r.top + 2, c.ptzText.c_str(), m_textHeight, 0, 600, kOutline,
-                         kTitleGreen, face.c_str(), TRANSPARENT);
+        texts[kTextPtz].Draw(dc, r.left + 4, r.top + 2, c.ptzText, m_textHeight, 0, 600, kOutline,
+                             kTitleGreen, face.c_str());
     }
 }
 
 void CVideoDisplayDlg::DrawCellTexts(CDC* dc, const RECT& cell, int index) {
     const std::string face = LoadResString(kStrFontFace);
     const Cell& c = m_cells[static_cast<size_t>(index)];
+    auto& texts = m_textImages[static_cast<size_t>(index)];
     if (m_packed) {
-        DrawOutlinedText(dc, cell.left + 4, cell.bottom - 26, c.caption.c_str(), m_textHeight, 0, 100,
-                         kOutline, kPaleYellow, face.c_str(), TRANSPARENT);
-        DrawOutlinedText(dc, cell.left + 4, cell.bottom - 15, c.timeLine.c_str(), m_textHeight, 0, 100,
-                         kOutline, kPaleYellow, face.c_str(), TRANSPARENT);
+        texts[kTextCaption].Draw(dc, cell.left + 4, cell.bottom - 26, c.caption, m_textHeight, 0, 100,
+                                 kOutline, kPaleYellow, face.c_str());
+        texts[kTextTimeLine].Draw(dc, cell.left + 4, cell.bottom - 15, c.timeLine, m_textHeight, 0, 100,
+                                  kOutline, kPaleYellow, face.c_str());
         return;
     }
     const bool search = m_owner && m_owner->IsSearchLayout();
     const bool current = m_owner && m_owner->IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
     const COLORREF colour = current || search ? kRed : kWhite;
-    DrawOutlinedText(dc, cell.left + 4, cell.bottom - 26, c.caption.c_str(), 10, 0, 600, kOutline, colour,
-                     face.c_str(), TRANSPARENT);
-    DrawOutlinedText(dc, cell.left + 4, cell.bottom - 15, c.timeLine.c_str(), 10, 0, 600, kOutline, colour,
-                     face.c_str(), TRANSPARENT);
+    texts[kTextCaption].Draw(dc, cell.left + 4, cell.bottom - 26, c.caption, 10, 0, 600, kOutline, colour,
+                             face.c_str());
+    texts[kTextTimeLine].Draw(dc, cell.left + 4, cell.bottom - 15, c.timeLine, 10, 0, 600, kOutline, colour,
+                              face.c_str());
     if (search) {
         if (m_owner->IsWatermarkCheckOn()) {
             const int status = m_owner->GetWatermarkStatus(index);
             if (status == 0 || status == 1)
-                DrawOutlinedText(dc, cell.right - 90, cell.top + 2, LoadResString(kStrWatermarked).c_str(),
-                                 10, 0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str(),
-                                 TRANSPARENT);
+                texts[kTextWatermark].Draw(dc, cell.right - 90, cell.top + 2, LoadResString(kStrWatermarked),
+                                           10, 0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str());
         }
         if (m_owner->IsPlayingAudioOf(c.camera))
-            DrawOutlinedText(dc, cell.right - 10, cell.bottom - 15, "A", 10, 0, 600, kOutline, kRed,
-                             face.c_str(), TRANSPARENT);
+            texts[kTextAudio].Draw(dc, cell.right - 10, cell.bottom - 15, "A", 10, 0, 600, kOutline, kRed,
+                                   face.c_str());
     } else {
-        DrawOutlinedText(dc, cell.left + 4, cell.top + 2, c.ptzText.c_str(), 10, 0, 600, kOutline,
-                         kTitleGreen, face.c_str(), TRANSPARENT);
+        texts[kTextPtz].Draw(dc, cell.left + 4, cell.top + 2, c.ptzText, 10, 0, 600, kOutline, kTitleGreen,
+                             face.c_str());
     }
 }
 

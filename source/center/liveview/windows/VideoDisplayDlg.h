@@ -15,6 +15,7 @@
 #include "platform/imaging/DibEx.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/VideoSurface.h"
+#include "source/center/liveview/windows/OutlinedTextImage.h"
 #include "source/center/liveview/windows/PictureAdjust.h"
 #include "source/center/liveview/windows/VideoDisplayGeometry.h"
 #include "source/center/liveview/windows/VideoDisplayOwner.h"
@@ -213,8 +214,11 @@ private:
     };
 
     // 7.103 helpers (the lock held).
+    // handOver, when given: a cell whose picture the caller hands to the surface after letting go
+    // of the lock (set only off the UI thread).
     bool DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell, const SYSTEMTIME& time,
-                           bool timeValid, bool overlayNow, std::vector<BYTE>* buffer = nullptr);
+                           bool timeValid, bool overlayNow, std::vector<BYTE>* buffer = nullptr,
+                           int* handOver = nullptr);
     void SetTextsLocked(int cell, int camera, const CVFrame2* frame, const SYSTEMTIME& time, bool timeValid);
     void RelayoutLocked(bool sizeChanged);
     bool SetCamerasLocked(WORD mask);
@@ -225,6 +229,16 @@ private:
     // Surface: which part of the overlay each cell shows, and the hand-over of one cell's part.
     void RefreshSurfaceLocked();
     void PushTileLocked(int surfaceCell);
+    // Where the surface cell shows a plain cut of its own cell's picture (the mosaic's usual
+    // case), the surface takes that cut straight from the cell's buffer instead of the overlay
+    // tile: the cut and the part of the surface cell it fills, as the tile would show it.
+    struct DirectPart {
+        ui::PictureView view;
+        CRect place;
+    };
+    bool DirectPartLocked(int cell, DirectPart& part) const;
+    // Hands the cut to the surface; the caller holds the cell's picture lock.
+    void HandOverDirect(int cell, const DirectPart& part);
     void DrawCellTexts(CDC* dc, const RECT& cell, int index);
     void DrawZoomedTexts(CDC* dc);
 
@@ -253,6 +267,14 @@ private:
     std::array<Cell, videodisplay::kCells> m_cells;
     std::array<SurfaceCell, videodisplay::kCells> m_view;
     std::array<SIZE, videodisplay::kCells> m_recorded{};
+    // The cells' texts as drawn images, redrawn only when a text changes (UI thread).
+    enum { kTextCaption, kTextTimeLine, kTextPtz, kTextWatermark, kTextAudio, kTextKinds };
+    std::array<std::array<COutlinedTextImage, kTextKinds>, videodisplay::kCells> m_textImages;
+    // Held by whoever changes a cell's picture buffer, and by the thread that hands the cell's
+    // picture to the surface from that buffer after it has let go of m_lock (taken after m_lock,
+    // never the other way round): a cell's hand-over runs beside the other cells' without the
+    // window's lock.
+    mutable std::array<std::mutex, videodisplay::kCells> m_pictureLocks;
     RECT m_cellRects[videodisplay::kCells] = {};
     POINT m_origins[videodisplay::kCells] = {};
     std::unique_ptr<CThreadBehindSearch> m_behind;

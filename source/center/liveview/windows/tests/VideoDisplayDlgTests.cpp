@@ -280,6 +280,57 @@ TEST_F(VideoDisplayDlgTest, CaptionsAndTimeLinesAreDrawnInWhiteOverEachCell) {
     EXPECT_GT(CountColour(GrabDisplay(), caption, qRgb(255, 0, 0)), 5);
 }
 
+// The decode workers hand different cells' pictures at the same time, each cell's in order on
+// whichever worker: every cell ends with its own last picture, in its own buffer and on screen.
+TEST_F(VideoDisplayDlgTest, CellsHandedOverSideBySideEachShowTheirOwnLastPicture) {
+    constexpr WORD kMask = 0x000F;
+    dlg->SetLiveDivision(4);
+    constexpr int kRounds = 12;
+    std::vector<std::thread> workers;
+    for (int n = 0; n < 4; ++n)
+        workers.emplace_back([&, n] {
+            std::vector<BYTE> buffer;
+            for (int round = 0; round < kRounds; ++round) {
+                const int colour = round == kRounds - 1 ? n : 4 + (round + n) % 8;
+                buffer = Solid(352, 288, kPalette[colour]);
+                dlg->ShowPicture(buffer.data(), 352, 288, nullptr, n, kMask, Noon(), true, &buffer);
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    Settle();
+    const QImage image = GrabDisplay();
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(dlg->GetCellPicture(n), Solid(352, 288, kPalette[n])) << "cell " << n;
+        const CRect r = dlg->GetCellRect(n);
+        EXPECT_TRUE(Near(image, r.left + r.Width() / 2, r.top + r.Height() / 2, kPalette[n])) << "cell " << n;
+    }
+}
+
+// The captions are drawn from images kept per cell: a cell whose time moves on shows its new time
+// line, its unchanged caption and the other cell (with no new picture) stay as they were.
+TEST_F(VideoDisplayDlgTest, ANewTimeLineShowsWhileUnchangedCaptionsAndCellsStay) {
+    ShowFromWorker(0x0003, 352, 240);
+    const QImage before = GrabDisplay();
+    // Division 4 of 880 x 660: cells of 440 x 330.
+    const QRect caption(0, 330 - 30, 200, 15), timeLine(0, 330 - 16, 200, 16), second(440, 0, 440, 330);
+    SYSTEMTIME later = Noon();
+    later.wHour = 13;
+    std::thread decoder([&] {
+        const std::vector<BYTE> p = Solid(352, 240, kPalette[0]);
+        dlg->SetCurrentSite(0, 0);
+        dlg->ShowPicture(p.data(), 352, 240, nullptr, 0, 0x0003, later);
+    });
+    decoder.join();
+    Settle();
+    EXPECT_EQ(dlg->GetTimeLine(0), " 2024/05/17-13:30:15");
+    const QImage after = GrabDisplay();
+    EXPECT_NE(after.copy(timeLine), before.copy(timeLine)) << "the new time line is drawn";
+    EXPECT_GT(CountColour(after, timeLine, qRgb(255, 255, 255)), 5);
+    EXPECT_EQ(after.copy(caption), before.copy(caption)) << "the unchanged caption looks the same";
+    EXPECT_EQ(after.copy(second), before.copy(second)) << "the cell without a new picture keeps it";
+}
+
 TEST_F(VideoDisplayDlgTest, WhileACellIsZoomedOtherCellsAreNotDrawnAndItFillsTheWindow) {
     ShowFromWorker(0x000F, 320, 240);
     testing_ui::Click(*dlg, CPoint(660, 500)); // camera 3's cell
