@@ -135,13 +135,12 @@ int CEmergencyListener::OnNotifyAccept(WPARAM, LPARAM) {
     if (slot >= kSlots)
         return kFailed;
     auto socket = std::make_unique<CPacketSocket>();
-    if (!m_listenSocket.Accept(*socket))
-        return kOk;
-    const std::string peer = socket->GetPeerAddress();
-    if (!IsAdmitted(peer)) {
-        CVTrace::VTrace("CEmergencyListener - a connection from %s was closed: not a listed site\n",
-                        peer.c_str());
-        socket->Close();
+    std::string refused;
+    if (!m_listenSocket.Accept(
+            *socket, [this](const std::string& peer) { return IsAdmitted(peer); }, refused)) {
+        if (!refused.empty())
+            CVTrace::VTrace("CEmergencyListener - a connection from %s was closed: not a listed site\n",
+                            refused.c_str());
         return kOk;
     }
     socket->SetSlot(slot);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "libs/statuslink/EmergencyInfo.h"
+#include "libs/statuslink/EmergencyTimeout.h"
 #include "libs/statuslink/ListenSocket.h"
 #include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/Packet.h"
@@ -45,7 +46,7 @@ public:
     // Packets that may wait while another is handled; beyond this they are dropped and traced.
     static constexpr size_t kMaxWaitingPackets = 64;
     // A site pushes at once and closes when done; a connection silent this long is dropped.
-    static constexpr uint32_t kIdleTimeoutMs = 30000;
+    static constexpr uint32_t kIdleTimeoutMs = osprane::kEmergencyIdleTimeoutMs;
     // The addresses of the sites of the owner's own site list, asked for at every connection.
     using SiteAddressSource = std::function<std::vector<std::string>()>;
 

@@ -58,6 +58,12 @@ void CListenSocket::AcceptLoop() {
 }
 
 int CListenSocket::Accept(CPacketSocket& socket) {
+    std::string refused;
+    return Accept(socket, nullptr, refused);
+}
+
+int CListenSocket::Accept(CPacketSocket& socket, const std::function<bool(const std::string&)>& admit,
+                          std::string& refused) {
     plat::net::TcpSocket waiting;
     {
         std::lock_guard guard(m_lock);
@@ -66,6 +72,11 @@ int CListenSocket::Accept(CPacketSocket& socket) {
         waiting = std::move(m_waiting.front());
         m_waiting.pop_front();
         m_space.notify_one();
+    }
+    if (admit && !admit(waiting.PeerAddress())) {
+        refused = waiting.PeerAddress();
+        waiting.Close();
+        return 0;
     }
     return socket.AttachAccepted(std::move(waiting)) ? 1 : 0;
 }

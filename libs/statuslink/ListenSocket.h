@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -33,6 +34,11 @@ public:
     int Listen();
     // Moves the oldest waiting connection into socket; FALSE when none waits.
     int Accept(CPacketSocket& socket);
+    // The same for a connection whose peer address admit accepts. One it refuses is closed here,
+    // before a reader starts for it (so the user-interface thread never waits for one to end):
+    // FALSE, with its address in refused.
+    int Accept(CPacketSocket& socket, const std::function<bool(const std::string&)>& admit,
+               std::string& refused);
     void Close();
     // A null owner is ignored.
     void SetOwner(osprane::MsgWindow* owner);

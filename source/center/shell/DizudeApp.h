@@ -4,6 +4,7 @@
 // window, and its exit frees them again.
 #pragma once
 
+#include "libs/statuslink/EmergencyTimeout.h"
 #include "platform/ui/WinApp.h"
 #include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/WebCommandLine.h"
@@ -78,9 +79,11 @@ public:
     // address book (separated by blanks, commas or semicolons; "*" takes every sender's).
     static constexpr const char* kEmergencyBindAddressValue = "EmergencyConnectBindAddress";
     static constexpr const char* kEmergencySitesValue = "EmergencyConnectSites";
-    // A connection has this long to deliver its whole record; it goes once its record is carried
-    // out. With kMaxEmergencyConnections open, an accept closes the oldest still waiting.
-    static constexpr uint32_t kEmergencyRecordMs = 10000;
+    // A connection has this long from its accept to deliver its whole record (the station's
+    // emergency listener gives its connections the same), else the port's timer closes it; it
+    // goes once its record is carried out. With kMaxEmergencyConnections open, an accept closes
+    // the oldest still waiting.
+    static constexpr uint32_t kEmergencyRecordMs = osprane::kEmergencyIdleTimeoutMs;
     static constexpr size_t kMaxEmergencyConnections = 16;
 
     // Listens on the port of Emergency_Connect (an unusable value gives 6911, written back) at the
@@ -95,6 +98,7 @@ public:
     int AcceptEmergency() override;
     void OnEmergencyAlarm(CEmergencySocket* socket) override;
     void CloseEmergencySocket(CEmergencySocket* socket) override;
+    void ExpireEmergencyConnections() override;
     // 0 for an alarm (kind 0); 1 for a backup notice, written when it is meant for this station.
     int HandleBackupNotice(const EMERGENCY_RECORD& record);
     // This station's IPv4 addresses in dotted form, one after the other without a separator.
@@ -142,4 +146,8 @@ private:
     int m_nEmergencyDepth = 0; // alarms being carried out (the handler turns the event loop)
     void CloseEmergencyConnection(CEmergencySocket* socket);
     void DropClosedEmergencySockets();
+    // Sets the port's timer to the next waiting connection's deadline, or ends it when none waits.
+    void SetEmergencyExpiry();
+    // Whether a connection still waiting for its record has used up its time.
+    static bool IsEmergencyOverdue(const CEmergencySocket& socket, uint32_t now);
 };

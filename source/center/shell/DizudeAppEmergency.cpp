@@ -1,6 +1,8 @@
 // The emergency-connect port of the application: a site pushes one 212-byte record per
 // connection. Each connection gathers its own record (it may arrive in pieces) within
-// kEmergencyRecordMs and is acted on once, when the record is whole, and then closed. The sender
+// kEmergencyRecordMs of its accept and is acted on once, when the record is whole, and then
+// closed; the port's timer closes a connection whose time is up without its record, whether or not
+// anyone else connects, so silent peers never hold places for long. The sender
 // is checked first: the push has no login, so only the sites of the address book and the senders
 // the settings name are heard. A backup notice is written into the set's descrpt.ini, an alarm
 // goes to the main window, which connects to the address the alarm came from (never to the address
@@ -78,18 +80,48 @@ void CDizudeApp::CloseEmergencyConnection(CEmergencySocket* socket) {
     m_emergencySockets.erase(it);
 }
 
-int CDizudeApp::AcceptEmergency() {
+bool CDizudeApp::IsEmergencyOverdue(const CEmergencySocket& socket, uint32_t now) {
+    return !socket.m_bActed && now - socket.m_dwAcceptTick >= kEmergencyRecordMs;
+}
+
+void CDizudeApp::ExpireEmergencyConnections() {
     if (!m_pEmergencyListener)
-        return FALSE;
+        return;
     DropClosedEmergencySockets();
     // Connections that did not deliver their record in time give their place up.
     const uint32_t now = plat::GetTickCount();
     std::vector<CEmergencySocket*> expired;
     for (const auto& s : m_emergencySockets)
-        if (!s->m_bActed && now - s->m_dwAcceptTick > kEmergencyRecordMs)
+        if (IsEmergencyOverdue(*s, now))
             expired.push_back(s.get());
     for (CEmergencySocket* s : expired)
         CloseEmergencyConnection(s);
+    SetEmergencyExpiry();
+}
+
+void CDizudeApp::SetEmergencyExpiry() {
+    if (!m_pEmergencyListener)
+        return;
+    const uint32_t now = plat::GetTickCount();
+    bool waiting = false;
+    uint32_t next = kEmergencyRecordMs;
+    for (const auto& s : m_emergencySockets) {
+        if (s->m_bActed)
+            continue; // being carried out: it goes when that ends
+        waiting = true;
+        const uint32_t elapsed = now - s->m_dwAcceptTick;
+        next = std::min(next, elapsed >= kEmergencyRecordMs ? 0 : kEmergencyRecordMs - elapsed);
+    }
+    if (waiting)
+        m_pEmergencyListener->SetExpiryTimer(next);
+    else
+        m_pEmergencyListener->KillExpiryTimer();
+}
+
+int CDizudeApp::AcceptEmergency() {
+    if (!m_pEmergencyListener)
+        return FALSE;
+    ExpireEmergencyConnections();
 
     auto socket = std::make_unique<CEmergencySocket>(this);
     if (!m_pEmergencyListener->Accept(*socket))
@@ -105,8 +137,9 @@ int CDizudeApp::AcceptEmergency() {
         }
         CloseEmergencyConnection(oldest->get());
     }
-    socket->m_dwAcceptTick = now;
+    socket->m_dwAcceptTick = plat::GetTickCount();
     m_emergencySockets.push_back(std::move(socket));
+    SetEmergencyExpiry();
     return TRUE;
 }
 
@@ -129,8 +162,10 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
     }
     if (socket->m_bActed)
         return;
-    if (plat::GetTickCount() - socket->m_dwAcceptTick > kEmergencyRecordMs) {
-        CloseEmergencyConnection(socket); // too late: a record that took this long is not acted on
+    if (IsEmergencyOverdue(*socket, plat::GetTickCount())) {
+        // Too late, though the timer has not come round yet: a record that took this long is not
+        // acted on.
+        CloseEmergencyConnection(socket);
         return;
     }
     if (!socket->m_gatherer.IsComplete())

@@ -137,6 +137,11 @@ protected:
         }
         return done();
     }
+    // Hands over what the sockets hold without moving the clock.
+    void Settle() {
+        for (int i = 0; i < 20; ++i)
+            testing_ui::ProcessEvents();
+    }
     bool Push(const EMERGENCY_RECORD& record, const std::vector<size_t>& pieces = {},
               const char* from = kSiteAddress) {
         return fakesite::PushRecord("127.0.0.1", port, record, from, pieces);
@@ -365,6 +370,67 @@ TEST_F(EmergencyPortTest, HeldConnectionsNeverKeepAnAlarmOut) {
     EXPECT_TRUE(
         Until([&] { return app.GetEmergencyConnectionCount() == CDizudeApp::kMaxEmergencyConnections - 1; }));
     EXPECT_TRUE(push.IsOpen());
+}
+
+TEST_F(EmergencyPortTest, SilentConnectionsAreClosedByTheTimerWithNobodyElseConnecting) {
+    // Every place is taken by a connection that says nothing, or only part of a record.
+    const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2);
+    std::vector<std::unique_ptr<fakesite::AlarmPush>> held;
+    for (size_t n = 0; n < CDizudeApp::kMaxEmergencyConnections; ++n) {
+        held.push_back(std::make_unique<fakesite::AlarmPush>());
+        ASSERT_TRUE(held.back()->Connect("127.0.0.1", port, kSiteAddress));
+        if (n % 2) {
+            ASSERT_TRUE(held.back()->Send(&record, 100));
+        }
+        ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == n + 1; }));
+    }
+    testing_ui::AdvanceTime(CDizudeApp::kEmergencyRecordMs - 200);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(app.GetEmergencyConnectionCount(), CDizudeApp::kMaxEmergencyConnections)
+        << "not before their time";
+    testing_ui::AdvanceTime(200);
+    EXPECT_EQ(app.GetEmergencyConnectionCount(), 0u);
+    // The rest of a record that comes too late is not acted on (the send may find the connection
+    // gone).
+    held.back()->Send(reinterpret_cast<const char*>(&record) + 100, sizeof record - 100);
+    Settle();
+    EXPECT_TRUE(window->connects.empty());
+    // The freed places take the next alarm.
+    ASSERT_TRUE(Deliver(record));
+    EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress});
+}
+
+TEST_F(EmergencyPortTest, ARecordInPartsIsActedOnOnlyWithinTheTimeFromItsAccept) {
+    struct Case {
+        const char* name;
+        uint32_t gapMs; // between the record's four parts
+        bool acted;
+    };
+    const uint32_t limit = CDizudeApp::kEmergencyRecordMs;
+    // The case that acts comes last: it leaves the site connected and the camera shown.
+    const Case cases[] = {
+        {"parts that keep coming past the time", limit / 2, false},
+        {"parts that end within the time", limit / 4, true},
+    };
+    const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2);
+    const auto* bytes = reinterpret_cast<const char*>(&record);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->connects.clear();
+        fakesite::AlarmPush push;
+        ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+        ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 1; }));
+        for (size_t offset = 0; offset < sizeof record; offset += 53) {
+            if (offset > 0)
+                testing_ui::AdvanceTime(c.gapMs);
+            // A part after the connection was closed may find it gone.
+            push.Send(bytes + offset, std::min<size_t>(53, sizeof record - offset));
+            Settle();
+        }
+        EXPECT_EQ(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }), c.acted);
+        EXPECT_EQ(window->connects.size(), c.acted ? 1u : 0u);
+        EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    }
 }
 
 TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
