@@ -1,7 +1,10 @@
 // Guard analytics: sixteen cameras, each with six areas and three gates over CIF and 4CIF packed
 // YUV 4:2:2 pictures with a moving bright block, processed through ProcessAny and the gates,
-// against a pass that only sums the same pixels' first bytes into 2 x 2 cells. Prints pictures
-// per second per camera, nanoseconds per pixel and the ratio (goal: at most 4).
+// against a pass that only sums the same pixels' first bytes into 2 x 2 cells. The two are taken
+// in turn; a third pass calls each detector's stages itself (the cells of the picture minus the
+// background, then the scores, blocks and objects) so that what the path spends outside them
+// (locks, checks, the gates' following) shows. Prints pictures per second per camera,
+// nanoseconds per pixel and the ratio (goal: at most 3.5).
 #include "bench/BenchSupport.h"
 #include "source/center/analytics/CameraAnalytics.h"
 
@@ -57,17 +60,42 @@ Setup Build(const Size& s) {
     return setup;
 }
 
+// One picture through every camera's areas and gates, as the client processes it.
+void DetectionPass(Setup& setup, const Size& s, const uint8_t* picture) {
+    for (auto& camera : setup.cameras) {
+        benchmark::DoNotOptimize(camera->ProcessAny(picture, s.w, s.h, kBpp));
+        for (int g = 0; g < camera->GetGateCount(); ++g)
+            benchmark::DoNotOptimize(camera->Gate(g).Process(picture, s.w, s.h, kBpp));
+    }
+}
+
+// The same work stage by stage on each detector, each stage timed.
+void StagedPass(Setup& setup, const Size& s, const uint8_t* picture, bench::Pass& pass) {
+    double cells = 0, detect = 0;
+    const auto run = [&](CAreaDetector& detector) {
+        const double t0 = pass.Now();
+        detector.Difference(picture, s.w, kBpp, detector.GetRect());
+        const double t1 = pass.Now();
+        benchmark::DoNotOptimize(detector.Detect());
+        cells += t1 - t0;
+        detect += pass.Now() - t1;
+    };
+    for (auto& camera : setup.cameras) {
+        for (int i = 0; i < camera->GetAreaCount(); ++i)
+            run(camera->Area(i));
+        for (int g = 0; g < camera->GetGateCount(); ++g)
+            run(camera->Gate(g));
+    }
+    pass.Add("cells: picture minus background", cells);
+    pass.Add("scores, blocks and objects", detect);
+}
+
 void Detection(benchmark::State& state, const Size& s) {
     Setup setup = Build(s);
     size_t t = 0;
     int64_t pictures = 0;
     for (auto _ : state) {
-        const auto& picture = setup.pictures[t++ % kPictures];
-        for (auto& camera : setup.cameras) {
-            benchmark::DoNotOptimize(camera->ProcessAny(picture.data(), s.w, s.h, kBpp));
-            for (int g = 0; g < camera->GetGateCount(); ++g)
-                benchmark::DoNotOptimize(camera->Gate(g).Process(picture.data(), s.w, s.h, kBpp));
-        }
+        DetectionPass(setup, s, setup.pictures[t++ % kPictures].data());
         ++pictures;
     }
     state.counters["pixels"] = static_cast<double>(setup.pixels * kCameras);
@@ -75,19 +103,16 @@ void Detection(benchmark::State& state, const Size& s) {
 }
 
 // The baseline: the first byte of every pixel of the same rectangles summed into 2 x 2 cells.
-void CellSums(benchmark::State& state, const Size& s) {
-    Setup setup = Build(s);
-    std::vector<int32_t> cells(static_cast<size_t>(s.w / 2 + 1) * (s.h / 2 + 1));
-    size_t t = 0;
-    for (auto _ : state) {
-        const auto& picture = setup.pictures[t++ % kPictures];
+struct Sums {
+    explicit Sums(const Size& s) : size(s), cells(static_cast<size_t>(s.w / 2 + 1) * (s.h / 2 + 1)) {}
+    void Pass(const Setup& setup, const uint8_t* picture) {
         for (int c = 0; c < kCameras; ++c)
             for (const auto& r : setup.regions) {
                 const int cols = r.Width() / 2;
                 for (int cy = 0; cy < r.Height() / 2; ++cy) {
                     const uint8_t* row0 =
-                        picture.data() + (static_cast<size_t>(r.top + 2 * cy) * s.w + r.left) * kBpp;
-                    const uint8_t* row1 = row0 + static_cast<size_t>(s.w) * kBpp;
+                        picture + (static_cast<size_t>(r.top + 2 * cy) * size.w + r.left) * kBpp;
+                    const uint8_t* row1 = row0 + static_cast<size_t>(size.w) * kBpp;
                     int32_t* out = cells.data() + static_cast<size_t>(cy) * cols;
                     for (int cx = 0; cx < cols; ++cx)
                         out[cx] = row0[4 * cx] + row0[4 * cx + 2] + row1[4 * cx] + row1[4 * cx + 2];
@@ -95,31 +120,63 @@ void CellSums(benchmark::State& state, const Size& s) {
                 benchmark::DoNotOptimize(cells.data());
             }
     }
+    Size size;
+    std::vector<int32_t> cells;
+};
+
+void CellSums(benchmark::State& state, const Size& s) {
+    Setup setup = Build(s);
+    Sums sums(s);
+    size_t t = 0;
+    for (auto _ : state)
+        sums.Pass(setup, setup.pictures[t++ % kPictures].data());
+}
+
+// The three passes in turn, each on the same picture of the round.
+void Compare(const Size& s) {
+    Setup path = Build(s), staged = Build(s);
+    Sums sums(s);
+    size_t round = 0;
+    const auto picture = [&] { return path.pictures[round % kPictures].data(); };
+    char title[160];
+    std::snprintf(title, sizeof title,
+                  "%s, %d cameras of six areas and three gates, one picture each a pass:", s.name, kCameras);
+    bench::Comparison comparison(title, static_cast<double>(path.pixels * kCameras), "pixel");
+    comparison.Side("2 x 2 sums of the same pixels", [&](bench::Pass&) { sums.Pass(path, picture()); });
+    comparison.Side("ProcessAny and the gates", [&](bench::Pass&) { DetectionPass(path, s, picture()); });
+    comparison.Side("their stages one by one", [&](bench::Pass& pass) {
+        StagedPass(staged, s, picture(), pass);
+        ++round;
+    });
+    // The detectors learn their backgrounds and noise from the first pictures.
+    for (int t = 0; t < 4; ++t) {
+        DetectionPass(path, s, path.pictures[static_cast<size_t>(t)].data());
+        DetectionPass(staged, s, staged.pictures[static_cast<size_t>(t)].data());
+    }
+    comparison.Run(bench::Pick(2001, 20001), bench::Pick(20.0, 200.0));
+    comparison.Print();
+    const double ratio = comparison.Ratio("ProcessAny and the gates");
+    std::printf("%s detection: %.1f pictures/s per camera, %.2f ns/pixel; x%.2f the sums (goal <= 3.5)\n",
+                s.name, 1.0 / comparison.Seconds("ProcessAny and the gates"),
+                comparison.Seconds("ProcessAny and the gates") * 1e9 /
+                    static_cast<double>(path.pixels * kCameras),
+                ratio);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     for (const Size& s : kSizes) {
-        benchmark::RegisterBenchmark((std::string("Detection/") + s.name).c_str(), Detection, s);
-        benchmark::RegisterBenchmark((std::string("CellSums/") + s.name).c_str(), CellSums, s);
+        benchmark::RegisterBenchmark((std::string("Detection/") + s.name).c_str(), Detection, s)
+            ->MinTime(bench::Pick(0.5, 2.0));
+        benchmark::RegisterBenchmark((std::string("CellSums/") + s.name).c_str(), CellSums, s)
+            ->MinTime(bench::Pick(0.5, 2.0));
     }
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%d cameras, six areas and three gates each, packed YUV 4:2:2:\n", kCameras);
-    for (const Size& s : kSizes) {
-        const std::string name = s.name;
-        const double detection = reporter.Seconds("Detection/" + name);
-        const double baseline = reporter.Seconds("CellSums/" + name);
-        const double pixels = reporter.Counter("Detection/" + name, "pixels");
-        if (detection <= 0 || baseline <= 0 || pixels <= 0)
-            continue;
-        std::printf("%-5s detection: %8.1f pictures/s per camera, %6.2f ns/pixel\n", s.name, 1.0 / detection,
-                    detection * 1e9 / pixels);
-        std::printf("%-5s 2 x 2 sums (baseline): %6.2f ns/pixel; ratio %.2f (goal <= 4)\n", s.name,
-                    baseline * 1e9 / pixels, detection / baseline);
-    }
+    for (const Size& s : kSizes)
+        Compare(s);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,13 @@
-// AVI export: one hour of one CIF camera (H.263, five pictures a second, a key frame every 3 s, a
+// AVI export: one camera's CIF video (H.263, five pictures a second, a key frame every 3 s, a
 // second of GSM sound every second) exported from a local store to AVI files with "Microsoft Video
-// 1" by the backup thread, against libavcodec and libavformat doing the same transcode directly
-// from memory: the same stored pictures decoded, compressed with the same encoder on the same
-// 30-a-second time line and written to an AVI with the sound. The two are run in turn (direct,
-// engine, direct, engine, ...) so that a change of the machine's load weighs on both alike.
-// Prints the median time of each and the median of the ratios of the pairs (goal: within 1.3
-// times). --pairs=N takes N pairs (2 by default: an hour's export takes a while).
+// 1" by the backup thread in parts of five minutes, against libavcodec and libavformat doing the
+// same transcode directly from memory (the baseline): the same stored pictures decoded, compressed
+// with the same encoder on the same 30-a-second time line and written to an AVI with the sound.
+// The two are taken in turn, round after round, so that a change of the machine's load weighs on
+// both alike; the figure is the median of the rounds' ratios. The baseline prints its stages
+// (decoding, conversion, compression and writing); the export runs on its own threads and is
+// timed whole. Five minutes of video by default (a run within three minutes), an hour with --long.
+// Prints the export's time against the direct transcode's (goal: at most 1.2 times).
 #include "bench/BenchSupport.h"
 #include "libs/engine/BackupData.h"
 #include "libs/engine/EngineWindow.h"
@@ -24,7 +26,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -36,14 +37,13 @@ namespace {
 constexpr int kWidth = 352;
 constexpr int kHeight = 288;
 constexpr int kPerSecond = 5;
-constexpr int kSeconds = 3600;
 constexpr int kGop = 15;
 constexpr int kSoundEvery = kPerSecond;
 constexpr size_t kSoundBytes = 1625;
 constexpr long kBoxData = 64l << 20;
 constexpr long kBoxIndex = 4096 + 80 * 24000;
-constexpr int kPairs = 2; // pairs of runs taken in turn, unless --pairs=N asks for more
 const CVTime g_base(2024, 7, 1, 9, 0, 0, 0);
+int g_seconds = 300; // seconds of video exported
 
 std::unique_ptr<bench::Scratch> g_scratch;
 std::unique_ptr<recovery_test::StoreBuilder> g_store;
@@ -73,7 +73,7 @@ void Prepare() {
     }
     g_store = std::make_unique<recovery_test::StoreBuilder>("C:\\vdb\\AVI", 8, kBoxIndex, kBoxData);
     CSIBoxFrameID lastKey;
-    for (int i = 0; i < kSeconds * kPerSecond; ++i) {
+    for (int i = 0; i < g_seconds * kPerSecond; ++i) {
         const auto& bytes = g_gop[i % kGop];
         const bool sound = i % kSoundEvery == 0;
         CSIBoxIndex h;
@@ -140,7 +140,7 @@ void EngineExport() {
                 1001, &site, 1);
     BACKUP_SCHEDULE3 s{};
     std::strcpy(s.szTitle, "bench");
-    const CVTime end = g_base + static_cast<int64_t>(kSeconds) * 100;
+    const CVTime end = g_base + static_cast<int64_t>(g_seconds) * 100;
     s.lStartDay = g_base.GetTotalDay();
     s.lStartCsec = g_base.GetCSecPDay();
     s.lEndDay = end.GetTotalDay();
@@ -159,10 +159,21 @@ void EngineExport() {
     SetAviOptions(s, avi);
     thread.StartBackup(&s, nullptr);
     window.Wait();
+    // A part the export gave up on (no room, a failed write, a stream that stalled) is deleted:
+    // a pass that did not leave one file for every five minutes is not timed as an export.
+    size_t files = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(plat::ToLocalPath("E:\\vdb"), ec))
+        files += e.path().extension() == ".avi" && e.file_size(ec) > 0;
+    const size_t parts = static_cast<size_t>(g_seconds / 300);
+    if (files != parts) {
+        std::fprintf(stderr, "the export left %zu files of %zu parts\n", files, parts);
+        std::abort();
+    }
 }
 
 // The same transcode through the libraries alone.
-void DirectTranscode() {
+void DirectTranscode(bench::Pass& pass) {
     const auto file = g_scratch->Path() / "direct.avi";
     const AVCodec* decoderCodec = avcodec_find_decoder(AV_CODEC_ID_H263);
     AVCodecContext* decoder = avcodec_alloc_context3(decoderCodec);
@@ -209,25 +220,35 @@ void DirectTranscode() {
             av_write_frame(out, packet);
         }
     };
-    for (int i = 0; i < kSeconds * kPerSecond; ++i) {
+    for (int i = 0; i < g_seconds * kPerSecond; ++i) {
         const auto& bytes = g_gop[i % kGop];
         padded.assign(bytes.begin(), bytes.end());
         padded.resize(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
         in->data = padded.data();
         in->size = static_cast<int>(bytes.size());
-        avcodec_send_packet(decoder, in);
-        if (avcodec_receive_frame(decoder, decoded) != 0)
-            continue;
-        converted->format = encoder->pix_fmt;
-        converted->width = kWidth;
-        converted->height = kHeight;
-        av_frame_get_buffer(converted, 0);
-        sws_scale(sws, decoded->data, decoded->linesize, 0, kHeight, converted->data, converted->linesize);
+        {
+            auto t = pass.Time("decode");
+            avcodec_send_packet(decoder, in);
+            if (avcodec_receive_frame(decoder, decoded) != 0)
+                continue;
+        }
+        {
+            auto t = pass.Time("convert to the encoder's form");
+            converted->format = encoder->pix_fmt;
+            converted->width = kWidth;
+            converted->height = kHeight;
+            av_frame_get_buffer(converted, 0);
+            sws_scale(sws, decoded->data, decoded->linesize, 0, kHeight, converted->data,
+                      converted->linesize);
+        }
         converted->pts = static_cast<int64_t>(i) * 30 / kPerSecond;
-        avcodec_send_frame(encoder, converted);
-        av_frame_unref(converted);
-        av_frame_unref(decoded);
-        drain();
+        {
+            auto t = pass.Time("compress and write");
+            avcodec_send_frame(encoder, converted);
+            av_frame_unref(converted);
+            av_frame_unref(decoded);
+            drain();
+        }
         if (i % kSoundEvery == 0) {
             av_new_packet(packet, static_cast<int>(kSoundBytes));
             std::memcpy(packet->data, g_sound.data(), kSoundBytes);
@@ -253,60 +274,37 @@ void DirectTranscode() {
     avcodec_free_context(&decoder);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return 0;
-    const size_t h = v.size() / 2;
-    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
-int g_pairs = kPairs;
-std::vector<double> g_direct, g_engine, g_ratios;
-
-// Pairs of runs, the direct transcode then the engine's export, each timed on its own.
-void BM_AviExportInPairs(benchmark::State& state) {
-    const auto seconds = [](auto from) {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-    };
-    for (auto _ : state) {
-        for (int r = 0; r < g_pairs; ++r) {
-            auto t = std::chrono::steady_clock::now();
-            DirectTranscode();
-            g_direct.push_back(seconds(t));
-            t = std::chrono::steady_clock::now();
-            EngineExport();
-            g_engine.push_back(seconds(t));
-            g_ratios.push_back(g_engine.back() / g_direct.back());
-        }
-    }
-    state.counters["direct_s"] = Median(g_direct);
-    state.counters["engine_s"] = Median(g_engine);
-    state.counters["ratio"] = Median(g_ratios);
-}
-BENCHMARK(BM_AviExportInPairs)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
 } // namespace
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_QUIET);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--pairs=", 8) == 0)
-            g_pairs = std::max(1, std::atoi(argv[i] + 8));
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
+    g_seconds = bench::Pick(300, 3600);
     Prepare();
-    bench::KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nAVI export of one hour of one CIF camera (%d pictures a second, Microsoft Video 1),\n",
-                kPerSecond);
-    std::printf("%zu pairs of runs taken in turn (direct, engine):\n", g_direct.size());
-    for (size_t r = 0; r < g_direct.size(); ++r)
-        std::printf("  pair %zu: direct %.2f s, engine %.2f s, ratio %.2f\n", r + 1, g_direct[r], g_engine[r],
-                    g_ratios[r]);
-    std::printf("  engine export     %.2f s (median)\n", Median(g_engine));
-    std::printf("  direct transcode  %.2f s (median; libavcodec and libavformat from memory)\n",
-                Median(g_direct));
-    std::printf("  ratio             %.2f (median of the pairs; goal: at most 1.30)\n", Median(g_ratios));
+    bench::Comparison comparison("AVI export of " + std::to_string(g_seconds / 60) +
+                                     " minutes of one CIF camera (" + std::to_string(kPerSecond) +
+                                     " pictures a second, Microsoft Video 1)",
+                                 g_seconds * kPerSecond, "picture");
+    // The processor time of each pass as well (every thread of the process): on a loaded machine
+    // it tells the work done apart from the time spent waiting for a processor.
+    std::vector<double> directCpu, engineCpu;
+    comparison.Side("direct transcode (libavcodec, libavformat)", [&](bench::Pass& pass) {
+        const double cpu = bench::ProcessCpuSeconds();
+        DirectTranscode(pass);
+        directCpu.push_back(bench::ProcessCpuSeconds() - cpu);
+    });
+    comparison.Side("engine export (backup thread)", [&](bench::Pass&) {
+        const double cpu = bench::ProcessCpuSeconds();
+        EngineExport();
+        engineCpu.push_back(bench::ProcessCpuSeconds() - cpu);
+    });
+    comparison.Run(bench::Pick(5, 9), bench::Pick(100.0, 3000.0));
+    comparison.Print();
+    const double cpuBase = bench::Median(directCpu);
+    std::printf("\nprocessor time (all threads): engine export %.3f s, direct transcode %.3f s, x%.3f\n",
+                bench::Median(engineCpu), cpuBase, cpuBase > 0 ? bench::Median(engineCpu) / cpuBase : 0.0);
+    std::printf("export against the direct transcode: x%.3f (median of the rounds; goal: at most 1.2)\n",
+                comparison.Ratio("engine export (backup thread)"));
     g_store.reset();
     g_scratch.reset();
     benchmark::Shutdown();

@@ -1,16 +1,20 @@
 // Box write path: 4CIF H.263 frames written through CBoxManagerWriter2 (a reused box, the index
 // committed and the box reopened once a minute of video, closed at the end, as a recorder does)
 // against plain sequential writes of the same frame bytes into a file of the same size on the
-// same disk. Both keep the same sync policy, the box writer's: writeback started on each
-// megabyte, the data synced on a thread of its own once a minute of video (the writer does not
-// wait for it), and synced and waited for at the end.
-// Prints the ratio of the two throughputs (goal: at least 0.8).
+// same disk (the baseline). Both keep the same sync policy, the box writer's: writeback started on
+// each megabyte, the data synced on a thread of its own once a minute of video (the writer does
+// not wait for it), and synced and waited for at the end. The two passes are taken in turn, many
+// rounds, and compared by the median of the rounds' ratios; each prints its stages (loading the
+// box, writing the frames, the commits, the closing sync) against the baseline's pass, and the
+// cost of the frames' checksums measured apart.
+// Prints the box writer's throughput against the plain writes' (goal: at least 0.9).
 #include "bench/BenchSupport.h"
 #include "platform/codec/EngineEncoderH263.h"
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/videodb/BackgroundSync.h"
 #include "platform/videodb/BoxManagerWriter2.h"
+#include "platform/videodb/Crc32c.h"
 #include "platform/videodb/VdbFile.h"
 
 #include <algorithm>
@@ -66,45 +70,64 @@ long DataSize() {
 }
 
 // One pass through the box writer: the box reused under the next number, as a ring does.
-void WriterPass(CSIhBoxFileIndex& index, CSIhBoxFileFrame& frame, uint32_t number) {
+void WriterPass(bench::Pass& pass, CSIhBoxFileIndex& index, CSIhBoxFileFrame& frame, uint32_t number) {
     CBoxManagerWriter2 writer;
     index.dwHead[2] = frame.dwWords[2] = number;
     index.dwHead[3] = 0;
-    if (writer.LoadBox(BoxPath().c_str(), kIndexSize, DataSize(), 1, &index, &frame, nullptr) != 0)
-        std::abort();
-    for (int i = 0; i < kPerPass; ++i) {
-        if (writer.Write(g_frames[i % kEncoded].get()) != 0)
+    {
+        auto t = pass.Time("load box");
+        if (writer.LoadBox(BoxPath().c_str(), kIndexSize, DataSize(), 1, &index, &frame, nullptr) != 0)
             std::abort();
-        if (i % kPerMinute == kPerMinute - 1) {
+    }
+    for (int from = 0; from < kPerPass; from += kPerMinute) {
+        const int to = std::min(kPerPass, from + kPerMinute);
+        {
+            auto t = pass.Time("frames written");
+            for (int i = from; i < to; ++i)
+                if (writer.Write(g_frames[i % kEncoded].get()) != 0)
+                    std::abort();
+        }
+        if (to - from == kPerMinute) {
+            auto t = pass.Time("commits (background sync asked)");
             writer.SetFileHeader(nullptr, nullptr, 1);
             writer.ReOpen();
         }
     }
+    auto t = pass.Time("close (final sync)");
     writer.CloseBox();
 }
 
 // One pass of plain writes, one after another, over a file of the same size made beforehand,
 // with the box writer's sync policy.
-void PlainPass(const std::string& path) {
+void PlainPass(bench::Pass& pass, const std::string& path) {
     vdb::VdbFile file;
     if (!file.Open(path, vdb::VdbFile::Mode::ReadWrite))
         std::abort();
     vdb::BackgroundSync sync;
     uint64_t end = 0, writebackFrom = 0;
-    for (int i = 0; i < kPerPass; ++i) {
-        BYTE* bytes = nullptr;
-        long length = 0;
-        g_frames[i % kEncoded]->GetBuffer(&bytes, &length);
-        if (!file.WriteAt(end, bytes, static_cast<size_t>(length)))
-            std::abort();
-        end += static_cast<uint64_t>(length);
-        if (end - writebackFrom >= kWritebackStep) {
-            file.StartWriteback(writebackFrom, end - writebackFrom);
-            writebackFrom = end;
+    for (int from = 0; from < kPerPass; from += kPerMinute) {
+        const int to = std::min(kPerPass, from + kPerMinute);
+        {
+            auto t = pass.Time("frames written");
+            for (int i = from; i < to; ++i) {
+                BYTE* bytes = nullptr;
+                long length = 0;
+                g_frames[i % kEncoded]->GetBuffer(&bytes, &length);
+                if (!file.WriteAt(end, bytes, static_cast<size_t>(length)))
+                    std::abort();
+                end += static_cast<uint64_t>(length);
+                if (end - writebackFrom >= kWritebackStep) {
+                    file.StartWriteback(writebackFrom, end - writebackFrom);
+                    writebackFrom = end;
+                }
+            }
         }
-        if (i % kPerMinute == kPerMinute - 1)
-            sync.Request(&file, static_cast<uint32_t>(i + 1), static_cast<uint32_t>(end));
+        if (to - from == kPerMinute) {
+            auto t = pass.Time("commits (background sync asked)");
+            sync.Request(&file, static_cast<uint32_t>(to), static_cast<uint32_t>(end));
+        }
     }
+    auto t = pass.Time("close (final sync)");
     sync.Stop();
     if (!file.SyncData())
         std::abort();
@@ -119,70 +142,62 @@ std::string PlainPath() {
     return path;
 }
 
-void BM_BoxWriter(benchmark::State& state) {
-    CSIhBoxFileIndex index;
-    CSIhBoxFileFrame frame;
-    if (CBoxManagerBase2::CreateBox(BoxPath().c_str(), nullptr, 1, kIndexSize, DataSize(), &index, &frame) !=
-        0)
-        std::abort();
-    uint32_t number = 1;
-    for (auto _ : state)
-        WriterPass(index, frame, number++);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_passBytes));
-}
-
-void BM_PlainWrite(benchmark::State& state) {
-    const std::string path = PlainPath();
-    for (auto _ : state)
-        PlainPass(path);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_passBytes));
-}
-
-// The two passes taken in turn, so a busy disk weighs on both alike: the median of each.
-void Interleaved(double& engine, double& plain) {
-    constexpr int kRounds = 9;
-    CSIhBoxFileIndex index;
-    CSIhBoxFileFrame frame;
-    if (CBoxManagerBase2::CreateBox(BoxPath().c_str(), nullptr, 1, kIndexSize, DataSize(), &index, &frame) !=
-        0)
-        std::abort();
-    const std::string path = PlainPath();
-    std::vector<double> a, b;
-    for (int r = 0; r < kRounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        PlainPass(path);
-        auto t1 = std::chrono::steady_clock::now();
-        WriterPass(index, frame, static_cast<uint32_t>(r + 1));
-        auto t2 = std::chrono::steady_clock::now();
-        b.push_back(std::chrono::duration<double>(t1 - t0).count());
-        a.push_back(std::chrono::duration<double>(t2 - t1).count());
+// The checksums the box writer takes of every frame, alone: a part of its "frames written".
+double ChecksumSeconds() {
+    std::vector<double> passes;
+    for (int r = 0; r < 5; ++r) {
+        const double t0 = bench::WallSeconds();
+        uint32_t sum = 0;
+        for (int i = 0; i < kPerPass; ++i) {
+            BYTE* bytes = nullptr;
+            long length = 0;
+            g_frames[i % kEncoded]->GetBuffer(&bytes, &length);
+            sum ^= vdb::Crc32c(0, bytes, static_cast<size_t>(length));
+        }
+        benchmark::DoNotOptimize(sum);
+        passes.push_back(bench::WallSeconds() - t0);
     }
-    std::nth_element(a.begin(), a.begin() + kRounds / 2, a.end());
-    std::nth_element(b.begin(), b.begin() + kRounds / 2, b.end());
-    engine = g_passBytes / a[kRounds / 2];
-    plain = g_passBytes / b[kRounds / 2];
+    return bench::Median(passes);
 }
-
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK(BM_BoxWriter)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     Prepare();
-    bench::KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double engine = 0, plain = 0;
-    Interleaved(engine, plain);
+    CSIhBoxFileIndex index;
+    CSIhBoxFileFrame frame;
+    if (CBoxManagerBase2::CreateBox(BoxPath().c_str(), nullptr, 1, kIndexSize, DataSize(), &index, &frame) !=
+        0)
+        std::abort();
+    const std::string plainPath = PlainPath();
+    // Each file written through once, so that neither side's first pass lays out its room.
+    bench::Comparison warm("", kPerPass, "frame");
+    warm.Side("plain writes", [&](bench::Pass& pass) { PlainPass(pass, plainPath); });
+    warm.Side("box writer", [&](bench::Pass& pass) { WriterPass(pass, index, frame, 1); });
+    warm.Run(1, 0);
+
+    uint32_t number = 2;
+    bench::Comparison comparison("box writer against plain writes of the same bytes, a pass of " +
+                                     std::to_string(kPerPass) + " frames",
+                                 kPerPass, "frame");
+    comparison.Side("plain writes", [&](bench::Pass& pass) { PlainPass(pass, plainPath); });
+    comparison.Side("box writer", [&](bench::Pass& pass) { WriterPass(pass, index, frame, number++); });
+    comparison.Run(bench::Pick(61, 301), bench::Pick(60.0, 170.0));
+    comparison.Print();
+
+    const double checksums = ChecksumSeconds();
+    const double plain = comparison.Seconds("plain writes");
+    const double ratio = comparison.Ratio("box writer");
     std::printf("\nframes: %d 4CIF H.263 pictures, %.1f KB each on average, %.1f MB a pass\n", kEncoded,
                 g_passBytes / 1024.0 / kPerPass, g_passBytes / 1048576.0);
-    std::printf("medians of passes taken in turn, both with the box writer's sync policy (writeback each MB, "
-                "a background sync each minute of video, a sync at the end):\n");
-    std::printf("box writer:     %8.1f MB/s\n", engine / 1048576.0);
-    std::printf("plain writes:   %8.1f MB/s (baseline)\n", plain / 1048576.0);
-    if (plain > 0)
-        std::printf("ratio:          %8.3f (goal >= 0.8)\n", engine / plain);
+    std::printf("of the box writer's frames written, the frames' checksums alone: %.3f ms (x%.3f of the "
+                "baseline)\n",
+                checksums * 1e3, plain > 0 ? checksums / plain : 0.0);
+    std::printf("box writer:     %8.1f MB/s\n", g_passBytes / comparison.Seconds("box writer") / 1048576.0);
+    std::printf("plain writes:   %8.1f MB/s (baseline)\n", plain > 0 ? g_passBytes / plain / 1048576.0 : 0.0);
+    // Throughput against the baseline's: the inverse of the time ratio.
+    std::printf("throughput ratio: %6.3f (median of the rounds; goal >= 0.9)\n", ratio > 0 ? 1 / ratio : 0.0);
     g_frames.clear();
     g_scratch.reset();
     benchmark::Shutdown();

@@ -1,18 +1,20 @@
-// Decode: CDecodeManager::SetFrame on CIF H.263 frames against calling libavcodec's decoder
-// directly on the same frames (the packets already padded, no picture conversion). Prints the
-// ratio of the two frame rates (goal: above 0.95).
+// Decode: CDecodeManager::SetFrame on CIF H.263 frames (decoded and packed into YUV 4:2:2, as
+// every consumer gets them) against calling libavcodec's decoder directly on the same frames
+// (the packets already padded, no picture conversion). The two are taken in turn; a third pass
+// takes the product's stages one by one (the decoder called directly, then the packing into
+// YUV 4:2:2) so that what SetFrame spends outside them shows. Each pass is timed by the CPU time
+// of its thread, so that other work on the machine does not land on one side. Prints the ratio
+// of the frame rates of the product and the library (goal: at least 0.97).
 #include "bench/BenchSupport.h"
 #include "libs/videostore/DecodeManager.h"
 #include "platform/codec/EngineEncoderH263.h"
+#include "platform/codec/PictureConvert.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -67,15 +69,41 @@ struct Direct {
         av_frame_free(&frame);
         avcodec_free_context(&context);
     }
+    void Decode(size_t i) {
+        packet->data = g_padded[i].data();
+        packet->size = static_cast<int>(g_frames[i].size());
+        if (avcodec_send_packet(context, packet) < 0 || avcodec_receive_frame(context, frame) < 0)
+            std::abort();
+    }
     void Pass() {
         for (size_t i = 0; i < g_padded.size(); ++i) {
-            packet->data = g_padded[i].data();
-            packet->size = static_cast<int>(g_frames[i].size());
-            if (avcodec_send_packet(context, packet) < 0 || avcodec_receive_frame(context, frame) < 0)
-                std::abort();
+            Decode(i);
             benchmark::DoNotOptimize(frame->data[0]);
             av_frame_unref(frame);
         }
+    }
+    // The same decoding, each picture then packed as the product packs it, each step timed.
+    void StagedPass(bench::Pass& pass, std::vector<uint8_t>& packed) {
+        double decode = 0, pack = 0;
+        for (size_t i = 0; i < g_padded.size(); ++i) {
+            const double t0 = pass.Now();
+            Decode(i);
+            const double t1 = pass.Now();
+            const plat::codec::PlanarView view{frame->data[0],
+                                               frame->data[1],
+                                               frame->data[2],
+                                               frame->linesize[0],
+                                               frame->linesize[1],
+                                               frame->linesize[2],
+                                               1};
+            plat::codec::PlanarToYuy2(view, frame->width, frame->height, packed.data());
+            benchmark::DoNotOptimize(packed.data());
+            pack += pass.Now() - t1;
+            decode += t1 - t0;
+            av_frame_unref(frame);
+        }
+        pass.Add("libavcodec decoding", decode);
+        pass.Add("packing into YUV 4:2:2", pack);
     }
     AVCodecContext* context;
     AVFrame* frame;
@@ -97,48 +125,35 @@ void BM_LibavcodecDirect(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-// The two passes taken in turn, so a busy machine weighs on both alike: the median of each.
-void Interleaved(double& managerFps, double& directFps) {
-    constexpr int kRounds = 41;
-    CDecodeManager manager;
-    manager.Create(151, 202);
-    Direct direct;
-    std::vector<double> a, b;
-    for (int r = 0; r < kRounds; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        direct.Pass();
-        auto t1 = std::chrono::steady_clock::now();
-        ManagerPass(manager);
-        auto t2 = std::chrono::steady_clock::now();
-        b.push_back(std::chrono::duration<double>(t1 - t0).count());
-        a.push_back(std::chrono::duration<double>(t2 - t1).count());
-    }
-    std::nth_element(a.begin(), a.begin() + kRounds / 2, a.end());
-    std::nth_element(b.begin(), b.begin() + kRounds / 2, b.end());
-    managerFps = kFrames / a[kRounds / 2];
-    directFps = kFrames / b[kRounds / 2];
-}
-
-BENCHMARK(BM_LibavcodecDirect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DecodeManager)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     Prepare();
+    BENCHMARK(BM_LibavcodecDirect)->Unit(benchmark::kMillisecond)->MinTime(bench::Pick(0.5, 2.0));
+    BENCHMARK(BM_DecodeManager)->Unit(benchmark::kMillisecond)->MinTime(bench::Pick(0.5, 2.0));
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double manager = 0, direct = 0;
-    Interleaved(manager, direct);
+
+    CDecodeManager manager;
+    manager.Create(151, 202);
+    Direct direct, staged;
+    std::vector<uint8_t> packed(static_cast<size_t>(kWidth) * kHeight * 2);
     size_t bytes = 0;
     for (const auto& f : g_frames)
         bytes += f.size();
-    std::printf("\n%d CIF H.263 frames, %.1f KB each on average; medians of passes taken in turn:\n", kFrames,
-                bytes / 1024.0 / kFrames);
-    std::printf("CDecodeManager::SetFrame (to packed YUV 4:2:2): %8.1f frames/s\n", manager);
-    std::printf("libavcodec directly (baseline):                %8.1f frames/s\n", direct);
-    std::printf("ratio: %.3f (goal > 0.95)\n", manager / direct);
+    char title[160];
+    std::snprintf(title, sizeof title, "%d CIF H.263 frames a pass, %.1f KB each on average:", kFrames,
+                  bytes / 1024.0 / kFrames);
+    bench::Comparison comparison(title, kFrames, "frame", bench::Clock::ThreadCpu);
+    comparison.Side("libavcodec directly", [&](bench::Pass&) { direct.Pass(); });
+    comparison.Side("CDecodeManager::SetFrame (to YUV 4:2:2)", [&](bench::Pass&) { ManagerPass(manager); });
+    comparison.Side("its stages one by one", [&](bench::Pass& pass) { staged.StagedPass(pass, packed); });
+    comparison.Run(bench::Pick(61, 301), bench::Pick(60.0, 600.0));
+    comparison.Print();
+    const double ratio = comparison.Ratio("CDecodeManager::SetFrame (to YUV 4:2:2)");
+    std::printf("SetFrame's frame rate against the library's: %.3f (goal >= 0.97)\n",
+                ratio > 0 ? 1 / ratio : 0.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,10 @@
 // Reading hex-line INI files (a site's user files, log list and day logs) of 2,500 to 40,000
-// sections of three keys each. The baseline is the file's own hex decoding, line by line, in the
-// same run: the floor that any reader of the format pays. Prints, per size, the time per section
-// of both and their ratio, and how the time per section grows from the smallest file to the
-// largest (goal: no growth, the reading stays linear; 40,000 sections once took 36 s).
+// sections of three keys each. The baseline is the file's own hex decoding, line by line, taken in
+// turn with the reader: the floor that any reader of the format pays. A third pass takes the
+// floor's stages one by one (the file's bytes read, then their lines decoded), so that what the
+// reader spends beyond them (parsing, sections and keys kept) shows. Prints, per size, the time
+// per section of both and their ratio, and how the time per section grows from the smallest file
+// to the largest (goal: no growth, the reading stays linear; 40,000 sections once took 36 s).
 #include "bench/BenchSupport.h"
 #include "source/center/common/HexCodec.h"
 #include "source/center/common/IniStore.h"
@@ -32,61 +34,84 @@ std::filesystem::path MakeFile(const std::filesystem::path& folder, int sections
     return path;
 }
 
-void Read(benchmark::State& state, std::filesystem::path path) {
-    for (auto _ : state) {
-        CIniStore store(path.string());
-        store.ReadFile();
-        benchmark::DoNotOptimize(store.GetSectionCount());
+void ReadPass(const std::filesystem::path& path) {
+    CIniStore store(path.string());
+    store.ReadFile();
+    benchmark::DoNotOptimize(store.GetSectionCount());
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void DecodePass(const std::string& bytes) {
+    size_t total = 0;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end;
+        std::string text;
+        CHexCodec::Decode(std::string_view(bytes).substr(start, end - start), text);
+        total += text.size();
+        start = end + 1;
     }
+    benchmark::DoNotOptimize(total);
+}
+
+void Read(benchmark::State& state, std::filesystem::path path) {
+    for (auto _ : state)
+        ReadPass(path);
 }
 
 void Decode(benchmark::State& state, std::filesystem::path path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    for (auto _ : state) {
-        size_t total = 0;
-        for (size_t start = 0; start < bytes.size();) {
-            size_t end = bytes.find('\n', start);
-            end = end == std::string::npos ? bytes.size() : end;
-            std::string text;
-            CHexCodec::Decode(std::string_view(bytes).substr(start, end - start), text);
-            total += text.size();
-            start = end + 1;
-        }
-        benchmark::DoNotOptimize(total);
-    }
+    const std::string bytes = FileBytes(path);
+    for (auto _ : state)
+        DecodePass(bytes);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     bench::Scratch scratch("ini-store-bench");
     ::setenv("DIZUDE_HOME", (scratch.Path() / "station").c_str(), 1);
+    std::vector<std::filesystem::path> files;
     for (const int n : kSizes) {
-        const auto path = MakeFile(scratch.Path(), n);
-        benchmark::RegisterBenchmark(("Read/" + std::to_string(n)).c_str(), Read, path)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Decode/" + std::to_string(n)).c_str(), Decode, path)
-            ->Unit(benchmark::kMillisecond);
+        files.push_back(MakeFile(scratch.Path(), n));
+        benchmark::RegisterBenchmark(("Read/" + std::to_string(n)).c_str(), Read, files.back())
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(bench::Pick(0.3, 2.0));
+        benchmark::RegisterBenchmark(("Decode/" + std::to_string(n)).c_str(), Decode, files.back())
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(bench::Pick(0.3, 2.0));
     }
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nReading a hex-line INI file, three keys a section:\n");
     double first = 0, last = 0;
-    for (const int n : kSizes) {
-        const double read = reporter.Seconds("Read/" + std::to_string(n)) / n;
-        const double decode = reporter.Seconds("Decode/" + std::to_string(n)) / n;
-        if (read <= 0 || decode <= 0)
-            continue;
+    for (size_t k = 0; k < files.size(); ++k) {
+        const int n = kSizes[k];
+        const std::string bytes = FileBytes(files[k]);
+        bench::Comparison comparison(
+            "A hex-line INI file of " + std::to_string(n) + " sections, three keys each:", n, "section");
+        comparison.Side("hex decoding alone", [&](bench::Pass&) { DecodePass(bytes); });
+        comparison.Side("CIniStore::ReadFile", [&](bench::Pass&) { ReadPass(files[k]); });
+        comparison.Side("the floor's stages one by one", [&](bench::Pass& pass) {
+            std::string read;
+            {
+                auto stage = pass.Time("reading the file's bytes");
+                read = FileBytes(files[k]);
+            }
+            auto stage = pass.Time("decoding its lines");
+            DecodePass(read);
+        });
+        comparison.Run(bench::Pick(41, 201), bench::Pick(15.0, 120.0));
+        comparison.Print();
+        const double read = comparison.Seconds("CIniStore::ReadFile") / n;
         first = first > 0 ? first : read;
         last = read;
-        std::printf("%6d sections: read %6.2f us/section, hex decoding alone (baseline) %6.2f us/section; "
-                    "ratio %.2f\n",
-                    n, read * 1e6, decode * 1e6, read / decode);
     }
     if (first > 0)
-        std::printf("time per section, %d sections against %d: x%.2f (goal: about 1, linear)\n", kSizes[2],
+        std::printf("\ntime per section, %d sections against %d: x%.2f (goal: about 1, linear)\n", kSizes[2],
                     kSizes[0], last / first);
     benchmark::Shutdown();
     return 0;

@@ -1,19 +1,22 @@
 // Live display: a fake site (in a child process, so its work is not counted) sends 16 cameras of
 // CIF H.263 at 30 pictures per second over loopback to one session; the session queues the frames,
-// the live decode thread decodes them and hands each picture to the popup viewer manager's
-// ShowFrame, which puts it into a 16-cell window painted offscreen: the display window of
-// single-window mode (cell buffers, overlay tiles, the window's video surface) or the popup
-// viewer frame (cell holders, the frame's video surface). The pieces are made directly, without
-// the main window: a small owner stands in for it, and the multi-site control starts, pauses and
-// resumes the site as the decode thread asks.
+// the live decode thread hands them to its decode workers, which decode them and hand each picture
+// to the popup viewer manager's ShowFrame, which puts it into a 16-cell window painted offscreen:
+// the display window of single-window mode (cell buffers, the window's video surface; the overlay
+// tiles only where a cell shows more than a cut of its own picture) or the popup viewer frame
+// (cell holders, the frame's video surface). The pieces are made directly, without the main
+// window: a small owner stands in for it, and the multi-site control starts, pauses and resumes
+// the site as the decode thread asks.
 //
 // Prints, for each mode, the pictures painted per second (goal: all 480), the pictures replaced
-// before they were painted, and the CPU time per picture of the display (ShowFrame with its copy,
-// conversion and scaling on the decode thread, the surface's worker, painting on the UI thread)
-// against decoding the same pictures in the same run (goal: display at most the decode cost). The
-// decoding is measured twice: the decode thread's time outside ShowFrame (its queue work and the
-// decoding), and slices of decoding alone of the same picture cycle through a decoder per cell,
-// taken between the windows of the live path so that the machine's load weighs on both alike.
+// before they were painted, and the CPU time per picture of the display (ShowFrame with its
+// conversion and scaling on the decode workers, the surface's worker, painting on the UI thread),
+// split into its stages (copies, scaling, conversion to colour, drawing, captions), against
+// decoding the same pictures in the same run (baseline; goal: display at most the decode cost).
+// The decoding is measured twice: the decode workers' time outside ShowFrame (taking the frame
+// and decoding it), and slices of decoding alone of the same picture cycle through a decoder per
+// cell, taken between the windows of the live path so that the machine's load weighs on both
+// alike.
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
 #include "libs/videostore/DecodeManager.h"
@@ -80,19 +83,14 @@ constexpr auto kWindow = std::chrono::milliseconds(2000); // one window of the l
 constexpr int kRounds = 5;                                // windows, each followed by a slice
 constexpr int kSlicePasses = 2;                           // passes over the cycle in a slice
 
-double ClockSeconds(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// CPU time of the video surfaces' workers (threads named "dz-surface"), from the kernel's record.
-double SurfaceWorkerCpuSeconds() {
+// CPU time of the threads of that name (the video surfaces' workers "dz-surface", the live decode
+// workers "dz-livedecode"), from the kernel's record.
+double ThreadsCpuSeconds(const std::string& wanted) {
     double total = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::string name;
         std::getline(std::ifstream(task.path() / "comm"), name);
-        if (name != "dz-surface")
+        if (name != wanted)
             continue;
         double ns = 0;
         std::ifstream(task.path() / "schedstat") >> ns;
@@ -120,20 +118,13 @@ void RunOffUiThread(const std::function<void()>& fn) {
     worker.join();
 }
 
-// Times the pictures on their way through ShowFrame, on the decode thread: it passes each to the
-// viewers and keeps the thread's CPU spent there, and the thread's CPU clock for the whole.
+// Times the pictures on their way through ShowFrame, on the decode workers' threads: it passes
+// each to the viewers and keeps the CPU the calling thread spent there.
 class TimingSink : public ILivePictureSink {
 public:
     explicit TimingSink(ILivePictureSink& viewers) : m_viewers(viewers) {}
 
     void ShowFrame(int key, const CLivePicture& picture) override {
-        if (!m_clockKnown.load()) {
-            clockid_t clock{};
-            if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
-                m_clock = clock;
-                m_clockKnown = true;
-            }
-        }
         const double t0 = bench::ThreadCpuSeconds();
         m_viewers.ShowFrame(key, picture);
         m_showNs.fetch_add(int64_t((bench::ThreadCpuSeconds() - t0) * 1e9));
@@ -142,13 +133,9 @@ public:
 
     uint64_t Shown() const { return m_shown.load(); }
     double ShowSeconds() const { return double(m_showNs.load()) * 1e-9; }
-    // The decode thread's CPU time so far; 0 before its first picture.
-    double DecodeThreadSeconds() const { return m_clockKnown.load() ? ClockSeconds(m_clock) : 0; }
 
 private:
     ILivePictureSink& m_viewers;
-    std::atomic<bool> m_clockKnown{false};
-    clockid_t m_clock{};
     std::atomic<uint64_t> m_shown{0};
     std::atomic<int64_t> m_showNs{0};
 };
@@ -246,7 +233,16 @@ uint64_t Received(const CLiveReceiver& r) {
 }
 
 ui::VideoSurfaceStats Minus(const ui::VideoSurfaceStats& a, const ui::VideoSurfaceStats& b) {
-    return {a.handed - b.handed, a.painted - b.painted, a.replaced - b.replaced};
+    ui::VideoSurfaceStats d;
+    d.handed = a.handed - b.handed;
+    d.painted = a.painted - b.painted;
+    d.replaced = a.replaced - b.replaced;
+    d.copyNs = a.copyNs - b.copyNs;
+    d.scaleNs = a.scaleNs - b.scaleNs;
+    d.colourNs = a.colourNs - b.colourNs;
+    d.drawNs = a.drawNs - b.drawNs;
+    d.captionNs = a.captionNs - b.captionNs;
+    return d;
 }
 
 // One mode: the viewers made, the site's live video started, the warm-up, then windows of the
@@ -294,17 +290,17 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         const ui::VideoSurfaceStats stats0 = surface.GetStats();
         const uint64_t received0 = Received(receiver), shown0 = sink.Shown();
         const uint64_t paused0 = receiver.GetPausedDropCount(), refused0 = receiver.GetRefusedCount();
-        const double show0 = sink.ShowSeconds(), thread0 = sink.DecodeThreadSeconds();
-        const double worker0 = SurfaceWorkerCpuSeconds(), ui0 = bench::ThreadCpuSeconds(),
+        const double show0 = sink.ShowSeconds(), thread0 = ThreadsCpuSeconds("dz-livedecode");
+        const double worker0 = ThreadsCpuSeconds("dz-surface"), ui0 = bench::ThreadCpuSeconds(),
                      process0 = bench::ProcessCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         RunLoopFor(kWindow);
         f.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         f.uiCpu += bench::ThreadCpuSeconds() - ui0;
         f.processCpu += bench::ProcessCpuSeconds() - process0;
-        f.workerCpu += SurfaceWorkerCpuSeconds() - worker0;
+        f.workerCpu += ThreadsCpuSeconds("dz-surface") - worker0;
         f.showCpu += sink.ShowSeconds() - show0;
-        f.decodeThreadCpu += sink.DecodeThreadSeconds() - thread0;
+        f.decodeThreadCpu += ThreadsCpuSeconds("dz-livedecode") - thread0;
         f.shown += sink.Shown() - shown0;
         f.received += Received(receiver) - received0;
         f.pausedDrops += receiver.GetPausedDropCount() - paused0;
@@ -313,6 +309,11 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         f.surface.handed += d.handed;
         f.surface.painted += d.painted;
         f.surface.replaced += d.replaced;
+        f.surface.copyNs += d.copyNs;
+        f.surface.scaleNs += d.scaleNs;
+        f.surface.colourNs += d.colourNs;
+        f.surface.drawNs += d.drawNs;
+        f.surface.captionNs += d.captionNs;
         // Decoding alone on a worker, the loop turning meanwhile (not counted).
         RunOffUiThread([&] {
             for (int p = 0; p < kSlicePasses; ++p)
@@ -354,20 +355,29 @@ void Print(const ModeFigures& f) {
                 static_cast<unsigned long long>(f.pausedDrops), static_cast<unsigned long long>(f.refused));
     std::printf("  CPU per picture handed to ShowFrame:\n");
     std::printf("    display (copies, conversion, scaling, painting):      %7.1f us\n", displayUs);
-    std::printf("      ShowFrame on the decode thread (cell buffer, surface hand-over): %6.1f us\n",
+    const auto stage = [&](const char* what, uint64_t ns) {
+        std::printf("        %-50s %7.1f us\n", what, 1e-3 * double(ns) / shown);
+    };
+    std::printf("      ShowFrame on the decode workers (cell buffer, hand-over): %6.1f us\n",
                 1e6 * f.showCpu / shown);
-    std::printf("      surface workers (scaling again):                    %7.1f us\n",
+    std::printf("      surface workers (pictures kept, scaled again):      %7.1f us\n",
                 1e6 * f.workerCpu / shown);
     std::printf("      UI thread (painting, captions, relayouts):          %7.1f us\n",
                 1e6 * f.uiCpu / shown);
-    std::printf("    decode thread outside ShowFrame (queue, frame, decode): %6.1f us\n", decodeUs);
+    std::printf("      stages (any thread):\n");
+    stage("copies of pictures kept as they came", f.surface.copyNs);
+    stage("scaling to the cell", f.surface.scaleNs);
+    stage("conversion to colour", f.surface.colourNs);
+    stage("drawing the pictures (UI thread)", f.surface.drawNs);
+    stage("captions (UI thread)", f.surface.captionNs);
+    std::printf("    decode workers outside ShowFrame (frame, decode):     %7.1f us\n", decodeUs);
     std::printf("    decoding alone, same pictures, a decoder per cell:    %7.1f us (baseline)\n", aloneUs);
     std::printf("    rest of the process (session's threads, Qt):          %7.1f us\n",
                 1e6 * (f.processCpu - displayCpu - decodeCpu) / shown);
-    std::printf(
-        "  display / decoding alone: %.3f; display / decode thread: %.3f (goal: at most 1, all %d painted)\n",
-        aloneUs > 0 ? displayUs / aloneUs : 0.0, decodeUs > 0 ? displayUs / decodeUs : 0.0,
-        kCells * int(kRate));
+    std::printf("  display / decoding alone: %.3f; display / decode workers: %.3f (goal: at most 1, all %d "
+                "painted)\n",
+                aloneUs > 0 ? displayUs / aloneUs : 0.0, decodeUs > 0 ? displayUs / decodeUs : 0.0,
+                kCells * int(kRate));
 }
 
 } // namespace

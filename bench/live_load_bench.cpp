@@ -1,35 +1,46 @@
-// Live load: a fake site (in a child process, so its work is not counted) sends 16 cameras of CIF
-// H.263 at 30 pictures per second on each of N sessions over loopback into the live frame queue;
-// one consumer pops them, pausing and resuming the sites at the queue's thresholds as the live
-// decode thread does, and hands their decoding (CDecodeManager, a decoder per stream) to the
-// decode workers (--workers=N; by default half the processors, at most four). The sites offered
-// are what the workers can take (from the cost of decoding measured first, with room to spare, up
-// to the full 16; --sessions=N offers as many as asked), so frames are decoded rather than
-// dropped while the sites pause.
+// Live load through the client's own live path: a fake site (in a child process, so its work is
+// not counted) sends CIF H.263 at 30 pictures per second on each of N sessions (--sessions=N, 16
+// by default) over loopback into the live frame queue; the client's live decode thread
+// (CLiveDecodeThread) pops them, pauses and resumes the sites at the queue's thresholds, makes its
+// checks and hands each frame to its decode workers, which decode it with the cell's decoder and
+// hand the picture to a sink that keeps it as the client's cheapest sink does (the picture's
+// buffer swapped into the cell's own under the cell's lock, a repaint noted). The mosaic has 16
+// cells: they are shared out among the sessions (with 16 sessions, one camera of each site), each
+// site sends the cameras its cells show, and so the full load the client decodes is 16 cells x
+// 30 = 480 pictures a second. --all-cameras makes every site send all 16 cameras (16 sessions: 7,680
+// frames a second through the receive path, the queue and the checks), of which the client still
+// decodes only the mosaic's.
 //
-// The figure is the CPU time of everything but decoding (the path) per frame decoded, against
-// decoding the same frames alone in one thread (goal: path below a fifth of decode, no frame
-// refused by a full queue, no pause). The two are measured in turn while the video flows: a
-// window of the live path, then a slice of decoding alone, and again, so that a change of the
-// machine's load weighs on both alike.
+// The figure is the CPU time of everything but decoding (the path) per picture decoded, against
+// decoding the same pictures alone in one thread with a decoder per cell (goal: path under a fifth
+// of decoding, every offered picture decoded, no pause, no frame refused by a full queue). The
+// decoding in the run is taken as decoding alone costs. The two are measured in turn while the
+// video flows: a window of the live path, then a slice of decoding alone, and again, so that a
+// change of the machine's load weighs on both alike. Where the path's time goes is read from the
+// threads' own CPU time: the receiving sessions (receive, frame check, queue push), the decode
+// thread (queue pop, checks, hand-over), the workers beyond decoding (frame copy, hand-over to the
+// sink) and the sink. 5 windows of 2 s by default (--windows=N for a longer run).
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
 #include "libs/videostore/DecodeManager.h"
 #include "platform/base/Settings.h"
-#include "platform/storerecords/SIBoxIndex.h"
 #include "platform/storerecords/VFrame2.h"
-#include "source/center/liveview/LiveDecodeWorkers.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/LivePictureSink.h"
+#include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/LiveReceiver.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/LivePictures.h"
 
+#include <dirent.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,113 +51,145 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace {
 
-constexpr int kSessions = 16;
+constexpr int kMaxSessions = 16;
+constexpr int kCells = 16;
 constexpr uint16_t kAllCameras = 0xFFFF;
 constexpr uint32_t kRate = 30;
 constexpr int kWidth = 352;
 constexpr int kHeight = 288;
 constexpr auto kWarmUp = std::chrono::seconds(2);
 constexpr auto kWindow = std::chrono::milliseconds(2000); // one window of the live path
-constexpr int kRounds = 5;                                // windows, each followed by a slice
 
-// The main window as the sessions see it, with the multi-site control's pause and resume: the
-// first request to pause asks every session to stop its live video; the others find the sites
-// paused already. Resuming is the consumer's, as it is the live decode thread's.
-class LoadMainWindow : public CSessionMainWindowDouble {
+// CPU seconds a thread of this process has used (0 once it has ended).
+double TaskCpuSeconds(long tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return 0;
+    // The name may hold spaces: the fields after it follow the last ')'.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of the threads whose name is name.
+double NamedThreadsCpuSeconds(const char* name) {
+    double total = 0;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return 0;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+        std::string n;
+        std::getline(comm, n);
+        if (n == name)
+            total += TaskCpuSeconds(std::atol(e->d_name));
+    }
+    closedir(dir);
+    return total;
+}
+
+// The main window as the sessions and the live decode thread see it: the multi-site control's
+// pause and resume (the first request to pause asks every session to stop its live video), the
+// requested masks, and the picture sink.
+class LoadMainWindow : public CSessionMainWindowDouble,
+                       public ILiveViewOwner,
+                       public ILiveFlowControl,
+                       public ILivePictureSink {
 public:
-    void PauseAll() {
+    // --- ILiveFlowControl (decode thread and session threads) ---
+    bool IsPaused() const override { return !active.load(); }
+    void Pause(int) override {
         if (!active.exchange(false))
             return;
         for (int i = 0; i < count; ++i)
-            (*sessions)[size_t(i)]->StopLive(false);
+            g_apSiteSession[i]->StopLive(false);
         ++pauses;
     }
-    void ResumeAll() {
+    bool Resume() override {
         if (active.exchange(true))
-            return;
+            return false;
         for (int i = 0; i < count; ++i)
-            (*sessions)[size_t(i)]->Resume();
+            g_apSiteSession[i]->Resume();
+        return true;
     }
 
+    // --- CSessionMainWindow ---
     bool GetPtzUserPriority(uint32_t& priority) override {
         priority = 1;
         return true;
     }
-    void PauseLiveVideo() override { PauseAll(); }
+    void PauseLiveVideo() override { Pause(0); }
 
-    std::array<std::unique_ptr<CServiceManager>, kSessions>* sessions = nullptr;
+    // --- ILiveViewOwner ---
+    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
+    uint16_t GetCurrentScreenMask() const override { return 0xFFFF; }
+    void SetCurrentScreenMask(uint16_t) override {}
+    bool IsCurrentScreen() const override { return true; }
+    bool IsSearchLayout() const override { return false; }
+    long GetDisplayMode() const override { return 0; }
+    bool IsPopupViewerMode() const override { return false; }
+    RECT GetVideoArea() const override { return RECT{0, 0, 1280, 960}; }
+    ILivePictureSink* GetPictureSink() override { return this; }
+    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
+    ILiveFlowControl* GetLiveFlowControl() override {
+        // Called on the decode thread for each frame it takes: its thread is noted for the
+        // breakdown.
+        if (decodeThread.load() == 0)
+            decodeThread.store(long(syscall(SYS_gettid)));
+        return this;
+    }
+
+    // --- ILivePictureSink (the workers): the picture's buffer swapped into the cell's own ---
+    void ShowFrame(int key, const CLivePicture& picture) override {
+        const double t0 = bench::ThreadCpuSeconds();
+        Cell& cell = cells[size_t(key % 100) % kCells];
+        {
+            std::lock_guard lock(cell.lock);
+            if (picture.buffer)
+                cell.kept.swap(*picture.buffer);
+            else
+                cell.kept.assign(picture.pixels, picture.pixels + picture.size);
+            cell.repaint = true;
+        }
+        shown.fetch_add(1);
+        sinkNs.fetch_add(int64_t((bench::ThreadCpuSeconds() - t0) * 1e9));
+    }
+
+    struct Cell {
+        std::mutex lock;
+        std::vector<BYTE> kept;
+        bool repaint = false;
+    };
+    std::array<Cell, kCells> cells;
+    CRequestedLiveMasks requested;
     int count = 0; // sessions in use
     std::atomic<bool> active{true};
     std::atomic<uint64_t> pauses{0};
+    std::atomic<uint64_t> shown{0};
+    std::atomic<int64_t> sinkNs{0};
+    std::atomic<long> decodeThread{0};
 };
 
-// The consumer pops the frames, checks each and hands its decoding to the decode workers, keyed
-// by its stream (slot x 100 + camera): a stream's frames are decoded in order, by one worker at a
-// time, with the stream's own decoder. With one worker it is the single decode thread of before,
-// the decoding moved beside it.
-struct Consumer {
-    CFrameQueue* queue = nullptr;
-    LoadMainWindow* main = nullptr;
-    CLiveDecodeWorkers* workers = nullptr;
-    std::atomic<bool> stop{false};
-    std::atomic<uint64_t> decoded{0};       // frames popped and decoded
-    std::atomic<int64_t> decodeNs{0};       // workers' thread CPU spent inside the decoders
-    std::map<int, CDecodeManager> decoders; // by slot x 100 + camera; made on the consumer's thread
-
-    double DecodeSeconds() const { return double(decodeNs.load()) * 1e-9; }
-
-    void Run() {
-        std::vector<uint8_t> bytes;
-        int32_t tag = 0;
-        while (!stop.load()) {
-            GetLiveFrameEvent().Wait(50);
-            for (;;) {
-                const int left = queue->Pop(bytes, tag);
-                if (left == 0)
-                    break;
-                CSIBoxIndex index;
-                if (bytes.size() < sizeof index)
-                    std::abort();
-                std::memcpy(&index, bytes.data(), sizeof index);
-                const int key = tag * 100 + index.FrameID.GetCamera();
-                CDecodeManager& decoder = decoders[key]; // map nodes stay put as others are added
-                workers->Submit(key, [this, &decoder, frameBytes = std::move(bytes)]() mutable {
-                    CVFrame2 frame;
-                    if (frame.Create(frameBytes.data(), long(frameBytes.size()), 1) != 1)
-                        std::abort();
-                    BYTE* video = nullptr;
-                    long length = 0;
-                    frame.GetVideoBuffer(&video, &length);
-                    if (!decoder.IsMatchCurrentDecompress(151))
-                        decoder.Create(151, 202);
-                    BYTE* picture = nullptr;
-                    long size = 0;
-                    const double t0 = bench::ThreadCpuSeconds();
-                    decoder.SetFrame(video, length, &picture, &size);
-                    decodeNs.fetch_add(int64_t((bench::ThreadCpuSeconds() - t0) * 1e9));
-                    decoded.fetch_add(1);
-                });
-                bytes = {};
-                if (left > CFrameQueue::kDecodePauseAbove)
-                    main->PauseAll();
-            }
-            if (!main->active.load() && queue->GetCount() < CFrameQueue::kDecodeResumeBelow)
-                main->ResumeAll();
-        }
-        workers->Drain();
-    }
-};
-
-// Decoding alone: the same frames as the live path decodes, cell by cell as they arrive (each
-// cell's pictures in order, the cells in turn), through a decoder per cell, in one thread. A
-// decoder per cell matters: many cells' reference pictures do not stay in the caches as one
-// decoder's do, and decoding costs several times more.
+// Decoding alone: the same pictures as the live path decodes, a decoder per cell (each cell's
+// pictures in order, the cells in turn), in one thread. A decoder per cell matters: many cells'
+// reference pictures do not stay in the caches as one decoder's do.
 class AloneDecoders {
 public:
     explicit AloneDecoders(int cells) : m_decoders(size_t(cells)) {
@@ -156,7 +199,7 @@ public:
         for (auto& d : m_decoders)
             d.Create(151, 202);
     }
-    // CPU seconds per thousand frames of one pass over the cycle in every cell.
+    // CPU seconds per thousand pictures of one pass over the cycle in every cell.
     double Pass() {
         const double t0 = bench::ThreadCpuSeconds();
         for (auto& f : m_frames)
@@ -174,7 +217,6 @@ private:
     std::vector<CDecodeManager> m_decoders;
 };
 
-// Decoding alone through one decoder and through a decoder for each of 256 cells.
 void BM_DecodeAlone(benchmark::State& state) {
     AloneDecoders decoders(int(state.range(0)));
     for (auto _ : state)
@@ -182,7 +224,7 @@ void BM_DecodeAlone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() *
                             int64_t(fakesite::PictureCycle::Get(kWidth, kHeight)->Length()) * state.range(0));
 }
-BENCHMARK(BM_DecodeAlone)->Arg(1)->Arg(kSessions * 16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DecodeAlone)->Arg(1)->Arg(kCells)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // What the sessions' receivers counted, summed.
 struct Received {
@@ -190,11 +232,10 @@ struct Received {
     uint64_t Total() const { return queued + paused + refused + bad; }
 };
 
-template <size_t N>
-Received Count(const std::array<std::unique_ptr<CServiceManager>, N>& sessions, int active) {
+Received Count(int sessions) {
     Received c;
-    for (int i = 0; i < active; ++i) {
-        const CLiveReceiver& r = sessions[size_t(i)]->GetLiveReceiver();
+    for (int i = 0; i < sessions; ++i) {
+        const CLiveReceiver& r = g_apSiteSession[i]->GetLiveReceiver();
         c.queued += r.GetQueuedCount();
         c.paused += r.GetPausedDropCount();
         c.refused += r.GetRefusedCount();
@@ -211,6 +252,20 @@ double Median(std::vector<double> v) {
     return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
+// CPU seconds of the stages at one moment.
+struct Stages {
+    double process = 0, decodeThread = 0, workers = 0, sink = 0;
+};
+
+Stages Sample(const LoadMainWindow& main) {
+    Stages s;
+    s.process = bench::ProcessCpuSeconds();
+    s.decodeThread = main.decodeThread.load() ? TaskCpuSeconds(main.decodeThread.load()) : 0;
+    s.workers = NamedThreadsCpuSeconds("dz-livedecode");
+    s.sink = double(main.sinkNs.load()) * 1e-9;
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -218,34 +273,20 @@ int main(int argc, char** argv) {
     uint16_t controlPort = 0, videoPort = 0;
     const pid_t site = bench::StartForkedSite(kRate, kWidth, kHeight, controlPort, videoPort);
 
-    int sessionsAsked = 0;
-    // Decode workers: by default half the processors, at most four (the sites' receive threads,
-    // the consumer and the machine's other work share the rest).
-    int workerCount = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
+    int sessionCount = kMaxSessions;
+    int rounds = 5;
+    bool allCameras = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--sessions=", 11) == 0)
-            sessionsAsked = std::atoi(argv[i] + 11);
-        if (std::strncmp(argv[i], "--workers=", 10) == 0)
-            workerCount = std::clamp(std::atoi(argv[i] + 10), 1, CLiveDecodeWorkers::kMaxWorkers);
+            sessionCount = std::clamp(std::atoi(argv[i] + 11), 1, kMaxSessions);
+        if (std::strncmp(argv[i], "--windows=", 10) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 10));
+        if (std::strcmp(argv[i], "--all-cameras") == 0)
+            allCameras = true;
     }
     benchmark::Initialize(&argc, argv);
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    // What one decoder takes, decoding the cells of every session: two fifths of its time are left
-    // for the rest of the consumer's work and for bursts, so the queue drains and the sites never
-    // pause.
-    double firstDecode = 0;
-    {
-        AloneDecoders full(kSessions * 16);
-        full.Pass(); // the decoders' first key frames and buffers
-        firstDecode = full.Pass();
-    }
-    const double perSession = 16.0 * kRate;
-    const double capacity = 1000.0 / firstDecode;
-    const int sessionCount = sessionsAsked > 0
-                                 ? std::min(sessionsAsked, kSessions)
-                                 : std::clamp(int(0.6 * capacity * workerCount / perSession), 1, kSessions);
 
     // A station of its own: the sessions read the site's ports from its settings.
     char home[] = "/tmp/live-load-XXXXXX";
@@ -258,105 +299,118 @@ int main(int argc, char** argv) {
     plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                               std::to_string(videoPort));
 
+    // The sites as the client holds them: a context per site, its cells the mosaic's cells c with
+    // c % sessions == its slot, its first cameras shown in them in order.
     LoadMainWindow main;
-    g_pMainDlg = &main;
     CFrameQueue queue;
-    std::array<std::unique_ptr<CServiceManager>, kSessions> sessions;
     for (int i = 0; i < sessionCount; ++i) {
-        sessions[size_t(i)] = std::make_unique<CServiceManager>();
-        sessions[size_t(i)]->SetSessionIndex(i);
-        if (sessions[size_t(i)]->Connect("127.0.0.1", ("Site" + std::to_string(i)).c_str(), &queue) != 0 ||
-            !sessions[size_t(i)]->Login("code", "pw"))
+        if (!OpenSiteContext(&main))
+            std::abort();
+        uint16_t cells = 0;
+        int shownCameras = 0;
+        for (int c = 0; c < kCells; ++c)
+            if (c % sessionCount == i) {
+                cells = uint16_t(cells | (1u << c));
+                ++shownCameras;
+            }
+        g_apSiteStore[i]->m_wCameraMask1 = uint16_t((1u << shownCameras) - 1);
+        g_apSiteStore[i]->m_wCameraMask2 = cells;
+        main.requested.Set(i, g_apSiteStore[i]->m_wCameraMask1);
+        if (g_apSiteSession[i]->Connect("127.0.0.1", ("Site" + std::to_string(i)).c_str(), &queue) != 0 ||
+            !g_apSiteSession[i]->Login("code", "pw"))
             std::abort();
     }
-    main.sessions = &sessions;
     main.count = sessionCount;
-    AloneDecoders alone(sessionCount * 16);
+    AloneDecoders alone(kCells);
     alone.Pass();
-    CLiveDecodeWorkers workers(workerCount);
-    Consumer consumer;
-    consumer.queue = &queue;
-    consumer.main = &main;
-    consumer.workers = &workers;
-    std::thread decodeThread([&] { consumer.Run(); });
+    CLiveDecodeThread decodeThread(queue, GetLiveFrameEvent());
+    if (decodeThread.Start(&main, 0, "", RECT{0, 0, 1280, 960}) != 0)
+        std::abort();
     for (int i = 0; i < sessionCount; ++i)
-        sessions[size_t(i)]->StartLive(kAllCameras);
+        g_apSiteSession[i]->StartLive(allCameras ? kAllCameras : g_apSiteStore[i]->m_wCameraMask1);
     std::this_thread::sleep_for(kWarmUp);
 
     // Windows of the live path and slices of decoding alone, in turn.
-    std::vector<double> pathPerFrame, alonePerFrame, ratios;
-    double pathCpu = 0, decodeCpu = 0, seconds = 0;
+    std::vector<double> pathPerPicture, alonePerPicture, ratios;
+    Stages spent;
+    double seconds = 0, decodeEstimate = 0;
     uint64_t decoded = 0;
-    const Received before = Count(sessions, sessionCount);
+    const Received before = Count(sessionCount);
     const uint64_t pauses0 = main.pauses.load();
-    for (int r = 0; r < kRounds; ++r) {
-        const double cpu0 = bench::ProcessCpuSeconds();
-        const double decode0 = consumer.DecodeSeconds();
-        const uint64_t decoded0 = consumer.decoded.load();
+    for (int r = 0; r < rounds; ++r) {
+        const Stages s0 = Sample(main);
+        const uint64_t shown0 = main.shown.load();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kWindow);
-        const double cpu = bench::ProcessCpuSeconds() - cpu0;
-        const double decode = consumer.DecodeSeconds() - decode0;
-        const uint64_t frames = consumer.decoded.load() - decoded0;
+        const Stages s1 = Sample(main);
+        const uint64_t pictures = main.shown.load() - shown0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double slice = alone.Pass();
-        if (frames == 0)
+        if (pictures == 0)
             std::abort();
-        pathCpu += cpu - decode;
-        decodeCpu += decode;
-        decoded += frames;
-        pathPerFrame.push_back((cpu - decode) * 1000.0 / double(frames));
-        alonePerFrame.push_back(slice);
-        ratios.push_back(pathPerFrame.back() / slice);
+        const double decode = slice * double(pictures) / 1000.0;
+        spent.process += s1.process - s0.process;
+        spent.decodeThread += s1.decodeThread - s0.decodeThread;
+        spent.workers += s1.workers - s0.workers;
+        spent.sink += s1.sink - s0.sink;
+        decodeEstimate += decode;
+        decoded += pictures;
+        pathPerPicture.push_back((s1.process - s0.process - decode) * 1000.0 / double(pictures));
+        alonePerPicture.push_back(slice);
+        ratios.push_back(pathPerPicture.back() / slice);
     }
-    const Received after = Count(sessions, sessionCount);
+    const Received after = Count(sessionCount);
     const uint64_t pauses = main.pauses.load() - pauses0;
 
     for (int i = 0; i < sessionCount; ++i)
-        sessions[size_t(i)]->StopLive(false);
-    consumer.stop.store(true);
-    decodeThread.join();
-    for (int i = 0; i < sessionCount; ++i)
-        sessions[size_t(i)]->CloseConnect();
+        g_apSiteSession[i]->StopLive(false);
+    decodeThread.Stop();
+    for (int i = sessionCount - 1; i >= 0; --i) {
+        g_apSiteSession[i]->CloseConnect();
+        g_nCurSite = i;
+        CloseSiteContext();
+    }
     g_pMainDlg = nullptr;
     kill(site, SIGKILL);
     waitpid(site, nullptr, 0);
     std::filesystem::remove_all(home);
 
-    const double offered = double(sessionCount) * perSession;
-    std::printf(
-        "\nLive load: %d sessions x 16 cameras of %dx%d H.263 at %u pictures/s (%.0f frames/s offered)\n",
-        sessionCount, kWidth, kHeight, kRate, offered);
-    std::printf("one decoder takes about %.0f frames/s (decoding alone); %d decode workers; offered %s; the "
-                "full load "
-                "of %d sessions, %.0f frames/s, needs about %.1f decoders\n",
-                capacity, workerCount,
-                sessionsAsked > 0 ? "as asked"
-                                  : "what they take with two fifths to spare (at most the full load)",
-                kSessions, kSessions * perSession, kSessions * perSession / capacity);
-    std::printf("%d windows of %.1f s of the live path, each followed by decoding alone:\n", kRounds,
-                std::chrono::duration<double>(kWindow).count());
-    for (int r = 0; r < kRounds; ++r)
-        std::printf("  window %d: path %.3f s, decoding alone %.3f s per 1000 frames, ratio %.3f\n", r + 1,
-                    pathPerFrame[size_t(r)], alonePerFrame[size_t(r)], ratios[size_t(r)]);
-    std::printf("frames decoded:                      %10.0f /s\n", double(decoded) / seconds);
-    std::printf("frames received on the video links:  %10llu over the run\n",
-                static_cast<unsigned long long>(after.Total() - before.Total()));
+    const double offered = double(kCells) * kRate;
+    const double perK = 1000.0 / double(decoded);
+    std::printf("\nLive load through the client's live path: %d sessions, the 16 mosaic cells shared among "
+                "them, %dx%d H.263 at %u pictures/s; the sites send %s\n",
+                sessionCount, kWidth, kHeight, kRate,
+                allCameras ? "all 16 cameras each" : "the cameras their cells show");
+    std::printf("%d decode workers (the processors, at most one per cell); %d windows of %.1f s, each "
+                "followed by decoding alone:\n",
+                CLiveDecodeThread::WorkerCount(), rounds, std::chrono::duration<double>(kWindow).count());
+    for (int r = 0; r < rounds; ++r)
+        std::printf("  window %d: path %.3f s, decoding alone %.3f s per 1000 pictures, ratio %.3f\n", r + 1,
+                    pathPerPicture[size_t(r)], alonePerPicture[size_t(r)], ratios[size_t(r)]);
+    std::printf("pictures decoded and shown:          %10.0f /s (offered to the mosaic %.0f /s)\n",
+                double(decoded) / seconds, offered);
+    std::printf("frames received on the video links:  %10.0f /s\n",
+                double(after.Total() - before.Total()) / seconds);
     std::printf("dropped while the sites were paused: %10llu (%u pauses of all sites; goal 0)\n",
                 static_cast<unsigned long long>(after.paused - before.paused), unsigned(pauses));
     std::printf("refused by a full queue:             %10llu (goal 0)\n",
                 static_cast<unsigned long long>(after.refused - before.refused));
     std::printf("failed the frame check:              %10llu\n",
                 static_cast<unsigned long long>(after.bad - before.bad));
-    std::printf("CPU per 1000 frames decoded: decoding in the run %.3f s, path (everything else) %.3f s\n",
-                decodeCpu * 1000.0 / double(decoded), pathCpu * 1000.0 / double(decoded));
-    std::printf(
-        "baseline, decoding alone in one thread, a decoder per cell: %.3f s per 1000 frames (median of the "
-        "slices)\n",
-        Median(alonePerFrame));
-    std::printf(
-        "path / decoding alone: %.3f (median of the windows; goal < 0.2); path / decoding in the run: %.3f\n",
-        Median(ratios), pathCpu / decodeCpu);
+    const double decodeK = decodeEstimate * perK;
+    const double workersBeyond = spent.workers - decodeEstimate - spent.sink;
+    const double others = spent.process - spent.workers - spent.decodeThread;
+    std::printf("where the time goes, CPU s per 1000 pictures decoded (and against decoding):\n");
+    std::printf("  decoding (as decoding alone costs)        %.3f\n", decodeK);
+    std::printf("  sessions: receive, frame check, queue push %.3f (%.3f)\n", others * perK,
+                others / decodeEstimate);
+    std::printf("  decode thread: queue pop, checks, hand-over %.3f (%.3f)\n", spent.decodeThread * perK,
+                spent.decodeThread / decodeEstimate);
+    std::printf("  workers beyond decoding: frame copy, handing on %.3f (%.3f)\n", workersBeyond * perK,
+                workersBeyond / decodeEstimate);
+    std::printf("  sink: picture kept, repaint noted          %.3f (%.3f)\n", spent.sink * perK,
+                spent.sink / decodeEstimate);
+    std::printf("path / decoding alone: %.3f (median of the windows; goal < 0.2)\n", Median(ratios));
     benchmark::Shutdown();
     return 0;
 }

@@ -1,9 +1,10 @@
 // Recording path: 16 cameras of CIF pictures at 30 frames a second through the site write
 // controller (H.263 encoding, watermark, frame groups written into a ring store made by the
 // store creator, boxes changed and closed by the writer thread, one time-index record a minute
-// of each kind), against the same pictures through the same encoders alone.
-// Prints frames per second and the share of the time spent in the encoder (goal: the path
-// outside the encoder below a fifth of the whole).
+// of each kind), against the same pictures through the same encoders alone, the two taken in
+// turn. The path's time is split into its SetFrame calls and the rest of the pass (the clock and
+// the frame descriptions). Prints frames per second and the share of the time spent in the
+// encoder (goal: the path outside the encoder below a fifth of the whole).
 #include "bench/BenchSupport.h"
 #include "libs/engine/ControllerSiteWrite2.h"
 #include "libs/engine/FATCreater.h"
@@ -92,8 +93,8 @@ void Prepare() {
     g_recorder = std::make_unique<Recorder>();
 }
 
-// One pass through the whole recording path.
-void RecordPass() {
+// One pass through the whole recording path; the time of its SetFrame calls is added to setFrame.
+void RecordPass(double* setFrame = nullptr) {
     CControllerSiteWrite2& site = g_recorder->site;
     for (int i = 0; i < kPerPass / kCameras; ++i, ++g_frameClock) {
         const CVTime t = TimeOf(g_frameClock);
@@ -109,8 +110,11 @@ void RecordPass() {
                                                                                      << 24;
             f.dwFrameID2 = static_cast<uint32_t>(t.GetCSecPDay());
             f.lEncodeMode = 2;
+            const double t0 = setFrame ? bench::WallSeconds() : 0;
             if (site.SetFrame(&f) != 0)
                 std::abort();
+            if (setFrame)
+                *setFrame += bench::WallSeconds() - t0;
         }
     }
 }
@@ -152,42 +156,33 @@ void BM_RecordPath(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kPerPass, benchmark::Counter::kIsRate);
 }
 
-// The two passes taken in turn, so the machine's moods weigh on both alike: the median of each.
-void Interleaved(double& path, double& encoder) {
-    constexpr int kRounds = 5;
-    Encoders encoders;
-    std::vector<double> a, b;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        EncodePass(encoders);
-        const auto t1 = std::chrono::steady_clock::now();
-        RecordPass();
-        const auto t2 = std::chrono::steady_clock::now();
-        b.push_back(std::chrono::duration<double>(t1 - t0).count());
-        a.push_back(std::chrono::duration<double>(t2 - t1).count());
-    }
-    std::nth_element(a.begin(), a.begin() + kRounds / 2, a.end());
-    std::nth_element(b.begin(), b.begin() + kRounds / 2, b.end());
-    path = a[kRounds / 2];
-    encoder = b[kRounds / 2];
-}
-
-BENCHMARK(BM_EncoderAlone)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_RecordPath)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_EncoderAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecordPath)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     Prepare();
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double path = 0, encoder = 0;
-    Interleaved(path, encoder);
+    Encoders encoders;
+    char title[160];
+    std::snprintf(title, sizeof title,
+                  "%d cameras of %dx%d H.263 at %d frames a second, watermark on, %d frames a pass:",
+                  kCameras, kWidth, kHeight, kRate, kPerPass);
+    bench::Comparison comparison(title, kPerPass, "frame");
+    comparison.Side("the encoders alone", [&](bench::Pass&) { EncodePass(encoders); });
+    comparison.Side("the whole recording path", [&](bench::Pass& pass) {
+        double setFrame = 0;
+        RecordPass(&setFrame);
+        pass.Add("SetFrame (encoding, watermark, frame groups)", setFrame);
+    });
+    comparison.Run(bench::Pick(5, 15), bench::Pick(90.0, 600.0));
     g_recorder.reset(); // the writer closes its box and writes its last records
-    std::printf("\n%d cameras of %dx%d H.263 at %d frames a second, watermark on, %d frames a pass\n",
-                kCameras, kWidth, kHeight, kRate, kPerPass);
-    std::printf("medians of passes taken in turn:\n");
+    comparison.Print();
+    const double path = comparison.Seconds("the whole recording path");
+    const double encoder = comparison.Seconds("the encoders alone");
     std::printf("whole recording path: %8.0f frames/s (%.1f x real time)\n", kPerPass / path,
                 kPerPass / path / (kCameras * kRate));
     std::printf("encoders alone:       %8.0f frames/s (baseline)\n", kPerPass / encoder);

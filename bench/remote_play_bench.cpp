@@ -3,7 +3,9 @@
 // search cache, again with the cache warm, and the same frames through the box-unit reader from
 // the local store. Each pass decodes and hands on every picture as playback does. Prints the
 // frames per second of each (goal: warm cache within 1.5 times the local reader; a cold cache
-// at least real time, 480 frames a second).
+// at least real time, 480 frames a second). The first cold pass fills the cache; then the local
+// reader and the warm cache are taken in turn (with --long the cold cache too, emptied first each
+// round), and the cold figure is the median of its passes.
 //
 // The site is the fake site over loopback, in a child process so that its work is not counted
 // with the client's: the thread asks it through a real site session, its index client and the
@@ -143,7 +145,8 @@ double Play(CVThreadPlay& thread, CountingOwner& owner, long& frames) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bench::Initialize(&argc, argv);
     bench::Scratch scratch("remote_play_bench");
     const std::filesystem::path storeFolder = scratch.Path() / "site";
     uint16_t control = 0, video = 0;
@@ -176,30 +179,42 @@ int main() {
             CVIFManager info;
             const std::string cache = (scratch.Path() / "cache").string();
             long cold = 0, warm = 0, local = 0;
-            double coldRate = 0, warmRate = 0, localRate = 0;
-            {
-                CThreadPlayCenterDizude thread(&owner, &adapter, session.GetVIFManager(), cache);
-                coldRate = Play(thread, owner, cold);
-            }
-            {
-                CThreadPlayCenterDizude thread(&owner, &adapter, session.GetVIFManager(), cache);
-                warmRate = Play(thread, owner, warm);
-            }
-            {
+            bench::Comparison comparison("one minute of 16 CIF cameras at " + std::to_string(kPerSecond) +
+                                             " pictures a second, the site over loopback:",
+                                         60.0 * 16 * kPerSecond, "frame");
+            comparison.Side("box-unit reader, local store", [&](bench::Pass&) {
                 CThreadPlayBoxUnit thread(&owner, storeFolder.string(), GUID{}, &info);
-                localRate = Play(thread, owner, local);
-            }
-            std::printf("one minute of 16 CIF cameras at %d pictures a second (%d frames a second in all), "
-                        "the site over loopback\n",
-                        kPerSecond, 16 * kPerSecond);
+                Play(thread, owner, local);
+            });
+            comparison.Side("remote thread, warm cache", [&](bench::Pass&) {
+                CThreadPlayCenterDizude thread(&owner, &adapter, session.GetVIFManager(), cache);
+                Play(thread, owner, warm);
+            });
+            const auto coldPass = [&] {
+                std::filesystem::remove_all(cache);
+                CThreadPlayCenterDizude thread(&owner, &adapter, session.GetVIFManager(), cache);
+                return Play(thread, owner, cold);
+            };
+            const double firstCold = coldPass();
+            if (bench::Long())
+                comparison.Side("remote thread, cold cache", [&](bench::Pass&) { coldPass(); });
+            comparison.Run(bench::Pick(3, 9), bench::Pick(120.0, 900.0));
+            comparison.Print();
+            const auto rate = [&](const char* side) {
+                const double seconds = comparison.Seconds(side);
+                return seconds > 0 ? 60.0 * 16 * kPerSecond / seconds : 0.0;
+            };
+            const double localRate = rate("box-unit reader, local store");
+            const double warmRate = rate("remote thread, warm cache");
+            const double coldRate = bench::Long() ? rate("remote thread, cold cache") : firstCold;
             std::printf("box-unit reader, local store (baseline): %8.0f frames/s  (%ld frames)\n", localRate,
                         local);
             std::printf("remote thread, cold cache:               %8.0f frames/s  (%ld frames; goal >= %d)\n",
                         coldRate, cold, 16 * kPerSecond);
             std::printf("remote thread, warm cache:               %8.0f frames/s  (%ld frames; %.2f x the "
                         "baseline's time, goal <= 1.5)\n",
-                        warmRate, warm, warmRate > 0 ? localRate / warmRate : 0.0);
-            if (cold != local || warm != local) {
+                        warmRate, warm, comparison.Ratio("remote thread, warm cache"));
+            if (cold != local || warm != local || local != 60L * 16 * kPerSecond) {
                 std::printf("the passes showed different numbers of frames\n");
                 status = 1;
             }

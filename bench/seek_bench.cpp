@@ -1,15 +1,20 @@
 // Seek: from a store of one hour of 16 cameras (CIF H.263, two pictures a second per camera, a
 // key frame every 15 s), the time from a seek request to the first decoded picture at the time
-// asked for, against decoding the same GOP with libavcodec directly from memory. A seek is a new
-// range on a stored-frame recovery reader: it finds the asked frame, goes back to its key frame
-// and decodes forward. Two seeks are measured: the first seek of a reader made for it (what a
-// person clicking the time line gets: the reader opens the store and loads the box it needs) and
-// a seek on a reader that playback keeps open. Each is taken in turn with its baseline. Prints
-// the medians (goal: both below 50 ms and within 1.5 times the direct decode).
+// asked for, against decoding the same GOP with libavcodec directly from memory (the baseline).
+// A seek is a new range on a stored-frame recovery reader: it finds the asked frame, goes back to
+// its key frame and decodes forward. Two seeks are measured: the first seek of a reader made for
+// it (what a person clicking the time line gets: the reader opens the store and loads the part of
+// the box it needs) and a seek on a reader that playback keeps open. The sides run in turn, the
+// same targets in each round, and the first seek is shown again with its layers driven one by one,
+// so the print says where its time goes: opening the store and the decoder, finding the time and
+// its key frame, reading the frames and decoding them. Goals: the first seek at most 1.5 times the
+// direct decode, a seek on an open reader at most 1.2. About 15 s by default; --long takes more
+// rounds.
 #include "bench/BenchSupport.h"
 #include "libs/engine/SavedFrameRecoveryManager.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
 #include "platform/storerecords/VIFManager.h"
+#include "platform/videodb/RCSiteLocalSearch2.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,6 +24,8 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <random>
 
 namespace {
@@ -181,49 +188,93 @@ void BM_DirectGopDecode(benchmark::State& state) {
         DirectDecode(g_targets[n++ % g_targets.size()]);
 }
 
-BENCHMARK(BM_DirectGopDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Seek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ColdSeek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DirectGopDecode)->Unit(benchmark::kMillisecond)->MinTime(bench::Pick(0.5, 2.0));
+BENCHMARK(BM_Seek)->Unit(benchmark::kMillisecond)->MinTime(bench::Pick(0.5, 2.0));
+BENCHMARK(BM_ColdSeek)->Unit(benchmark::kMillisecond)->MinTime(bench::Pick(0.5, 2.0));
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+// The first seek again, its layers driven one by one so that each stage can be timed: the store
+// opened (the controller over the box list, the camera's decoder), the time found and then its
+// key frame, each frame from the key frame on read, and decoded (the frames before the one asked
+// for as references, that one into its picture).
+void StagedSeek(const Target& t, bench::Pass& pass) {
+    CRCSiteLocalSearch2 controller;
+    CDecodeManager decoder;
+    {
+        auto stage = pass.Time("open: the store's boxes");
+        if (controller.Create(g_store->List(), g_store->Index(), &g_site) != 0)
+            std::abort();
+        controller.SetCameraSelect(1l << t.camera);
+    }
+    {
+        auto stage = pass.Time("open: the camera's decoder");
+        if (decoder.Create(151, CFrameRecoveryReader::kOutputType) != 0)
+            std::abort();
+    }
+    CVTime at = TimeOf(t.camera, t.index);
+    CVFrame2* frame = nullptr;
+    {
+        auto stage = pass.Time("find: the time, then its key frame");
+        if (controller.MoveFrame(RECOVERY_CMD_FIRST, at, -1, nullptr, &frame) != 0)
+            std::abort();
+        CSIBoxFrameID key = frame->GetIndex()->IFrameID;
+        if (frame->GetIndex()->byFrameType == 3) {
+            delete frame;
+            frame = nullptr;
+            CVTime none;
+            if (controller.MoveFrame(RECOVERY_CMD_KEY, none, t.camera, &key, &frame) != 0)
+                std::abort();
+        }
+    }
+    for (;;) {
+        BYTE* video = nullptr;
+        long length = 0;
+        frame->GetVideoBuffer(&video, &length);
+        const bool last = frame->GetIndex()->GetFrameTime() == at;
+        {
+            auto stage = pass.Time("decode: references, then the picture");
+            if (last) {
+                BYTE* picture = nullptr;
+                long bytes = 0;
+                if (decoder.SetFrame(video, length, &picture, &bytes) != 0)
+                    std::abort();
+                benchmark::DoNotOptimize(picture);
+            } else if (decoder.SetReferenceFrame(video, length) != 0) {
+                std::abort();
+            }
+        }
+        delete frame;
+        frame = nullptr;
+        if (last)
+            break;
+        auto stage = pass.Time("read: each frame from the key frame on");
+        CVTime none;
+        if (controller.MoveFrame(RECOVERY_CMD_CAMERA_NEXT, none, t.camera, nullptr, &frame) != 0)
+            std::abort();
+    }
 }
 
-// Each seek and its direct decode taken in turn, so both see the same machine.
-void Interleaved(double& seek, double& cold, double& direct) {
-    std::vector<double> a, b, c;
-    const auto ms = [](auto from, auto to) {
-        return std::chrono::duration<double, std::milli>(to - from).count();
+// Seeks in a pass of the comparison. Every side takes the same targets in a round, the next
+// ones each round (each side counts its own rounds: it runs once in every one).
+constexpr int kPerPass = 20;
+
+std::function<void(bench::Pass&)> Batch(std::function<void(const Target&, bench::Pass&)> seek) {
+    return [seek = std::move(seek), round = size_t{0}](bench::Pass& pass) mutable {
+        for (size_t k = 0; k < kPerPass; ++k)
+            seek(g_targets[(round * kPerPass + k) % g_targets.size()], pass);
+        ++round;
     };
-    for (const Target& t : g_targets) {
-        const auto t0 = std::chrono::steady_clock::now();
-        Seek(t);
-        const auto t1 = std::chrono::steady_clock::now();
-        DirectDecode(t);
-        const auto t2 = std::chrono::steady_clock::now();
-        ColdSeek(t);
-        const auto t3 = std::chrono::steady_clock::now();
-        a.push_back(ms(t0, t1));
-        b.push_back(ms(t1, t2));
-        c.push_back(ms(t2, t3));
-    }
-    seek = Median(a);
-    direct = Median(b);
-    cold = Median(c);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::Initialize(&argc, argv);
     const auto start = std::chrono::steady_clock::now();
     Prepare();
     const double made = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bench::KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double seek = 0, cold = 0, direct = 0;
-    Interleaved(seek, cold, direct);
+
     size_t bytes = 0;
     for (const Gop& g : g_gops)
         for (const auto& f : g.frames)
@@ -235,16 +286,31 @@ int main(int argc, char** argv) {
                 kCameras, kSeconds, kPerSecond, kGop, made);
     std::printf("%.1f KB a picture on average, %ld boxes of %ld MB\n", bytes / 1024.0 / (kCameras * kGop),
                 boxes, kBoxData >> 20);
-    std::printf("median of %d seeks, each taken in turn with its baseline:\n", kSeeks);
-    std::printf("the same GOP through libavcodec directly (baseline):       %7.2f ms\n", direct);
-    std::printf(
-        "first seek of a reader made for it (a click on the time line): %7.2f ms, ratio %.2f (goal <= 1.5, "
-        "< 50 ms)\n",
-        cold, direct > 0 ? cold / direct : 0.0);
-    std::printf(
-        "seek on a reader kept open (playback):                      %7.2f ms, ratio %.2f (goal <= 1.5, "
-        "< 50 ms)\n",
-        seek, direct > 0 ? seek / direct : 0.0);
+
+    const char* cold = "first seek (opens its reader)";
+    const char* open = "seek on a reader kept open";
+    bench::Comparison seeks("seek: from a request to the first picture at the time asked for", kPerPass,
+                            "seek");
+    seeks.Side("the same GOP through libavcodec directly",
+               Batch([](const Target& t, bench::Pass&) { DirectDecode(t); }));
+    seeks.Side(cold, Batch([](const Target& t, bench::Pass& pass) {
+                   std::optional<CSavedFrameRecoveryManager> manager;
+                   {
+                       auto stage = pass.Time("open: reader made, store given");
+                       manager.emplace(1001);
+                       if (manager->InitData(g_store->List(), g_store->Index(), &g_site) != 0)
+                           std::abort();
+                   }
+                   auto stage = pass.Time("seek: range set, first picture");
+                   SeekOn(*manager, t);
+               }));
+    seeks.Side(open, Batch([](const Target& t, bench::Pass&) { Seek(t); }));
+    seeks.Side("first seek in stages (its layers one by one)", Batch(StagedSeek));
+    seeks.Run(bench::Pick(25, 200), bench::Pick(60.0, 600.0));
+    seeks.Print();
+    std::printf("first seek %.2f times the direct decode (goal at most 1.5); on a reader kept open %.2f "
+                "(goal at most 1.2)\n",
+                seeks.Ratio(cold), seeks.Ratio(open));
     g_reader.reset();
     g_store.reset();
     g_scratch.reset();

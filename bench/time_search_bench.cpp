@@ -6,6 +6,20 @@
 // smallest store to the largest against a logarithmic one (goal: search under 100 microseconds in
 // the largest store).
 //
+// Opening: the four index files of each store opened, against a plain read of the same bytes
+// (the time-index file read whole, which any open that checks every slot must at least do),
+// the two taken in turn; the median of each, their ratio and the memory the open index holds
+// (heap in use after the open less before it). The format lets any slot be torn or removed and
+// keeps no time order in the ring, so an open must read every slot and check its checksum: the
+// floor is the plain read plus the checksums of every slot (both printed). Goal: the
+// million-record index opens within 1.5 times that floor and holds under 32 bytes a record (it
+// took 0.3-2 s and about 120 MB).
+//
+// Where the time goes: per search, the file's change stamp (an fstat), the read of the found
+// record's slot (a pread) and of the next sequence's slot, against the binary search; per open,
+// the plain read and the checksums of every slot, the rest being the entries' building and
+// ordering.
+//
 // The time-index file of each store is written straight through the file's own append without a
 // sync per record (the recorder syncs each record, which would take hours for a million), into a
 // temporary folder that is removed at the end.
@@ -18,10 +32,14 @@
 #include "platform/videodb/TotalIndexManager2.h"
 #include "platform/videodb/VdbCodes.h"
 
+#include "platform/videodb/Crc32c.h"
+#include "platform/videodb/VdbFile.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <random>
 
@@ -197,6 +215,85 @@ void CheckAgree(Store& s) {
     }
 }
 
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+constexpr int kOpens = 5; // opens (and plain reads) a median is taken over
+
+struct OpenFigures {
+    double open = 0;     // median seconds of opening the four files
+    double read = 0;     // median seconds of reading Time.inx whole
+    double checksum = 0; // seconds of the checksums of every slot of the bytes read
+    size_t memory = 0;   // heap bytes the open index holds
+};
+
+OpenFigures MeasureOpen(const Store& s, long minutes) {
+    const std::string root = s.folder->Path().string();
+    OpenFigures out;
+    std::vector<double> opens, reads;
+    std::vector<uint8_t> bytes;
+    for (int k = 0; k < kOpens; ++k) {
+        auto t0 = std::chrono::steady_clock::now();
+        const size_t before = HeapInUse();
+        {
+            CTotalIndexManager2 index(nullptr);
+            for (long kind = 0; kind < 4; ++kind)
+                if (index.AddIndexFile((root + "/" + vdb::kIndexFileNames[kind]).c_str(), kind) != VDB_OK)
+                    std::abort();
+            opens.push_back(Since(t0));
+            out.memory = HeapInUse() - before;
+        }
+        t0 = std::chrono::steady_clock::now();
+        vdb::VdbFile file;
+        if (!file.Open(root + "/" + vdb::kIndexFileNames[0], vdb::VdbFile::Mode::Read))
+            std::abort();
+        bytes.resize(file.Size());
+        constexpr size_t kPiece = 1 << 20;
+        for (size_t at = 0; at < bytes.size(); at += kPiece)
+            if (!file.ReadAt(at, bytes.data() + at, std::min(kPiece, bytes.size() - at)))
+                std::abort();
+        reads.push_back(Since(t0));
+    }
+    out.open = Median(opens);
+    out.read = Median(reads);
+    std::vector<uint32_t> sums(static_cast<size_t>(minutes));
+    const auto t0 = std::chrono::steady_clock::now();
+    vdb::Crc32cEach(bytes.data() + 4096, kSlotBytes, kSlotBytes - 4, static_cast<size_t>(minutes),
+                    sums.data());
+    out.checksum = Since(t0);
+    benchmark::DoNotOptimize(sums.data());
+    return out;
+}
+
+// The system calls of one search on the largest store, each alone: the median microseconds of
+// the change stamp and of a slot's read.
+void MeasureCalls(const Store& s, double& stamp, double& slot) {
+    vdb::VdbFile file;
+    if (!file.Open(s.folder->Path() / vdb::kIndexFileNames[0], vdb::VdbFile::Mode::Read))
+        std::abort();
+    std::vector<double> a, b;
+    uint8_t bytes[kSlotBytes];
+    int64_t value = 0;
+    for (int k = 0; k < kBatches; ++k) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            file.ChangeStamp(value);
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            if (!file.ReadAt(4096 + static_cast<uint64_t>((k * kBatch + i) % 1000) * kSlotBytes, bytes,
+                             sizeof bytes))
+                std::abort();
+        auto t2 = std::chrono::steady_clock::now();
+        a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kBatch);
+        b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / kBatch);
+    }
+    benchmark::DoNotOptimize(value);
+    stamp = Median(a);
+    slot = Median(b);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +330,31 @@ int main(int argc, char** argv) {
                 medians[large].second / medians[small].second,
                 std::log2(static_cast<double>(large)) / std::log2(static_cast<double>(small)));
     std::printf("Search in the largest store: %.3f us (goal < 100 us)\n", medians[large].first);
+    double stamp = 0, slot = 0;
+    MeasureCalls(g_stores.at(large), stamp, slot);
+    std::printf(
+        "where a search's time goes in the largest store: change stamp (fstat) %.3f us, two slot reads "
+        "(pread) 2 x %.3f us, the rest (binary search over the entries, checks) %.3f us; baseline %.3f us\n",
+        stamp, slot, medians[large].first - stamp - 2 * slot, medians[large].second);
+
+    std::printf("\nopening the four index files against a plain read of Time.inx, median of %d in turn:\n",
+                kOpens);
+    std::printf("%16s %10s %16s %8s %12s %14s %14s\n", "minute records", "open (ms)", "plain read (ms)",
+                "ratio", "memory (MB)", "bytes/record", "checksums (ms)");
+    for (long n : kSizes) {
+        const OpenFigures f = MeasureOpen(g_stores.at(n), n);
+        std::printf("%16ld %10.2f %16.2f %8.2f %12.1f %14.1f %14.2f\n", n, f.open * 1e3, f.read * 1e3,
+                    f.read > 0 ? f.open / f.read : 0.0, static_cast<double>(f.memory) / (1 << 20),
+                    static_cast<double>(f.memory) / static_cast<double>(n), f.checksum * 1e3);
+        if (n == large)
+            std::printf(
+                "the largest: open %.2f x the plain read and checksums (goal <= 1.5), %.1f bytes a record "
+                "(goal < 32); "
+                "of the open, reading %.0f %%, checksums %.0f %%, building and ordering the entries the "
+                "rest\n",
+                f.open / (f.read + f.checksum), static_cast<double>(f.memory) / static_cast<double>(n),
+                100 * f.read / f.open, 100 * f.checksum / f.open);
+    }
     g_stores.clear();
     benchmark::Shutdown();
     return 0;

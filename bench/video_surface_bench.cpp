@@ -221,6 +221,15 @@ int main(int argc, char** argv) {
     std::printf("    painting (UI thread):                                %7.1f us\n", 1e6 * uiCpu / handed);
     std::printf("      of which the window's captions:                    %7.1f us\n",
                 1e6 * captionCpu / handed);
+    std::printf("    stages (any thread):\n");
+    const auto stage = [&](const char* what, uint64_t a, uint64_t b) {
+        std::printf("      %-48s %7.1f us\n", what, 1e-3 * double(a - b) / handed);
+    };
+    stage("copies of pictures kept as they came", after.copyNs, before.copyNs);
+    stage("scaling to the cell", after.scaleNs, before.scaleNs);
+    stage("conversion to colour", after.colourNs, before.colourNs);
+    stage("drawing the pictures (UI thread)", after.drawNs, before.drawNs);
+    stage("captions (UI thread)", after.captionNs, before.captionNs);
     std::printf("  decoding the same pictures (baseline):                 %7.1f us\n",
                 1e6 * decodeCpu / decoded);
     std::printf("  rest of the process (producers' pacing, Qt threads):   %7.1f us\n",
