@@ -16,8 +16,11 @@ namespace vdb {
 namespace {
 
 int64_t StampOf(const std::string& path) {
+    VdbFile file;
     int64_t stamp = 0;
-    return PathStamp(LocalPath(path), stamp) ? stamp : 0;
+    if (!file.Open(LocalPath(path), VdbFile::Mode::Read) || !file.ChangeStamp(stamp))
+        return 0;
+    return stamp;
 }
 
 bool SoundEntry(const tagBOX_INFORMATION* e) {
@@ -102,7 +105,6 @@ long BoxListStore::Open(const GUID* site, const std::string& folder, bool create
     std::lock_guard lock(m_mutex);
     m_bOpen = false;
     m_data = BoxListData{};
-    ++m_nVersion;
     if (folder.empty())
         return VDB_ERR_BAD_ARGUMENT;
     m_folder = folder;
@@ -136,7 +138,6 @@ long BoxListStore::Open(const GUID* site, const std::string& folder, bool create
         m_data.site = *site;
     m_stamp = StampOf(ListPath());
     m_bOpen = true;
-    ++m_nVersion;
     return VDB_OK;
 }
 
@@ -144,7 +145,6 @@ void BoxListStore::Close() {
     std::lock_guard lock(m_mutex);
     m_bOpen = false;
     m_data = BoxListData{};
-    ++m_nVersion;
 }
 
 bool BoxListStore::IsOpen() const {
@@ -169,7 +169,6 @@ template <typename F> long BoxListStore::SaveChange(F change) {
     if (rc == VDB_OK) {
         m_data = std::move(next);
         m_stamp = StampOf(ListPath());
-        ++m_nVersion;
     }
     return rc;
 }
@@ -358,11 +357,6 @@ int BoxListStore::IsBoxWriting(long number) const {
     return 0;
 }
 
-uint64_t BoxListStore::Version() const {
-    std::lock_guard lock(m_mutex);
-    return m_nVersion;
-}
-
 std::vector<tagBOX_INFORMATION> BoxListStore::Entries() const {
     std::lock_guard lock(m_mutex);
     return m_data.entries;
@@ -383,7 +377,6 @@ long BoxListStore::Refresh() {
     m_data = std::move(data);
     m_data.site = site;
     m_stamp = stamp;
-    ++m_nVersion;
     return VDB_OK;
 }
 

@@ -54,8 +54,6 @@ public:
     int IsBoxWriting(long number) const;
     // A copy of the entries, for readers.
     std::vector<tagBOX_INFORMATION> Entries() const;
-    // A number that moves with every change of the entries in memory (a save, a reload).
-    uint64_t Version() const;
     // Reads the list again when its file changed (a store another process writes).
     long Refresh();
 
@@ -76,7 +74,6 @@ private:
     std::string m_folder;
     BoxListData m_data;
     int64_t m_stamp = 0;
-    uint64_t m_nVersion = 0;
     RemovedBox m_removed;
 };
 

@@ -19,9 +19,12 @@ constexpr TimeKey kJitter = 1000;   // frames of one box are in time order withi
 constexpr uint32_t kBeyond = 512;   // frames loaded past the time a seek asked for
 
 int64_t StampOf(const std::filesystem::path& indexFile, const std::filesystem::path& dataFile) {
+    VdbFile index, data;
     int64_t a = 0, b = 0;
-    PathStamp(indexFile, a);
-    PathStamp(dataFile, b);
+    if (index.Open(indexFile, VdbFile::Mode::Read))
+        index.ChangeStamp(a);
+    if (data.Open(dataFile, VdbFile::Mode::Read))
+        data.ChangeStamp(b);
     return static_cast<int64_t>(static_cast<uint64_t>(a) * 31 + static_cast<uint64_t>(b));
 }
 
@@ -37,63 +40,29 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
 
 } // namespace
 
-void BoxSet::SetLister(Lister lister, ListVersion version) {
-    m_lister = std::move(lister);
-    m_version = std::move(version);
-    m_bListed = false;
-}
-
 void BoxSet::Clear() {
     m_boxes.clear();
-    m_places.clear();
-    m_loaded.clear();
-    m_lasts.Build({});
-    m_firsts.Build({});
-    m_bListed = false;
 }
 
 void BoxSet::Refresh() {
     if (!m_lister)
         return;
-    // The version is read before the list, so a change made in between is taken next time.
-    const uint64_t version = m_version ? m_version() : 0;
-    if (!m_version || !m_bListed || version != m_nListVersion) {
-        TakeList(m_lister());
-        m_nListVersion = version;
-        m_bListed = true;
-    }
-    // A writer adds only to the last boxes: read them again when their files moved.
-    for (size_t i = m_boxes.size() >= 2 ? m_boxes.size() - 2 : 0; i < m_boxes.size(); ++i) {
-        Box& b = *m_boxes[i];
-        if (b.loaded && Grew(i))
-            Unload(i);
-    }
-}
-
-void BoxSet::TakeList(std::vector<Source> sources) {
+    std::vector<Source> sources = m_lister();
     std::stable_sort(sources.begin(), sources.end(),
                      [](const Source& a, const Source& b) { return a.number < b.number; });
-    // The boxes already read, by number: each new entry finds its old box in constant time.
-    std::unordered_multimap<int32_t, size_t> old;
-    old.reserve(m_boxes.size());
-    for (size_t i = 0; i < m_boxes.size(); ++i)
-        old.emplace(m_boxes[i]->source.number, i);
     std::vector<std::unique_ptr<Box>> boxes;
     boxes.reserve(sources.size());
-    for (auto& s : sources) {
+    for (const auto& s : sources) {
         std::unique_ptr<Box> box;
-        for (auto [it, end] = old.equal_range(s.number); it != end; ++it) {
-            auto& candidate = m_boxes[it->second];
-            if (candidate && candidate->source.path == s.path) {
-                box = std::move(candidate);
-                old.erase(it);
+        for (auto& old : m_boxes)
+            if (old && old->source.number == s.number && old->source.path == s.path) {
+                box = std::move(old);
                 break;
             }
-        }
         if (!box) {
             box = std::make_unique<Box>();
-            box->source = std::move(s);
-            box->indexFile = LocalPath(box->source.path + ".bix");
+            box->source = s;
+            box->indexFile = LocalPath(s.path + ".bix");
             VdbFile index;
             IndexHeader header(kLayoutGen2);
             int copy = 0;
@@ -107,113 +76,12 @@ void BoxSet::TakeList(std::vector<Source> sources) {
         boxes.push_back(std::move(box));
     }
     m_boxes = std::move(boxes);
-    m_loaded.clear();
-    for (size_t i = 0; i < m_boxes.size(); ++i) {
-        m_boxes[i]->at = i;
-        if (m_boxes[i]->loaded)
-            m_loaded.push_back(m_boxes[i].get());
+    // A writer adds only to the last boxes: read them again when their files moved.
+    for (size_t i = m_boxes.size() >= 2 ? m_boxes.size() - 2 : 0; i < m_boxes.size(); ++i) {
+        Box& b = *m_boxes[i];
+        if (b.loaded && Grew(i))
+            Unload(i);
     }
-    MapNumbers();
-    std::vector<int64_t> lasts(m_boxes.size()), firsts(m_boxes.size());
-    for (size_t i = 0; i < m_boxes.size(); ++i) {
-        const Box& b = *m_boxes[i];
-        const bool open = b.loaded || i + 1 == m_boxes.size() || b.first == 0;
-        lasts[i] = open ? INT64_MAX : b.last;
-        firsts[i] = open ? INT64_MIN : b.first;
-    }
-    m_lasts.Build(lasts);
-    m_firsts.Build(firsts);
-}
-
-void BoxSet::MapNumbers() {
-    m_places.clear();
-    m_places.reserve(m_boxes.size());
-    for (size_t i = 0; i < m_boxes.size(); ++i)
-        m_places.emplace(m_boxes[i]->source.number, i); // the first place of a number stays
-}
-
-void BoxSet::Update(size_t i) {
-    // A seek passes a box by its header only when it is not in memory, not the last box (a
-    // writer may be adding to it) and its header gave its times.
-    const Box& b = *m_boxes[i];
-    const bool open = b.loaded || i + 1 == m_boxes.size() || b.first == 0;
-    m_lasts.Set(i, open ? INT64_MAX : b.last);
-    m_firsts.Set(i, open ? INT64_MIN : b.first);
-}
-
-size_t BoxSet::NextToVisit(size_t from, TimeKey key, bool forward) const {
-    const size_t found = forward ? m_lasts.FirstAtLeast(from, key) : m_firsts.LastAtMost(from, key);
-    return found == SIZE_MAX ? m_boxes.size() : found;
-}
-
-void BoxSet::BoundTree::Build(const std::vector<int64_t>& values) {
-    m_nCount = values.size();
-    m_nodes.assign(m_nCount ? 4 * m_nCount : 0, 0);
-    if (m_nCount)
-        Build(1, 0, m_nCount - 1, values);
-}
-
-void BoxSet::BoundTree::Build(size_t node, size_t lo, size_t hi, const std::vector<int64_t>& values) {
-    if (lo == hi) {
-        m_nodes[node] = values[lo];
-        return;
-    }
-    const size_t mid = lo + (hi - lo) / 2;
-    Build(2 * node, lo, mid, values);
-    Build(2 * node + 1, mid + 1, hi, values);
-    m_nodes[node] = Join(m_nodes[2 * node], m_nodes[2 * node + 1]);
-}
-
-void BoxSet::BoundTree::Set(size_t i, int64_t value) {
-    if (i < m_nCount)
-        Set(1, 0, m_nCount - 1, i, value);
-}
-
-void BoxSet::BoundTree::Set(size_t node, size_t lo, size_t hi, size_t i, int64_t value) {
-    if (lo == hi) {
-        m_nodes[node] = value;
-        return;
-    }
-    const size_t mid = lo + (hi - lo) / 2;
-    if (i <= mid)
-        Set(2 * node, lo, mid, i, value);
-    else
-        Set(2 * node + 1, mid + 1, hi, i, value);
-    m_nodes[node] = Join(m_nodes[2 * node], m_nodes[2 * node + 1]);
-}
-
-size_t BoxSet::BoundTree::FirstAtLeast(size_t from, int64_t key) const {
-    return m_bMax && m_nCount ? First(1, 0, m_nCount - 1, from, key) : SIZE_MAX;
-}
-
-size_t BoxSet::BoundTree::FirstAtMost(size_t from, int64_t key) const {
-    return !m_bMax && m_nCount ? First(1, 0, m_nCount - 1, from, key) : SIZE_MAX;
-}
-
-size_t BoxSet::BoundTree::LastAtMost(size_t to, int64_t key) const {
-    return !m_bMax && m_nCount ? Last(1, 0, m_nCount - 1, to, key) : SIZE_MAX;
-}
-
-// A node whose maximum (minimum) misses the key holds no place that meets it: each search
-// goes down one path and turns back at most once per level.
-size_t BoxSet::BoundTree::First(size_t node, size_t lo, size_t hi, size_t from, int64_t key) const {
-    if (hi < from || !Holds(m_nodes[node], key))
-        return SIZE_MAX;
-    if (lo == hi)
-        return lo;
-    const size_t mid = lo + (hi - lo) / 2;
-    const size_t left = First(2 * node, lo, mid, from, key);
-    return left != SIZE_MAX ? left : First(2 * node + 1, mid + 1, hi, from, key);
-}
-
-size_t BoxSet::BoundTree::Last(size_t node, size_t lo, size_t hi, size_t to, int64_t key) const {
-    if (lo > to || !Holds(m_nodes[node], key))
-        return SIZE_MAX;
-    if (lo == hi)
-        return lo;
-    const size_t mid = lo + (hi - lo) / 2;
-    const size_t right = Last(2 * node + 1, mid + 1, hi, to, key);
-    return right != SIZE_MAX ? right : Last(2 * node, lo, mid, to, key);
 }
 
 void BoxSet::Unload(size_t i) {
@@ -225,8 +93,6 @@ void BoxSet::Unload(size_t i) {
     b.runMax.clear();
     b.runMax.shrink_to_fit();
     b.data.reset();
-    m_loaded.erase(std::remove(m_loaded.begin(), m_loaded.end(), &b), m_loaded.end());
-    Update(i);
 }
 
 bool BoxSet::Load(size_t i, TimeKey until) {
@@ -236,11 +102,7 @@ bool BoxSet::Load(size_t i, TimeKey until) {
         return !b.frames.empty();
     // Loaded anew from the box's start: the frames of a part load are the first frames of the
     // whole, in the same places, so positions taken in the part stay right.
-    if (!b.loaded) {
-        b.loaded = true;
-        m_loaded.push_back(&b);
-        Update(i);
-    }
+    b.loaded = true;
     b.whole = false;
     b.frames.clear();
     b.runMax.clear();
@@ -279,10 +141,7 @@ bool BoxSet::Load(size_t i, TimeKey until) {
         return false;
     }
     b.whole = !scan.stopped;
-    if (b.source.number != scan.boxNumber) {
-        b.source.number = scan.boxNumber;
-        MapNumbers();
-    }
+    b.source.number = scan.boxNumber;
     b.dataCapacity = scan.dataCapacity;
     if (!b.frames.empty()) {
         b.first = b.frames.front().key;
@@ -292,14 +151,19 @@ bool BoxSet::Load(size_t i, TimeKey until) {
     b.dataEnd = scan.dataEnd;
     b.data = std::move(data);
     // Keep only the boxes used last in memory.
-    while (m_loaded.size() > kLoadedBoxes) {
-        const Box* oldest = nullptr;
-        for (const Box* box : m_loaded)
-            if (box != &b && (!oldest || box->lastUse < oldest->lastUse))
-                oldest = box;
-        if (!oldest)
+    size_t loaded = 0;
+    for (const auto& box : m_boxes)
+        loaded += box->loaded ? 1 : 0;
+    while (loaded > kLoadedBoxes) {
+        size_t oldest = i;
+        for (size_t k = 0; k < m_boxes.size(); ++k)
+            if (k != i && m_boxes[k]->loaded &&
+                (oldest == i || m_boxes[k]->lastUse < m_boxes[oldest]->lastUse))
+                oldest = k;
+        if (oldest == i)
             break;
-        Unload(oldest->at);
+        Unload(oldest);
+        --loaded;
     }
     return !b.frames.empty();
 }
@@ -341,8 +205,10 @@ bool BoxSet::Grew(size_t i) {
 }
 
 size_t BoxSet::IndexOf(int32_t number) const {
-    const auto it = m_places.find(number);
-    return it == m_places.end() ? m_boxes.size() : it->second;
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes[i]->source.number == number)
+            return i;
+    return m_boxes.size();
 }
 
 const BoxSet::FrameRef* BoxSet::At(const Position& at) {
@@ -356,14 +222,8 @@ const BoxSet::FrameRef* BoxSet::At(const Position& at) {
 long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position& at) {
     size_t walked = 0;
     const size_t n = m_boxes.size();
-    // Boxes are visited in order, each found in logarithmic time past those its header passes.
-    const auto next = [&](size_t bi) {
-        if (forward)
-            return NextToVisit(bi + 1, key, true);
-        return bi == 0 ? n : NextToVisit(bi - 1, key, false);
-    };
-    const size_t start = n == 0 ? n : NextToVisit(forward ? 0 : n - 1, key, forward);
-    for (size_t bi = start; bi < n; bi = next(bi)) {
+    for (size_t k = 0; k < n; ++k) {
+        const size_t bi = forward ? k : n - 1 - k;
         Box& b = *m_boxes[bi];
         // Closed boxes that end before (begin after) the time are passed by their headers.
         if (!b.loaded && bi + 1 < n && b.first != 0 && (forward ? b.last < key : b.first > key))
@@ -400,18 +260,7 @@ long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position&
 
 long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
     bool found = false;
-    const size_t n = m_boxes.size();
-    for (size_t bi = 0; bi < n; ++bi) {
-        // The next box whose header does not pass it by either bound, found in logarithmic time.
-        const size_t ends = m_lasts.FirstAtLeast(bi, key);
-        const size_t begins = ends == SIZE_MAX ? SIZE_MAX : m_firsts.FirstAtMost(ends, key + kJitter);
-        if (begins == SIZE_MAX)
-            break;
-        if (begins != ends) {
-            bi = begins - 1;
-            continue;
-        }
-        bi = ends;
+    for (size_t bi = 0; bi < m_boxes.size(); ++bi) {
         Box& b = *m_boxes[bi];
         // Boxes are passed by their headers: a closed box by its first and last frame, the last
         // box (a writer may still add to it, after its header's last frame) only by its first.

@@ -9,12 +9,10 @@
 #include "platform/videodb/BoxScan.h"
 #include "platform/videodb/VdbFile.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vdb {
@@ -48,13 +46,10 @@ public:
         int32_t number;
     };
     using Lister = std::function<std::vector<Source>()>;
-    // A number that moves whenever the list the lister gives may have changed.
-    using ListVersion = std::function<uint64_t()>;
     using StopTest = std::function<bool()>;
 
-    // lister gives the boxes of the store each time the set is refreshed; with version, only
-    // when the version moved since the last refresh.
-    void SetLister(Lister lister, ListVersion version = nullptr);
+    // lister gives the boxes of the store each time the set is refreshed.
+    void SetLister(Lister lister) { m_lister = std::move(lister); }
     void SetStopTest(StopTest stop) { m_stop = std::move(stop); }
     // Takes in new boxes and frames a writer added since the last refresh.
     void Refresh();
@@ -83,7 +78,6 @@ public:
 private:
     struct Box {
         Source source;
-        size_t at = 0;     // its place in m_boxes
         TimeKey first = 0; // from the header; refined when loaded
         TimeKey last = 0;  // from the header; refined when loaded whole
         uint32_t committed = 0;
@@ -116,53 +110,10 @@ private:
     bool Grew(size_t box);
     void Unload(size_t box);
     bool Stopped() const { return m_stop && m_stop(); }
-    // Takes in a new list of boxes, keeping the boxes already read that it still names.
-    void TakeList(std::vector<Source> sources);
-    // The box's bounds in the trees a search passes boxes over with, after it changed.
-    void Update(size_t box);
-    // The next box from from on (or back from it) that a seek by time cannot pass by its
-    // header; the box count when there is none.
-    size_t NextToVisit(size_t from, TimeKey key, bool forward) const;
-    // Refreshes the number-to-place map after a box's number changed.
-    void MapNumbers();
-
-    // A tree over the boxes answering "the first box at or after i whose value is at least key"
-    // (or the last at or before i at most key) in logarithmic time.
-    class BoundTree {
-    public:
-        // A tree of maxima (FirstAtLeast) or of minima (FirstAtMost, LastAtMost).
-        explicit BoundTree(bool max) : m_bMax(max) {}
-        void Build(const std::vector<int64_t>& values);
-        void Set(size_t i, int64_t value);
-        // The first place at or after from (the last at or before it) whose value is at least
-        // (at most) key; SIZE_MAX when there is none.
-        size_t FirstAtLeast(size_t from, int64_t key) const;
-        size_t FirstAtMost(size_t from, int64_t key) const;
-        size_t LastAtMost(size_t to, int64_t key) const;
-
-    private:
-        void Build(size_t node, size_t lo, size_t hi, const std::vector<int64_t>& values);
-        void Set(size_t node, size_t lo, size_t hi, size_t i, int64_t value);
-        int64_t Join(int64_t a, int64_t b) const { return m_bMax ? std::max(a, b) : std::min(a, b); }
-        bool Holds(int64_t value, int64_t key) const { return m_bMax ? value >= key : value <= key; }
-        size_t First(size_t node, size_t lo, size_t hi, size_t from, int64_t key) const;
-        size_t Last(size_t node, size_t lo, size_t hi, size_t to, int64_t key) const;
-
-        bool m_bMax;
-        size_t m_nCount = 0;
-        std::vector<int64_t> m_nodes; // the maximum (minimum) of each node's range, from node 1
-    };
 
     Lister m_lister;
-    ListVersion m_version;
-    uint64_t m_nListVersion = 0;
-    bool m_bListed = false;
     StopTest m_stop;
     std::vector<std::unique_ptr<Box>> m_boxes;
-    std::unordered_map<int32_t, size_t> m_places; // box number -> first place in m_boxes
-    std::vector<Box*> m_loaded;                   // the boxes whose frames are in memory
-    BoundTree m_lasts{true};                      // last key of each box a seek may pass
-    BoundTree m_firsts{false};                    // first key of each box a seek may pass
     uint64_t m_nUse = 0;
 };
 
