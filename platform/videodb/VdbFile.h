@@ -71,10 +71,6 @@ private:
     bool m_writable = false;
 };
 
-// The change stamp (as VdbFile::ChangeStamp gives it) of the file a path names now, without
-// opening it: a file replaced whole by a rename shows as a change. False when it is missing.
-bool PathStamp(const std::filesystem::path& local, int64_t& stamp);
-
 // Reads a whole file of at most limit bytes; false when missing, unreadable or larger.
 bool ReadWholeFile(const std::filesystem::path& local, size_t limit, std::vector<uint8_t>& bytes);
 
