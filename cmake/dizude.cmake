@@ -6,6 +6,10 @@ set(DZ_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
 # dz_add_library(<name> [SHARED|STATIC] [DEPS <targets>...])
 # Builds every .cpp of the calling folder (not of its subfolders) into one library.
+# A library that a shared library links must be shared itself: a static one would be copied into
+# every shared library and program that links it, and a process would hold two of its objects
+# (two message queues, two clocks). So the Qt-free platform layers are shared; only libraries that
+# nothing shared links (the window layer, the programs' own parts, test support) are static.
 function(dz_add_library name)
   cmake_parse_arguments(ARG "SHARED;STATIC" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -21,6 +25,39 @@ function(dz_add_library name)
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
 endfunction()
+
+# The check of the rule above, once every folder has been read: a shared library of ours that
+# links a static one of ours stops the configure.
+function(dz_check_shared_links)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(bad)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "SHARED_LIBRARY")
+        continue()
+      endif()
+      get_target_property(deps ${target} LINK_LIBRARIES)
+      foreach(dep IN LISTS deps)
+        if(TARGET ${dep})
+          get_target_property(dep_type ${dep} TYPE)
+          get_target_property(dep_imported ${dep} IMPORTED)
+          if(dep_type STREQUAL "STATIC_LIBRARY" AND NOT dep_imported)
+            list(APPEND bad "${target} -> ${dep}")
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  if(bad)
+    message(FATAL_ERROR "Shared libraries linking static ones (each process would hold two copies): ${bad}")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dz_check_shared_links)
 
 # dz_add_program(<name> [DEPS <targets>...]) builds every .cpp of the calling folder into a program.
 # Every program of the system lands in one folder, <build>/bin, where each finds the others.
@@ -54,6 +91,8 @@ function(dz_add_tests name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    # Listing a large window test program under the sanitizers on a busy machine takes a few seconds.
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${name}
                ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
