@@ -2,7 +2,7 @@
 // recorded moment, and becomes the "fdip," text that asks the client to find and play it.
 #pragma once
 
-#include "source/center/common/CommandPortText.h"
+#include "programs/common/commandport/CommandPortText.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -9,7 +9,6 @@
 
 #include "libs/statuslink/EmergencyListManager.h"
 #include "libs/statuslink/EmergencyListener.h"
-#include "libs/statuslink/windows/LinkWindowBridge.h"
 #include "platform/audio/SoundPlayer.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Dialog.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/LocalMessageLink.h"
 #include "programs/alarmmonitor/AlarmSetup.h"
 #include "programs/alarmmonitor/window/ButtonST.h"
+#include "programs/common/statuslinkwindows/LinkWindowBridge.h"
 
 #include <array>
 #include <cstdint>

@@ -5,9 +5,9 @@
 
 #include "libs/statuslink/ClientDizudeController.h"
 #include "libs/statuslink/DizudeStateManager.h"
-#include "libs/statuslink/windows/LinkWindowBridge.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
+#include "programs/common/statuslinkwindows/LinkWindowBridge.h"
 #include "programs/statusmonitor/CheckRun.h"
 
 #include <string>

@@ -5,11 +5,11 @@
 
 #include "libs/statuslink/DizudeStateManager.h"
 #include "libs/statuslink/StateDisplayManager.h"
-#include "libs/statuslink/windows/LinkWindowBridge.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
+#include "programs/common/statuslinkwindows/LinkWindowBridge.h"
 #include "programs/statusmonitor/window/StatePictureCtrl.h"
 
 #include <array>

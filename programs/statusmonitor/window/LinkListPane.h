@@ -4,11 +4,11 @@
 // arrived while another tab was shown; and the progress window of a list being received.
 #pragma once
 
-#include "libs/statuslink/progress/ProgressWnd.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/View.h"
+#include "programs/common/statuslinkwindows/progress/ProgressWnd.h"
 
 #include <array>
 #include <cstdint>

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "libs/statuslink/SiteRecords.h"
-#include "libs/statuslink/windows/LinkWindowBridge.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/View.h"
+#include "programs/common/statuslinkwindows/LinkWindowBridge.h"
 
 #include <ctime>
 

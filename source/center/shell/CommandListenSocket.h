@@ -5,7 +5,7 @@
 
 #include "platform/ui/AsyncSocket.h"
 #include "platform/ui/WinDefs.h"
-#include "source/center/common/CommandPortText.h"
+#include "programs/common/commandport/CommandPortText.h"
 #include "source/center/common/windows/CommandClientSocket.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // Every window of the program as a person sees it: each template's window (and the main window)
 // is opened, checked by the layout check and written to the gallery; and every template of the
 // program's folders has its row.
-#include "libs/statuslink/progress/ProgressWnd.h"
 #include "platform/base/UiWaitCheck.h"
+#include "programs/common/statuslinkwindows/progress/ProgressWnd.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/window/CheckListSetupDlg.h"
 #include "programs/statusmonitor/window/CheckResultDlg.h"
@@ -199,7 +199,7 @@ const std::vector<testing_ui::WindowRow>& Rows() {
              CCorvinaAboutDlg dlg;
              LookAtModal(v, dlg);
          }},
-        {"CProgressWnd", "libs/statuslink/progress/ProgressWnd.cpp",
+        {"CProgressWnd", "programs/common/statuslinkwindows/progress/ProgressWnd.cpp",
          [](RowVisit& v) {
              CWnd owner;
              ASSERT_TRUE(
@@ -236,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Every, StatusMonitorWindowLayout, ::testing::Range<size
                          });
 
 TEST(StatusMonitorWindowTable, EveryTemplateHasARow) {
-    constexpr const char* kFolders[] = {"programs/statusmonitor", "libs/statuslink/progress"};
+    constexpr const char* kFolders[] = {"programs/statusmonitor",
+                                        "programs/common/statuslinkwindows/progress"};
     testing_ui::ExpectEveryTemplateHasRow(kFolders, Rows());
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/base/Process.h"
 #include "platform/net/TcpSocket.h"
-#include "source/center/common/CommandPortText.h"
+#include "programs/common/commandport/CommandPortText.h"
 #include "source/center/shell/DizudeApp.h"
 #include "testing/ScopedEnv.h"
 

@@ -1,4 +1,4 @@
-#include "libs/statuslink/progress/ProgressWnd.h"
+#include "programs/common/statuslinkwindows/progress/ProgressWnd.h"
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiThread.h"

@@ -1,4 +1,4 @@
-#include "source/center/common/CommandPortText.h"
+#include "programs/common/commandport/CommandPortText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // The command port's grammar: which form a slot's text has (and when it is still incomplete), the
 // fields of the playback forms and the thousandths.
-#include "source/center/common/CommandPortText.h"
+#include "programs/common/commandport/CommandPortText.h"
 
 #include <gtest/gtest.h>
 

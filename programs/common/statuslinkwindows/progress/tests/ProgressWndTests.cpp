@@ -1,6 +1,6 @@
 // The progress box on the window layer: shown after Begin, modal to its parent, texts a second after
 // they were set, closes that wait for the window, and Escape reported to the owner.
-#include "libs/statuslink/progress/ProgressWnd.h"
+#include "programs/common/statuslinkwindows/progress/ProgressWnd.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 

@@ -1,4 +1,4 @@
-#include "libs/statuslink/windows/LinkWindowBridge.h"
+#include "programs/common/statuslinkwindows/LinkWindowBridge.h"
 
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/ListCtrl.h"

@@ -1,7 +1,7 @@
 // Texts as a peer of the local command port sends them: the first byte says whether the text has
 // ended, the rest is the slot's text. Every form's fields must come out of any text without
 // reading past it, and what the grammar takes must fit the form it names.
-#include "source/center/common/CommandPortText.h"
+#include "programs/common/commandport/CommandPortText.h"
 
 #include <cstddef>
 #include <cstdint>
