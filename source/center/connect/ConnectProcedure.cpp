@@ -5,6 +5,7 @@
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/connect/ModemSettings.h"
 #include "source/center/connect/PostConnectSetup.h"
 #include "source/center/connect/RasDialer.h"
@@ -12,7 +13,6 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/tools/ClientConfig.h"
 
 #include <algorithm>
 #include <cstdlib>

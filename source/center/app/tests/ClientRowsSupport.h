@@ -6,15 +6,15 @@
 #include "platform/base/DriveMap.h"
 #include "platform/base/Settings.h"
 #include "platform/ui/Resources.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/common/LanguageName.h"
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/look/LayoutTable.h"
-#include "source/center/look/LocalOptionsHost.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/DizudeDlg.h"
-#include "source/center/tools/ClientConfig.h"
 #include "testing/TempStation.h"
 
 #include <cstring>

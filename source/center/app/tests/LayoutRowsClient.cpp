@@ -10,8 +10,10 @@
 #include "platform/controls/Image.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScreenCaps.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/common/LanguageName.h"
 #include "source/center/common/windows/BusyDlg.h"
+#include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/common/windows/EmptyDlg.h"
 #include "source/center/common/windows/WaitNoticeDlg.h"
 #include "source/center/common/windows/WarningDlg.h"
@@ -21,7 +23,6 @@
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/connect/tests/ConnectMainWindowDouble.h"
 #include "source/center/connect/windows/DialProgressDlg.h"
-#include "source/center/connect/windows/DownloadProgressDlg.h"
 #include "source/center/connect/windows/FavoriteNameDlg.h"
 #include "source/center/connect/windows/FavoritesDlg.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
@@ -29,25 +30,24 @@
 #include "source/center/connect/windows/NewSiteDlg.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
 #include "source/center/connect/windows/SiteTreeOwner.h"
-#include "source/center/look/AboutDlg.h"
-#include "source/center/look/ButtonBarDlg.h"
-#include "source/center/look/CameraSelectDlg.h"
-#include "source/center/look/DateListDlg.h"
-#include "source/center/look/HourSelectDlg.h"
 #include "source/center/look/LayoutTable.h"
-#include "source/center/look/LocalOptionsHost.h"
-#include "source/center/look/MainWindowLink.h"
-#include "source/center/look/NetworkPortDlg.h"
-#include "source/center/look/SetupCamera.h"
-#include "source/center/look/SetupEtc.h"
-#include "source/center/look/SetupSheet.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/look/windows/AboutDlg.h"
+#include "source/center/look/windows/ButtonBarDlg.h"
+#include "source/center/look/windows/CameraSelectDlg.h"
+#include "source/center/look/windows/DateListDlg.h"
+#include "source/center/look/windows/HourSelectDlg.h"
+#include "source/center/look/windows/LocalOptionsHost.h"
+#include "source/center/look/windows/MainWindowLink.h"
+#include "source/center/look/windows/NetworkPortDlg.h"
+#include "source/center/look/windows/SetupCamera.h"
+#include "source/center/look/windows/SetupEtc.h"
+#include "source/center/look/windows/SetupSheet.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/AgreementDlg.h"
 #include "source/center/shell/DizudeSkinDlg.h"
-#include "source/center/tools/ClientConfig.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
@@ -255,7 +255,7 @@ std::vector<testing_ui::WindowRow> ClientRows() {
              dlg.DoModal();
          },
          kGaugeOverItsPlace},
-        {"CDownloadProgressDlg", "source/center/connect/windows/DownloadProgressDlg.cpp",
+        {"CDownloadProgressDlg", "source/center/common/windows/DownloadProgressDlg.cpp",
          [](RowVisit& v) {
              testing_support::TempStation station;
              CDownloadProgressDlg dlg;
@@ -330,7 +330,7 @@ std::vector<testing_ui::WindowRow> ClientRows() {
              dlg.DoModal();
          }},
         // --- the look's windows ---
-        {"CAboutDlg", "source/center/look/AboutDlg.cpp",
+        {"CAboutDlg", "source/center/look/windows/AboutDlg.cpp",
          [](RowVisit& v) {
              std::unique_ptr<CSkinInfo> skin = CreateSkinInfo(0);
              g_pSkinInfo = skin.get();
@@ -339,7 +339,7 @@ std::vector<testing_ui::WindowRow> ClientRows() {
              dlg.DoModal();
              g_pSkinInfo = nullptr;
          }},
-        {"CButtonBarDlg", "source/center/look/ButtonBarDlg.cpp",
+        {"CButtonBarDlg", "source/center/look/windows/ButtonBarDlg.cpp",
          [](RowVisit& v) {
              constexpr int kWidth = 40, kHeight = 28;
              CWnd owner;
@@ -358,27 +358,27 @@ std::vector<testing_ui::WindowRow> ClientRows() {
              }
              owner.DestroyWindow();
          }},
-        {"CCameraSelectDlg", "source/center/look/CameraSelectDlg.cpp",
+        {"CCameraSelectDlg", "source/center/look/windows/CameraSelectDlg.cpp",
          [](RowVisit& v) {
              CCameraSelectDlg dlg(nullptr, [](int camera) { return camera < 8; });
              v.prompter.AnswerModal(IDCANCEL, [&](CWnd& w) { v.look(w); });
              dlg.DoModal();
          }},
-        {"CDateListDlg", "source/center/look/DateListDlg.cpp",
+        {"CDateListDlg", "source/center/look/windows/DateListDlg.cpp",
          [](RowVisit& v) {
              CDateListDlg dlg;
              dlg.SetPosition(120, 80);
              v.prompter.AnswerModal(IDCANCEL, [&](CWnd& w) { v.look(w); });
              dlg.DoModalForMonth(2024, 6, 0x0000F0F6u);
          }},
-        {"CHourSelectDlg", "source/center/look/HourSelectDlg.cpp",
+        {"CHourSelectDlg", "source/center/look/windows/HourSelectDlg.cpp",
          [](RowVisit& v) {
              CHourSelectDlg dlg;
              dlg.m_dwHourMask = 0x00FFFF00u;
              v.prompter.AnswerModal(IDCANCEL, [&](CWnd& w) { v.look(w); });
              dlg.DoModal();
          }},
-        {"CNetworkPortDlg", "source/center/look/NetworkPortDlg.cpp",
+        {"CNetworkPortDlg", "source/center/look/windows/NetworkPortDlg.cpp",
          [](RowVisit& v) {
              // Opened as the program opens it: from the Ports button of the options sheet's
              // Other page.
@@ -394,7 +394,7 @@ std::vector<testing_ui::WindowRow> ClientRows() {
              CSetupSheet sheet("Setup", nullptr, 1, s.host, 0, false);
              sheet.DoModal();
          }},
-        {"CSetupCamera", "source/center/look/SetupCamera.cpp",
+        {"CSetupCamera", "source/center/look/windows/SetupCamera.cpp",
          [](RowVisit& v) {
              // The camera tree beside the main window on a screen wider than it, with two sites.
              testing_support::TempStation station;
@@ -444,14 +444,15 @@ std::vector<testing_ui::WindowRow> ClientRows() {
              site.Stop();
          }},
         // --- the local options sheet and its pages, in tab order ---
-        {"CSetupSheet", "source/center/look/SetupSheet.cpp", [](RowVisit& v) { OpenSheetPage(v, 1, true); }},
-        {"CSetupSheet.SystemInfo", "source/center/look/SetupSystemInfo.cpp",
+        {"CSetupSheet", "source/center/look/windows/SetupSheet.cpp",
+         [](RowVisit& v) { OpenSheetPage(v, 1, true); }},
+        {"CSetupSheet.SystemInfo", "source/center/look/windows/SetupSystemInfo.cpp",
          [](RowVisit& v) { OpenSheetPage(v, 0, false); }},
-        {"CSetupSheet.Display", "source/center/look/SetupDisplay.cpp",
+        {"CSetupSheet.Display", "source/center/look/windows/SetupDisplay.cpp",
          [](RowVisit& v) { OpenSheetPage(v, 1, false); }},
-        {"CSetupSheet.Modem", "source/center/look/SetupModem.cpp",
+        {"CSetupSheet.Modem", "source/center/look/windows/SetupModem.cpp",
          [](RowVisit& v) { OpenSheetPage(v, 2, false); }},
-        {"CSetupSheet.Etc", "source/center/look/SetupEtc.cpp",
+        {"CSetupSheet.Etc", "source/center/look/windows/SetupEtc.cpp",
          [](RowVisit& v) { OpenSheetPage(v, 3, false); }},
         // --- the shell ---
         {"CAgreementDlg", "source/center/shell/AgreementDlg.cpp",

@@ -4,7 +4,6 @@
 #include "platform/base/DriveMap.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/Resources.h"
-#include "source/center/analytics/windows/CounterLogDlg.h"
 #include "source/center/app/tests/LayoutRows.h"
 #include "source/center/look/LayoutTable.h"
 #include "source/center/setup/FrameRateRules.h"
@@ -12,6 +11,7 @@
 #include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/AdvancedSetupDlg.h"
 #include "source/center/setup/windows/BackupScheduleDlg.h"
+#include "source/center/setup/windows/CounterLogDlg.h"
 #include "source/center/setup/windows/DizudeCopyright.h"
 #include "source/center/setup/windows/DizudeCurrentScreen.h"
 #include "source/center/setup/windows/DizudePasswordSetup.h"
@@ -225,19 +225,19 @@ std::vector<testing_ui::WindowRow> SetupRows() {
                 {.kind = K::Modem, .psa = kPsaCommunication}),
         PageRow("CDizudeSiteInfo", "source/center/setup/windows/DizudeSiteInfo.cpp",
                 {.kind = K::SiteInfo, .psa = kPsaServerInfo}),
-        PageRow("CSetupPasswordNew", "source/center/users/windows/SetupPasswordNew.cpp",
+        PageRow("CSetupPasswordNew", "source/center/setup/windows/SetupPasswordNew.cpp",
                 {.kind = K::Password, .psa = kPsaPassword}),
         PageRow("CDizudeAudioSetup", "source/center/setup/windows/DizudeAudioSetup.cpp",
                 {.kind = K::Audio, .psa = kPsaAudio}),
         PageRow("CDizudeSystem", "source/center/setup/windows/DizudeSystem.cpp",
                 {.kind = K::System, .psa = kPsaSystem}),
-        PageRow("CMotionDetect", "source/center/analytics/windows/MotionDetect.cpp",
+        PageRow("CMotionDetect", "source/center/setup/windows/MotionDetect.cpp",
                 {.kind = K::Guard, .psa = kPsaGuard}),
         PageRow("CDizudeTextOverlay", "source/center/setup/windows/DizudeTextOverlay.cpp",
                 {.kind = K::TextOverlay, .psa1 = kPsa1TextOverlay}),
-        PageRow("CHeightSetup", "source/center/analytics/windows/HeightSetup.cpp",
+        PageRow("CHeightSetup", "source/center/setup/windows/HeightSetup.cpp",
                 {.kind = K::Ruler, .psa1 = kPsa1Ruler}),
-        PageRow("CAstraPreset", "source/center/analytics/windows/AstraPreset.cpp",
+        PageRow("CAstraPreset", "source/center/setup/windows/AstraPreset.cpp",
                 {.kind = K::Zone, .psa = kPsaZone, .psa1 = 4}),
         PageRow("CDizudeEtcSetup", "source/center/setup/windows/DizudeEtcSetup.cpp", {.kind = K::Etc}),
         PageRow("CDizudeTerminal", "source/center/setup/windows/DizudeTerminal.cpp",
@@ -284,7 +284,7 @@ std::vector<testing_ui::WindowRow> SetupRows() {
              CKeypadPasswordDlg dlg;
              OpenDialog(v, dlg);
          }},
-        {"CCounterLogDlg", "source/center/analytics/windows/CounterLogDlg.cpp",
+        {"CCounterLogDlg", "source/center/setup/windows/CounterLogDlg.cpp",
          [](RowVisit& v) {
              testing_support::ScopedTimeZone tz{"UTC"};
              testing_support::TempStation station;

@@ -3,7 +3,7 @@
 // as a tall box. A control is drawn whole when the window's picture at its rectangle is the same
 // with every other control of its parent hidden.
 #include "source/center/app/tests/LayoutRows.h"
-#include "source/center/users/windows/SetupPasswordNew.h"
+#include "source/center/setup/windows/SetupPasswordNew.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 

@@ -3,9 +3,9 @@
 #include "source/center/connect/ConnectProcedure.h"
 
 #include "platform/base/DriveMap.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/connect/ModemSettings.h"
 #include "source/center/session/SiteContext.h"
-#include "source/center/tools/ClientConfig.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>

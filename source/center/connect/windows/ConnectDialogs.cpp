@@ -7,8 +7,8 @@
 #include "source/center/connect/windows/DialProgressDlg.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
-#include "source/center/look/SetupSheet.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/look/windows/SetupSheet.h"
 
 #include <algorithm>
 #include <cstdlib>

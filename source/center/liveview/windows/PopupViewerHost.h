@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "source/center/liveview/windows/DomeInput.h"
+#include "source/center/common/DomeInput.h"
 
 class CWnd;
 

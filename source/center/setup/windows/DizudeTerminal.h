@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/ui/PropertyPage.h"
-#include "source/center/look/HistoryComboBox.h"
+#include "source/center/look/windows/HistoryComboBox.h"
 
 #include <functional>
 #include <string>

@@ -6,7 +6,7 @@
 #include "platform/ui/Pen.h"
 #include "platform/ui/RectTracker.h"
 #include "platform/ui/SliderCtrl.h"
-#include "source/center/look/CameraSelectDlg.h"
+#include "source/center/look/windows/CameraSelectDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"

@@ -1,8 +1,6 @@
 // The page classes of the remote setup sheet by kind. A page that a later issue brings returns
 // null here until it lands, and the sheet then leaves its tab out.
-#include "source/center/analytics/windows/AstraPreset.h"
-#include "source/center/analytics/windows/HeightSetup.h"
-#include "source/center/analytics/windows/MotionDetect.h"
+#include "source/center/setup/windows/AstraPreset.h"
 #include "source/center/setup/windows/DizudeAudioSetup.h"
 #include "source/center/setup/windows/DizudeCopyright.h"
 #include "source/center/setup/windows/DizudeCurrentScreen.h"
@@ -19,8 +17,10 @@
 #include "source/center/setup/windows/DizudeSystem.h"
 #include "source/center/setup/windows/DizudeTerminal.h"
 #include "source/center/setup/windows/DizudeTextOverlay.h"
+#include "source/center/setup/windows/HeightSetup.h"
+#include "source/center/setup/windows/MotionDetect.h"
+#include "source/center/setup/windows/SetupPasswordNew.h"
 #include "source/center/setup/windows/UsersPageContext.h"
-#include "source/center/users/windows/SetupPasswordNew.h"
 
 CPropertyPage* MakeSetupPage(SetupPageKind kind) {
     switch (kind) {

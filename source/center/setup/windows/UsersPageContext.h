@@ -2,6 +2,6 @@
 // gathered from the sheet's host and the current site store when the sheet builds its pages.
 #pragma once
 
-#include "source/center/users/windows/SetupPasswordNew.h"
+#include "source/center/setup/windows/SetupPasswordNew.h"
 
 USERS_PAGE_CONTEXT MakeUsersPageContext();

@@ -7,7 +7,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/common/AppUtil.h"
-#include "source/center/connect/windows/DownloadProgressDlg.h"
+#include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 

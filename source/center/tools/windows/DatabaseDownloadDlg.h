@@ -6,7 +6,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
-#include "source/center/connect/windows/DownloadProgressDlg.h"
+#include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/session/SessionUse.h"
 #include "source/center/tools/QtxTextData.h"
 

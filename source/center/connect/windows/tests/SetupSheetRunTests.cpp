@@ -6,10 +6,10 @@
 
 #include "platform/base/Settings.h"
 #include "platform/ui/PropertySheet.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/connect/tests/ConnectMainWindowDouble.h"
-#include "source/center/look/LocalOptionsHost.h"
-#include "source/center/look/SetupDisplay.h"
-#include "source/center/tools/ClientConfig.h"
+#include "source/center/look/windows/LocalOptionsHost.h"
+#include "source/center/look/windows/SetupDisplay.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"

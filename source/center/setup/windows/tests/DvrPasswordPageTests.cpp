@@ -11,8 +11,8 @@
 #include "source/center/setup/windows/DizudePasswordSetup.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/KeypadPasswordDlg.h"
+#include "source/center/setup/windows/SetupPasswordNew.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
-#include "source/center/users/windows/SetupPasswordNew.h"
 #include "testing/ui/Input.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 // site's live mode greying the settings; typed area sizes held to the picture.
 #include "source/center/setup/windows/DizudeTextOverlay.h"
 
-#include "source/center/look/CameraSelectDlg.h"
+#include "source/center/look/windows/CameraSelectDlg.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 #include "testing/ui/Input.h"

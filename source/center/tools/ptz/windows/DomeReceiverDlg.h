@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
-#include "source/center/liveview/windows/DomeInput.h"
+#include "source/center/common/DomeInput.h"
 #include "source/center/tools/ptz/DomePacketDecoder.h"
 
 class CDomeReceiverDlg : public CDialog, public IDomeInput {

@@ -1,7 +1,7 @@
 // The text-data database download dialog against the fake site: the lists by kind, a download,
 // Delete All, and the refusals.
 #include "source/center/common/AppUtil.h"
-#include "source/center/connect/windows/DownloadProgressDlg.h"
+#include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/tests/SessionTestSupport.h"
 #include "source/center/tools/windows/DatabaseDownloadDlg.h"

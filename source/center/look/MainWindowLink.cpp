@@ -1,3 +1,0 @@
-#include "source/center/look/MainWindowLink.h"
-
-CMainWindowLink* g_pMainWindowLink = nullptr;

@@ -1,0 +1,86 @@
+#include "source/center/look/windows/CameraSelectDlg.h"
+
+#include "platform/strings/ResString.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+
+// Four rows of four cameras.
+#define CAMERA(i)                                                                                            \
+    {                                                                                                        \
+        ui::Ctl::Button, CCameraSelectDlg::IDC_CAMERA_FIRST + (i), 14 + ((i) % 4) * 50, 18 + ((i) / 4) * 14, \
+            46, 10, "Camera", kCheck                                                                         \
+    }
+
+constexpr ui::DlgItem kItems[] = {
+    {ui::Ctl::Button, CCameraSelectDlg::IDC_GROUP, 7, 5, 210, 78, "Select the Cameras",
+     WS_VISIBLE | BS_GROUPBOX},
+    CAMERA(0),
+    CAMERA(1),
+    CAMERA(2),
+    CAMERA(3),
+    CAMERA(4),
+    CAMERA(5),
+    CAMERA(6),
+    CAMERA(7),
+    CAMERA(8),
+    CAMERA(9),
+    CAMERA(10),
+    CAMERA(11),
+    CAMERA(12),
+    CAMERA(13),
+    CAMERA(14),
+    CAMERA(15),
+    {ui::Ctl::Button, CCameraSelectDlg::IDC_SELECT_ALL, 7, 90, 70, 14, "Select All", WS_VISIBLE | WS_TABSTOP},
+    {ui::Ctl::Button, IDOK, 167, 90, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+};
+#undef CAMERA
+
+// A popup with a dialog frame and no caption.
+constexpr ui::DlgTemplate kTemplate{CCameraSelectDlg::IDD,    0,       0, 224,   110, nullptr,
+                                    WS_POPUP | DS_MODALFRAME, nullptr, 0, kItems};
+
+} // namespace
+
+CCameraSelectDlg::CCameraSelectDlg(CWnd* parent, std::function<bool(int)> isSelectable)
+    : CDialog(kTemplate, parent), m_isSelectable(std::move(isSelectable)) {
+    MapCommand(IDC_SELECT_ALL, &CCameraSelectDlg::OnSelectAll);
+}
+
+BOOL CCameraSelectDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // Every run starts with nothing chosen.
+    std::fill(std::begin(m_anSelect), std::end(m_anSelect), 0);
+    for (int i = 0; i < kCameras; ++i) {
+        SetDlgItemText(IDC_CAMERA_FIRST + i, LoadResString(IDS_CAMERA_FIRST + static_cast<UINT>(i)));
+        CheckDlgButton(IDC_CAMERA_FIRST + i, BST_UNCHECKED);
+        if (CWnd* box = GetDlgItem(IDC_CAMERA_FIRST + i))
+            box->EnableWindow(IsSelectable(i) ? TRUE : FALSE);
+    }
+    SetDlgItemText(IDOK, LoadResString(IDS_OK));
+    SetDlgItemText(IDC_SELECT_ALL, LoadResString(IDS_SELECT_ALL));
+    SetDlgItemText(IDC_GROUP, LoadResString(IDS_GROUP));
+    return TRUE;
+}
+
+void CCameraSelectDlg::OnSelectAll() {
+    for (int i = 0; i < kCameras; ++i)
+        if (IsSelectable(i))
+            m_anSelect[i] = m_anSelect[i] ? 0 : 1;
+    const std::string selectAll = LoadResString(IDS_SELECT_ALL);
+    SetDlgItemText(IDC_SELECT_ALL,
+                   GetDlgItemText(IDC_SELECT_ALL) == selectAll ? LoadResString(IDS_DESELECT_ALL) : selectAll);
+    for (int i = 0; i < kCameras; ++i)
+        CheckDlgButton(IDC_CAMERA_FIRST + i, m_anSelect[i] ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CCameraSelectDlg::OnOK() {
+    for (int i = 0; i < kCameras; ++i)
+        m_anSelect[i] = IsSelectable(i) && IsDlgButtonChecked(IDC_CAMERA_FIRST + i) == BST_CHECKED ? 1 : 0;
+    CDialog::OnOK();
+}

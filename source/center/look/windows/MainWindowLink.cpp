@@ -1,0 +1,3 @@
+#include "source/center/look/windows/MainWindowLink.h"
+
+CMainWindowLink* g_pMainWindowLink = nullptr;

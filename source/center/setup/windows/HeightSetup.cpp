@@ -1,0 +1,466 @@
+#include "source/center/setup/windows/HeightSetup.h"
+
+#include "platform/strings/ResString.h"
+#include "platform/ui/PaintDC.h"
+#include "source/center/analytics/RulerText.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/look/LayoutTable.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/setup/windows/SetupHost.h"
+#include "source/center/setup/windows/StillPreviewPaint.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using H = CHeightSetup;
+
+constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
+constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                      "9", "10", "11", "12", "13", "14", "15", "16"};
+// The sites that fetch and keep ruler.dat.
+constexpr const char* kRulerVersion = "4.120 Patch2";
+
+// The camera buttons lie right of the picture, eight to a row.
+constexpr ui::DlgItem Camera(int n) {
+    return {
+        ui::Ctl::Button, H::IDC_CAMERA_FIRST + n, 240 + 18 * (n % 8), 10 + 18 * (n / 8), 16, 16, kNumbers[n],
+        kButton};
+}
+
+constexpr ui::DlgItem kItems[] = {
+    Camera(0),
+    Camera(1),
+    Camera(2),
+    Camera(3),
+    Camera(4),
+    Camera(5),
+    Camera(6),
+    Camera(7),
+    Camera(8),
+    Camera(9),
+    Camera(10),
+    Camera(11),
+    Camera(12),
+    Camera(13),
+    Camera(14),
+    Camera(15),
+    {ui::Ctl::Button, H::IDC_CAMERA_GROUP, 235, 50, 150, 30, "Camera", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, H::IDC_DRAW_LIVE, 242, 62, 130, 12, "Draw Ruler in Live Mode",
+     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {ui::Ctl::Button, 1825, 235, 85, 70, 40, "Color", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, H::IDC_BLACK, 242, 97, 55, 10, "Black", kRadio | WS_GROUP},
+    {ui::Ctl::Button, H::IDC_WHITE, 242, 110, 55, 10, "White", kRadio},
+    {ui::Ctl::Button, 1826, 310, 85, 100, 75, "Unit", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, H::IDC_FEET, 317, 97, 85, 10, "' (feet)", kRadio | WS_GROUP},
+    {ui::Ctl::Button, H::IDC_INCH, 317, 109, 85, 10, "\" (inch)", kRadio},
+    {ui::Ctl::Button, H::IDC_METER, 317, 121, 85, 10, "m (meter)", kRadio},
+    {ui::Ctl::Button, H::IDC_CENTIMETER, 317, 133, 85, 10, "cm (centimeter)", kRadio},
+    {ui::Ctl::Button, H::IDC_MILLIMETER, 317, 145, 85, 10, "mm (millimeter)", kRadio},
+    {ui::Ctl::Button, H::IDC_DEGREE_GROUP, 235, 165, 175, 60, "Degree", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, 1822, 242, 178, 50, 10, "Start Point:", WS_VISIBLE},
+    {ui::Ctl::Edit, H::IDC_START, 300, 176, 60, 12, "", kEdit},
+    {ui::Ctl::Static, 1823, 242, 192, 50, 10, "End Point:", WS_VISIBLE},
+    {ui::Ctl::Edit, H::IDC_END, 300, 190, 60, 12, "", kEdit},
+    {ui::Ctl::Static, 1824, 242, 206, 50, 10, "Division:", WS_VISIBLE},
+    {ui::Ctl::Edit, H::IDC_DIVISION, 300, 204, 60, 12, "", kEdit},
+    {ui::Ctl::Button, H::IDC_CURRENT_SCREEN, 10, 170, 70, 14, "Current Screen", kButton},
+    {ui::Ctl::Button, H::IDC_CLEAR, 85, 170, 60, 14, "Clear", kButton},
+    {ui::Ctl::Button, H::IDC_SETUP_OWNERDRAW, 150, 170, 10, 10, "Setup", BS_OWNERDRAW},
+    {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
+    {ui::Ctl::Button, H::IDC_SETUP, 300, 370, 60, 20, "Setup", kButton},
+    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
+};
+constexpr ui::DlgTemplate kTemplate{
+    H::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Virtual Ruler", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
+
+struct Caption {
+    int id;
+    uint32_t stringId;
+};
+constexpr Caption kCaptions[] = {
+    {H::IDC_CURRENT_SCREEN, 64155},
+    {H::IDC_CLEAR, 65266},
+    {H::IDC_DRAW_LIVE, 65312},
+    {1825, 65267},
+    {H::IDC_BLACK, 65265},
+    {H::IDC_WHITE, 65264},
+    {1826, 65144},
+    {H::IDC_FEET, 65145},
+    {H::IDC_METER, 65147},
+    {H::IDC_CENTIMETER, 65148},
+    {H::IDC_MILLIMETER, 65149},
+    {1822, 65141},
+    {1823, 65142},
+    {1824, 65143},
+    {H::IDC_DEGREE_GROUP, 65140},
+};
+constexpr uint32_t IDS_INCH = 65146;
+constexpr uint32_t IDS_CAMERA = 64190;
+
+// The unit radios in the order of the record's unit value.
+constexpr int kUnitIds[5] = {H::IDC_FEET, H::IDC_INCH, H::IDC_METER, H::IDC_CENTIMETER, H::IDC_MILLIMETER};
+
+// Where a ruler's stored points may lie: the first x up to 330 (360 on the 360 unit), the second y
+// up to 250; applied points are cut to x 329 (369) and y 249.
+constexpr int kShowRight = 330;
+constexpr int kShowRight360 = 360;
+constexpr int kShowBottom = 250;
+constexpr int kApplyRight = 329;
+constexpr int kApplyRight360 = 369;
+constexpr int kApplyBottom = 249;
+constexpr int kRulerMinSize = 8;
+
+} // namespace
+
+CHeightSetup::CHeightSetup() : CSetupPage(kTemplate), m_pTool(std::make_unique<CRulerLineTracker>()) {
+    m_pTool->SetMinSize(kRulerMinSize, kRulerMinSize);
+    MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
+                    [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST); });
+    MapCommand(IDC_SETUP, &CHeightSetup::OnSend);
+    MapCommand(IDC_CURRENT_SCREEN, &CHeightSetup::OnCurrentScreen);
+    MapCommand(IDC_CLEAR, &CHeightSetup::OnClear);
+    MapCommand(IDC_DRAW_LIVE, [this] { ExchangeRuler(m_nCamera, true); });
+    for (int id : {IDC_START, IDC_END, IDC_DIVISION})
+        MapControl(EN_CHANGE, id, [this, id] { OnNumberChange(id); });
+}
+
+CHeightSetup::~CHeightSetup() = default;
+
+bool CHeightSetup::IsUnit360() const {
+    return SessionCaptureUnitCode(g_pCurSession) == kUnit360;
+}
+
+bool CHeightSetup::IsCameraInUse(int camera) const {
+    return camera >= 0 && camera < 16 && g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[camera] != 0;
+}
+
+BOOL CHeightSetup::OnInitDialog() {
+    CSetupPage::OnInitDialog();
+    m_btnSend.SubclassDlgItem(IDC_SETUP, this);
+    OpenBusy(63010);
+    FetchRulerFile();
+    SetControlTexts();
+    const CLayoutTable* layout = g_pLayoutTable;
+    for (int n = 0; n < 16; ++n) {
+        CSkinButton& button = m_btnCamera[n];
+        button.SubclassDlgItem(IDC_CAMERA_FIRST + n, this);
+        button.SetKind(SKIN_BUTTON_LATCH, 100);
+        if (layout)
+            SkinFromLayout(button, layout->m_aCameraButton[n], false);
+        // The low half of the hardware byte marks a camera in use.
+        const bool inUse = g_pCurSiteStore && (g_pCurSiteStore->m_abHwSetup[n] & 0x0F) != 0;
+        button.ShowWindow(inUse ? SW_SHOW : SW_HIDE);
+        button.EnableWindow(g_pSetupHost && g_pSetupHost->IsCameraAllowed(n) ? TRUE : FALSE);
+    }
+    m_pTool->SetPictureRight(IsUnit360() ? 340 : 320);
+    CloseBusy();
+    PlaceButtonRow();
+    return TRUE;
+}
+
+void CHeightSetup::FetchRulerFile() {
+    CServiceManager* session = g_pCurSession;
+    if (!session || !session->IsConnected() || !session->IsVersionAtLeast(kRulerVersion))
+        return;
+    m_strFilePath = SiteFile(kRulerFile);
+    if (FetchFile(kRulerFile)) {
+        // A file that cannot be read is replaced by reset records, written here: ours either way.
+        m_rulers.Load(LocalFilePath(m_strFilePath));
+        m_bFileOwned = true;
+    }
+}
+
+void CHeightSetup::SetControlTexts() {
+    for (const Caption& c : kCaptions) {
+        const std::string text = LoadResString(c.stringId);
+        if (!text.empty())
+            SetDlgItemText(c.id, text);
+    }
+    const std::string inch = LoadResString(IDS_INCH);
+    if (!inch.empty())
+        SetDlgItemText(IDC_INCH, "\"" + inch);
+}
+
+void CHeightSetup::ShowCameraButtons() {
+    for (int n = 0; n < 16; ++n) {
+        m_btnCamera[n].ShowWindow(IsCameraInUse(n) ? SW_SHOW : SW_HIDE);
+        m_btnCamera[n].EnableWindow(g_pSetupHost && g_pSetupHost->IsCameraAllowed(n) ? TRUE : FALSE);
+    }
+}
+
+void CHeightSetup::LatchCamera(int camera) {
+    for (int n = 0; n < 16; ++n)
+        m_btnCamera[n].SetLatched(n == camera);
+}
+
+BOOL CHeightSetup::OnSetActive() {
+    ShowCameraButtons();
+    int first = -1;
+    for (int n = 0; n < 16 && first < 0; ++n)
+        if (IsCameraInUse(n) && g_pSetupHost && g_pSetupHost->IsCameraAllowed(n))
+            first = n;
+    if (first >= 0) {
+        m_nCamera = first;
+        LatchCamera(first);
+        SetPictureGeometry();
+        ExchangeRuler(first, false);
+        SelectCamera(first);
+    }
+    return CSetupPage::OnSetActive();
+}
+
+void CHeightSetup::SetPictureGeometry() {
+    m_box.cy = 240;
+    if (IsUnit360())
+        m_box.cx = 340;
+}
+
+void CHeightSetup::SelectCamera(int camera) {
+    if (!IsCameraInUse(camera))
+        return;
+    ExchangeRuler(m_nCamera, true);
+    m_nCamera = camera;
+    LatchCamera(camera);
+    ExchangeRuler(camera, false);
+    TakeStill(camera);
+}
+
+void CHeightSetup::TakeStill(int camera) {
+    m_preview.SelectCamera(camera);
+    if (CServiceManager* session = g_pCurSession)
+        CallPumping([&] { m_preview.Take(session, camera); });
+    if (m_preview.GetCurrent()) {
+        const SIZE preview = m_preview.GetPreviewSize();
+        m_box = CSize(preview.cx - (IsUnit360() ? 20 : 0), preview.cy);
+    }
+    Invalidate();
+}
+
+void CHeightSetup::OnCurrentScreen() {
+    if (m_nCamera >= 0)
+        TakeStill(m_nCamera);
+    Invalidate();
+}
+
+void CHeightSetup::ReadMembers() {
+    GetDlgItemText(IDC_START, m_strStart);
+    GetDlgItemText(IDC_END, m_strEnd);
+    GetDlgItemText(IDC_DIVISION, m_strDivision);
+    m_nDrawLive = IsDlgButtonChecked(IDC_DRAW_LIVE) == BST_CHECKED ? 1 : 0;
+}
+
+void CHeightSetup::ShowMembers() {
+    m_bValidating = true;
+    SetDlgItemText(IDC_START, m_strStart);
+    SetDlgItemText(IDC_END, m_strEnd);
+    SetDlgItemText(IDC_DIVISION, m_strDivision);
+    m_bValidating = false;
+    CheckDlgButton(IDC_DRAW_LIVE, m_nDrawLive ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CHeightSetup::SaveRulers() {
+    if (m_strFilePath.empty())
+        return;
+    if (m_rulers.Save(LocalFilePath(m_strFilePath)))
+        m_bFileOwned = true;
+}
+
+void CHeightSetup::ExchangeRuler(int camera, bool apply) {
+    if (!IsCameraInUse(camera))
+        return;
+    tagRULER_SETUP& record = m_rulers[camera];
+    const bool unit360 = IsUnit360();
+    if (apply) {
+        ReadMembers();
+        if (IsDlgButtonChecked(IDC_BLACK) == BST_CHECKED)
+            record.colour = 0;
+        else if (IsDlgButtonChecked(IDC_WHITE) == BST_CHECKED)
+            record.colour = 1;
+        for (int u = 0; u < 5; ++u)
+            if (IsDlgButtonChecked(kUnitIds[u]) == BST_CHECKED)
+                record.unit = u;
+        record.drawLive = m_nDrawLive;
+        const float start = analytics::ReadNumber(m_strStart);
+        const float end = analytics::ReadNumber(m_strEnd);
+        const float division = analytics::ReadNumber(m_strDivision);
+        const int count = analytics::RulerDivisions(start, end, division);
+        m_pTool->SetDivisions(count);
+        m_strDivision = analytics::DivisionText(start, end, count);
+        record.start = analytics::ReadNumber(m_strStart);
+        record.end = analytics::ReadNumber(m_strEnd);
+        record.division = analytics::ReadNumber(m_strDivision);
+        CPoint first, second;
+        m_pTool->GetPoints(first, second);
+        const int right = unit360 ? kApplyRight360 : kApplyRight;
+        record.x1 = std::min<int>(first.x, right) - m_ptOrigin.x;
+        record.y1 = std::min<int>(first.y, kApplyBottom) - m_ptOrigin.y;
+        record.x2 = std::min<int>(second.x, right) - m_ptOrigin.x;
+        record.y2 = std::min<int>(second.y, kApplyBottom) - m_ptOrigin.y;
+        SaveRulers();
+        ShowMembers();
+        return;
+    }
+    CheckDlgButton(IDC_WHITE, record.colour == 1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_BLACK, record.colour == 1 ? BST_UNCHECKED : BST_CHECKED);
+    for (int id : kUnitIds)
+        CheckDlgButton(id, BST_UNCHECKED);
+    m_pTool->ClearPoints();
+    const int unit = record.unit >= 1 && record.unit <= 4 ? record.unit : 0;
+    CheckDlgButton(kUnitIds[unit], BST_CHECKED);
+    m_nDrawLive = record.drawLive;
+    m_strStart = analytics::ValueText(record.start);
+    m_strEnd = analytics::ValueText(record.end);
+    m_strDivision = analytics::ValueText(record.division);
+    std::string caption = LoadResString(IDS_CAMERA);
+    if (caption.empty())
+        caption = "Camera";
+    SetDlgItemText(IDC_CAMERA_GROUP, caption + " " + std::to_string(camera + 1));
+    const CPoint first(record.x1 + m_ptOrigin.x, record.y1 + m_ptOrigin.y);
+    const CPoint second(record.x2 + m_ptOrigin.x, record.y2 + m_ptOrigin.y);
+    const int right = unit360 ? kShowRight360 : kShowRight;
+    if (first.x >= m_ptOrigin.x && first.x <= right && second.y >= m_ptOrigin.y && second.y <= kShowBottom)
+        m_pTool->SetPoints(first, second);
+    m_pTool->SetDivisions(analytics::RulerDivisions(record.start, record.end, record.division));
+    ShowMembers();
+    Invalidate();
+}
+
+void CHeightSetup::OnNumberChange(int id) {
+    if (m_bValidating)
+        return;
+    const std::string before = id == IDC_START ? m_strStart : id == IDC_END ? m_strEnd : m_strDivision;
+    std::string text;
+    GetDlgItemText(id, text);
+    if (analytics::ValidateNumber(text, id != IDC_DIVISION)) {
+        ReadMembers();
+        return;
+    }
+    m_bValidating = true;
+    SetDlgItemText(id, before);
+    m_bValidating = false;
+}
+
+void CHeightSetup::OnClear() {
+    if (m_nCamera < 0)
+        return;
+    m_rulers.ResetRecord(m_nCamera);
+    ExchangeRuler(m_nCamera, false);
+    m_pTool->ClearPoints();
+    ExchangeRuler(m_nCamera, true);
+    const CRect box(8, 8, m_ptOrigin.x + m_box.cx + 2, m_ptOrigin.y + m_box.cy + 2);
+    InvalidateRect(&box);
+}
+
+void CHeightSetup::OnSend() {
+    if (RefuseEmergencySend())
+        return;
+    ExchangeRuler(m_nCamera, true);
+    // Only a file this page fetched or wrote goes up: a stale ruler.dat of an earlier visit, or of
+    // a site this page never reached, stays where it is.
+    if (m_bFileOwned)
+        UploadFile(kRulerFile);
+    Invalidate();
+}
+
+void CHeightSetup::InvalidateBox(int grow) {
+    const CRect box(m_ptOrigin.x - grow, m_ptOrigin.y - grow, m_ptOrigin.x + m_box.cx + grow,
+                    m_ptOrigin.y + m_box.cy + grow);
+    InvalidateRect(&box);
+}
+
+void CHeightSetup::ClampRuler(CPoint origin, CSize size) {
+    if (m_pTool->IsTooShort())
+        return;
+    CPoint first, second;
+    m_pTool->GetPoints(first, second);
+    for (CPoint* p : {&first, &second}) {
+        p->x = std::clamp<int>(p->x, origin.x, std::max<int>(origin.x, origin.x + size.cx));
+        p->y = std::clamp<int>(p->y, origin.y, std::max<int>(origin.y, origin.y + size.cy));
+    }
+    m_pTool->SetPoints(first, second);
+    Invalidate();
+}
+
+BOOL CHeightSetup::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    if (m_pTool->SetCursor(this, hitTest)) {
+        m_bGrab = true;
+        return TRUE;
+    }
+    m_bGrab = false;
+    return CSetupPage::OnSetCursor(wnd, hitTest, message);
+}
+
+void CHeightSetup::OnLButtonDown(UINT flags, CPoint point) {
+    if (point.x < m_ptOrigin.x || point.y < m_ptOrigin.y || point.x > m_ptOrigin.x + m_box.cx ||
+        point.y > m_ptOrigin.y + m_box.cy)
+        return;
+    m_ptDown = point;
+    m_bDrawing = true;
+    // The cursor handling marks a press over the ruler; the hit test answers the same for a press
+    // that came without a cursor update.
+    if (m_bGrab ||
+        (!m_pTool->IsTooShort() && m_pTool->HitTest(point.x, point.y) != CRulerLineTracker::kHitNothing)) {
+        m_bDrawing = false;
+        if (m_pTool->Track(this, point.x, point.y)) {
+            ClampRuler(m_ptOrigin, m_box);
+            InvalidateBox(4);
+        }
+    }
+    m_bGrab = false;
+    CSetupPage::OnLButtonDown(flags, point);
+}
+
+void CHeightSetup::OnMouseMove(UINT flags, CPoint point) {
+    if (m_bDrawing && !m_bGrab) {
+        m_bDrawing = false;
+        if (m_pTool->IsTooShort()) {
+            const CPoint second(m_ptDown.x + kRulerMinSize, m_ptDown.y + kRulerMinSize);
+            m_pTool->SetPoints(m_ptDown, second);
+            if (m_pTool->Track(this, second.x, second.y)) {
+                ClampRuler(m_ptOrigin, m_box);
+                InvalidateBox(4);
+            }
+            CPoint a, b;
+            m_pTool->GetPoints(a, b);
+            if (std::abs(b.x - a.x) < kRulerMinSize && std::abs(b.y - a.y) < kRulerMinSize)
+                m_pTool->ClearPoints();
+            if (!m_pTool->IsTooShort())
+                ShowMembers();
+        }
+    }
+    CSetupPage::OnMouseMove(flags, point);
+}
+
+void CHeightSetup::OnLButtonUp(UINT flags, CPoint point) {
+    if (GetCapture() == this) {
+        m_bDrawing = false;
+        m_bGrab = false;
+        Invalidate();
+    }
+    Invalidate();
+    CSetupPage::OnLButtonUp(flags, point);
+}
+
+void CHeightSetup::OnPaint() {
+    CPaintDC dc(this);
+    if (m_nCamera >= 0)
+        PaintStillPreview(&dc, m_preview, m_ptOrigin, IsUnit360());
+    if (!m_pTool->IsTooShort())
+        m_pTool->Draw(&dc);
+}
+
+void CHeightSetup::OnTimer(UINT_PTR id) {
+    if (id == 1) {
+        const CRect box(m_ptOrigin, IsUnit360() ? CSize(360, 240) : CSize(320, 240));
+        InvalidateRect(&box);
+        KillTimer(1);
+        return;
+    }
+    CSetupPage::OnTimer(id);
+}
