@@ -252,7 +252,7 @@ private:
     void OnPortChange();
     void OnCapabilities();
     void OnSiteAlive();
-    void On833();
+    void OnSite833Flag();
     void OnOverlay();
     void OnOverlayLive();
     void OnSiteClose();

@@ -82,7 +82,7 @@ const CServiceManager::DispatchEntry CServiceManager::kDispatchTable[] = {
     {SVC_SITE_PORT_CHANGE, &CServiceManager::OnPortChange},
     {SVC_SITE_CAPS, &CServiceManager::OnCapabilities},
     {SVC_SITE_832, &CServiceManager::OnSiteAlive},
-    {SVC_SITE_833, &CServiceManager::On833},
+    {SVC_SITE_833, &CServiceManager::OnSite833Flag},
     {SVC_SITE_OVERLAY, &CServiceManager::OnOverlay},
     {SVC_SITE_OVERLAY_LIVE, &CServiceManager::OnOverlayLive},
     {SVC_SITE_CLOSE1, &CServiceManager::OnSiteClose},
@@ -250,7 +250,7 @@ void CServiceManager::OnSiteAlive() {
         main->PostSessionMessage(WM_SITE_ALIVE, static_cast<uintptr_t>(GetSessionIndex()), 0);
 }
 
-void CServiceManager::On833() {
+void CServiceManager::OnSite833Flag() {
     m_b833.store(true);
 }
 

@@ -137,9 +137,8 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapPlaybackHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
-    std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
     m_abCommandFree.fill(1);
-    m_atimeConnected.fill(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
+    m_SiteLoss.SetAllAlive(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
     ReadUnknownSiteSound();
     MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
     MapMessage(WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
@@ -190,28 +189,10 @@ void CDizudeDlg::ShowStatusPanel(BOOL) {}
 BOOL CDizudeDlg::HasCaptionButtons() {
     return FALSE;
 }
-BOOL CDizudeDlg::QueryHook1() {
-    return FALSE;
-}
-BOOL CDizudeDlg::QueryHook2() {
-    return FALSE;
-}
-BOOL CDizudeDlg::QueryHook3() {
-    return FALSE;
-}
-BOOL CDizudeDlg::QueryHook4() {
-    return FALSE;
-}
-BOOL CDizudeDlg::QueryHook5() {
-    return FALSE;
-}
-BOOL CDizudeDlg::QueryHook6() {
+BOOL CDizudeDlg::UsesSmallClockFont() {
     return FALSE;
 }
 BOOL CDizudeDlg::HasExtendedFeatures() {
-    return FALSE;
-}
-BOOL CDizudeDlg::QueryHook8() {
     return FALSE;
 }
 
@@ -251,11 +232,7 @@ BOOL CDizudeDlg::OnInitDialog() {
 
     // 5. No site closed yet, nothing waits for a resume.
     m_bSiteClosed = 0;
-    {
-        std::lock_guard lock(m_csLock);
-        m_nResumePending = 0;
-        std::fill(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
-    }
+    m_SiteLoss.Clear();
 
     // 6. The window's size, and the window as the rest of the client reaches it.
     SetWindowPos(nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOMOVE | SWP_NOZORDER);

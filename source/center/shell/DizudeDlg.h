@@ -13,6 +13,7 @@
 #include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/common/windows/BusyDlg.h"
 #include "source/center/common/windows/CheckComboBox.h"
 #include "source/center/common/windows/SkinButton.h"
@@ -24,8 +25,8 @@
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
-#include "source/center/look/MainWindowLink.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/look/windows/MainWindowLink.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
@@ -34,8 +35,8 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
 #include "source/center/shell/SearchPlayRules.h"
+#include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
-#include "source/center/tools/ClientConfig.h"
 #include "source/center/tools/ptz/PtzMotionHold.h"
 #include "source/center/tools/ptz/PtzPattern.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -245,16 +246,11 @@ public:
     virtual BOOL IsSkinned() = 0;
     virtual void ShowStatusPanel(BOOL show);
     virtual BOOL HasCaptionButtons();
-    // Six queries that no variant of this client answers true.
-    virtual BOOL QueryHook1();
-    virtual BOOL QueryHook2();
-    virtual BOOL QueryHook3();
-    virtual BOOL QueryHook4();
-    virtual BOOL QueryHook5();
-    virtual BOOL QueryHook6();
+    // True where the layout draws the clock's date in the smaller font; no variant of this client
+    // does beyond the layout kinds that ask for it themselves.
+    virtual BOOL UsesSmallClockFont();
     // The search panel takes its central-station layout and adds a "Full Screen" button.
     virtual BOOL HasExtendedFeatures();
-    virtual BOOL QueryHook8();
 
     BOOL OnInitDialog() override;
     void OnOK() override {}     // Enter does not close the main window
@@ -300,8 +296,7 @@ public:
     static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
     // The backup server reports its work to the window found under the client's title.
     static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
-    // Pending closed-link notices and the site slots.
-    static constexpr int kResumeEntries = 16;
+    // The site slots.
     static constexpr int kSiteSlots = 16;
     // The PTZ panel's speed steps and preset modes as a site reports them.
     static constexpr int32_t kPtzSpeedMax = 4;
@@ -520,10 +515,10 @@ public:
 
 protected:
     // Calls into the live view's objects (the multi-site control with the picture-name tables the
-    // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into objects
-    // that later issues bring (the auto-link and user-expiry lists, the alarm sound, the remote
-    // setup launcher, the log viewer and the bookmark dialog). Until those exist each does nothing and
-    // answers "none"; the owner of each object replaces the body with its call. Tests record them.
+    // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into the
+    // objects the window reaches beside them (the auto-link and user-expiry lists, the alarm sound,
+    // the remote setup launcher, the log viewer and the bookmark dialog). Virtual so that tests can
+    // record them.
     virtual uint16_t MultiSiteGetMask();
     virtual void MultiSiteSetMask(uint16_t mask);
     virtual std::string MultiSitePictureName(int site, int slot);
@@ -556,8 +551,7 @@ protected:
     // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
     // mode the image source; answers the value it replaced.
     virtual int SwitchPictureSource(bool popupViewer, int value);
-    // Main-window operations of later issues (connect view, search selection, PTZ presets,
-    // current-screen requests, output buttons).
+    // The connect view, the PTZ presets, the current-screen requests and the output buttons.
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
     // The pattern presets of the PTZ panel's camera (DizudeDlgPtzPattern.cpp).
@@ -614,8 +608,6 @@ protected:
     virtual void ApplySessionState();
 
     plat::CriticalSection m_csLock; // the output state word, timer 400 and the session's pieces
-    int32_t m_anResumeSite[kResumeEntries];
-    int32_t m_nResumePending = 0;
     int32_t m_nOutputState = 0;
     bool m_bOutputStatePosted = false;      // m_nOutputState waits for timer 400 to reach the store
     uint8_t m_abAuxOutput[kSiteSlots] = {}; // per camera: AUX outputs 1-4 in bits 0-3
@@ -628,7 +620,6 @@ protected:
     int32_t m_nPresetLevelMode = kPresetModeDefault;
     int32_t m_nPresetMode = 11;
     std::array<uint16_t, kSiteSlots> m_awSiteCameras{}; // kept per-site camera words
-    std::array<int64_t, kSiteSlots> m_atimeConnected{}; // per site: connect or last alive time
     int m_nClockFormat = 0;
     // Set until the clock first draws, so that its first tick wipes whatever the date area held.
     uint8_t m_bClockFormatChanged = 1;
@@ -836,9 +827,7 @@ protected:
 public:
     // Sent by the automatic connection worker: wParam is a call to run on the window's thread.
     static constexpr UINT WM_AUTO_CONNECT_CALL = 0x7E2A;
-    // A silent site is dropped after this many seconds; sites older than this version send no
-    // alive notice.
-    static constexpr int kSiteSilentSecs = 20;
+    // Sites older than this version send no alive notice.
     static constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
     // A closed session's thread is awaited this long at its teardown.
     static constexpr uint32_t kSessionThreadWaitMs = 10000;
@@ -871,13 +860,29 @@ protected:
     LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
     // The reconnection item of the current slot's site.
     void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
-    // Closes the current site's slot, for the Disconnect command and for a lost site alike: its
-    // cameras leave the multi-site mosaic (cameraWaitMs apart, the window served), the store's
-    // setup blocks are cleared, its session ends (then, with idleView, the window takes its
-    // not-connected look) and its users let it go before it is deleted, the viewers close with
-    // the last site, the context goes (an empty one is opened when none is left, and made
-    // current) and the dial-up line is hung up.
-    void CloseSiteSlot(uint32_t cameraWaitMs, bool idleView);
+    // How a slot closes: what differs between the Disconnect command and a lost site.
+    struct SlotClose {
+        // The wait before each camera leaves the mosaic, the window served (a lost site beside
+        // others leaves it camera by camera, 100 ms apart).
+        uint32_t cameraWaitMs = 0;
+        // A site closed by hand leaves the automatic connection list; a lost one is listed again
+        // by the handler.
+        bool leaveAutoConnect = true;
+    };
+    // Closes the current site's slot, for the Disconnect command and for a lost site alike: the
+    // site leaves the automatic connection list (as told), its cameras leave the multi-site mosaic,
+    // the store's setup blocks are cleared, its session ends and its users let it go before it is
+    // deleted, the viewers close with the last site, the context goes (an empty one is opened when
+    // none is left, and made current), the dial-up line is hung up and the site's title goes.
+    void CloseSiteSlot(const SlotClose& how);
+    // The window brought in line after a slot closed, alike for both ways: with no site left the
+    // live pictures end and the window takes its not-connected look; with the mosaic on and no
+    // cameras of any site in it the mosaic goes off; the remaining sites' mosaic goes on; the
+    // buttons follow the now current site, whose user the window takes; an emergency display
+    // ends with its site.
+    void SettleAfterSlotClosed();
+    // The window takes the auto-login user of the now current site.
+    void TakeCurrentSiteUser();
     // After a site closed with others still open: the mosaic's mask to the multi-site control, no
     // cell enlarged, a control paused within the running mosaic resumed and the mosaic's video
     // asked again.
@@ -894,17 +899,14 @@ protected:
 
     CAutoConnectList m_AutoConnect;
     std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
-    bool m_bSessionClosedRunning = false; // a handler run drains the queue; a nested one returns
-    // Closed-session runs put off while the connect dialog is open, with their reasons; the timer
-    // runs them once it has ended.
+    // The site-loss part: the closed-session queue, the alive times, the handler's runs (those put
+    // off while the connect dialog is open keep their reasons; the timer runs them once it has
+    // ended) and what a close reason means.
+    CSiteLossWatch m_SiteLoss;
     static constexpr UINT_PTR kSessionClosedRetryTimer = 9474;
     static constexpr UINT kSessionClosedRetryMs = 200;
-    std::vector<LPARAM> m_deferredCloseReasons;
     void OnSessionClosedRetryTimer(UINT_PTR id);
     uint8_t m_bClosingSite = 0; // set while the handler closes a site of a given reason
-    uint8_t m_bAccountRefused = 0;
-    uint8_t m_bAccountDeleted = 0;
-    uint8_t m_bActiveTimeOver = 0;
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
     // DizudeDlgQtx.cpp) ---
 public:

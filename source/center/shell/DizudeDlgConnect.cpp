@@ -341,10 +341,10 @@ void CDizudeDlg::DisconnectSite(bool noPrompt) {
     if (close) {
         m_bSiteClosed = 1;
         CloseCurrentSite();
-        UpdateConnectionView();
+        SettleAfterSlotClosed();
     }
     // Whatever the answer, the window takes the now current site's user and works again.
-    m_strAutoLoginUser = g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string();
+    TakeCurrentSiteUser();
     EnableWindow(TRUE);
     Invalidate(FALSE);
     EnableVideoWindow(true);
@@ -357,18 +357,19 @@ void CDizudeDlg::DisconnectSite(bool noPrompt) {
 void CDizudeDlg::CloseCurrentSite() {
     g_bCurrentScreen = 0;
     g_nCurrentScreenCell = -1;
-    // A site closed by hand leaves the automatic connection list.
-    AutoConnectSiteClosed(SiteIdOf(g_pCurSiteStore));
-    CloseSiteSlot(0, true);
-    m_strSiteTitle.clear();
-    if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
-        m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    CloseSiteSlot({});
+}
+
+void CDizudeDlg::TakeCurrentSiteUser() {
+    m_strAutoLoginUser = g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string();
 }
 
 // The one close of a site's slot, for the Disconnect command and for a lost site.
-void CDizudeDlg::CloseSiteSlot(uint32_t cameraWaitMs, bool idleView) {
+void CDizudeDlg::CloseSiteSlot(const SlotClose& how) {
     CServiceManager* session = g_pCurSession;
     CSiteSetupStore* store = g_pCurSiteStore;
+    if (how.leaveAutoConnect)
+        AutoConnectSiteClosed(SiteIdOf(store));
     // The slot that holds the closing site: the waits serve the window, whose handlers may make
     // another site current or close one below it.
     const auto keepCurrent = [&] {
@@ -382,8 +383,8 @@ void CDizudeDlg::CloseSiteSlot(uint32_t cameraWaitMs, bool idleView) {
     for (int n = 0; n < kCameras && store; ++n) {
         if (!(store->m_wCameraMask1 & (1u << n)))
             continue;
-        if (cameraWaitMs) {
-            PumpMessages(cameraWaitMs);
+        if (how.cameraWaitMs) {
+            PumpMessages(how.cameraWaitMs);
             if (!keepCurrent())
                 return; // closed meanwhile by another way
         }
@@ -399,8 +400,6 @@ void CDizudeDlg::CloseSiteSlot(uint32_t cameraWaitMs, bool idleView) {
         return;
     // Also a session that lost its link or never connected: its threads end before it goes.
     ShutdownCurrentSession();
-    if (idleView)
-        ResetIdleView();
     // The windows and workers that use the session let it go before it is deleted.
     ReleaseSessionUsers(session);
     if (!keepCurrent() && store)
@@ -418,6 +417,49 @@ void CDizudeDlg::CloseSiteSlot(uint32_t cameraWaitMs, bool idleView) {
         g_bLanMode = IsLanMode() ? 1 : 0;
     }
     MakeSiteCurrent(g_nCurSite);
+    // With no site left the window takes its not-connected look; a site still open keeps the
+    // window as it is.
+    ResetIdleView();
+    m_strSiteTitle.clear();
+    if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
+        m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+}
+
+void CDizudeDlg::SettleAfterSlotClosed() {
+    const auto closePtzPanel = [this] {
+        if (!m_bPtzPanel)
+            return;
+        m_bPtzPanel = 0;
+        g_bLanMode = IsLanMode() ? 1 : 0;
+        CreateSkinControls(FALSE);
+    };
+    if (g_nCurSite == 0 && !IsSessionConnected()) {
+        // No site left: the live pictures end (the slot's close gave the window its
+        // not-connected look).
+        EndLiveView();
+        closePtzPanel();
+        g_wCurrentScreenMask = 0;
+        g_bCurrentScreen = 0;
+    } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
+        closePtzPanel();
+        bool anyCameras = false;
+        for (int i = 0; i <= g_nSiteTop && i < kSiteSlots; ++i)
+            if (g_apSiteStore[i] && g_apSiteStore[i]->m_wCameraMask1 != 0)
+                anyCameras = true;
+        if (!anyCameras) {
+            RunCommand(IDC_CURRENT_SCREEN);
+            g_bCurrentScreen = 0;
+        }
+    }
+    // The dial-up line was hung up with the slot.
+    if (!g_bLanMode)
+        g_wCurrentScreenMask = 0;
+    if (IsSessionConnected()) {
+        ResumeMosaicAfterClose(g_bCurrentScreen != 0);
+        RequestCurrentScreenVideo(g_nDivision);
+    }
+    UpdateConnectionView();
+    TakeCurrentSiteUser();
 }
 
 // --- the window in line with the current site ---

@@ -144,7 +144,7 @@ void CDizudeDlg::StepSite(bool up) {
         slot = g_nCurSite <= 0 ? top : g_nCurSite - 1;
     if (!MakeSiteCurrent(slot))
         return;
-    m_strAutoLoginUser = g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string();
+    TakeCurrentSiteUser();
     EnableOutputButtons();
     if (!m_bSiteSearchStep && g_pSkinInfo) {
         const SKIN_PIECE& label = g_pSkinInfo->m_SiteLabel;

@@ -182,9 +182,9 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
         return;
     // The cameras last asked of the site go with it.
     m_RequestedLive.Set(to, m_RequestedLive.Get(from));
+    m_SiteLoss.MoveSlot(from, to);
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[to] = m_awSiteCameras[from];
-    m_atimeConnected[to] = m_atimeConnected[from];
     m_PatternTables.MoveSlot(from, to);
 }
 

@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -34,29 +33,6 @@ constexpr uint32_t kSearchReleaseWaitMs = 100;
 constexpr uint32_t kPlayStopWaitMs = 1000;
 constexpr uint32_t kMosaicCameraWaitMs = 100;
 constexpr uint32_t kMosaicSwitchWaitMs = 800;
-constexpr int kCameras = 16;
-
-// What a lost link says, by the client's OEM variant; any other variant the last entry.
-struct LinkLostText {
-    int oem;
-    UINT stringId;
-};
-constexpr LinkLostText kLinkLostTexts[] = {
-    {OEM_203, 64662}, // "Connection was terminated by ZEQ Server."
-    {OEM_204, 65400}, // "... by SV Server."
-    {OEM_201, 65399}, // "... by TORVEL Server."
-    {OEM_202, 65398}, // "... by Yelta Server."
-};
-constexpr UINT kLinkLostDefault = 64622; // "... by zq8Server."
-
-// The session's close reasons of an account: their text and the order of the two names in it.
-enum class Names { SiteThenUser, UserThenSite };
-struct CloseReason {
-    int32_t reason;
-    UINT stringId;
-    Names names;
-    uint8_t CDizudeDlg::*flag;
-};
 
 // Puts the texts into the %s places of a string-table text in order; a site's name is never read
 // as a format.
@@ -104,7 +80,7 @@ public:
     // A closed-session run counts too: an attempt or a liveness check inside one of its waits
     // would change the current slot under it.
     bool IsConnectionRunning() override {
-        return m_dlg.m_bConnecting || !g_bConnectDlgClosed || m_dlg.m_bSessionClosedRunning;
+        return m_dlg.m_bConnecting || !g_bConnectDlgClosed || m_dlg.m_SiteLoss.IsRunning();
     }
     int ConnectToSite(CSiteInfo& site) override { return m_dlg.AutoConnectToSite(site); }
     void SetSiteAliveNow(int slot) override { m_dlg.SetSiteAliveNow(slot); }
@@ -180,37 +156,17 @@ void CDizudeDlg::AutoConnectCamerasChanged() {
 // --- the closed-session queue ---
 
 int CDizudeDlg::QueueClosedSession(int32_t socket) {
-    std::lock_guard lock(m_csLock);
-    const int before = m_nResumePending;
-    const auto free = std::find(std::begin(m_anResumeSite), std::end(m_anResumeSite), -1);
-    // Only a stored entry counts: a count without its entry would keep the handler taking forever.
-    if (free != std::end(m_anResumeSite)) {
-        *free = socket;
-        ++m_nResumePending;
-    }
-    return before;
+    return m_SiteLoss.Queue(socket);
 }
 
 int CDizudeDlg::TakeClosedSession(int32_t& socket) {
-    std::lock_guard lock(m_csLock);
-    const int before = m_nResumePending;
-    const auto taken = std::find_if(std::begin(m_anResumeSite), std::end(m_anResumeSite),
-                                    [](int32_t entry) { return entry != -1; });
-    if (taken != std::end(m_anResumeSite)) {
-        socket = *taken;
-        *taken = -1;
-        --m_nResumePending;
-    }
-    return before;
+    return m_SiteLoss.Take(socket);
 }
 
 // --- alive times ---
 
 void CDizudeDlg::SetSiteAliveNow(int slot) {
-    if (slot < 0 || slot >= kSiteSlots)
-        return;
-    std::lock_guard lock(m_csLock);
-    m_atimeConnected[size_t(slot)] = NowSecs();
+    m_SiteLoss.SetAlive(slot, NowSecs());
 }
 
 LRESULT CDizudeDlg::OnSiteAlive(WPARAM slot, LPARAM) {
@@ -269,41 +225,24 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
     // session now could delete it under that worker. The closed sessions stay queued, and the
     // handler runs with its reason once the dialog has ended.
     if (!g_bConnectDlgClosed) {
-        m_deferredCloseReasons.push_back(lParam);
+        m_SiteLoss.Defer(lParam);
         SetTimer(kSessionClosedRetryTimer, kSessionClosedRetryMs, nullptr);
         return 0;
     }
     // The running handler takes every queued entry, also those queued while it waits: a run that
     // comes in through one of its own waits leaves them to it.
-    if (m_bSessionClosedRunning)
+    if (!m_SiteLoss.BeginRun())
         return 0;
-    m_bSessionClosedRunning = true;
 
-    static constexpr CloseReason kAccountReasons[] = {
-        {-1, 65379, Names::SiteThenUser, &CDizudeDlg::m_bAccountRefused},
-        {-2, 65388, Names::UserThenSite, &CDizudeDlg::m_bAccountDeleted},
-        {-3, 65389, Names::SiteThenUser, &CDizudeDlg::m_bActiveTimeOver},
-    };
-    const int32_t given = static_cast<int32_t>(lParam);
-    const CloseReason* account = nullptr;
-    for (const CloseReason& r : kAccountReasons)
-        if (r.reason == given)
-            account = &r;
-    if (account)
-        this->*(account->flag) = 1;
-    const int32_t reason = account ? 0 : given;
-    if (reason != 0)
+    const CSiteLossWatch::Reason reason =
+        CSiteLossWatch::Classify(static_cast<int32_t>(lParam), GetOemType());
+    if (reason.account != CSiteLossWatch::Account::None)
+        m_SiteLoss.NoteAccount(reason.account);
+    if (!reason.told)
         m_bClosingSite = 1;
 
-    if (reason == 0) {
-        UINT textId = kLinkLostDefault;
-        const int oem = GetOemType();
-        for (const LinkLostText& t : kLinkLostTexts)
-            if (t.oem == oem)
-                textId = t.stringId;
-        if (account)
-            textId = account->stringId;
-        const std::string text = LoadResString(textId);
+    if (reason.told) {
+        const std::string text = LoadResString(reason.textId);
 
         if (IsSearchPanelShown()) {
             if (m_pSearchPanel && m_pSearchPanel->m_hWnd) {
@@ -335,7 +274,7 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
             const std::string siteName = g_apSiteSession[slot]->GetSiteName();
             if (!autoConnect) {
                 const std::string user = GetAutoLinkUserName(siteName);
-                if (account && account->names == Names::UserThenSite)
+                if (reason.userFirst)
                     ShowWarning(FillNames(text, {user, siteName}));
                 else
                     ShowWarning(FillNames(text, {siteName, user}));
@@ -348,45 +287,11 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
             tagAUTO_CONNECT_ITEM item{};
             FillReconnectItem(item, g_bCurrentScreen != 0);
 
-            // The slot closes as the Disconnect command closes it; with other sites open, the lost
-            // site's cameras leave the mosaic one by one.
-            CloseSiteSlot(g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0, false);
-
-            if (g_nCurSite == 0 && !IsSessionConnected()) {
-                // No site left: the live pictures end and the window looks unconnected.
-                EndLiveView();
-                if (m_bPtzPanel) {
-                    m_bPtzPanel = 0;
-                    g_bLanMode = IsLanMode() ? 1 : 0;
-                    CreateSkinControls(FALSE);
-                }
-                ResetIdleView();
-                g_wCurrentScreenMask = 0;
-                g_bCurrentScreen = 0;
-            } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
-                if (m_bPtzPanel) {
-                    m_bPtzPanel = 0;
-                    g_bLanMode = IsLanMode() ? 1 : 0;
-                    CreateSkinControls(FALSE);
-                }
-                bool anyCameras = false;
-                for (int i = 0; i <= g_nSiteTop && i < kSiteSlots; ++i)
-                    if (g_apSiteStore[i] && g_apSiteStore[i]->m_wCameraMask1 != 0)
-                        anyCameras = true;
-                if (!anyCameras) {
-                    RunCommand(IDC_CURRENT_SCREEN);
-                    g_bCurrentScreen = 0;
-                }
-            }
-
-            // The dial-up line was hung up with the slot.
-            if (!g_bLanMode)
-                g_wCurrentScreenMask = 0;
-            if (IsSessionConnected()) {
-                ResumeMosaicAfterClose(g_bCurrentScreen != 0);
-                RequestCurrentScreenVideo(g_nDivision);
-            }
-            UpdateConnectionView();
+            // The slot closes as the Disconnect command closes it, the site kept for the automatic
+            // connection; with other sites open, the lost site's cameras leave the mosaic one by one.
+            CloseSiteSlot(
+                {.cameraWaitMs = g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0, .leaveAutoConnect = false});
+            SettleAfterSlotClosed();
             KillTimer(kEmergencyEndTimer);
             m_bAlarmConnected = 0;
 
@@ -400,7 +305,7 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
     m_bClosingSite = 0;
     if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
         m_pAuxCommandWnd->ShowWindow(SW_HIDE);
-    m_bSessionClosedRunning = false;
+    m_SiteLoss.EndRun();
     return 0;
 }
 
@@ -408,9 +313,7 @@ void CDizudeDlg::OnSessionClosedRetryTimer(UINT_PTR id) {
     if (!g_bConnectDlgClosed)
         return;
     KillTimer(id);
-    std::vector<LPARAM> reasons;
-    reasons.swap(m_deferredCloseReasons);
-    for (LPARAM reason : reasons)
+    for (const intptr_t reason : m_SiteLoss.TakeDeferred())
         OnSessionClosed(0, reason);
 }
 
@@ -428,19 +331,14 @@ void CDizudeDlg::DisconnectCurrentSiteQuietly() {
 }
 
 void CDizudeDlg::CheckSiteAlive() {
-    if (m_bConnecting || m_bSessionClosedRunning || !m_AutoConnect.IsEnabled() || !m_AutoConnect.IsRunning())
+    if (m_bConnecting || m_SiteLoss.IsRunning() || !m_AutoConnect.IsEnabled() || !m_AutoConnect.IsRunning())
         return;
     // Each drop closes a slot: at most one per slot, whatever the disconnect leaves behind.
     int drops = 0;
     for (int i = 0; i <= g_nSiteTop && i < kSiteSlots && drops < kSiteSlots;) {
         CServiceManager* session = g_apSiteSession[i];
-        int64_t alive = 0;
-        {
-            std::lock_guard lock(m_csLock);
-            alive = m_atimeConnected[size_t(i)];
-        }
         // Older sites send no alive notice: they are never dropped here.
-        if (!session || NowSecs() - alive <= kSiteSilentSecs || !session->IsConnected() ||
+        if (!session || !m_SiteLoss.IsSilent(i, NowSecs()) || !session->IsConnected() ||
             !session->IsVersionAtLeast(kAliveNoticeVersion)) {
             ++i;
             continue;

@@ -161,8 +161,7 @@ void CDizudeDlg::DrawClock(time_t now) {
 
     // 3. The font height.
     const LONG kind = skin.m_nSkinStyle;
-    const bool small =
-        kind == kLayoutKind10 || kind == kLayoutKind49 || QueryHook4() || QueryHook5() || QueryHook6();
+    const bool small = kind == kLayoutKind10 || kind == kLayoutKind49 || UsesSmallClockFont();
     const int fontHeight = small ? 14 : 15;
 
     // 4. A new day or a changed format wipes the date first.

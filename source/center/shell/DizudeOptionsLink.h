@@ -4,7 +4,7 @@
 // the window for as long as the window lives.
 #pragma once
 
-#include "source/center/look/LocalOptionsHost.h"
+#include "source/center/look/windows/LocalOptionsHost.h"
 
 class CDizudeDlg;
 

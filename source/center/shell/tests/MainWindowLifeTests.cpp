@@ -217,10 +217,10 @@ TEST_F(MainWindowLifeTest, SessionCallsReturnWhileTheWindowThreadWaitsForTheirTh
 
     EXPECT_EQ(before[0], 0);
     EXPECT_EQ(before[1], 1);
-    EXPECT_EQ(dlg->m_nResumePending, 2);
-    EXPECT_EQ(dlg->m_anResumeSite[0], 77);
-    EXPECT_EQ(dlg->m_anResumeSite[1], 78);
-    EXPECT_EQ(dlg->m_anResumeSite[2], -1);
+    EXPECT_EQ(dlg->m_SiteLoss.Pending(), 2);
+    EXPECT_EQ(dlg->m_SiteLoss.Entry(0), 77);
+    EXPECT_EQ(dlg->m_SiteLoss.Entry(1), 78);
+    EXPECT_EQ(dlg->m_SiteLoss.Entry(2), -1);
     EXPECT_EQ(dlg->m_nOutputState, 0x00A5);
     // The output timer was armed on the window's thread.
     EXPECT_TRUE(ui::TimerService::IsSet(dlg->m_hWnd, CDizudeDlg::kOutputStateTimer));

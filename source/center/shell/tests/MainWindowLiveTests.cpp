@@ -127,6 +127,7 @@ bool IsWhite(QRgb p) {
 class LiveDlg : public TestSkinDlg {
 public:
     using CDizudeDlg::CreateLiveViewers;
+    using CDizudeDlg::m_bAlarmConnected;
     using CDizudeDlg::m_bBatchConnect;
     using CDizudeDlg::m_bConnecting;
 
@@ -1088,6 +1089,123 @@ TEST_F(MainWindowLiveTest, LosingTheLastSiteEndsTheLiveViewAndTheNextMosaicStart
     ASSERT_TRUE(g_bCurrentScreen);
     EXPECT_TRUE(window->GetLiveDecodeThread()->IsThreadRunning());
     EXPECT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+}
+
+// What a closed site leaves behind in the window, its live view and the slot tables.
+struct LeftBehind {
+    int siteTop, curSite;
+    bool connected;
+    std::string sessionSite, storeSite, autoLoginUser;
+    uint16_t cameraMask, cellMask, screenMask, controlMask, displayMask;
+    uint16_t requested[2];
+    bool currentScreen, decoding, displayShown, searchShown, ptzPanel, alarm, modemLine;
+    uint32_t emergency;
+    uint16_t buttonsShown, buttonsLatched;
+    QImage buttons; // the grab of the connect buttons and the camera buttons
+    bool operator==(const LeftBehind&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const LeftBehind& s) {
+    return out << "sites " << s.siteTop << "/" << s.curSite << " connected " << s.connected << " site '"
+               << s.sessionSite << "' store '" << s.storeSite << "' user '" << s.autoLoginUser << "' masks "
+               << s.cameraMask << "," << s.cellMask << "," << s.screenMask << "," << s.controlMask << ","
+               << s.displayMask << " requested " << s.requested[0] << "," << s.requested[1] << " mosaic "
+               << s.currentScreen << " decoding " << s.decoding << " display " << s.displayShown << " search "
+               << s.searchShown << " ptz " << s.ptzPanel << " alarm " << s.alarm << " line " << s.modemLine
+               << " emergency " << s.emergency << " buttons " << s.buttonsShown << "/" << s.buttonsLatched;
+}
+
+// The two ways a site's slot closes, the Disconnect command and the loss of its links, leave the
+// window alike: with the site the only one, and with another site still open beside it.
+TEST_F(MainWindowLiveTest, DisconnectAndSiteLossLeaveTheSameState) {
+    const auto leftBehind = [&] {
+        testing_ui::ProcessEvents();
+        LeftBehind s{};
+        s.siteTop = g_nSiteTop;
+        s.curSite = g_nCurSite;
+        s.connected = g_pCurSession && g_pCurSession->IsConnected();
+        s.sessionSite = g_pCurSession ? g_pCurSession->GetSiteName() : "";
+        s.storeSite = g_pCurSiteStore ? g_pCurSiteStore->m_pSiteInfo->szSiteID : "";
+        s.autoLoginUser = window->GetAutoLoginUserName();
+        s.cameraMask = g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask1 : 0;
+        s.cellMask = g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask2 : 0;
+        s.screenMask = g_wCurrentScreenMask;
+        s.controlMask = window->GetMultiSiteControl()->GetMask();
+        s.displayMask = Display()->GetCameraMask();
+        s.requested[0] = window->GetRequestedLiveMasks().Get(0);
+        s.requested[1] = window->GetRequestedLiveMasks().Get(1);
+        s.currentScreen = g_bCurrentScreen != 0;
+        s.decoding = window->GetLiveDecodeThread()->IsThreadRunning();
+        s.displayShown = Display()->IsShownState();
+        s.searchShown = window->IsSearchPanelShown();
+        s.ptzPanel = window->m_bPtzPanel != 0;
+        s.alarm = window->m_bAlarmConnected != 0;
+        s.modemLine = window->m_bModemLineConnected != 0;
+        s.emergency = g_dwEmergencySites;
+        CRect area;
+        for (int n = 0; n < 16; ++n) {
+            CWnd* button = window->GetDlgItem(IDC_CAMERA_FIRST + n);
+            CSkinButton* skinned = window->GetSkinButton(IDC_CAMERA_FIRST + n);
+            if (button && button->IsWindowVisible())
+                s.buttonsShown |= static_cast<uint16_t>(1u << n);
+            if (skinned && skinned->IsLatched())
+                s.buttonsLatched |= static_cast<uint16_t>(1u << n);
+        }
+        for (int id : {IDC_CONNECT, IDC_DISCONNECT, IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15}) {
+            CRect rc;
+            window->GetDlgItem(id)->GetWindowRect(&rc);
+            window->ScreenToClient(&rc);
+            area = area.IsRectEmpty()
+                       ? rc
+                       : CRect(std::min(area.left, rc.left), std::min(area.top, rc.top),
+                               std::max(area.right, rc.right), std::max(area.bottom, rc.bottom));
+        }
+        s.buttons = testing_ui::Grab(*window)
+                        .convertToFormat(QImage::Format_RGB32)
+                        .copy(area.left, area.top, area.Width(), area.Height());
+        return s;
+    };
+    // Site A with cameras 1 and 2, and site B with 3 and 4 when it is to stay open beside the
+    // closing one; the mosaic shown, then off, as Disconnect needs it.
+    const auto open = [&](bool twoSites) {
+        Connect("SA", false);
+        for (int n = 0; n < 4; ++n)
+            window->SetCameraButton(n < 2, n);
+        if (twoSites) {
+            Connect("SB", true);
+            for (int n = 0; n < 4; ++n)
+                window->SetCameraButton(n >= 2, n);
+        }
+        PressCurrentScreen();
+        EXPECT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
+        PressCurrentScreen();
+        ASSERT_FALSE(g_bCurrentScreen);
+        ASSERT_EQ(g_nSiteTop, twoSites ? 1 : 0);
+    };
+    const auto closeAll = [&] {
+        while (g_pCurSession && g_pCurSession->IsConnected())
+            window->DisconnectSite(true);
+        ASSERT_EQ(g_nSiteTop, 0);
+    };
+    for (const bool twoSites : {false, true}) {
+        fakesite::FakeSite& closing = twoSites ? siteB : site;
+        open(twoSites);
+        prompter.AnswerMessageBox(IDYES);
+        window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
+        const LeftBehind disconnected = leftBehind();
+        closeAll();
+
+        open(twoSites);
+        CServiceManager* lost = g_pCurSession;
+        closing.CloseConnections();
+        ASSERT_TRUE(Until([&] { return g_apSiteSession[twoSites ? 1 : 0] != lost && g_nSiteTop == 0; }));
+        const LeftBehind closedAsLost = leftBehind();
+        closeAll();
+
+        EXPECT_EQ(disconnected.connected, twoSites);
+        EXPECT_EQ(disconnected.storeSite, twoSites ? "SA" : "") << "the other site is current";
+        EXPECT_EQ(disconnected, closedAsLost) << (twoSites ? "beside another site" : "the only site");
+        EXPECT_TRUE(disconnected.buttons == closedAsLost.buttons) << "the buttons look alike";
+    }
 }
 
 TEST_F(MainWindowLiveTest, InPopupModeTheLastSitesPicturesLeaveTheCellsWithTheSite) {

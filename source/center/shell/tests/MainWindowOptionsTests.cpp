@@ -4,7 +4,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/PropertySheet.h"
-#include "source/center/look/SetupDisplay.h"
+#include "source/center/look/windows/SetupDisplay.h"
 #include "testing/ui/Input.h"
 
 namespace skin_test {

@@ -7,7 +7,7 @@
 #include "platform/storerecords/VIFManager.h"
 #include "platform/ui/ListBox.h"
 #include "platform/videodb/VUtil.h"
-#include "source/center/look/DateListDlg.h"
+#include "source/center/look/windows/DateListDlg.h"
 #include "source/center/shell/DizudePlaybackLink.h"
 #include "testing/IdlePlayThread.h"
 

@@ -4,7 +4,7 @@
 #include "MainWindowHandlersFixture.h"
 
 #include "source/center/common/AppUtil.h"
-#include "source/center/liveview/windows/DomeInput.h"
+#include "source/center/common/DomeInput.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/shell/DizudePtzLink.h"
 #include "source/center/tools/ptz/PtzUserPriority.h"

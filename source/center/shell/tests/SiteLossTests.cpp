@@ -15,9 +15,9 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TreeCtrl.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/common/windows/WarningDlg.h"
 #include "source/center/connect/AutoConnectList.h"
-#include "source/center/connect/windows/DownloadProgressDlg.h"
 #include "source/center/connect/windows/LanConnectDlg.h"
 #include "source/center/connect/windows/tests/DialUpPace.h"
 #include "source/center/session/ServiceCodes.h"
@@ -47,7 +47,6 @@ public:
     using CDizudeDlg::kSessionClosedRetryMs;
     using CDizudeDlg::kSessionClosedRetryTimer;
     using CDizudeDlg::m_AutoConnect;
-    using CDizudeDlg::m_nResumePending;
     using CDizudeDlg::m_pWarningDlg;
 
     // The sessions' queue calls: counted, and the test told.
@@ -63,7 +62,7 @@ public:
         // One entry per message, in the order they came (a message may come inside the run of an
         // earlier one): what the queue held then, the sites left after it.
         const size_t index = runs.size();
-        runs.push_back({m_nResumePending, -1, false});
+        runs.push_back({m_SiteLoss.Pending(), -1, false});
         const LRESULT result = TestSkinDlg::WindowProc(message, wParam, lParam);
         runs[index].siteTop = g_nSiteTop;
         runs[index].connected = IsSessionConnected();
@@ -247,7 +246,7 @@ TEST_F(SiteLossTest, TwoSitesLostTogetherAreClosedByOneHandlerRun) {
         }
     }).join();
     ASSERT_EQ(loss->queued, 2);
-    EXPECT_EQ(loss->m_nResumePending, 2);
+    EXPECT_EQ(loss->m_SiteLoss.Pending(), 2);
 
     ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty() && g_nSiteTop == 0; }, loss->runEvent));
     testing_ui::ProcessEvents();
@@ -256,9 +255,16 @@ TEST_F(SiteLossTest, TwoSitesLostTogetherAreClosedByOneHandlerRun) {
     EXPECT_EQ(loss->runs[0].pending, 2) << "the first run took both";
     EXPECT_EQ(loss->runs[0].siteTop, 0);
     EXPECT_FALSE(loss->runs[0].connected);
-    EXPECT_EQ(loss->m_nResumePending, 0);
-    std::sort(loss->namesAsked.begin(), loss->namesAsked.end());
-    EXPECT_EQ(loss->namesAsked, (std::vector<std::string>{"SiteA", "SiteB"})) << "the message of each";
+    EXPECT_EQ(loss->m_SiteLoss.Pending(), 0);
+    // Each site's message names its user; after each close the window takes the user of the site
+    // left current: the other site, then none.
+    const std::vector<std::string>& asked = loss->namesAsked;
+    ASSERT_EQ(asked.size(), 4u);
+    std::vector<std::string> told = {asked[0], asked[2]};
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::string>{"SiteA", "SiteB"})) << "the message of each";
+    EXPECT_EQ(asked[1], asked[2]) << "the site left open was current until it was lost";
+    EXPECT_EQ(asked[3], "") << "no site is left";
     EXPECT_TRUE(loss->WarningShown());
     EXPECT_EQ(loss->WarningText(), "Connection was terminated by zq8Server.");
     // A fresh empty context is left.
@@ -303,13 +309,13 @@ TEST_F(SiteLossTest, ASiteLostWhileTheConnectDialogIsOpenClosesOnceTheDialogHasE
     ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty(); }, loss->runEvent));
     testing_ui::AdvanceTime(1000);
     EXPECT_EQ(g_pCurSession, session) << "the session is kept while the dialog is open";
-    EXPECT_EQ(loss->m_nResumePending, 1) << "and stays queued";
+    EXPECT_EQ(loss->m_SiteLoss.Pending(), 1) << "and stays queued";
     EXPECT_FALSE(loss->WarningShown());
 
     // The dialog ends: the next turn of the retry runs the handler with the reason it was given.
     g_bConnectDlgClosed = 1;
     testing_ui::AdvanceTime(SiteLossDlg::kSessionClosedRetryMs);
-    EXPECT_EQ(loss->m_nResumePending, 0);
+    EXPECT_EQ(loss->m_SiteLoss.Pending(), 0);
     // The lost session is gone (a fresh one may take its address): the slot holds an empty site.
     ASSERT_NE(g_pCurSession, nullptr);
     EXPECT_FALSE(g_pCurSession->IsConnected());
@@ -326,7 +332,7 @@ TEST_F(SiteLossTest, OnlyStoredEntriesAreCounted) {
     for (int i = 0; i < 17; ++i)
         before = loss->QueueClosedSession(100 + i);
     EXPECT_EQ(before, 16) << "the seventeenth finds 16";
-    EXPECT_EQ(loss->m_nResumePending, 16) << "the handle that found no slot is not counted";
+    EXPECT_EQ(loss->m_SiteLoss.Pending(), 16) << "the handle that found no slot is not counted";
     int32_t socket = -1;
     std::vector<int32_t> taken;
     while (loss->TakeClosedSession(socket) >= 1)
