@@ -143,10 +143,10 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
             m_pOwner->GetDisplayMode() == 1 ? plat::codec::kOutputYuy2Overlay : plat::codec::kOutputYuy2;
         // A slot without a session still has its frame decoded, so its cell's decoder sees every
         // frame, but no picture is handed on.
-        taken.session = g_apSiteSession[tag];
-        if (taken.session)
-            time.GetLocalSystemTime(taken.session->GetVIFManager()->GetTimeZoneInfo(), &taken.localTime,
-                                    nullptr);
+        if (CServiceManager* session = g_apSiteSession[tag]) {
+            taken.session = session->GetSerial();
+            time.GetLocalSystemTime(session->GetVIFManager()->GetTimeZoneInfo(), &taken.localTime, nullptr);
+        }
     }
     // Outside the lock: a full pool makes this wait for workers whose hand-over takes the lock.
     taken.bytes = std::move(bytes);
@@ -200,10 +200,11 @@ int CLiveDecodeThread::DeliverPicture(const BYTE* picture, long size, const CVFr
     taken.slot = slot;
     {
         std::lock_guard contexts(SiteContextLock());
-        taken.session = g_apSiteSession[site];
-        if (!taken.session)
+        CServiceManager* session = g_apSiteSession[site];
+        if (!session)
             return 1;
-        index->GetFrameTime().GetLocalSystemTime(taken.session->GetVIFManager()->GetTimeZoneInfo(),
+        taken.session = session->GetSerial();
+        index->GetFrameTime().GetLocalSystemTime(session->GetVIFManager()->GetTimeZoneInfo(),
                                                  &taken.localTime, nullptr);
         if (const CSiteSetupStore* store = g_apSiteStore[site]) {
             taken.cameraMask = store->m_wCameraMask1;
@@ -216,16 +217,18 @@ int CLiveDecodeThread::DeliverPicture(const BYTE* picture, long size, const CVFr
 
 void CLiveDecodeThread::Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer,
                                 const CVFrame2& frame, const Taken& taken) {
-    if (!m_pOwner || m_pOwner->IsSearchLayout() || !taken.session)
+    if (!m_pOwner || m_pOwner->IsSearchLayout() || taken.session == 0)
         return;
     ILivePictureSink* sink = m_pOwner->GetPictureSink();
     if (!sink || !frame.GetIndex())
         return;
     {
         // A site that closed since its frame was taken, or whose slot another site took, gets no
-        // picture. The session is only compared: it may be gone.
+        // picture. Sessions are told apart by their serial numbers, never reused: a new session
+        // may be made at a closed one's address.
         std::lock_guard contexts(SiteContextLock());
-        if (g_apSiteSession[taken.site] != taken.session)
+        const CServiceManager* session = g_apSiteSession[taken.site];
+        if (!session || session->GetSerial() != taken.session)
             return;
     }
     CLivePicture shown;

@@ -82,8 +82,8 @@ private:
         int site = 0;
         int slot = 0;
         long codec = 0;
-        long outputType = 0;                // what the cell's decoder gives when it is made anew
-        CServiceManager* session = nullptr; // only compared with the slot's session, never used
+        long outputType = 0;  // what the cell's decoder gives when it is made anew
+        uint64_t session = 0; // the serial of the slot's session then; 0 when the slot had none
         SYSTEMTIME localTime{};
         uint16_t cameraMask = 0;
         uint16_t cellMask = 0;

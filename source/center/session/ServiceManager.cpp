@@ -10,6 +10,7 @@
 #include "source/center/session/SiteContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +25,14 @@ constexpr const char* kSecondGenVersion = "4.030";
 // How long one turn of the session thread waits for its links.
 constexpr uint32_t kSessionTurnMs = 100;
 
+uint64_t NextSessionSerial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
 
-CServiceManager::CServiceManager() {
+CServiceManager::CServiceManager() : m_nSerial(NextSessionSerial()) {
     for (auto& event : m_LinkEvents)
         event = std::make_unique<plat::Event>(true);
 }

@@ -43,6 +43,10 @@ public:
     CServiceManager();
     ~CServiceManager() override;
 
+    // A number no other session of this process has had or will have: a session made at the
+    // address of one deleted keeps apart from it by this, not by its address.
+    uint64_t GetSerial() const { return m_nSerial; }
+
     // --- lifecycle ---
     // Reads the ports from the settings store, connects the control link and then the video link
     // to host, and starts the session thread and the live receiver, whose frames go into queue
@@ -202,6 +206,7 @@ public:
     unsigned ThreadProc(void* param) override;
 
 private:
+    const uint64_t m_nSerial;
     // The events a session hands its links, in the order the session thread waits on the first six.
     enum LinkEvent {
         kControlData,

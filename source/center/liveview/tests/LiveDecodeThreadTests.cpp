@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <new>
 #include <thread>
 
 namespace {
@@ -452,6 +453,58 @@ TEST_F(DecodeThread, ASiteClosedWithFramesOnTheWayGetsNoMorePicturesAndNothingOf
         queue.RemoveAll();
         owner.ClearRecords();
     }
+}
+
+// Counts the frames the thread has checked: it asks once per frame of a site whether the sites
+// are paused, under the site context lock it reads the slot's session with.
+class CountingFlow : public ILiveFlowControl {
+public:
+    bool IsPaused() const override {
+        asked.fetch_add(1);
+        return false;
+    }
+    void Pause(int) override {}
+    bool Resume() override { return false; }
+    mutable std::atomic<int> asked{0};
+};
+
+TEST_F(DecodeThread, ASessionMadeAtAClosedOnesAddressGetsNoneOfItsPictures) {
+    // Slot 1's first picture is held in the sink while its next two frames wait in the cell's
+    // worker; the slot's session then ends and a new one is made in its place, at the same
+    // address. The frames taken for the old session are dropped; the new one's are shown.
+    GateSink gate(owner);
+    gate.holdKey = 101;
+    owner.pictureSink = &gate;
+    CountingFlow flow;
+    owner.flowControl = &flow;
+    Run();
+    for (int t = 0; t < 3; ++t)
+        Push(H263Frame(0, At(t)), 1);
+    Push(H263Frame(0, At(20)), 0); // stays in the queue
+    ASSERT_TRUE(gate.WaitHeld());
+    for (int i = 0; i < 1000 && flow.asked.load() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(flow.asked.load(), 3);
+    CServiceManager* session = g_apSiteSession[1];
+    const uint64_t closed = session->GetSerial();
+    {
+        // Under the lock the thread takes its frames with, after it has taken all three.
+        std::lock_guard contexts(SiteContextLock());
+        session->~CServiceManager();
+        new (session) CServiceManager();
+    }
+    ASSERT_EQ(g_apSiteSession[1], session);
+    ASSERT_NE(session->GetSerial(), closed);
+    gate.Release();
+    Push(H263Frame(0, At(30)), 1);
+    Push(H263Frame(0, At(31)), 0); // lets slot 1's new frame out; stays itself
+    ASSERT_TRUE(owner.WaitForPictures(3));
+    thread.Stop();
+    std::map<int, std::vector<int>> byKey;
+    for (const auto& p : owner.Pictures())
+        byKey[p.key].push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
+    EXPECT_EQ(byKey, (std::map<int, std::vector<int>>{{0, {20}}, {101, {0, 30}}}));
+    owner.flowControl = &owner;
 }
 
 TEST_F(DecodeThread, StopWithFramesOnTheWayHandsOnEveryTakenFrameFirst) {
