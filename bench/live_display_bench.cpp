@@ -366,7 +366,7 @@ void Print(const ModeFigures& f) {
                 1e6 * f.uiCpu / shown);
     std::printf("      stages (any thread):\n");
     stage("copies of pictures kept as they came", f.surface.copyNs);
-    stage("scaling to the cell", f.surface.scaleNs);
+    stage("scaling to the cell (packed pictures: and colour)", f.surface.scaleNs);
     stage("conversion to colour", f.surface.colourNs);
     stage("drawing the pictures (UI thread)", f.surface.drawNs);
     stage("captions (UI thread)", f.surface.captionNs);

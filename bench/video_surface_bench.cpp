@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
         std::printf("      %-48s %7.1f us\n", what, 1e-3 * double(a - b) / handed);
     };
     stage("copies of pictures kept as they came", after.copyNs, before.copyNs);
-    stage("scaling to the cell", after.scaleNs, before.scaleNs);
+    stage("scaling to the cell (packed pictures: and colour)", after.scaleNs, before.scaleNs);
     stage("conversion to colour", after.colourNs, before.colourNs);
     stage("drawing the pictures (UI thread)", after.drawNs, before.drawNs);
     stage("captions (UI thread)", after.captionNs, before.captionNs);

@@ -6,6 +6,7 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WindowData.h"
+#include "platform/ui/Yuy2Scale.h"
 
 #include <QImage>
 #include <QPaintEvent>
@@ -211,10 +212,12 @@ struct Planar {
     }
 };
 
-// Scales a picture to its cell and converts it to the screen's form, in two steps of libswscale:
+// Scales a picture to its cell and converts it to the screen's form. Packed 4:2:2 (the live
+// pictures) goes in one pass of the surface's own unless it is enlarged to more than twice its
+// area; the other forms, and those, take two steps of libswscale:
 // the scaling into planar 4:2:0 at the cell's size, then the conversion to colour, which the
-// library does with its fast unscaled code. One step from the picture's form straight to scaled
-// colour costs about twice as much.
+// library does with its fast unscaled code (one library step from the picture's form straight to
+// scaled colour costs about twice as much).
 class Scaler {
 public:
     Scaler() = default;
@@ -224,6 +227,7 @@ public:
         sws_freeContext(m_toPlanar[0]);
         sws_freeContext(m_toPlanar[1]);
         sws_freeContext(m_toScreen);
+        sws_freeContext(m_again);
     }
 
     // Scales src into mid (planar at out's size), then converts mid into out. A picture scaled
@@ -268,25 +272,65 @@ public:
     // Room for the planar step of a picture that is not kept.
     Planar& Scratch() { return m_scratch; }
 
+    // Whether a picture goes to a cell of that size in one pass of the surface's own: packed
+    // 4:2:2 (the live pictures) shrunk or enlarged up to twice its area. Its cost follows the
+    // cell's pixels, so a picture enlarged further is cheaper in the library's two steps.
+    static bool OnePass(const PictureView& src, QSize target) {
+        return src.format == PictureFormat::Yuy2 && static_cast<int64_t>(target.width()) * target.height() <=
+                                                        2 * static_cast<int64_t>(src.width) * src.height;
+    }
+
+    // Scales and converts packed 4:2:2 into out in one pass of the surface's own.
+    bool ConvertPacked(const PictureView& src, Frame& out, StageTimes& times) {
+        const uint64_t t0 = ThreadCpuNs();
+        const bool done = m_packed.Convert(src.planes[0], src.strides[0], src.width, src.height,
+                                           out.data.get(), out.stride, out.image.width(), out.image.height());
+        times.scale.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+        return done;
+    }
+
+    // Scales a converted picture into out (a cell that changed size while its picture was kept
+    // only in colour).
+    bool Rescale(const Frame& from, Frame& out, StageTimes& times) {
+        const QSize in = from.image.size(), to = out.image.size();
+        m_again =
+            sws_getCachedContext(m_again, in.width(), in.height(), AV_PIX_FMT_BGRA, to.width(), to.height(),
+                                 AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_again || !from.data)
+            return false;
+        const uint64_t t0 = ThreadCpuNs();
+        const uint8_t* src[4] = {from.data.get(), nullptr, nullptr, nullptr};
+        const int srcStrides[4] = {from.stride, 0, 0, 0};
+        uint8_t* dst[4] = {out.data.get(), nullptr, nullptr, nullptr};
+        const int dstStrides[4] = {out.stride, 0, 0, 0};
+        const bool done = sws_scale(m_again, src, srcStrides, 0, in.height(), dst, dstStrides) > 0;
+        times.scale.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+        return done;
+    }
+
 private:
     SwsContext* m_toPlanar[2] = {nullptr, nullptr};
     SwsContext* m_toScreen = nullptr;
+    SwsContext* m_again = nullptr;
     Planar m_scratch;
+    Yuy2Scaler m_packed;
 };
 
 } // namespace
 
 // One cell's slot. The cell keeps its newest picture, so it can be scaled again when the cell
-// changes size or is shown: a picture converted as it was handed over is kept in the planar form
-// of its first step, at the size of the cell then (the copy the conversion makes anyway; a
+// changes size or is shown: a picture converted as it was handed over is kept at the size of the
+// cell then, as the converted picture itself (converted in one pass) or in the planar form of
+// the library's first step (the copy that conversion makes anyway); a
 // picture enlarged from it is softer until the next one comes, as on a surface that holds its
-// pictures at cell size); a picture that could not be converted at once (its cell hidden, or
+// pictures at cell size. A picture that could not be converted at once (its cell hidden, or
 // handed over on the UI thread) is kept as it came. The thread that converts (the producer, or
 // the worker) scales into `spare` and swaps that with `ready`, which the UI thread paints.
 // Converting is serialised per cell by `convert`; `lock` is held only for the swaps and the
 // bookkeeping, so a conversion never holds up a paint.
 struct VideoSurface::Core {
-    enum class Kept { None, AsHanded, Planar };
+    // Screen: the ready picture, which only a holder of `convert` replaces.
+    enum class Kept { None, AsHanded, Planar, Screen };
 
     struct Cell {
         std::mutex convert; // guards the kept picture, spare and scaler
@@ -422,6 +466,8 @@ struct VideoSurface::Core {
         } else if (c.kept == Kept::Planar) {
             src = c.planar.View();
             serial = c.planar.serial;
+        } else if (c.kept == Kept::Screen) {
+            serial = c.ready.serial;
         } else {
             return;
         }
@@ -444,6 +490,12 @@ struct VideoSurface::Core {
             // Nothing to scale to: the picture is kept as it came, for when the cell is shown.
             if (const FormatInfo* f = Info(src.format))
                 KeepAsHanded(index, *f, src, serial);
+        } else if (fresh && Scaler::OnePass(src, target)) {
+            // The converted picture, once ready, is the kept one.
+            c.kept = Kept::None;
+            converted = c.spare.Ensure(target) && c.scaler.ConvertPacked(src, c.spare, times);
+            if (converted)
+                c.kept = Kept::Screen;
         } else if (fresh) {
             // The planar step's result stays as the kept picture.
             c.kept = Kept::None;
@@ -452,6 +504,12 @@ struct VideoSurface::Core {
                 c.planar.serial = serial;
                 c.kept = Kept::Planar;
             }
+        } else if (c.kept == Kept::Screen) {
+            converted = c.spare.Ensure(target) && c.scaler.Rescale(c.ready, c.spare, times);
+            if (!converted)
+                c.kept = Kept::None;
+        } else if (Scaler::OnePass(src, target)) {
+            converted = c.spare.Ensure(target) && c.scaler.ConvertPacked(src, c.spare, times);
         } else {
             converted =
                 c.spare.Ensure(target) && c.scaler.Convert(src, c.scaler.Scratch(), c.spare, true, times);

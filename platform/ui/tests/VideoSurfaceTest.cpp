@@ -360,6 +360,27 @@ TEST_P(VideoSurfaceKeptTest, APictureIsScaledAgainWhenItsCellChangesSize) {
     EXPECT_EQ(stats.painted, 1u) << "scaling again does not make a new picture";
 }
 
+// A packed picture converted in one pass is kept as the cell's converted picture and scaled
+// from it when the cell grows, and shrinks back with the grid.
+TEST_P(VideoSurfaceKeptTest, APackedPictureIsScaledAgainFromItsConvertedPicture) {
+    ASSERT_TRUE(surface.SetDivision(16));
+    const Expected e = ColoursOf(9);
+    Hand(7, PictureFormat::Yuy2, 352, 288, e, GetParam());
+    ASSERT_TRUE(surface.WaitConverted(600000));
+    testing_ui::ProcessEvents();
+    ExpectCellShows(testing_ui::Grab(surface), surface.GetCellRect(7), e, 7);
+    ASSERT_TRUE(surface.SetDivision(1, 0x0080));
+    ASSERT_TRUE(surface.WaitConverted(600000));
+    testing_ui::ProcessEvents();
+    ExpectCellShows(testing_ui::Grab(surface), CRect(0, 0, 640, 480), e, 7);
+    ASSERT_TRUE(surface.SetDivision(9));
+    ASSERT_TRUE(surface.WaitConverted(600000));
+    testing_ui::ProcessEvents();
+    ExpectCellShows(testing_ui::Grab(surface), surface.GetCellRect(7), e, 7);
+    EXPECT_EQ(surface.GetStats().handed, 1u);
+    EXPECT_EQ(surface.GetStats().painted, 1u);
+}
+
 TEST_P(VideoSurfaceKeptTest, APictureHandedToAHiddenCellShowsWhenTheCellIsShown) {
     ASSERT_TRUE(surface.SetDivision(4, 0x0001));
     ASSERT_EQ(surface.GetCellRect(5), CRect());
