@@ -15,7 +15,7 @@
 #include "platform/controls/QuillaSearchCtrl.h"
 #include "platform/controls/VSpinCtrl.h"
 #include "platform/ui/Dialog.h"
-#include "source/center/look/ButtonBarDlg.h"
+#include "source/center/look/windows/ButtonBarDlg.h"
 #include "source/center/playback/windows/SearchPanelOwner.h"
 
 #include <array>
