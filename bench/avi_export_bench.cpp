@@ -6,7 +6,12 @@
 // The two are taken in turn, round after round, so that a change of the machine's load weighs on
 // both alike; the figure is the median of the rounds' ratios. The baseline prints its stages
 // (decoding, conversion, compression and writing); the export runs on its own threads and is
-// timed whole. Five minutes of video by default (a run within three minutes), an hour with --long.
+// timed whole. The export runs at the backup thread's priority (the lowest thread priority, nice 10
+// here), which the graph's streaming thread inherits; the direct transcode runs on a thread started
+// at that same priority, so that on a busy machine both sides get the same share of a processor
+// and the wall-clock ratio compares work, not scheduling. The processor time of every thread of
+// the process is printed beside it. Five minutes of video by default (a run within three minutes),
+// an hour with --long.
 // Prints the export's time against the direct transcode's (goal: at most 1.2 times).
 #include "bench/BenchSupport.h"
 #include "libs/engine/BackupData.h"
@@ -16,6 +21,7 @@
 #include "platform/base/DriveMap.h"
 #include "platform/setupfiles/BackupRecords.h"
 #include "platform/storerecords/VIFManager.h"
+#include "platform/tools/VThread.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,6 +36,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -274,6 +281,25 @@ void DirectTranscode(bench::Pass& pass) {
     avcodec_free_context(&decoder);
 }
 
+// Runs a job on a thread of the backup thread's priority and waits for its end.
+class LowestPriorityRun : public CVThread {
+public:
+    explicit LowestPriorityRun(std::function<void()> job) : m_job(std::move(job)) {}
+    ~LowestPriorityRun() override { ThreadWait(plat::kInfinite); }
+    void Run() {
+        if (!CreateVThread(kPriorityLowest))
+            std::abort();
+        ThreadWait(plat::kInfinite);
+    }
+    unsigned ThreadProc(void*) override {
+        m_job();
+        return 0;
+    }
+
+private:
+    std::function<void()> m_job;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -290,7 +316,7 @@ int main(int argc, char** argv) {
     std::vector<double> directCpu, engineCpu;
     comparison.Side("direct transcode (libavcodec, libavformat)", [&](bench::Pass& pass) {
         const double cpu = bench::ProcessCpuSeconds();
-        DirectTranscode(pass);
+        LowestPriorityRun([&] { DirectTranscode(pass); }).Run();
         directCpu.push_back(bench::ProcessCpuSeconds() - cpu);
     });
     comparison.Side("engine export (backup thread)", [&](bench::Pass&) {

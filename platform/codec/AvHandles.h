@@ -3,6 +3,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 }
 
@@ -19,9 +20,13 @@ struct AvFrameFree {
 struct AvPacketFree {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
+struct AvBufferFree {
+    void operator()(AVBufferRef* b) const { av_buffer_unref(&b); }
+};
 
 using AvContextPtr = std::unique_ptr<AVCodecContext, AvContextFree>;
 using AvFramePtr = std::unique_ptr<AVFrame, AvFrameFree>;
 using AvPacketPtr = std::unique_ptr<AVPacket, AvPacketFree>;
+using AvBufferPtr = std::unique_ptr<AVBufferRef, AvBufferFree>;
 
 } // namespace plat::codec

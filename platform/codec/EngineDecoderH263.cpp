@@ -2,10 +2,18 @@
 
 #include "platform/codec/PictureConvert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 using namespace plat::codec;
+
+namespace {
+
+// Room for the input of most pictures of the codec's sizes, so a stream rarely grows it.
+constexpr size_t kFirstInputBytes = 64 * 1024;
+
+} // namespace
 
 CEngineDecoderH263::CEngineDecoderH263(long /*reserved*/) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H263);
@@ -29,17 +37,27 @@ bool CEngineDecoderH263::DecodePlanes(const BYTE* data, long length) {
         length > std::numeric_limits<int>::max() - AV_INPUT_BUFFER_PADDING_SIZE)
         return false;
     const size_t bytes = static_cast<size_t>(length);
-    if (m_input.size() < bytes + AV_INPUT_BUFFER_PADDING_SIZE)
-        m_input.resize(bytes + AV_INPUT_BUFFER_PADDING_SIZE);
-    std::memcpy(m_input.data(), data, bytes);
-    std::memset(m_input.data() + bytes, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    const size_t needed = bytes + AV_INPUT_BUFFER_PADDING_SIZE;
+    // A buffer libavcodec still holds a reference to is left to it; a new one is made then.
+    if (!m_input || !av_buffer_is_writable(m_input.get()) || m_input->size < needed) {
+        size_t grown = std::max(needed, m_input ? m_input->size : kFirstInputBytes);
+        if (m_input && m_input->size < needed)
+            grown = std::max(needed, 2 * m_input->size);
+        m_input.reset(av_buffer_alloc(grown));
+        if (!m_input)
+            return false;
+    }
+    std::memcpy(m_input->data, data, bytes);
+    std::memset(m_input->data + bytes, 0, AV_INPUT_BUFFER_PADDING_SIZE);
 
     av_packet_unref(m_packet.get());
-    m_packet->data = m_input.data();
+    m_packet->buf = av_buffer_ref(m_input.get());
+    if (!m_packet->buf)
+        return false;
+    m_packet->data = m_input->data;
     m_packet->size = static_cast<int>(length);
-    int rc = avcodec_send_packet(m_context.get(), m_packet.get());
-    m_packet->data = nullptr;
-    m_packet->size = 0;
+    const int rc = avcodec_send_packet(m_context.get(), m_packet.get());
+    av_packet_unref(m_packet.get());
     if (rc < 0)
         return false;
     return avcodec_receive_frame(m_context.get(), m_frame.get()) >= 0;

@@ -5,8 +5,6 @@
 #include "platform/codec/AvHandles.h"
 #include "platform/codec/EngineDecoder.h"
 
-#include <vector>
-
 class CEngineDecoderH263 : public CEngineDecoder {
 public:
     // The argument is reserved (1).
@@ -23,5 +21,8 @@ private:
     plat::codec::AvContextPtr m_context;
     plat::codec::AvFramePtr m_frame;
     plat::codec::AvPacketPtr m_packet;
-    std::vector<uint8_t> m_input; // the picture with the zero padding libavcodec reads past its end
+    // The picture with the zero padding libavcodec reads past its end, in a reference-counted
+    // buffer that libavcodec takes as it is (a plain packet it would copy into a buffer of its own,
+    // allocated and freed for every picture). Used again once libavcodec has let it go.
+    plat::codec::AvBufferPtr m_input;
 };

@@ -112,6 +112,78 @@ inline void StoreBgr(int y, int u, int v, uint8_t* out) {
     out[2] = Clamp((c + 104597 * e) >> 16);
 }
 
+#if defined(__x86_64__)
+// Where byte k of the three 16-byte parts of sixteen blue-green-red pixels comes from in the
+// plane of one colour (0x80: from another plane).
+struct BgrShuffle {
+    uint8_t index[3][3][16]; // [part][colour][byte]
+};
+
+constexpr BgrShuffle MakeBgrShuffle() {
+    BgrShuffle s{};
+    for (int part = 0; part < 3; ++part)
+        for (int colour = 0; colour < 3; ++colour)
+            for (int k = 0; k < 16; ++k) {
+                const int byte = 16 * part + k;
+                s.index[part][colour][k] = byte % 3 == colour ? static_cast<uint8_t>(byte / 3) : 0x80;
+            }
+    return s;
+}
+alignas(16) constexpr BgrShuffle kBgrShuffle = MakeBgrShuffle();
+
+// One colour of eight pixels, as StoreBgr reckons it, out of its 16.16 sum.
+__attribute__((target("avx2"))) inline __m256i Channel(__m256i sum) {
+    return _mm256_srai_epi32(sum, 16);
+}
+
+// Sixteen int32 values of one colour into sixteen bytes, saturated to 0..255 as Clamp does.
+__attribute__((target("avx2"))) inline __m128i Bytes(__m256i first, __m256i second) {
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);
+    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+// Sixteen pixels at a time with StoreBgr's arithmetic in 32-bit lanes, so the result is the
+// same byte for byte; answers the pixels done.
+__attribute__((target("avx2"))) long Yuy2ToBgr24Avx2(const uint8_t* src, long pixels, uint8_t* dst) {
+    const __m128i lumaBytes = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i cbBytes = _mm_setr_epi8(1, 1, 5, 5, 9, 9, 13, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i crBytes = _mm_setr_epi8(3, 3, 7, 7, 11, 11, 15, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i k16 = _mm256_set1_epi32(16);
+    const __m256i k128 = _mm256_set1_epi32(128);
+    const __m256i kRound = _mm256_set1_epi32(32768);
+    const __m256i kLuma = _mm256_set1_epi32(76309);
+    const __m256i kBlueCb = _mm256_set1_epi32(132201);
+    const __m256i kGreenCb = _mm256_set1_epi32(25675);
+    const __m256i kGreenCr = _mm256_set1_epi32(53279);
+    const __m256i kRedCr = _mm256_set1_epi32(104597);
+    long p = 0;
+    for (; p + 16 <= pixels; p += 16) {
+        __m256i blue[2], green[2], red[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * p + 16 * half));
+            const __m256i y = _mm256_cvtepu8_epi32(_mm_shuffle_epi8(in, lumaBytes));
+            const __m256i d = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_shuffle_epi8(in, cbBytes)), k128);
+            const __m256i e = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_shuffle_epi8(in, crBytes)), k128);
+            const __m256i c = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(y, k16), kLuma), kRound);
+            blue[half] = Channel(_mm256_add_epi32(c, _mm256_mullo_epi32(kBlueCb, d)));
+            green[half] = Channel(_mm256_sub_epi32(_mm256_sub_epi32(c, _mm256_mullo_epi32(kGreenCb, d)),
+                                                   _mm256_mullo_epi32(kGreenCr, e)));
+            red[half] = Channel(_mm256_add_epi32(c, _mm256_mullo_epi32(kRedCr, e)));
+        }
+        const __m128i planes[3] = {Bytes(blue[0], blue[1]), Bytes(green[0], green[1]), Bytes(red[0], red[1])};
+        for (int part = 0; part < 3; ++part) {
+            __m128i out = _mm_setzero_si128();
+            for (int colour = 0; colour < 3; ++colour)
+                out = _mm_or_si128(
+                    out, _mm_shuffle_epi8(planes[colour], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                              kBgrShuffle.index[part][colour]))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * p + 16 * part), out);
+        }
+    }
+    return p;
+}
+#endif
+
 } // namespace
 
 void PlanarToYuy2(const PlanarView& src, int width, int height, uint8_t* dst) {
@@ -198,7 +270,13 @@ void Yuy2ToPlanar(const uint8_t* src, int width, int height, const PlanarTarget&
 
 void Yuy2ToBgr24(const uint8_t* src, int width, int height, uint8_t* dst) {
     const long pixels = static_cast<long>(width) * height;
-    for (long p = 0; p < pixels; p += 2) {
+    long p = 0;
+#if defined(__x86_64__)
+    // Every picture of an AVI export is converted: sixteen pixels at a time.
+    if (HasAvx2())
+        p = Yuy2ToBgr24Avx2(src, pixels, dst);
+#endif
+    for (; p < pixels; p += 2) {
         const uint8_t* in = src + 2 * p;
         StoreBgr(in[0], in[1], in[3], dst + 3 * p);
         StoreBgr(in[2], in[1], in[3], dst + 3 * p + 3);

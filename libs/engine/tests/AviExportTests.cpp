@@ -75,7 +75,18 @@ protected:
         thread.SetProgressWindow(&progress);
         thread.Init(&owner, nullptr, store->List(), store->Index(), "C:\\vdb\\SITE", &kSite, 1001, &site, 1);
         thread.StartBackup(&schedule, data);
-        return monitor.WaitFor({WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0}) ? 0 : -1;
+        // The backup thread runs at the lowest priority, and so do the export's threads it starts:
+        // on a busy machine they get little of a processor. The wait goes on while the export
+        // moves through the store's frames and gives up only when it has stood still for a whole
+        // wait.
+        CVTime reached = thread.GetTimeFrameCurrent();
+        while (!monitor.WaitFor({WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0})) {
+            const CVTime now = thread.GetTimeFrameCurrent();
+            if (now == reached)
+                return -1;
+            reached = now;
+        }
+        return 0;
     }
     int ExportsSeen() const {
         int n = 0;

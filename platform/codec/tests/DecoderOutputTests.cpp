@@ -1,3 +1,4 @@
+#include "platform/codec/AvHandles.h"
 #include "platform/codec/EngineDecoderH263.h"
 #include "platform/codec/EngineDecoderK.h"
 #include "platform/codec/EngineEncoderH263.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace plat::codec;
@@ -60,6 +62,71 @@ TEST(DecoderOutput, H263GivesBgrToo) {
     Yuy2ToBgr24(picture.data(), 352, 288, expected.data());
     EXPECT_EQ(decoder.GetImageSize(), 352 * 288 * 3);
     EXPECT_GT(Psnr(expected.data(), decoder.GetImage(), expected.size()), 28);
+}
+
+// The H.263 decoder gives what libavcodec gives for the same records, packed to YUV 4:2:2, byte
+// for byte: over key and dependent pictures of different lengths, a change of size and a record
+// longer than any before it, each handed over in a buffer the caller overwrites at once after the
+// call, so the decoder keeps no reference to the caller's bytes and never reads an earlier
+// record's bytes or padding.
+TEST(DecoderOutput, H263GivesWhatTheLibraryGivesWhateverTheCallerDoesWithItsBuffer) {
+    std::vector<std::vector<uint8_t>> stream;
+    const auto add = [&](int w, int h, int quality, int count, bool noise) {
+        CEngineEncoderH263 encoder;
+        ASSERT_TRUE(encoder.Init(w, h, quality, kInputYuy2));
+        for (int t = 0; t < count; ++t) {
+            auto picture = MakePicture(w, h, t);
+            uint32_t seed = 12345u + static_cast<uint32_t>(t);
+            for (size_t i = 0; noise && i < picture.size(); ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                picture[i] = static_cast<uint8_t>(seed >> 24);
+            }
+            ASSERT_TRUE(encoder.Encode(picture.data(), t == 0 ? kEncodeKey : kEncodeChoice));
+            stream.emplace_back(encoder.GetData(), encoder.GetData() + encoder.GetDataLength());
+        }
+    };
+    add(352, 288, 80, 6, false);
+    add(704, 576, 100, 2, true); // records far longer than the ones before
+    add(176, 144, 60, 4, false);
+    size_t longest = 0;
+    for (const auto& r : stream)
+        longest = std::max(longest, r.size());
+    ASSERT_GT(longest, size_t{64 * 1024});
+
+    AvContextPtr direct(avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_H263)));
+    ASSERT_TRUE(direct);
+    direct->thread_count = 1;
+    ASSERT_EQ(avcodec_open2(direct.get(), nullptr, nullptr), 0);
+    AvFramePtr frame(av_frame_alloc());
+    AvPacketPtr packet(av_packet_alloc());
+    CEngineDecoderH263 decoder(1);
+    std::vector<uint8_t> scratch(longest), expected;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& record = stream[i];
+        std::vector<uint8_t> padded(record);
+        padded.resize(record.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        packet->data = padded.data();
+        packet->size = static_cast<int>(record.size());
+        ASSERT_EQ(avcodec_send_packet(direct.get(), packet.get()), 0);
+        ASSERT_EQ(avcodec_receive_frame(direct.get(), frame.get()), 0);
+        const PlanarView view{frame->data[0],
+                              frame->data[1],
+                              frame->data[2],
+                              frame->linesize[0],
+                              frame->linesize[1],
+                              frame->linesize[2],
+                              1};
+        expected.assign(static_cast<size_t>(frame->width) * frame->height * 2, 0);
+        PlanarToYuy2(view, frame->width, frame->height, expected.data());
+        av_frame_unref(frame.get());
+
+        std::copy(record.begin(), record.end(), scratch.begin());
+        ASSERT_TRUE(decoder.Decode(scratch.data(), static_cast<long>(record.size())));
+        std::fill(scratch.begin(), scratch.end(), 0xA5);
+        ASSERT_EQ(decoder.GetImageSize(), static_cast<long>(expected.size()));
+        EXPECT_EQ(0, std::memcmp(decoder.GetImage(), expected.data(), expected.size()));
+    }
 }
 
 // Damaged or foreign records are refused and the last good picture stays.
@@ -144,5 +211,50 @@ TEST(PictureConvert, PlanarToYuy2PacksEveryPixelPair) {
             }
         for (size_t i = bytes; i < out.size(); ++i)
             ASSERT_EQ(out[i], 0xEE) << "written past the picture at " << i - bytes;
+    }
+}
+
+// YUV 4:2:2 into blue-green-red gives BT.601 studio range in 16.16 fixed point, clamped, for
+// every luma, Cb and Cr value (the whole picture in vector steps) and for pictures whose length
+// ends in a part of a vector step; nothing beyond the picture is written.
+TEST(PictureConvert, Yuy2ToBgr24ConvertsEveryValueAndEndsWhereThePictureEnds) {
+    const auto expect = [](int y, int cb, int cr, const uint8_t* bgr) {
+        const int c = 76309 * (y - 16) + 32768;
+        const auto clamp = [](int v) { return std::clamp(v >> 16, 0, 255); };
+        return bgr[0] == clamp(c + 132201 * (cb - 128)) &&
+               bgr[1] == clamp(c - 25675 * (cb - 128) - 53279 * (cr - 128)) &&
+               bgr[2] == clamp(c + 104597 * (cr - 128));
+    };
+    // Every (Y, Cb, Cr): a pair (Y, Cb, Y + 1, Cr) for each even Y, as one 256 x 32768 picture.
+    std::vector<uint8_t> all;
+    all.reserve(size_t{256} * 256 * 128 * 4);
+    for (int cb = 0; cb < 256; ++cb)
+        for (int cr = 0; cr < 256; ++cr)
+            for (int y = 0; y < 256; y += 2)
+                all.insert(all.end(), {static_cast<uint8_t>(y), static_cast<uint8_t>(cb),
+                                       static_cast<uint8_t>(y + 1), static_cast<uint8_t>(cr)});
+    std::vector<uint8_t> bgr(all.size() / 2 * 3);
+    Yuy2ToBgr24(all.data(), 256, static_cast<int>(all.size() / 512), bgr.data());
+    for (size_t pair = 0; pair < all.size() / 4; ++pair) {
+        const uint8_t* in = &all[4 * pair];
+        ASSERT_TRUE(expect(in[0], in[1], in[3], &bgr[6 * pair]))
+            << "Y " << +in[0] << " Cb " << +in[1] << " Cr " << +in[3];
+        ASSERT_TRUE(expect(in[2], in[1], in[3], &bgr[6 * pair + 3]))
+            << "Y " << +in[2] << " Cb " << +in[1] << " Cr " << +in[3];
+    }
+    for (const auto& [width, height] :
+         {std::pair{2, 1}, {6, 3}, {8, 1}, {14, 2}, {16, 1}, {18, 3}, {30, 1}, {34, 5}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        const size_t pixels = static_cast<size_t>(width) * height;
+        std::vector<uint8_t> in(pixels * 2);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<uint8_t>(i * 29 + 7);
+        std::vector<uint8_t> out(pixels * 3 + 64, 0xEE);
+        Yuy2ToBgr24(in.data(), width, height, out.data());
+        for (size_t p = 0; p < pixels; ++p)
+            ASSERT_TRUE(expect(in[2 * p], in[(2 * p) / 4 * 4 + 1], in[(2 * p) / 4 * 4 + 3], &out[3 * p]))
+                << "pixel " << p;
+        for (size_t i = pixels * 3; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0xEE) << "written past the picture at " << i - pixels * 3;
     }
 }
