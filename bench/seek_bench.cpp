@@ -5,11 +5,11 @@
 // its key frame and decodes forward. Two seeks are measured: the first seek of a reader made for
 // it (what a person clicking the time line gets: the reader opens the store and loads the part of
 // the box it needs) and a seek on a reader that playback keeps open. The sides run in turn, the
-// same targets in each round, and the first seek is shown again with its layers driven one by one,
-// so the print says where its time goes: opening the store and the decoder, finding the time and
-// its key frame, reading the frames and decoding them. Goals: the first seek at most 1.5 times the
-// direct decode, a seek on an open reader at most 1.2. About 15 s by default; --long takes more
-// rounds.
+// same targets in each round, measured by the CPU time of the thread (every side runs on one), and
+// both seeks are shown again with their layers driven one by one, so the print says where the
+// time goes: opening the store and the decoder, finding the time and its key frame, reading the
+// frames and decoding them. Goals: the first seek at most 1.5 times the direct decode, a seek on
+// an open reader at most 1.2. About 15 s by default; --long takes more rounds.
 #include "bench/BenchSupport.h"
 #include "libs/engine/SavedFrameRecoveryManager.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
@@ -195,17 +195,21 @@ BENCHMARK(BM_ColdSeek)->Unit(benchmark::kMillisecond)->MinTime(bench::Pick(0.5, 
 // The first seek again, its layers driven one by one so that each stage can be timed: the store
 // opened (the controller over the box list, the camera's decoder), the time found and then its
 // key frame, each frame from the key frame on read, and decoded (the frames before the one asked
-// for as references, that one into its picture).
-void StagedSeek(const Target& t, bench::Pass& pass) {
-    CRCSiteLocalSearch2 controller;
-    CDecodeManager decoder;
-    {
+// for as references, that one into its picture). Given a controller and decoders kept open, the
+// same stages of a seek on a reader playback keeps open.
+void StagedSeek(const Target& t, bench::Pass& pass, CRCSiteLocalSearch2* kept = nullptr,
+                CDecodeManager* keptDecoders = nullptr) {
+    CRCSiteLocalSearch2 own;
+    CDecodeManager ownDecoder;
+    CRCSiteLocalSearch2& controller = kept ? *kept : own;
+    CDecodeManager& decoder = keptDecoders ? keptDecoders[t.camera] : ownDecoder;
+    if (!kept) {
         auto stage = pass.Time("open: the store's boxes");
         if (controller.Create(g_store->List(), g_store->Index(), &g_site) != 0)
             std::abort();
-        controller.SetCameraSelect(1l << t.camera);
     }
-    {
+    controller.SetCameraSelect(1l << t.camera);
+    if (!keptDecoders) {
         auto stage = pass.Time("open: the camera's decoder");
         if (decoder.Create(151, CFrameRecoveryReader::kOutputType) != 0)
             std::abort();
@@ -289,8 +293,10 @@ int main(int argc, char** argv) {
 
     const char* cold = "first seek (opens its reader)";
     const char* open = "seek on a reader kept open";
+    // Every side runs on one thread (the decoders too): its CPU time is what it costs, whatever
+    // else the machine runs.
     bench::Comparison seeks("seek: from a request to the first picture at the time asked for", kPerPass,
-                            "seek");
+                            "seek", bench::Clock::ThreadCpu);
     seeks.Side("the same GOP through libavcodec directly",
                Batch([](const Target& t, bench::Pass&) { DirectDecode(t); }));
     seeks.Side(cold, Batch([](const Target& t, bench::Pass& pass) {
@@ -305,7 +311,18 @@ int main(int argc, char** argv) {
                    SeekOn(*manager, t);
                }));
     seeks.Side(open, Batch([](const Target& t, bench::Pass&) { Seek(t); }));
-    seeks.Side("first seek in stages (its layers one by one)", Batch(StagedSeek));
+    seeks.Side("first seek in stages (its layers one by one)",
+               Batch([](const Target& t, bench::Pass& pass) { StagedSeek(t, pass); }));
+    CRCSiteLocalSearch2 keptController;
+    CDecodeManager keptDecoders[kCameras];
+    if (keptController.Create(g_store->List(), g_store->Index(), &g_site) != 0)
+        std::abort();
+    for (CDecodeManager& d : keptDecoders)
+        if (d.Create(151, CFrameRecoveryReader::kOutputType) != 0)
+            std::abort();
+    seeks.Side("seek on an open reader in stages", Batch([&](const Target& t, bench::Pass& pass) {
+                   StagedSeek(t, pass, &keptController, keptDecoders);
+               }));
     seeks.Run(bench::Pick(25, 200), bench::Pick(60.0, 600.0));
     seeks.Print();
     std::printf("first seek %.2f times the direct decode (goal at most 1.5); on a reader kept open %.2f "

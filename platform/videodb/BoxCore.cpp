@@ -58,6 +58,8 @@ void BoxCore::Reset() {
     m_nCount = m_nOnDisk = m_nCommitted = 0;
     m_nDataEnd = m_nCommittedEnd = kHeaderRegion;
     m_nFirst[0] = m_nFirst[1] = m_nLast[0] = m_nLast[1] = 0;
+    m_nLatest = kNoFrameYet;
+    m_nStepBack = 0;
     m_bWritingMarked = false;
     m_bNeedsRepair = false;
     m_pending.clear();
@@ -218,6 +220,10 @@ void BoxCore::NoteTime(const tagVDB_INDEX_RECORD& record) {
         m_nFirst[0] = f.hi;
         m_nFirst[1] = f.lo;
     }
+    if (f.key < m_nLatest)
+        m_nStepBack = static_cast<uint32_t>(
+            std::min<TimeKey>(std::max<TimeKey>(m_nStepBack, m_nLatest - f.key), UINT32_MAX));
+    m_nLatest = std::max(m_nLatest, f.key);
     m_nLast[0] = f.hi;
     m_nLast[1] = f.lo;
 }
@@ -386,6 +392,11 @@ IndexHeader BoxCore::CurrentIndexHeader() const {
     h.SetWord(kIxLastLo, m_nLast[1]);
     h.SetWord(kIxState, m_bWritingMarked ? kStateWriting : 0);
     h.SetTable(kTbSequence, m_nSequence);
+    if (m_layout.version == kVersionGen2) {
+        // Covers every frame noted, so the committed ones too.
+        h.SetWord(kIxOrderMark, kMagicOrder);
+        h.SetWord(kIxStepBack, m_nStepBack);
+    }
     h.Seal();
     return h;
 }
@@ -518,6 +529,8 @@ long BoxCore::SetEmpty(int32_t number) {
     m_nCount = m_nOnDisk = m_nCommitted = 0;
     m_nDataEnd = m_nCommittedEnd = kHeaderRegion;
     m_nFirst[0] = m_nFirst[1] = m_nLast[0] = m_nLast[1] = 0;
+    m_nLatest = kNoFrameYet;
+    m_nStepBack = 0;
     m_last = {};
     m_bNeedsRepair = false;
     long rc = ClearSlot(0);

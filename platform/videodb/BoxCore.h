@@ -108,7 +108,10 @@ private:
     uint32_t m_nWritebackFrom = kHeaderRegion; // data not yet handed to the disk's writeback
     uint32_t m_nFirst[2] = {0, 0};
     uint32_t m_nLast[2] = {0, 0};
-    bool m_bWritingMarked = false; // the header on disk says a writer has the box
+    static constexpr TimeKey kNoFrameYet = INT64_MIN;
+    TimeKey m_nLatest = kNoFrameYet; // the latest frame time noted so far
+    uint32_t m_nStepBack = 0;        // the most a frame's time stepped behind the latest before it
+    bool m_bWritingMarked = false;   // the header on disk says a writer has the box
     bool m_bNeedsRepair = false;
     std::vector<tagVDB_INDEX_RECORD> m_pending; // records of frames m_nOnDisk .. m_nCount - 1
     tagVDB_INDEX_RECORD m_last{};

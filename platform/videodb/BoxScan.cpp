@@ -169,8 +169,15 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
     });
 }
 
+bool ReadCommittedRecord(const ByteSource& index, uint32_t slot, int32_t boxNumber,
+                         tagVDB_INDEX_RECORD& record) {
+    return index.ReadAt(kHeaderRegion + static_cast<uint64_t>(slot) * sizeof(record), &record,
+                        sizeof(record)) &&
+           RecordChecksum(record) == record.dwCrc && record.lBoxNumber == boxNumber;
+}
+
 long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan,
-             const RecordSink& sink) {
+             const RecordSink& sink, uint32_t from) {
     scan = BoxScan{};
     scan.indexHeader = IndexHeader(layout);
     const bool haveData = ReadDataHeader(layout.version, data, scan.dataHeader, scan.dataCopy);
@@ -201,11 +208,18 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
 
     // The chain of sound records; frames past the committed count are read back as well.
     uint32_t expected = kHeaderRegion;
+    if (from > 0) {
+        tagVDB_INDEX_RECORD start;
+        if (from >= scan.committedCount || !ReadCommittedRecord(index, from, scan.boxNumber, start))
+            return VDB_ERR_FRAME;
+        expected = start.dwOffset;
+        scan.found = from;
+    }
     std::vector<tagVDB_INDEX_RECORD> chunk(kReadChunk);
     std::vector<uint32_t> sums(kReadChunk);
     std::vector<uint8_t> frame;
     bool chainOk = true;
-    for (uint32_t first = 0; chainOk && first < scan.indexCapacity; first += kReadChunk) {
+    for (uint32_t first = from; chainOk && first < scan.indexCapacity; first += kReadChunk) {
         const size_t n = std::min<size_t>(kReadChunk, scan.indexCapacity - first);
         if (!index.ReadAt(kHeaderRegion + static_cast<uint64_t>(first) * sizeof(tagVDB_INDEX_RECORD),
                           chunk.data(), n * sizeof(tagVDB_INDEX_RECORD)))

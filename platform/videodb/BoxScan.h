@@ -86,8 +86,15 @@ using RecordSink = std::function<bool(const BoxScan& scan, const tagVDB_INDEX_RE
 // scan.records (which stays empty): a reader that keeps its own form of the records never holds
 // the box's whole index twice, and one that needs only the first records reads no further. A
 // stopped scan has found, onDisk and dataEnd only as far as it went.
+// from: the scan starts at this committed record, taken as sound when its own checksum and box
+// number are right (the records before it are not read; found counts from it). A from at or past
+// the committed count, or a record there that fails, answers VDB_ERR_FRAME.
 long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan,
-             const RecordSink& sink);
+             const RecordSink& sink, uint32_t from = 0);
+// Reads committed record slot of a box into record: false when it cannot be read, or its checksum
+// or box number is wrong.
+bool ReadCommittedRecord(const ByteSource& index, uint32_t slot, int32_t boxNumber,
+                         tagVDB_INDEX_RECORD& record);
 
 // Reads the frame of a record into bytes, checking its prefix, checksum and header.
 long ReadBoxFrame(const FrameLayout& layout, const ByteSource& data, const tagVDB_INDEX_RECORD& record,

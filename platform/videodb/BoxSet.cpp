@@ -17,6 +17,13 @@ constexpr size_t kLoadedBoxes = 8;  // boxes whose frames stay in memory
 constexpr size_t kStopEvery = 4096; // frames walked between two looks at the stop request
 constexpr TimeKey kJitter = 1000;   // frames of one box are in time order within 10 s
 constexpr uint32_t kBeyond = 512;   // frames loaded past the time a seek asked for
+// A box of fewer committed records is read from its start: halving them would save little.
+constexpr uint32_t kPartFrom = 1024;
+// A part loaded for a seek starts this far before the time, so that the key frame the seek goes
+// back to next is mostly in it too.
+constexpr TimeKey kLookBack = 2000;
+// Times that step back further than this make a part not worth placing.
+constexpr uint32_t kMostStepBack = 360000;
 
 int64_t StampOf(const std::filesystem::path& indexFile, const std::filesystem::path& dataFile) {
     VdbFile index, data;
@@ -88,6 +95,8 @@ void BoxSet::Unload(size_t i) {
     Box& b = *m_boxes[i];
     b.loaded = false;
     b.whole = false;
+    b.base = 0;
+    b.below = kFromStart;
     b.frames.clear();
     b.frames.shrink_to_fit();
     b.runMax.clear();
@@ -95,22 +104,76 @@ void BoxSet::Unload(size_t i) {
     b.data.reset();
 }
 
-bool BoxSet::Load(size_t i, TimeKey until) {
+void BoxSet::PlacePart(const Box& b, TimeKey near, size_t& from, TimeKey& below) const {
+    from = 0;
+    below = kFromStart;
+    if (near == kFromStart)
+        return;
+    VdbFile index;
+    IndexHeader header(kLayoutGen2);
+    int copy = 0;
+    if (!index.Open(b.indexFile, VdbFile::Mode::Read) || !ReadIndexHeader(kLayoutGen2, index, header, copy) ||
+        header.Word(kIxOrderMark) != kMagicOrder || header.Word(kIxStepBack) > kMostStepBack)
+        return;
+    const TimeKey stepBack = header.Word(kIxStepBack);
+    const uint64_t room =
+        index.Size() > kHeaderRegion ? (index.Size() - kHeaderRegion) / sizeof(tagVDB_INDEX_RECORD) : 0;
+    const uint32_t committed =
+        static_cast<uint32_t>(std::min<uint64_t>({header.Word(kIxCount), header.Word(kIxCapacity), room}));
+    if (committed < kPartFrom)
+        return;
+    const auto number = static_cast<int32_t>(header.Word(kIxBoxNumber));
+    // No frame steps back more than stepBack behind the latest before it: a record earlier than
+    // the time sought less stepBack has only earlier ones before it. The halving finds lo with
+    // record lo - 1 earlier than that (read on the way) whatever the order of the others.
+    const TimeKey sought = near - stepBack - kLookBack;
+    uint32_t lo = 0, hi = committed;
+    TimeKey before = 0; // time of record lo - 1
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        tagVDB_INDEX_RECORD r;
+        if (!ReadCommittedRecord(index, mid, number, r))
+            return; // read from the start, where every check of the chain is made
+        const TimeKey key = ReadFrameFacts(kLayoutGen2, r.byHeader).key;
+        if (key >= sought) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+            before = key;
+        }
+    }
+    // The part starts at record lo - 1 (a committed one even when every record is earlier): the
+    // frames before it are no later than its time plus stepBack.
+    if (lo < 2)
+        return;
+    from = lo - 1;
+    below = before + stepBack + 1;
+}
+
+bool BoxSet::Load(size_t i, TimeKey until, TimeKey near) {
     Box& b = *m_boxes[i];
     b.lastUse = ++m_nUse;
-    if (b.loaded && (b.whole || (!b.runMax.empty() && b.runMax.back() >= until)))
+    if (b.loaded && near >= b.below && (b.whole || (!b.runMax.empty() && b.runMax.back() >= until)))
         return !b.frames.empty();
-    // Loaded anew from the box's start: the frames of a part load are the first frames of the
-    // whole, in the same places, so positions taken in the part stay right.
+    // Found on the first load only: finding a file through the drive map is not free, and most
+    // boxes of a store are passed by their headers and never loaded.
+    if (b.dataFile.empty())
+        b.dataFile = LocalPath(b.source.path + ".box");
+    // More of a part goes on from the same start: its frames keep their places. Otherwise the
+    // part is placed anew.
+    size_t from = 0;
+    TimeKey below = kFromStart;
+    if (b.loaded && near >= b.below) {
+        from = b.base;
+        below = b.below;
+    } else {
+        PlacePart(b, near, from, below);
+    }
     b.loaded = true;
     b.whole = false;
     b.frames.clear();
     b.runMax.clear();
     b.data.reset();
-    // Found on the first load only: finding a file through the drive map is not free, and most
-    // boxes of a store are passed by their headers and never loaded.
-    if (b.dataFile.empty())
-        b.dataFile = LocalPath(b.source.path + ".box");
     b.stamp = StampOf(b.indexFile, b.dataFile);
     VdbFile index;
     auto data = std::make_unique<VdbFile>();
@@ -118,32 +181,49 @@ bool BoxSet::Load(size_t i, TimeKey until) {
     TimeKey top = 0;
     uint32_t past = 0; // frames taken since the running maximum reached until
     // Each record goes straight into the box's own table; the box's index is never copied whole.
-    const auto take = [&b, &top, &past, until](const BoxScan& s, const tagVDB_INDEX_RECORD& r) {
+    const auto take = [&b, &top, &past, &from, until](const BoxScan& s, const tagVDB_INDEX_RECORD& r) {
         if (b.frames.empty()) {
             const size_t room =
-                std::min<size_t>(std::max(s.committedCount, b.committed) + 64, s.indexCapacity);
-            b.frames.reserve(room);
-            b.runMax.reserve(room);
+                std::min<size_t>(std::max(s.committedCount, b.committed) + 64, s.indexCapacity) - from;
+            b.frames.reserve(std::min<size_t>(room, from > 0 ? kBeyond * 8 : room));
+            b.runMax.reserve(b.frames.capacity());
         }
         const FrameFacts f = ReadFrameFacts(kLayoutGen2, r.byHeader);
         b.frames.push_back(FrameRef{f.key, r.dwOffset, r.dwLength, r.dwDataCrc,
                                     static_cast<uint8_t>(std::min(f.camera, 255)),
                                     static_cast<uint8_t>(f.frameType)});
-        top = std::max(top, f.key);
+        top = b.frames.size() == 1 ? f.key : std::max(top, f.key);
         b.runMax.push_back(top);
         return top < until || ++past < kBeyond;
     };
-    if (!index.Open(b.indexFile, VdbFile::Mode::Read) || !data->Open(b.dataFile, VdbFile::Mode::Read) ||
-        ScanBox(kLayoutGen2, index, *data, scan, take) != VDB_OK) {
+    const bool opened =
+        index.Open(b.indexFile, VdbFile::Mode::Read) && data->Open(b.dataFile, VdbFile::Mode::Read);
+    long rc =
+        opened ? ScanBox(kLayoutGen2, index, *data, scan, take, static_cast<uint32_t>(from)) : VDB_ERR_IO;
+    if (opened && rc != VDB_OK && from > 0) {
+        // The record the part was to start at is not there as placed (the box changed since):
+        // read from the start.
+        from = 0;
+        below = kFromStart;
         b.frames.clear();
         b.runMax.clear();
+        past = 0;
+        rc = ScanBox(kLayoutGen2, index, *data, scan, take);
+    }
+    if (rc != VDB_OK) {
+        b.frames.clear();
+        b.runMax.clear();
+        b.base = 0;
+        b.below = kFromStart;
         b.whole = true;
         return false;
     }
+    b.base = from;
+    b.below = below;
     b.whole = !scan.stopped;
     b.source.number = scan.boxNumber;
     b.dataCapacity = scan.dataCapacity;
-    if (!b.frames.empty()) {
+    if (!b.frames.empty() && from == 0) {
         b.first = b.frames.front().key;
         if (b.whole)
             b.last = top;
@@ -172,9 +252,9 @@ bool BoxSet::LoadRest(size_t i) {
     Box& b = *m_boxes[i];
     if (!b.loaded || b.whole)
         return false;
-    const size_t before = b.frames.size();
-    Load(i);
-    return b.frames.size() > before;
+    const size_t before = End(b);
+    Load(i, kWholeBox, b.below);
+    return End(b) > before;
 }
 
 void BoxSet::Touch(size_t i) {
@@ -186,9 +266,11 @@ void BoxSet::Touch(size_t i) {
 
 bool BoxSet::Has(size_t i, size_t j) {
     const Box& b = *m_boxes[i];
-    if (j < b.frames.size())
+    if (j < b.base)
+        Load(i, kWholeBox, kFromStart);
+    if (j >= b.base && j < End(b))
         return true;
-    return !b.whole && LoadRest(i) && j < b.frames.size();
+    return !b.whole && LoadRest(i) && j < End(b);
 }
 
 bool BoxSet::Grew(size_t i) {
@@ -216,7 +298,7 @@ const BoxSet::FrameRef* BoxSet::At(const Position& at) {
     if (bi >= m_boxes.size())
         return nullptr;
     Touch(bi);
-    return Has(bi, at.frame) ? &m_boxes[bi]->frames[at.frame] : nullptr;
+    return Has(bi, at.frame) ? &FrameAt(*m_boxes[bi], at.frame) : nullptr;
 }
 
 long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position& at) {
@@ -229,26 +311,30 @@ long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position&
         if (!b.loaded && bi + 1 < n && b.first != 0 && (forward ? b.last < key : b.first > key))
             continue;
         // Forward, the box is needed up to the time; backward, up to the first frame after it.
-        if (!Load(bi, forward ? key : key + 1))
+        // The part loaded begins after every frame before it, which are all earlier than key.
+        if (!Load(bi, forward ? key : key + 1, key))
             continue;
         if (forward) {
-            const size_t from = static_cast<size_t>(std::lower_bound(b.runMax.begin(), b.runMax.end(), key) -
-                                                    b.runMax.begin());
+            const size_t from =
+                b.base + static_cast<size_t>(std::lower_bound(b.runMax.begin(), b.runMax.end(), key) -
+                                             b.runMax.begin());
             for (size_t j = from; Has(bi, j); ++j) {
                 if (++walked % kStopEvery == 0 && Stopped())
                     return VDB_ERR_READ_CANCEL;
-                if (b.frames[j].key >= key && filter.Matches(b.frames[j])) {
+                if (FrameAt(b, j).key >= key && filter.Matches(FrameAt(b, j))) {
                     at = Position{b.source.number, j};
                     return VDB_OK;
                 }
             }
         } else {
-            const size_t to = static_cast<size_t>(std::upper_bound(b.runMax.begin(), b.runMax.end(), key) -
-                                                  b.runMax.begin());
-            for (size_t j = to; j > 0; --j) {
+            const size_t to =
+                b.base + static_cast<size_t>(std::upper_bound(b.runMax.begin(), b.runMax.end(), key) -
+                                             b.runMax.begin());
+            // Before the part, the box is loaded from its start.
+            for (size_t j = to; j > 0 && Has(bi, j - 1); --j) {
                 if (++walked % kStopEvery == 0 && Stopped())
                     return VDB_ERR_READ_CANCEL;
-                if (b.frames[j - 1].key <= key && filter.Matches(b.frames[j - 1])) {
+                if (FrameAt(b, j - 1).key <= key && filter.Matches(FrameAt(b, j - 1))) {
                     at = Position{b.source.number, j - 1};
                     return VDB_OK;
                 }
@@ -267,12 +353,13 @@ long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
         const bool last = bi + 1 == m_boxes.size();
         if (!b.loaded && b.first != 0 && ((!last && b.last < key) || b.first > key + kJitter))
             continue;
-        if (!Load(bi, key + kJitter + 1))
+        if (!Load(bi, key + kJitter + 1, key))
             continue;
         const size_t from =
+            b.base +
             static_cast<size_t>(std::lower_bound(b.runMax.begin(), b.runMax.end(), key) - b.runMax.begin());
-        for (size_t j = from; Has(bi, j) && b.frames[j].key <= key + kJitter; ++j) {
-            if (b.frames[j].key == key && b.frames[j].camera == camera) {
+        for (size_t j = from; Has(bi, j) && FrameAt(b, j).key <= key + kJitter; ++j) {
+            if (FrameAt(b, j).key == key && FrameAt(b, j).camera == camera) {
                 at = Position{b.source.number, j};
                 found = true;
                 if (forward)
@@ -290,7 +377,7 @@ long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
         if (forward)
             return 0;
         Load(box);
-        return static_cast<long long>(m_boxes[box]->frames.size()) - 1;
+        return static_cast<long long>(End(*m_boxes[box])) - 1;
     };
     size_t bi = IndexOf(at.box);
     long long j = static_cast<long long>(at.frame) + (forward ? 1 : -1);
@@ -313,12 +400,11 @@ long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
         Touch(bi);
         const Box& b = *m_boxes[bi];
         // Backward, every frame below j is loaded; forward, the rest of a part is loaded on the way.
-        for (; j >= 0 &&
-               (forward ? Has(bi, static_cast<size_t>(j)) : j < static_cast<long long>(b.frames.size()));
+        for (; j >= 0 && (forward || j < static_cast<long long>(End(b))) && Has(bi, static_cast<size_t>(j));
              j += forward ? 1 : -1) {
             if (++walked % kStopEvery == 0 && Stopped())
                 return VDB_ERR_READ_CANCEL;
-            if (filter.Matches(b.frames[static_cast<size_t>(j)])) {
+            if (filter.Matches(FrameAt(b, static_cast<size_t>(j)))) {
                 at = Position{b.source.number, static_cast<size_t>(j)};
                 return VDB_OK;
             }

@@ -1,7 +1,11 @@
 // The boxes a read controller reads, in box order, each with its frames' times, cameras and
 // types loaded when first needed (a few boxes at a time). A seek loads a box only as far as the
 // time it looks for and a little beyond, the rest when a walk gets there: what a person waits
-// for after a click on the time line is the part of the box before the time, not the whole box.
+// for after a click on the time line is the part of the box around the time, not the whole box.
+// Where the box's header tells how far its times step back at most, the seek finds the place by
+// halving the committed records and loads from a little before the time only; a frame's place
+// stays its record's number in the box, and a walk back past the part loaded loads the box
+// from its start.
 // Frames are read back with every check of BoxScan; a frame that fails them is passed over.
 #pragma once
 
@@ -76,6 +80,7 @@ public:
     static std::vector<Source> ListFolder(const std::string& folder);
 
 private:
+    static constexpr TimeKey kFromStart = INT64_MIN;
     struct Box {
         Source source;
         TimeKey first = 0; // from the header; refined when loaded
@@ -83,10 +88,12 @@ private:
         uint32_t committed = 0;
         bool loaded = false;
         bool whole = false;              // loaded to the box's end, not only its first frames
+        size_t base = 0;                 // record number of frames[0]
+        TimeKey below = kFromStart;      // every frame before base is earlier than this
         std::filesystem::path indexFile; // the local files, found once
         std::filesystem::path dataFile;
         std::vector<FrameRef> frames;
-        std::vector<TimeKey> runMax; // running maximum of the keys: times are nearly ordered
+        std::vector<TimeKey> runMax; // running maximum of the keys from base: times are nearly ordered
         uint32_t dataCapacity = 0;
         uint32_t dataEnd = 0; // end of the last frame read
         int64_t stamp = 0;
@@ -96,13 +103,21 @@ private:
 
     static constexpr TimeKey kWholeBox = INT64_MAX;
     // Loads the box's frames at least until one whose running maximum reaches until, and a few
-    // after it (the whole box by default). False when the box has no frames.
-    bool Load(size_t box, TimeKey until = kWholeBox);
+    // after it (the whole box by default). near: the frames before the part loaded must all be
+    // earlier than near (kFromStart: the part starts at the box's first frame). False when the
+    // box has no frames.
+    bool Load(size_t box, TimeKey until = kWholeBox, TimeKey near = kFromStart);
+    // Where a load for a time near may start: a record number and a time every frame before it
+    // is earlier than (0 and kFromStart when the box must be read from its start).
+    void PlacePart(const Box& b, TimeKey near, size_t& from, TimeKey& below) const;
+    static size_t End(const Box& b) { return b.base + b.frames.size(); }
+    static const FrameRef& FrameAt(const Box& b, size_t j) { return b.frames[j - b.base]; }
     // Loads the rest of a box loaded in part; false when there was no more to load.
     bool LoadRest(size_t box);
     // A box in use: loaded whole when it was not loaded at all.
     void Touch(size_t box);
-    // True when the box has a frame j, loading the rest of the box when j lies beyond its part.
+    // True when the box has a frame j, loading the box from its start when j lies before its
+    // part and the rest of the box when j lies beyond it.
     bool Has(size_t box, size_t j);
     // Index of the box of that number; the box count when there is none.
     size_t IndexOf(int32_t number) const;

@@ -63,6 +63,15 @@ enum DataHeaderWord : int {
 
 inline constexpr uint32_t kStateWriting = 1;
 
+// The two words of the second-generation index header (at 52 and 56) that the first lacks,
+// kept by the writer: how far back in time any frame of the box steps behind the latest time
+// before it, in hundredths, so a reader may look for a time by halving the records instead of
+// reading them all. The mark tells the word is there; a header without it (older boxes, the
+// first generation) is read from its first record on.
+inline constexpr int kIxOrderMark = 13;
+inline constexpr int kIxStepBack = 14;
+inline constexpr uint32_t kMagicOrder = 0x4452524F; // "ORRD"
+
 // One index record per frame, from offset 4096 of the .bix file, in write order.
 struct tagVDB_INDEX_RECORD {
     uint8_t byHeader[60]; // the frame's index header (a first-generation one in its first 40)

@@ -411,3 +411,179 @@ TEST(BoxSetMany, SeeksAnswerAsAPlainLookAlongEveryFrame) {
         }
     }
 }
+
+namespace {
+
+// A frame of the plain list the seeks below are checked against, with its type.
+struct Kept {
+    int box;
+    size_t frame;
+    vdb::TimeKey key;
+    int camera;
+    bool isKey;
+};
+
+// The plain look: forward the first matching frame at or after the time in box order; backward,
+// in the last box (in order) that has one, the last matching frame before the box's first frame
+// later than the time.
+const Kept* PlainSeek(const std::vector<Kept>& all, vdb::TimeKey key, bool forward, uint32_t mask) {
+    const Kept* found = nullptr;
+    bool cut = false;
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Kept& p = all[k];
+        if (k > 0 && all[k - 1].box != p.box)
+            cut = false;
+        const bool matches = (mask & (1u << p.camera)) != 0;
+        if (forward && matches && p.key >= key)
+            return &p;
+        if (!forward) {
+            cut = cut || p.key > key;
+            if (!cut && matches)
+                found = &p;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// Boxes large enough that a seek loads only a part around the time: a gap in the recording, a
+// clock set back 40 s inside a box, a recording running over midnight, and frames added after
+// the set was opened. Every seek from a fresh set answers as the plain look, a walk from it goes
+// on past the part in both directions, and the key frame a picture depends on is found at its own
+// place: the nearest key frame of that camera at or before it.
+TEST(BoxSetSeekEdges, SeeksOverEveryEdgeAnswerAsThePlainLook) {
+    Station station;
+    constexpr int kFrames = 3000;
+    constexpr long kIndex = 4096 + 80 * (2 * kFrames + 16);
+    constexpr long kData = 4096 + (2 * kFrames + 16) * 256;
+    const CVTime base{2024, 5, 1, 23, 58, 0, 0};
+    std::vector<Kept> plain;
+    int t = 0;
+    // Four cameras in turn, 5 hundredths apart; each camera's key frame every 40 of its frames.
+    const auto writeFrames = [&](CBoxManagerWriter2& writer, int box, int from, int count) {
+        for (int i = from; i < from + count; ++i, t += 5) {
+            if (box == 1 && i == 1000)
+                t += 30000; // five minutes without a picture
+            if (box == 2 && i == 1500)
+                t -= 4002; // the clock goes back 40 s (to times no frame of that camera had)
+            const bool isKey = i % 160 < 4;
+            auto f = MakeFrame({base + t, i % 4, isKey ? 1 : 3, 20});
+            ASSERT_EQ(writer.Write(f.get()), 0);
+            plain.push_back(Kept{box, static_cast<size_t>(i), vdb::KeyOfTime(base + t), i % 4, isKey});
+        }
+    };
+    CBoxManagerWriter2 writers[3];
+    for (int n = 1; n <= 3; ++n) {
+        CSIhBoxFileIndex index;
+        CSIhBoxFileFrame frame;
+        ASSERT_EQ(
+            CBoxManagerBase2::CreateBox(Station::Box(n).c_str(), nullptr, n, kIndex, kData, &index, &frame),
+            0);
+        ASSERT_EQ(writers[n - 1].LoadBox(Station::Box(n).c_str(), kIndex, kData, 1, &index, &frame, nullptr),
+                  0);
+        writeFrames(writers[n - 1], n, 0, kFrames);
+        if (n < 3)
+            ASSERT_EQ(writers[n - 1].CloseBox(), 0);
+        else
+            ASSERT_EQ(writers[n - 1].SetFileHeader(nullptr, nullptr, 1), 0); // still recording
+    }
+    // The headers tell how far the times step back at most, which the part placing relies on.
+    for (const auto& [n, stepBack] : {std::pair{1, 0u}, std::pair{2, 4002u - 5u}}) {
+        const auto bytes = ReadBytes(Station::Local(Station::Box(n) + ".bix"));
+        vdb::IndexHeader header;
+        int copy = 0;
+        vdb::MemorySource source(bytes.data(), bytes.size());
+        ASSERT_TRUE(vdb::ReadIndexHeader(vdb::kLayoutGen2, source, header, copy));
+        EXPECT_EQ(header.Word(vdb::kIxOrderMark), vdb::kMagicOrder);
+        EXPECT_EQ(header.Word(vdb::kIxStepBack), stepBack) << n;
+    }
+    const auto sources = [] {
+        std::vector<vdb::BoxSet::Source> s;
+        for (int n = 1; n <= 3; ++n)
+            s.push_back(vdb::BoxSet::Source{Station::Box(n), n});
+        return s;
+    };
+    vdb::BoxSet kept; // opened before the store grows
+    kept.SetLister(sources);
+    kept.Refresh();
+    vdb::BoxSet::Position at;
+    ASSERT_EQ(kept.SeekTime(plain.back().key, true, vdb::BoxSet::Filter{}, at), VDB_OK);
+    writeFrames(writers[2], 3, kFrames, 1500);
+    ASSERT_EQ(writers[2].SetFileHeader(nullptr, nullptr, 1), 0);
+    kept.Refresh();
+
+    const auto keyOf = [&](size_t k) { return plain[k].key; };
+    const vdb::TimeKey midnight = vdb::KeyOfTime(CVTime{2024, 5, 2, 0, 0, 0, 0});
+    const std::pair<const char*, vdb::TimeKey> times[] = {
+        {"before the first frame", keyOf(0) - 100000},
+        {"the first frame", keyOf(0)},
+        {"on a key frame", keyOf(2 * 160 + 1)},
+        {"between two frames", keyOf(2100) + 2},
+        {"midnight", midnight},
+        {"in the gap", keyOf(999) + 15000},
+        {"the gap's end", keyOf(1000)},
+        {"before the clock went back", keyOf(kFrames + 1499)},
+        {"after the clock went back", keyOf(kFrames + 1500) + 1},
+        {"the times recorded twice", keyOf(kFrames + 1500) + 2000},
+        {"deep in a box", keyOf(kFrames + 2700)},
+        {"added after opening", keyOf(3 * kFrames + 700)},
+        {"the last frame", plain.back().key},
+        {"after the last frame", plain.back().key + 100000},
+    };
+    for (const auto& [what, key] : times) {
+        for (const uint32_t mask : {0xFu, 1u << 2}) {
+            for (const bool forward : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << what << (forward ? " forward" : " backward") << " mask " << mask);
+                const Kept* want = PlainSeek(plain, key, forward, mask);
+                vdb::BoxSet fresh;
+                fresh.SetLister(sources);
+                fresh.Refresh();
+                vdb::BoxSet::Filter filter;
+                filter.cameraMask = mask;
+                for (vdb::BoxSet* set : {&fresh, &kept}) {
+                    vdb::BoxSet::Position got;
+                    ASSERT_EQ(set->SeekTime(key, forward, filter, got), want ? VDB_OK : VDB_ERR_NONE);
+                    if (!want)
+                        continue;
+                    ASSERT_EQ(got.box, want->box);
+                    ASSERT_EQ(got.frame, want->frame);
+                    // Walked on in both directions as far as the plain list goes.
+                    const size_t place = static_cast<size_t>(want - plain.data());
+                    for (const bool onward : {true, false}) {
+                        vdb::BoxSet::Position walk = got;
+                        size_t k = place;
+                        for (int s = 0; s < 600; ++s) {
+                            do
+                                k += onward ? 1 : -1;
+                            while (k < plain.size() && !(mask & (1u << plain[k].camera)));
+                            const long rc = set->Step(onward, filter, walk);
+                            ASSERT_EQ(rc, k < plain.size() ? VDB_OK : VDB_ERR_END) << "step " << s;
+                            if (rc != VDB_OK)
+                                break;
+                            ASSERT_EQ(walk.box, plain[k].box) << "step " << s;
+                            ASSERT_EQ(walk.frame, plain[k].frame) << "step " << s;
+                            ASSERT_EQ(set->At(walk)->key, plain[k].key) << "step " << s;
+                        }
+                    }
+                    // The key frame the found picture depends on: by its time and camera, the
+                    // nearest of that camera at or before it, not an earlier one.
+                    size_t keyAt = place;
+                    while (!(plain[keyAt].isKey && plain[keyAt].camera == want->camera))
+                        --keyAt;
+                    vdb::BoxSet cold;
+                    cold.SetLister(sources);
+                    cold.Refresh();
+                    for (vdb::BoxSet* byId : {set, &cold}) {
+                        vdb::BoxSet::Position found;
+                        ASSERT_EQ(byId->SeekId(plain[keyAt].key, want->camera, true, found), VDB_OK);
+                        EXPECT_EQ(found.box, plain[keyAt].box);
+                        EXPECT_EQ(found.frame, plain[keyAt].frame);
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_EQ(writers[2].CloseBox(), 0);
+}
