@@ -4,7 +4,7 @@
 // YUV 4:2:2 as the live path asks for it) on a 30-per-second schedule and hand every picture to
 // the surface. Prints the pictures painted per second (goal: all 480), the pictures replaced
 // unpainted, and the CPU time per picture of handing over, converting, scaling and painting
-// against decoding the same pictures in the same run (goal: below the decode cost).
+// against decoding the same pictures in the same run (goal: under 0.8 of the decode cost).
 #include "bench/BenchSupport.h"
 #include "platform/codec/CodecTypes.h"
 #include "platform/codec/EngineDecoderH263.h"
@@ -234,6 +234,6 @@ int main(int argc, char** argv) {
                 1e6 * decodeCpu / decoded);
     std::printf("  rest of the process (producers' pacing, Qt threads):   %7.1f us\n",
                 1e6 * restCpu / handed);
-    std::printf("ratio surface / decode: %.3f (goal < 1)\n", (surfaceCpu / handed) / (decodeCpu / decoded));
+    std::printf("ratio surface / decode: %.3f (goal < 0.8)\n", (surfaceCpu / handed) / (decodeCpu / decoded));
     return 0;
 }
