@@ -11,7 +11,7 @@
 namespace {
 
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, -1, 7, 7, 218, 66, "", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_STATIC, 7, 7, 218, 66, "", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, CAlarmSetupDlg::IDC_AUTO_RUN, 22, 18, 114, 10, "",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
     {ui::Ctl::Button, CAlarmSetupDlg::IDC_EXIT_HIDES, 22, 34, 136, 10, "",

@@ -10,24 +10,33 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_SITE_NAME_LABEL = 1106;
+constexpr int IDC_SITE_CODE_LABEL = 1108;
+constexpr int IDC_RECORD_LABEL = 1129;
+constexpr int IDC_RESULT_LABEL = 1144;
+constexpr int IDC_CHECK_TIME_LABEL = 1145;
+constexpr int IDC_CAMERA_LABEL = 1146;
+constexpr int IDC_CONTROL_LABEL = 1147;
+
 constexpr DWORD kReadOnly = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 constexpr DWORD kStates = WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Static, 1108, 7, 9, 50, 8, "Site code", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_SITE_CODE_LABEL, 7, 9, 50, 8, "Site code", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckResultDlg::IDC_SITE_CODE, 60, 7, 90, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1106, 160, 9, 50, 8, "Site name", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_SITE_NAME_LABEL, 160, 9, 50, 8, "Site name", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckResultDlg::IDC_SITE_NAME, 213, 7, 150, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1144, 7, 25, 50, 8, "Check result:", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_RESULT_LABEL, 7, 25, 50, 8, "Check result:", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckResultDlg::IDC_RESULT, 60, 23, 90, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1145, 160, 25, 50, 8, "Check time", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_CHECK_TIME_LABEL, 160, 25, 50, 8, "Check time", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckResultDlg::IDC_CHECK_TIME, 213, 23, 150, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1146, 7, 42, 60, 8, "Camera", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_CAMERA_LABEL, 7, 42, 60, 8, "Camera", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::ListView, CCheckResultDlg::IDC_CAMERAS_LOW, 7, 52, 356, 28, "", kStates},
     {ui::Ctl::ListView, CCheckResultDlg::IDC_CAMERAS_HIGH, 7, 82, 356, 28, "", kStates},
-    {ui::Ctl::Static, 1147, 7, 115, 60, 8, "Control", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_CONTROL_LABEL, 7, 115, 60, 8, "Control", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::ListView, CCheckResultDlg::IDC_CONTROLS_LOW, 7, 125, 356, 28, "", kStates},
     {ui::Ctl::ListView, CCheckResultDlg::IDC_CONTROLS_HIGH, 7, 155, 356, 28, "", kStates},
-    {ui::Ctl::Static, 1129, 7, 192, 50, 8, "Record", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_RECORD_LABEL, 7, 192, 50, 8, "Record", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckResultDlg::IDC_RECORD_PERIOD, 60, 190, 303, 12, "", kReadOnly},
     {ui::Ctl::Button, IDOK, 313, 208, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };

@@ -14,17 +14,25 @@ using corvina::CheckAsk;
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_SITE_CODE_LABEL = 1105;
+constexpr int IDC_SITE_NAME_LABEL = 1106;
+constexpr int IDC_SITE_GROUP = 1107;
+constexpr int IDC_PROCESS_GROUP = 1141;
+constexpr int IDC_CONNECT_LABEL = 1142;
+constexpr int IDC_STATUS_CHECK_LABEL = 1143;
+
 constexpr DWORD kReadOnly = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 1107, 7, 7, 180, 48, "Site info", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1105, 14, 20, 50, 8, "Site code", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_SITE_GROUP, 7, 7, 180, 48, "Site info", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_SITE_CODE_LABEL, 14, 20, 50, 8, "Site code", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckRunDlg::IDC_SITE_CODE, 70, 18, 110, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1106, 14, 36, 50, 8, "Site name", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_SITE_NAME_LABEL, 14, 36, 50, 8, "Site name", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckRunDlg::IDC_SITE_NAME, 70, 34, 110, 12, "", kReadOnly},
-    {ui::Ctl::Button, 1141, 194, 7, 180, 48, "Process info", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1142, 201, 20, 50, 8, "Connect", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_PROCESS_GROUP, 194, 7, 180, 48, "Process info", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_CONNECT_LABEL, 201, 20, 50, 8, "Connect", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckRunDlg::IDC_CONNECT, 257, 18, 110, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1143, 201, 36, 50, 8, "Status check", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_STATUS_CHECK_LABEL, 201, 36, 50, 8, "Status check", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CCheckRunDlg::IDC_STATUS_CHECK, 257, 34, 110, 12, "", kReadOnly},
     {ui::Ctl::ListView, CCheckRunDlg::IDC_RUN_LIST, 7, 62, 367, 130, "",
      WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_CHECK_ITEM_GROUP = 1148;
+
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr ui::DlgItem kItems[] = {
@@ -20,7 +23,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, CCheckSiteSelectDlg::IDC_REMOVE_ALL, 143, 100, 50, 14, "Remove all", kButton},
     {ui::Ctl::ListView, CCheckSiteSelectDlg::IDC_SELECTION, 199, 7, 130, 170, "",
      WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},
-    {ui::Ctl::Button, 1148, 7, 182, 322, 26, "Check item", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_CHECK_ITEM_GROUP, 7, 182, 322, 26, "Check item", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, CCheckSiteSelectDlg::IDC_CAMERA, 15, 193, 60, 10, "Camera", kCheck},
     {ui::Ctl::Button, CCheckSiteSelectDlg::IDC_CONTROL, 85, 193, 60, 10, "Control", kCheck},
     {ui::Ctl::Button, CCheckSiteSelectDlg::IDC_RECORD, 155, 193, 60, 10, "Record", kCheck},

@@ -5,6 +5,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/DialogKit.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/FrameRules.h"
@@ -15,13 +16,12 @@ IMPLEMENT_DYNCREATE(CCorvinaPane, CView)
 namespace {
 
 constexpr int kPictures = CStateDisplayManager::kPictures;
+static_assert(static_cast<size_t>(kPictures) <= ui::kNumberTexts.size());
 constexpr int kPictureWidth = 13;
 constexpr int kPictureHeight = 11;
 constexpr int kPicturesPerRow = 8;
 // A number stands above its picture, centred on it.
 constexpr int kNumberLeft = -2, kNumberTop = -10, kNumberWidth = 17, kNumberHeight = 9;
-constexpr const char* kNumbers[kPictures] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                             "9", "10", "11", "12", "13", "14", "15", "16"};
 constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD kNumber = WS_VISIBLE | SS_CENTER;
 // The lamps are windows of the pane's own that the pictures draw.
@@ -38,8 +38,8 @@ constexpr void AddPictures(std::array<ui::DlgItem, kItemCount>& items, size_t& n
     for (int i = 0; i < kPictures; ++i) {
         const int x = 24 + 43 * (i % kPicturesPerRow);
         const int y = i < kPicturesPerRow ? firstRowY : secondRowY;
-        items[n++] = {ui::Ctl::Static, IDC_STATIC,    x + kNumberLeft, y + kNumberTop,
-                      kNumberWidth,    kNumberHeight, kNumbers[i],     kNumber};
+        items[n++] = {ui::Ctl::Static, IDC_STATIC,    x + kNumberLeft,     y + kNumberTop,
+                      kNumberWidth,    kNumberHeight, ui::kNumberTexts[i], kNumber};
         items[n++] = {ui::Ctl::Custom, static_cast<int>(firstId) + i, x, y, kPictureWidth, kPictureHeight, "",
                       kPicture};
     }

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/LogSearch.h"
 
@@ -9,16 +10,21 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_CONDITION_GROUP = 1135;
+constexpr int IDC_START_LABEL = 1136;
+constexpr int IDC_END_LABEL = 1137;
+
 constexpr DWORD kDate = WS_VISIBLE | WS_TABSTOP | DTS_SHORTDATEFORMAT;
 constexpr DWORD kTime = WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 1135, 7, 7, 230, 70, "Search Condition", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1136, 15, 22, 45, 8, "Start date :", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_CONDITION_GROUP, 7, 7, 230, 70, "Search Condition", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_START_LABEL, 15, 22, 45, 8, "Start date :", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::DateTime, CLogSearchDlg::IDC_START_DATE, 62, 20, 70, 13, "", kDate},
     {ui::Ctl::DateTime, CLogSearchDlg::IDC_START_TIME, 135, 20, 50, 13, "", kTime},
     {ui::Ctl::Button, CLogSearchDlg::IDC_FROM_START, 190, 21, 45, 10, "From start",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
-    {ui::Ctl::Static, 1137, 15, 45, 45, 8, "End date :", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_END_LABEL, 15, 45, 45, 8, "End date :", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::DateTime, CLogSearchDlg::IDC_END_DATE, 62, 43, 70, 13, "", kDate},
     {ui::Ctl::DateTime, CLogSearchDlg::IDC_END_TIME, 135, 43, 50, 13, "", kTime},
     {ui::Ctl::Button, CLogSearchDlg::IDC_TO_END, 190, 44, 45, 10, "To end",
@@ -63,13 +69,14 @@ void CLogSearchDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CLogSearchDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(corvina::IDS_SEARCH_TITLE));
-    const std::pair<int, uint32_t> captions[] = {
-        {1135, corvina::IDS_SEARCH_CONDITION}, {1136, corvina::IDS_START_DATE},
-        {1137, corvina::IDS_END_DATE},         {IDC_FROM_START, corvina::IDS_FROM_START},
-        {IDC_TO_END, corvina::IDS_TO_END},     {IDOK, corvina::IDS_OK},
-        {IDCANCEL, corvina::IDS_CANCEL}};
-    for (const auto& [id, text] : captions)
-        SetDlgItemText(id, LoadResString(text).c_str());
+    constexpr ui::Caption captions[] = {{IDC_CONDITION_GROUP, corvina::IDS_SEARCH_CONDITION},
+                                        {IDC_START_LABEL, corvina::IDS_START_DATE},
+                                        {IDC_END_LABEL, corvina::IDS_END_DATE},
+                                        {IDC_FROM_START, corvina::IDS_FROM_START},
+                                        {IDC_TO_END, corvina::IDS_TO_END},
+                                        {IDOK, corvina::IDS_OK},
+                                        {IDCANCEL, corvina::IDS_CANCEL}};
+    ui::ApplyCaptions(*this, captions);
     // Every picker starts at the present moment.
     const std::time_t now = std::time(nullptr);
     std::tm local{};

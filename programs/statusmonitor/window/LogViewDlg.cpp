@@ -2,18 +2,25 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_COMMENT_LABEL = 1133;
+constexpr int IDC_DATE_LABEL = 1134;
+constexpr int IDC_LOG_GROUP = 1139;
+constexpr int IDC_EVENT_LABEL = 1140;
+
 constexpr DWORD kReadOnly = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 1139, 7, 7, 213, 150, "Log view", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1140, 15, 22, 40, 8, "Event type", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_LOG_GROUP, 7, 7, 213, 150, "Log view", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_EVENT_LABEL, 15, 22, 40, 8, "Event type", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CLogViewDlg::IDC_EVENT_TYPE, 60, 20, 152, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1134, 15, 40, 40, 8, "Date", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_DATE_LABEL, 15, 40, 40, 8, "Date", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CLogViewDlg::IDC_DATE, 60, 38, 152, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1133, 15, 58, 40, 8, "Comment", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_COMMENT_LABEL, 15, 58, 40, 8, "Comment", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CLogViewDlg::IDC_COMMENT, 60, 56, 152, 94, "",
      WS_VISIBLE | WS_BORDER | ES_READONLY | ES_MULTILINE | WS_VSCROLL},
     {ui::Ctl::Button, IDOK, 170, 164, 50, 14, "Close", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
@@ -36,12 +43,11 @@ void CLogViewDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CLogViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(corvina::IDS_SYSTEM_LOG_TITLE));
-    const std::pair<int, uint32_t> captions[] = {{1139, corvina::IDS_LOG_VIEW},
-                                                 {1140, corvina::IDS_EVENT_TYPE},
-                                                 {1134, corvina::IDS_DATE},
-                                                 {1133, corvina::IDS_COMMENT},
-                                                 {IDOK, corvina::IDS_CLOSE}};
-    for (const auto& [id, text] : captions)
-        SetDlgItemText(id, LoadResString(text).c_str());
+    constexpr ui::Caption captions[] = {{IDC_LOG_GROUP, corvina::IDS_LOG_VIEW},
+                                        {IDC_EVENT_LABEL, corvina::IDS_EVENT_TYPE},
+                                        {IDC_DATE_LABEL, corvina::IDS_DATE},
+                                        {IDC_COMMENT_LABEL, corvina::IDS_COMMENT},
+                                        {IDOK, corvina::IDS_CLOSE}};
+    ui::ApplyCaptions(*this, captions);
     return TRUE;
 }

@@ -2,17 +2,23 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_MEMO_GROUP = 1131;
+constexpr int IDC_SUBJECT_LABEL = 1132;
+constexpr int IDC_COMMENT_LABEL = 1133;
+
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 1131, 7, 7, 250, 150, "Memo", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1132, 15, 22, 40, 8, "Subject", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_MEMO_GROUP, 7, 7, 250, 150, "Memo", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_SUBJECT_LABEL, 15, 22, 40, 8, "Subject", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CMemoInputDlg::IDC_SUBJECT, 60, 20, 190, 12, "",
      WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-    {ui::Ctl::Static, 1133, 15, 40, 40, 8, "Comment", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_COMMENT_LABEL, 15, 40, 40, 8, "Comment", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CMemoInputDlg::IDC_COMMENT, 60, 38, 190, 112, "",
      WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL},
     {ui::Ctl::Button, IDOK, 150, 162, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
@@ -44,13 +50,12 @@ void CMemoInputDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CMemoInputDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(corvina::IDS_INPUT_MEMO));
-    const std::pair<int, uint32_t> captions[] = {{1131, corvina::IDS_MEMO},
-                                                 {1132, corvina::IDS_SUBJECT},
-                                                 {1133, corvina::IDS_COMMENT},
-                                                 {IDOK, corvina::IDS_OK},
-                                                 {IDCANCEL, corvina::IDS_CANCEL}};
-    for (const auto& [id, text] : captions)
-        SetDlgItemText(id, LoadResString(text).c_str());
+    constexpr ui::Caption captions[] = {{IDC_MEMO_GROUP, corvina::IDS_MEMO},
+                                        {IDC_SUBJECT_LABEL, corvina::IDS_SUBJECT},
+                                        {IDC_COMMENT_LABEL, corvina::IDS_COMMENT},
+                                        {IDOK, corvina::IDS_OK},
+                                        {IDCANCEL, corvina::IDS_CANCEL}};
+    ui::ApplyCaptions(*this, captions);
     m_subjectEdit.SetLimitText(kSubjectLimit);
     m_commentEdit.SetLimitText(kCommentLimit);
     return TRUE;

@@ -2,18 +2,25 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_MEMO_GROUP = 1131;
+constexpr int IDC_SUBJECT_LABEL = 1132;
+constexpr int IDC_COMMENT_LABEL = 1133;
+constexpr int IDC_DATE_LABEL = 1134;
+
 constexpr DWORD kReadOnly = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 1131, 7, 7, 213, 175, "Memo", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1132, 15, 22, 40, 8, "Subject", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_MEMO_GROUP, 7, 7, 213, 175, "Memo", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_SUBJECT_LABEL, 15, 22, 40, 8, "Subject", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CMemoViewDlg::IDC_SUBJECT, 60, 20, 152, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1134, 15, 40, 40, 8, "Date", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_DATE_LABEL, 15, 40, 40, 8, "Date", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CMemoViewDlg::IDC_DATE, 60, 38, 152, 12, "", kReadOnly},
-    {ui::Ctl::Static, 1133, 15, 58, 40, 8, "Comment", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_COMMENT_LABEL, 15, 58, 40, 8, "Comment", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CMemoViewDlg::IDC_COMMENT, 60, 56, 152, 118, "",
      WS_VISIBLE | WS_BORDER | ES_READONLY | ES_MULTILINE | WS_VSCROLL},
     {ui::Ctl::Button, IDOK, 113, 190, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
@@ -37,10 +44,12 @@ void CMemoViewDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CMemoViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(corvina::IDS_MEMO_VIEW));
-    const std::pair<int, uint32_t> captions[] = {{1131, corvina::IDS_MEMO}, {1132, corvina::IDS_SUBJECT},
-                                                 {1134, corvina::IDS_DATE}, {1133, corvina::IDS_COMMENT},
-                                                 {IDOK, corvina::IDS_OK},   {IDCANCEL, corvina::IDS_CANCEL}};
-    for (const auto& [id, text] : captions)
-        SetDlgItemText(id, LoadResString(text).c_str());
+    constexpr ui::Caption captions[] = {{IDC_MEMO_GROUP, corvina::IDS_MEMO},
+                                        {IDC_SUBJECT_LABEL, corvina::IDS_SUBJECT},
+                                        {IDC_DATE_LABEL, corvina::IDS_DATE},
+                                        {IDC_COMMENT_LABEL, corvina::IDS_COMMENT},
+                                        {IDOK, corvina::IDS_OK},
+                                        {IDCANCEL, corvina::IDS_CANCEL}};
+    ui::ApplyCaptions(*this, captions);
     return TRUE;
 }

@@ -2,15 +2,19 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/FrameFiles.h"
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_CLOCK_FORMAT_LABEL = 1138;
+
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Static, 1138, 10, 12, 80, 8, "Clock Display Format :", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_CLOCK_FORMAT_LABEL, 10, 12, 80, 8, "Clock Display Format :", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::ComboBox, CMonitorSetupDlg::IDC_CLOCK_FORMAT, 95, 10, 105, 60, "",
      WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
     {ui::Ctl::Button, CMonitorSetupDlg::IDC_START_WITH_CLIENT, 10, 32, 190, 10, "Starting up with Zuzera",
@@ -47,14 +51,13 @@ void CMonitorSetupDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CMonitorSetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(corvina::IDS_SETUP_TITLE));
-    const std::pair<int, uint32_t> captions[] = {{1138, corvina::IDS_CLOCK_FORMAT},
-                                                 {IDC_START_WITH_CLIENT, corvina::IDS_START_WITH_CLIENT},
-                                                 {IDC_REFRESH_MEMO, corvina::IDS_REFRESH_MEMO},
-                                                 {IDC_TOP_MOST, corvina::IDS_TOP_MOST},
-                                                 {IDOK, corvina::IDS_OK},
-                                                 {IDCANCEL, corvina::IDS_CANCEL}};
-    for (const auto& [id, text] : captions)
-        SetDlgItemText(id, LoadResString(text).c_str());
+    constexpr ui::Caption captions[] = {{IDC_CLOCK_FORMAT_LABEL, corvina::IDS_CLOCK_FORMAT},
+                                        {IDC_START_WITH_CLIENT, corvina::IDS_START_WITH_CLIENT},
+                                        {IDC_REFRESH_MEMO, corvina::IDS_REFRESH_MEMO},
+                                        {IDC_TOP_MOST, corvina::IDS_TOP_MOST},
+                                        {IDOK, corvina::IDS_OK},
+                                        {IDCANCEL, corvina::IDS_CANCEL}};
+    ui::ApplyCaptions(*this, captions);
     for (uint32_t format : {corvina::IDS_FORMAT_YMD, corvina::IDS_FORMAT_MDY, corvina::IDS_FORMAT_DMY})
         m_clockFormat.AddString(LoadResString(format).c_str());
     if (!m_pSetup) {

@@ -4,6 +4,7 @@
 #include "libs/statuslink/Util.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/FrameFiles.h"
@@ -13,6 +14,25 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_CHECK_GROUP = 1109;
+constexpr int IDC_MAIL_GROUP = 1110;
+constexpr int IDC_ISP_GROUP = 1111;
+constexpr int IDC_MORE_GROUP = 1112;
+constexpr int IDC_CHECK_LIST_LABEL = 1113;
+constexpr int IDC_CHECK_DURATION_LABEL = 1114;
+constexpr int IDC_MAIL_SERVER_LABEL = 1116;
+constexpr int IDC_MAIL_ID_LABEL = 1117;
+constexpr int IDC_MAIL_PASSWORD_LABEL = 1118;
+constexpr int IDC_ADMIN_MAIL_LABEL = 1119;
+constexpr int IDC_REPORT_MAIL_LABEL = 1120;
+constexpr int IDC_ISP_TEL_LABEL = 1121;
+constexpr int IDC_ISP_ID_LABEL = 1122;
+constexpr int IDC_ISP_PASSWORD_LABEL = 1123;
+constexpr int IDC_KEEP_DAYS_LABEL = 1124;
+constexpr int IDC_STANDARD_TIME_LABEL = 1125;
+constexpr int IDC_HOUR_LABEL = 1126;
+
 using D = CQuillaSetupDlg;
 constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
@@ -20,40 +40,40 @@ constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 1109, 7, 4, 325, 50, "Setup Check", kGroup},
-    {ui::Ctl::Static, 1113, 15, 18, 80, 8, "Setup Check-List", kLabel},
+    {ui::Ctl::Button, IDC_CHECK_GROUP, 7, 4, 325, 50, "Setup Check", kGroup},
+    {ui::Ctl::Static, IDC_CHECK_LIST_LABEL, 15, 18, 80, 8, "Setup Check-List", kLabel},
     {ui::Ctl::Button, D::IDC_CHECK_LIST, 100, 15, 50, 14, "SETUP", WS_VISIBLE | WS_TABSTOP},
-    {ui::Ctl::Static, 1114, 15, 36, 80, 8, "Setup Check-Duration", kLabel},
+    {ui::Ctl::Static, IDC_CHECK_DURATION_LABEL, 15, 36, 80, 8, "Setup Check-Duration", kLabel},
     {ui::Ctl::Edit, D::IDC_PERIOD, 100, 34, 40, 12, "", kEdit | ES_NUMBER},
     {ui::Ctl::ComboBox, D::IDC_PERIOD_UNIT, 145, 34, 50, 60, "", kList},
-    {ui::Ctl::Button, 1110, 7, 57, 325, 86, "Setup E-mail Report", kGroup},
-    {ui::Ctl::Static, 1116, 15, 70, 80, 8, "Address Mail-server", kLabel},
+    {ui::Ctl::Button, IDC_MAIL_GROUP, 7, 57, 325, 86, "Setup E-mail Report", kGroup},
+    {ui::Ctl::Static, IDC_MAIL_SERVER_LABEL, 15, 70, 80, 8, "Address Mail-server", kLabel},
     {ui::Ctl::Edit, D::IDC_MAIL_SERVER, 100, 68, 150, 12, "", kEdit},
     {ui::Ctl::Button, D::IDC_AUTH, 15, 84, 300, 10, "Use authentication for sending mail.(Ask ISP inquiry.)",
      kCheck},
-    {ui::Ctl::Static, 1117, 15, 99, 80, 8, "Mail Server ID :", kLabel},
+    {ui::Ctl::Static, IDC_MAIL_ID_LABEL, 15, 99, 80, 8, "Mail Server ID :", kLabel},
     {ui::Ctl::Edit, D::IDC_MAIL_ID, 100, 97, 70, 12, "", kEdit},
-    {ui::Ctl::Static, 1118, 180, 99, 45, 8, "Password :", kLabel},
+    {ui::Ctl::Static, IDC_MAIL_PASSWORD_LABEL, 180, 99, 45, 8, "Password :", kLabel},
     {ui::Ctl::Edit, D::IDC_MAIL_PASSWORD, 230, 97, 70, 12, "", kEdit | ES_PASSWORD},
-    {ui::Ctl::Static, 1119, 15, 114, 80, 8, "Administrator E-Mail :", kLabel},
+    {ui::Ctl::Static, IDC_ADMIN_MAIL_LABEL, 15, 114, 80, 8, "Administrator E-Mail :", kLabel},
     {ui::Ctl::Edit, D::IDC_ADMIN_MAIL, 100, 112, 150, 12, "", kEdit},
-    {ui::Ctl::Static, 1120, 15, 128, 80, 8, "Report E-Mail :", kLabel},
+    {ui::Ctl::Static, IDC_REPORT_MAIL_LABEL, 15, 128, 80, 8, "Report E-Mail :", kLabel},
     {ui::Ctl::Edit, D::IDC_REPORT_MAIL, 100, 126, 150, 12, "", kEdit},
-    {ui::Ctl::Button, 1111, 7, 146, 165, 62, "ISP Setup", kGroup},
+    {ui::Ctl::Button, IDC_ISP_GROUP, 7, 146, 165, 62, "ISP Setup", kGroup},
     {ui::Ctl::Button, D::IDC_MODEM, 15, 157, 150, 10, "Send mail by a modem", kCheck},
-    {ui::Ctl::Static, 1121, 15, 171, 40, 8, "ISP Tel :", kLabel},
+    {ui::Ctl::Static, IDC_ISP_TEL_LABEL, 15, 171, 40, 8, "ISP Tel :", kLabel},
     {ui::Ctl::Edit, D::IDC_ISP_PHONE, 60, 169, 100, 11, "", kEdit},
-    {ui::Ctl::Static, 1122, 15, 183, 40, 8, "ISP ID :", kLabel},
+    {ui::Ctl::Static, IDC_ISP_ID_LABEL, 15, 183, 40, 8, "ISP ID :", kLabel},
     {ui::Ctl::Edit, D::IDC_ISP_ID, 60, 181, 100, 11, "", kEdit},
-    {ui::Ctl::Static, 1123, 15, 195, 40, 8, "Password :", kLabel},
+    {ui::Ctl::Static, IDC_ISP_PASSWORD_LABEL, 15, 195, 40, 8, "Password :", kLabel},
     {ui::Ctl::Edit, D::IDC_ISP_PASSWORD, 60, 193, 100, 11, "", kEdit | ES_PASSWORD},
-    {ui::Ctl::Button, 1112, 177, 146, 155, 42, "Additional setup", kGroup},
-    {ui::Ctl::Static, 1124, 183, 158, 84, 8, "Error log saving days :", kLabel},
+    {ui::Ctl::Button, IDC_MORE_GROUP, 177, 146, 155, 42, "Additional setup", kGroup},
+    {ui::Ctl::Static, IDC_KEEP_DAYS_LABEL, 183, 158, 84, 8, "Error log saving days :", kLabel},
     {ui::Ctl::Edit, D::IDC_KEEP, 268, 156, 22, 12, "", kEdit | ES_NUMBER},
     {ui::Ctl::ComboBox, D::IDC_KEEP_UNIT, 293, 156, 35, 60, "", kList},
-    {ui::Ctl::Static, 1125, 183, 173, 84, 8, "Due money standard time :", kLabel},
+    {ui::Ctl::Static, IDC_STANDARD_TIME_LABEL, 183, 173, 84, 8, "Due money standard time :", kLabel},
     {ui::Ctl::ComboBox, D::IDC_STANDARD, 268, 171, 30, 120, "", kList},
-    {ui::Ctl::Static, 1126, 302, 173, 25, 8, "Hour", kLabel},
+    {ui::Ctl::Static, IDC_HOUR_LABEL, 302, 173, 25, 8, "Hour", kLabel},
     {ui::Ctl::Button, IDOK, 228, 192, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {ui::Ctl::Button, IDCANCEL, 282, 192, 50, 14, "Cancel", WS_VISIBLE | WS_TABSTOP},
 };
@@ -112,32 +132,31 @@ BOOL CQuillaSetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     using namespace corvina;
     SetWindowText(LoadResString(IDS_SETUP_TITLE));
-    const std::pair<int, uint32_t> captions[] = {
+    constexpr ui::Caption captions[] = {
         {IDC_CHECK_LIST, IDS_SETUP_TITLE},
-        {1109, IDS_QUILLA_SETUP_CHECK},
-        {1113, IDS_QUILLA_CHECK_LIST},
-        {1114, IDS_QUILLA_CHECK_DURATION},
-        {1110, IDS_QUILLA_MAIL_REPORT},
-        {1116, IDS_QUILLA_MAIL_SERVER},
+        {IDC_CHECK_GROUP, IDS_QUILLA_SETUP_CHECK},
+        {IDC_CHECK_LIST_LABEL, IDS_QUILLA_CHECK_LIST},
+        {IDC_CHECK_DURATION_LABEL, IDS_QUILLA_CHECK_DURATION},
+        {IDC_MAIL_GROUP, IDS_QUILLA_MAIL_REPORT},
+        {IDC_MAIL_SERVER_LABEL, IDS_QUILLA_MAIL_SERVER},
         {IDC_AUTH, IDS_QUILLA_AUTH},
-        {1117, IDS_QUILLA_MAIL_ID},
-        {1118, IDS_QUILLA_PASSWORD},
-        {1119, IDS_QUILLA_ADMIN_MAIL},
-        {1120, IDS_QUILLA_REPORT_MAIL},
-        {1111, IDS_QUILLA_ISP_SETUP},
+        {IDC_MAIL_ID_LABEL, IDS_QUILLA_MAIL_ID},
+        {IDC_MAIL_PASSWORD_LABEL, IDS_QUILLA_PASSWORD},
+        {IDC_ADMIN_MAIL_LABEL, IDS_QUILLA_ADMIN_MAIL},
+        {IDC_REPORT_MAIL_LABEL, IDS_QUILLA_REPORT_MAIL},
+        {IDC_ISP_GROUP, IDS_QUILLA_ISP_SETUP},
         {IDC_MODEM, IDS_QUILLA_MODEM},
-        {1121, IDS_QUILLA_ISP_TEL},
-        {1122, IDS_QUILLA_ISP_ID},
-        {1123, IDS_QUILLA_PASSWORD},
-        {1112, IDS_QUILLA_ADDITIONAL},
-        {1124, IDS_QUILLA_KEEP_DAYS},
-        {1125, IDS_QUILLA_STANDARD_TIME},
-        {1126, IDS_QUILLA_HOUR},
+        {IDC_ISP_TEL_LABEL, IDS_QUILLA_ISP_TEL},
+        {IDC_ISP_ID_LABEL, IDS_QUILLA_ISP_ID},
+        {IDC_ISP_PASSWORD_LABEL, IDS_QUILLA_PASSWORD},
+        {IDC_MORE_GROUP, IDS_QUILLA_ADDITIONAL},
+        {IDC_KEEP_DAYS_LABEL, IDS_QUILLA_KEEP_DAYS},
+        {IDC_STANDARD_TIME_LABEL, IDS_QUILLA_STANDARD_TIME},
+        {IDC_HOUR_LABEL, IDS_QUILLA_HOUR},
         {IDOK, IDS_OK},
         {IDCANCEL, IDS_CANCEL},
     };
-    for (const auto& [id, text] : captions)
-        SetDlgItemText(id, LoadResString(text).c_str());
+    ui::ApplyCaptions(*this, captions);
     if (!m_pSetup || !m_pComm) {
         AfxMessageBox(kReadFailed);
         EndDialog(IDCANCEL);

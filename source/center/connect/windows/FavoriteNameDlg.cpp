@@ -1,6 +1,7 @@
 #include "source/center/connect/windows/FavoriteNameDlg.h"
 
 #include "platform/strings/ResString.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Edit.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -28,11 +29,7 @@ constexpr ui::DlgTemplate kTemplate{CFavoriteNameDlg::IDD,
                                     0,
                                     kItems};
 
-struct Caption {
-    int id;
-    UINT text;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {CFavoriteNameDlg::IDC_NAME_LABEL, CFavoriteNameDlg::IDS_NAME_LABEL},
     {IDOK, CFavoriteNameDlg::IDS_OK},
     {IDCANCEL, CFavoriteNameDlg::IDS_CANCEL},
@@ -44,9 +41,7 @@ CFavoriteNameDlg::CFavoriteNameDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
 
 BOOL CFavoriteNameDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (const Caption& c : kCaptions)
-        if (CWnd* w = GetDlgItem(c.id))
-            w->SetWindowText(LoadResString(c.text));
+    ui::ApplyCaptions(*this, kCaptions);
     if (CWnd* edit = GetDlgItem(IDC_NAME))
         edit->SetFocus();
     return FALSE;

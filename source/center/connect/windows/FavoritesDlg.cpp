@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "source/center/connect/windows/FavoriteNameDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -37,11 +38,7 @@ constexpr ui::DlgTemplate kTemplate{CFavoritesDlg::IDD,
                                     0,
                                     kItems};
 
-struct Caption {
-    int id;
-    UINT text;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {CFavoritesDlg::IDC_LIST_LABEL, 65051},   {IDOK, 65057},
     {CFavoritesDlg::IDC_SAVE_CURRENT, 65052}, {CFavoritesDlg::IDC_CONNECT, 65053},
     {CFavoritesDlg::IDC_DELETE, 65054},       {CFavoritesDlg::IDC_SHOW_AFTER, 65055},
@@ -71,9 +68,7 @@ void CFavoritesDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CFavoritesDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (const Caption& c : kCaptions)
-        if (CWnd* w = GetDlgItem(c.id))
-            w->SetWindowText(LoadResString(c.text));
+    ui::ApplyCaptions(*this, kCaptions);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
         m_list.InsertColumn(i, kColumns[i].heading, LVCFMT_LEFT, kColumns[i].width);

@@ -22,7 +22,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, IDOK, 7, 122, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
     {ui::Ctl::Button, CLanConnectDlg::IDC_SPARE_CANCEL, 62, 122, 50, 14, "Cancel", WS_DISABLED | WS_TABSTOP},
     {ui::Ctl::Static, CLanConnectDlg::IDC_SITE_TEXT, 11, 14, 238, 55, "", WS_VISIBLE | SS_LEFT},
-    {ui::Ctl::Button, -1, 7, 4, 246, 110, "", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_STATIC, 7, 4, 246, 110, "", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Static, CLanConnectDlg::IDC_GAUGE_PLACE, 11, 82, 238, 15, "", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Button, IDCANCEL, 105, 122, 50, 14, "Cancel", WS_VISIBLE | WS_TABSTOP},
 };

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
@@ -20,11 +21,7 @@ constexpr ui::DlgTemplate kTemplate{
     CNewGroupDlg::IDD, 0, 0,     180, 68, "Add Group", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     nullptr,           0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t text;
-};
-constexpr Caption kCaptions[] = {{IDOK, 63268}, {IDCANCEL, 64136}, {CNewGroupDlg::IDC_PROMPT, 64774}};
+constexpr ui::Caption kCaptions[] = {{IDOK, 63268}, {IDCANCEL, 64136}, {CNewGroupDlg::IDC_PROMPT, 64774}};
 constexpr uint32_t IDS_CAPTION = 64778;
 constexpr uint32_t IDS_ENTER_NAME = 64782;
 constexpr uint32_t IDS_NAME_TAKEN = 64783;
@@ -41,8 +38,7 @@ void CNewGroupDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CNewGroupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_CAPTION));
-    for (const Caption& c : kCaptions)
-        SetDlgItemText(c.id, LoadResString(c.text));
+    ui::ApplyCaptions(*this, kCaptions);
     SendDlgItemMessage(IDC_GROUP_NAME, EM_LIMITTEXT, kNameChars);
     GotoDlgCtrl(GetDlgItem(IDC_GROUP_NAME));
     return FALSE; // the focus is set

@@ -3,6 +3,7 @@
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/common/AppUtil.h"
@@ -15,17 +16,28 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_USER_NAME_LABEL = 1245;
+constexpr int IDC_PASSWORD_LABEL = 1246;
+constexpr int IDC_GROUP_LABEL = 3139;
+constexpr int IDC_SERVER_ID_LABEL = 3140;
+constexpr int IDC_SERVER_NAME_LABEL = 3141;
+constexpr int IDC_USER_GROUP = 3142;
+constexpr int IDC_SERVER_GROUP = 3143;
+constexpr int IDC_SOUND_FILE_LABEL = 3174;
+constexpr int IDC_SOUND_DURATION_LABEL = 3175;
+
 constexpr DWORD kEditStyle = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 3143, 7, 4, 230, 104, "Server Info", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 3139, 14, 18, 60, 10, "Group :", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_SERVER_GROUP, 7, 4, 230, 104, "Server Info", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_GROUP_LABEL, 14, 18, 60, 10, "Group :", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::ComboBox, CNewSiteDlg::IDC_GROUP, 76, 16, 96, 80, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
     {ui::Ctl::Button, CNewSiteDlg::IDC_ADD_GROUP, 176, 15, 54, 14, "Add Group",
      WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
-    {ui::Ctl::Static, 3140, 14, 36, 60, 10, "  Server ID : ", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_SERVER_ID_LABEL, 14, 36, 60, 10, "  Server ID : ", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CNewSiteDlg::IDC_SITE_ID, 76, 34, 154, 13, "", kEditStyle},
-    {ui::Ctl::Static, 3141, 14, 54, 60, 10, "Server Name :", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_SERVER_NAME_LABEL, 14, 54, 60, 10, "Server Name :", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CNewSiteDlg::IDC_NAME, 76, 52, 154, 13, "", kEditStyle},
     {ui::Ctl::Static, CNewSiteDlg::IDC_ADDRESS_LABEL, 14, 72, 60, 10, "IP Address :", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CNewSiteDlg::IDC_ADDRESS, 76, 70, 154, 13, "", kEditStyle},
@@ -33,18 +45,19 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Edit, CNewSiteDlg::IDC_SPARE, 38, 88, 20, 12, "", WS_BORDER | WS_DISABLED},
     {ui::Ctl::Button, CNewSiteDlg::IDC_AUTO_CONNECT, 76, 90, 154, 10, "Connect when system start",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
-    {ui::Ctl::Button, 3142, 7, 112, 230, 48, "User Info", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1245, 14, 126, 60, 10, "Name:", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_USER_GROUP, 7, 112, 230, 48, "User Info", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_USER_NAME_LABEL, 14, 126, 60, 10, "Name:", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CNewSiteDlg::IDC_USER_NAME, 76, 124, 154, 13, "", kEditStyle},
-    {ui::Ctl::Static, 1246, 14, 144, 60, 10, "Password:", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_PASSWORD_LABEL, 14, 144, 60, 10, "Password:", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CNewSiteDlg::IDC_USER_PASSWORD, 76, 142, 154, 13, "", kEditStyle | ES_PASSWORD},
     {ui::Ctl::Button, CNewSiteDlg::IDC_EMERGENCY, 14, 166, 150, 10, "Emergency Alarm",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
-    {ui::Ctl::Static, 3174, 14, 182, 60, 10, "Sound File", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_SOUND_FILE_LABEL, 14, 182, 60, 10, "Sound File", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CNewSiteDlg::IDC_SOUND_FILE, 76, 180, 134, 13, "", kEditStyle},
     {ui::Ctl::Button, CNewSiteDlg::IDC_BROWSE, 212, 180, 18, 13, "...",
      WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
-    {ui::Ctl::Static, 3175, 14, 200, 60, 18, "Duration of Sound Wave", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_SOUND_DURATION_LABEL, 14, 200, 60, 18, "Duration of Sound Wave",
+     WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Slider, CNewSiteDlg::IDC_DURATION, 76, 198, 130, 16, "",
      WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS},
     {ui::Ctl::Static, CNewSiteDlg::IDC_DURATION_VALUE, 210, 201, 20, 10, "0", WS_VISIBLE | SS_LEFT},
@@ -62,25 +75,21 @@ constexpr ui::DlgTemplate kTemplate{CNewSiteDlg::IDD,
                                     0,
                                     kItems};
 
-struct Caption {
-    int id;
-    uint32_t text;
-};
-constexpr Caption kCaptions[] = {
-    {3139, 64762},
-    {3140, 63032},
-    {3141, 64761},
+constexpr ui::Caption kCaptions[] = {
+    {IDC_GROUP_LABEL, 64762},
+    {IDC_SERVER_ID_LABEL, 63032},
+    {IDC_SERVER_NAME_LABEL, 64761},
     {CNewSiteDlg::IDC_AUTO_CONNECT, 65331},
-    {3142, 65332},
-    {1245, 65174},
-    {1246, 65217},
-    {3143, 65253},
+    {IDC_USER_GROUP, 65332},
+    {IDC_USER_NAME_LABEL, 65174},
+    {IDC_PASSWORD_LABEL, 65217},
+    {IDC_SERVER_GROUP, 65253},
     {CNewSiteDlg::IDC_ADD_GROUP, 64778},
     {IDOK, 63268},
     {IDCANCEL, 64136},
     {CNewSiteDlg::IDC_EMERGENCY, 64796},
-    {3174, 64797},
-    {3175, 65254},
+    {IDC_SOUND_FILE_LABEL, 64797},
+    {IDC_SOUND_DURATION_LABEL, 65254},
 };
 
 // The edits' limits.
@@ -196,8 +205,7 @@ BOOL CNewSiteDlg::OnInitDialog() {
     }
     m_comboGroup.SetCurSel(m_nGroupOrdinal);
 
-    for (const Caption& c : kCaptions)
-        SetDlgItemText(c.id, LoadResString(c.text));
+    ui::ApplyCaptions(*this, kCaptions);
     SetDlgItemText(IDC_ADDRESS_LABEL, LoadResString(IDS_ADDRESS_LABEL[m_nListKind]));
 
     m_sliderDuration.SetRange(0, kDurationMax);

@@ -5,6 +5,7 @@
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/common/AppUtil.h"
@@ -62,11 +63,7 @@ constexpr ui::DlgTemplate kTemplate{CSiteTreeDlg::IDD,
                                     kItems};
 
 // Texts of the controls that do not depend on the list.
-struct Caption {
-    int id;
-    uint32_t text;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {CSiteTreeDlg::IDC_CODE_LABEL, 64760},
     {CSiteTreeDlg::IDC_NAME_LABEL, 64761},
     {CSiteTreeDlg::IDC_INFO_BOX, 64767},
@@ -174,8 +171,7 @@ BOOL CSiteTreeDlg::OnInitDialog() {
     const ListTexts& texts = kListTexts[m_nListKind];
     SetDlgItemText(IDC_ADDRESS_LABEL, LoadResString(texts.addressLabel));
     SetWindowText(LoadResString(texts.caption));
-    for (const Caption& c : kCaptions)
-        SetDlgItemText(c.id, LoadResString(c.text));
+    ui::ApplyCaptions(*this, kCaptions);
 
     ReadSiteList();
     return TRUE;

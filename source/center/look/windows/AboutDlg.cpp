@@ -8,19 +8,27 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_WARNING_LINE1 = 3122;
+constexpr int IDC_WARNING_LINE2 = 3123;
+constexpr int IDC_WARNING_LINE3 = 3124;
+constexpr int IDC_WARNING_LINE4 = 3125;
+constexpr int IDC_WARNING_LINE5 = 3126;
+
 constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Static, CAboutDlg::IDC_TITLE, 20, 8, 220, 10, "Dizude", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Static, CAboutDlg::IDC_VERSION, 20, 20, 220, 10, "Version", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Static, CAboutDlg::IDC_COPYRIGHT, 20, 32, 260, 10, "Copyright", WS_VISIBLE | SS_LEFT},
-    {ui::Ctl::Static, 3122, 12, 50, 280, 10, "Warning: this program is protected by copyright law",
-     WS_VISIBLE | SS_LEFT},
-    {ui::Ctl::Static, 3123, 12, 61, 280, 10,
+    {ui::Ctl::Static, IDC_WARNING_LINE1, 12, 50, 280, 10,
+     "Warning: this program is protected by copyright law", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_WARNING_LINE2, 12, 61, 280, 10,
      "and international treaties. Copying or passing on this program,", WS_VISIBLE | SS_LEFT},
-    {ui::Ctl::Static, 3124, 12, 72, 280, 10, "or any part of it, without leave may result in severe civil",
+    {ui::Ctl::Static, IDC_WARNING_LINE3, 12, 72, 280, 10,
+     "or any part of it, without leave may result in severe civil", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_WARNING_LINE4, 12, 83, 280, 10,
+     "and criminal penalties, and will be prosecuted to the", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_WARNING_LINE5, 12, 94, 280, 10, "maximum extent possible under the law.",
      WS_VISIBLE | SS_LEFT},
-    {ui::Ctl::Static, 3125, 12, 83, 280, 10, "and criminal penalties, and will be prosecuted to the",
-     WS_VISIBLE | SS_LEFT},
-    {ui::Ctl::Static, 3126, 12, 94, 280, 10, "maximum extent possible under the law.", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Button, IDOK, 125, 180, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
 constexpr ui::DlgTemplate kTemplate{
@@ -78,11 +86,11 @@ constexpr ControlPlace kWarningPlaces[] = {
     {CAboutDlg::IDC_TITLE, 30, 13, 30, 13},
     {CAboutDlg::IDC_VERSION, 30, 30, 30, 30},
     {CAboutDlg::IDC_COPYRIGHT, 30, 47, 30, 47},
-    {3122, 17, 78, 21, 78},
-    {3123, 17, 95, 21, 95},
-    {3124, 17, 112, 21, 112},
-    {3125, 17, 129, 21, 129},
-    {3126, -1, -1, 21, 146}, // stays in variant 201
+    {IDC_WARNING_LINE1, 17, 78, 21, 78},
+    {IDC_WARNING_LINE2, 17, 95, 21, 95},
+    {IDC_WARNING_LINE3, 17, 112, 21, 112},
+    {IDC_WARNING_LINE4, 17, 129, 21, 129},
+    {IDC_WARNING_LINE5, -1, -1, 21, 146}, // stays in variant 201
     {IDOK, 182, 169, 182, 169},
 };
 constexpr int kWarningX = 292, kWarningY = 272, kWarningWidth = 440;

@@ -22,42 +22,51 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_SAVE_GROUP = 1174;
+constexpr int IDC_SAVE_DRIVE_LABEL = 1196;
+constexpr int IDC_WATERMARK_GROUP = 1575;
+constexpr int IDC_SORT_GROUP = 3152;
+constexpr int IDC_SOUND_DURATION_LABEL = 3175;
+constexpr int IDC_ALARM_GROUP = 3177;
+constexpr int IDC_DISPLAY_MODE_GROUP = 3180;
+
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, -1, 7, 7, 153, 34, "", kGroup},
+    {ui::Ctl::Button, IDC_STATIC, 7, 7, 153, 34, "", kGroup},
     {ui::Ctl::Button, CSetupDisplay::IDC_SENSOR_BAR, 13, 15, 135, 10, "Display Sensor Status Bar", kCheck},
     {ui::Ctl::Button, CSetupDisplay::IDC_CONTROL_BAR, 13, 27, 135, 10, "Display Control Status Bar", kCheck},
-    {ui::Ctl::Button, 1575, 7, 44, 153, 27, "Watermark", kGroup},
+    {ui::Ctl::Button, IDC_WATERMARK_GROUP, 7, 44, 153, 27, "Watermark", kGroup},
     {ui::Ctl::Button, CSetupDisplay::IDC_WATERMARK, 13, 54, 126, 15, "Display WATERMARK logo", kCheck},
-    {ui::Ctl::Button, -1, 7, 72, 153, 23, "", kGroup},
+    {ui::Ctl::Button, IDC_STATIC, 7, 72, 153, 23, "", kGroup},
     {ui::Ctl::Button, CSetupDisplay::IDC_START_PASSWORD, 13, 80, 78, 10, "Start with Password", kCheck},
-    {ui::Ctl::Button, 1174, 7, 96, 153, 56, "Received data save setup", kGroup},
+    {ui::Ctl::Button, IDC_SAVE_GROUP, 7, 96, 153, 56, "Received data save setup", kGroup},
     {ui::Ctl::Button, CSetupDisplay::IDC_SAVE_CURRENT, 13, 104, 126, 13, "Current screen data save", kCheck},
     {ui::Ctl::Button, CSetupDisplay::IDC_SAVE_SEARCH, 13, 120, 126, 8, "Dizude search data save", kCheck},
-    {ui::Ctl::Static, 1196, 13, 138, 58, 8, "Select save drive", kLabel},
+    {ui::Ctl::Static, IDC_SAVE_DRIVE_LABEL, 13, 138, 58, 8, "Select save drive", kLabel},
     {ui::Ctl::ComboBox, CSetupDisplay::IDC_DRIVE, 104, 134, 48, 71, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
-    {ui::Ctl::Button, 3180, 7, 158, 153, 23, "Display Mode", kGroup},
+    {ui::Ctl::Button, IDC_DISPLAY_MODE_GROUP, 7, 158, 153, 23, "Display Mode", kGroup},
     {ui::Ctl::Button, CSetupDisplay::IDC_DIRECTX, 17, 168, 39, 10, "DirectX", kRadio | WS_GROUP},
     {ui::Ctl::Button, CSetupDisplay::IDC_RGB, 95, 168, 31, 10, "RGB", kRadio},
-    {ui::Ctl::Button, 3152, 169, 7, 158, 54, "Sort Server Info by Alphabetic Order", kGroup},
+    {ui::Ctl::Button, IDC_SORT_GROUP, 169, 7, 158, 54, "Sort Server Info by Alphabetic Order", kGroup},
     {ui::Ctl::Button, CSetupDisplay::IDC_ASCENDING, 174, 21, 49, 10, "Ascending", kRadio | WS_GROUP},
     {ui::Ctl::Button, CSetupDisplay::IDC_DESCENDING, 174, 34, 54, 10, "Descending", kRadio},
     {ui::Ctl::Button, CSetupDisplay::IDC_NONE, 174, 45, 33, 10, "None", kRadio},
-    {ui::Ctl::Button, 3177, 168, 66, 156, 87, "Emergency Alarm", kGroup},
+    {ui::Ctl::Button, IDC_ALARM_GROUP, 168, 66, 156, 87, "Emergency Alarm", kGroup},
     {ui::Ctl::Button, CSetupDisplay::IDC_PLAY_SOUND, 175, 80, 119, 10, "Play sound with unknown server",
      kCheck | WS_GROUP},
     {ui::Ctl::Edit, CSetupDisplay::IDC_SOUND_PATH, 175, 94, 113, 14, "",
      WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
     {ui::Ctl::Button, CSetupDisplay::IDC_BROWSE, 297, 93, 15, 14, ".....", WS_VISIBLE | WS_TABSTOP},
-    {ui::Ctl::Static, 3175, 174, 117, 84, 8, "Duration of Sound Wave", kLabel},
+    {ui::Ctl::Static, IDC_SOUND_DURATION_LABEL, 174, 117, 84, 8, "Duration of Sound Wave", kLabel},
     {ui::Ctl::Static, CSetupDisplay::IDC_DURATION_TEXT, 264, 117, 28, 8, "0", kLabel},
-    {ui::Ctl::Static, -1, 174, 128, 5, 8, "0", kLabel},
-    {ui::Ctl::Static, -1, 292, 128, 30, 8, "99 secs", kLabel},
+    {ui::Ctl::Static, IDC_STATIC, 174, 128, 5, 8, "0", kLabel},
+    {ui::Ctl::Static, IDC_STATIC, 292, 128, 30, 8, "99 secs", kLabel},
     {ui::Ctl::Slider, CSetupDisplay::IDC_DURATION, 179, 127, 112, 12, "",
      WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS},
     {ui::Ctl::Edit, CSetupDisplay::IDC_INTERVAL, 187, 15, 24, 12, "", WS_BORDER | ES_NUMBER},
@@ -74,20 +83,20 @@ struct PageText {
 constexpr PageText kTexts[] = {
     {CSetupDisplay::IDC_SENSOR_BAR, 65384, false},
     {CSetupDisplay::IDC_CONTROL_BAR, 64593, false},
-    {1575, 61128, true},
+    {IDC_WATERMARK_GROUP, 61128, true},
     {CSetupDisplay::IDC_WATERMARK, 61130, true},
     {CSetupDisplay::IDC_START_PASSWORD, 65347, false},
-    {1174, 64684, true},
+    {IDC_SAVE_GROUP, 64684, true},
     {CSetupDisplay::IDC_SAVE_CURRENT, 64685, true},
     {CSetupDisplay::IDC_SAVE_SEARCH, 64686, true},
-    {1196, 64687, true},
-    {3152, 65343, false},
+    {IDC_SAVE_DRIVE_LABEL, 64687, true},
+    {IDC_SORT_GROUP, 65343, false},
     {CSetupDisplay::IDC_ASCENDING, 65344, false},
     {CSetupDisplay::IDC_DESCENDING, 65345, false},
     {CSetupDisplay::IDC_NONE, 65346, false},
-    {3177, 64796, false},
+    {IDC_ALARM_GROUP, 64796, false},
     {CSetupDisplay::IDC_PLAY_SOUND, 64802, false},
-    {3175, 65254, false},
+    {IDC_SOUND_DURATION_LABEL, 65254, false},
 };
 
 // The drive pictures of bitmap 144, by the type of the drive's root.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, CSetupEtc::IDC_PORTS, 35, 76, 93, 15, "Network Port Setting", WS_VISIBLE | WS_TABSTOP},
-    {ui::Ctl::Static, -1, 8, 108, 228, 1, "", WS_VISIBLE | SS_ETCHEDHORZ},
+    {ui::Ctl::Static, IDC_STATIC, 8, 108, 228, 1, "", WS_VISIBLE | SS_ETCHEDHORZ},
     {ui::Ctl::Static, CSetupEtc::IDC_CLOCK_LABEL, 11, 123, 70, 9, "Clock display format",
      WS_VISIBLE | SS_LEFT},
     {ui::Ctl::ComboBox, CSetupEtc::IDC_CLOCK_FORMAT, 87, 121, 70, 52, "",

@@ -16,6 +16,10 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_LEASED_CIRCUIT = 2064;
+constexpr int IDC_ISDN = 2066;
+
 constexpr DWORD kRadio = WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kShownEdit = WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY;
 
@@ -25,8 +29,8 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, CSetupModem::IDC_DIAL_UP, 19, 21, 194, 8, "PSTN/ISDN(NO ROUTER)",
      WS_VISIBLE | kRadio | WS_GROUP},
     // The leased-circuit and ISDN choices stay hidden.
-    {ui::Ctl::Button, 2064, 19, 21, 194, 8, "LEASED CIRCUIT", kRadio},
-    {ui::Ctl::Button, 2066, 19, 21, 194, 8, "ISDN", kRadio},
+    {ui::Ctl::Button, IDC_LEASED_CIRCUIT, 19, 21, 194, 8, "LEASED CIRCUIT", kRadio},
+    {ui::Ctl::Button, IDC_ISDN, 19, 21, 194, 8, "ISDN", kRadio},
     {ui::Ctl::Button, CSetupModem::IDC_LAN, 19, 36, 194, 9, "LAN/ISDN(ROUTER)/LEASED CIRCUIT(ROUTER)",
      WS_VISIBLE | kRadio},
     {ui::Ctl::Static, CSetupModem::IDC_MODEM_LABEL, 11, 62, 86, 8, "Installed modem name",

@@ -3,6 +3,7 @@
 #include "platform/storerecords/VIFManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
 
@@ -38,11 +39,7 @@ constexpr ui::DlgTemplate kTemplate{
     CSearchModeSelectDlg::IDD,          0,       0, 300,   196, "Search Mode Select",
     WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t text;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {D::IDC_SITE_LABEL, 65060}, {D::IDC_BACKUP, 65061},       {D::IDC_REMOVABLE, 65062},
     {D::IDC_NOWSCREEN, 65063},  {D::IDC_SEARCH_CACHE, 65064}, {IDCANCEL, 64136},
 };
@@ -93,9 +90,7 @@ BOOL CSearchModeSelectDlg::OnInitDialog() {
         m_periods.InsertColumn(i, LoadResString(kColumns[i].heading).c_str(), LVCFMT_LEFT,
                                kColumns[i].sevenths * w / 7);
     SetWindowText(LoadResString(65348));
-    for (const Caption& c : kCaptions)
-        if (CWnd* item = GetDlgItem(c.id))
-            item->SetWindowText(LoadResString(c.text));
+    ui::ApplyCaptions(*this, kCaptions);
 
     // Every drive of the drive map is a fixed drive: the program never runs from a CD here.
     char drives[32] = {};

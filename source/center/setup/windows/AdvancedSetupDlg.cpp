@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/SliderCtrl.h"
 #include "source/center/setup/MotionRules.h"
 #include "source/center/setup/windows/SetupHost.h"
@@ -12,10 +13,11 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_FPS_LABEL = 3154;
+
 using D = CAdvancedSetupDlg;
 
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
 constexpr DWORD kSlider = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr int IDC_CAMERA_LABEL_FIRST = 3200; // the row numbers
@@ -48,7 +50,7 @@ constexpr std::array<ui::DlgItem, kRowCount * kItemsPerRow + kFixedItems> MakeIt
                       y + 2,
                       20,
                       10,
-                      all ? "All" : kNumbers[row],
+                      all ? "All" : ui::kNumberTexts[row],
                       WS_VISIBLE};
         items[i++] = {ui::Ctl::Slider, all ? D::IDC_RECORD_ALL : D::IDC_RECORD_FIRST + row, 25, y, 80, 12, "",
                       kSlider};
@@ -106,7 +108,7 @@ constexpr std::array<ui::DlgItem, kRowCount * kItemsPerRow + kFixedItems> MakeIt
     items[i++] = {ui::Ctl::Button, IDCANCEL, 255, RowY(17) + 6, 50, 14, "Cancel", WS_VISIBLE | WS_TABSTOP};
     items[i++] = {ui::Ctl::Button, D::IDC_RESET,           310, RowY(17) + 6, 50, 14,
                   "&Reset",        WS_VISIBLE | WS_TABSTOP};
-    items[i++] = {ui::Ctl::Static, 3154, 107, 8, 16, 10, "FPS", WS_VISIBLE};
+    items[i++] = {ui::Ctl::Static, IDC_FPS_LABEL, 107, 8, 16, 10, "FPS", WS_VISIBLE};
     return items;
 }
 
@@ -122,11 +124,7 @@ constexpr ui::DlgTemplate kTemplate{D::IDD,
                                     0,
                                     kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {IDC_TITLE_RECORD, 58059},
     {IDC_TITLE_EMERGENCY, 58060},
     {IDC_TITLE_RESOLUTION, 58061},
@@ -182,11 +180,7 @@ void CAdvancedSetupDlg::SetSite(uint16_t inUse, const CaptureUnits& units, bool 
 
 BOOL CAdvancedSetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
     const std::string title = LoadResString(58068);
     if (!title.empty())
         SetWindowText(title);

@@ -7,6 +7,7 @@
 #include "platform/strings/CodePage.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
@@ -25,26 +26,51 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_ZONE_GROUP = 1865;
+constexpr int IDC_LINK_GROUP = 1866;
+constexpr int IDC_ADJUST_GROUP = 1868;
+constexpr int IDC_AREA_NAME_LABEL = 1871;
+constexpr int IDC_GO_TO_PRESET_LABEL = 1872;
+constexpr int IDC_CHANGE_LABEL = 1873;
+constexpr int IDC_BLOCK_COUNT_LABEL = 1874;
+constexpr int IDC_DWELL_LABEL = 1875;
+constexpr int IDC_CONTROL_OUTPUT_LABEL = 1876;
+constexpr int IDC_CAMERA_ID_LABEL = 1877;
+constexpr int IDC_PRESET_NUMBER_LABEL = 1878;
+constexpr int IDC_SENSITIVITY_LABEL = 1879;
+constexpr int IDC_REFRESH_LABEL = 1880;
+constexpr int IDC_REFRESH_UNIT = 1881;
+constexpr int IDC_PTZ_GROUP = 3135;
+constexpr int IDC_ACTIVE_TIME_LABEL = 3136;
+constexpr int IDC_ADJUST_NOTE = 3146;
+constexpr int IDC_CAMERA_GROUP = 4886;
+constexpr int IDC_START_POSITION_LABEL = 5198;
+
 using A = CAstraPreset;
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
 // The sites that keep AstraZone.DAT.
 constexpr const char* kZoneVersion = "4.120 Patch2";
 constexpr size_t kZoneFileSize = sizeof(tagZONE_SETUP) * A::kCameras;
 static_assert(kZoneFileSize == 10624);
 
 constexpr ui::DlgItem Camera(int n) {
-    return {
-        ui::Ctl::Button, A::IDC_CAMERA_FIRST + n, 255 + 14 * (n / 8), 10 + 19 * (n % 8), 12, 17, kNumbers[n],
-        kButton};
+    return {ui::Ctl::Button,
+            A::IDC_CAMERA_FIRST + n,
+            255 + 14 * (n / 8),
+            10 + 19 * (n % 8),
+            12,
+            17,
+            ui::kNumberTexts[n],
+            kButton};
 }
 constexpr ui::DlgItem Preset(int n) {
-    return {ui::Ctl::Button, A::IDC_PRESET_FIRST + n, 320 + 17 * n, 146, 15, 14, kNumbers[n], kButton};
+    return {ui::Ctl::Button, A::IDC_PRESET_FIRST + n, 320 + 17 * n, 146, 15, 14, ui::kNumberTexts[n],
+            kButton};
 }
 
 constexpr ui::DlgItem kItems[] = {
@@ -64,19 +90,19 @@ constexpr ui::DlgItem kItems[] = {
     Camera(13),
     Camera(14),
     Camera(15),
-    {ui::Ctl::Button, 4886, 250, 2, 35, 165, "Camera", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_CAMERA_GROUP, 250, 2, 35, 165, "Camera", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, A::IDC_ENABLE, 300, 5, 110, 10, "Enable Astra-Zone", kCheck},
     {ui::Ctl::Button, A::IDC_SHOW_NAMES, 300, 18, 110, 10, "Display Area Name", kCheck},
-    {ui::Ctl::Static, 5198, 415, 5, 55, 10, "Start Position ", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_START_POSITION_LABEL, 415, 5, 55, 10, "Start Position ", WS_VISIBLE},
     {ui::Ctl::ComboBox, A::IDC_START_POSITION, 470, 3, 55, 120, "", kCombo},
-    {ui::Ctl::Static, 3136, 415, 20, 55, 10, "Set Active Time", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_ACTIVE_TIME_LABEL, 415, 20, 55, 10, "Set Active Time", WS_VISIBLE},
     {ui::Ctl::ComboBox, A::IDC_START_HOUR, 300, 33, 28, 120, "", kCombo},
     {ui::Ctl::ComboBox, A::IDC_START_MINUTE, 330, 33, 28, 120, "", kCombo},
     {ui::Ctl::ComboBox, A::IDC_END_HOUR, 365, 33, 28, 120, "", kCombo},
     {ui::Ctl::ComboBox, A::IDC_END_MINUTE, 395, 33, 28, 120, "", kCombo},
     {ui::Ctl::Button, A::IDC_ALL_CAMERAS, 430, 33, 50, 10, "All Cameras", BS_AUTOCHECKBOX | WS_DISABLED},
     {ui::Ctl::Button, A::IDC_ALL_DAY, 480, 33, 45, 10, "24 Hours", BS_AUTOCHECKBOX | WS_DISABLED},
-    {ui::Ctl::Button, 3135, 298, 50, 220, 120, "P/T/Z Control", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_PTZ_GROUP, 298, 50, 220, 120, "P/T/Z Control", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, A::IDC_UP, 440, 75, 15, 14, "up", kButton},
     {ui::Ctl::Button, A::IDC_DOWN, 440, 105, 15, 14, "down", kButton},
     {ui::Ctl::Button, A::IDC_LEFT, 423, 90, 15, 14, "<==", kButton},
@@ -101,34 +127,34 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, A::IDC_KEYBOARD, 505, 160, 10, 10, "Virtual KeyBoard", BS_OWNERDRAW},
     {ui::Ctl::Button, A::IDC_CURRENT_SCREEN, 10, 160, 70, 14, "Current Screen", kButton},
     {ui::Ctl::Button, A::IDC_RESET_AREAS, 85, 160, 70, 14, "Reset All Areas", kButton},
-    {ui::Ctl::Button, 1865, 5, 180, 260, 110, "Detection Zone", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1871, 12, 194, 60, 10, "Area Name", WS_VISIBLE},
+    {ui::Ctl::Button, IDC_ZONE_GROUP, 5, 180, 260, 110, "Detection Zone", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_AREA_NAME_LABEL, 12, 194, 60, 10, "Area Name", WS_VISIBLE},
     {ui::Ctl::Edit, A::IDC_AREA_NAME, 75, 192, 90, 12, "", kEdit},
-    {ui::Ctl::Static, 1872, 12, 210, 60, 10, "Go to Preset", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_GO_TO_PRESET_LABEL, 12, 210, 60, 10, "Go to Preset", WS_VISIBLE},
     {ui::Ctl::ComboBox, A::IDC_GOTO_PRESET, 75, 208, 60, 120, "", kCombo},
-    {ui::Ctl::Static, 1873, 12, 226, 60, 10, "Percent of Change", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_CHANGE_LABEL, 12, 226, 60, 10, "Percent of Change", WS_VISIBLE},
     {ui::Ctl::Edit, A::IDC_PERCENT, 75, 224, 30, 12, "", kEdit | WS_DISABLED},
-    {ui::Ctl::Static, 1874, 112, 226, 45, 10, "Block Count:", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_BLOCK_COUNT_LABEL, 112, 226, 45, 10, "Block Count:", WS_VISIBLE},
     {ui::Ctl::Edit, A::IDC_BLOCK_COUNT, 160, 224, 35, 12, "", kEdit | WS_DISABLED},
     {ui::Ctl::Spin, A::IDC_BLOCK_SPIN, 196, 224, 10, 12, "", WS_VISIBLE},
-    {ui::Ctl::Static, 1875, 12, 242, 60, 10, "Dwell(sec)", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_DWELL_LABEL, 12, 242, 60, 10, "Dwell(sec)", WS_VISIBLE},
     {ui::Ctl::Edit, A::IDC_DWELL, 75, 240, 30, 12, "", kEdit},
-    {ui::Ctl::Static, 1876, 12, 258, 60, 10, "Control Output", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_CONTROL_OUTPUT_LABEL, 12, 258, 60, 10, "Control Output", WS_VISIBLE},
     {ui::Ctl::ComboBox, A::IDC_OUTPUT, 75, 256, 60, 120, "", kCombo},
-    {ui::Ctl::Button, 1866, 150, 240, 110, 45, "Associated with Camera", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1877, 155, 253, 50, 10, "Camera ID", WS_VISIBLE},
+    {ui::Ctl::Button, IDC_LINK_GROUP, 150, 240, 110, 45, "Associated with Camera", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_CAMERA_ID_LABEL, 155, 253, 50, 10, "Camera ID", WS_VISIBLE},
     {ui::Ctl::ComboBox, A::IDC_CAMERA_ID, 205, 251, 50, 120, "", kCombo},
-    {ui::Ctl::Static, 1878, 155, 269, 50, 10, "Preset Number", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_PRESET_NUMBER_LABEL, 155, 269, 50, 10, "Preset Number", WS_VISIBLE},
     {ui::Ctl::ComboBox, A::IDC_CAMERA_PRESET, 205, 267, 50, 120, "", kCombo},
-    {ui::Ctl::Button, 1868, 280, 180, 240, 80, "Adjust Value", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1879, 287, 194, 50, 10, "Sensitivity", WS_VISIBLE},
+    {ui::Ctl::Button, IDC_ADJUST_GROUP, 280, 180, 240, 80, "Adjust Value", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_SENSITIVITY_LABEL, 287, 194, 50, 10, "Sensitivity", WS_VISIBLE},
     {ui::Ctl::Slider, A::IDC_SENSITIVITY, 340, 192, 120, 14, "", WS_VISIBLE | WS_TABSTOP},
     {ui::Ctl::Edit, A::IDC_SENSITIVITY_VALUE, 465, 192, 25, 12, "", kEdit},
-    {ui::Ctl::Static, 1880, 287, 214, 50, 10, "Refresh", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_REFRESH_LABEL, 287, 214, 50, 10, "Refresh", WS_VISIBLE},
     {ui::Ctl::Slider, A::IDC_REFRESH, 340, 212, 120, 14, "", WS_VISIBLE | WS_TABSTOP},
     {ui::Ctl::Edit, A::IDC_REFRESH_VALUE, 465, 212, 25, 12, "", kEdit},
-    {ui::Ctl::Static, 1881, 493, 214, 20, 10, "Sec", WS_VISIBLE},
-    {ui::Ctl::Static, 3146, 287, 234, 230, 20,
+    {ui::Ctl::Static, IDC_REFRESH_UNIT, 493, 214, 20, 10, "Sec", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_ADJUST_NOTE, 287, 234, 230, 20,
      "* Lower values may cause the detection zones to be activated continuously", WS_VISIBLE},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 525, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
     {ui::Ctl::Button, A::IDC_SAVE, 380, 370, 60, 20, "SAVE", kButton},
@@ -137,34 +163,15 @@ constexpr ui::DlgItem kItems[] = {
 constexpr ui::DlgTemplate kTemplate{A::IDD,  0, 0,     535, 420, "Astra Zone", WS_CHILD | DS_CONTROL,
                                     nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
-    {A::IDC_CURRENT_SCREEN, 64155},
-    {A::IDC_RESET_AREAS, 64801},
-    {A::IDC_ENABLE, 65309},
-    {A::IDC_SHOW_NAMES, 65310},
-    {5198, 65099},
-    {1871, 65296},
-    {1872, 65297},
-    {1873, 65298},
-    {1874, 65334},
-    {1875, 65299},
-    {1876, 65300},
-    {1877, 65302},
-    {1878, 65303},
-    {3136, 65307},
-    {1879, 65305},
-    {1880, 65306},
-    {1881, 65308},
-    {4886, 58001},
-    {1865, 65123},
-    {1866, 65301},
-    {1868, 65304},
-    {3135, 65311},
-    {3146, 65335},
+constexpr ui::Caption kCaptions[] = {
+    {A::IDC_CURRENT_SCREEN, 64155},   {A::IDC_RESET_AREAS, 64801},       {A::IDC_ENABLE, 65309},
+    {A::IDC_SHOW_NAMES, 65310},       {IDC_START_POSITION_LABEL, 65099}, {IDC_AREA_NAME_LABEL, 65296},
+    {IDC_GO_TO_PRESET_LABEL, 65297},  {IDC_CHANGE_LABEL, 65298},         {IDC_BLOCK_COUNT_LABEL, 65334},
+    {IDC_DWELL_LABEL, 65299},         {IDC_CONTROL_OUTPUT_LABEL, 65300}, {IDC_CAMERA_ID_LABEL, 65302},
+    {IDC_PRESET_NUMBER_LABEL, 65303}, {IDC_ACTIVE_TIME_LABEL, 65307},    {IDC_SENSITIVITY_LABEL, 65305},
+    {IDC_REFRESH_LABEL, 65306},       {IDC_REFRESH_UNIT, 65308},         {IDC_CAMERA_GROUP, 58001},
+    {IDC_ZONE_GROUP, 65123},          {IDC_LINK_GROUP, 65301},           {IDC_ADJUST_GROUP, 65304},
+    {IDC_PTZ_GROUP, 65311},           {IDC_ADJUST_NOTE, 65335},
 };
 
 constexpr int kZoneControls[] = {A::IDC_AREA_NAME,   A::IDC_DWELL,  A::IDC_CAMERA_ID, A::IDC_SHOW_NAMES,
@@ -248,11 +255,7 @@ BOOL CAstraPreset::OnInitDialog() {
 }
 
 void CAstraPreset::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CAstraPreset::SkinButtons() {
@@ -359,7 +362,7 @@ void CAstraPreset::FillCombos() {
     const int outputs = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1 ? 16 : 8;
     for (int j = 0; j < outputs; ++j)
         if (g_pCurSiteStore && g_pCurSiteStore->m_abAcSetup[j])
-            output->SetItemData(output->AddString(kNumbers[j]), static_cast<uintptr_t>(j + 1));
+            output->SetItemData(output->AddString(ui::kNumberTexts[j]), static_cast<uintptr_t>(j + 1));
     output->SetCurSel(0);
     auto* camera = static_cast<CComboBox*>(GetDlgItem(IDC_CAMERA_ID));
     camera->ResetContent();

@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
 #include "source/center/session/ServiceManager.h"
@@ -40,11 +41,7 @@ constexpr ui::DlgTemplate kTemplate{CBackupScheduleDlg::IDD,
                                     0,
                                     kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {CBackupScheduleDlg::IDC_ADD, 63264},
     {CBackupScheduleDlg::IDC_MODIFY, 63265},
     {CBackupScheduleDlg::IDC_DELETE, 63266},
@@ -122,11 +119,7 @@ const TIME_ZONE_INFORMATION* CBackupScheduleDlg::SiteZone() const {
 }
 
 void CBackupScheduleDlg::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
     const std::string caption = LoadResString(IDS_CAPTION);
     if (!caption.empty())
         SetWindowText(caption);

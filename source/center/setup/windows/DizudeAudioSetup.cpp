@@ -1,6 +1,7 @@
 #include "source/center/setup/windows/DizudeAudioSetup.h"
 
 #include "platform/strings/ResString.h"
+#include "platform/ui/DialogKit.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -19,7 +20,6 @@ constexpr uint32_t IDS_AUDIO_TITLE = 60201;
 constexpr uint32_t IDS_AUDIO_AVAILABLE = 65315;
 
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 
 constexpr const char* kCameraNames[16] = {
     "Camera 1", "Camera 2",  "Camera 3",  "Camera 4",  "Camera 5",  "Camera 6",  "Camera 7",  "Camera 8",
@@ -36,7 +36,7 @@ constexpr ui::DlgItem CameraBox(int n) {
             WS_TABSTOP | BS_AUTOCHECKBOX};
 }
 
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, CDizudeAudioSetup::IDC_GROUP_AUDIO, 5, 5, 440, 55, "Audio Settings",
      WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, CDizudeAudioSetup::IDC_SAVE, 20, 20, 200, 12, "Enable Audio Recording", kCheck},
@@ -65,19 +65,13 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::ComboBox, CDizudeAudioSetup::IDC_SINGLE_LIST, 20, 175, 100, 120, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
-    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows());
 constexpr ui::DlgTemplate kTemplate{
     CDizudeAudioSetup::IDD, 0,       0, kSetupPageCx, kSetupPageCy, "Audio Setting",
     WS_CHILD | DS_CONTROL,  nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {CDizudeAudioSetup::IDC_GROUP_CAMERA, 65320},
     {CDizudeAudioSetup::IDC_SAVE, 60202},
     {CDizudeAudioSetup::IDC_PLAY, 60203},
@@ -131,11 +125,7 @@ void CDizudeAudioSetup::SetControlTexts() {
     const std::string title = LoadResString(IDS_AUDIO_TITLE);
     if (!title.empty())
         SetWindowText(title);
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CDizudeAudioSetup::ShowCameraChecks() {

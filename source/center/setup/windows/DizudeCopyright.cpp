@@ -1,5 +1,6 @@
 #include "source/center/setup/windows/DizudeCopyright.h"
 
+#include "platform/ui/DialogKit.h"
 #include "source/center/setup/windows/SetupHost.h"
 
 #include <string>
@@ -8,7 +9,7 @@ namespace {
 
 constexpr DWORD kText = WS_VISIBLE;
 
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Static, CDizudeCopyright::IDC_PRODUCT, 20, 20, 420, 12, "Dizude remote setup", kText},
     {ui::Ctl::Static, CDizudeCopyright::IDC_COPYRIGHT, 20, 40, 420, 12,
      "Copyright (C) the makers of this program. All rights reserved.", kText},
@@ -17,10 +18,8 @@ constexpr ui::DlgItem kItems[] = {
      "distributing it, or any part of it, without permission is forbidden and may be prosecuted.",
      kText},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", WS_TABSTOP | WS_DISABLED},
-    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", WS_VISIBLE | WS_TABSTOP},
 };
+constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows({.sendStyle = WS_TABSTOP | WS_DISABLED}));
 constexpr ui::DlgTemplate kTemplate{
     CDizudeCopyright::IDD, 0,       0, kSetupPageCx, kSetupPageCy, "Copyright",
     WS_CHILD | DS_CONTROL, nullptr, 0, kItems};

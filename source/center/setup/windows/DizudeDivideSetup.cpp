@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/setup/DivisionRules.h"
@@ -27,9 +28,6 @@ constexpr int kDivisionIds[6] = {CDizudeDivideSetup::IDC_DIV4,  CDizudeDivideSet
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
-
 constexpr ui::DlgItem Camera(int n) {
     return {ui::Ctl::Button,
             CDizudeDivideSetup::IDC_CAMERA_FIRST + n,
@@ -37,11 +35,11 @@ constexpr ui::DlgItem Camera(int n) {
             100 + 22 * (n / 8),
             16,
             16,
-            kNumbers[n],
+            ui::kNumberTexts[n],
             kButton};
 }
 
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, IDC_GROUP_DIVISION, 5, 5, 300, 70, "Screen Division", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, CDizudeDivideSetup::IDC_DIV4, 15, 25, 30, 30, "4Div", kButton},
     {ui::Ctl::Button, CDizudeDivideSetup::IDC_DIV6, 50, 25, 30, 30, "6Div", kButton},
@@ -73,19 +71,13 @@ constexpr ui::DlgItem kItems[] = {
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
     {ui::Ctl::Button, CDizudeDivideSetup::IDC_DEFAULT, 175, 159, 60, 14, "Default", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
-    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows());
 constexpr ui::DlgTemplate kTemplate{
     CDizudeDivideSetup::IDD, 0,       0, kSetupPageCx, kSetupPageCy, "Screen Division",
     WS_CHILD | DS_CONTROL,   nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {IDC_GROUP_DIVISION, 60802}, {IDC_GROUP_CAMERA, 60803},
     {IDC_LARGE_LABEL, 60804},    {CDizudeDivideSetup::IDC_DEFAULT, 60805},
     {IDC_SETUP_SEND, 64284},     {IDC_SETUP_CLOSE, 64308},
@@ -129,11 +121,7 @@ CDizudeDivideSetup::CDizudeDivideSetup() : CSetupPage(kTemplate) {
 CDizudeDivideSetup::~CDizudeDivideSetup() = default;
 
 void CDizudeDivideSetup::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CDizudeDivideSetup::PlaceButtons() {

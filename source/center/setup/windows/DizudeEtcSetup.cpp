@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -17,9 +18,7 @@ constexpr uint32_t IDS_CLOSE = 64583;
 constexpr uint32_t IDS_SEND = 64582;
 constexpr uint32_t IDS_HELP = 64584;
 
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
-
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Static, CDizudeEtcSetup::IDC_DIVISION_LABEL, 20, 22, 80, 10, "Screen Division", WS_VISIBLE},
     {ui::Ctl::ComboBox, CDizudeEtcSetup::IDC_DIVISION, 105, 20, 120, 150, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
@@ -29,18 +28,12 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, IDOK, 20, 70, 50, 14, "OK", WS_TABSTOP},
     {ui::Ctl::Button, IDCANCEL, 75, 70, 50, 14, "Cancel", WS_TABSTOP},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows({.sendStyle = WS_TABSTOP}));
 constexpr ui::DlgTemplate kTemplate{CDizudeEtcSetup::IDD,  0,       0, kSetupPageCx, kSetupPageCy, "Etc.",
                                     WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {CDizudeEtcSetup::IDC_DIVISION_LABEL, IDS_DIVISION_LABEL},
     {IDC_SETUP_CLOSE, IDS_CLOSE},
     {IDC_SETUP_SEND, IDS_SEND},
@@ -57,11 +50,7 @@ CDizudeEtcSetup::~CDizudeEtcSetup() = default;
 
 BOOL CDizudeEtcSetup::OnInitDialog() {
     const BOOL result = CSetupPage::OnInitDialog();
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
     m_btnSend.ShowWindow(SW_HIDE);
     GetDlgItem(IDC_TRANSFER)->ShowWindow(SW_HIDE);
 

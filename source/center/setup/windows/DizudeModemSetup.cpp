@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -17,6 +18,16 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_EMERGENCY_GROUP = 1520;
+constexpr int IDC_SENSOR_LABEL = 1521;
+constexpr int IDC_PHONE_LABEL = 1522;
+constexpr int IDC_TRANSFER_LABEL = 1523;
+constexpr int IDC_IP_LABEL = 1525;
+constexpr int IDC_MOTION_LABEL = 1526;
+constexpr int IDC_CENTRAL_PORT_LABEL = 2056;
+constexpr int IDC_CENTRAL_ADDRESS_LABEL = 2057;
+
 using Page = CDizudeModemSetup;
 
 constexpr uint32_t IDS_BAD_PASSWORD = 62017;
@@ -29,8 +40,6 @@ constexpr const char* kCallbackFile = "CBackTel.Dat";
 constexpr const char* kStreamFile = "StreamProperty.Dat";
 constexpr const char* kHwFile = "HWSetup.Dat";
 
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
 constexpr const char* kPorts[] = {"COM1", "COM2", "COM3", "COM4", "COM5"};
 constexpr const char* kBauds[] = {"9600", "14400", "19200", "28800", "38400", "57600", "115200"};
 constexpr const char* kAttention[] = {"ATZ", "AT&C1", "AT&C1M0", "ATS0=1", "ATS0=0"};
@@ -57,33 +66,33 @@ std::vector<ui::DlgItem> BuildItems() {
         v.push_back({kind, id, x, y, cx, cy, text, style});
     };
     // The group reaches down to the camera row, which the layout table places at 338 pixels.
-    add(Ctl::Button, 1520, 5, 5, 450, 235, "Emergency setup", kVisible | BS_GROUPBOX);
-    add(Ctl::Static, 1526, 100, 199, 200, 8, "Motion for Emergency Message", kVisible);
+    add(Ctl::Button, IDC_EMERGENCY_GROUP, 5, 5, 450, 235, "Emergency setup", kVisible | BS_GROUPBOX);
+    add(Ctl::Static, IDC_MOTION_LABEL, 100, 199, 200, 8, "Motion for Emergency Message", kVisible);
     for (int n = 0; n < 16; ++n)
-        add(Ctl::Button, Page::IDC_CAMERA_FIRST + n, 100 + 13 * n, 225, 12, 11, kNumbers[n], kButton);
-    add(Ctl::Static, 1521, 10, 17, 200, 8, "Sensor for Emergency", kVisible);
+        add(Ctl::Button, Page::IDC_CAMERA_FIRST + n, 100 + 13 * n, 225, 12, 11, ui::kNumberTexts[n], kButton);
+    add(Ctl::Static, IDC_SENSOR_LABEL, 10, 17, 200, 8, "Sensor for Emergency", kVisible);
     for (int n = 0; n < 16; ++n)
         add(Ctl::Button, n < 8 ? Page::IDC_SENSOR_FIRST + n : Page::IDC_SENSOR9 + n - 8, 10 + 18 * n, 28, 16,
-            16, kNumbers[n], kButton);
+            16, ui::kNumberTexts[n], kButton);
     add(Ctl::Button, Page::IDC_BY_PHONE, 10, 55, 10, 10, "",
         WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    add(Ctl::Static, 1522, 24, 56, 100, 8, "Emergency Phone Numbers", kVisible);
+    add(Ctl::Static, IDC_PHONE_LABEL, 24, 56, 100, 8, "Emergency Phone Numbers", kVisible);
     add(Ctl::Edit, Page::IDC_PHONE1, 130, 53, 70, 12, "", kEdit);
     add(Ctl::Edit, Page::IDC_PHONE2, 205, 53, 70, 12, "", kEdit);
     add(Ctl::Button, Page::IDC_BY_IP, 10, 73, 10, 10, "", WS_VISIBLE | BS_AUTORADIOBUTTON);
-    add(Ctl::Static, 1525, 24, 74, 100, 8, "Emergency IP Address", kVisible);
+    add(Ctl::Static, IDC_IP_LABEL, 24, 74, 100, 8, "Emergency IP Address", kVisible);
     add(Ctl::Edit, Page::IDC_IP1, 130, 71, 70, 12, "", kEdit);
     add(Ctl::Edit, Page::IDC_IP2, 205, 71, 70, 12, "", kEdit);
-    add(Ctl::Static, 1523, 10, 93, 60, 8, "Transfer Time", kVisible);
+    add(Ctl::Static, IDC_TRANSFER_LABEL, 10, 93, 60, 8, "Transfer Time", kVisible);
     add(Ctl::ComboBox, Page::IDC_TRANSFER, 75, 91, 45, 150, "",
         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN);
     for (int k = 0; k < 13; ++k)
         add(Ctl::Button, kKeys[k].id, 300 + 20 * (k % 6), 91 + 18 * (k / 6), 18, 16, kKeys[k].caption,
             WS_TABSTOP);
     add(Ctl::Button, Page::IDC_CENTRAL_GROUP, 5, 245, 300, 45, "Central Station", BS_GROUPBOX);
-    add(Ctl::Static, 2057, 10, 258, 50, 8, "IP Address:", 0);
+    add(Ctl::Static, IDC_CENTRAL_ADDRESS_LABEL, 10, 258, 50, 8, "IP Address:", 0);
     add(Ctl::Edit, Page::IDC_CENTRAL_ADDRESS, 65, 256, 200, 12, "", kEdit & ~WS_VISIBLE);
-    add(Ctl::Static, 2056, 10, 274, 50, 8, "Port Number:", 0);
+    add(Ctl::Static, IDC_CENTRAL_PORT_LABEL, 10, 274, 50, 8, "Port Number:", 0);
     add(Ctl::Edit, Page::IDC_CENTRAL_PORT, 65, 272, 40, 12, "", (kEdit & ~WS_VISIBLE) | ES_NUMBER);
     // Line and modem settings: kept and written, never shown.
     static const char* const lineTexts[5] = {"PSTN", "ISDN", "Leased circuit",
@@ -99,9 +108,8 @@ std::vector<ui::DlgItem> BuildItems() {
     add(Ctl::Edit, Page::IDC_CONFIRM, 365, 275, 50, 12, "", WS_BORDER | ES_NUMBER);
     add(Ctl::ComboBox, Page::IDC_BANDWIDTH, 310, 290, 80, 100, "", WS_VSCROLL | CBS_DROPDOWNLIST);
     add(Ctl::Static, IDC_SETUP_SEPARATOR, 5, 350, 450, 2, "", kVisible | SS_ETCHEDHORZ);
-    add(Ctl::Button, IDC_SETUP_SEND, 300, 356, 60, 20, "Senddata", kButton);
-    add(Ctl::Button, IDC_SETUP_HELP, 230, 356, 60, 20, "Help", WS_TABSTOP);
-    add(Ctl::Button, IDC_SETUP_CLOSE, 370, 356, 60, 20, "Close", kButton);
+    const auto buttons = SetupButtonRows({.y = 356});
+    v.insert(v.end(), buttons.begin(), buttons.end());
     return v;
 }
 
@@ -113,14 +121,16 @@ const ui::DlgTemplate& Template() {
     return tpl;
 }
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
-    {1520, 60916}, {1526, 65087},           {1521, 60917},
-    {1522, 60918}, {1523, 60919},           {1525, 65088},
-    {1717, 65091}, {IDC_SETUP_SEND, 64284}, {IDC_SETUP_CLOSE, 64308},
+constexpr ui::Caption kCaptions[] = {
+    {IDC_EMERGENCY_GROUP, 60916},
+    {IDC_MOTION_LABEL, 65087},
+    {IDC_SENSOR_LABEL, 60917},
+    {IDC_PHONE_LABEL, 60918},
+    {IDC_TRANSFER_LABEL, 60919},
+    {IDC_IP_LABEL, 65088},
+    {1717, 65091},
+    {IDC_SETUP_SEND, 64284},
+    {IDC_SETUP_CLOSE, 64308},
 };
 
 CComboBox* Combo(CWnd* page, int id) {
@@ -167,11 +177,7 @@ bool CDizudeModemSetup::IsSensorLatched(int sensor) const {
 }
 
 void CDizudeModemSetup::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CDizudeModemSetup::PlaceButtons() {
@@ -208,7 +214,8 @@ void CDizudeModemSetup::PlaceButtons() {
         m_btnKey[k].ShowWindow(keypad ? SW_SHOW : SW_HIDE);
     }
     const bool central = g_pSetupHost && g_pSetupHost->IsCentralStation();
-    for (int id : {int(IDC_CENTRAL_GROUP), 2057, 2056, int(IDC_CENTRAL_ADDRESS), int(IDC_CENTRAL_PORT)})
+    for (int id : {int(IDC_CENTRAL_GROUP), IDC_CENTRAL_ADDRESS_LABEL, IDC_CENTRAL_PORT_LABEL,
+                   int(IDC_CENTRAL_ADDRESS), int(IDC_CENTRAL_PORT)})
         GetDlgItem(id)->ShowWindow(central ? SW_SHOW : SW_HIDE);
 }
 

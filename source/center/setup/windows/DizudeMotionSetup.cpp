@@ -3,6 +3,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/SliderCtrl.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -17,10 +18,15 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_ALARM_LABEL = 1071;
+constexpr int IDC_BRIGHTNESS_LABEL = 1076;
+constexpr int IDC_CONTRAST_LABEL = 1077;
+constexpr int IDC_HUE_LABEL = 1078;
+constexpr int IDC_DWELL_LABEL = 2324;
+
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
 using M = CDizudeMotionSetup;
 
 // The sixteen frame sliders of an extended site stand 10 units apart, so that the last ends above
@@ -48,11 +54,11 @@ constexpr ui::DlgItem Camera(int n) {
             200 + 16 * (n / 8),
             14,
             14,
-            kNumbers[n],
+            ui::kNumberTexts[n],
             kButton | BS_CHECKBOX | BS_PUSHLIKE};
 }
 
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kPageItems[] = {
     Camera(0),
     Camera(1),
     Camera(2),
@@ -115,18 +121,18 @@ constexpr ui::DlgItem kItems[] = {
     FrameValue(14),
     FrameValue(15),
     {ui::Ctl::Button, M::IDC_FRAME_DEFAULT, 355, 110, 60, 14, "Default", kButton},
-    {ui::Ctl::Static, 1076, 10, 240, 45, 10, "Brightness", WS_VISIBLE},
-    {ui::Ctl::Button, 1204, 60, 238, 14, 12, "<", kButton},
+    {ui::Ctl::Static, IDC_BRIGHTNESS_LABEL, 10, 240, 45, 10, "Brightness", WS_VISIBLE},
+    {ui::Ctl::Button, M::IDC_BRIGHTNESS_DOWN, 60, 238, 14, 12, "<", kButton},
     {ui::Ctl::Static, M::IDC_BRIGHTNESS, 76, 240, 20, 10, "0", WS_VISIBLE},
-    {ui::Ctl::Button, 1205, 98, 238, 14, 12, ">", kButton},
-    {ui::Ctl::Static, 1078, 10, 254, 45, 10, "Hue", WS_VISIBLE},
-    {ui::Ctl::Button, 1206, 60, 252, 14, 12, "<", kButton},
+    {ui::Ctl::Button, M::IDC_BRIGHTNESS_DOWN + 1, 98, 238, 14, 12, ">", kButton},
+    {ui::Ctl::Static, IDC_HUE_LABEL, 10, 254, 45, 10, "Hue", WS_VISIBLE},
+    {ui::Ctl::Button, M::IDC_BRIGHTNESS_DOWN + 2, 60, 252, 14, 12, "<", kButton},
     {ui::Ctl::Static, M::IDC_HUE, 76, 254, 20, 10, "0", WS_VISIBLE},
-    {ui::Ctl::Button, 1207, 98, 252, 14, 12, ">", kButton},
-    {ui::Ctl::Static, 1077, 10, 268, 45, 10, "Contrast", WS_VISIBLE},
-    {ui::Ctl::Button, 1208, 60, 266, 14, 12, "<", kButton},
+    {ui::Ctl::Button, M::IDC_BRIGHTNESS_DOWN + 3, 98, 252, 14, 12, ">", kButton},
+    {ui::Ctl::Static, IDC_CONTRAST_LABEL, 10, 268, 45, 10, "Contrast", WS_VISIBLE},
+    {ui::Ctl::Button, M::IDC_BRIGHTNESS_DOWN + 4, 60, 266, 14, 12, "<", kButton},
     {ui::Ctl::Static, M::IDC_CONTRAST, 76, 268, 20, 10, "0", WS_VISIBLE},
-    {ui::Ctl::Button, 1209, 98, 266, 14, 12, ">", kButton},
+    {ui::Ctl::Button, M::IDC_BRIGHTNESS_DOWN + 5, 98, 266, 14, 12, ">", kButton},
     {ui::Ctl::Button, M::IDC_ADJUST_DEFAULT, 120, 252, 50, 14, "Default", kButton},
     {ui::Ctl::Button, M::IDC_COLOUR_MODE, 120, 268, 50, 12, "Color",
      WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE},
@@ -135,15 +141,15 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, M::IDC_CANCEL_MOTION_ALL, 380, 200, 60, 14, "Motion Off", WS_TABSTOP},
     {ui::Ctl::Slider, M::IDC_SPEED, 380, 216, 60, 12, "", WS_TABSTOP},
     {ui::Ctl::Static, M::IDC_SPEED_TEXT, 380, 230, 30, 10, "", 0},
-    {ui::Ctl::Button, 1210, 180, 238, 14, 12, "<", WS_TABSTOP},
+    {ui::Ctl::Button, M::IDC_VERTICAL_DOWN, 180, 238, 14, 12, "<", WS_TABSTOP},
     {ui::Ctl::Static, M::IDC_VERTICAL, 196, 240, 20, 10, "0", 0},
-    {ui::Ctl::Button, 1211, 218, 238, 14, 12, ">", WS_TABSTOP},
-    {ui::Ctl::Button, 1212, 180, 252, 14, 12, "<", WS_TABSTOP},
+    {ui::Ctl::Button, M::IDC_VERTICAL_DOWN + 1, 218, 238, 14, 12, ">", WS_TABSTOP},
+    {ui::Ctl::Button, M::IDC_VERTICAL_DOWN + 2, 180, 252, 14, 12, "<", WS_TABSTOP},
     {ui::Ctl::Static, M::IDC_HORIZONTAL, 196, 254, 20, 10, "0", 0},
-    {ui::Ctl::Button, 1213, 218, 252, 14, 12, ">", WS_TABSTOP},
+    {ui::Ctl::Button, M::IDC_VERTICAL_DOWN + 3, 218, 252, 14, 12, ">", WS_TABSTOP},
     {ui::Ctl::Button, M::IDC_MODE_CONTINUOUS, 5, 285, 52, 10, "Continuous", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Button, M::IDC_MODE_MOTION, 5, 299, 52, 10, "Enable motion", WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {ui::Ctl::Static, 1071, 5, 313, 52, 10, "Alarm", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_ALARM_LABEL, 5, 313, 52, 10, "Alarm", WS_VISIBLE},
     Range(0),
     Range(1),
     Range(2),
@@ -158,7 +164,7 @@ constexpr ui::DlgItem kItems[] = {
     Range(11),
     {ui::Ctl::Button, M::IDC_COLOUR_GREEN, 205, 285, 40, 10, "Green", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Button, M::IDC_COLOUR_RED, 250, 285, 40, 10, "Red", WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {ui::Ctl::Static, 2324, 205, 301, 80, 10, "Set Camera Dwell Time", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_DWELL_LABEL, 205, 301, 80, 10, "Set Camera Dwell Time", WS_VISIBLE},
     {ui::Ctl::ComboBox, M::IDC_DWELL, 288, 299, 32, 80, "", kCombo},
     {ui::Ctl::Button, M::IDC_CONTROL, 5, 331, 40, 10, "Control", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
     {ui::Ctl::ComboBox, M::IDC_CONTROL_NUM, 50, 329, 32, 80, "", kCombo},
@@ -170,36 +176,18 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::ComboBox, M::IDC_FULL_SCREEN_DELAY, 240, 315, 32, 80, "", kCombo},
     {ui::Ctl::Button, M::IDC_NO_FULL_SCREEN, 205, 331, 67, 12, "No Full Screen ", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton},
-    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows());
 constexpr ui::DlgTemplate kTemplate{
     M::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Motion Setup", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
-    {M::IDC_CURRENT_SCREEN, 64155},
-    {M::IDC_AREA_CLEAR, 64160},
-    {M::IDC_AREA_DRAW, 64167},
-    {M::IDC_ALARM, 64158},
-    {M::IDC_PRE_ALARM, 64218},
-    {IDC_SETUP_SEND, 64154},
-    {IDC_SETUP_CLOSE, 64232},
-    {M::IDC_ADVANCED, 58068},
-    {M::IDC_FRAME_DEFAULT, 58058},
-    {M::IDC_MODE_MOTION, 64157},
-    {M::IDC_MODE_CONTINUOUS, 64159},
-    {M::IDC_COLOUR_GREEN, 64220},
-    {M::IDC_COLOUR_RED, 64221},
-    {2324, 64222},
-    {1076, 64208},
-    {1078, 64209},
-    {1077, 64210},
-    {M::IDC_ADJUST_DEFAULT, 64213},
+constexpr ui::Caption kCaptions[] = {
+    {M::IDC_CURRENT_SCREEN, 64155}, {M::IDC_AREA_CLEAR, 64160},      {M::IDC_AREA_DRAW, 64167},
+    {M::IDC_ALARM, 64158},          {M::IDC_PRE_ALARM, 64218},       {IDC_SETUP_SEND, 64154},
+    {IDC_SETUP_CLOSE, 64232},       {M::IDC_ADVANCED, 58068},        {M::IDC_FRAME_DEFAULT, 58058},
+    {M::IDC_MODE_MOTION, 64157},    {M::IDC_MODE_CONTINUOUS, 64159}, {M::IDC_COLOUR_GREEN, 64220},
+    {M::IDC_COLOUR_RED, 64221},     {IDC_DWELL_LABEL, 64222},        {IDC_BRIGHTNESS_LABEL, 64208},
+    {IDC_HUE_LABEL, 64209},         {IDC_CONTRAST_LABEL, 64210},     {M::IDC_ADJUST_DEFAULT, 64213},
 };
 
 // The controls a Send or a size wait locks, and unlocks again whatever the recording mode: the
@@ -229,12 +217,12 @@ constexpr int kEditing[] = {
     M::IDC_TRS_QUALITY,
     M::IDC_ADVANCED,
     M::IDC_FRAME_DEFAULT,
-    1204,
-    1205,
-    1206,
-    1207,
-    1208,
-    1209,
+    M::IDC_BRIGHTNESS_DOWN,
+    M::IDC_BRIGHTNESS_DOWN + 1,
+    M::IDC_BRIGHTNESS_DOWN + 2,
+    M::IDC_BRIGHTNESS_DOWN + 3,
+    M::IDC_BRIGHTNESS_DOWN + 4,
+    M::IDC_BRIGHTNESS_DOWN + 5,
     M::IDC_ADJUST_DEFAULT,
     M::IDC_COLOUR_GREEN,
     M::IDC_COLOUR_RED,
@@ -420,11 +408,7 @@ void CDizudeMotionSetup::FillOutputs() {
 }
 
 void CDizudeMotionSetup::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CDizudeMotionSetup::SelectCamera(int camera) {
@@ -594,7 +578,7 @@ void CDizudeMotionSetup::ShowSiteValues() {
     dwell->SetCurSel(dwell->FindStringExact(-1, std::to_string(m_data.dc.dwRotate).c_str()));
     // Models 1004 and 4000 have no 4-cell division to rotate.
     const int32_t model = g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : 0;
-    for (int id : {static_cast<int>(IDC_DWELL), 2324})
+    for (int id : {static_cast<int>(IDC_DWELL), IDC_DWELL_LABEL})
         GetDlgItem(id)->ShowWindow(model == 1004 || model == 4000 ? SW_HIDE : SW_SHOW);
     m_bAlarmOnly = g_pCurSession && g_pCurSession->GetSiteVersion() > std::string("4.010 Patch 1");
     const int older = m_bAlarmOnly ? SW_HIDE : SW_SHOW;
@@ -664,7 +648,8 @@ void CDizudeMotionSetup::ShowAdjustment() {
             SetDlgItemText(kValues[kind], std::to_string(static_cast<int>(*value)));
     // The 25-frame standard has no hue.
     const int hue = m_data.capture.bStandard ? SW_HIDE : SW_SHOW;
-    for (int id : {1078, 1206, static_cast<int>(IDC_HUE), 1207})
+    for (int id :
+         {IDC_HUE_LABEL, M::IDC_BRIGHTNESS_DOWN + 2, static_cast<int>(IDC_HUE), M::IDC_BRIGHTNESS_DOWN + 3})
         GetDlgItem(id)->ShowWindow(hue);
 }
 

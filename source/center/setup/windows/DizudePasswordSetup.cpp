@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/tools/VProfile.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/PaintDC.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -79,9 +80,8 @@ std::vector<ui::DlgItem> BuildItems() {
         add(Ctl::Button, Page::kKeyIds[k], 320 + 26 * ((k - 1) % 3), 38 + 17 * ((k - 1) / 3), 24, 15,
             kKeyTexts[k], kButton);
     add(Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", kVisible | SS_ETCHEDHORZ);
-    add(Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Senddata", kButton);
-    add(Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP);
-    add(Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton);
+    const auto buttons = SetupButtonRows();
+    v.insert(v.end(), buttons.begin(), buttons.end());
     return v;
 }
 
@@ -93,11 +93,7 @@ const ui::DlgTemplate& Template() {
     return tpl;
 }
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {IDC_SETUP_SEND, 64247},        {IDC_SETUP_LISTS, 64248},       {IDC_LEVEL1_HEADING, 64249},
     {IDC_LEVEL2_HEADING, 64250},    {IDC_PASSWORD_GROUP, 64269},    {IDC_OLD_LABEL, 64273},
     {IDC_OLD_LABEL + 1, 64274},     {IDC_OLD_LABEL + 2, 64275},     {IDC_NEW_LABEL, 64276},
@@ -149,8 +145,7 @@ void CDizudePasswordSetup::SetControlTexts() {
         set(level.headingId, level.headingString);
     for (int k = 0; k < kKeys; ++k)
         set(kKeyIds[k], kKeyStrings[k]);
-    for (const Caption& c : kCaptions)
-        set(c.id, c.stringId);
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CDizudePasswordSetup::PlaceKeypad() {

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Menu.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -14,6 +15,13 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_LEGEND_MOTION = 1001;
+constexpr int IDC_LEGEND_SENSOR = 1002;
+constexpr int IDC_LEGEND_PREALARM = 1003;
+constexpr int IDC_LEGEND_OBJECT = 1004;
+constexpr int IDC_LEGEND_CONTINUOUS = 1059;
+
 constexpr const char* kScheduleFile = "schedule.dat";
 constexpr const char* kHolidayFile = "holiday.dat";
 constexpr uint32_t IDS_NO_SCHEDULE_FILE = 27392; // "Can't receive Schedule setting file."
@@ -23,9 +31,6 @@ constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kBox = WS_VISIBLE | WS_TABSTOP | BS_3STATE;
 
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
-
 constexpr ui::DlgItem Radio(int n) {
     return {ui::Ctl::Button,
             CDizudeSchedule::IDC_CAMERA_FIRST + n,
@@ -33,11 +38,11 @@ constexpr ui::DlgItem Radio(int n) {
             20 + 14 * (n / 4),
             26,
             12,
-            kNumbers[n],
+            ui::kNumberTexts[n],
             kRadio};
 }
 
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, CDizudeSchedule::IDC_GROUP_CAMERA, 5, 5, 125, 80, "Camera", WS_VISIBLE | BS_GROUPBOX},
     Radio(0),
     Radio(1),
@@ -61,36 +66,30 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, CDizudeSchedule::IDC_CUSTOM, 5, 132, 125, 16, "Custom Configuration", kButton},
     {ui::Ctl::Button, CDizudeSchedule::IDC_GROUP_MODE, 5, 155, 125, 95, "Record mode",
      WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Button, 1059, 12, 170, 110, 12, "C: Continues", kBox},
-    {ui::Ctl::Button, 1001, 12, 185, 110, 12, "M: Motion", kBox},
-    {ui::Ctl::Button, 1002, 12, 200, 110, 12, "S: Sensor", kBox},
-    {ui::Ctl::Button, 1003, 12, 215, 110, 12, "P: Prealarm", kBox},
-    {ui::Ctl::Button, 1004, 12, 230, 110, 12, "O/S: Object/Sensor", kBox},
+    {ui::Ctl::Button, IDC_LEGEND_CONTINUOUS, 12, 170, 110, 12, "C: Continues", kBox},
+    {ui::Ctl::Button, IDC_LEGEND_MOTION, 12, 185, 110, 12, "M: Motion", kBox},
+    {ui::Ctl::Button, IDC_LEGEND_SENSOR, 12, 200, 110, 12, "S: Sensor", kBox},
+    {ui::Ctl::Button, IDC_LEGEND_PREALARM, 12, 215, 110, 12, "P: Prealarm", kBox},
+    {ui::Ctl::Button, IDC_LEGEND_OBJECT, 12, 230, 110, 12, "O/S: Object/Sensor", kBox},
     {ui::Ctl::Static, CDizudeSchedule::IDC_PLACEHOLDER, 140, 5, 310, 345, "", 0},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "Setup", kButton},
-    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows({.sendText = "Setup"}));
 constexpr ui::DlgTemplate kTemplate{
     CDizudeSchedule::IDD,  0,       0, kSetupPageCx, kSetupPageCy, "Schedule Setup",
     WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {CDizudeSchedule::IDC_GROUP_CAMERA, 58001},
     {CDizudeSchedule::IDC_COPY_TO, 58004},
     {CDizudeSchedule::IDC_RESTORE_FROM, 58005},
     {CDizudeSchedule::IDC_CUSTOM, 58006},
     {CDizudeSchedule::IDC_GROUP_MODE, 58056},
-    {1059, 58007},
-    {1001, 58008},
-    {1002, 58009},
-    {1003, 58010},
-    {1004, 9600},
+    {IDC_LEGEND_CONTINUOUS, 58007},
+    {IDC_LEGEND_MOTION, 58008},
+    {IDC_LEGEND_SENSOR, 58009},
+    {IDC_LEGEND_PREALARM, 58010},
+    {IDC_LEGEND_OBJECT, 9600},
     {IDC_SETUP_CLOSE, 64308},
 };
 
@@ -160,11 +159,7 @@ int CDizudeSchedule::CameraRadioCount() const {
 }
 
 void CDizudeSchedule::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
     SetDlgItemText(IDC_SETUP_SEND, Res(64284, "Setup"));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -16,6 +17,16 @@
 #include <cstring>
 
 namespace {
+
+// The template's controls that only this file names.
+constexpr int IDC_SITE_ID_LABEL = 64296;
+constexpr int IDC_LOCATION_LABEL = 64297;
+constexpr int IDC_MODEL_LABEL = 64298;
+constexpr int IDC_DISTRIBUTOR_LABEL = 64299;
+constexpr int IDC_SALE_DATE_LABEL = 64300;
+constexpr int IDC_OTHER_LABEL = 64301;
+constexpr int IDC_NOTE_LABEL = 64302;
+constexpr int IDC_SITE_NAME_LABEL = 65030;
 
 enum : int {
     IDC_ID = 2059,
@@ -50,23 +61,23 @@ constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kLabel = WS_VISIBLE;
 
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, IDC_INFO_GROUP, 5, 5, 390, 190, "Server Information", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 64296, 12, 18, 60, 10, "Server ID", kLabel},
+    {ui::Ctl::Static, IDC_SITE_ID_LABEL, 12, 18, 60, 10, "Server ID", kLabel},
     {ui::Ctl::Edit, IDC_ID, 75, 16, 60, 12, "", kEdit},
-    {ui::Ctl::Static, 65030, 145, 18, 60, 10, "Server name", kLabel},
+    {ui::Ctl::Static, IDC_SITE_NAME_LABEL, 145, 18, 60, 10, "Server name", kLabel},
     {ui::Ctl::Edit, IDC_NAME, 205, 16, 180, 12, "", kEdit},
-    {ui::Ctl::Static, 64297, 12, 34, 60, 10, "Location", kLabel},
+    {ui::Ctl::Static, IDC_LOCATION_LABEL, 12, 34, 60, 10, "Location", kLabel},
     {ui::Ctl::Edit, IDC_LOCATION, 75, 32, 310, 12, "", kEdit},
-    {ui::Ctl::Static, 64298, 12, 50, 60, 10, "Model", kLabel},
+    {ui::Ctl::Static, IDC_MODEL_LABEL, 12, 50, 60, 10, "Model", kLabel},
     {ui::Ctl::Edit, IDC_MODEL, 75, 48, 310, 12, "", kEdit},
-    {ui::Ctl::Static, 64299, 12, 66, 60, 10, "Distributor", kLabel},
+    {ui::Ctl::Static, IDC_DISTRIBUTOR_LABEL, 12, 66, 60, 10, "Distributor", kLabel},
     {ui::Ctl::Edit, IDC_DISTRIBUTOR, 75, 64, 120, 12, "", kEdit},
-    {ui::Ctl::Static, 64300, 205, 66, 50, 10, "Sale Date", kLabel},
+    {ui::Ctl::Static, IDC_SALE_DATE_LABEL, 205, 66, 50, 10, "Sale Date", kLabel},
     {ui::Ctl::Edit, IDC_SALE_DATE, 265, 64, 120, 12, "", kEdit},
-    {ui::Ctl::Static, 64301, 12, 82, 60, 10, "Other", kLabel},
+    {ui::Ctl::Static, IDC_OTHER_LABEL, 12, 82, 60, 10, "Other", kLabel},
     {ui::Ctl::Edit, IDC_OTHER, 75, 80, 310, 12, "", kEdit},
-    {ui::Ctl::Static, 64302, 12, 98, 60, 10, "Note", kLabel},
+    {ui::Ctl::Static, IDC_NOTE_LABEL, 12, 98, 60, 10, "Note", kLabel},
     {ui::Ctl::Edit, IDC_NOTE, 75, 96, 310, 50, "", kEdit | ES_MULTILINE | ES_WANTRETURN},
     {ui::Ctl::Button, IDC_CAMERA_BAR, 12, 150, 180, 10, "Display Camera Status Bar. ", kCheck},
     {ui::Ctl::Button, IDC_SENSOR_BAR, 12, 162, 180, 10, "Display Sensor Status Bar. ", kCheck},
@@ -84,25 +95,35 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, IDC_GET_TIME, 200, 242, 80, 14, "Get Time", WS_VISIBLE | WS_TABSTOP},
     {ui::Ctl::Button, IDC_SET_TIME, 290, 242, 80, 14, "Set Time", WS_VISIBLE | WS_TABSTOP},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 272, 390, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, IDC_SETUP_SEND, 230, 280, 70, 16, "Senddata", WS_VISIBLE | WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_HELP, 150, 280, 70, 16, "Help", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_CLOSE, 310, 280, 70, 16, "Close", WS_VISIBLE | WS_TABSTOP},
 };
+constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows({.x = 150, .y = 280, .cx = 70, .cy = 16}));
 constexpr ui::DlgTemplate kTemplate{
     CDizudeSiteInfo::IDD,  0,       0, kSetupPageCx, kSetupPageCy, "Server Information",
     WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
-    {IDC_INFO_GROUP, 64295},  {64296, 64296},           {65030, 65030},          {64297, 64297},
-    {64298, 64298},           {64299, 64299},           {64300, 64300},          {64301, 64301},
-    {64302, 64302},           {IDC_CAMERA_BAR, 64304},  {IDC_SENSOR_BAR, 64305}, {IDC_CONTROL_BAR, 64306},
-    {IDC_MOTION_GRID, 65075}, {IDC_JPEG, 65076},        {IDC_SEARCH_TIP, 63237}, {IDC_AUX, 65018},
-    {IDC_LIVE, 65097},        {IDC_CLOCK_GROUP, 65077}, {IDC_GET_TIME, 65078},   {IDC_SET_TIME, 65079},
-    {IDC_SETUP_SEND, 64284},  {IDC_SETUP_CLOSE, 64308},
+constexpr ui::Caption kCaptions[] = {
+    {IDC_INFO_GROUP, 64295},
+    {IDC_SITE_ID_LABEL, 64296},
+    {IDC_SITE_NAME_LABEL, 65030},
+    {IDC_LOCATION_LABEL, 64297},
+    {IDC_MODEL_LABEL, 64298},
+    {IDC_DISTRIBUTOR_LABEL, 64299},
+    {IDC_SALE_DATE_LABEL, 64300},
+    {IDC_OTHER_LABEL, 64301},
+    {IDC_NOTE_LABEL, 64302},
+    {IDC_CAMERA_BAR, 64304},
+    {IDC_SENSOR_BAR, 64305},
+    {IDC_CONTROL_BAR, 64306},
+    {IDC_MOTION_GRID, 65075},
+    {IDC_JPEG, 65076},
+    {IDC_SEARCH_TIP, 63237},
+    {IDC_AUX, 65018},
+    {IDC_LIVE, 65097},
+    {IDC_CLOCK_GROUP, 65077},
+    {IDC_GET_TIME, 65078},
+    {IDC_SET_TIME, 65079},
+    {IDC_SETUP_SEND, 64284},
+    {IDC_SETUP_CLOSE, 64308},
 };
 
 struct TextField {
@@ -128,11 +149,7 @@ CDizudeSiteInfo::CDizudeSiteInfo() : CSetupPage(kTemplate) {
 CDizudeSiteInfo::~CDizudeSiteInfo() = default;
 
 void CDizudeSiteInfo::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CDizudeSiteInfo::ShowRecord(const tagSYS_INFO& record) {

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/SystemTime.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -21,6 +22,35 @@
 #include <vector>
 
 namespace {
+
+// The template's controls that only this file names.
+constexpr int IDC_WATERMARK_ENABLE = 1037;
+constexpr int IDC_RESTART_GROUP = 1130;
+constexpr int IDC_OLD_HOUR_LABEL = 1131;
+constexpr int IDC_OLD_MINUTE_LABEL = 1132;
+constexpr int IDC_WATERMARK_GROUP = 1134;
+constexpr int IDC_OFF_GROUP = 1155;
+constexpr int IDC_HDD_NOW = 1189;
+constexpr int IDC_VGA = 1205;
+constexpr int IDC_PTZ_PORT = 1222;
+constexpr int IDC_TWX_PORT = 1224;
+constexpr int IDC_RESTART_LINE = 1283;
+constexpr int IDC_HARDWARE_GROUP = 1583;
+constexpr int IDC_CON_PORT_GROUP = 1585;
+constexpr int IDC_VIDEO_FORMAT_GROUP = 1586;
+constexpr int IDC_CLOCK_GROUP = 1588;
+constexpr int IDC_VLOSS_GROUP = 1589;
+constexpr int IDC_VLOSS_OUTPUT_LABEL = 1791;
+constexpr int IDC_RESTART_TIME_LABEL = 1832;
+constexpr int IDC_INTERVAL_LABEL = 1833;
+constexpr int IDC_DAY_LABEL = 1834;
+constexpr int IDC_OLD_TIME_NOTE = 1836;
+constexpr int IDC_PRESET_DWELL = 2127;
+constexpr int IDC_DAYS_GROUP = 3117;
+constexpr int IDC_DAYS_NOTE = 3118;
+constexpr int IDC_DAYS_UNIT = 3119;
+constexpr int IDC_VLOSS_TIME_LABEL = 3144;
+constexpr int IDC_CLOCK_TIME_LABEL = 3145;
 
 using Page = CDizudeSystem;
 
@@ -46,68 +76,70 @@ std::vector<ui::DlgItem> BuildItems() {
     };
     static const char* const days[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                         "Thursday", "Friday", "Saturday"};
-    add(Ctl::Button, 1130, 5, 5, 300, 100, "System Restart Time", kVisible | BS_GROUPBOX);
+    add(Ctl::Button, IDC_RESTART_GROUP, 5, 5, 300, 100, "System Restart Time", kVisible | BS_GROUPBOX);
     add(Ctl::Button, Page::IDC_RESTART, 12, 17, 60, 10, "Enable", kCheck);
-    add(Ctl::Static, 1131, 80, 18, 8, 8, "H", 0);
+    add(Ctl::Static, IDC_OLD_HOUR_LABEL, 80, 18, 8, 8, "H", 0);
     add(Ctl::ComboBox, Page::IDC_OLD_HOUR, 90, 16, 30, 150, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-    add(Ctl::Static, 1132, 125, 18, 8, 8, "M", 0);
+    add(Ctl::Static, IDC_OLD_MINUTE_LABEL, 125, 18, 8, 8, "M", 0);
     add(Ctl::ComboBox, Page::IDC_OLD_MINUTE, 135, 16, 30, 150, "",
         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-    add(Ctl::Static, 1836, 170, 18, 30, 8, "", 0);
+    add(Ctl::Static, IDC_OLD_TIME_NOTE, 170, 18, 30, 8, "", 0);
     add(Ctl::Button, Page::IDC_DAILY, 12, 32, 55, 10, "Daily", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
     add(Ctl::Button, Page::IDC_WEEKLY, 70, 32, 55, 10, "Weekly", BS_AUTORADIOBUTTON);
     add(Ctl::Button, Page::IDC_MONTHLY, 128, 32, 55, 10, "Monthly", BS_AUTORADIOBUTTON);
-    add(Ctl::Static, 1833, 12, 48, 25, 8, "every", 0);
+    add(Ctl::Static, IDC_INTERVAL_LABEL, 12, 48, 25, 8, "every", 0);
     add(Ctl::Edit, Page::IDC_INTERVAL, 40, 46, 20, 12, "", WS_BORDER | WS_TABSTOP | ES_NUMBER);
     add(Ctl::Static, Page::IDC_UNIT, 64, 48, 40, 8, "day(s)", 0);
-    add(Ctl::Static, 1832, 120, 48, 25, 8, "Time", 0);
+    add(Ctl::Static, IDC_RESTART_TIME_LABEL, 120, 48, 25, 8, "Time", 0);
     add(Ctl::DateTime, Page::IDC_RESTART_TIME, 148, 46, 60, 14, "", WS_TABSTOP | DTS_TIMEFORMAT);
     // Each day's box is as wide as its name needs, so that the whole name shows.
     static constexpr int dayWidth[7] = {38, 40, 40, 49, 42, 34, 43};
     for (int d = 0, x = 10; d < 7; x += dayWidth[d] + 1, ++d)
         add(Ctl::Button, Page::IDC_WEEKDAY_FIRST + d, x, 66, dayWidth[d], 10, days[d],
             WS_TABSTOP | BS_AUTOCHECKBOX);
-    add(Ctl::Static, 1834, 12, 84, 25, 8, "Day", 0);
+    add(Ctl::Static, IDC_DAY_LABEL, 12, 84, 25, 8, "Day", 0);
     add(Ctl::Edit, Page::IDC_DAY, 40, 82, 20, 12, "", WS_BORDER | WS_TABSTOP | ES_NUMBER);
-    add(Ctl::Static, 1283, 10, 98, 290, 1, "", SS_ETCHEDHORZ);
+    add(Ctl::Static, IDC_RESTART_LINE, 10, 98, 290, 1, "", SS_ETCHEDHORZ);
 
-    add(Ctl::Button, 1134, 310, 5, 145, 60, "Watermark.", kVisible | BS_GROUPBOX);
-    add(Ctl::Button, 1037, 315, 17, 130, 10, "Enable Watermark", BS_AUTOCHECKBOX);
+    add(Ctl::Button, IDC_WATERMARK_GROUP, 310, 5, 145, 60, "Watermark.", kVisible | BS_GROUPBOX);
+    add(Ctl::Button, IDC_WATERMARK_ENABLE, 315, 17, 130, 10, "Enable Watermark", BS_AUTOCHECKBOX);
     add(Ctl::Button, Page::IDC_PROOF, 315, 29, 135, 10, "Display WATERMARK logo", kCheck);
     add(Ctl::Button, Page::IDC_OVERLAY, 315, 41, 135, 10, "Embed Text Overlay", kCheck);
     add(Ctl::Button, Page::IDC_BACKUP, 315, 72, 100, 14, "Backup Settings", WS_VISIBLE | WS_TABSTOP);
 
-    add(Ctl::Button, 1589, 5, 110, 300, 55, "Video Loss Alarm", kVisible | BS_GROUPBOX);
+    add(Ctl::Button, IDC_VLOSS_GROUP, 5, 110, 300, 55, "Video Loss Alarm", kVisible | BS_GROUPBOX);
     add(Ctl::Button, Page::IDC_VLOSS, 12, 122, 80, 10, "Enable Alarm", kCheck);
     add(Ctl::Button, Page::IDC_VLOSS_SOUND, 100, 122, 80, 10, "Enable Sound", kCheck);
-    add(Ctl::Static, 1791, 12, 138, 75, 8, "Enable Control No.", kVisible);
+    add(Ctl::Static, IDC_VLOSS_OUTPUT_LABEL, 12, 138, 75, 8, "Enable Control No.", kVisible);
     add(Ctl::ComboBox, Page::IDC_VLOSS_OUTPUT, 90, 136, 35, 150, "", kList);
-    add(Ctl::Static, 3144, 12, 152, 60, 8, "Working Time", kVisible);
+    add(Ctl::Static, IDC_VLOSS_TIME_LABEL, 12, 152, 60, 8, "Working Time", kVisible);
     add(Ctl::ComboBox, Page::IDC_VLOSS_HOURS, 75, 150, 30, 150, "", kList);
     add(Ctl::ComboBox, Page::IDC_VLOSS_MINUTES, 115, 150, 30, 150, "", kList);
     add(Ctl::ComboBox, Page::IDC_VLOSS_SECONDS, 155, 150, 30, 150, "", kList);
 
     // The read-only hardware facts stand in the right column: the left one below the video-loss
     // group is where the clock group is placed at opening.
-    add(Ctl::Button, 1583, 310, 92, 145, 160, "Hardware Setup", kVisible | BS_GROUPBOX);
-    add(Ctl::Button, 1585, 315, 104, 135, 32, "Watchdog Card Port", kVisible | BS_GROUPBOX);
+    add(Ctl::Button, IDC_HARDWARE_GROUP, 310, 92, 145, 160, "Hardware Setup", kVisible | BS_GROUPBOX);
+    add(Ctl::Button, IDC_CON_PORT_GROUP, 315, 104, 135, 32, "Watchdog Card Port", kVisible | BS_GROUPBOX);
     add(Ctl::ComboBox, Page::IDC_CON_PORT, 320, 116, 80, 100, "", kList | WS_DISABLED);
-    add(Ctl::Button, 1586, 315, 140, 135, 32, "Video Format", kVisible | BS_GROUPBOX);
+    add(Ctl::Button, IDC_VIDEO_FORMAT_GROUP, 315, 140, 135, 32, "Video Format", kVisible | BS_GROUPBOX);
     add(Ctl::ComboBox, Page::IDC_VIDEO_FORMAT, 320, 152, 80, 100, "", kList | WS_DISABLED);
-    add(Ctl::Button, 3117, 315, 176, 135, 70, "Select Num of Days to Store Data", kVisible | BS_GROUPBOX);
+    add(Ctl::Button, IDC_DAYS_GROUP, 315, 176, 135, 70, "Select Num of Days to Store Data",
+        kVisible | BS_GROUPBOX);
     add(Ctl::ComboBox, Page::IDC_DAYS, 320, 190, 50, 100, "", kList | WS_DISABLED);
-    add(Ctl::Static, 3119, 374, 192, 30, 8, "day(s)", kVisible);
-    add(Ctl::Static, 3118, 320, 210, 125, 30,
+    add(Ctl::Static, IDC_DAYS_UNIT, 374, 192, 30, 8, "day(s)", kVisible);
+    add(Ctl::Static, IDC_DAYS_NOTE, 320, 210, 125, 30,
         "The number of days you can select depends on your hard drive capacity", kVisible);
     // The clock group is placed in pixels at opening.
-    add(Ctl::Button, 1588, 310, 170, 145, 60, "Synchronize System Clock with NTP Server", BS_GROUPBOX);
+    add(Ctl::Button, IDC_CLOCK_GROUP, 310, 170, 145, 60, "Synchronize System Clock with NTP Server",
+        BS_GROUPBOX);
     add(Ctl::Button, Page::IDC_CLOCK_SYNC, 315, 182, 100, 10, "Enable", WS_TABSTOP | BS_AUTOCHECKBOX);
-    add(Ctl::Static, 3145, 315, 196, 120, 8, "[Daily Synchronize Time]", 0);
+    add(Ctl::Static, IDC_CLOCK_TIME_LABEL, 315, 196, 120, 8, "[Daily Synchronize Time]", 0);
     add(Ctl::DateTime, Page::IDC_CLOCK_TIME, 315, 208, 60, 14, "", WS_TABSTOP | DTS_TIMEFORMAT);
 
     // Kept and written, never shown: the system-off times, the hard-disk change and the lists of
     // hardware the page does not show.
-    add(Ctl::Button, 1155, 310, 240, 140, 20, "System off time", BS_GROUPBOX);
+    add(Ctl::Button, IDC_OFF_GROUP, 310, 240, 140, 20, "System off time", BS_GROUPBOX);
     for (int d = 0; d < 7; ++d) {
         add(Ctl::Button, Page::IDC_OFF_DAY_FIRST + d, 310, 260, 40, 10, days[d], BS_AUTOCHECKBOX);
         add(Ctl::ComboBox, Page::IDC_OFF_HOUR_FIRST + d, 355, 260, 30, 150, "",
@@ -117,16 +149,15 @@ std::vector<ui::DlgItem> BuildItems() {
     }
     add(Ctl::Button, Page::IDC_HDD_CHANGE, 310, 275, 60, 10, "Change H.D.D", BS_AUTOCHECKBOX);
     add(Ctl::ComboBox, Page::IDC_HDD_VALUE, 375, 275, 35, 150, "", WS_VSCROLL | CBS_DROPDOWN);
-    add(Ctl::Button, 1189, 310, 290, 100, 14, "Now, changing the H.D.D.", 0);
-    add(Ctl::ComboBox, 1205, 310, 305, 60, 100, "", WS_VSCROLL | CBS_DROPDOWNLIST);
-    add(Ctl::ComboBox, 1222, 375, 305, 40, 100, "", WS_VSCROLL | CBS_DROPDOWNLIST);
-    add(Ctl::ComboBox, 1224, 420, 305, 35, 100, "", WS_VSCROLL | CBS_DROPDOWNLIST);
-    add(Ctl::Edit, 2127, 310, 320, 30, 12, "", WS_BORDER | ES_READONLY);
+    add(Ctl::Button, IDC_HDD_NOW, 310, 290, 100, 14, "Now, changing the H.D.D.", 0);
+    add(Ctl::ComboBox, IDC_VGA, 310, 305, 60, 100, "", WS_VSCROLL | CBS_DROPDOWNLIST);
+    add(Ctl::ComboBox, IDC_PTZ_PORT, 375, 305, 40, 100, "", WS_VSCROLL | CBS_DROPDOWNLIST);
+    add(Ctl::ComboBox, IDC_TWX_PORT, 420, 305, 35, 100, "", WS_VSCROLL | CBS_DROPDOWNLIST);
+    add(Ctl::Edit, IDC_PRESET_DWELL, 310, 320, 30, 12, "", WS_BORDER | ES_READONLY);
 
     add(Ctl::Static, IDC_SETUP_SEPARATOR, 5, 350, 450, 2, "", kVisible | SS_ETCHEDHORZ);
-    add(Ctl::Button, IDC_SETUP_SEND, 300, 356, 60, 20, "Senddata", WS_VISIBLE | WS_TABSTOP);
-    add(Ctl::Button, IDC_SETUP_HELP, 230, 356, 60, 20, "Help", WS_TABSTOP);
-    add(Ctl::Button, IDC_SETUP_CLOSE, 370, 356, 60, 20, "Close", WS_VISIBLE | WS_TABSTOP);
+    const auto buttons = SetupButtonRows({.y = 356});
+    v.insert(v.end(), buttons.begin(), buttons.end());
     return v;
 }
 
@@ -138,42 +169,38 @@ const ui::DlgTemplate& Template() {
     return tpl;
 }
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
-    {1130, 64321},
+constexpr ui::Caption kCaptions[] = {
+    {IDC_RESTART_GROUP, 64321},
     {Page::IDC_RESTART, 64318},
-    {1131, 64319},
-    {1132, 64320},
+    {IDC_OLD_HOUR_LABEL, 64319},
+    {IDC_OLD_MINUTE_LABEL, 64320},
     {Page::IDC_DAILY, 65041},
     {Page::IDC_WEEKLY, 65042},
     {Page::IDC_MONTHLY, 65043},
-    {1833, 65046},
-    {1832, 65044},
-    {1834, 65045},
-    {1134, 61128},
-    {1037, 61129},
+    {IDC_INTERVAL_LABEL, 65046},
+    {IDC_RESTART_TIME_LABEL, 65044},
+    {IDC_DAY_LABEL, 65045},
+    {IDC_WATERMARK_GROUP, 61128},
+    {IDC_WATERMARK_ENABLE, 61129},
     {Page::IDC_PROOF, 61130},
     {Page::IDC_OVERLAY, 27243},
     {Page::IDC_BACKUP, 64693},
-    {1589, 65092},
+    {IDC_VLOSS_GROUP, 65092},
     {Page::IDC_VLOSS, 65093},
     {Page::IDC_VLOSS_SOUND, 65094},
-    {1791, 65095},
-    {3144, 65333},
-    {1583, 65129},
-    {1585, 65131},
-    {1586, 65128},
-    {3117, 65230},
-    {3118, 65231},
-    {1588, 65420},
+    {IDC_VLOSS_OUTPUT_LABEL, 65095},
+    {IDC_VLOSS_TIME_LABEL, 65333},
+    {IDC_HARDWARE_GROUP, 65129},
+    {IDC_CON_PORT_GROUP, 65131},
+    {IDC_VIDEO_FORMAT_GROUP, 65128},
+    {IDC_DAYS_GROUP, 65230},
+    {IDC_DAYS_NOTE, 65231},
+    {IDC_CLOCK_GROUP, 65420},
     {Page::IDC_CLOCK_SYNC, 65419},
-    {3145, 65421},
-    {1155, 64322},
+    {IDC_CLOCK_TIME_LABEL, 65421},
+    {IDC_OFF_GROUP, 64322},
     {Page::IDC_HDD_CHANGE, 64337},
-    {1189, 64338},
+    {IDC_HDD_NOW, 64338},
     {IDC_SETUP_SEND, 64310},
     {IDC_SETUP_CLOSE, 64342},
 };
@@ -248,11 +275,7 @@ CDizudeSystem::CDizudeSystem() : CSetupPage(Template()) {
 CDizudeSystem::~CDizudeSystem() = default;
 
 void CDizudeSystem::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CDizudeSystem::LoadSiteFiles() {
@@ -313,9 +336,11 @@ void CDizudeSystem::LoadSiteFiles() {
 }
 
 void CDizudeSystem::ShowRestartControls(bool enable) {
-    const int newerIds[] = {IDC_DAILY, IDC_WEEKLY, IDC_MONTHLY, IDC_RESTART_TIME, 1832, 1833,
-                            1834,      IDC_UNIT,   IDC_DAY,     IDC_INTERVAL,     1283};
-    const int olderIds[] = {IDC_OLD_HOUR, IDC_OLD_MINUTE, 1836, 1131, 1132};
+    const int newerIds[] = {
+        IDC_DAILY,     IDC_WEEKLY, IDC_MONTHLY, IDC_RESTART_TIME, IDC_RESTART_TIME_LABEL, IDC_INTERVAL_LABEL,
+        IDC_DAY_LABEL, IDC_UNIT,   IDC_DAY,     IDC_INTERVAL,     IDC_RESTART_LINE};
+    const int olderIds[] = {IDC_OLD_HOUR, IDC_OLD_MINUTE, IDC_OLD_TIME_NOTE, IDC_OLD_HOUR_LABEL,
+                            IDC_OLD_MINUTE_LABEL};
     for (int id : newerIds)
         GetDlgItem(id)->ShowWindow(m_bNewer ? SW_SHOW : SW_HIDE);
     for (int d = 0; d < 7; ++d)
@@ -330,7 +355,7 @@ void CDizudeSystem::ShowRestartControls(bool enable) {
         for (int d = 0; d < 7; ++d)
             GetDlgItem(IDC_WEEKDAY_FIRST + d)->EnableWindow(enable);
     } else {
-        for (int id : {int(IDC_OLD_HOUR), int(IDC_OLD_MINUTE), 1836})
+        for (int id : {int(IDC_OLD_HOUR), int(IDC_OLD_MINUTE), IDC_OLD_TIME_NOTE})
             GetDlgItem(id)->EnableWindow(enable);
     }
 }
@@ -352,7 +377,7 @@ void CDizudeSystem::OnMode(int mode) {
     const std::string unit = LoadResString(kUnitIds[mode]);
     static const char* const units[3] = {"day(s)", "week(s)", "month(s)"};
     SetDlgItemText(IDC_UNIT, unit.empty() ? units[mode] : unit);
-    GetDlgItem(1834)->ShowWindow(mode == 2 ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_DAY_LABEL)->ShowWindow(mode == 2 ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_DAY)->ShowWindow(mode == 2 ? SW_SHOW : SW_HIDE);
     for (int d = 0; d < 7; ++d)
         GetDlgItem(IDC_WEEKDAY_FIRST + d)->ShowWindow(mode == 1 ? SW_SHOW : SW_HIDE);
@@ -391,19 +416,20 @@ void CDizudeSystem::FillReadOnlyLists() {
     };
     const std::string unused = LoadResString(IDS_UNUSED);
     uint32_t value = 0;
-    Fill(Combo(this, 1205), {"UNKNOWN", "ATI", "Riva TNT", "Banshee"});
-    Combo(this, 1205)->SetCurSel(readWord("sVga.Dat", value) && value < 4 ? static_cast<int>(value) : 0);
+    Fill(Combo(this, IDC_VGA), {"UNKNOWN", "ATI", "Riva TNT", "Banshee"});
+    Combo(this, IDC_VGA)->SetCurSel(readWord("sVga.Dat", value) && value < 4 ? static_cast<int>(value) : 0);
     Fill(Combo(this, IDC_CON_PORT), {unused, "COM1", "COM2"});
     value = 0;
     const bool conPort = readWord("sConPort.Dat", value);
     Combo(this, IDC_CON_PORT)->SetCurSel(!conPort ? 1 : value <= 1 ? static_cast<int>(value) + 1 : 0);
-    Fill(Combo(this, 1222), {"COM1", "COM2"});
+    Fill(Combo(this, IDC_PTZ_PORT), {"COM1", "COM2"});
     value = 0;
-    Combo(this, 1222)->SetCurSel(readWord("PtzPort.Dat", value) && value < 2 ? static_cast<int>(value) : 0);
-    Fill(Combo(this, 1224), {unused, "COM1", "COM2"});
+    Combo(this, IDC_PTZ_PORT)
+        ->SetCurSel(readWord("PtzPort.Dat", value) && value < 2 ? static_cast<int>(value) : 0);
+    Fill(Combo(this, IDC_TWX_PORT), {unused, "COM1", "COM2"});
     value = 0;
     const bool twx = readWord("twx880.Dat", value);
-    Combo(this, 1224)->SetCurSel(twx && value <= 1 ? static_cast<int>(value) + 1 : 0);
+    Combo(this, IDC_TWX_PORT)->SetCurSel(twx && value <= 1 ? static_cast<int>(value) + 1 : 0);
     Fill(Combo(this, IDC_VIDEO_FORMAT), {"NTSC", "PAL"});
     uint8_t format = 0;
     const bool formatRead =
@@ -435,7 +461,7 @@ BOOL CDizudeSystem::OnInitDialog() {
         const uint8_t* watermark16 = g_pSetupHost->GetWatermark16();
         uint32_t words[4];
         std::memcpy(words, watermark16, sizeof words);
-        CheckDlgButton(1037, words[0] ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_WATERMARK_ENABLE, words[0] ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(IDC_PROOF, words[1] ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(IDC_OVERLAY, words[3] ? BST_CHECKED : BST_UNCHECKED);
     }
@@ -481,7 +507,7 @@ BOOL CDizudeSystem::OnInitDialog() {
     SelectNumber(Combo(this, IDC_VLOSS_SECONDS), m_vloss.dwSeconds);
     FillReadOnlyLists();
     if (g_pSetupHost)
-        SetDlgItemInt(2127, static_cast<UINT>(g_pSetupHost->GetPresetDwellTime()), TRUE);
+        SetDlgItemInt(IDC_PRESET_DWELL, static_cast<UINT>(g_pSetupHost->GetPresetDwellTime()), TRUE);
 
     // Sites older than the backup schedule file have no schedule of their own to edit.
     GetDlgItem(IDC_BACKUP)
@@ -489,14 +515,14 @@ BOOL CDizudeSystem::OnInitDialog() {
                        !IsSiteVersionBelow(g_pCurSession->GetSiteVersion(), kVersionBackupSettings));
 
     if (g_pSetupHost && g_pSetupHost->GetOemType() == 202)
-        for (int id : {3117, int(IDC_DAYS), 3119, 3118})
+        for (int id : {IDC_DAYS_GROUP, int(IDC_DAYS), IDC_DAYS_UNIT, IDC_DAYS_NOTE})
             GetDlgItem(id)->ShowWindow(SW_HIDE);
-    GetDlgItem(1588)->MoveWindow(11, 280, 283, 100);
+    GetDlgItem(IDC_CLOCK_GROUP)->MoveWindow(11, 280, 283, 100);
     GetDlgItem(IDC_CLOCK_SYNC)->MoveWindow(22, 305, 180, 15);
-    GetDlgItem(3145)->MoveWindow(22, 330, 200, 15);
+    GetDlgItem(IDC_CLOCK_TIME_LABEL)->MoveWindow(22, 330, 200, 15);
     GetDlgItem(IDC_CLOCK_TIME)->MoveWindow(22, 350, 100, 25);
     const bool clockShown = g_pCurSession && g_pCurSession->HasTextOverlay();
-    for (int id : {1588, int(IDC_CLOCK_SYNC), 3145, int(IDC_CLOCK_TIME)})
+    for (int id : {IDC_CLOCK_GROUP, int(IDC_CLOCK_SYNC), IDC_CLOCK_TIME_LABEL, int(IDC_CLOCK_TIME)})
         GetDlgItem(id)->ShowWindow(clockShown ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_CLOCK_TIME)->EnableWindow(IsDlgButtonChecked(IDC_CLOCK_SYNC) == BST_CHECKED);
     PlaceButtonRow();
@@ -557,7 +583,7 @@ void CDizudeSystem::OnSend() {
 
     const bool proof = IsDlgButtonChecked(IDC_PROOF) == BST_CHECKED;
     const bool overlay = IsDlgButtonChecked(IDC_OVERLAY) == BST_CHECKED;
-    const bool inUse = IsDlgButtonChecked(1037) == BST_CHECKED;
+    const bool inUse = IsDlgButtonChecked(IDC_WATERMARK_ENABLE) == BST_CHECKED;
     tagWATERMARK_SETUP watermark{};
     if (g_pSetupHost) {
         uint8_t* watermark12 = g_pSetupHost->GetWatermark12();

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Pen.h"
 #include "platform/ui/RectTracker.h"
@@ -45,17 +46,20 @@ constexpr int kCameras = CTextOverlayConfig::kCameras;
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kLabel = WS_VISIBLE;
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
 
 // The camera buttons lie below the still picture, eight to a row.
 constexpr ui::DlgItem Camera(int n) {
-    return {
-        ui::Ctl::Button, P::IDC_CAMERA_FIRST + n, 10 + 16 * (n % 8), 175 + 16 * (n / 8), 14, 14, kNumbers[n],
-        kButton};
+    return {ui::Ctl::Button,
+            P::IDC_CAMERA_FIRST + n,
+            10 + 16 * (n % 8),
+            175 + 16 * (n / 8),
+            14,
+            14,
+            ui::kNumberTexts[n],
+            kButton};
 }
 
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, P::IDC_CAMERA_GROUP, 5, 163, 135, 48, "Camera", WS_VISIBLE | BS_GROUPBOX},
     Camera(0),
     Camera(1),
@@ -105,18 +109,13 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, P::IDC_COPY_TO, 258, 246, 60, 14, "Copy To", kButton},
     {ui::Ctl::Button, P::IDC_DEFAULT, 324, 246, 60, 14, "Default", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
-    {ui::Ctl::Button, IDC_SETUP_SEND, 300, 370, 60, 20, "SETUP", kButton},
-    {ui::Ctl::Button, IDC_SETUP_HELP, 230, 370, 60, 20, "Help", WS_TABSTOP},
-    {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "CLOSE", kButton},
 };
+constexpr auto kItems =
+    ui::JoinRows(kPageItems, SetupButtonRows({.sendText = "SETUP", .closeText = "CLOSE"}));
 constexpr ui::DlgTemplate kTemplate{
     P::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Text Overlay", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {IDC_AUTO_LABEL, 65152},        {IDC_BLACK_LABEL, 65153},      {IDC_WHITE_LABEL, 65154},
     {IDC_COLOR_LABEL, 65151},       {IDC_BRIGHTNESS_LABEL, 65155}, {IDC_SCROLL_LABEL, 65160},
     {IDC_TEXT_DELAY_LABEL, 65162},  {IDC_CHARS_LABEL, 65158},      {IDC_LINES_LABEL, 65166},
@@ -178,11 +177,7 @@ void CDizudeTextOverlay::DoDataExchange(CDataExchange* dx) {
 }
 
 void CDizudeTextOverlay::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
 }
 
 void CDizudeTextOverlay::PlaceButtons() {

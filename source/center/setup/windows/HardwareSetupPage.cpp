@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/ScrollBar.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/ServiceManager.h"
@@ -20,6 +21,21 @@
 #include <string>
 
 namespace {
+
+// The template's controls that only this file names.
+constexpr int IDC_CAMERA_ENABLE_LABEL = 1045;
+constexpr int IDC_CAMERA_NAME_LABEL = 1046;
+constexpr int IDC_CAMERA_SENSOR_LABEL = 1047;
+constexpr int IDC_CAMERA_PT_LABEL = 1048;
+constexpr int IDC_SENSOR_ENABLE_LABEL = 1050;
+// The newer page's camera Type heading; the older page's sensor Active Time heading in its place.
+constexpr int IDC_TYPE_OR_TIME_LABEL = 1051;
+constexpr int IDC_OUTPUT_ENABLE_LABEL = 1053;
+constexpr int IDC_OUTPUT_NAME_LABEL = 1054;
+constexpr int IDC_OUTPUT_TIME_LABEL = 1055;
+constexpr int IDC_OUTPUT_SENSOR_LABEL = 1056;
+constexpr int IDC_OUTPUT_DWELL_LABEL = 1057;
+constexpr int IDC_CAMERA_MOTION_LABEL = 1060;
 
 constexpr uint32_t IDS_NO_HARDWARE_FILE = 63005;
 constexpr uint32_t IDS_NO_CONTROL_FILE = 63007;
@@ -41,32 +57,14 @@ constexpr DWORD kScroll = WS_VISIBLE | SBS_VERT;
 
 using Page = CHardwareSetupPage;
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
-    {Page::IDC_CAMERA_GROUP, 64053},
-    {1045, 64121},
-    {1046, 64122},
-    {1047, 64123},
-    {1060, 64644},
-    {1048, 64124},
-    {1051, 64134},
-    {Page::IDC_SENSOR_GROUP, 64052},
-    {1050, 64125},
-    {Page::IDC_ALARM_ENABLE, 64642},
-    {Page::IDC_ALARM_DISABLE, 64643},
-    {Page::IDC_OUTPUT_GROUP, 64062},
-    {1053, 64121},
-    {1054, 64128},
-    {1055, 64129},
-    {1056, 64131},
-    {1057, 64130},
-    {Page::IDC_MONITOR_GROUP, 64088},
-    {Page::IDC_MONITOR_LABEL, 64087},
-    {IDC_SETUP_SEND, 64002},
-    {IDC_SETUP_CLOSE, 64132},
+constexpr ui::Caption kCaptions[] = {
+    {Page::IDC_CAMERA_GROUP, 64053},  {IDC_CAMERA_ENABLE_LABEL, 64121}, {IDC_CAMERA_NAME_LABEL, 64122},
+    {IDC_CAMERA_SENSOR_LABEL, 64123}, {IDC_CAMERA_MOTION_LABEL, 64644}, {IDC_CAMERA_PT_LABEL, 64124},
+    {IDC_TYPE_OR_TIME_LABEL, 64134},  {Page::IDC_SENSOR_GROUP, 64052},  {IDC_SENSOR_ENABLE_LABEL, 64125},
+    {Page::IDC_ALARM_ENABLE, 64642},  {Page::IDC_ALARM_DISABLE, 64643}, {Page::IDC_OUTPUT_GROUP, 64062},
+    {IDC_OUTPUT_ENABLE_LABEL, 64121}, {IDC_OUTPUT_NAME_LABEL, 64128},   {IDC_OUTPUT_TIME_LABEL, 64129},
+    {IDC_OUTPUT_SENSOR_LABEL, 64131}, {IDC_OUTPUT_DWELL_LABEL, 64130},  {Page::IDC_MONITOR_GROUP, 64088},
+    {Page::IDC_MONITOR_LABEL, 64087}, {IDC_SETUP_SEND, 64002},          {IDC_SETUP_CLOSE, 64132},
     {IDC_SETUP_HELP, 64133},
 };
 // The external monitor's checks: strings of cameras 1..8, then 9..16.
@@ -106,13 +104,13 @@ std::vector<ui::DlgItem> CHardwareSetupPage::BuildItems(bool newer) {
     const int linkWidth = newer ? 55 : 40;
     const int sensorX = newer ? 110 : 110, motionX = sensorX + linkWidth + 5, ptX = motionX + linkWidth + 5;
     add(Ctl::Button, IDC_CAMERA_GROUP, 5, 5, camWidth, 140, "Camera Setup", kVisible | BS_GROUPBOX);
-    add(Ctl::Static, 1045, 21, 15, 24, 8, "Enable", kVisible);
-    add(Ctl::Static, 1046, 46, 15, 59, 8, "Name", kVisible);
-    add(Ctl::Static, 1047, sensorX, 15, linkWidth, 8, "Sensor", kVisible);
-    add(Ctl::Static, 1060, motionX, 15, linkWidth, 8, "Motion", kVisible);
-    add(Ctl::Static, 1048, ptX, 15, 15, 8, "P/T", kVisible);
+    add(Ctl::Static, IDC_CAMERA_ENABLE_LABEL, 21, 15, 24, 8, "Enable", kVisible);
+    add(Ctl::Static, IDC_CAMERA_NAME_LABEL, 46, 15, 59, 8, "Name", kVisible);
+    add(Ctl::Static, IDC_CAMERA_SENSOR_LABEL, sensorX, 15, linkWidth, 8, "Sensor", kVisible);
+    add(Ctl::Static, IDC_CAMERA_MOTION_LABEL, motionX, 15, linkWidth, 8, "Motion", kVisible);
+    add(Ctl::Static, IDC_CAMERA_PT_LABEL, ptX, 15, 15, 8, "P/T", kVisible);
     if (newer)
-        add(Ctl::Static, 1051, ptX + 18, 15, 45, 8, "Type", kVisible);
+        add(Ctl::Static, IDC_TYPE_OR_TIME_LABEL, ptX + 18, 15, 45, 8, "Type", kVisible);
     for (int r = 0; r < kRows; ++r) {
         const int y = 25 + 14 * r;
         add(Ctl::Static, IDC_CAMERA_NUMBER + r, 10, y + 2, 12, 8, "", kVisible);
@@ -129,14 +127,12 @@ std::vector<ui::DlgItem> CHardwareSetupPage::BuildItems(bool newer) {
     // Sensors, beside the cameras; the older page adds the active times of sensors 1..8.
     const int sx = camWidth + 10, sw = 455 - sx;
     add(Ctl::Button, IDC_SENSOR_GROUP, sx, 5, sw, 140, "Sensor Setup", kVisible | BS_GROUPBOX);
-    add(Ctl::Static, 1050, sx + 5, 15, 60, 8, "Enable    NC/NO", kVisible);
+    add(Ctl::Static, IDC_SENSOR_ENABLE_LABEL, sx + 5, 15, 60, 8, "Enable    NC/NO", kVisible);
     if (!newer)
-        add(Ctl::Static, 1051, sx + 70, 15, 60, 8, "Active Time", kVisible);
-    static const std::array<const char*, 16> numbers = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                                        "9", "10", "11", "12", "13", "14", "15", "16"};
+        add(Ctl::Static, IDC_TYPE_OR_TIME_LABEL, sx + 70, 15, 60, 8, "Active Time", kVisible);
     for (int r = 0; r < kRows; ++r) {
         const int y = 25 + 14 * r;
-        add(Ctl::Button, IDC_SENSOR_USE + r, sx + 5, y + 1, 28, 10, numbers[r], kCheck);
+        add(Ctl::Button, IDC_SENSOR_USE + r, sx + 5, y + 1, 28, 10, ui::kNumberTexts[r], kCheck);
         add(Ctl::Button, IDC_SENSOR_CONTACT + r, sx + 35, y + 1, 28, 10, "NC", kCheck);
         if (!newer) {
             const int lx = sx + 66;
@@ -155,14 +151,14 @@ std::vector<ui::DlgItem> CHardwareSetupPage::BuildItems(bool newer) {
 
     // Control outputs.
     add(Ctl::Button, IDC_OUTPUT_GROUP, 5, 162, 450, 136, "Control Setup", kVisible | BS_GROUPBOX);
-    add(Ctl::Static, 1053, 10, 172, 28, 8, "Enable", kVisible);
-    add(Ctl::Static, 1054, 42, 172, 60, 8, "Name", kVisible);
-    add(Ctl::Static, 1055, 110, 172, 120, 8, "Active Time", kVisible);
-    add(Ctl::Static, 1056, 300, 172, 35, 8, "Sensor", kVisible);
-    add(Ctl::Static, 1057, 340, 172, 50, 8, "Dwell (Sec)", kVisible);
+    add(Ctl::Static, IDC_OUTPUT_ENABLE_LABEL, 10, 172, 28, 8, "Enable", kVisible);
+    add(Ctl::Static, IDC_OUTPUT_NAME_LABEL, 42, 172, 60, 8, "Name", kVisible);
+    add(Ctl::Static, IDC_OUTPUT_TIME_LABEL, 110, 172, 120, 8, "Active Time", kVisible);
+    add(Ctl::Static, IDC_OUTPUT_SENSOR_LABEL, 300, 172, 35, 8, "Sensor", kVisible);
+    add(Ctl::Static, IDC_OUTPUT_DWELL_LABEL, 340, 172, 50, 8, "Dwell (Sec)", kVisible);
     for (int r = 0; r < kRows; ++r) {
         const int y = 182 + 14 * r;
-        add(Ctl::Button, IDC_OUTPUT_USE + r, 10, y + 1, 28, 10, numbers[r], kCheck);
+        add(Ctl::Button, IDC_OUTPUT_USE + r, 10, y + 1, 28, 10, ui::kNumberTexts[r], kCheck);
         add(Ctl::Edit, IDC_OUTPUT_NAME + r, 42, y, 62, 12, "", kEdit);
         add(Ctl::ComboBox, IDC_ON_HOUR + r, 110, y, 28, 150, "", kList);
         add(Ctl::ComboBox, IDC_ON_MINUTE + r, 140, y, 28, 150, "", kList);
@@ -184,9 +180,8 @@ std::vector<ui::DlgItem> CHardwareSetupPage::BuildItems(bool newer) {
             Keep("Camera " + std::to_string(c + 1)), kCheck);
 
     add(Ctl::Static, IDC_SETUP_SEPARATOR, 5, 350, 450, 2, "", kVisible | SS_ETCHEDHORZ);
-    add(Ctl::Button, IDC_SETUP_SEND, 300, 356, 60, 20, "Senddata", WS_VISIBLE | WS_TABSTOP);
-    add(Ctl::Button, IDC_SETUP_HELP, 230, 356, 60, 20, "Help", WS_TABSTOP);
-    add(Ctl::Button, IDC_SETUP_CLOSE, 370, 356, 60, 20, "Close", WS_VISIBLE | WS_TABSTOP);
+    const auto buttons = SetupButtonRows({.y = 356});
+    v.insert(v.end(), buttons.begin(), buttons.end());
     return v;
 }
 
@@ -206,11 +201,7 @@ CHardwareSetupPage::CHardwareSetupPage(const ui::DlgTemplate& tpl, bool newer, u
 CHardwareSetupPage::~CHardwareSetupPage() = default;
 
 void CHardwareSetupPage::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty() && GetDlgItem(c.id))
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
     for (int c = 0; c < 16; ++c) {
         const std::string text = LoadResString(MonitorCaptionId(c));
         if (!text.empty())
@@ -219,7 +210,7 @@ void CHardwareSetupPage::SetControlTexts() {
     if (!m_bNewer) {
         const std::string active = LoadResString(64126);
         if (!active.empty())
-            SetDlgItemText(1051, active);
+            SetDlgItemText(IDC_TYPE_OR_TIME_LABEL, active);
         for (int r = 0; r < kRows; ++r) {
             const std::string unit = LoadResString(64071 + r);
             if (!unit.empty())
@@ -532,7 +523,7 @@ BOOL CHardwareSetupPage::OnInitDialog() {
                            IDC_SENSOR_TO_MINUTE})
                 GetDlgItem(id + r)->ShowWindow(m_bOlderSensorTimes && r < m_counts.sensors ? SW_SHOW
                                                                                            : SW_HIDE);
-        GetDlgItem(1051)->ShowWindow(m_bOlderSensorTimes ? SW_SHOW : SW_HIDE);
+        GetDlgItem(IDC_TYPE_OR_TIME_LABEL)->ShowWindow(m_bOlderSensorTimes ? SW_SHOW : SW_HIDE);
         GetDlgItem(IDC_ALARM_ENABLE)->ShowWindow(m_bOlderSensorTimes ? SW_HIDE : SW_SHOW);
         GetDlgItem(IDC_ALARM_DISABLE)->ShowWindow(m_bOlderSensorTimes ? SW_HIDE : SW_SHOW);
         ShowOlderSensorTimes();

@@ -1,6 +1,7 @@
 #include "source/center/setup/windows/HeightSetup.h"
 
 #include "platform/strings/ResString.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/PaintDC.h"
 #include "source/center/analytics/RulerText.h"
 #include "source/center/common/AppUtil.h"
@@ -16,21 +17,31 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_START_LABEL = 1822;
+constexpr int IDC_END_LABEL = 1823;
+constexpr int IDC_DIVISION_LABEL = 1824;
+constexpr int IDC_COLOUR_GROUP = 1825;
+constexpr int IDC_UNIT_GROUP = 1826;
+
 using H = CHeightSetup;
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
 // The sites that fetch and keep ruler.dat.
 constexpr const char* kRulerVersion = "4.120 Patch2";
 
 // The camera buttons lie right of the picture, eight to a row.
 constexpr ui::DlgItem Camera(int n) {
-    return {
-        ui::Ctl::Button, H::IDC_CAMERA_FIRST + n, 240 + 18 * (n % 8), 10 + 18 * (n / 8), 16, 16, kNumbers[n],
-        kButton};
+    return {ui::Ctl::Button,
+            H::IDC_CAMERA_FIRST + n,
+            240 + 18 * (n % 8),
+            10 + 18 * (n / 8),
+            16,
+            16,
+            ui::kNumberTexts[n],
+            kButton};
 }
 
 constexpr ui::DlgItem kItems[] = {
@@ -53,21 +64,21 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, H::IDC_CAMERA_GROUP, 235, 50, 150, 30, "Camera", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, H::IDC_DRAW_LIVE, 242, 62, 130, 12, "Draw Ruler in Live Mode",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
-    {ui::Ctl::Button, 1825, 235, 85, 70, 40, "Color", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_COLOUR_GROUP, 235, 85, 70, 40, "Color", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, H::IDC_BLACK, 242, 97, 55, 10, "Black", kRadio | WS_GROUP},
     {ui::Ctl::Button, H::IDC_WHITE, 242, 110, 55, 10, "White", kRadio},
-    {ui::Ctl::Button, 1826, 310, 85, 100, 75, "Unit", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_UNIT_GROUP, 310, 85, 100, 75, "Unit", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, H::IDC_FEET, 317, 97, 85, 10, "' (feet)", kRadio | WS_GROUP},
     {ui::Ctl::Button, H::IDC_INCH, 317, 109, 85, 10, "\" (inch)", kRadio},
     {ui::Ctl::Button, H::IDC_METER, 317, 121, 85, 10, "m (meter)", kRadio},
     {ui::Ctl::Button, H::IDC_CENTIMETER, 317, 133, 85, 10, "cm (centimeter)", kRadio},
     {ui::Ctl::Button, H::IDC_MILLIMETER, 317, 145, 85, 10, "mm (millimeter)", kRadio},
     {ui::Ctl::Button, H::IDC_DEGREE_GROUP, 235, 165, 175, 60, "Degree", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1822, 242, 178, 50, 10, "Start Point:", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_START_LABEL, 242, 178, 50, 10, "Start Point:", WS_VISIBLE},
     {ui::Ctl::Edit, H::IDC_START, 300, 176, 60, 12, "", kEdit},
-    {ui::Ctl::Static, 1823, 242, 192, 50, 10, "End Point:", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_END_LABEL, 242, 192, 50, 10, "End Point:", WS_VISIBLE},
     {ui::Ctl::Edit, H::IDC_END, 300, 190, 60, 12, "", kEdit},
-    {ui::Ctl::Static, 1824, 242, 206, 50, 10, "Division:", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_DIVISION_LABEL, 242, 206, 50, 10, "Division:", WS_VISIBLE},
     {ui::Ctl::Edit, H::IDC_DIVISION, 300, 204, 60, 12, "", kEdit},
     {ui::Ctl::Button, H::IDC_CURRENT_SCREEN, 10, 170, 70, 14, "Current Screen", kButton},
     {ui::Ctl::Button, H::IDC_CLEAR, 85, 170, 60, 14, "Clear", kButton},
@@ -79,26 +90,12 @@ constexpr ui::DlgItem kItems[] = {
 constexpr ui::DlgTemplate kTemplate{
     H::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Virtual Ruler", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
-    {H::IDC_CURRENT_SCREEN, 64155},
-    {H::IDC_CLEAR, 65266},
-    {H::IDC_DRAW_LIVE, 65312},
-    {1825, 65267},
-    {H::IDC_BLACK, 65265},
-    {H::IDC_WHITE, 65264},
-    {1826, 65144},
-    {H::IDC_FEET, 65145},
-    {H::IDC_METER, 65147},
-    {H::IDC_CENTIMETER, 65148},
-    {H::IDC_MILLIMETER, 65149},
-    {1822, 65141},
-    {1823, 65142},
-    {1824, 65143},
-    {H::IDC_DEGREE_GROUP, 65140},
+constexpr ui::Caption kCaptions[] = {
+    {H::IDC_CURRENT_SCREEN, 64155}, {H::IDC_CLEAR, 65266},       {H::IDC_DRAW_LIVE, 65312},
+    {IDC_COLOUR_GROUP, 65267},      {H::IDC_BLACK, 65265},       {H::IDC_WHITE, 65264},
+    {IDC_UNIT_GROUP, 65144},        {H::IDC_FEET, 65145},        {H::IDC_METER, 65147},
+    {H::IDC_CENTIMETER, 65148},     {H::IDC_MILLIMETER, 65149},  {IDC_START_LABEL, 65141},
+    {IDC_END_LABEL, 65142},         {IDC_DIVISION_LABEL, 65143}, {H::IDC_DEGREE_GROUP, 65140},
 };
 constexpr uint32_t IDS_INCH = 65146;
 constexpr uint32_t IDS_CAMERA = 64190;
@@ -177,11 +174,7 @@ void CHeightSetup::FetchRulerFile() {
 }
 
 void CHeightSetup::SetControlTexts() {
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
     const std::string inch = LoadResString(IDS_INCH);
     if (!inch.empty())
         SetDlgItemText(IDC_INCH, "\"" + inch);

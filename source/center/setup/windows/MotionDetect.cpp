@@ -6,6 +6,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/SliderCtrl.h"
 #include "source/center/analytics/GuardPercent.h"
@@ -29,6 +30,33 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_NAME_LABEL = 1435;
+constexpr int IDC_ADJUST_GROUP = 1481;
+constexpr int IDC_BRIGHTNESS_LABEL = 1482;
+constexpr int IDC_CONTRAST_LABEL = 1483;
+constexpr int IDC_HUE_LABEL = 1484;
+constexpr int IDC_CONTROL_OUT_LABEL = 3126;
+constexpr int IDC_SOUND_LABEL = 5356;
+constexpr int IDC_REFRESH_MIN = 5361;
+constexpr int IDC_SIZE_MIN = 5365;
+constexpr int IDC_SENSITIVITY_MIN = 5370;
+constexpr int IDC_REFRESH_MAX = 5372;
+constexpr int IDC_SIZE_MAX = 5374;
+constexpr int IDC_SENSITIVITY_MAX = 5375;
+constexpr int IDC_WEIGHT_MIN = 5386;
+constexpr int IDC_WEIGHT_MAX = 5387;
+constexpr int IDC_REFRESH_LABEL = 5389;
+constexpr int IDC_SIZE_LABEL = 5390;
+constexpr int IDC_SENSITIVITY_LABEL = 5392;
+constexpr int IDC_DURATION_LABEL = 5396;
+constexpr int IDC_DURATION_MIN = 5398;
+constexpr int IDC_SCOPE_MIN = 5400;
+constexpr int IDC_SCOPE_MAX = 5402;
+constexpr int IDC_DURATION_MAX = 5404;
+constexpr int IDC_WEIGHT_LABEL = 6603;
+constexpr int IDC_SCOPE_LABEL = 6604;
+
 using D = CMotionDetect;
 using analytics::Point;
 using analytics::Rect;
@@ -37,8 +65,6 @@ constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kSlider = WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS;
 constexpr DWORD kLabel = WS_VISIBLE;
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr const char* kNumbers[16] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                      "9", "10", "11", "12", "13", "14", "15", "16"};
 // The areas' trackers: a solid line with resize handles inside.
 constexpr UINT kAreaStyle = CRectTracker::solidLine | CRectTracker::resizeInside;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
@@ -47,9 +73,14 @@ constexpr int kDrawMin = 8;
 
 // Camera buttons are placed in pixels at initialisation; the template only creates them.
 constexpr ui::DlgItem Camera(int n) {
-    return {
-        ui::Ctl::Button, D::IDC_CAMERA_FIRST + n, 280 + 16 * (n % 8), 18 + 20 * (n / 8), 14, 14, kNumbers[n],
-        kButton};
+    return {ui::Ctl::Button,
+            D::IDC_CAMERA_FIRST + n,
+            280 + 16 * (n % 8),
+            18 + 20 * (n / 8),
+            14,
+            14,
+            ui::kNumberTexts[n],
+            kButton};
 }
 
 // A slider row: the caption above, the end labels either side.
@@ -77,31 +108,31 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, D::IDC_SURVEILLANCE, 250, 80, 60, 10, "Surveillance", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Button, D::IDC_COUNT, 315, 80, 60, 10, "Count", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Button, D::IDC_GROUP, 245, 92, 210, 186, "No Areas Selected", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 5389, 250, 102, 120, 8, "Background Refresh Time", kLabel},
-    {ui::Ctl::Static, 5361, 250, 112, 28, 8, "", kLabel},
+    {ui::Ctl::Static, IDC_REFRESH_LABEL, 250, 102, 120, 8, "Background Refresh Time", kLabel},
+    {ui::Ctl::Static, IDC_REFRESH_MIN, 250, 112, 28, 8, "", kLabel},
     {ui::Ctl::Slider, D::IDC_REFRESH, 280, 110, 110, 14, "", kSlider},
-    {ui::Ctl::Static, 5372, 395, 112, 40, 8, "", kLabel},
+    {ui::Ctl::Static, IDC_REFRESH_MAX, 395, 112, 40, 8, "", kLabel},
     {ui::Ctl::Button, D::IDC_NEVER_UPDATE, 250, 125, 120, 10, "Never Update Background", kCheck},
-    {ui::Ctl::Static, 5390, 250, 137, 120, 8, "Detection Size", kLabel},
-    {ui::Ctl::Static, 5365, 250, 147, 28, 8, "", kLabel},
+    {ui::Ctl::Static, IDC_SIZE_LABEL, 250, 137, 120, 8, "Detection Size", kLabel},
+    {ui::Ctl::Static, IDC_SIZE_MIN, 250, 147, 28, 8, "", kLabel},
     {ui::Ctl::Slider, D::IDC_SIZE, 280, 145, 110, 14, "", kSlider},
-    {ui::Ctl::Static, 5374, 395, 147, 40, 8, "", kLabel},
-    {ui::Ctl::Static, 5392, 250, 160, 120, 8, "Detection Sensitivity", kLabel},
-    {ui::Ctl::Static, 5370, 250, 170, 28, 8, "", kLabel},
+    {ui::Ctl::Static, IDC_SIZE_MAX, 395, 147, 40, 8, "", kLabel},
+    {ui::Ctl::Static, IDC_SENSITIVITY_LABEL, 250, 160, 120, 8, "Detection Sensitivity", kLabel},
+    {ui::Ctl::Static, IDC_SENSITIVITY_MIN, 250, 170, 28, 8, "", kLabel},
     {ui::Ctl::Slider, D::IDC_SENSITIVITY, 280, 168, 110, 14, "", kSlider},
-    {ui::Ctl::Static, 5375, 395, 170, 40, 8, "", kLabel},
-    {ui::Ctl::Static, 6604, 250, 184, 120, 8, "Object Speed:", 0},
-    {ui::Ctl::Static, 5400, 250, 194, 28, 8, "", 0},
+    {ui::Ctl::Static, IDC_SENSITIVITY_MAX, 395, 170, 40, 8, "", kLabel},
+    {ui::Ctl::Static, IDC_SCOPE_LABEL, 250, 184, 120, 8, "Object Speed:", 0},
+    {ui::Ctl::Static, IDC_SCOPE_MIN, 250, 194, 28, 8, "", 0},
     {ui::Ctl::Slider, D::IDC_SCOPE, 280, 192, 110, 14, "", WS_TABSTOP | TBS_AUTOTICKS},
-    {ui::Ctl::Static, 5402, 395, 194, 40, 8, "", 0},
-    {ui::Ctl::Static, 6603, 250, 208, 120, 8, "Activity Weight:", 0},
-    {ui::Ctl::Static, 5386, 250, 218, 28, 8, "", 0},
+    {ui::Ctl::Static, IDC_SCOPE_MAX, 395, 194, 40, 8, "", 0},
+    {ui::Ctl::Static, IDC_WEIGHT_LABEL, 250, 208, 120, 8, "Activity Weight:", 0},
+    {ui::Ctl::Static, IDC_WEIGHT_MIN, 250, 218, 28, 8, "", 0},
     {ui::Ctl::Slider, D::IDC_WEIGHT, 280, 216, 110, 14, "", WS_TABSTOP | TBS_AUTOTICKS},
-    {ui::Ctl::Static, 5387, 395, 218, 40, 8, "", 0},
-    {ui::Ctl::Static, 5396, 250, 184, 120, 8, "Duration of Sound Wave", kLabel},
-    {ui::Ctl::Static, 5398, 250, 194, 28, 8, "0 sec", kLabel},
+    {ui::Ctl::Static, IDC_WEIGHT_MAX, 395, 218, 40, 8, "", 0},
+    {ui::Ctl::Static, IDC_DURATION_LABEL, 250, 184, 120, 8, "Duration of Sound Wave", kLabel},
+    {ui::Ctl::Static, IDC_DURATION_MIN, 250, 194, 28, 8, "0 sec", kLabel},
     {ui::Ctl::Slider, D::IDC_DURATION, 280, 192, 110, 14, "", kSlider},
-    {ui::Ctl::Static, 5404, 395, 194, 28, 8, "99 sec", kLabel},
+    {ui::Ctl::Static, IDC_DURATION_MAX, 395, 194, 28, 8, "99 sec", kLabel},
     {ui::Ctl::Static, D::IDC_DURATION_VALUE, 425, 194, 20, 8, "", kLabel},
     {ui::Ctl::Slider, D::IDC_MOTION_LENGTH, 280, 206, 110, 10, "", WS_DISABLED},
     {ui::Ctl::Button, D::IDC_EMAIL, 250, 234, 60, 10, "Send Email", kCheck},
@@ -109,29 +140,30 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, D::IDC_ACTIVE_TIME, 380, 232, 70, 14, "Set Active Time", kButton},
     {ui::Ctl::Button, D::IDC_RESET_COUNT, 250, 232, 60, 14, "Reset Count", WS_TABSTOP},
     {ui::Ctl::Button, D::IDC_VIEW_RECORD, 315, 232, 60, 14, "View Record", WS_TABSTOP},
-    {ui::Ctl::Static, 1435, 250, 250, 30, 8, "Name:", kLabel},
+    {ui::Ctl::Static, IDC_NAME_LABEL, 250, 250, 30, 8, "Name:", kLabel},
     {ui::Ctl::Edit, D::IDC_NAME, 285, 248, 110, 12, "", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-    {ui::Ctl::Static, 5356, 250, 264, 60, 8, "Sound Wave File:", kLabel},
+    {ui::Ctl::Static, IDC_SOUND_LABEL, 250, 264, 60, 8, "Sound Wave File:", kLabel},
     {ui::Ctl::Edit, D::IDC_SOUND, 310, 262, 115, 12, "",
      WS_VISIBLE | WS_BORDER | WS_DISABLED | ES_AUTOHSCROLL},
     {ui::Ctl::Button, D::IDC_BROWSE, 430, 262, 20, 12, "...", kButton},
-    {ui::Ctl::Static, 3126, 250, 286, 50, 8, "Control Out", kLabel},
+    {ui::Ctl::Static, IDC_CONTROL_OUT_LABEL, 250, 286, 50, 8, "Control Out", kLabel},
     {ui::Ctl::ComboBox, D::IDC_CONTROL_OUT, 305, 284, 45, 14, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
     {ui::Ctl::Button, D::IDC_HIDE_OBJECTS, 370, 283, 70, 14, "Hide Objects", kButton},
-    {ui::Ctl::Button, 1481, 5, 165, 235, 62, "Individual Camera Adjustment", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1482, 10, 178, 45, 10, "Brightness", kLabel},
-    {ui::Ctl::Button, 1204, 60, 176, 14, 12, "<", kButton},
+    {ui::Ctl::Button, IDC_ADJUST_GROUP, 5, 165, 235, 62, "Individual Camera Adjustment",
+     WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_BRIGHTNESS_LABEL, 10, 178, 45, 10, "Brightness", kLabel},
+    {ui::Ctl::Button, D::IDC_BRIGHTNESS_DOWN, 60, 176, 14, 12, "<", kButton},
     {ui::Ctl::Static, D::IDC_BRIGHTNESS, 76, 178, 20, 10, "0", kLabel},
-    {ui::Ctl::Button, 1205, 98, 176, 14, 12, ">", kButton},
-    {ui::Ctl::Static, 1484, 10, 192, 45, 10, "Hue", kLabel},
-    {ui::Ctl::Button, 1206, 60, 190, 14, 12, "<", kButton},
+    {ui::Ctl::Button, D::IDC_BRIGHTNESS_DOWN + 1, 98, 176, 14, 12, ">", kButton},
+    {ui::Ctl::Static, IDC_HUE_LABEL, 10, 192, 45, 10, "Hue", kLabel},
+    {ui::Ctl::Button, D::IDC_BRIGHTNESS_DOWN + 2, 60, 190, 14, 12, "<", kButton},
     {ui::Ctl::Static, D::IDC_HUE, 76, 192, 20, 10, "0", kLabel},
-    {ui::Ctl::Button, 1207, 98, 190, 14, 12, ">", kButton},
-    {ui::Ctl::Static, 1483, 10, 206, 45, 10, "Contrast", kLabel},
-    {ui::Ctl::Button, 1208, 60, 204, 14, 12, "<", kButton},
+    {ui::Ctl::Button, D::IDC_BRIGHTNESS_DOWN + 3, 98, 190, 14, 12, ">", kButton},
+    {ui::Ctl::Static, IDC_CONTRAST_LABEL, 10, 206, 45, 10, "Contrast", kLabel},
+    {ui::Ctl::Button, D::IDC_BRIGHTNESS_DOWN + 4, 60, 204, 14, 12, "<", kButton},
     {ui::Ctl::Static, D::IDC_CONTRAST, 76, 206, 20, 10, "0", kLabel},
-    {ui::Ctl::Button, 1209, 98, 204, 14, 12, ">", kButton},
+    {ui::Ctl::Button, D::IDC_BRIGHTNESS_DOWN + 5, 98, 204, 14, 12, ">", kButton},
     {ui::Ctl::Button, D::IDC_ADJUST_DEFAULT, 120, 183, 50, 14, "Default", kButton},
     {ui::Ctl::Button, D::IDC_COLOUR, 175, 183, 55, 14, "Color",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE},
@@ -142,38 +174,16 @@ constexpr ui::DlgItem kItems[] = {
 constexpr ui::DlgTemplate kTemplate{
     D::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Astra-Guard", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
-struct Caption {
-    int id;
-    uint32_t stringId;
-};
-constexpr Caption kCaptions[] = {
-    {D::IDC_CURRENT_SCREEN, 63003},
-    {D::IDC_RESET_ADD_ALL, 65170},
-    {D::IDC_RESET, 65169},
-    {D::IDC_SETUP_REGION, 65168},
-    {D::IDC_SURVEILLANCE, 65259},
-    {D::IDC_COUNT, 65260},
-    {5389, 65173},
-    {D::IDC_NEVER_UPDATE, 65171},
-    {5390, 65172},
-    {5392, 65258},
-    {6604, 65338},
-    {6603, 65339},
-    {5396, 65254},
-    {D::IDC_EMAIL, 65175},
-    {D::IDC_ACTIVE_TIME, 65340},
-    {1435, 65174},
-    {5356, 65255},
-    {3126, 65257},
-    {D::IDC_RESET_COUNT, 65336},
-    {D::IDC_VIEW_RECORD, 65337},
-    {D::IDC_HIDE_OBJECTS, 65256},
-    {1481, 65178},
-    {1482, 65179},
-    {1484, 65181},
-    {1483, 65180},
-    {D::IDC_ADJUST_DEFAULT, 65176},
-    {D::IDC_COLOUR, 65182},
+constexpr ui::Caption kCaptions[] = {
+    {D::IDC_CURRENT_SCREEN, 63003}, {D::IDC_RESET_ADD_ALL, 65170},  {D::IDC_RESET, 65169},
+    {D::IDC_SETUP_REGION, 65168},   {D::IDC_SURVEILLANCE, 65259},   {D::IDC_COUNT, 65260},
+    {IDC_REFRESH_LABEL, 65173},     {D::IDC_NEVER_UPDATE, 65171},   {IDC_SIZE_LABEL, 65172},
+    {IDC_SENSITIVITY_LABEL, 65258}, {IDC_SCOPE_LABEL, 65338},       {IDC_WEIGHT_LABEL, 65339},
+    {IDC_DURATION_LABEL, 65254},    {D::IDC_EMAIL, 65175},          {D::IDC_ACTIVE_TIME, 65340},
+    {IDC_NAME_LABEL, 65174},        {IDC_SOUND_LABEL, 65255},       {IDC_CONTROL_OUT_LABEL, 65257},
+    {D::IDC_RESET_COUNT, 65336},    {D::IDC_VIEW_RECORD, 65337},    {D::IDC_HIDE_OBJECTS, 65256},
+    {IDC_ADJUST_GROUP, 65178},      {IDC_BRIGHTNESS_LABEL, 65179},  {IDC_HUE_LABEL, 65181},
+    {IDC_CONTRAST_LABEL, 65180},    {D::IDC_ADJUST_DEFAULT, 65176}, {D::IDC_COLOUR, 65182},
 };
 constexpr uint32_t IDS_AREA_NO = 65261;
 constexpr uint32_t IDS_SHOW_OBJECTS = 65262;
@@ -183,12 +193,14 @@ constexpr uint32_t IDS_COLOR = 65182;
 constexpr uint32_t IDS_MONOCHROME = 65183;
 
 // The controls of a counting site only.
-constexpr int kCountingControls[] = {
-    D::IDC_SURVEILLANCE, D::IDC_COUNT, 6604, 5400, D::IDC_SCOPE, 5402, 6603, 5386, D::IDC_WEIGHT, 5387};
-constexpr int kSoundControls[] = {D::IDC_SOUND, D::IDC_DURATION_VALUE, 5404, D::IDC_DURATION, 5398,
-                                  5396,         D::IDC_BROWSE,         5356};
-constexpr int kGateControls[] = {
-    5387, D::IDC_WEIGHT, 5386, 5402, 6603, D::IDC_SCOPE, 5400, 6604, D::IDC_RESET_COUNT, D::IDC_VIEW_RECORD};
+constexpr int kCountingControls[] = {D::IDC_SURVEILLANCE, D::IDC_COUNT,  IDC_SCOPE_LABEL,  IDC_SCOPE_MIN,
+                                     D::IDC_SCOPE,        IDC_SCOPE_MAX, IDC_WEIGHT_LABEL, IDC_WEIGHT_MIN,
+                                     D::IDC_WEIGHT,       IDC_WEIGHT_MAX};
+constexpr int kSoundControls[] = {D::IDC_SOUND,     D::IDC_DURATION_VALUE, IDC_DURATION_MAX, D::IDC_DURATION,
+                                  IDC_DURATION_MIN, IDC_DURATION_LABEL,    D::IDC_BROWSE,    IDC_SOUND_LABEL};
+constexpr int kGateControls[] = {IDC_WEIGHT_MAX,     D::IDC_WEIGHT,     IDC_WEIGHT_MIN, IDC_SCOPE_MAX,
+                                 IDC_WEIGHT_LABEL,   D::IDC_SCOPE,      IDC_SCOPE_MIN,  IDC_SCOPE_LABEL,
+                                 D::IDC_RESET_COUNT, D::IDC_VIEW_RECORD};
 // Controls the template keeps hidden.
 constexpr int kHiddenControls[] = {1024, 1216, 1217, 4578, 1828, 5199};
 
@@ -355,11 +367,7 @@ BOOL CMotionDetect::OnInitDialog() {
     OpenBusy(63010);
     m_bUnit360 = SessionCaptureUnitCode(g_pCurSession) == kUnit360;
     LoadAnalytics();
-    for (const Caption& c : kCaptions) {
-        const std::string text = LoadResString(c.stringId);
-        if (!text.empty())
-            SetDlgItemText(c.id, text);
-    }
+    ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
     for (int id : kHiddenControls)
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(SW_HIDE);
@@ -385,16 +393,18 @@ BOOL CMotionDetect::OnInitDialog() {
             slider->SetTicFreq(r.tick);
         }
     // The end labels from the value ranges.
-    SetDlgItemText(5361, Format("%ds", CAreaDetector::kMinRefresh));
-    SetDlgItemText(5372, Format("%ds", CAreaDetector::kMaxRefresh));
-    SetDlgItemText(5365, Format("%dp", 2 * CBlockMotionDetector::kMinBlock));
-    SetDlgItemText(5374, Format("%dp", 2 * CBlockMotionDetector::kMaxBlock));
-    SetDlgItemText(5370, Format("%4.2f", static_cast<double>(CBlockMotionDetector::kMinSensitivity)));
-    SetDlgItemText(5375, Format("%4.2f", static_cast<double>(CBlockMotionDetector::kMaxSensitivity)));
-    SetDlgItemText(5400, Format("%dp", CGateDetector::kMinScope));
-    SetDlgItemText(5402, Format("%dp", CGateDetector::kMaxScope));
-    SetDlgItemText(5386, Format("%d", CGateDetector::kMinWeight));
-    SetDlgItemText(5387, Format("%dp", CGateDetector::kMaxWeight));
+    SetDlgItemText(IDC_REFRESH_MIN, Format("%ds", CAreaDetector::kMinRefresh));
+    SetDlgItemText(IDC_REFRESH_MAX, Format("%ds", CAreaDetector::kMaxRefresh));
+    SetDlgItemText(IDC_SIZE_MIN, Format("%dp", 2 * CBlockMotionDetector::kMinBlock));
+    SetDlgItemText(IDC_SIZE_MAX, Format("%dp", 2 * CBlockMotionDetector::kMaxBlock));
+    SetDlgItemText(IDC_SENSITIVITY_MIN,
+                   Format("%4.2f", static_cast<double>(CBlockMotionDetector::kMinSensitivity)));
+    SetDlgItemText(IDC_SENSITIVITY_MAX,
+                   Format("%4.2f", static_cast<double>(CBlockMotionDetector::kMaxSensitivity)));
+    SetDlgItemText(IDC_SCOPE_MIN, Format("%dp", CGateDetector::kMinScope));
+    SetDlgItemText(IDC_SCOPE_MAX, Format("%dp", CGateDetector::kMaxScope));
+    SetDlgItemText(IDC_WEIGHT_MIN, Format("%d", CGateDetector::kMinWeight));
+    SetDlgItemText(IDC_WEIGHT_MAX, Format("%dp", CGateDetector::kMaxWeight));
     if (const int first = FirstShownCamera(); first > 0) {
         m_nCamera = first;
         ShowCamera();
@@ -643,7 +653,7 @@ void CMotionDetect::SetControls() {
         SetDlgItemText(IDC_NAME, "");
         SetDlgItemText(IDC_SOUND, "");
         show(kSoundControls, true);
-        show(std::initializer_list<int>{IDC_NAME, 1435}, true);
+        show(std::initializer_list<int>{IDC_NAME, IDC_NAME_LABEL}, true);
         show(kGateControls, false);
     }
 }

@@ -5,10 +5,12 @@
 // message after a Send that names the files that did not reach the site.
 #pragma once
 
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/PropertyPage.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/look/LayoutTable.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +20,27 @@ inline constexpr int IDC_SETUP_SEND = 1013;
 inline constexpr int IDC_SETUP_HELP = 1005;
 inline constexpr int IDC_SETUP_CLOSE = 3000;
 inline constexpr int IDC_SETUP_SEPARATOR = 1602;
+// The button row's template rows, in the order the pages write them (Send, Help, Close): each cx by
+// cy on the line y, Help's left at x and Send, then Close, to its right with 10 units between;
+// Help hidden, Close shown.
+struct SetupButtonRow {
+    int x = 230;
+    int y = 370;
+    int cx = 60;
+    int cy = 20;
+    const char* sendText = "Senddata";
+    DWORD sendStyle = WS_VISIBLE | WS_TABSTOP;
+    const char* closeText = "Close";
+};
+constexpr std::array<ui::DlgItem, 3> SetupButtonRows(const SetupButtonRow& row = {}) {
+    const int step = row.cx + 10;
+    return {{
+        {ui::Ctl::Button, IDC_SETUP_SEND, row.x + step, row.y, row.cx, row.cy, row.sendText, row.sendStyle},
+        {ui::Ctl::Button, IDC_SETUP_HELP, row.x, row.y, row.cx, row.cy, "Help", WS_TABSTOP},
+        {ui::Ctl::Button, IDC_SETUP_CLOSE, row.x + 2 * step, row.y, row.cx, row.cy, row.closeText,
+         WS_VISIBLE | WS_TABSTOP},
+    }};
+}
 inline constexpr int32_t kSetupFileKind = 4096;
 inline constexpr int32_t kWholeFileKind = 8192;
 // The size of the pages' templates in dialog units: the button row that the layout table places

@@ -3,6 +3,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/PropertySheet.h"
@@ -20,6 +21,22 @@
 #include <vector>
 
 namespace {
+
+// The template's controls that only this file names.
+constexpr int IDC_PASSWORD_LABEL = 1143;
+constexpr int IDC_RIGHTS_LINE = 1284;
+constexpr int IDC_PAGE_SEPARATOR = 1602;
+constexpr int IDC_ACTIVE_TIME_LABEL = 1867;
+constexpr int IDC_FIRST_DAY_LABEL = 2111;
+constexpr int IDC_LAST_DAY_LABEL = 2112;
+constexpr int IDC_START_TIME_LABEL = 2113;
+constexpr int IDC_END_TIME_LABEL = 2114;
+constexpr int IDC_PTZ_LABEL = 3171;
+constexpr int IDC_SETUP_LIST_LABEL = 4974;
+constexpr int IDC_USER_NAME_LABEL = 5351;
+constexpr int IDC_CONFIRM_LABEL = 5357;
+constexpr int IDC_USER_NOTE = 5359;
+constexpr int IDC_CAMERA_LIST_LABEL = 5424;
 
 constexpr int kOem202 = 202;
 constexpr const char* kLogout = "LOGOUT";
@@ -87,20 +104,24 @@ constexpr RIGHT_BOX kRightBoxes[] = {
 // Check boxes of the template that are never shown and carry no right.
 constexpr int kUnusedBoxes[] = {1361, 4781, 3120};
 // The validity controls that the never-expires choice disables.
-constexpr int kDateTimeControls[] = {2094, 2093, 2111, 2112, 1867, 3173, 1840, 2113, 2114};
+constexpr int kDateTimeControls[] = {CSetupPasswordNew::IDC_FIRST_DAY,
+                                     CSetupPasswordNew::IDC_LAST_DAY,
+                                     IDC_FIRST_DAY_LABEL,
+                                     IDC_LAST_DAY_LABEL,
+                                     IDC_ACTIVE_TIME_LABEL,
+                                     CSetupPasswordNew::IDC_START_TIME,
+                                     CSetupPasswordNew::IDC_END_TIME,
+                                     IDC_START_TIME_LABEL,
+                                     IDC_END_TIME_LABEL};
 
 // Labels and buttons whose text the page sets.
-struct CONTROL_TEXT {
-    int id;
-    UINT text;
-};
-constexpr CONTROL_TEXT kTexts[] = {
+constexpr ui::Caption kTexts[] = {
     {CSetupPasswordNew::IDC_CURRENT_USER, IDS_CURRENT_USER},
-    {5424, 65318},
-    {4974, 65219},
-    {5351, 65216},
-    {1143, 65217},
-    {5357, 65218},
+    {IDC_CAMERA_LIST_LABEL, 65318},
+    {IDC_SETUP_LIST_LABEL, 65219},
+    {IDC_USER_NAME_LABEL, 65216},
+    {IDC_PASSWORD_LABEL, 65217},
+    {IDC_CONFIRM_LABEL, 65218},
     {CSetupPasswordNew::IDC_ADD_USER, 65212},
     {CSetupPasswordNew::IDC_DELETE, 65213},
     {CSetupPasswordNew::IDC_APPLY, 60257},
@@ -112,12 +133,12 @@ constexpr CONTROL_TEXT kTexts[] = {
     {CSetupPasswordNew::IDC_ALL_CAMERAS, 65222},
     {CSetupPasswordNew::IDC_NEVER, 65375},
     {CSetupPasswordNew::IDC_EXPIRES, 65374},
-    {2111, 65377},
-    {2112, 65378},
-    {1867, 64799},
-    {2113, 65377},
-    {2114, 65378},
-    {3171, 64798},
+    {IDC_FIRST_DAY_LABEL, 65377},
+    {IDC_LAST_DAY_LABEL, 65378},
+    {IDC_ACTIVE_TIME_LABEL, 64799},
+    {IDC_START_TIME_LABEL, 65377},
+    {IDC_END_TIME_LABEL, 65378},
+    {IDC_PTZ_LABEL, 64798},
 };
 
 const ui::DlgTemplate& PageTemplate() {
@@ -131,11 +152,11 @@ const ui::DlgTemplate& PageTemplate() {
             // are placed at opening: labels above their fields, beside the list of users.
             {ui::Ctl::ListView, CSetupPasswordNew::IDC_USER_LIST, 10, 20, 100, 200, "",
              WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},
-            {ui::Ctl::Static, 5351, 115, 20, 125, 9, "User Name:", kVisible},
+            {ui::Ctl::Static, IDC_USER_NAME_LABEL, 115, 20, 125, 9, "User Name:", kVisible},
             {ui::Ctl::Edit, CSetupPasswordNew::IDC_USER_NAME, 115, 30, 125, 13, "", kEdit},
-            {ui::Ctl::Static, 1143, 115, 47, 125, 9, "Password:", kVisible},
+            {ui::Ctl::Static, IDC_PASSWORD_LABEL, 115, 47, 125, 9, "Password:", kVisible},
             {ui::Ctl::Edit, CSetupPasswordNew::IDC_PASSWORD, 115, 57, 125, 13, "", kEdit | ES_PASSWORD},
-            {ui::Ctl::Static, 5357, 115, 74, 125, 9, "Confirm Password:", kVisible},
+            {ui::Ctl::Static, IDC_CONFIRM_LABEL, 115, 74, 125, 9, "Confirm Password:", kVisible},
             {ui::Ctl::Edit, CSetupPasswordNew::IDC_CONFIRM, 115, 84, 125, 13, "", kEdit | ES_PASSWORD},
             {ui::Ctl::Button, CSetupPasswordNew::IDC_ADD_USER, 115, 102, 40, 14, "Add User", kButton},
             {ui::Ctl::Button, CSetupPasswordNew::IDC_DELETE, 157, 102, 40, 14, "Delete", kButton},
@@ -151,27 +172,27 @@ const ui::DlgTemplate& PageTemplate() {
              WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON},
             {ui::Ctl::Button, CSetupPasswordNew::IDC_EXPIRES, 120, 162, 110, 10, "Expiry Date",
              WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON},
-            {ui::Ctl::Static, 2111, 120, 178, 18, 10, "From", kVisible},
+            {ui::Ctl::Static, IDC_FIRST_DAY_LABEL, 120, 178, 18, 10, "From", kVisible},
             {ui::Ctl::DateTime, CSetupPasswordNew::IDC_FIRST_DAY, 140, 176, 95, 13, "",
              WS_VISIBLE | WS_TABSTOP},
-            {ui::Ctl::Static, 2112, 120, 193, 18, 10, "To", kVisible},
+            {ui::Ctl::Static, IDC_LAST_DAY_LABEL, 120, 193, 18, 10, "To", kVisible},
             {ui::Ctl::DateTime, CSetupPasswordNew::IDC_LAST_DAY, 140, 191, 95, 13, "",
              WS_VISIBLE | WS_TABSTOP},
-            {ui::Ctl::Static, 1867, 120, 208, 110, 10, "Daily Active Time", kVisible},
-            {ui::Ctl::Static, 2113, 120, 222, 18, 10, "From", kVisible},
+            {ui::Ctl::Static, IDC_ACTIVE_TIME_LABEL, 120, 208, 110, 10, "Daily Active Time", kVisible},
+            {ui::Ctl::Static, IDC_START_TIME_LABEL, 120, 222, 18, 10, "From", kVisible},
             {ui::Ctl::DateTime, CSetupPasswordNew::IDC_START_TIME, 140, 220, 95, 13, "",
              WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN},
-            {ui::Ctl::Static, 2114, 120, 237, 18, 10, "To", kVisible},
+            {ui::Ctl::Static, IDC_END_TIME_LABEL, 120, 237, 18, 10, "To", kVisible},
             {ui::Ctl::DateTime, CSetupPasswordNew::IDC_END_TIME, 140, 235, 95, 13, "",
              WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN},
-            {ui::Ctl::Static, 5359, 10, 226, 100, 50, "", kVisible},
-            {ui::Ctl::Static, 3171, 115, 262, 50, 10, "PTZ Priority:", kVisible},
+            {ui::Ctl::Static, IDC_USER_NOTE, 10, 226, 100, 50, "", kVisible},
+            {ui::Ctl::Static, IDC_PTZ_LABEL, 115, 262, 50, 10, "PTZ Priority:", kVisible},
             {ui::Ctl::Slider, CSetupPasswordNew::IDC_PTZ_SLIDER, 165, 259, 55, 15, "", kVisible},
             {ui::Ctl::Static, CSetupPasswordNew::IDC_PTZ_VALUE, 222, 262, 18, 10, "30", kVisible},
-            {ui::Ctl::Static, 4974, 250, 5, 100, 10, "Setup List", kVisible},
-            {ui::Ctl::Static, 5424, 375, 5, 100, 10, "Enable Camera", kVisible},
-            {ui::Ctl::Static, 1602, 5, 395, 520, 1, "", kVisible | SS_ETCHEDHORZ},
-            {ui::Ctl::Static, 1284, 244, 18, 1, 260, "", kVisible | SS_ETCHEDVERT},
+            {ui::Ctl::Static, IDC_SETUP_LIST_LABEL, 250, 5, 100, 10, "Setup List", kVisible},
+            {ui::Ctl::Static, IDC_CAMERA_LIST_LABEL, 375, 5, 100, 10, "Enable Camera", kVisible},
+            {ui::Ctl::Static, IDC_PAGE_SEPARATOR, 5, 395, 520, 1, "", kVisible | SS_ETCHEDHORZ},
+            {ui::Ctl::Static, IDC_RIGHTS_LINE, 244, 18, 1, 260, "", kVisible | SS_ETCHEDVERT},
         };
         const DWORD kCheck = WS_TABSTOP | BS_AUTOCHECKBOX;
         int y = 20;
@@ -317,7 +338,7 @@ BOOL CSetupPasswordNew::OnInitDialog() {
         slider->SetTicFreq(5);
         slider->EnableWindow(FALSE);
     }
-    for (int id : {3171, IDC_PTZ_VALUE, IDC_PTZ_SLIDER})
+    for (int id : {IDC_PTZ_LABEL, IDC_PTZ_VALUE, IDC_PTZ_SLIDER})
         if (m_ctx.oemType == kOem202)
             GetDlgItem(id)->ShowWindow(SW_HIDE);
     m_nEditMode = 0;
@@ -325,7 +346,9 @@ BOOL CSetupPasswordNew::OnInitDialog() {
         GetDlgItem(1351)->ShowWindow(SW_HIDE);
     ShowCurrentUser();
     if (m_ctx.oemType == kOem202)
-        for (int id : {2110, 1093, 2092, 2094, 2093, 3173, 1840, 1867, 2111, 2112, 2113, 2114})
+        for (int id : {IDC_EXPIRY_GROUP, IDC_NEVER, IDC_EXPIRES, IDC_FIRST_DAY, IDC_LAST_DAY, IDC_START_TIME,
+                       IDC_END_TIME, IDC_ACTIVE_TIME_LABEL, IDC_FIRST_DAY_LABEL, IDC_LAST_DAY_LABEL,
+                       IDC_START_TIME_LABEL, IDC_END_TIME_LABEL})
             GetDlgItem(id)->ShowWindow(SW_HIDE);
     if (m_bRefuseEdits) {
         Message(IDS_LIST_UNREAD, IDS_PASSWORD_SETUP);
@@ -337,10 +360,8 @@ BOOL CSetupPasswordNew::OnInitDialog() {
 
 void CSetupPasswordNew::SetControlTexts() {
     const bool oem202 = m_ctx.oemType == kOem202;
-    for (const CONTROL_TEXT& text : kTexts)
-        if (CWnd* control = GetDlgItem(text.id))
-            control->SetWindowText(LoadResString(text.text));
-    SetDlgItemText(5359, oem202 ? std::string() : LoadResString(65215));
+    ui::ApplyCaptions(*this, kTexts);
+    SetDlgItemText(IDC_USER_NOTE, oem202 ? std::string() : LoadResString(65215));
     const bool expiry =
         g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts && g_anSiteExpiryState[g_nCurSite] != 0;
     SetDlgItemText(IDC_EXPIRY_GROUP, LoadResString(expiry ? 65374 : 65382));
@@ -390,7 +411,7 @@ void CSetupPasswordNew::ArrangeControls() {
         control->GetWindowRect(&rect);
         control->SetWindowPos(nullptr, 400, y, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
         if (box.id == 1347)
-            GetDlgItem(1284)->SetWindowPos(nullptr, 390, y - 3, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+            GetDlgItem(IDC_RIGHTS_LINE)->SetWindowPos(nullptr, 390, y - 3, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
         y += 20;
     }
     GetDlgItem(IDC_ALL_RIGHTS)->SetWindowPos(nullptr, 400, y + 10, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
@@ -409,7 +430,8 @@ void CSetupPasswordNew::ArrangeControls() {
     }
     GetDlgItem(IDC_ALL_CAMERAS)->SetWindowPos(nullptr, 600, y + 10, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     if (oem202) {
-        for (int id : {2110, 1093, 2092, 2111, 2112, 2094, 2093})
+        for (int id : {IDC_EXPIRY_GROUP, IDC_NEVER, IDC_EXPIRES, IDC_FIRST_DAY_LABEL, IDC_LAST_DAY_LABEL,
+                       IDC_FIRST_DAY, IDC_LAST_DAY})
             GetDlgItem(id)->ShowWindow(SW_HIDE);
     }
 }
@@ -462,7 +484,9 @@ void CSetupPasswordNew::RefreshUserList() {
 }
 
 void CSetupPasswordNew::EnableExpiryControls(BOOL enable) {
-    for (int id : {1093, 2092, 2094, 2093, 2111, 2112, 1867, 3173, 1840, 2113, 2114})
+    for (int id :
+         {IDC_NEVER, IDC_EXPIRES, IDC_FIRST_DAY, IDC_LAST_DAY, IDC_FIRST_DAY_LABEL, IDC_LAST_DAY_LABEL,
+          IDC_ACTIVE_TIME_LABEL, IDC_START_TIME, IDC_END_TIME, IDC_START_TIME_LABEL, IDC_END_TIME_LABEL})
         GetDlgItem(id)->EnableWindow(enable);
 }
 
@@ -473,7 +497,7 @@ void CSetupPasswordNew::EnableRightControls(BOOL enable) {
         GetDlgItem(box.id)->EnableWindow(enable);
     for (int i = 0; i < 16; ++i)
         GetDlgItem(IDC_FIRST_CAMERA + i)->EnableWindow(enable);
-    for (int id : {IDC_PTZ_SLIDER, 3171, IDC_PTZ_VALUE})
+    for (int id : {IDC_PTZ_SLIDER, IDC_PTZ_LABEL, IDC_PTZ_VALUE})
         GetDlgItem(id)->EnableWindow(FALSE);
     const bool logout = EqualsNoCase(m_shown.name, kLogout) && m_nEditMode == 0;
     for (int id : {IDC_CONFIRM, IDC_PASSWORD, IDC_DELETE})

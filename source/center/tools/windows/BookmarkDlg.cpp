@@ -1,6 +1,7 @@
 #include "source/center/tools/windows/BookmarkDlg.h"
 
 #include "platform/strings/ResString.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/DizudeFileTransfer.h"
@@ -22,14 +23,10 @@ constexpr ui::DlgItem kItems[] = {
 constexpr ui::DlgTemplate kTemplate{CBookmarkDlg::IDD,    0,        0,  247,   165, nullptr,
                                     WS_POPUP | WS_BORDER, "System", 10, kItems};
 
-struct Caption {
-    int id;
-    UINT text;
-};
-constexpr Caption kButtons[] = {{CBookmarkDlg::IDC_ADD, 65114},
-                                {CBookmarkDlg::IDC_DELETE, 65115},
-                                {CBookmarkDlg::IDC_DELETE_ALL, 65116},
-                                {CBookmarkDlg::IDC_GOTO, 65117}};
+constexpr ui::Caption kButtons[] = {{CBookmarkDlg::IDC_ADD, 65114},
+                                    {CBookmarkDlg::IDC_DELETE, 65115},
+                                    {CBookmarkDlg::IDC_DELETE_ALL, 65116},
+                                    {CBookmarkDlg::IDC_GOTO, 65117}};
 constexpr UINT IDS_TIME_COLUMN = 65112;
 constexpr UINT IDS_DESC_COLUMN = 65113;
 
@@ -49,9 +46,7 @@ std::string CBookmarkDlg::FilePath() const {
 BOOL CBookmarkDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_host.ShowBusy(true);
-    for (const Caption& c : kButtons)
-        if (CWnd* w = GetDlgItem(c.id))
-            w->SetWindowText(LoadResString(c.text));
+    ui::ApplyCaptions(*this, kButtons);
     m_bFromSite = m_host.DownloadBookmarks();
 
     CRect client;

@@ -3,6 +3,7 @@
 #include "platform/base/Event.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
@@ -41,14 +42,10 @@ constexpr ui::DlgTemplate kTemplate{CDatabaseDownloadDlg::IDD,
                                     0,
                                     kItems};
 
-struct Caption {
-    int id;
-    UINT text;
-};
-constexpr Caption kCaptions[] = {{CDatabaseDownloadDlg::IDC_SERVER_LABEL, 9585},
-                                 {CDatabaseDownloadDlg::IDC_LOCAL_LABEL, 9586},
-                                 {CDatabaseDownloadDlg::IDC_DELETE_ALL, 9587},
-                                 {IDCANCEL, 65220}};
+constexpr ui::Caption kCaptions[] = {{CDatabaseDownloadDlg::IDC_SERVER_LABEL, 9585},
+                                     {CDatabaseDownloadDlg::IDC_LOCAL_LABEL, 9586},
+                                     {CDatabaseDownloadDlg::IDC_DELETE_ALL, 9587},
+                                     {IDCANCEL, 65220}};
 constexpr UINT IDS_TITLE = 9589;
 
 // Runs a call that waits for the site on a worker while the window keeps its loop turning.
@@ -83,9 +80,7 @@ void CDatabaseDownloadDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CDatabaseDownloadDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_TITLE));
-    for (const Caption& c : kCaptions)
-        if (CWnd* w = GetDlgItem(c.id))
-            w->SetWindowText(LoadResString(c.text));
+    ui::ApplyCaptions(*this, kCaptions);
     CenterWindow();
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (ConnectedSession())

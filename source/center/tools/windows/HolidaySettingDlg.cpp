@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,11 +42,7 @@ constexpr ui::DlgTemplate kTemplate{CHolidaySettingDlg::IDD,
                                     0,
                                     kItems};
 
-struct Caption {
-    int id;
-    UINT text;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {CHolidaySettingDlg::IDC_CALENDER_LABEL, 58041},
     {CHolidaySettingDlg::IDC_LIST_LABEL, 58042},
     {CHolidaySettingDlg::IDC_ROTATE_LABEL, 58043},
@@ -94,9 +91,7 @@ void CHolidaySettingDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CHolidaySettingDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_CAPTION));
-    for (const Caption& c : kCaptions)
-        if (CWnd* w = GetDlgItem(c.id))
-            w->SetWindowText(LoadResString(c.text));
+    ui::ApplyCaptions(*this, kCaptions);
     for (int kind = 0; kind < kOfferedKinds; ++kind)
         m_comboRotate.AddString(LoadResString(kKindTexts[kind]).c_str());
     m_comboRotate.SetCurSel(0);

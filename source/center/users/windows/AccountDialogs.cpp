@@ -1,7 +1,5 @@
 #include "source/center/users/windows/AccountDialogs.h"
 
-#include "platform/strings/ResString.h"
-#include "platform/ui/Wnd.h"
 #include "source/center/users/AccountFile.h"
 #include "source/center/users/AccountPassword.h"
 
@@ -51,11 +49,6 @@ CheckResult CheckStationPassword(const std::string& entered) {
         break;
     }
     return CheckResult::Wrong;
-}
-
-void SetControlTexts(CWnd& dialog, std::initializer_list<CONTROL_TEXT> texts) {
-    for (const CONTROL_TEXT& text : texts)
-        dialog.SetDlgItemText(text.id, LoadResString(text.text));
 }
 
 } // namespace account_ui

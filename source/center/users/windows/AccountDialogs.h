@@ -8,8 +8,6 @@
 #include <functional>
 #include <string>
 
-class CWnd;
-
 namespace account_ui {
 
 inline constexpr UINT IDS_USER_NAME = 65216;
@@ -47,12 +45,5 @@ enum class CheckResult {
 // Checks entered against line 1 of the account file; a right password of the older form is
 // rewritten as a hash, keeping lines 2 and 3.
 CheckResult CheckStationPassword(const std::string& entered);
-
-// Sets the text of each control from the string table.
-struct CONTROL_TEXT {
-    int id;
-    UINT text;
-};
-void SetControlTexts(CWnd& dialog, std::initializer_list<CONTROL_TEXT> texts);
 
 } // namespace account_ui

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Edit.h"
 #include "source/center/users/AccountFile.h"
@@ -42,11 +43,11 @@ CChangeAccountDlg::CChangeAccountDlg(CWnd* parent) : CDialog(kTemplate, parent) 
 BOOL CChangeAccountDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_CHANGE_ACCOUNT));
-    SetControlTexts(*this, {{IDC_OLD_LABEL, IDS_OLD_PASSWORD},
-                            {IDC_NEW_LABEL, IDS_NEW_PASSWORD},
-                            {IDC_CONFIRM_LABEL, IDS_CONFIRM_PASSWORD},
-                            {IDOK, IDS_OK},
-                            {IDCANCEL, IDS_CANCEL}});
+    ui::ApplyCaptions(*this, {{IDC_OLD_LABEL, IDS_OLD_PASSWORD},
+                              {IDC_NEW_LABEL, IDS_NEW_PASSWORD},
+                              {IDC_CONFIRM_LABEL, IDS_CONFIRM_PASSWORD},
+                              {IDOK, IDS_OK},
+                              {IDCANCEL, IDS_CANCEL}});
     for (int id : {IDC_OLD, IDC_NEW, IDC_CONFIRM})
         if (auto* edit = static_cast<CEdit*>(GetDlgItem(id)))
             edit->LimitText(static_cast<int>(users::kMaxAccountPassword));

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Edit.h"
 #include "source/center/users/AccountPassword.h"
@@ -31,10 +32,10 @@ CLoginDlg::CLoginDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
 BOOL CLoginDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_USER_NAME));
-    SetControlTexts(*this, {{IDC_PASSWORD_LABEL, IDS_PASSWORD},
-                            {IDOK, IDS_OK},
-                            {IDCANCEL, IDS_CANCEL},
-                            {IDC_CHANGE, IDS_CHANGE_PASSWORD}});
+    ui::ApplyCaptions(*this, {{IDC_PASSWORD_LABEL, IDS_PASSWORD},
+                              {IDOK, IDS_OK},
+                              {IDCANCEL, IDS_CANCEL},
+                              {IDC_CHANGE, IDS_CHANGE_PASSWORD}});
     if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_PASSWORD)))
         edit->LimitText(static_cast<int>(users::kMaxAccountPassword));
     return TRUE;

@@ -2,6 +2,7 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Edit.h"
 #include "source/center/users/AccountFile.h"
@@ -40,10 +41,10 @@ CNewAccountDlg::CNewAccountDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
 BOOL CNewAccountDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_NEW_ACCOUNT));
-    SetControlTexts(*this, {{IDC_PASSWORD_LABEL, IDS_PASSWORD},
-                            {IDC_CONFIRM_LABEL, IDS_CONFIRM_PASSWORD},
-                            {IDOK, IDS_OK},
-                            {IDCANCEL, IDS_CANCEL}});
+    ui::ApplyCaptions(*this, {{IDC_PASSWORD_LABEL, IDS_PASSWORD},
+                              {IDC_CONFIRM_LABEL, IDS_CONFIRM_PASSWORD},
+                              {IDOK, IDS_OK},
+                              {IDCANCEL, IDS_CANCEL}});
     for (int id : {IDC_PASSWORD, IDC_CONFIRM})
         if (auto* edit = static_cast<CEdit*>(GetDlgItem(id)))
             edit->LimitText(static_cast<int>(users::kMaxAccountPassword));

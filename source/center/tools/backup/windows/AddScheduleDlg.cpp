@@ -5,6 +5,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DateTimeCtrl.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageBox.h"
@@ -16,42 +17,54 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_TITLE_LABEL = 1149;
+constexpr int IDC_TIME_GROUP = 1150;
+constexpr int IDC_ROTATION_LABEL = 1154;
+constexpr int IDC_DELAY_LABEL = 1155;
+constexpr int IDC_MEDIA_GROUP = 1156;
+constexpr int IDC_MEDIA_LIST_LABEL = 1157;
+constexpr int IDC_OPTION_GROUP = 1163;
+constexpr int IDC_PRIORITY_LABEL = 1164;
+constexpr int IDC_START_LABEL = 1703;
+constexpr int IDC_END_LABEL = 1704;
+
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Static, 1149, 7, 9, 40, 8, "Title", kLabel},
+    {ui::Ctl::Static, IDC_TITLE_LABEL, 7, 9, 40, 8, "Title", kLabel},
     {ui::Ctl::Edit, CAddScheduleDlg::IDC_TITLE, 50, 7, 220, 13, "",
      WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-    {ui::Ctl::Button, 1150, 7, 26, 263, 82, "Date/Time", kGroup},
-    {ui::Ctl::Static, 1703, 13, 40, 30, 8, "Start", kLabel},
+    {ui::Ctl::Button, IDC_TIME_GROUP, 7, 26, 263, 82, "Date/Time", kGroup},
+    {ui::Ctl::Static, IDC_START_LABEL, 13, 40, 30, 8, "Start", kLabel},
     {ui::Ctl::DateTime, CAddScheduleDlg::IDC_START_DATE, 50, 38, 110, 13, "",
      WS_VISIBLE | WS_TABSTOP | DTS_LONGDATEFORMAT},
     {ui::Ctl::DateTime, CAddScheduleDlg::IDC_START_TIME, 166, 38, 60, 13, "",
      WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT},
-    {ui::Ctl::Static, 1704, 13, 58, 30, 8, "End", kLabel},
+    {ui::Ctl::Static, IDC_END_LABEL, 13, 58, 30, 8, "End", kLabel},
     {ui::Ctl::DateTime, CAddScheduleDlg::IDC_END_DATE, 50, 56, 110, 13, "",
      WS_VISIBLE | WS_TABSTOP | DTS_LONGDATEFORMAT},
     {ui::Ctl::DateTime, CAddScheduleDlg::IDC_END_TIME, 166, 56, 60, 13, "",
      WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT},
-    {ui::Ctl::Static, 1154, 13, 76, 60, 8, "Rotate option", kLabel},
+    {ui::Ctl::Static, IDC_ROTATION_LABEL, 13, 76, 60, 8, "Rotate option", kLabel},
     {ui::Ctl::ComboBox, CAddScheduleDlg::IDC_ROTATION, 80, 74, 60, 60, "", kList},
-    {ui::Ctl::Static, 1155, 13, 92, 120, 8, "Backup Start Time Interval After", kLabel},
+    {ui::Ctl::Static, IDC_DELAY_LABEL, 13, 92, 120, 8, "Backup Start Time Interval After", kLabel},
     {ui::Ctl::ComboBox, CAddScheduleDlg::IDC_DELAY, 140, 90, 80, 80, "", kList},
-    {ui::Ctl::Button, 1156, 7, 112, 263, 70, "Media", kGroup},
-    {ui::Ctl::Static, 1157, 13, 124, 60, 8, "Media list", kLabel},
+    {ui::Ctl::Button, IDC_MEDIA_GROUP, 7, 112, 263, 70, "Media", kGroup},
+    {ui::Ctl::Static, IDC_MEDIA_LIST_LABEL, 13, 124, 60, 8, "Media list", kLabel},
     {ui::Ctl::ListBox, CAddScheduleDlg::IDC_MEDIA, 13, 134, 180, 44, "",
      WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY},
     {ui::Ctl::Button, CAddScheduleDlg::IDC_UP, 198, 122, 66, 13, "Up", kPush},
     {ui::Ctl::Button, CAddScheduleDlg::IDC_DOWN, 198, 137, 66, 13, "Down", kPush},
     {ui::Ctl::Button, CAddScheduleDlg::IDC_DELETE, 198, 152, 66, 13, "Delete", kPush},
     {ui::Ctl::Button, CAddScheduleDlg::IDC_ADD_MEDIA, 198, 167, 66, 13, "Add media", kPush},
-    {ui::Ctl::Button, 1163, 7, 186, 263, 30, "Setup", kGroup},
+    {ui::Ctl::Button, IDC_OPTION_GROUP, 7, 186, 263, 30, "Setup", kGroup},
     {ui::Ctl::Button, CAddScheduleDlg::IDC_OVERWRITE, 13, 199, 80, 10, "Overwrite mode",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
-    {ui::Ctl::Static, 1164, 120, 199, 40, 8, "Priority", kLabel},
+    {ui::Ctl::Static, IDC_PRIORITY_LABEL, 120, 199, 40, 8, "Priority", kLabel},
     {ui::Ctl::ComboBox, CAddScheduleDlg::IDC_PRIORITY, 164, 197, 60, 60, "", kList},
     {ui::Ctl::Button, IDOK, 160, 222, 52, 14, "Add", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {ui::Ctl::Button, IDCANCEL, 218, 222, 52, 14, "Cancel", kPush},
@@ -60,26 +73,22 @@ constexpr ui::DlgTemplate kTemplate{
     CAddScheduleDlg::IDD, 0, 0,     277, 242, "Add schedule", WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "MS Sans Serif",      8, kItems};
 
-struct Text {
-    int id;
-    uint32_t text;
-};
-constexpr Text kTexts[] = {{1149, 63248},
-                           {1150, 63249},
-                           {1703, 63250},
-                           {1704, 63251},
-                           {1154, 63252},
-                           {1155, 63253},
-                           {1156, 63254},
-                           {1157, 63255},
-                           {CAddScheduleDlg::IDC_UP, 63256},
-                           {CAddScheduleDlg::IDC_DOWN, 63257},
-                           {CAddScheduleDlg::IDC_DELETE, 63258},
-                           {CAddScheduleDlg::IDC_ADD_MEDIA, 63259},
-                           {1163, 63260},
-                           {CAddScheduleDlg::IDC_OVERWRITE, 63261},
-                           {1164, 63262},
-                           {IDCANCEL, 64660}};
+constexpr ui::Caption kTexts[] = {{IDC_TITLE_LABEL, 63248},
+                                  {IDC_TIME_GROUP, 63249},
+                                  {IDC_START_LABEL, 63250},
+                                  {IDC_END_LABEL, 63251},
+                                  {IDC_ROTATION_LABEL, 63252},
+                                  {IDC_DELAY_LABEL, 63253},
+                                  {IDC_MEDIA_GROUP, 63254},
+                                  {IDC_MEDIA_LIST_LABEL, 63255},
+                                  {CAddScheduleDlg::IDC_UP, 63256},
+                                  {CAddScheduleDlg::IDC_DOWN, 63257},
+                                  {CAddScheduleDlg::IDC_DELETE, 63258},
+                                  {CAddScheduleDlg::IDC_ADD_MEDIA, 63259},
+                                  {IDC_OPTION_GROUP, 63260},
+                                  {CAddScheduleDlg::IDC_OVERWRITE, 63261},
+                                  {IDC_PRIORITY_LABEL, 63262},
+                                  {IDCANCEL, 64660}};
 struct Entry {
     uint32_t text;
     int value;
@@ -94,29 +103,29 @@ constexpr uint32_t IDS_IMMEDIATELY = 64690;
 constexpr uint32_t IDS_HOURS_LATER = 64691;
 constexpr uint32_t IDS_EMBEDDED_TITLE = 64689;
 constexpr int kMaxDelayHours = 4;
-constexpr int kAllIds[] = {1149,
+constexpr int kAllIds[] = {IDC_TITLE_LABEL,
                            CAddScheduleDlg::IDC_TITLE,
-                           1150,
-                           1703,
+                           IDC_TIME_GROUP,
+                           IDC_START_LABEL,
                            CAddScheduleDlg::IDC_START_DATE,
                            CAddScheduleDlg::IDC_START_TIME,
-                           1704,
+                           IDC_END_LABEL,
                            CAddScheduleDlg::IDC_END_DATE,
                            CAddScheduleDlg::IDC_END_TIME,
-                           1154,
+                           IDC_ROTATION_LABEL,
                            CAddScheduleDlg::IDC_ROTATION,
-                           1155,
+                           IDC_DELAY_LABEL,
                            CAddScheduleDlg::IDC_DELAY,
-                           1156,
-                           1157,
+                           IDC_MEDIA_GROUP,
+                           IDC_MEDIA_LIST_LABEL,
                            CAddScheduleDlg::IDC_MEDIA,
                            CAddScheduleDlg::IDC_UP,
                            CAddScheduleDlg::IDC_DOWN,
                            CAddScheduleDlg::IDC_DELETE,
                            CAddScheduleDlg::IDC_ADD_MEDIA,
-                           1163,
+                           IDC_OPTION_GROUP,
                            CAddScheduleDlg::IDC_OVERWRITE,
-                           1164,
+                           IDC_PRIORITY_LABEL,
                            CAddScheduleDlg::IDC_PRIORITY,
                            IDOK,
                            IDCANCEL};
@@ -164,8 +173,7 @@ BOOL CAddScheduleDlg::CreateEmbedded(CBackupMedia* media, CBackupSchedule* sched
 BOOL CAddScheduleDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_CAPTION));
-    for (const Text& t : kTexts)
-        SetDlgItemText(t.id, LoadResString(t.text));
+    ui::ApplyCaptions(*this, kTexts);
     if (m_nEmbedded)
         ModifyStyle(WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_SYSMENU | WS_CAPTION, WS_CHILD);
     m_nMediaLimit = m_nEmbedded ? 1 : BACKUP_MEDIA_COUNT;
@@ -189,7 +197,7 @@ BOOL CAddScheduleDlg::OnInitDialog() {
     for (int id : {IDC_START_DATE, IDC_START_TIME, IDC_END_DATE, IDC_END_TIME})
         static_cast<CDateTimeCtrl*>(GetDlgItem(id))->SetTime(&now);
     if (m_nEmbedded) {
-        for (int id : {1155, IDC_DELAY, 1154, IDC_ROTATION})
+        for (int id : {IDC_DELAY_LABEL, IDC_DELAY, IDC_ROTATION_LABEL, IDC_ROTATION})
             GetDlgItem(id)->EnableWindow(FALSE);
         static_cast<CEdit*>(GetDlgItem(IDC_TITLE))->SetReadOnly(TRUE);
         char title[96];

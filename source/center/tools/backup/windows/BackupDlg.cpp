@@ -8,6 +8,7 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -23,6 +24,17 @@
 #include <thread>
 
 namespace {
+
+// The template's controls that only this file names.
+constexpr int IDC_TIME_GROUP = 1150;
+constexpr int IDC_MEDIA_GROUP = 1156;
+constexpr int IDC_OPTION_GROUP = 1163;
+constexpr int IDC_PRIORITY_LABEL = 1164;
+constexpr int IDC_START_LABEL = 1703;
+constexpr int IDC_END_LABEL = 1704;
+constexpr int IDC_TYPE_GROUP = 1761;
+constexpr int IDC_TOTAL_TIME_LABEL = 1794;
+constexpr int IDC_AVI_CAPTION_LABEL = 1811;
 
 constexpr DWORD kGroup = WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
@@ -41,30 +53,30 @@ constexpr DWORD kTime = WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT;
     }
 
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 1761, 7, 5, 150, 28, "Type", kGroup},
+    {ui::Ctl::Button, IDC_TYPE_GROUP, 7, 5, 150, 28, "Type", kGroup},
     {ui::Ctl::Button, CBackupDlg::IDC_KIND_STILL, 12, 16, 46, 10, "Snapshot", kRadio | WS_GROUP},
     {ui::Ctl::Button, CBackupDlg::IDC_KIND_COPY, 60, 16, 48, 10, "Encrypted", kRadio},
     {ui::Ctl::Button, CBackupDlg::IDC_KIND_AVI, 112, 16, 40, 10, "AVI", kRadio},
-    {ui::Ctl::Button, 1150, 7, 36, 150, 50, "Date/Time", kGroup},
-    {ui::Ctl::Static, 1703, 12, 50, 26, 8, "Start", kLabel},
+    {ui::Ctl::Button, IDC_TIME_GROUP, 7, 36, 150, 50, "Date/Time", kGroup},
+    {ui::Ctl::Static, IDC_START_LABEL, 12, 50, 26, 8, "Start", kLabel},
     {ui::Ctl::DateTime, CBackupDlg::IDC_START_DATE, 38, 48, 70, 13, "", kDate},
     {ui::Ctl::DateTime, CBackupDlg::IDC_START_TIME, 110, 48, 44, 13, "", kTime},
-    {ui::Ctl::Static, 1704, 12, 68, 26, 8, "End", kLabel},
+    {ui::Ctl::Static, IDC_END_LABEL, 12, 68, 26, 8, "End", kLabel},
     {ui::Ctl::DateTime, CBackupDlg::IDC_END_DATE, 38, 66, 70, 13, "", kDate},
     {ui::Ctl::DateTime, CBackupDlg::IDC_END_TIME, 110, 66, 44, 13, "", kTime},
-    {ui::Ctl::Button, 1156, 7, 89, 150, 50, "Backup Media", kGroup},
+    {ui::Ctl::Button, IDC_MEDIA_GROUP, 7, 89, 150, 50, "Backup Media", kGroup},
     {ui::Ctl::ComboBox, CBackupDlg::IDC_DRIVES, 12, 101, 70, 80, "", kList},
     {ui::Ctl::Edit, CBackupDlg::IDC_AVI_PATH, 12, 101, 140, 13, "",
      WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL},
     {ui::Ctl::Button, CBackupDlg::IDC_SELECT_MEDIA, 12, 119, 60, 14, "Select Media", kPush},
     {ui::Ctl::Button, CBackupDlg::IDC_FORMAT_CD, 86, 101, 66, 14, "Format CDR/CDRW", kPush},
     {ui::Ctl::Button, CBackupDlg::IDC_EJECT_CD, 86, 119, 66, 14, "Incd Eject", kPush},
-    {ui::Ctl::Button, 1163, 163, 5, 160, 84, "Option", kGroup},
+    {ui::Ctl::Button, IDC_OPTION_GROUP, 163, 5, 160, 84, "Option", kGroup},
     {ui::Ctl::Button, CBackupDlg::IDC_OVERWRITE, 168, 16, 150, 18,
      "Delete old data when free space insufficient", kCheck | BS_MULTILINE},
-    {ui::Ctl::Static, 1164, 168, 42, 50, 8, "Priority", kLabel},
+    {ui::Ctl::Static, IDC_PRIORITY_LABEL, 168, 42, 50, 8, "Priority", kLabel},
     {ui::Ctl::ComboBox, CBackupDlg::IDC_PRIORITY, 238, 40, 80, 60, "", kList},
-    {ui::Ctl::Static, 1794, 168, 62, 68, 8, "Total Recording Time", kLabel},
+    {ui::Ctl::Static, IDC_TOTAL_TIME_LABEL, 168, 62, 68, 8, "Total Recording Time", kLabel},
     {ui::Ctl::ComboBox, CBackupDlg::IDC_PART_LENGTH, 238, 60, 80, 80, "", kList},
     {ui::Ctl::Button, CBackupDlg::IDC_OK_REDUCED, 208, 124, 54, 14, "OK", kPush},
     {ui::Ctl::Button, CBackupDlg::IDC_CANCEL_REDUCED, 268, 124, 54, 14, "Cancel", kPush},
@@ -89,7 +101,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, CBackupDlg::IDC_CAMERA_ALL, 12, 214, 36, 10, "All", kCheck},
     {ui::Ctl::Static, CBackupDlg::IDC_COMPRESSOR_LABEL, 7, 238, 72, 8, "Select Compressor :", kLabel},
     {ui::Ctl::Button, CBackupDlg::IDC_COMPRESSOR, 82, 235, 241, 14, "", kPush},
-    {ui::Ctl::Static, 1811, 7, 256, 72, 8, "AVI Caption :", kLabel},
+    {ui::Ctl::Static, IDC_AVI_CAPTION_LABEL, 7, 256, 72, 8, "AVI Caption :", kLabel},
     {ui::Ctl::Button, CBackupDlg::IDC_CAPTION, 82, 253, 160, 14, "", kPush},
     {ui::Ctl::Button, CBackupDlg::IDC_POSITION, 246, 253, 77, 14, "", kPush},
     {ui::Ctl::Button, IDOK, 208, 274, 54, 14, "OK", kPush | BS_DEFPUSHBUTTON},
@@ -102,50 +114,42 @@ constexpr ui::DlgTemplate kTemplate{
     CBackupDlg::IDD, 0, 0,     330, 296, "Backup", WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "MS Sans Serif", 8, kItems};
 
-struct Text {
-    int id;
-    uint32_t text;
-};
-constexpr Text kTexts[] = {{1761, 64700},
-                           {CBackupDlg::IDC_KIND_STILL, 64645},
-                           {CBackupDlg::IDC_KIND_COPY, 64646},
-                           {CBackupDlg::IDC_KIND_AVI, 64701},
-                           {1150, 64647},
-                           {1703, 64648},
-                           {1704, 64649},
-                           {1156, 64650},
-                           {CBackupDlg::IDC_SELECT_MEDIA, 63238},
-                           {CBackupDlg::IDC_FORMAT_CD, 9574},
-                           {CBackupDlg::IDC_EJECT_CD, 65111},
-                           {1163, 64651},
-                           {CBackupDlg::IDC_OVERWRITE, 64652},
-                           {1164, 64653},
-                           {1794, 65017},
-                           {CBackupDlg::IDC_CAMERA_GROUP, 64702},
-                           {CBackupDlg::IDC_COMPRESSOR_LABEL, 64704},
-                           {1811, 65024},
-                           {IDOK, 64654},
-                           {IDCANCEL, 64655}};
+constexpr ui::Caption kTexts[] = {{IDC_TYPE_GROUP, 64700},
+                                  {CBackupDlg::IDC_KIND_STILL, 64645},
+                                  {CBackupDlg::IDC_KIND_COPY, 64646},
+                                  {CBackupDlg::IDC_KIND_AVI, 64701},
+                                  {IDC_TIME_GROUP, 64647},
+                                  {IDC_START_LABEL, 64648},
+                                  {IDC_END_LABEL, 64649},
+                                  {IDC_MEDIA_GROUP, 64650},
+                                  {CBackupDlg::IDC_SELECT_MEDIA, 63238},
+                                  {CBackupDlg::IDC_FORMAT_CD, 9574},
+                                  {CBackupDlg::IDC_EJECT_CD, 65111},
+                                  {IDC_OPTION_GROUP, 64651},
+                                  {CBackupDlg::IDC_OVERWRITE, 64652},
+                                  {IDC_PRIORITY_LABEL, 64653},
+                                  {IDC_TOTAL_TIME_LABEL, 65017},
+                                  {CBackupDlg::IDC_CAMERA_GROUP, 64702},
+                                  {CBackupDlg::IDC_COMPRESSOR_LABEL, 64704},
+                                  {IDC_AVI_CAPTION_LABEL, 65024},
+                                  {IDOK, 64654},
+                                  {IDCANCEL, 64655}};
 
-constexpr int kTimeIds[] = {1150,
-                            1703,
+constexpr int kTimeIds[] = {IDC_TIME_GROUP,
+                            IDC_START_LABEL,
                             CBackupDlg::IDC_START_DATE,
                             CBackupDlg::IDC_START_TIME,
-                            1704,
+                            IDC_END_LABEL,
                             CBackupDlg::IDC_END_DATE,
                             CBackupDlg::IDC_END_TIME,
-                            1163,
+                            IDC_OPTION_GROUP,
                             CBackupDlg::IDC_OVERWRITE,
-                            1164,
+                            IDC_PRIORITY_LABEL,
                             CBackupDlg::IDC_PRIORITY};
-constexpr int kAviIdsAfterCameras[] = {CBackupDlg::IDC_CAMERA_ALL,
-                                       CBackupDlg::IDC_COMPRESSOR_LABEL,
-                                       CBackupDlg::IDC_COMPRESSOR,
-                                       1811,
-                                       CBackupDlg::IDC_CAPTION,
-                                       CBackupDlg::IDC_POSITION,
-                                       1794,
-                                       CBackupDlg::IDC_PART_LENGTH};
+constexpr int kAviIdsAfterCameras[] = {CBackupDlg::IDC_CAMERA_ALL, CBackupDlg::IDC_COMPRESSOR_LABEL,
+                                       CBackupDlg::IDC_COMPRESSOR, IDC_AVI_CAPTION_LABEL,
+                                       CBackupDlg::IDC_CAPTION,    CBackupDlg::IDC_POSITION,
+                                       IDC_TOTAL_TIME_LABEL,       CBackupDlg::IDC_PART_LENGTH};
 
 constexpr const char* kCaptionTemplates[] = {
     "", "[<NO>] [<NC>] [<DT>] [<TM>]", "[<NO>] [<DT>] [<TM>]", "[<NC>] [<DT>] [<TM>]", "[<NO>]", "[<NC>]"};
@@ -273,8 +277,7 @@ void CBackupDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CBackupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_CAPTION));
-    for (const Text& t : kTexts)
-        SetDlgItemText(t.id, LoadResString(t.text));
+    ui::ApplyCaptions(*this, kTexts);
     for (int n = 0; n < kCameras && !m_cameraNames.empty(); ++n)
         SetDlgItemText(IDC_CAMERA_FIRST + n, static_cast<size_t>(n) < m_cameraNames.size()
                                                  ? m_cameraNames[static_cast<size_t>(n)]

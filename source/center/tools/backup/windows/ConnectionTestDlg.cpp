@@ -6,6 +6,7 @@
 #include "platform/base/Event.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/videodb/VUtil.h"
@@ -20,18 +21,24 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_PORT_LABEL = 1137;
+constexpr int IDC_ADDRESS_LABEL = 3182;
+constexpr int IDC_STATUS_LABEL = 3183;
+constexpr int IDC_DRIVE_PATH_LABEL = 3185;
+
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 constexpr DWORD kReadOnly = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL;
 
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Static, 3182, 7, 9, 56, 8, "IP Address", kLabel},
+    {ui::Ctl::Static, IDC_ADDRESS_LABEL, 7, 9, 56, 8, "IP Address", kLabel},
     {ui::Ctl::Edit, CConnectionTestDlg::IDC_ADDRESS, 66, 7, 90, 13, "", kReadOnly},
-    {ui::Ctl::Static, 1137, 7, 27, 56, 8, "Port", kLabel},
+    {ui::Ctl::Static, IDC_PORT_LABEL, 7, 27, 56, 8, "Port", kLabel},
     {ui::Ctl::Edit, CConnectionTestDlg::IDC_PORT, 66, 25, 40, 13, "", kReadOnly},
-    {ui::Ctl::Static, 3183, 7, 45, 56, 8, "Connect Status", kLabel},
+    {ui::Ctl::Static, IDC_STATUS_LABEL, 7, 45, 56, 8, "Connect Status", kLabel},
     {ui::Ctl::Edit, CConnectionTestDlg::IDC_STATUS, 66, 43, 110, 13, "", kReadOnly},
     {ui::Ctl::Progress, CConnectionTestDlg::IDC_PROGRESS, 7, 62, 169, 10, "", WS_VISIBLE | WS_BORDER},
-    {ui::Ctl::Static, 3185, 7, 82, 56, 8, "Drive Path", kLabel},
+    {ui::Ctl::Static, IDC_DRIVE_PATH_LABEL, 7, 82, 56, 8, "Drive Path", kLabel},
     {ui::Ctl::ComboBox, CConnectionTestDlg::IDC_DRIVES, 66, 80, 60, 80, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
     {ui::Ctl::Button, CConnectionTestDlg::IDC_CLOSE, 126, 100, 50, 14, "Close", WS_VISIBLE | WS_TABSTOP},
@@ -40,12 +47,11 @@ constexpr ui::DlgTemplate kTemplate{
     CConnectionTestDlg::IDD, 0, 0,     184, 120, "Drive Select", WS_POPUP | WS_CAPTION,
     "MS Sans Serif",         8, kItems};
 
-struct Text {
-    int id;
-    uint32_t text;
-};
-constexpr Text kTexts[] = {
-    {3182, 58074}, {1137, 58075}, {3183, 58076}, {3185, 58077}, {CConnectionTestDlg::IDC_CLOSE, 58078}};
+constexpr ui::Caption kTexts[] = {{IDC_ADDRESS_LABEL, 58074},
+                                  {IDC_PORT_LABEL, 58075},
+                                  {IDC_STATUS_LABEL, 58076},
+                                  {IDC_DRIVE_PATH_LABEL, 58077},
+                                  {CConnectionTestDlg::IDC_CLOSE, 58078}};
 constexpr UINT kDriveBitmap = 144;
 constexpr uint32_t IDS_CAPTION = 58073;
 
@@ -147,8 +153,7 @@ void CConnectionTestDlg::SetStatus(uint32_t text) {
 BOOL CConnectionTestDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(IDS_CAPTION));
-    for (const Text& t : kTexts)
-        SetDlgItemText(t.id, LoadResString(t.text));
+    ui::ApplyCaptions(*this, kTexts);
     m_drives.SubclassDlgItem(IDC_DRIVES, this);
     m_images.Create(16, 16, 0, 5, 4);
     CBitmap strip;

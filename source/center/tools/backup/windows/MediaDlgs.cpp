@@ -3,6 +3,7 @@
 #include "platform/base/DriveMap.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessageBox.h"
 #include "source/center/tools/backup/BackupRules.h"
@@ -13,11 +14,20 @@
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_LOCAL_LIST = 1125;
+constexpr int IDC_PATH_LABEL = 1135;
+constexpr int IDC_LOCAL_NOTE = 1136;
+constexpr int IDC_ADDRESS_LABEL = 1137;
+constexpr int IDC_PASSWORD_LABEL = 1140;
+constexpr int IDC_DRIVE_LABEL = 1141;
+constexpr int IDC_MEDIA_GROUP = 1203;
+
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 
 constexpr ui::DlgItem kReenterItems[] = {
-    {ui::Ctl::Static, 1140, 7, 9, 40, 8, "Password", kLabel},
+    {ui::Ctl::Static, IDC_PASSWORD_LABEL, 7, 9, 40, 8, "Password", kLabel},
     {ui::Ctl::Edit, CReenterPasswordDlg::IDC_PASSWORD, 50, 7, 80, 13, "", kEdit | ES_PASSWORD},
     {ui::Ctl::Button, IDOK, 20, 28, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {ui::Ctl::Button, IDCANCEL, 76, 28, 50, 14, "Cancel", WS_VISIBLE | WS_TABSTOP},
@@ -34,21 +44,21 @@ constexpr ui::DlgTemplate kReenterTemplate{CReenterPasswordDlg::IDD,
                                            kReenterItems};
 
 constexpr ui::DlgItem kMediaItems[] = {
-    {ui::Ctl::Button, 1203, 7, 5, 206, 112, "Select Media", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_MEDIA_GROUP, 7, 5, 206, 112, "Select Media", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, CAddMediaDlg::IDC_LOCAL, 13, 17, 80, 10, "Server Drive",
      WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
-    {ui::Ctl::Static, 1135, 25, 31, 40, 8, "Path", kLabel},
+    {ui::Ctl::Static, IDC_PATH_LABEL, 25, 31, 40, 8, "Path", kLabel},
     {ui::Ctl::ComboBox, CAddMediaDlg::IDC_DISKS, 70, 29, 60, 80, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
-    {ui::Ctl::Static, 1136, 140, 31, 10, 8, "", 0},
-    {ui::Ctl::ListBox, 1125, 150, 29, 10, 10, "", 0},
+    {ui::Ctl::Static, IDC_LOCAL_NOTE, 140, 31, 10, 8, "", 0},
+    {ui::Ctl::ListBox, IDC_LOCAL_LIST, 150, 29, 10, 10, "", 0},
     {ui::Ctl::Button, CAddMediaDlg::IDC_NETWORK, 13, 47, 80, 10, "Dizude Drive",
      WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON},
-    {ui::Ctl::Static, 1137, 25, 63, 44, 8, "IP Address", kLabel},
+    {ui::Ctl::Static, IDC_ADDRESS_LABEL, 25, 63, 44, 8, "IP Address", kLabel},
     {ui::Ctl::Edit, CAddMediaDlg::IDC_ADDRESS, 70, 61, 90, 13, "", kEdit},
-    {ui::Ctl::Static, 1140, 25, 81, 44, 8, "Password", kLabel},
+    {ui::Ctl::Static, IDC_PASSWORD_LABEL, 25, 81, 44, 8, "Password", kLabel},
     {ui::Ctl::Edit, CAddMediaDlg::IDC_PASSWORD, 70, 79, 90, 13, "", kEdit | ES_PASSWORD},
-    {ui::Ctl::Static, 1141, 25, 99, 44, 8, "Drive :", kLabel},
+    {ui::Ctl::Static, IDC_DRIVE_LABEL, 25, 99, 44, 8, "Drive :", kLabel},
     {ui::Ctl::Edit, CAddMediaDlg::IDC_SERVER_DRIVE, 70, 97, 40, 13, "", kEdit | WS_DISABLED},
     {ui::Ctl::Button, CAddMediaDlg::IDC_DRIVE_SELECT, 114, 96, 46, 14, "Drive Select",
      WS_VISIBLE | WS_TABSTOP},
@@ -60,27 +70,20 @@ constexpr ui::DlgTemplate kMediaTemplate{
     CAddMediaDlg::IDD, 0, 0,          220, 142, "Select Backup Media", WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "MS Sans Serif",   8, kMediaItems};
 
-struct Text {
-    int id;
-    uint32_t text;
-};
-constexpr Text kMediaTexts[] = {{1203, 63238},
-                                {CAddMediaDlg::IDC_LOCAL, 63239},
-                                {CAddMediaDlg::IDC_NETWORK, 63247},
-                                {1135, 63240},
-                                {1137, 63241},
-                                {1140, 63242},
-                                {1141, 63243},
-                                {CAddMediaDlg::IDC_DRIVE_SELECT, 58073},
-                                {IDOK, 64659},
-                                {IDCANCEL, 64660}};
-constexpr int kLocalIds[] = {1135, 1125, CAddMediaDlg::IDC_DISKS, 1136};
-constexpr int kNetworkIds[] = {1137,
-                               CAddMediaDlg::IDC_ADDRESS,
-                               1140,
-                               CAddMediaDlg::IDC_PASSWORD,
-                               CAddMediaDlg::IDC_DRIVE_SELECT,
-                               CAddMediaDlg::IDC_STATION_DRIVES};
+constexpr ui::Caption kMediaTexts[] = {{IDC_MEDIA_GROUP, 63238},
+                                       {CAddMediaDlg::IDC_LOCAL, 63239},
+                                       {CAddMediaDlg::IDC_NETWORK, 63247},
+                                       {IDC_PATH_LABEL, 63240},
+                                       {IDC_ADDRESS_LABEL, 63241},
+                                       {IDC_PASSWORD_LABEL, 63242},
+                                       {IDC_DRIVE_LABEL, 63243},
+                                       {CAddMediaDlg::IDC_DRIVE_SELECT, 58073},
+                                       {IDOK, 64659},
+                                       {IDCANCEL, 64660}};
+constexpr int kLocalIds[] = {IDC_PATH_LABEL, IDC_LOCAL_LIST, CAddMediaDlg::IDC_DISKS, IDC_LOCAL_NOTE};
+constexpr int kNetworkIds[] = {
+    IDC_ADDRESS_LABEL,          CAddMediaDlg::IDC_ADDRESS,      IDC_PASSWORD_LABEL,
+    CAddMediaDlg::IDC_PASSWORD, CAddMediaDlg::IDC_DRIVE_SELECT, CAddMediaDlg::IDC_STATION_DRIVES};
 constexpr UINT kDriveBitmap = 144;
 constexpr uint32_t IDS_ADDRESS_TOO_LONG = 63276;
 
@@ -148,8 +151,7 @@ INT_PTR CAddMediaDlg::DoModal(int hideLocalDevice) {
 BOOL CAddMediaDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(LoadResString(63246));
-    for (const Text& t : kMediaTexts)
-        SetDlgItemText(t.id, LoadResString(t.text));
+    ui::ApplyCaptions(*this, kMediaTexts);
     static_cast<CEdit*>(GetDlgItem(IDC_PASSWORD))->LimitText(kMaxPassword);
     static_cast<CEdit*>(GetDlgItem(IDC_ADDRESS))->LimitText(kMaxAddress);
     m_disks.SubclassDlgItem(IDC_DISKS, this);

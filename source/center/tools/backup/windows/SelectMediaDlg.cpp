@@ -1,18 +1,24 @@
 #include "source/center/tools/backup/windows/SelectMediaDlg.h"
 
 #include "platform/strings/ResString.h"
+#include "platform/ui/DialogKit.h"
 #include "source/center/common/windows/PathDialog.h"
 
 #include <cstdio>
 
 namespace {
 
+// The template's controls that only this file names.
+constexpr int IDC_MEDIA_GROUP = 1204;
+constexpr int IDC_FOLDER_LABEL = 1819;
+constexpr int IDC_FILE_NAME_LABEL = 1820;
+
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, 1204, 7, 5, 236, 54, "Select Media", WS_VISIBLE | BS_GROUPBOX},
-    {ui::Ctl::Static, 1820, 13, 19, 40, 8, "File Name", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Button, IDC_MEDIA_GROUP, 7, 5, 236, 54, "Select Media", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Static, IDC_FILE_NAME_LABEL, 13, 19, 40, 8, "File Name", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CSelectMediaDlg::IDC_FILE_NAME, 56, 17, 180, 13, "",
      WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-    {ui::Ctl::Static, 1819, 13, 39, 40, 8, "Folder", WS_VISIBLE | SS_LEFT},
+    {ui::Ctl::Static, IDC_FOLDER_LABEL, 13, 39, 40, 8, "Folder", WS_VISIBLE | SS_LEFT},
     {ui::Ctl::Edit, CSelectMediaDlg::IDC_FOLDER, 56, 37, 134, 13, "",
      WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
     {ui::Ctl::Button, CSelectMediaDlg::IDC_BROWSE, 194, 36, 42, 14, "Browse...", WS_VISIBLE | WS_TABSTOP},
@@ -23,13 +29,12 @@ constexpr ui::DlgTemplate kTemplate{
     CSelectMediaDlg::IDD, 0, 0,     250, 84, "Select Media", WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "MS Sans Serif",      8, kItems};
 
-struct Text {
-    int id;
-    uint32_t text;
-};
-constexpr Text kTexts[] = {{1204, 63238}, {1820, 65038},
-                           {1819, 65039}, {CSelectMediaDlg::IDC_BROWSE, 65040},
-                           {IDOK, 64659}, {IDCANCEL, 64660}};
+constexpr ui::Caption kTexts[] = {{IDC_MEDIA_GROUP, 63238},
+                                  {IDC_FILE_NAME_LABEL, 65038},
+                                  {IDC_FOLDER_LABEL, 65039},
+                                  {CSelectMediaDlg::IDC_BROWSE, 65040},
+                                  {IDOK, 64659},
+                                  {IDCANCEL, 64660}};
 
 std::string Trim(std::string text) {
     const size_t first = text.find_first_not_of(' ');
@@ -57,8 +62,7 @@ INT_PTR CSelectMediaDlg::DoModal(tagAVI_DESTINATION* destination) {
 
 BOOL CSelectMediaDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (const Text& t : kTexts)
-        SetDlgItemText(t.id, LoadResString(t.text));
+    ui::ApplyCaptions(*this, kTexts);
     m_disks.Open(1, 1, 0, 1, 1, 1, 0);
     if (m_pDest && m_pDest->byChosen) {
         SetDlgItemText(IDC_FOLDER, m_strFolder);

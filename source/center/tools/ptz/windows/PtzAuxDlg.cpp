@@ -8,7 +8,7 @@ namespace {
 
 using D = CPtzAuxDlg;
 constexpr ui::DlgItem kItems[] = {
-    {ui::Ctl::Button, -1, 7, 4, 110, 36, "command", WS_VISIBLE | BS_GROUPBOX},
+    {ui::Ctl::Button, IDC_STATIC, 7, 4, 110, 36, "command", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, D::IDC_AUX_ON, 13, 14, 48, 10, "Aux On", WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP},
     {ui::Ctl::Button, D::IDC_AUX_OFF, 63, 14, 48, 10, "Aux Off", WS_VISIBLE | BS_AUTORADIOBUTTON},
     {ui::Ctl::Button, D::IDC_SET, 13, 26, 48, 10, "Set", WS_VISIBLE | BS_AUTORADIOBUTTON},
@@ -16,7 +16,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::ComboBox, D::IDC_COMMANDS, 7, 46, 110, 120, "",
      WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     {ui::Ctl::Button, D::IDC_DROPDOWN, 7, 63, 60, 10, "Dropdown", WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {ui::Ctl::Static, -1, 7, 79, 40, 8, "Enter Code", WS_VISIBLE},
+    {ui::Ctl::Static, IDC_STATIC, 7, 79, 40, 8, "Enter Code", WS_VISIBLE},
     {ui::Ctl::Edit, D::IDC_CODE, 50, 77, 67, 12, "", WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
     {ui::Ctl::Button, D::IDC_EXECUTE, 7, 95, 50, 14, "Execute", WS_VISIBLE | WS_TABSTOP},
     {ui::Ctl::Button, D::IDC_EXIT, 67, 95, 50, 14, "Exit", WS_VISIBLE | WS_TABSTOP},

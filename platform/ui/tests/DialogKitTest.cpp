@@ -1,0 +1,95 @@
+// The kit the templates share: captions from the string table onto controls by id, and template
+// rows joined from row groups.
+#include "platform/ui/DialogKit.h"
+
+#include "platform/strings/ResString.h"
+#include "platform/ui/Dialog.h"
+#include "testing/ScopedEnv.h"
+#include "testing/ui/Input.h"
+#include "testing/ui/UiTest.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFound = 1001;
+constexpr int kLacking = 1002;
+constexpr int kOther = 1003;
+constexpr int kAbsent = 1099; // no such control
+constexpr uint32_t IDS_FOUND = 40001;
+constexpr uint32_t IDS_LACKING = 40002; // not in the table
+constexpr uint32_t IDS_ABSENT = 40003;
+
+constexpr ui::DlgItem kLabels[] = {
+    {ui::Ctl::Static, kFound, 10, 10, 100, 10, "found", WS_VISIBLE},
+    {ui::Ctl::Static, kLacking, 10, 25, 100, 10, "template text", WS_VISIBLE},
+};
+constexpr std::array<ui::DlgItem, 1> kTail = {
+    {{ui::Ctl::Static, kOther, 10, 40, 100, 10, "other", WS_VISIBLE}}};
+constexpr auto kItems = ui::JoinRows(kLabels, kTail);
+static_assert(kItems.size() == 3 && kItems[1].id == kLacking && kItems[2].id == kOther);
+constexpr ui::DlgTemplate kTemplate{500, 0, 0, 130, 60, "Kit", WS_POPUP | WS_CAPTION, nullptr, 0, kItems};
+
+constexpr ui::Caption kCaptions[] = {{kFound, IDS_FOUND}, {kAbsent, IDS_ABSENT}, {kLacking, IDS_LACKING}};
+
+// Pixels of the control's grab much darker than its face: the strokes of its text.
+int DarkPixels(CWnd& control) {
+    const QImage image = testing_ui::Grab(control);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+    return n;
+}
+
+class DialogKitTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        testing_ui::UiTest::SetUp();
+        std::filesystem::create_directories(m_folder);
+        std::ofstream(m_folder / "en.txt") << "40001\tFrom the table\n40003\tNo control\n";
+        SetStringTableFolder(m_folder);
+    }
+    void TearDown() override {
+        SetStringTableFolder({});
+        std::filesystem::remove_all(m_folder);
+        testing_ui::UiTest::TearDown();
+    }
+
+private:
+    testing_support::ScopedEnv m_lang{"LANG", "en_US.UTF-8"};
+    testing_support::ScopedEnv m_lcAll{"LC_ALL", std::nullopt};
+    std::filesystem::path m_folder =
+        std::filesystem::temp_directory_path() / ("dz-dialogkit-" + std::to_string(getpid()));
+};
+
+} // namespace
+
+TEST_F(DialogKitTest, CaptionsComeFromTheStringTableByControlId) {
+    struct Case {
+        ui::MissingText missing;
+        const char* lackingText; // the text the control whose string is missing ends with
+    };
+    for (const Case& c :
+         {Case{ui::MissingText::Clear, ""}, Case{ui::MissingText::KeepTemplate, "template text"}}) {
+        SCOPED_TRACE(c.lackingText);
+        CDialog dlg(kTemplate);
+        ASSERT_TRUE(dlg.Create(nullptr));
+        dlg.ShowWindow(SW_SHOW);
+        ui::ApplyCaptions(dlg, kCaptions, c.missing);
+        EXPECT_EQ(dlg.GetDlgItemText(kFound), "From the table");
+        EXPECT_EQ(dlg.GetDlgItemText(kLacking), c.lackingText);
+        EXPECT_EQ(dlg.GetDlgItemText(kOther), "other") << "a control the table does not name keeps its text";
+        EXPECT_GT(DarkPixels(*dlg.GetDlgItem(kFound)), 20);
+        if (*c.lackingText)
+            EXPECT_GT(DarkPixels(*dlg.GetDlgItem(kLacking)), 20);
+        else
+            EXPECT_EQ(DarkPixels(*dlg.GetDlgItem(kLacking)), 0) << "the emptied label shows nothing";
+        dlg.DestroyWindow();
+    }
+}
