@@ -8,7 +8,6 @@
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbFile.h"
 #include "source/center/playback/PlaybackTime.h"
-#include "source/center/playback/ThreadPlayLocal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,7 +66,7 @@ std::string CThreadPlayCenterDizude::CacheFolder(char drive, const GUID& siteSui
 CThreadPlayCenterDizude::CThreadPlayCenterDizude(CDizudeDlgPlayback* owner, ISiteIndexRequests* site,
                                                  const CVIFManager* siteInfo, const std::string& cacheFolder,
                                                  std::unique_ptr<CRCCenterDizudeSearch2> controller)
-    : m_pOwner(owner), m_pSite(site),
+    : CThreadPlayPictures(owner), m_pSite(site),
       m_pController(controller ? std::move(controller) : std::make_unique<CRCCenterDizudeSearch2>()),
       m_folder(cacheFolder), m_freeSpace(DiskFreeMB), m_clock(SteadyPaceClock()) {
     if (siteInfo)
@@ -87,11 +86,6 @@ CThreadPlayCenterDizude::~CThreadPlayCenterDizude() {
     EndThread();
     DestroyFrame();
     m_pController->Destroy();
-}
-
-void CThreadPlayCenterDizude::DestroyFrame() {
-    delete m_pCurFrame;
-    m_pCurFrame = nullptr;
 }
 
 uint32_t CThreadPlayCenterDizude::Delay() const {
@@ -132,10 +126,6 @@ void CThreadPlayCenterDizude::SetFrameSkipCnt(long count) {
     CVThreadPlay::SetFrameSkipCnt(count);
     if (IsPlaying() && count == 0)
         ResetPendingCameras();
-}
-
-int CThreadPlayCenterDizude::ReportPlayTime(CVTime& time, int mode) {
-    return m_pOwner ? m_pOwner->UpdatePlayTime(time, mode) : 1;
 }
 
 long CThreadPlayCenterDizude::MoveInto(long flags, CVTime* time) {
@@ -300,14 +290,9 @@ bool CThreadPlayCenterDizude::HoldToPace() {
 }
 
 long CThreadPlayCenterDizude::DisplayFrame(int first, bool paced) {
-    if (!m_pCurFrame || !m_pCurFrame->GetIndex())
-        return PLAY_RESULT_NO_FRAME;
-    const CSIBoxIndex header = *m_pCurFrame->GetIndex();
-    const int camera = header.FrameID.GetCamera();
-    if (camera >= kCameras) {
-        DestroyFrame();
-        return PLAY_RESULT_BAD_CAMERA;
-    }
+    int camera = 0;
+    if (const long rc = CheckCurrentFrame(camera))
+        return rc;
     if (IsFrameSkip(camera)) {
         DestroyFrame();
         return PLAY_RESULT_SKIPPED;
@@ -321,40 +306,10 @@ long CThreadPlayCenterDizude::DisplayFrame(int first, bool paced) {
     }
     if (first)
         SetCameraFirst(0xFFFF);
-    if (!m_Decoder[camera].IsMatchCurrentDecompress(header.byCodecType)) {
-        long type = header.byCodecType;
-        m_Decoder[camera].RestartDecompress(&type, nullptr);
-    }
-    BYTE* data = nullptr;
-    long length = 0;
-    m_pCurFrame->GetVideoBuffer(&data, &length);
-    BYTE* picture = nullptr;
-    long size = 0;
-    const long decoded = m_Decoder[camera].SetFrame(data, length, &picture, &size);
-    if (decoded != 0) {
-        DestroyFrame();
-        return decoded;
-    }
-    CVTime time = header.GetFrameTime();
-    long result = 0;
-    if (ReportPlayTime(time, 0) == 0) {
-        result = PLAY_RESULT_OTHER_DAY;
-    } else {
-        SetPlayStartTime(time);
-        m_nWaterMark[camera] =
-            m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
-        CPlaybackPicture shown;
-        shown.pixels = picture;
-        shown.size = size;
-        m_Decoder[camera].GetDecompressedImageRes(&shown.width, &shown.height);
-        shown.outputType = kDefaultOutput;
-        shown.frame = m_pCurFrame;
-        shown.localTime = playback::LocalTimeOf(time, m_pSiteInfo->GetTimeZoneInfo());
-        if (m_pOwner)
-            m_pOwner->ShowPlaybackFrame(shown, camera);
+    MatchDecoder(camera, m_pCurFrame->GetIndex()->byCodecType);
+    CSIBoxIndex shown;
+    const long result = ShowPicture(shown);
+    if (result == 0)
         m_dwPending &= ~(1u << camera);
-        m_bCameraFirst[camera] = false;
-    }
-    DestroyFrame();
     return result;
 }

@@ -11,9 +11,9 @@
 #pragma once
 
 #include "libs/playengine/PlayPace.h"
-#include "libs/playengine/VThreadPlay.h"
 #include "platform/videodb/RCCenterDizudeSearch2.h"
 #include "platform/videodb/SiteIndexRequests.h"
+#include "source/center/playback/ThreadPlayPictures.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +25,7 @@
 class CDizudeDlgPlayback;
 class CVIFManager;
 
-class CThreadPlayCenterDizude : public CVThreadPlay {
+class CThreadPlayCenterDizude : public CThreadPlayPictures {
 public:
     // Frames cached between two looks at the cache drive's free space.
     static constexpr int kFreeSpaceEvery = 100;
@@ -71,7 +71,6 @@ public:
     long SetCameraSelect(uint32_t mask) override;
     long GetMonthInDay(CVTime& day, long kind, int* mask) override;
     void SetFrameSkipCnt(long count) override;
-    int ReportPlayTime(CVTime& time, int mode) override;
     // Status 8: the frame at the play start time is shown, then the thread pauses.
     long DisplayFrameQuillaSearch() override;
 
@@ -108,9 +107,7 @@ private:
     long MoveInto(long flags, CVTime* time);
     void Progress(int phase, int kind);
     uint32_t Delay() const;
-    void DestroyFrame();
 
-    CDizudeDlgPlayback* m_pOwner;
     ISiteIndexRequests* m_pSite;
     std::unique_ptr<CRCCenterDizudeSearch2> m_pController;
     std::string m_folder;

@@ -56,7 +56,7 @@ bool FolderHas(const std::string& folder, const char* extension) {
 CThreadPlayLocal::CThreadPlayLocal(CDizudeDlgPlayback* owner, const LocalSourceTraits& traits,
                                    const std::string& folder, const GUID& siteSuid,
                                    const CVIFManager* siteInfo)
-    : m_pOwner(owner), m_traits(traits), m_folder(folder) {
+    : CThreadPlayPictures(owner), m_traits(traits), m_folder(folder) {
     if (siteInfo)
         *m_pSiteInfo = *siteInfo;
     FillPlayData(siteSuid);
@@ -103,11 +103,6 @@ long CThreadPlayLocal::Move(long flags, CVTime& time, long camera, CSIBoxFrameID
     return m_pReader->MoveFrame(flags, time, camera, id, &m_pCurFrame);
 }
 
-void CThreadPlayLocal::DestroyFrame() {
-    delete m_pCurFrame;
-    m_pCurFrame = nullptr;
-}
-
 void CThreadPlayLocal::SleepMs(uint32_t ms) {
     if (ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -148,10 +143,6 @@ long CThreadPlayLocal::GetMonthInDay(CVTime& day, long kind, int* mask) {
     if (rc != VDB_OK)
         *mask = 0;
     return rc;
-}
-
-int CThreadPlayLocal::ReportPlayTime(CVTime& time, int mode) {
-    return m_pOwner ? m_pOwner->UpdatePlayTime(time, mode) : 1;
 }
 
 long CThreadPlayLocal::SetCameraSelect(uint32_t mask) {
@@ -351,24 +342,16 @@ long CThreadPlayLocal::DisplayFrameQuillaSearch() {
 
 long CThreadPlayLocal::DisplayFrame(int first) {
     const int noted = m_nCurStatus;
-    if (!m_pCurFrame || !m_pCurFrame->GetIndex())
-        return PLAY_RESULT_NO_FRAME;
-    int camera = m_pCurFrame->GetIndex()->FrameID.GetCamera();
-    if (camera >= kCameras) {
-        DestroyFrame();
-        return PLAY_RESULT_BAD_CAMERA;
-    }
+    int camera = 0;
+    if (const long rc = CheckCurrentFrame(camera))
+        return rc;
     if (IsFrameSkip(camera) && !IsAudioActive()) {
         DestroyFrame();
         return PLAY_RESULT_SKIPPED;
     }
     if (first)
         SetCameraFirst(0xFFFF);
-    const long codec = m_pCurFrame->GetIndex()->byCodecType;
-    if (!m_Decoder[camera].IsMatchCurrentDecompress(codec)) {
-        long type = codec;
-        m_Decoder[camera].RestartDecompress(&type, nullptr);
-    }
+    MatchDecoder(camera, m_pCurFrame->GetIndex()->byCodecType);
     if (IsCameraFirst(camera) && m_pCurFrame->GetIndex()->byFrameType == kTypeDependent) {
         const long rc = CatchUp(camera, noted);
         if (rc != 0)
@@ -500,47 +483,11 @@ long CThreadPlayLocal::PlayFromAudioBuffer() {
 }
 
 long CThreadPlayLocal::ShowCurrent() {
-    if (!m_pCurFrame || !m_pCurFrame->GetIndex())
-        return PLAY_RESULT_NO_FRAME;
-    const CSIBoxIndex header = *m_pCurFrame->GetIndex();
-    const int camera = header.FrameID.GetCamera();
-    if (camera >= kCameras) {
-        DestroyFrame();
-        return PLAY_RESULT_BAD_CAMERA;
-    }
-    BYTE* data = nullptr;
-    long length = 0;
-    m_pCurFrame->GetVideoBuffer(&data, &length);
-    BYTE* picture = nullptr;
-    long size = 0;
-    const long decoded = m_Decoder[camera].SetFrame(data, length, &picture, &size);
-    if (decoded != 0) {
-        DestroyFrame();
-        return decoded;
-    }
-    CVTime time = header.GetFrameTime();
-    long result = 0;
-    if (ReportPlayTime(time, 0) == 0) {
-        result = PLAY_RESULT_OTHER_DAY;
-    } else {
-        // A later Play resumes at the frame shown.
-        SetPlayStartTime(time);
-        m_nWaterMark[camera] =
-            m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
-        CPlaybackPicture shown;
-        shown.pixels = picture;
-        shown.size = size;
-        m_Decoder[camera].GetDecompressedImageRes(&shown.width, &shown.height);
-        shown.outputType = kDefaultOutput;
-        shown.frame = m_pCurFrame;
-        shown.localTime = playback::LocalTimeOf(time, m_pSiteInfo->GetTimeZoneInfo());
-        if (m_pOwner)
-            m_pOwner->ShowPlaybackFrame(shown, camera);
-        m_bCameraFirst[camera] = false;
-        if (IsAudioActive() && m_pAudioPlay)
-            m_pAudioPlay->SetCurVideoPlayBoxFrameID(&header.FrameID);
-    }
-    DestroyFrame();
+    CSIBoxIndex shown;
+    const long result = ShowPicture(shown);
+    // The sound follows the picture shown last.
+    if (result == 0 && IsAudioActive() && m_pAudioPlay)
+        m_pAudioPlay->SetCurVideoPlayBoxFrameID(&shown.FrameID);
     return result;
 }
 

@@ -3,12 +3,12 @@
 // this one implementation, with a table of the few points where the sources differ. Each step
 // moves the reader to one frame, catches its camera up from its key frame when it must, passes
 // the frame through the playback audio when sound is on (the video waits for the sound), decodes
-// it and hands the picture and its site-local time to the main window, which copies it and
-// posts; the thread never touches a window.
+// it and hands the picture and its site-local time to the main window through the picture step
+// it shares with the remote thread (CThreadPlayPictures).
 #pragma once
 
-#include "libs/playengine/VThreadPlay.h"
 #include "source/center/playback/PlayReader.h"
+#include "source/center/playback/ThreadPlayPictures.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,19 +16,6 @@
 
 class CDizudeDlgPlayback;
 class CVIFManager;
-
-// Source kind codes of the play data information.
-inline constexpr uint32_t kPlaySourceNowScreen = 1002;
-inline constexpr uint32_t kPlaySourceBackup = 1003;
-inline constexpr uint32_t kPlaySourceRemovable = 1004;
-inline constexpr uint32_t kPlaySourceRemote = 1005;
-inline constexpr uint32_t kPlaySourceSearchData = 1006;
-
-// Results of the steps beside the base's.
-inline constexpr long PLAY_RESULT_EXIT = 3204;
-inline constexpr long PLAY_RESULT_OTHER_DAY = 3205;
-inline constexpr long PLAY_RESULT_NOT_SELECTED = 3210;
-inline constexpr long PLAY_ERR_NO_AUDIO_WINDOW = 1003;
 
 // The play data information of a playback source (the base leaves its layout to us).
 struct tagPLAYSOURCEINFO {
@@ -55,7 +42,7 @@ struct LocalSourceTraits {
     bool timeZoneNeedsBox; // the recorded range only for a folder with box files
 };
 
-class CThreadPlayLocal : public CVThreadPlay {
+class CThreadPlayLocal : public CThreadPlayPictures {
 public:
     // Frames the audio hand-off waits at most in 1 ms polls for the sound to reach a frame.
     static constexpr uint32_t kAudioWaitPollMs = 1;
@@ -76,7 +63,6 @@ public:
     long IdlePaused() override;
     long SetCameraSelect(uint32_t mask) override;
     long GetMonthInDay(CVTime& day, long kind, int* mask) override;
-    int ReportPlayTime(CVTime& time, int mode) override;
     // Status 8 (time-line display): the frame at the play start time is shown, then the thread
     // pauses (the base's loop turns a 0 into a pause).
     long DisplayFrameQuillaSearch() override;
@@ -97,7 +83,6 @@ private:
     void ResetAudio();
     long Move(long flags, CVTime& time, long camera, CSIBoxFrameID* id);
     long SkipBit() const { return m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0; }
-    void DestroyFrame();
     void SleepMs(uint32_t ms);
     long DisplayFrame(int first);
     long CatchUp(int camera, int noted);
@@ -109,7 +94,6 @@ private:
     long StepCommon(bool forward);
     long FillPlayData(const GUID& siteSuid);
 
-    CDizudeDlgPlayback* m_pOwner;
     LocalSourceTraits m_traits;
     std::unique_ptr<IPlayReader> m_pReader;
     std::string m_folder;

@@ -2,7 +2,6 @@
 #include "source/center/shell/DizudePtzLink.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
-#include "platform/audio/SoundPlayer.h"
 #include "platform/base/Clock.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/LocalMessage.h"
@@ -175,14 +174,7 @@ CDizudeDlg::~CDizudeDlg() {
 }
 
 void CDizudeDlg::ReadUnknownSiteSound() {
-    // 260 bytes of a NUL-terminated path, then the playing time in seconds.
-    constexpr size_t kPathBytes = 260;
-    std::ifstream file(LocalFilePath(GetAppDirectory() + kUnknownSoundFile), std::ios::binary);
-    char record[kPathBytes + 1] = {};
-    if (!file || !file.read(record, sizeof record))
-        return;
-    m_strUnknownSiteSound.assign(record, strnlen(record, kPathBytes));
-    m_nUnknownSiteSoundSecs = static_cast<uint8_t>(record[kPathBytes]);
+    m_Emergency.LoadUnknownSound(GetAppDirectory() + kUnknownSoundFile);
 }
 
 void CDizudeDlg::ShowStatusPanel(BOOL) {}
@@ -320,7 +312,7 @@ BOOL CDizudeDlg::OnInitDialog() {
         app->StartEmergencyListener();
 
     // 20-21. Ready for the Search command; the clock's format.
-    m_bAlarmConnected = 0;
+    m_Emergency.DisplayEnded();
     m_bSearchReady = 1;
     m_nClockFormat = ReadInt32File(kClockFormatFile).value_or(0);
     m_bClockFormatChanged = 0;
@@ -342,7 +334,7 @@ BOOL CDizudeDlg::OnInitDialog() {
         shell::StartBackupServer();
 
     // 26. The live layout without the PTZ panel.
-    m_nPresetMode = 11;
+    m_PtzPanel.ResetPresetMode();
     CreateSkinControls(FALSE);
 
     // 27-28. From a CD the client only searches; the command-line connect mode keeps its site.
@@ -366,8 +358,7 @@ BOOL CDizudeDlg::OnInitDialog() {
 
     // 31. The PTZ panel's speed steps. (The keypad groups latch their first keys here once an OEM
     // keypad has them.)
-    m_nPtSpeed = 2;
-    m_nZfSpeed = 2;
+    m_PtzPanel.ResetSpeeds();
 
     // 32. The local account's two options.
     if (!m_bRunFromCd)

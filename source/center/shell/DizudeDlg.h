@@ -34,11 +34,11 @@
 #include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/DizudeSiteTreeLink.h"
+#include "source/center/shell/EmergencyAlarm.h"
+#include "source/center/shell/PtzPanel.h"
 #include "source/center/shell/SearchPlayRules.h"
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
-#include "source/center/tools/ptz/PtzMotionHold.h"
-#include "source/center/tools/ptz/PtzPattern.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/users/UserRights.h"
 
@@ -81,9 +81,6 @@ class CWaveOut;
 }
 namespace ui {
 class LocalMessageLink;
-}
-namespace plat::audio {
-class SoundPlayer;
 }
 struct EMERGENCY_RECORD;
 struct tagSKIN_INFO;
@@ -298,9 +295,6 @@ public:
     static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
     // The site slots.
     static constexpr int kSiteSlots = 16;
-    // The PTZ panel's speed steps and preset modes as a site reports them.
-    static constexpr int32_t kPtzSpeedMax = 4;
-    static constexpr int32_t kPresetModeDefault = 312;
 
     // The title: the product title, then " - " and the text when there is one; unless the client
     // runs from a CD, data\PID.dat receives the title and its NUL (replaced whole), so that other
@@ -561,7 +555,6 @@ protected:
     virtual void EnableOutputButtons();
 
     uint8_t m_bConnecting = 0;
-    uint8_t m_bAuxStateKnown = 0;
     int m_nSharpLevel = 100;
     CSize m_sizePicture{320, 240};
     std::unique_ptr<CBusyDlg> m_pBusyDlg;
@@ -609,28 +602,17 @@ protected:
 
     plat::CriticalSection m_csLock; // the output state word, timer 400 and the session's pieces
     int32_t m_nOutputState = 0;
-    bool m_bOutputStatePosted = false;      // m_nOutputState waits for timer 400 to reach the store
-    uint8_t m_abAuxOutput[kSiteSlots] = {}; // per camera: AUX outputs 1-4 in bits 0-3
-    int32_t m_nFlashPreset = -1;            // the last pulse's channel, -1 when none waits
-    uint32_t m_nAuxListCamera = 0;
-    std::vector<CPtzAuxCommandItem> m_auxCommands;
+    bool m_bOutputStatePosted = false; // m_nOutputState waits for timer 400 to reach the store
     std::deque<std::vector<uint8_t>> m_siteFileNotices;
-    int32_t m_nPtSpeed = 2;
-    int32_t m_nZfSpeed = 2;
-    int32_t m_nPresetLevelMode = kPresetModeDefault;
-    int32_t m_nPresetMode = 11;
     std::array<uint16_t, kSiteSlots> m_awSiteCameras{}; // kept per-site camera words
     int m_nClockFormat = 0;
     // Set until the clock first draws, so that its first tick wipes whatever the date area held.
     uint8_t m_bClockFormatChanged = 1;
-    std::string m_strUnknownSiteSound; // the sound of an alarm from an unknown site
-    int m_nUnknownSiteSoundSecs = 0;
     int m_nSiteSortOrder = 2;
     int m_bStartWithPassword = 1;
     int m_bCheckUserExpiry = 1;
     int m_bSearchReady = 0;
     uint8_t m_bSiteClosed = 0;
-    uint8_t m_bAlarmConnected = 0;
     uint8_t m_bCommandPortAction = 0;
     uint8_t m_bCommandPortOpen = 0;
     uint8_t m_bCameraClickPending = 0;
@@ -1126,8 +1108,7 @@ public:
     static constexpr int IDC_KEYPAD_DISPLAY = 1255;
     static constexpr int IDC_KEYPAD_CLEAR = 1256;
     static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
-    static constexpr int kKeypadDigitsMax = 4;
-    static constexpr int32_t kPresetModeKeypad = 314;
+    static constexpr int32_t kPresetModeKeypad = CPtzPanel::kPresetModeKeypad;
 
     // The ten motion buttons' handlers; the first six are also pressed by the dome receiver.
     void OnPtzUp();
@@ -1136,7 +1117,7 @@ public:
     void OnPtzRight();
     void OnZoomIn();
     void OnZoomOut();
-    bool IsPtzMotionHeld() const { return m_PtzHold.IsHeld(); }
+    bool IsPtzMotionHeld() const { return m_PtzPanel.Hold().IsHeld(); }
     // The panel closes or changes camera: a held motion stops on the camera that started it.
     void StopHeldPtzMotion();
     // C1-C4 (index 0-3), and all four AUX states at once (code 9, or 17 while "Presset" latches).
@@ -1155,12 +1136,12 @@ public:
     void OnPatternPresetSelChange();
     void OnPatternPresetButton();
     void OnPatternState(const uint8_t* record, size_t length);
-    CPtzPatternTables& GetPatternTables() { return m_PatternTables; }
+    CPtzPatternTables& GetPatternTables() { return m_PtzPanel.PatternTables(); }
     // The session's refusal text for the warning window, shown on the window's thread.
     void ShowPtzWarning(const std::string& text) override;
     CPtzAuxCommandDlg* GetAuxCommandDlg();
     CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
-    int32_t GetKeypadNumber() const { return m_nKeypadNumber; }
+    int32_t GetKeypadNumber() const { return m_PtzPanel.KeypadNumber(); }
 
 protected:
     friend class CDizudePtzLink;
@@ -1181,18 +1162,9 @@ protected:
 
     std::unique_ptr<CDizudePtzLink> m_pPtzLink;
     std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
-    CPtzMotionHold m_PtzHold;
-    CPtzPatternTables m_PatternTables;
-    bool m_bKeypadActive = false;
-    int32_t m_nKeypadNumber = 0;
-    int32_t m_nKeypadDigits = 0;
-    int32_t m_nDigitGroup = 1;
-    int32_t m_nLetterGroup = 1;
-    // Stored by the session under m_csLock, applied on the window's thread.
-    uint16_t m_wAuxReported = 0;  // cameras (bit n: camera n + 1) whose AUX report waits
-    uint16_t m_wFlashPending = 0; // sensor indexes whose pulse waits
-    bool m_bAuxListPending = false;
-    std::vector<std::string> m_ptzWarnings;
+    // The PTZ part: the panel's state, what the session stores for it (under the part's own lock,
+    // applied on the window's thread), the held motion and the pattern tours.
+    CPtzPanel m_PtzPanel;
 
     // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port
     // (DizudeDlgCommandPort.cpp) ---
@@ -1201,7 +1173,7 @@ public:
     // sender's: brings the window up, connects to the site or switches to it, sounds the alarm,
     // latches and shows the camera and arms the end of the emergency display.
     void CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record);
-    bool IsEmergencyConnecting() const { return m_bEmergencyConnecting != 0; }
+    bool IsEmergencyConnecting() const { return m_Emergency.IsConnecting(); }
 
     // The command port: slots 0-9 take connections, slot 10 takes the eleventh and closes it.
     static constexpr int kCmdPortSlots = 11;
@@ -1242,9 +1214,8 @@ protected:
     void LeaveViewsForCommand();
     bool IsSiteOpen(const std::string& siteId, int* slot = nullptr) const;
 
-    uint8_t m_bEmergencyConnected = 0;
-    uint8_t m_bEmergencyConnecting = 0;
-    std::unique_ptr<plat::audio::SoundPlayer> m_pAlarmSound;
+    // The emergency part: the alarm's connection in progress, its sound and the end of its display.
+    CEmergencyAlarm m_Emergency;
     std::unique_ptr<CCommandListenSocket> m_pCmdListener;
     std::array<CCommandClientSocket*, kCmdPortSlots> m_apCmdSocket{}; // owned by the listener
     std::array<std::string, kCmdPortSlots> m_astrCmdText;

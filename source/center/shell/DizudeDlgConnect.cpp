@@ -328,7 +328,7 @@ void CDizudeDlg::DisconnectSite(bool noPrompt) {
     if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
         g_dwEmergencySites &= ~(1u << g_nCurSite);
     bool close = true;
-    if (m_bAlarmConnected) {
+    if (m_Emergency.IsAlarmConnected()) {
         if (m_pProcessLauncher)
             m_pProcessLauncher->KillProcess();
     } else if (m_bQuietDisconnect || m_bCommandPortAction) {

@@ -2,14 +2,13 @@
 // alarming site is connected in the first context, in a new one, or found open already (and then
 // shown with the rights it has; the alarm is refused when every context is in use), its sound
 // plays for the time autolink.dat gives it, and its camera is latched and shown, the mosaic left
-// or entered as the alarm needs. The handler keeps the event loop turning; the in-progress flag
+// or entered as the alarm needs. The handler keeps the event loop turning; the window's emergency
+// part (EmergencyAlarm.h) keeps the alarm's state and decides its steps, and its in-progress flag
 // keeps a second alarm from starting a connection while the first one is made.
 #include "source/center/shell/DizudeDlg.h"
 
-#include "platform/audio/SoundPlayer.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/EmergencyRecord.h"
-#include "source/center/common/IniStore.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
 #include "source/center/session/ServiceManager.h"
@@ -21,12 +20,10 @@
 namespace {
 
 constexpr const char* kAutoLinkFile = "\\data\\autolink.dat";
-constexpr const char* kNoSection = "Unable to locate specified key.";
 constexpr uint32_t kStepMs = 100;
 constexpr uint32_t kScreenPauseMs = 1000;
 // A connection procedure that runs longer than this many steps no longer holds the alarm back.
 constexpr int kConnectWaitSteps = 600;
-constexpr int kCameras = 16;
 
 } // namespace
 
@@ -35,16 +32,11 @@ void CDizudeDlg::RunConnectEmergency(const std::string& address, const EMERGENCY
 }
 
 void CDizudeDlg::PlayAlarmSound(const std::string& file) {
-    if (file.empty())
-        return;
-    if (!m_pAlarmSound)
-        m_pAlarmSound = std::make_unique<plat::audio::SoundPlayer>();
-    m_pAlarmSound->PlayFile(LocalFilePath(file), true);
+    m_Emergency.PlaySound(file);
 }
 
 void CDizudeDlg::StopAlarmSound() {
-    if (m_pAlarmSound)
-        m_pAlarmSound->Stop();
+    m_Emergency.StopSound();
 }
 
 namespace {
@@ -64,7 +56,7 @@ int FindSiteSlot(const std::string& address) {
 void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     const std::string address = RecordText(record.szAddress);
     const std::string siteId = RecordText(record.szSiteID);
-    m_bEmergencyConnected = 1;
+    m_Emergency.Begin();
 
     // A connection procedure that runs is left to end first.
     for (int step = 0; step < kConnectWaitSteps && !g_bConnectDlgClosed; ++step)
@@ -82,16 +74,19 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     // record's site ID): a site the operator has open keeps its user, rights and site ID, and with
     // every context in use the alarm is refused rather than put over the operator's site.
     bool connectedByAlarm = false;
-    if (!IsSessionConnected() && g_nSiteTop == 0) {
-        if (m_bEmergencyConnecting)
-            return;
-        m_bEmergencyConnecting = 1;
+    const int open = FindSiteSlot(address);
+    switch (m_Emergency.ChooseWay(IsSessionConnected(), g_nSiteTop, open, kMaxSiteContexts)) {
+    case CEmergencyAlarm::Way::Busy:
+    case CEmergencyAlarm::Way::Refuse:
+        return;
+    case CEmergencyAlarm::Way::ConnectFirst:
+        m_Emergency.BeginConnect();
         RunConnectEmergency(address, record);
-        m_bEmergencyConnected = 1;
+        m_Emergency.Begin();
         PumpMessages(kStepMs);
         if (!IsSessionConnected()) {
             DropFailedSlot(g_nCurSite);
-            m_bEmergencyConnecting = 0;
+            m_Emergency.EndConnect();
             return;
         }
         if (m_pSiteTreeDlg) {
@@ -103,24 +98,27 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
             m_bModemLineConnected = 1;
             SetConnectedFace(true);
         }
-        m_bEmergencyConnecting = 0;
+        m_Emergency.EndConnect();
         connectedByAlarm = true;
-    } else if (const int open = FindSiteSlot(address); open >= 0) {
+        break;
+    case CEmergencyAlarm::Way::ShowOpen: {
         const CServiceManager* session = g_apSiteSession[open];
         if (!session || !session->IsConnected() || !session->IsLoggedIn())
             return; // still being connected
         MakeSiteCurrent(open);
         UpdateConnectionView();
         ViewerRedrawAll();
-        m_bEmergencyConnected = 1;
-    } else if (g_nSiteTop < kMaxSiteContexts - 1) {
+        m_Emergency.Begin();
+        break;
+    }
+    case CEmergencyAlarm::Way::ConnectNew: {
         if (!OpenSiteContext(this))
             return;
         const int fresh = g_nCurSite;
-        m_bEmergencyConnecting = 1;
+        m_Emergency.BeginConnect();
         RunConnectEmergency(address, record);
         PumpMessages(kStepMs);
-        m_bEmergencyConnecting = 0;
+        m_Emergency.EndConnect();
         if (!IsSessionConnected()) {
             DropFailedSlot(fresh);
             return;
@@ -128,27 +126,20 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
         UpdateConnectionView();
         ViewerRedrawAll();
         connectedByAlarm = true;
-    } else {
-        return;
+        break;
+    }
     }
     // An alarm that found its site open acts as an emergency slot only when an alarm opened it.
-    const bool emergencySlot = connectedByAlarm || (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts &&
-                                                    (g_dwEmergencySites & (1u << g_nCurSite)) != 0);
+    const bool emergencySlot = CEmergencyAlarm::IsEmergencySlot(
+        connectedByAlarm, g_nCurSite < kMaxSiteContexts ? g_nCurSite : -1, g_dwEmergencySites);
 
     m_bSearchReady = 0;
 
     // The site's alarm sound for its time, or the sound of an unknown site.
     if (m_bConnectFinished) {
-        CIniStore links(GetAppDirectory() + kAutoLinkFile);
-        links.ReadFile();
-        std::string sound = links.GetValue(siteId, "sndfile");
-        int seconds = links.GetValueInt(siteId, "duration");
-        if (links.m_strLastError == kNoSection) {
-            sound = m_strUnknownSiteSound;
-            seconds = m_nUnknownSiteSoundSecs;
-        }
-        PlayAlarmSound(sound);
-        SetTimer(kAlarmSoundTimer, EmergencyTimerMs(seconds));
+        const CEmergencyAlarm::Sound sound = m_Emergency.SoundFor(GetAppDirectory() + kAutoLinkFile, siteId);
+        PlayAlarmSound(sound.file);
+        SetTimer(kAlarmSoundTimer, EmergencyTimerMs(sound.seconds));
     }
 
     if (m_bSearchLayout) {
@@ -156,9 +147,9 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
         return;
     }
     const int camera = record.nCamera;
-    const bool validCamera = camera >= 0 && camera < kCameras;
-    if (m_bEmergencyConnected && g_bCurrentScreen && g_pCurSiteStore && validCamera &&
-        !(g_pCurSiteStore->m_wCameraMask1 & (1u << camera))) {
+    const bool validCamera = CEmergencyAlarm::IsValidCamera(camera);
+    if (m_Emergency.LeavesMosaicFirst(g_bCurrentScreen != 0, g_pCurSiteStore != nullptr,
+                                      g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask1 : 0, camera)) {
         PumpMessages(kScreenPauseMs);
         RunCommand(IDC_CURRENT_SCREEN); // leaves the mosaic
     }
@@ -179,12 +170,11 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
         }
     }
     // The end of the display disconnects the current site: never one the operator opened.
-    if (record.nDisplaySecs > 0 && emergencySlot) {
-        m_bAlarmConnected = 1;
+    if (const uint32_t endMs = m_Emergency.ArmDisplayEnd(record.nDisplaySecs, emergencySlot)) {
         KillTimer(kEmergencyEndTimer);
-        SetTimer(kEmergencyEndTimer, EmergencyTimerMs(record.nDisplaySecs));
+        SetTimer(kEmergencyEndTimer, endMs);
     }
-    if (m_bEmergencyConnected && !g_bCurrentScreen) {
+    if (m_Emergency.EntersMosaic(g_bCurrentScreen != 0)) {
         PumpMessages(kScreenPauseMs);
         RunCommand(IDC_CURRENT_SCREEN);
         PumpMessages(kStepMs);

@@ -134,7 +134,7 @@ void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
     m_szPtzCamera[1] = static_cast<char>('0' + (camera + 1) % 10);
     m_szPtzCamera[2] = 0;
     CreateSkinControls(TRUE);
-    m_bAuxStateKnown = 0;
+    m_PtzPanel.SetAuxStateKnown(false);
     if (session)
         CallPumping([session, camera] { session->SelectPtzCamera(camera + 1); });
     if (fetchEtc)

@@ -1,6 +1,7 @@
 // The PTZ panel's motion and AUX buttons. A motion button starts its movement on the panel's
 // camera while no other is held and stops it on release; the AUX buttons switch the camera's four
-// auxiliary outputs once the site has reported them. Requests go through the multi-site control.
+// auxiliary outputs once the site has reported them. Requests go through the multi-site control;
+// the panel's state and the commands its buttons send are the window's PTZ part (PtzPanel.h).
 #include "source/center/shell/DizudeDlg.h"
 
 #include "source/center/liveview/MultiSiteControl.h"
@@ -10,16 +11,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
-// Commands of the AUX outputs.
-constexpr int kAuxPulse = 16;        // one output of a press-and-release button
-constexpr int kAuxSetAll = 9;        // all four outputs
-constexpr int kAuxSetAllPreset = 17; // all four while "Presset" is latched
-// Each AUX button's bit when sending (C2 1, C1 2, C3 4, C4 8).
-constexpr int kAuxSendBit[4] = {2, 1, 4, 8};
 constexpr const char* kAuxListCaption = "AUX";
 constexpr const char* kExtendedCommand = "COMMAND_EX";
 constexpr int32_t kExtendedParameter = 3;
@@ -49,7 +43,7 @@ void CDizudeDlg::OnPtzMotion(int id) {
     CSkinButton* button = GetSkinButton(id);
     if (index < 0 || !button)
         return;
-    if (const auto sent = m_PtzHold.OnButton(index, button->IsLatched(), PtzCameraNumber()))
+    if (const auto sent = m_PtzPanel.Hold().OnButton(index, button->IsLatched(), PtzCameraNumber()))
         SendPtz(sent->camera, sent->code, 0);
 }
 
@@ -73,25 +67,25 @@ void CDizudeDlg::OnZoomOut() {
 }
 
 void CDizudeDlg::StopHeldPtzMotion() {
-    for (const CPtzMotionHold::Send& stop : m_PtzHold.ReleaseAll())
+    for (const CPtzMotionHold::Send& stop : m_PtzPanel.Hold().ReleaseAll())
         SendPtz(stop.camera, stop.code, 0);
     for (const PTZ_MOTION_BUTTON& motion : kPtzMotionButtonTable)
         LatchButton(motion.id, false);
 }
 
 void CDizudeDlg::SendAuxOutputs() {
-    int value = 0;
+    std::array<bool, 4> latched{};
     for (int n = 0; n < 4; ++n) {
         CSkinButton* button = GetSkinButton(IDC_AUX_FIRST + n);
-        if (button && button->IsLatched())
-            value += kAuxSendBit[n];
+        latched[size_t(n)] = button && button->IsLatched();
     }
     CSkinButton* preset = GetSkinButton(IDC_PRESET_MODE);
-    SendPtz(PtzCameraNumber(), preset && preset->IsLatched() ? kAuxSetAllPreset : kAuxSetAll, value);
+    SendPtz(PtzCameraNumber(), CPtzPanel::AuxSetAllCommand(preset && preset->IsLatched()),
+            CPtzPanel::AuxSendValue(latched));
 }
 
 void CDizudeDlg::OnAuxButton(int index) {
-    if (!m_bAuxStateKnown || index < 0 || index > 3)
+    if (!m_PtzPanel.IsAuxStateKnown() || index < 0 || index > 3)
         return;
     CSkinButton* button = GetSkinButton(IDC_AUX_FIRST + index);
     if (!button)
@@ -109,46 +103,29 @@ void CDizudeDlg::OnAuxButton(int index) {
     }
     if (button->GetKind() == SKIN_BUTTON_ONE_SHOT) {
         if (button->IsLatched())
-            SendPtz(camera, kAuxPulse, kAuxSendBit[index]);
+            SendPtz(camera, CPtzPanel::kAuxPulse, CPtzPanel::AuxSendBit(index));
         return;
     }
     SendAuxOutputs();
 }
 
 void CDizudeDlg::ApplyPtzSessionState() {
-    uint16_t reported = 0, flashes = 0;
-    uint8_t outputs[kSiteSlots] = {};
-    bool listPending = false;
-    uint32_t listCamera = 0;
-    std::vector<CPtzAuxCommandItem> list;
-    std::vector<std::string> warnings;
-    {
-        std::lock_guard lock(m_csLock);
-        std::swap(reported, m_wAuxReported);
-        std::swap(flashes, m_wFlashPending);
-        std::memcpy(outputs, m_abAuxOutput, sizeof outputs);
-        std::swap(listPending, m_bAuxListPending);
-        if (listPending) {
-            listCamera = m_nAuxListCamera;
-            list = m_auxCommands;
-        }
-        warnings.swap(m_ptzWarnings);
-    }
+    const CPtzPanel::SessionState state = m_PtzPanel.TakeSessionState();
     // A report for the panel's camera latches C1-C4 from bits 0-3 and wakes the AUX buttons.
     const int camera = PtzCameraNumber();
-    if (camera >= 1 && camera <= kSiteSlots && (reported & (1u << (camera - 1)))) {
+    if (state.Reports(camera)) {
         for (int n = 0; n < 4; ++n)
-            LatchButton(IDC_AUX_FIRST + n, (outputs[camera - 1] >> n) & 1);
-        m_bAuxStateKnown = 1;
+            LatchButton(IDC_AUX_FIRST + n, state.AuxOn(camera, n));
+        m_PtzPanel.SetAuxStateKnown(true);
     }
     for (int n = 0; n < kSiteSlots; ++n)
-        if (flashes & (1u << n))
+        if (state.flashes & (1u << n))
             FlashSensorButton(n);
-    if (listPending && !list.empty() && m_pAuxCommandWnd) {
+    if (state.listPending && !state.list.empty() && m_pAuxCommandWnd) {
         auto* dlg = static_cast<CPtzAuxCommandDlg*>(m_pAuxCommandWnd.get());
-        dlg->SetCommandList(static_cast<int32_t>(listCamera), list);
+        dlg->SetCommandList(static_cast<int32_t>(state.listCamera), state.list);
         dlg->ShowWindow(dlg->IsWindowVisible() ? SW_HIDE : SW_SHOW);
     }
-    for (const std::string& text : warnings)
+    for (const std::string& text : state.warnings)
         ShowWarning(text);
 }

@@ -29,7 +29,7 @@ BOOL CDizudeDlg::FillPatternPresets() {
     if (!m_comboPreset.m_hWnd)
         return TRUE;
     const int camera = PtzCameraNumber();
-    const int32_t mask = m_PatternTables.GetMask(g_nCurSite, camera);
+    const int32_t mask = m_PtzPanel.PatternTables().GetMask(g_nCurSite, camera);
     m_comboPreset.ResetContent();
     for (int i = 0; i < kPtzPatternPresets; ++i) {
         char name[16];
@@ -40,12 +40,12 @@ BOOL CDizudeDlg::FillPatternPresets() {
     for (int i = 0; i < kPtzPatternPresets; ++i)
         if (mask & (1 << i))
             m_comboPreset.SetCheck(i, TRUE);
-    LatchButton(IDC_PATTERN_PRESET, m_PatternTables.GetState(g_nCurSite, camera) != 0);
+    LatchButton(IDC_PATTERN_PRESET, m_PtzPanel.PatternTables().GetState(g_nCurSite, camera) != 0);
     return TRUE;
 }
 
 void CDizudeDlg::OnPatternPresetSelChange() {
-    m_PatternTables.SetMask(g_nCurSite, PtzCameraNumber(), CheckedPatternMask());
+    m_PtzPanel.PatternTables().SetMask(g_nCurSite, PtzCameraNumber(), CheckedPatternMask());
     OnPatternPresetButton();
 }
 
@@ -58,7 +58,7 @@ void CDizudeDlg::OnPatternPresetButton() {
     }
     const bool on = button && button->IsLatched();
     const int camera = PtzCameraNumber();
-    m_PatternTables.SetState(g_nCurSite, camera, on ? 1 : 0);
+    m_PtzPanel.PatternTables().SetState(g_nCurSite, camera, on ? 1 : 0);
     CServiceManager* session = g_pCurSession;
     if (!session)
         return;
@@ -75,8 +75,8 @@ void CDizudeDlg::OnPatternState(const uint8_t* bytes, size_t length) {
         if (m_comboPreset.m_hWnd)
             for (int i = 0; i < kPtzPatternPresets && i < m_comboPreset.GetCount(); ++i)
                 m_comboPreset.SetCheck(i, (report.mask >> i) & 1);
-        m_PatternTables.SetMask(g_nCurSite, report.camera, report.mask);
-        m_PatternTables.SetState(g_nCurSite, report.camera, report.state);
+        m_PtzPanel.PatternTables().SetMask(g_nCurSite, report.camera, report.mask);
+        m_PtzPanel.PatternTables().SetState(g_nCurSite, report.camera, report.state);
         return;
     }
     // Another camera, or a site not shown: the slot whose site ID is the record's.
@@ -87,8 +87,8 @@ void CDizudeDlg::OnPatternState(const uint8_t* bytes, size_t length) {
         const char* id = store->m_pSiteInfo->szSiteID;
         if (std::string(id, strnlen(id, sizeof store->m_pSiteInfo->szSiteID)) != report.siteId)
             continue;
-        m_PatternTables.SetMask(slot, report.camera, report.mask);
-        m_PatternTables.SetState(slot, report.camera, report.state);
+        m_PtzPanel.PatternTables().SetMask(slot, report.camera, report.mask);
+        m_PtzPanel.PatternTables().SetState(slot, report.camera, report.state);
         return;
     }
 }

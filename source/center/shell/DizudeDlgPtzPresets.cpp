@@ -1,20 +1,14 @@
 // The PTZ panel's preset buttons, the "Presset" toggle, the speed buttons and the keypad. In the
 // keypad mode of a site's panel the number buttons type a number of up to four digits that
 // "Select CAM" or "Presset" sends; otherwise a number button calls (or, while "Presset" is
-// latched, sets) its preset.
+// latched, sets) its preset. The mode, the keypad's number and groups and the values sent are the
+// window's PTZ part (PtzPanel.h).
 #include "source/center/shell/DizudeDlg.h"
 
 #include <string>
 
 namespace {
 
-constexpr int kPresetSet = 10;  // while "Presset" is latched
-constexpr int kPresetCall = 11; // normally
-constexpr int kPresetAux = 18;  // while C2 is latched
-constexpr int kKeypadCamera = 14;
-constexpr int kKeypadPreset = 15;
-constexpr int kKeypadCameraMax = 99;
-constexpr int kKeypadPresetMax = 9999;
 constexpr int kDigitKeyFirst = IDC_KEYPAD_KEY_FIRST; // "1", "2", "3"
 constexpr int kDigitKeys = 3;
 constexpr int kLetterKeyFirst = IDC_KEYPAD_KEY_FIRST + kDigitKeys; // "A".."D"
@@ -59,18 +53,14 @@ bool CDizudeDlg::IsKeypadMode() const {
 void CDizudeDlg::OnPresetNumber(int n) {
     if (!m_pPtzState)
         return;
-    if (IsKeypadMode() && m_bKeypadActive) {
+    if (IsKeypadMode() && m_PtzPanel.IsKeypadActive()) {
         CSkinButton* button = GetSkinButton(PresetButtonId(n));
-        if (button && button->IsLatched() && m_nKeypadDigits < kKeypadDigitsMax) {
-            ++m_nKeypadDigits;
-            m_nKeypadNumber = m_nKeypadNumber * 10 + n % 10; // "10" types 0
+        if (button && button->IsLatched() && m_PtzPanel.TypeKeypadDigit(n))
             ShowKeypadNumber();
-        }
         return;
     }
     CSkinButton* c2 = GetSkinButton(IDC_AUX_FIRST + 1);
-    const int command = c2 && c2->IsLatched() ? kPresetAux : m_nPresetMode;
-    SendPtz(PtzCameraNumber(), command, n);
+    SendPtz(PtzCameraNumber(), m_PtzPanel.PresetCommand(c2 && c2->IsLatched()), n);
     // Each setting of a preset returns the panel to calling presets.
     CSkinButton* preset = GetSkinButton(IDC_PRESET_MODE);
     if (m_pPtzState && m_pPtzState->GetPresetMode() != 0 && preset && preset->IsLatched()) {
@@ -85,15 +75,15 @@ void CDizudeDlg::OnPresetToggle() {
     CSkinButton* preset = GetSkinButton(IDC_PRESET_MODE);
     const bool latched = preset && preset->IsLatched();
     if (IsKeypadMode()) {
-        if (IsPtzMotionHeld() || !m_bKeypadActive)
+        if (IsPtzMotionHeld() || !m_PtzPanel.IsKeypadActive())
             return;
         if (!latched)
             OnKeypadClear();
-        else if (m_nKeypadNumber >= 0 && m_nKeypadNumber <= kKeypadPresetMax)
-            SendPreset(PtzCameraNumber(), kKeypadPreset, m_nLetterGroup * 10000 + m_nKeypadNumber);
+        else if (const auto value = m_PtzPanel.KeypadPresetValue())
+            SendPreset(PtzCameraNumber(), CPtzPanel::kKeypadPreset, *value);
         return;
     }
-    m_nPresetMode = latched ? kPresetSet : kPresetCall;
+    m_PtzPanel.SetPresetSetting(latched);
 }
 
 void CDizudeDlg::OnSpeedHold(UINT id) {
@@ -109,34 +99,31 @@ void CDizudeDlg::OnKeypadDisplay() {
     if (!display)
         return;
     if (display->IsLatched()) {
-        m_bKeypadActive = true;
+        m_PtzPanel.ActivateKeypad();
         ShowKeypadNumber();
         LatchButton(IDC_PRESET_MODE, false);
         return;
     }
-    m_bKeypadActive = false;
-    m_nKeypadNumber = 0;
-    m_nKeypadDigits = 0;
+    m_PtzPanel.DeactivateKeypad();
     display->SetCaption("", 0, 0, kKeypadAlignment, "Normal", CRect());
     display->Invalidate();
     display->UpdateWindow();
 }
 
 void CDizudeDlg::OnKeypadClear() {
-    if (!IsKeypadMode() || !m_bKeypadActive)
+    if (!IsKeypadMode() || !m_PtzPanel.IsKeypadActive())
         return;
-    m_nKeypadNumber = 0;
-    m_nKeypadDigits = 0;
+    m_PtzPanel.ClearKeypad();
     ShowKeypadNumber();
 }
 
 void CDizudeDlg::OnKeypadSelectCamera() {
-    if (!IsKeypadMode() || IsPtzMotionHeld() || !m_bKeypadActive)
+    if (!IsKeypadMode() || IsPtzMotionHeld() || !m_PtzPanel.IsKeypadActive())
         return;
     CSkinButton* select = GetSkinButton(IDC_KEYPAD_SELECT_CAMERA);
     if (select && select->IsLatched()) {
-        if (m_nKeypadNumber >= 0 && m_nKeypadNumber <= kKeypadCameraMax)
-            SendPtz(PtzCameraNumber(), kKeypadCamera, m_nDigitGroup * 100 + m_nKeypadNumber);
+        if (const auto value = m_PtzPanel.KeypadCameraValue())
+            SendPtz(PtzCameraNumber(), CPtzPanel::kKeypadCamera, *value);
         return;
     }
     OnKeypadClear();
@@ -151,7 +138,7 @@ void CDizudeDlg::SelectKeypadGroup(int id) {
     const int count = digit ? kDigitKeys : kLetterKeys;
     for (int n = 0; n < count; ++n)
         LatchButton(first + n, first + n == id);
-    (digit ? m_nDigitGroup : m_nLetterGroup) = id - first + 1;
+    m_PtzPanel.SelectKeypadGroup(digit, id - first + 1);
 }
 
 void CDizudeDlg::ShowKeypadNumber() {
@@ -159,7 +146,8 @@ void CDizudeDlg::ShowKeypadNumber() {
     if (!display)
         return;
     display->SetTextColor(0);
-    display->SetCaption(std::to_string(m_nKeypadNumber), 15, 10, kKeypadAlignment, "Normal", CRect());
+    display->SetCaption(std::to_string(m_PtzPanel.KeypadNumber()), 15, 10, kKeypadAlignment, "Normal",
+                        CRect());
     display->Invalidate();
     display->UpdateWindow();
 }

@@ -12,10 +12,8 @@
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
-#include "source/center/playback/ThreadPlayBackupDrive.h"
-#include "source/center/playback/ThreadPlayBoxUnit.h"
+#include "source/center/playback/PlaybackController.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
-#include "source/center/playback/ThreadPlayCenterLocal.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/DizudeIndexAdapter.h"
@@ -98,19 +96,7 @@ const TIME_ZONE_INFORMATION* CDizudeDlg::PlayTimeZone() const {
 
 CVThreadPlay* CDizudeDlg::MakeLocalPlayThread(int kind, const std::string& folder, const GUID& site,
                                               const CVIFManager& info) {
-    CDizudeDlgPlayback* owner = m_pPlaybackLink.get();
-    switch (kind) {
-    case search_source::kKindBackup:
-        return new CThreadPlayBoxUnit(owner, folder, site, &info);
-    case search_source::kKindRemovable:
-        return new CThreadPlayBackupDrive(owner, folder, site, &info, 0);
-    case search_source::kKindNowScreen:
-        return new CThreadPlayBackupDrive(owner, folder, site, &info, 1);
-    case search_source::kKindSearchCache:
-        return new CThreadPlayCenterLocal(owner, folder, site, &info);
-    default:
-        return nullptr;
-    }
+    return CPlaybackController::MakeLocalThread(m_pPlaybackLink.get(), kind, folder, site, info).release();
 }
 
 CVThreadPlay* CDizudeDlg::MakeRemotePlayThread() {
@@ -127,7 +113,8 @@ CVThreadPlay* CDizudeDlg::MakeRemotePlayThread() {
     session->GetSiteSuid(suid);
     const std::string cache = CThreadPlayCenterDizude::CacheFolder(drive, suid);
     m_pSearchSession = session;
-    return new CThreadPlayCenterDizude(m_pPlaybackLink.get(), m_pIndexAdapter.get(), info, cache);
+    return CPlaybackController::MakeRemoteThread(m_pPlaybackLink.get(), m_pIndexAdapter.get(), info, cache)
+        .release();
 }
 
 void CDizudeDlg::SiteSessionClosing(int slot) {
@@ -361,15 +348,7 @@ void CDizudeDlg::OnSearch() {
 }
 
 long CDizudeDlg::AskMonthDays(const CVTime& time, uint32_t& days) {
-    CVThreadPlay* thread = m_pPlayThread;
-    if (!thread)
-        return CThreadPlayCenterDizude::kSiteFailed;
-    // A remote thread asks the site; its wait keeps the window's loop turning.
-    CVTime month = time;
-    int mask = 0;
-    const long rc = thread->GetMonthInDay(month, 0, &mask);
-    days = rc == 0 ? static_cast<uint32_t>(mask) : 0;
-    return rc;
+    return m_pPlaybackLink->Controller().MonthDays(time, days);
 }
 
 LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {

@@ -78,39 +78,19 @@ LRESULT CDizudeDlg::OnArmTimer(WPARAM id, LPARAM periodMs) {
 
 void CDizudeDlg::SetAuxOutputState(uint8_t bits, const char* channel) {
     // The camera comes as a two-digit text, "01" to "16".
-    if (!channel)
+    if (!m_PtzPanel.StoreAuxState(bits, channel))
         return;
-    const int camera = (channel[0] >= '0' && channel[0] <= '9' && channel[1] >= '0' && channel[1] <= '9')
-                           ? (channel[0] - '0') * 10 + (channel[1] - '0')
-                           : 0;
-    if (camera < 1 || camera > kSiteSlots)
-        return;
-    {
-        std::lock_guard lock(m_csLock);
-        m_abAuxOutput[camera - 1] = bits & 0x0F;
-        m_wAuxReported |= static_cast<uint16_t>(1u << (camera - 1));
-    }
     PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 void CDizudeDlg::FlashPresetButton(int32_t index) {
-    if (index < 0 || index >= kSiteSlots)
+    if (!m_PtzPanel.StoreFlash(index))
         return;
-    {
-        std::lock_guard lock(m_csLock);
-        m_nFlashPreset = index;
-        m_wFlashPending |= static_cast<uint16_t>(1u << index);
-    }
     PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 void CDizudeDlg::ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) {
-    {
-        std::lock_guard lock(m_csLock);
-        m_nAuxListCamera = camera;
-        m_auxCommands = items;
-        m_bAuxListPending = true;
-    }
+    m_PtzPanel.StoreAuxList(camera, items);
     PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
 
@@ -126,20 +106,12 @@ bool CDizudeDlg::GetPtzUserPriority(uint32_t& priority) {
 }
 
 void CDizudeDlg::ShowPtzWarning(const std::string& text) {
-    {
-        std::lock_guard lock(m_csLock);
-        m_ptzWarnings.push_back(text);
-    }
+    m_PtzPanel.StoreWarning(text);
     PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 void CDizudeDlg::SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) {
-    {
-        std::lock_guard lock(m_csLock);
-        m_nPtSpeed = std::clamp<int32_t>(panTiltSpeed, 0, kPtzSpeedMax);
-        m_nZfSpeed = std::clamp<int32_t>(zoomFocusSpeed, 0, kPtzSpeedMax);
-        m_nPresetLevelMode = (presetMode == 313 || presetMode == 314) ? presetMode : kPresetModeDefault;
-    }
+    m_PtzPanel.StoreLevels(panTiltSpeed, zoomFocusSpeed, presetMode);
     PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
 }
 
@@ -185,7 +157,7 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
     m_SiteLoss.MoveSlot(from, to);
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[to] = m_awSiteCameras[from];
-    m_PatternTables.MoveSlot(from, to);
+    m_PtzPanel.PatternTables().MoveSlot(from, to);
 }
 
 void CDizudeDlg::ClearSiteSlot(int slot) {
@@ -194,5 +166,5 @@ void CDizudeDlg::ClearSiteSlot(int slot) {
     m_RequestedLive.Set(slot, 0);
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[slot] = 0;
-    m_PatternTables.ClearSlot(slot);
+    m_PtzPanel.PatternTables().ClearSlot(slot);
 }

@@ -293,7 +293,7 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
                 {.cameraWaitMs = g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0, .leaveAutoConnect = false});
             SettleAfterSlotClosed();
             KillTimer(kEmergencyEndTimer);
-            m_bAlarmConnected = 0;
+            m_Emergency.DisplayEnded();
 
             if (autoConnect && m_AutoConnect.IsRunning()) {
                 m_AutoConnect.AddSite(&item, true);

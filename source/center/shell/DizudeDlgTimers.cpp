@@ -335,7 +335,7 @@ void CDizudeDlg::OnEmergencyEndTimer(UINT_PTR) {
     Invalidate(TRUE);
     RunCommand(IDC_DISCONNECT);
     PumpMessages(100);
-    m_bAlarmConnected = 0;
+    m_Emergency.DisplayEnded();
 }
 
 // --- timers 217-232: a flashed sensor button goes back ---
@@ -362,12 +362,13 @@ void CDizudeDlg::OnPtzSpeedTimer(UINT_PTR id) {
     m_pPtzState = state;
     if (!state)
         return;
-    int32_t& speed = step.zoomFocus ? m_nZfSpeed : m_nPtSpeed;
+    int32_t speed = m_PtzPanel.Speed(step.zoomFocus);
     if (held) {
         if (step.zoomFocus)
             speed = step.up ? state->ZoomFocusSpeedUp() : state->ZoomFocusSpeedDown();
         else
             speed = step.up ? state->PanTiltSpeedUp() : state->PanTiltSpeedDown();
+        m_PtzPanel.SetSpeed(step.zoomFocus, speed);
         if (g_pCurSession) {
             CServiceManager* session = g_pCurSession;
             const auto cam = static_cast<uint16_t>(camera);

@@ -37,13 +37,13 @@ void CDizudeOptionsLink::SetStartWithPassword(int on) {
 }
 
 void CDizudeOptionsLink::GetUnknownSound(std::string& path, int& seconds) {
-    path = m_dlg.m_strUnknownSiteSound;
-    seconds = m_dlg.m_nUnknownSiteSoundSecs;
+    const CEmergencyAlarm::Sound& sound = m_dlg.m_Emergency.GetUnknownSound();
+    path = sound.file;
+    seconds = sound.seconds;
 }
 
 void CDizudeOptionsLink::SetUnknownSound(const std::string& path, int seconds) {
-    m_dlg.m_strUnknownSiteSound = path;
-    m_dlg.m_nUnknownSiteSoundSecs = seconds;
+    m_dlg.m_Emergency.SetUnknownSound(path, seconds);
 }
 
 void CDizudeOptionsLink::DestroyViewers() {

@@ -1,6 +1,5 @@
 #include "source/center/shell/DizudePlaybackLink.h"
 
-#include "libs/playengine/VThreadPlay.h"
 #include "platform/storerecords/VIFManager.h"
 #include "platform/ui/UiThread.h"
 #include "source/center/liveview/OverlayRenderer.h"
@@ -9,7 +8,6 @@
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/SkinInfo.h"
-#include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -28,6 +26,9 @@ constexpr int kDivisionCellWidth = 384;
 constexpr int kDivisionCellHeight = 288;
 
 } // namespace
+
+CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg)
+    : m_dlg(dlg), m_play([&dlg] { return dlg.m_pPlayThread; }), m_display(*this), m_frame(*this) {}
 
 // --- CDizudeDlgPlayback: the playback thread's calls ---
 
@@ -94,8 +95,6 @@ void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
 void CDizudePlaybackLink::IndexSearchProgress(int phase, int kind) {
     PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostIndexProgress, (phase & 0xFF) << 8 | (kind & 0xFF));
 }
-
-// --- CSearchPanelPlay: the running thread as the panel calls it ---
 
 // --- the display window as the panel uses it ---
 
@@ -269,72 +268,6 @@ void CDizudePlaybackLink::PanelDisplay::ReselectCell() {
     // A left button press at 0, 0, as the display takes it from the mouse.
     if (CVideoDisplayDlg* w = Window())
         w->SendMessage(WM_LBUTTONDOWN, 0, 0);
-}
-
-CVThreadPlay* CDizudePlaybackLink::PanelPlay::Thread() {
-    return m_link.m_dlg.m_pPlayThread;
-}
-
-int CDizudePlaybackLink::PanelPlay::IsPossibleTimeChange() {
-    CVThreadPlay* t = Thread();
-    return t ? t->IsPossibleTimeChange() : 0;
-}
-
-void CDizudePlaybackLink::PanelPlay::SetPlayStatus(int status) {
-    if (CVThreadPlay* t = Thread())
-        t->SetPlayStatus(status);
-}
-
-void CDizudePlaybackLink::PanelPlay::SetPlayStartTime(const CVTime& time) {
-    if (CVThreadPlay* t = Thread())
-        t->SetPlayStartTime(time);
-}
-
-void CDizudePlaybackLink::PanelPlay::SetPlayFirst() {
-    if (CVThreadPlay* t = Thread())
-        t->SetPlayFirst();
-}
-
-long CDizudePlaybackLink::PanelPlay::GetMonthInDay(CVTime& month, int* dayMask) {
-    uint32_t days = 0;
-    const long rc = m_link.m_dlg.AskMonthDays(month, days);
-    if (dayMask)
-        *dayMask = static_cast<int>(days);
-    return rc;
-}
-
-long CDizudePlaybackLink::PanelPlay::EnumDayRecordMap(const CVTime& dayStart, const DayRecordFn& fn) {
-    // Only the remote thread has a day map; the local stores' panels show none. Its site request
-    // waits with the window's loop turning.
-    auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(Thread());
-    if (!remote)
-        return 0;
-    return remote->EnumDayRecordMap(
-        dayStart,
-        [](long kind, int camera, const CVTime& minute, long value, void* user) {
-            (*static_cast<const DayRecordFn*>(user))(static_cast<int>(kind), camera, minute, value);
-        },
-        const_cast<DayRecordFn*>(&fn));
-}
-
-void CDizudePlaybackLink::PanelPlay::ISearchSetActiveMinute(const CActiveMinutes& minutes) {
-    if (CVThreadPlay* t = Thread())
-        t->ISearchSetActiveMinute(minutes);
-}
-
-void CDizudePlaybackLink::PanelPlay::ISearchSetSelectedMask(int kind, uint32_t mask) {
-    if (CVThreadPlay* t = Thread())
-        t->ISearchSetSelectedMask(kind, mask);
-}
-
-long CDizudePlaybackLink::PanelPlay::SetCameraSelect(uint32_t mask) {
-    CVThreadPlay* t = Thread();
-    return t ? t->SetCameraSelect(mask) : 0;
-}
-
-void CDizudePlaybackLink::PanelPlay::SetFrameSkipCnt(long count) {
-    if (CVThreadPlay* t = Thread())
-        t->SetFrameSkipCnt(count);
 }
 
 // --- CSearchPanelOwner: the panel's calls, on the window's thread ---

@@ -1,17 +1,17 @@
 // The main window as the playback threads and the search panel reach it: the threads through
 // CDizudeDlgPlayback (on their own threads: the play time under the window's play-time lock, every
 // window change posted), the panel through CSearchPanelOwner, and the running thread as the panel
-// calls it through CSearchPanelPlay. A member of the window, as the two interfaces name some
+// calls it through the playback controller. A member of the window, as the two interfaces name some
 // operations as the window does with other meanings.
 #pragma once
 
 #include "libs/playengine/DizudeDlgPlayback.h"
+#include "source/center/playback/PlaybackController.h"
 #include "source/center/playback/windows/SearchPanelOwner.h"
 
 class CDizudeDlg;
 class CPopupViewerFrame;
 class CVideoDisplayDlg;
-class CVThreadPlay;
 
 class CDizudePlaybackLink : public CDizudeDlgPlayback, public CSearchPanelOwner {
 public:
@@ -26,8 +26,7 @@ public:
         kPostPanelTime = 6,       // the panel's time line to the play time
     };
 
-    explicit CDizudePlaybackLink(CDizudeDlg& dlg)
-        : m_dlg(dlg), m_play(*this), m_display(*this), m_frame(*this) {}
+    explicit CDizudePlaybackLink(CDizudeDlg& dlg);
 
     // CDizudeDlgPlayback (playback threads)
     int UpdatePlayTime(CVTime& time, int mode) override;
@@ -47,8 +46,12 @@ public:
     void CheckPlayButton(int which, int state) override;
     void IndexSearchProgress(int phase, int kind) override;
 
+    // The playback controller the panel and the window's search steps ask.
+    CPlaybackController& Controller() { return m_play; }
+
     // CSearchPanelOwner (the panel, on the window's thread)
     CWnd* GetMainWnd() override;
+    // The playback controller while a thread runs.
     CSearchPanelPlay* GetPlayThread() override;
     // The display window of single-window mode; null in popup-viewer mode or without one.
     CSearchDisplay* GetDisplay() override;
@@ -98,26 +101,6 @@ public:
     void ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) override;
 
 private:
-    // The running thread as the panel calls it.
-    class PanelPlay : public CSearchPanelPlay {
-    public:
-        explicit PanelPlay(CDizudePlaybackLink& link) : m_link(link) {}
-        int IsPossibleTimeChange() override;
-        void SetPlayStatus(int status) override;
-        void SetPlayStartTime(const CVTime& time) override;
-        void SetPlayFirst() override;
-        long GetMonthInDay(CVTime& month, int* dayMask) override;
-        long EnumDayRecordMap(const CVTime& dayStart, const DayRecordFn& fn) override;
-        void ISearchSetActiveMinute(const CActiveMinutes& minutes) override;
-        void ISearchSetSelectedMask(int kind, uint32_t mask) override;
-        long SetCameraSelect(uint32_t mask) override;
-        void SetFrameSkipCnt(long count) override;
-
-    private:
-        CVThreadPlay* Thread();
-        CDizudePlaybackLink& m_link;
-    };
-
     // The main window's display window as the panel uses it.
     class PanelDisplay : public CSearchDisplay {
     public:
@@ -170,7 +153,8 @@ private:
     };
 
     CDizudeDlg& m_dlg;
-    PanelPlay m_play;
+    // The panel's calls to the window's running thread.
+    CPlaybackController m_play;
     PanelDisplay m_display;
     PanelFrame m_frame;
 };

@@ -4,13 +4,17 @@
 // from the search cache without the site's frames. Faults at a frame request (the site refuses,
 // closes, stalls inside its answer, or keeps it back until Stop is pressed) stop playback with
 // 3001, and the thread ends within its bound. An answer kept back and sent after the stop is not
-// taken for the next play's answer.
+// taken for the next play's answer. The playback controller drives the thread as the search panel
+// does: status, the month's and the day's recordings, a chosen moment shown, a step, play, stop.
 #include "libs/videostore/DecodeManager.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/Clock.h"
+#include "platform/base/UiWaitCheck.h"
 #include "platform/storerecords/VFrame2.h"
+#include "source/center/playback/PlaybackController.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/tests/PlaybackFixtures.h"
+#include "source/center/playback/windows/SearchSourceCatalog.h"
 #include "source/center/session/DizudeIndexAdapter.h"
 #include "source/center/session/DizudeIndexClient.h"
 #include "source/center/session/ReceiveProgress.h"
@@ -30,6 +34,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -224,6 +230,17 @@ protected:
         return firsts;
     }
     int32_t BoxAfterTheLast() const { return store->BoxNumbers().back() + 1; }
+    // The pictures shown until there are at least n, within the bound.
+    std::vector<Picture> WaitForPictures(size_t n) {
+        std::vector<Picture> got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+        while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
+            for (Picture& p : owner.Take())
+                got.push_back(std::move(p));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return got;
+    }
     // The site's own answer to an index request.
     void Answer(fakesite::SiteConnection& link, const fakesite::ReceivedFrame& frame) {
         std::vector<fakesite::SiteReply> replies;
@@ -265,6 +282,126 @@ TEST_F(LoopbackPlay, AMinutePlaysWithTheStoredPicturesAndAgainFromTheCache) {
     EXPECT_EQ(Requests(SVC_INDEX_BOX_INDEX_REQ), 0);
     EXPECT_EQ(Bodies(SVC_INDEX_BOX_HEADER_REQ), std::vector<int32_t>{BoxAfterTheLast()});
     EXPECT_EQ(Requests(SVC_INDEX_FRAME_ID_REQ), 1);
+}
+
+TEST_F(LoopbackPlay, TheControllerDrivesTheRunningThreadAsThePanelDoes) {
+    CVThreadPlay* running = nullptr;
+    CPlaybackController play([&] { return running; });
+    // No thread: nothing to call, and no time may be chosen.
+    EXPECT_EQ(play.IsPossibleTimeChange(), 0);
+    int dayMask = -1;
+    CVTime month = kStart;
+    EXPECT_EQ(play.GetMonthInDay(month, &dayMask), CThreadPlayCenterDizude::kSiteFailed);
+    EXPECT_EQ(dayMask, 0);
+
+    MakeThread();
+    running = thread.get();
+    // The panel calls on the user-interface thread: its site requests are not the idle loop's to
+    // stop, and their waits keep the loop turning.
+    std::vector<std::string> blocked;
+    struct UiThreadMark {
+        explicit UiThreadMark(std::vector<std::string>& blocked) {
+            plat::ui_wait::SetHook([&blocked](std::string_view what) { blocked.emplace_back(what); });
+            plat::ui_wait::MarkUiThread(true);
+        }
+        ~UiThreadMark() {
+            plat::ui_wait::MarkUiThread(false);
+            plat::ui_wait::SetHook(nullptr);
+        }
+    };
+    auto uiThread = std::make_unique<UiThreadMark>(blocked);
+    EXPECT_NE(play.IsPossibleTimeChange(), 0) << "a new thread stands stopped";
+    // The month and the day come from the site: the recorded minute of each camera.
+    uint32_t days = 0;
+    EXPECT_EQ(play.MonthDays(kStart, days), 0);
+    EXPECT_EQ(days, 1u << (6 - 1)) << "the 6th, kStart's day";
+    std::set<int> cameras;
+    EXPECT_EQ(play.EnumDayRecordMap(CVTime(kStart.GetTotalDay(), 0),
+                                    [&](int kind, int camera, const CVTime& minute, long value) {
+                                        EXPECT_EQ(kind, 0);
+                                        EXPECT_EQ(minute, kStart);
+                                        EXPECT_EQ(value, kFramesPerMinute);
+                                        cameras.insert(camera);
+                                        return 1;
+                                    }),
+              0);
+    EXPECT_EQ(cameras, (std::set<int>{0, 1, 2, 3}));
+
+    // A chosen moment is shown (45 s: every camera's sixteenth frame, a key frame), then two steps
+    // on (the first from the moment shown), each a stored picture, in recorded order.
+    const CVTime moment = kStart + 45 * 100;
+    play.SetPlayStartTime(moment);
+    play.SetPlayStatus(PLAY_SEARCH_DISPLAY);
+    std::vector<Picture> shown = WaitForPictures(1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].time, moment);
+    EXPECT_EQ(shown[0].camera, 0);
+    for (int step = 0; step < 2; ++step) {
+        play.SetPlayStatus(PLAY_STEP_FORWARD);
+        std::vector<Picture> stepped = WaitForPictures(1);
+        ASSERT_EQ(stepped.size(), 1u) << "step " << step;
+        shown.push_back(std::move(stepped[0]));
+    }
+    EXPECT_EQ(CheckPictures(shown), 3u);
+    EXPECT_TRUE(shown[2].time != shown[1].time || shown[2].camera != shown[1].camera) << "the step moved on";
+
+    // Play from the minute's start, Stop after a few pictures: a time may be chosen again.
+    play.SetPlayStartTime(kStart);
+    play.SetPlayFirst();
+    play.SetPlayStatus(PLAY_FORWARD);
+    EXPECT_GE(CheckPictures(WaitForPictures(5)), 5u);
+    play.SetPlayStatus(PLAY_STOPPED);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+    while (!play.IsPossibleTimeChange() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_NE(play.IsPossibleTimeChange(), 0);
+    owner.Take();
+
+    // The window ended its thread: the controller calls it no more.
+    running = nullptr;
+    play.SetPlayStatus(PLAY_FORWARD);
+    EXPECT_EQ(thread->GetNextPlayStatus(), PLAY_STOPPED);
+    uiThread.reset();
+    EXPECT_TRUE(blocked.empty()) << blocked.front();
+    thread->Exit();
+    EXPECT_EQ(thread->ThreadWait(kAnswerWaitMs), plat::kWaitObject0);
+}
+
+// Each source kind of the source dialog plays through its own thread; only the remote one has a
+// day map.
+TEST_F(LoopbackPlay, TheControllerMakesTheThreadOfEachSource) {
+    struct Case {
+        int kind;
+        uint32_t source; // 0: no thread
+    };
+    const Case cases[] = {{search_source::kKindBackup, kPlaySourceBackup},
+                          {search_source::kKindRemovable, kPlaySourceRemovable},
+                          {search_source::kKindNowScreen, kPlaySourceNowScreen},
+                          {search_source::kKindSearchCache, kPlaySourceSearchData},
+                          {search_source::kKinds, 0},
+                          {-1, 0}};
+    const GUID site{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<CVThreadPlay> local =
+            CPlaybackController::MakeLocalThread(&owner, c.kind, cache, site, *session.GetVIFManager());
+        if (c.source == 0) {
+            EXPECT_EQ(local.get(), nullptr);
+            continue;
+        }
+        ASSERT_NE(local.get(), nullptr);
+        EXPECT_EQ(local->GetCurrentPlayDataInfo()->dwLast, c.source);
+        CPlaybackController play([&] { return local.get(); });
+        int records = 0;
+        EXPECT_EQ(play.EnumDayRecordMap(CVTime(kStart.GetTotalDay(), 0),
+                                        [&](int, int, const CVTime&, long) { return ++records; }),
+                  0);
+        EXPECT_EQ(records, 0);
+    }
+    std::unique_ptr<CVThreadPlay> remote =
+        CPlaybackController::MakeRemoteThread(&owner, &adapter, session.GetVIFManager(), cache);
+    EXPECT_NE(dynamic_cast<CThreadPlayCenterDizude*>(remote.get()), nullptr);
+    EXPECT_EQ(remote->GetCurrentPlayDataInfo()->dwLast, kPlaySourceRemote);
 }
 
 enum class SiteFault {

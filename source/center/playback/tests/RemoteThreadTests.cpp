@@ -273,6 +273,18 @@ TEST(RemoteThreadTest, SkipCountZeroWhilePlayingMakesEveryCameraPendingAgain) {
     EXPECT_EQ(rig.thread->GetPendingCameras() & 1u, 0u);
 }
 
+TEST(RemoteThreadTest, APictureOfADayTheWindowRefusesIsNotShownAndStopsPlay) {
+    Rig rig;
+    rig.owner.acceptTime = [](const CVTime&) { return 0; };
+    rig.cache->answers.push_back({0, 1, 0, IndexOnly(0, kStart, 1, 0)});
+    rig.thread->SetPlayStatus(PLAY_FORWARD);
+    rig.thread->CheckPlayReturnValue(0);
+    rig.thread->PlayForward();
+    EXPECT_EQ(rig.owner.ShownCount(), 0u);
+    EXPECT_EQ(rig.thread->GetNextPlayStatus(), PLAY_STOPPED);
+    EXPECT_NE(rig.thread->GetPendingCameras() & 1u, 0u) << "the camera still waits for its first picture";
+}
+
 TEST(RemoteThreadTest, CacheReserveFollowsTheStationFileSystem) {
     Rig rig;
     EXPECT_EQ(rig.thread->GetReserveMB(), CThreadPlayCenterDizude::kReserveStationMB);

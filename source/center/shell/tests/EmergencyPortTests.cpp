@@ -46,7 +46,7 @@ bool CanUseSecondLoopback() {
 class AlarmDlg : public TestSkinDlg {
 public:
     using CDizudeDlg::LoadAutoLink;
-    using CDizudeDlg::m_bAlarmConnected;
+    using CDizudeDlg::m_Emergency;
     using CDizudeDlg::MakeSiteCurrent;
     std::vector<std::string> connects; // the addresses the procedure was asked to connect
     std::vector<std::string> sounds;
@@ -196,7 +196,7 @@ TEST_F(EmergencyPortTest, AlarmConnectsToTheSenderShowsTheCameraAndSounds) {
     EXPECT_EQ(window->sounds, std::vector<std::string>{"c:\\wav\\alarm.wav"});
     EXPECT_TRUE(TimerSet(CDizudeDlg::kAlarmSoundTimer));
     EXPECT_TRUE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
-    EXPECT_EQ(window->m_bAlarmConnected, 1);
+    EXPECT_TRUE(window->m_Emergency.IsAlarmConnected());
     EXPECT_EQ(g_dwEmergencySites & 1u, 1u);
     EXPECT_EQ(g_bCurrentScreen, 1) << "the alarm ends in the mosaic";
     EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }))

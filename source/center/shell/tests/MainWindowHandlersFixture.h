@@ -19,14 +19,13 @@ namespace skin_test {
 class HookedDlg : public TestSkinDlg {
 public:
     using CDizudeDlg::m_abBackupRunning;
-    using CDizudeDlg::m_bAlarmConnected;
     using CDizudeDlg::m_bCameraClickPending;
     using CDizudeDlg::m_bCheckUserExpiry;
     using CDizudeDlg::m_bClockFormatChanged;
+    using CDizudeDlg::m_Emergency;
     using CDizudeDlg::m_nClockFormat;
-    using CDizudeDlg::m_nPtSpeed;
     using CDizudeDlg::m_nSharpLevel;
-    using CDizudeDlg::m_nZfSpeed;
+    using CDizudeDlg::m_PtzPanel;
     using CDizudeDlg::m_sizePicture;
     using CDizudeDlg::OnVideoCellClick;
 

@@ -225,11 +225,11 @@ TEST_F(MainWindowLifeTest, SessionCallsReturnWhileTheWindowThreadWaitsForTheirTh
     // The output timer was armed on the window's thread.
     EXPECT_TRUE(ui::TimerService::IsSet(dlg->m_hWnd, CDizudeDlg::kOutputStateTimer));
     // The site's levels are clamped.
-    EXPECT_EQ(dlg->m_nPtSpeed, 4);
-    EXPECT_EQ(dlg->m_nZfSpeed, 0);
-    EXPECT_EQ(dlg->m_nPresetLevelMode, 312);
-    EXPECT_EQ(dlg->m_abAuxOutput[2], 0x0F);
-    EXPECT_EQ(dlg->m_abAuxOutput[15], 0);
+    EXPECT_EQ(dlg->m_PtzPanel.PtSpeed(), 4);
+    EXPECT_EQ(dlg->m_PtzPanel.ZfSpeed(), 0);
+    EXPECT_EQ(dlg->m_PtzPanel.PresetLevelMode(), 312);
+    EXPECT_EQ(dlg->m_PtzPanel.AuxOutputs(2), 0x0F);
+    EXPECT_EQ(dlg->m_PtzPanel.AuxOutputs(15), 0);
     EXPECT_EQ(nowMode, dlg->m_ClientConfig.GetSaveNowScreen());
     EXPECT_EQ(nowDrive, dlg->m_ClientConfig.GetSaveDrive());
 }

@@ -127,9 +127,9 @@ bool IsWhite(QRgb p) {
 class LiveDlg : public TestSkinDlg {
 public:
     using CDizudeDlg::CreateLiveViewers;
-    using CDizudeDlg::m_bAlarmConnected;
     using CDizudeDlg::m_bBatchConnect;
     using CDizudeDlg::m_bConnecting;
+    using CDizudeDlg::m_Emergency;
 
     CSiteInfo picked{};
     std::map<std::string, fakesite::FakeSite*> sites;
@@ -1138,7 +1138,7 @@ TEST_F(MainWindowLiveTest, DisconnectAndSiteLossLeaveTheSameState) {
         s.displayShown = Display()->IsShownState();
         s.searchShown = window->IsSearchPanelShown();
         s.ptzPanel = window->m_bPtzPanel != 0;
-        s.alarm = window->m_bAlarmConnected != 0;
+        s.alarm = window->m_Emergency.IsAlarmConnected();
         s.modemLine = window->m_bModemLineConnected != 0;
         s.emergency = g_dwEmergencySites;
         CRect area;

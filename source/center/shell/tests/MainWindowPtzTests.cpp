@@ -23,7 +23,6 @@ namespace {
 class PtzDlg : public HookedDlg {
 public:
     using CDizudeDlg::ClosePtzPanel;
-    using CDizudeDlg::m_bAuxStateKnown;
     using CDizudeDlg::m_pAuxCommandWnd;
     using CDizudeDlg::m_pPtzLink;
     using CDizudeDlg::m_pPtzState;
@@ -412,7 +411,7 @@ TEST_F(MainWindowPtzTest, NoticesFromTheSite) {
     EXPECT_FALSE(Latched(IDC_AUX_FIRST + 1));
     EXPECT_TRUE(Latched(IDC_AUX_FIRST + 2));
     EXPECT_FALSE(Latched(IDC_AUX_FIRST + 3));
-    EXPECT_TRUE(ptz->m_bAuxStateKnown);
+    EXPECT_TRUE(ptz->m_PtzPanel.IsAuxStateKnown());
     // Another camera's report changes no button.
     site.SendToAll(SVC_PTZ_AUX_STATE, {}, U32(9, "1111"));
     ASSERT_TRUE(ptz->WaitHandled(CDizudeDlg::WM_MAIN_SESSION_STATE, ++states));

@@ -142,14 +142,14 @@ TEST_F(MainWindowTimerTest, TheEndOfAnEmergencyDisplayClosesWhatIsOpenAndDisconn
         g_bSearchLayout = c.search;
         hooked->m_bSearchLayout = c.search;
         hooked->m_bPtzPanel = c.ptz;
-        hooked->m_bAlarmConnected = 1;
+        hooked->m_Emergency.ArmDisplayEnd(5, true);
         hooked->SetTimer(CDizudeDlg::kEmergencyEndTimer, 5000);
         testing_ui::AdvanceTime(5000);
         testing_ui::ProcessEvents();
         EXPECT_EQ(hooked->commands[IDC_MAIN_CLOSE], c.closes) << c.search << c.ptz;
         EXPECT_EQ(hooked->commands[IDC_PLAY_STOP], c.search ? 1 : 0);
         EXPECT_EQ(hooked->commands[IDC_DISCONNECT], 1);
-        EXPECT_EQ(hooked->m_bAlarmConnected, 0);
+        EXPECT_FALSE(hooked->m_Emergency.IsAlarmConnected());
         EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
         hooked->DestroyWindow();
         g_bSearchLayout = 0;
@@ -192,7 +192,7 @@ TEST_F(MainWindowTimerTest, AHeldSpeedButtonStepsUntilReleasedAndStopsWithoutAFu
         CreateHooked();
         std::strcpy(hooked->m_szPtzCamera, "01");
         const UINT_PTR timer = CDizudeDlg::kPtSpeedUpTimer + (c.button - IDC_PTZ_SPEED_FIRST);
-        auto speed = [&] { return c.zoomFocus ? hooked->m_nZfSpeed : hooked->m_nPtSpeed; };
+        auto speed = [&] { return hooked->m_PtzPanel.Speed(c.zoomFocus); };
         // The button reports itself held while it is down.
         hooked->GetSkinButton(c.button)->SetKind(SKIN_BUTTON_LATCH, 0);
         Latch(c.button, true);

@@ -62,14 +62,11 @@ public:
     using CDizudeDlg::m_szPtzCamera;
     using CDizudeDlg::m_timePlay;
     // The start, the Close command and the session's calls.
-    using CDizudeDlg::m_abAuxOutput;
     using CDizudeDlg::m_bSearchLayout;
     using CDizudeDlg::m_bStartWithPassword;
     using CDizudeDlg::m_nOutputState;
-    using CDizudeDlg::m_nPresetLevelMode;
-    using CDizudeDlg::m_nPtSpeed;
     using CDizudeDlg::m_nSiteSortOrder;
-    using CDizudeDlg::m_nZfSpeed;
+    using CDizudeDlg::m_PtzPanel;
     using CDizudeDlg::m_SiteLoss;
 
     std::map<int, int> commands;

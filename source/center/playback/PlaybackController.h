@@ -1,0 +1,59 @@
+// The playback controller: what the search panel asks of playback (play, stop, the play time, the
+// steps, the status, the camera choice, the month's and the day's recordings) goes through it to
+// the running playback thread, whichever source that thread plays. It makes the thread of each
+// source, and answers what only the remote thread can (the site's day record map) for that thread
+// alone. Every call is made on the user-interface thread; a call without a running thread does
+// nothing and answers as a missing thread does.
+#pragma once
+
+#include "source/center/playback/windows/SearchPanelOwner.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+class CDizudeDlgPlayback;
+class CVIFManager;
+class CVThreadPlay;
+class ISiteIndexRequests;
+
+class CPlaybackController : public CSearchPanelPlay {
+public:
+    // The thread that plays now, or null: the main window owns and ends it, and the controller
+    // asks for it at every call, so that a thread ended meanwhile is never called.
+    using RunningThread = std::function<CVThreadPlay*()>;
+
+    explicit CPlaybackController(RunningThread running) : m_running(std::move(running)) {}
+
+    // The thread of the connected site, over its index requests, caching in cacheFolder.
+    static std::unique_ptr<CVThreadPlay> MakeRemoteThread(CDizudeDlgPlayback* owner, ISiteIndexRequests* site,
+                                                          const CVIFManager* siteInfo,
+                                                          const std::string& cacheFolder);
+    // The thread of a local source by the source dialog's kind (search_source::kKind...); null for
+    // another kind.
+    static std::unique_ptr<CVThreadPlay> MakeLocalThread(CDizudeDlgPlayback* owner, int kind,
+                                                         const std::string& folder, const GUID& site,
+                                                         const CVIFManager& siteInfo);
+
+    CVThreadPlay* Thread() const { return m_running ? m_running() : nullptr; }
+    // The days of the time's month with recordings (bit d-1 = day d; 0 unless the answer is 0).
+    // The remote thread asks the site, its wait keeping the window's loop turning.
+    long MonthDays(const CVTime& time, uint32_t& days) const;
+
+    // CSearchPanelPlay
+    int IsPossibleTimeChange() override;
+    void SetPlayStatus(int status) override;
+    void SetPlayStartTime(const CVTime& time) override;
+    void SetPlayFirst() override;
+    long GetMonthInDay(CVTime& month, int* dayMask) override;
+    // Only the remote thread has a day map: 0 and no record for the local sources.
+    long EnumDayRecordMap(const CVTime& dayStart, const DayRecordFn& fn) override;
+    void ISearchSetActiveMinute(const CActiveMinutes& minutes) override;
+    void ISearchSetSelectedMask(int kind, uint32_t mask) override;
+    long SetCameraSelect(uint32_t mask) override;
+    void SetFrameSkipCnt(long count) override;
+
+private:
+    RunningThread m_running;
+};

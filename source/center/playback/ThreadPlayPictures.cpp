@@ -1,0 +1,73 @@
+#include "source/center/playback/ThreadPlayPictures.h"
+
+#include "libs/playengine/DizudeDlgPlayback.h"
+#include "platform/storerecords/VFrame2.h"
+#include "platform/storerecords/VIFManager.h"
+#include "platform/videodb/VUtil.h"
+#include "source/center/playback/PlaybackTime.h"
+
+int CThreadPlayPictures::ReportPlayTime(CVTime& time, int mode) {
+    return m_pOwner ? m_pOwner->UpdatePlayTime(time, mode) : 1;
+}
+
+void CThreadPlayPictures::MatchDecoder(int camera, long codec) {
+    if (!m_Decoder[camera].IsMatchCurrentDecompress(codec)) {
+        long type = codec;
+        m_Decoder[camera].RestartDecompress(&type, nullptr);
+    }
+}
+
+void CThreadPlayPictures::DestroyFrame() {
+    delete m_pCurFrame;
+    m_pCurFrame = nullptr;
+}
+
+long CThreadPlayPictures::CheckCurrentFrame(int& camera) {
+    if (!m_pCurFrame || !m_pCurFrame->GetIndex())
+        return PLAY_RESULT_NO_FRAME;
+    camera = m_pCurFrame->GetIndex()->FrameID.GetCamera();
+    if (camera >= kCameras) {
+        DestroyFrame();
+        return PLAY_RESULT_BAD_CAMERA;
+    }
+    return 0;
+}
+
+long CThreadPlayPictures::ShowPicture(CSIBoxIndex& shown) {
+    int camera = 0;
+    if (const long rc = CheckCurrentFrame(camera))
+        return rc;
+    const CSIBoxIndex header = *m_pCurFrame->GetIndex();
+    BYTE* data = nullptr;
+    long length = 0;
+    m_pCurFrame->GetVideoBuffer(&data, &length);
+    BYTE* picture = nullptr;
+    long size = 0;
+    const long decoded = m_Decoder[camera].SetFrame(data, length, &picture, &size);
+    if (decoded != 0) {
+        DestroyFrame();
+        return decoded;
+    }
+    CVTime time = header.GetFrameTime();
+    long result = 0;
+    if (ReportPlayTime(time, 0) == 0) {
+        result = PLAY_RESULT_OTHER_DAY;
+    } else {
+        SetPlayStartTime(time);
+        m_nWaterMark[camera] =
+            m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
+        CPlaybackPicture out;
+        out.pixels = picture;
+        out.size = size;
+        m_Decoder[camera].GetDecompressedImageRes(&out.width, &out.height);
+        out.outputType = kDefaultOutput;
+        out.frame = m_pCurFrame;
+        out.localTime = playback::LocalTimeOf(time, m_pSiteInfo->GetTimeZoneInfo());
+        if (m_pOwner)
+            m_pOwner->ShowPlaybackFrame(out, camera);
+        m_bCameraFirst[camera] = false;
+        shown = header;
+    }
+    DestroyFrame();
+    return result;
+}
