@@ -404,6 +404,8 @@ void CVideoDisplayDlg::SetCurrentSite(int site, int cell) {
     std::lock_guard lock(m_lock);
     m_currentSite = site;
     m_currentCell = cell;
+    if (cell >= 0 && cell < kCells)
+        m_cellSites[static_cast<size_t>(cell)] = site;
 }
 
 void CVideoDisplayDlg::SetPackedMode(bool packed) {
@@ -697,7 +699,8 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
     Cell& holder = m_cells[tile];
     holder.camera = camera;
     if (!playback)
-        holder.site = m_currentSite;
+        holder.site = m_cellSites[static_cast<size_t>(cell)] >= 0 ? m_cellSites[static_cast<size_t>(cell)]
+                                                                  : m_currentSite;
 
     if (camera >= 0 && camera < kCells) {
         const int blockIndex = index ? index->byBlockIndex : 0;

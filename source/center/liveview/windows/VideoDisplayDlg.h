@@ -286,6 +286,10 @@ private:
     int m_lastPlaybackCell = -1;
     int m_currentSite = -1;
     int m_currentCell = -1;
+    // The site each cell's last live picture was handed over for: cells are handed over on
+    // several threads at once, so the site goes with its cell, not with the window.
+    std::array<int, videodisplay::kCells> m_cellSites{-1, -1, -1, -1, -1, -1, -1, -1,
+                                                      -1, -1, -1, -1, -1, -1, -1, -1};
     int m_clickedCell = 0;
     CRect m_display;
     SIZE m_sourceSize{0, 0};

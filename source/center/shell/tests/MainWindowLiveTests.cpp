@@ -418,14 +418,21 @@ TEST_F(MainWindowLiveTest, TheMainWindowsOwnPictureShowsTheCellsInItsVideoArea) 
     // The clock ticks on; in full screen the window shows the picture where the clock stands.
     testing_ui::AdvanceTime(1000);
     testing_ui::ProcessEvents();
-    const QImage whole = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
-    const QImage video = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+    // The cells take their new size off the UI thread: the two grabs are compared once the
+    // pictures have settled, and a clock drawn over the cells never lets them agree.
     const POINT clock = g_pSkinInfo->m_ptClock;
     int covered = 0;
-    for (int y = clock.y; y < clock.y + 16 && y < video.height(); ++y)
-        for (int x = clock.x; x < clock.x + 90 && x < video.width(); ++x)
-            covered += whole.pixel(x, y) != video.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(covered, 0) << "the clock is drawn over the cells";
+    const auto clockAreaShowsThePicture = [&] {
+        const QImage whole = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
+        const QImage video = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        covered = 0;
+        for (int y = clock.y; y < clock.y + 16 && y < video.height(); ++y)
+            for (int x = clock.x; x < clock.x + 90 && x < video.width(); ++x)
+                covered += whole.pixel(x, y) != video.pixel(x, y) ? 1 : 0;
+        return covered == 0;
+    };
+    EXPECT_TRUE(Until(clockAreaShowsThePicture))
+        << "the clock is drawn over the cells (" << covered << " pixels)";
     window->SetFullScreen(false);
 }
 
