@@ -1,7 +1,7 @@
 // dizude, the monitoring client: the application object's start, then the main window's message
 // loop until the Close command ends it.
 #include "source/center/common/windows/WindowMessagePump.h"
-#include "source/center/shell/DizudeApp.h"
+#include "source/center/shell/windows/DizudeApp.h"
 
 #include <QApplication>
 

@@ -14,7 +14,7 @@
 #include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/DizudeDlg.h"
+#include "source/center/shell/windows/DizudeDlg.h"
 #include "testing/TempStation.h"
 
 #include <cstring>

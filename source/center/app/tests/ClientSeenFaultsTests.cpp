@@ -9,7 +9,7 @@
 #include "source/center/look/windows/NetworkPortDlg.h"
 #include "source/center/look/windows/SetupEtc.h"
 #include "source/center/look/windows/SetupSheet.h"
-#include "source/center/shell/DizudeSkinDlg.h"
+#include "source/center/shell/windows/DizudeSkinDlg.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 

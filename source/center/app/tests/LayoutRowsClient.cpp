@@ -46,8 +46,8 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/AgreementDlg.h"
-#include "source/center/shell/DizudeSkinDlg.h"
+#include "source/center/shell/windows/AgreementDlg.h"
+#include "source/center/shell/windows/DizudeSkinDlg.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
@@ -455,16 +455,16 @@ std::vector<testing_ui::WindowRow> ClientRows() {
         {"CSetupSheet.Etc", "source/center/look/windows/SetupEtc.cpp",
          [](RowVisit& v) { OpenSheetPage(v, 3, false); }},
         // --- the shell ---
-        {"CAgreementDlg", "source/center/shell/AgreementDlg.cpp",
+        {"CAgreementDlg", "source/center/shell/windows/AgreementDlg.cpp",
          [](RowVisit& v) {
              testing_support::TempStation station;
              CAgreementDlg dlg;
              v.prompter.AnswerModal(IDCANCEL, [&](CWnd& w) { v.look(w); });
              dlg.DoModal();
          }},
-        {"CDizudeDlg.Live", "source/center/shell/DizudeDlgTemplate.cpp",
+        {"CDizudeDlg.Live", "source/center/shell/windows/DizudeDlgTemplate.cpp",
          [](RowVisit& v) { OpenMainWindow(v, false); }},
-        {"CDizudeDlg.Search", "source/center/shell/DizudeDlgTemplate.cpp",
+        {"CDizudeDlg.Search", "source/center/shell/windows/DizudeDlgTemplate.cpp",
          [](RowVisit& v) { OpenMainWindow(v, true); }},
     };
 }

@@ -1,0 +1,260 @@
+// The emergency-connect port of the application: a site pushes one 212-byte record per
+// connection. Each connection gathers its own record (it may arrive in pieces) within
+// kEmergencyRecordMs of its accept and is acted on once, when the record is whole, and then
+// closed; the port's timer closes a connection whose time is up without its record, whether or not
+// anyone else connects, so silent peers never hold places for long. The sender
+// is checked first: the push has no login, so only the sites of the address book and the senders
+// the settings name are heard. A backup notice is written into the set's descrpt.ini, an alarm
+// goes to the main window, which connects to the address the alarm came from (never to the address
+// the record claims) and shows the camera.
+#include "source/center/shell/windows/DizudeApp.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/PortTable.h"
+#include "platform/base/Settings.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/SiteListFile.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+
+namespace {
+
+// What one notice reads of a connection before the rest waits for the next notice.
+constexpr int kReceiveChunk = 256;
+
+std::string EmergencySetting(const char* name) {
+    return plat::Settings::GetString(plat::Hive::LocalMachine, plat::kPortTableKey, name, "");
+}
+
+} // namespace
+
+bool CDizudeApp::StartEmergencyListener() {
+    const uint16_t port = plat::ReadPort(plat::PortId::EmergencyConnect);
+    return StartEmergencyListener(port, EmergencySetting(kEmergencyBindAddressValue));
+}
+
+bool CDizudeApp::StartEmergencyListener(uint16_t port, const std::string& bindAddress) {
+    StopEmergencyListener();
+    auto listener = std::make_unique<CEmergencyListenSocket>(this);
+    if (!listener->Create(port, SOCK_STREAM, FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
+                          bindAddress.empty() ? nullptr : bindAddress.c_str()) ||
+        !listener->Listen(5))
+        return false;
+    m_pEmergencyListener = std::move(listener);
+    return true;
+}
+
+void CDizudeApp::StopEmergencyListener() {
+    m_pEmergencyListener.reset();
+    m_emergencySockets.clear();
+    if (m_nEmergencyDepth == 0)
+        m_closedEmergencySockets.clear();
+}
+
+uint16_t CDizudeApp::GetEmergencyPort() const {
+    std::string address;
+    UINT port = 0;
+    return m_pEmergencyListener && m_pEmergencyListener->GetSockName(address, port)
+               ? static_cast<uint16_t>(port)
+               : 0;
+}
+
+void CDizudeApp::DropClosedEmergencySockets() {
+    if (m_nEmergencyDepth == 0)
+        m_closedEmergencySockets.clear();
+}
+
+void CDizudeApp::CloseEmergencyConnection(CEmergencySocket* socket) {
+    const auto it = std::find_if(m_emergencySockets.begin(), m_emergencySockets.end(),
+                                 [&](const auto& s) { return s.get() == socket; });
+    if (it == m_emergencySockets.end())
+        return;
+    (*it)->Close();
+    // Its notice may still be running further up the stack: the object goes later.
+    m_closedEmergencySockets.push_back(std::move(*it));
+    m_emergencySockets.erase(it);
+}
+
+bool CDizudeApp::IsEmergencyOverdue(const CEmergencySocket& socket, uint32_t now) {
+    return !socket.m_bActed && now - socket.m_dwAcceptTick >= kEmergencyRecordMs;
+}
+
+void CDizudeApp::ExpireEmergencyConnections() {
+    if (!m_pEmergencyListener)
+        return;
+    DropClosedEmergencySockets();
+    // Connections that did not deliver their record in time give their place up.
+    const uint32_t now = plat::GetTickCount();
+    std::vector<CEmergencySocket*> expired;
+    for (const auto& s : m_emergencySockets)
+        if (IsEmergencyOverdue(*s, now))
+            expired.push_back(s.get());
+    for (CEmergencySocket* s : expired)
+        CloseEmergencyConnection(s);
+    SetEmergencyExpiry();
+}
+
+void CDizudeApp::SetEmergencyExpiry() {
+    if (!m_pEmergencyListener)
+        return;
+    const uint32_t now = plat::GetTickCount();
+    bool waiting = false;
+    uint32_t next = kEmergencyRecordMs;
+    for (const auto& s : m_emergencySockets) {
+        if (s->m_bActed)
+            continue; // being carried out: it goes when that ends
+        waiting = true;
+        const uint32_t elapsed = now - s->m_dwAcceptTick;
+        next = std::min(next, elapsed >= kEmergencyRecordMs ? 0 : kEmergencyRecordMs - elapsed);
+    }
+    if (waiting)
+        m_pEmergencyListener->SetExpiryTimer(next);
+    else
+        m_pEmergencyListener->KillExpiryTimer();
+}
+
+int CDizudeApp::AcceptEmergency() {
+    if (!m_pEmergencyListener)
+        return FALSE;
+    ExpireEmergencyConnections();
+
+    auto socket = std::make_unique<CEmergencySocket>(this);
+    if (!m_pEmergencyListener->Accept(*socket))
+        return FALSE;
+    // No room: the oldest connection that is still waiting for its record gives its place up, so
+    // that connections held open without a record never keep a site's alarm out.
+    if (m_emergencySockets.size() >= kMaxEmergencyConnections) {
+        const auto oldest = std::find_if(m_emergencySockets.begin(), m_emergencySockets.end(),
+                                         [](const auto& s) { return !s->m_bActed; });
+        if (oldest == m_emergencySockets.end()) {
+            socket->Close(); // every place holds an alarm being carried out
+            return FALSE;
+        }
+        CloseEmergencyConnection(oldest->get());
+    }
+    socket->m_dwAcceptTick = plat::GetTickCount();
+    m_emergencySockets.push_back(std::move(socket));
+    SetEmergencyExpiry();
+    return TRUE;
+}
+
+void CDizudeApp::CloseEmergencySocket(CEmergencySocket* socket) {
+    CloseEmergencyConnection(socket);
+}
+
+void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
+    const auto known = std::find_if(m_emergencySockets.begin(), m_emergencySockets.end(),
+                                    [&](const auto& s) { return s.get() == socket; });
+    if (known == m_emergencySockets.end())
+        return;
+    // Everything waiting is read; what goes past the record is of no use.
+    uint8_t buffer[kReceiveChunk];
+    for (;;) {
+        const int n = socket->Receive(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        socket->m_gatherer.Feed(buffer, static_cast<size_t>(n));
+    }
+    if (socket->m_bActed)
+        return;
+    if (IsEmergencyOverdue(*socket, plat::GetTickCount())) {
+        // Too late, though the timer has not come round yet: a record that took this long is not
+        // acted on.
+        CloseEmergencyConnection(socket);
+        return;
+    }
+    if (!socket->m_gatherer.IsComplete())
+        return; // a short record does nothing
+    socket->m_bActed = true;
+    EMERGENCY_RECORD record = socket->m_gatherer.Record();
+    std::string peer;
+    UINT peerPort = 0;
+    if (!socket->GetPeerName(peer, peerPort)) {
+        CloseEmergencyConnection(socket);
+        return;
+    }
+    // A sender that is not admitted has nothing written and nothing connected: backup notices
+    // create folders and files on this station, alarms connect to the sender.
+    if (!IsEmergencySenderAllowed(peer) || HandleBackupNotice(record)) {
+        CloseEmergencyConnection(socket);
+        return;
+    }
+    CDizudeDlg* main = g_pDizudeDlg;
+    // A site ID that names no site folder, no window, or a window in its search layout: the alarm
+    // is not carried out and its connection goes.
+    if (!CConnectProcedure::IsPlainSiteId(RecordText(record.szSiteID)) || !main ||
+        main->IsSearchPanelShown()) {
+        CloseEmergencyConnection(socket);
+        return;
+    }
+    // The client connects only to where the alarm came from.
+    SetRecordText(record.szAddress, peer);
+    ++m_nEmergencyDepth;
+    main->CarryOutEmergencyAlarm(record);
+    --m_nEmergencyDepth;
+    // The record is carried out: the connection has served (a site sends one record per
+    // connection) and gives its place up, whether or not the site closes it. The object itself
+    // goes at the next accept, as its notice is still running.
+    CloseEmergencyConnection(socket);
+}
+
+int CDizudeApp::HandleBackupNotice(const EMERGENCY_RECORD& record) {
+    if (record.nKind == 0)
+        return 0;
+    WriteBackupNotice(record, GetLocalAddresses());
+    return 1;
+}
+
+std::vector<std::string> CDizudeApp::GetLocalAddresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) &&
+            std::find(addresses.begin(), addresses.end(), text) == addresses.end())
+            addresses.push_back(text);
+    }
+    freeifaddrs(list);
+    return addresses;
+}
+
+std::string CDizudeApp::GetLocalAddressText() {
+    std::string text;
+    for (const std::string& address : GetLocalAddresses())
+        text += address;
+    return text;
+}
+
+bool CDizudeApp::IsEmergencySenderAllowed(std::string_view address) {
+    if (address.empty())
+        return false;
+    // The setting's entries: further senders, or "*" for every sender.
+    const std::string list = EmergencySetting(kEmergencySitesValue);
+    std::string item;
+    for (const char c : list + " ") {
+        if (c == ' ' || c == ',' || c == ';' || c == '\t') {
+            if (item == "*" || item == address)
+                return true;
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    // The sites of the address book, which the auto-login entries of autolink.dat name too.
+    CSiteItemList book;
+    if (CSiteListFile::ReadList(CSiteListFile::kLanList, book) != 0)
+        return false;
+    return std::any_of(book.begin(), book.end(), [&](const CSiteItem& entry) {
+        return entry.nKind == CSiteItem::kSite && CSiteListFile::Text(entry.SiteInfo.szAddress) == address;
+    });
+}

@@ -1,0 +1,710 @@
+#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudePtzLink.h"
+#include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/FileWrite.h"
+#include "platform/base/LocalMessage.h"
+#include "platform/base/Settings.h"
+#include "platform/controls/ProcessManager.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/LocalMessageLink.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/WinApp.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/windows/BusyDlg.h"
+#include "source/center/common/windows/EmptyDlg.h"
+#include "source/center/common/windows/WarningDlg.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/DataFolders.h"
+#include "source/center/connect/ModemSettings.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/windows/CameraDropTarget.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/WaveOut.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/session/DizudeIndexAdapter.h"
+#include "source/center/session/ReceiveProgress.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/CommandListenSocket.h"
+#include "source/center/shell/Companions.h"
+#include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/shell/windows/DizudeDlgTemplate.h"
+#include "source/center/shell/windows/DizudeLiveLink.h"
+#include "source/center/shell/windows/DizudeOptionsLink.h"
+#include "source/center/shell/windows/DizudePlaybackLink.h"
+#include "source/center/shell/StationFlags.h"
+#include "source/center/users/AccountFile.h"
+
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <utility>
+
+CDizudeDlg* g_pDizudeDlg = nullptr;
+std::string g_strImageDir;
+uint8_t g_bSearchLayout = 0;
+std::string g_strFirstSearchCamera;
+int g_nSearchLayoutCount = 0;
+uint8_t g_bCommandLineConnect = 0;
+
+namespace {
+
+// Placing flags of the layouts: shown or hidden, never redrawn by the move itself.
+constexpr UINT kPlaceShow = SWP_SHOWWINDOW | SWP_NOREDRAW; // 72
+constexpr UINT kPlaceHide = SWP_HIDEWINDOW | SWP_NOREDRAW; // 136
+static_assert(kPlaceShow == 72 && kPlaceHide == 136);
+
+// File systems of a CD-ROM.
+constexpr long kIso9660Magic = 0x9660;
+constexpr long kUdfMagic = 0x15013346;
+
+// Hardware record offsets (HWSetup.dat).
+constexpr size_t kHwSensorInUse = 736;
+
+// Files and keys of the start-up.
+constexpr const char* kClientKey = "SOFTWARE\\zer4";
+constexpr const char* kPidFile = "\\data\\PID.dat";
+constexpr const char* kClockFormatFile = "\\DATA\\Clockformat.dat";
+constexpr const char* kUnknownSoundFile = "\\Data\\Unknown_soundfile.dat";
+constexpr const char* kSiteFilesFolder = "\\Dizude";
+constexpr UINT kIdsInitError = 9590;
+constexpr UINT kIdsCouldNotOpenFile = 65363;
+// The conversion of the older site lists failed; it runs again at the next start.
+constexpr const char* kConvertFailedText = "Failed convert to connection list.\nPlease restart windows.";
+// The blank strip below the video.
+constexpr int kEmptyStripTop = 568;
+constexpr int kEmptyStripHeight = 200;
+// How long the end of the progress worker is awaited before its wake-up is given again.
+constexpr uint32_t kProgressStopStepMs = 100;
+
+// The main commands' tool tips, by string id.
+constexpr std::pair<int, UINT> kToolTips[] = {
+    {IDC_CURRENT_SCREEN, 63003}, {IDC_SETUP, 62004},      {IDC_SEARCH, 62005},
+    {IDC_CONNECT, 63004},        {IDC_MAIN_CLOSE, 62006}, {IDC_FAVORITES, 65058},
+};
+
+// The first 32-bit value of a file below the program folder; nothing when it has fewer bytes.
+std::optional<int32_t> ReadInt32File(const char* name) {
+    std::ifstream file(LocalFilePath(GetAppDirectory() + name), std::ios::binary);
+    int32_t value = 0;
+    if (!file.read(reinterpret_cast<char*>(&value), sizeof value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+bool IsStationOnCdRom() {
+    struct statfs info {};
+    if (statfs(LocalFilePath(GetAppDirectory()).c_str(), &info) != 0)
+        return false;
+    const long type = static_cast<long>(info.f_type);
+    return type == kIso9660Magic || type == kUdfMagic;
+}
+
+CDizudeDlg::CDizudeDlg(CWnd* parent)
+    : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()) {
+    if (g_pSkinInfo) {
+        m_ptSharpKnob = CPoint(g_pSkinInfo->m_ptSharpSlider);
+        m_ptSizeKnob = CPoint(g_pSkinInfo->m_ptSizeKnob);
+    }
+    MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
+    MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
+    MapSmallHandlers();
+    MapConnectHandlers();
+    MapSiteLossHandlers();
+    MapLiveHandlers();
+    MapStillHandlers();
+    MapBackupHandlers();
+    MapPtzHandlers();
+    MapCommandPortHandlers();
+    MapPlaybackHandlers();
+
+    // --- construction, start-up, teardown, the Close command and the session's calls ---
+    m_abCommandFree.fill(1);
+    m_SiteLoss.SetAllAlive(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
+    ReadUnknownSiteSound();
+    MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
+    MapMessage(WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
+    MapMessage(WM_MAIN_SESSION_STATE, &CDizudeDlg::OnSessionState);
+    MapMessage(WM_SITE_FILE_NOTICE, &CDizudeDlg::OnSiteFileNoticeMessage);
+    MapMessage(WM_ACTIVATE_PROGRAM, &CDizudeDlg::OnActivateProgramMessage);
+    m_pProcessLauncher = std::make_unique<CProcessManager>();
+    MapCommandRange(shell::IDC_ALARM_MONITOR, shell::IDC_BACKUP_SERVER,
+                    [this](UINT id) { OnCompanionButton(id); });
+    MapCommand(shell::IDC_CENTRAL_WORK, &CDizudeDlg::OnCentralWork);
+    MapCommand(shell::IDC_HELP_BUTTON, &CDizudeDlg::OnHelpButton);
+    MapCommand(IDC_SETUP, &CDizudeDlg::OnSetupButton);
+}
+
+CDizudeDlg::~CDizudeDlg() {
+    // The companion program the window started last ends with it.
+    if (m_pProcessLauncher)
+        m_pProcessLauncher->KillProcess();
+    m_pProcessLauncher.reset();
+    StopCommandPort();
+    // A window destroyed without its OnDestroy (never created) still has no worker running.
+    StopProgressThread();
+    EndBackupWork();
+    DestroyLiveView();
+    DestroyPtzWindows();
+    if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
+        m_pWarningDlg->DestroyWindow();
+    m_pWarningDlg.reset();
+    DestroyMainWindow();
+    if (g_pDizudeDlg == this)
+        g_pDizudeDlg = nullptr;
+    if (g_pMainWindowLink == this)
+        g_pMainWindowLink = nullptr;
+}
+
+void CDizudeDlg::ReadUnknownSiteSound() {
+    m_Emergency.LoadUnknownSound(GetAppDirectory() + kUnknownSoundFile);
+}
+
+void CDizudeDlg::ShowStatusPanel(BOOL) {}
+BOOL CDizudeDlg::HasCaptionButtons() {
+    return FALSE;
+}
+BOOL CDizudeDlg::UsesSmallClockFont() {
+    return FALSE;
+}
+BOOL CDizudeDlg::HasExtendedFeatures() {
+    return FALSE;
+}
+
+void CDizudeDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    const std::span<const int> ids = MainSkinButtonIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        DDX_Control(dx, ids[i], m_aSkinButton[i]);
+    DDX_Control(dx, IDC_PATTERN_COMBO, m_comboPreset);
+    DDX_Control(dx, IDC_SITE_LIST, m_listSites);
+}
+
+BOOL CDizudeDlg::OnInitDialog() {
+    // 1. The dialog, the command handlers' flags, the system menu.
+    CDialog::OnInitDialog();
+    m_bCommandPortAction = 0;
+    m_bCameraClickPending = 0;
+    m_bSiteSearchStep = 0;
+    ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
+    // The camera drop target over the video area.
+    RegisterDropTarget();
+
+    // 2. The warning dialog, made once.
+    if (!m_pWarningDlg) {
+        auto warning = std::make_unique<CWarningDlg>(this);
+        if (warning->Create(this))
+            m_pWarningDlg = std::move(warning);
+    }
+
+    // 3. The station's key, and this process as the client.
+    if (!plat::Settings::KeyExists(plat::Hive::LocalMachine, kClientKey) &&
+        plat::Settings::CreateKey(plat::Hive::LocalMachine, kClientKey) != plat::kRegOk)
+        return FALSE;
+    plat::Settings::SetDword(plat::Hive::LocalMachine, kClientKey, "PID", static_cast<uint32_t>(::getpid()));
+
+    // 4. (The window's icon file of string 61208 is not supplied: the window keeps the layer's.)
+
+    // 5. No site closed yet, nothing waits for a resume.
+    m_bSiteClosed = 0;
+    m_SiteLoss.Clear();
+
+    // 6. The window's size, and the window as the rest of the client reaches it.
+    SetWindowPos(nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOMOVE | SWP_NOZORDER);
+    g_pDizudeDlg = this;
+    g_pMainWindowLink = this;
+
+    // 7. The progress bar.
+    if (g_pSkinInfo) {
+        const RECT& rc = g_pSkinInfo->m_rcProgress;
+        m_Progress.Create(WS_CHILD | WS_VISIBLE, rc, this, IDC_PROGRESS);
+        m_Progress.SetRange(0, 1);
+        m_Progress.SetPos(0);
+    }
+    // 8. The PTZ speed buttons out of sight until the panel places them.
+    for (int id :
+         {IDC_PTZ_SPEED_FIRST + 2, IDC_PTZ_SPEED_FIRST + 3, IDC_PTZ_SPEED_FIRST, IDC_PTZ_SPEED_FIRST + 1})
+        if (CWnd* w = GetDlgItem(id))
+            w->MoveWindow(0, 0, 0, 0);
+
+    // 9. The session's side of the window.
+    if (!InitSession()) {
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        MessageBox(LoadResString(kIdsInitError), caption.c_str(), MB_OK);
+    }
+
+    // 10. The title, which other programs find in data\PID.dat.
+    SetTitleAndPidFile("");
+
+    // 11. The skin.
+    ShowControl(IDC_AUDIO_PLAY_SET, false);
+    LoadSkinBitmaps();
+
+    // 12-13. The caption buttons: close and minimise, maximise out of sight, P2P outside the
+    // command-line connect mode.
+    if (HasCaptionButtons() && g_pSkinInfo) {
+        for (const auto& [id, group] : {std::pair{IDC_CAPTION_CLOSE, &g_pSkinInfo->m_CaptionClose},
+                                        std::pair{IDC_MINIMIZE, &g_pSkinInfo->m_CaptionMinimize}}) {
+            SetButtonFace(id, group->bx, group->by, group->cx, group->cy);
+            PlaceControl(id, group->x, group->y, group->cx, group->cy, true);
+        }
+        if (CWnd* w = GetDlgItem(IDC_MAXIMIZE))
+            w->SetWindowPos(nullptr, -10, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    if (g_pSkinInfo && !g_bCommandLineConnect) {
+        const SKIN_GROUP& p2p = g_pSkinInfo->m_CaptionP2P;
+        SetButtonFace(IDC_P2P, p2p.bx, p2p.by, p2p.cx, p2p.cy);
+        PlaceControl(IDC_P2P, p2p.x, p2p.y, p2p.cx, p2p.cy, true);
+    } else {
+        ShowControl(IDC_P2P, false);
+    }
+
+    // 14. What no layout shows until it needs it, and the keypad of another variant.
+    constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SITE_DOWN};
+    if (g_bCommandLineConnect)
+        for (int id : kConnectIds)
+            ShowControl(id, false);
+    std::vector<int> parked(CalendarCellIds().begin(), CalendarCellIds().end());
+    for (int id : {IDC_SLIDE_OPEN, IDC_SLIDE_CLOSE, IDC_TOOL_FIRST + 4, IDC_BACKUP, IDC_IRIS_OPEN,
+                   IDC_IRIS_CLOSE, IDC_FULL_SCREEN, IDC_FAVORITES})
+        parked.push_back(id);
+    for (int id = IDC_PRESET_FIRST; id <= IDC_PRESET_FIRST + 10; ++id)
+        parked.push_back(id);
+    for (int n = 8; n < 16; ++n)
+        parked.push_back(IDC_OUTPUT_FIRST + n);
+    for (int n = 0; n < 3; ++n)
+        parked.push_back(IDC_KEYPAD_FIRST + n);
+    for (int n = 0; n < 7; ++n)
+        parked.push_back(IDC_KEYPAD_KEY_FIRST + n);
+    for (int id : parked)
+        if (CWnd* w = GetDlgItem(id))
+            w->SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_HIDEWINDOW);
+
+    // 15. The tool tips of the main commands.
+    for (const auto& [id, text] : kToolTips)
+        if (CSkinButton* button = GetSkinButton(id))
+            button->SetToolTip(LoadResString(text), 1000, 3000, 0, 0xFFFFFF, 20, 0);
+
+    // 16-17. Where the client runs from, and the clock.
+    m_bRunFromCd = IsStationOnCdRom() ? 1 : 0;
+    SetTimer(kClockTimer, kClockTimerMs);
+    // 18-19. (The status bars stay hidden until the live view has them.) The client's application
+    // listens on the emergency-connect port; a port that cannot be opened leaves it running
+    // without alarms.
+    if (auto* app = dynamic_cast<CDizudeApp*>(AfxGetApp()))
+        app->StartEmergencyListener();
+
+    // 20-21. Ready for the Search command; the clock's format.
+    m_Emergency.DisplayEnded();
+    m_bSearchReady = 1;
+    m_nClockFormat = ReadInt32File(kClockFormatFile).value_or(0);
+    m_bClockFormatChanged = 0;
+
+    // 22. (The knobs of the picture tools come from the skin record at construction.)
+
+    // 23. The temporary data folder starts empty: its plain files go, nothing below it.
+    DeletePlainFilesIn(GetRamDataFolder());
+
+    // 24. Progress in per cent, followed by its worker.
+    m_Progress.SetRange(0, 100);
+    StartProgressThread();
+
+    // 25. The command-line connect mode connects after five seconds; otherwise the backup server
+    // starts beside the client (not from a CD).
+    if (g_bCommandLineConnect)
+        SetTimer(kWebConnectTimer, kWebConnectDelayMs);
+    else if (!m_bRunFromCd)
+        shell::StartBackupServer();
+
+    // 26. The live layout without the PTZ panel.
+    m_PtzPanel.ResetPresetMode();
+    CreateSkinControls(FALSE);
+
+    // 27-28. From a CD the client only searches; the command-line connect mode keeps its site.
+    if (m_bRunFromCd) {
+        m_Progress.ShowWindow(SW_HIDE);
+        for (int id : {IDC_CURRENT_SCREEN, IDC_SETUP, IDC_ABOUT, IDC_HELP, IDC_CONNECT, IDC_DISCONNECT,
+                       IDC_SHOW_TREE, IDC_SITE_UP, IDC_SITE_DOWN, IDC_P2P})
+            if (CWnd* w = GetDlgItem(id))
+                w->SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_HIDEWINDOW);
+        ShowControl(IDC_SITE_LIST, false);
+    }
+    if (g_bCommandLineConnect)
+        for (int id : kConnectIds)
+            ShowControl(id, false);
+
+    // 29. The site lists of an older version are converted once (not from a CD).
+    if (!m_bRunFromCd && IsConvertedSiteList() == 0 && ConvertSiteLists() < 0)
+        MessageBox(kConvertFailedText, nullptr, MB_OK | MB_ICONINFORMATION);
+    // 30. The automatic connection list opens with its worker.
+    StartAutoConnect();
+
+    // 31. The PTZ panel's speed steps. (The keypad groups latch their first keys here once an OEM
+    // keypad has them.)
+    m_PtzPanel.ResetSpeeds();
+
+    // 32. The local account's two options.
+    if (!m_bRunFromCd)
+        ReadAccountOptions();
+
+    // 33. The backup server learns that the client has started.
+    if (plat::LocalListenerExists(kBackupServerTitle))
+        plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
+
+    // 34-35. The site list view (not from a CD); the sites marked in autolink.dat connect; from
+    // now on a listed site connects next to the open ones.
+    if (!m_bRunFromCd) {
+        LoadSiteList();
+        // The start-up connection takes seconds (connect, login, the site's setup files): the
+        // window shows first, at the screen's top-left corner, so the person sees it connect.
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        AutoLinkAtStart();
+    }
+    m_bSiteSearchStep = 0;
+
+    // 36. The local command port's receive slots and, in the client's application, its listener
+    // (on the loopback address; a port that cannot be opened leaves the window running without it).
+    m_bCommandPortOpen = 1;
+    if (dynamic_cast<CDizudeApp*>(AfxGetApp()))
+        StartCommandPort(cmdport::kCommandPort);
+    for (size_t n = 0; n < m_astrCommand.size(); ++n) {
+        m_astrCommand[n].clear();
+        m_abCommandFree[n] = 1;
+    }
+
+    // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
+    // connection limit of maxconn.dat.
+    LoadQtxSiteIds();
+    LoadConnectionLimit();
+
+    // 39. The blank strip below the video.
+    if (!m_pEmptyDlg) {
+        auto strip = std::make_unique<CEmptyDlg>(this);
+        if (strip->Create(this)) {
+            strip->SetWindowPos(nullptr, 0, kEmptyStripTop, kMainWidth, kEmptyStripHeight, SWP_NOZORDER);
+            strip->ShowWindow(SW_HIDE);
+            m_pEmptyDlg = std::move(strip);
+        }
+    }
+
+    // 40. The station's text overlay settings; a missing file gives every camera the defaults.
+    m_textOverlay.m_strFileName = GetAppDirectory() + "\\DATA\\display.dat";
+    m_textOverlay.Load();
+
+    // 41. From a CD the Search command runs at once.
+    if (m_bRunFromCd)
+        PostMessage(WM_COMMAND, IDC_SEARCH, reinterpret_cast<LPARAM>(m_hWnd));
+
+    // 42. The user-validity check, except in OEM variant 202.
+    m_bCheckUserExpiry = 1;
+    if (GetOemType() != OEM_202)
+        SetTimer(kUserValidityTimer, kUserValidityTimerMs);
+
+    // 43.
+    m_bCameraClickPending = 0;
+    return TRUE;
+}
+
+bool CDizudeDlg::InitSession() {
+    PrepareDataFolders();
+    // The working folder of the sites' cached files.
+    std::error_code ec;
+    std::filesystem::create_directories(LocalFilePath(GetAppDirectory() + kSiteFilesFolder), ec);
+    if (!m_pBusyDlg)
+        m_pBusyDlg = std::make_unique<CBusyDlg>(this);
+    // The first site context, unless one is current already.
+    if (!m_bSessionOpened && g_nSiteTop < 0 && !g_pCurSiteStore)
+        m_bSessionOpened = OpenSiteContext(this);
+    // (The modem driver's callbacks are installed here with the dial-up link.)
+    // The saved connection type and the client options (their defaults, saved, when the file
+    // holds no whole record).
+    CClientConfig config;
+    CConnectProcedure procedure;
+    if (!procedure.LoadClientConfig(config))
+        return false;
+    // The audio output switch; a station without a whole record gets the defaults saved.
+    m_AudioPlayConfig.LoadOrDefaults();
+    {
+        std::lock_guard lock(m_csLock); // the session reads the now-screen options
+        m_ClientConfig = config;
+    }
+    // The viewers of the options' mode. (The backup thread is made here with the backup tools.)
+    CreateLiveViewers();
+    // The dome receiver that the viewers' mouse PTZ feeds, and the keypad's first keys.
+    CreatePtzWindows();
+    return true;
+}
+
+void CDizudeDlg::SetTitleAndPidFile(const std::string& text) {
+    std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    if (!text.empty())
+        title += " - " + text;
+    SetWindowText(title);
+    ListenUnderTitle(title);
+    if (m_bRunFromCd)
+        return;
+    std::string bytes = title;
+    bytes.push_back('\0');
+    plat::ReplaceFileContents(LocalFilePath(GetAppDirectory() + kPidFile), bytes, 0644);
+}
+
+void CDizudeDlg::SetClockFormat(int format) {
+    if (format != m_nClockFormat)
+        m_bClockFormatChanged = 1;
+    m_nClockFormat = format;
+}
+
+void CDizudeDlg::ReadAccountOptions() {
+    users::AccountFileLines lines;
+    if (users::ReadAccountFile(lines) != 0) {
+        MessageBox(LoadResString(kIdsCouldNotOpenFile), nullptr, MB_OK);
+        return;
+    }
+    m_bStartWithPassword = lines.line2 == "FALSE" ? 0 : 1;
+    if (lines.line3 == "0")
+        m_nSiteSortOrder = 0;
+    else if (lines.line3 == "1")
+        m_nSiteSortOrder = 1;
+}
+
+// --- the progress worker ---
+
+int ProgressPercent(int32_t expected, int32_t received) {
+    if (expected <= 0 || received <= 0 || received >= expected)
+        return 0;
+    return static_cast<int>((static_cast<int64_t>(received) * 100 + 10) / expected);
+}
+
+void CDizudeDlg::StartProgressThread() {
+    m_hProgressWnd = m_Progress.m_hWnd;
+    m_bRunning = 1;
+    m_progressThread.Start([this] { ProgressThreadProc(); });
+}
+
+void CDizudeDlg::StopProgressThread() {
+    m_bRunning = 0;
+    // The worker waits on the progress event without limit: waking it makes it see the flag.
+    // Another reader of the event may take a wake-up: it is given again until the worker ends.
+    while (m_progressThread.IsRunning()) {
+        CReceiveProgress::ProgressEvent().Set();
+        if (ui::IsUiThread())
+            ui::WaitPumping(m_progressThread.EndEvent(), kProgressStopStepMs);
+        else
+            m_progressThread.EndEvent().Wait(kProgressStopStepMs);
+    }
+    m_progressThread.Join();
+}
+
+void CDizudeDlg::ProgressThreadProc() {
+    while (m_bRunning) {
+        CReceiveProgress::ProgressEvent().Wait(plat::kInfinite);
+        if (!m_bRunning)
+            break;
+        int32_t expected = 0, received = 0;
+        CReceiveProgress::GetProgress(expected, received);
+        // The bar belongs to the window's thread: the worker posts its position.
+        if (m_hProgressWnd)
+            ::PostMessage(m_hProgressWnd, PBM_SETPOS,
+                          static_cast<WPARAM>(ProgressPercent(expected, received)), 0);
+    }
+}
+
+void CDizudeDlg::OnDestroy() {
+    // Every thread that calls the window ends before the window does; the live view ends before
+    // the sites it reads.
+    StopAutoConnect();
+    StopProgressThread();
+    StopCommandPort();
+    StopAlarmSound();
+    EndBackupWork();
+    // The playback thread hands its pictures to the viewers: it ends before them.
+    EndSearchPlayback();
+    DestroyLiveView();
+    DestroyPtzWindows();
+    KillTimer(kSlideTimer);
+    KillTimer(kRepaintTimer);
+    KillTimer(kClockTimer);
+    KillTimer(kUserValidityTimer);
+    KillTimer(kWebConnectTimer);
+    KillTimer(kOutputStateTimer);
+    if (g_pMainWindowLink == this)
+        g_pMainWindowLink = nullptr;
+    // Other programs' messages stop with the window's handle.
+    m_pTitleLink.reset();
+    CDialog::OnDestroy();
+    if (m_pBusyDlg && m_pBusyDlg->m_hWnd)
+        m_pBusyDlg->DestroyWindow();
+    m_pBusyDlg.reset();
+    if (m_bSessionOpened) {
+        // A window that goes without the Close command still ends its sites' threads first.
+        CloseAllSites();
+        FreeSiteGlobals();
+        m_bSessionOpened = false;
+    }
+    // The application's main window ends the program's message loop.
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this)
+        PostQuitMessage(0);
+}
+
+void CDizudeDlg::DestroyMainWindow() {
+    m_pSkinMain.reset();
+    m_pSkinSearch.reset();
+    m_pSkinLogo.reset();
+    if (m_pEmptyDlg && m_pEmptyDlg->m_hWnd)
+        m_pEmptyDlg->DestroyWindow();
+    m_pEmptyDlg.reset();
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+void CDizudeDlg::OnPaint() {
+    CPaintDC dc(this);
+    DrawStatusPanel(&dc);
+}
+
+CSkinButton* CDizudeDlg::GetSkinButton(int id) {
+    const std::span<const int> ids = MainSkinButtonIds();
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    return it == ids.end() ? nullptr : &m_aSkinButton[it - ids.begin()];
+}
+
+bool CDizudeDlg::IsLanMode() {
+    if (g_bCommandLineConnect)
+        return true;
+    return IsSavedConnectionLan();
+}
+
+uint16_t CDizudeDlg::GetLiveCameraMask() {
+    return g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask1 : 0;
+}
+
+void CDizudeDlg::PlaceControl(int id, int x, int y, int cx, int cy, bool show) {
+    if (CWnd* w = GetDlgItem(id))
+        w->SetWindowPos(&wndBottom, x, y, cx, cy, show ? kPlaceShow : kPlaceHide);
+}
+
+void CDizudeDlg::ShowControl(int id, bool show) {
+    if (CWnd* w = GetDlgItem(id))
+        w->SetWindowPos(&wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | (show ? kPlaceShow : kPlaceHide));
+}
+
+void CDizudeDlg::SetButtonFace(int id, int cellX, int cellY, int cx, int cy) {
+    if (CSkinButton* button = GetSkinButton(id))
+        button->SetSkin(m_pSkinButtons.get(), cellX, cellY, cx, cy);
+}
+
+// --- the current site ---
+
+bool CDizudeDlg::IsSessionConnected() const {
+    return g_pCurSession && g_pCurSession->IsConnected();
+}
+
+bool CDizudeDlg::IsSiteConnected() {
+    return IsLanMode() ? IsSessionConnected() : m_bModemLineConnected != 0;
+}
+
+int CDizudeDlg::GetSiteModel() const {
+    return g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
+}
+
+WORD CDizudeDlg::GetPresentCameraMask() const {
+    WORD mask = 0;
+    if (g_pCurSiteStore)
+        for (int n = 0; n < 16; ++n)
+            if (g_pCurSiteStore->m_abHwSetup[n] & 0x0F)
+                mask |= static_cast<WORD>(1u << n);
+    return mask;
+}
+
+bool CDizudeDlg::IsSensorInstalled(int index) const {
+    return g_pCurSiteStore && index >= 0 && index < 16 &&
+           g_pCurSiteStore->m_abHwSetup[kHwSensorInUse + index] != 0;
+}
+
+bool CDizudeDlg::IsOutputInstalled(int index) const {
+    return g_pCurSiteStore && index >= 0 && index < 16 && g_pCurSiteStore->m_abAcSetup[index] != 0;
+}
+
+bool CDizudeDlg::HasSixteenOutputs() const {
+    return g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
+}
+
+int CDizudeDlg::GetPtzCamera() const {
+    return std::atoi(m_szPtzCamera) - 1;
+}
+
+// --- the status panel's slide ---
+
+void CDizudeDlg::OnSlideOpen() {
+    if (!IsSkinned() || !g_pSkinInfo)
+        return;
+    const SKIN_GROUP& open = g_pSkinInfo->m_SlideOpen;
+    if (CWnd* w = GetDlgItem(IDC_SLIDE_OPEN))
+        w->EnableWindow(FALSE);
+    if (CWnd* w = GetDlgItem(IDC_SLIDE_CLOSE))
+        w->EnableWindow(TRUE);
+    PlaceControl(IDC_SLIDE_OPEN, open.x, open.y, open.cx, open.cy, false);
+    SetTimer(kSlideTimer, kSlideTimerMs);
+}
+
+void CDizudeDlg::OnSlideClose() {
+    if (!IsSkinned() || !g_pSkinInfo)
+        return;
+    const SKIN_GROUP& close = g_pSkinInfo->m_SlideClose;
+    ShowStatusPanel(FALSE);
+    m_bPanelShown = 0; // the play time goes at once
+    if (CWnd* w = GetDlgItem(IDC_SLIDE_CLOSE))
+        w->EnableWindow(FALSE);
+    if (CWnd* w = GetDlgItem(IDC_SLIDE_OPEN))
+        w->EnableWindow(TRUE);
+    PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
+    SetTimer(kSlideTimer, kSlideTimerMs);
+}
+// --- other programs and the companion buttons ---
+
+void CDizudeDlg::ListenUnderTitle(const std::string& title) {
+    if (!m_hWnd || (m_pTitleLink && m_pTitleLink->Title() == title))
+        return;
+    m_pTitleLink.reset();
+    // A second copy's request and the backup server's reports; nothing else from outside.
+    auto link = std::make_unique<ui::LocalMessageLink>(
+        title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, WM_BACKUP_ACTIVITY});
+    if (link->Open(m_hWnd))
+        m_pTitleLink = std::move(link);
+}
+
+std::string CDizudeDlg::GetListeningTitle() const {
+    return m_pTitleLink ? m_pTitleLink->Title() : std::string();
+}
+
+void CDizudeDlg::OnCompanionButton(UINT id) {
+    shell::BringUpCompanion(static_cast<int>(id), *m_pProcessLauncher, this);
+}
+
+void CDizudeDlg::OnCentralWork() {
+    shell::StartCentralWork();
+}
+
+void CDizudeDlg::OnHelpButton() {
+    shell::StartHelp(this);
+    // The help program has its own window: the button does not stay pressed behind it.
+    if (CSkinButton* button = GetSkinButton(IDC_HELP))
+        button->CancelPress();
+}

@@ -1,0 +1,1372 @@
+// The client's one main window: a modeless dialog on template 102 that holds every button of the
+// client. It is abstract: its look (painting, the live and search layouts, the sliding status
+// panel) comes from a set of virtual operations that the skinned window supplies. This class owns
+// the controls of the template, the skin bitmaps and the layout state those operations work on,
+// runs the status panel's slide, and answers the look's windows through CMainWindowLink.
+#pragma once
+
+#include "libs/statuslink/SiteRecords.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Thread.h"
+#include "platform/imaging/DibEx.h"
+#include "platform/tools/VTime.h"
+#include "platform/ui/AnimateCtrl.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "source/center/common/ClientConfig.h"
+#include "source/center/common/windows/BusyDlg.h"
+#include "source/center/common/windows/CheckComboBox.h"
+#include "source/center/common/windows/SkinButton.h"
+#include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/AutoConnectList.h"
+#include "source/center/connect/AutoLinkList.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/QtxSiteIds.h"
+#include "source/center/connect/SiteListFile.h"
+#include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/liveview/RequestedLiveMasks.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/look/windows/MainWindowLink.h"
+#include "source/center/session/FrameQueue.h"
+#include "source/center/session/SecureChInfo.h"
+#include "source/center/session/SessionMainWindow.h"
+#include "source/center/setup/AudioPlayConfig.h"
+#include "source/center/setup/TextOverlayConfig.h"
+#include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/shell/windows/DizudeSiteTreeLink.h"
+#include "source/center/shell/EmergencyAlarm.h"
+#include "source/center/shell/PtzPanel.h"
+#include "source/center/shell/SearchPlayRules.h"
+#include "source/center/shell/SiteLossWatch.h"
+#include "source/center/shell/StillCommand.h"
+#include "source/center/tools/ptz/PtzSpecTable.h"
+#include "source/center/users/UserRights.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CCameraDropTarget;
+class CDizudeDlg;
+class CDizudeLiveLink;
+class CDizudePtzLink;
+class CDomeReceiverDlg;
+class CPtzAuxCommandDlg;
+class CDizudeOptionsLink;
+class CCommandListenSocket;
+class CCommandClientSocket;
+class IDomeInput;
+class CLiveDecodeThread;
+class CPopupViewerManager;
+class CProcessManager;
+class CQtxLaunchHost;
+class CQtxLauncher;
+class CSiteTreeDlg;
+class CVThreadPlay;
+class CDizudePlaybackLink;
+class CDizudeIndexAdapter;
+class CSearchPanelDlg;
+class CVIFManager;
+struct CPlaybackPicture;
+namespace liveview {
+class CWaveOut;
+}
+namespace ui {
+class LocalMessageLink;
+}
+struct EMERGENCY_RECORD;
+struct tagSKIN_INFO;
+
+// Control ids of template 102 that the skin code names.
+inline constexpr int IDC_MAIN_CLOSE = 3;
+inline constexpr int IDC_DIVISION_4 = 1000;
+inline constexpr int IDC_DIVISION_9 = 1001;
+inline constexpr int IDC_DIVISION_16 = 1002;
+inline constexpr int IDC_SETUP = 1003;
+inline constexpr int IDC_SEARCH = 1004;
+inline constexpr int IDC_FULL_SCREEN = 1005;
+inline constexpr int IDC_CONNECT = 1006;
+inline constexpr int IDC_CURRENT_SCREEN = 1007;
+inline constexpr int IDC_SITE_UP = 1008;
+inline constexpr int IDC_SITE_DOWN = 1009;
+inline constexpr int IDC_DISCONNECT = 1010;
+inline constexpr int IDC_FAVORITES = 1011;
+inline constexpr int IDC_CAMERA_FIRST = 1052; // 1052-1067
+inline constexpr int IDC_SENSOR_FIRST = 1068; // 1068-1083
+// 1084-1091: up, down, left, right, zoom in, zoom out, focus in, focus out
+inline constexpr int IDC_PTZ_FIRST = 1084;
+inline constexpr int IDC_AUX_FIRST = 1092;           // 1092-1095: C1-C4
+inline constexpr int IDC_SEARCH_CAMERA_FIRST = 1096; // 1096-1111
+inline constexpr int IDC_CALENDAR_FIRST = 1112;      // 1112, 1120-1125, 1127-1161
+inline constexpr int IDC_DATE_LIST = 1113;
+inline constexpr int IDC_DATE_SPINNER_FIRST = 1201; // 1201-1210
+inline constexpr int IDC_SLIDE_OPEN = 1211;
+inline constexpr int IDC_SLIDE_CLOSE = 1212;
+inline constexpr int IDC_PLAY_FIRST = 1213;  // 1213-1219
+inline constexpr int IDC_SPEED_FIRST = 1220; // 1220-1223
+inline constexpr int IDC_PLAY_CAMERA = 1224;
+inline constexpr int IDC_PLAY_TIME = 1225;
+inline constexpr int IDC_TOOL_FIRST = 1226; // 1226-1230
+inline constexpr int IDC_BACKUP = 1231;
+inline constexpr int IDC_PRESET_FIRST = 1232; // 1232-1236, then 1238-1242
+inline constexpr int IDC_PRESET_MODE = 1237;
+inline constexpr int IDC_ALL_CAMERAS = 1248;
+inline constexpr int IDC_SEARCH_SITE_DOWN = 1250;
+inline constexpr int IDC_PTZ_SPEED_FIRST = 1251; // 1251-1254
+inline constexpr int IDC_KEYPAD_FIRST = 1255;    // 1255-1257
+inline constexpr int IDC_SHOW_TREE = 1261;
+inline constexpr int IDC_KEYPAD_KEY_FIRST = 1280; // 1280-1286
+inline constexpr int IDC_IRIS_OPEN = 1381;
+inline constexpr int IDC_IRIS_CLOSE = 1382;
+inline constexpr int IDC_AUDIO_PLAY_SET = 1405;
+inline constexpr int IDC_PATTERN_COMBO = 1717;
+inline constexpr int IDC_PATTERN_PRESET = 1798;
+inline constexpr int IDC_MINIMIZE = 1191;
+inline constexpr int IDC_MAXIMIZE = 1192;
+inline constexpr int IDC_P2P = 1193;
+inline constexpr int IDC_PROGRESS = 2088;
+inline constexpr int IDC_CAPTION_CLOSE = 3000;
+inline constexpr int IDC_TOP_TOOL_FIRST = 3001; // 3001-3005
+inline constexpr int IDC_OUTPUT_FIRST = 3081;   // 3081-3096
+inline constexpr int IDC_SITE_LIST = 4254;
+inline constexpr int IDC_SEARCH_SITE_UP = 5249;
+inline constexpr int IDC_ABOUT = 6252;
+inline constexpr int IDC_HELP = 6253;
+inline constexpr int IDC_SHOW_LOG = 6254;
+inline constexpr int IDC_ALL_SEARCH_CAMERAS = 6256;
+
+// The template's owner-drawn buttons, every one a skinned button of the main window.
+inline constexpr int kMainSkinButtons = 207;
+// The ids of the 42 day cells of the status panel's calendar, in cell order.
+std::span<const int> CalendarCellIds();
+// The ids of the owner-drawn buttons, in template order.
+std::span<const int> MainSkinButtonIds();
+
+// The running main window as the shell reaches it (the session keeps its own pointer of its own
+// interface type, g_pMainDlg).
+extern CDizudeDlg* g_pDizudeDlg;
+// The folder of the skin pictures: the artwork's "image" folder.
+extern std::string g_strImageDir;
+// Set while the main window shows its search layout; read by the display and the timers.
+extern uint8_t g_bSearchLayout;
+// The camera the display selects first in the search layout (empty: none), and the count of the
+// display's layouts since the search layout last opened.
+extern std::string g_strFirstSearchCamera;
+extern int g_nSearchLayoutCount;
+// The application runs in its command-line connect mode (the web command line).
+extern uint8_t g_bCommandLineConnect;
+// The current-screen mosaic is on, and its enlarged cell (-1: none); the mosaic's commands keep
+// them, the Close command reads and ends them.
+extern uint8_t g_bCurrentScreen;
+extern int g_nCurrentScreenCell;
+
+// --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
+// WM_NOW_SCREEN_PICTURE (9026) is the live view's current-screen notice (MultiSiteControl.h).
+inline constexpr UINT WM_COMM_EVENT = 9124;       // lparam: the command link's event
+inline constexpr UINT WM_VIDEO_CELL_CLICK = 9424; // lparam: kind << 16 | site << 8 | camera
+inline constexpr UINT WM_BOOKMARKS = 2025;
+inline constexpr UINT WM_SET_USER_CHECK = 3029;
+inline constexpr UINT WM_IGNORED_5036 = 5036;
+inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
+inline constexpr int IDC_BACKUP_ANIMATION = 10980;
+inline constexpr int IDC_PLAY_STOP = 1214;
+
+// The mosaic's cameras, the enlarged playback cell and the sites an alarm connected: plain memory
+// of the UI thread.
+extern uint16_t g_wCurrentScreenMask; // cameras of the mosaic
+extern uint16_t g_wSavedMosaicMask;   // the mosaic mask before a cell was enlarged
+extern int g_nDivision;               // cells of the mosaic
+extern int g_nPlaybackCell;           // the enlarged playback cell, -1 for none
+extern uint32_t g_dwEmergencySites;   // bit n: slot n was connected by an alarm
+extern uint8_t g_bSetupSheetOpen;     // the remote setup sheet is open
+
+// The camera number that a received current-screen picture's name carries: the two digits six
+// places before its first "."; -1 for a name without a "." or too short to hold them.
+int CameraOfPictureName(std::string_view name);
+
+// The rights words of a site's auto-login user.
+struct AUTOLINK_RIGHTS {
+    uint16_t camState = 0;
+    uint16_t psa = 0;
+    uint16_t psa1 = 0;
+};
+inline constexpr uint16_t kPsaViewLog = PSA_VIEW_LOG; // psa: the user may view the site's logs
+inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytics pages may edit
+
+// The modem link as the dial-up image receipt uses it; the dial-up link object implements it.
+class CModemImageLink {
+public:
+    virtual ~CModemImageLink() = default;
+    virtual void SetBusy(bool busy) = 0;
+    // The site's data folder (a station path, '\' separators).
+    virtual std::string PrepareDataFolder() = 0;
+    // Receives the files the site sends into the pattern's folder; true when it succeeded.
+    virtual bool ReceiveFile(const std::string& pattern, bool overwrite) = 0;
+    virtual std::string GetTransferFileName() = 0;
+    virtual void ClearTransferFileName() = 0;
+    // The code of the site that calls in.
+    virtual std::string GetSiteCode() = 0;
+};
+// The dial-up link while one exists (set by the dial-up link's owner).
+extern CModemImageLink* g_pModemImageLink;
+
+class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
+public:
+    enum { IDD = 102 };
+    // Timers of the window.
+    static constexpr UINT_PTR kSlideTimer = 1412;
+    static constexpr UINT kSlideTimerMs = 20;
+    static constexpr UINT_PTR kRepaintTimer = 123123112;
+    static constexpr UINT kRepaintTimerMs = 200;
+    static constexpr int kMainWidth = 1024;
+    static constexpr int kMainHeight = 768;
+
+    explicit CDizudeDlg(CWnd* parent = nullptr);
+    ~CDizudeDlg() override;
+
+    // The look, in the order of the class's virtual table. The first seven are the skinned
+    // window's; the queries answer false here.
+    virtual void DrawStatusPanel(CDC* dc) = 0;
+    virtual void LoadSkinBitmaps() = 0;
+    virtual void ShowSearchLayout(BOOL show) = 0;
+    virtual void CreateSkinControls(BOOL ptzOn) = 0;
+    virtual void ShowCameraButtons(BOOL show, WORD cameraMask, WORD extraMask) = 0;
+    virtual void OnControlsPlaced() = 0;
+    virtual BOOL IsSkinned() = 0;
+    virtual void ShowStatusPanel(BOOL show);
+    virtual BOOL HasCaptionButtons();
+    // True where the layout draws the clock's date in the smaller font; no variant of this client
+    // does beyond the layout kinds that ask for it themselves.
+    virtual BOOL UsesSmallClockFont();
+    // The search panel takes its central-station layout and adds a "Full Screen" button.
+    virtual BOOL HasExtendedFeatures();
+
+    BOOL OnInitDialog() override;
+    void OnOK() override {}     // Enter does not close the main window
+    void OnCancel() override {} // nor does Esc
+
+    // The skinned button of a control id of the template; null for any other id.
+    CSkinButton* GetSkinButton(int id);
+    // True in the command-line connect mode or when the saved connection type is the LAN.
+    bool IsLanMode() override;
+
+    // CMainWindowLink
+    bool IsSearchPanelShown() override { return m_bSearchLayout != 0; }
+    uint16_t GetSearchCameraSelection() override { return static_cast<uint16_t>(m_wSearchCameras); }
+    uint16_t GetLiveCameraMask() override;
+    void SetCameraWindow(HWND hwnd) override { m_hCameraWnd = hwnd; }
+    HWND GetCameraWindow() override { return m_hCameraWnd; }
+
+    // --- construction, start-up, teardown, the Close command and the session's calls ---
+    // Timers and messages of the window's own start-up and of the session's calls.
+    static constexpr UINT_PTR kClockTimer = 100;
+    static constexpr UINT kClockTimerMs = 1000;
+    static constexpr UINT_PTR kCenterConnectTimer = 301; // armed by the application for "/D"
+    static constexpr UINT kCenterConnectTimerMs = 2000;
+    static constexpr UINT_PTR kOutputStateTimer = 400;
+    static constexpr UINT kOutputStateTimerMs = 100;
+    static constexpr UINT_PTR kUserValidityTimer = 12345;
+    static constexpr UINT kUserValidityTimerMs = 60000;
+    // In the command-line connect mode the Connect command follows the window's start after 5 s:
+    // a one-shot timer instead of a wait that would stop the window for that long.
+    static constexpr UINT_PTR kWebConnectTimer = 1006;
+    static constexpr UINT kWebConnectDelayMs = 5000;
+    // Posted to the window by its own workers and by the session: arm the timer wParam with the
+    // period lParam (timers are set on the window's thread).
+    static constexpr UINT WM_MAIN_ARM_TIMER = 0x7E10;
+    // The session's pieces for the window (PTZ levels, AUX states, preset pulse, AUX list):
+    // stored under m_csLock, applied on the window's thread.
+    static constexpr UINT WM_MAIN_SESSION_STATE = 0x7E11;
+    // A second copy of the client asks this one to come forward (wParam 1 "/L", 2 "/S", 3 "/C";
+    // 0 from timer 301).
+    static constexpr UINT WM_ACTIVATE_PROGRAM = 0x6BC;
+    // The backup server's window is told that the client has started.
+    static constexpr UINT WM_BACKUP_SERVER_NOTICE = 0x2728;
+    static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
+    // The backup server reports its work to the window found under the client's title.
+    static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
+    // The site slots.
+    static constexpr int kSiteSlots = 16;
+
+    // The title: the product title, then " - " and the text when there is one; unless the client
+    // runs from a CD, data\PID.dat receives the title and its NUL (replaced whole), so that other
+    // programs of the station find this window.
+    void SetTitleAndPidFile(const std::string& text);
+    // Step 9 of the start: the data folders, the working folder of site files, the first site
+    // context and the client options; false when the options cannot be loaded.
+    bool InitSession();
+    int GetClockFormat() const { return m_nClockFormat; }
+    void SetClockFormat(int format);
+    // Command 3 (and WM_CLOSE): leaves the search layout, or closes the PTZ panel, or ends the
+    // program after asking (DizudeDlgClose.cpp).
+    void OnCloseCommand();
+    // Deletes every plain file below folder, keeping the folders. Only a folder below
+    // <station root>/Dizude is emptied, and no link is followed (a link is removed, not its target).
+    static void DeleteFolderFiles(const std::string& folder);
+    // Deletes the plain files directly in folder; sub-folders and what they hold stay.
+    static void DeletePlainFilesIn(const std::string& folder);
+    // The title under which the window listens for other programs' messages; empty when it does
+    // not listen.
+    std::string GetListeningTitle() const;
+    // The connection limit index that start-up loaded from maxconn.dat.
+    int GetConnectionLimit() const { return m_QtxSiteIds.GetConnectionLimit(); }
+
+    // CSessionMainWindow: none of these waits for the window's thread.
+    void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void OnSiteFileNotice(const uint8_t* body, int32_t length) override;
+    int QueueStreamResume(int32_t value) override;
+    void PostOutputState(int32_t stateWord) override;
+    void SetAuxOutputState(uint8_t bits, const char* channel) override;
+    void FlashPresetButton(int32_t index) override;
+    void ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) override;
+    bool GetPtzUserPriority(uint32_t& priority) override;
+    void SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) override;
+    void PauseLiveVideo() override;
+    int32_t GetNowScreenMode() override;
+    char GetNowScreenDrive() override;
+    void MoveSiteSlot(int from, int to) override;
+    void ClearSiteSlot(int slot) override;
+    // A search playing the closing site's recordings ends before its session goes.
+    void SiteSessionClosing(int slot) override;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnPaint() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+
+    // The status panel's arrows: "SBarD" slides it open, "SBarU" closed.
+    void OnSlideOpen();
+    void OnSlideClose();
+
+    // The one placing call of the layouts: moves and sizes the control, shows or hides it, puts
+    // it at the bottom of the z-order and suppresses its redraw (the layout invalidates the
+    // window once at its end). Nothing for an id the window lacks.
+    void PlaceControl(int id, int x, int y, int cx, int cy, bool show);
+    // The same at the control's present place and size.
+    void ShowControl(int id, bool show);
+    // Gives a skinned button its face: the button bitmap's cell at (cellX, cellY) of its size.
+    void SetButtonFace(int id, int cellX, int cellY, int cx, int cy);
+
+    // --- the current site as the layouts read it ---
+    bool IsSessionConnected() const;
+    // In LAN mode the site session, otherwise the modem line.
+    bool IsSiteConnected();
+    int GetSiteModel() const;
+    // Cameras whose hardware byte has a low nibble (bit n: camera n + 1).
+    WORD GetPresentCameraMask() const;
+    bool IsSensorInstalled(int index) const; // 0-15
+    bool IsOutputInstalled(int index) const; // 0-15
+    bool HasSixteenOutputs() const;
+    // The number in the PTZ camera text minus 1; negative when no PTZ camera is chosen.
+    int GetPtzCamera() const;
+
+    // --- skin members ---
+    std::unique_ptr<CDibEx> m_pSkinMain;    // live background
+    std::unique_ptr<CDibEx> m_pSkinSearch;  // search background
+    std::unique_ptr<CDibEx> m_pSkinLogo;    // created empty, never loaded
+    std::unique_ptr<CDibEx> m_pSkinButtons; // faces and panel pieces
+    CSkinButton m_aSkinButton[kMainSkinButtons];
+    CProgressCtrl m_Progress;
+    CSortListCtrl m_listSites;              // 4254
+    CCheckComboBox m_comboPreset;           // 1717
+    std::unique_ptr<CWnd> m_pAuxCommandWnd; // the PTZ panel's AUX command window, when one exists
+    uint8_t m_bSearchLayout = 0;
+    uint8_t m_bPtzPanel = 0;
+    char m_szPtzCamera[3] = "0"; // "%.2d" of the PTZ camera + 1
+    uint8_t m_bRunFromCd = 0;
+    int m_nPanelSlide = 0; // 0 closed to the skin's slide distance open
+    int m_bPanelOpen = 0;
+    int m_bPanelShown = 0;
+    int m_nPlaySpeed = 0;      // frame-skip step
+    int m_nPlayDelayIndex = 0; // delay step 0-50
+    CPoint m_ptSharpKnob;      // markers of the picture tools' two strips
+    CPoint m_ptSizeKnob;
+    std::string m_strRecordCameras; // ":n:m" of the chosen recording; empty: no limit
+
+    // --- what the look reads of the rest of the window ---
+    CClientConfig m_ClientConfig;
+    // The station's audio output switch (Data\AudioPlayCfg.Dat), loaded at start.
+    CAudioPlayConfig m_AudioPlayConfig;
+    std::unique_ptr<CPtzSpecTable> m_pPtzSpec;
+    CPtzPanelState* m_pPtzState = nullptr; // the PTZ camera's panel state once painted
+    CVThreadPlay* m_pPlayThread = nullptr; // the running playback thread: EndSearchPlayback ends it
+    CVTime m_timePlay;                     // the shown frame's time
+    CWnd* m_pSearchPanel = nullptr;        // the search panel while it exists
+    int32_t m_wSearchCameras = 0;
+    HWND m_hCameraWnd = nullptr;
+    // The dial-up link as the layouts read it: the link object's mode word (-1 until a dial-up
+    // procedure sets it; 2 keeps "Connect" hidden) and whether the modem line is up.
+    int m_nModemLinkMode = -1;
+    uint8_t m_bModemLineConnected = 0;
+    // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
+public:
+    // Further timers of the main window (DizudeDlgTimers.cpp holds the table of them all).
+    static constexpr UINT_PTR kEmergencyEndTimer = 300;
+    static constexpr UINT_PTR kPtSpeedUpTimer = 320; // 320-323: the PTZ speed buttons held
+    static constexpr UINT_PTR kAlarmSoundTimer = 324;
+    static constexpr UINT_PTR kSensorTimerFirst = 217; // 217-232: sensors 1-16
+    static constexpr UINT_PTR kMosaicReturnTimer = 512;
+
+    // DizudeDlgTimers.cpp
+    void DrawClock(time_t now);
+    // DizudeDlgBusy.cpp
+    bool ShowBusyDialog(CWnd* parent, const std::string& caption, int animationId,
+                        const std::string& animationFile);
+    int CloseBusyDialog();
+    CBusyDlg* CreateBusyDialog();
+    void DestroyBusyDialog();
+    void ShowProgress(int show);
+    void SetProgress(uint32_t total, uint32_t done);
+    void ReceiveModemImages();
+    void WinHelp(uintptr_t data = 0, UINT command = 0);
+    // F1 anywhere in the window asks for help.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // DizudeDlgFrame.cpp
+    bool IsFullScreen() const { return m_bFullScreen; }
+    bool SetFullScreen(bool on);
+    void CloseSetupSheet();
+    void OnBackupActivity(int source, int event);
+    bool IsBackupAnimationShown() const;
+    // DizudeDlgCamera.cpp
+    int GetSiteCamState();
+    int GetSitePsa();
+    int GetSitePsa1();
+    int CheckPsa1Right(int camera);
+    bool HasUserFile();
+    std::string GetSiteLocation(std::string_view siteFolderName);
+    void SendPtzAuxCommand(int32_t id, const std::string& text, int32_t parameter);
+
+protected:
+    // The message map of these handlers; the constructor calls it.
+    void MapSmallHandlers();
+    // DizudeDlgNotify.cpp
+    LRESULT OnCommEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNowScreenPicture(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVideoCellClick(WPARAM wParam, LPARAM lParam);
+    // DizudeDlgFrame.cpp
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnGetMinMaxInfo(MINMAXINFO* mmi) override;
+    void OnMinimize();
+    void OnMaximize();
+    void OnFullScreen();
+    // Notes whether a command comes from its own button's press (the Current screen debounce
+    // applies to presses only), then dispatches it.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnAudioPlaySet();
+    void OnP2P();
+    void OnAbout();
+    LRESULT OnBackupActivityMessage(WPARAM wParam, LPARAM lParam);
+    // DizudeDlgSetup.cpp
+    void OnSetup();
+    // DizudeDlgCamera.cpp
+    void OnAllCameras();
+    void OnAllSearchCameras();
+    void OnShowLog();
+    LRESULT OnBookmarks(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetUserCheck(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnViewerCellSelected(WPARAM wParam, LPARAM lParam);
+
+    // The timers' branches (DizudeDlgTimers.cpp).
+    void OnClockTimer(UINT_PTR id);
+    void OnUserCheckTimer(UINT_PTR id);
+    void OnAlarmSoundTimer(UINT_PTR id);
+    void OnDeferredConnectTimer(UINT_PTR id);
+    void OnWebConnectTimer(UINT_PTR id);
+    void OnSlideTimer(UINT_PTR id);
+    void OnRepaintTimer(UINT_PTR id);
+    void OnEmergencyEndTimer(UINT_PTR id);
+    void OnSensorTimer(UINT_PTR id);
+    void OnPtzSpeedTimer(UINT_PTR id);
+    void OnOutputStateTimer(UINT_PTR id);
+    void OnMosaicReturnTimer(UINT_PTR id);
+
+    // Makes site slot current (the session takes the slot); false for a slot outside 0-15 or one
+    // without a session.
+    bool MakeSiteCurrent(int slot);
+    void RepaintPtzArea();
+    bool PassesPtzTest(int camera);
+    bool CurrentSiteRights(AUTOLINK_RIGHTS& rights);
+    void OpenPtzPanel(int camera, bool fetchEtc);
+    void ClosePtzPanel();
+    CRect CenteredPicture(const SKIN_PLACE& area) const;
+    // Runs a command of the window as its button does.
+    void RunCommand(int id) { SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    void LatchButton(int id, bool latched);
+    // Runs fn on a worker while this thread keeps its loop turning: the session's waits, which
+    // cannot pump, stay off the UI thread.
+public:
+    static void CallPumping(const std::function<void()>& fn);
+
+protected:
+    // Calls into the live view's objects (the multi-site control with the picture-name tables the
+    // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into the
+    // objects the window reaches beside them (the auto-link and user-expiry lists, the alarm sound,
+    // the remote setup launcher, the log viewer and the bookmark dialog). Virtual so that tests can
+    // record them.
+    virtual uint16_t MultiSiteGetMask();
+    virtual void MultiSiteSetMask(uint16_t mask);
+    virtual std::string MultiSitePictureName(int site, int slot);
+    virtual void ViewerShowOneCamera(int cell, const CRect& rect);
+    virtual void ViewerMoveViewer(int cell, const CRect& rect, int repaint);
+    virtual void ViewerRedrawAll();
+    virtual void ViewerSetCameras(uint16_t mask);
+    // Popup-viewer mode: the picture of the popup cell goes from the screen.
+    virtual void ViewerHide(int cell);
+    virtual CSize ViewerPictureSize(int cell);
+    virtual int PopupFrameSelectedCell();
+    // The auto-link list's rights of the site's user (false when the site was never loaded) and its
+    // user name (DizudeDlgAutoLink.cpp).
+    virtual bool GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights);
+    virtual std::string GetAutoLinkUserName(const std::string& siteName);
+    // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
+    // -2 no entry, -3 outside the daily window.
+    virtual int UserExpiryReason(int slot, const std::string& user);
+    // Ends the alarm sound (timer 324, DizudeDlgEmergency.cpp).
+    virtual void StopAlarmSound();
+    virtual void CloseRemoteSetupSheet(); // DizudeDlgSetup.cpp
+    virtual bool HasDisplayWindow();
+    virtual bool SetDisplayRect(const CRect& rect);
+    virtual void EnableVideoWindow(bool enable);
+    virtual void OpenLogViewer();
+    virtual void RunBookmarkDialog();
+    // Opens a help file named as the station names files (a "\" path, and a ">window" suffix
+    // for the viewer) with the desktop's viewer; says so when the file or the viewer is missing.
+    virtual void OpenHelpFile(const std::string& path);
+    // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
+    // mode the image source; answers the value it replaced.
+    virtual int SwitchPictureSource(bool popupViewer, int value);
+    // The connect view, the PTZ presets, the current-screen requests and the output buttons.
+    virtual void ResetIdleView();
+    virtual void UpdateConnectionView();
+    // The pattern presets of the PTZ panel's camera (DizudeDlgPtzPattern.cpp).
+    virtual void FillPresetCombo(int camera);
+    // Asks the sites for the cameras of the first count used mosaic cells (1: the zoomed cell's).
+    virtual void RequestCurrentScreenVideo(int count);
+    virtual void EnableOutputButtons();
+
+    uint8_t m_bConnecting = 0;
+    int m_nSharpLevel = 100;
+    CSize m_sizePicture{320, 240};
+    std::unique_ptr<CBusyDlg> m_pBusyDlg;
+    bool m_bFullScreen = false;
+    // The video area's normal rectangles of the live [0] and search [1] layouts while the video
+    // is in full screen: the display writes the full-screen rectangle into the skin record.
+    RECT m_rcNormalVideo[2] = {};
+    bool m_abBackupRunning[2] = {false, false}; // sources 101 and 102
+    std::unique_ptr<CAnimateCtrl> m_pBackupAnimation;
+
+    // --- construction, start-up, teardown, the Close command and the session's calls ---
+    void ReadUnknownSiteSound();
+    // Line 2 ("FALSE": no start password) and line 3 (sort order 0 or 1) of data\A.dat.
+    void ReadAccountOptions();
+    // Listens under the title, so that the station's other programs reach the window by it; a
+    // changed title moves the listener.
+    void ListenUnderTitle(const std::string& title);
+    // Buttons 3001-3004: the companion program comes up; 3005 and HELP start their programs.
+    void OnCompanionButton(UINT id);
+    void OnCentralWork();
+    void OnHelpButton();
+    LRESULT OnArmTimer(WPARAM id, LPARAM periodMs);
+    LRESULT OnSessionState(WPARAM, LPARAM);
+    LRESULT OnSiteFileNoticeMessage(WPARAM, LPARAM);
+    LRESULT OnActivateProgramMessage(WPARAM request, LPARAM);
+    void OnClose() override;
+    // Starts the progress worker; ends it and joins it (the join keeps the window served).
+    void StartProgressThread();
+    void StopProgressThread();
+    // The progress worker: follows the receive counters while m_bRunning is set.
+    void ProgressThreadProc();
+    // The end of the program (the last branch of the Close command).
+    void ExitProgram();
+    // Closes every site session (joined, the window kept served) and, when the window opened the
+    // first context, every context.
+    void CloseAllSites();
+    // The window's share of the end: the skin bitmaps, the icon and the child windows.
+    void DestroyMainWindow();
+    // Writes the current site's live camera mask to CameraList.dat of its folder.
+    int SaveCameraList();
+    // A site file notice taken off the queue, applied on the window's thread.
+    virtual void ApplySiteFileNotice(const std::vector<uint8_t>& body);
+    // The site's PTZ levels, AUX states and preset pulse, applied on the window's thread.
+    virtual void ApplySessionState();
+
+    plat::CriticalSection m_csLock; // the output state word, timer 400 and the session's pieces
+    int32_t m_nOutputState = 0;
+    bool m_bOutputStatePosted = false; // m_nOutputState waits for timer 400 to reach the store
+    std::deque<std::vector<uint8_t>> m_siteFileNotices;
+    std::array<uint16_t, kSiteSlots> m_awSiteCameras{}; // kept per-site camera words
+    int m_nClockFormat = 0;
+    // Set until the clock first draws, so that its first tick wipes whatever the date area held.
+    uint8_t m_bClockFormatChanged = 1;
+    int m_nSiteSortOrder = 2;
+    int m_bStartWithPassword = 1;
+    int m_bCheckUserExpiry = 1;
+    int m_bSearchReady = 0;
+    uint8_t m_bSiteClosed = 0;
+    uint8_t m_bCommandPortAction = 0;
+    uint8_t m_bCommandPortOpen = 0;
+    uint8_t m_bCameraClickPending = 0;
+    uint8_t m_bSiteSearchStep = 0;
+    std::array<std::string, 10> m_astrCommand;
+    std::array<uint8_t, 10> m_abCommandFree{};
+    std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
+    plat::Thread m_progressThread;
+    HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
+    std::unique_ptr<CWnd> m_pWarningDlg;
+    std::unique_ptr<CWnd> m_pEmptyDlg;
+    // The station's own copy of the text overlay settings (DATA\display.dat), read once at start.
+    CTextOverlayConfig m_textOverlay;
+    bool m_bSessionOpened = false; // InitSession opened the first site context
+    CQtxSiteIds m_QtxSiteIds;
+    // Starts the companion programs; the one it started last ends with the window.
+    std::unique_ptr<CProcessManager> m_pProcessLauncher;
+    std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
+
+    // --- the search layout's smooth/sharp and picture-size sliders (DizudeDlgSliders.cpp) ---
+protected:
+    // A press on a slider steps its knob (or starts a drag of it); a drag steps the knob toward
+    // the pointer; the release ends the drag.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    // The press's steps on one slider; false when the handler ends without the default processing.
+    bool PressSharpSlider(CPoint point);
+    bool PressSizeSlider(CPoint point);
+    // The playback cell the sliders work on: the popup frame's selected cell or g_nPlaybackCell.
+    int SliderPlaybackCell();
+    // The display window and the popup frame as the sliders reach them (DizudeDlgSliderHooks.cpp);
+    // without the one of the mode nothing happens and no picture has a size.
+    virtual void DisplaySetSmoothSharp(int level);
+    virtual CSize DisplayCellImageSize(int cell);
+    virtual void PopupFrameSetCellAdjustLevel(int cell, int level);
+    virtual CSize PopupFrameCellImageSize(int cell);
+    virtual void PopupFrameZoomSelectedCell(bool in);
+    virtual void PopupFrameRedraw();
+    CPoint m_ptPicture{0, 0}; // the playback picture's corner in single-window mode
+    uint8_t m_bSharpDrag = 0;
+    uint8_t m_bSizeDrag = 0;
+    // --- end of the sliders ---
+
+    // --- the auto-link list: the sites' auto-login users and their rights (DizudeDlgAutoLink.cpp) ---
+public:
+    // The connection code loads the connected site's entry after each connection.
+    CAutoLinkList& GetAutoLinkList() { return m_AutoLinkList; }
+    const std::string& GetAutoLoginUserName() const { return m_strAutoLoginUser; }
+
+protected:
+    // The list's view of this window: the current slot's alarm bit, the auto-login user name and
+    // the station's OEM variant.
+    std::unique_ptr<CAutoLinkOwner> MakeAutoLinkOwner();
+    std::string m_strAutoLoginUser;
+    std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
+    CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};
+
+    // --- connect and disconnect commands, site list view, activation requests, favorites ---
+public:
+    // Command 1006 and the favorites: runs the connection that fits the mode; prepared connects
+    // the site of the connection record (SetConnectRecord) instead of asking. True for a new LAN
+    // connection, and in dial-up mode when Connect closed the open line.
+    bool ConnectSite(bool prepared);
+    // The site the next ConnectSite(true) connects.
+    void SetConnectRecord(const CSiteInfo& site);
+    // Command 1010: disconnects the current site, asking first unless told not to.
+    void DisconnectSite(bool noPrompt);
+    // Tears the current site down and pops its context; an empty context is left when none is.
+    void CloseCurrentSite();
+    // Repaints the strip under the video, the side panel and the lower button row.
+    void RedrawPanels();
+    void ShowConnectButton(int cmdShow);
+    // Sets the title "(LAN)" or "(PSTN)" by the saved connection type; always true.
+    bool ResetConnectionTitle();
+    // The dial-up link's dial mode: -1 closed, 0 tone, 1 pulse, 2 direct line.
+    int GetModemLinkState() const { return m_nModemLinkMode; }
+    // Latches or releases camera button 1052 + camera (0-15) and runs its command.
+    void SetCameraButton(bool on, int camera);
+    // Switches the current-screen mosaic off when it is on; true.
+    bool LeaveCurrentScreen();
+    // Closes the current site without asking; 0 when nothing was connected, else 1.
+    int CloseCurrentSiteQuietly();
+    // Connects the chosen site of the list view next to the sites already open.
+    void ConnectListedSite();
+    // Connects every listed site whose autolink.dat section asks for it; once, at the start.
+    void AutoLinkAtStart();
+    // Makes each open site current in turn and restores its camera selection.
+    void RestoreAllSiteCameras();
+    // Applies the saved (CameraList.dat) or the command port's camera selection to the current
+    // site; 0 when the file cannot be opened.
+    int RestoreCameraSelection(const std::string& site);
+    // The live request's camera (1-16): toggled, then the mosaic after a second.
+    void ShowRequestedCamera(int camera);
+    const std::string& GetSiteTitle() const { return m_strSiteTitle; }
+    void SetSiteTitle(const std::string& title) { m_strSiteTitle = title; }
+
+    // How many 100 ms steps a close waits for the frame in hand to be dispatched; the session
+    // thread is joined afterwards all the same.
+    static constexpr int kReceiveIdleSteps = 50;
+    // String ids of the connect commands.
+    static constexpr UINT IDS_DISCONNECT_QUESTION = 63019;
+    static constexpr UINT IDS_SITE_ALREADY_OPEN = 63045;
+    static constexpr UINT IDS_SITE_CODE_ALREADY_OPEN = 63046;
+    static constexpr UINT IDS_ENTER_PASSWORD = 65223;
+
+protected:
+    void MapConnectHandlers();
+    void OnConnect();
+    void OnDisconnect();
+    void OnFavorites();
+    void OnSiteListDblClk(NMHDR* header, LRESULT* result);
+    void OnSiteListCustomDraw(NMHDR* header, LRESULT* result);
+    // The steps after a connect: the view, and (outside a batch) the camera selection and the
+    // mosaic again.
+    void PostConnectRefresh();
+    // Latches camera button n and runs its command for every bit n of the mask.
+    void LatchCameraButtons(uint16_t mask);
+    // The command-line connect's view: every camera the site has, then the mosaic.
+    void ShowAllSiteCameras();
+    // The selection refresh of the listed-site connection.
+    void RefreshCameraSelection(const std::string& siteId);
+    // After a connect the auto-login entry is loaded; a wrong one disconnects at once and asks for
+    // the password. False then.
+    bool AcceptAutoLogin(const std::string& siteId);
+    // Pumps until the service channel is between frames, at most kReceiveIdleSteps steps.
+    void WaitReceiveIdle();
+    // Closes the current session's links and threads, keeping the window served.
+    void ShutdownCurrentSession();
+    // Drops a slot opened for a connection that failed: its session closed, its context gone, an
+    // empty one when none is left, the current slot's session and store current again.
+    void DropFailedSlot(int slot);
+    void SetConnectedFace(bool connected);
+    // Button mask of the current site's camera row: 0xFFFF for a 16-channel site, else 0x00FF
+    // (0x003F in the lite edition for a six-camera site).
+    WORD CameraButtonMask() const;
+    // The activation request's steps (DizudeDlgActivate.cpp).
+    void ConnectOrSwitchTo(const CSiteInfo& site);
+    void CarryOutActivationRequest();
+    // Makes the connect host, the procedures' windows and the slots' secure-channel records.
+    void MakeConnectHost();
+    friend class CDizudeDlgConnectHost;
+    friend class CDizudeDlgFavoritesHost;
+
+    // The connection procedures and the objects of the connection as these commands reach them.
+    virtual bool RunDialInteractive();
+    virtual bool RunConnectLanInteractive(bool usePreset);
+    virtual bool RunConnectFromCommandLine();
+    virtual bool RunConnectLanSite(const CSiteInfo& site);
+    virtual bool RunDialSite(const CSiteInfo& site);
+    virtual int RunConnectToSite(const CSiteInfo& site);
+    virtual void RunHangUp();
+    // CAutoLinkList::Load of the site ID: true when the site has no auto-login user or the user is
+    // accepted.
+    virtual bool LoadAutoLink(const std::string& siteId);
+    // The records behind the list view's rows (the item data is the index), as LoadSiteList keeps
+    // them.
+    virtual size_t ListedSiteCount();
+    virtual const CSiteItem* ListedSite(size_t index);
+    // The multi-site control's camera removal, the viewers' close (popup-viewer mode: every cell's
+    // picture goes) and show.
+    virtual void MultiSiteRemoveCamera(int camera);
+    virtual void ViewersCloseAll();
+    virtual void ViewersShow(bool show);
+
+    // The connection procedures and the windows they open; they reach this window through the
+    // connect host (DizudeDlgConnectHost.cpp).
+    std::unique_ptr<CConnectMainWindow> m_pConnectHost;
+    std::unique_ptr<CConnectWindows> m_pConnectWindows;
+    CConnectProcedure m_Connect;
+    CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
+    int m_bConnectFinished = 0;
+    std::unique_ptr<CSecureChInfo[]> m_pSecureChInfo; // one per site slot
+    uint8_t m_abWatermarkSetting[12] = {};
+    uint8_t m_abWatermarkRecord[16] = {};
+    uint8_t m_bBatchConnect = 0;
+    int m_bQuietDisconnect = 0;
+    uint8_t m_bNoDisconnectPrompt = 0;
+    std::string m_strLinkKind;
+    std::string m_strSiteTitle;
+    CSiteInfo m_ConnectRecord{};              // the preset site of ConnectSite(true)
+    const CSiteItem* m_pChosenSite = nullptr; // the listed site ConnectListedSite connects
+    bool m_bListActionRunning = false;        // a double click is being handled
+    int32_t m_bListActionDone = 1;
+    bool m_bAutoLinkStart = false;
+    int32_t m_nViewCamMask = -1; // the command port's camera mask, applied once
+    int32_t m_nSingleCameraPick = -1;
+    uint8_t m_bCommandRunning = 0; // the command port runs a find, fdip or text-data command
+    // The activation requests: live, search, setup.
+    uint8_t m_bLiveRequest = 0;
+    uint8_t m_bSearchRequest = 0;
+    uint8_t m_bSetupRequest = 0;
+    // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
+public:
+    // Sent by the automatic connection worker: wParam is a call to run on the window's thread.
+    static constexpr UINT WM_AUTO_CONNECT_CALL = 0x7E2A;
+    // Sites older than this version send no alive notice.
+    static constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
+    // A closed session's thread is awaited this long at its teardown.
+    static constexpr uint32_t kSessionThreadWaitMs = 10000;
+
+    // The closed-session queue (the session's QueueStreamResume): stores the control socket in a
+    // free slot and counts only a stored entry; answers the count before.
+    int QueueClosedSession(int32_t socket);
+    // Takes the first stored entry: answers the count before (0: nothing taken).
+    int TakeClosedSession(int32_t& socket);
+    // The automatic connection worker's liveness check, on the window's thread: drops a connected
+    // site of a version that sends alive notices when it was silent for more than 20 s, and lists
+    // it for a reconnection.
+    virtual void CheckSiteAlive();
+    // The slot's alive time becomes now (every connect into a slot, every alive notice).
+    void SetSiteAliveNow(int slot);
+    CAutoConnectList& GetAutoConnectList() { return m_AutoConnect; }
+    // For the connect commands: a site closed by hand leaves the list; a camera change of the
+    // current site is kept in its item.
+    void AutoConnectSiteClosed(const std::string& siteId);
+    void AutoConnectCamerasChanged();
+
+protected:
+    class AutoConnectHost;
+    void MapSiteLossHandlers();
+    // Opens the list's two files and starts its worker; stops it.
+    void StartAutoConnect();
+    void StopAutoConnect();
+    LRESULT OnSessionClosed(WPARAM, LPARAM reason);
+    LRESULT OnSiteAlive(WPARAM slot, LPARAM);
+    LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
+    // The reconnection item of the current slot's site.
+    void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
+    // How a slot closes: what differs between the Disconnect command and a lost site.
+    struct SlotClose {
+        // The wait before each camera leaves the mosaic, the window served (a lost site beside
+        // others leaves it camera by camera, 100 ms apart).
+        uint32_t cameraWaitMs = 0;
+        // A site closed by hand leaves the automatic connection list; a lost one is listed again
+        // by the handler.
+        bool leaveAutoConnect = true;
+    };
+    // Closes the current site's slot, for the Disconnect command and for a lost site alike: the
+    // site leaves the automatic connection list (as told), its cameras leave the multi-site mosaic,
+    // the store's setup blocks are cleared, its session ends and its users let it go before it is
+    // deleted, the viewers close with the last site, the context goes (an empty one is opened when
+    // none is left, and made current), the dial-up line is hung up and the site's title goes.
+    void CloseSiteSlot(const SlotClose& how);
+    // The window brought in line after a slot closed, alike for both ways: with no site left the
+    // live pictures end and the window takes its not-connected look; with the mosaic on and no
+    // cameras of any site in it the mosaic goes off; the remaining sites' mosaic goes on; the
+    // buttons follow the now current site, whose user the window takes; an emergency display
+    // ends with its site.
+    void SettleAfterSlotClosed();
+    // The window takes the auto-login user of the now current site.
+    void TakeCurrentSiteUser();
+    // After a site closed with others still open: the mosaic's mask to the multi-site control, no
+    // cell enlarged, a control paused within the running mosaic resumed and the mosaic's video
+    // asked again.
+    void ResumeMosaicAfterClose(bool mosaicOn);
+    // The last site is gone: the live decode thread ends and the viewers are hidden and emptied.
+    void EndLiveView();
+    // The search panel's open sub-dialog (the database download), ended when a site is lost.
+    CDialog* m_pPanelSubDialog = nullptr;
+    // Disconnects the current site without asking (the Disconnect command's quiet branch).
+    virtual void DisconnectCurrentSiteQuietly();
+    // The connection procedure an automatic attempt runs: 0 or its negative code.
+    virtual int AutoConnectToSite(CSiteInfo& site) { return RunConnectToSite(site); }
+    void ShowWarning(const std::string& text);
+
+    CAutoConnectList m_AutoConnect;
+    std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
+    // The site-loss part: the closed-session queue, the alive times, the handler's runs (those put
+    // off while the connect dialog is open keep their reasons; the timer runs them once it has
+    // ended) and what a close reason means.
+    CSiteLossWatch m_SiteLoss;
+    static constexpr UINT_PTR kSessionClosedRetryTimer = 9474;
+    static constexpr UINT kSessionClosedRetryMs = 200;
+    void OnSessionClosedRetryTimer(UINT_PTR id);
+    uint8_t m_bClosingSite = 0; // set while the handler closes a site of a given reason
+    // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
+    // DizudeDlgQtx.cpp) ---
+public:
+    // The value of data\cflist.dat: non-zero once the older site lists were converted.
+    int IsConvertedSiteList();
+    // The one-time conversion of SiteInfo.dat and the phone book: 0 done, -1 failed.
+    int ConvertSiteLists();
+    // The phone book into the dial-up list; always 0.
+    int ConvertPhoneBook();
+    // Rewrites the LAN list (kind 0) or the dial-up list (kind 1) whole: 0, or -1 with the old
+    // file kept.
+    int WriteSiteList(const CSiteItemList* entries, int kind);
+    // Refills the site list from the list file of the connection type (g_bLanMode) and the view
+    // 4254 with its sites ("<site ID> (<name>)", item data the entry's index): 0, or -1 with both
+    // empty when the file is missing or not a whole list.
+    int LoadSiteList();
+    const CSiteItemList& GetSiteList() const { return m_SiteList; }
+    // Rebuilds the text-data site ids from Data\qtxid.dat, dropping sites the site list lacks.
+    void LoadQtxSiteIds();
+    // Stores the current site's text-data site id while its session is connected.
+    void SaveQtxSiteId(const std::string& qtxId);
+    // The site ID of the text-data site id (exact); empty when none.
+    void FindSiteIdByQtxId(const std::string& qtxId, std::string& siteId) const;
+    // Reads or makes Data\maxconn.dat; answers the limit index.
+    int LoadConnectionLimit();
+    std::string GetQtxManagerTitle(int kind);
+    // Asks the text-data manager's window of the kind to close: true when one was found.
+    bool CloseQtxManager(int kind);
+
+protected:
+    CSiteItemList m_SiteList; // the entries of the list file in file order
+
+    // --- site tree dialog: the open dialog's registration and the emergency restore ---
+public:
+    // Shows the window normal again and brings it to the top at screen position 0, 0, its size
+    // kept (DizudeDlgRestore.cpp).
+    void RestoreMainWindow();
+    // The open site tree dialog; null when none is open. The dialog registers itself.
+    CSiteTreeDlg* GetSiteTreeDlg() const { return m_pSiteTreeDlg; }
+    void SetSiteTreeDlg(CSiteTreeDlg* dlg) { m_pSiteTreeDlg = dlg; }
+
+protected:
+    friend class CDizudeSiteTreeLink;
+    CSiteTreeDlg* m_pSiteTreeDlg = nullptr;
+    CDizudeSiteTreeLink m_siteTreeLink{*this};
+
+    // --- the live view the window owns: the live frame queue, the multi-site control, the live
+    // decode thread, the viewers (display window or popup frame) and the drop target, built and
+    // destroyed with the window (DizudeDlgLive.cpp); the current-screen requests and camera picks
+    // (DizudeDlgLiveRequests.cpp), the camera, output and sensor buttons (DizudeDlgLiveButtons.cpp),
+    // the mosaic and the site stepping (DizudeDlgMosaic.cpp) ---
+public:
+    // The tiles of a full mosaic, counted from the video area's corner in client coordinates.
+    static constexpr POINT kMosaicTileOrigin{13, 28};
+    static constexpr int kMosaicTileWidth = 220;
+    static constexpr int kMosaicTileHeight = 165;
+    static constexpr int kMosaicTileColumns = 4;
+    // Presses of a site step that a camera pick makes at most to reach a slot: one per slot.
+    static constexpr int kMaxSiteStepPresses = 16;
+    // Presses of the Current screen button closer together than this are one press.
+    static constexpr uint32_t kCurrentScreenDebounceMs = 800;
+    static constexpr UINT kSensorFlashMs = 1000;
+    static constexpr UINT kMosaicReturnMs = 1000;
+    static constexpr UINT IDS_SELECT_CAMERA = 63018;
+    static constexpr UINT IDS_NOT_ENOUGH_VIDEO_MEMORY = 64805;
+
+    CFrameQueue& GetLiveFrameQueue() { return m_LiveFrameQueue; }
+    CRequestedLiveMasks& GetRequestedLiveMasks() { return m_RequestedLive; }
+    CMultiSiteControl* GetMultiSiteControl() { return m_pMultiSite.get(); }
+    CLiveDecodeThread* GetLiveDecodeThread() { return m_pLiveDecode.get(); }
+    CPopupViewerManager* GetViewers() { return m_pViewers.get(); }
+    CDizudeLiveLink& GetLiveLink() { return *m_pLiveLink; }
+    // The dome-controller input that mouse PTZ of both viewers feeds; null until the PTZ tools
+    // give the window one.
+    void SetDomeInput(IDomeInput* input) { m_pDomeInput = input; }
+    IDomeInput* GetDomeInput() const { return m_pDomeInput; }
+
+    // Current-screen requests and camera picks.
+    bool RestoreCurrentScreenLayout();
+    void SelectFirstCameras(int count);
+    void CopySiteMasksToRequested();
+    // A camera of the site tree dropped at a point of the video area (client coordinates).
+    void ShowCameraAtPoint(int slot, int camera, CPoint point);
+    void RemoveSiteCamera(int slot, int camera) override;
+    void SelectSearchCamera(int key);
+    bool IsCameraAllowed(int camera);
+    bool RegisterDropTarget();
+    // The tile (0..15) of a full mosaic under a point of the video area; -1 outside the tiles.
+    static int MosaicTileAt(CPoint point);
+    // The camera picked by a drop, -1 when none: the camera (single window) or slot x 16 + camera
+    // (popup viewers).
+    int GetDroppedCamera() const { return m_nDroppedCamera; }
+    void ClearDroppedCamera() { m_nDroppedCamera = -1; }
+
+    // The camera, output and sensor buttons.
+    void ApplyCameraButton(bool on, int camera);
+    void SwitchOutput(int buttonId, int output);
+    void FlashSensorButton(int sensor);
+    void ShowStatusBars(int cmdShow);
+    // The full camera mask of a site model (the All button latches at it).
+    static uint16_t ModelCameraMask(int model);
+
+    // The mosaic and the site steps.
+    void OnCurrentScreen();
+    void OnSiteUp();
+    void OnSiteDown();
+    // Presses SITEDOWN until the site of slot is the current one, at most once per slot: false
+    // when a step is refused (one slot, a connection under way) or the slot never comes.
+    bool StepToSite(int slot);
+
+protected:
+    friend class CDizudeLiveLink;
+    friend class CDizudeOptionsLink;
+    // Command 1003: the local options sheet (DizudeDlgOptions.cpp).
+    void OnSetupButton();
+    void StopMultiSiteForSetup();
+    void MapLiveHandlers();
+    // Builds the viewers once the client options are known; ends the thread, the control and
+    // the viewers before the window and its sites go.
+    void CreateLiveViewers();
+    void DestroyLiveView();
+    // Ends the live decode thread, the window kept served.
+    void ExitLiveDecodeThread();
+    // Runs the sessions' live requests of call on a worker, the window kept served: a request
+    // waits for the one before it to leave. The worker holds the context stack's lock, so no site
+    // closes under it while the window's loop turns.
+    void RunLiveCall(const std::function<void()>& call);
+    void OnDivision(int count);
+    void OnCameraButton(int camera);
+    void OnOutputButton(int output);
+    void OnShowTree();
+    void PostCameraTreeUpdate(LPARAM what);
+    void ArmMosaicReturn();
+    // The site steps' shared part: slot becomes current and the window follows it.
+    void StepSite(bool up);
+    // Skins of layout kind 40 show a small connection indicator: the window and the indicator's
+    // 25 x 10 rectangle are painted again (DizudeDlgIndicator.cpp).
+    void RepaintIndicator();
+    // The display window's zoomed cell gets back the picture it had before any adjustment.
+    void DisplayClearImageAdjust();
+
+    std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
+    // What the local options sheet's pages reach of this window.
+    std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
+    CFrameQueue m_LiveFrameQueue;
+    CRequestedLiveMasks m_RequestedLive;
+    std::unique_ptr<CMultiSiteControl> m_pMultiSite;
+    std::unique_ptr<CLiveDecodeThread> m_pLiveDecode;
+    std::unique_ptr<CPopupViewerManager> m_pViewers;
+    std::unique_ptr<CCameraDropTarget> m_pDropTarget;
+    IDomeInput* m_pDomeInput = nullptr;
+    int m_nDroppedCamera = -1;
+    std::atomic<int> m_nAudioPlaySwitch{1};
+    // The tick of the last Current screen press taken; 0 before the first.
+    uint32_t m_dwCurrentScreenTick = 0;
+    // The Current screen command being handled came from its button's press.
+    bool m_bCurrentScreenPress = false;
+    // 0 while the mosaic is being left (the Search command refuses then).
+    plat::CriticalSection m_lockUi;
+    int m_bUiIdle = 1;
+
+    // --- the Save and Print commands on the played pictures (DizudeDlgStill.cpp) ---
+public:
+    static constexpr int IDC_SAVE_STILL = IDC_TOOL_FIRST + 2;  // 1228
+    static constexpr int IDC_PRINT_STILL = IDC_TOOL_FIRST + 3; // 1229
+    CStillCommand& GetStillCommand() { return *m_pStillCommand; }
+
+protected:
+    class StillHost;
+    void MapStillHandlers();
+    void OnSaveStill();
+    void OnPrintStill();
+    // The immediate backup dialog the Save command opens, and the local backup of played data it
+    // hands on to the client's backup thread (DizudeDlgBackup.cpp).
+    virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
+    virtual void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type);
+    struct BackupWork;
+    class BackupDialog;
+    BackupWork& GetBackupWork();
+    void MapBackupHandlers();
+    void EndBackupWork();
+    LRESULT OnSiteBackupCopyFail(WPARAM wParam, LPARAM lParam);
+    bool IsLocalBackupRunning() const;
+    void StopLocalBackup();
+    std::array<std::string, 16> PlayedCameraNames();
+    void KeepBackupCaption(const class CBackupDlg& dlg, const std::array<std::string, 16>& names);
+    std::shared_ptr<BackupWork> m_pBackupWork;
+
+public:
+    // The client's backup thread (made on first use).
+    class CSiteBackupThread& GetSiteBackupThread();
+
+protected:
+    std::shared_ptr<CStillHost> m_pStillHost;
+    std::shared_ptr<CStillCommand> m_pStillCommand;
+
+    // --- bookmarks, the text-data manager and its databases (DizudeDlgTools.cpp) ---
+public:
+    // The search panel's text-data buttons: 1 when the manager was started or its window moved,
+    // else 0 (the reason shown); and their Download Database buttons.
+    int LaunchTextDataSearch(int kind);
+    void RunDatabaseDownload(int kind, CWnd* parent);
+
+protected:
+    class BookmarkHost;
+    class QtxHost;
+    // Moves the search panel and the playback to a moment: the day loaded, the time line, the
+    // month's recorded days and the date and time fields (DizudeDlgSearchDay.cpp).
+    virtual void MoveSearchToTime(const CVTime& time);
+    std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
+    std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
+
+    // --- the PTZ panel: motion and AUX buttons (DizudeDlgPtzButtons.cpp), presets, speed and
+    // keypad (DizudeDlgPtzPresets.cpp), pattern presets (DizudeDlgPtzPattern.cpp), the AUX command
+    // window and the dome-controller receiver (DizudeDlgPtzLink.cpp) ---
+public:
+    static constexpr int IDC_KEYPAD_DISPLAY = 1255;
+    static constexpr int IDC_KEYPAD_CLEAR = 1256;
+    static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
+    static constexpr int32_t kPresetModeKeypad = CPtzPanel::kPresetModeKeypad;
+
+    // The ten motion buttons' handlers; the first six are also pressed by the dome receiver.
+    void OnPtzUp();
+    void OnPtzDown();
+    void OnPtzLeft();
+    void OnPtzRight();
+    void OnZoomIn();
+    void OnZoomOut();
+    bool IsPtzMotionHeld() const { return m_PtzPanel.Hold().IsHeld(); }
+    // The panel closes or changes camera: a held motion stops on the camera that started it.
+    void StopHeldPtzMotion();
+    // C1-C4 (index 0-3), and all four AUX states at once (code 9, or 17 while "Presset" latches).
+    void OnAuxButton(int index);
+    void SendAuxOutputs();
+    // Presets 1-10, "Presset", the speed buttons and the keypad.
+    void OnPresetNumber(int n);
+    void OnPresetToggle();
+    void OnSpeedHold(UINT id);
+    void OnKeypadDisplay();
+    void OnKeypadClear();
+    void OnKeypadSelectCamera();
+    void SelectKeypadGroup(int id);
+    // The pattern presets of the view's camera.
+    BOOL FillPatternPresets();
+    void OnPatternPresetSelChange();
+    void OnPatternPresetButton();
+    void OnPatternState(const uint8_t* record, size_t length);
+    CPtzPatternTables& GetPatternTables() { return m_PtzPanel.PatternTables(); }
+    // The session's refusal text for the warning window, shown on the window's thread.
+    void ShowPtzWarning(const std::string& text) override;
+    CPtzAuxCommandDlg* GetAuxCommandDlg();
+    CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
+    int32_t GetKeypadNumber() const { return m_PtzPanel.KeypadNumber(); }
+
+protected:
+    friend class CDizudePtzLink;
+    void MapPtzHandlers();
+    void CreatePtzWindows();
+    void DestroyPtzWindows();
+    void OnPtzMotion(int id);
+    // The PTZ panel's camera number 1..16 (0: none), from its text.
+    int PtzCameraNumber() const;
+    // Requests 600 and 657 through the multi-site control, the window kept served.
+    void SendPtz(int camera, int command, int value);
+    void SendPreset(int camera, int command, int value);
+    bool IsKeypadMode() const;
+    void ShowKeypadNumber();
+    int32_t CheckedPatternMask();
+    // The window-thread part of the session's PTZ pieces (ApplySessionState).
+    void ApplyPtzSessionState();
+
+    std::unique_ptr<CDizudePtzLink> m_pPtzLink;
+    std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
+    // The PTZ part: the panel's state, what the session stores for it (under the part's own lock,
+    // applied on the window's thread), the held motion and the pattern tours.
+    CPtzPanel m_PtzPanel;
+
+    // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port
+    // (DizudeDlgCommandPort.cpp) ---
+public:
+    // An alarm the application took on its emergency-connect port, its address field already the
+    // sender's: brings the window up, connects to the site or switches to it, sounds the alarm,
+    // latches and shows the camera and arms the end of the emergency display.
+    void CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record);
+    bool IsEmergencyConnecting() const { return m_Emergency.IsConnecting(); }
+
+    // The command port: slots 0-9 take connections, slot 10 takes the eleventh and closes it.
+    static constexpr int kCmdPortSlots = 11;
+    static constexpr UINT_PTR kCmdPortIdleTimerFirst = 5120; // 5120-5129: a slot's text has ended
+    static constexpr UINT kCmdPortIdleMs = 500;
+    // Listens on the loopback address (port 0: any free port); false when it cannot.
+    bool StartCommandPort(uint16_t port);
+    void StopCommandPort();
+    uint16_t GetCommandPort() const;
+    int FindFreeCmdPortSlot();
+    LRESULT OnCmdPortAccept(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCmdPortReceive(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCmdPortClose(WPARAM wParam, LPARAM lParam);
+    // The grammar over a slot's text; ended: no more bytes will come for it.
+    void ParseCommandText(const std::string& text, int slot, bool ended = false);
+    void ShowSiteFromCommand(const std::string& siteId, bool showAllCameras);
+    void SelectListSiteById(const std::string& siteId);
+    void RunFindCommand(const std::string& text);
+    void RunFdipCommand(const std::string& text);
+    void RunQtxCommand(const std::string& text);
+    const std::string& GetCmdPortText(int slot) const { return m_astrCmdText[static_cast<size_t>(slot)]; }
+
+protected:
+    void MapCommandPortHandlers();
+    void OnCmdPortIdleTimer(UINT_PTR id);
+    // The connection procedure of an alarm (CConnectProcedure::ConnectEmergency).
+    virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record);
+    // Plays the alarm's sound file over and over until StopAlarmSound.
+    virtual void PlayAlarmSound(const std::string& file);
+    // Switches to the site of the site ID for a playback form, then plays the moment.
+    void SwitchToCommandSite(const std::string& siteId, bool searchShownAtEntry);
+    void PlayCommandMoment(const std::string& siteId, const std::string& timeJump, int thousandths,
+                           char option, bool playForm);
+    void OpenSearchLayoutAndWait();
+    // The Search command's last step: plays the moment of the time-jump text the command port left
+    // waiting, at the thousandths of the time text.
+    void RunCommandPortFind(const std::string& text, const std::string& time);
+    void LeaveViewsForCommand();
+    bool IsSiteOpen(const std::string& siteId, int* slot = nullptr) const;
+
+    // The emergency part: the alarm's connection in progress, its sound and the end of its display.
+    CEmergencyAlarm m_Emergency;
+    std::unique_ptr<CCommandListenSocket> m_pCmdListener;
+    std::array<CCommandClientSocket*, kCmdPortSlots> m_apCmdSocket{}; // owned by the listener
+    std::array<std::string, kCmdPortSlots> m_astrCmdText;
+    std::array<uint8_t, kCmdPortSlots> m_abCmdSlotFree{};
+    uint8_t m_bParserReady = 1;
+    int m_nCmdReceiveDepth = 0; // receive or close notices running
+    // --- search and playback: the Search command (DizudeDlgSearch.cpp), the date, time, speed and
+    // picture controls (DizudeDlgPlayClock.cpp), the playback buttons and search cameras
+    // (DizudeDlgPlayButtons.cpp), the calendar (DizudeDlgCalendar.cpp), the day click, play date
+    // and picture placement (DizudeDlgSearchDay.cpp), the search-site steps
+    // (DizudeDlgSearchSite.cpp) and the time jump (DizudeDlgTimeJump.cpp). The playback threads and
+    // the search panel reach the window through CDizudePlaybackLink ---
+public:
+    static constexpr int IDC_BPLAY = 1213;
+    static constexpr int IDC_PLAY = 1215;
+    static constexpr int IDC_PLAY_FIRST_FRAME = 1216;
+    static constexpr int IDC_STEP_BACK = 1217;
+    static constexpr int IDC_STEP_FORWARD = 1218;
+    static constexpr int IDC_PLAY_LAST = 1219;
+    static constexpr int IDC_SHARP_RESET = 1226;
+    static constexpr int IDC_OWN_SIZE = 1227;
+    static constexpr int IDC_SAVE_CD = 1230;
+    static constexpr UINT IDS_SELECT_SEARCH_CAMERA = 62026;
+    static constexpr UINT IDS_COPY_ERROR = 63055;
+    static constexpr UINT IDS_INSERT_FLOPPY = 63056;
+    static constexpr UINT IDS_NO_FREE_SPACE = 63057;
+    static constexpr UINT IDS_INSERT_CD = 63069;
+    // The playback threads' window work, posted (wParam: CDizudePlaybackLink::PostedKind).
+    static constexpr UINT WM_PLAYBACK_STATE = 0x7E30;
+    // A search layout that the time jump asks for comes within this (the window kept served).
+    static constexpr uint32_t kJumpSearchWaitMs = 4000;
+
+    // Command 1004: live view to playback.
+    void OnSearch();
+    // Ends the search (thread, panel, audio window) without touching the layout.
+    void EndSearchPlayback();
+    // The play time, read and written under the play-time lock (the threads write it too).
+    CVTime GetPlayTime() const;
+    void SetPlayTimeLocked(const CVTime& time);
+    CVThreadPlay* GetPlayThread() const { return m_pPlayThread; }
+    CSearchPanelDlg* GetSearchPanelDlg() const;
+    // The searched site's zone: the playback thread's site information; null: this machine's.
+    const TIME_ZONE_INFORMATION* PlayTimeZone() const;
+
+    // Date, time, speed and picture controls.
+    void OnClockButton(int id); // 1201-1210
+    void OnDateList();          // 1113
+    void OnSpeedButton(bool up);
+    void OnDelayButton(bool up);
+    void OnResetPicture(); // 1226
+    void OnOwnSize();      // 1227
+    int UpdatePlayTime(CVTime& time, int mode);
+    void SetPlayHour(int hour);
+    void SetPlayMinute(int minute);
+    void SetPlayButtonState(int which, int state);
+    bool CheckFreeSpace(char drive, const std::string& file);
+    int GetPlaySpeed() const { return m_nPlaySpeed; }
+    int GetPlayDelayIndex() const { return m_nPlayDelayIndex; }
+    uint32_t GetPlayDelayMs() const { return m_nPlayDelay.load(); }
+
+    // Playback buttons and search cameras.
+    void OnPlayButton(int id); // 1213-1219
+    bool ApplySearchCameraSelection();
+    bool SetSearchCameras(int16_t mask);
+    void OnSearchCameraButton(int n); // 0-15
+    int RevertSearchButtons();
+    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera);
+
+    // The calendar.
+    void RefreshPlayDateTime();
+    void MarkRecordedDays(const CVTime& date);
+    void DrawCalendarDays();
+    const searchplay::CalendarDays& GetCalendarDays() const { return m_aCalendarDays; }
+    int GetCalendarCell() const { return m_nCalendarCell; }
+    int GetSelectedDayCell() const { return m_nSelectedDayCell; }
+    uint32_t GetMonthDays() const { return m_dwMonthDays; }
+    // The thread's recorded days of the time's month (bit d-1: day d); 0 when it fails.
+    long AskMonthDays(const CVTime& time, uint32_t& days);
+
+    // Day click, play date and picture placement.
+    void SelectCalendarDay(int cell);
+    void SetPlaybackTime(const SYSTEMTIME& local);
+    void ResetPictureZoom();
+    void FitPictureToVideoArea();
+    void EnableSearchCameraButtons(bool enable);
+    void OnBackUpTools();
+
+    // Search-site steps.
+    void OnSearchSiteUp();
+    void OnSearchSiteDown();
+
+    // Time jump (the 30-character text, or a backup's history and camera texts); JumpToTime answers
+    // false when it could not run.
+    virtual bool JumpToTime(const std::string& text, int thousandths);
+    void JumpToBackupMoment(const std::string& history, int thousandths);
+
+protected:
+    friend class CDizudePlaybackLink;
+    void MapPlaybackHandlers();
+    LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
+    void StepSearchSite(bool up);
+    // The playback source the Search command makes when no site is connected (the source dialog's
+    // kind); null when there is none.
+    virtual CVThreadPlay* MakeLocalPlayThread(int kind, const std::string& folder, const GUID& site,
+                                              const CVIFManager& info);
+    // The remote thread over the connected site's recorded-index client.
+    virtual CVThreadPlay* MakeRemotePlayThread();
+    // Keeps the window served for ms of the clock.
+    void PumpFor(uint32_t ms);
+    // The skin's date and time areas repainted.
+    void InvalidatePlayTimeAreas();
+    // Back to live pictures after a search was torn down.
+    void RestoreLiveAfterSearch();
+
+    std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
+    std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
+    std::unique_ptr<CDizudeIndexAdapter> m_pIndexAdapter;
+    // The session whose recordings the remote playback thread reads; null for a local source.
+    CServiceManager* m_pSearchSession = nullptr;
+    mutable plat::CriticalSection m_csPlayTime;
+    searchplay::CalendarDays m_aCalendarDays{};
+    int m_nCalendarCell = -1;
+    int m_nSelectedDayCell = -1;
+    uint32_t m_dwMonthDays = 0;
+    std::atomic<uint32_t> m_nPlayDelay{0};
+    // What the threads read of the window: the frame-skip step and whether a search panel exists.
+    std::atomic<int> m_nFrameSkipShared{0};
+    std::atomic<bool> m_bPanelExists{false};
+    int32_t m_wFixedDivisionCameras = 15;
+    bool m_bSearchCamerasEnabled = true;
+    bool m_bBackUpTools = false;
+    bool m_bDateListOpen = false;
+    int m_bSearchSiteBusy = 0;
+    uint8_t m_bSearchBusy = 0;
+    CVIFManager* m_pSearchVif = nullptr;
+    int m_nPictureZoom = 100;
+    int m_nPictureX = 0;
+    // A search of the local command port waiting for the Search command (the thousandths of its
+    // moment, and its time-jump text), and the moment and cameras a backup's description names (the
+    // source dialog fills them).
+    std::string m_strPendingFindTime;
+    std::string m_strPendingFindText;
+    std::string m_strBackupHistory;
+    std::string m_strBackupCameras;
+    // The bookmark dialog while it runs: it ends with result 0 when the search ends.
+    CDialog* m_pOpenBookmarks = nullptr;
+};
+
+// The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
+// taken in 64 bits; 0 when either is 0 or all has arrived.
+int ProgressPercent(int32_t expected, int32_t received);
+
+// Whether the station root lies on a CD-ROM (an ISO 9660 or UDF file system).
+bool IsStationOnCdRom();

@@ -1,0 +1,228 @@
+// Activation requests from the station's other programs: a second copy of the client, the site
+// status monitor and the alarm monitor post WM_ACTIVATE_PROGRAM to the title the client keeps in
+// data\PID.dat (a local message), after writing the site to show into CenterDConnect.dat. The
+// window comes forward, connects that site (or switches to it when it is open) and carries out
+// the request: a live camera, a recorded moment (both from rcam.dat) or the remote setup.
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/base/FileLookup.h"
+#include "platform/ui/WinApp.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/windows/DizudeApp.h"
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr const char* kCenterConnectFile = "\\CenterDConnect.dat";
+constexpr const char* kRequestedCameraFile = "\\rcam.dat";
+constexpr const char* kSitesFolder = "\\Dizude";
+constexpr const char* kBadSiteId =
+    "The site handed over cannot be connected: its site ID does not name a site folder.";
+constexpr int IDC_PLAY_FORWARD = 1215;
+constexpr uint32_t kCameraShowMs = 1000;
+constexpr uint32_t kSwitchPauseMs = 100;
+// The search request waits for the playback to stop: at most this many 100 ms steps.
+constexpr int kPlayStopSteps = 50;
+constexpr uint32_t kAfterStopMs = 1000;
+
+// rcam.dat: the moment (seconds since 1970, UTC) and the camera number 1-16.
+struct RequestedCamera {
+    int32_t moment;
+    int32_t camera;
+};
+static_assert(sizeof(RequestedCamera) == 8);
+
+std::filesystem::path WorkingFile(const char* name) {
+    return LocalFilePath(GetAppDirectory() + name);
+}
+
+bool ReadRequestedCamera(RequestedCamera& out) {
+    std::ifstream file(WorkingFile(kRequestedCameraFile), std::ios::binary);
+    return file && file.read(reinterpret_cast<char*>(&out), sizeof out);
+}
+
+void DeleteWorkingFile(const char* name) {
+    std::error_code ec;
+    std::filesystem::remove(WorkingFile(name), ec);
+}
+
+std::string Field(const char* text, size_t size) {
+    return std::string(text, strnlen(text, size));
+}
+
+} // namespace
+
+LRESULT CDizudeDlg::OnActivateProgramMessage(WPARAM request, LPARAM) {
+    if (IsIconic())
+        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    SetForegroundWindow();
+    if (request == 1)
+        m_bLiveRequest = 1;
+    else if (request == 2)
+        m_bSearchRequest = 1;
+    else if (request == 3)
+        m_bSetupRequest = 1;
+    if (auto* app = dynamic_cast<CDizudeApp*>(AfxGetApp()))
+        app->m_bSwitchD = 0;
+
+    // The site to show; the file goes once read, whatever it held.
+    CSiteInfo site{};
+    {
+        std::ifstream file(WorkingFile(kCenterConnectFile), std::ios::binary);
+        if (!file)
+            return 0;
+        file.read(reinterpret_cast<char*>(&site), sizeof site);
+        const auto got = file.gcount();
+        file.close();
+        DeleteWorkingFile(kCenterConnectFile);
+        if (got < static_cast<std::streamsize>(sizeof site))
+            return 0;
+    }
+    // The site ID names the site's folder: it must be one plain name, or nothing is connected.
+    const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
+    if (!plat::SafeJoin(LocalFilePath(GetAppDirectory() + kSitesFolder), id)) {
+        MessageBox(kBadSiteId);
+        return 0;
+    }
+    ConnectOrSwitchTo(site);
+    if (!IsSessionConnected())
+        return 0;
+    CarryOutActivationRequest();
+    return 0;
+}
+
+void CDizudeDlg::ConnectOrSwitchTo(const CSiteInfo& site) {
+    const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
+    const std::string address = Field(site.szAddress, sizeof site.szAddress);
+    if (!IsSessionConnected()) {
+        RunConnectToSite(site);
+        LoadAutoLink(id);
+        UpdateConnectionView();
+        if (!IsLanMode()) {
+            m_bModemLineConnected = 1;
+            SetConnectedFace(true);
+        }
+    }
+    if (!IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_bSearchLayout)
+        return;
+    if (!OpenSiteContext(this))
+        return;
+    const int fresh = g_nCurSite;
+    for (int slot = 0; slot < g_nSiteTop; ++slot) {
+        const CSiteSetupStore* store = g_apSiteStore[slot];
+        if (!store || !store->m_pSiteInfo ||
+            Field(store->m_pSiteInfo->szAddress, sizeof store->m_pSiteInfo->szAddress) != address)
+            continue;
+        // The site is open already: the fresh context goes again, never left half open.
+        MakeSiteCurrent(fresh);
+        ShutdownCurrentSession();
+        CloseSiteContext();
+        if (g_bSetupSheetOpen)
+            return;
+        if (slot == g_nCurSite) {
+            UpdateConnectionView();
+        } else if (!m_bSearchLayout) {
+            MakeSiteCurrent(slot);
+            UpdateConnectionView();
+            ViewerRedrawAll();
+        }
+        return;
+    }
+    if (RunConnectToSite(site) != 0)
+        DropFailedSlot(fresh);
+    PumpMessages(kSwitchPauseMs);
+    UpdateConnectionView();
+    if (g_nSiteTop >= 0)
+        ViewerRedrawAll();
+}
+
+void CDizudeDlg::CarryOutActivationRequest() {
+    if (m_bLiveRequest) {
+        m_bLiveRequest = 0;
+        if (g_bSetupSheetOpen)
+            return;
+        if (m_bSearchLayout)
+            OnCloseCommand();
+        RequestedCamera requested{};
+        const bool there = std::filesystem::exists(WorkingFile(kRequestedCameraFile));
+        if (ReadRequestedCamera(requested))
+            ShowRequestedCamera(requested.camera);
+        if (there)
+            DeleteWorkingFile(kRequestedCameraFile);
+        return;
+    }
+    if (m_bSearchRequest) {
+        m_bSearchRequest = 0;
+        RequestedCamera requested{};
+        if (!ReadRequestedCamera(requested))
+            return;
+        if (requested.camera < 1 || requested.camera > 16 || g_bSetupSheetOpen)
+            return;
+        if (g_bCurrentScreen)
+            RunCommand(IDC_CURRENT_SCREEN);
+        if (!m_bSearchLayout) {
+            RunCommand(IDC_SEARCH);
+        } else if (m_pPlayThread && m_pPlayThread->IsPlaying()) {
+            RunCommand(IDC_PLAY_STOP);
+            for (int step = 0;
+                 step < kPlayStopSteps && m_pPlayThread && m_pPlayThread->GetCurrPlayStatus() != PLAY_STOPPED;
+                 ++step)
+                PumpMessages(100);
+            PumpMessages(kAfterStopMs);
+        }
+        const time_t moment = requested.moment;
+        std::tm local{};
+        localtime_r(&moment, &local);
+        // The window's play time moves with the thread's start time: a frame of another day than
+        // the one shown would be refused and end the playback before its first picture. The date
+        // fields, the calendar and the panel's day follow.
+        CVTime start;
+        if (m_pPlayThread &&
+            start.SetLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                               local.tm_min, local.tm_sec, 0, PlayTimeZone(), 1))
+            MoveSearchToTime(start);
+        const int button = IDC_SEARCH_CAMERA_FIRST + requested.camera - 1;
+        if (GetSearchPanelDlg()) {
+            // With the search panel its time line, not the buttons, holds the cameras.
+            m_wSearchCameras = 0;
+            SetSearchCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
+        } else {
+            if (CSkinButton* b = GetSkinButton(button))
+                b->SetLatched(!b->IsLatched());
+            RunCommand(button);
+        }
+        RunCommand(IDC_PLAY_FORWARD);
+        DeleteWorkingFile(kRequestedCameraFile);
+        return;
+    }
+    if (m_bSetupRequest) {
+        m_bSetupRequest = 0;
+        if (g_bCurrentScreen)
+            RunCommand(IDC_CURRENT_SCREEN);
+        else if (m_bSearchLayout)
+            OnCloseCommand();
+        else if (g_bSetupSheetOpen)
+            return;
+        RunCommand(IDC_SETUP);
+    }
+}
+
+void CDizudeDlg::ShowRequestedCamera(int camera) {
+    if (camera < 1 || camera > 16)
+        return;
+    if (g_bCurrentScreen)
+        RunCommand(IDC_CURRENT_SCREEN);
+    const int button = IDC_CAMERA_FIRST + camera - 1;
+    if (CSkinButton* b = GetSkinButton(button))
+        SetCameraButton(!b->IsLatched(), camera - 1);
+    PumpMessages(kCameraShowMs);
+    RunCommand(IDC_CURRENT_SCREEN);
+}

@@ -1,0 +1,63 @@
+// The main window's auto-link list: the rights of the sites' auto-login users, and the reason the
+// minute's validity check ends a site's session for its user.
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "source/center/session/SiteContext.h"
+#include "source/center/shell/StationFlags.h"
+#include "source/center/users/UserExpiryList.h"
+
+namespace {
+
+// The codes with which the validity check ends a session.
+constexpr int kReasonNone = 0;
+constexpr int kReasonExpired = -1;
+constexpr int kReasonNoEntry = -2;
+constexpr int kReasonOutsideWindow = -3;
+
+class CMainWindowAutoLinkOwner : public CAutoLinkOwner {
+public:
+    explicit CMainWindowAutoLinkOwner(std::string& userName) : m_userName(userName) {}
+    bool IsCurrentSiteEmergency() override {
+        return g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts && (g_dwEmergencySites >> g_nCurSite) & 1u;
+    }
+    void SetAutoLoginUserName(const std::string& name) override { m_userName = name; }
+    int GetOemType() override { return ::GetOemType(); }
+
+private:
+    std::string& m_userName;
+};
+
+} // namespace
+
+std::unique_ptr<CAutoLinkOwner> CDizudeDlg::MakeAutoLinkOwner() {
+    return std::make_unique<CMainWindowAutoLinkOwner>(m_strAutoLoginUser);
+}
+
+bool CDizudeDlg::GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights) {
+    tagAUTO_LINK_INFO info{};
+    if (!m_AutoLinkList.Lookup(siteId, info))
+        return false;
+    rights.camState = info.camstate;
+    rights.psa = info.psa;
+    rights.psa1 = info.psa1;
+    return true;
+}
+
+std::string CDizudeDlg::GetAutoLinkUserName(const std::string& siteName) {
+    return m_AutoLinkList.GetUserName(siteName);
+}
+
+int CDizudeDlg::UserExpiryReason(int slot, const std::string& user) {
+    // Judged by the site's time as its session last received it; the list asks for the next.
+    CUserExpiryList list(slot);
+    list.Load();
+    switch (list.CheckEndDate(user)) {
+    case UEX_NO_ENTRY:
+        return kReasonNoEntry;
+    case UEX_EXPIRED:
+        return kReasonExpired;
+    default:
+        break;
+    }
+    return list.TestTimeWindow(user) == UEX_OUT_OF_WINDOW ? kReasonOutsideWindow : kReasonNone;
+}

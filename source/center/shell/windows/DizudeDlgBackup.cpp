@@ -1,0 +1,225 @@
+// The main window's side of the backups of played data: the immediate backup dialog the Save
+// command opens (with the played site's zone, time, cameras and version), and the client's backup
+// thread that runs local jobs, whose failed copies the window shows while no stop was asked.
+#include "libs/engine/BackupData.h"
+#include "libs/engine/EngineWindow.h"
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/storerecords/VIFManager.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/MessageBox.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/playback/ThreadPlayLocal.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/tools/StillSave.h"
+#include "source/center/tools/backup/DiscBackup.h"
+#include "source/center/tools/backup/SiteBackupThread.h"
+#include "source/center/tools/backup/windows/BackupDlg.h"
+
+#include <cstring>
+
+namespace {
+
+// Carries the engine's messages to the main window (safe from the backup thread).
+class MainWindowPoster : public CEngineWindow {
+public:
+    explicit MainWindowPoster(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        if (m_dlg.m_hWnd)
+            m_dlg.PostMessage(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    }
+    void SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        if (m_dlg.m_hWnd)
+            m_dlg.SendMessage(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    }
+
+private:
+    CDizudeDlg& m_dlg;
+};
+
+constexpr int kCameras = 16;
+constexpr size_t kHwNameOffset = 16;
+constexpr size_t kHwNameSize = 14;
+
+} // namespace
+
+struct CDizudeDlg::BackupWork {
+    explicit BackupWork(CDizudeDlg& dlg) : poster(dlg) {}
+    MainWindowPoster poster;
+    CSiteBackupThread thread;
+    // The caption of an AVI export, as the last confirmed dialog chose it.
+    tagBACKUP_DATA_EX extra{};
+};
+
+// The real dialog behind the Save command's link: its kinds are the command's type bits.
+class CDizudeDlg::BackupDialog : public CBackupDialogLink {
+public:
+    BackupDialog(CDizudeDlg& main, const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME& initial)
+        : m_main(main), m_dlg(zone, initial, &main) {}
+
+    CBackupDlg& Dialog() { return m_dlg; }
+    void SetCameraNames(const std::array<std::string, 16>& names) override {
+        m_names = names;
+        m_dlg.SetCameraNames(std::vector<std::string>(names.begin(), names.end()));
+    }
+    void SetDizudeSite(int connected) override { m_dlg.SetDizudeSite(connected); }
+    void SetServerAviOption(int on) override { m_dlg.SetServerAviOption(on ? 1 : 0); }
+    INT_PTR DoModal(int offeredTypes) override {
+        int kinds = 0;
+        if (offeredTypes & still::kTypeStill)
+            kinds |= 1 << CBackupDlg::kStill;
+        if (offeredTypes & still::kTypeEncrypted)
+            kinds |= 1 << CBackupDlg::kCopy;
+        if (offeredTypes & still::kTypeAvi)
+            kinds |= 1 << CBackupDlg::kAvi;
+        const INT_PTR answer = m_dlg.DoModal(kinds);
+        if (answer == IDOK)
+            m_main.KeepBackupCaption(m_dlg, m_names);
+        return answer;
+    }
+    int GetBackupType() const override { return m_dlg.GetBackupType(); }
+    char GetDriveLetter() const override { return m_dlg.GetDriveLetter(); }
+    const BACKUP_SCHEDULE3& GetSchedule() const override { return m_dlg.m_Schedule; }
+    std::string ReadTransferClientInfo() const override { return m_dlg.ReadTransferClientInfo(); }
+
+private:
+    CDizudeDlg& m_main;
+    mutable CBackupDlg m_dlg;
+    std::array<std::string, 16> m_names;
+};
+
+CDizudeDlg::BackupWork& CDizudeDlg::GetBackupWork() {
+    // The engine's thread starts with the object and is joined when it ends: both off the window's
+    // thread, which keeps its loop turning meanwhile.
+    if (!m_pBackupWork)
+        CallPumping([this] { m_pBackupWork = std::make_shared<BackupWork>(*this); });
+    return *m_pBackupWork;
+}
+
+CSiteBackupThread& CDizudeDlg::GetSiteBackupThread() {
+    return GetBackupWork().thread;
+}
+
+void CDizudeDlg::MapBackupHandlers() {
+    MapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, &CDizudeDlg::OnSiteBackupCopyFail);
+    // A backup on a CD-ROM drive that its disc could not take: the operator is told why; the
+    // files wait in the drive's folder.
+    MapMessage(CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (!m_pBackupWork || !m_pBackupWork->thread.IsNoticeCurrent(wParam))
+            return 0;
+        using plat::disc::DiscResult;
+        const DiscResult result = lParam > static_cast<LPARAM>(DiscResult::kOk) &&
+                                          lParam <= static_cast<LPARAM>(DiscResult::kFailed)
+                                      ? static_cast<DiscResult>(lParam)
+                                      : DiscResult::kFailed;
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        ::MessageBox(m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
+                     MB_OK | MB_ICONERROR | MB_TOPMOST);
+        return 0;
+    });
+}
+
+void CDizudeDlg::EndBackupWork() {
+    if (std::shared_ptr<BackupWork> work = std::move(m_pBackupWork))
+        CallPumping([&work] { work.reset(); });
+}
+
+LRESULT CDizudeDlg::OnSiteBackupCopyFail(WPARAM wParam, LPARAM) {
+    // A notice made before a stop was asked belongs to the stopped job: nobody waits for it.
+    if (!m_pBackupWork || !m_pBackupWork->thread.IsNoticeCurrent(wParam))
+        return 0;
+    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    ::MessageBox(m_hWnd, LoadResString(CSiteBackupThread::IDS_COPY_FAIL), caption.c_str(),
+                 MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    return 0;
+}
+
+bool CDizudeDlg::IsLocalBackupRunning() const {
+    return m_pBackupWork && m_pBackupWork->thread.IsBackupProcess() != 0;
+}
+
+void CDizudeDlg::StopLocalBackup() {
+    if (std::shared_ptr<BackupWork> work = m_pBackupWork)
+        CallPumping([&work] { work->thread.Stop(); });
+}
+
+std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
+    std::array<std::string, 16> names;
+    if (CVIFManager* site = m_pPlayThread ? m_pPlayThread->GetVSiteInformation() : nullptr) {
+        const auto* info = site->GetVIFInfo();
+        for (int n = 0; n < kCameras; ++n)
+            names[static_cast<size_t>(n)].assign(info->szCameraText[n],
+                                                 strnlen(info->szCameraText[n], VIF_TEXT_LEN));
+        return names;
+    }
+    if (CSiteSetupStore* store = g_pCurSiteStore) {
+        for (int n = 0; n < kCameras; ++n) {
+            const char* name = reinterpret_cast<const char*>(store->m_abHwSetup + kHwNameOffset +
+                                                             kHwNameSize * static_cast<size_t>(n));
+            names[static_cast<size_t>(n)].assign(name, strnlen(name, kHwNameSize));
+        }
+    }
+    return names;
+}
+
+void CDizudeDlg::KeepBackupCaption(const CBackupDlg& dlg, const std::array<std::string, 16>& names) {
+    tagBACKUP_DATA_EX& extra = GetBackupWork().extra;
+    std::memset(&extra, 0, sizeof extra);
+    extra.lKind = BACKUP_DATA_CAPTION;
+    const POINT offset = dlg.GetCaptionOffset();
+    extra.wCaptionX = static_cast<uint16_t>(offset.x);
+    extra.wCaptionY = static_cast<uint16_t>(offset.y);
+    extra.lPositionKind = dlg.GetCaptionPosition();
+    std::snprintf(extra.szTemplate, sizeof extra.szTemplate, "%s", dlg.GetCaptionFormat().c_str());
+    for (int n = 0; n < BACKUP_CAPTION_CAMERAS; ++n)
+        std::snprintf(extra.szCameraText[n], sizeof extra.szCameraText[n], "%s",
+                      names[static_cast<size_t>(n)].c_str());
+}
+
+std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
+    const CVIFManager* site = m_pPlayThread ? m_pPlayThread->GetVSiteInformation() : nullptr;
+    const TIME_ZONE_INFORMATION* zone = site ? site->GetTimeZoneInfo() : nullptr;
+    SYSTEMTIME initial{};
+    if (!m_timePlay.GetLocalSystemTime(zone, &initial, nullptr)) {
+        CVTime now = CVTime::GetTickCount();
+        now.GetLocalSystemTime(zone, &initial, nullptr);
+    }
+    auto dialog = std::make_unique<BackupDialog>(*this, zone, initial);
+    CBackupDlg& dlg = dialog->Dialog();
+    GUID suid{};
+    if (IsSessionConnected() && g_pCurSession) {
+        dlg.SetSiteVersion(g_pCurSession->GetSiteVersion());
+        g_pCurSession->GetSiteSuid(suid);
+        // Boxes of cameras the site has and the user may see.
+        uint16_t usable = 0;
+        for (int n = 0; n < kCameras; ++n)
+            if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[n] && IsCameraAllowed(n))
+                usable = static_cast<uint16_t>(usable | (1u << n));
+        dlg.SetUsableCameras(usable);
+    } else if (m_pPlayThread) {
+        const auto* source =
+            reinterpret_cast<const tagPLAYSOURCEINFO*>(m_pPlayThread->GetCurrentPlayDataInfo()->bySource);
+        suid = source->siteSuid;
+    }
+    dlg.SetSiteSuid(suid);
+    return dialog;
+}
+
+void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
+    if (!m_pPlayThread)
+        return;
+    BackupWork& work = GetBackupWork();
+    const tagPLAYDATAINFO* data = m_pPlayThread->GetCurrentPlayDataInfo();
+    const auto* source = reinterpret_cast<const tagPLAYSOURCEINFO*>(data->bySource);
+    const std::string folder(source->szFolder, strnlen(source->szFolder, sizeof source->szFolder));
+    work.thread.SetMonitorHandle(&work.poster);
+    work.thread.Init(&work.poster, nullptr, nullptr, nullptr, folder.c_str(), &source->siteSuid,
+                     static_cast<long>(data->dwLast), m_pPlayThread->GetVSiteInformation(), 0);
+    BACKUP_SCHEDULE3 job = schedule;
+    job.guidSite = source->siteSuid;
+    job.lDataKind = static_cast<int32_t>(data->dwLast);
+    std::snprintf(job.szSourceFolder, sizeof job.szSourceFolder, "%s", folder.c_str());
+    work.thread.StartBackup(&job, type == CBackupDialogLink::kAvi ? &work.extra : nullptr);
+}

@@ -1,0 +1,200 @@
+// The Close command of the main window and the order in which the client shuts down: leave the
+// search layout, or close the PTZ panel, or (after asking) end the program. Ending stops every
+// thread that calls the window before the window goes, closes the sites, destroys the windows and
+// empties the working folder of the sites' cached files.
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/base/Event.h"
+#include "platform/base/FileWrite.h"
+#include "platform/base/StationRoot.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/UiThread.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/session/ReceiveProgress.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/OrderlyEnd.h"
+
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace {
+
+constexpr UINT kIdsExitQuestion = 62002; // "Do you want to exit the program?"
+constexpr UINT kIdsGoodbye = 62003;
+constexpr const char* kCameraListFile = "CameraList.dat";
+constexpr const char* kSiteFilesFolder = "Dizude";
+constexpr const char* kCloseInMosaicText = "Switch the current screen off before closing the program.";
+
+// Runs a call that waits for other threads (a session's close, a playback thread's end) on a
+// worker, while the window's thread keeps its loop turning; the call has returned on return.
+void RunKeepingWindowServed(const std::function<void()>& call) {
+    if (!ui::IsUiThread()) {
+        call();
+        return;
+    }
+    plat::Event done(true);
+    std::thread worker([&] {
+        call();
+        done.Set();
+    });
+    ui::WaitPumping(done, plat::kInfinite);
+    worker.join();
+}
+
+// Whether the path lies in base or below it, both resolved (base itself is no link).
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& base) {
+    auto p = path.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++p)
+        if (p == path.end() || *p != *b)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CDizudeDlg::OnClose() {
+    // Closing the window is the Close command, as its button sends it.
+    RunCommand(IDC_MAIN_CLOSE);
+}
+
+void CDizudeDlg::OnCloseCommand() {
+    if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
+        m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    if (IsOrderlyEndRequested()) {
+        // The system ends the program: the playback and a held PTZ motion stop, then the end.
+        if (m_bSearchLayout)
+            EndSearchPlayback();
+        if (m_bPtzPanel)
+            StopHeldPtzMotion();
+        ExitProgram();
+        return;
+    }
+    // A frame being handled, or the mosaic without the PTZ panel: the user may press again.
+    if (!CReceiveProgress::IsFrameComplete())
+        return;
+    if (g_bCurrentScreen && !m_bPtzPanel) {
+        // Close keeps the program while the mosaic runs; the person is told why nothing happened.
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        MessageBox(kCloseInMosaicText, caption.c_str(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+
+    if (m_bSearchLayout) {
+        // Back to live pictures: the playback goes with its panel and its audio window.
+        EndSearchPlayback();
+        RestoreLiveAfterSearch();
+        ShowSearchLayout(FALSE);
+        ShowCameraButtons(TRUE, GetPresentCameraMask(), 0);
+        Invalidate(TRUE);
+        for (int id : {IDC_CAPTION_CLOSE, IDC_MINIMIZE, IDC_MAXIMIZE})
+            ShowControl(id, true);
+        return;
+    }
+
+    if (m_bPtzPanel) {
+        StopHeldPtzMotion();
+        m_bPtzPanel = 0;
+        g_nCurrentScreenCell = -1;
+        CreateSkinControls(FALSE);
+        Invalidate(TRUE);
+        return;
+    }
+
+    ExitProgram();
+}
+
+void CDizudeDlg::ExitProgram() {
+    SaveCameraList();
+    // (A running backup is asked about here once the backup thread is the window's.)
+    g_bLanMode = IsLanMode() ? 1 : 0;
+    const std::string question = LoadResString(kIdsExitQuestion);
+    const std::string caption = LoadResString(kIdsGoodbye);
+    if (!IsOrderlyEndRequested() && MessageBox(question, caption.c_str(), MB_YESNO) != IDYES) {
+        if (CSkinButton* button = GetSkinButton(IDC_MAIN_CLOSE))
+            button->SetLatched(false);
+        return;
+    }
+    // The text-data manager's windows are asked to close: POS, IOPC, card access, ATM.
+    for (int kind : {1, 4, 3, 2})
+        CloseQtxManager(kind);
+    // A normal end leaves no site to reconnect at the next start, and no attempt runs meanwhile.
+    m_AutoConnect.Clear();
+    StopAutoConnect();
+    m_bSiteClosed = 1;
+    if (g_bCurrentScreen) {
+        g_bCurrentScreen = 0;
+        g_nCurrentScreenCell = -1;
+    }
+
+    CloseAllSites();
+
+    // The window goes with every thread that calls it (its OnDestroy joins the progress worker).
+    DestroyMainWindow();
+    DeleteFolderFiles(GetAppDirectory() + "\\" + kSiteFilesFolder + "\\");
+}
+
+void CDizudeDlg::CloseAllSites() {
+    // Every connected site: its session ends (its threads joined, the window kept served), then
+    // its context; then the context that never connected.
+    while (g_nSiteTop >= 0 && g_pCurSession && g_pCurSession->IsConnected()) {
+        CServiceManager* session = g_pCurSession;
+        RunKeepingWindowServed([session] { session->CloseConnect(); });
+        CloseSiteContext();
+    }
+    if (m_bSessionOpened)
+        while (g_nSiteTop >= 0)
+            CloseSiteContext();
+}
+
+int CDizudeDlg::SaveCameraList() {
+    if (!g_pCurSession || !g_pCurSiteStore)
+        return 1;
+    const std::string folder = g_pCurSession->GetSiteFolder();
+    if (folder.empty())
+        return 1;
+    const uint16_t mask = g_pCurSiteStore->m_wCameraMask1;
+    const char bytes[2] = {static_cast<char>(mask & 0xFF), static_cast<char>(mask >> 8)};
+    plat::ReplaceFileContents(LocalFilePath(folder + "\\" + kCameraListFile), std::string_view(bytes, 2),
+                              0644);
+    return 1;
+}
+
+void CDizudeDlg::DeleteFolderFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(plat::StationRoot(), ec) / kSiteFilesFolder;
+    if (ec || fs::is_symlink(base, ec))
+        return;
+    const fs::path target = fs::canonical(LocalFilePath(folder), ec);
+    if (ec || !IsWithin(target, fs::canonical(base, ec)) || ec)
+        return;
+    // The walk does not enter linked folders; a link found is removed, never what it names.
+    for (auto it = fs::recursive_directory_iterator(target, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec)
+            break;
+        if (!fs::is_directory(status))
+            fs::remove(it->path(), ec);
+    }
+}
+
+void CDizudeDlg::DeletePlainFilesIn(const std::string& folder) {
+    namespace fs = std::filesystem;
+    if (folder.empty())
+        return;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(LocalFilePath(folder), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code statusError;
+        if (fs::is_regular_file(it->symlink_status(statusError)))
+            fs::remove(it->path(), statusError);
+    }
+}

@@ -1,0 +1,130 @@
+// The main window as the connection procedures reach it (CConnectMainWindow), and the calls of
+// the connect commands into those procedures.
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "source/center/common/windows/WarningDlg.h"
+#include "source/center/connect/windows/ConnectDialogs.h"
+#include "source/center/session/SecureChInfo.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/shell/windows/DizudeOptionsLink.h"
+#include "source/center/shell/StationFlags.h"
+
+#include <cstring>
+
+class CDizudeDlgConnectHost : public CConnectMainWindow {
+public:
+    explicit CDizudeDlgConnectHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
+
+    void SetSiteTitle(const std::string& title) override {
+        m_dlg.SetTitleAndPidFile(title);
+        m_dlg.m_strSiteTitle = title;
+    }
+    void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
+    // The sessions push their live frames into the window's queue, which the decode thread drains.
+    CFrameQueue* GetLiveFrameQueue() override { return &m_dlg.GetLiveFrameQueue(); }
+    void EnableSiteCameraButtons() override {
+        const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
+        const WORD present = m_dlg.GetPresentCameraMask();
+        for (int n = 0; n < 16; ++n)
+            if (CWnd* w = m_dlg.GetDlgItem(IDC_CAMERA_FIRST + n))
+                w->EnableWindow((present & (1u << n)) && (sixteen || n < 8) ? TRUE : FALSE);
+    }
+    void CloseCurrentSite() override { m_dlg.CloseCurrentSite(); }
+    void SetConnectFinished(int value) override { m_dlg.m_bConnectFinished = value; }
+    int GetConnectFinished() override { return m_dlg.m_bConnectFinished; }
+    bool IsConnecting() override { return m_dlg.m_bConnecting != 0; }
+    void ClearConnecting() override { m_dlg.m_bConnecting = 0; }
+    CSecureChInfo* GetSecureChInfo(int slot) override {
+        if (slot < 0 || slot >= CDizudeDlg::kSiteSlots || !m_dlg.m_pSecureChInfo)
+            return nullptr;
+        return &m_dlg.m_pSecureChInfo[static_cast<size_t>(slot)];
+    }
+    void ShowWarning(const std::string& text) override {
+        if (!m_dlg.m_pWarningDlg) {
+            auto warning = std::make_unique<CWarningDlg>(&m_dlg);
+            if (!warning->Create(&m_dlg))
+                return;
+            m_dlg.m_pWarningDlg = std::move(warning);
+        }
+        auto* warning = static_cast<CWarningDlg*>(m_dlg.m_pWarningDlg.get());
+        warning->SetMessage(text);
+        warning->ShowWindow(SW_SHOW);
+        warning->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    void SetWatermark(const uint8_t (&setting)[12], const uint8_t (&record)[16]) override {
+        std::memcpy(m_dlg.m_abWatermarkSetting, setting, sizeof setting);
+        std::memcpy(m_dlg.m_abWatermarkRecord, record, sizeof record);
+    }
+    void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
+        // A stored id is kept only while its site is listed: the table is rebuilt after a write.
+        if (m_dlg.m_QtxSiteIds.Save(siteId, qtxId))
+            m_dlg.LoadQtxSiteIds();
+    }
+    int GetOemType() override { return ::GetOemType(); }
+    bool IsLanConnection() override { return m_dlg.IsLanMode(); }
+    bool IsCommandLineConnect() override { return g_bCommandLineConnect != 0; }
+    void GetCommandLineSite(std::string& siteId, std::string& address, std::string& name) override {
+        siteId.clear();
+        address.clear();
+        name.clear();
+        if (auto* app = dynamic_cast<CDizudeApp*>(AfxGetApp())) {
+            const auto field = [&](int i) {
+                return std::string(app->m_aszWebFields[i], strnlen(app->m_aszWebFields[i], kWebFieldSize));
+            };
+            siteId = field(0);
+            address = field(1);
+            name = field(2);
+        }
+    }
+    bool IsAutoConnectEnabled() override { return m_dlg.m_AutoConnect.IsEnabled(); }
+    bool IsAutoConnectRunning() override { return m_dlg.m_AutoConnect.IsRunning(); }
+    void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) override {
+        tagAUTO_CONNECT_ITEM item{};
+        item.SiteInfo = site;
+        item.wCameraMask = cameraMask;
+        m_dlg.m_AutoConnect.Add(&item, 0);
+    }
+    void HangUpLine() override { m_dlg.m_Connect.HangUp(); }
+    void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
+        m_dlg.m_pOptionsLink->TakeDisplayOptions(reconnectSec, flags);
+    }
+
+private:
+    CDizudeDlg& m_dlg;
+};
+
+void CDizudeDlg::MakeConnectHost() {
+    m_pSecureChInfo = std::make_unique<CSecureChInfo[]>(kSiteSlots);
+    m_pConnectHost = std::make_unique<CDizudeDlgConnectHost>(*this);
+    auto windows = std::make_unique<CConnectDialogs>(this, m_pConnectHost.get());
+    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(*this);
+    windows->SetOptionsHost(m_pOptionsLink.get(), GetOemType(), IsLiteType() != 0);
+    m_pConnectWindows = std::move(windows);
+    m_Connect.SetHost(m_pConnectHost.get(), m_pConnectWindows.get());
+}
+
+bool CDizudeDlg::RunDialInteractive() {
+    return m_Connect.DialInteractive();
+}
+bool CDizudeDlg::RunConnectLanInteractive(bool usePreset) {
+    if (usePreset)
+        m_Connect.m_PresetSite = m_ConnectRecord;
+    return m_Connect.ConnectLanInteractive(usePreset);
+}
+bool CDizudeDlg::RunConnectFromCommandLine() {
+    return m_Connect.ConnectFromCommandLine();
+}
+bool CDizudeDlg::RunConnectLanSite(const CSiteInfo& site) {
+    return m_Connect.ConnectLanSite(site);
+}
+bool CDizudeDlg::RunDialSite(const CSiteInfo& site) {
+    return m_Connect.DialSite(site);
+}
+int CDizudeDlg::RunConnectToSite(const CSiteInfo& site) {
+    return m_Connect.ConnectToSite(site);
+}
+void CDizudeDlg::RunHangUp() {
+    m_Connect.HangUp();
+}

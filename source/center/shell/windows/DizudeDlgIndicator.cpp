@@ -1,0 +1,30 @@
+// The small connection indicator of the skins of layout kind 40, which the mosaic and idle-view
+// changes paint again, and the display window's adjusted picture given up when the mosaic ends.
+#include "source/center/liveview/windows/PictureAdjust.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+
+namespace {
+
+constexpr LONG kIndicatorSkinKind = 40;
+constexpr SIZE kIndicatorSize{25, 10};
+
+} // namespace
+
+void CDizudeDlg::RepaintIndicator() {
+    if (!g_pSkinInfo || g_pSkinInfo->m_nSkinStyle != kIndicatorSkinKind || !m_hWnd)
+        return;
+    Invalidate(FALSE);
+    const POINT at = g_pSkinInfo->m_ptIndicator;
+    const CRect indicator(at.x, at.y, at.x + kIndicatorSize.cx, at.y + kIndicatorSize.cy);
+    InvalidateRect(&indicator, TRUE);
+}
+
+void CDizudeDlg::DisplayClearImageAdjust() {
+    auto* display = m_pViewers ? dynamic_cast<CSingleWindowDisplay*>(m_pViewers->GetDisplay()) : nullptr;
+    if (display && display->Window().m_hWnd)
+        display->Window().ApplyImageAdjust(kAdjustRestore);
+}

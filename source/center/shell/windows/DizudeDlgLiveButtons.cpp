@@ -1,0 +1,166 @@
+// The three rows of sixteen under the video: the live camera buttons (1052-1067), which put the
+// current site's cameras into the mosaic through the multi-site control, the control-output buttons
+// (3081-3096), which switch the site's relays, and the sensor indicators (1068-1083), which flash
+// for a second when a sensor fires.
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "platform/strings/ResString.h"
+#include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+
+#include <bit>
+#include <cstdio>
+
+namespace {
+
+constexpr int kCameras = 16;
+// The overlay cell a camera button must still find room for in single-window mode.
+constexpr int kOverlayCellWidth = 384;
+constexpr int kOverlayCellHeight = 288;
+
+// The cameras of each site model; every other model word has sixteen.
+struct ModelCameras {
+    int model;
+    uint16_t mask;
+};
+constexpr ModelCameras kModelCameras[] = {
+    {1004, 0x000F}, {1006, 0x003F}, {1008, 0x00FF}, {1010, 0x03FF}, {1016, 0xFFFF},
+};
+
+} // namespace
+
+uint16_t CDizudeDlg::ModelCameraMask(int model) {
+    for (const ModelCameras& row : kModelCameras)
+        if (row.model == model)
+            return row.mask;
+    return 0xFFFF;
+}
+
+void CDizudeDlg::OnCameraButton(int camera) {
+    CSkinButton* button = GetSkinButton(IDC_CAMERA_FIRST + camera);
+    if (!button)
+        return;
+    if (!IsCameraAllowed(camera)) {
+        button->SetLatched(false);
+        return;
+    }
+    ApplyCameraButton(button->IsLatched(), camera);
+}
+
+void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
+    CSiteSetupStore* store = g_pCurSiteStore;
+    if (camera < 0 || camera >= kCameras || !store)
+        return;
+    const int id = IDC_CAMERA_FIRST + camera;
+    const auto bit = static_cast<uint16_t>(1u << camera);
+
+    // The single window shows every camera through the overlay: one more cell must fit in it.
+    if (m_ClientConfig.GetRenderMode() == 0 && on) {
+        const int cells = std::popcount(store->m_wCameraMask1) + 1;
+        if (!OverlayFitsDivision(cells, kOverlayCellWidth, kOverlayCellHeight)) {
+            LatchButton(id, false);
+            if (CWnd* w = GetDlgItem(id))
+                w->Invalidate(FALSE);
+            char text[256];
+            std::snprintf(text, sizeof text, LoadResString(IDS_NOT_ENOUGH_VIDEO_MEMORY).c_str(), cells);
+            MessageBox(text);
+            return;
+        }
+    }
+    const bool live = (store->m_wCameraMask1 & bit) != 0;
+    if (on == live)
+        return;
+    if (g_bLanMode) {
+        if (on) {
+            // The mosaic's cells are handed out from cell 0 up, and not while the mosaic runs.
+            const int firstFree = std::countr_one(g_wCurrentScreenMask);
+            if (firstFree >= kCameras || g_bCurrentScreen) {
+                LatchButton(id, false);
+                return;
+            }
+        } else if (g_bCurrentScreen) {
+            // A camera does not leave a running mosaic from its button.
+            LatchButton(id, true);
+            return;
+        }
+    }
+    if (g_nCurrentScreenCell != -1 && g_bCurrentScreen && IsSessionConnected())
+        MultiSiteSetMask(g_wSavedMosaicMask);
+    if (m_pMultiSite) {
+        if (on)
+            m_pMultiSite->AddCamera(camera);
+        else
+            m_pMultiSite->RemoveCamera(camera);
+    }
+    if (m_pViewers && m_ClientConfig.GetRenderMode() != 0)
+        g_nDivision = m_pViewers->GetDivision();
+    g_wSavedMosaicMask = MultiSiteGetMask();
+    AutoConnectCamerasChanged();
+    const uint16_t full = ModelCameraMask(store->m_nSiteModel);
+    LatchButton(IDC_ALL_CAMERAS, (store->m_wCameraMask1 & full) == full);
+}
+
+void CDizudeDlg::OnOutputButton(int output) {
+    SwitchOutput(IDC_OUTPUT_FIRST + output - 1, output);
+}
+
+void CDizudeDlg::SwitchOutput(int buttonId, int output) {
+    CSkinButton* button = GetSkinButton(buttonId);
+    CSiteSetupStore* store = g_pCurSiteStore;
+    if (!button || output < 1 || output > kCameras)
+        return;
+    if (!store || !store->m_bAcLoaded) {
+        button->SetLatched(false);
+        return;
+    }
+    const bool state = button->IsLatched();
+    bool sent = false;
+    if (g_bLanMode) {
+        if (CServiceManager* session = g_pCurSession) {
+            int result = 0;
+            CallPumping([&] { result = session->SetManualControl(state ? 1 : 0, output); });
+            sent = result != 0;
+        }
+    }
+    // (A dial-up line switches outputs through its modem link once the window has one: until
+    // then nothing is sent there, and the button says so.)
+    if (!sent) {
+        button->SetLatched(!state);
+        return;
+    }
+    const auto bit = static_cast<int32_t>(1u << (output - 1));
+    store->m_nState = state ? (store->m_nState | bit) : (store->m_nState & ~bit);
+}
+
+void CDizudeDlg::EnableOutputButtons() {
+    const int outputs = HasSixteenOutputs() ? kCameras : 8;
+    for (int n = 0; n < outputs; ++n)
+        if (CWnd* w = GetDlgItem(IDC_OUTPUT_FIRST + n))
+            w->EnableWindow(IsOutputInstalled(n) ? TRUE : FALSE);
+}
+
+void CDizudeDlg::FlashSensorButton(int sensor) {
+    if (sensor < 0 || sensor >= kCameras)
+        return;
+    LatchButton(IDC_SENSOR_FIRST + sensor, true);
+    SetTimer(kSensorTimerFirst + static_cast<UINT_PTR>(sensor), kSensorFlashMs);
+}
+
+void CDizudeDlg::ShowStatusBars(int cmdShow) {
+    bool outputs = false, sensors = false;
+    if (cmdShow == SW_SHOW) {
+        const bool linked = IsSiteConnected();
+        outputs = linked && m_ClientConfig.GetControlStatusBar() != 0;
+        sensors = linked && m_ClientConfig.GetSensorStatusBar() != 0;
+    }
+    const int count = HasSixteenOutputs() ? kCameras : 8;
+    for (int n = 0; n < count; ++n) {
+        ShowControl(IDC_OUTPUT_FIRST + n, outputs);
+        ShowControl(IDC_SENSOR_FIRST + n, sensors);
+    }
+}

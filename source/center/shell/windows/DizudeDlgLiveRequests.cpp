@@ -1,0 +1,266 @@
+// The current-screen requests and camera picks of the main window: every site is asked for exactly
+// the live cameras the visible cells need, a single zoomed camera goes back to the mosaic, the
+// division buttons, a camera of the site tree dropped on the video area or taken out with a right
+// click, and the per-camera rights test of every camera button.
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "platform/ui/EventLoop.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/look/windows/SetupCamera.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kCameras = 16;
+// What the camera tree window is told (lparam of its update message).
+constexpr LPARAM kTreeCameraChanged = 3;
+constexpr LPARAM kTreeShow = 4;
+// A tile camera taken out of a full mosaic has this long to leave before the dropped one joins.
+constexpr uint32_t kTileLeaveMs = 100;
+constexpr int kSiteKeyFactor = 1000;
+
+CVideoDisplayDlg* DisplayWindow(CPopupViewerManager* viewers) {
+    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
+    return display ? &display->Window() : nullptr;
+}
+
+} // namespace
+
+void CDizudeDlg::PostCameraTreeUpdate(LPARAM what) {
+    if (m_hCameraWnd)
+        ::PostMessage(m_hCameraWnd, WM_CAMERA_TREE_UPDATE, 0, what);
+}
+
+void CDizudeDlg::ArmMosaicReturn() {
+    if (m_bCameraClickPending)
+        return;
+    SetTimer(kMosaicReturnTimer, kMosaicReturnMs);
+    m_bCameraClickPending = 1;
+}
+
+void CDizudeDlg::CopySiteMasksToRequested() {
+    m_RequestedLive.CopyFromSites();
+}
+
+void CDizudeDlg::RequestCurrentScreenVideo(int count) {
+    if (!g_bCurrentScreen)
+        return;
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    if (!popup)
+        ClearOverlaySurface();
+    if (GetNowScreenMode() == 1)
+        return;
+    const int top = std::min(g_nSiteTop, kMaxSiteContexts - 1);
+    // The zoomed cell alone: its camera of the current site.
+    int zoomedCamera = -1;
+    if (count == 1) {
+        if (popup)
+            zoomedCamera = g_pPopupFrame ? g_pPopupFrame->GetViewerChannel(g_nCurrentScreenCell) : -1;
+        else if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()))
+            zoomedCamera = display->GetCellCamera(g_nCurrentScreenCell);
+    }
+    std::array<bool, kMaxSiteContexts> stopped{};
+    for (int slot = 0; slot <= top; ++slot) {
+        if (m_RequestedLive.Get(slot) == 0 || !g_apSiteSession[slot])
+            continue;
+        stopped[size_t(slot)] = true;
+        m_RequestedLive.Set(slot, 0);
+    }
+    std::array<uint16_t, kMaxSiteContexts> asks{};
+    if (count == 1) {
+        if (zoomedCamera >= 0 && zoomedCamera < kCameras && g_nCurSite >= 0 && g_nCurSite <= top)
+            asks[size_t(g_nCurSite)] = static_cast<uint16_t>(1u << zoomedCamera);
+    } else {
+        std::array<uint16_t, kMaxSiteContexts> cellMasks{}, cameraMasks{};
+        for (int slot = 0; slot <= top; ++slot)
+            if (const CSiteSetupStore* store = g_apSiteStore[slot]) {
+                cellMasks[size_t(slot)] = store->m_wCameraMask2;
+                cameraMasks[size_t(slot)] = store->m_wCameraMask1;
+            }
+        const size_t open = top >= 0 ? size_t(top) + 1 : 0;
+        asks =
+            liveview::CurrentScreenRequestMasks(count, g_wCurrentScreenMask, std::span(cellMasks).first(open),
+                                                std::span(cameraMasks).first(open));
+    }
+    for (int slot = 0; slot <= top; ++slot)
+        if (asks[size_t(slot)] != 0 && g_apSiteSession[slot])
+            m_RequestedLive.Set(slot, asks[size_t(slot)]);
+    // The requests wait for each other on the links: they leave from a worker.
+    RunLiveCall([&] {
+        for (int slot = 0; slot <= top && slot <= g_nSiteTop; ++slot)
+            if (CServiceManager* session = g_apSiteSession[slot]; session && stopped[size_t(slot)]) {
+                session->StopLive(true);
+                session->ClearLiveMask();
+            }
+        for (int slot = 0; slot <= top && slot <= g_nSiteTop; ++slot)
+            if (CServiceManager* session = g_apSiteSession[slot]; session && asks[size_t(slot)] != 0)
+                session->StartLive(asks[size_t(slot)]);
+    });
+}
+
+bool CDizudeDlg::RestoreCurrentScreenLayout() {
+    if (m_ClientConfig.GetRenderMode() != 0)
+        return true;
+    CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get());
+    const int selected = display ? display->GetSelectedCell() : 0;
+    if (selected == 0)
+        return false;
+    const int cell = selected - 1;
+    const int site = display->GetCellSite(cell);
+    const int camera = display->GetCellCamera(cell);
+    // (The search panel's playback controls are unlocked here once the panel is the window's.)
+    display->ClearSelection(selected);
+    if (!g_bCurrentScreen)
+        return false;
+    // The zoomed camera's site becomes the current one (the session keeps its own index).
+    if (site >= 0 && site < kMaxSiteContexts && site <= g_nSiteTop) {
+        g_nCurSite = site;
+        g_pCurSession = g_apSiteSession[site];
+        g_pCurSiteStore = g_apSiteStore[site];
+    }
+    if (IsSessionConnected() && camera >= 0 && camera < kCameras) {
+        if (g_nCurrentScreenCell == -1)
+            g_wSavedMosaicMask = MultiSiteGetMask();
+        MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
+    }
+    if (g_nCurrentScreenCell != -1) {
+        if (g_bCurrentScreen && IsSessionConnected())
+            MultiSiteSetMask(g_wSavedMosaicMask);
+        g_nCurrentScreenCell = -1;
+        ViewerSetCameras(g_wSavedMosaicMask);
+    }
+    ViewerRedrawAll();
+    return true;
+}
+
+void CDizudeDlg::SelectFirstCameras(int count) {
+    if (g_bCurrentScreen || !g_pCurSiteStore)
+        return;
+    int chosen = 0;
+    for (int camera = 0; camera < kCameras; ++camera) {
+        if (!g_pCurSiteStore || !g_pCurSiteStore->m_abHwSetup[camera] || !IsCameraAllowed(camera))
+            continue;
+        SetCameraButton(chosen < count, camera);
+        ++chosen;
+    }
+}
+
+void CDizudeDlg::OnDivision(int count) {
+    if (m_ClientConfig.GetRenderMode() != 0) {
+        SelectFirstCameras(count);
+        if (g_pPopupFrame)
+            g_pPopupFrame->SetGrid(count == 4 ? 2 : count == 9 ? 3 : 4);
+        return;
+    }
+    RestoreCurrentScreenLayout();
+    SelectFirstCameras(count);
+    RequestCurrentScreenVideo(count);
+    if (m_pViewers)
+        m_pViewers->SetDivision(count);
+    g_nDivision = count;
+}
+
+int CDizudeDlg::MosaicTileAt(CPoint point) {
+    const int x = point.x - kMosaicTileOrigin.x;
+    const int y = point.y - kMosaicTileOrigin.y;
+    if (x < 0 || y < 0)
+        return -1;
+    const int column = x / kMosaicTileWidth;
+    const int row = y / kMosaicTileHeight;
+    if (column >= kMosaicTileColumns || row >= kMosaicTileColumns)
+        return -1;
+    return column + kMosaicTileColumns * row;
+}
+
+bool CDizudeDlg::StepToSite(int slot) {
+    if (slot < 0 || slot >= kMaxSiteContexts || slot > g_nSiteTop || !g_apSiteStore[slot])
+        return false;
+    const CSiteSetupStore* wanted = g_apSiteStore[slot];
+    // Each press moves one slot down; a refused press (one site, a connection under way) moves
+    // nothing, so the presses stop after one round of the slots at the latest.
+    for (int press = 0; press < kMaxSiteStepPresses && g_pCurSiteStore != wanted; ++press)
+        RunCommand(IDC_SITE_DOWN);
+    return g_pCurSiteStore == wanted;
+}
+
+void CDizudeDlg::ShowCameraAtPoint(int slot, int camera, CPoint point) {
+    m_nDroppedCamera = -1;
+    if (m_bSearchLayout) {
+        SelectSearchCamera(slot * kSiteKeyFactor + camera);
+        return;
+    }
+    if (camera < 0 || camera >= kCameras)
+        return;
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    if (g_wCurrentScreenMask == 0xFFFF) {
+        // A full mosaic: the dropped camera takes the place of the tile's camera.
+        const int tile = MosaicTileAt(point);
+        int tileSite = -1, tileCamera = -1;
+        if (popup) {
+            if (const CPopupImageViewer* holder = m_pViewers ? m_pViewers->GetHolder(tile) : nullptr) {
+                tileSite = holder->GetSite();
+                tileCamera = holder->GetCamera();
+            }
+        } else if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()); display && tile >= 0) {
+            tileSite = display->GetCellSite(tile);
+            tileCamera = display->GetCellCamera(tile);
+        }
+        if (tileSite < 0 || tileCamera < 0 || tileCamera >= kCameras || !StepToSite(tileSite))
+            return;
+        LatchButton(IDC_CAMERA_FIRST + tileCamera, false);
+        RunCommand(IDC_CAMERA_FIRST + tileCamera);
+        PumpMessages(kTileLeaveMs);
+    }
+    if (!StepToSite(slot))
+        return;
+    if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[camera]) {
+        LatchButton(IDC_CAMERA_FIRST + camera, true);
+        RunCommand(IDC_CAMERA_FIRST + camera);
+        m_nDroppedCamera = popup ? slot * kCameras + camera : camera;
+    }
+    PostCameraTreeUpdate(kTreeCameraChanged);
+    ArmMosaicReturn();
+}
+
+void CDizudeDlg::RemoveSiteCamera(int slot, int camera) {
+    if (camera < 0 || camera >= kCameras)
+        return;
+    if (g_bCurrentScreen)
+        RunCommand(IDC_CURRENT_SCREEN);
+    if (!StepToSite(slot))
+        return;
+    LatchButton(IDC_CAMERA_FIRST + camera, false);
+    RunCommand(IDC_CAMERA_FIRST + camera);
+    ArmMosaicReturn();
+}
+
+void CDizudeDlg::SelectSearchCamera(int key) {
+    const int camera = key % kSiteKeyFactor;
+    if (camera < 0 || camera >= kCameras)
+        return;
+    LatchButton(IDC_SEARCH_CAMERA_FIRST + camera, true);
+    RunCommand(IDC_SEARCH_CAMERA_FIRST + camera);
+    PostCameraTreeUpdate(kTreeCameraChanged);
+}
+
+bool CDizudeDlg::IsCameraAllowed(int camera) {
+    if (!IsSessionConnected())
+        return true;
+    PostCameraTreeUpdate(kTreeCameraChanged);
+    const int camState = GetSiteCamState();
+    return camera >= 0 && camera < kCameras && camState > 0 && ((camState >> camera) & 1);
+}
+
+void CDizudeDlg::OnShowTree() {
+    PostCameraTreeUpdate(kTreeShow);
+}

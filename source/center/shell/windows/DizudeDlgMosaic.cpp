@@ -1,0 +1,160 @@
+// The Current screen command (1007), which switches the mosaic shared by every connected site on
+// and off, and the site steps SITEUP (1008) and SITEDOWN (1009), which make another open site the
+// current one so that the buttons, the title and the panels show it.
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "platform/base/Clock.h"
+#include "platform/controls/ProcessManager.h"
+#include "platform/strings/ResString.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/shell/windows/DizudeLiveLink.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// Every open site's session, in slot order.
+template <typename Fn> void ForEachSession(Fn fn) {
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
+        if (CServiceManager* session = g_apSiteSession[slot])
+            fn(*session);
+}
+
+} // namespace
+
+BOOL CDizudeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const bool saved = m_bCurrentScreenPress;
+    const CWnd* button = GetDlgItem(IDC_CURRENT_SCREEN);
+    m_bCurrentScreenPress = LOWORD(wParam) == IDC_CURRENT_SCREEN && lParam != 0 && button &&
+                            HwndFromLparam(lParam) == button->m_hWnd;
+    const BOOL handled = CDialog::OnCommand(wParam, lParam);
+    m_bCurrentScreenPress = saved;
+    return handled;
+}
+
+void CDizudeDlg::OnCurrentScreen() {
+    // Presses of the button closer together than the debounce are one press. The window's own
+    // commands that leave or enter the mosaic (Search, the command port, the timers) are never
+    // taken for a second press: a swallowed switch would leave the mosaic running while they go
+    // on as if it were off.
+    const uint32_t now = plat::GetTickCount();
+    if (m_bCurrentScreenPress && m_dwCurrentScreenTick != 0 &&
+        now - m_dwCurrentScreenTick < kCurrentScreenDebounceMs)
+        return;
+    m_dwCurrentScreenTick = now;
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+
+    if (g_bCurrentScreen) {
+        RequestCurrentScreenVideo(g_nDivision);
+        {
+            std::lock_guard lock(m_lockUi);
+            m_bUiIdle = 0;
+        }
+        SaveCameraList();
+        g_bCurrentScreen = 0;
+        g_nCurrentScreenCell = -1;
+        if (g_pSkinInfo) {
+            const SKIN_GROUP& face = g_pSkinInfo->m_CurrentScreen;
+            SetButtonFace(IDC_CURRENT_SCREEN, face.bx, face.by, face.cx, face.cy);
+        }
+        if (CWnd* w = GetDlgItem(IDC_CURRENT_SCREEN))
+            w->Invalidate(FALSE);
+        if (CMultiSiteControl* control = m_pMultiSite.get())
+            RunLiveCall([control] { control->Stop(); });
+        ExitLiveDecodeThread();
+        if (m_pViewers) {
+            m_pViewers->ShowViewers(SW_HIDE);
+            if (ISingleWindowDisplay* display = m_pViewers->GetDisplay(); display && !popup) {
+                DisplayClearImageAdjust();
+                display->HideVideo();
+            }
+        }
+        ForEachSession([](CServiceManager& session) { session.StopNowScreenRecording(); });
+        RepaintIndicator();
+        std::lock_guard lock(m_lockUi);
+        m_bUiIdle = 1;
+        return;
+    }
+
+    SwitchPictureSource(popup, 1);
+    if (!IsSessionConnected()) {
+        LatchButton(IDC_CURRENT_SCREEN, false);
+        return;
+    }
+    const uint16_t mask = g_wCurrentScreenMask;
+    m_LiveFrameQueue.RemoveAll();
+    if (m_pLiveDecode && !m_pLiveDecode->IsThreadRunning())
+        m_pLiveDecode->Start(m_pLiveLink.get(), reinterpret_cast<intptr_t>(g_pCurSession), "",
+                             m_pLiveLink->GetVideoArea());
+    if (mask == 0) {
+        if (!m_bSearchLayout) {
+            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+            MessageBox(LoadResString(IDS_SELECT_CAMERA), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        }
+        LatchButton(IDC_CURRENT_SCREEN, false);
+        return;
+    }
+    g_bCurrentScreen = 1;
+    if (g_pSkinInfo) {
+        const SKIN_GROUP& face = g_pSkinInfo->m_CurrentScreen;
+        const POINT& on = g_pSkinInfo->m_ptCurrentScreenMosaicCell;
+        SetButtonFace(IDC_CURRENT_SCREEN, on.x, on.y, face.cx, face.cy);
+    }
+    if (CWnd* w = GetDlgItem(IDC_CURRENT_SCREEN))
+        w->Invalidate(FALSE);
+    if (CMultiSiteControl* control = m_pMultiSite.get())
+        RunLiveCall([control, mask] {
+            if (!control->IsPaused())
+                control->Stop();
+            ForEachSession([](CServiceManager& session) { session.StartNowScreenRecording(); });
+            control->Start(mask);
+        });
+    if (popup && m_pViewers) {
+        if (g_pPopupFrame)
+            g_pPopupFrame->AutoGrid();
+        m_pViewers->SetCameras(g_wCurrentScreenMask);
+        m_pViewers->ShowViewers(SW_SHOW);
+    }
+    RepaintIndicator();
+}
+
+void CDizudeDlg::OnSiteUp() {
+    StepSite(true);
+}
+
+void CDizudeDlg::OnSiteDown() {
+    StepSite(false);
+}
+
+void CDizudeDlg::StepSite(bool up) {
+    if (g_nSiteTop <= 0 || m_bConnecting || !g_bConnectDlgClosed)
+        return;
+    const int top = std::min(g_nSiteTop, kMaxSiteContexts - 1);
+    int slot = 0;
+    if (up)
+        slot = g_nCurSite >= top ? 0 : g_nCurSite + 1;
+    else
+        slot = g_nCurSite <= 0 ? top : g_nCurSite - 1;
+    if (!MakeSiteCurrent(slot))
+        return;
+    TakeCurrentSiteUser();
+    EnableOutputButtons();
+    if (!m_bSiteSearchStep && g_pSkinInfo) {
+        const SKIN_PIECE& label = g_pSkinInfo->m_SiteLabel;
+        const CRect area(label.x, label.y, label.x + label.cx, label.y + label.cy);
+        InvalidateRect(&area, FALSE);
+    }
+    UpdateConnectionView();
+    ViewerRedrawAll();
+    if (m_pProcessLauncher)
+        m_pProcessLauncher->KillProcess();
+    if (m_ClientConfig.GetRenderMode() != 0 && g_pPopupFrame)
+        g_pPopupFrame->ResetCells(up);
+}

@@ -1,0 +1,273 @@
+// The main window's notifications from other objects of the client: events of the older command
+// links, a current-screen picture received over the LAN link, and mouse actions in a video cell.
+// Each handler answers 0; what a message names outside the sixteen site slots and cameras changes
+// nothing.
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "source/center/liveview/MosaicMasks.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+uint8_t g_bCurrentScreen = 0;
+uint16_t g_wCurrentScreenMask = 0;
+int g_nCurrentScreenCell = -1;
+uint16_t g_wSavedMosaicMask = 0;
+int g_nDivision = 16;
+int g_nPlaybackCell = -1;
+uint32_t g_dwEmergencySites = 0;
+uint8_t g_bSetupSheetOpen = 0;
+
+namespace {
+
+// Events of the command links (lparam of WM_COMM_EVENT).
+constexpr LPARAM kCommFilesComing = 1;
+constexpr LPARAM kCommConnecting = 2;
+constexpr LPARAM kCommLinkLost = 3;
+
+// Kinds of WM_VIDEO_CELL_CLICK.
+constexpr int kClickDouble = 2;
+constexpr int kClickRight = 3;
+constexpr int kPopupAllKey = 0xFFFF;
+
+constexpr int kCameras = 16;
+constexpr int kPictureGrowX = 80;
+constexpr int kPictureGrowY = 60;
+constexpr int kSharpLevelDefault = 100;
+constexpr int32_t kSetupFileKind = 4096;
+
+// The PTZ area: the strip under the live video and the panel on the right.
+constexpr RECT kPtzPanelArea = {895, 102, 1079, 692};
+
+} // namespace
+
+int CameraOfPictureName(std::string_view name) {
+    const size_t dot = name.find('.');
+    // The two digits stand six places before the dot: a shorter name holds none.
+    if (dot == std::string_view::npos || dot < 6)
+        return -1;
+    const char hi = name[dot - 6];
+    const char lo = name[dot - 5];
+    if (!std::isdigit(static_cast<unsigned char>(hi)) || !std::isdigit(static_cast<unsigned char>(lo)))
+        return -1;
+    return (hi - '0') * 10 + (lo - '0');
+}
+
+LRESULT CDizudeDlg::OnCommEvent(WPARAM, LPARAM lParam) {
+    switch (lParam) {
+    case kCommFilesComing:
+        ReceiveModemImages();
+        break;
+    case kCommConnecting:
+        SetTitleAndPidFile("Connecting from " +
+                           (g_pModemImageLink ? g_pModemImageLink->GetSiteCode() : std::string()) + "...");
+        break;
+    case kCommLinkLost:
+        ResetIdleView();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CDizudeDlg::OnNowScreenPicture(WPARAM wParam, LPARAM lParam) {
+    if (lParam != 2 || !g_bCurrentScreen)
+        return 0;
+    const int site = static_cast<int>(wParam % 100);
+    const int slot = static_cast<int>(wParam / 100);
+    if (site >= kMaxSiteContexts || site > g_nSiteTop || !g_apSiteStore[site])
+        return 0;
+    const int camera = CameraOfPictureName(MultiSitePictureName(site, slot));
+    if (camera < 0 || camera >= kCameras)
+        return 0;
+    const CSiteSetupStore& store = *g_apSiteStore[site];
+    const int cell = liveview::CellOfCamera(camera, store.m_wCameraMask1, store.m_wCameraMask2);
+    // A zoomed cell stays alone on screen: the others' pictures go.
+    if (m_ClientConfig.GetRenderMode() && g_nCurrentScreenCell != -1 && cell != liveview::kNoCell &&
+        cell != g_nCurrentScreenCell)
+        ViewerHide(cell);
+    return 0;
+}
+
+bool CDizudeDlg::MakeSiteCurrent(int slot) {
+    if (slot < 0 || slot >= kMaxSiteContexts || slot > g_nSiteTop || !g_apSiteSession[slot])
+        return false;
+    g_pCurSession = g_apSiteSession[slot];
+    g_pCurSession->SetSessionIndex(slot);
+    g_pCurSiteStore = g_apSiteStore[slot];
+    g_nCurSite = slot;
+    return true;
+}
+
+void CDizudeDlg::RepaintPtzArea() {
+    const LONG videoBottom = g_pSkinInfo ? g_pSkinInfo->m_rcLiveVideo.y + g_pSkinInfo->m_rcLiveVideo.cy : 0;
+    const CRect strip(1, videoBottom, 1023, 768);
+    InvalidateRect(&strip, FALSE);
+    const CRect panel(kPtzPanelArea);
+    InvalidateRect(&panel, FALSE);
+}
+
+bool CDizudeDlg::PassesPtzTest(int camera) {
+    if (!g_pCurSiteStore || camera < 0 || camera >= kCameras)
+        return false;
+    const uint8_t use = g_pCurSiteStore->m_abHwSetup[camera];
+    return (use & 0xF0) && (use & 0x0F) && CheckPsa1Right(camera);
+}
+
+void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
+    // A motion held on the camera shown before stops there.
+    StopHeldPtzMotion();
+    m_bPtzPanel = 1;
+    CServiceManager* session = g_pCurSession;
+    if (fetchEtc && session) {
+        CallPumping([session] { session->DownloadSetupFile("etc.dat", kSetupFileKind); });
+        if (g_pCurSiteStore)
+            g_pCurSiteStore->LoadEtcSetup(session->GetSiteFolder() + "Etc.dat");
+    }
+    m_szPtzCamera[0] = static_cast<char>('0' + (camera + 1) / 10);
+    m_szPtzCamera[1] = static_cast<char>('0' + (camera + 1) % 10);
+    m_szPtzCamera[2] = 0;
+    CreateSkinControls(TRUE);
+    m_PtzPanel.SetAuxStateKnown(false);
+    if (session)
+        CallPumping([session, camera] { session->SelectPtzCamera(camera + 1); });
+    if (fetchEtc)
+        FillPresetCombo(camera);
+    if (session)
+        CallPumping([session, camera] { session->SelectPtzCameraEx(camera + 1); });
+    RepaintPtzArea();
+}
+
+void CDizudeDlg::ClosePtzPanel() {
+    if (m_bPtzPanel != 1)
+        return;
+    StopHeldPtzMotion();
+    m_bPtzPanel = 0;
+    CreateSkinControls(FALSE);
+    RepaintPtzArea();
+}
+
+CRect CDizudeDlg::CenteredPicture(const SKIN_PLACE& area) const {
+    const LONG left = area.x + area.cx / 2 - m_sizePicture.cx / 2;
+    const LONG top = area.y + area.cy / 2 - m_sizePicture.cy / 2;
+    return CRect(left, top, left + m_sizePicture.cx, top + m_sizePicture.cy);
+}
+
+LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
+    const int kind = static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+    const int key = static_cast<int>(lParam & 0xFFFF);
+    const int site = (key >> 8) & 0xFF;
+    const int camera = key & 0xFF;
+    if ((kind != kClickDouble && kind != kClickRight) || !g_pSkinInfo)
+        return 0;
+    const tagSKIN_INFO& skin = *g_pSkinInfo;
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+
+    // Narrows the mosaic to the clicked camera and opens or closes the PTZ panel for it.
+    auto narrowToCamera = [&] {
+        if (!g_pCurSession || !g_pCurSession->IsConnected())
+            return;
+        if (g_nCurrentScreenCell == -1)
+            g_wSavedMosaicMask = MultiSiteGetMask();
+        MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
+        EnableOutputButtons();
+        if (PassesPtzTest(camera))
+            OpenPtzPanel(camera, true);
+        else
+            ClosePtzPanel();
+    };
+
+    if (kind == kClickDouble && !popup) {
+        if (m_bSearchLayout) {
+            if (g_nPlaybackCell == -1) {
+                g_nPlaybackCell = key;
+                ViewerShowOneCamera(key, CenteredPicture(skin.m_rcSearchVideo));
+                ViewerRedrawAll();
+            } else {
+                m_ptSharpKnob =
+                    CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - skin.m_szSliderKnob.cx / 2,
+                           skin.m_ptSharpSlider.y);
+                m_ptSizeKnob = CPoint(skin.m_ptSizeKnob);
+                m_nSharpLevel = kSharpLevelDefault;
+                const CRect sliders(skin.m_ptSharpSlider.x, skin.m_ptSharpSlider.y,
+                                    skin.m_ptSharpSlider.x + skin.m_nSliderWidth,
+                                    skin.m_ptSharpSlider.y + skin.m_szSliderKnob.cy);
+                InvalidateRect(&sliders, FALSE);
+                m_wSearchCameras = 0;
+                g_nPlaybackCell = -1;
+                ApplySearchCameraSelection();
+            }
+        }
+        if (!g_bCurrentScreen || m_bConnecting || !g_bConnectDlgClosed)
+            return 0;
+        if (camera >= kCameras || !MakeSiteCurrent(site))
+            return 0;
+        narrowToCamera();
+        const CRect live(skin.m_rcLiveVideo.x, skin.m_rcLiveVideo.y,
+                         skin.m_rcLiveVideo.x + skin.m_rcLiveVideo.cx,
+                         skin.m_rcLiveVideo.y + skin.m_rcLiveVideo.cy);
+        if (g_nCurrentScreenCell != -1) {
+            if (g_pCurSession && g_pCurSession->IsConnected())
+                MultiSiteSetMask(g_wSavedMosaicMask);
+            g_nCurrentScreenCell = -1;
+            ViewerSetCameras(g_wSavedMosaicMask);
+            RequestCurrentScreenVideo(g_nDivision);
+        } else {
+            const CSiteSetupStore* store = g_pCurSiteStore;
+            const int cell =
+                store ? liveview::CellOfCamera(camera, store->m_wCameraMask1, store->m_wCameraMask2)
+                      : liveview::kNoCell;
+            // A camera without a mosaic cell has nothing to enlarge.
+            if (cell == liveview::kNoCell)
+                return 0;
+            g_nCurrentScreenCell = cell;
+            ViewerShowOneCamera(cell, live);
+            ViewerMoveViewer(cell, live, 1);
+            UpdateConnectionView();
+            RequestCurrentScreenVideo(1);
+        }
+        ViewerRedrawAll();
+        return 0;
+    }
+
+    if (kind == kClickDouble) { // popup-viewer mode
+        if (!g_bCurrentScreen || m_bConnecting || !g_bConnectDlgClosed || key == kPopupAllKey)
+            return 0;
+        if (camera >= kCameras || !MakeSiteCurrent(site))
+            return 0;
+        narrowToCamera();
+        g_nCurrentScreenCell = static_cast<int>(static_cast<intptr_t>(wParam));
+        return 0;
+    }
+
+    // A right click.
+    if (m_bSearchLayout || camera >= kCameras)
+        return 0;
+    const bool changed = site < kMaxSiteContexts && g_pCurSession != g_apSiteSession[site];
+    if (!MakeSiteCurrent(site))
+        return 0;
+    EnableOutputButtons();
+    if (popup && PopupFrameSelectedCell() != -1)
+        return 0;
+    if (g_nCurrentScreenCell == -1 || popup) {
+        if (PassesPtzTest(camera))
+            OpenPtzPanel(camera, false);
+        else
+            ClosePtzPanel();
+        if (changed)
+            UpdateConnectionView();
+        return 0;
+    }
+    if (m_sizePicture.cx + kPictureGrowX <= skin.m_rcLiveVideo.cx)
+        m_sizePicture = CSize(m_sizePicture.cx + kPictureGrowX, m_sizePicture.cy + kPictureGrowY);
+    else
+        m_sizePicture = ViewerPictureSize(g_nCurrentScreenCell);
+    ViewerShowOneCamera(g_nCurrentScreenCell, CenteredPicture(skin.m_rcLiveVideo));
+    return 0;
+}

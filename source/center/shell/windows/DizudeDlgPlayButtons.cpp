@@ -1,0 +1,189 @@
+// The search layout's seven playback buttons and the 16 search camera buttons. Each playback
+// button hands the thread one play status; the thread does the reading, pacing and stepping.
+// Before any motion a set of cameras must be chosen, on the search panel's time line or with the
+// search camera buttons.
+#include "libs/playengine/DizudeDlgPlayback.h"
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/strings/ResString.h"
+#include "source/center/liveview/LivePictureSink.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+
+namespace {
+
+// The popup frame's image-adjust command that re-applies a zoomed cell's adjustment.
+constexpr int kReapplyAdjust = 1010;
+
+} // namespace
+
+void CDizudeDlg::OnPlayButton(int id) {
+    CVThreadPlay* thread = m_pPlayThread;
+    const int status = searchplay::PlayStatusOfButton(id);
+    if (!thread || status < 0)
+        return;
+    CSearchPanelDlg* panel = GetSearchPanelDlg();
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+
+    if (id == IDC_PLAY_STOP) {
+        thread->SetPlayStatus(PLAY_PAUSED);
+        if (popup && g_pPopupFrame) {
+            g_pPopupFrame->SetPlaying(false);
+            if (panel && g_pPopupFrame->GetSelectedCell() != -1)
+                panel->LockForPlayback(1);
+        }
+        LatchButton(IDC_BPLAY, false);
+        LatchButton(IDC_PLAY, false);
+        return;
+    }
+
+    if (id == IDC_PLAY || id == IDC_BPLAY) {
+        const bool forward = id == IDC_PLAY;
+        const int other = forward ? IDC_BPLAY : IDC_PLAY;
+        if (forward ? thread->IsPlaying() : thread->IsBackPlaying()) {
+            LatchButton(id, true);
+            return;
+        }
+        if (!ApplySearchCameraSelection()) {
+            MessageBox(LoadResString(IDS_SELECT_SEARCH_CAMERA).c_str(), caption.c_str(), MB_OK);
+            LatchButton(id, false);
+            return;
+        }
+        if (!popup && panel)
+            panel->ResetImageSpinners();
+        OnResetPicture();
+        if (CSkinButton* b = GetSkinButton(other); b && b->IsLatched()) {
+            b->SetLatched(false);
+            if (panel)
+                panel->CheckPlayButton(forward ? 0 : 1, 0);
+        }
+        LatchButton(id, true);
+        if (panel)
+            panel->CheckPlayButton(forward ? 1 : 0, 1);
+        thread->SetPlayStatus(status);
+        if (popup) {
+            ViewersShow(true);
+            if (g_pPopupFrame) {
+                g_pPopupFrame->SetPlaying(true);
+                g_pPopupFrame->AdjustSelectedCell(kReapplyAdjust);
+            }
+            if (panel) {
+                panel->ResetImageSpinners();
+                panel->LockForPlayback(0);
+            }
+        }
+        return;
+    }
+
+    // First, -1, +1 and Last.
+    if (!ApplySearchCameraSelection()) {
+        if (CSkinButton* b = GetSkinButton(id))
+            b->ResetPress();
+        MessageBox(LoadResString(IDS_SELECT_SEARCH_CAMERA).c_str(), caption.c_str(), MB_OK);
+        if (CWnd* b = GetDlgItem(id); b && (id == IDC_STEP_BACK || id == IDC_STEP_FORWARD))
+            b->EnableWindow(TRUE);
+        return;
+    }
+    OnResetPicture();
+    LatchButton(IDC_BPLAY, false);
+    LatchButton(IDC_PLAY, false);
+    if (id == IDC_STEP_BACK)
+        if (CWnd* b = GetDlgItem(id))
+            b->EnableWindow(TRUE);
+    thread->SetPlayStatus(status);
+}
+
+bool CDizudeDlg::ApplySearchCameraSelection() {
+    if (m_wSearchCameras != 0)
+        return true;
+    CSearchPanelDlg* panel = GetSearchPanelDlg();
+    if (panel) {
+        m_wSearchCameras = static_cast<uint16_t>(panel->GetSearchCtrl().GetSelectedCamera());
+        if (m_pPlayThread)
+            m_pPlayThread->SetCameraSelect(static_cast<uint32_t>(m_wSearchCameras));
+    } else {
+        for (int n = 0; n < 16; ++n) {
+            CSkinButton* b = GetSkinButton(IDC_SEARCH_CAMERA_FIRST + n);
+            if (!b || !b->IsLatched())
+                continue;
+            m_wSearchCameras |= 1 << n;
+            if (m_pPlayThread)
+                m_pPlayThread->SetCameraSelect(static_cast<uint32_t>(m_wSearchCameras));
+        }
+    }
+    OnResetPicture();
+    g_nPlaybackCell = -1;
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    const bool fixed = panel && popup && g_pPopupFrame && g_pPopupFrame->IsFixedDivision();
+    ViewerSetCameras(static_cast<uint16_t>(fixed ? m_wFixedDivisionCameras : m_wSearchCameras));
+    // The display window is made ready here, on this thread: a first picture that only prepared
+    // it would be lost, and a single frame (a time-line click, a step) would never show.
+    if (!popup && m_wSearchCameras != 0 && m_pViewers)
+        if (ISingleWindowDisplay* display = m_pViewers->GetDisplay(); display && !display->IsShownState())
+            m_pViewers->PrepareDisplay(0);
+    ViewerRedrawAll();
+    return m_wSearchCameras != 0;
+}
+
+bool CDizudeDlg::SetSearchCameras(int16_t mask) {
+    const uint16_t bits = static_cast<uint16_t>(mask);
+    if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+        panel->GetSearchCtrl().SetSelectedCamera(bits, TRUE);
+    else
+        for (int n = 0; n < 16; ++n)
+            LatchButton(IDC_SEARCH_CAMERA_FIRST + n, (bits >> n & 1u) != 0);
+    LatchButton(IDC_ALL_SEARCH_CAMERAS, bits == 0xFFFF);
+    m_wFixedDivisionCameras = 15;
+    return ApplySearchCameraSelection();
+}
+
+void CDizudeDlg::OnSearchCameraButton(int n) {
+    if (n < 0 || n > 15)
+        return;
+    const int id = IDC_SEARCH_CAMERA_FIRST + n;
+    if (!IsCameraAllowed(n)) {
+        LatchButton(id, false);
+        return;
+    }
+    CVThreadPlay* thread = m_pPlayThread;
+    if (thread && !thread->IsPossibleTimeChange()) {
+        RevertSearchButtons();
+        return;
+    }
+    m_wSearchCameras = 0;
+    ApplySearchCameraSelection();
+    if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
+        const uint16_t mask = static_cast<uint16_t>(m_wSearchCameras);
+        panel->SelectCamera(1, &mask);
+    }
+}
+
+int CDizudeDlg::RevertSearchButtons() {
+    if (m_wSearchCameras == 0)
+        return 1;
+    for (int n = 0; n < 16; ++n) {
+        CSkinButton* b = GetSkinButton(IDC_SEARCH_CAMERA_FIRST + n);
+        const bool wanted = (m_wSearchCameras >> n & 1) != 0;
+        if (b && b->IsLatched() != wanted)
+            b->SetLatched(wanted);
+    }
+    return 1;
+}
+
+void CDizudeDlg::ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) {
+    // On the playback thread: the viewers copy the picture into their slot and post the repaint.
+    if (CPopupViewerManager* viewers = m_pViewers.get()) {
+        CLivePicture live;
+        live.pixels = picture.pixels;
+        live.size = picture.size;
+        live.width = picture.width;
+        live.height = picture.height;
+        live.outputType = picture.outputType;
+        live.frame = picture.frame;
+        live.localTime = picture.localTime;
+        viewers->ShowFrame(camera, live);
+    }
+}

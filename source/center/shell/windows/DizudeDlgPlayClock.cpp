@@ -1,0 +1,237 @@
+// The search layout's date, time, speed and picture controls, and the members the playback
+// threads call to keep the time fields in step with the frames they show. Times are the searched
+// site's wall clock; a new play time always goes to the thread as its start time. The threads'
+// calls run on their own threads: the play time is written under the play-time lock and every
+// change of the window is posted to it.
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/base/DriveMap.h"
+#include "platform/strings/ResString.h"
+#include "platform/videodb/VUtil.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/look/windows/DateListDlg.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudePlaybackLink.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+void CDizudeDlg::InvalidatePlayTimeAreas() {
+    if (!g_pSkinInfo) {
+        Invalidate(FALSE);
+        return;
+    }
+    const tagSKIN_INFO& skin = *g_pSkinInfo;
+    for (const RECT* r : {&skin.m_rcYear, &skin.m_rcMonth, &skin.m_rcDay, &skin.m_rcHour, &skin.m_rcMinute})
+        InvalidateRect(r, FALSE);
+}
+
+void CDizudeDlg::OnClockButton(int id) {
+    CVThreadPlay* thread = m_pPlayThread;
+    if (!thread || !thread->IsPossibleTimeChange())
+        return;
+    const auto button = static_cast<searchplay::ClockButton>(id);
+    const std::optional<CVTime> next = searchplay::StepPlayTime(GetPlayTime(), button, PlayTimeZone());
+    if (!next)
+        return;
+    thread->SetPlayFirst();
+    SetPlayTimeLocked(*next);
+    thread->SetPlayStartTime(*next);
+    // A new year or month has other recorded days.
+    if (button != searchplay::ClockButton::HourUp && button != searchplay::ClockButton::HourDown &&
+        button != searchplay::ClockButton::MinuteUp && button != searchplay::ClockButton::MinuteDown) {
+        AskMonthDays(*next, m_dwMonthDays);
+        RefreshPlayDateTime();
+    }
+    InvalidatePlayTimeAreas();
+    if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+        panel->SetCurrentTime(*next, 1);
+}
+
+void CDizudeDlg::OnDateList() {
+    CVThreadPlay* thread = m_pPlayThread;
+    if (!thread || !thread->IsPossibleTimeChange() || m_bDateListOpen)
+        return;
+    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    SYSTEMTIME now{};
+    if (!GetPlayTime().GetLocalSystemTime(tz, &now, nullptr))
+        return;
+    m_bDateListOpen = true;
+    CDateListDlg list(this);
+    if (g_pSkinInfo) {
+        POINT at = g_pSkinInfo->m_ptDateList;
+        ClientToScreen(&at);
+        list.SetPosition(at.x, at.y);
+    }
+    // The chosen text is "yyyy-mm-dd" with blanks padding the fields.
+    const std::string& text = list.GetResult();
+    CVTime next;
+    if (list.DoModalForMonth(now.wYear, now.wMonth, m_dwMonthDays) == IDOK && text.size() >= 10 &&
+        next.SetLocalTime(std::atoi(text.substr(0, 4).c_str()), std::atoi(text.substr(5, 2).c_str()),
+                          std::atoi(text.substr(text.size() - 2).c_str()), now.wHour, now.wMinute, 0, 0, tz,
+                          1)) {
+        thread->SetPlayFirst();
+        SetPlayTimeLocked(next);
+        thread->SetPlayStartTime(next);
+        RefreshPlayDateTime();
+        InvalidatePlayTimeAreas();
+    }
+    m_bDateListOpen = false;
+}
+
+void CDizudeDlg::OnSpeedButton(bool up) {
+    const bool connected = g_pCurSession && g_pCurSession->IsConnected();
+    m_nPlaySpeed = searchplay::StepSpeed(m_nPlaySpeed, up, connected);
+    m_nFrameSkipShared = m_nPlaySpeed;
+    if (m_pPlayThread)
+        m_pPlayThread->SetFrameSkipCnt(m_nPlaySpeed);
+    if (g_pSkinInfo)
+        InvalidateRect(&g_pSkinInfo->m_rcSpeedStep, FALSE);
+}
+
+void CDizudeDlg::OnDelayButton(bool up) {
+    m_nPlayDelayIndex = searchplay::StepDelayIndex(m_nPlayDelayIndex, up);
+    m_nPlayDelay = static_cast<uint32_t>(CVUtil::GetDelay(m_nPlayDelayIndex));
+    if (g_pSkinInfo)
+        InvalidateRect(&g_pSkinInfo->m_rcDelayStep, FALSE);
+}
+
+void CDizudeDlg::OnResetPicture() {
+    if (g_pSkinInfo) {
+        const tagSKIN_INFO& skin = *g_pSkinInfo;
+        const int knobHalf = IsSkinned() ? 0 : skin.m_szSliderKnob.cx / 2;
+        m_ptSharpKnob =
+            CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - knobHalf, skin.m_ptSharpSlider.y);
+        const CRect strip(skin.m_ptSharpSlider.x, skin.m_ptSharpSlider.y,
+                          skin.m_ptSharpSlider.x + skin.m_nSliderWidth + 8,
+                          skin.m_ptSharpSlider.y + skin.m_szSliderKnob.cy);
+        InvalidateRect(&strip, FALSE);
+    }
+    m_nSharpLevel = 100;
+    if (m_ClientConfig.GetRenderMode() == 0) {
+        if (g_nPlaybackCell != -1 && HasDisplayWindow())
+            DisplaySetSmoothSharp(m_nSharpLevel);
+    } else if (const int cell = PopupFrameSelectedCell(); cell != -1) {
+        PopupFrameSetCellAdjustLevel(cell, m_nSharpLevel);
+    }
+}
+
+void CDizudeDlg::OnOwnSize() {
+    if (m_ClientConfig.GetRenderMode() != 0 || !g_pSkinInfo)
+        return;
+    const tagSKIN_INFO& skin = *g_pSkinInfo;
+    m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+    const CRect strip(skin.m_ptSizeSlider.x, skin.m_ptSizeSlider.y,
+                      skin.m_ptSizeSlider.x + skin.m_nSliderWidth + 8,
+                      skin.m_ptSizeSlider.y + skin.m_szSliderKnob.cy);
+    InvalidateRect(&strip, FALSE);
+    const CSize picture = g_nPlaybackCell != -1 ? DisplayCellImageSize(g_nPlaybackCell) : CSize(0, 0);
+    const searchplay::PictureSize size = searchplay::OwnPictureSize(picture.cx);
+    m_sizePicture = CSize(size.cx, size.cy);
+    if (g_nPlaybackCell != -1) {
+        const SKIN_PLACE& area = skin.m_rcSearchVideo;
+        const int left = area.x + area.cx / 2 - size.cx / 2;
+        const int top = area.y + area.cy / 2 - size.cy / 2;
+        ViewerShowOneCamera(g_nPlaybackCell, CRect(left, top, left + size.cx, top + size.cy));
+    }
+}
+
+int CDizudeDlg::UpdatePlayTime(CVTime& time, int mode) {
+    CVThreadPlay* thread = m_pPlayThread;
+    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    CVTime shown;
+    {
+        std::lock_guard lock(m_csPlayTime);
+        if (time == m_timePlay && mode == 0)
+            return 1;
+        SYSTEMTIME a{}, b{};
+        if (!time.GetLocalSystemTime(tz, &a, nullptr) || !m_timePlay.GetLocalSystemTime(tz, &b, nullptr) ||
+            a.wYear != b.wYear || a.wMonth != b.wMonth || a.wDay != b.wDay)
+            return 0;
+        shown = time;
+        if (mode != 0) {
+            // The day's edges: 23:59 after its end, 00:00 before its start.
+            const int hour = mode == 1 ? 23 : 0, minute = mode == 1 ? 59 : 0;
+            shown.SetLocalTime(a.wYear, a.wMonth, a.wDay, hour, minute, 0, 0, tz, 1);
+        }
+        m_timePlay = shown;
+    }
+    if (thread)
+        thread->SetPlayStartTime(shown);
+    PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
+    if (GetSearchPanelDlg() && thread && thread->GetCurrPlayStatus() != PLAY_SEARCH_DISPLAY) {
+        // The panel's time line follows the play time on the window's thread.
+        PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPanelTime, 0);
+    }
+    return 1;
+}
+
+void CDizudeDlg::SetPlayHour(int hour) {
+    if (hour < 0 || hour > 23)
+        return;
+    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    CVTime next;
+    {
+        std::lock_guard lock(m_csPlayTime);
+        SYSTEMTIME st{};
+        if (!m_timePlay.GetLocalSystemTime(tz, &st, nullptr) || st.wHour == hour)
+            return;
+        if (!next.SetLocalTime(st.wYear, st.wMonth, st.wDay, hour, st.wMinute, st.wSecond, 0, tz, 1))
+            return;
+        m_timePlay = next;
+    }
+    if (m_pPlayThread)
+        m_pPlayThread->SetPlayStartTime(next);
+    PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
+}
+
+void CDizudeDlg::SetPlayMinute(int minute) {
+    if (minute < 0 || minute > 59)
+        return;
+    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    CVTime next;
+    {
+        std::lock_guard lock(m_csPlayTime);
+        SYSTEMTIME st{};
+        if (!m_timePlay.GetLocalSystemTime(tz, &st, nullptr) || st.wMinute == minute)
+            return;
+        if (!next.SetLocalTime(st.wYear, st.wMonth, st.wDay, st.wHour, minute, 0, 0, tz, 1))
+            return;
+        m_timePlay = next;
+    }
+    if (m_pPlayThread)
+        m_pPlayThread->SetPlayStartTime(next);
+    PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
+}
+
+void CDizudeDlg::SetPlayButtonState(int which, int state) {
+    // The buttons and the panel are the window's: the change is posted.
+    PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPlayButton,
+                static_cast<LPARAM>((which ? 1 : 0) << 8 | (state ? 1 : 0)));
+}
+
+bool CDizudeDlg::CheckFreeSpace(char drive, const std::string& file) {
+    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    const int room = searchplay::FreeSpaceFor(drive, plat::ToLocalPath(file));
+    std::string text;
+    switch (room) {
+    case 1:
+        return true;
+    case 0:
+        text = LoadResString(IDS_NO_FREE_SPACE);
+        break;
+    case -1:
+        text =
+            LoadResString(IDS_COPY_ERROR) +
+            LoadResString(plat::GetDriveType(drive) == plat::kDriveCdRom ? IDS_INSERT_CD : IDS_INSERT_FLOPPY);
+        break;
+    default:
+        text = LoadResString(IDS_COPY_ERROR);
+        break;
+    }
+    MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    return false;
+}

@@ -1,0 +1,395 @@
+// The Search command: from live view to playback. It chooses the source (the connected site, or a
+// local source picked in the source dialog), makes the window's one playback thread over it with a
+// fresh audio output window, sets the play time to the site's present time, and switches the
+// window to its search layout, with the search panel for sites new enough to have one.
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/ui/Prompter.h"
+#include "platform/videodb/VUtil.h"
+#include "platform/videodb/VdbFile.h"
+#include "source/center/liveview/windows/PopupImageViewer.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/liveview/windows/WaveOut.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/playback/PlaybackController.h"
+#include "source/center/playback/ThreadPlayCenterDizude.h"
+#include "source/center/playback/windows/SearchModeSelectDlg.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/session/DizudeIndexAdapter.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudeLiveLink.h"
+#include "source/center/shell/windows/DizudePlaybackLink.h"
+#include "source/center/shell/StationFlags.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// Decoder and output types of the now-screen store's recordings.
+constexpr long kNowScreenDecoder = 121;
+constexpr long kNowScreenOutput = 202;
+constexpr char kDefaultCacheDrive = 'C';
+// The byte of the login's 16-byte time-zone data that says whether the site keeps daylight time.
+constexpr size_t kZoneDaylightByte = 12;
+// The skin layout that shows Save, SaveCD and Print in the search layout instead of the date list.
+constexpr LONG kLayoutKindTools = 68;
+
+// The display window of single-window mode, while one exists.
+CVideoDisplayDlg* DisplayWindow(CPopupViewerManager* viewers) {
+    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
+    return display ? &display->Window() : nullptr;
+}
+
+} // namespace
+
+void CDizudeDlg::MapPlaybackHandlers() {
+    m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(*this);
+    MapCommand(IDC_SEARCH, &CDizudeDlg::OnSearch);
+    MapCommandRange(IDC_DATE_SPINNER_FIRST, IDC_DATE_SPINNER_FIRST + 9,
+                    [this](UINT id) { OnClockButton(static_cast<int>(id)); });
+    MapCommand(IDC_DATE_LIST, &CDizudeDlg::OnDateList);
+    MapCommand(IDC_SPEED_FIRST, [this] { OnSpeedButton(true); });
+    MapCommand(IDC_SPEED_FIRST + 1, [this] { OnSpeedButton(false); });
+    MapCommand(IDC_SPEED_FIRST + 2, [this] { OnDelayButton(true); });
+    MapCommand(IDC_SPEED_FIRST + 3, [this] { OnDelayButton(false); });
+    MapCommand(IDC_SHARP_RESET, &CDizudeDlg::OnResetPicture);
+    MapCommand(IDC_OWN_SIZE, &CDizudeDlg::OnOwnSize);
+    MapCommandRange(IDC_PLAY_FIRST, IDC_PLAY_FIRST + 6,
+                    [this](UINT id) { OnPlayButton(static_cast<int>(id)); });
+    MapCommandRange(IDC_SEARCH_CAMERA_FIRST, IDC_SEARCH_CAMERA_FIRST + 15, [this](UINT id) {
+        OnSearchCameraButton(static_cast<int>(id) - IDC_SEARCH_CAMERA_FIRST);
+    });
+    for (int cell = 0; cell < searchplay::kCalendarCells; ++cell)
+        MapCommand(static_cast<UINT>(searchplay::CalendarIdOfCell(cell)),
+                   [this, cell] { SelectCalendarDay(cell); });
+    MapCommand(IDC_BACKUP, &CDizudeDlg::OnBackUpTools);
+    MapCommand(IDC_SAVE_CD, [] {});
+    MapCommand(IDC_SEARCH_SITE_UP, &CDizudeDlg::OnSearchSiteUp);
+    MapCommand(IDC_SEARCH_SITE_DOWN, &CDizudeDlg::OnSearchSiteDown);
+    MapMessage(WM_PLAYBACK_STATE, &CDizudeDlg::OnPlaybackState);
+}
+
+CVTime CDizudeDlg::GetPlayTime() const {
+    std::lock_guard lock(m_csPlayTime);
+    return m_timePlay;
+}
+
+void CDizudeDlg::SetPlayTimeLocked(const CVTime& time) {
+    std::lock_guard lock(m_csPlayTime);
+    m_timePlay = time;
+}
+
+CSearchPanelDlg* CDizudeDlg::GetSearchPanelDlg() const {
+    return dynamic_cast<CSearchPanelDlg*>(m_pSearchPanel);
+}
+
+const TIME_ZONE_INFORMATION* CDizudeDlg::PlayTimeZone() const {
+    CVIFManager* site = m_pPlayThread ? m_pPlayThread->GetVSiteInformation() : nullptr;
+    return site ? site->GetTimeZoneInfo() : nullptr;
+}
+
+CVThreadPlay* CDizudeDlg::MakeLocalPlayThread(int kind, const std::string& folder, const GUID& site,
+                                              const CVIFManager& info) {
+    return CPlaybackController::MakeLocalThread(m_pPlaybackLink.get(), kind, folder, site, info).release();
+}
+
+CVThreadPlay* CDizudeDlg::MakeRemotePlayThread() {
+    CServiceManager* session = g_pCurSession;
+    if (!session)
+        return nullptr;
+    if (!m_pIndexAdapter)
+        m_pIndexAdapter = std::make_unique<CDizudeIndexAdapter>();
+    m_pIndexAdapter->SetIndexClient(session->GetIndexClient());
+    const CVIFManager* info = session->GetVIFManager();
+    const char drive = m_ClientConfig.GetSaveDrive() ? m_ClientConfig.GetSaveDrive() : kDefaultCacheDrive;
+    // The cache is the site's by the SUID its login gave.
+    GUID suid{};
+    session->GetSiteSuid(suid);
+    const std::string cache = CThreadPlayCenterDizude::CacheFolder(drive, suid);
+    m_pSearchSession = session;
+    return CPlaybackController::MakeRemoteThread(m_pPlaybackLink.get(), m_pIndexAdapter.get(), info, cache)
+        .release();
+}
+
+void CDizudeDlg::SiteSessionClosing(int slot) {
+    if (slot < 0 || slot >= kMaxSiteContexts || !m_pSearchSession ||
+        g_apSiteSession[slot] != m_pSearchSession)
+        return;
+    // The remote thread and the panel ask the site through this session's index client.
+    EndSearchPlayback();
+}
+
+void CDizudeDlg::EndSearchPlayback() {
+    // A bookmark dialog works on the search: it ends with it.
+    if (m_pOpenBookmarks && m_pOpenBookmarks->m_hWnd)
+        m_pOpenBookmarks->EndDialog(0);
+    if (m_pAudioOut)
+        m_pAudioOut->CloseWave();
+    if (CVThreadPlay* thread = m_pPlayThread) {
+        // The thread's last calls reach the window: it stays served, and the thread's pointer
+        // stays, while the thread ends.
+        CallPumping([thread] { thread->Exit(); });
+        m_pPlayThread = nullptr;
+        delete thread;
+    }
+    if (m_pSearchPanel) {
+        CWnd* panel = m_pSearchPanel;
+        m_pSearchPanel = nullptr;
+        m_bPanelExists = false;
+        if (panel->m_hWnd)
+            panel->DestroyWindow();
+        delete panel;
+    }
+    if (m_pAudioOut) {
+        if (m_pAudioOut->m_hWnd)
+            m_pAudioOut->DestroyWindow();
+        m_pAudioOut.reset();
+    }
+    m_pSearchVif = nullptr;
+    m_pSearchSession = nullptr;
+    if (m_pIndexAdapter)
+        m_pIndexAdapter->SetIndexClient(nullptr);
+}
+
+void CDizudeDlg::OnSearch() {
+    if (!m_bSearchReady)
+        return;
+    CServiceManager* session = g_pCurSession;
+    const bool connected = session && session->IsConnected();
+    if (connected) {
+        bool overlay = false;
+        CallPumping([&] { overlay = session->QueryTextOverlay(); });
+        session->SetTextOverlayReply(overlay ? "TRUE" : "FALSE");
+    }
+    // A site that enforces user rights searches only with the search right of psa1.
+    if (HasUserFile() && !(GetSitePsa1() & 0x0002))
+        return;
+    if (m_bSearchBusy)
+        return;
+    if (CSkinButton* search = GetSkinButton(IDC_SEARCH))
+        search->ResetPress();
+    if (g_bCurrentScreen)
+        RunCommand(IDC_CURRENT_SCREEN);
+    g_bCurrentScreen = 0;
+    if (!m_bUiIdle)
+        return;
+
+    EndSearchPlayback();
+    m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_pLiveLink.get());
+
+    CVThreadPlay* thread = nullptr;
+    if (!connected) {
+        CSearchModeSelectDlg dialog(this);
+        m_strBackupHistory.clear();
+        m_strBackupCameras.clear();
+        dialog.SetPendingTexts(&m_strBackupHistory, &m_strBackupCameras);
+        m_bSearchBusy = 1;
+        const INT_PTR answer = dialog.DoModal();
+        m_bSearchBusy = 0;
+        if (answer != IDOK)
+            return;
+        GUID site{};
+        CVUtil::StringToSUID(dialog.GetSite().c_str(), &site);
+        const std::string folder = dialog.GetSiteFolder();
+        uint8_t head[8];
+        std::memcpy(head, &site, sizeof head);
+        if (folder == "\\" || dialog.GetSite().empty() ||
+            std::all_of(head, head + 8, [](uint8_t b) { return b == 0; }))
+            return;
+        CVIFManager info;
+        info.ReadVIF(vdb::LocalPath(folder + "\\vsinfo.vif").string().c_str(), 0);
+        thread = MakeLocalPlayThread(dialog.GetSourceKind(), folder, site, info);
+        if (!thread)
+            return;
+        thread->AttachAudioOutput(m_pAudioOut.get());
+        if (dialog.GetSourceKind() == search_source::kKindNowScreen)
+            thread->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
+        if (!thread->IsReadControllerCreate()) {
+            delete thread;
+            return;
+        }
+    } else {
+        thread = MakeRemotePlayThread();
+        if (!thread)
+            return;
+    }
+    // The thread reads the window's pointer to it from its first call on.
+    m_pPlayThread = thread;
+    thread->CreateVThread(0, 0);
+    thread->SetWaterMarkCheck(m_ClientConfig.GetWatermarkProof() != 0);
+    if (!connected)
+        if (CSkinButton* search = GetSkinButton(IDC_SEARCH))
+            search->ResetPress();
+
+    // The play time: the site's present time in its own zone when it tells it, else the station's.
+    // Whether the site's clock reading is daylight time is the login's time-zone data's to say.
+    CVTime now = CVTime::GetTickCount();
+    if (connected) {
+        session->RequestSiteTime();
+        uint8_t zone[16] = {};
+        session->GetSiteTimeZone(zone);
+        const int daylight = static_cast<int8_t>(zone[kZoneDaylightByte]);
+        uint8_t block[CServiceManager::kDateTimeSize] = {};
+        session->GetSiteDateTime(block);
+        SYSTEMTIME site{};
+        std::memcpy(&site, block, sizeof site);
+        CVTime siteNow;
+        if (site.wYear != 0 && siteNow.SetLocalTime(site.wYear, site.wMonth, site.wDay, site.wHour,
+                                                    site.wMinute, site.wSecond, 0, PlayTimeZone(), daylight))
+            now = siteNow;
+    }
+    SetPlayTimeLocked(now);
+    m_nPlaySpeed = 0;
+    m_nFrameSkipShared = 0;
+    if (m_bSearchLayout)
+        PostCameraTreeUpdate(1);
+
+    m_dwMonthDays = 0;
+    thread->SetPlayStartTime(now);
+    AskMonthDays(now, m_dwMonthDays);
+    if (connected)
+        ShowControl(IDC_AUDIO_PLAY_SET, false);
+
+    // The viewers show the playback from now on.
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    if (!popup)
+        CVideoDisplayDlg::SetOverlayMode(2);
+    else {
+        SetImageSource(2);
+        if (g_pPopupFrame)
+            g_pPopupFrame->SetLiveMode(false);
+    }
+    ViewerSetCameras(static_cast<uint16_t>(m_wSearchCameras));
+    ViewersShow(false);
+    ViewersCloseAll();
+
+    // Picture placement and the two knobs.
+    m_nSharpLevel = 100;
+    if (m_sizePicture.cx != 0 || m_sizePicture.cy != 0)
+        m_sizePicture = CSize(360, 240);
+    if (g_pSkinInfo) {
+        const tagSKIN_INFO& skin = *g_pSkinInfo;
+        const SKIN_PLACE& area = skin.m_rcSearchVideo;
+        m_ptPicture =
+            CPoint(area.x + area.cx / 2 - m_sizePicture.cx / 2, area.y + area.cy / 2 - m_sizePicture.cy / 2);
+        m_ptSharpKnob = CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - skin.m_szSliderKnob.cx / 2,
+                               skin.m_ptSharpSlider.y);
+        m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+    }
+    m_bSharpDrag = 0;
+    m_bSizeDrag = 0;
+    // The first played picture of each cell lays the display out anew.
+    if (!popup)
+        if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get())) {
+            display->ForgetPictureSizes();
+            Invalidate(FALSE);
+        }
+    m_bPanelOpen = 0;
+    m_bPanelShown = 0;
+    m_nPanelSlide = 0;
+
+    // A site new enough for it searches through the panel (its version compared byte by byte).
+    if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion())) {
+        m_pSearchVif = session->GetVIFManager();
+        m_pSearchPanel = new CSearchPanelDlg(*m_pPlaybackLink, this);
+        m_bPanelExists = true;
+        m_pSearchPanel->ShowWindow(SW_SHOW);
+        if (!popup) {
+            if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()))
+                display->SetPackedMode(false);
+        } else if (g_pPopupFrame) {
+            g_pPopupFrame->SetFixedDivision(false);
+        }
+    }
+
+    ShowCameraButtons(FALSE, GetPresentCameraMask(), CameraButtonMask());
+    ShowSearchLayout(TRUE);
+    Invalidate(FALSE);
+    if (IsSkinned() && g_pSkinInfo) {
+        // One layout keeps the still tools in the search layout; the others the date list there.
+        const tagSKIN_INFO& skin = *g_pSkinInfo;
+        const SKIN_GROUP& dates = skin.m_DateButton;
+        SetButtonFace(IDC_DATE_LIST, dates.bx, dates.by, dates.cx, dates.cy);
+        const bool tools = skin.m_nSkinStyle == kLayoutKindTools;
+        for (int id : {IDC_SAVE_STILL, IDC_SAVE_CD, IDC_PRINT_STILL}) {
+            const SKIN_GROUP& tool = skin.m_aToolButton[id - IDC_TOOL_FIRST];
+            PlaceControl(id, tool.x, tool.y, tool.cx, tool.cy, tools);
+        }
+        PlaceControl(IDC_DATE_LIST, dates.x, dates.y, dates.cx, dates.cy, !tools);
+        m_bBackUpTools = false;
+        RefreshPlayDateTime();
+        UpdateWindow();
+        RunCommand(IDC_SLIDE_OPEN);
+    }
+
+    m_wSearchCameras = 0;
+    SetSearchCameras(0);
+    ShowControl(IDC_CAPTION_CLOSE, false);
+    ShowControl(IDC_MAXIMIZE, false);
+
+    // A moment the command port asked for while it opened the layout: played from here.
+    const std::string findTime = std::exchange(m_strPendingFindTime, {});
+    const std::string findText = std::exchange(m_strPendingFindText, {});
+    if (!findTime.empty() && !findText.empty())
+        RunCommandPortFind(findText, findTime);
+    // A backup period chosen in the source dialog starts playing at its moment.
+    if (!connected && !m_strBackupHistory.empty()) {
+        const std::string history = m_strBackupHistory;
+        JumpToBackupMoment(history, 0);
+        m_strBackupHistory.clear();
+        m_strBackupCameras.clear();
+    }
+}
+
+long CDizudeDlg::AskMonthDays(const CVTime& time, uint32_t& days) {
+    return m_pPlaybackLink->Controller().MonthDays(time, days);
+}
+
+LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
+    switch (kind) {
+    case CDizudePlaybackLink::kPostTimeFields:
+        InvalidatePlayTimeAreas();
+        break;
+    case CDizudePlaybackLink::kPostPlayButton: {
+        const int which = static_cast<int>(value >> 8), state = static_cast<int>(value & 0xFF);
+        const int id = which ? IDC_PLAY : IDC_BPLAY;
+        if (CSkinButton* b = GetSkinButton(id); b && b->IsLatched() != (state != 0))
+            b->SetLatched(state != 0);
+        if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+            panel->CheckPlayButton(which, state);
+        break;
+    }
+    case CDizudePlaybackLink::kPostFrameSkip:
+        m_nPlaySpeed = m_nFrameSkipShared.load();
+        if (g_pSkinInfo) {
+            const RECT r = g_pSkinInfo->m_rcSpeedStep;
+            InvalidateRect(&r, FALSE);
+        }
+        break;
+    case CDizudePlaybackLink::kPostCameraButtons:
+        EnableSearchCameraButtons(value != 0);
+        break;
+    case CDizudePlaybackLink::kPostPanelPlayButton:
+        if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+            panel->CheckPlayButton(static_cast<int>(value >> 8), static_cast<int>(value & 0xFF));
+        break;
+    case CDizudePlaybackLink::kPostPanelTime:
+        if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+            panel->SetCurrentTime(GetPlayTime(), 0);
+        break;
+    case CDizudePlaybackLink::kPostIndexProgress:
+        if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+            panel->IndexSearchProgress(static_cast<int>(value >> 8), static_cast<int>(value & 0xFF), nullptr,
+                                       nullptr, nullptr);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Stepping the whole search to the next or previous connected site: the running search (thread,
+// panel, audio window, viewers) is torn down, the current site steps with SITEUP or SITEDOWN, and
+// the search opens again for the new site. A site whose auto-login user lacks the search right is
+// skipped by refusing the step.
+#include "libs/playengine/VThreadPlay.h"
+#include "source/center/liveview/windows/PopupImageViewer.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include <cstring>
+
+namespace {
+
+// psa1's search right.
+constexpr uint16_t kPsa1Search = 0x0002;
+
+std::string SlotSiteId(int slot) {
+    if (slot < 0 || slot >= kMaxSiteContexts || !g_apSiteStore[slot] || !g_apSiteStore[slot]->m_pSiteInfo)
+        return {};
+    const char* id = g_apSiteStore[slot]->m_pSiteInfo->szSiteID;
+    return std::string(id, strnlen(id, sizeof g_apSiteStore[slot]->m_pSiteInfo->szSiteID));
+}
+
+} // namespace
+
+void CDizudeDlg::OnSearchSiteUp() {
+    StepSearchSite(true);
+}
+
+void CDizudeDlg::OnSearchSiteDown() {
+    StepSearchSite(false);
+}
+
+void CDizudeDlg::RestoreLiveAfterSearch() {
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    if (popup) {
+        SetImageSource(1);
+        if (g_pPopupFrame)
+            g_pPopupFrame->ResetCells(true);
+    } else {
+        CVideoDisplayDlg::SetOverlayMode(1);
+        if (m_pViewers && m_pViewers->GetDisplay())
+            m_pViewers->GetDisplay()->HideVideo();
+    }
+    PostCameraTreeUpdate(1);
+}
+
+void CDizudeDlg::StepSearchSite(bool up) {
+    if (m_bSearchSiteBusy)
+        return;
+    m_bSearchSiteBusy = 1;
+    struct Release {
+        int& flag;
+        ~Release() { flag = 0; }
+    } release{m_bSearchSiteBusy};
+
+    if (HasUserFile()) {
+        if (g_nSiteTop <= 0 || m_bConnecting || !g_bConnectDlgClosed)
+            return;
+        // The target slot's auto-login user must hold the search right.
+        const int target = searchplay::ProbeSearchSite(g_nCurSite, g_nSiteTop, up);
+        AUTOLINK_RIGHTS rights;
+        if (!GetAutoLinkRights(SlotSiteId(target), rights) || !(rights.psa1 & kPsa1Search))
+            return;
+    }
+    if (!g_pCurSession || !g_pCurSession->IsConnected())
+        return;
+
+    const int own = up ? IDC_SEARCH_SITE_UP : IDC_SEARCH_SITE_DOWN;
+    if (CWnd* b = GetDlgItem(own))
+        b->EnableWindow(FALSE);
+    m_bSiteSearchStep = 1;
+    if (m_bSearchLayout) {
+        // Down stops in any case; Up only a running playback.
+        if (!up || (m_pPlayThread && (m_pPlayThread->IsPlaying() || m_pPlayThread->IsBackPlaying())))
+            OnPlayButton(IDC_PLAY_STOP);
+        OnResetPicture();
+        EndSearchPlayback();
+        RestoreLiveAfterSearch();
+    }
+    if (m_bCommandRunning) {
+        // The command port opens the search itself.
+        m_bSiteSearchStep = 0;
+        if (CWnd* b = GetDlgItem(own))
+            b->EnableWindow(TRUE);
+        return;
+    }
+    if (up)
+        OnSiteUp();
+    else
+        OnSiteDown();
+    OnSearch();
+    m_bSiteSearchStep = 0;
+    if (CWnd* b = GetDlgItem(own))
+        b->EnableWindow(TRUE);
+}

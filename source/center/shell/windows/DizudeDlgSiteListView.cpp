@@ -1,0 +1,353 @@
+// The site list view of the main window (control 4254): a double click connects the row's site
+// next to the sites already open, connected sites are drawn red and the others green. The same
+// connection serves the automatic links made at the start. Each site's camera selection survives
+// across connections in CameraList.dat of its folder (two bytes, the mask little-endian).
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include "platform/base/FileLookup.h"
+#include "platform/controls/ProcessManager.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/CustomDraw.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/StationFlags.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+constexpr const char* kCameraListFile = "CameraList.dat";
+constexpr const char* kAutoLinkFile = "\\data\\autolink.dat";
+constexpr uint32_t kAutoLinkPauseMs = 150;
+constexpr int kCameras = 16;
+constexpr COLORREF kOpenSiteText = RGB(255, 0, 0);
+constexpr COLORREF kOtherSiteText = RGB(0, 255, 0);
+// The resolved address of a slot is compared on its first characters only.
+constexpr size_t kSlotAddressChars = 15;
+
+std::string Field(const char* text, size_t size) {
+    return std::string(text, strnlen(text, size));
+}
+std::string SiteIdOf(const CSiteInfo& site) {
+    return Field(site.szSiteID, sizeof site.szSiteID);
+}
+std::string AddressOf(const CSiteInfo& site) {
+    return Field(site.szAddress, sizeof site.szAddress);
+}
+// The site record of a slot, when the slot holds a store with one.
+const CSiteInfo* SlotSite(int slot) {
+    if (slot < 0 || slot >= kMaxSiteContexts || !g_apSiteStore[slot] || !g_apSiteStore[slot]->m_pSiteInfo)
+        return nullptr;
+    return g_apSiteStore[slot]->m_pSiteInfo.get();
+}
+
+// Keeps a second double click out while the first one runs: its connection pumps messages in its
+// modal waits, so a lock held across them could only be taken again by the same thread.
+class ReentryGuard {
+public:
+    explicit ReentryGuard(bool& flag) : m_flag(flag), m_entered(!flag) {
+        if (m_entered)
+            m_flag = true;
+    }
+    ~ReentryGuard() {
+        if (m_entered)
+            m_flag = false;
+    }
+    ReentryGuard(const ReentryGuard&) = delete;
+    ReentryGuard& operator=(const ReentryGuard&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    bool& m_flag;
+    bool m_entered;
+};
+
+} // namespace
+
+void CDizudeDlg::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    ReentryGuard guard(m_bListActionRunning);
+    if (!guard.Entered())
+        return;
+    m_bListActionDone = 0;
+    LeaveCurrentScreen();
+    const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
+    const int row = click->iItem;
+    auto done = [this] { m_bListActionDone = 1; };
+    if (row < 0 || row >= m_listSites.GetItemCount())
+        return done();
+    const CSiteItem* item = ListedSite(static_cast<size_t>(m_listSites.GetItemData(row)));
+    if (!item) {
+        m_pChosenSite = nullptr;
+        return done();
+    }
+    const std::string id = SiteIdOf(item->SiteInfo);
+
+    // A site open in a slot (walked from slot 0 while slots name a site) is not connected again.
+    if (IsSessionConnected())
+        for (int slot = 0; slot < kMaxSiteContexts; ++slot) {
+            const CSiteInfo* open = SlotSite(slot);
+            if (!open || SiteIdOf(*open).empty())
+                break;
+            if (SiteIdOf(*open) == id)
+                return done();
+        }
+
+    m_pChosenSite = item;
+    const std::string chosen = ResolveHostToIp(AddressOf(item->SiteInfo));
+    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot) {
+        const CSiteInfo* open = SlotSite(slot);
+        if (!open)
+            continue;
+        const std::string address = AddressOf(*open).substr(0, kSlotAddressChars);
+        if (!address.empty() && plat::EqualsNoCase(ResolveHostToIp(address), chosen)) {
+            MessageBox(LoadResString(IDS_SITE_ALREADY_OPEN), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+            return done();
+        }
+        const std::string openId = SiteIdOf(*open);
+        if (!openId.empty() && plat::EqualsNoCase(openId, id)) {
+            MessageBox(LoadResString(IDS_SITE_CODE_ALREADY_OPEN), caption.c_str(),
+                       MB_OK | MB_ICONINFORMATION);
+            return done();
+        }
+    }
+    ConnectListedSite();
+    done();
+}
+
+void CDizudeDlg::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    *result = CDRF_DODEFAULT;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *result = CDRF_NOTIFYITEMDRAW;
+        return;
+    }
+    if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
+        return;
+    bool open = false;
+    if (IsSessionConnected())
+        if (const CSiteItem* item = ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
+            const std::string id = SiteIdOf(item->SiteInfo);
+            for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts && !open; ++slot)
+                if (const CSiteInfo* site = SlotSite(slot))
+                    open = !id.empty() && SiteIdOf(*site) == id;
+        }
+    draw->clrText = open ? kOpenSiteText : kOtherSiteText;
+}
+
+int CDizudeDlg::CloseCurrentSiteQuietly() {
+    if (!IsSessionConnected())
+        return 0;
+    LeaveCurrentScreen();
+    if (m_pProcessLauncher)
+        m_pProcessLauncher->KillProcess();
+    m_bSiteClosed = 1;
+    CloseCurrentSite();
+    UpdateConnectionView();
+    if (CSkinButton* button = GetSkinButton(IDC_DISCONNECT))
+        button->ResetPress();
+    return 1;
+}
+
+void CDizudeDlg::RefreshCameraSelection(const std::string& siteId) {
+    if (CWnd* search = GetDlgItem(IDC_SEARCH))
+        search->EnableWindow(FALSE);
+    RestoreCameraSelection(siteId);
+    if (g_wCurrentScreenMask)
+        RunCommand(IDC_CURRENT_SCREEN);
+    if (CWnd* search = GetDlgItem(IDC_SEARCH))
+        search->EnableWindow(TRUE);
+}
+
+void CDizudeDlg::ConnectListedSite() {
+    if (!m_pChosenSite)
+        return;
+    // A copy, taken first: the list may be reloaded while the close below or the connection's
+    // dialogs pump messages.
+    const CSiteInfo site = m_pChosenSite->SiteInfo;
+    m_pChosenSite = nullptr;
+    if (IsSessionConnected() && !m_bAutoLinkStart)
+        CloseCurrentSiteQuietly();
+    if (m_bConnecting)
+        return;
+    const std::string id = SiteIdOf(site);
+    auto finish = [this] {
+        m_bConnecting = 0;
+        g_bLanMode = 0;
+        if (CSkinButton* button = GetSkinButton(IDC_CONNECT))
+            button->ResetPress();
+    };
+
+    if (g_bLanMode) {
+        LeaveCurrentScreen();
+        if (IsSessionConnected()) {
+            if (g_bCommandLineConnect || g_bCurrentScreen)
+                return;
+            if (!IsLanMode()) {
+                m_bSiteClosed = 1;
+                CloseCurrentSite();
+                UpdateConnectionView();
+                if (!m_bAutoLinkStart)
+                    RefreshCameraSelection(id);
+                return finish();
+            }
+            if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(this)) {
+                const int slot = g_nCurSite;
+                m_bConnecting = 1;
+                if (RunConnectLanSite(site)) {
+                    if (!AcceptAutoLogin(id)) {
+                        m_bConnecting = 0;
+                        return;
+                    }
+                    UpdateConnectionView();
+                    if (!m_bAutoLinkStart)
+                        RefreshCameraSelection(id);
+                    SetSiteAliveNow(g_nCurSite);
+                } else {
+                    DropFailedSlot(slot);
+                }
+                if (g_nSiteTop >= 0)
+                    ViewerRedrawAll();
+            }
+        } else {
+            m_bConnecting = 1;
+            bool connected = false;
+            if (g_bCommandLineConnect) {
+                connected = RunConnectFromCommandLine();
+                if (connected) {
+                    UpdateConnectionView();
+                    if (!m_bAutoLinkStart)
+                        RefreshCameraSelection(id);
+                    if (g_pCurSession)
+                        g_pCurSession->SetOwnerWindow(this);
+                    ShowAllSiteCameras();
+                }
+            } else {
+                connected = RunConnectLanSite(site);
+                if (connected) {
+                    if (AcceptAutoLogin(id)) {
+                        UpdateConnectionView();
+                        RefreshCameraSelection(id);
+                        if (g_pCurSession)
+                            g_pCurSession->SetOwnerWindow(this);
+                    }
+                    SetSiteAliveNow(g_nCurSite);
+                    UpdateConnectionView();
+                    if (g_pCurSession)
+                        g_pCurSession->SetOwnerWindow(this);
+                }
+            }
+            if (!connected) {
+                ShutdownCurrentSession();
+                CloseSiteContext();
+                if (g_nCurSite < 0)
+                    OpenSiteContext(this);
+                g_bLanMode = IsLanMode() ? 1 : 0;
+            }
+        }
+        if (CSkinButton* button = GetSkinButton(IDC_CONNECT))
+            button->ResetPress();
+        m_bConnecting = 0;
+        return;
+    }
+
+    if (!m_bModemLineConnected) {
+        m_bConnecting = 1;
+        if (RunDialSite(site)) {
+            m_bModemLineConnected = 1;
+            SetSiteAliveNow(g_nCurSite);
+            if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
+                ShowCameraButtons(TRUE, GetPresentCameraMask(), CameraButtonMask());
+            SetConnectedFace(true);
+            RedrawPanels();
+            AcceptAutoLogin(id);
+        }
+        m_bConnecting = 0;
+        return;
+    }
+    WaitReceiveIdle();
+    if (g_bCurrentScreen)
+        return;
+    m_bSiteClosed = 1;
+    CloseCurrentSite();
+    UpdateConnectionView();
+    if (!m_bAutoLinkStart)
+        RefreshCameraSelection(id);
+    finish();
+}
+
+void CDizudeDlg::AutoLinkAtStart() {
+    m_bAutoLinkStart = true;
+    CIniStore links;
+    links.SetPath(GetAppDirectory() + kAutoLinkFile);
+    const bool readable = links.ReadFile();
+    bool lastLinked = false;
+    const size_t count = ListedSiteCount();
+    for (size_t i = 0; i < count; ++i) {
+        const CSiteItem* item = ListedSite(i);
+        if (!item || AddressOf(item->SiteInfo).empty())
+            continue;
+        m_pChosenSite = item;
+        lastLinked = readable && links.GetValue(SiteIdOf(item->SiteInfo), "autolink") == "1";
+        if (lastLinked)
+            ConnectListedSite();
+        PumpMessages(kAutoLinkPauseMs);
+        if (IsSessionConnected())
+            PumpMessages(kAutoLinkPauseMs);
+    }
+    if (!lastLinked)
+        RestoreAllSiteCameras();
+}
+
+void CDizudeDlg::RestoreAllSiteCameras() {
+    // A direct switch to each slot: at most sixteen, none pressed twice.
+    for (int slot = 0; slot < kMaxSiteContexts && slot <= g_nSiteTop; ++slot) {
+        const CSiteInfo* site = SlotSite(slot);
+        if (!site || AddressOf(*site).empty() || SiteIdOf(*site).empty())
+            break;
+        if (!MakeSiteCurrent(slot))
+            break;
+        UpdateConnectionView();
+        RestoreCameraSelection(SiteIdOf(*site));
+    }
+}
+
+int CDizudeDlg::RestoreCameraSelection(const std::string&) {
+    if (m_bCommandRunning)
+        return 1;
+    uint16_t mask = 0;
+    const bool fromCommand = m_nViewCamMask != -1;
+    if (!fromCommand) {
+        if (!g_pCurSession)
+            return 0;
+        std::ifstream file(LocalFilePath(g_pCurSession->GetSiteFolder() + kCameraListFile), std::ios::binary);
+        unsigned char bytes[2] = {};
+        if (!file || !file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+            return 0;
+        mask = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    } else {
+        mask = static_cast<uint16_t>(m_nViewCamMask);
+        m_nViewCamMask = -1;
+    }
+    LatchCameraButtons(static_cast<uint16_t>(mask & GetPresentCameraMask()));
+    if (fromCommand) {
+        m_nSingleCameraPick = -1;
+        int latched = 0;
+        for (int n = 0; n < kCameras; ++n) {
+            CSkinButton* button = GetSkinButton(IDC_CAMERA_FIRST + n);
+            if (button && button->IsLatched()) {
+                ++latched;
+                m_nSingleCameraPick = n;
+            }
+        }
+        if (latched != 1)
+            m_nSingleCameraPick = -1;
+    }
+    return 1;
+}

@@ -1,0 +1,125 @@
+// The main window's Save (1228) and Print (1229) commands: the still command runs them, and the
+// window answers it from the viewer mode in use (the display window's cell pictures or the popup
+// frame's zoomed cell), the current session and the playback.
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/base/DriveMap.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/tools/StillSave.h"
+
+#include <cstdlib>
+#include <cstring>
+
+class CDizudeDlg::StillHost : public CStillHost {
+public:
+    explicit StillHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
+
+    bool IsPopupMode() override { return m_dlg.m_ClientConfig.GetRenderMode() != 0; }
+    int SelectedCell() override { return IsPopupMode() ? m_dlg.PopupFrameSelectedCell() : g_nPlaybackCell; }
+
+    bool TakePicture(int cell, STILL_PICTURE& picture) override {
+        if (IsPopupMode()) {
+            CPopupViewerFrame* frame = g_pPopupFrame;
+            if (!frame || !frame->HasCellImage(cell))
+                return false;
+            BYTE* buffer = nullptr;
+            SIZE size{0, 0};
+            frame->GetCellImage(cell, &buffer, &size, nullptr);
+            if (!buffer)
+                return false;
+            picture.packedYuv = false;
+            picture.width = size.cx;
+            picture.height = size.cy;
+            picture.pixels.assign(buffer,
+                                  buffer + 3 * static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+            std::free(buffer);
+            picture.timeText = frame->GetCellTimeText(cell);
+            picture.caption = frame->GetCellCaption(cell);
+            picture.camera = frame->GetViewerChannel(cell);
+            return true;
+        }
+        auto* display =
+            m_dlg.m_pViewers ? dynamic_cast<CSingleWindowDisplay*>(m_dlg.m_pViewers->GetDisplay()) : nullptr;
+        if (!display)
+            return false;
+        CVideoDisplayDlg& window = display->Window();
+        SIZE size{0, 0};
+        const BYTE* yuv = window.CopyCellImage(cell, &size, nullptr, TRUE);
+        if (yuv && size.cx > 0 && size.cy > 0) {
+            picture.pixels.assign(yuv, yuv + 2 * static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+        } else {
+            // No part of the picture is cut out for showing (the live view's cells): the whole
+            // picture is the still.
+            size = window.GetPictureSize(cell);
+            picture.pixels = window.GetCellPicture(cell);
+            if (size.cx <= 0 || size.cy <= 0 ||
+                picture.pixels.size() != 2 * static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy))
+                return false;
+        }
+        picture.packedYuv = true;
+        picture.width = size.cx;
+        picture.height = size.cy;
+        picture.timeText = window.GetTimeLine(cell);
+        picture.caption = window.GetCaption(cell);
+        picture.camera = window.GetCellCamera(cell);
+        return true;
+    }
+
+    // The playback's own source kind (its play data); without a playback thread, the site while
+    // one is connected and the local store otherwise.
+    int SourceKind() override {
+        if (CVThreadPlay* thread = m_dlg.m_pPlayThread)
+            return static_cast<int>(thread->GetCurrentPlayDataInfo()->dwLast);
+        return m_dlg.IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
+    }
+    bool IsPossibleTimeChange() override {
+        return !m_dlg.m_pPlayThread || m_dlg.m_pPlayThread->IsPossibleTimeChange() != 0;
+    }
+    bool IsBackupRunning() override { return m_dlg.IsLocalBackupRunning(); }
+    void StopBackup() override { m_dlg.StopLocalBackup(); }
+    CServiceManager* ConnectedSession() override {
+        return m_dlg.IsSessionConnected() ? g_pCurSession : nullptr;
+    }
+    void RunSessionCall(const std::function<void()>& call) override { CDizudeDlg::CallPumping(call); }
+    std::array<std::string, 16> CameraNames() override { return m_dlg.PlayedCameraNames(); }
+    std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_dlg.MakeBackupDialog(); }
+    bool CheckFreeSpace(char drive, uint64_t bytes) override {
+        const auto space = plat::GetDriveSpace(drive);
+        return space && space->freeBytes >= bytes;
+    }
+    void EnablePanels(bool enable) override {
+        if (m_dlg.m_pSearchPanel)
+            m_dlg.m_pSearchPanel->EnableWindow(enable ? TRUE : FALSE);
+        m_dlg.EnableVideoWindow(enable);
+    }
+    bool RunsFromCd() override { return m_dlg.m_bRunFromCd != 0; }
+    void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) override {
+        m_dlg.StartLocalBackup(schedule, type);
+    }
+    std::string SiteText() override { return g_pCurSession ? g_pCurSession->GetSiteId() : std::string(); }
+    std::string SiteLocation() override {
+        return g_pCurSession ? m_dlg.GetSiteLocation(g_pCurSession->GetSiteName()) : std::string();
+    }
+
+private:
+    CDizudeDlg& m_dlg;
+};
+
+void CDizudeDlg::MapStillHandlers() {
+    m_pStillHost = std::make_shared<StillHost>(*this);
+    m_pStillCommand = std::make_shared<CStillCommand>(*m_pStillHost);
+    MapCommand(IDC_SAVE_STILL, &CDizudeDlg::OnSaveStill);
+    MapCommand(IDC_PRINT_STILL, &CDizudeDlg::OnPrintStill);
+}
+
+void CDizudeDlg::OnSaveStill() {
+    m_pStillCommand->OnSave();
+}
+
+void CDizudeDlg::OnPrintStill() {
+    m_pStillCommand->OnPrint();
+}

@@ -1,0 +1,123 @@
+// Putting the playback at a given moment, ready to be watched: the time-jump text of the local
+// command port names a date, a time and a camera; a backup's description names a moment and its
+// cameras. Both bring up the search layout when it is not shown, stop a running playback, set the
+// play time in the site's own zone, choose the cameras and position the thread on the exact second.
+#include "libs/playengine/VThreadPlay.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+
+namespace {
+
+// Reads the moment's fields as the site's wall clock; false for fields that make no time.
+bool MomentTime(const searchplay::JumpMoment& m, const TIME_ZONE_INFORMATION* tz, CVTime& out) {
+    return out.SetLocalTime(m.year, m.month, m.day, m.hour, m.minute, m.second, 0, tz, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The steps both jumps share before they read their text: the search layout up (the Search
+// command runs to its end before it returns), a running playback stopped. false when the layout
+// did not come.
+bool PrepareJump(CDizudeDlg& dlg, bool searchLayout, const std::function<void()>& search,
+                 const std::function<void()>& stop) {
+    if (!searchLayout)
+        search();
+    if (!dlg.GetPlayThread())
+        return false;
+    if (dlg.GetPlayThread()->IsPlaying())
+        stop();
+    return true;
+}
+
+} // namespace
+
+bool CDizudeDlg::JumpToTime(const std::string& text, int thousandths) {
+    if (!PrepareJump(
+            *this, m_bSearchLayout != 0, [this] { OnSearch(); }, [this] { OnPlayButton(IDC_PLAY_STOP); }) ||
+        !m_bSearchLayout)
+        return false;
+    CVThreadPlay* thread = m_pPlayThread;
+    // 30 characters are read at fixed places: a shorter text is refused before any is read.
+    const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(text);
+    if (!moment || moment->camera == 0)
+        return false;
+    if (!IsCameraAllowed(moment->camera - 1))
+        return false;
+    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    CVTime time;
+    if (!MomentTime(*moment, tz, time))
+        return false;
+    SetPlayTimeLocked(time);
+    AskMonthDays(time, m_dwMonthDays);
+    RefreshPlayDateTime();
+    InvalidatePlayTimeAreas();
+
+    const uint16_t bit = static_cast<uint16_t>(1u << (moment->camera - 1));
+    if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
+        CQuillaSearchCtrl& ctrl = panel->GetSearchCtrl();
+        ctrl.SetSelectedCamera(bit, TRUE);
+        m_wSearchCameras = ctrl.GetSelectedCamera();
+        thread->SetCameraSelect(static_cast<uint32_t>(m_wSearchCameras));
+        SYSTEMTIME shown{}, wanted{};
+        const bool known = ctrl.GetSelectedTime().GetLocalSystemTime(tz, &shown, nullptr);
+        time.GetLocalSystemTime(tz, &wanted, nullptr);
+        if (!known || shown.wYear != wanted.wYear || shown.wMonth != wanted.wMonth ||
+            shown.wDay != wanted.wDay)
+            panel->LoadDay(time);
+        thread->SetPlayStartTime(time);
+        panel->SetCurrentTime(time, 1);
+        panel->UpdatePlayCameras();
+    } else {
+        m_wSearchCameras = 0;
+        SetSearchCameras(static_cast<int16_t>(bit));
+    }
+    if (m_ClientConfig.GetRenderMode() != 0)
+        ViewersShow(true);
+
+    // The exact moment: the named second and the hundredths of the thousandths.
+    CVTime exact = time;
+    CVTime::ClearSecond(exact);
+    exact.OffsetCSecond(searchplay::JumpOffsetCSec(moment->second, thousandths));
+    SetPlayTimeLocked(exact);
+    thread->SetPlayStartTime(exact);
+    thread->SetPlayFirst();
+    OnPlayButton(IDC_STEP_FORWARD);
+    return true;
+}
+
+void CDizudeDlg::JumpToBackupMoment(const std::string& history, int thousandths) {
+    if (!PrepareJump(
+            *this, m_bSearchLayout != 0, [this] { OnSearch(); }, [this] { OnPlayButton(IDC_PLAY_STOP); }))
+        return;
+    if (history.empty())
+        return;
+    CVThreadPlay* thread = m_pPlayThread;
+    const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(history);
+    if (!moment)
+        return;
+    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    CVTime time;
+    if (!MomentTime(*moment, tz, time))
+        return;
+    SetPlayTimeLocked(time);
+    AskMonthDays(time, m_dwMonthDays);
+    RefreshPlayDateTime();
+    InvalidatePlayTimeAreas();
+
+    // With the panel the listed cameras are not applied (what it should select is not settled);
+    // without it every listed camera is chosen.
+    const uint16_t mask = GetSearchPanelDlg() ? 0 : searchplay::ParseCameraList(m_strBackupCameras);
+    m_wSearchCameras = 0;
+    SetSearchCameras(static_cast<int16_t>(mask));
+
+    CVTime exact = time;
+    CVTime::ClearSecond(exact);
+    exact.OffsetCSecond(searchplay::JumpOffsetCSec(moment->second, thousandths));
+    SetPlayTimeLocked(exact);
+    thread->SetPlayStartTime(exact);
+    thread->SetPlayFirst();
+    OnPlayButton(IDC_PLAY_FIRST_FRAME);
+    OnPlayButton(IDC_PLAY);
+}

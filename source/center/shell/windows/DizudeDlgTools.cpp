@@ -1,0 +1,124 @@
+// The tools the main window opens for the search layout: the bookmark dialog of the current site,
+// the text-data manager's launch and the text-data database download dialog.
+#include "platform/base/Process.h"
+#include "platform/strings/ResString.h"
+#include "platform/ui/LocalMessageLink.h"
+#include "platform/ui/MessageBox.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/RegUtil.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/tools/QtxLaunch.h"
+#include "source/center/tools/QtxTextData.h"
+#include "source/center/tools/windows/BookmarkDlg.h"
+#include "source/center/tools/windows/DatabaseDownloadDlg.h"
+
+namespace {
+
+constexpr UINT IDS_INITIALIZING = 63010;
+
+} // namespace
+
+// The bookmark dialog's view of the window: the current site's folder and session, the playback
+// time in the site's local time, and the moves of the playback.
+class CDizudeDlg::BookmarkHost : public CBookmarkHost {
+public:
+    explicit BookmarkHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    std::string SiteFolder() override {
+        return g_pCurSession ? g_pCurSession->GetSiteFolder() : std::string();
+    }
+    bool DownloadBookmarks() override {
+        bool fetched = false;
+        CServiceManager* session = g_pCurSession;
+        CDizudeDlg::CallPumping([&] { fetched = FetchSiteBookmarks(session); });
+        return fetched;
+    }
+    bool UploadBookmarks() override {
+        bool sent = false;
+        CServiceManager* session = g_pCurSession;
+        CDizudeDlg::CallPumping([&] { sent = SendSiteBookmarks(session); });
+        return sent;
+    }
+    std::string CurrentTimeText() override {
+        SYSTEMTIME t{};
+        if (!m_dlg.m_timePlay.GetLocalSystemTime(TimeZone(), &t, nullptr))
+            return {};
+        return FormatBookmarkTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+    }
+    void GoToTime(const BookmarkTimeFields& time) override {
+        CVTime moment;
+        if (!moment.SetLocalTime(time.year, time.month, time.day, time.hour, time.minute, 0, 0, TimeZone(),
+                                 1))
+            return;
+        m_dlg.SetPlayTimeLocked(moment);
+        m_dlg.MoveSearchToTime(moment);
+    }
+    void ShowBusy(bool show) override {
+        if (show)
+            m_opened = m_dlg.ShowBusyDialog(nullptr, LoadResString(IDS_INITIALIZING), 0,
+                                            GetAppDirectory() + "\\Data\\findcomp.avi");
+        else if (m_opened)
+            m_dlg.CloseBusyDialog();
+    }
+
+private:
+    const TIME_ZONE_INFORMATION* TimeZone() const {
+        return g_pCurSession ? g_pCurSession->GetVIFManager()->GetTimeZoneInfo() : nullptr;
+    }
+    CDizudeDlg& m_dlg;
+    bool m_opened = false;
+};
+
+void CDizudeDlg::RunBookmarkDialog() {
+    BookmarkHost host(*this);
+    CBookmarkDlg dlg(host, this);
+    m_pOpenBookmarks = &dlg;
+    dlg.DoModal();
+    m_pOpenBookmarks = nullptr;
+}
+
+// The text-data manager is another program: its windows are found by their titles and it is
+// started with an argument vector.
+class CDizudeDlg::QtxHost : public CQtxLaunchHost {
+public:
+    explicit QtxHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    std::string DataFolder() override { return qtx::InstalledFolder(); }
+    bool IsEnterprise() override { return IsQtxEnterprise(); }
+    std::string ManagerTitle(int kind) override { return m_dlg.GetQtxManagerTitle(kind); }
+    std::string RequestQtxId() override {
+        std::string id;
+        if (CServiceManager* session = g_pCurSession)
+            CDizudeDlg::CallPumping([&] { id = session->RequestQtxId(); });
+        return id;
+    }
+    bool FindWindow(const std::string& title) override { return ui::FindProgramWindow(title); }
+    void PostSysCommand(const std::string& title, unsigned command) override {
+        ui::PostProgramSysCommand(title, command);
+    }
+    bool Launch(const std::string& program, const std::vector<std::string>& args) override {
+        return plat::LaunchProcess(program, args) > 0;
+    }
+    void Report(unsigned id) override { ::MessageBox(m_dlg.m_hWnd, LoadResString(id), nullptr, MB_OK); }
+
+private:
+    CDizudeDlg& m_dlg;
+};
+
+int CDizudeDlg::LaunchTextDataSearch(int kind) {
+    if (!m_pQtxHost) {
+        m_pQtxHost = std::make_shared<QtxHost>(*this);
+        m_pQtxLauncher = std::make_shared<CQtxLauncher>(*m_pQtxHost);
+    }
+    return m_pQtxLauncher->LaunchTextDataSearch(kind);
+}
+
+void CDizudeDlg::RunDatabaseDownload(int kind, CWnd* parent) {
+    CDatabaseDownloadDlg dlg(parent ? parent : this);
+    dlg.m_nKind = kind;
+    dlg.m_saveQtxId = [this](const std::string& id) { SaveQtxSiteId(id); };
+    // The search panel's sub-dialog while it is open: a lost site ends it.
+    m_pPanelSubDialog = &dlg;
+    dlg.DoModal();
+    m_pPanelSubDialog = nullptr;
+}

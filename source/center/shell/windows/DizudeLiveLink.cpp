@@ -1,0 +1,389 @@
+#include "source/center/shell/windows/DizudeLiveLink.h"
+
+#include "libs/playengine/VThreadPlay.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr int kCameras = 16;
+// A camera's name in the hardware block: 14 bytes from offset 16 + 14 x camera.
+constexpr size_t kCameraNameOffset = 16;
+constexpr size_t kCameraNameSize = 14;
+// The psa1 bits that let the auto-login user steer a dome with the mouse.
+constexpr uint16_t kMousePtzRights = 0x0044;
+
+RECT AreaOf(const SKIN_PLACE& place) {
+    return RECT{place.x, place.y, place.x + place.cx, place.y + place.cy};
+}
+
+// The store of a slot (-1: the current one); null for a slot that holds none. Read and used under
+// the context stack's lock: the live decode workers ask while the main window may close a site.
+const CSiteSetupStore* StoreOf(int site) {
+    if (site < 0)
+        return g_pCurSiteStore;
+    return site < kMaxSiteContexts ? g_apSiteStore[site] : nullptr;
+}
+
+std::string SiteIdOf(const CSiteSetupStore* store) {
+    if (!store || !store->m_pSiteInfo)
+        return {};
+    const char* id = store->m_pSiteInfo->szSiteID;
+    return std::string(id, strnlen(id, sizeof store->m_pSiteInfo->szSiteID));
+}
+
+} // namespace
+
+// --- shared ---
+
+bool CDizudeLiveLink::IsCurrentScreen() const {
+    return g_bCurrentScreen != 0;
+}
+
+bool CDizudeLiveLink::IsSearchLayout() const {
+    return g_bSearchLayout != 0;
+}
+
+bool CDizudeLiveLink::HasPlaybackThread() const {
+    return m_dlg.m_pPlayThread != nullptr;
+}
+
+void CDizudeLiveLink::SetAudioPlayback(int on, int camera) {
+    if (on >= 0)
+        m_dlg.m_nAudioPlaySwitch = on;
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->SetAudioPlayback(on < 0 ? m_dlg.m_nAudioPlaySwitch.load() : on, camera);
+}
+
+// --- ILiveViewOwner ---
+
+CRequestedLiveMasks& CDizudeLiveLink::GetRequestedLiveMasks() {
+    return m_dlg.m_RequestedLive;
+}
+
+uint16_t CDizudeLiveLink::GetCurrentScreenMask() const {
+    return g_wCurrentScreenMask;
+}
+
+void CDizudeLiveLink::SetCurrentScreenMask(uint16_t mask) {
+    g_wCurrentScreenMask = mask;
+}
+
+long CDizudeLiveLink::GetDisplayMode() const {
+    return m_dlg.m_ClientConfig.GetDisplayMode();
+}
+
+bool CDizudeLiveLink::IsPopupViewerMode() const {
+    return m_dlg.m_ClientConfig.GetRenderMode() != 0;
+}
+
+RECT CDizudeLiveLink::GetVideoArea() const {
+    return GetLiveArea();
+}
+
+ILivePictureSink* CDizudeLiveLink::GetPictureSink() {
+    return m_dlg.m_pViewers.get();
+}
+
+ILiveMosaicViewers* CDizudeLiveLink::GetMosaicViewers() {
+    return m_dlg.m_pViewers.get();
+}
+
+ILiveFlowControl* CDizudeLiveLink::GetLiveFlowControl() {
+    return m_dlg.m_pMultiSite.get();
+}
+
+// --- IVideoDisplayOwner ---
+
+RECT CDizudeLiveLink::GetLiveArea() const {
+    return g_pSkinInfo ? AreaOf(g_pSkinInfo->m_rcLiveVideo) : RECT{0, 0, 800, 600};
+}
+
+RECT CDizudeLiveLink::GetSearchArea() const {
+    return g_pSkinInfo ? AreaOf(g_pSkinInfo->m_rcSearchVideo) : RECT{0, 0, 640, 480};
+}
+
+void CDizudeLiveLink::StoreVideoArea(bool search, const RECT& area) {
+    if (!g_pSkinInfo)
+        return;
+    SKIN_PLACE& place = search ? g_pSkinInfo->m_rcSearchVideo : g_pSkinInfo->m_rcLiveVideo;
+    place = SKIN_PLACE{area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
+POINT CDizudeLiveLink::GetClientOrigin() const {
+    CPoint origin(0, 0);
+    if (m_dlg.m_hWnd)
+        m_dlg.ClientToScreen(&origin);
+    return origin;
+}
+
+bool CDizudeLiveLink::IsFullScreen() const {
+    return m_dlg.IsFullScreen();
+}
+
+void CDizudeLiveLink::SetFullScreen(int on) {
+    m_dlg.SetFullScreen(on != 0);
+}
+
+HWND CDizudeLiveLink::GetNotifyWindow() const {
+    return m_dlg.m_hWnd;
+}
+
+bool CDizudeLiveLink::IsLanMode() const {
+    return g_bLanMode != 0;
+}
+
+int CDizudeLiveLink::GetCurrentSite() const {
+    return g_nCurSite;
+}
+
+bool CDizudeLiveLink::IsConnectBusy() const {
+    return m_dlg.m_bConnecting != 0 || !g_bConnectDlgClosed;
+}
+
+bool CDizudeLiveLink::IsSessionConnected() const {
+    // Asked by the live decode workers too: the current session is not deleted under the lock.
+    std::lock_guard contexts(SiteContextLock());
+    return m_dlg.IsSessionConnected();
+}
+
+bool CDizudeLiveLink::GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const {
+    std::lock_guard contexts(SiteContextLock());
+    const CSiteSetupStore* store = StoreOf(site);
+    if (!store || !store->m_bHwLoaded || camera < 0 || camera >= kCameras)
+        return false;
+    const char* name = reinterpret_cast<const char*>(store->m_abHwSetup + kCameraNameOffset +
+                                                     kCameraNameSize * size_t(camera));
+    title.assign(name, strnlen(name, kCameraNameSize));
+    kind = store->m_abHwSetup[camera];
+    return true;
+}
+
+WORD CDizudeLiveLink::GetSiteRights(int site) const {
+    AUTOLINK_RIGHTS rights;
+    if (!m_dlg.GetAutoLinkRights(SiteIdOf(StoreOf(site)), rights))
+        return 0;
+    return rights.psa1;
+}
+
+void CDizudeLiveLink::SendSelectedCamera(int cell) {
+    if (CServiceManager* session = g_pCurSession)
+        session->SendSelectedCamera(cell);
+}
+
+int CDizudeLiveLink::GetDroppedCamera() const {
+    return m_dlg.m_nDroppedCamera;
+}
+
+void CDizudeLiveLink::ClearDroppedCamera() {
+    m_dlg.m_nDroppedCamera = -1;
+}
+
+std::string CDizudeLiveLink::GetFirstSearchCamera() const {
+    return g_strFirstSearchCamera;
+}
+
+bool CDizudeLiveLink::HasSearchPanel() const {
+    return m_dlg.m_pSearchPanel != nullptr;
+}
+
+bool CDizudeLiveLink::CanPlaybackChangeTime() const {
+    const CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return !play || play->IsPossibleTimeChange();
+}
+
+int CDizudeLiveLink::GetPlayStatus() const {
+    CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return play ? play->GetCurrPlayStatus() : PLAY_STOPPED;
+}
+
+void CDizudeLiveLink::SetPlayStatus(int status) {
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->SetPlayStatus(status);
+}
+
+void CDizudeLiveLink::EnablePlaybackAudio(bool on) {
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->EnableAudio(on);
+}
+
+void CDizudeLiveLink::SelectPlaybackCameras(WORD mask) {
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->SetCameraSelect(mask);
+}
+
+void CDizudeLiveLink::RestorePlaybackCameras() {
+    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+        play->SetCameraSelect(static_cast<uint32_t>(m_dlg.m_wSearchCameras));
+}
+
+void CDizudeLiveLink::LockForPlayback(int on) {
+    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
+        panel->LockForPlayback(on);
+}
+
+void CDizudeLiveLink::ResetImageSpinners() {
+    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
+        panel->ResetImageSpinners();
+}
+
+void CDizudeLiveLink::FitPictureToVideoArea() {
+    m_dlg.FitPictureToVideoArea();
+}
+
+namespace {
+
+uint32_t PackSize(int width, int height) {
+    return (static_cast<uint32_t>(width) & 0xFFFF) << 16 | (static_cast<uint32_t>(height) & 0xFFFF);
+}
+
+CSize UnpackSize(uint32_t size) {
+    return CSize(static_cast<int>(size >> 16), static_cast<int>(size & 0xFFFF));
+}
+
+} // namespace
+
+// The picture-size slider works from the display window's own picture size; the zoom size is
+// only kept, as the main window keeps it.
+void CDizudeLiveLink::SetZoomSize(int width, int height) {
+    m_zoomSize = PackSize(width, height);
+}
+
+CSize CDizudeLiveLink::GetZoomSize() const {
+    return UnpackSize(m_zoomSize.load());
+}
+
+void CDizudeLiveLink::OnLivePictureSize(int width, int height) {
+    m_livePictureSize = PackSize(width, height);
+}
+
+CSize CDizudeLiveLink::GetLivePictureSize() const {
+    return UnpackSize(m_livePictureSize.load());
+}
+
+int CDizudeLiveLink::GetMouseTool() const {
+    const int tool = GetSearchMouseTool();
+    return tool < 0 ? 0 : tool;
+}
+
+bool CDizudeLiveLink::IsWatermarkCheckOn() const {
+    return ShowsWatermarkProof();
+}
+
+int CDizudeLiveLink::GetWatermarkStatus(int cell) const {
+    // A playback cell shows the camera of its number.
+    return GetWaterMarkStatus(cell);
+}
+
+bool CDizudeLiveLink::IsPlayingAudioOf(int camera) const {
+    return IsAudioPlayingCamera(camera);
+}
+
+// --- IPopupViewerHost ---
+
+CWnd* CDizudeLiveLink::GetMainWindow() {
+    return &m_dlg;
+}
+
+bool CDizudeLiveLink::HasMousePtzRights(int site) const {
+    return (GetSiteRights(site) & kMousePtzRights) == kMousePtzRights;
+}
+
+int CDizudeLiveLink::GetPendingZoomRequest() const {
+    return m_pendingZoomRequest.load();
+}
+
+void CDizudeLiveLink::ClearPendingZoomRequest() {
+    m_pendingZoomRequest = -1;
+}
+
+void CDizudeLiveLink::SetPendingZoomRequest(int site, int camera) {
+    const bool valid = site >= 0 && site < kMaxSiteContexts && camera >= 0 && camera < kCameras;
+    m_pendingZoomRequest = valid ? (site << 4) | camera : -1;
+}
+
+bool CDizudeLiveLink::IsSearchPanelShown() const {
+    return m_dlg.m_bSearchLayout != 0;
+}
+
+int CDizudeLiveLink::GetSearchMouseTool() const {
+    const CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg();
+    return panel ? panel->GetZoomToolMode() : -1;
+}
+
+void CDizudeLiveLink::LockSearchPanelForPlayback(bool on) {
+    LockForPlayback(on ? 1 : 0);
+}
+
+void CDizudeLiveLink::ShowSearchPanel() {
+    if (CWnd* panel = m_dlg.m_pSearchPanel; panel && panel->m_hWnd && m_dlg.m_bSearchLayout)
+        panel->ShowWindow(SW_SHOW);
+}
+
+bool CDizudeLiveLink::ShowsWatermarkProof() const {
+    return m_dlg.m_ClientConfig.GetWatermarkProof() != 0;
+}
+
+int CDizudeLiveLink::GetWaterMarkStatus(int camera) const {
+    const CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return play ? play->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
+}
+
+bool CDizudeLiveLink::IsAudioPlayingCamera(int camera) const {
+    CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
+}
+
+bool CDizudeLiveLink::IsSkinned() const {
+    return m_dlg.IsSkinned() != FALSE;
+}
+
+// --- ICameraDropOwner ---
+
+void CDizudeLiveLink::LeaveCurrentScreen() {
+    m_dlg.LeaveCurrentScreen();
+}
+
+void CDizudeLiveLink::ShowCameraAtPoint(int slot, int camera, CPoint point) {
+    m_dlg.ShowCameraAtPoint(slot, camera, point);
+}
+
+// --- liveview::IWaveOutOwner ---
+
+int CDizudeLiveLink::GetAudioPlaySwitch() const {
+    return m_dlg.m_nAudioPlaySwitch.load();
+}
+
+void CDizudeLiveLink::SetAudioPlaySwitch(int value) {
+    m_dlg.m_nAudioPlaySwitch = value;
+}
+
+int CDizudeLiveLink::GetAudioPlayingCamera() const {
+    CVThreadPlay* play = m_dlg.m_pPlayThread;
+    return play ? play->GetAudioPlayingCamera() : -1;
+}
+
+int CDizudeLiveLink::GetSelectedCell() const {
+    const CPopupViewerManager* viewers = m_dlg.m_pViewers.get();
+    const ISingleWindowDisplay* display = viewers ? viewers->GetDisplay() : nullptr;
+    const int selected = display ? display->GetSelectedCell() : 0;
+    return selected > 0 && selected <= kCameras ? selected : 0;
+}
+
+// --- IDomeInput ---
+
+void CDizudeLiveLink::OnDomeByte(BYTE value, int flag) {
+    if (IDomeInput* dome = m_dlg.m_pDomeInput)
+        dome->OnDomeByte(value, flag);
+}

@@ -1,0 +1,464 @@
+#include "source/center/shell/windows/DizudePlaybackLink.h"
+
+#include "platform/storerecords/VIFManager.h"
+#include "platform/ui/UiThread.h"
+#include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/look/SkinInfo.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/Companions.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/StationFlags.h"
+
+#include <cstring>
+
+namespace {
+
+// The site model's channel value of the CC setup: 1 for a 16-channel site.
+constexpr int kSixteenChannels = 1;
+// The cell size the overlay must hold for a playback division.
+constexpr int kDivisionCellWidth = 384;
+constexpr int kDivisionCellHeight = 288;
+
+} // namespace
+
+CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg)
+    : m_dlg(dlg), m_play([&dlg] { return dlg.m_pPlayThread; }), m_display(*this), m_frame(*this) {}
+
+// --- CDizudeDlgPlayback: the playback thread's calls ---
+
+int CDizudePlaybackLink::UpdatePlayTime(CVTime& time, int mode) {
+    return m_dlg.UpdatePlayTime(time, mode);
+}
+
+void CDizudePlaybackLink::SetPlayHour(int hour) {
+    m_dlg.SetPlayHour(hour);
+}
+
+void CDizudePlaybackLink::SetPlayMinute(int minute) {
+    m_dlg.SetPlayMinute(minute);
+}
+
+void CDizudePlaybackLink::SetPlayButtonState(int which, int state) {
+    m_dlg.SetPlayButtonState(which, state);
+}
+
+bool CDizudePlaybackLink::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return m_dlg.m_hWnd && m_dlg.PostMessage(message, wParam, lParam);
+}
+
+void CDizudePlaybackLink::ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) {
+    m_dlg.ShowPlaybackFrame(picture, camera);
+}
+
+uint32_t CDizudePlaybackLink::GetPlaybackDelay() {
+    return m_dlg.m_nPlayDelay.load();
+}
+
+int CDizudePlaybackLink::GetFrameSkipSelection() {
+    return m_dlg.m_nFrameSkipShared.load();
+}
+
+void CDizudePlaybackLink::ClearFrameSkipSelection() {
+    m_dlg.m_nFrameSkipShared = 0;
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostFrameSkip, 0);
+}
+
+int CDizudePlaybackLink::GetAudioPlaySwitch() {
+    return m_dlg.m_nAudioPlaySwitch.load();
+}
+
+int CDizudePlaybackLink::IsSearchRecording() {
+    return m_dlg.m_ClientConfig.GetSaveSearchData() != 0 ? 1 : 0;
+}
+
+void CDizudePlaybackLink::EnableSearchCameraButtons(int enable) {
+    if (ui::IsUiThread())
+        m_dlg.EnableSearchCameraButtons(enable != 0);
+    else
+        PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostCameraButtons, enable != 0 ? 1 : 0);
+}
+
+bool CDizudePlaybackLink::HasSearchPanel() {
+    return m_dlg.m_bPanelExists.load();
+}
+
+void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostPanelPlayButton, (which ? 1 : 0) << 8 | (state ? 1 : 0));
+}
+
+void CDizudePlaybackLink::IndexSearchProgress(int phase, int kind) {
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostIndexProgress, (phase & 0xFF) << 8 | (kind & 0xFF));
+}
+
+// --- the display window as the panel uses it ---
+
+CSearchDisplay* CDizudePlaybackLink::GetDisplay() {
+    if (IsPopupViewerMode())
+        return nullptr;
+    return m_display.Window() ? &m_display : nullptr;
+}
+
+// --- the popup viewer frame as the panel uses it ---
+
+CSearchPopupFrame* CDizudePlaybackLink::GetPopupFrame() {
+    if (!IsPopupViewerMode())
+        return nullptr;
+    return m_frame.Frame() ? &m_frame : nullptr;
+}
+
+CPopupViewerFrame* CDizudePlaybackLink::PanelFrame::Frame() {
+    CPopupViewerManager* viewers = m_link.m_dlg.m_pViewers.get();
+    CPopupViewerFrame* frame = viewers ? viewers->GetFrame() : nullptr;
+    return frame && frame->m_hWnd ? frame : nullptr;
+}
+
+void CDizudePlaybackLink::PanelFrame::SetGrid(int side) {
+    if (CPopupViewerFrame* f = Frame())
+        f->SetGrid(side);
+}
+
+bool CDizudePlaybackLink::PanelFrame::GetFixedDivision() {
+    CPopupViewerFrame* f = Frame();
+    return f && f->IsFixedDivision();
+}
+
+void CDizudePlaybackLink::PanelFrame::SetFixedDivision(bool fixed) {
+    if (CPopupViewerFrame* f = Frame())
+        f->SetFixedDivision(fixed);
+}
+
+void CDizudePlaybackLink::PanelFrame::ClearCameraMask() {
+    if (CPopupViewerFrame* f = Frame())
+        f->ClearMask();
+}
+
+void CDizudePlaybackLink::PanelFrame::ResetCells() {
+    if (CPopupViewerFrame* f = Frame())
+        f->ResetCells(true);
+}
+
+void CDizudePlaybackLink::PanelFrame::ResetOtherCells() {
+    // The cell of the current channel keeps its picture.
+    if (CPopupViewerFrame* f = Frame())
+        f->ResetOtherCells(f->GetCurrentChannel(), true);
+}
+
+void CDizudePlaybackLink::PanelFrame::SetCurrentChannel(int camera) {
+    if (CPopupViewerFrame* f = Frame())
+        f->SetCurrentChannel(camera);
+}
+
+int CDizudePlaybackLink::PanelFrame::GetSelectedCell() {
+    CPopupViewerFrame* f = Frame();
+    return f ? f->GetSelectedCell() : -1;
+}
+
+void CDizudePlaybackLink::PanelFrame::RestoreSelectedCell() {
+    if (CPopupViewerFrame* f = Frame())
+        f->SelectCell(-1);
+}
+
+void CDizudePlaybackLink::PanelFrame::InvalidateFrame() {
+    if (CPopupViewerFrame* f = Frame())
+        f->InvalidateFrame(false);
+}
+
+bool CDizudePlaybackLink::PanelFrame::HasPainted() {
+    CPopupViewerFrame* f = Frame();
+    return f && f->IsPainted();
+}
+
+void CDizudePlaybackLink::PanelFrame::SetFullScreen(int on) {
+    if (CPopupViewerFrame* f = Frame())
+        f->SetFullScreen(on != 0);
+}
+
+void CDizudePlaybackLink::PanelFrame::AdjustSelectedCell(int command) {
+    if (CPopupViewerFrame* f = Frame())
+        f->AdjustSelectedCell(command);
+}
+
+void CDizudePlaybackLink::PanelFrame::ZoomSelectedCell(int in, int reset) {
+    if (CPopupViewerFrame* f = Frame())
+        f->ZoomSelectedCell(in != 0, reset != 0);
+}
+
+CVideoDisplayDlg* CDizudePlaybackLink::PanelDisplay::Window() {
+    CPopupViewerManager* viewers = m_link.m_dlg.m_pViewers.get();
+    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
+    return display && display->Window().m_hWnd ? &display->Window() : nullptr;
+}
+
+bool CDizudePlaybackLink::PanelDisplay::OverlayFitsDivision(int n) {
+    return ::OverlayFitsDivision(n, kDivisionCellWidth, kDivisionCellHeight);
+}
+
+void CDizudePlaybackLink::PanelDisplay::SetDivision(int n) {
+    if (CVideoDisplayDlg* w = Window())
+        w->SetPlaybackDivision(n);
+}
+
+bool CDizudePlaybackLink::PanelDisplay::GetPanorama() {
+    CVideoDisplayDlg* w = Window();
+    return w && w->IsPackedMode();
+}
+
+void CDizudePlaybackLink::PanelDisplay::SetPanorama(bool on) {
+    if (CVideoDisplayDlg* w = Window())
+        w->SetPackedMode(on);
+}
+
+void CDizudePlaybackLink::PanelDisplay::ResetPanoramaCell() {
+    if (CVideoDisplayDlg* w = Window())
+        w->ResetPackedSlot();
+}
+
+void CDizudePlaybackLink::PanelDisplay::ClearCells() {
+    if (CVideoDisplayDlg* w = Window())
+        w->ClearCells(TRUE);
+}
+
+void CDizudePlaybackLink::PanelDisplay::RetargetSelectedCell() {
+    if (CVideoDisplayDlg* w = Window())
+        w->ClearCells(FALSE);
+}
+
+bool CDizudePlaybackLink::PanelDisplay::IsShown() {
+    CVideoDisplayDlg* w = Window();
+    return w && w->IsShownState();
+}
+
+void CDizudePlaybackLink::PanelDisplay::SetFullScreen(int on) {
+    m_link.m_dlg.SetFullScreen(on != 0);
+}
+
+bool CDizudePlaybackLink::PanelDisplay::IsSingleCell() {
+    CVideoDisplayDlg* w = Window();
+    return w && w->GetSelectedCell() != 0;
+}
+
+bool CDizudePlaybackLink::PanelDisplay::TakeRestorePending() {
+    CVideoDisplayDlg* w = Window();
+    return w && w->TakeRestorePending();
+}
+
+void CDizudePlaybackLink::PanelDisplay::RestoreOriginalImage() {
+    if (CVideoDisplayDlg* w = Window())
+        w->RestoreOriginalImage();
+}
+
+void CDizudePlaybackLink::PanelDisplay::ApplyImageAdjust(int command, int) {
+    // The display steps its own adjustment values: the spinner's value is not needed.
+    if (CVideoDisplayDlg* w = Window())
+        w->ApplyImageAdjust(command);
+}
+
+void CDizudePlaybackLink::PanelDisplay::MarkRelayout() {
+    if (CVideoDisplayDlg* w = Window())
+        w->MarkRelayout();
+}
+
+void CDizudePlaybackLink::PanelDisplay::ReselectCell() {
+    // A left button press at 0, 0, as the display takes it from the mouse.
+    if (CVideoDisplayDlg* w = Window())
+        w->SendMessage(WM_LBUTTONDOWN, 0, 0);
+}
+
+// --- CSearchPanelOwner: the panel's calls, on the window's thread ---
+
+CWnd* CDizudePlaybackLink::GetMainWnd() {
+    return &m_dlg;
+}
+
+CSearchPanelPlay* CDizudePlaybackLink::GetPlayThread() {
+    return m_dlg.m_pPlayThread ? &m_play : nullptr;
+}
+
+const TIME_ZONE_INFORMATION* CDizudePlaybackLink::GetSiteTimeZone() {
+    return m_dlg.PlayTimeZone();
+}
+
+CVTime CDizudePlaybackLink::GetPlayTime() {
+    return m_dlg.GetPlayTime();
+}
+
+void CDizudePlaybackLink::SetPlayTime(const CVTime& time) {
+    m_dlg.SetPlayTimeLocked(time);
+}
+
+void CDizudePlaybackLink::InvalidatePlayTimeFields(bool, bool) {
+    m_dlg.InvalidatePlayTimeAreas();
+}
+
+void CDizudePlaybackLink::SetPlaybackTime(const SYSTEMTIME& local) {
+    m_dlg.SetPlaybackTime(local);
+}
+
+uint16_t CDizudePlaybackLink::GetPlayCameraMask() {
+    return static_cast<uint16_t>(m_dlg.m_wSearchCameras);
+}
+
+void CDizudePlaybackLink::SetPlayCameraMask(uint16_t mask) {
+    m_dlg.m_wSearchCameras = mask;
+}
+
+uint16_t CDizudePlaybackLink::GetDivisionCameraMask() {
+    return static_cast<uint16_t>(m_dlg.m_wFixedDivisionCameras);
+}
+
+void CDizudePlaybackLink::SetDivisionCameraMask(uint16_t mask) {
+    m_dlg.m_wFixedDivisionCameras = mask;
+}
+
+int CDizudePlaybackLink::GetSkipCount() {
+    return m_dlg.m_nPlaySpeed;
+}
+
+void CDizudePlaybackLink::SetSkipCount(int count) {
+    m_dlg.m_nPlaySpeed = count;
+    m_dlg.m_nFrameSkipShared = count;
+}
+
+int CDizudePlaybackLink::GetDelayPosition() {
+    return m_dlg.m_nPlayDelayIndex;
+}
+
+void CDizudePlaybackLink::SetDelay(int position, long delayMs) {
+    m_dlg.m_nPlayDelayIndex = position;
+    m_dlg.m_nPlayDelay = static_cast<uint32_t>(delayMs < 0 ? 0 : delayMs);
+}
+
+uint32_t CDizudePlaybackLink::GetMonthDayMask() {
+    return m_dlg.m_dwMonthDays;
+}
+
+bool CDizudePlaybackLink::IsPopupViewerMode() {
+    return m_dlg.m_ClientConfig.GetRenderMode() != 0;
+}
+
+int CDizudePlaybackLink::GetDisplayMode() {
+    return m_dlg.m_ClientConfig.GetDisplayMode();
+}
+
+int CDizudePlaybackLink::GetCacheRecording() {
+    return m_dlg.m_ClientConfig.GetSaveSearchData();
+}
+
+void CDizudePlaybackLink::SetCacheRecording(int on) {
+    m_dlg.m_ClientConfig.SetSaveSearchData(on);
+}
+
+int CDizudePlaybackLink::GetSiteModel() {
+    return m_dlg.CDizudeDlg::GetSiteModel();
+}
+
+bool CDizudePlaybackLink::IsLiteEdition() {
+    return IsLiteType() != 0;
+}
+
+int CDizudePlaybackLink::GetOemVariant() {
+    return GetOemType();
+}
+
+int CDizudePlaybackLink::GetSiteChannelValue() {
+    return g_pCurSiteStore ? g_pCurSiteStore->m_nCcValue : kSixteenChannels;
+}
+
+uint16_t CDizudePlaybackLink::GetSiteCamState() {
+    const int state = m_dlg.GetSiteCamState();
+    // Without an auto-login entry every camera may be searched.
+    return state < 0 ? 0xFFFF : static_cast<uint16_t>(state);
+}
+
+uint16_t CDizudePlaybackLink::GetPresentCameras() {
+    return m_dlg.GetPresentCameraMask();
+}
+
+std::string CDizudePlaybackLink::GetCameraTitle(int camera) {
+    // The hardware record's camera titles are not read here yet: the panel shows the number.
+    return "Camera " + std::to_string(camera + 1);
+}
+
+bool CDizudePlaybackLink::IsCameraAllowed(int camera) {
+    return m_dlg.IsCameraAllowed(camera);
+}
+
+bool CDizudePlaybackLink::CanSearchTextData() {
+    // The Search command asked the site and kept its answer.
+    return g_pCurSession && g_pCurSession->IsConnected() && g_pCurSession->HasTextOverlay();
+}
+
+void CDizudePlaybackLink::ApplySearchCameraSelection() {
+    m_dlg.ApplySearchCameraSelection();
+}
+
+void CDizudePlaybackLink::ResetPictureZoom() {
+    m_dlg.ResetPictureZoom();
+}
+
+int CDizudePlaybackLink::GetSelectedCell() {
+    return g_nPlaybackCell;
+}
+
+void CDizudePlaybackLink::SetSelectedCell(int cell) {
+    g_nPlaybackCell = cell;
+}
+
+void CDizudePlaybackLink::SetViewerCameras(uint16_t mask) {
+    m_dlg.ViewerSetCameras(mask);
+}
+
+void CDizudePlaybackLink::RedrawAllViewers() {
+    m_dlg.ViewerRedrawAll();
+}
+
+void CDizudePlaybackLink::StartHelp() {
+    shell::StartHelp(&m_dlg);
+}
+
+void CDizudePlaybackLink::TextDataSearch(int kind) {
+    m_dlg.LaunchTextDataSearch(kind);
+}
+
+void CDizudePlaybackLink::DownloadDatabase(int kind) {
+    m_dlg.RunDatabaseDownload(kind,
+                              m_dlg.GetSearchPanelDlg() ? static_cast<CWnd*>(m_dlg.m_pSearchPanel) : &m_dlg);
+}
+
+void CDizudePlaybackLink::FitPictureToVideoArea() {
+    m_dlg.FitPictureToVideoArea();
+}
+
+int CDizudePlaybackLink::GetSelectedPictureWidth() {
+    return g_nPlaybackCell != -1 ? static_cast<int>(m_dlg.DisplayCellImageSize(g_nPlaybackCell).cx) : 0;
+}
+
+RECT CDizudePlaybackLink::GetVideoArea() {
+    if (!g_pSkinInfo)
+        return RECT{0, 0, 0, 0};
+    const SKIN_PLACE& a = g_pSkinInfo->m_rcSearchVideo;
+    return RECT{a.x, a.y, a.x + a.cx, a.y + a.cy};
+}
+
+RECT CDizudePlaybackLink::GetZoomStrip() {
+    if (!g_pSkinInfo)
+        return RECT{0, 0, 0, 0};
+    const tagSKIN_INFO& s = *g_pSkinInfo;
+    return RECT{s.m_ptSizeSlider.x, s.m_ptSizeSlider.y, s.m_ptSizeSlider.x + s.m_nSliderWidth + 8,
+                s.m_ptSizeSlider.y + s.m_szSliderKnob.cy};
+}
+
+void CDizudePlaybackLink::ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) {
+    const RECT strip = GetZoomStrip();
+    m_dlg.m_ptSizeKnob.x = markerX;
+    m_dlg.InvalidateRect(&strip, FALSE);
+    m_dlg.m_ptPicture = CPoint(picture.left, picture.top);
+    if (g_nPlaybackCell != -1)
+        m_dlg.ViewerShowOneCamera(g_nPlaybackCell, CRect(clipped));
+}

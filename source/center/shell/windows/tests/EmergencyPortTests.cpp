@@ -1,0 +1,508 @@
+// The emergency-connect port end to end: the fake site pushes its record from 127.0.0.2 (a site of
+// the address book) while the record's own address text names another machine; the client
+// connects to the fake site that listens on 127.0.0.2, latches the camera, sounds the alarm and
+// arms the end of the display. The connection procedure is replaced by a double that connects and
+// logs the current slot's session in. A stranger on 127.0.0.3 writes and connects nothing.
+#include "SkinWindowFixture.h"
+
+#include "platform/base/DriveMap.h"
+#include "platform/base/PortTable.h"
+#include "platform/base/Settings.h"
+#include "platform/ui/TimerService.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/EmergencyRecord.h"
+#include "source/center/common/IniStore.h"
+#include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/SiteListFile.h"
+#include "source/center/shell/windows/DizudeApp.h"
+#include "testing/fakesite/AlarmPush.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace skin_test {
+namespace {
+
+constexpr const char* kSiteAddress = "127.0.0.2";
+constexpr const char* kStranger = "127.0.0.3"; // in no list of the station
+
+// Whether this machine lets a socket leave from 127.0.0.2 (every Linux loopback does).
+bool CanUseSecondLoopback() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, kSiteAddress, &a.sin_addr);
+    const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+class AlarmDlg : public TestSkinDlg {
+public:
+    using CDizudeDlg::LoadAutoLink;
+    using CDizudeDlg::m_Emergency;
+    using CDizudeDlg::MakeSiteCurrent;
+    std::vector<std::string> connects; // the addresses the procedure was asked to connect
+    std::vector<std::string> sounds;
+    bool holdConnect = false; // the next alarm arrives while this one connects
+    std::function<void()> duringConnect;
+
+    // Connects and logs the current slot in, as the connection procedure does.
+    void ConnectCurrent(const std::string& address, const std::string& id) {
+        CServiceManager* session = g_pCurSession;
+        if (!session || !g_pCurSiteStore)
+            return;
+        if (testing_ui::OffUiThread([&] { return session->Connect(address.c_str(), id.c_str()); }) != 0)
+            return;
+        if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
+            return;
+        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szAddress, address);
+        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, id);
+        for (int n = 0; n < 4; ++n)
+            g_pCurSiteStore->m_abHwSetup[n] = 0x01;
+        g_pCurSiteStore->m_bHwLoaded = 1;
+        m_bConnectFinished = 1;
+    }
+
+protected:
+    void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record) override {
+        connects.push_back(address);
+        if (duringConnect) {
+            auto call = std::move(duringConnect);
+            call();
+        }
+        ConnectCurrent(address, RecordText(record.szSiteID));
+    }
+    void PlayAlarmSound(const std::string& file) override { sounds.push_back(file); }
+};
+
+class EmergencyPortTest : public SkinWindowTest {
+protected:
+    void SetUp() override {
+        SkinWindowTest::SetUp();
+        if (!CanUseSecondLoopback())
+            GTEST_SKIP() << "no 127.0.0.2 on this machine";
+        WriteSkinFiles();
+        SetLanConnection();
+        ASSERT_TRUE(site.Start(0, 0, kSiteAddress));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                                  std::to_string(site.ControlPort()));
+        plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                                  std::to_string(site.VideoPort()));
+        g_pCurSiteStore = nullptr;
+        g_pCurSession = nullptr;
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        g_bCurrentScreen = 0;
+        g_dwEmergencySites = 0;
+        g_bConnectDlgClosed = 1;
+        window = std::make_unique<AlarmDlg>();
+        ASSERT_TRUE(window->Create());
+        window->ShowWindow(SW_SHOW);
+        testing_ui::ProcessEvents();
+        ASSERT_TRUE(app.StartEmergencyListener(0, "127.0.0.1"));
+        port = app.GetEmergencyPort();
+        ASSERT_NE(port, 0);
+        station.WriteFile("data/autolink.dat", "");
+        CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
+        links.SetValue("ST01", "sndfile", "C:\\WAV\\alarm.wav", true);
+        links.SetValueInt("ST01", "duration", 7, true);
+        ASSERT_TRUE(links.WriteFile());
+        // The address book knows the site on 127.0.0.2.
+        ASSERT_EQ(CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                            CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1)},
+                                           CSiteListFile::kLanList),
+                  0);
+    }
+    void TearDown() override {
+        app.StopEmergencyListener();
+        if (window && window->m_hWnd)
+            window->DestroyWindow();
+        window.reset();
+        g_nSiteTop = -1;
+        g_nCurSite = -1;
+        g_bCurrentScreen = 0;
+        SkinWindowTest::TearDown();
+    }
+    template <class Fn> bool Until(Fn done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            testing_ui::ProcessEvents();
+            testing_ui::AdvanceTime(10);
+        }
+        return done();
+    }
+    // Hands over what the sockets hold without moving the clock.
+    void Settle() {
+        for (int i = 0; i < 20; ++i)
+            testing_ui::ProcessEvents();
+    }
+    bool Push(const EMERGENCY_RECORD& record, const std::vector<size_t>& pieces = {},
+              const char* from = kSiteAddress) {
+        return fakesite::PushRecord("127.0.0.1", port, record, from, pieces);
+    }
+    // Pushes a record and turns the event loop until the client has acted on it and closed the
+    // connection, which the sender holds open: first a piece, once that connection is taken the
+    // rest.
+    bool Deliver(const EMERGENCY_RECORD& record, const char* from = kSiteAddress) {
+        const size_t before = app.GetEmergencyConnectionCount();
+        fakesite::AlarmPush push;
+        return push.Connect("127.0.0.1", port, from) && push.Send(&record, 100) &&
+               Until([&] { return app.GetEmergencyConnectionCount() == before + 1; }) &&
+               push.Send(reinterpret_cast<const char*>(&record) + 100, sizeof record - 100) &&
+               Until([&] { return app.GetEmergencyConnectionCount() == before; });
+    }
+    void SetSenders(const char* list) {
+        plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey,
+                                  CDizudeApp::kEmergencySitesValue, list);
+    }
+    bool AnyLatched() {
+        for (int camera = 0; camera < 16; ++camera)
+            if (Latched(IDC_CAMERA_FIRST + camera))
+                return true;
+        return false;
+    }
+    bool TimerSet(UINT_PTR id) const { return ui::TimerService::IsSet(window->m_hWnd, id); }
+    bool Latched(int id) {
+        CSkinButton* b = window->GetSkinButton(id);
+        return b && b->IsLatched();
+    }
+    bool Connected(int slot) const {
+        return slot >= 0 && slot <= g_nSiteTop && g_apSiteSession[slot] &&
+               g_apSiteSession[slot]->IsConnected();
+    }
+
+    CDizudeApp app;
+    uint16_t port = 0;
+    std::unique_ptr<AlarmDlg> window;
+};
+
+TEST_F(EmergencyPortTest, AlarmConnectsToTheSenderShowsTheCameraAndSounds) {
+    ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "10.9.8.7", 1234, 30, 2)));
+    ASSERT_TRUE(Until([&] {
+        return !window->connects.empty() && window->GetSiteTitle().empty() && Latched(IDC_CAMERA_FIRST + 2);
+    }));
+    EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress})
+        << "never the address the record claims";
+    EXPECT_TRUE(Connected(0));
+    EXPECT_EQ(site.LastSiteCode(), "ST01");
+    EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
+    EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
+    EXPECT_EQ(window->sounds, std::vector<std::string>{"c:\\wav\\alarm.wav"});
+    EXPECT_TRUE(TimerSet(CDizudeDlg::kAlarmSoundTimer));
+    EXPECT_TRUE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+    EXPECT_TRUE(window->m_Emergency.IsAlarmConnected());
+    EXPECT_EQ(g_dwEmergencySites & 1u, 1u);
+    EXPECT_EQ(g_bCurrentScreen, 1) << "the alarm ends in the mosaic";
+    EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }))
+        << "the site closed its connection";
+}
+
+TEST_F(EmergencyPortTest, CasesByTable) {
+    struct Case {
+        const char* name;
+        EMERGENCY_RECORD record;
+        std::vector<size_t> pieces;
+        bool connects;
+        int latchedCamera; // -1: none
+        uint32_t endMs;    // the end of the display's period; 0: not armed
+    };
+    const Case cases[] = {
+        {"display seconds past the longest period are clamped, not wrapped",
+         fakesite::MakeAlarmRecord("ST01", "x", 1, INT32_MAX, 4),
+         {},
+         true,
+         4,
+         2147483000u},
+        {"camera 16 touches no button",
+         fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 16),
+         {},
+         true,
+         -1,
+         30000},
+        {"camera -1 touches no button",
+         fakesite::MakeAlarmRecord("ST01", "x", 1, 30, -1),
+         {},
+         true,
+         -1,
+         30000},
+        {"display seconds 0 arm no end", fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 5), {}, true, 5, 0},
+        {"a record in two pieces", fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1), {100}, true, 1, 30000},
+        {"a site ID that is no plain name", fakesite::MakeAlarmRecord("..", "x", 1, 30, 1), {}, false, -1, 0},
+        {"a site ID with a separator", fakesite::MakeAlarmRecord("a/../b", "x", 1, 30, 1), {}, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->connects.clear();
+        // Without a camera the alarm arrives while the mosaic is on (entering it would ask for a
+        // camera first).
+        if (c.latchedCamera < 0)
+            g_bCurrentScreen = 1;
+        ASSERT_TRUE(Push(c.record, c.pieces));
+        Until([&] { return app.GetEmergencyConnectionCount() == 0 && !window->connects.empty(); });
+        Until([&] { return app.GetEmergencyConnectionCount() == 0; });
+        EXPECT_EQ(!window->connects.empty(), c.connects);
+        for (int camera = 0; camera < 16; ++camera)
+            EXPECT_EQ(Latched(IDC_CAMERA_FIRST + camera), camera == c.latchedCamera) << camera;
+        EXPECT_EQ(TimerSet(CDizudeDlg::kEmergencyEndTimer), c.endMs != 0);
+        if (c.endMs != 0) {
+            EXPECT_EQ(ui::TimerService::Period(window->m_hWnd, CDizudeDlg::kEmergencyEndTimer), c.endMs);
+        }
+        // The next case starts from no site, outside the mosaic.
+        testing_ui::AdvanceTime(CDizudeDlg::kCurrentScreenDebounceMs + 10);
+        if (c.latchedCamera < 0)
+            g_bCurrentScreen = 0;
+        if (g_bCurrentScreen)
+            window->OnCurrentScreen();
+        window->DisconnectSite(true);
+        ASSERT_FALSE(Connected(g_nCurSite));
+        for (int camera = 0; camera < 16; ++camera)
+            if (CSkinButton* b = window->GetSkinButton(IDC_CAMERA_FIRST + camera))
+                b->SetLatched(false);
+        window->KillTimer(CDizudeDlg::kEmergencyEndTimer);
+        if (g_bCurrentScreen)
+            window->OnCurrentScreen();
+    }
+}
+
+TEST_F(EmergencyPortTest, ShortRecordAndSearchLayoutDoNothing) {
+    // 211 bytes and a close: nothing happens.
+    {
+        fakesite::AlarmPush push;
+        ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+        const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1);
+        ASSERT_TRUE(push.Send(&record, sizeof record - 1));
+        ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 1; }));
+    }
+    EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    // The search layout ignores the alarm and its connection goes.
+    window->m_bSearchLayout = 1;
+    ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 1)));
+    EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    window->m_bSearchLayout = 0;
+    EXPECT_TRUE(window->connects.empty());
+    EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 1));
+}
+
+TEST_F(EmergencyPortTest, SecondAlarmDuringTheFirstConnectStops) {
+    window->duringConnect = [&] {
+        ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST02", "x", 1, 30, 3)));
+        Until([&] { return window->IsEmergencyConnecting() && app.GetEmergencyConnectionCount() <= 1; });
+    };
+    ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
+    EXPECT_EQ(window->connects.size(), 1u) << "the second alarm found the first one connecting";
+    EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 3));
+}
+
+TEST_F(EmergencyPortTest, BackupNoticesWriteOnlyForThisStation) {
+    std::filesystem::create_directories(plat::DriveFolder('E'));
+    const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    ASSERT_TRUE(
+        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", "S1", "10.0.0.9", "Hall", start, end)));
+    ASSERT_TRUE(
+        Push(fakesite::MakeBackupNotice("10.200.0.1", "E:", "Set9", "S2", "10.0.0.9", "Hall", start, end)));
+    ASSERT_TRUE(
+        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "..", "S3", "10.0.0.9", "Hall", start, end)));
+    ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    CIniStore notes((plat::DriveFolder('E') / "vdb" / "backup" / "Set9" / "descrpt.ini").string());
+    ASSERT_TRUE(Until([&] { return notes.ReadFile() && notes.GetSectionCount() == 1; }));
+    EXPECT_EQ(notes.GetValue("0", "sitecode"), "s1");
+    EXPECT_TRUE(window->connects.empty()) << "a notice connects nothing";
+    EXPECT_EQ(app.HandleBackupNotice(fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 0)), 0);
+}
+
+TEST_F(EmergencyPortTest, AStrangerHasNothingWrittenOrConnected) {
+    std::filesystem::create_directories(plat::DriveFolder('E'));
+    const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    const EMERGENCY_RECORD notice =
+        fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", "S1", "10.0.0.9", "Hall", start, end);
+    const std::filesystem::path backup = plat::DriveFolder('E') / "vdb";
+    struct Case {
+        const char* name;
+        const char* senders; // EmergencyConnectSites
+        bool taken;
+    };
+    const Case cases[] = {
+        {"no setting: the address book alone", "", false},
+        {"a list without the sender", "10.1.1.1, 10.1.1.2", false},
+        {"a list that names the sender", "10.1.1.1;127.0.0.3", true},
+        {"every sender", "*", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSenders(c.senders);
+        window->connects.clear();
+        ASSERT_TRUE(Deliver(notice, kStranger));
+        ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2), kStranger));
+        EXPECT_EQ(std::filesystem::exists(backup), c.taken) << "no folder made for a stranger";
+        EXPECT_EQ(window->connects,
+                  c.taken ? std::vector<std::string>{kStranger} : std::vector<std::string>{});
+        // Nobody listens on the stranger's address: its connection fails and nothing is shown.
+        EXPECT_FALSE(Connected(g_nCurSite));
+        EXPECT_FALSE(AnyLatched());
+        EXPECT_EQ(g_dwEmergencySites, 0u);
+        std::filesystem::remove_all(backup);
+    }
+}
+
+TEST_F(EmergencyPortTest, HeldConnectionsNeverKeepAnAlarmOut) {
+    std::vector<std::unique_ptr<fakesite::AlarmPush>> held;
+    for (size_t n = 0; n < CDizudeApp::kMaxEmergencyConnections; ++n) {
+        held.push_back(std::make_unique<fakesite::AlarmPush>());
+        ASSERT_TRUE(held.back()->Connect("127.0.0.1", port, kStranger));
+        ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == n + 1; }));
+    }
+    // The site's alarm; the site keeps its connection open after the record.
+    fakesite::AlarmPush push;
+    ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+    ASSERT_TRUE(push.SendRecord(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
+    EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress});
+    EXPECT_TRUE(Connected(0));
+    // The oldest held connection gave its place up and the served one went, though its sender
+    // still holds it.
+    EXPECT_TRUE(
+        Until([&] { return app.GetEmergencyConnectionCount() == CDizudeApp::kMaxEmergencyConnections - 1; }));
+    EXPECT_TRUE(push.IsOpen());
+}
+
+TEST_F(EmergencyPortTest, SilentConnectionsAreClosedByTheTimerWithNobodyElseConnecting) {
+    // Every place is taken by a connection that says nothing, or only part of a record.
+    const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2);
+    std::vector<std::unique_ptr<fakesite::AlarmPush>> held;
+    for (size_t n = 0; n < CDizudeApp::kMaxEmergencyConnections; ++n) {
+        held.push_back(std::make_unique<fakesite::AlarmPush>());
+        ASSERT_TRUE(held.back()->Connect("127.0.0.1", port, kSiteAddress));
+        if (n % 2) {
+            ASSERT_TRUE(held.back()->Send(&record, 100));
+        }
+        ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == n + 1; }));
+    }
+    testing_ui::AdvanceTime(CDizudeApp::kEmergencyRecordMs - 200);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(app.GetEmergencyConnectionCount(), CDizudeApp::kMaxEmergencyConnections)
+        << "not before their time";
+    testing_ui::AdvanceTime(200);
+    EXPECT_EQ(app.GetEmergencyConnectionCount(), 0u);
+    // The rest of a record that comes too late is not acted on (the send may find the connection
+    // gone).
+    held.back()->Send(reinterpret_cast<const char*>(&record) + 100, sizeof record - 100);
+    Settle();
+    EXPECT_TRUE(window->connects.empty());
+    // The freed places take the next alarm.
+    ASSERT_TRUE(Deliver(record));
+    EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress});
+}
+
+TEST_F(EmergencyPortTest, ARecordInPartsIsActedOnOnlyWithinTheTimeFromItsAccept) {
+    struct Case {
+        const char* name;
+        uint32_t gapMs; // between the record's four parts
+        bool acted;
+    };
+    const uint32_t limit = CDizudeApp::kEmergencyRecordMs;
+    // The case that acts comes last: it leaves the site connected and the camera shown.
+    const Case cases[] = {
+        {"parts that keep coming past the time", limit / 2, false},
+        {"parts that end within the time", limit / 4, true},
+    };
+    const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2);
+    const auto* bytes = reinterpret_cast<const char*>(&record);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->connects.clear();
+        fakesite::AlarmPush push;
+        ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+        ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 1; }));
+        for (size_t offset = 0; offset < sizeof record; offset += 53) {
+            if (offset > 0)
+                testing_ui::AdvanceTime(c.gapMs);
+            // A part after the connection was closed may find it gone.
+            push.Send(bytes + offset, std::min<size_t>(53, sizeof record - offset));
+            Settle();
+        }
+        EXPECT_EQ(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }), c.acted);
+        EXPECT_EQ(window->connects.size(), c.acted ? 1u : 0u);
+        EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
+    }
+}
+
+TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
+    // The operator has the site open in the first context under its own ID.
+    ASSERT_EQ(g_nSiteTop, 0);
+    window->ConnectCurrent(kSiteAddress, "OPS");
+    ASSERT_TRUE(Connected(0));
+    ASSERT_TRUE(window->LoadAutoLink("OPS"));
+    const uint32_t rights = window->GetAutoLinkList().GetPsa("OPS");
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    EXPECT_TRUE(window->connects.empty()) << "the open site is shown, not connected again";
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS") << "its site ID stays";
+    EXPECT_EQ(g_dwEmergencySites, 0u) << "no emergency slot: the site keeps the operator's rights";
+    EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), rights);
+    EXPECT_EQ(window->GetAutoLinkList().GetPsa("ST01"), 0) << "no entry loaded for the record's ID";
+    EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer)) << "the end of the display would disconnect it";
+    EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
+
+    // Every context in use, none of them the alarming site: the alarm is refused and the site the
+    // operator looks at stays as it is.
+    while (g_nSiteTop < kMaxSiteContexts - 1)
+        ASSERT_TRUE(OpenSiteContext(window.get()));
+    ASSERT_TRUE(window->MakeSiteCurrent(3));
+    SetRecordText(g_pCurSiteStore->m_pSiteInfo->szAddress, "10.0.0.3");
+    SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, "OPS3");
+    SetSenders("127.0.0.3");
+    window->sounds.clear();
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 5), kStranger));
+    EXPECT_TRUE(window->connects.empty());
+    EXPECT_EQ(g_nCurSite, 3);
+    EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS3");
+    EXPECT_EQ(g_dwEmergencySites, 0u);
+    EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+    EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 5));
+    EXPECT_TRUE(window->sounds.empty());
+    while (g_nSiteTop > 0) {
+        window->MakeSiteCurrent(g_nSiteTop);
+        CloseSiteContext();
+    }
+    window->MakeSiteCurrent(0);
+}
+
+TEST_F(EmergencyPortTest, AFullDescriptionFileTakesNoMoreNotices) {
+    std::filesystem::create_directories(plat::DriveFolder('E'));
+    const auto file = plat::DriveFolder('E') / "vdb" / "backup" / "Set5" / "descrpt.ini";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        CIniStore store(file.string());
+        for (int n = 0; n < kMaxBackupNoticeSections - 1; ++n)
+            store.SetValue(std::to_string(n), "sitecode", "old", true);
+        ASSERT_TRUE(store.WriteFile());
+    }
+    const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    for (const char* code : {"LAST", "MORE", "MORE"})
+        ASSERT_TRUE(Deliver(
+            fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set5", code, "10.0.0.9", "Hall", start, end)));
+    CIniStore store(file.string());
+    ASSERT_TRUE(store.ReadFile());
+    EXPECT_EQ(store.GetSectionCount(), kMaxBackupNoticeSections);
+    EXPECT_EQ(store.GetValue("0", "sitecode"), "old");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "last");
+}
+
+TEST_F(EmergencyPortTest, PortFromThePortTable) {
+    plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey, "Emergency_Connect", "0");
+    app.StopEmergencyListener();
+    app.StartEmergencyListener(); // 6911 may be taken on this machine; the value is what counts
+    EXPECT_EQ(
+        plat::Settings::GetString(plat::Hive::LocalMachine, plat::kPortTableKey, "Emergency_Connect", ""),
+        "6911");
+}
+
+} // namespace
+} // namespace skin_test

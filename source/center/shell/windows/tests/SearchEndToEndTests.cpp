@@ -1,0 +1,709 @@
+// The second half of the main road, headless: a fake site with a recorded store of 16 cameras
+// (each recording its own picture) and a version that opens the search panel. Connect, Search,
+// the calendar marks the day, a click on a recorded minute shows its picture, Play advances the
+// time within the minute, Stop, +1 steps one frame; then without the site the same minute plays
+// from the search cache with the same picture. And the site's faults: playback stops, the window
+// stays served, Close returns to live view, nothing hangs at the end.
+#include "MainWindowHandlersFixture.h"
+
+#include "libs/playengine/VThreadPlay.h"
+#include "platform/base/DriveMap.h"
+#include "platform/base/Event.h"
+#include "platform/base/LocalMessage.h"
+#include "platform/ui/EventLoop.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/liveview/windows/VideoDisplayGeometry.h"
+#include "source/center/playback/ThreadPlayCenterDizude.h"
+#include "source/center/playback/ThreadPlayCenterLocal.h"
+#include "source/center/playback/windows/SearchModeSelectDlg.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/session/SessionWaits.h"
+#include "source/center/shell/windows/DizudeLiveLink.h"
+#include "testing/fakesite/LivePictures.h"
+#include "testing/fakesite/RecordedStore.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace skin_test {
+namespace {
+
+constexpr int kPlayedCamera = 3;
+constexpr int kRecordedHour = 10;
+
+class SearchDlg : public HookedDlg {
+public:
+    using CDizudeDlg::m_ClientConfig;
+    using CDizudeDlg::m_ptPicture;
+    using CDizudeDlg::m_sizePicture;
+    using CDizudeDlg::m_wSearchCameras;
+};
+
+// The mean colour of a rectangle of an image.
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+Mean MeanOf(const QImage& image, const QRect& area) {
+    Mean m;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            m.r += qRed(p);
+            m.g += qGreen(p);
+            m.b += qBlue(p);
+        }
+    const double n = double(area.width()) * area.height();
+    return {m.r / n, m.g / n, m.b / n};
+}
+
+// A cell shows the camera's recorded picture: its field (below the mark) has the camera's colour
+// within a few steps of the decoder and the scaling.
+bool ShowsCamera(const QImage& image, const CRect& cell, int camera) {
+    const QRect area = QRect(cell.left, cell.top, cell.Width(), cell.Height()).intersected(image.rect());
+    if (area.width() < 16 || area.height() < 16)
+        return false;
+    const QRect field(area.left() + area.width() / 8, area.top() + area.height() / 2, area.width() * 3 / 4,
+                      area.height() / 3);
+    const Mean got = MeanOf(image, field);
+    const fakesite::CameraColour want = fakesite::CameraPictureColour(camera);
+    return (std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b)) / 3.0 < 24.0;
+}
+
+class SearchEndToEndTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        SetLanConnection();
+        SetLocalNow(2024, 5, 6, 12, 0, 0);
+        // The search cache lies on drive C of the station.
+        plat::SetDriveFolder('C', station.Root() / "drives" / "c");
+        std::filesystem::create_directories(station.Root() / "drives" / "c");
+
+        fakesite::RecordedStore::Plan plan;
+        plan.folder = station.Root() / "site-record";
+        plan.start = CVTime(2024, 5, 6, kRecordedHour, 0, 0, 0);
+        plan.minutes = 2;
+        plan.cameras = 0xFFFF;
+        plan.framesPerMinute = 6;
+        plan.fixedCameraPictures = true;
+        // Camera 1's recording carries its watermark, camera 2's a mark that no longer matches.
+        plan.markedCameras = 0x0003;
+        plan.brokenMarkCameras = 0x0002;
+        auto recorded = std::make_shared<fakesite::RecordedStore>();
+        ASSERT_TRUE(recorded->Build(plan));
+        recorded_ = recorded;
+        site.UpdateState([&](fakesite::SiteState& s) { s.store = recorded; });
+
+        window = std::make_unique<SearchDlg>();
+        // The site's auto-login user sees every camera and may search.
+        window->rights = AUTOLINK_RIGHTS{0xFFFF, 0xFFFF, 0xFFFF};
+        window->hasRights = true;
+        ASSERT_TRUE(window->Create());
+        window->ShowWindow(SW_SHOW);
+        testing_ui::ProcessEvents();
+        // The searched data goes into the cache.
+        window->m_ClientConfig.SetSaveSearchData(1);
+    }
+    void TearDown() override {
+        const auto start = std::chrono::steady_clock::now();
+        if (window && window->m_hWnd)
+            window->DestroyWindow(); // ends the playback thread, the live view and the sites
+        window.reset();
+        // Nothing hangs at the end: the thread and its site requests end within their bounds.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        MainWindowTest::TearDown();
+    }
+
+    void ConnectAndLogin() {
+        ConnectSession("E2E");
+        ASSERT_TRUE(testing_ui::OffUiThread([&] { return session->Login("E2E", fakesite::kSitePassword); }));
+        OpenSlot0();
+        std::memcpy(store.m_pSiteInfo->szSiteID, "E2E", 3);
+        for (int n = 0; n < 16; ++n)
+            store.m_abHwSetup[n] = 0x01;
+        store.m_bHwLoaded = 1;
+    }
+    void Disconnect() {
+        testing_ui::RunOffUiThread([&] { session->CloseConnect(); });
+        g_apSiteSession[0] = nullptr;
+        g_pCurSession = nullptr;
+        session.reset();
+    }
+
+    // Lets the threads and the site work in real time, the window's loop turning, until done
+    // holds, for at most 20 s of real time. The bound is the steady clock's, not a count of
+    // pumping waits: with the manual clock on, those waits pass in a few real milliseconds,
+    // too short for the threads of a loaded machine.
+    template <class Fn> bool Until(Fn done) {
+        plat::Event never(true, false);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            testing_ui::ProcessEvents();
+            if (done())
+                return true;
+            ui::WaitPumping(never, 50);
+        }
+        testing_ui::ProcessEvents();
+        return done();
+    }
+    CVideoDisplayDlg* Display() {
+        CPopupViewerManager* viewers = window->GetViewers();
+        auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
+        return display ? &display->Window() : nullptr;
+    }
+    bool DisplayShowsCamera(int camera) {
+        CVideoDisplayDlg* display = Display();
+        if (!display || !display->IsShownState())
+            return false;
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        return ShowsCamera(image, display->GetCellRect(0), camera);
+    }
+    int Status() {
+        CVThreadPlay* thread = window->GetPlayThread();
+        return thread ? thread->GetCurrPlayStatus() : -1;
+    }
+    SYSTEMTIME PlayTime() {
+        SYSTEMTIME st{};
+        window->GetPlayTime().GetLocalSystemTime(window->PlayTimeZone(), &st, nullptr);
+        return st;
+    }
+    // Clicks the camera, the recorded hour and a minute of it on the panel's time line.
+    void ClickRecordedMinute(CSearchPanelDlg& panel, int minute) {
+        CQuillaSearchCtrl& ctrl = panel.GetSearchCtrl();
+        if (!(ctrl.GetSelectedCamera() & (1u << kPlayedCamera)))
+            testing_ui::Click(ctrl, ctrl.CameraRect(kPlayedCamera).CenterPoint());
+        testing_ui::Click(ctrl, ctrl.HourRect(kRecordedHour).CenterPoint());
+        testing_ui::Click(ctrl, ctrl.MinuteRect(kPlayedCamera, minute).CenterPoint());
+    }
+
+    // The recorded pace runs on a clock of the test's: the minutes play at once, or, while the
+    // returned flag is held, the playback waits on its first frame until it is stopped.
+    std::shared_ptr<std::atomic<bool>> PaceOnTestClock() {
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread());
+        EXPECT_NE(remote, nullptr);
+        if (!remote)
+            return held;
+        auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+        remote->SetPaceClock({[ticks] { return ticks->load(); },
+                              [ticks, held](uint32_t ms) {
+                                  if (*held)
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                  else
+                                      *ticks += ms;
+                              }});
+        return held;
+    }
+    static void Press(CSearchPanelDlg& panel, int button) {
+        CExtButton& b = panel.GetButton(button);
+        ASSERT_NE(b.m_hWnd, nullptr) << button;
+        testing_ui::Click(b, CPoint(3, 3));
+    }
+    // Plays from the minute's start until the pictures of every camera of the grid came, and
+    // pauses again.
+    void PlayAWhile() {
+        window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
+        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+        ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }));
+        window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+        ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
+    }
+
+    std::unique_ptr<SearchDlg> window;
+    std::shared_ptr<fakesite::RecordedStore> recorded_;
+};
+
+// The pixels of a rectangle of the image that have the text colour.
+int TextPixels(const QImage& image, const QRect& area, QRgb colour) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 48 && std::abs(qGreen(p) - qGreen(colour)) < 48 &&
+                std::abs(qBlue(p) - qBlue(colour)) < 48)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    ASSERT_NE(dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread()), nullptr);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr) << "the site's version opens the panel";
+    EXPECT_TRUE(window->IsSearchPanelShown());
+
+    // The calendar marks the recorded day, in the window and on the panel.
+    EXPECT_TRUE(window->GetMonthDays() & (1u << 5));
+    const int dayCell = window->GetCalendarCell();
+    ASSERT_GE(dayCell, 0);
+    EXPECT_EQ(window->GetCalendarDays()[static_cast<size_t>(dayCell)].day, 6);
+    EXPECT_TRUE(window->GetCalendarDays()[static_cast<size_t>(dayCell)].hasRecordings);
+    EXPECT_TRUE(panel->GetSearchCtrl().IsDateMarked(2024, 5, 6));
+    EXPECT_NE(panel->GetSearchCtrl().GetMinuteKinds(kPlayedCamera, kRecordedHour * 60), 0);
+
+    // A click on the recorded minute moves the thread there and pauses it.
+    ClickRecordedMinute(*panel, 0);
+    EXPECT_EQ(window->m_wSearchCameras, 1 << kPlayedCamera);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_EQ(PlayTime().wMinute, 0);
+
+    // Play advances the time within the recording, paced by the longest delay (a second a
+    // frame); Stop pauses inside it.
+    window->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 3, 0); // delay down: 0 wraps to 50
+    ASSERT_EQ(window->GetPlayDelayMs(), 1000u);
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+    EXPECT_TRUE(Until([&] { return PlayTime().wSecond != 0 || PlayTime().wMinute != 0; }));
+    window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
+    window->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 2, 0); // delay up: back to 0
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_EQ(PlayTime().wMinute, 0);
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the played pictures";
+
+    // -1 and +1 step one frame of the camera each: its frames lie 10 s apart.
+    const CVTime stopped = window->GetPlayTime();
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_BACK, 0);
+    ASSERT_TRUE(Until([&] { return window->GetPlayTime() != stopped && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(CVTime::GetDiffCSec(stopped, window->GetPlayTime()), 1000);
+    const CVTime before = window->GetPlayTime();
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    ASSERT_TRUE(Until([&] { return window->GetPlayTime() != before && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(CVTime::GetDiffCSec(window->GetPlayTime(), before), 1000);
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera));
+
+    // A click on the picture chooses its cell, enlarged in the video area; Print then prints it.
+    {
+        CVideoDisplayDlg* display = Display();
+        ASSERT_NE(display, nullptr);
+        testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+        ASSERT_TRUE(Until([&] { return g_nPlaybackCell != -1; })) << "the clicked cell is chosen";
+        EXPECT_EQ(g_nPlaybackCell, kPlayedCamera);
+        ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the enlarged picture";
+        const std::string pdf = (station.Root() / "still.pdf").string();
+        prompter.AnswerPrint(IDOK, pdf);
+        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PRINT_STILL, 0);
+        EXPECT_TRUE(std::filesystem::exists(pdf)) << "the chosen picture is printed";
+        // A second click puts the cell back into the grid.
+        testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+        ASSERT_TRUE(Until([&] { return g_nPlaybackCell == -1; }));
+    }
+
+    // A click on the next recorded minute shows its picture at once.
+    ClickRecordedMinute(*panel, 1);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && PlayTime().wMinute == 1; }))
+        << "status " << Status() << " at " << PlayTime().wHour << ":" << PlayTime().wMinute << ":"
+        << PlayTime().wSecond;
+    ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the recorded picture";
+    EXPECT_EQ(PlayTime().wSecond, 0);
+
+    // Close returns to live view; the site goes.
+    window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
+    EXPECT_FALSE(window->IsSearchPanelShown());
+    EXPECT_EQ(window->GetPlayThread(), nullptr);
+    Disconnect();
+
+    // Without the site: Search asks for the source; "Server search data" lists the site's cache.
+    prompter.AnswerModal(IDOK, [&](CWnd& w) {
+        testing_ui::ClickControl(w, CSearchModeSelectDlg::IDC_SEARCH_CACHE);
+        auto* sites = dynamic_cast<CListBox*>(w.GetDlgItem(CSearchModeSelectDlg::IDC_SITE_LIST));
+        ASSERT_NE(sites, nullptr);
+        ASSERT_EQ(sites->GetCount(), 1);
+        CRect row;
+        ASSERT_NE(sites->GetItemRect(0, &row), LB_ERR);
+        testing_ui::Click(*sites, row.CenterPoint());
+        testing_ui::ClickControl(w, IDOK);
+    });
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    ASSERT_NE(dynamic_cast<CThreadPlayCenterLocal*>(window->GetPlayThread()), nullptr);
+    EXPECT_EQ(window->GetSearchPanelDlg(), nullptr);
+
+    // The same minute from the cache: the camera's button, the time, one step.
+    window->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + kPlayedCamera)->SetLatched(true);
+    window->SendMessage(WM_COMMAND, IDC_SEARCH_CAMERA_FIRST + kPlayedCamera, 0);
+    SYSTEMTIME minute{};
+    minute.wYear = 2024;
+    minute.wMonth = 5;
+    minute.wDay = 6;
+    minute.wHour = kRecordedHour;
+    minute.wSecond = 5;
+    window->SetPlaybackTime(minute);
+    // The frame at or after 10:00:05 is the one of 10:00:10, cached while it played: its time
+    // proves it was read.
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(PlayTime().wMinute, 0);
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the cached picture";
+}
+
+TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveView) {
+    // A stalled site's request ends at its bound (shortened here) or at a stop.
+    SetSessionWaitForTests(SessionWait::IndexRequest, 1500);
+    enum class Kind { NoStore, Stall, Close };
+    for (Kind kind : {Kind::NoStore, Kind::Stall, Kind::Close}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ConnectAndLogin();
+        window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+        CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+        ASSERT_NE(panel, nullptr);
+        // The fault comes after the day was loaded: the next requests meet it.
+        switch (kind) {
+        case Kind::NoStore:
+            site.UpdateState([](fakesite::SiteState& s) { s.store = nullptr; }); // answered 304
+            break;
+        case Kind::Stall:
+            site.SetFault(fakesite::Fault::Stall);
+            break;
+        case Kind::Close:
+            site.CloseConnections();
+            break;
+        }
+        // The frames the cache still holds play at once: the fault, not the recorded pace, is
+        // what this play meets.
+        auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread());
+        ASSERT_NE(remote, nullptr);
+        auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+        remote->SetPaceClock({[ticks] { return ticks->load(); }, [ticks](uint32_t ms) { *ticks += ms; }});
+        window->SetSearchCameras(static_cast<int16_t>(1 << kPlayedCamera));
+        window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 30, 0});
+        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+        // Playback stops by itself after its forward step failed; the window keeps being served
+        // meanwhile, its Play button released.
+        EXPECT_TRUE(Until([&] {
+            CVThreadPlay* thread = window->GetPlayThread();
+            return thread && thread->GetCurrPlayStatus() == PLAY_STOPPED &&
+                   thread->GetPrevPlayStatus() == PLAY_FORWARD;
+        }));
+        EXPECT_TRUE(Until([&] { return !window->GetSkinButton(CDizudeDlg::IDC_PLAY)->IsLatched(); }));
+
+        // Stop and Close return to live view within a bound.
+        const auto start = std::chrono::steady_clock::now();
+        window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+        window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(window->GetPlayThread(), nullptr);
+        EXPECT_FALSE(window->IsSearchPanelShown());
+
+        site.SetFault(fakesite::Fault::None);
+        site.UpdateState([&](fakesite::SiteState& s) { s.store = recorded_; });
+        Disconnect();
+        site.Stop();
+    }
+    SetSessionWaitsForTests(0);
+}
+
+} // namespace skin_test
+
+namespace skin_test {
+namespace {
+
+// Another program asks for a recorded moment of a day other than the station's today: the
+// search layout opens on that day and the moment's picture shows and plays.
+TEST_F(SearchEndToEndTest, AMomentHandedOverOnAnotherDayShowsAndPlays) {
+    SetLocalNow(2024, 5, 9, 12, 0, 0);
+    ConnectAndLogin();
+    std::strncpy(store.m_pSiteInfo->szAddress, "127.0.0.1", sizeof store.m_pSiteInfo->szAddress - 1);
+
+    CSiteInfo handed{};
+    std::strncpy(handed.szSiteID, "E2E", sizeof handed.szSiteID - 1);
+    std::strncpy(handed.szAddress, "127.0.0.1", sizeof handed.szAddress - 1);
+    station.WriteFile("CenterDConnect.dat",
+                      std::string(reinterpret_cast<const char*>(&handed), sizeof handed));
+    // rcam.dat: the moment in seconds since 1970, read back as the station's wall clock, and the
+    // camera number.
+    std::tm wanted{};
+    wanted.tm_year = 2024 - 1900;
+    wanted.tm_mon = 4;
+    wanted.tm_mday = 6;
+    wanted.tm_hour = kRecordedHour;
+    wanted.tm_sec = 30;
+    wanted.tm_isdst = -1;
+    const int32_t rcam[2] = {static_cast<int32_t>(std::mktime(&wanted)), kPlayedCamera + 1};
+    station.WriteFile("rcam.dat", std::string(reinterpret_cast<const char*>(rcam), sizeof rcam));
+    ASSERT_TRUE(plat::PostLocalMessage(window->GetListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0));
+
+    ASSERT_TRUE(Until([&] { return window->GetPlayThread() && Status() == PLAY_FORWARD; }));
+    ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }))
+        << "played to " << PlayTime().wMonth << "/" << PlayTime().wDay << " " << PlayTime().wHour << ":"
+        << PlayTime().wMinute << ":" << PlayTime().wSecond;
+    EXPECT_EQ(PlayTime().wDay, 6);
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the recorded picture";
+    EXPECT_TRUE(window->GetSearchPanelDlg()->GetSearchCtrl().IsDateMarked(2024, 5, 6));
+}
+
+// In index mode a click on the time line only positions playback; opening the index item asks
+// for the index display, which shows the recorded picture of the chosen minute and pauses.
+TEST_F(SearchEndToEndTest, OpeningAnIndexItemShowsThePictureOfTheChosenMinute) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && DisplayShowsCamera(kPlayedCamera); }));
+
+    // The picture shown goes; in index mode the next minute's click shows none.
+    CVideoDisplayDlg* display = Display();
+    ASSERT_NE(display, nullptr);
+    display->ForgetPictureSizes();
+    panel->GetSearchCtrl().SetIndexMode(TRUE);
+    ClickRecordedMinute(*panel, 1);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_STOPPED && PlayTime().wMinute == 1; }));
+    EXPECT_EQ(display->GetPictureSize(kPlayedCamera).cx, 0) << "a click in index mode shows nothing";
+
+    panel->SendMessage(WM_QUILLASEARCH_EVENT, QSC_EVENT_INDEX_OPEN, 0);
+    ASSERT_TRUE(Until([&] {
+        return Status() == PLAY_PAUSED && display->GetPictureSize(kPlayedCamera).cx > 0;
+    })) << "status "
+        << Status();
+    EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the index display's picture";
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_EQ(PlayTime().wMinute, 1);
+}
+
+// Search starts at the site's clock as the site's time-zone data reads it: 01:30 of the night
+// daylight time ends comes twice, and the data says the site's reading is standard time. It
+// starts the display afresh (no picture size of live view, no panorama) and opens the status
+// panel with the date list in place of the still tools.
+TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
+    fakesite::LoginScript login;
+    login.timeZone = std::array<uint8_t, 16>{}; // byte 12, the daylight flag, 0
+    site.SetLogin(login);
+    SYSTEMTIME clock{};
+    clock.wYear = 2024;
+    clock.wMonth = 11;
+    clock.wDay = 3;
+    clock.wHour = 1;
+    clock.wMinute = 30;
+    site.UpdateState([&](fakesite::SiteState& s) { std::memcpy(s.dateTime.data(), &clock, sizeof clock); });
+    ConnectAndLogin();
+    TIME_ZONE_INFORMATION& tz = *session->GetVIFManager()->GetTimeZoneInfo();
+    tz = TIME_ZONE_INFORMATION{};
+    tz.Bias = 300;
+    tz.StandardDate = SYSTEMTIME{0, 11, 0, 1, 2, 0, 0, 0}; // first Sunday of November, 2:00
+    tz.DaylightDate = SYSTEMTIME{0, 3, 0, 2, 2, 0, 0, 0};  // second Sunday of March, 2:00
+    tz.DaylightBias = -60;
+    // The site's answer to a time request is in before the Search reads it.
+    session->RequestSiteTime();
+    ASSERT_TRUE(Until([&] {
+        uint8_t block[CServiceManager::kDateTimeSize] = {};
+        session->GetSiteDateTime(block);
+        return block[0] != 0;
+    }));
+    CVideoDisplayDlg* display = Display();
+    ASSERT_NE(display, nullptr);
+    std::vector<BYTE> live(320 * 240 * 2, 16);
+    display->ShowPicture(live.data(), 320, 240, nullptr, 2, 0x0004, clock);
+    ASSERT_EQ(display->GetPictureSize(2).cx, 320);
+    display->SetPackedMode(true);
+
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CVTime standard, daylight;
+    ASSERT_TRUE(standard.SetLocalTime(2024, 11, 3, 1, 30, 0, 0, &tz, 0));
+    ASSERT_TRUE(daylight.SetLocalTime(2024, 11, 3, 1, 30, 0, 0, &tz, 1));
+    ASSERT_NE(standard, daylight) << "the hour is one the flag decides";
+    EXPECT_EQ(window->GetPlayTime(), standard) << CVTime::GetDiffCSec(window->GetPlayTime(), standard);
+    EXPECT_EQ(display->GetPictureSize(2).cx, 0);
+    EXPECT_FALSE(display->IsPackedMode());
+    CWnd* dates = window->GetDlgItem(IDC_DATE_LIST);
+    CWnd* save = window->GetDlgItem(CDizudeDlg::IDC_SAVE_STILL);
+    ASSERT_TRUE(dates && save);
+    EXPECT_TRUE(dates->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(save->GetStyle() & WS_VISIBLE);
+    CWnd* slideClose = window->GetDlgItem(IDC_SLIDE_CLOSE);
+    ASSERT_NE(slideClose, nullptr);
+    EXPECT_TRUE(slideClose->IsWindowEnabled()) << "the status panel is on its way down";
+}
+
+// The panel's division buttons choose the first 4, 9 or 16 cameras and lay the cells out in
+// that grid; while the video plays they change nothing. Full Screen spreads the grid over the
+// whole window and a right click on it gives the window its layout back.
+TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    const auto held = PaceOnTestClock();
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CVideoDisplayDlg* display = Display();
+    auto press = [&](int button) { Press(*panel, button); };
+    auto cellsShowTheirCameras = [&](int cells) {
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        for (int k = 0; k < cells; ++k)
+            if (!ShowsCamera(image, display->GetCellRect(k), k))
+                return false;
+        return true;
+    };
+
+    struct Case {
+        int button;
+        int cells;
+        uint16_t cameras;
+    };
+    for (const Case& c :
+         {Case{QSB_DIV4, 4, 0x000F}, Case{QSB_DIV9, 9, 0x01FF}, Case{QSB_DIV16, 16, 0xFFFF}}) {
+        SCOPED_TRACE(c.cells);
+        press(c.button);
+        EXPECT_EQ(window->m_wSearchCameras, c.cameras) << "the first cameras are chosen";
+        EXPECT_EQ(panel->GetSearchCtrl().GetSelectedCamera() & 0xFFFF, c.cameras)
+            << "and marked on the time line";
+        EXPECT_EQ(display->GetDivision(), c.cells);
+        EXPECT_EQ(display->GetCellRect(0).Width(),
+                  display->GetDisplayRect().Width() / videodisplay::GridSide(c.cells));
+        PlayAWhile();
+        EXPECT_TRUE(Until([&] { return cellsShowTheirCameras(c.cells); })) << "each cell shows its camera";
+    }
+
+    // While the video plays a division button changes nothing.
+    *held = true;
+    window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_FORWARD; }));
+    press(QSB_DIV4);
+    EXPECT_EQ(window->m_wSearchCameras, 0xFFFF);
+    EXPECT_EQ(display->GetDivision(), 16);
+    window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
+    *held = false;
+
+    // Full Screen: the grid covers the whole window, camera 8 at the right end of its second row,
+    // beside the search area and above the panel.
+    const CRect search = display->GetDisplayRect();
+    constexpr int W = CDizudeDlg::kMainWidth, H = CDizudeDlg::kMainHeight;
+    const CRect corner(W * 3 / 4, H / 4, W, H / 2);
+    ASSERT_FALSE(search.PtInRect(corner.CenterPoint())) << "the search area lies elsewhere";
+    auto cornerShowsCamera8 = [&] {
+        const QImage image = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
+        return ShowsCamera(image, corner, 7);
+    };
+    EXPECT_FALSE(cornerShowsCamera8());
+    press(QSB_FULLSCREEN);
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(display->GetDisplayRect(), CRect(0, 0, W, H));
+    EXPECT_TRUE(Until(cornerShowsCamera8)) << "the grid over the whole window";
+
+    // A right click on the picture leaves full screen: the grid is back in the search area.
+    testing_ui::Click(*display, CPoint(100, 100), Qt::RightButton);
+    EXPECT_TRUE(Until([&] { return !window->IsFullScreen(); }));
+    EXPECT_EQ(display->GetDisplayRect(), search);
+    EXPECT_TRUE(Until([&] { return !cornerShowsCamera8(); })) << "the window's layout is back";
+    EXPECT_TRUE(cellsShowTheirCameras(16));
+
+    // A click on a cell enlarges it: the recorded 176 x 144 picture, narrower than the overlay's
+    // shown width, fills its rectangle, the right half as well as the left.
+    testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+    ASSERT_TRUE(Until([&] { return g_nPlaybackCell == 0; }));
+    EXPECT_TRUE(Until([&] {
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        const int w = display->GetDisplayRect().Width(), h = display->GetDisplayRect().Height();
+        return ShowsCamera(image, CRect(0, 0, w / 2, h), 0) && ShowsCamera(image, CRect(w / 2, 0, w, h), 0);
+    })) << "the enlarged picture";
+}
+
+// With the watermark option each played cell shows its recording's watermark: proven in green
+// (camera 1), changed in red (camera 2), nothing for an unmarked one (camera 3). A click zooms a
+// cell: the main window takes the picture's place and size, the mark follows the zoomed picture,
+// and the search panel's mouse tool decides what a right click does there: zoom in, zoom out, or
+// a drag that pans.
+TEST_F(SearchEndToEndTest, PlaybackCellsShowTheirWatermarkAndAZoomedCellTakesThePanelsTools) {
+    ConnectAndLogin();
+    window->m_ClientConfig.SetWatermarkProof(1);
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    PaceOnTestClock();
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CVideoDisplayDlg* display = Display();
+    Press(*panel, QSB_DIV4);
+    PlayAWhile();
+
+    const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+    const auto markArea = [&](int cell) {
+        const CRect r = display->GetCellRect(cell);
+        return QRect(r.right - 90, r.top + 2, 80, 14);
+    };
+    const auto grab = [&] { return testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32); };
+    const auto marksShown = [&] {
+        const QImage image = grab();
+        return TextPixels(image, markArea(0), green) > 10 && TextPixels(image, markArea(0), red) == 0 &&
+               TextPixels(image, markArea(1), red) > 10 && TextPixels(image, markArea(1), green) == 0 &&
+               TextPixels(image, markArea(2), red) + TextPixels(image, markArea(2), green) == 0;
+    };
+    EXPECT_TRUE(Until(marksShown)) << "each cell's watermark";
+    window->m_ClientConfig.SetWatermarkProof(0);
+    display->Invalidate();
+    EXPECT_TRUE(Until([&] {
+        const QImage image = grab();
+        return TextPixels(image, markArea(0), green) + TextPixels(image, markArea(1), red) == 0;
+    })) << "no marks without the option";
+    window->m_ClientConfig.SetWatermarkProof(1);
+
+    // The zoom: the recorded 176 x 144 picture at its size, centred in the search area; the main
+    // window keeps the zoom size.
+    testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+    ASSERT_TRUE(Until([&] { return display->GetSelectedCell() == 1; }));
+    EXPECT_EQ(window->GetLiveLink().GetZoomSize(), CSize(176, 144));
+    EXPECT_EQ(display->GetDisplayRect().Size(), CSize(176, 144));
+    const int w = display->GetDisplayRect().Width();
+    EXPECT_TRUE(Until([&] { return TextPixels(grab(), QRect(w - 110, 5, 100, 20), green) > 10; }))
+        << "the zoomed picture's watermark";
+
+    // A picture drawn into the zoomed cell sets the panel's image spinners back.
+    CVSpinCtrl& brightness = panel->GetSpin(QSS_BRIGHTNESS);
+    ASSERT_TRUE(brightness.IsInitialized());
+    brightness.SetValue(brightness.GetDefault() + 10);
+    ASSERT_NE(brightness.GetValue(), brightness.GetDefault());
+    // The frame at or after 10:00:05 is the one of 10:00:10.
+    window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 5, 0});
+    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
+    EXPECT_TRUE(Until([&] { return brightness.GetValue() == brightness.GetDefault(); }));
+
+    // The mouse tools, each chosen on the panel's Zoom tool button.
+    const CPoint middle(display->GetDisplayRect().Width() / 2, display->GetDisplayRect().Height() / 2);
+    const auto source = [&] { return CRect(display->GetSourceRect()); };
+    const CRect whole = source();
+    ASSERT_EQ(panel->GetZoomToolMode(), 0);
+    testing_ui::Click(*display, middle, Qt::RightButton);
+    testing_ui::Click(*display, middle, Qt::RightButton);
+    const CRect zoomedIn = source();
+    EXPECT_LT(zoomedIn.Width(), whole.Width()) << "zoom in";
+    EXPECT_LT(zoomedIn.Height(), whole.Height());
+
+    Press(*panel, QSB_ZOOMTOOL);
+    ASSERT_EQ(panel->GetZoomToolMode(), 1);
+    testing_ui::Click(*display, middle, Qt::RightButton);
+    const CRect zoomedOut = source();
+    EXPECT_GT(zoomedOut.Width(), zoomedIn.Width()) << "zoom out";
+    EXPECT_GT(zoomedOut.Height(), zoomedIn.Height());
+
+    Press(*panel, QSB_ZOOMTOOL);
+    ASSERT_EQ(panel->GetZoomToolMode(), 2);
+    testing_ui::PressMouse(*display, middle, Qt::RightButton);
+    const CPoint dragTo(middle.x + 30, middle.y + 20);
+    testing_ui::MoveMouse(*display, dragTo);
+    testing_ui::ReleaseMouse(*display, dragTo, Qt::RightButton);
+    const CRect panned = source();
+    EXPECT_EQ(panned.Size(), zoomedOut.Size()) << "a pan keeps the zoom";
+    EXPECT_LT(panned.left, zoomedOut.left) << "the picture follows the drag";
+    EXPECT_LT(panned.top, zoomedOut.top);
+}
+
+} // namespace
+} // namespace skin_test
