@@ -35,9 +35,12 @@ inline void ApplyCaptions(CWnd& wnd, std::initializer_list<Caption> captions,
     ApplyCaptions(wnd, std::span<const Caption>(captions.begin(), captions.size()), missing);
 }
 
-// The numbers written on a row of camera or preset buttons, "1" to "16".
-inline constexpr std::array<const char*, 16> kNumberTexts = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
-                                                             "9", "10", "11", "12", "13", "14", "15", "16"};
+// The numbers written on a row of camera or preset buttons and on the 42 day cells of a month
+// calendar (six weeks), "1" to "42".
+inline constexpr std::array<const char*, 42> kNumberTexts = {
+    "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14",
+    "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28",
+    "29", "30", "31", "32", "33", "34", "35", "36", "37", "38", "39", "40", "41", "42"};
 
 // A template's rows: head's followed by tail's.
 template <std::size_t N, std::size_t M>

@@ -37,6 +37,19 @@ constexpr ui::DlgTemplate kTemplate{500, 0, 0, 130, 60, "Kit", WS_POPUP | WS_CAP
 
 constexpr ui::Caption kCaptions[] = {{kFound, IDS_FOUND}, {kAbsent, IDS_ABSENT}, {kLacking, IDS_LACKING}};
 
+// Each number text reads as its place in the table, counted from 1: none skipped, none repeated.
+constexpr bool NumberTextsCountUp() {
+    for (std::size_t i = 0; i < ui::kNumberTexts.size(); ++i) {
+        std::size_t value = 0;
+        for (const char* c = ui::kNumberTexts[i]; *c; ++c)
+            value = value * 10 + static_cast<std::size_t>(*c - '0');
+        if (value != i + 1)
+            return false;
+    }
+    return true;
+}
+static_assert(NumberTextsCountUp());
+
 // Pixels of the control's grab much darker than its face: the strokes of its text.
 int DarkPixels(CWnd& control) {
     const QImage image = testing_ui::Grab(control);

@@ -150,22 +150,9 @@ bool BuildCalendar(const CVTime& play, const TIME_ZONE_INFORMATION* tz, uint32_t
 }
 
 int CalendarCellOfId(int id) {
-    if (id == 1112)
-        return 0;
-    if (id >= 1120 && id <= 1125)
-        return id - 1119;
-    if (id >= 1127 && id <= 1161)
-        return id - 1120;
-    return -1;
-}
-
-int CalendarIdOfCell(int cell) {
-    if (cell == 0)
-        return 1112;
-    if (cell >= 1 && cell <= 6)
-        return 1119 + cell;
-    if (cell >= 7 && cell < kCalendarCells)
-        return 1120 + cell;
+    for (int cell = 0; cell < kCalendarCells; ++cell)
+        if (CalendarIdOfCell(cell) == id)
+            return cell;
     return -1;
 }
 

@@ -71,9 +71,21 @@ using CalendarDays = std::array<CALENDAR_DAY, kCalendarCells>;
 // recordings. false (nothing changed) when the time has no local reading.
 bool BuildCalendar(const CVTime& play, const TIME_ZONE_INFORMATION* tz, uint32_t monthDays,
                    CalendarDays& cells, int& playCell, int& selectedCell);
-// The calendar's control ids: 1112, 1120-1125, 1127-1161 (1126 is none). -1 for another id or cell.
+// The calendar's control ids run in three blocks (1126, between the last two, is none).
+inline constexpr int kCalendarCell0Id = 1112; // cell 0
+inline constexpr int kCalendarCell1Id = 1120; // cells 1-6: 1120-1125
+inline constexpr int kCalendarCell7Id = 1127; // cells 7-41: 1127-1161
+// A cell's control id and an id's cell; -1 for another id or cell.
 int CalendarCellOfId(int id);
-int CalendarIdOfCell(int cell);
+constexpr int CalendarIdOfCell(int cell) {
+    if (cell == 0)
+        return kCalendarCell0Id;
+    if (cell >= 1 && cell < 7)
+        return kCalendarCell1Id + cell - 1;
+    if (cell >= 7 && cell < kCalendarCells)
+        return kCalendarCell7Id + cell - 7;
+    return -1;
+}
 // The play time a click on a cell moves to: the play time's local year, month, hour and minute,
 // the cell's day, second 0. Empty when the cell is outside 0..41, already selected, or neither a
 // recorded day of the month nor the play date.

@@ -3,6 +3,7 @@
 #include "platform/base/FileWrite.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKit.h"
 #include "source/center/common/AppUtil.h"
 
 #include <charconv>
@@ -37,11 +38,7 @@ constexpr ui::DlgTemplate kTemplate{CAgreementDlg::IDD,
 constexpr UINT kTermStrings[] = {65242, 65244, 65245, 65246, 65247, 65248, 65249, 65251, 65250};
 
 // The control captions set from the string table.
-struct Caption {
-    int id;
-    UINT text;
-};
-constexpr Caption kCaptions[] = {
+constexpr ui::Caption kCaptions[] = {
     {IDOK, CAgreementDlg::IDS_ACCEPT},
     {IDCANCEL, CAgreementDlg::IDS_DECLINE},
     {CAgreementDlg::IDC_TITLE, CAgreementDlg::IDS_TITLE},
@@ -141,8 +138,7 @@ BOOL CAgreementDlg::OnInitDialog() {
     for (UINT id : kTermStrings)
         terms += LoadResString(id);
     m_terms.SetWindowText(terms.c_str());
-    for (const Caption& caption : kCaptions)
-        SetDlgItemText(caption.id, LoadResString(caption.text));
+    ui::ApplyCaptions(*this, kCaptions);
     CheckDlgButton(IDC_ACCEPT_CHECK, BST_UNCHECKED);
     m_bAccept = 0;
     if (CWnd* accept = GetDlgItem(IDOK))

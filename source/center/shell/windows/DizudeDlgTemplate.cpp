@@ -2,29 +2,24 @@
 // every control in code from the skin record, so the template only makes them: all stand at the
 // top-left corner, owner-drawn, shown unless no layout ever places them.
 #include "source/center/shell/windows/DizudeDlgTemplate.h"
+
+#include "platform/ui/DialogKit.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include <array>
 
 namespace {
 
-constexpr const char* kNumbers[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                                    "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
-                                    "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33",
-                                    "34", "35", "36", "37", "38", "39", "40", "41", "42"};
-
-// The calendar's day cells: 1112, then 1120-1125 and 1127-1161 (1126 is not a cell).
-constexpr std::array<int, 42> BuildCalendarIds() {
-    std::array<int, 42> ids{};
-    int k = 0;
-    ids[k++] = IDC_CALENDAR_FIRST;
-    for (int id = 1120; id <= 1125; ++id)
-        ids[k++] = id;
-    for (int id = 1127; id <= 1161; ++id)
-        ids[k++] = id;
+// The calendar's day cells, in cell order.
+constexpr std::array<int, searchplay::kCalendarCells> BuildCalendarIds() {
+    std::array<int, searchplay::kCalendarCells> ids{};
+    for (int cell = 0; cell < searchplay::kCalendarCells; ++cell)
+        ids[static_cast<size_t>(cell)] = searchplay::CalendarIdOfCell(cell);
     return ids;
 }
-constexpr std::array<int, 42> kCalendarIds = BuildCalendarIds();
+constexpr std::array<int, searchplay::kCalendarCells> kCalendarIds = BuildCalendarIds();
+static_assert(kCalendarIds[0] == IDC_CALENDAR_FIRST);
+static_assert(kCalendarIds.size() <= ui::kNumberTexts.size(), "every day cell has its number");
 
 constexpr int kTemplateItems = kMainSkinButtons + 4; // the buttons, two statics, the combo, the list
 constexpr int kCell = 12;                            // every control's size in the template (dialog units)
@@ -38,7 +33,7 @@ constexpr std::array<ui::DlgItem, kTemplateItems> BuildItems() {
     };
     auto numbered = [&](int firstId, int count) {
         for (int n = 0; n < count; ++n)
-            button(firstId + n, kNumbers[n]);
+            button(firstId + n, ui::kNumberTexts[n]);
     };
 
     // Main commands.
@@ -70,10 +65,10 @@ constexpr std::array<ui::DlgItem, kTemplateItems> BuildItems() {
     for (int n = 0; n < 4; ++n)
         button(IDC_AUX_FIRST + n, kAux[n]);
     for (int n = 0; n < 5; ++n)
-        button(IDC_PRESET_FIRST + n, kNumbers[n]);
+        button(IDC_PRESET_FIRST + n, ui::kNumberTexts[n]);
     button(IDC_PRESET_MODE, "Presset");
     for (int n = 5; n < 10; ++n)
-        button(IDC_PRESET_FIRST + n + 1, kNumbers[n]);
+        button(IDC_PRESET_FIRST + n + 1, ui::kNumberTexts[n]);
     constexpr const char* kSpeed[] = {"PTU", "PTD", "ZFU", "ZFD"};
     for (int n = 0; n < 4; ++n)
         button(IDC_PTZ_SPEED_FIRST + n, kSpeed[n]);
@@ -86,8 +81,8 @@ constexpr std::array<ui::DlgItem, kTemplateItems> BuildItems() {
         button(IDC_KEYPAD_KEY_FIRST + n, kKeys[n]);
     // The search layout.
     numbered(IDC_SEARCH_CAMERA_FIRST, 16);
-    for (int n = 0; n < 42; ++n)
-        button(kCalendarIds[n], kNumbers[n]);
+    for (size_t n = 0; n < kCalendarIds.size(); ++n)
+        button(kCalendarIds[n], ui::kNumberTexts[n]);
     constexpr const char* kDate[] = {"YU", "YD", "MU", "MD", "DU", "DD", "TU", "TD", "MU", "MD"};
     for (int n = 0; n < 10; ++n)
         button(IDC_DATE_SPINNER_FIRST + n, kDate[n]);

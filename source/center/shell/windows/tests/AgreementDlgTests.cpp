@@ -47,6 +47,8 @@ TEST_F(AgreementTest, TheAcceptButtonWorksOnlyWhileTheBoxIsTicked) {
         std::string caption;
         dlg.GetDlgItem(IDOK)->GetWindowText(caption);
         EXPECT_EQ(caption, "I Accept.");
+        EXPECT_EQ(dlg.GetDlgItemText(CAgreementDlg::IDC_TITLE), "Pentrix Dizude License Agreement")
+            << "the title is the string table's, not the template's";
 
         EXPECT_EQ(dlg.IsDlgButtonChecked(CAgreementDlg::IDC_ACCEPT_CHECK), static_cast<UINT>(BST_UNCHECKED));
         EXPECT_FALSE(AcceptEnabled(dlg));
