@@ -124,9 +124,9 @@ class TimingSink : public ILivePictureSink {
 public:
     explicit TimingSink(ILivePictureSink& viewers) : m_viewers(viewers) {}
 
-    void ShowFrame(int key, const CLivePicture& picture) override {
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
         const double t0 = bench::ThreadCpuSeconds();
-        m_viewers.ShowFrame(key, picture);
+        m_viewers.ShowFrame(slot, picture);
         m_showNs.fetch_add(int64_t((bench::ThreadCpuSeconds() - t0) * 1e9));
         m_shown.fetch_add(1);
     }
@@ -237,6 +237,7 @@ ui::VideoSurfaceStats Minus(const ui::VideoSurfaceStats& a, const ui::VideoSurfa
     d.handed = a.handed - b.handed;
     d.painted = a.painted - b.painted;
     d.replaced = a.replaced - b.replaced;
+    d.copied = a.copied - b.copied;
     d.copyNs = a.copyNs - b.copyNs;
     d.scaleNs = a.scaleNs - b.scaleNs;
     d.colourNs = a.colourNs - b.colourNs;
@@ -309,6 +310,7 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         f.surface.handed += d.handed;
         f.surface.painted += d.painted;
         f.surface.replaced += d.replaced;
+        f.surface.copied += d.copied;
         f.surface.copyNs += d.copyNs;
         f.surface.scaleNs += d.scaleNs;
         f.surface.colourNs += d.colourNs;
@@ -351,6 +353,8 @@ void Print(const ModeFigures& f) {
                 static_cast<unsigned long long>(f.surface.replaced),
                 f.surface.handed ? 100.0 * double(f.surface.replaced) / double(f.surface.handed) : 0.0,
                 static_cast<unsigned long long>(f.surface.handed));
+    std::printf("  pictures the surface copied as they came: %llu\n",
+                static_cast<unsigned long long>(f.surface.copied));
     std::printf("  frames dropped while the site was paused: %llu, refused by a full queue: %llu\n",
                 static_cast<unsigned long long>(f.pausedDrops), static_cast<unsigned long long>(f.refused));
     std::printf("  CPU per picture handed to ShowFrame:\n");
@@ -430,7 +434,7 @@ int main(int argc, char** argv) {
 
     RunOffUiThread([&] { session.CloseConnect(); });
     CloseSiteContext();
-    g_pMainDlg = nullptr;
+    FreeSiteGlobals();
     kill(site, SIGKILL);
     waitpid(site, nullptr, 0);
     std::filesystem::remove_all(home);

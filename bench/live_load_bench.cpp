@@ -157,9 +157,9 @@ public:
     }
 
     // --- ILivePictureSink (the workers): the picture's buffer swapped into the cell's own ---
-    void ShowFrame(int key, const CLivePicture& picture) override {
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
         const double t0 = bench::ThreadCpuSeconds();
-        Cell& cell = cells[size_t(key % 100) % kCells];
+        Cell& cell = cells[size_t(slot.cell) % kCells];
         {
             std::lock_guard lock(cell.lock);
             if (picture.buffer)
@@ -367,10 +367,10 @@ int main(int argc, char** argv) {
     decodeThread.Stop();
     for (int i = sessionCount - 1; i >= 0; --i) {
         g_apSiteSession[i]->CloseConnect();
-        g_nCurSite = i;
+        g_SiteContexts.MakeCurrent(i);
         CloseSiteContext();
     }
-    g_pMainDlg = nullptr;
+    FreeSiteGlobals();
     kill(site, SIGKILL);
     waitpid(site, nullptr, 0);
     std::filesystem::remove_all(home);

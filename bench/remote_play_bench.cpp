@@ -20,6 +20,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/RecordedStore.h"
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
     plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                               std::to_string(video));
     QuietMainWindow main;
-    g_pMainDlg = &main;
+    session_test::ScopedSiteContexts contexts;
+    contexts.SetMainWindow(&main);
     int status = 0;
     {
         CServiceManager session;
@@ -221,7 +223,7 @@ int main(int argc, char** argv) {
         }
         session.CloseConnect();
     }
-    g_pMainDlg = nullptr;
+    contexts.Restore();
     kill(site, SIGKILL);
     waitpid(site, nullptr, 0);
     return status;

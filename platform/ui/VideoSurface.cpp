@@ -378,6 +378,7 @@ struct VideoSurface::Core {
     std::atomic<uint64_t> handed{0};
     std::atomic<uint64_t> painted{0};
     std::atomic<uint64_t> replaced{0};
+    std::atomic<uint64_t> copied{0};
     StageTimes times;
 
     std::thread worker;
@@ -447,6 +448,7 @@ struct VideoSurface::Core {
         const uint64_t t0 = ThreadCpuNs();
         c.asHanded.CopyFrom(f, picture, serial);
         times.copy.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+        copied.fetch_add(1, std::memory_order_relaxed);
         c.kept = Kept::AsHanded;
     }
 
@@ -783,6 +785,7 @@ VideoSurfaceStats VideoSurface::GetStats() const {
     stats.handed = m_core->handed.load();
     stats.painted = m_core->painted.load();
     stats.replaced = m_core->replaced.load();
+    stats.copied = m_core->copied.load();
     stats.copyNs = t.copy.load();
     stats.scaleNs = t.scale.load();
     stats.colourNs = t.colour.load();

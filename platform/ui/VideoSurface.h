@@ -45,6 +45,9 @@ struct VideoSurfaceStats {
     uint64_t handed = 0;   // pictures accepted by SetPicture
     uint64_t painted = 0;  // pictures that reached the screen
     uint64_t replaced = 0; // pictures replaced by a newer one, or cleared, before being painted
+    // Pictures copied as they came, to be converted later (handed over on the UI thread, or to a
+    // hidden cell), instead of being converted at once from the producer's memory.
+    uint64_t copied = 0;
     // CPU time of the stages, in nanoseconds of the threads that ran them: copies of pictures kept
     // as they came, the scaling step, the colour step, drawing the pictures, the captions (the
     // parent's WM_DRAWITEM).

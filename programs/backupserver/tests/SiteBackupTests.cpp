@@ -44,15 +44,13 @@ protected:
                                   plat::PortTable()[size_t(plat::PortId::EmergencyConnect)].valueName,
                                   std::to_string(notices.Port()));
         SetSessionWaitsForTests(session_test::kAnswerWaitMs);
-        g_pMainDlg = &main;
-        g_pCurSession = &session;
+        contexts.SetMainWindow(&main).SetCurrentSession(&session);
         ASSERT_EQ(session.Connect("127.0.0.1", "Site B"), 0);
         ASSERT_TRUE(session.Login("code", fakesite::kSitePassword));
     }
     void TearDown() override {
         session.CloseConnect();
-        g_pMainDlg = nullptr;
-        g_pCurSession = nullptr;
+        contexts.Restore();
         SetSessionWaitsForTests(0);
         site.Stop();
         ServerTest::TearDown();
@@ -91,6 +89,7 @@ protected:
     session_test::RecordingMainWindow main;
     CServiceManager session;
     plat::net::TcpListener notices;
+    session_test::ScopedSiteContexts contexts;
 };
 
 } // namespace

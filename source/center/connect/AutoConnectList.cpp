@@ -74,14 +74,6 @@ int CountConnectedSessions() {
     return count;
 }
 
-void MakeSlotCurrent(int slot) {
-    g_nCurSite = slot;
-    g_pCurSession = g_apSiteSession[slot];
-    g_pCurSiteStore = g_apSiteStore[slot];
-    if (g_pCurSession)
-        g_pCurSession->SetSessionIndex(slot);
-}
-
 } // namespace
 
 CAutoConnectList::CAutoConnectList() = default;
@@ -537,7 +529,7 @@ int CAutoConnectList::Reconnect(tagAUTO_CONNECT_ITEM& item) {
             if (host->IsSetupSheetOpen())
                 return kNotNow;
             if (matched != g_nCurSite) {
-                MakeSlotCurrent(matched);
+                g_SiteContexts.MakeCurrent(matched);
                 host->UpdateConnectionView();
                 host->RedrawViewers();
             } else {
@@ -558,8 +550,6 @@ int CAutoConnectList::Reconnect(tagAUTO_CONNECT_ITEM& item) {
         CloseSiteContext();
         if (g_nCurSite == -1)
             OpenSiteContext(host->GetSessionWindow());
-        if (g_nCurSite >= 0)
-            MakeSlotCurrent(g_nCurSite);
         host->UpdateConnectionView();
         return rc;
     }

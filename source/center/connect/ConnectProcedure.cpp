@@ -134,7 +134,7 @@ bool CConnectProcedure::ReadModemSettings(int32_t& connectType, int32_t& param1,
     param1 = PlusOne(settings.GetDialParam1());
     param2 = PlusOne(settings.GetDialParam2());
     param3 = settings.GetDialParam3();
-    g_bLanMode = connectType == MODEM_CONNECT_LAN ? 1 : 0;
+    g_SiteContexts.SetLanMode(connectType == MODEM_CONNECT_LAN);
     return true;
 }
 
@@ -196,8 +196,7 @@ void CConnectProcedure::SetStartSiteId(CSiteSetupStore* store, const char* siteI
 bool CConnectProcedure::MayStart(Procedure procedure, const CSiteInfo* site) {
     if (!m_pMain || !m_pWindows)
         return false;
-    // The session and store the caller made current: given back before the site is adopted.
-    m_pStartSession = g_pCurSession;
+    // The context the caller made current: current again when the site is adopted.
     m_pStartStore = g_pCurSiteStore;
     switch (Row(procedure).refusal) {
     case Refusal::None:
@@ -241,9 +240,10 @@ void CConnectProcedure::AdoptSite(Procedure procedure, const CSiteInfo& site,
                                   const CLanConnectOutcome& outcome) {
     const ProcedureRow& row = Row(procedure);
     m_pMain->SetSiteTitle("SITE : " + Field(site.szSiteID) + "(" + Field(site.szSiteName) + ")");
-    g_pCurSiteStore = m_pStartStore;
-    if (procedure != Procedure::Emergency)
-        g_pCurSession = m_pStartSession;
+    // The site is adopted by the context the procedure started from, current again (found where
+    // it is now, should a slot below it have closed meanwhile; gone, nothing is adopted).
+    if (!g_SiteContexts.MakeCurrentHolding(m_pStartStore))
+        return;
     CServiceManager* session = g_pCurSession;
     CSiteSetupStore* store = g_pCurSiteStore;
     if (!session || !store)
@@ -298,7 +298,7 @@ bool CConnectProcedure::DialInteractive() {
         RunDialog(Procedure::DialInteractive, site, m_pDialer->GetFarEndAddress(), ReadControlPort(), false);
     const bool connected = outcome.modalResult == kConnectDialogOk;
     if (connected) {
-        g_bLanMode = 1;
+        g_SiteContexts.SetLanMode(true);
         m_bDialUpConnected = 1;
     }
     m_pMain->SetConnectFinished(1);
@@ -329,7 +329,7 @@ bool CConnectProcedure::DialSite(const CSiteInfo& site) {
         RunDialog(Procedure::DialSite, site, m_pDialer->GetFarEndAddress(), ReadControlPort(), false);
     if (outcome.modalResult != kConnectDialogOk)
         return false;
-    g_bLanMode = 1;
+    g_SiteContexts.SetLanMode(true);
     m_bDialUpConnected = 1;
     m_pMain->SetConnectFinished(1);
     SetStartSiteId(m_pStartStore, site.szSiteID);
@@ -424,7 +424,7 @@ void CConnectProcedure::ConnectEmergency(const std::string& address, const uint8
         ShowMessage(IDS_SITE_ID_NOT_PLAIN);
         return;
     }
-    g_bLanMode = 1;
+    g_SiteContexts.SetLanMode(true);
     if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
         CSiteInfo& record = *g_pCurSiteStore->m_pSiteInfo;
         record = CSiteInfo{};
@@ -455,7 +455,7 @@ int CConnectProcedure::ConnectToSite(const CSiteInfo& site) {
         ShowMessage(IDS_SITE_ID_NOT_PLAIN);
         return -1;
     }
-    g_bLanMode = 1;
+    g_SiteContexts.SetLanMode(true);
     if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
         *g_pCurSiteStore->m_pSiteInfo = site;
     const CLanConnectOutcome outcome =
@@ -474,7 +474,7 @@ bool CConnectProcedure::ConnectLanSite(const CSiteInfo& site) {
         ShowMessage(IDS_SITE_ID_NOT_PLAIN);
         return false;
     }
-    g_bLanMode = 1;
+    g_SiteContexts.SetLanMode(true);
     if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
         *g_pCurSiteStore->m_pSiteInfo = site;
     const CLanConnectOutcome outcome =

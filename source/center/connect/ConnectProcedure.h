@@ -144,7 +144,6 @@ private:
     // 1 while a dial-up line to a site is up.
     int m_bDialUpConnected = 0;
     std::unique_ptr<CRasDialer> m_pDialer;
-    // The session and store current when the procedure began, given back before adopting.
-    CServiceManager* m_pStartSession = nullptr;
+    // The store current when the procedure began: its context is made current again to adopt.
     CSiteSetupStore* m_pStartStore = nullptr;
 };

@@ -106,6 +106,7 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
             return Step::Next;
         taken.cameraMask = store->m_wCameraMask1;
         taken.cellMask = store->m_wCameraMask2;
+        taken.titles = LiveCameraTitles::From(*store);
 
         if (ILiveFlowControl* flow = m_pOwner->GetLiveFlowControl()) {
             if (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused())
@@ -209,6 +210,7 @@ int CLiveDecodeThread::DeliverPicture(const BYTE* picture, long size, const CVFr
         if (const CSiteSetupStore* store = g_apSiteStore[site]) {
             taken.cameraMask = store->m_wCameraMask1;
             taken.cellMask = store->m_wCameraMask2;
+            taken.titles = LiveCameraTitles::From(*store);
         }
     }
     Deliver(picture, size, nullptr, frame, taken);
@@ -241,5 +243,6 @@ void CLiveDecodeThread::Deliver(const BYTE* picture, long size, std::vector<BYTE
     shown.localTime = taken.localTime;
     shown.siteCameraMask = taken.cameraMask;
     shown.siteCellMask = taken.cellMask;
-    sink->ShowFrame(taken.site * 100 + taken.slot, shown);
+    shown.titles = &taken.titles;
+    sink->ShowFrame(LiveCellSlot{taken.site, taken.slot}, shown);
 }

@@ -22,6 +22,7 @@
 #include "platform/base/Event.h"
 #include "platform/tools/VThread.h"
 #include "platform/tools/VTime.h"
+#include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/MosaicMasks.h"
 
@@ -87,6 +88,7 @@ private:
         SYSTEMTIME localTime{};
         uint16_t cameraMask = 0;
         uint16_t cellMask = 0;
+        LiveCameraTitles titles; // the site's camera titles then
     };
     // What one popped frame does to the batch that took it.
     enum class Step { Next, EndBatch };

@@ -1,5 +1,6 @@
 // Where the live decode thread's workers hand their pictures: the popup viewer manager, which
-// passes each to the display window or to the cell holder of its cell.
+// puts each straight into the cell that shows it (the display window's cell in single-window mode,
+// the cell holder of the popup frame), whose state feeds the video surface's cell.
 //
 // ShowFrame runs on the decode workers' threads, not under the site context lock. The calls for
 // one mosaic cell never overlap and come in the order of the cell's frame times, though two of
@@ -7,19 +8,46 @@
 // cells may run at the same time, so state the cells share needs a lock of its own. A site may
 // close during a call: the sink reads no slot table (g_apSiteStore, g_apSiteSession,
 // g_pCurSession) without holding SiteContextLock across the read and its use, and takes the
-// site's masks from the picture. An implementation copies or swaps the picture into state of its
-// own and posts the repaint (or any relayout the picture calls for) to the user-interface thread;
-// it never touches a widget there and never waits for the user-interface thread, since the
-// thread's owner waits for the decode thread to end on that thread. Every call has returned once
-// the decode thread's Exit or Stop returns.
+// site's masks and camera titles from the picture. An implementation copies or swaps the picture
+// into state of its own and posts the repaint (or any relayout the picture calls for) to the
+// user-interface thread; it never touches a widget there and never waits for the user-interface
+// thread, since the thread's owner waits for the decode thread to end on that thread. Every call
+// has returned once the decode thread's Exit or Stop returns.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 
+#include <array>
+#include <compare>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CVFrame2;
+class CSiteSetupStore;
+
+// Where a picture goes: the site slot it came from and its mosaic cell slot (0..15). A played
+// picture has no site (-1) and its camera as the cell.
+struct LiveCellSlot {
+    int site = -1;
+    int cell = 0;
+    auto operator<=>(const LiveCellSlot&) const = default;
+};
+
+// The camera titles and kind bytes of a site's hardware setup as its store held them when the
+// frame was taken, so that a sink reads no setup store per picture.
+struct LiveCameraTitles {
+    static constexpr int kCameras = 16;
+    static constexpr size_t kNameSize = 14; // a title: 14 bytes, up to the first NUL
+    bool loaded = false;                    // the site's hardware setup was loaded
+    std::array<char, kCameras * kNameSize> names{};
+    std::array<BYTE, kCameras> kinds{};
+
+    // A copy of the store's titles (loaded false when it has no hardware setup).
+    static LiveCameraTitles From(const CSiteSetupStore& store);
+    // The camera's (0..15) title and kind byte; false when none is loaded or the camera is outside.
+    bool Get(int camera, std::string& title, BYTE& kind) const;
+};
 
 // One decoded live picture as the decode thread hands it on.
 struct CLivePicture {
@@ -38,11 +66,13 @@ struct CLivePicture {
     // was taken.
     uint16_t siteCameraMask = 0;
     uint16_t siteCellMask = 0;
+    // The site's camera titles when the frame was taken (valid during the call); null for a
+    // picture that brings none (playback), whose sink asks the site's store.
+    const LiveCameraTitles* titles = nullptr;
 };
 
 class ILivePictureSink {
 public:
     virtual ~ILivePictureSink() = default;
-    // key: site slot x 100 + mosaic cell slot (0..15).
-    virtual void ShowFrame(int key, const CLivePicture& picture) = 0;
+    virtual void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) = 0;
 };

@@ -1,10 +1,10 @@
 #include "source/center/playback/PlaybackController.h"
 
+#include "source/center/playback/SearchSourceKinds.h"
 #include "source/center/playback/ThreadPlayBackupDrive.h"
 #include "source/center/playback/ThreadPlayBoxUnit.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/ThreadPlayCenterLocal.h"
-#include "source/center/playback/windows/SearchSourceCatalog.h"
 
 std::unique_ptr<CVThreadPlay> CPlaybackController::MakeRemoteThread(CDizudeDlgPlayback* owner,
                                                                     ISiteIndexRequests* site,

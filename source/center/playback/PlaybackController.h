@@ -6,7 +6,8 @@
 // nothing and answers as a missing thread does.
 #pragma once
 
-#include "source/center/playback/windows/SearchPanelOwner.h"
+#include "platform/base/WinTypes.h"
+#include "source/center/playback/SearchPanelPlay.h"
 
 #include <functional>
 #include <memory>

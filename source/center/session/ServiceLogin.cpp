@@ -97,7 +97,7 @@ bool CServiceLogin::Login(const char* siteCode, const char* password, GUID& suid
     answer.GetInt("NOMODEM", noModem);
     int32_t model = 0;
     if (answer.GetInt("SiteModel", model)) {
-        g_nSiteModel = model;
+        g_SiteContexts.SetSiteModel(model);
         if (CSiteSetupStore* store = g_pCurSiteStore) {
             store->m_nSiteModel = model;
             int32_t overlay = 0;

@@ -9,26 +9,11 @@
 #include <mutex>
 #include <new>
 
-int g_nCurSite = -1;
-int g_nSiteTop = -1;
-CServiceManager* g_apSiteSession[kMaxSiteContexts] = {};
-CSiteSetupStore* g_apSiteStore[kMaxSiteContexts] = {};
-int32_t g_anSiteExpiryState[kMaxSiteContexts] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
-uint8_t g_aSiteEtc[kMaxSiteContexts][kSiteEtcSize] = {};
-CServiceManager* g_pCurSession = nullptr;
-CSiteSetupStore* g_pCurSiteStore = nullptr;
-CSessionMainWindow* g_pMainDlg = nullptr;
-uint8_t g_bLanMode = 0;
-int32_t g_nSiteModel = CSiteSetupStore::kInitialSiteModel;
+static_assert(CSiteContexts{}.SiteModel() == CSiteSetupStore::kInitialSiteModel);
+
+constinit CSiteContexts g_SiteContexts;
 
 namespace {
-
-constexpr int32_t kUserFilesUnknown = 2;
-
-plat::CriticalSection& ContextLock() {
-    static plat::CriticalSection lock;
-    return lock;
-}
 
 CSiteSetupStore* NewStore() {
     auto* store = new (std::nothrow) CSiteSetupStore;
@@ -37,104 +22,130 @@ CSiteSetupStore* NewStore() {
     return store;
 }
 
-void ClearSlot(int slot) {
-    g_apSiteSession[slot] = nullptr;
-    g_apSiteStore[slot] = nullptr;
-    g_anSiteExpiryState[slot] = kUserFilesUnknown;
-    std::memset(g_aSiteEtc[slot], 0, kSiteEtcSize);
-}
-
-void MakeCurrent(int slot) {
-    g_nCurSite = slot;
-    g_pCurSession = slot >= 0 ? g_apSiteSession[slot] : nullptr;
-    g_pCurSiteStore = slot >= 0 ? g_apSiteStore[slot] : nullptr;
-}
-
 } // namespace
 
-bool OpenSiteContext(CSessionMainWindow* mainWindow) {
-    std::lock_guard lock(ContextLock());
-    if (g_nCurSite < 0) {
-        g_pMainDlg = mainWindow;
-        g_bLanMode = mainWindow && mainWindow->IsLanMode() ? 1 : 0;
+plat::CriticalSection& CSiteContexts::Lock() {
+    static plat::CriticalSection lock;
+    return lock;
+}
+
+void CSiteContexts::ClearSlot(int slot) {
+    m_s.apSession[slot] = nullptr;
+    m_s.apStore[slot] = nullptr;
+    m_s.anExpiryState[slot] = kUserFilesUnknown;
+    std::memset(m_s.aEtc[slot], 0, kSiteEtcSize);
+}
+
+void CSiteContexts::SetCurrent(int slot) {
+    m_s.nCurSite = slot;
+    m_s.pCurSession = slot >= 0 ? m_s.apSession[slot] : nullptr;
+    m_s.pCurStore = slot >= 0 ? m_s.apStore[slot] : nullptr;
+}
+
+bool CSiteContexts::Open(CSessionMainWindow* mainWindow) {
+    std::lock_guard lock(Lock());
+    if (m_s.nCurSite < 0) {
+        m_s.pMainWindow = mainWindow;
+        m_s.bLanMode = mainWindow && mainWindow->IsLanMode() ? 1 : 0;
         for (int i = 0; i < kMaxSiteContexts; ++i)
             ClearSlot(i);
-        g_apSiteSession[0] = new (std::nothrow) CServiceManager;
-        if (g_apSiteSession[0])
-            g_apSiteSession[0]->SetSessionIndex(0);
-        g_apSiteStore[0] = NewStore();
-        g_nSiteTop = 0;
-        MakeCurrent(0);
-        return true;
-    }
-    if (g_nSiteTop + 1 >= kMaxSiteContexts)
+        m_s.nSiteTop = -1;
+    } else if (m_s.nSiteTop + 1 >= kMaxSiteContexts) {
         return false;
-    const int slot = g_nSiteTop + 1;
+    }
+    const int slot = m_s.nSiteTop + 1;
     ClearSlot(slot);
-    g_apSiteSession[slot] = new (std::nothrow) CServiceManager;
-    if (g_apSiteSession[slot])
-        g_apSiteSession[slot]->SetSessionIndex(slot);
-    g_apSiteStore[slot] = NewStore();
-    g_nSiteTop = slot;
-    MakeCurrent(slot);
+    m_s.apSession[slot] = new (std::nothrow) CServiceManager;
+    if (m_s.apSession[slot])
+        m_s.apSession[slot]->SetSessionIndex(slot);
+    m_s.apStore[slot] = NewStore();
+    m_s.nSiteTop = slot;
+    SetCurrent(slot);
     return true;
 }
 
-void CloseSiteContext() {
-    if (g_pMainDlg && g_nCurSite >= 0)
-        g_pMainDlg->SiteSessionClosing(g_nCurSite);
-    std::lock_guard lock(ContextLock());
-    const int slot = g_nCurSite;
-    if (slot < 0 || g_nSiteTop < 0)
+void CSiteContexts::Close() {
+    CSessionMainWindow* main = m_s.pMainWindow;
+    if (main && m_s.nCurSite >= 0)
+        main->SiteSessionClosing(m_s.nCurSite);
+    std::lock_guard lock(Lock());
+    const int slot = m_s.nCurSite;
+    if (slot < 0 || m_s.nSiteTop < 0)
         return;
-    delete g_apSiteSession[slot];
-    delete g_apSiteStore[slot];
+    delete m_s.apSession[slot];
+    delete m_s.apStore[slot];
     ClearSlot(slot);
-    if (g_nSiteTop == 0) {
-        g_nSiteTop = -1;
-        MakeCurrent(-1);
-        if (g_pMainDlg)
-            g_pMainDlg->ClearSiteSlot(0);
+    if (m_s.nSiteTop == 0) {
+        m_s.nSiteTop = -1;
+        SetCurrent(-1);
+        if (main)
+            main->ClearSiteSlot(0);
         return;
     }
-    if (slot == g_nSiteTop) {
-        g_nCurSite = slot - 1;
+    int current = slot;
+    if (slot == m_s.nSiteTop) {
+        current = slot - 1;
     } else {
         // Every later context moves down one place with what belongs to it.
-        for (int i = slot; i < g_nSiteTop; ++i) {
-            g_anSiteExpiryState[i] = g_anSiteExpiryState[i + 1];
-            g_apSiteSession[i] = g_apSiteSession[i + 1];
-            if (g_apSiteSession[i])
-                g_apSiteSession[i]->SetSessionIndex(i);
-            g_apSiteStore[i] = g_apSiteStore[i + 1];
-            std::memcpy(g_aSiteEtc[i], g_aSiteEtc[i + 1], kSiteEtcSize);
-            if (g_pMainDlg)
-                g_pMainDlg->MoveSiteSlot(i + 1, i);
+        for (int i = slot; i < m_s.nSiteTop; ++i) {
+            m_s.anExpiryState[i] = m_s.anExpiryState[i + 1];
+            m_s.apSession[i] = m_s.apSession[i + 1];
+            if (m_s.apSession[i])
+                m_s.apSession[i]->SetSessionIndex(i);
+            m_s.apStore[i] = m_s.apStore[i + 1];
+            std::memcpy(m_s.aEtc[i], m_s.aEtc[i + 1], kSiteEtcSize);
+            if (main)
+                main->MoveSiteSlot(i + 1, i);
         }
-        ClearSlot(g_nSiteTop);
-        if (g_pMainDlg)
-            g_pMainDlg->ClearSiteSlot(g_nSiteTop);
+        ClearSlot(m_s.nSiteTop);
+        if (main)
+            main->ClearSiteSlot(m_s.nSiteTop);
     }
-    --g_nSiteTop;
-    MakeCurrent(g_nCurSite);
+    --m_s.nSiteTop;
+    SetCurrent(current);
 }
 
-void FreeSiteGlobals() {
-    std::lock_guard lock(ContextLock());
-    if (g_nCurSite >= 0 && g_apSiteStore[g_nCurSite] == g_pCurSiteStore)
-        g_apSiteStore[g_nCurSite] = nullptr;
-    delete g_pCurSiteStore;
-    g_pCurSiteStore = nullptr;
-    g_pMainDlg = nullptr;
+bool CSiteContexts::MakeCurrent(int slot) {
+    if (slot < 0 || slot >= kMaxSiteContexts || slot > m_s.nSiteTop)
+        return false;
+    SetCurrent(slot);
+    return true;
 }
 
-uint8_t* GetSiteEtcRecord(const CSiteSetupStore* store) {
-    for (int i = 0; i <= g_nSiteTop && i < kMaxSiteContexts; ++i)
-        if (g_apSiteStore[i] == store)
-            return g_aSiteEtc[i];
-    return g_nSiteTop >= 0 ? g_aSiteEtc[g_nSiteTop] : nullptr;
+bool CSiteContexts::MakeCurrentHolding(const CSiteSetupStore* store) {
+    if (!store)
+        return false;
+    for (int slot = 0; slot <= m_s.nSiteTop && slot < kMaxSiteContexts; ++slot)
+        if (m_s.apStore[slot] == store)
+            return MakeCurrent(slot);
+    return false;
 }
 
-plat::CriticalSection& SiteContextLock() {
-    return ContextLock();
+void CSiteContexts::SetExpiryState(int slot, int32_t state) {
+    if (slot >= 0 && slot < kMaxSiteContexts)
+        m_s.anExpiryState[slot] = state;
+}
+
+void CSiteContexts::SetLanMode(bool lan) {
+    m_s.bLanMode = lan ? 1 : 0;
+}
+
+void CSiteContexts::SetSiteModel(int32_t model) {
+    m_s.nSiteModel = model;
+}
+
+void CSiteContexts::FreeAtTeardown() {
+    std::lock_guard lock(Lock());
+    if (m_s.nCurSite >= 0 && m_s.apStore[m_s.nCurSite] == m_s.pCurStore)
+        m_s.apStore[m_s.nCurSite] = nullptr;
+    delete m_s.pCurStore;
+    m_s.pCurStore = nullptr;
+    m_s.pMainWindow = nullptr;
+}
+
+uint8_t* CSiteContexts::EtcRecord(const CSiteSetupStore* store) {
+    for (int i = 0; i <= m_s.nSiteTop && i < kMaxSiteContexts; ++i)
+        if (m_s.apStore[i] == store)
+            return m_s.aEtc[i];
+    return m_s.nSiteTop >= 0 ? m_s.aEtc[m_s.nSiteTop] : nullptr;
 }

@@ -41,7 +41,7 @@ protected:
         SiteFixture::SetUp();
         siteFiles = station.Root() / "site-files";
         site.UpdateState([&](fakesite::SiteState& s) { s.filesFolder = siteFiles; });
-        g_pCurSession = &session;
+        contexts.SetCurrentSession(&session);
         ASSERT_EQ(session.Connect("127.0.0.1", "Depot"), 0);
         ASSERT_TRUE(session.Login("code", fakesite::kSitePassword));
         siteFolder = session.GetSiteFolder();

@@ -14,6 +14,7 @@
 #include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "testing/TempStation.h"
 
@@ -72,22 +73,22 @@ struct MainWindowStation {
     std::unique_ptr<CSkinInfo> skin = CreateSkinInfo(0);
     CLayoutTable layouts;
     CSiteSetupStore store;
+    session_test::ScopedSiteContexts contexts;
     MainWindowStation() {
         InstallWindowMessagePump();
         g_strLanguage = "English";
-        g_bLanMode = 0;
+        contexts.SetLanMode(false);
         g_bCommandLineConnect = 0;
         g_strImageDir = (ui::ArtworkFolder() / "image").string();
         g_pSkinInfo = skin.get();
         g_pLayoutTable = &layouts;
         store.m_pSiteInfo = std::make_unique<CSiteInfo>();
         std::memset(store.m_pSiteInfo.get(), 0, sizeof(CSiteInfo));
-        g_pCurSiteStore = &store;
-        g_pCurSession = nullptr;
+        contexts.SetCurrentStore(&store).SetCurrentSession(nullptr);
         station.WriteFile("data/A.dat", "account\nFALSE\n0\n");
     }
     ~MainWindowStation() {
-        g_pCurSiteStore = nullptr;
+        contexts.Restore();
         g_pLayoutTable = nullptr;
         g_pSkinInfo = nullptr;
         g_bSearchLayout = 0;

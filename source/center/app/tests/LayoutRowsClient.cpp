@@ -46,6 +46,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/shell/windows/AgreementDlg.h"
 #include "source/center/shell/windows/DizudeSkinDlg.h"
 #include "testing/ScopedEnv.h"
@@ -407,7 +408,8 @@ std::vector<testing_ui::WindowRow> ClientRows() {
                                        std::to_string(site.VideoPort()));
              CServiceManager session;
              testing_ui::OffUiThread([&] { return session.Connect("127.0.0.1", "Tree"); });
-             g_pCurSession = &session;
+             session_test::ScopedSiteContexts contexts;
+             contexts.SetCurrentSession(&session);
              std::unique_ptr<CSiteSetupStore> stores[2];
              const char* ids[] = {"S0001", "S0002"};
              for (int slot = 0; slot < 2; ++slot) {
@@ -420,7 +422,7 @@ std::vector<testing_ui::WindowRow> ClientRows() {
                      const std::string name = "Entrance " + std::to_string(camera + 1);
                      std::memcpy(stores[slot]->m_abHwSetup + 16 + 14 * camera, name.data(), name.size());
                  }
-                 g_apSiteStore[slot] = stores[slot].get();
+                 contexts.SetStore(slot, stores[slot].get());
              }
              ui::ScreenCaps screen{1600, 1200, 24};
              ui::SetTestScreenCaps(&screen);
@@ -437,9 +439,7 @@ std::vector<testing_ui::WindowRow> ClientRows() {
                  }
              }
              ui::SetTestScreenCaps(nullptr);
-             for (auto*& store : g_apSiteStore)
-                 store = nullptr;
-             g_pCurSession = nullptr;
+             contexts.Restore();
              testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
              site.Stop();
          }},

@@ -6,6 +6,7 @@
 #include "platform/ui/Resources.h"
 #include "source/center/app/tests/LayoutRows.h"
 #include "source/center/look/LayoutTable.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/setup/FrameRateRules.h"
 #include "source/center/setup/SetupSheetTabs.h"
 #include "source/center/setup/TextOverlayConfig.h"
@@ -67,7 +68,7 @@ public:
                                   std::to_string(site.VideoPort()));
         SetSessionWaitsForTests(5000);
         g_pSetupHost = &host;
-        g_pCurSiteStore = &store;
+        contexts.SetCurrentStore(&store);
         g_pLayoutTable = &layout;
         host.camState = 0xFFFF;
 
@@ -80,10 +81,7 @@ public:
                 session.Connect("127.0.0.1", "Depot") == 0 && session.Login("code", fakesite::kSitePassword);
         });
         EXPECT_TRUE(loggedIn);
-        g_pCurSession = &session;
-        g_apSiteSession[0] = &session;
-        g_nCurSite = 0;
-        g_nSiteTop = 0;
+        contexts.SetCurrentSession(&session).SetSession(0, &session).SetCurrentIndex(0).SetTop(0);
         std::filesystem::create_directories(LocalFilePath(session.GetSiteFolder()));
         // The main window has the site's hardware record: cameras 1..16 in use, with names.
         store.m_bHwLoaded = 1;
@@ -99,13 +97,9 @@ public:
     SetupSite& operator=(const SetupSite&) = delete;
     ~SetupSite() {
         testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
-        g_pCurSession = nullptr;
-        g_apSiteSession[0] = nullptr;
-        g_pCurSiteStore = nullptr;
+        contexts.Restore();
         g_pSetupHost = nullptr;
         g_pLayoutTable = nullptr;
-        g_nCurSite = -1;
-        g_nSiteTop = -1;
         SetSessionWaitsForTests(0);
         site.Stop();
     }
@@ -117,6 +111,7 @@ public:
     ArtHost host;
     CLayoutTable layout;
     std::filesystem::path siteFiles;
+    session_test::ScopedSiteContexts contexts;
 };
 
 // How a page is reached: the rights that give the sheet that page (and the Other page), the kind
@@ -290,7 +285,8 @@ std::vector<testing_ui::WindowRow> SetupRows() {
              testing_support::TempStation station;
              CSiteSetupStore store;
              std::memcpy(store.m_abHwSetup + 16, "Lobby", 5);
-             g_pCurSiteStore = &store;
+             session_test::ScopedSiteContexts contexts;
+             contexts.SetCurrentStore(&store);
              for (char d : {'c', 'd'})
                  std::filesystem::create_directories(plat::DriveFolder(d));
              CCounterLog old;
@@ -300,7 +296,6 @@ std::vector<testing_ui::WindowRow> SetupRows() {
                  daily.Add("Door", 0, i + 1);
              CCounterLogDlg dlg(&old, &daily);
              OpenDialog(v, dlg);
-             g_pCurSiteStore = nullptr;
          }},
         {"CLoginDlg", "source/center/users/windows/LoginDlg.cpp",
          [](RowVisit& v) {

@@ -108,21 +108,20 @@ public:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         SetSessionWaitsForTests(session_test::kAnswerWaitMs);
-        g_pMainDlg = &mainWindow;
-        g_pCurSession = &session;
+        contexts.SetMainWindow(&mainWindow).SetCurrentSession(&session);
         EXPECT_TRUE(testing_ui::OffUiThread(
             [&] { return session.Connect("127.0.0.1", "Depot") == 0 && session.Login("code", "pw"); }));
     }
     ~SiteSession() {
         testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
-        g_pCurSession = nullptr;
-        g_pMainDlg = nullptr;
+        contexts.Restore();
         SetSessionWaitsForTests(0);
         site.Stop();
     }
     fakesite::FakeSite site;
     session_test::RecordingMainWindow mainWindow;
     CServiceManager session;
+    session_test::ScopedSiteContexts contexts;
 };
 
 class LiveOwner : public ILiveViewOwner {
@@ -370,11 +369,10 @@ std::vector<testing_ui::WindowRow> ToolRows() {
          kWaveOutAllowed},
         {"CPopupViewerFrame", "source/center/liveview/windows/PopupViewerFrame.cpp",
          [](RowVisit& v) {
-             g_bLanMode = 1;
-             g_nSiteTop = g_nCurSite = 0;
              CSiteSetupStore store;
              store.m_bHwLoaded = 1;
-             g_apSiteStore[0] = &store;
+             session_test::ScopedSiteContexts contexts;
+             contexts.SetLanMode(true).SetStore(0, &store).SetTop(0).SetCurrentIndex(0);
              SetImageSource(1);
              {
                  LiveOwner owner;
@@ -391,9 +389,7 @@ std::vector<testing_ui::WindowRow> ToolRows() {
                  }
                  manager.DestroyViewers();
              }
-             g_apSiteStore[0] = nullptr;
-             g_nSiteTop = g_nCurSite = -1;
-             g_bLanMode = 0;
+             contexts.Restore();
              SetImageSource(0);
          }},
         {"CVideoDisplayDlg", "source/center/liveview/windows/VideoDisplayDlg.cpp",

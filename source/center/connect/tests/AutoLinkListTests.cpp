@@ -8,6 +8,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 
@@ -46,10 +47,7 @@ protected:
         SetSessionWaitsForTests(5000);
         ASSERT_EQ(session.Connect("127.0.0.1", kSite), 0);
         ASSERT_TRUE(session.Login(kSite, fakesite::kSitePassword));
-        g_apSiteSession[0] = &session;
-        g_pCurSession = &session;
-        g_nCurSite = 0;
-        g_anSiteExpiryState[0] = 1;
+        contexts.SetSession(0, &session).SetCurrentSession(&session).SetCurrentIndex(0).SetExpiryState(0, 1);
         CIniStore users((LocalFilePath(session.GetSiteFolder()) / "User_Org.Dat").string());
         users.SetValue("userinfo", "count", "1", true);
         users.SetValue("userinfo", "name1", "op", true);
@@ -62,10 +60,6 @@ protected:
     }
     void TearDown() override {
         session.CloseConnect();
-        g_apSiteSession[0] = nullptr;
-        g_pCurSession = nullptr;
-        g_nCurSite = -1;
-        g_anSiteExpiryState[0] = 2;
         SetSessionWaitsForTests(0);
         site.Stop();
     }
@@ -88,6 +82,7 @@ protected:
     CServiceManager session;
     RecordingOwner owner;
     CAutoLinkList list{&owner};
+    session_test::ScopedSiteContexts contexts;
 };
 
 TEST_F(AutoLinkListTest, TheSitesUserDecidesItsRights) {
@@ -151,11 +146,11 @@ TEST_F(AutoLinkListTest, ASiteNeverLoadedHasNothing) {
 TEST_F(AutoLinkListTest, AUserFileThatCannotBeReadAcceptsNoUser) {
     WriteAutoLink("op", "Secret");
     // The site supplied no User_Org.dat: its User.Dat is read, and there is none.
-    g_anSiteExpiryState[0] = 0;
+    contexts.SetExpiryState(0, 0);
     EXPECT_FALSE(list.Load(kSite));
     EXPECT_EQ(list.GetPsa1(kSite), 0);
     // OEM variant 202 reads User.Dat too.
-    g_anSiteExpiryState[0] = 1;
+    contexts.SetExpiryState(0, 1);
     owner.oemType = 202;
     EXPECT_FALSE(list.Load(kSite));
     owner.oemType = 0;

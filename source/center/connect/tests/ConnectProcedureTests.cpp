@@ -6,6 +6,7 @@
 #include "source/center/common/ClientConfig.h"
 #include "source/center/connect/ModemSettings.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ namespace {
 
 class ConnectProcedureTest : public ::testing::Test {
 protected:
-    void TearDown() override { g_bLanMode = 0; }
     void SaveModem(int32_t type, int32_t p1, int32_t p2, int32_t p3) {
         CModemSettings settings;
         settings.SetConnectType(type);
@@ -33,6 +33,7 @@ protected:
 
     testing_support::TempStation station;
     CConnectProcedure procedure;
+    session_test::ScopedSiteContexts contexts; // the LAN mode the tests change, given back
 };
 
 TEST_F(ConnectProcedureTest, ReadModemSettingsGivesTheParametersAndSetsTheLanMode) {
@@ -50,7 +51,7 @@ TEST_F(ConnectProcedureTest, ReadModemSettingsGivesTheParametersAndSetsTheLanMod
     };
     for (const Case& c : cases) {
         SaveModem(c.type, c.p1, c.p2, c.p3);
-        g_bLanMode = c.lan ? 0 : 1; // the opposite, so the change shows
+        contexts.SetLanMode(c.lan ? 0 : 1); // the opposite, so the change shows
         int32_t type = 99, p1 = 99, p2 = 99, p3 = 99;
         EXPECT_TRUE(procedure.ReadModemSettings(type, p1, p2, p3)) << c.type;
         EXPECT_EQ(type, c.type);
@@ -63,7 +64,7 @@ TEST_F(ConnectProcedureTest, ReadModemSettingsGivesTheParametersAndSetsTheLanMod
 
 TEST_F(ConnectProcedureTest, WithoutTheModemFileTheLanModeKeepsItsValue) {
     for (uint8_t before : {uint8_t{0}, uint8_t{1}}) {
-        g_bLanMode = before;
+        contexts.SetLanMode(before);
         int32_t type = 42, p1 = 0, p2 = 0, p3 = 0;
         EXPECT_FALSE(procedure.ReadModemSettings(type, p1, p2, p3));
         EXPECT_EQ(type, 42) << "the type is left as it was";

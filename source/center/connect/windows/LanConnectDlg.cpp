@@ -266,8 +266,8 @@ void CLanConnectDlg::FinishSetup() {
     m_phase = Phase::Ended;
     const CPostConnectResult& result = m_setup;
     const int slot = g_nCurSite;
-    if (result.expiryState >= 0 && slot >= 0 && slot < kMaxSiteContexts)
-        g_anSiteExpiryState[slot] = result.expiryState;
+    if (result.expiryState >= 0)
+        g_SiteContexts.SetExpiryState(slot, result.expiryState);
     if (result.resultCode != 0) {
         KillTimer(kTimeoutTimer);
         if (result.showMessage && result.messageId && m_pMain)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <new>
 #include <thread>
@@ -119,9 +120,9 @@ TEST_F(DecodeThread, CellsShowTheRealDecodeOfTheirFrames) {
     // The two cells are decoded side by side: either may show first.
     auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 2u);
-    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
-    EXPECT_EQ(shown[0].key, 0);   // site slot 0, cell 0
-    EXPECT_EQ(shown[1].key, 101); // site slot 1, cell 1
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.slot < b.slot; });
+    EXPECT_EQ(shown[0].slot, (LiveCellSlot{0, 0}));
+    EXPECT_EQ(shown[1].slot, (LiveCellSlot{1, 1}));
     for (const auto& p : shown) {
         EXPECT_EQ(p.width, 176);
         EXPECT_EQ(p.height, 144);
@@ -144,7 +145,7 @@ TEST_F(DecodeThread, TheNewestFrameWaitsForTheNextPush) {
     ASSERT_TRUE(owner.WaitForPictures(2));
     const auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].key, 101);
+    EXPECT_EQ(shown[1].slot, (LiveCellSlot{1, 1}));
 }
 
 TEST_F(DecodeThread, AFrameNotLaterThanItsCellsLastOneIsDropped) {
@@ -167,17 +168,47 @@ TEST_F(DecodeThread, AFrameNotLaterThanItsCellsLastOneIsDropped) {
         Push(H263Frame(0, At(0)), 1);
         // Once the marker shows, the thread has taken every frame before it; the workers have
         // handed them on once the thread has stopped.
-        ASSERT_TRUE(owner.WaitForKey(101));
+        ASSERT_TRUE(owner.WaitForSlot(LiveCellSlot{1, 1}));
         thread.Stop();
         const auto pictures = owner.Pictures();
         std::vector<int> shown;
         for (const auto& p : pictures)
-            if (p.key == 0)
+            if (p.slot == LiveCellSlot{0, 0})
                 shown.push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
         EXPECT_EQ(shown, c.shown);
         // Every start begins with null times: the next row's frames are accepted afresh.
         queue.RemoveAll();
         owner.ClearRecords();
+    }
+}
+
+TEST_F(DecodeThread, EachPictureBringsItsOwnSitesMasksAndCameraTitle) {
+    // The two sites name their camera 1 differently and mark it differently; the pictures bring
+    // what their own site's store held when their frames were taken, so no sink reads a store.
+    const char* const names[] = {"Dock", "Yard"};
+    const BYTE kinds[] = {0x11, 0x20};
+    for (int slot = 0; slot < 2; ++slot) {
+        CSiteSetupStore& store = *g_apSiteStore[slot];
+        store.m_bHwLoaded = 1;
+        std::memcpy(store.m_abHwSetup + 16, names[slot], std::strlen(names[slot]));
+        store.m_abHwSetup[0] = kinds[slot];
+    }
+    Run();
+    Push(H263Frame(0, At(0)), 0);
+    Push(H263Frame(0, At(0)), 1);
+    Push(H263Frame(0, At(10)), 0); // stays: the newest frame waits for the next
+    ASSERT_TRUE(owner.WaitForPictures(2));
+    thread.Stop();
+    auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 2u);
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.slot < b.slot; });
+    for (int site = 0; site < 2; ++site) {
+        const ShownPicture& p = shown[size_t(site)];
+        EXPECT_EQ(p.slot, (LiveCellSlot{site, site}));
+        EXPECT_EQ(p.cameraMask, 0x0001);
+        EXPECT_EQ(p.cellMask, 1u << site);
+        EXPECT_EQ(p.title, names[site]);
+        EXPECT_EQ(p.kind, kinds[site]);
     }
 }
 
@@ -195,7 +226,7 @@ TEST_F(DecodeThread, ACodecChangeRestartsTheCellsDecoder) {
     const auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(shown[i].key, 0);
+        EXPECT_EQ(shown[i].slot, (LiveCellSlot{0, 0}));
         EXPECT_EQ(shown[i].pixels, ReferenceDecode(frames[i], codecs[i])) << "frame " << i;
     }
 }
@@ -245,7 +276,7 @@ TEST_F(DecodeThread, FramesOfNoSiteSlotAreDropped) {
     ASSERT_TRUE(owner.WaitForPictures(1));
     const auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].key, 101);
+    EXPECT_EQ(shown[0].slot, (LiveCellSlot{1, 1}));
 }
 
 TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
@@ -263,11 +294,11 @@ TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
     ASSERT_TRUE(owner.WaitForPictures(2));
     auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 2u);
-    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.key > b.key; });
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.slot > b.slot; });
     EXPECT_EQ(shown[0].camera, 5);
-    EXPECT_EQ(shown[0].key, 1); // the higher cell
+    EXPECT_EQ(shown[0].slot, (LiveCellSlot{0, 1})); // the higher cell
     EXPECT_EQ(shown[1].camera, 2);
-    EXPECT_EQ(shown[1].key, 0); // the lower cell
+    EXPECT_EQ(shown[1].slot, (LiveCellSlot{0, 0})); // the lower cell
 }
 
 TEST_F(DecodeThread, NoPictureIsHandedOnInTheSearchLayout) {
@@ -298,7 +329,7 @@ TEST_F(DecodeThread, NoPictureIsHandedOnInTheSearchLayout) {
     EXPECT_EQ(thread.DeliverPicture(picture.data(), long(picture.size()), frame, 1, 3), 1);
     const auto shown = owner.Pictures();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].key, 103);
+    EXPECT_EQ(shown[0].slot, (LiveCellSlot{1, 3}));
     EXPECT_EQ(shown[0].pixels, picture);
     EXPECT_EQ(shown[0].localTime.wYear, 2024);
     EXPECT_EQ(shown[0].localTime.wMonth, 5);
@@ -326,24 +357,24 @@ TEST_F(DecodeThread, ExitReturnsOnceTheThreadHasEnded) {
 }
 
 // A sink in front of the recorder: it notes calls for one cell that overlap, and holds the first
-// picture of one key until released.
+// picture of one slot until released.
 class GateSink : public ILivePictureSink {
 public:
     explicit GateSink(RecordingOwner& next) : m_next(next) {}
-    void ShowFrame(int key, const CLivePicture& picture) override {
-        std::atomic<int>& busy = m_busy[size_t(key % 100) % m_busy.size()];
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
+        std::atomic<int>& busy = m_busy[size_t(slot.cell) % m_busy.size()];
         if (busy.fetch_add(1) != 0)
             overlapped = true;
         {
             std::unique_lock lock(m_lock);
-            if (key == holdKey && !m_held) {
+            if (slot == hold && !m_held) {
                 m_held = true;
                 m_changed.notify_all();
                 m_changed.wait(lock, [&] { return m_released; });
             }
         }
         std::this_thread::yield(); // room for another call of the same cell to come in, if it could
-        m_next.ShowFrame(key, picture);
+        m_next.ShowFrame(slot, picture);
         busy.fetch_sub(1);
     }
     bool WaitHeld() {
@@ -358,7 +389,7 @@ public:
         m_changed.notify_all();
     }
 
-    int holdKey = -1;
+    LiveCellSlot hold{-1, -1};
     std::atomic<bool> overlapped{false};
 
 private:
@@ -391,15 +422,15 @@ TEST_F(DecodeThread, EachCellShowsItsLaterFramesInOrderWhileTheCellsRunSideBySid
     Push(H263Frame(0, At(-1)), 0); // lets the last frame out; older than its cell's last
     ASSERT_TRUE(owner.WaitForPictures(16 * kRounds));
     thread.Stop();
-    std::map<int, std::vector<int>> byKey;
+    std::map<LiveCellSlot, std::vector<int>> bySlot;
     for (const auto& p : owner.Pictures())
-        byKey[p.key].push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
+        bySlot[p.slot].push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
     std::vector<int> rounds;
     for (int round = 0; round < kRounds; ++round)
         rounds.push_back(round * 10);
-    ASSERT_EQ(byKey.size(), 16u);
-    for (const auto& [key, times] : byKey)
-        EXPECT_EQ(times, rounds) << "key " << key;
+    ASSERT_EQ(bySlot.size(), 16u);
+    for (const auto& [slot, times] : bySlot)
+        EXPECT_EQ(times, rounds) << "site " << slot.site << " cell " << slot.cell;
     EXPECT_FALSE(gate.overlapped.load()) << "two calls for one cell at once";
 }
 
@@ -408,16 +439,16 @@ TEST_F(DecodeThread, ASiteClosedWithFramesOnTheWayGetsNoMorePicturesAndNothingOf
     // cell's worker when a site closes. A closed slot's store and session are deleted: a worker
     // that used them would be caught by the address sanitizer.
     struct Case {
-        int closed;             // slot closed while the frames are on their way
-        int held;               // site slot whose first picture is held in the sink meanwhile
-        std::vector<int> shown; // keys shown
+        int closed;                      // slot closed while the frames are on their way
+        int held;                        // site slot whose first picture is held in the sink meanwhile
+        std::vector<LiveCellSlot> shown; // where the pictures shown went
     };
     const Case cases[] = {
         // The top slot closes: its frames behind the held one are dropped, slot 0's is shown.
-        {1, 1, {100, 0}},
+        {1, 1, {{1, 0}, {0, 0}}},
         // Slot 0 closes and slot 1 moves down to it: the frames taken for either slot name a
         // site that is gone from that slot, so none is shown.
-        {0, 0, {0}},
+        {0, 0, {{0, 0}}},
     };
     for (const Case& c : cases) {
         SiteStack closesTheRest(&owner, 0);
@@ -430,7 +461,7 @@ TEST_F(DecodeThread, ASiteClosedWithFramesOnTheWayGetsNoMorePicturesAndNothingOf
             owner.requested.Set(slot, 0xFFFF);
         }
         GateSink gate(owner);
-        gate.holdKey = c.held * 100;
+        gate.hold = LiveCellSlot{c.held, 0};
         owner.pictureSink = &gate;
         Run();
         for (int t = 0; t < 3; ++t)
@@ -445,10 +476,10 @@ TEST_F(DecodeThread, ASiteClosedWithFramesOnTheWayGetsNoMorePicturesAndNothingOf
         CloseSiteContext();
         gate.Release();
         thread.Stop();
-        std::vector<int> keys;
+        std::vector<LiveCellSlot> slots;
         for (const auto& p : owner.Pictures())
-            keys.push_back(p.key);
-        EXPECT_EQ(keys, c.shown) << "slot " << c.closed << " closed";
+            slots.push_back(p.slot);
+        EXPECT_EQ(slots, c.shown) << "slot " << c.closed << " closed";
         owner.pictureSink = &owner;
         queue.RemoveAll();
         owner.ClearRecords();
@@ -473,7 +504,7 @@ TEST_F(DecodeThread, ASessionMadeAtAClosedOnesAddressGetsNoneOfItsPictures) {
     // worker; the slot's session then ends and a new one is made in its place, at the same
     // address. The frames taken for the old session are dropped; the new one's are shown.
     GateSink gate(owner);
-    gate.holdKey = 101;
+    gate.hold = LiveCellSlot{1, 1};
     owner.pictureSink = &gate;
     CountingFlow flow;
     owner.flowControl = &flow;
@@ -500,16 +531,16 @@ TEST_F(DecodeThread, ASessionMadeAtAClosedOnesAddressGetsNoneOfItsPictures) {
     Push(H263Frame(0, At(31)), 0); // lets slot 1's new frame out; stays itself
     ASSERT_TRUE(owner.WaitForPictures(3));
     thread.Stop();
-    std::map<int, std::vector<int>> byKey;
+    std::map<LiveCellSlot, std::vector<int>> bySlot;
     for (const auto& p : owner.Pictures())
-        byKey[p.key].push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
-    EXPECT_EQ(byKey, (std::map<int, std::vector<int>>{{0, {20}}, {101, {0, 30}}}));
+        bySlot[p.slot].push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
+    EXPECT_EQ(bySlot, (std::map<LiveCellSlot, std::vector<int>>{{{0, 0}, {20}}, {{1, 1}, {0, 30}}}));
     owner.flowControl = &owner;
 }
 
 TEST_F(DecodeThread, StopWithFramesOnTheWayHandsOnEveryTakenFrameFirst) {
     GateSink gate(owner);
-    gate.holdKey = 0;
+    gate.hold = LiveCellSlot{0, 0};
     owner.pictureSink = &gate;
     Run();
     for (int t = 0; t < 4; ++t)

@@ -22,8 +22,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// How a test's messages name where a picture went.
+inline void PrintTo(const LiveCellSlot& slot, std::ostream* out) {
+    *out << "site " << slot.site << " cell " << slot.cell;
+}
 
 namespace liveview_test {
 
@@ -32,7 +38,7 @@ inline constexpr uint32_t kWaitMs = 10000;
 
 // A picture as the sink received it.
 struct ShownPicture {
-    int key = 0;
+    LiveCellSlot slot;
     int camera = -1;
     CVTime time;
     long width = 0;
@@ -40,6 +46,11 @@ struct ShownPicture {
     long outputType = 0;
     SYSTEMTIME localTime{};
     std::vector<uint8_t> pixels;
+    // The site's masks and its camera's title and kind byte, as the picture brought them.
+    uint16_t cameraMask = 0;
+    uint16_t cellMask = 0;
+    std::string title;
+    BYTE kind = 0;
 };
 
 struct FlowCall {
@@ -75,9 +86,9 @@ public:
     ILiveFlowControl* GetLiveFlowControl() override { return flowControl; }
 
     // --- ILivePictureSink (decode thread) ---
-    void ShowFrame(int key, const CLivePicture& picture) override {
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
         ShownPicture shown;
-        shown.key = key;
+        shown.slot = slot;
         if (picture.frame && picture.frame->GetIndex()) {
             shown.camera = picture.frame->GetIndex()->FrameID.GetCamera();
             shown.time = picture.frame->GetIndex()->GetFrameTime();
@@ -86,6 +97,10 @@ public:
         shown.height = picture.height;
         shown.outputType = picture.outputType;
         shown.localTime = picture.localTime;
+        shown.cameraMask = picture.siteCameraMask;
+        shown.cellMask = picture.siteCellMask;
+        if (picture.titles)
+            picture.titles->Get(shown.camera, shown.title, shown.kind);
         if (picture.pixels && picture.size > 0)
             shown.pixels.assign(picture.pixels, picture.pixels + picture.size);
         Record([&] { pictures.push_back(std::move(shown)); });
@@ -133,12 +148,12 @@ public:
         return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
                                   [&] { return pictures.size() >= count; });
     }
-    // Waits (bounded) until a picture with key has come.
-    bool WaitForKey(int key) {
+    // Waits (bounded) until a picture for slot has come.
+    bool WaitForSlot(LiveCellSlot slot) {
         std::unique_lock lock(m_lock);
         return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
             return std::any_of(pictures.begin(), pictures.end(),
-                               [&](const ShownPicture& p) { return p.key == key; });
+                               [&](const ShownPicture& p) { return p.slot == slot; });
         });
     }
     std::vector<ShownPicture> Pictures() {
@@ -200,17 +215,13 @@ public:
             MakeCurrent(g_nSiteTop);
             CloseSiteContext();
         }
-        g_pMainDlg = nullptr;
+        FreeSiteGlobals(); // forgets the main window the first open recorded
     }
     SiteStack(const SiteStack&) = delete;
     SiteStack& operator=(const SiteStack&) = delete;
 
     // What the main window's site step does: one slot becomes the current one.
-    static void MakeCurrent(int slot) {
-        g_nCurSite = slot;
-        g_pCurSession = g_apSiteSession[slot];
-        g_pCurSiteStore = g_apSiteStore[slot];
-    }
+    static void MakeCurrent(int slot) { g_SiteContexts.MakeCurrent(slot); }
 };
 
 // A stored frame of picture index of the fake site's QCIF cycle (index 0 is a key frame) for

@@ -20,14 +20,6 @@ std::atomic<int> g_nImageSource{0};
 // The largest picture side a holder keeps; the decoders give far less.
 constexpr int kMaxSide = 4096;
 
-// The camera name of camera n (1..16) in a hardware block: 14 bytes from offset 16 + 14 (n - 1),
-// up to the first NUL.
-std::string CameraName(const CSiteSetupStore& store, int n) {
-    const size_t offset = 16 + 14 * static_cast<size_t>(n - 1);
-    const char* p = reinterpret_cast<const char*>(store.m_abHwSetup + offset);
-    return std::string(p, strnlen(p, 14));
-}
-
 std::string Format(const char* format, auto... args) {
     char text[CPopupImageViewer::kTextLength];
     std::snprintf(text, sizeof text, format, args...);
@@ -121,21 +113,27 @@ void CPopupImageViewer::BuildTexts(const CLivePicture& picture, int n) {
     const SYSTEMTIME& t = picture.localTime;
     const std::string timeText =
         Format(" %04u/%02u/%02u-%02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-    const int site = m_site;
-    // The live pictures come on the decode workers' threads, while a site may close: the store
-    // is read under the slot tables' lock.
-    std::lock_guard siteLock(SiteContextLock());
-    const CSiteSetupStore* store = site >= 0 && site < kMaxSiteContexts ? g_apSiteStore[site] : nullptr;
-    const bool named = store && store->m_bHwLoaded;
+    // A live picture brings its site's camera titles. Without them (playback) they are read from
+    // the site's store, under the slot tables' lock: a site may close meanwhile.
+    LiveCameraTitles stored;
+    const LiveCameraTitles* titles = picture.titles;
+    if (!titles) {
+        const int site = m_site;
+        std::lock_guard siteLock(SiteContextLock());
+        if (const CSiteSetupStore* store =
+                site >= 0 && site < kMaxSiteContexts ? g_apSiteStore[site] : nullptr)
+            stored = LiveCameraTitles::From(*store);
+        titles = &stored;
+    }
+    std::string name;
+    BYTE kind = 0;
+    const bool named = titles->Get(n - 1, name, kind);
     const bool playback = GetImageSource() == 2;
     const std::string numbered = Format("%s - %.2d", timeText.c_str(), m_sequence);
-    const auto ptzMark = [&] {
-        const uint8_t ptz = store->m_abHwSetup[n - 1];
-        m_ptzMark = (ptz & 0xF0) && (ptz & 0x0F) ? "PAN/TILT" : "";
-    };
+    const auto ptzMark = [&] { m_ptzMark = (kind & 0xF0) && (kind & 0x0F) ? "PAN/TILT" : ""; };
     if (!g_bLanMode || playback) {
         if (named) {
-            m_caption = Format("C%.2d[%s]", n, CameraName(*store, n).c_str());
+            m_caption = Format("C%.2d[%s]", n, name.c_str());
             m_timeLine = playback ? numbered : timeText;
             ptzMark();
         } else {
@@ -143,7 +141,7 @@ void CPopupImageViewer::BuildTexts(const CLivePicture& picture, int n) {
             m_timeLine = numbered;
         }
     } else if (named) {
-        m_caption = Format("C%.2d[%s]", n, CameraName(*store, n).c_str());
+        m_caption = Format("C%.2d[%s]", n, name.c_str());
         m_timeLine = timeText;
         ptzMark();
     }

@@ -4,6 +4,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Keys.h"
 #include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/VideoCellClick.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerFrameSurface.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
@@ -59,15 +60,15 @@ bool CPopupViewerFrame::CanMousePtz(int n) const {
 void CPopupViewerFrame::NotifyMainWindow(int n, int code) {
     if (n < 0)
         return;
-    int low = 0xFFFF;
+    VideoCellClick click{code};
     if (code == 3 || m_zoomed >= 0) {
         if (const CPopupImageViewer* h = Holder(n))
-            low = m_liveMode ? h->GetSite() * 256 + h->GetCamera() : h->GetCell();
+            click.picture =
+                m_liveMode ? VideoCellClick::LivePicture(h->GetSite(), h->GetCamera()) : h->GetCell();
     }
     CWnd* main = m_host ? m_host->GetMainWindow() : nullptr;
     if (main && main->GetSafeHwnd())
-        main->PostMessage(WM_VIDEO_CELL_CLICK, static_cast<WPARAM>(n),
-                          static_cast<LPARAM>((static_cast<uint32_t>(code) << 16) | (low & 0xFFFF)));
+        main->PostMessage(WM_VIDEO_CELL_CLICK, static_cast<WPARAM>(n), static_cast<LPARAM>(click.Pack()));
 }
 
 void CPopupViewerFrame::SendPtzCommand(int n, int command, int value, int parameter) {

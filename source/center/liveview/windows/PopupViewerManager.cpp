@@ -4,6 +4,7 @@
 #include "platform/ui/UiThread.h"
 #include "source/center/liveview/MosaicMasks.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -35,6 +36,7 @@ void CPopupViewerManager::CreateViewers() {
     if (!m_popupMode) {
         if (!m_display && m_displayFactory)
             m_display = m_displayFactory();
+        m_window = m_display ? &m_display->Window() : nullptr;
         return;
     }
     CPopupViewerFrame::Holders holders{};
@@ -64,6 +66,7 @@ void CPopupViewerManager::DestroyViewers() {
             m_display->HideVideo();
         m_display.reset();
     }
+    m_window = nullptr;
 }
 
 void CPopupViewerManager::SetVideoRects(int left, int top, int right, int bottom, int searchLeft,
@@ -74,16 +77,16 @@ void CPopupViewerManager::SetVideoRects(int left, int top, int right, int bottom
 
 // --- pictures ---
 
-void CPopupViewerManager::ShowFrame(int key, const CLivePicture& picture) {
+void CPopupViewerManager::ShowFrame(LiveCellSlot slot, const CLivePicture& picture) {
     std::shared_lock guard(m_viewersLock);
     if (m_popupMode)
-        ShowInPopup(key, picture);
+        ShowInPopup(slot, picture);
     else
-        ShowInSingleWindow(key, picture);
+        ShowInSingleWindow(slot, picture);
 }
 
-void CPopupViewerManager::ShowInSingleWindow(int key, const CLivePicture& picture) {
-    if (!m_display)
+void CPopupViewerManager::ShowInSingleWindow(LiveCellSlot slot, const CLivePicture& picture) {
+    if (!m_display || !m_window)
         return;
     if (!g_bLanMode) {
         // Over a connected dial-up session the line has no room for the pictures. The session
@@ -93,8 +96,8 @@ void CPopupViewerManager::ShowInSingleWindow(int key, const CLivePicture& pictur
             return;
     }
     const bool mosaic = m_owner && m_owner->IsCurrentScreen();
-    const int cell = mosaic ? key % 100 : key;
-    if (key < 0 || cell < 0 || cell >= kCells)
+    const int cell = slot.cell;
+    if ((mosaic && slot.site < 0) || cell < 0 || cell >= kCells)
         return;
     if (!m_display->IsShownState()) {
         // The set-up empties the window's cells, so a picture that only prepares it is not shown.
@@ -103,7 +106,7 @@ void CPopupViewerManager::ShowInSingleWindow(int key, const CLivePicture& pictur
             return;
     }
     const WORD mask = mosaic && m_owner ? m_owner->GetCurrentScreenMask() : m_cameraMask.load();
-    m_display->ShowPicture(mosaic ? key / 100 : -1, picture, cell, mask);
+    m_window->ShowCellPicture(LiveCellSlot{mosaic ? slot.site : -1, cell}, picture, mask);
 }
 
 void CPopupViewerManager::PrepareDisplay(int cell) {
@@ -124,14 +127,14 @@ void CPopupViewerManager::PrepareDisplay(int cell) {
     });
 }
 
-void CPopupViewerManager::ShowInPopup(int key, const CLivePicture& picture) {
+void CPopupViewerManager::ShowInPopup(LiveCellSlot slot, const CLivePicture& picture) {
     CPopupViewerFrame* frame = m_frame.get();
     // Popup mode shows pictures only over the LAN.
-    if (!g_bLanMode || !frame || key < 0)
+    if (!g_bLanMode || !frame || slot.cell < 0)
         return;
     if (m_owner && m_owner->IsCurrentScreen()) {
-        const int site = key / 100, c = key % 100;
-        if (site >= kMaxSiteContexts || c >= kCells)
+        const int site = slot.site, c = slot.cell;
+        if (site < 0 || site >= kMaxSiteContexts || c >= kCells)
             return;
         // The site's masks as of the picture's frame (the site may close while it is shown); a
         // picture that brings none (playback) takes them from the site's store, under its lock.
@@ -172,7 +175,7 @@ void CPopupViewerManager::ShowInPopup(int key, const CLivePicture& picture) {
     }
     const bool fixed = frame->IsFixedDivision();
     const int zoomed = frame->GetSelectedCell();
-    const int n = fixed && zoomed == -1 ? frame->GetRotationCell() : key;
+    const int n = fixed && zoomed == -1 ? frame->GetRotationCell() : slot.cell;
     CPopupImageViewer* holder = GetHolder(n);
     if (!holder)
         return;

@@ -1,9 +1,10 @@
 // CPopupViewerManager: the one object through which the main window shows video. By the client
 // options it shows pictures either in popup mode (one CPopupViewerFrame painting 16 cell holders)
 // or in single-window mode (the display window). Every decoded picture enters through ShowFrame,
-// live ones on the live decode thread: there the manager only routes the picture to its holder,
-// which keeps it under its own lock and hands it to the frame's video surface (converted on that
-// thread, repainted once per cell at the next screen refresh); no widget is touched there.
+// live ones on the live decode workers: there the manager only picks the cell and hands the
+// picture straight to it (the frame's cell holder, or the display window's cell), which keeps it
+// under its own lock and hands it to its video surface's cell (converted on that thread, repainted
+// once per cell at the next screen refresh); no widget is touched there.
 #pragma once
 
 #include "platform/ui/Geometry.h"
@@ -20,18 +21,19 @@
 
 class IPopupViewerHost;
 
-// The display window of single-window mode as the manager drives it; the display window's class
-// answers it (through the main window until the two meet).
+class CVideoDisplayDlg;
+
+// The display window of single-window mode as the manager lays it out; the display window's class
+// answers it (through the main window until the two meet). Pictures go to the window itself.
 class ISingleWindowDisplay {
 public:
     virtual ~ISingleWindowDisplay() = default;
+    // The display window, whose cells take the pictures.
+    virtual CVideoDisplayDlg& Window() = 0;
     // The window is shown (its "shown state").
     virtual bool IsShownState() const = 0;
     // Makes the window ready for the first picture of cell.
     virtual void Prepare(int cell) = 0;
-    // A picture for cell of site (-1: the mosaic is off), on any thread: the window copies it and
-    // posts its repaint.
-    virtual void ShowPicture(int site, const CLivePicture& picture, int cell, WORD cameraMask) = 0;
     virtual void SetCameraMask(WORD mask) = 0;
     virtual void SetDivisionForCameras(int flag) = 0;
     virtual void SetLiveDivision(int division) = 0;
@@ -62,9 +64,9 @@ public:
     void SetVideoRects(int left, int top, int right, int bottom, int searchLeft, int searchTop,
                        int searchRight, int searchBottom);
 
-    // ILivePictureSink: routes one picture (live: key = site x 100 + mosaic cell; playback: the
-    // camera). Any thread.
-    void ShowFrame(int key, const CLivePicture& picture) override;
+    // ILivePictureSink: hands one picture to the cell that shows it (live: the site and mosaic
+    // cell slots; playback: no site, the camera as the cell). Any thread.
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override;
 
     // ILiveMosaicViewers
     void SetCameras(uint16_t mask) override;
@@ -98,8 +100,8 @@ public:
 
 private:
     void Relayout();
-    void ShowInPopup(int key, const CLivePicture& picture);
-    void ShowInSingleWindow(int key, const CLivePicture& picture);
+    void ShowInPopup(LiveCellSlot slot, const CLivePicture& picture);
+    void ShowInSingleWindow(LiveCellSlot slot, const CLivePicture& picture);
 
     ILiveViewOwner* m_owner;
     IPopupViewerHost* m_host;
@@ -116,6 +118,8 @@ private:
     std::array<std::unique_ptr<CPopupImageViewer>, kCells> m_holders;
     std::unique_ptr<CPopupViewerFrame> m_frame;
     std::shared_ptr<ISingleWindowDisplay> m_display;
+    // The display window, whose cells the pictures go to; set and cleared with m_display.
+    CVideoDisplayDlg* m_window = nullptr;
     std::atomic<bool> m_preparePosted{false};
     std::function<std::unique_ptr<ISingleWindowDisplay>()> m_displayFactory;
 };

@@ -22,17 +22,6 @@ void CSingleWindowDisplay::Prepare(int) {
     m_dlg->Prepare();
 }
 
-void CSingleWindowDisplay::ShowPicture(int site, const CLivePicture& picture, int cell, WORD cameraMask) {
-    // The window reads width x height x 2 bytes: a shorter picture is not handed on.
-    if (!picture.pixels || picture.width <= 0 || picture.height <= 0 ||
-        picture.size < picture.width * picture.height * 2)
-        return;
-    if (site >= 0)
-        m_dlg->SetCurrentSite(site, cell);
-    m_dlg->ShowPicture(picture.pixels, static_cast<int>(picture.width), static_cast<int>(picture.height),
-                       picture.frame, cell, cameraMask, picture.localTime, true, picture.buffer);
-}
-
 void CSingleWindowDisplay::SetCameraMask(WORD mask) {
     m_dlg->SetCameraMask(mask);
 }

@@ -1,5 +1,6 @@
-// The display window as the popup viewer manager drives it in single-window mode: the manager's
-// calls passed on to CVideoDisplayDlg, which this object makes and owns.
+// The display window as the popup viewer manager lays it out in single-window mode: the manager's
+// layout calls passed on to CVideoDisplayDlg, which this object makes and owns (the pictures go to
+// the window's cells directly).
 #pragma once
 
 #include "source/center/liveview/windows/PopupViewerManager.h"
@@ -19,7 +20,6 @@ public:
 
     bool IsShownState() const override;
     void Prepare(int cell) override;
-    void ShowPicture(int site, const CLivePicture& picture, int cell, WORD cameraMask) override;
     void SetCameraMask(WORD mask) override;
     void SetDivisionForCameras(int flag) override;
     void SetLiveDivision(int division) override;
@@ -30,7 +30,7 @@ public:
     void Show(int showCommand) override;
     void Redraw() override;
 
-    CVideoDisplayDlg& Window() { return *m_dlg; }
+    CVideoDisplayDlg& Window() override { return *m_dlg; }
 
 private:
     explicit CSingleWindowDisplay(std::unique_ptr<CVideoDisplayDlg> dlg);

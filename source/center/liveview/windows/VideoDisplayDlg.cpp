@@ -500,12 +500,34 @@ void CVideoDisplayDlg::RestoreOriginalImage() {
 BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
                                    int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid,
                                    std::vector<BYTE>* buffer) {
+    return TakePicture(picture, width, height, frame, cell, cameraMask, time, timeValid, buffer, -1, nullptr);
+}
+
+BOOL CVideoDisplayDlg::ShowCellPicture(LiveCellSlot slot, const CLivePicture& picture, WORD cameraMask) {
+    // The window reads width x height x 2 bytes: a shorter picture is not taken.
+    if (!picture.pixels || picture.width <= 0 || picture.height <= 0 ||
+        picture.size < picture.width * picture.height * 2)
+        return FALSE;
+    return TakePicture(picture.pixels, static_cast<int>(picture.width), static_cast<int>(picture.height),
+                       picture.frame, slot.cell, cameraMask, picture.localTime, true, picture.buffer,
+                       slot.site, picture.titles);
+}
+
+BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
+                                   int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid,
+                                   std::vector<BYTE>* buffer, int site, const LiveCameraTitles* titles) {
     if (picture == nullptr || cell < 0 || cell >= kCells)
         return TRUE; // nothing to draw
     if (width <= 0 || height <= 0 || width % 2 != 0 || width > 4096 || height > 4096)
         return FALSE;
     const bool onUi = ui::IsUiThread();
     std::unique_lock lock(m_lock);
+    if (site >= 0) {
+        // A live picture of the mosaic: its cell shows its site from now on.
+        m_currentSite = site;
+        m_currentCell = cell;
+        m_cellSites[static_cast<size_t>(cell)] = site;
+    }
     const bool playback = g_nOverlayMode == 2;
     Cell& c = m_cells[cell];
     const bool sizeChanged = c.size.cx != width || c.size.cy != height;
@@ -561,8 +583,8 @@ BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, c
     }
     m_textsOn = true;
     int handOver = -1;
-    const bool drawn =
-        DrawPictureLocked(picture, frame, cell, time, timeValid, !m_relayoutPosted, buffer, &handOver);
+    const bool drawn = DrawPictureLocked(picture, frame, cell, time, timeValid, titles, !m_relayoutPosted,
+                                         buffer, &handOver);
 
     const int camera = frame && frame->GetIndex() ? frame->GetIndex()->FrameID.GetCamera() : -1;
     if (m_owner && camera >= 0 && m_owner->GetDroppedCamera() == camera && !m_dropZoomPosted && m_hWnd) {
@@ -655,7 +677,8 @@ LRESULT CVideoDisplayDlg::OnSelectTextPosted(WPARAM, LPARAM) {
 }
 
 bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell,
-                                         const SYSTEMTIME& time, bool timeValid, bool overlayNow,
+                                         const SYSTEMTIME& time, bool timeValid,
+                                         const LiveCameraTitles* titles, bool overlayNow,
                                          std::vector<BYTE>* buffer, int* handOver) {
     m_lastDrawnCell = cell;
     const CSIBoxIndex* index = frame ? frame->GetIndex() : nullptr;
@@ -725,7 +748,7 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
 
     const int textSlot = m_packed ? tile : playback ? camera : cell;
     if (textSlot >= 0 && textSlot < kCells)
-        SetTextsLocked(textSlot, camera, frame, time, timeValid);
+        SetTextsLocked(textSlot, camera, frame, time, timeValid, titles);
     m_sequence = index ? index->bySequence : 0;
     m_noPicture = 0;
     if (m_selected != 0 && m_owner && m_owner->HasSearchPanel()) {
@@ -738,7 +761,7 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
 }
 
 void CVideoDisplayDlg::SetTextsLocked(int slot, int camera, const CVFrame2* frame, const SYSTEMTIME& time,
-                                      bool timeValid) {
+                                      bool timeValid, const LiveCameraTitles* titles) {
     Cell& c = m_cells[slot];
     if (camera < 0 || camera >= kCells || !timeValid) {
         c.caption = FormatCaption(camera, nullptr);
@@ -751,7 +774,8 @@ void CVideoDisplayDlg::SetTextsLocked(int slot, int camera, const CVFrame2* fram
     BYTE kind = 0;
     const bool live = g_nOverlayMode != 2;
     if (live && m_owner && m_owner->IsLanMode()) {
-        if (m_owner->GetCameraTitle(c.site, camera, title, kind))
+        // A live picture brings its site's titles; without them the owner reads the site's store.
+        if (titles ? titles->Get(camera, title, kind) : m_owner->GetCameraTitle(c.site, camera, title, kind))
             name = title;
         c.caption = FormatCaption(camera, name.c_str());
         c.timeLine = FormatTimeLine(time);

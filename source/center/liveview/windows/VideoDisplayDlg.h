@@ -6,8 +6,12 @@
 //
 // Pictures go into the cells' buffers and the overlay's tiles (OverlayRenderer.h); the window's
 // video surface shows the part of the overlay that is shown, scaled into each cell, and the
-// window draws texts and logos over it. ShowPicture runs on the live decode thread: it only
-// writes the window's own state under its lock, the overlay and the surface's picture slots, and
+// window draws texts and logos over it. A live picture comes from the popup viewer manager on the
+// live decode workers (ShowCellPicture), with its site, masks and camera titles, and goes into its
+// cell's buffer by a swap and from there into the surface's cell; the overlay tile is written only
+// where the surface shows more than a plain cut of the cell's own picture (a zoomed or enlarged
+// cell, panorama playback, a width the mosaic's cut does not take). The picture entries only
+// write the window's own state under its lock, the overlay and the surface's picture slots, and
 // posts to the user-interface thread any relayout or zoom the picture calls for; the surface
 // repaints a cell once per screen tick however many pictures came.
 #pragma once
@@ -15,6 +19,7 @@
 #include "platform/imaging/DibEx.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/VideoSurface.h"
+#include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/windows/OutlinedTextImage.h"
 #include "source/center/liveview/windows/PictureAdjust.h"
 #include "source/center/liveview/windows/VideoDisplayGeometry.h"
@@ -84,6 +89,11 @@ public:
     BOOL ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame, int cell,
                      WORD cameraMask, const SYSTEMTIME& time, bool timeValid = true,
                      std::vector<BYTE>* buffer = nullptr);
+    // The popup viewer manager's entry, on any thread: the picture of cell slot.cell, of the site
+    // in slot.site for a live picture of the mosaic (-1: none, the cell keeps its site), taken by a
+    // swap when it brings its buffer; a live picture's texts take the titles it brings. A picture
+    // shorter than width x height x 2 bytes is not shown (FALSE).
+    BOOL ShowCellPicture(LiveCellSlot slot, const CLivePicture& picture, WORD cameraMask);
     // The popup viewer manager's current site and cell before a live picture.
     void SetCurrentSite(int site, int cell);
     BOOL SetCameraMask(WORD mask);
@@ -213,13 +223,19 @@ private:
         bool logo = false;
     };
 
+    // The two entries' work: site >= 0 makes it the cell's (and the window's current) site.
+    BOOL TakePicture(const BYTE* picture, int width, int height, const CVFrame2* frame, int cell,
+                     WORD cameraMask, const SYSTEMTIME& time, bool timeValid, std::vector<BYTE>* buffer,
+                     int site, const LiveCameraTitles* titles);
     // 7.103 helpers (the lock held).
     // handOver, when given: a cell whose picture the caller hands to the surface after letting go
     // of the lock (set only off the UI thread).
+    // titles: the site's camera titles the picture brings (null: the owner is asked).
     bool DrawPictureLocked(const BYTE* picture, const CVFrame2* frame, int cell, const SYSTEMTIME& time,
-                           bool timeValid, bool overlayNow, std::vector<BYTE>* buffer = nullptr,
-                           int* handOver = nullptr);
-    void SetTextsLocked(int cell, int camera, const CVFrame2* frame, const SYSTEMTIME& time, bool timeValid);
+                           bool timeValid, const LiveCameraTitles* titles, bool overlayNow,
+                           std::vector<BYTE>* buffer = nullptr, int* handOver = nullptr);
+    void SetTextsLocked(int cell, int camera, const CVFrame2* frame, const SYSTEMTIME& time, bool timeValid,
+                        const LiveCameraTitles* titles);
     void RelayoutLocked(bool sizeChanged);
     bool SetCamerasLocked(WORD mask);
     void LoadLogoLocked(int side, bool divisionChanged);

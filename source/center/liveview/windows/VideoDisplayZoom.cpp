@@ -10,6 +10,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/UiThread.h"
 #include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/liveview/VideoCellClick.h"
 
 #include <algorithm>
 #include <chrono>
@@ -231,7 +232,7 @@ void CVideoDisplayDlg::PostCellInfo(WPARAM code, int kind) {
             if (clicked >= 0 && clicked < kCells) {
                 const Cell& c = m_cells[static_cast<size_t>(clicked)];
                 if (c.site >= 0 && c.camera >= 0)
-                    info = c.site * 256 + c.camera;
+                    info = VideoCellClick::LivePicture(c.site, c.camera);
             }
         } else {
             info = clicked;
@@ -240,7 +241,7 @@ void CVideoDisplayDlg::PostCellInfo(WPARAM code, int kind) {
     const HWND target = m_owner ? m_owner->GetNotifyWindow() : nullptr;
     if (info >= 0 && target)
         ::PostMessage(target, WM_VIDEO_CELL_INFO, code,
-                      MAKELPARAM(static_cast<unsigned>(info), static_cast<unsigned>(kind)));
+                      static_cast<LPARAM>(VideoCellClick{kind, info}.Pack()));
 }
 
 // ---- picture adjustment ----------------------------------------------------------------------

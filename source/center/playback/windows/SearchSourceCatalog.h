@@ -6,19 +6,13 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/tools/VTime.h"
+#include "source/center/playback/SearchSourceKinds.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace search_source {
-
-// The source kinds, in the order of the dialog's radio buttons.
-inline constexpr int kKindBackup = 0;
-inline constexpr int kKindRemovable = 1;
-inline constexpr int kKindNowScreen = 2;
-inline constexpr int kKindSearchCache = 3;
-inline constexpr int kKinds = 4;
 
 // descrpt.ini is written by backup notices from peers: at most this many periods are read.
 inline constexpr int kMaxPeriods = 1000;

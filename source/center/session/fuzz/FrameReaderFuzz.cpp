@@ -12,6 +12,7 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/TextParams.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/session/tests/SessionMainWindowDouble.h"
 
 #include <algorithm>
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
-    g_pMainDlg = &window;
+    session_test::ScopedSiteContexts contexts;
+    contexts.SetMainWindow(&window);
 
     const size_t piece = data[0] ? data[0] : 4096;
     const uint8_t* stream = data + 1;
@@ -103,6 +105,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (queue.Pop(frame, tag) > 0)
         QuietMainWindow::Touch(frame.data(), int32_t(frame.size()));
     receiver.Stop();
-    g_pMainDlg = nullptr;
     return 0;
 }

@@ -488,7 +488,7 @@ bool CCommLAN::ReadScreen() {
         const int slot = m_nNextPictureSlot;
         m_pictureNames[static_cast<size_t>(slot)] = verdict.names[i];
         m_nNextPictureSlot = (m_nNextPictureSlot + 1) % kPictureSlots;
-        host.OnScreenPicture(slot * 100 + m_nSiteSlot);
+        host.OnScreenPicture(ScreenPictureSlot{slot, m_nSiteSlot});
     }
     // The multi-site control shows the site: the next screen is asked for at once, until the
     // pictures keep failing.

@@ -14,6 +14,22 @@ inline constexpr int kCommEventAlarm = 2;    // an alarm event
 inline constexpr int kCommEventClosed = 3;   // carrier lost / link found closed
 inline constexpr int kCommEventIncoming = 4; // an incoming call was connected
 
+// A current-screen picture a site's command link stored: the picture slot it went to and the
+// site slot of the link. The main window's current-screen notice carries it as one word, picture
+// slot x 100 + site slot; Word and FromWord are the one packing and the one unpacking of it.
+struct ScreenPictureSlot {
+    int picture = 0;
+    int site = 0;
+
+    constexpr uintptr_t Word() const {
+        return static_cast<uintptr_t>(picture) * 100 + static_cast<uintptr_t>(site);
+    }
+    static constexpr ScreenPictureSlot FromWord(uintptr_t word) {
+        return {static_cast<int>(word / 100), static_cast<int>(word % 100)};
+    }
+    bool operator==(const ScreenPictureSlot&) const = default;
+};
+
 class CLegacyLinkHost {
 public:
     virtual ~CLegacyLinkHost() = default;
@@ -21,8 +37,8 @@ public:
     virtual void OnCommEvent(int event) = 0;
     // The command connection is gone (a write failed, or the site closed it with no site open).
     virtual void OnSiteSocketClosed() = 0;
-    // A current-screen picture was stored: slot * 100 + site slot, as the window message carries it.
-    virtual void OnScreenPicture(int slotAndSite) = 0;
+    // A current-screen picture was stored.
+    virtual void OnScreenPicture(ScreenPictureSlot picture) = 0;
     // Whether the multi-site control shows the site, so the next screen is asked for at once.
     virtual bool IsMultiSiteActive() = 0;
     // The inputs' byte (bit n: input n on) and a camera's four PTZ flags.
@@ -48,7 +64,7 @@ class CNoLegacyLinkHost : public CLegacyLinkHost {
 public:
     void OnCommEvent(int) override {}
     void OnSiteSocketClosed() override {}
-    void OnScreenPicture(int) override {}
+    void OnScreenPicture(ScreenPictureSlot) override {}
     bool IsMultiSiteActive() override { return false; }
     void PostOutputState(uint8_t) override {}
     void SetAuxOutputState(int, const std::string&) override {}

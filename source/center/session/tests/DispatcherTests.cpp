@@ -20,17 +20,14 @@ std::vector<uint8_t> Body(const std::string& text, const std::vector<uint8_t>& b
 // The dispatcher fed directly, as the session thread feeds it, without a site.
 class Dispatcher : public ::testing::Test {
 protected:
-    void SetUp() override { g_pMainDlg = &main; }
-    void TearDown() override {
-        g_pMainDlg = nullptr;
-        g_pCurSiteStore = nullptr;
-    }
+    void SetUp() override { contexts.SetMainWindow(&main); }
     void Dispatch(int32_t code, const std::string& text = {}, const std::vector<uint8_t>& binary = {}) {
         session.DispatchFrame({code, int32_t(text.size()), int32_t(binary.size())}, Body(text, binary));
     }
 
     RecordingMainWindow main;
     CServiceManager session;
+    ScopedSiteContexts contexts;
 };
 
 TEST_F(Dispatcher, CameraModeFromTheFirstByte) {
@@ -216,7 +213,7 @@ TEST_F(Dispatcher, OutputStateForTheCurrentSiteOnly) {
     CSiteSetupStore store;
     store.m_pSiteInfo = std::make_unique<CSiteInfo>();
     std::strcpy(store.m_pSiteInfo->szAddress, "10.0.0.7");
-    g_pCurSiteStore = &store;
+    contexts.SetCurrentStore(&store);
     std::vector<uint8_t> mask = {5, 0, 0, 0};
     session.SetSiteId("10.0.0.8");
     Dispatch(SVC_PTZ_OUTPUT_STATE_SITE, {}, mask);

@@ -42,7 +42,7 @@ protected:
         siteFiles = station.Root() / "site-files";
         fs::create_directories(siteFiles);
         site.UpdateState([&](fakesite::SiteState& s) { s.filesFolder = siteFiles; });
-        g_pCurSession = &session;
+        contexts.SetCurrentSession(&session);
         ASSERT_EQ(session.Connect("127.0.0.1", "Depot"), 0);
         ASSERT_TRUE(session.Login("code", "pw"));
         siteFolder = LocalFilePath(session.GetSiteFolder());

@@ -306,7 +306,7 @@ TEST_F(IndexRequests, TheAdapterFollowsItsOwnSession) {
     // The operator looks at a second-generation site while playback reads a first-generation one.
     Open(other, "4.120 Patch6");
     Open(session, "4.020");
-    g_pCurSession = &other;
+    contexts.SetCurrentSession(&other);
     CDizudeIndexAdapter adapter(session.GetIndexClient());
     const tagIDENTIFY box{1};
     CSIBoxIndex records[2];

@@ -58,13 +58,10 @@ std::vector<Popped> Collect(CFrameQueue& queue, size_t count, uint32_t ms = kAns
 class Receiver : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_pMainDlg = &main;
+        contexts.SetMainWindow(&main);
         ASSERT_TRUE(receiver.Start(nullptr, &queue));
     }
-    void TearDown() override {
-        receiver.Stop();
-        g_pMainDlg = nullptr;
-    }
+    void TearDown() override { receiver.Stop(); }
     void Feed(const std::vector<uint8_t>& frame, const std::string& text = {}) {
         std::vector<uint8_t> body(text.begin(), text.end());
         body.insert(body.end(), frame.begin(), frame.end());
@@ -74,6 +71,7 @@ protected:
     RecordingMainWindow main;
     CFrameQueue queue;
     CLiveReceiver receiver{nullptr};
+    ScopedSiteContexts contexts;
 };
 
 TEST_F(Receiver, TheSitesArePausedAboveNinetyNineFrames) {
@@ -138,7 +136,7 @@ protected:
         fakesite::LoginScript login;
         login.siteVersion = version;
         site.SetLogin(login);
-        g_pCurSession = &session;
+        contexts.SetCurrentSession(&session);
         session.SetSessionIndex(6);
         ASSERT_EQ(session.Connect("127.0.0.1", "Live", &queue), 0);
         ASSERT_TRUE(session.Login("code", "pw"));

@@ -22,7 +22,7 @@ TEST_F(SessionLogin, ConnectsBothLinksAndLogsIn) {
     script.password = "pa ss\"w`rd";
     site.SetLogin(script);
     CSiteSetupStore store;
-    g_pCurSiteStore = &store;
+    contexts.SetCurrentStore(&store);
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "Site A"), 0);
     EXPECT_TRUE(session.IsConnected());
@@ -160,7 +160,7 @@ TEST_F(SessionLogin, TimeZoneAndOlderSites) {
     script.siteModel.reset();
     site.SetLogin(script);
     CSiteSetupStore store;
-    g_pCurSiteStore = &store;
+    contexts.SetCurrentStore(&store);
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "S"), 0);
     ASSERT_TRUE(session.Login("c", fakesite::kSitePassword));

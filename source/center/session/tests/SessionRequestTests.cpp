@@ -22,7 +22,7 @@ class SessionRequests : public SiteFixture {
 protected:
     void SetUp() override {
         SiteFixture::SetUp();
-        g_pCurSession = &session; // the waits follow the current site's version
+        contexts.SetCurrentSession(&session); // the waits follow the current site's version
         ASSERT_EQ(session.Connect("127.0.0.1", "Site R"), 0);
         ASSERT_TRUE(session.Login("code", "pw"));
         site.ClearReceived();

@@ -7,6 +7,7 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
@@ -152,12 +153,9 @@ protected:
         ASSERT_TRUE(site.Start());
         WritePorts(std::to_string(site.ControlPort()), std::to_string(site.VideoPort()));
         SetSessionWaitsForTests(kAnswerWaitMs);
-        g_pMainDlg = &main;
+        contexts.SetMainWindow(&main);
     }
     void TearDown() override {
-        g_pMainDlg = nullptr;
-        g_pCurSession = nullptr;
-        g_pCurSiteStore = nullptr;
         SetSessionWaitsForTests(0);
         site.Stop();
     }
@@ -170,6 +168,8 @@ protected:
     testing_support::TempStation station;
     fakesite::FakeSite site;
     RecordingMainWindow main;
+    // The site stack as it was before the test, given back after it.
+    ScopedSiteContexts contexts;
 };
 
 } // namespace session_test

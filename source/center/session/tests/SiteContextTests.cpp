@@ -17,20 +17,13 @@ class SiteContexts : public SiteFixture {
 protected:
     void TearDown() override {
         while (g_nSiteTop >= 0) {
-            g_nCurSite = g_nSiteTop;
-            g_pCurSession = g_apSiteSession[g_nCurSite];
-            g_pCurSiteStore = g_apSiteStore[g_nCurSite];
+            g_SiteContexts.MakeCurrent(g_nSiteTop);
             CloseSiteContext();
         }
         FreeSiteGlobals();
         SiteFixture::TearDown();
     }
-    // Makes slot current, as the code that switches between open sites does.
-    static void MakeCurrent(int slot) {
-        g_nCurSite = slot;
-        g_pCurSession = g_apSiteSession[slot];
-        g_pCurSiteStore = g_apSiteStore[slot];
-    }
+    static void MakeCurrent(int slot) { ASSERT_TRUE(g_SiteContexts.MakeCurrent(slot)); }
 };
 
 TEST_F(SiteContexts, OpenSixteenMakeCurrentAndClose) {
@@ -46,7 +39,7 @@ TEST_F(SiteContexts, OpenSixteenMakeCurrentAndClose) {
         ASSERT_NE(g_pCurSiteStore->m_pSiteInfo, nullptr);
         EXPECT_EQ(g_anSiteExpiryState[i], 2);
         g_pCurSiteStore->m_wCameraMask1 = uint16_t(i);
-        g_aSiteEtc[i][0] = uint8_t(100 + i);
+        GetSiteEtcRecord(g_pCurSiteStore)[0] = uint8_t(100 + i);
     }
     EXPECT_EQ(g_pMainDlg, &main);
     EXPECT_EQ(g_bLanMode, 1);
@@ -185,6 +178,91 @@ TEST_F(SiteContexts, ClosingASessionRemovesItsPtzSpecification) {
     ASSERT_EQ(g_pCurSession->Connect("127.0.0.1", ".."), 0);
     g_pCurSession->CloseConnect();
     EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+TEST_F(SiteContexts, MakingASlotCurrentSetsTheIndexAndBothPointersOrNothing) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(OpenSiteContext(&main));
+    const struct {
+        int slot;
+        bool made;
+    } cases[] = {{0, true},  {2, true}, {1, true}, {3, false}, {-1, false}, {kMaxSiteContexts, false},
+                 {-7, false}};
+    for (const auto& c : cases) {
+        const int before = g_nCurSite;
+        EXPECT_EQ(g_SiteContexts.MakeCurrent(c.slot), c.made) << c.slot;
+        const int now = c.made ? c.slot : before;
+        EXPECT_EQ(g_nCurSite, now) << c.slot;
+        EXPECT_EQ(g_pCurSession, g_apSiteSession[now]) << c.slot;
+        EXPECT_EQ(g_pCurSiteStore, g_apSiteStore[now]) << c.slot;
+        EXPECT_EQ(g_pCurSession->GetSessionIndex(), now) << c.slot;
+    }
+
+    // A context is found again by its store after a slot below it closed.
+    CSiteSetupStore* third = g_apSiteStore[2];
+    MakeCurrent(0);
+    CloseSiteContext();
+    ASSERT_TRUE(g_SiteContexts.MakeCurrentHolding(third));
+    EXPECT_EQ(g_nCurSite, 1);
+    EXPECT_EQ(g_pCurSiteStore, third);
+    EXPECT_EQ(g_pCurSession, g_apSiteSession[1]);
+    EXPECT_EQ(g_pCurSession->GetSessionIndex(), 1);
+    // A store no slot holds changes nothing.
+    MakeCurrent(0);
+    CSiteSetupStore outside;
+    EXPECT_FALSE(g_SiteContexts.MakeCurrentHolding(&outside));
+    EXPECT_FALSE(g_SiteContexts.MakeCurrentHolding(nullptr));
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(g_pCurSiteStore, g_apSiteStore[0]);
+}
+
+TEST_F(SiteContexts, ExpiryStatesMoveWithTheirSlotsAndOutsideSlotsAreIgnored) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(OpenSiteContext(&main));
+    g_SiteContexts.SetExpiryState(1, 0);
+    g_SiteContexts.SetExpiryState(2, 1);
+    g_SiteContexts.SetExpiryState(-1, 5);
+    g_SiteContexts.SetExpiryState(kMaxSiteContexts, 5);
+    MakeCurrent(0);
+    CloseSiteContext();
+    const int32_t expected[kMaxSiteContexts] = {0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    for (int i = 0; i < kMaxSiteContexts; ++i)
+        EXPECT_EQ(g_anSiteExpiryState[i], expected[i]) << i;
+}
+
+TEST_F(SiteContexts, TheTestInstallerGivesBackThePreviousStack) {
+    main.lanMode = true;
+    ASSERT_TRUE(OpenSiteContext(&main));
+    ASSERT_TRUE(OpenSiteContext(&main));
+    MakeCurrent(0);
+    CServiceManager* const sessions[2] = {g_apSiteSession[0], g_apSiteSession[1]};
+    CServiceManager session;
+    CSiteSetupStore store;
+    {
+        ScopedSiteContexts installed;
+        installed.Empty().Install(3, &session, &store).SetExpiryState(3, 0).SetLanMode(false);
+        installed.Etc(3)[0] = 9;
+        EXPECT_EQ(g_nSiteTop, 3);
+        EXPECT_EQ(g_nCurSite, 3);
+        EXPECT_EQ(g_pCurSession, &session);
+        EXPECT_EQ(g_pCurSiteStore, &store);
+        EXPECT_EQ(session.GetSessionIndex(), 3);
+        EXPECT_EQ(g_apSiteSession[0], nullptr);
+        EXPECT_EQ(g_anSiteExpiryState[3], 0);
+        EXPECT_EQ(GetSiteEtcRecord(&store)[0], 9);
+        EXPECT_EQ(g_bLanMode, 0);
+    }
+    EXPECT_EQ(g_nSiteTop, 1);
+    EXPECT_EQ(g_nCurSite, 0);
+    EXPECT_EQ(g_apSiteSession[0], sessions[0]);
+    EXPECT_EQ(g_apSiteSession[1], sessions[1]);
+    EXPECT_EQ(g_apSiteSession[3], nullptr);
+    EXPECT_EQ(g_pCurSession, sessions[0]);
+    EXPECT_EQ(g_pCurSiteStore, g_apSiteStore[0]);
+    EXPECT_EQ(g_anSiteExpiryState[3], 2);
+    EXPECT_EQ(g_aSiteEtc[3][0], 0);
+    EXPECT_EQ(g_bLanMode, 1);
+    EXPECT_EQ(g_pMainDlg, &main);
 }
 
 } // namespace

@@ -283,7 +283,7 @@ TEST_F(WireLogin, TheClientSendsTheLoginBytesAndReadsTheAnswerBytes) {
     Wire control, video;
     WritePorts(std::to_string(control.Listen()), std::to_string(video.Listen()));
     CSiteSetupStore store;
-    g_pCurSiteStore = &store;
+    contexts.SetCurrentStore(&store);
     CServiceManager session;
     ASSERT_EQ(session.Connect("127.0.0.1", "Site A"), 0);
     control.Accept();

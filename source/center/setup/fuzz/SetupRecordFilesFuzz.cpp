@@ -8,6 +8,7 @@
 #include "platform/setupfiles/CfgFile.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/setup/AcSetupFile.h"
 #include "source/center/setup/CameraSetupSchemas.h"
 #include "source/center/setup/CaptureRecordFile.h"
@@ -130,15 +131,14 @@ void SensorCountFile(const Input& in) {
 void EtcFile(const Input& in) {
     CSiteSetupStore store;
     // The store stands in the stack's only slot while it reads, as an open site's does.
-    const int top = g_nSiteTop;
-    CSiteSetupStore* const held = g_apSiteStore[0];
-    g_apSiteStore[0] = &store;
-    g_nSiteTop = 0;
-    std::memset(g_aSiteEtc[0], 0x5A, kSiteEtcSize);
-    const bool loaded = store.LoadEtcSetup(in.path);
-    const bool same = std::memcmp(g_aSiteEtc[0], in.Head(kSiteEtcSize).data(), kSiteEtcSize) == 0;
-    g_apSiteStore[0] = held;
-    g_nSiteTop = top;
+    bool loaded = false, same = false;
+    {
+        session_test::ScopedSiteContexts contexts;
+        contexts.SetStore(0, &store).SetTop(0);
+        std::memset(contexts.Etc(0), 0x5A, kSiteEtcSize);
+        loaded = store.LoadEtcSetup(in.path);
+        same = std::memcmp(g_aSiteEtc[0], in.Head(kSiteEtcSize).data(), kSiteEtcSize) == 0;
+    }
     Require(loaded && store.m_bEtcLoaded == 1 && same);
 }
 

@@ -120,8 +120,7 @@ protected:
     void TearDown() override {
         if (site) {
             testing_ui::RunOffUiThread([&] { session.reset(); });
-            g_pCurSession = nullptr;
-            g_pMainDlg = nullptr;
+            contexts.Restore();
             SetSessionWaitsForTests(0);
             site->Stop();
         }
@@ -142,9 +141,9 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site->VideoPort()));
         SetSessionWaitsForTests(session_test::kAnswerWaitMs);
-        g_pMainDlg = &mainWindow;
+        contexts.SetMainWindow(&mainWindow);
         session = std::make_unique<CServiceManager>();
-        g_pCurSession = session.get();
+        contexts.SetCurrentSession(session.get());
         const bool connected = testing_ui::OffUiThread(
             [&] { return session->Connect("127.0.0.1", "Depot") == 0 && session->Login("code", "pw"); });
         ASSERT_TRUE(connected);
@@ -158,6 +157,7 @@ protected:
     CStillCommand command{host};
     session_test::RecordingMainWindow mainWindow;
     std::unique_ptr<fakesite::FakeSite> site;
+    session_test::ScopedSiteContexts contexts;
     std::unique_ptr<CServiceManager> session;
 };
 

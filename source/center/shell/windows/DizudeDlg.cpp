@@ -34,12 +34,12 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/CommandListenSocket.h"
 #include "source/center/shell/Companions.h"
+#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeDlgTemplate.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/users/AccountFile.h"
 
 #include <sys/vfs.h>
@@ -118,7 +118,8 @@ bool IsStationOnCdRom() {
 }
 
 CDizudeDlg::CDizudeDlg(CWnd* parent)
-    : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()) {
+    : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()),
+      m_pLiveLink(std::make_unique<CDizudeLiveLink>(*this)), m_LiveView(LiveViewOwners()) {
     if (g_pSkinInfo) {
         m_ptSharpKnob = CPoint(g_pSkinInfo->m_ptSharpSlider);
         m_ptSizeKnob = CPoint(g_pSkinInfo->m_ptSizeKnob);
@@ -161,7 +162,7 @@ CDizudeDlg::~CDizudeDlg() {
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
     EndBackupWork();
-    DestroyLiveView();
+    m_LiveView.End();
     DestroyPtzWindows();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
         m_pWarningDlg->DestroyWindow();
@@ -205,7 +206,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     m_bSiteSearchStep = 0;
     ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
     // The camera drop target over the video area.
-    RegisterDropTarget();
+    m_LiveView.RegisterDropTarget(this);
 
     // 2. The warning dialog, made once.
     if (!m_pWarningDlg) {
@@ -446,7 +447,7 @@ bool CDizudeDlg::InitSession() {
         m_ClientConfig = config;
     }
     // The viewers of the options' mode. (The backup thread is made here with the backup tools.)
-    CreateLiveViewers();
+    m_LiveView.CreateViewers();
     // The dome receiver that the viewers' mouse PTZ feeds, and the keypad's first keys.
     CreatePtzWindows();
     return true;
@@ -536,7 +537,7 @@ void CDizudeDlg::OnDestroy() {
     EndBackupWork();
     // The playback thread hands its pictures to the viewers: it ends before them.
     EndSearchPlayback();
-    DestroyLiveView();
+    m_LiveView.End();
     DestroyPtzWindows();
     KillTimer(kSlideTimer);
     KillTimer(kRepaintTimer);

@@ -33,12 +33,14 @@
 #include "source/center/setup/AudioPlayConfig.h"
 #include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
-#include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/EmergencyAlarm.h"
+#include "source/center/shell/PlaybackPart.h"
 #include "source/center/shell/PtzPanel.h"
 #include "source/center/shell/SearchPlayRules.h"
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
+#include "source/center/shell/windows/DizudeSiteTreeLink.h"
+#include "source/center/shell/windows/LiveViewPart.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/users/UserRights.h"
 
@@ -54,7 +56,6 @@
 #include <string_view>
 #include <vector>
 
-class CCameraDropTarget;
 class CDizudeDlg;
 class CDizudeLiveLink;
 class CDizudePtzLink;
@@ -64,17 +65,13 @@ class CDizudeOptionsLink;
 class CCommandListenSocket;
 class CCommandClientSocket;
 class IDomeInput;
-class CLiveDecodeThread;
-class CPopupViewerManager;
 class CProcessManager;
 class CQtxLaunchHost;
 class CQtxLauncher;
 class CSiteTreeDlg;
 class CVThreadPlay;
 class CDizudePlaybackLink;
-class CDizudeIndexAdapter;
 class CSearchPanelDlg;
-class CVIFManager;
 struct CPlaybackPicture;
 namespace liveview {
 class CWaveOut;
@@ -260,7 +257,7 @@ public:
 
     // CMainWindowLink
     bool IsSearchPanelShown() override { return m_bSearchLayout != 0; }
-    uint16_t GetSearchCameraSelection() override { return static_cast<uint16_t>(m_wSearchCameras); }
+    uint16_t GetSearchCameraSelection() override { return m_Playback.SearchCameras(); }
     uint16_t GetLiveCameraMask() override;
     void SetCameraWindow(HWND hwnd) override { m_hCameraWnd = hwnd; }
     HWND GetCameraWindow() override { return m_hCameraWnd; }
@@ -386,9 +383,7 @@ protected:
     int m_nPanelSlide = 0; // 0 closed to the skin's slide distance open
     int m_bPanelOpen = 0;
     int m_bPanelShown = 0;
-    int m_nPlaySpeed = 0;      // frame-skip step
-    int m_nPlayDelayIndex = 0; // delay step 0-50
-    CPoint m_ptSharpKnob;      // markers of the picture tools' two strips
+    CPoint m_ptSharpKnob; // markers of the picture tools' two strips
     CPoint m_ptSizeKnob;
     std::string m_strRecordCameras; // ":n:m" of the chosen recording; empty: no limit
 
@@ -398,10 +393,7 @@ protected:
     CAudioPlayConfig m_AudioPlayConfig;
     std::unique_ptr<CPtzSpecTable> m_pPtzSpec;
     CPtzPanelState* m_pPtzState = nullptr; // the PTZ camera's panel state once painted
-    CVThreadPlay* m_pPlayThread = nullptr; // the running playback thread: EndSearchPlayback ends it
-    CVTime m_timePlay;                     // the shown frame's time
     CWnd* m_pSearchPanel = nullptr;        // the search panel while it exists
-    int32_t m_wSearchCameras = 0;
     HWND m_hCameraWnd = nullptr;
     // The dial-up link as the layouts read it: the link object's mode word (-1 until a dial-up
     // procedure sets it; 2 keeps "Connect" hidden) and whether the modem line is up.
@@ -941,47 +933,28 @@ protected:
     // (DizudeDlgLiveRequests.cpp), the camera, output and sensor buttons (DizudeDlgLiveButtons.cpp),
     // the mosaic and the site stepping (DizudeDlgMosaic.cpp) ---
 public:
-    // The tiles of a full mosaic, counted from the video area's corner in client coordinates.
-    static constexpr POINT kMosaicTileOrigin{13, 28};
-    static constexpr int kMosaicTileWidth = 220;
-    static constexpr int kMosaicTileHeight = 165;
-    static constexpr int kMosaicTileColumns = 4;
     // Presses of a site step that a camera pick makes at most to reach a slot: one per slot.
     static constexpr int kMaxSiteStepPresses = 16;
-    // Presses of the Current screen button closer together than this are one press.
-    static constexpr uint32_t kCurrentScreenDebounceMs = 800;
     static constexpr UINT kSensorFlashMs = 1000;
     static constexpr UINT kMosaicReturnMs = 1000;
     static constexpr UINT IDS_SELECT_CAMERA = 63018;
     static constexpr UINT IDS_NOT_ENOUGH_VIDEO_MEMORY = 64805;
 
-    CFrameQueue& GetLiveFrameQueue() { return m_LiveFrameQueue; }
-    CRequestedLiveMasks& GetRequestedLiveMasks() { return m_RequestedLive; }
-    CMultiSiteControl* GetMultiSiteControl() { return m_pMultiSite.get(); }
-    CLiveDecodeThread* GetLiveDecodeThread() { return m_pLiveDecode.get(); }
-    CPopupViewerManager* GetViewers() { return m_pViewers.get(); }
+    // The live view part: its objects, the requested live masks and what the mosaic's commands keep.
+    CLiveViewPart& GetLiveView() { return m_LiveView; }
     CDizudeLiveLink& GetLiveLink() { return *m_pLiveLink; }
-    // The dome-controller input that mouse PTZ of both viewers feeds; null until the PTZ tools
-    // give the window one.
-    void SetDomeInput(IDomeInput* input) { m_pDomeInput = input; }
-    IDomeInput* GetDomeInput() const { return m_pDomeInput; }
+    // The dome-controller input that mouse PTZ of both viewers feeds (kept by the live view part).
+    void SetDomeInput(IDomeInput* input) { m_LiveView.SetDomeInput(input); }
+    IDomeInput* GetDomeInput() const { return m_LiveView.GetDomeInput(); }
 
     // Current-screen requests and camera picks.
     bool RestoreCurrentScreenLayout();
     void SelectFirstCameras(int count);
-    void CopySiteMasksToRequested();
     // A camera of the site tree dropped at a point of the video area (client coordinates).
     void ShowCameraAtPoint(int slot, int camera, CPoint point);
     void RemoveSiteCamera(int slot, int camera) override;
     void SelectSearchCamera(int key);
     bool IsCameraAllowed(int camera);
-    bool RegisterDropTarget();
-    // The tile (0..15) of a full mosaic under a point of the video area; -1 outside the tiles.
-    static int MosaicTileAt(CPoint point);
-    // The camera picked by a drop, -1 when none: the camera (single window) or slot x 16 + camera
-    // (popup viewers).
-    int GetDroppedCamera() const { return m_nDroppedCamera; }
-    void ClearDroppedCamera() { m_nDroppedCamera = -1; }
 
     // The camera, output and sensor buttons.
     void ApplyCameraButton(bool on, int camera);
@@ -1006,16 +979,8 @@ protected:
     void OnSetupButton();
     void StopMultiSiteForSetup();
     void MapLiveHandlers();
-    // Builds the viewers once the client options are known; ends the thread, the control and
-    // the viewers before the window and its sites go.
-    void CreateLiveViewers();
-    void DestroyLiveView();
-    // Ends the live decode thread, the window kept served.
-    void ExitLiveDecodeThread();
-    // Runs the sessions' live requests of call on a worker, the window kept served: a request
-    // waits for the one before it to leave. The worker holds the context stack's lock, so no site
-    // closes under it while the window's loop turns.
-    void RunLiveCall(const std::function<void()>& call);
+    // The live view part's owners: the window's live link answers every one.
+    CLiveViewPart::Owners LiveViewOwners();
     void OnDivision(int count);
     void OnCameraButton(int camera);
     void OnOutputButton(int output);
@@ -1030,25 +995,15 @@ protected:
     // The display window's zoomed cell gets back the picture it had before any adjustment.
     void DisplayClearImageAdjust();
 
+    // The live link answers the live view's interfaces; it is made before the live view part and
+    // goes after it.
     std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
     // What the local options sheet's pages reach of this window.
     std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
-    CFrameQueue m_LiveFrameQueue;
-    CRequestedLiveMasks m_RequestedLive;
-    std::unique_ptr<CMultiSiteControl> m_pMultiSite;
-    std::unique_ptr<CLiveDecodeThread> m_pLiveDecode;
-    std::unique_ptr<CPopupViewerManager> m_pViewers;
-    std::unique_ptr<CCameraDropTarget> m_pDropTarget;
-    IDomeInput* m_pDomeInput = nullptr;
-    int m_nDroppedCamera = -1;
+    CLiveViewPart m_LiveView;
     std::atomic<int> m_nAudioPlaySwitch{1};
-    // The tick of the last Current screen press taken; 0 before the first.
-    uint32_t m_dwCurrentScreenTick = 0;
     // The Current screen command being handled came from its button's press.
     bool m_bCurrentScreenPress = false;
-    // 0 while the mosaic is being left (the Search command refuses then).
-    plat::CriticalSection m_lockUi;
-    int m_bUiIdle = 1;
 
     // --- the Save and Print commands on the played pictures (DizudeDlgStill.cpp) ---
 public:
@@ -1252,13 +1207,11 @@ public:
     void OnSearch();
     // Ends the search (thread, panel, audio window) without touching the layout.
     void EndSearchPlayback();
-    // The play time, read and written under the play-time lock (the threads write it too).
-    CVTime GetPlayTime() const;
-    void SetPlayTimeLocked(const CVTime& time);
-    CVThreadPlay* GetPlayThread() const { return m_pPlayThread; }
+    // The playback part: the thread, the play time, speed and delay, the search cameras, the
+    // month's recorded days and the calendar.
+    CPlaybackPart& Playback() { return m_Playback; }
+    CVThreadPlay* GetPlayThread() const { return m_Playback.Thread(); }
     CSearchPanelDlg* GetSearchPanelDlg() const;
-    // The searched site's zone: the playback thread's site information; null: this machine's.
-    const TIME_ZONE_INFORMATION* PlayTimeZone() const;
 
     // Date, time, speed and picture controls.
     void OnClockButton(int id); // 1201-1210
@@ -1272,9 +1225,6 @@ public:
     void SetPlayMinute(int minute);
     void SetPlayButtonState(int which, int state);
     bool CheckFreeSpace(char drive, const std::string& file);
-    int GetPlaySpeed() const { return m_nPlaySpeed; }
-    int GetPlayDelayIndex() const { return m_nPlayDelayIndex; }
-    uint32_t GetPlayDelayMs() const { return m_nPlayDelay.load(); }
 
     // Playback buttons and search cameras.
     void OnPlayButton(int id); // 1213-1219
@@ -1288,12 +1238,6 @@ public:
     void RefreshPlayDateTime();
     void MarkRecordedDays(const CVTime& date);
     void DrawCalendarDays();
-    const searchplay::CalendarDays& GetCalendarDays() const { return m_aCalendarDays; }
-    int GetCalendarCell() const { return m_nCalendarCell; }
-    int GetSelectedDayCell() const { return m_nSelectedDayCell; }
-    uint32_t GetMonthDays() const { return m_dwMonthDays; }
-    // The thread's recorded days of the time's month (bit d-1: day d); 0 when it fails.
-    long AskMonthDays(const CVTime& time, uint32_t& days);
 
     // Day click, play date and picture placement.
     void SelectCalendarDay(int cell);
@@ -1317,12 +1261,6 @@ protected:
     void MapPlaybackHandlers();
     LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
     void StepSearchSite(bool up);
-    // The playback source the Search command makes when no site is connected (the source dialog's
-    // kind); null when there is none.
-    virtual CVThreadPlay* MakeLocalPlayThread(int kind, const std::string& folder, const GUID& site,
-                                              const CVIFManager& info);
-    // The remote thread over the connected site's recorded-index client.
-    virtual CVThreadPlay* MakeRemotePlayThread();
     // Keeps the window served for ms of the clock.
     void PumpFor(uint32_t ms);
     // The skin's date and time areas repainted.
@@ -1331,26 +1269,14 @@ protected:
     void RestoreLiveAfterSearch();
 
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
+    // The playback part; its thread ends before the link it calls goes (EndSearchPlayback).
+    CPlaybackPart m_Playback{&CDizudeDlg::CallPumping};
     std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
-    std::unique_ptr<CDizudeIndexAdapter> m_pIndexAdapter;
-    // The session whose recordings the remote playback thread reads; null for a local source.
-    CServiceManager* m_pSearchSession = nullptr;
-    mutable plat::CriticalSection m_csPlayTime;
-    searchplay::CalendarDays m_aCalendarDays{};
-    int m_nCalendarCell = -1;
-    int m_nSelectedDayCell = -1;
-    uint32_t m_dwMonthDays = 0;
-    std::atomic<uint32_t> m_nPlayDelay{0};
-    // What the threads read of the window: the frame-skip step and whether a search panel exists.
-    std::atomic<int> m_nFrameSkipShared{0};
-    std::atomic<bool> m_bPanelExists{false};
-    int32_t m_wFixedDivisionCameras = 15;
     bool m_bSearchCamerasEnabled = true;
     bool m_bBackUpTools = false;
     bool m_bDateListOpen = false;
     int m_bSearchSiteBusy = 0;
     uint8_t m_bSearchBusy = 0;
-    CVIFManager* m_pSearchVif = nullptr;
     int m_nPictureZoom = 100;
     int m_nPictureX = 0;
     // A search of the local command port waiting for the Search command (the thousandths of its

@@ -170,10 +170,10 @@ void CDizudeDlg::CarryOutActivationRequest() {
             RunCommand(IDC_CURRENT_SCREEN);
         if (!m_bSearchLayout) {
             RunCommand(IDC_SEARCH);
-        } else if (m_pPlayThread && m_pPlayThread->IsPlaying()) {
+        } else if (m_Playback.IsPlaying()) {
             RunCommand(IDC_PLAY_STOP);
-            for (int step = 0;
-                 step < kPlayStopSteps && m_pPlayThread && m_pPlayThread->GetCurrPlayStatus() != PLAY_STOPPED;
+            for (int step = 0; step < kPlayStopSteps && m_Playback.Thread() &&
+                               m_Playback.Thread()->GetCurrPlayStatus() != PLAY_STOPPED;
                  ++step)
                 PumpMessages(100);
             PumpMessages(kAfterStopMs);
@@ -185,14 +185,14 @@ void CDizudeDlg::CarryOutActivationRequest() {
         // the one shown would be refused and end the playback before its first picture. The date
         // fields, the calendar and the panel's day follow.
         CVTime start;
-        if (m_pPlayThread &&
+        if (m_Playback.Thread() &&
             start.SetLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, local.tm_sec, 0, PlayTimeZone(), 1))
+                               local.tm_min, local.tm_sec, 0, m_Playback.TimeZone(), 1))
             MoveSearchToTime(start);
         const int button = IDC_SEARCH_CAMERA_FIRST + requested.camera - 1;
         if (GetSearchPanelDlg()) {
             // With the search panel its time line, not the buttons, holds the cameras.
-            m_wSearchCameras = 0;
+            m_Playback.SetSearchCameras(0);
             SetSearchCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
         } else {
             if (CSkinButton* b = GetSkinButton(button))

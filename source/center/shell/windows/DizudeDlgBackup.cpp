@@ -147,7 +147,7 @@ void CDizudeDlg::StopLocalBackup() {
 
 std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
     std::array<std::string, 16> names;
-    if (CVIFManager* site = m_pPlayThread ? m_pPlayThread->GetVSiteInformation() : nullptr) {
+    if (CVIFManager* site = m_Playback.Thread() ? m_Playback.Thread()->GetVSiteInformation() : nullptr) {
         const auto* info = site->GetVIFInfo();
         for (int n = 0; n < kCameras; ++n)
             names[static_cast<size_t>(n)].assign(info->szCameraText[n],
@@ -179,10 +179,9 @@ void CDizudeDlg::KeepBackupCaption(const CBackupDlg& dlg, const std::array<std::
 }
 
 std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
-    const CVIFManager* site = m_pPlayThread ? m_pPlayThread->GetVSiteInformation() : nullptr;
-    const TIME_ZONE_INFORMATION* zone = site ? site->GetTimeZoneInfo() : nullptr;
+    const TIME_ZONE_INFORMATION* zone = m_Playback.TimeZone();
     SYSTEMTIME initial{};
-    if (!m_timePlay.GetLocalSystemTime(zone, &initial, nullptr)) {
+    if (!m_Playback.PlayTime().GetLocalSystemTime(zone, &initial, nullptr)) {
         CVTime now = CVTime::GetTickCount();
         now.GetLocalSystemTime(zone, &initial, nullptr);
     }
@@ -198,9 +197,9 @@ std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
             if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[n] && IsCameraAllowed(n))
                 usable = static_cast<uint16_t>(usable | (1u << n));
         dlg.SetUsableCameras(usable);
-    } else if (m_pPlayThread) {
+    } else if (CVThreadPlay* thread = m_Playback.Thread()) {
         const auto* source =
-            reinterpret_cast<const tagPLAYSOURCEINFO*>(m_pPlayThread->GetCurrentPlayDataInfo()->bySource);
+            reinterpret_cast<const tagPLAYSOURCEINFO*>(thread->GetCurrentPlayDataInfo()->bySource);
         suid = source->siteSuid;
     }
     dlg.SetSiteSuid(suid);
@@ -208,15 +207,16 @@ std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
 }
 
 void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
-    if (!m_pPlayThread)
+    CVThreadPlay* thread = m_Playback.Thread();
+    if (!thread)
         return;
     BackupWork& work = GetBackupWork();
-    const tagPLAYDATAINFO* data = m_pPlayThread->GetCurrentPlayDataInfo();
+    const tagPLAYDATAINFO* data = thread->GetCurrentPlayDataInfo();
     const auto* source = reinterpret_cast<const tagPLAYSOURCEINFO*>(data->bySource);
     const std::string folder(source->szFolder, strnlen(source->szFolder, sizeof source->szFolder));
     work.thread.SetMonitorHandle(&work.poster);
     work.thread.Init(&work.poster, nullptr, nullptr, nullptr, folder.c_str(), &source->siteSuid,
-                     static_cast<long>(data->dwLast), m_pPlayThread->GetVSiteInformation(), 0);
+                     static_cast<long>(data->dwLast), thread->GetVSiteInformation(), 0);
     BACKUP_SCHEDULE3 job = schedule;
     job.guidSite = source->siteSuid;
     job.lDataKind = static_cast<int32_t>(data->dwLast);

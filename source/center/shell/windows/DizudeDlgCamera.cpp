@@ -197,7 +197,7 @@ LRESULT CDizudeDlg::OnActivateMessage(WPARAM wParam, LPARAM) {
     // Activated other than by a click: the popup viewers' frame, which may lie over the main
     // window, is painted afresh.
     if (LOWORD(wParam) == WA_ACTIVE)
-        if (CPopupViewerFrame* frame = m_pViewers ? m_pViewers->GetFrame() : nullptr; frame && frame->m_hWnd)
+        if (CPopupViewerFrame* frame = m_LiveView.Viewers().GetFrame(); frame && frame->m_hWnd)
             frame->InvalidateFrame(true);
     return 0;
 }
@@ -220,7 +220,7 @@ LRESULT CDizudeDlg::OnViewerCellSelected(WPARAM wParam, LPARAM) {
     // The cell that left the zoom gets its picture back unadjusted.
     const int cell = static_cast<int>(wParam);
     if (cell != -1)
-        if (CPopupViewerFrame* frame = m_pViewers ? m_pViewers->GetFrame() : nullptr; frame && frame->m_hWnd)
+        if (CPopupViewerFrame* frame = m_LiveView.Viewers().GetFrame(); frame && frame->m_hWnd)
             frame->RestoreCell(cell);
     return 0;
 }

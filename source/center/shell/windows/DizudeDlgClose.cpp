@@ -113,7 +113,7 @@ void CDizudeDlg::OnCloseCommand() {
 void CDizudeDlg::ExitProgram() {
     SaveCameraList();
     // (A running backup is asked about here once the backup thread is the window's.)
-    g_bLanMode = IsLanMode() ? 1 : 0;
+    g_SiteContexts.SetLanMode(IsLanMode());
     const std::string question = LoadResString(kIdsExitQuestion);
     const std::string caption = LoadResString(kIdsGoodbye);
     if (!IsOrderlyEndRequested() && MessageBox(question, caption.c_str(), MB_YESNO) != IDYES) {

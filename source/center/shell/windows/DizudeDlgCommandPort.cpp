@@ -240,7 +240,7 @@ void CDizudeDlg::ShowSiteFromCommand(const std::string& siteId, bool showAllCame
     if (g_bSetupSheetOpen || siteId.empty())
         return;
     if (m_bSearchLayout) {
-        if (m_pPlayThread && m_pPlayThread->IsPlaying())
+        if (m_Playback.IsPlaying())
             RunCommand(IDC_PLAY_STOP);
         RunCommand(IDC_MAIN_CLOSE); // closes the search panel
     }
@@ -320,7 +320,7 @@ void CDizudeDlg::SwitchToCommandSite(const std::string& siteId, bool searchShown
     int slot = -1;
     if (IsSiteOpen(siteId, &slot)) {
         (void)searchShownAtEntry;
-        if (m_bSearchLayout && m_pPlayThread && m_pPlayThread->IsPlaying())
+        if (m_bSearchLayout && m_Playback.IsPlaying())
             RunCommand(IDC_PLAY_STOP);
         MakeSiteCurrent(slot);
         UpdateConnectionView();
@@ -335,7 +335,7 @@ void CDizudeDlg::SwitchToCommandSite(const std::string& siteId, bool searchShown
         return;
     }
     if (m_bSearchLayout) {
-        if (m_pPlayThread && m_pPlayThread->IsPlaying())
+        if (m_Playback.IsPlaying())
             RunCommand(IDC_PLAY_STOP);
         RunCommand(IDC_MAIN_CLOSE);
     }

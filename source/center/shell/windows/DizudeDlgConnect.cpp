@@ -47,15 +47,7 @@ public:
     explicit CDizudeDlgFavoritesHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
     bool IsCurrentScreenOn() override { return g_bCurrentScreen != 0; }
     void ClickCurrentScreen() override { m_dlg.SendMessage(WM_COMMAND, IDC_CURRENT_SCREEN, 0); }
-    bool MakeSlotCurrent(int slot) override {
-        if (slot < 0 || slot >= kMaxSiteContexts || slot > g_nSiteTop || !g_apSiteSession[slot])
-            return false;
-        g_nCurSite = slot;
-        g_pCurSession = g_apSiteSession[slot];
-        g_pCurSession->SetSessionIndex(slot);
-        g_pCurSiteStore = g_apSiteStore[slot];
-        return true;
-    }
+    bool MakeSlotCurrent(int slot) override { return m_dlg.MakeSiteCurrent(slot); }
     void DisconnectWithoutPrompt() override { m_dlg.DisconnectSite(true); }
     bool ConnectPresetSite(const CSiteInfo& site) override {
         // The favorite's sites are connected one after another, each next to the ones before.
@@ -237,7 +229,7 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
         CloseCurrentSite();
         PostConnectRefresh();
         m_bConnecting = 0;
-        g_bLanMode = 0;
+        g_SiteContexts.SetLanMode(false);
         SetConnectedFace(false);
         if (CSkinButton* button = GetSkinButton(IDC_CONNECT))
             button->ResetPress();
@@ -279,7 +271,7 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
             CloseSiteContext();
             if (g_nCurSite < 0)
                 OpenSiteContext(this);
-            g_bLanMode = IsLanMode() ? 1 : 0;
+            g_SiteContexts.SetLanMode(IsLanMode());
         }
     } else {
         // A batch adds a site next to the open ones.
@@ -290,7 +282,7 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
             CloseCurrentSite();
             PostConnectRefresh();
             m_bConnecting = 0;
-            g_bLanMode = 0;
+            g_SiteContexts.SetLanMode(false);
             if (CSkinButton* button = GetSkinButton(IDC_CONNECT))
                 button->ResetPress();
             return false;
@@ -409,12 +401,12 @@ void CDizudeDlg::CloseSiteSlot(const SlotClose& how) {
     CloseSiteContext();
     m_bModemLineConnected = 0;
     RunHangUp();
-    g_bLanMode = IsLanMode() ? 1 : 0;
+    g_SiteContexts.SetLanMode(IsLanMode());
     if (!g_bLanMode)
         g_wCurrentScreenMask = 0;
     if (g_nCurSite < 0) {
         OpenSiteContext(this);
-        g_bLanMode = IsLanMode() ? 1 : 0;
+        g_SiteContexts.SetLanMode(IsLanMode());
     }
     MakeSiteCurrent(g_nCurSite);
     // With no site left the window takes its not-connected look; a site still open keeps the
@@ -430,7 +422,7 @@ void CDizudeDlg::SettleAfterSlotClosed() {
         if (!m_bPtzPanel)
             return;
         m_bPtzPanel = 0;
-        g_bLanMode = IsLanMode() ? 1 : 0;
+        g_SiteContexts.SetLanMode(IsLanMode());
         CreateSkinControls(FALSE);
     };
     if (g_nCurSite == 0 && !IsSessionConnected()) {
@@ -517,7 +509,7 @@ void CDizudeDlg::ShowConnectButton(int cmdShow) {
 bool CDizudeDlg::ResetConnectionTitle() {
     if (IsLanMode()) {
         m_strLinkKind = "LAN";
-        g_bLanMode = 1;
+        g_SiteContexts.SetLanMode(true);
     } else {
         m_strLinkKind = "PSTN";
     }

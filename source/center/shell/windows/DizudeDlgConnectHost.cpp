@@ -7,9 +7,9 @@
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <cstring>
 
@@ -23,7 +23,7 @@ public:
     }
     void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
     // The sessions push their live frames into the window's queue, which the decode thread drains.
-    CFrameQueue* GetLiveFrameQueue() override { return &m_dlg.GetLiveFrameQueue(); }
+    CFrameQueue* GetLiveFrameQueue() override { return &m_dlg.GetLiveView().FrameQueue(); }
     void EnableSiteCameraButtons() override {
         const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
         const WORD present = m_dlg.GetPresentCameraMask();

@@ -17,8 +17,8 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/Companions.h"
-#include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/shell/windows/DizudeLiveLink.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -110,7 +110,7 @@ void CDizudeDlg::OnGetMinMaxInfo(MINMAXINFO* mmi) {
 
 void CDizudeDlg::OnMinimize() {
     if (m_bSearchLayout) {
-        if (m_pPlayThread) {
+        if (m_Playback.Thread()) {
             RunCommand(IDC_PLAY_STOP);
             PumpMessages(1000);
         }
@@ -121,8 +121,8 @@ void CDizudeDlg::OnMinimize() {
         button->ResetPress();
     if (m_hCameraWnd)
         ::SendMessage(m_hCameraWnd, kCameraTreeCommand, 0, 5);
-    auto* display = m_pViewers ? dynamic_cast<CSingleWindowDisplay*>(m_pViewers->GetDisplay()) : nullptr;
-    if (display && display->Window().m_hWnd && display->Window().IsWindowVisible()) {
+    CVideoDisplayDlg* display = m_LiveView.DisplayWindow();
+    if (display && display->m_hWnd && display->IsWindowVisible()) {
         // The mosaic goes off, and a single-camera view open beside it closes with it.
         RunCommand(IDC_CURRENT_SCREEN);
         if (m_bPtzPanel)
@@ -139,7 +139,7 @@ void CDizudeDlg::OnMaximize() {
 
 void CDizudeDlg::OnFullScreen() {
     if (m_ClientConfig.GetRenderMode() != 0) {
-        CPopupViewerFrame* frame = m_pViewers ? m_pViewers->GetFrame() : nullptr;
+        CPopupViewerFrame* frame = m_LiveView.Viewers().GetFrame();
         if (frame && frame->m_hWnd && frame->IsWindowVisible())
             frame->SetFullScreen(true);
         return;
@@ -151,19 +151,19 @@ void CDizudeDlg::OnFullScreen() {
 bool CDizudeDlg::SetFullScreen(bool on) {
     if (m_bFullScreen == on)
         return true;
-    if (!HasDisplayWindow() || !m_pLiveLink)
+    if (!HasDisplayWindow())
         return false;
     // The display writes the rectangle it is given into the skin record's area of the layout, so
     // the normal areas of both layouts are kept aside while the video is in full screen, and put
     // back when it leaves: the way back is always to the normal area, whatever happened between.
-    auto* display = dynamic_cast<CSingleWindowDisplay*>(m_pViewers->GetDisplay());
+    CVideoDisplayDlg* display = m_LiveView.DisplayWindow();
     CRect rc(0, 0, kMainWidth, kMainHeight);
     if (on) {
         m_rcNormalVideo[0] = m_pLiveLink->GetLiveArea();
         m_rcNormalVideo[1] = m_pLiveLink->GetSearchArea();
         // A zoomed cell's texts are drawn large over the whole screen.
-        if (display && display->Window().GetSelectedCell() > 0)
-            display->Window().SetTextHeight(kFullScreenTextHeight);
+        if (display && display->GetSelectedCell() > 0)
+            display->SetTextHeight(kFullScreenTextHeight);
     } else {
         m_pLiveLink->StoreVideoArea(false, m_rcNormalVideo[0]);
         m_pLiveLink->StoreVideoArea(true, m_rcNormalVideo[1]);
@@ -173,8 +173,8 @@ bool CDizudeDlg::SetFullScreen(bool on) {
         return false;
     m_bFullScreen = on;
     if (display)
-        display->Window().SetWindowPos(on ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0,
-                                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        display->SetWindowPos(on ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0,
+                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return true;
 }
 

@@ -24,7 +24,7 @@ void CDizudeDlg::RepaintIndicator() {
 }
 
 void CDizudeDlg::DisplayClearImageAdjust() {
-    auto* display = m_pViewers ? dynamic_cast<CSingleWindowDisplay*>(m_pViewers->GetDisplay()) : nullptr;
-    if (display && display->Window().m_hWnd)
-        display->Window().ApplyImageAdjust(kAdjustRestore);
+    CVideoDisplayDlg* display = m_LiveView.DisplayWindow();
+    if (display && display->m_hWnd)
+        display->ApplyImageAdjust(kAdjustRestore);
 }

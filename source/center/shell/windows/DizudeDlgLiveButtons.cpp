@@ -91,14 +91,12 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
     }
     if (g_nCurrentScreenCell != -1 && g_bCurrentScreen && IsSessionConnected())
         MultiSiteSetMask(g_wSavedMosaicMask);
-    if (m_pMultiSite) {
-        if (on)
-            m_pMultiSite->AddCamera(camera);
-        else
-            m_pMultiSite->RemoveCamera(camera);
-    }
-    if (m_pViewers && m_ClientConfig.GetRenderMode() != 0)
-        g_nDivision = m_pViewers->GetDivision();
+    if (on)
+        m_LiveView.MultiSite().AddCamera(camera);
+    else
+        m_LiveView.MultiSite().RemoveCamera(camera);
+    if (m_ClientConfig.GetRenderMode() != 0)
+        g_nDivision = m_LiveView.Viewers().GetDivision();
     g_wSavedMosaicMask = MultiSiteGetMask();
     AutoConnectCamerasChanged();
     const uint16_t full = ModelCameraMask(store->m_nSiteModel);

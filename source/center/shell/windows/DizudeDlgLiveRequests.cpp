@@ -6,18 +6,13 @@
 
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
-#include "source/center/liveview/MosaicMasks.h"
 #include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/liveview/windows/PopupImageViewer.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
-#include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/windows/SetupCamera.h"
-#include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-
-#include <algorithm>
-#include <array>
 
 namespace {
 
@@ -28,11 +23,6 @@ constexpr LPARAM kTreeShow = 4;
 // A tile camera taken out of a full mosaic has this long to leave before the dropped one joins.
 constexpr uint32_t kTileLeaveMs = 100;
 constexpr int kSiteKeyFactor = 1000;
-
-CVideoDisplayDlg* DisplayWindow(CPopupViewerManager* viewers) {
-    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
-    return display ? &display->Window() : nullptr;
-}
 
 } // namespace
 
@@ -48,10 +38,6 @@ void CDizudeDlg::ArmMosaicReturn() {
     m_bCameraClickPending = 1;
 }
 
-void CDizudeDlg::CopySiteMasksToRequested() {
-    m_RequestedLive.CopyFromSites();
-}
-
 void CDizudeDlg::RequestCurrentScreenVideo(int count) {
     if (!g_bCurrentScreen)
         return;
@@ -60,58 +46,15 @@ void CDizudeDlg::RequestCurrentScreenVideo(int count) {
         ClearOverlaySurface();
     if (GetNowScreenMode() == 1)
         return;
-    const int top = std::min(g_nSiteTop, kMaxSiteContexts - 1);
     // The zoomed cell alone: its camera of the current site.
-    int zoomedCamera = -1;
-    if (count == 1) {
-        if (popup)
-            zoomedCamera = g_pPopupFrame ? g_pPopupFrame->GetViewerChannel(g_nCurrentScreenCell) : -1;
-        else if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()))
-            zoomedCamera = display->GetCellCamera(g_nCurrentScreenCell);
-    }
-    std::array<bool, kMaxSiteContexts> stopped{};
-    for (int slot = 0; slot <= top; ++slot) {
-        if (m_RequestedLive.Get(slot) == 0 || !g_apSiteSession[slot])
-            continue;
-        stopped[size_t(slot)] = true;
-        m_RequestedLive.Set(slot, 0);
-    }
-    std::array<uint16_t, kMaxSiteContexts> asks{};
-    if (count == 1) {
-        if (zoomedCamera >= 0 && zoomedCamera < kCameras && g_nCurSite >= 0 && g_nCurSite <= top)
-            asks[size_t(g_nCurSite)] = static_cast<uint16_t>(1u << zoomedCamera);
-    } else {
-        std::array<uint16_t, kMaxSiteContexts> cellMasks{}, cameraMasks{};
-        for (int slot = 0; slot <= top; ++slot)
-            if (const CSiteSetupStore* store = g_apSiteStore[slot]) {
-                cellMasks[size_t(slot)] = store->m_wCameraMask2;
-                cameraMasks[size_t(slot)] = store->m_wCameraMask1;
-            }
-        const size_t open = top >= 0 ? size_t(top) + 1 : 0;
-        asks =
-            liveview::CurrentScreenRequestMasks(count, g_wCurrentScreenMask, std::span(cellMasks).first(open),
-                                                std::span(cameraMasks).first(open));
-    }
-    for (int slot = 0; slot <= top; ++slot)
-        if (asks[size_t(slot)] != 0 && g_apSiteSession[slot])
-            m_RequestedLive.Set(slot, asks[size_t(slot)]);
-    // The requests wait for each other on the links: they leave from a worker.
-    RunLiveCall([&] {
-        for (int slot = 0; slot <= top && slot <= g_nSiteTop; ++slot)
-            if (CServiceManager* session = g_apSiteSession[slot]; session && stopped[size_t(slot)]) {
-                session->StopLive(true);
-                session->ClearLiveMask();
-            }
-        for (int slot = 0; slot <= top && slot <= g_nSiteTop; ++slot)
-            if (CServiceManager* session = g_apSiteSession[slot]; session && asks[size_t(slot)] != 0)
-                session->StartLive(asks[size_t(slot)]);
-    });
+    m_LiveView.RequestCurrentScreen(count,
+                                    count == 1 ? m_LiveView.CellCamera(popup, g_nCurrentScreenCell) : -1);
 }
 
 bool CDizudeDlg::RestoreCurrentScreenLayout() {
     if (m_ClientConfig.GetRenderMode() != 0)
         return true;
-    CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get());
+    CVideoDisplayDlg* display = m_LiveView.DisplayWindow();
     const int selected = display ? display->GetSelectedCell() : 0;
     if (selected == 0)
         return false;
@@ -123,11 +66,7 @@ bool CDizudeDlg::RestoreCurrentScreenLayout() {
     if (!g_bCurrentScreen)
         return false;
     // The zoomed camera's site becomes the current one (the session keeps its own index).
-    if (site >= 0 && site < kMaxSiteContexts && site <= g_nSiteTop) {
-        g_nCurSite = site;
-        g_pCurSession = g_apSiteSession[site];
-        g_pCurSiteStore = g_apSiteStore[site];
-    }
+    g_SiteContexts.MakeCurrent(site);
     if (IsSessionConnected() && camera >= 0 && camera < kCameras) {
         if (g_nCurrentScreenCell == -1)
             g_wSavedMosaicMask = MultiSiteGetMask();
@@ -165,21 +104,8 @@ void CDizudeDlg::OnDivision(int count) {
     RestoreCurrentScreenLayout();
     SelectFirstCameras(count);
     RequestCurrentScreenVideo(count);
-    if (m_pViewers)
-        m_pViewers->SetDivision(count);
+    m_LiveView.Viewers().SetDivision(count);
     g_nDivision = count;
-}
-
-int CDizudeDlg::MosaicTileAt(CPoint point) {
-    const int x = point.x - kMosaicTileOrigin.x;
-    const int y = point.y - kMosaicTileOrigin.y;
-    if (x < 0 || y < 0)
-        return -1;
-    const int column = x / kMosaicTileWidth;
-    const int row = y / kMosaicTileHeight;
-    if (column >= kMosaicTileColumns || row >= kMosaicTileColumns)
-        return -1;
-    return column + kMosaicTileColumns * row;
 }
 
 bool CDizudeDlg::StepToSite(int slot) {
@@ -194,7 +120,7 @@ bool CDizudeDlg::StepToSite(int slot) {
 }
 
 void CDizudeDlg::ShowCameraAtPoint(int slot, int camera, CPoint point) {
-    m_nDroppedCamera = -1;
+    m_LiveView.ClearDroppedCamera();
     if (m_bSearchLayout) {
         SelectSearchCamera(slot * kSiteKeyFactor + camera);
         return;
@@ -204,14 +130,14 @@ void CDizudeDlg::ShowCameraAtPoint(int slot, int camera, CPoint point) {
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
     if (g_wCurrentScreenMask == 0xFFFF) {
         // A full mosaic: the dropped camera takes the place of the tile's camera.
-        const int tile = MosaicTileAt(point);
+        const int tile = CLiveViewPart::MosaicTileAt(point);
         int tileSite = -1, tileCamera = -1;
         if (popup) {
-            if (const CPopupImageViewer* holder = m_pViewers ? m_pViewers->GetHolder(tile) : nullptr) {
+            if (const CPopupImageViewer* holder = m_LiveView.Viewers().GetHolder(tile)) {
                 tileSite = holder->GetSite();
                 tileCamera = holder->GetCamera();
             }
-        } else if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()); display && tile >= 0) {
+        } else if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow(); display && tile >= 0) {
             tileSite = display->GetCellSite(tile);
             tileCamera = display->GetCellCamera(tile);
         }
@@ -226,7 +152,7 @@ void CDizudeDlg::ShowCameraAtPoint(int slot, int camera, CPoint point) {
     if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[camera]) {
         LatchButton(IDC_CAMERA_FIRST + camera, true);
         RunCommand(IDC_CAMERA_FIRST + camera);
-        m_nDroppedCamera = popup ? slot * kCameras + camera : camera;
+        m_LiveView.SetDroppedCamera(popup ? slot * kCameras + camera : camera);
     }
     PostCameraTreeUpdate(kTreeCameraChanged);
     ArmMosaicReturn();

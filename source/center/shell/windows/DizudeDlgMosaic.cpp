@@ -7,27 +7,12 @@
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "source/center/connect/ConnectProcedure.h"
-#include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/look/SkinInfo.h"
-#include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
-#include "source/center/shell/windows/DizudeLiveLink.h"
 
 #include <algorithm>
-#include <mutex>
-
-namespace {
-
-// Every open site's session, in slot order.
-template <typename Fn> void ForEachSession(Fn fn) {
-    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
-        if (CServiceManager* session = g_apSiteSession[slot])
-            fn(*session);
-}
-
-} // namespace
 
 BOOL CDizudeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const bool saved = m_bCurrentScreenPress;
@@ -44,19 +29,13 @@ void CDizudeDlg::OnCurrentScreen() {
     // commands that leave or enter the mosaic (Search, the command port, the timers) are never
     // taken for a second press: a swallowed switch would leave the mosaic running while they go
     // on as if it were off.
-    const uint32_t now = plat::GetTickCount();
-    if (m_bCurrentScreenPress && m_dwCurrentScreenTick != 0 &&
-        now - m_dwCurrentScreenTick < kCurrentScreenDebounceMs)
+    if (!m_LiveView.TakeCurrentScreenCommand(m_bCurrentScreenPress, plat::GetTickCount()))
         return;
-    m_dwCurrentScreenTick = now;
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
 
     if (g_bCurrentScreen) {
         RequestCurrentScreenVideo(g_nDivision);
-        {
-            std::lock_guard lock(m_lockUi);
-            m_bUiIdle = 0;
-        }
+        m_LiveView.SetLeavingMosaic(true);
         SaveCameraList();
         g_bCurrentScreen = 0;
         g_nCurrentScreenCell = -1;
@@ -66,20 +45,16 @@ void CDizudeDlg::OnCurrentScreen() {
         }
         if (CWnd* w = GetDlgItem(IDC_CURRENT_SCREEN))
             w->Invalidate(FALSE);
-        if (CMultiSiteControl* control = m_pMultiSite.get())
-            RunLiveCall([control] { control->Stop(); });
-        ExitLiveDecodeThread();
-        if (m_pViewers) {
-            m_pViewers->ShowViewers(SW_HIDE);
-            if (ISingleWindowDisplay* display = m_pViewers->GetDisplay(); display && !popup) {
-                DisplayClearImageAdjust();
-                display->HideVideo();
-            }
+        m_LiveView.StopMosaicVideo();
+        m_LiveView.ExitDecodeThread();
+        m_LiveView.Viewers().ShowViewers(SW_HIDE);
+        if (ISingleWindowDisplay* display = m_LiveView.Viewers().GetDisplay(); display && !popup) {
+            DisplayClearImageAdjust();
+            display->HideVideo();
         }
-        ForEachSession([](CServiceManager& session) { session.StopNowScreenRecording(); });
+        m_LiveView.StopMosaicRecording();
         RepaintIndicator();
-        std::lock_guard lock(m_lockUi);
-        m_bUiIdle = 1;
+        m_LiveView.SetLeavingMosaic(false);
         return;
     }
 
@@ -89,10 +64,8 @@ void CDizudeDlg::OnCurrentScreen() {
         return;
     }
     const uint16_t mask = g_wCurrentScreenMask;
-    m_LiveFrameQueue.RemoveAll();
-    if (m_pLiveDecode && !m_pLiveDecode->IsThreadRunning())
-        m_pLiveDecode->Start(m_pLiveLink.get(), reinterpret_cast<intptr_t>(g_pCurSession), "",
-                             m_pLiveLink->GetVideoArea());
+    m_LiveView.FrameQueue().RemoveAll();
+    m_LiveView.StartDecodeThread(reinterpret_cast<intptr_t>(g_pCurSession));
     if (mask == 0) {
         if (!m_bSearchLayout) {
             const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
@@ -109,18 +82,12 @@ void CDizudeDlg::OnCurrentScreen() {
     }
     if (CWnd* w = GetDlgItem(IDC_CURRENT_SCREEN))
         w->Invalidate(FALSE);
-    if (CMultiSiteControl* control = m_pMultiSite.get())
-        RunLiveCall([control, mask] {
-            if (!control->IsPaused())
-                control->Stop();
-            ForEachSession([](CServiceManager& session) { session.StartNowScreenRecording(); });
-            control->Start(mask);
-        });
-    if (popup && m_pViewers) {
+    m_LiveView.StartMosaicVideo(mask);
+    if (popup) {
         if (g_pPopupFrame)
             g_pPopupFrame->AutoGrid();
-        m_pViewers->SetCameras(g_wCurrentScreenMask);
-        m_pViewers->ShowViewers(SW_SHOW);
+        m_LiveView.Viewers().SetCameras(g_wCurrentScreenMask);
+        m_LiveView.Viewers().ShowViewers(SW_SHOW);
     }
     RepaintIndicator();
 }

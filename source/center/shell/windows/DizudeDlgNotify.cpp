@@ -5,10 +5,12 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/VideoCellClick.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/legacy/LegacyLinkHost.h"
 
 #include <cctype>
 #include <cstdio>
@@ -79,8 +81,8 @@ LRESULT CDizudeDlg::OnCommEvent(WPARAM, LPARAM lParam) {
 LRESULT CDizudeDlg::OnNowScreenPicture(WPARAM wParam, LPARAM lParam) {
     if (lParam != 2 || !g_bCurrentScreen)
         return 0;
-    const int site = static_cast<int>(wParam % 100);
-    const int slot = static_cast<int>(wParam / 100);
+    const ScreenPictureSlot picture = ScreenPictureSlot::FromWord(wParam);
+    const int site = picture.site, slot = picture.picture;
     if (site >= kMaxSiteContexts || site > g_nSiteTop || !g_apSiteStore[site])
         return 0;
     const int camera = CameraOfPictureName(MultiSitePictureName(site, slot));
@@ -96,13 +98,11 @@ LRESULT CDizudeDlg::OnNowScreenPicture(WPARAM wParam, LPARAM lParam) {
 }
 
 bool CDizudeDlg::MakeSiteCurrent(int slot) {
-    if (slot < 0 || slot >= kMaxSiteContexts || slot > g_nSiteTop || !g_apSiteSession[slot])
+    // Only an open slot that holds a session becomes current (its session carries the slot as its
+    // index already).
+    if (slot < 0 || slot >= kMaxSiteContexts || !g_apSiteSession[slot])
         return false;
-    g_pCurSession = g_apSiteSession[slot];
-    g_pCurSession->SetSessionIndex(slot);
-    g_pCurSiteStore = g_apSiteStore[slot];
-    g_nCurSite = slot;
-    return true;
+    return g_SiteContexts.MakeCurrent(slot);
 }
 
 void CDizudeDlg::RepaintPtzArea() {
@@ -160,10 +160,9 @@ CRect CDizudeDlg::CenteredPicture(const SKIN_PLACE& area) const {
 }
 
 LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
-    const int kind = static_cast<int>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
-    const int key = static_cast<int>(lParam & 0xFFFF);
-    const int site = (key >> 8) & 0xFF;
-    const int camera = key & 0xFF;
+    const VideoCellClick click = VideoCellClick::Unpack(lParam);
+    const int kind = click.kind, key = click.picture;
+    const int site = click.Site(), camera = click.Camera();
     if ((kind != kClickDouble && kind != kClickRight) || !g_pSkinInfo)
         return 0;
     const tagSKIN_INFO& skin = *g_pSkinInfo;
@@ -199,7 +198,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
                                     skin.m_ptSharpSlider.x + skin.m_nSliderWidth,
                                     skin.m_ptSharpSlider.y + skin.m_szSliderKnob.cy);
                 InvalidateRect(&sliders, FALSE);
-                m_wSearchCameras = 0;
+                m_Playback.SetSearchCameras(0);
                 g_nPlaybackCell = -1;
                 ApplySearchCameraSelection();
             }

@@ -11,8 +11,6 @@ void CDizudeDlg::OnSetupButton() {
 
 void CDizudeDlg::StopMultiSiteForSetup() {
     // In LAN mode the sites' live links stop before the options can change how they are reached.
-    if (IsLanMode() && m_pMultiSite && m_pMultiSite->IsActive()) {
-        CMultiSiteControl* control = m_pMultiSite.get();
-        RunLiveCall([control] { control->Stop(); });
-    }
+    if (IsLanMode() && m_LiveView.MultiSite().IsActive())
+        m_LiveView.StopMosaicVideo();
 }

@@ -20,7 +20,7 @@ constexpr int kReapplyAdjust = 1010;
 } // namespace
 
 void CDizudeDlg::OnPlayButton(int id) {
-    CVThreadPlay* thread = m_pPlayThread;
+    CVThreadPlay* thread = m_Playback.Thread();
     const int status = searchplay::PlayStatusOfButton(id);
     if (!thread || status < 0)
         return;
@@ -97,35 +97,33 @@ void CDizudeDlg::OnPlayButton(int id) {
 }
 
 bool CDizudeDlg::ApplySearchCameraSelection() {
-    if (m_wSearchCameras != 0)
+    if (m_Playback.SearchCameras() != 0)
         return true;
     CSearchPanelDlg* panel = GetSearchPanelDlg();
     if (panel) {
-        m_wSearchCameras = static_cast<uint16_t>(panel->GetSearchCtrl().GetSelectedCamera());
-        if (m_pPlayThread)
-            m_pPlayThread->SetCameraSelect(static_cast<uint32_t>(m_wSearchCameras));
+        m_Playback.SelectCameras(static_cast<uint16_t>(panel->GetSearchCtrl().GetSelectedCamera()));
     } else {
+        // The thread is handed the mask built so far at each latched button.
         for (int n = 0; n < 16; ++n) {
             CSkinButton* b = GetSkinButton(IDC_SEARCH_CAMERA_FIRST + n);
-            if (!b || !b->IsLatched())
-                continue;
-            m_wSearchCameras |= 1 << n;
-            if (m_pPlayThread)
-                m_pPlayThread->SetCameraSelect(static_cast<uint32_t>(m_wSearchCameras));
+            if (b && b->IsLatched())
+                m_Playback.SelectCameras(static_cast<uint16_t>(m_Playback.SearchCameras() | 1u << n));
         }
     }
     OnResetPicture();
     g_nPlaybackCell = -1;
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
     const bool fixed = panel && popup && g_pPopupFrame && g_pPopupFrame->IsFixedDivision();
-    ViewerSetCameras(static_cast<uint16_t>(fixed ? m_wFixedDivisionCameras : m_wSearchCameras));
+    const uint16_t cameras = m_Playback.SearchCameras();
+    ViewerSetCameras(fixed ? m_Playback.FixedDivisionCameras() : cameras);
     // The display window is made ready here, on this thread: a first picture that only prepared
     // it would be lost, and a single frame (a time-line click, a step) would never show.
-    if (!popup && m_wSearchCameras != 0 && m_pViewers)
-        if (ISingleWindowDisplay* display = m_pViewers->GetDisplay(); display && !display->IsShownState())
-            m_pViewers->PrepareDisplay(0);
+    if (!popup && cameras != 0)
+        if (ISingleWindowDisplay* display = m_LiveView.Viewers().GetDisplay();
+            display && !display->IsShownState())
+            m_LiveView.Viewers().PrepareDisplay(0);
     ViewerRedrawAll();
-    return m_wSearchCameras != 0;
+    return cameras != 0;
 }
 
 bool CDizudeDlg::SetSearchCameras(int16_t mask) {
@@ -136,7 +134,7 @@ bool CDizudeDlg::SetSearchCameras(int16_t mask) {
         for (int n = 0; n < 16; ++n)
             LatchButton(IDC_SEARCH_CAMERA_FIRST + n, (bits >> n & 1u) != 0);
     LatchButton(IDC_ALL_SEARCH_CAMERAS, bits == 0xFFFF);
-    m_wFixedDivisionCameras = 15;
+    m_Playback.SetFixedDivisionCameras(15);
     return ApplySearchCameraSelection();
 }
 
@@ -148,25 +146,25 @@ void CDizudeDlg::OnSearchCameraButton(int n) {
         LatchButton(id, false);
         return;
     }
-    CVThreadPlay* thread = m_pPlayThread;
-    if (thread && !thread->IsPossibleTimeChange()) {
+    if (m_Playback.Thread() && !m_Playback.CanChangeTime()) {
         RevertSearchButtons();
         return;
     }
-    m_wSearchCameras = 0;
+    m_Playback.SetSearchCameras(0);
     ApplySearchCameraSelection();
     if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
-        const uint16_t mask = static_cast<uint16_t>(m_wSearchCameras);
+        const uint16_t mask = m_Playback.SearchCameras();
         panel->SelectCamera(1, &mask);
     }
 }
 
 int CDizudeDlg::RevertSearchButtons() {
-    if (m_wSearchCameras == 0)
+    const uint16_t cameras = m_Playback.SearchCameras();
+    if (cameras == 0)
         return 1;
     for (int n = 0; n < 16; ++n) {
         CSkinButton* b = GetSkinButton(IDC_SEARCH_CAMERA_FIRST + n);
-        const bool wanted = (m_wSearchCameras >> n & 1) != 0;
+        const bool wanted = (cameras >> n & 1) != 0;
         if (b && b->IsLatched() != wanted)
             b->SetLatched(wanted);
     }
@@ -175,15 +173,13 @@ int CDizudeDlg::RevertSearchButtons() {
 
 void CDizudeDlg::ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) {
     // On the playback thread: the viewers copy the picture into their slot and post the repaint.
-    if (CPopupViewerManager* viewers = m_pViewers.get()) {
-        CLivePicture live;
-        live.pixels = picture.pixels;
-        live.size = picture.size;
-        live.width = picture.width;
-        live.height = picture.height;
-        live.outputType = picture.outputType;
-        live.frame = picture.frame;
-        live.localTime = picture.localTime;
-        viewers->ShowFrame(camera, live);
-    }
+    CLivePicture live;
+    live.pixels = picture.pixels;
+    live.size = picture.size;
+    live.width = picture.width;
+    live.height = picture.height;
+    live.outputType = picture.outputType;
+    live.frame = picture.frame;
+    live.localTime = picture.localTime;
+    m_LiveView.Viewers().ShowFrame(LiveCellSlot{-1, camera}, live);
 }

@@ -6,7 +6,6 @@
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/DriveMap.h"
 #include "platform/strings/ResString.h"
-#include "platform/videodb/VUtil.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/DateListDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
@@ -16,7 +15,6 @@
 #include "source/center/shell/windows/DizudePlaybackLink.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 void CDizudeDlg::InvalidatePlayTimeAreas() {
@@ -30,20 +28,17 @@ void CDizudeDlg::InvalidatePlayTimeAreas() {
 }
 
 void CDizudeDlg::OnClockButton(int id) {
-    CVThreadPlay* thread = m_pPlayThread;
-    if (!thread || !thread->IsPossibleTimeChange())
+    if (!m_Playback.CanChangeTime())
         return;
     const auto button = static_cast<searchplay::ClockButton>(id);
-    const std::optional<CVTime> next = searchplay::StepPlayTime(GetPlayTime(), button, PlayTimeZone());
-    if (!next)
+    const std::optional<CVTime> next =
+        searchplay::StepPlayTime(m_Playback.PlayTime(), button, m_Playback.TimeZone());
+    if (!next || !m_Playback.MoveTo(*next))
         return;
-    thread->SetPlayFirst();
-    SetPlayTimeLocked(*next);
-    thread->SetPlayStartTime(*next);
     // A new year or month has other recorded days.
     if (button != searchplay::ClockButton::HourUp && button != searchplay::ClockButton::HourDown &&
         button != searchplay::ClockButton::MinuteUp && button != searchplay::ClockButton::MinuteDown) {
-        AskMonthDays(*next, m_dwMonthDays);
+        m_Playback.AskMonthDays(*next);
         RefreshPlayDateTime();
     }
     InvalidatePlayTimeAreas();
@@ -52,12 +47,11 @@ void CDizudeDlg::OnClockButton(int id) {
 }
 
 void CDizudeDlg::OnDateList() {
-    CVThreadPlay* thread = m_pPlayThread;
-    if (!thread || !thread->IsPossibleTimeChange() || m_bDateListOpen)
+    if (!m_Playback.CanChangeTime() || m_bDateListOpen)
         return;
-    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_Playback.TimeZone();
     SYSTEMTIME now{};
-    if (!GetPlayTime().GetLocalSystemTime(tz, &now, nullptr))
+    if (!m_Playback.PlayTime().GetLocalSystemTime(tz, &now, nullptr))
         return;
     m_bDateListOpen = true;
     CDateListDlg list(this);
@@ -69,13 +63,11 @@ void CDizudeDlg::OnDateList() {
     // The chosen text is "yyyy-mm-dd" with blanks padding the fields.
     const std::string& text = list.GetResult();
     CVTime next;
-    if (list.DoModalForMonth(now.wYear, now.wMonth, m_dwMonthDays) == IDOK && text.size() >= 10 &&
+    if (list.DoModalForMonth(now.wYear, now.wMonth, m_Playback.MonthDays()) == IDOK && text.size() >= 10 &&
         next.SetLocalTime(std::atoi(text.substr(0, 4).c_str()), std::atoi(text.substr(5, 2).c_str()),
                           std::atoi(text.substr(text.size() - 2).c_str()), now.wHour, now.wMinute, 0, 0, tz,
-                          1)) {
-        thread->SetPlayFirst();
-        SetPlayTimeLocked(next);
-        thread->SetPlayStartTime(next);
+                          1) &&
+        m_Playback.MoveTo(next)) {
         RefreshPlayDateTime();
         InvalidatePlayTimeAreas();
     }
@@ -83,18 +75,13 @@ void CDizudeDlg::OnDateList() {
 }
 
 void CDizudeDlg::OnSpeedButton(bool up) {
-    const bool connected = g_pCurSession && g_pCurSession->IsConnected();
-    m_nPlaySpeed = searchplay::StepSpeed(m_nPlaySpeed, up, connected);
-    m_nFrameSkipShared = m_nPlaySpeed;
-    if (m_pPlayThread)
-        m_pPlayThread->SetFrameSkipCnt(m_nPlaySpeed);
+    m_Playback.StepSpeed(up, g_pCurSession && g_pCurSession->IsConnected());
     if (g_pSkinInfo)
         InvalidateRect(&g_pSkinInfo->m_rcSpeedStep, FALSE);
 }
 
 void CDizudeDlg::OnDelayButton(bool up) {
-    m_nPlayDelayIndex = searchplay::StepDelayIndex(m_nPlayDelayIndex, up);
-    m_nPlayDelay = static_cast<uint32_t>(CVUtil::GetDelay(m_nPlayDelayIndex));
+    m_Playback.StepDelay(up);
     if (g_pSkinInfo)
         InvalidateRect(&g_pSkinInfo->m_rcDelayStep, FALSE);
 }
@@ -140,71 +127,23 @@ void CDizudeDlg::OnOwnSize() {
 }
 
 int CDizudeDlg::UpdatePlayTime(CVTime& time, int mode) {
-    CVThreadPlay* thread = m_pPlayThread;
-    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
-    CVTime shown;
-    {
-        std::lock_guard lock(m_csPlayTime);
-        if (time == m_timePlay && mode == 0)
-            return 1;
-        SYSTEMTIME a{}, b{};
-        if (!time.GetLocalSystemTime(tz, &a, nullptr) || !m_timePlay.GetLocalSystemTime(tz, &b, nullptr) ||
-            a.wYear != b.wYear || a.wMonth != b.wMonth || a.wDay != b.wDay)
-            return 0;
-        shown = time;
-        if (mode != 0) {
-            // The day's edges: 23:59 after its end, 00:00 before its start.
-            const int hour = mode == 1 ? 23 : 0, minute = mode == 1 ? 59 : 0;
-            shown.SetLocalTime(a.wYear, a.wMonth, a.wDay, hour, minute, 0, 0, tz, 1);
-        }
-        m_timePlay = shown;
-    }
-    if (thread)
-        thread->SetPlayStartTime(shown);
-    PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
-    if (GetSearchPanelDlg() && thread && thread->GetCurrPlayStatus() != PLAY_SEARCH_DISPLAY) {
-        // The panel's time line follows the play time on the window's thread.
+    const CPlaybackPart::FrameTime follow = m_Playback.FollowFrame(time, mode);
+    if (follow.moved)
+        PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
+    // The panel's time line follows the play time on the window's thread.
+    if (follow.panelTime)
         PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPanelTime, 0);
-    }
-    return 1;
+    return follow.answer;
 }
 
 void CDizudeDlg::SetPlayHour(int hour) {
-    if (hour < 0 || hour > 23)
-        return;
-    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
-    CVTime next;
-    {
-        std::lock_guard lock(m_csPlayTime);
-        SYSTEMTIME st{};
-        if (!m_timePlay.GetLocalSystemTime(tz, &st, nullptr) || st.wHour == hour)
-            return;
-        if (!next.SetLocalTime(st.wYear, st.wMonth, st.wDay, hour, st.wMinute, st.wSecond, 0, tz, 1))
-            return;
-        m_timePlay = next;
-    }
-    if (m_pPlayThread)
-        m_pPlayThread->SetPlayStartTime(next);
-    PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
+    if (m_Playback.SetHour(hour))
+        PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
 }
 
 void CDizudeDlg::SetPlayMinute(int minute) {
-    if (minute < 0 || minute > 59)
-        return;
-    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
-    CVTime next;
-    {
-        std::lock_guard lock(m_csPlayTime);
-        SYSTEMTIME st{};
-        if (!m_timePlay.GetLocalSystemTime(tz, &st, nullptr) || st.wMinute == minute)
-            return;
-        if (!next.SetLocalTime(st.wYear, st.wMonth, st.wDay, st.wHour, minute, 0, 0, tz, 1))
-            return;
-        m_timePlay = next;
-    }
-    if (m_pPlayThread)
-        m_pPlayThread->SetPlayStartTime(next);
-    PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
+    if (m_Playback.SetMinute(minute))
+        PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
 }
 
 void CDizudeDlg::SetPlayButtonState(int which, int state) {

@@ -25,16 +25,12 @@ int CDizudeDlg::PtzCameraNumber() const {
 }
 
 void CDizudeDlg::SendPtz(int camera, int command, int value) {
-    CMultiSiteControl* control = m_pMultiSite.get();
-    if (!control)
-        return;
+    CMultiSiteControl* control = &m_LiveView.MultiSite();
     CallPumping([control, camera, command, value] { control->SendPtz(camera, command, value); });
 }
 
 void CDizudeDlg::SendPreset(int camera, int command, int value) {
-    CMultiSiteControl* control = m_pMultiSite.get();
-    if (!control)
-        return;
+    CMultiSiteControl* control = &m_LiveView.MultiSite();
     CallPumping([control, camera, command, value] { control->SendPreset(camera, command, value); });
 }
 

@@ -2,8 +2,8 @@
 // arrives, and the link through which the dialog registers itself and has the window reload its
 // site list view and its text-data site ids after a change.
 #include "source/center/connect/windows/SiteTreeDlg.h"
-#include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/shell/windows/DizudeDlg.h"
 
 void CDizudeDlg::RestoreMainWindow() {
     // The show state back to normal (a minimised or maximised window is restored), as setting the

@@ -12,21 +12,17 @@
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
-#include "source/center/playback/PlaybackController.h"
-#include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
-#include "source/center/session/DizudeIndexAdapter.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -34,17 +30,10 @@ namespace {
 // Decoder and output types of the now-screen store's recordings.
 constexpr long kNowScreenDecoder = 121;
 constexpr long kNowScreenOutput = 202;
-constexpr char kDefaultCacheDrive = 'C';
 // The byte of the login's 16-byte time-zone data that says whether the site keeps daylight time.
 constexpr size_t kZoneDaylightByte = 12;
 // The skin layout that shows Save, SaveCD and Print in the search layout instead of the date list.
 constexpr LONG kLayoutKindTools = 68;
-
-// The display window of single-window mode, while one exists.
-CVideoDisplayDlg* DisplayWindow(CPopupViewerManager* viewers) {
-    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
-    return display ? &display->Window() : nullptr;
-}
 
 } // namespace
 
@@ -75,51 +64,12 @@ void CDizudeDlg::MapPlaybackHandlers() {
     MapMessage(WM_PLAYBACK_STATE, &CDizudeDlg::OnPlaybackState);
 }
 
-CVTime CDizudeDlg::GetPlayTime() const {
-    std::lock_guard lock(m_csPlayTime);
-    return m_timePlay;
-}
-
-void CDizudeDlg::SetPlayTimeLocked(const CVTime& time) {
-    std::lock_guard lock(m_csPlayTime);
-    m_timePlay = time;
-}
-
 CSearchPanelDlg* CDizudeDlg::GetSearchPanelDlg() const {
     return dynamic_cast<CSearchPanelDlg*>(m_pSearchPanel);
 }
 
-const TIME_ZONE_INFORMATION* CDizudeDlg::PlayTimeZone() const {
-    CVIFManager* site = m_pPlayThread ? m_pPlayThread->GetVSiteInformation() : nullptr;
-    return site ? site->GetTimeZoneInfo() : nullptr;
-}
-
-CVThreadPlay* CDizudeDlg::MakeLocalPlayThread(int kind, const std::string& folder, const GUID& site,
-                                              const CVIFManager& info) {
-    return CPlaybackController::MakeLocalThread(m_pPlaybackLink.get(), kind, folder, site, info).release();
-}
-
-CVThreadPlay* CDizudeDlg::MakeRemotePlayThread() {
-    CServiceManager* session = g_pCurSession;
-    if (!session)
-        return nullptr;
-    if (!m_pIndexAdapter)
-        m_pIndexAdapter = std::make_unique<CDizudeIndexAdapter>();
-    m_pIndexAdapter->SetIndexClient(session->GetIndexClient());
-    const CVIFManager* info = session->GetVIFManager();
-    const char drive = m_ClientConfig.GetSaveDrive() ? m_ClientConfig.GetSaveDrive() : kDefaultCacheDrive;
-    // The cache is the site's by the SUID its login gave.
-    GUID suid{};
-    session->GetSiteSuid(suid);
-    const std::string cache = CThreadPlayCenterDizude::CacheFolder(drive, suid);
-    m_pSearchSession = session;
-    return CPlaybackController::MakeRemoteThread(m_pPlaybackLink.get(), m_pIndexAdapter.get(), info, cache)
-        .release();
-}
-
 void CDizudeDlg::SiteSessionClosing(int slot) {
-    if (slot < 0 || slot >= kMaxSiteContexts || !m_pSearchSession ||
-        g_apSiteSession[slot] != m_pSearchSession)
+    if (slot < 0 || slot >= kMaxSiteContexts || !m_Playback.Searches(g_apSiteSession[slot]))
         return;
     // The remote thread and the panel ask the site through this session's index client.
     EndSearchPlayback();
@@ -131,17 +81,12 @@ void CDizudeDlg::EndSearchPlayback() {
         m_pOpenBookmarks->EndDialog(0);
     if (m_pAudioOut)
         m_pAudioOut->CloseWave();
-    if (CVThreadPlay* thread = m_pPlayThread) {
-        // The thread's last calls reach the window: it stays served, and the thread's pointer
-        // stays, while the thread ends.
-        CallPumping([thread] { thread->Exit(); });
-        m_pPlayThread = nullptr;
-        delete thread;
-    }
+    // The thread's last calls reach the window: it stays served while the thread ends.
+    m_Playback.End();
     if (m_pSearchPanel) {
         CWnd* panel = m_pSearchPanel;
         m_pSearchPanel = nullptr;
-        m_bPanelExists = false;
+        m_Playback.SetPanelExists(false);
         if (panel->m_hWnd)
             panel->DestroyWindow();
         delete panel;
@@ -151,10 +96,6 @@ void CDizudeDlg::EndSearchPlayback() {
             m_pAudioOut->DestroyWindow();
         m_pAudioOut.reset();
     }
-    m_pSearchVif = nullptr;
-    m_pSearchSession = nullptr;
-    if (m_pIndexAdapter)
-        m_pIndexAdapter->SetIndexClient(nullptr);
 }
 
 void CDizudeDlg::OnSearch() {
@@ -177,13 +118,13 @@ void CDizudeDlg::OnSearch() {
     if (g_bCurrentScreen)
         RunCommand(IDC_CURRENT_SCREEN);
     g_bCurrentScreen = 0;
-    if (!m_bUiIdle)
+    if (m_LiveView.IsLeavingMosaic())
         return;
 
     EndSearchPlayback();
     m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_pLiveLink.get());
 
-    CVThreadPlay* thread = nullptr;
+    std::unique_ptr<CVThreadPlay> made;
     if (!connected) {
         CSearchModeSelectDlg dialog(this);
         m_strBackupHistory.clear();
@@ -204,23 +145,21 @@ void CDizudeDlg::OnSearch() {
             return;
         CVIFManager info;
         info.ReadVIF(vdb::LocalPath(folder + "\\vsinfo.vif").string().c_str(), 0);
-        thread = MakeLocalPlayThread(dialog.GetSourceKind(), folder, site, info);
-        if (!thread)
+        made = CPlaybackPart::MakeLocal(m_pPlaybackLink.get(), dialog.GetSourceKind(), folder, site, info);
+        if (!made)
             return;
-        thread->AttachAudioOutput(m_pAudioOut.get());
+        made->AttachAudioOutput(m_pAudioOut.get());
         if (dialog.GetSourceKind() == search_source::kKindNowScreen)
-            thread->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
-        if (!thread->IsReadControllerCreate()) {
-            delete thread;
+            made->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
+        if (!made->IsReadControllerCreate())
             return;
-        }
     } else {
-        thread = MakeRemotePlayThread();
-        if (!thread)
+        made = m_Playback.MakeRemote(m_pPlaybackLink.get(), session, m_ClientConfig.GetSaveDrive());
+        if (!made)
             return;
     }
-    // The thread reads the window's pointer to it from its first call on.
-    m_pPlayThread = thread;
+    // The thread reads the part's pointer to it from its first call on.
+    CVThreadPlay* thread = m_Playback.Take(std::move(made));
     thread->CreateVThread(0, 0);
     thread->SetWaterMarkCheck(m_ClientConfig.GetWatermarkProof() != 0);
     if (!connected)
@@ -240,19 +179,15 @@ void CDizudeDlg::OnSearch() {
         SYSTEMTIME site{};
         std::memcpy(&site, block, sizeof site);
         CVTime siteNow;
-        if (site.wYear != 0 && siteNow.SetLocalTime(site.wYear, site.wMonth, site.wDay, site.wHour,
-                                                    site.wMinute, site.wSecond, 0, PlayTimeZone(), daylight))
+        if (site.wYear != 0 &&
+            siteNow.SetLocalTime(site.wYear, site.wMonth, site.wDay, site.wHour, site.wMinute, site.wSecond,
+                                 0, m_Playback.TimeZone(), daylight))
             now = siteNow;
     }
-    SetPlayTimeLocked(now);
-    m_nPlaySpeed = 0;
-    m_nFrameSkipShared = 0;
     if (m_bSearchLayout)
         PostCameraTreeUpdate(1);
-
-    m_dwMonthDays = 0;
-    thread->SetPlayStartTime(now);
-    AskMonthDays(now, m_dwMonthDays);
+    // The play time, speed 0, and the month's recorded days as the thread tells them.
+    m_Playback.BeginSearch(now);
     if (connected)
         ShowControl(IDC_AUDIO_PLAY_SET, false);
 
@@ -265,7 +200,7 @@ void CDizudeDlg::OnSearch() {
         if (g_pPopupFrame)
             g_pPopupFrame->SetLiveMode(false);
     }
-    ViewerSetCameras(static_cast<uint16_t>(m_wSearchCameras));
+    ViewerSetCameras(m_Playback.SearchCameras());
     ViewersShow(false);
     ViewersCloseAll();
 
@@ -286,7 +221,7 @@ void CDizudeDlg::OnSearch() {
     m_bSizeDrag = 0;
     // The first played picture of each cell lays the display out anew.
     if (!popup)
-        if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get())) {
+        if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow()) {
             display->ForgetPictureSizes();
             Invalidate(FALSE);
         }
@@ -296,12 +231,12 @@ void CDizudeDlg::OnSearch() {
 
     // A site new enough for it searches through the panel (its version compared byte by byte).
     if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion())) {
-        m_pSearchVif = session->GetVIFManager();
+        m_Playback.SetSearchSite(session->GetVIFManager());
         m_pSearchPanel = new CSearchPanelDlg(*m_pPlaybackLink, this);
-        m_bPanelExists = true;
+        m_Playback.SetPanelExists(true);
         m_pSearchPanel->ShowWindow(SW_SHOW);
         if (!popup) {
-            if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()))
+            if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow())
                 display->SetPackedMode(false);
         } else if (g_pPopupFrame) {
             g_pPopupFrame->SetFixedDivision(false);
@@ -328,7 +263,7 @@ void CDizudeDlg::OnSearch() {
         RunCommand(IDC_SLIDE_OPEN);
     }
 
-    m_wSearchCameras = 0;
+    m_Playback.SetSearchCameras(0);
     SetSearchCameras(0);
     ShowControl(IDC_CAPTION_CLOSE, false);
     ShowControl(IDC_MAXIMIZE, false);
@@ -347,10 +282,6 @@ void CDizudeDlg::OnSearch() {
     }
 }
 
-long CDizudeDlg::AskMonthDays(const CVTime& time, uint32_t& days) {
-    return m_pPlaybackLink->Controller().MonthDays(time, days);
-}
-
 LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
     switch (kind) {
     case CDizudePlaybackLink::kPostTimeFields:
@@ -366,7 +297,7 @@ LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
         break;
     }
     case CDizudePlaybackLink::kPostFrameSkip:
-        m_nPlaySpeed = m_nFrameSkipShared.load();
+        m_Playback.TakeFrameSkip();
         if (g_pSkinInfo) {
             const RECT r = g_pSkinInfo->m_rcSpeedStep;
             InvalidateRect(&r, FALSE);
@@ -381,7 +312,7 @@ LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
         break;
     case CDizudePlaybackLink::kPostPanelTime:
         if (CSearchPanelDlg* panel = GetSearchPanelDlg())
-            panel->SetCurrentTime(GetPlayTime(), 0);
+            panel->SetCurrentTime(m_Playback.PlayTime(), 0);
         break;
     case CDizudePlaybackLink::kPostIndexProgress:
         if (CSearchPanelDlg* panel = GetSearchPanelDlg())

@@ -20,22 +20,9 @@ CRect VideoAreaRepaint(const SKIN_PLACE& area) {
 } // namespace
 
 void CDizudeDlg::SelectCalendarDay(int cell) {
-    CVThreadPlay* thread = m_pPlayThread;
-    if (!thread || !thread->IsPossibleTimeChange())
-        return;
-    if (cell < 0 || cell >= searchplay::kCalendarCells || m_aCalendarDays[static_cast<size_t>(cell)].selected)
-        return;
-    const std::optional<CVTime> next =
-        searchplay::CalendarDayTime(GetPlayTime(), m_aCalendarDays, cell, PlayTimeZone());
+    const std::optional<CVTime> next = m_Playback.PickDay(cell);
     if (!next)
         return;
-    thread->SetPlayFirst();
-    SetPlayTimeLocked(*next);
-    thread->SetPlayStartTime(*next);
-    if (m_nSelectedDayCell >= 0 && m_nSelectedDayCell < searchplay::kCalendarCells)
-        m_aCalendarDays[static_cast<size_t>(m_nSelectedDayCell)].selected = 0;
-    m_aCalendarDays[static_cast<size_t>(cell)].selected = 1;
-    m_nSelectedDayCell = cell;
     DrawCalendarDays();
     InvalidatePlayTimeAreas();
     if (g_pCurSession && g_pCurSession->IsConnected())
@@ -44,29 +31,22 @@ void CDizudeDlg::SelectCalendarDay(int cell) {
 }
 
 void CDizudeDlg::SetPlaybackTime(const SYSTEMTIME& local) {
-    CVThreadPlay* thread = m_pPlayThread;
-    if (!thread || !thread->IsPossibleTimeChange())
+    if (!m_Playback.CanChangeTime())
         return;
     CVTime next;
     if (!next.SetLocalTime(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond,
-                           0, PlayTimeZone(), 1))
+                           0, m_Playback.TimeZone(), 1) ||
+        !m_Playback.MoveTo(next))
         return;
-    SetPlayTimeLocked(next);
-    thread->SetPlayFirst();
-    thread->SetPlayStartTime(next);
-    AskMonthDays(next, m_dwMonthDays);
+    m_Playback.AskMonthDays(next);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 }
 
 void CDizudeDlg::MoveSearchToTime(const CVTime& time) {
-    CVThreadPlay* thread = m_pPlayThread;
-    if (!thread || !thread->IsPossibleTimeChange())
+    if (!m_Playback.MoveTo(time))
         return;
-    SetPlayTimeLocked(time);
-    thread->SetPlayFirst();
-    thread->SetPlayStartTime(time);
-    AskMonthDays(time, m_dwMonthDays);
+    m_Playback.AskMonthDays(time);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
     if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {

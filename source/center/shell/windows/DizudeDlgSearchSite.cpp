@@ -44,8 +44,8 @@ void CDizudeDlg::RestoreLiveAfterSearch() {
             g_pPopupFrame->ResetCells(true);
     } else {
         CVideoDisplayDlg::SetOverlayMode(1);
-        if (m_pViewers && m_pViewers->GetDisplay())
-            m_pViewers->GetDisplay()->HideVideo();
+        if (ISingleWindowDisplay* display = m_LiveView.Viewers().GetDisplay())
+            display->HideVideo();
     }
     PostCameraTreeUpdate(1);
 }
@@ -77,7 +77,8 @@ void CDizudeDlg::StepSearchSite(bool up) {
     m_bSiteSearchStep = 1;
     if (m_bSearchLayout) {
         // Down stops in any case; Up only a running playback.
-        if (!up || (m_pPlayThread && (m_pPlayThread->IsPlaying() || m_pPlayThread->IsBackPlaying())))
+        CVThreadPlay* thread = m_Playback.Thread();
+        if (!up || (thread && (thread->IsPlaying() || thread->IsBackPlaying())))
             OnPlayButton(IDC_PLAY_STOP);
         OnResetPicture();
         EndSearchPlayback();

@@ -128,15 +128,8 @@ void CDizudeDlg::ApplySessionState() {
 }
 
 void CDizudeDlg::PauseLiveVideo() {
-    // The multi-site control pauses every site's live video at once, the frames already queued
-    // kept. It walks the slot tables from this session thread: under the context stack's lock, as
-    // the decode thread does, so no site closes under it. Once paused, the later calls of the same
-    // burst take no lock.
-    CMultiSiteControl* control = m_pMultiSite.get();
-    if (!control || control->IsPaused())
-        return;
-    std::lock_guard contexts(SiteContextLock());
-    control->Pause(0);
+    // The multi-site control pauses every site's live video at once, the frames already queued kept.
+    m_LiveView.PauseForSession();
 }
 
 int32_t CDizudeDlg::GetNowScreenMode() {
@@ -153,7 +146,7 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
     if (from < 0 || from >= kSiteSlots || to < 0 || to >= kSiteSlots)
         return;
     // The cameras last asked of the site go with it.
-    m_RequestedLive.Set(to, m_RequestedLive.Get(from));
+    m_LiveView.RequestedLive().Set(to, m_LiveView.RequestedLive().Get(from));
     m_SiteLoss.MoveSlot(from, to);
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[to] = m_awSiteCameras[from];
@@ -163,7 +156,7 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
 void CDizudeDlg::ClearSiteSlot(int slot) {
     if (slot < 0 || slot >= kSiteSlots)
         return;
-    m_RequestedLive.Set(slot, 0);
+    m_LiveView.RequestedLive().Set(slot, 0);
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[slot] = 0;
     m_PtzPanel.PatternTables().ClearSlot(slot);

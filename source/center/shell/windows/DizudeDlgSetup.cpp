@@ -9,8 +9,8 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/setup/SetupCommandRules.h"
 #include "source/center/setup/windows/SetupHost.h"
-#include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/shell/windows/DizudeDlg.h"
 
 namespace {
 

@@ -179,7 +179,7 @@ void CDizudeDlg::ConnectListedSite() {
     const std::string id = SiteIdOf(site);
     auto finish = [this] {
         m_bConnecting = 0;
-        g_bLanMode = 0;
+        g_SiteContexts.SetLanMode(false);
         if (CSkinButton* button = GetSkinButton(IDC_CONNECT))
             button->ResetPress();
     };
@@ -248,7 +248,7 @@ void CDizudeDlg::ConnectListedSite() {
                 CloseSiteContext();
                 if (g_nCurSite < 0)
                     OpenSiteContext(this);
-                g_bLanMode = IsLanMode() ? 1 : 0;
+                g_SiteContexts.SetLanMode(IsLanMode());
             }
         }
         if (CSkinButton* button = GetSkinButton(IDC_CONNECT))

@@ -196,18 +196,16 @@ void CDizudeDlg::ShowWarning(const std::string& text) {
 // --- a lost session ---
 
 void CDizudeDlg::EndLiveView() {
-    ExitLiveDecodeThread();
-    if (!m_pViewers)
-        return;
+    m_LiveView.ExitDecodeThread();
     if (m_ClientConfig.GetRenderMode() == 0) {
-        if (ISingleWindowDisplay* display = m_pViewers->GetDisplay()) {
+        if (ISingleWindowDisplay* display = m_LiveView.Viewers().GetDisplay()) {
             display->SetCameraMask(0);
             display->HideVideo();
         }
         ViewersCloseAll();
     } else {
-        m_pViewers->ResetFrame();
-        m_pViewers->ShowViewers(SW_HIDE);
+        m_LiveView.Viewers().ResetFrame();
+        m_LiveView.Viewers().ShowViewers(SW_HIDE);
     }
 }
 
@@ -216,8 +214,8 @@ void CDizudeDlg::ResumeMosaicAfterClose(bool mosaicOn) {
         MultiSiteSetMask(g_wCurrentScreenMask);
     g_nCurrentScreenCell = -1;
     // Only a running mosaic pauses its control: one stopped with the mosaic off stays stopped.
-    if (CMultiSiteControl* control = m_pMultiSite.get(); control && g_bCurrentScreen && control->IsPaused())
-        RunLiveCall([control] { control->Resume(); });
+    if (g_bCurrentScreen)
+        m_LiveView.ResumeIfPaused();
 }
 
 LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {

@@ -8,9 +8,9 @@
 
 namespace {
 
-CVideoDisplayDlg* DisplayWindow(CPopupViewerManager* viewers) {
-    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
-    return display && display->Window().m_hWnd ? &display->Window() : nullptr;
+CVideoDisplayDlg* DisplayWindow(const CLiveViewPart& live) {
+    CVideoDisplayDlg* display = live.DisplayWindow();
+    return display && display->m_hWnd ? display : nullptr;
 }
 
 CPopupViewerFrame* PopupFrame() {
@@ -20,12 +20,12 @@ CPopupViewerFrame* PopupFrame() {
 } // namespace
 
 void CDizudeDlg::DisplaySetSmoothSharp(int level) {
-    if (CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get()))
+    if (CVideoDisplayDlg* display = DisplayWindow(m_LiveView))
         display->SetSmoothSharp(level);
 }
 
 CSize CDizudeDlg::DisplayCellImageSize(int cell) {
-    CVideoDisplayDlg* display = DisplayWindow(m_pViewers.get());
+    CVideoDisplayDlg* display = DisplayWindow(m_LiveView);
     return display ? CSize(display->GetPictureSize(cell)) : CSize(0, 0);
 }
 

@@ -7,8 +7,8 @@
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
-#include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/PictureSliders.h"
+#include "source/center/shell/windows/DizudeDlg.h"
 
 #include <cstdlib>
 
@@ -51,7 +51,7 @@ void CDizudeDlg::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 bool CDizudeDlg::PressSharpSlider(CPoint point) {
-    if (m_pPlayThread && !m_pPlayThread->IsPossibleTimeChange())
+    if (m_Playback.Thread() && !m_Playback.CanChangeTime())
         return false;
     const Slider slider = MakeSlider(g_pSkinInfo->m_ptSharpSlider, *g_pSkinInfo);
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
@@ -84,8 +84,7 @@ bool CDizudeDlg::PressSharpSlider(CPoint point) {
 }
 
 bool CDizudeDlg::PressSizeSlider(CPoint point) {
-    if (m_pPlayThread && !m_pPlayThread->IsPossibleTimeChange() && g_pCurSession &&
-        g_pCurSession->IsConnected())
+    if (m_Playback.Thread() && !m_Playback.CanChangeTime() && g_pCurSession && g_pCurSession->IsConnected())
         return false;
     const tagSKIN_INFO& skin = *g_pSkinInfo;
     const Slider slider = MakeSlider(skin.m_ptSizeSlider, skin);

@@ -42,11 +42,10 @@ public:
             picture.camera = frame->GetViewerChannel(cell);
             return true;
         }
-        auto* display =
-            m_dlg.m_pViewers ? dynamic_cast<CSingleWindowDisplay*>(m_dlg.m_pViewers->GetDisplay()) : nullptr;
+        CVideoDisplayDlg* display = m_dlg.m_LiveView.DisplayWindow();
         if (!display)
             return false;
-        CVideoDisplayDlg& window = display->Window();
+        CVideoDisplayDlg& window = *display;
         SIZE size{0, 0};
         const BYTE* yuv = window.CopyCellImage(cell, &size, nullptr, TRUE);
         if (yuv && size.cx > 0 && size.cy > 0) {
@@ -72,12 +71,12 @@ public:
     // The playback's own source kind (its play data); without a playback thread, the site while
     // one is connected and the local store otherwise.
     int SourceKind() override {
-        if (CVThreadPlay* thread = m_dlg.m_pPlayThread)
+        if (CVThreadPlay* thread = m_dlg.GetPlayThread())
             return static_cast<int>(thread->GetCurrentPlayDataInfo()->dwLast);
         return m_dlg.IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
     }
     bool IsPossibleTimeChange() override {
-        return !m_dlg.m_pPlayThread || m_dlg.m_pPlayThread->IsPossibleTimeChange() != 0;
+        return !m_dlg.GetPlayThread() || m_dlg.GetPlayThread()->IsPossibleTimeChange() != 0;
     }
     bool IsBackupRunning() override { return m_dlg.IsLocalBackupRunning(); }
     void StopBackup() override { m_dlg.StopLocalBackup(); }

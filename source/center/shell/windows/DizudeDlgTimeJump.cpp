@@ -13,9 +13,16 @@ bool MomentTime(const searchplay::JumpMoment& m, const TIME_ZONE_INFORMATION* tz
     return out.SetLocalTime(m.year, m.month, m.day, m.hour, m.minute, m.second, 0, tz, 1);
 }
 
-} // namespace
-
-namespace {
+// The play time and the thread's start at the named second and the hundredths of the thousandths,
+// the thread restarting from its first frame there.
+void PositionOnSecond(CPlaybackPart& play, const CVTime& time, int second, int thousandths) {
+    CVTime exact = time;
+    CVTime::ClearSecond(exact);
+    exact.OffsetCSecond(searchplay::JumpOffsetCSec(second, thousandths));
+    play.SetPlayTime(exact);
+    play.Thread()->SetPlayStartTime(exact);
+    play.Thread()->SetPlayFirst();
+}
 
 // The steps both jumps share before they read their text: the search layout up (the Search
 // command runs to its end before it returns), a running playback stopped. false when the layout
@@ -38,19 +45,19 @@ bool CDizudeDlg::JumpToTime(const std::string& text, int thousandths) {
             *this, m_bSearchLayout != 0, [this] { OnSearch(); }, [this] { OnPlayButton(IDC_PLAY_STOP); }) ||
         !m_bSearchLayout)
         return false;
-    CVThreadPlay* thread = m_pPlayThread;
+    CVThreadPlay* thread = m_Playback.Thread();
     // 30 characters are read at fixed places: a shorter text is refused before any is read.
     const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(text);
     if (!moment || moment->camera == 0)
         return false;
     if (!IsCameraAllowed(moment->camera - 1))
         return false;
-    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_Playback.TimeZone();
     CVTime time;
     if (!MomentTime(*moment, tz, time))
         return false;
-    SetPlayTimeLocked(time);
-    AskMonthDays(time, m_dwMonthDays);
+    m_Playback.SetPlayTime(time);
+    m_Playback.AskMonthDays(time);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 
@@ -58,8 +65,7 @@ bool CDizudeDlg::JumpToTime(const std::string& text, int thousandths) {
     if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
         CQuillaSearchCtrl& ctrl = panel->GetSearchCtrl();
         ctrl.SetSelectedCamera(bit, TRUE);
-        m_wSearchCameras = ctrl.GetSelectedCamera();
-        thread->SetCameraSelect(static_cast<uint32_t>(m_wSearchCameras));
+        m_Playback.SelectCameras(static_cast<uint16_t>(ctrl.GetSelectedCamera()));
         SYSTEMTIME shown{}, wanted{};
         const bool known = ctrl.GetSelectedTime().GetLocalSystemTime(tz, &shown, nullptr);
         time.GetLocalSystemTime(tz, &wanted, nullptr);
@@ -70,19 +76,14 @@ bool CDizudeDlg::JumpToTime(const std::string& text, int thousandths) {
         panel->SetCurrentTime(time, 1);
         panel->UpdatePlayCameras();
     } else {
-        m_wSearchCameras = 0;
+        m_Playback.SetSearchCameras(0);
         SetSearchCameras(static_cast<int16_t>(bit));
     }
     if (m_ClientConfig.GetRenderMode() != 0)
         ViewersShow(true);
 
     // The exact moment: the named second and the hundredths of the thousandths.
-    CVTime exact = time;
-    CVTime::ClearSecond(exact);
-    exact.OffsetCSecond(searchplay::JumpOffsetCSec(moment->second, thousandths));
-    SetPlayTimeLocked(exact);
-    thread->SetPlayStartTime(exact);
-    thread->SetPlayFirst();
+    PositionOnSecond(m_Playback, time, moment->second, thousandths);
     OnPlayButton(IDC_STEP_FORWARD);
     return true;
 }
@@ -93,31 +94,25 @@ void CDizudeDlg::JumpToBackupMoment(const std::string& history, int thousandths)
         return;
     if (history.empty())
         return;
-    CVThreadPlay* thread = m_pPlayThread;
     const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(history);
     if (!moment)
         return;
-    const TIME_ZONE_INFORMATION* tz = PlayTimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_Playback.TimeZone();
     CVTime time;
     if (!MomentTime(*moment, tz, time))
         return;
-    SetPlayTimeLocked(time);
-    AskMonthDays(time, m_dwMonthDays);
+    m_Playback.SetPlayTime(time);
+    m_Playback.AskMonthDays(time);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 
     // With the panel the listed cameras are not applied (what it should select is not settled);
     // without it every listed camera is chosen.
     const uint16_t mask = GetSearchPanelDlg() ? 0 : searchplay::ParseCameraList(m_strBackupCameras);
-    m_wSearchCameras = 0;
+    m_Playback.SetSearchCameras(0);
     SetSearchCameras(static_cast<int16_t>(mask));
 
-    CVTime exact = time;
-    CVTime::ClearSecond(exact);
-    exact.OffsetCSecond(searchplay::JumpOffsetCSec(moment->second, thousandths));
-    SetPlayTimeLocked(exact);
-    thread->SetPlayStartTime(exact);
-    thread->SetPlayFirst();
+    PositionOnSecond(m_Playback, time, moment->second, thousandths);
     OnPlayButton(IDC_PLAY_FIRST_FRAME);
     OnPlayButton(IDC_PLAY);
 }

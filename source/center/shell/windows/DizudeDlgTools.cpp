@@ -42,7 +42,7 @@ public:
     }
     std::string CurrentTimeText() override {
         SYSTEMTIME t{};
-        if (!m_dlg.m_timePlay.GetLocalSystemTime(TimeZone(), &t, nullptr))
+        if (!m_dlg.m_Playback.PlayTime().GetLocalSystemTime(TimeZone(), &t, nullptr))
             return {};
         return FormatBookmarkTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
     }
@@ -51,7 +51,7 @@ public:
         if (!moment.SetLocalTime(time.year, time.month, time.day, time.hour, time.minute, 0, 0, TimeZone(),
                                  1))
             return;
-        m_dlg.SetPlayTimeLocked(moment);
+        m_dlg.m_Playback.SetPlayTime(moment);
         m_dlg.MoveSearchToTime(moment);
     }
     void ShowBusy(bool show) override {

@@ -56,20 +56,20 @@ bool CDizudeLiveLink::IsSearchLayout() const {
 }
 
 bool CDizudeLiveLink::HasPlaybackThread() const {
-    return m_dlg.m_pPlayThread != nullptr;
+    return m_dlg.GetPlayThread() != nullptr;
 }
 
 void CDizudeLiveLink::SetAudioPlayback(int on, int camera) {
     if (on >= 0)
         m_dlg.m_nAudioPlaySwitch = on;
-    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+    if (CVThreadPlay* play = m_dlg.GetPlayThread())
         play->SetAudioPlayback(on < 0 ? m_dlg.m_nAudioPlaySwitch.load() : on, camera);
 }
 
 // --- ILiveViewOwner ---
 
 CRequestedLiveMasks& CDizudeLiveLink::GetRequestedLiveMasks() {
-    return m_dlg.m_RequestedLive;
+    return m_dlg.m_LiveView.RequestedLive();
 }
 
 uint16_t CDizudeLiveLink::GetCurrentScreenMask() const {
@@ -93,15 +93,15 @@ RECT CDizudeLiveLink::GetVideoArea() const {
 }
 
 ILivePictureSink* CDizudeLiveLink::GetPictureSink() {
-    return m_dlg.m_pViewers.get();
+    return &m_dlg.m_LiveView.Viewers();
 }
 
 ILiveMosaicViewers* CDizudeLiveLink::GetMosaicViewers() {
-    return m_dlg.m_pViewers.get();
+    return &m_dlg.m_LiveView.Viewers();
 }
 
 ILiveFlowControl* CDizudeLiveLink::GetLiveFlowControl() {
-    return m_dlg.m_pMultiSite.get();
+    return &m_dlg.m_LiveView.MultiSite();
 }
 
 // --- IVideoDisplayOwner ---
@@ -183,11 +183,11 @@ void CDizudeLiveLink::SendSelectedCamera(int cell) {
 }
 
 int CDizudeLiveLink::GetDroppedCamera() const {
-    return m_dlg.m_nDroppedCamera;
+    return m_dlg.m_LiveView.GetDroppedCamera();
 }
 
 void CDizudeLiveLink::ClearDroppedCamera() {
-    m_dlg.m_nDroppedCamera = -1;
+    m_dlg.m_LiveView.ClearDroppedCamera();
 }
 
 std::string CDizudeLiveLink::GetFirstSearchCamera() const {
@@ -199,33 +199,33 @@ bool CDizudeLiveLink::HasSearchPanel() const {
 }
 
 bool CDizudeLiveLink::CanPlaybackChangeTime() const {
-    const CVThreadPlay* play = m_dlg.m_pPlayThread;
+    const CVThreadPlay* play = m_dlg.GetPlayThread();
     return !play || play->IsPossibleTimeChange();
 }
 
 int CDizudeLiveLink::GetPlayStatus() const {
-    CVThreadPlay* play = m_dlg.m_pPlayThread;
+    CVThreadPlay* play = m_dlg.GetPlayThread();
     return play ? play->GetCurrPlayStatus() : PLAY_STOPPED;
 }
 
 void CDizudeLiveLink::SetPlayStatus(int status) {
-    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+    if (CVThreadPlay* play = m_dlg.GetPlayThread())
         play->SetPlayStatus(status);
 }
 
 void CDizudeLiveLink::EnablePlaybackAudio(bool on) {
-    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+    if (CVThreadPlay* play = m_dlg.GetPlayThread())
         play->EnableAudio(on);
 }
 
 void CDizudeLiveLink::SelectPlaybackCameras(WORD mask) {
-    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
+    if (CVThreadPlay* play = m_dlg.GetPlayThread())
         play->SetCameraSelect(mask);
 }
 
 void CDizudeLiveLink::RestorePlaybackCameras() {
-    if (CVThreadPlay* play = m_dlg.m_pPlayThread)
-        play->SetCameraSelect(static_cast<uint32_t>(m_dlg.m_wSearchCameras));
+    if (CVThreadPlay* play = m_dlg.GetPlayThread())
+        play->SetCameraSelect(static_cast<uint32_t>(m_dlg.GetSearchCameraSelection()));
 }
 
 void CDizudeLiveLink::LockForPlayback(int on) {
@@ -336,12 +336,12 @@ bool CDizudeLiveLink::ShowsWatermarkProof() const {
 }
 
 int CDizudeLiveLink::GetWaterMarkStatus(int camera) const {
-    const CVThreadPlay* play = m_dlg.m_pPlayThread;
+    const CVThreadPlay* play = m_dlg.GetPlayThread();
     return play ? play->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
 }
 
 bool CDizudeLiveLink::IsAudioPlayingCamera(int camera) const {
-    CVThreadPlay* play = m_dlg.m_pPlayThread;
+    CVThreadPlay* play = m_dlg.GetPlayThread();
     return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
 }
 
@@ -370,13 +370,12 @@ void CDizudeLiveLink::SetAudioPlaySwitch(int value) {
 }
 
 int CDizudeLiveLink::GetAudioPlayingCamera() const {
-    CVThreadPlay* play = m_dlg.m_pPlayThread;
+    CVThreadPlay* play = m_dlg.GetPlayThread();
     return play ? play->GetAudioPlayingCamera() : -1;
 }
 
 int CDizudeLiveLink::GetSelectedCell() const {
-    const CPopupViewerManager* viewers = m_dlg.m_pViewers.get();
-    const ISingleWindowDisplay* display = viewers ? viewers->GetDisplay() : nullptr;
+    const ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay();
     const int selected = display ? display->GetSelectedCell() : 0;
     return selected > 0 && selected <= kCameras ? selected : 0;
 }
@@ -384,6 +383,16 @@ int CDizudeLiveLink::GetSelectedCell() const {
 // --- IDomeInput ---
 
 void CDizudeLiveLink::OnDomeByte(BYTE value, int flag) {
-    if (IDomeInput* dome = m_dlg.m_pDomeInput)
+    if (IDomeInput* dome = m_dlg.m_LiveView.GetDomeInput())
         dome->OnDomeByte(value, flag);
+}
+
+// --- CLiveViewPart::Host ---
+
+void CDizudeLiveLink::RunPumping(const std::function<void()>& fn) {
+    CDizudeDlg::CallPumping(fn);
+}
+
+CWnd* CDizudeLiveLink::VideoParent() {
+    return m_dlg.m_hWnd ? &m_dlg : nullptr;
 }

@@ -1,8 +1,9 @@
 // The main window as the live view's objects reach it: the decode thread and the multi-site
 // control (ILiveViewOwner), the display window (IVideoDisplayOwner), the popup viewers
 // (IPopupViewerHost), the camera drop target (ICameraDropOwner), the audio output window
-// (IWaveOutOwner) and the dome input both viewers feed. A member of the window for as long as the
-// window lives; each call goes to the window or to the globals it keeps. The interfaces name some
+// (IWaveOutOwner) and the dome input both viewers feed, and the window as its live view part needs
+// it (CLiveViewPart::Host). A member of the window for as long as the window lives; each call goes
+// to the window, its live view part or the globals it keeps. The interfaces name some
 // operations as the window does with other meanings or types, so one object of their own answers
 // them instead of the window class itself.
 #pragma once
@@ -12,6 +13,7 @@
 #include "source/center/liveview/windows/PopupViewerHost.h"
 #include "source/center/liveview/windows/VideoDisplayOwner.h"
 #include "source/center/liveview/windows/WaveOutOwner.h"
+#include "source/center/shell/windows/LiveViewPart.h"
 
 #include <atomic>
 
@@ -22,7 +24,8 @@ class CDizudeLiveLink : public ILiveViewOwner,
                         public IPopupViewerHost,
                         public ICameraDropOwner,
                         public liveview::IWaveOutOwner,
-                        public IDomeInput {
+                        public IDomeInput,
+                        public CLiveViewPart::Host {
 public:
     explicit CDizudeLiveLink(CDizudeDlg& dlg) : m_dlg(dlg) {}
     CDizudeLiveLink(const CDizudeLiveLink&) = delete;
@@ -115,6 +118,10 @@ public:
 
     // --- IDomeInput: the one dome input of both viewers ---
     void OnDomeByte(BYTE value, int flag) override;
+
+    // --- CLiveViewPart::Host ---
+    void RunPumping(const std::function<void()>& fn) override;
+    CWnd* VideoParent() override;
 
 private:
     CDizudeDlg& m_dlg;

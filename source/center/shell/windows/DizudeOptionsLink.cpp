@@ -47,13 +47,11 @@ void CDizudeOptionsLink::SetUnknownSound(const std::string& path, int seconds) {
 }
 
 void CDizudeOptionsLink::DestroyViewers() {
-    if (CPopupViewerManager* viewers = m_dlg.GetViewers())
-        viewers->DestroyViewers();
+    m_dlg.GetLiveView().Viewers().DestroyViewers();
 }
 
 void CDizudeOptionsLink::CreateViewers() {
-    if (CPopupViewerManager* viewers = m_dlg.GetViewers())
-        viewers->CreateViewers();
+    m_dlg.GetLiveView().Viewers().CreateViewers();
 }
 
 void CDizudeOptionsLink::LoadSiteList() {
@@ -61,7 +59,7 @@ void CDizudeOptionsLink::LoadSiteList() {
 }
 
 void CDizudeOptionsLink::SetLanMode(bool lan) {
-    g_bLanMode = lan ? 1 : 0;
+    g_SiteContexts.SetLanMode(lan);
 }
 
 void CDizudeOptionsLink::ShowLiveLayout() {

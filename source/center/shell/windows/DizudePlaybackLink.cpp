@@ -12,8 +12,8 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/Companions.h"
-#include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/shell/windows/DizudeDlg.h"
 
 #include <cstring>
 
@@ -27,8 +27,7 @@ constexpr int kDivisionCellHeight = 288;
 
 } // namespace
 
-CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg)
-    : m_dlg(dlg), m_play([&dlg] { return dlg.m_pPlayThread; }), m_display(*this), m_frame(*this) {}
+CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg) : m_dlg(dlg), m_display(*this), m_frame(*this) {}
 
 // --- CDizudeDlgPlayback: the playback thread's calls ---
 
@@ -57,15 +56,15 @@ void CDizudePlaybackLink::ShowPlaybackFrame(const CPlaybackPicture& picture, int
 }
 
 uint32_t CDizudePlaybackLink::GetPlaybackDelay() {
-    return m_dlg.m_nPlayDelay.load();
+    return m_dlg.m_Playback.DelayMs();
 }
 
 int CDizudePlaybackLink::GetFrameSkipSelection() {
-    return m_dlg.m_nFrameSkipShared.load();
+    return m_dlg.m_Playback.FrameSkip();
 }
 
 void CDizudePlaybackLink::ClearFrameSkipSelection() {
-    m_dlg.m_nFrameSkipShared = 0;
+    m_dlg.m_Playback.ClearFrameSkip();
     PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostFrameSkip, 0);
 }
 
@@ -85,7 +84,7 @@ void CDizudePlaybackLink::EnableSearchCameraButtons(int enable) {
 }
 
 bool CDizudePlaybackLink::HasSearchPanel() {
-    return m_dlg.m_bPanelExists.load();
+    return m_dlg.m_Playback.PanelExists();
 }
 
 void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
@@ -113,8 +112,7 @@ CSearchPopupFrame* CDizudePlaybackLink::GetPopupFrame() {
 }
 
 CPopupViewerFrame* CDizudePlaybackLink::PanelFrame::Frame() {
-    CPopupViewerManager* viewers = m_link.m_dlg.m_pViewers.get();
-    CPopupViewerFrame* frame = viewers ? viewers->GetFrame() : nullptr;
+    CPopupViewerFrame* frame = m_link.m_dlg.m_LiveView.Viewers().GetFrame();
     return frame && frame->m_hWnd ? frame : nullptr;
 }
 
@@ -190,9 +188,8 @@ void CDizudePlaybackLink::PanelFrame::ZoomSelectedCell(int in, int reset) {
 }
 
 CVideoDisplayDlg* CDizudePlaybackLink::PanelDisplay::Window() {
-    CPopupViewerManager* viewers = m_link.m_dlg.m_pViewers.get();
-    auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
-    return display && display->Window().m_hWnd ? &display->Window() : nullptr;
+    CVideoDisplayDlg* display = m_link.m_dlg.m_LiveView.DisplayWindow();
+    return display && display->m_hWnd ? display : nullptr;
 }
 
 bool CDizudePlaybackLink::PanelDisplay::OverlayFitsDivision(int n) {
@@ -277,19 +274,19 @@ CWnd* CDizudePlaybackLink::GetMainWnd() {
 }
 
 CSearchPanelPlay* CDizudePlaybackLink::GetPlayThread() {
-    return m_dlg.m_pPlayThread ? &m_play : nullptr;
+    return m_dlg.m_Playback.PanelPlay();
 }
 
 const TIME_ZONE_INFORMATION* CDizudePlaybackLink::GetSiteTimeZone() {
-    return m_dlg.PlayTimeZone();
+    return m_dlg.m_Playback.TimeZone();
 }
 
 CVTime CDizudePlaybackLink::GetPlayTime() {
-    return m_dlg.GetPlayTime();
+    return m_dlg.m_Playback.PlayTime();
 }
 
 void CDizudePlaybackLink::SetPlayTime(const CVTime& time) {
-    m_dlg.SetPlayTimeLocked(time);
+    m_dlg.m_Playback.SetPlayTime(time);
 }
 
 void CDizudePlaybackLink::InvalidatePlayTimeFields(bool, bool) {
@@ -301,41 +298,39 @@ void CDizudePlaybackLink::SetPlaybackTime(const SYSTEMTIME& local) {
 }
 
 uint16_t CDizudePlaybackLink::GetPlayCameraMask() {
-    return static_cast<uint16_t>(m_dlg.m_wSearchCameras);
+    return m_dlg.m_Playback.SearchCameras();
 }
 
 void CDizudePlaybackLink::SetPlayCameraMask(uint16_t mask) {
-    m_dlg.m_wSearchCameras = mask;
+    m_dlg.m_Playback.SetSearchCameras(mask);
 }
 
 uint16_t CDizudePlaybackLink::GetDivisionCameraMask() {
-    return static_cast<uint16_t>(m_dlg.m_wFixedDivisionCameras);
+    return m_dlg.m_Playback.FixedDivisionCameras();
 }
 
 void CDizudePlaybackLink::SetDivisionCameraMask(uint16_t mask) {
-    m_dlg.m_wFixedDivisionCameras = mask;
+    m_dlg.m_Playback.SetFixedDivisionCameras(mask);
 }
 
 int CDizudePlaybackLink::GetSkipCount() {
-    return m_dlg.m_nPlaySpeed;
+    return m_dlg.m_Playback.Speed();
 }
 
 void CDizudePlaybackLink::SetSkipCount(int count) {
-    m_dlg.m_nPlaySpeed = count;
-    m_dlg.m_nFrameSkipShared = count;
+    m_dlg.m_Playback.SetSpeed(count);
 }
 
 int CDizudePlaybackLink::GetDelayPosition() {
-    return m_dlg.m_nPlayDelayIndex;
+    return m_dlg.m_Playback.DelayIndex();
 }
 
 void CDizudePlaybackLink::SetDelay(int position, long delayMs) {
-    m_dlg.m_nPlayDelayIndex = position;
-    m_dlg.m_nPlayDelay = static_cast<uint32_t>(delayMs < 0 ? 0 : delayMs);
+    m_dlg.m_Playback.SetDelay(position, delayMs);
 }
 
 uint32_t CDizudePlaybackLink::GetMonthDayMask() {
-    return m_dlg.m_dwMonthDays;
+    return m_dlg.m_Playback.MonthDays();
 }
 
 bool CDizudePlaybackLink::IsPopupViewerMode() {

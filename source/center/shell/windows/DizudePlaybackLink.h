@@ -1,12 +1,11 @@
 // The main window as the playback threads and the search panel reach it: the threads through
-// CDizudeDlgPlayback (on their own threads: the play time under the window's play-time lock, every
-// window change posted), the panel through CSearchPanelOwner, and the running thread as the panel
-// calls it through the playback controller. A member of the window, as the two interfaces name some
+// CDizudeDlgPlayback (on their own threads: the play time under the playback part's lock, every
+// window change posted), the panel through CSearchPanelOwner, which hands it the playback part's
+// controller over the running thread. A member of the window, as the two interfaces name some
 // operations as the window does with other meanings.
 #pragma once
 
 #include "libs/playengine/DizudeDlgPlayback.h"
-#include "source/center/playback/PlaybackController.h"
 #include "source/center/playback/windows/SearchPanelOwner.h"
 
 class CDizudeDlg;
@@ -46,12 +45,9 @@ public:
     void CheckPlayButton(int which, int state) override;
     void IndexSearchProgress(int phase, int kind) override;
 
-    // The playback controller the panel and the window's search steps ask.
-    CPlaybackController& Controller() { return m_play; }
-
     // CSearchPanelOwner (the panel, on the window's thread)
     CWnd* GetMainWnd() override;
-    // The playback controller while a thread runs.
+    // The playback part's controller while a thread runs.
     CSearchPanelPlay* GetPlayThread() override;
     // The display window of single-window mode; null in popup-viewer mode or without one.
     CSearchDisplay* GetDisplay() override;
@@ -153,8 +149,6 @@ private:
     };
 
     CDizudeDlg& m_dlg;
-    // The panel's calls to the window's running thread.
-    CPlaybackController m_play;
     PanelDisplay m_display;
     PanelFrame m_frame;
 };

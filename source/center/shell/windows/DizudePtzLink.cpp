@@ -91,7 +91,7 @@ void CDizudeDlg::CreatePtzWindows() {
 }
 
 void CDizudeDlg::DestroyPtzWindows() {
-    if (m_pDomeInput == m_pDomeReceiver.get())
+    if (GetDomeInput() == m_pDomeReceiver.get())
         SetDomeInput(nullptr);
     if (m_pDomeReceiver && m_pDomeReceiver->m_hWnd)
         m_pDomeReceiver->DestroyWindow();

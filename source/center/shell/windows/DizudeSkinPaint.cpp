@@ -98,19 +98,17 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
 
             // The shown frame's time in the site's own zone, while the panel is fully open; the
             // calendar shows the day.
-            if (m_bPanelOpen && m_bPanelShown && m_pPlayThread) {
-                CVIFManager* site = m_pPlayThread->GetVSiteInformation();
+            if (m_bPanelOpen && m_bPanelShown && m_Playback.Thread()) {
                 SYSTEMTIME local{};
-                if (GetPlayTime().GetLocalSystemTime(site ? site->GetTimeZoneInfo() : nullptr, &local,
-                                                     nullptr)) {
+                if (m_Playback.PlayTime().GetLocalSystemTime(m_Playback.TimeZone(), &local, nullptr)) {
                     DrawNumber(dc, skin.m_rcYear, "%04d", local.wYear, 17);
                     DrawNumber(dc, skin.m_rcMonth, "%02d", local.wMonth, 22);
                     DrawNumber(dc, skin.m_rcHour, "%02d", local.wHour, 17);
                     DrawNumber(dc, skin.m_rcMinute, "%02d", local.wMinute, 17);
                 }
             }
-            DrawNumber(dc, skin.m_rcSpeedStep, "%.2d", m_nPlaySpeed, 17);
-            DrawNumber(dc, skin.m_rcDelayStep, "%.2d", m_nPlayDelayIndex, 17);
+            DrawNumber(dc, skin.m_rcSpeedStep, "%.2d", m_Playback.Speed(), 17);
+            DrawNumber(dc, skin.m_rcDelayStep, "%.2d", m_Playback.DelayIndex(), 17);
         } else if (ptz) {
             for (const SKIN_PIECE& piece : skin.m_aPtzPiece)
                 CopyPiece(dc, *buttons, piece);

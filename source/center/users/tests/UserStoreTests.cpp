@@ -169,13 +169,13 @@ TEST_F(CurrentSiteUsers, LoadUserRecordReadsTheCurrentSitesFile) {
         const char* password;
     };
     for (const Case& c : {Case{0, 1, "org"}, Case{0, 2, "org"}, Case{0, 0, "plain"}, Case{202, 1, "plain"}}) {
-        g_anSiteExpiryState[0] = c.state;
+        contexts.SetExpiryState(0, c.state);
         ASSERT_EQ(LoadUserRecord("0000001", "Alice", &info, c.oem), 1);
         EXPECT_STREQ(info.password, c.password) << c.oem << " " << c.state;
     }
     // The site folder's files are found whatever their spelling.
     fs::rename(siteFolder / "User.Dat", siteFolder / "USER.DAT");
-    g_anSiteExpiryState[0] = 0;
+    contexts.SetExpiryState(0, 0);
     ASSERT_EQ(LoadUserRecord("0000001", "Alice", &info, 0), 1);
     EXPECT_STREQ(info.password, "plain");
 }
@@ -331,7 +331,7 @@ TEST_F(CurrentSiteUsers, TheStoreWorksOnTheCurrentSitesFile) {
     CUserStore none;
     EXPECT_EQ(none.Load(), 0) << "no current site";
     Connect();
-    g_anSiteExpiryState[0] = 0;
+    contexts.SetExpiryState(0, 0);
     WriteUserFile(siteFolder / "User.Dat", {{"ann", "a", "", "1", "0", "0"}});
     CUserStore store;
     ASSERT_EQ(store.Load(), 1);

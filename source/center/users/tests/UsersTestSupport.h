@@ -7,6 +7,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 
@@ -32,10 +33,6 @@ protected:
     }
     void TearDown() override {
         session.CloseConnect();
-        g_pCurSession = nullptr;
-        g_apSiteSession[0] = nullptr;
-        g_nCurSite = -1;
-        g_anSiteExpiryState[0] = 2;
         SetSessionWaitsForTests(0);
         site.Stop();
     }
@@ -43,9 +40,7 @@ protected:
     void Connect() {
         ASSERT_EQ(session.Connect("127.0.0.1", "Depot"), 0);
         ASSERT_TRUE(session.Login("code", fakesite::kSitePassword));
-        g_apSiteSession[0] = &session;
-        g_pCurSession = &session;
-        g_nCurSite = 0;
+        contexts.Put(0, &session, nullptr).MakeCurrent(0);
         siteFolder = LocalFilePath(session.GetSiteFolder());
         std::filesystem::create_directories(siteFolder);
     }
@@ -54,6 +49,7 @@ protected:
     fakesite::FakeSite site;
     CServiceManager session;
     std::filesystem::path siteFolder;
+    session_test::ScopedSiteContexts contexts;
 };
 
 } // namespace users_test

@@ -11,6 +11,7 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/session/tests/SessionMainWindowDouble.h"
 
 #include <chrono>
@@ -57,13 +58,12 @@ int main() {
         return 1;
     }
 
+    session_test::ScopedSiteContexts contexts;
     NoWindow window;
-    g_pMainDlg = &window;
     CSiteSetupStore store;
-    g_pCurSiteStore = &store;
     CFrameQueue queue;
     CServiceManager session;
-    g_pCurSession = &session;
+    contexts.SetMainWindow(&window).SetCurrentPointers(&session, &store);
     if (session.Connect("127.0.0.1", "Demo", &queue) != 0 ||
         !session.Login(siteId.c_str(), password.c_str()) || session.StartLive(kCameras) != 0) {
         std::printf("stand-in: the site did not let the client in\n");
@@ -79,9 +79,7 @@ int main() {
             ++pictures;
     }
     session.CloseConnect();
-    g_pCurSession = nullptr;
-    g_pCurSiteStore = nullptr;
-    g_pMainDlg = nullptr;
+    contexts.Restore();
     std::printf("stand-in: %s\n", pictures >= kPictures ? "live pictures came" : "no live pictures came");
     return pictures >= kPictures ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/ZipPackage.h"
@@ -53,11 +54,11 @@ protected:
             return session->Connect("127.0.0.1", "Depot") == 0 &&
                    session->Login("Depot", fakesite::kSitePassword);
         }));
-        g_pCurSession = session.get();
+        contexts.SetCurrentSession(session.get());
         site.ClearReceived();
     }
     void TearDown() override {
-        g_pCurSession = nullptr;
+        contexts.SetCurrentSession(nullptr);
         testing_ui::RunOffUiThread([&] {
             session->CloseConnect();
             session.reset();
@@ -94,6 +95,7 @@ protected:
     std::unique_ptr<CServiceManager> session;
     fs::path siteFiles;
     RecordingOwner owner;
+    session_test::ScopedSiteContexts contexts;
 };
 
 TEST_F(DownloadProgressDlgTest, TheFetchDecidesHowTheWindowEnds) {

@@ -9,6 +9,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/ui/Input.h"
@@ -33,7 +34,7 @@ public:
     }
     bool MakeSlotCurrent(int slot) override {
         calls.push_back("current " + std::to_string(slot));
-        g_nCurSite = slot;
+        contexts.SetCurrentIndex(slot);
         return true;
     }
     void DisconnectWithoutPrompt() override { calls.push_back("disconnect"); }
@@ -42,8 +43,8 @@ public:
         calls.push_back("connect " + id);
         if (id == failing)
             return false;
-        g_nSiteTop += 1;
-        g_nCurSite = g_nSiteTop;
+        const int top = g_nSiteTop + 1;
+        contexts.SetTop(top).SetCurrentIndex(top);
         return true;
     }
     void SetCameraButton(bool on, int camera) override {
@@ -54,26 +55,17 @@ public:
     bool mosaic = false;
     std::string failing;
     std::vector<std::string> calls;
+    // The site stack the window's slots stand in, given back when the test ends.
+    session_test::ScopedSiteContexts contexts;
 };
 
 class FavoritesDlgTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
-        for (int i = 0; i < kMaxSiteContexts; ++i) {
-            g_apSiteSession[i] = nullptr;
-            g_apSiteStore[i] = nullptr;
-        }
+        host.contexts.Empty();
     }
     void TearDown() override {
-        for (int i = 0; i < kMaxSiteContexts; ++i) {
-            g_apSiteSession[i] = nullptr;
-            g_apSiteStore[i] = nullptr;
-        }
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
         testing_ui::RunOffUiThread([&] {
             for (auto& s : sessions)
                 s->CloseConnect();
@@ -102,10 +94,8 @@ protected:
         std::strncpy(store->m_pSiteInfo->szAddress, address, sizeof store->m_pSiteInfo->szAddress - 1);
         store->m_wCameraMask1 = cameras;
         store->m_wCameraMask2 = cells;
-        const int slot = ++g_nSiteTop;
-        g_apSiteSession[slot] = session.get();
-        g_apSiteStore[slot] = store.get();
-        g_nCurSite = slot;
+        const int slot = g_nSiteTop + 1;
+        host.contexts.SetTop(slot).Put(slot, session.get(), store.get()).SetCurrentIndex(slot);
         sessions.push_back(std::move(session));
         stores.push_back(std::move(store));
     }

@@ -189,20 +189,17 @@ public:
         plat::Settings::SetString(plat::Hive::LocalMachine, CConnectProcedure::kConnectKey,
                                   CConnectProcedure::kSitePasswordValue, std::to_string(kPassword));
         SetSessionWaitsForTests(kWaitMs);
-        g_pMainDlg = &sessionMain;
+        contexts.SetMainWindow(&sessionMain);
         ASSERT_TRUE(OpenSiteContext(&sessionMain));
         procedure.SetHost(&main, &dialogs);
     }
     void TearDown() override {
         while (g_nSiteTop >= 0) {
-            g_nCurSite = g_nSiteTop;
-            g_pCurSession = g_apSiteSession[g_nCurSite];
-            g_pCurSiteStore = g_apSiteStore[g_nCurSite];
+            g_SiteContexts.MakeCurrent(g_nSiteTop);
             RunOffUiThread([] { g_pCurSession->CloseConnect(); });
             CloseSiteContext();
         }
         FreeSiteGlobals();
-        g_pMainDlg = nullptr;
         SetSessionWaitsForTests(0);
         site.Stop();
         UiTest::TearDown();
@@ -253,6 +250,7 @@ public:
     std::filesystem::path siteFiles;
     fakesite::FakeSite site;
     session_test::RecordingMainWindow sessionMain;
+    session_test::ScopedSiteContexts contexts;
     RecordingConnectMain main;
     CConnectDialogs dialogs{nullptr, &main};
     CConnectProcedure procedure;
@@ -450,9 +448,7 @@ TEST_F(LanConnectTest, RefusalsComeBeforeAnyDialog) {
     EXPECT_EQ(Received(SVC_LOGIN), 0);
 
     // A connected session: the LAN Connect command says so.
-    g_pCurSession = g_apSiteSession[0];
-    g_pCurSiteStore = g_apSiteStore[0];
-    g_nCurSite = 0;
+    g_SiteContexts.MakeCurrent(0);
     ASSERT_EQ(RunOffUiThreadConnect(), 0);
     prompter.AnswerMessageBox(IDOK);
     procedure.m_PresetSite = Site("S0003", "127.0.0.1", "x");

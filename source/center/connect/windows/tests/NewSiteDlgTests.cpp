@@ -140,7 +140,7 @@ TEST_F(NewSiteTest, OkRefusesWhatCannotBeStoredAndKeepsTheDialogOpen) {
     for (const Case& c : cases) {
         std::vector<CSiteItem> entries = Book();
         openSlots.clear();
-        g_nSiteTop = -1;
+        contexts.SetTop(-1);
         if (c.openId)
             OpenSlot("10.9.9.9", c.openId);
         const INT_PTR result = Run(

@@ -12,6 +12,7 @@
 #include "source/center/connect/windows/SiteTreeOwner.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
@@ -95,9 +96,6 @@ protected:
     }
     void TearDown() override {
         g_pSiteTreeOwner = nullptr;
-        for (int slot = 0; slot < kMaxSiteContexts; ++slot)
-            g_apSiteStore[slot] = nullptr;
-        g_nSiteTop = -1;
         UiTest::TearDown();
     }
 
@@ -109,8 +107,7 @@ protected:
         std::strncpy(store->m_pSiteInfo->szAddress, address, sizeof store->m_pSiteInfo->szAddress - 1);
         std::strncpy(store->m_pSiteInfo->szSiteID, siteId, sizeof store->m_pSiteInfo->szSiteID - 1);
         const int slot = static_cast<int>(openSlots.size());
-        g_apSiteStore[slot] = store.get();
-        g_nSiteTop = slot;
+        contexts.SetStore(slot, store.get()).SetTop(slot);
         openSlots.push_back(std::move(store));
         return *openSlots.back();
     }
@@ -151,6 +148,7 @@ protected:
     testing_support::TempStation station;
     OwnerDouble owner;
     std::vector<std::unique_ptr<CSiteSetupStore>> openSlots;
+    session_test::ScopedSiteContexts contexts; // the slots OpenSlot fills, given back
 };
 
 // The control of a dialog by id, as its class.

@@ -388,7 +388,7 @@ TEST_F(SiteTreeTest, DeleteRefusalsChangeNothing) {
         WriteAutoLink("2000003", "yard");
         const std::string autoLink = testing_support::TempStation::ReadFile(AutoLinkPath());
         openSlots.clear();
-        g_nSiteTop = -1;
+        contexts.SetTop(-1);
         if (c.openId)
             OpenSlot("192.168.9.9", c.openId);
         owner = OwnerDouble();

@@ -12,6 +12,7 @@
 #include "source/center/look/windows/SiteTreeCtrl.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
@@ -85,7 +86,7 @@ protected:
         // Sites in slots 0, 1 and 2; slot 1 shows its camera 2 already.
         for (int slot = 0; slot < 3; ++slot) {
             stores.push_back(std::make_unique<CSiteSetupStore>());
-            g_apSiteStore[slot] = stores.back().get();
+            contexts.SetStore(slot, stores.back().get());
         }
         stores[1]->m_wCameraMask1 = 0x0004;
         g_pMainWindowLink = &link;
@@ -109,8 +110,7 @@ protected:
         cameras.DestroyWindow();
         main.DestroyWindow();
         g_pMainWindowLink = nullptr;
-        for (auto*& store : g_apSiteStore)
-            store = nullptr;
+        contexts.Restore();
         UiTest::TearDown();
     }
     // The tree row whose item data is data.
@@ -155,6 +155,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<CSiteSetupStore>> stores;
+    session_test::ScopedSiteContexts contexts;
     FakeMainWindowLink link;
     RecordingOwner owner;
     CCameraDropTarget target{&owner};

@@ -11,6 +11,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/liveview/PopupViewerHostDefaults.h"
@@ -115,12 +116,9 @@ class PopupViewerTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        g_bLanMode = 1;
-        g_nSiteTop = 0;
-        g_nCurSite = 0;
         store.m_bHwLoaded = 1;
         std::memcpy(store.m_abHwSetup + 16, "Gate", 4);
-        g_apSiteStore[0] = &store;
+        contexts.SetLanMode(true).SetStore(0, &store).SetTop(0).SetCurrentIndex(0);
         SetImageSource(1);
     }
     void TearDown() override {
@@ -131,10 +129,7 @@ protected:
                 session.reset();
             });
         site.Stop();
-        g_pCurSession = nullptr;
-        g_apSiteStore[0] = nullptr;
-        g_nSiteTop = g_nCurSite = -1;
-        g_bLanMode = 0;
+        contexts.Restore();
         SetImageSource(0);
         UiTest::TearDown();
     }
@@ -149,11 +144,11 @@ protected:
         manager.SetCameras(mask);
         testing_ui::ProcessEvents();
     }
-    // Hands the pictures to the manager from a thread of their own, as the decode thread does,
-    // and waits until the surface has them.
-    void Deliver(const std::vector<std::pair<int, Rgb>>& pictures, int w = 352, int h = 240) {
+    // Hands the pictures (cell, colour) of the site slot to the manager from a thread of their own,
+    // as the decode thread does, and waits until the surface has them.
+    void Deliver(const std::vector<std::pair<int, Rgb>>& pictures, int w = 352, int h = 240, int site = 0) {
         std::thread decoder([&] {
-            for (const auto& [key, colour] : pictures) {
+            for (const auto& [cell, colour] : pictures) {
                 const std::vector<BYTE> bytes = Solid(w, h, colour);
                 CLivePicture p;
                 p.pixels = bytes.data();
@@ -161,7 +156,7 @@ protected:
                 p.width = w;
                 p.height = h;
                 p.localTime = SYSTEMTIME{2024, 3, 0, 9, 14, 5, 7, 0};
-                manager.ShowFrame(key, p);
+                manager.ShowFrame(LiveCellSlot{site, cell}, p);
             }
         });
         decoder.join();
@@ -170,6 +165,16 @@ protected:
             waiter.join();
         }
         testing_ui::ProcessEvents();
+    }
+    // Single-window mode: the manager makes its display window, for displayOwner.
+    void OpenDisplayWindow() {
+        owner.popup = false;
+        manager.SetDisplayFactory([this]() -> std::unique_ptr<ISingleWindowDisplay> {
+            auto made = CSingleWindowDisplay::Make(&displayOwner);
+            display = made.get();
+            return made;
+        });
+        manager.CreateViewers();
     }
     QImage GrabFrame() { return testing_ui::Grab(*manager.GetFrame()); }
     CWnd& SurfaceWnd() { return *manager.GetFrame()->GetDlgItem(CPopupViewerFrame::IDC_POPUP_VIEW); }
@@ -184,7 +189,7 @@ protected:
                                   std::to_string(site.VideoPort()));
         session = std::make_unique<CServiceManager>();
         ASSERT_EQ(testing_ui::OffUiThread([&] { return session->Connect("127.0.0.1", "SiteA"); }), 0);
-        g_pCurSession = session.get();
+        contexts.SetCurrentSession(session.get());
     }
 
     testing_support::TempStation station;
@@ -193,7 +198,10 @@ protected:
     CSiteSetupStore store;
     FakeOwner owner;
     FakeHost host;
+    DisplayOwner displayOwner;
+    CSingleWindowDisplay* display = nullptr; // the display window OpenDisplayWindow made
     CPopupViewerManager manager{&owner, &host};
+    session_test::ScopedSiteContexts contexts;
 };
 
 TEST_F(PopupViewerTest, LivePicturesShowInTheirCellsWithCaptionsAndAnEmptyCellStaysDark) {
@@ -431,22 +439,15 @@ TEST_F(PopupViewerTest, MosaicCellsGetTheirSitesCamerasAndACellWithoutOneGetsNon
     EXPECT_EQ(manager.GetHolder(2)->GetSite(), 0);
     // Pictures of a cell outside the mosaic or outside 0..15 are dropped.
     manager.GetFrame()->ShowWindow(SW_SHOW);
-    Deliver({{20, kColours[0]}, {5, kColours[0]}, {1600, kColours[0]}});
+    Deliver({{20, kColours[0]}, {5, kColours[0]}});
+    Deliver({{0, kColours[0]}}, 352, 240, kMaxSiteContexts);
     for (int i = 0; i < 16; ++i)
         EXPECT_FALSE(manager.GetHolder(i)->IsPrepared()) << i;
 }
 
 TEST_F(PopupViewerTest, SingleWindowModeHandsPicturesToTheDisplayWindow) {
-    owner.popup = false;
     owner.currentScreen = false;
-    DisplayOwner displayOwner;
-    CSingleWindowDisplay* display = nullptr;
-    manager.SetDisplayFactory([&]() -> std::unique_ptr<ISingleWindowDisplay> {
-        auto made = CSingleWindowDisplay::Make(&displayOwner);
-        display = made.get();
-        return made;
-    });
-    manager.CreateViewers();
+    OpenDisplayWindow();
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(manager.GetFrame(), nullptr);
     EXPECT_EQ(g_pPopupFrame, nullptr);
@@ -456,8 +457,8 @@ TEST_F(PopupViewerTest, SingleWindowModeHandsPicturesToTheDisplayWindow) {
     Deliver({{1, kColours[1]}});
     EXPECT_FALSE(display->Window().GetCellPicture(1).empty());
     EXPECT_TRUE(display->Window().GetCellPicture(0).empty());
-    // Over a connected dial-up line the pictures are dropped; a key past the cells is too.
-    g_bLanMode = 0;
+    // Over a connected dial-up line the pictures are dropped; a cell past the 16 is too.
+    contexts.SetLanMode(false);
     Deliver({{16, kColours[2]}});
     EXPECT_TRUE(display->Window().GetCellPicture(0).empty());
     // The display window's end joins its click worker: a worker ends it, the loop turning.
@@ -502,6 +503,124 @@ TEST_F(PopupViewerTest, AHiddenCellLosesItsPictureBesideTheZoomedOneAndClosingEm
     expectCells({{0, nullptr}, {1, nullptr}, {2, nullptr}, {3, nullptr}});
     Deliver({{2, kColours[4]}});
     expectCells({{1, nullptr}, {2, &kColours[4]}});
+}
+
+// Live pictures of two sites as the decode workers hand them on, each bringing its masks, its
+// camera titles and its decoder's buffer. Only site 0 has a store, with other titles than its
+// pictures bring: each picture reaches its own site's cell with its own site's titles.
+class TwoSitePicturesTest : public PopupViewerTest {
+protected:
+    struct Sent {
+        LiveCellSlot slot;
+        Rgb colour;
+    };
+    // Site 0: cameras 1 and 2 in cells 0 and 1; site 1: cameras 5 and 6 in cells 2 and 3.
+    static constexpr std::array<Sent, 4> kSent = {
+        {{{0, 0}, kColours[0]}, {{0, 1}, kColours[1]}, {{1, 2}, kColours[2]}, {{1, 3}, kColours[3]}}};
+    static constexpr uint16_t kCameraMasks[] = {0x0003, 0x0030};
+    static constexpr uint16_t kCellMasks[] = {0x0003, 0x000C};
+
+    static LiveCameraTitles TitlesNamed(const char* name) {
+        LiveCameraTitles t;
+        t.loaded = true;
+        for (size_t c = 0; c < LiveCameraTitles::kCameras; ++c)
+            std::memcpy(t.names.data() + c * LiveCameraTitles::kNameSize, name, std::strlen(name));
+        return t;
+    }
+    // One picture of each cell, handed from a thread of its own in its decoder's buffer. Answers
+    // whether every cell took its buffer instead of copying the picture out of it.
+    bool HandOneRound() {
+        std::array<const BYTE*, kSent.size()> handed{};
+        for (size_t i = 0; i < kSent.size(); ++i) {
+            buffers[i] = Solid(352, 240, kSent[i].colour);
+            handed[i] = buffers[i].data();
+        }
+        std::thread decoder([&] {
+            for (size_t i = 0; i < kSent.size(); ++i) {
+                const int site = kSent[i].slot.site;
+                CLivePicture p;
+                p.pixels = buffers[i].data();
+                p.size = static_cast<long>(buffers[i].size());
+                p.buffer = &buffers[i];
+                p.width = 352;
+                p.height = 240;
+                p.localTime = SYSTEMTIME{2024, 3, 0, 9, 14, 5, 7, 0};
+                p.siteCameraMask = kCameraMasks[site];
+                p.siteCellMask = kCellMasks[site];
+                p.titles = &titles[site];
+                manager.ShowFrame(kSent[i].slot, p);
+            }
+        });
+        decoder.join();
+        testing_ui::ProcessEvents();
+        bool taken = true;
+        for (size_t i = 0; i < kSent.size(); ++i)
+            taken = taken && buffers[i].data() != handed[i];
+        return taken;
+    }
+    static void Settle(ui::VideoSurface& surface) {
+        std::thread waiter([&] { EXPECT_TRUE(surface.WaitConverted(60000)); });
+        waiter.join();
+        testing_ui::ProcessEvents();
+    }
+
+    const LiveCameraTitles titles[2] = {TitlesNamed("East"), TitlesNamed("West")};
+    std::array<std::vector<BYTE>, kSent.size()> buffers;
+};
+
+TEST_F(TwoSitePicturesTest, InThePopupFrameEachCellShowsItsOwnSitesCameraAndTitleWithoutACopy) {
+    OpenMosaic(4);
+    CPopupViewerFrame& frame = *manager.GetFrame();
+    ui::VideoSurface& surface = *frame.GetSurface();
+    HandOneRound(); // prepares the holders
+    HandOneRound();
+    Settle(surface);
+    const ui::VideoSurfaceStats before = surface.GetStats();
+    EXPECT_TRUE(HandOneRound()) << "a holder copied the picture instead of taking its buffer";
+    Settle(surface);
+    const ui::VideoSurfaceStats after = surface.GetStats();
+    EXPECT_EQ(after.handed - before.handed, kSent.size());
+    EXPECT_EQ(after.copied, before.copied) << "the surface kept a copy instead of converting at once";
+    const char* const captions[] = {"C01[East]", "C02[East]", "C05[West]", "C06[West]"};
+    const QImage image = GrabFrame();
+    for (size_t i = 0; i < kSent.size(); ++i) {
+        const int cell = kSent[i].slot.cell;
+        EXPECT_EQ(manager.GetHolder(cell)->GetSite(), kSent[i].slot.site) << "cell " << cell;
+        EXPECT_EQ(frame.GetCellCaption(cell), captions[i]);
+        EXPECT_TRUE(Near(image, Centre(frame.GetCellRectangle(cell)), kSent[i].colour)) << "cell " << cell;
+    }
+}
+
+TEST_F(TwoSitePicturesTest, InTheDisplayWindowEachCellShowsItsOwnSitesPictureAndTitleWithoutACopy) {
+    owner.screenMask = 0x000F;
+    OpenDisplayWindow();
+    ASSERT_NE(display, nullptr);
+    CVideoDisplayDlg& window = display->Window();
+    HandOneRound(); // prepares the window
+    ASSERT_TRUE(window.IsShownState());
+    manager.SetCameras(0x000F);
+    manager.SetDivision(4);
+    HandOneRound(); // the first pictures of their size lay the cells out
+    HandOneRound();
+    Settle(window.Surface());
+    const ui::VideoSurfaceStats before = window.Surface().GetStats();
+    EXPECT_TRUE(HandOneRound()) << "a cell copied the picture instead of taking its buffer";
+    Settle(window.Surface());
+    const ui::VideoSurfaceStats after = window.Surface().GetStats();
+    EXPECT_EQ(after.handed - before.handed, kSent.size());
+    EXPECT_EQ(after.copied, before.copied) << "the surface kept a copy instead of converting at once";
+    // Without a frame a picture's camera is its cell's.
+    const char* const captions[] = {"C01[East]", "C02[East]", "C03[West]", "C04[West]"};
+    const QImage image = testing_ui::Grab(window.Surface());
+    for (size_t i = 0; i < kSent.size(); ++i) {
+        const int cell = kSent[i].slot.cell;
+        EXPECT_EQ(window.GetCellSite(cell), kSent[i].slot.site) << "cell " << cell;
+        EXPECT_EQ(window.GetCaption(cell), captions[i]);
+        EXPECT_EQ(window.GetCellPicture(cell), Solid(352, 240, kSent[i].colour)) << "cell " << cell;
+        EXPECT_TRUE(Near(image, Centre(window.Surface().GetCellRect(cell)), kSent[i].colour))
+            << "cell " << cell;
+    }
+    testing_ui::RunOffUiThread([&] { manager.DestroyViewers(); });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/ui/Input.h"
@@ -53,9 +54,7 @@ protected:
             window.DestroyWindow();
         g_pSetupCamera = nullptr;
         g_pMainWindowLink = nullptr;
-        g_pCurSession = nullptr;
-        for (auto*& store : g_apSiteStore)
-            store = nullptr;
+        contexts.Restore();
         testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
         site.Stop();
         ui::SetTestScreenCaps(nullptr);
@@ -69,7 +68,7 @@ protected:
     // The current session, connected to the fake site (the connect runs off the window thread).
     void Connect() {
         ASSERT_EQ(testing_ui::OffUiThread([&] { return session.Connect("127.0.0.1", "Tree"); }), 0);
-        g_pCurSession = &session;
+        contexts.SetCurrentSession(&session);
     }
     void AddSites(const std::vector<SiteSpec>& specs) {
         stores.clear();
@@ -86,7 +85,7 @@ protected:
                 std::memcpy(store->m_abHwSetup + 16 + 14 * camera, name.data(),
                             std::min<size_t>(name.size(), 14));
             }
-            g_apSiteStore[slot] = store.get();
+            contexts.SetStore(slot, store.get());
             stores.push_back(std::move(store));
         }
     }
@@ -131,6 +130,7 @@ protected:
     FakeMainWindow main;
     ui::ScreenCaps screen;
     std::vector<std::unique_ptr<CSiteSetupStore>> stores;
+    session_test::ScopedSiteContexts contexts;
     CSetupCamera window;
 };
 
@@ -242,7 +242,7 @@ TEST_F(SetupCameraTest, ListsTheConnectedSitesInSlotOrderWithTheirCamerasInCamer
 
     // A refill follows the stack; nothing survives it.
     stores[2]->m_abHwSetup[3] = 0;
-    g_apSiteStore[1] = nullptr; // the stack ends at the first free slot
+    contexts.SetStore(1, nullptr); // the stack ends at the first free slot
     EXPECT_EQ(Update(CAMERA_TREE_REFILL), 1);
     const std::vector<std::pair<std::string, uintptr_t>> refilled{
         {"NORTH ", 99}, {"  Cam1", 0}, {"  Cam3", 2}, {"  Cam16", 15}};

@@ -23,7 +23,7 @@ class RecordingHost : public CNoLegacyLinkHost {
 public:
     void OnCommEvent(int event) override { events.push_back(event); }
     void OnSiteSocketClosed() override { ++closed; }
-    void OnScreenPicture(int slotAndSite) override { pictures.push_back(slotAndSite); }
+    void OnScreenPicture(ScreenPictureSlot picture) override { pictures.push_back(picture); }
     void PostOutputState(uint8_t value) override { bits.push_back(value); }
     void SetAuxOutputState(int camera, const std::string& flags) override {
         aux.push_back(std::to_string(camera) + ":" + flags);
@@ -32,7 +32,7 @@ public:
     void PlaySound(const std::filesystem::path& file) override { sounds.push_back(file.filename().string()); }
     std::vector<int> events;
     int closed = 0;
-    std::vector<int> pictures;
+    std::vector<ScreenPictureSlot> pictures;
     std::vector<uint8_t> bits;
     std::vector<std::string> aux;
     int version = 0;
@@ -201,7 +201,15 @@ TEST_F(CommLANTest, ACurrentScreenOfThreePictures) {
     EXPECT_EQ(testing_support::TempStation::ReadFile(folder / "c1.jpg"), "ONE");
     EXPECT_EQ(testing_support::TempStation::ReadFile(folder / "c2.jpg"), std::string(7000, '2'));
     EXPECT_EQ(testing_support::TempStation::ReadFile(folder / "c3.jpg"), "THREE");
-    EXPECT_EQ(host.pictures, (std::vector<int>{2, 102, 202})) << "slot * 100 + site slot";
+    EXPECT_EQ(host.pictures, (std::vector<ScreenPictureSlot>{{0, 2}, {1, 2}, {2, 2}}))
+        << "picture slot, site slot";
+    // The main window's notice carries each as picture slot x 100 + site slot.
+    std::vector<uintptr_t> words;
+    for (const ScreenPictureSlot& picture : host.pictures) {
+        words.push_back(picture.Word());
+        EXPECT_EQ(ScreenPictureSlot::FromWord(picture.Word()), picture);
+    }
+    EXPECT_EQ(words, (std::vector<uintptr_t>{2, 102, 202}));
     EXPECT_EQ(link.GetPictureName(1), "c2.jpg");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
@@ -37,14 +38,14 @@ protected:
         tzset();
         std::memcpy(store.m_abHwSetup + 16, "Lobby", 5); // camera 1's name
         std::memcpy(store.m_abHwSetup + 16 + 14 * 2, "Yard", 4);
-        g_pCurSiteStore = &store;
+        contexts.SetCurrentStore(&store);
         // The drives c: and d: of the station.
         std::filesystem::create_directories(plat::DriveFolder('c'));
         std::filesystem::create_directories(plat::DriveFolder('d'));
         ASSERT_TRUE(daily.CreateFolders());
     }
     void TearDown() override {
-        g_pCurSiteStore = nullptr;
+        contexts.SetCurrentStore(nullptr);
         unsetenv("TZ");
         tzset();
         UiTest::TearDown();
@@ -92,6 +93,7 @@ protected:
     testing_support::TempStation station;
     CSiteSetupStore store;
     CCounterLog old;
+    session_test::ScopedSiteContexts contexts;
     CCounterLog2 daily;
     // 2026-03-10 00:00:00 UTC
     const std::chrono::system_clock::time_point day =

@@ -37,8 +37,7 @@ protected:
             ASSERT_EQ(session.Connect("127.0.0.1", "Depot"), 0);
             ASSERT_TRUE(session.Login("code", fakesite::kSitePassword));
         });
-        g_pCurSession = &session;
-        g_nCurSite = 0;
+        contexts.SetCurrentSession(&session).SetCurrentIndex(0);
     }
 };
 

@@ -51,7 +51,7 @@ protected:
     }
     void Start(bool expiryFile = true) {
         Connect(users_ui_test::ClockBlock(1710064800u, 2024, 3, 10, 10, 0, 0));
-        g_anSiteExpiryState[0] = 1;
+        contexts.SetExpiryState(0, 1);
         if (expiryFile) {
             tagUSER_EXPIRY none{};
             std::strcpy(none.name, "logout");

@@ -11,6 +11,7 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/TextParams.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/SetupHost.h"
 #include "testing/TempStation.h"
@@ -82,14 +83,12 @@ protected:
                                   std::to_string(site.VideoPort()));
         SetSessionWaitsForTests(5000);
         g_pSetupHost = &host;
-        g_pCurSiteStore = &store;
+        contexts.SetCurrentStore(&store);
     }
     void TearDown() override {
         testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
-        g_pCurSession = nullptr;
-        g_pCurSiteStore = nullptr;
+        contexts.Restore();
         g_pSetupHost = nullptr;
-        g_nCurSite = -1;
         SetSessionWaitsForTests(0);
         site.Stop();
         UiTest::TearDown();
@@ -103,8 +102,7 @@ protected:
             ASSERT_EQ(session.Connect("127.0.0.1", "Depot"), 0);
             ASSERT_TRUE(session.Login("code", fakesite::kSitePassword));
         });
-        g_pCurSession = &session;
-        g_nCurSite = 0;
+        contexts.SetCurrentSession(&session).SetCurrentIndex(0);
         siteFolder = LocalFilePath(session.GetSiteFolder());
         std::filesystem::create_directories(siteFolder);
     }
@@ -159,6 +157,7 @@ protected:
     FakeHost host;
     std::filesystem::path siteFiles;
     std::filesystem::path siteFolder;
+    session_test::ScopedSiteContexts contexts;
 };
 
 } // namespace setup_test

@@ -4,6 +4,7 @@
 
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,9 @@ public:
 TEST(UsersPageContext, ComesFromTheHostAndTheSiteStore) {
     LoginHost host;
     CSiteSetupStore store;
+    session_test::ScopedSiteContexts contexts;
     g_pSetupHost = &host;
-    g_pCurSiteStore = &store;
+    contexts.SetCurrentStore(&store);
     struct Case {
         int psa1;
         int oem;
@@ -55,7 +57,7 @@ TEST(UsersPageContext, ComesFromTheHostAndTheSiteStore) {
             EXPECT_EQ(context.cameraInUse[i], i == 0 || i == 3) << i;
     }
     g_pSetupHost = nullptr;
-    g_pCurSiteStore = nullptr;
+    contexts.SetCurrentStore(nullptr);
     // Without a host or a store nothing is taken from them.
     const USERS_PAGE_CONTEXT bare = MakeUsersPageContext();
     EXPECT_EQ(bare.loginPsa1, 0xFFFF);

@@ -12,9 +12,9 @@
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SetupCamera.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeSkinDlg.h"
-#include "source/center/shell/StationFlags.h"
 #include "testing/TempStation.h"
 #include "testing/ui/UiTest.h"
 

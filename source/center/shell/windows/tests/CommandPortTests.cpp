@@ -85,10 +85,7 @@ protected:
                                   std::to_string(site.ControlPort()));
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
-        g_pCurSiteStore = nullptr;
-        g_pCurSession = nullptr;
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         g_bCurrentScreen = 0;
         window = std::make_unique<CommandDlg>();
         window->listed = {Listed("ST01", "127.0.0.1"), Listed("ST02", "192.0.2.44")};
@@ -103,8 +100,7 @@ protected:
         if (window && window->m_hWnd)
             window->DestroyWindow();
         window.reset();
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetTop(-1).SetCurrentIndex(-1);
         g_bCurrentScreen = 0;
         SkinWindowTest::TearDown();
     }

@@ -95,10 +95,7 @@ protected:
                                   std::to_string(site.ControlPort()));
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
-        g_pCurSiteStore = nullptr;
-        g_pCurSession = nullptr;
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         g_bCurrentScreen = 0;
         g_dwEmergencySites = 0;
         g_bConnectDlgClosed = 1;
@@ -125,8 +122,7 @@ protected:
         if (window && window->m_hWnd)
             window->DestroyWindow();
         window.reset();
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetTop(-1).SetCurrentIndex(-1);
         g_bCurrentScreen = 0;
         SkinWindowTest::TearDown();
     }
@@ -254,7 +250,7 @@ TEST_F(EmergencyPortTest, CasesByTable) {
             EXPECT_EQ(ui::TimerService::Period(window->m_hWnd, CDizudeDlg::kEmergencyEndTimer), c.endMs);
         }
         // The next case starts from no site, outside the mosaic.
-        testing_ui::AdvanceTime(CDizudeDlg::kCurrentScreenDebounceMs + 10);
+        testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs + 10);
         if (c.latchedCamera < 0)
             g_bCurrentScreen = 0;
         if (g_bCurrentScreen)

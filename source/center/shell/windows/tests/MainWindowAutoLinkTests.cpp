@@ -46,7 +46,7 @@ protected:
         ConnectSession(kSite);
         ASSERT_TRUE(testing_ui::OffUiThread([&] { return session->Login(kSite, fakesite::kSitePassword); }));
         OpenSlot0();
-        g_anSiteExpiryState[0] = 1;
+        contexts.SetExpiryState(0, 1);
         // The site's users, as the connection left them in the site folder.
         CIniStore users((LocalFilePath(session->GetSiteFolder()) / "User_Org.Dat").string());
         users.SetValue("userinfo", "count", "1", true);

@@ -96,10 +96,7 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         // The window opens the first site context of its own.
-        g_pCurSiteStore = nullptr;
-        g_pCurSession = nullptr;
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         g_bCurrentScreen = 0;
         g_dwEmergencySites = 0;
         window = std::make_unique<ConnectDlg>();
@@ -112,8 +109,7 @@ protected:
         if (window && window->m_hWnd)
             window->DestroyWindow(); // closes every site, joined
         window.reset();
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetTop(-1).SetCurrentIndex(-1);
         SetMessagePumpHook({});
         SkinWindowTest::TearDown();
     }
@@ -252,7 +248,7 @@ TEST_F(MainWindowConnectTest, TheCommandLineConnectionShowsTheCamerasItsAutoLogi
         EXPECT_EQ(prompter.Boxes().size(), boxes) << "no camera is refused";
         // Every present camera the rights allow is latched and the mosaic asks the site for it.
         EXPECT_TRUE(g_bCurrentScreen);
-        EXPECT_EQ(window->GetRequestedLiveMasks().Get(0), c.live);
+        EXPECT_EQ(window->GetLiveView().RequestedLive().Get(0), c.live);
         EXPECT_TRUE(site.WaitForLiveMask(c.live, 5000));
         for (int n = 0; n < 4; ++n)
             EXPECT_EQ(window->GetSkinButton(IDC_CAMERA_FIRST + n)->IsLatched(), ((c.live >> n) & 1) != 0)

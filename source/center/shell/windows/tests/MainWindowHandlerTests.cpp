@@ -52,8 +52,7 @@ TEST(MosaicArithmetic, ACamerasCellIsTheMatchingSetBitOfTheMosaicMask) {
 TEST_F(MainWindowHandlerTest, ACurrentScreenPictureNamesItsSlotAndOnlyKnownSlotsAreRead) {
     CreateHooked();
     OpenSlot0();
-    g_apSiteStore[1] = &store;
-    g_nSiteTop = 1;
+    contexts.SetStore(1, &store).SetTop(1);
     store.m_wCameraMask1 = 0x00FF;
     store.m_wCameraMask2 = 0x00FF;
     g_bCurrentScreen = 1;
@@ -367,7 +366,7 @@ TEST_F(MainWindowHandlerTest, ClosingTheWindowRunsTheCloseCommand) {
     EXPECT_NE(hooked->m_hWnd, nullptr);
     EXPECT_TRUE(hooked->SetFullScreen(false)) << "already in that state";
     // The window's display window takes the whole window and gives it back to the live area.
-    auto* display = dynamic_cast<CSingleWindowDisplay*>(hooked->GetViewers()->GetDisplay());
+    auto* display = dynamic_cast<CSingleWindowDisplay*>(hooked->GetLiveView().Viewers().GetDisplay());
     ASSERT_NE(display, nullptr) << "single-window mode has its display window from the start";
     const SKIN_PLACE live = g_pSkinInfo->m_rcLiveVideo;
     EXPECT_TRUE(hooked->SetFullScreen(true));

@@ -96,25 +96,13 @@ protected:
         g_nPlaybackCell = -1;
         g_dwEmergencySites = 0;
         g_bConnectDlgClosed = 1;
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
-        for (int i = 0; i < kMaxSiteContexts; ++i) {
-            g_apSiteSession[i] = nullptr;
-            g_apSiteStore[i] = nullptr;
-            g_anSiteExpiryState[i] = 2;
-        }
+        contexts.Empty();
     }
     void TearDown() override {
         if (hooked && hooked->m_hWnd)
             hooked->DestroyWindow();
         hooked.reset();
-        for (int i = 0; i < kMaxSiteContexts; ++i) {
-            g_apSiteSession[i] = nullptr;
-            g_apSiteStore[i] = nullptr;
-            g_anSiteExpiryState[i] = 2;
-        }
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.Empty();
         g_bCurrentScreen = 0;
         g_nCurrentScreenCell = -1;
         g_nPlaybackCell = -1;
@@ -130,12 +118,7 @@ protected:
         testing_ui::ProcessEvents();
     }
     // Slot 0 holds the fixture's store (and the session when one is connected).
-    void OpenSlot0() {
-        g_apSiteStore[0] = &store;
-        g_apSiteSession[0] = session.get();
-        g_nSiteTop = 0;
-        g_nCurSite = 0;
-    }
+    void OpenSlot0() { contexts.Put(0, session.get(), &store).SetTop(0).SetCurrentIndex(0); }
     QImage GrabHooked() { return testing_ui::Grab(*hooked).convertToFormat(QImage::Format_RGB32); }
     bool TimerSet(UINT_PTR id) const { return ui::TimerService::IsSet(hooked->m_hWnd, id); }
     bool Latched(int id) {

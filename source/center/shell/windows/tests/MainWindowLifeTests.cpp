@@ -161,7 +161,7 @@ TEST_F(MainWindowLifeTest, ExitClosesTheConnectedSiteWithItsThreadsJoined) {
     SetLanConnection();
     WriteSkinFiles();
     // The window's own first context, with its session connected to the fake site.
-    g_pCurSiteStore = nullptr;
+    contexts.SetCurrentStore(nullptr);
     CreateWindow();
     ASSERT_GE(g_nSiteTop, 0);
     ASSERT_TRUE(site.Start());

@@ -12,8 +12,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScreenCaps.h"
 #include "source/center/common/AppUtil.h"
-#include "source/center/shell/windows/AgreementDlg.h"
 #include "source/center/shell/Companions.h"
+#include "source/center/shell/windows/AgreementDlg.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "testing/ScopedEnv.h"
 

@@ -38,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -126,7 +127,6 @@ bool IsWhite(QRgb p) {
 // its four cameras as the procedures do.
 class LiveDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::CreateLiveViewers;
     using CDizudeDlg::m_bBatchConnect;
     using CDizudeDlg::m_bConnecting;
     using CDizudeDlg::m_Emergency;
@@ -150,7 +150,7 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(it->second->VideoPort()));
         *store->m_pSiteInfo = site;
-        CFrameQueue* queue = &GetLiveFrameQueue();
+        CFrameQueue* queue = &GetLiveView().FrameQueue();
         if (testing_ui::OffUiThread([&] { return session->Connect("127.0.0.1", id.c_str(), queue); }) != 0)
             return false;
         if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
@@ -184,10 +184,7 @@ protected:
         InstallWindowMessagePump();
         WriteSkinFiles();
         SetLanConnection();
-        g_pCurSiteStore = nullptr;
-        g_pCurSession = nullptr;
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         g_bCurrentScreen = 0;
         g_wCurrentScreenMask = 0;
         g_nCurrentScreenCell = -1;
@@ -211,8 +208,7 @@ protected:
             window->DestroyWindow(); // ends the live view, then closes every site, joined
         window.reset();
         siteB.Stop();
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetTop(-1).SetCurrentIndex(-1);
         g_bCurrentScreen = 0;
         g_wCurrentScreenMask = 0;
         g_nCurrentScreenCell = -1;
@@ -232,12 +228,12 @@ protected:
     }
     // Presses Current screen as a person does: the skin button, past the debounce of the last press.
     void PressCurrentScreen() {
-        testing_ui::AdvanceTime(CDizudeDlg::kCurrentScreenDebounceMs);
+        testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs);
         window->SendMessage(WM_COMMAND, IDC_CURRENT_SCREEN, 0);
         testing_ui::ProcessEvents();
     }
     CVideoDisplayDlg* Display() {
-        auto* display = dynamic_cast<CSingleWindowDisplay*>(window->GetViewers()->GetDisplay());
+        auto* display = dynamic_cast<CSingleWindowDisplay*>(window->GetLiveView().Viewers().GetDisplay());
         return display ? &display->Window() : nullptr;
     }
     // Lets the sites' pictures come in real time, the window's loop turning, until done holds: a
@@ -296,8 +292,8 @@ TEST_F(MainWindowLiveTest, TwoSitesShareTheMosaicAndEachCellShowsItsOwnCamerasPi
     ASSERT_TRUE(g_bCurrentScreen);
     EXPECT_TRUE(site.WaitForLiveMask(0x0003, 5000)) << "site A is asked for its two cameras";
     EXPECT_TRUE(siteB.WaitForLiveMask(0x000C, 5000)) << "site B for its two";
-    EXPECT_EQ(window->GetRequestedLiveMasks().Get(0), 0x0003);
-    EXPECT_EQ(window->GetRequestedLiveMasks().Get(1), 0x000C);
+    EXPECT_EQ(window->GetLiveView().RequestedLive().Get(0), 0x0003);
+    EXPECT_EQ(window->GetLiveView().RequestedLive().Get(1), 0x000C);
 
     // Within the bound every cell shows the fixed picture of its own camera.
     const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
@@ -312,7 +308,7 @@ TEST_F(MainWindowLiveTest, TwoSitesShareTheMosaicAndEachCellShowsItsOwnCamerasPi
     EXPECT_FALSE(g_bCurrentScreen);
     EXPECT_TRUE(site.WaitForLiveMask(0, 5000));
     EXPECT_TRUE(siteB.WaitForLiveMask(0, 5000));
-    EXPECT_FALSE(window->GetLiveDecodeThread()->IsThreadRunning());
+    EXPECT_FALSE(window->GetLiveView().DecodeThread().IsThreadRunning());
     EXPECT_FALSE(Display()->IsShownState());
 }
 
@@ -331,7 +327,7 @@ TEST_F(MainWindowLiveTest, ADoubleClickZoomsOneCellAndOnlyItsCameraIsAskedAndFul
     testing_ui::ProcessEvents();
     EXPECT_EQ(display.GetSelectedCell(), 2);
     EXPECT_TRUE(site.WaitForLiveMask(0x0002, 5000));
-    EXPECT_EQ(window->GetRequestedLiveMasks().Get(0), 0x0002);
+    EXPECT_EQ(window->GetLiveView().RequestedLive().Get(0), 0x0002);
     ASSERT_TRUE(Until([&] {
         const QImage image = GrabDisplay();
         return ShowsCamera(image, image.rect().adjusted(4, 4, -4, -4), 1);
@@ -448,9 +444,9 @@ bool FrameCellsShow(CPopupViewerFrame& frame, int count) {
 }
 
 TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) {
-    window->GetViewers()->DestroyViewers();
+    window->GetLiveView().Viewers().DestroyViewers();
     window->m_ClientConfig.SetRenderMode(1);
-    window->CreateLiveViewers();
+    window->GetLiveView().CreateViewers();
     ASSERT_NE(g_pPopupFrame, nullptr);
     Connect("SA", false);
     LatchCameras({0, 1, 2, 3});
@@ -467,9 +463,9 @@ TEST_F(MainWindowLiveTest, PopupModeShowsTheCamerasInTheFrameOverTheMainWindow) 
 }
 
 TEST_F(MainWindowLiveTest, PopupModeFullScreenCoversTheScreenWithTheFrameUntilTheRightButton) {
-    window->GetViewers()->DestroyViewers();
+    window->GetLiveView().Viewers().DestroyViewers();
     window->m_ClientConfig.SetRenderMode(1);
-    window->CreateLiveViewers();
+    window->GetLiveView().CreateViewers();
     ASSERT_NE(g_pPopupFrame, nullptr);
     Connect("SA", false);
     LatchCameras({0, 1});
@@ -503,9 +499,9 @@ TEST_F(MainWindowLiveTest, PopupModeFullScreenCoversTheScreenWithTheFrameUntilTh
 }
 
 TEST_F(MainWindowLiveTest, PopupModeZoomsTheRequestedCameraOnceItsCellShowsAPicture) {
-    window->GetViewers()->DestroyViewers();
+    window->GetLiveView().Viewers().DestroyViewers();
     window->m_ClientConfig.SetRenderMode(1);
-    window->CreateLiveViewers();
+    window->GetLiveView().CreateViewers();
     ASSERT_NE(g_pPopupFrame, nullptr);
     CDizudeLiveLink& link = window->GetLiveLink();
     Connect("SA", false);
@@ -634,7 +630,7 @@ TEST_F(MainWindowLiveTest, OnlyTheButtonsOwnPressesAreDebouncedTheWindowsOwnSwit
     const auto face = [&] { return testing_ui::Grab(*button).convertToFormat(QImage::Format_RGB32); };
     const QImage off = face();
 
-    testing_ui::AdvanceTime(CDizudeDlg::kCurrentScreenDebounceMs);
+    testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs);
     Click(*window, IDC_CURRENT_SCREEN);
     ASSERT_TRUE(g_bCurrentScreen);
     EXPECT_TRUE(site.WaitForLiveMask(0x0003, 5000));
@@ -681,35 +677,23 @@ protected:
         SkinWindowTest::SetUp();
         InstallWindowMessagePump();
         WriteSkinFiles();
-        g_bLanMode = 1;
+        contexts.SetLanMode(true);
         CreateWindow();
         // The window's own context goes: the tests lay out the slots themselves.
-        saved = {g_nSiteTop, g_nCurSite};
+        laidOut.emplace();
         for (int i = 0; i < 3; ++i) {
             stores[size_t(i)].m_pSiteInfo = std::make_unique<CSiteInfo>(Site(i == 0   ? "A"
                                                                              : i == 1 ? "B"
                                                                                       : "C",
                                                                              "x"));
-            ownSlots[size_t(i)] = {g_apSiteSession[i], g_apSiteStore[i]};
-            g_apSiteSession[i] = &sessions[size_t(i)];
-            g_apSiteStore[i] = &stores[size_t(i)];
+            laidOut->Put(i, &sessions[size_t(i)], &stores[size_t(i)]);
         }
-        g_nSiteTop = 2;
-        g_nCurSite = 2;
-        g_pCurSession = g_apSiteSession[2];
-        g_pCurSiteStore = g_apSiteStore[2];
+        laidOut->SetTop(2).MakeCurrent(2);
         g_bCurrentScreen = 0;
         g_bConnectDlgClosed = 1;
     }
     void TearDown() override {
-        for (int i = 0; i < 3; ++i) {
-            g_apSiteSession[i] = ownSlots[size_t(i)].first;
-            g_apSiteStore[i] = ownSlots[size_t(i)].second;
-        }
-        g_nSiteTop = saved.first;
-        g_nCurSite = saved.second;
-        g_pCurSession = g_nCurSite >= 0 ? g_apSiteSession[g_nCurSite] : nullptr;
-        g_pCurSiteStore = g_nCurSite >= 0 ? g_apSiteStore[g_nCurSite] : nullptr;
+        laidOut.reset(); // the window's own context back, for the window to close
         g_bCurrentScreen = 0;
         g_wCurrentScreenMask = 0;
         SkinWindowTest::TearDown();
@@ -717,8 +701,7 @@ protected:
 
     std::array<CServiceManager, 3> sessions;
     std::array<CSiteSetupStore, 3> stores;
-    std::array<std::pair<CServiceManager*, CSiteSetupStore*>, 3> ownSlots{};
-    std::pair<int, int> saved{-1, -1};
+    std::optional<session_test::ScopedSiteContexts> laidOut;
 };
 
 TEST_F(MainWindowLiveCommandTest, TheNineCellMosaicAsksEachSiteForItsLowestCamerasOfTheFirstCells) {
@@ -727,8 +710,7 @@ TEST_F(MainWindowLiveCommandTest, TheNineCellMosaicAsksEachSiteForItsLowestCamer
     stores[0].m_wCameraMask2 = 0x0023;
     stores[1].m_wCameraMask1 = 0x00FF;
     stores[1].m_wCameraMask2 = 0x01DC;
-    g_nSiteTop = 1;
-    g_nCurSite = 0;
+    contexts.SetTop(1).SetCurrentIndex(0);
     g_wCurrentScreenMask = 0x01FF;
     g_bCurrentScreen = 1;
     struct Case {
@@ -739,19 +721,19 @@ TEST_F(MainWindowLiveCommandTest, TheNineCellMosaicAsksEachSiteForItsLowestCamer
     // lowest selected cameras, B's six (then two).
     for (const Case& c : {Case{9, 0x0601, 0x003F}, Case{4, 0x0201, 0x0003}}) {
         // A site asked before is stopped and its kept mask forgotten before the new request.
-        dlg->GetRequestedLiveMasks().Set(0, 0xFFFF);
-        dlg->GetRequestedLiveMasks().Set(1, 0xFFFF);
+        dlg->GetLiveView().RequestedLive().Set(0, 0xFFFF);
+        dlg->GetLiveView().RequestedLive().Set(1, 0xFFFF);
         dlg->SendMessage(WM_COMMAND, c.count == 9 ? IDC_DIVISION_9 : IDC_DIVISION_4, 0);
         EXPECT_EQ(g_nDivision, c.count);
-        EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(0), c.a) << c.count;
-        EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(1), c.b) << c.count;
+        EXPECT_EQ(dlg->GetLiveView().RequestedLive().Get(0), c.a) << c.count;
+        EXPECT_EQ(dlg->GetLiveView().RequestedLive().Get(1), c.b) << c.count;
         EXPECT_EQ(sessions[0].GetLiveMask(), c.a) << c.count;
         EXPECT_EQ(sessions[1].GetLiveMask(), c.b) << c.count;
     }
     // A site without cells among the first ones is asked nothing, and keeps no mask to resume.
     stores[1].m_wCameraMask2 = 0x0100;
     dlg->SendMessage(WM_COMMAND, IDC_DIVISION_4, 0);
-    EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(1), 0);
+    EXPECT_EQ(dlg->GetLiveView().RequestedLive().Get(1), 0);
     EXPECT_EQ(sessions[1].GetLiveMask(), 0);
 }
 
@@ -798,8 +780,8 @@ TEST_F(MainWindowLiveCommandTest, ACameraButtonSpringsBackWhenTheMosaicIsFullOrR
     EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
     EXPECT_EQ(stores[2].m_wCameraMask2, 0x0002);
     EXPECT_EQ(g_wCurrentScreenMask, 0x0003);
-    EXPECT_EQ(dlg->GetRequestedLiveMasks().Get(2), 0x0002);
-    EXPECT_EQ(dlg->GetMultiSiteControl()->GetMask(), 0x0003);
+    EXPECT_EQ(dlg->GetLiveView().RequestedLive().Get(2), 0x0002);
+    EXPECT_EQ(dlg->GetLiveView().MultiSite().GetMask(), 0x0003);
 
     // While the mosaic runs a camera neither joins nor leaves by its button.
     g_bCurrentScreen = 1;
@@ -821,7 +803,7 @@ TEST(MosaicTiles, ADropPointFindsItsTileOfTheFullMosaic) {
     for (const Case& c :
          {Case{240, 200, 5}, Case{13, 28, 0}, Case{232, 192, 0}, Case{233, 193, 5}, Case{892, 687, 15},
           Case{12, 100, -1}, Case{100, 27, -1}, Case{893, 100, -1}, Case{100, 688, -1}})
-        EXPECT_EQ(CDizudeDlg::MosaicTileAt(CPoint(c.x, c.y)), c.tile) << c.x << "," << c.y;
+        EXPECT_EQ(CLiveViewPart::MosaicTileAt(CPoint(c.x, c.y)), c.tile) << c.x << "," << c.y;
 }
 
 // The backup dialog's stand-in: OK with a still on drive E.
@@ -1049,7 +1031,7 @@ TEST_F(MainWindowLiveTest, ALostSiteLeavesTheMosaicAndThePausedVideoOfTheOtherSi
     PressCurrentScreen();
     ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}, {2, 2}, {3, 3}}); }));
     // The live video is paused, as a full frame queue pauses it, when site B goes.
-    window->GetMultiSiteControl()->Pause(0);
+    window->GetLiveView().MultiSite().Pause(0);
     ASSERT_TRUE(site.WaitForLiveMask(0, 5000));
     CServiceManager* lost = g_apSiteSession[1];
 
@@ -1057,9 +1039,9 @@ TEST_F(MainWindowLiveTest, ALostSiteLeavesTheMosaicAndThePausedVideoOfTheOtherSi
     ASSERT_TRUE(Until([&] { return g_nSiteTop == 0 && g_apSiteSession[0] != lost; }));
     EXPECT_TRUE(g_bCurrentScreen) << "site A still shows its cameras";
     EXPECT_EQ(g_wCurrentScreenMask, 0x0003) << "site B's cells left the mosaic";
-    EXPECT_EQ(window->GetMultiSiteControl()->GetMask(), 0x0003);
+    EXPECT_EQ(window->GetLiveView().MultiSite().GetMask(), 0x0003);
     EXPECT_EQ(Display()->GetCameraMask(), 0x0003);
-    EXPECT_FALSE(window->GetMultiSiteControl()->IsPaused());
+    EXPECT_FALSE(window->GetLiveView().MultiSite().IsPaused());
     EXPECT_TRUE(site.WaitForLiveMask(0x0003, 5000)) << "site A's video resumed";
     EXPECT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
     const QImage image = GrabDisplay();
@@ -1083,7 +1065,7 @@ TEST_F(MainWindowLiveTest, LosingTheLastSiteEndsTheLiveViewAndTheNextMosaicStart
     EXPECT_FALSE(g_pCurSession->IsConnected()) << "an empty context is left";
     EXPECT_FALSE(g_bCurrentScreen);
     EXPECT_EQ(g_wCurrentScreenMask, 0);
-    EXPECT_FALSE(window->GetLiveDecodeThread()->IsThreadRunning());
+    EXPECT_FALSE(window->GetLiveView().DecodeThread().IsThreadRunning());
     EXPECT_FALSE(Display()->IsShownState());
 
     // Connected again, the mosaic starts a fresh decode thread and shows the pictures again.
@@ -1094,7 +1076,7 @@ TEST_F(MainWindowLiveTest, LosingTheLastSiteEndsTheLiveViewAndTheNextMosaicStart
     if (!g_bCurrentScreen)
         PressCurrentScreen();
     ASSERT_TRUE(g_bCurrentScreen);
-    EXPECT_TRUE(window->GetLiveDecodeThread()->IsThreadRunning());
+    EXPECT_TRUE(window->GetLiveView().DecodeThread().IsThreadRunning());
     EXPECT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
 }
 
@@ -1136,12 +1118,12 @@ TEST_F(MainWindowLiveTest, DisconnectAndSiteLossLeaveTheSameState) {
         s.cameraMask = g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask1 : 0;
         s.cellMask = g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask2 : 0;
         s.screenMask = g_wCurrentScreenMask;
-        s.controlMask = window->GetMultiSiteControl()->GetMask();
+        s.controlMask = window->GetLiveView().MultiSite().GetMask();
         s.displayMask = Display()->GetCameraMask();
-        s.requested[0] = window->GetRequestedLiveMasks().Get(0);
-        s.requested[1] = window->GetRequestedLiveMasks().Get(1);
+        s.requested[0] = window->GetLiveView().RequestedLive().Get(0);
+        s.requested[1] = window->GetLiveView().RequestedLive().Get(1);
         s.currentScreen = g_bCurrentScreen != 0;
-        s.decoding = window->GetLiveDecodeThread()->IsThreadRunning();
+        s.decoding = window->GetLiveView().DecodeThread().IsThreadRunning();
         s.displayShown = Display()->IsShownState();
         s.searchShown = window->IsSearchPanelShown();
         s.ptzPanel = window->m_bPtzPanel != 0;
@@ -1216,9 +1198,9 @@ TEST_F(MainWindowLiveTest, DisconnectAndSiteLossLeaveTheSameState) {
 }
 
 TEST_F(MainWindowLiveTest, InPopupModeTheLastSitesPicturesLeaveTheCellsWithTheSite) {
-    window->GetViewers()->DestroyViewers();
+    window->GetLiveView().Viewers().DestroyViewers();
     window->m_ClientConfig.SetRenderMode(1);
-    window->CreateLiveViewers();
+    window->GetLiveView().CreateViewers();
     Connect("SA", false);
     LatchCameras({0, 1, 2, 3});
     PressCurrentScreen();
@@ -1248,7 +1230,7 @@ TEST_F(MainWindowLiveTest, InPopupModeTheLastSitesPicturesLeaveTheCellsWithTheSi
     ASSERT_EQ(g_pPopupFrame, &frame);
     // The cells laid out again, as the next site's mosaic does before its pictures come, show
     // nothing of the closed site.
-    window->GetViewers()->SetCameras(0x000F);
+    window->GetLiveView().Viewers().SetCameras(0x000F);
     EXPECT_EQ(camerasShown(), 0);
     for (int n = 0; n < 4; ++n)
         EXPECT_FALSE(frame.HasCellImage(n)) << "cell " << n;

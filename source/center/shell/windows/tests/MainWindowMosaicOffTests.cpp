@@ -19,7 +19,6 @@ namespace {
 // Records what each paint of the window covers.
 class PaintRecordingDlg : public HookedDlg {
 public:
-    using CDizudeDlg::m_dwCurrentScreenTick;
     CRect painted;
 
 protected:
@@ -49,11 +48,10 @@ protected:
         g_pSkinInfo->m_nSkinStyle = 100;
         MainWindowTest::TearDown();
     }
-    // The mosaic was on: Current screen turns it off (no press came before; the window's timers
-    // stay where they are).
+    // The mosaic was on: Current screen turns it off (the command comes from no press of the button,
+    // so no debounce applies; the window's timers stay where they are).
     void MosaicOff() {
         g_bCurrentScreen = 1;
-        win->m_dwCurrentScreenTick = 0;
         win->SendMessage(WM_COMMAND, IDC_CURRENT_SCREEN, 0);
         testing_ui::ProcessEvents();
         ASSERT_FALSE(g_bCurrentScreen);
@@ -62,7 +60,7 @@ protected:
 };
 
 TEST_F(MosaicOffTest, TheZoomedCellGivesUpItsAdjustedPictureAsTheVideoHides) {
-    auto* single = dynamic_cast<CSingleWindowDisplay*>(win->GetViewers()->GetDisplay());
+    auto* single = dynamic_cast<CSingleWindowDisplay*>(win->GetLiveView().Viewers().GetDisplay());
     ASSERT_NE(single, nullptr);
     CVideoDisplayDlg& display = single->Window();
     ASSERT_TRUE(display.Prepare());

@@ -21,14 +21,13 @@ TEST_F(MainWindowTest, TheWindowReadsEachPicturesNameFromTheTablesTheLinkFilled)
     PictureNameDlg win;
     ASSERT_TRUE(win.Create());
     OpenSlot0();
-    g_apSiteStore[1] = &store;
-    g_nSiteTop = 1;
+    contexts.SetStore(1, &store).SetTop(1);
     store.m_wCameraMask1 = 0x00FF;
     store.m_wCameraMask2 = 0x00FF;
     win.m_ClientConfig.SetRenderMode(1);
     g_bCurrentScreen = 1;
     g_nCurrentScreenCell = 1;
-    CPictureNameTables& names = win.GetMultiSiteControl()->PictureNames();
+    CPictureNameTables& names = win.GetLiveView().MultiSite().PictureNames();
     // Site 1's pictures of cameras 3 and 1 (the zoomed cell), then an unused slot.
     const int third = names.Add(1, "C03_001.jpg");
     const int first = names.Add(1, "C01_001.jpg");

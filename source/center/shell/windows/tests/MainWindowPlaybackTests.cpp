@@ -4,7 +4,6 @@
 #include "MainWindowHandlersFixture.h"
 
 #include "libs/playengine/VThreadPlay.h"
-#include "platform/storerecords/VIFManager.h"
 #include "platform/ui/ListBox.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/look/windows/DateListDlg.h"
@@ -16,35 +15,11 @@
 namespace skin_test {
 namespace {
 
-class RecordingPlayThread : public testing_support::IdlePlayThread {
-public:
-    RecordingPlayThread() { m_pSiteInfo = std::make_unique<CVIFManager>(); }
-    long SetCameraSelect(uint32_t mask) override {
-        cameraMasks.push_back(mask);
-        return 0;
-    }
-    long GetMonthInDay(CVTime&, long, int* mask) override {
-        ++monthAsks;
-        *mask = static_cast<int>(monthDays);
-        return 0;
-    }
-    void SetPlayStatus(int status, void* reserved = nullptr) override {
-        statuses.push_back(status);
-        CVThreadPlay::SetPlayStatus(status, reserved);
-    }
-    void SetCurrent(int status) { m_nCurStatus = status; }
-
-    std::vector<int> statuses;
-    std::vector<uint32_t> cameraMasks;
-    uint32_t monthDays = 0;
-    int monthAsks = 0;
-};
+using testing_support::RecordingPlayThread;
 
 class PlaybackDlg : public HookedDlg {
 public:
-    using CDizudeDlg::m_nPlaySpeed;
     using CDizudeDlg::m_pPlaybackLink;
-    using CDizudeDlg::m_wSearchCameras;
 };
 
 SYSTEMTIME Local(const CVTime& t) {
@@ -68,8 +43,9 @@ protected:
         ASSERT_TRUE(dlg2->Create());
         dlg2->ShowWindow(SW_SHOW);
         testing_ui::ProcessEvents();
-        thread = new RecordingPlayThread;
-        dlg2->m_pPlayThread = thread; // the window owns it and deletes it when it ends
+        auto owned = std::make_unique<RecordingPlayThread>();
+        thread = owned.get();
+        dlg2->Playback().Take(std::move(owned)); // the window's part ends it when the window ends
         dlg2->ShowSearchLayout(TRUE);
     }
     void TearDown() override {
@@ -83,7 +59,7 @@ protected:
         return b && b->IsLatched();
     }
     void SetPlayTime(const CVTime& t) {
-        dlg2->SetPlayTimeLocked(t);
+        dlg2->Playback().SetPlayTime(t);
         thread->SetPlayStartTime(t);
     }
 
@@ -106,7 +82,7 @@ TEST_F(MainWindowPlaybackTest, EachPlaybackButtonHandsTheThreadItsStatus) {
         {1218, PLAY_STEP_FORWARD, false, false}, {1219, PLAY_MOVE_LAST, false, false},
         {1214, PLAY_PAUSED, false, false},
     };
-    dlg2->m_wSearchCameras = 0x0001;
+    dlg2->Playback().SetSearchCameras(0x0001);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
         // Both directions latched before each press (the pressed one not).
@@ -148,7 +124,7 @@ TEST_F(MainWindowPlaybackTest, WithoutCamerasMotionAsksForOneAndStopNeverDoes) {
     // A latched search camera button is the selection: it goes to the thread, then Play runs.
     dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + 2)->SetLatched(true);
     dlg2->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
-    EXPECT_EQ(dlg2->m_wSearchCameras, 0x0004);
+    EXPECT_EQ(dlg2->Playback().SearchCameras(), 0x0004);
     EXPECT_EQ(thread->cameraMasks.back(), 0x0004u);
     EXPECT_EQ(thread->statuses.back(), PLAY_FORWARD);
 }
@@ -156,21 +132,21 @@ TEST_F(MainWindowPlaybackTest, WithoutCamerasMotionAsksForOneAndStopNeverDoes) {
 TEST_F(MainWindowPlaybackTest, SearchCameraButtonsFollowTheThreadAndTheSelection) {
     dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + 1)->SetLatched(true);
     dlg2->SendMessage(WM_COMMAND, IDC_SEARCH_CAMERA_FIRST + 1, 0);
-    EXPECT_EQ(dlg2->m_wSearchCameras, 0x0002);
+    EXPECT_EQ(dlg2->Playback().SearchCameras(), 0x0002);
     // While the thread plays, a press snaps the buttons back to the applied selection.
     thread->SetCurrent(PLAY_FORWARD);
     dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + 5)->SetLatched(true);
     dlg2->SendMessage(WM_COMMAND, IDC_SEARCH_CAMERA_FIRST + 5, 0);
     EXPECT_FALSE(Latched2(IDC_SEARCH_CAMERA_FIRST + 5));
     EXPECT_TRUE(Latched2(IDC_SEARCH_CAMERA_FIRST + 1));
-    EXPECT_EQ(dlg2->m_wSearchCameras, 0x0002);
+    EXPECT_EQ(dlg2->Playback().SearchCameras(), 0x0002);
     // SetSearchCameras latches exactly the mask's buttons, and "All" at 0xFFFF.
     thread->SetCurrent(PLAY_PAUSED);
-    dlg2->m_wSearchCameras = 0;
+    dlg2->Playback().SetSearchCameras(0);
     EXPECT_TRUE(dlg2->SetSearchCameras(static_cast<int16_t>(0xFFFF)));
     EXPECT_TRUE(Latched2(IDC_ALL_SEARCH_CAMERAS));
     EXPECT_TRUE(Latched2(IDC_SEARCH_CAMERA_FIRST + 15));
-    dlg2->m_wSearchCameras = 0;
+    dlg2->Playback().SetSearchCameras(0);
     EXPECT_FALSE(dlg2->SetSearchCameras(0));
     EXPECT_FALSE(Latched2(IDC_ALL_SEARCH_CAMERAS));
     EXPECT_FALSE(Latched2(IDC_SEARCH_CAMERA_FIRST + 1));
@@ -182,27 +158,27 @@ TEST_F(MainWindowPlaybackTest, DateAndTimeButtonsMoveTheThreadOnlyWhileItMayChan
     dlg2->SendMessage(WM_COMMAND, 1201, 0); // year up: 2030 wraps to 1995
     dlg2->SendMessage(WM_COMMAND, 1203, 0); // month up: 31 January becomes 28 February
     dlg2->SendMessage(WM_COMMAND, 1207, 0); // hour up at 23 stays on the date
-    SYSTEMTIME st = Local(dlg2->GetPlayTime());
+    SYSTEMTIME st = Local(dlg2->Playback().PlayTime());
     EXPECT_EQ(st.wYear, 1995);
     EXPECT_EQ(st.wMonth, 2);
     EXPECT_EQ(st.wDay, 28);
     EXPECT_EQ(st.wHour, 0);
     EXPECT_EQ(st.wMinute, 10);
     EXPECT_EQ(st.wSecond, 0);
-    EXPECT_EQ(thread->GetPlayStartTime(), dlg2->GetPlayTime());
+    EXPECT_EQ(thread->GetPlayStartTime(), dlg2->Playback().PlayTime());
     EXPECT_TRUE(thread->IsPlayFirst());
     EXPECT_EQ(thread->monthAsks, 2) << "year and month ask for the month's days, the hour does not";
     // The calendar shows February 1995 (a Wednesday start) with the 28th recorded and selected.
-    EXPECT_EQ(dlg2->GetCalendarCell(), 30);
-    EXPECT_EQ(dlg2->GetSelectedDayCell(), 30);
-    EXPECT_TRUE(dlg2->GetCalendarDays()[30].hasRecordings);
+    EXPECT_EQ(dlg2->Playback().CalendarCell(), 30);
+    EXPECT_EQ(dlg2->Playback().SelectedDayCell(), 30);
+    EXPECT_TRUE(dlg2->Playback().CalendarDays()[30].hasRecordings);
 
     // A playing thread refuses: nothing moves.
     thread->SetCurrent(PLAY_FORWARD);
-    const CVTime before = dlg2->GetPlayTime();
+    const CVTime before = dlg2->Playback().PlayTime();
     dlg2->SendMessage(WM_COMMAND, 1205, 0);
     dlg2->SendMessage(WM_COMMAND, 1209, 0);
-    EXPECT_EQ(dlg2->GetPlayTime(), before);
+    EXPECT_EQ(dlg2->Playback().PlayTime(), before);
 }
 
 TEST_F(MainWindowPlaybackTest, TheDateListMovesToTheChosenDayAtTheSameMinute) {
@@ -217,18 +193,18 @@ TEST_F(MainWindowPlaybackTest, TheDateListMovesToTheChosenDayAtTheSameMinute) {
         testing_ui::ClickControl(w, IDOK);
     });
     dlg2->SendMessage(WM_COMMAND, IDC_DATE_LIST, 0);
-    const SYSTEMTIME st = Local(dlg2->GetPlayTime());
+    const SYSTEMTIME st = Local(dlg2->Playback().PlayTime());
     EXPECT_EQ(st.wDay, 31);
     EXPECT_EQ(st.wHour, 12);
     EXPECT_EQ(st.wMinute, 34);
     EXPECT_EQ(st.wSecond, 0);
-    EXPECT_EQ(thread->GetPlayStartTime(), dlg2->GetPlayTime());
-    EXPECT_EQ(dlg2->GetCalendarCell(), 32) << "March 2005 starts on a Tuesday: the 1st is cell 2";
+    EXPECT_EQ(thread->GetPlayStartTime(), dlg2->Playback().PlayTime());
+    EXPECT_EQ(dlg2->Playback().CalendarCell(), 32) << "March 2005 starts on a Tuesday: the 1st is cell 2";
 
     // Cancel changes nothing; a playing thread opens no list.
     prompter.AnswerModal(IDCANCEL);
     dlg2->SendMessage(WM_COMMAND, IDC_DATE_LIST, 0);
-    EXPECT_EQ(Local(dlg2->GetPlayTime()).wDay, 31);
+    EXPECT_EQ(Local(dlg2->Playback().PlayTime()).wDay, 31);
     thread->SetCurrent(PLAY_FORWARD);
     dlg2->SendMessage(WM_COMMAND, IDC_DATE_LIST, 0);
     EXPECT_EQ(prompter.ModalRuns(), 2);
@@ -239,17 +215,17 @@ TEST_F(MainWindowPlaybackTest, SpeedAndDelayStepsReachTheThreadAndTheThreads) {
     const int speeds[] = {1, 2, 3, 0};
     for (int expected : speeds) {
         dlg2->SendMessage(WM_COMMAND, IDC_SPEED_FIRST, 0);
-        EXPECT_EQ(dlg2->GetPlaySpeed(), expected);
+        EXPECT_EQ(dlg2->Playback().Speed(), expected);
         EXPECT_EQ(dlg2->m_pPlaybackLink->GetFrameSkipSelection(), expected);
     }
     dlg2->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 1, 0);
-    EXPECT_EQ(dlg2->GetPlaySpeed(), 3);
+    EXPECT_EQ(dlg2->Playback().Speed(), 3);
     // Delay down from 0 wraps to 50; the pause is the delay table's.
     dlg2->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 3, 0);
-    EXPECT_EQ(dlg2->GetPlayDelayIndex(), 50);
+    EXPECT_EQ(dlg2->Playback().DelayIndex(), 50);
     EXPECT_EQ(dlg2->m_pPlaybackLink->GetPlaybackDelay(), static_cast<uint32_t>(CVUtil::GetDelay(50)));
     dlg2->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 2, 0);
-    EXPECT_EQ(dlg2->GetPlayDelayIndex(), 0);
+    EXPECT_EQ(dlg2->Playback().DelayIndex(), 0);
 }
 
 TEST_F(MainWindowPlaybackTest, ACalendarClickMovesToTheDayAtTheSameMinute) {
@@ -257,20 +233,20 @@ TEST_F(MainWindowPlaybackTest, ACalendarClickMovesToTheDayAtTheSameMinute) {
     SetPlayTime(LocalAt(2023, 3, 3, 10, 42, 37));
     thread->monthDays = 1u << 14;
     dlg2->SetPlaybackTime(Local(LocalAt(2023, 3, 3, 10, 42, 37)));
-    ASSERT_EQ(dlg2->GetCalendarCell(), 5);
+    ASSERT_EQ(dlg2->Playback().CalendarCell(), 5);
     // A day without recordings is ignored, so is a day of February.
     dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(searchplay::CalendarIdOfCell(16)), 0);
     dlg2->SendMessage(WM_COMMAND, 1112, 0);
-    EXPECT_EQ(Local(dlg2->GetPlayTime()).wDay, 3);
+    EXPECT_EQ(Local(dlg2->Playback().PlayTime()).wDay, 3);
     dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(searchplay::CalendarIdOfCell(17)), 0);
-    const SYSTEMTIME st = Local(dlg2->GetPlayTime());
+    const SYSTEMTIME st = Local(dlg2->Playback().PlayTime());
     EXPECT_EQ(st.wDay, 15);
     EXPECT_EQ(st.wHour, 10);
     EXPECT_EQ(st.wMinute, 42);
     EXPECT_EQ(st.wSecond, 0);
-    EXPECT_EQ(thread->GetPlayStartTime(), dlg2->GetPlayTime());
-    EXPECT_EQ(dlg2->GetSelectedDayCell(), 17);
-    EXPECT_TRUE(dlg2->GetCalendarDays()[17].selected);
+    EXPECT_EQ(thread->GetPlayStartTime(), dlg2->Playback().PlayTime());
+    EXPECT_EQ(dlg2->Playback().SelectedDayCell(), 17);
+    EXPECT_TRUE(dlg2->Playback().CalendarDays()[17].selected);
 }
 
 TEST_F(MainWindowPlaybackTest, TheThreadsCallsKeepThePlayTimeAndPostTheWindowWork) {
@@ -290,7 +266,7 @@ TEST_F(MainWindowPlaybackTest, TheThreadsCallsKeepThePlayTimeAndPostTheWindowWor
     EXPECT_EQ(sameDay, 1);
     EXPECT_EQ(otherDay, 0);
     EXPECT_EQ(edge, 1);
-    const SYSTEMTIME st = Local(dlg2->GetPlayTime());
+    const SYSTEMTIME st = Local(dlg2->Playback().PlayTime());
     EXPECT_EQ(st.wDay, 6);
     EXPECT_EQ(st.wHour, 23);
     EXPECT_EQ(st.wMinute, 59);
@@ -307,10 +283,10 @@ TEST_F(MainWindowPlaybackTest, TimeJumpPositionsOnTheThousandthsOfTheNamedSecond
     ASSERT_GE(thread->statuses.size(), 2u);
     EXPECT_EQ(thread->statuses.front(), PLAY_PAUSED);
     EXPECT_EQ(thread->statuses.back(), PLAY_STEP_FORWARD);
-    EXPECT_EQ(dlg2->m_wSearchCameras, 0x0010);
+    EXPECT_EQ(dlg2->Playback().SearchCameras(), 0x0010);
     const CVTime expected = LocalAt(2024, 5, 6, 10, 1, 9) + 99;
     EXPECT_EQ(thread->GetPlayStartTime(), expected);
-    EXPECT_EQ(dlg2->GetPlayTime(), expected);
+    EXPECT_EQ(dlg2->Playback().PlayTime(), expected);
 
     // A text shorter than the 30 characters read changes nothing more than the stop.
     thread->statuses.clear();

@@ -90,10 +90,10 @@ protected:
         ptz->ShowWindow(SW_SHOW);
         testing_ui::ProcessEvents();
         // The session reaches this window for the priority and its notices.
-        g_pMainDlg = ptz.get();
+        contexts.SetMainWindow(ptz.get());
     }
     void TearDown() override {
-        g_pMainDlg = nullptr;
+        contexts.SetMainWindow(nullptr);
         if (ptz && ptz->m_hWnd)
             ptz->DestroyWindow();
         ptz.reset();

@@ -118,7 +118,7 @@ TEST_F(MainWindowSiteListTest, TheViewShowsTheSitesOfTheListFileInTheSortOrder) 
     CSiteItemList two{CSiteListFile::MakeGroup("Server"),
                       CSiteListFile::MakeSite("1234567", "Lobby", "555 0100", 0, 7)};
     station.WriteFile("data/PSiteCInfo.dat", Bytes(two));
-    g_bLanMode = 0;
+    contexts.SetLanMode(false);
     ASSERT_EQ(dlg->LoadSiteList(), 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1234567 (Lobby)=1"}));
     EXPECT_EQ(View().GetItemText(0, 1), "1");
@@ -135,7 +135,7 @@ TEST_F(MainWindowSiteListTest, TheViewShowsTheSitesOfTheListFileInTheSortOrder) 
                       CSiteListFile::MakeSite("A1", "Ay", "1.1.1.3", 1, 1),
                       CSiteListFile::MakeSite("C3", "Cee", "1.1.1.4", 1, 1)};
     station.WriteFile("data/LSiteCInfo.dat", Bytes(lan));
-    g_bLanMode = 1;
+    contexts.SetLanMode(true);
     struct Case {
         int sortOrder;
         std::vector<std::string> rows;

@@ -51,7 +51,7 @@ protected:
         win->m_ptPicture = CPoint(214, 199);
         win->m_sizePicture = CSize(360, 240);
         testing_ui::ProcessEvents();
-        auto* single = dynamic_cast<CSingleWindowDisplay*>(win->GetViewers()->GetDisplay());
+        auto* single = dynamic_cast<CSingleWindowDisplay*>(win->GetLiveView().Viewers().GetDisplay());
         ASSERT_NE(single, nullptr) << "single-window mode makes the display window";
         display = &single->Window();
     }

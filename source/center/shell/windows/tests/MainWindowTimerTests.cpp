@@ -227,7 +227,7 @@ TEST_F(MainWindowTimerTest, TheValidityCheckEndsAnExpiredUsersSessionButNotAnAla
         ASSERT_TRUE(
             testing_ui::OffUiThread([&] { return session->Login("SiteA", fakesite::kSitePassword); }));
         OpenSlot0();
-        g_anSiteExpiryState[0] = 1;
+        contexts.SetExpiryState(0, 1);
         g_dwEmergencySites = c.emergency ? 1u : 0u;
         CreateHooked();
         hooked->autoLoginUser = c.user;
@@ -243,8 +243,7 @@ TEST_F(MainWindowTimerTest, TheValidityCheckEndsAnExpiredUsersSessionButNotAnAla
             session.reset();
         });
         site.Stop();
-        g_apSiteSession[0] = nullptr;
-        g_pCurSession = nullptr;
+        contexts.SetSession(0, nullptr).SetCurrentSession(nullptr);
     }
 }
 

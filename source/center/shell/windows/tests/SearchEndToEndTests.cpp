@@ -43,7 +43,6 @@ public:
     using CDizudeDlg::m_ClientConfig;
     using CDizudeDlg::m_ptPicture;
     using CDizudeDlg::m_sizePicture;
-    using CDizudeDlg::m_wSearchCameras;
 };
 
 // The mean colour of a rectangle of an image.
@@ -132,8 +131,7 @@ protected:
     }
     void Disconnect() {
         testing_ui::RunOffUiThread([&] { session->CloseConnect(); });
-        g_apSiteSession[0] = nullptr;
-        g_pCurSession = nullptr;
+        contexts.SetSession(0, nullptr).SetCurrentSession(nullptr);
         session.reset();
     }
 
@@ -153,11 +151,7 @@ protected:
         testing_ui::ProcessEvents();
         return done();
     }
-    CVideoDisplayDlg* Display() {
-        CPopupViewerManager* viewers = window->GetViewers();
-        auto* display = viewers ? dynamic_cast<CSingleWindowDisplay*>(viewers->GetDisplay()) : nullptr;
-        return display ? &display->Window() : nullptr;
-    }
+    CVideoDisplayDlg* Display() { return window->GetLiveView().DisplayWindow(); }
     bool DisplayShowsCamera(int camera) {
         CVideoDisplayDlg* display = Display();
         if (!display || !display->IsShownState())
@@ -171,7 +165,7 @@ protected:
     }
     SYSTEMTIME PlayTime() {
         SYSTEMTIME st{};
-        window->GetPlayTime().GetLocalSystemTime(window->PlayTimeZone(), &st, nullptr);
+        window->Playback().PlayTime().GetLocalSystemTime(window->Playback().TimeZone(), &st, nullptr);
         return st;
     }
     // Clicks the camera, the recorded hour and a minute of it on the panel's time line.
@@ -243,19 +237,20 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     CSearchPanelDlg* panel = window->GetSearchPanelDlg();
     ASSERT_NE(panel, nullptr) << "the site's version opens the panel";
     EXPECT_TRUE(window->IsSearchPanelShown());
+    EXPECT_NE(window->Playback().SearchSite(), nullptr) << "the site's information is kept for the panel";
 
     // The calendar marks the recorded day, in the window and on the panel.
-    EXPECT_TRUE(window->GetMonthDays() & (1u << 5));
-    const int dayCell = window->GetCalendarCell();
+    EXPECT_TRUE(window->Playback().MonthDays() & (1u << 5));
+    const int dayCell = window->Playback().CalendarCell();
     ASSERT_GE(dayCell, 0);
-    EXPECT_EQ(window->GetCalendarDays()[static_cast<size_t>(dayCell)].day, 6);
-    EXPECT_TRUE(window->GetCalendarDays()[static_cast<size_t>(dayCell)].hasRecordings);
+    EXPECT_EQ(window->Playback().CalendarDays()[static_cast<size_t>(dayCell)].day, 6);
+    EXPECT_TRUE(window->Playback().CalendarDays()[static_cast<size_t>(dayCell)].hasRecordings);
     EXPECT_TRUE(panel->GetSearchCtrl().IsDateMarked(2024, 5, 6));
     EXPECT_NE(panel->GetSearchCtrl().GetMinuteKinds(kPlayedCamera, kRecordedHour * 60), 0);
 
     // A click on the recorded minute moves the thread there and pauses it.
     ClickRecordedMinute(*panel, 0);
-    EXPECT_EQ(window->m_wSearchCameras, 1 << kPlayedCamera);
+    EXPECT_EQ(window->Playback().SearchCameras(), 1 << kPlayedCamera);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
     EXPECT_EQ(PlayTime().wHour, kRecordedHour);
     EXPECT_EQ(PlayTime().wMinute, 0);
@@ -263,7 +258,7 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     // Play advances the time within the recording, paced by the longest delay (a second a
     // frame); Stop pauses inside it.
     window->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 3, 0); // delay down: 0 wraps to 50
-    ASSERT_EQ(window->GetPlayDelayMs(), 1000u);
+    ASSERT_EQ(window->Playback().DelayMs(), 1000u);
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
     EXPECT_TRUE(Until([&] { return PlayTime().wSecond != 0 || PlayTime().wMinute != 0; }));
     window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
@@ -274,14 +269,14 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the played pictures";
 
     // -1 and +1 step one frame of the camera each: its frames lie 10 s apart.
-    const CVTime stopped = window->GetPlayTime();
+    const CVTime stopped = window->Playback().PlayTime();
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_BACK, 0);
-    ASSERT_TRUE(Until([&] { return window->GetPlayTime() != stopped && Status() == PLAY_PAUSED; }));
-    EXPECT_EQ(CVTime::GetDiffCSec(stopped, window->GetPlayTime()), 1000);
-    const CVTime before = window->GetPlayTime();
+    ASSERT_TRUE(Until([&] { return window->Playback().PlayTime() != stopped && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(CVTime::GetDiffCSec(stopped, window->Playback().PlayTime()), 1000);
+    const CVTime before = window->Playback().PlayTime();
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
-    ASSERT_TRUE(Until([&] { return window->GetPlayTime() != before && Status() == PLAY_PAUSED; }));
-    EXPECT_EQ(CVTime::GetDiffCSec(window->GetPlayTime(), before), 1000);
+    ASSERT_TRUE(Until([&] { return window->Playback().PlayTime() != before && Status() == PLAY_PAUSED; }));
+    EXPECT_EQ(CVTime::GetDiffCSec(window->Playback().PlayTime(), before), 1000);
     EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera));
 
     // A click on the picture chooses its cell, enlarged in the video area; Print then prints it.
@@ -313,6 +308,7 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
     EXPECT_FALSE(window->IsSearchPanelShown());
     EXPECT_EQ(window->GetPlayThread(), nullptr);
+    EXPECT_EQ(window->Playback().SearchSite(), nullptr);
     Disconnect();
 
     // Without the site: Search asks for the source; "Server search data" lists the site's cache.
@@ -516,7 +512,8 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     ASSERT_TRUE(standard.SetLocalTime(2024, 11, 3, 1, 30, 0, 0, &tz, 0));
     ASSERT_TRUE(daylight.SetLocalTime(2024, 11, 3, 1, 30, 0, 0, &tz, 1));
     ASSERT_NE(standard, daylight) << "the hour is one the flag decides";
-    EXPECT_EQ(window->GetPlayTime(), standard) << CVTime::GetDiffCSec(window->GetPlayTime(), standard);
+    EXPECT_EQ(window->Playback().PlayTime(), standard)
+        << CVTime::GetDiffCSec(window->Playback().PlayTime(), standard);
     EXPECT_EQ(display->GetPictureSize(2).cx, 0);
     EXPECT_FALSE(display->IsPackedMode());
     CWnd* dates = window->GetDlgItem(IDC_DATE_LIST);
@@ -559,7 +556,7 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
          {Case{QSB_DIV4, 4, 0x000F}, Case{QSB_DIV9, 9, 0x01FF}, Case{QSB_DIV16, 16, 0xFFFF}}) {
         SCOPED_TRACE(c.cells);
         press(c.button);
-        EXPECT_EQ(window->m_wSearchCameras, c.cameras) << "the first cameras are chosen";
+        EXPECT_EQ(window->Playback().SearchCameras(), c.cameras) << "the first cameras are chosen";
         EXPECT_EQ(panel->GetSearchCtrl().GetSelectedCamera() & 0xFFFF, c.cameras)
             << "and marked on the time line";
         EXPECT_EQ(display->GetDivision(), c.cells);
@@ -575,7 +572,7 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_FORWARD; }));
     press(QSB_DIV4);
-    EXPECT_EQ(window->m_wSearchCameras, 0xFFFF);
+    EXPECT_EQ(window->Playback().SearchCameras(), 0xFFFF);
     EXPECT_EQ(display->GetDivision(), 16);
     window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));

@@ -142,10 +142,7 @@ protected:
         g_bConnectDlgClosed = 1;
         g_bSetupSheetOpen = 0;
         // The window opens the first site context itself.
-        g_pCurSiteStore = nullptr;
-        g_pCurSession = nullptr;
-        g_nSiteTop = -1;
-        g_nCurSite = -1;
+        contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
     }
     void TearDown() override {
         ui::SetPrompter(&prompter);
@@ -493,7 +490,7 @@ TEST_F(SiteLossTest, ADialUpSiteLostWithItsLineIsDialledAgain) {
     // The station dials its sites.
     const int32_t dialUp = 0;
     station.WriteFile("Data/ModemA.cfg", std::string(reinterpret_cast<const char*>(&dialUp), sizeof dialUp));
-    g_bLanMode = 0;
+    contexts.SetLanMode(false);
     CreateLossWindow();
     CSiteInfo record{};
     std::strcpy(record.szSiteID, "001-A");

@@ -55,9 +55,10 @@ protected:
 TEST_F(SkinPaintTest, TheStatusPanelSlidesOpenAndOnlyThenShowsThePlayTime) {
     WriteSkinFiles();
     CreateWindow();
-    testing_support::IdlePlayThread thread;
-    dlg->m_pPlayThread = &thread;
-    ASSERT_TRUE(dlg->m_timePlay.SetLocalTime(2023, 7, 14, 13, 45, 0, 0, nullptr, 0));
+    dlg->Playback().Take(std::make_unique<testing_support::IdlePlayThread>());
+    CVTime shown;
+    ASSERT_TRUE(shown.SetLocalTime(2023, 7, 14, 13, 45, 0, 0, nullptr, 0));
+    dlg->Playback().SetPlayTime(shown);
     dlg->ShowSearchLayout(TRUE);
 
     // Closed: a piece 45 high from the bottom of the panel's picture, and no play time.
@@ -84,7 +85,7 @@ TEST_F(SkinPaintTest, TheStatusPanelSlidesOpenAndOnlyThenShowsThePlayTime) {
     EXPECT_GT(CountNear(shot, hour, kWhite, 0), 0) << "the hour";
 
     // Without a playback thread the time stays away, open or not.
-    dlg->m_pPlayThread = nullptr;
+    dlg->Playback().End();
     dlg->Invalidate();
     EXPECT_EQ(CountNear(Grab(), month, kWhite, 0), 0);
 }
@@ -130,11 +131,11 @@ TEST_F(SkinPaintTest, TheReceiveLabelShowsOnlyInTheLiveLayoutOfALanStationOffThe
     EXPECT_EQ(CountNear(Grab(), label, kReceiveText), 0) << "CD mode";
 
     dlg->m_bRunFromCd = 0;
-    g_bLanMode = 0;
+    contexts.SetLanMode(false);
     dlg->Invalidate();
     EXPECT_EQ(CountNear(Grab(), label, kReceiveText), 0) << "dial-up";
 
-    g_bLanMode = 1;
+    contexts.SetLanMode(true);
     dlg->m_bPtzPanel = 1;
     dlg->Invalidate();
     EXPECT_EQ(CountNear(Grab(), label, kReceiveText), 0) << "PTZ panel";

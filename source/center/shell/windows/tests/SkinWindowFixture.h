@@ -12,8 +12,9 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/windows/DizudeSkinDlg.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/shell/windows/DizudeSkinDlg.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/ui/Input.h"
@@ -53,14 +54,12 @@ public:
     using CDizudeDlg::m_nPanelSlide;
     using CDizudeDlg::m_pAudioOut;
     using CDizudeDlg::m_pAuxCommandWnd;
-    using CDizudeDlg::m_pPlayThread;
     using CDizudeDlg::m_pSearchPanel;
     using CDizudeDlg::m_pSkinButtons;
     using CDizudeDlg::m_pSkinMain;
     using CDizudeDlg::m_pSkinSearch;
     using CDizudeDlg::m_strRecordCameras;
     using CDizudeDlg::m_szPtzCamera;
-    using CDizudeDlg::m_timePlay;
     // The start, the Close command and the session's calls.
     using CDizudeDlg::m_bSearchLayout;
     using CDizudeDlg::m_bStartWithPassword;
@@ -86,15 +85,14 @@ protected:
         // installs it.
         InstallWindowMessagePump();
         g_strLanguage = "English";
-        g_bLanMode = 0;
+        contexts.SetLanMode(false);
         g_bCommandLineConnect = 0;
         g_strImageDir = (station.Root() / "image").string();
         skin = std::make_unique<CSkinInfoDefault>();
         g_pSkinInfo = skin.get();
         store.m_pSiteInfo = std::make_unique<CSiteInfo>();
         std::memset(store.m_pSiteInfo.get(), 0, sizeof(CSiteInfo));
-        g_pCurSiteStore = &store;
-        g_pCurSession = nullptr;
+        contexts.SetCurrentStore(&store).SetCurrentSession(nullptr);
         // The local account that the start's login leaves behind: no start password.
         station.WriteFile("data/A.dat", "account\nFALSE\n0\n");
     }
@@ -110,10 +108,8 @@ protected:
             });
         }
         site.Stop();
-        g_pCurSession = nullptr;
-        g_pCurSiteStore = nullptr;
+        contexts.Restore();
         g_pSkinInfo = nullptr;
-        g_bLanMode = 0;
         g_bSearchLayout = 0;
         g_strFirstSearchCamera.clear();
         UiTest::TearDown();
@@ -146,7 +142,7 @@ protected:
     void SetLanConnection() {
         const int32_t lan = 3;
         station.WriteFile("Data/ModemA.cfg", std::string(reinterpret_cast<const char*>(&lan), sizeof lan));
-        g_bLanMode = 1;
+        contexts.SetLanMode(true);
     }
 
     // A session connected to the fake site, as the current session.
@@ -160,7 +156,7 @@ protected:
         // The connect waits on sockets: a worker makes it, as the client's connect procedure does.
         ASSERT_EQ(testing_ui::OffUiThread([&] { return session->Connect("127.0.0.1", name); }), 0);
         ASSERT_TRUE(session->IsConnected());
-        g_pCurSession = session.get();
+        contexts.SetCurrentSession(session.get());
     }
 
     void CreateWindow() {
@@ -201,6 +197,8 @@ protected:
     fakesite::FakeSite site;
     std::unique_ptr<CServiceManager> session;
     std::unique_ptr<TestSkinDlg> dlg;
+    // The site stack as the test sets it; given back in TearDown.
+    session_test::ScopedSiteContexts contexts;
 };
 
 } // namespace skin_test

@@ -53,8 +53,7 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         SetSessionWaitsForTests(session_test::kShortWaitMs * 5);
-        g_pMainDlg = &mainWindow;
-        g_pCurSession = &session;
+        contexts.SetMainWindow(&mainWindow).SetCurrentSession(&session);
         ASSERT_TRUE(testing_ui::OffUiThread(
             [&] { return session.Connect("127.0.0.1", "Depot") == 0 && session.Login("code", "pw"); }));
         host.session = &session;
@@ -63,8 +62,7 @@ protected:
     }
     void TearDown() override {
         testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
-        g_pCurSession = nullptr;
-        g_pMainDlg = nullptr;
+        contexts.Restore();
         SetSessionWaitsForTests(0);
         site.Stop();
         testing_ui::UiTest::TearDown();
@@ -86,6 +84,7 @@ protected:
     session_test::RecordingMainWindow mainWindow;
     CServiceManager session;
     Host host;
+    session_test::ScopedSiteContexts contexts;
 };
 
 // The site's two bookmarks are shown; Add of 12:34 (earlier than both) goes to the top; a second

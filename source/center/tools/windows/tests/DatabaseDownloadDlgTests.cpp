@@ -42,16 +42,14 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         SetSessionWaitsForTests(session_test::kAnswerWaitMs);
-        g_pMainDlg = &mainWindow;
-        g_pCurSession = &session;
+        contexts.SetMainWindow(&mainWindow).SetCurrentSession(&session);
         ASSERT_TRUE(testing_ui::OffUiThread(
             [&] { return session.Connect("127.0.0.1", "Depot") == 0 && session.Login("code", "pw"); }));
         qtxFolder = LocalFilePath("C:\\QTX\\DIZUDE\\QTX-0001");
     }
     void TearDown() override {
         testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
-        g_pCurSession = nullptr;
-        g_pMainDlg = nullptr;
+        contexts.Restore();
         SetSessionWaitsForTests(0);
         site.Stop();
         testing_ui::UiTest::TearDown();
@@ -91,6 +89,7 @@ protected:
     session_test::RecordingMainWindow mainWindow;
     CServiceManager session;
     std::vector<std::string> savedIds;
+    session_test::ScopedSiteContexts contexts;
 };
 
 // Point of sale: the site's list without the report database, the report database fetched, the

@@ -8,6 +8,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/ui/UiTest.h"
@@ -53,11 +54,6 @@ protected:
     }
     void TearDown() override {
         testing_ui::RunOffUiThread([&] { session.CloseConnect(); });
-        g_pCurSession = nullptr;
-        g_apSiteSession[0] = nullptr;
-        g_nCurSite = -1;
-        g_nSiteTop = -1;
-        g_anSiteExpiryState[0] = 2;
         SetSessionWaitsForTests(0);
         site.Stop();
         UiTest::TearDown();
@@ -76,10 +72,7 @@ protected:
         });
         ASSERT_EQ(connected, 0);
         ASSERT_TRUE(loggedIn);
-        g_apSiteSession[0] = &session;
-        g_pCurSession = &session;
-        g_nCurSite = 0;
-        g_nSiteTop = 0;
+        contexts.Put(0, &session, nullptr).SetTop(0).MakeCurrent(0);
         siteFolder = LocalFilePath(session.GetSiteFolder());
         std::filesystem::create_directories(siteFolder);
     }
@@ -89,6 +82,7 @@ protected:
     CServiceManager session;
     std::filesystem::path siteFolder;
     std::filesystem::path siteFiles; // what the site serves and where its uploads land
+    session_test::ScopedSiteContexts contexts;
 };
 
 } // namespace users_ui_test

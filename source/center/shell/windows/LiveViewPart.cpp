@@ -1,0 +1,207 @@
+#include "source/center/shell/windows/LiveViewPart.h"
+
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/liveview/windows/CameraDropTarget.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
+#include "source/center/liveview/windows/SingleWindowDisplay.h"
+#include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/session/LiveReceiver.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace {
+
+// Every open site's session, in slot order.
+template <typename Fn> void ForEachSession(Fn fn) {
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
+        if (CServiceManager* session = g_apSiteSession[slot])
+            fn(*session);
+}
+
+} // namespace
+
+CLiveViewPart::CLiveViewPart(const Owners& owners)
+    : m_host(owners.host), m_dropOwner(owners.drop), m_displayOwner(owners.display), m_liveOwner(owners.live),
+      m_pMultiSite(std::make_unique<CMultiSiteControl>(&owners.live)),
+      m_pLiveDecode(std::make_unique<CLiveDecodeThread>(m_LiveFrameQueue, GetLiveFrameEvent())),
+      m_pViewers(std::make_unique<CPopupViewerManager>(&owners.live, &owners.popup)) {
+    // The display window lies inside the window, over its video area.
+    m_pViewers->SetDisplayFactory([this]() -> std::unique_ptr<ISingleWindowDisplay> {
+        return CSingleWindowDisplay::Make(&m_displayOwner, m_host.VideoParent());
+    });
+}
+
+CLiveViewPart::~CLiveViewPart() = default;
+
+CVideoDisplayDlg* CLiveViewPart::DisplayWindow() const {
+    auto* display = dynamic_cast<CSingleWindowDisplay*>(m_pViewers->GetDisplay());
+    return display ? &display->Window() : nullptr;
+}
+
+void CLiveViewPart::CreateViewers() {
+    const RECT live = m_displayOwner.GetLiveArea();
+    const RECT search = m_displayOwner.GetSearchArea();
+    m_pViewers->SetVideoRects(live.left, live.top, live.right, live.bottom, search.left, search.top,
+                              search.right, search.bottom);
+    m_pViewers->CreateViewers();
+}
+
+bool CLiveViewPart::RegisterDropTarget(CWnd* window) {
+    if (!window || !window->m_hWnd)
+        return false;
+    if (!m_pDropTarget)
+        m_pDropTarget = std::make_unique<CCameraDropTarget>(&m_dropOwner);
+    if (m_pDropTarget->IsRegistered())
+        return true;
+    return m_pDropTarget->Register(window, CF_TEXT) == 1;
+}
+
+void CLiveViewPart::End() {
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
+    ExitDecodeThread();
+    m_pLiveDecode->Stop();
+    if (m_pMultiSite->IsActive())
+        StopMosaicVideo();
+    m_pMultiSite->Stop();
+    m_pViewers->DestroyViewers();
+}
+
+void CLiveViewPart::StartDecodeThread(intptr_t session) {
+    if (!m_pLiveDecode->IsThreadRunning())
+        m_pLiveDecode->Start(&m_liveOwner, session, "", m_liveOwner.GetVideoArea());
+}
+
+void CLiveViewPart::ExitDecodeThread() {
+    // The thread ends within one frame; the wait keeps the window served meanwhile.
+    CLiveDecodeThread* thread = m_pLiveDecode.get();
+    if (!thread->IsThreadRunning())
+        return;
+    m_host.RunPumping([thread] { thread->Exit(); });
+}
+
+void CLiveViewPart::RunLiveCall(const std::function<void()>& call) {
+    m_host.RunPumping([&call] {
+        std::lock_guard contexts(SiteContextLock());
+        call();
+    });
+}
+
+void CLiveViewPart::StartMosaicVideo(uint16_t mask) {
+    CMultiSiteControl* control = m_pMultiSite.get();
+    RunLiveCall([control, mask] {
+        if (!control->IsPaused())
+            control->Stop();
+        ForEachSession([](CServiceManager& session) { session.StartNowScreenRecording(); });
+        control->Start(mask);
+    });
+}
+
+void CLiveViewPart::StopMosaicVideo() {
+    CMultiSiteControl* control = m_pMultiSite.get();
+    RunLiveCall([control] { control->Stop(); });
+}
+
+void CLiveViewPart::StopMosaicRecording() {
+    ForEachSession([](CServiceManager& session) { session.StopNowScreenRecording(); });
+}
+
+void CLiveViewPart::PauseForSession() {
+    // The control walks the slot tables from the session's thread: under the context stack's lock,
+    // as the decode thread does, so no site closes under it. Once paused, the later calls of the
+    // same burst take no lock.
+    if (m_pMultiSite->IsPaused())
+        return;
+    std::lock_guard contexts(SiteContextLock());
+    m_pMultiSite->Pause(0);
+}
+
+void CLiveViewPart::ResumeIfPaused() {
+    CMultiSiteControl* control = m_pMultiSite.get();
+    if (control->IsPaused())
+        RunLiveCall([control] { control->Resume(); });
+}
+
+void CLiveViewPart::RequestCurrentScreen(int count, int zoomedCamera) {
+    const int top = std::min(g_nSiteTop, kMaxSiteContexts - 1);
+    std::array<bool, kMaxSiteContexts> stopped{};
+    for (int slot = 0; slot <= top; ++slot) {
+        if (m_RequestedLive.Get(slot) == 0 || !g_apSiteSession[slot])
+            continue;
+        stopped[size_t(slot)] = true;
+        m_RequestedLive.Set(slot, 0);
+    }
+    std::array<uint16_t, kMaxSiteContexts> asks{};
+    if (count == 1) {
+        if (zoomedCamera >= 0 && zoomedCamera < kCameras && g_nCurSite >= 0 && g_nCurSite <= top)
+            asks[size_t(g_nCurSite)] = static_cast<uint16_t>(1u << zoomedCamera);
+    } else {
+        std::array<uint16_t, kMaxSiteContexts> cellMasks{}, cameraMasks{};
+        for (int slot = 0; slot <= top; ++slot)
+            if (const CSiteSetupStore* store = g_apSiteStore[slot]) {
+                cellMasks[size_t(slot)] = store->m_wCameraMask2;
+                cameraMasks[size_t(slot)] = store->m_wCameraMask1;
+            }
+        const size_t open = top >= 0 ? size_t(top) + 1 : 0;
+        asks = liveview::CurrentScreenRequestMasks(count, m_liveOwner.GetCurrentScreenMask(),
+                                                   std::span(cellMasks).first(open),
+                                                   std::span(cameraMasks).first(open));
+    }
+    for (int slot = 0; slot <= top; ++slot)
+        if (asks[size_t(slot)] != 0 && g_apSiteSession[slot])
+            m_RequestedLive.Set(slot, asks[size_t(slot)]);
+    // The requests wait for each other on the links: they leave from a worker.
+    RunLiveCall([&] {
+        for (int slot = 0; slot <= top && slot <= g_nSiteTop; ++slot)
+            if (CServiceManager* session = g_apSiteSession[slot]; session && stopped[size_t(slot)]) {
+                session->StopLive(true);
+                session->ClearLiveMask();
+            }
+        for (int slot = 0; slot <= top && slot <= g_nSiteTop; ++slot)
+            if (CServiceManager* session = g_apSiteSession[slot]; session && asks[size_t(slot)] != 0)
+                session->StartLive(asks[size_t(slot)]);
+    });
+}
+
+int CLiveViewPart::CellCamera(bool popup, int cell) const {
+    if (popup)
+        return g_pPopupFrame ? g_pPopupFrame->GetViewerChannel(cell) : -1;
+    const CVideoDisplayDlg* display = DisplayWindow();
+    return display ? display->GetCellCamera(cell) : -1;
+}
+
+int CLiveViewPart::MosaicTileAt(CPoint point) {
+    const int x = point.x - kMosaicTileOrigin.x;
+    const int y = point.y - kMosaicTileOrigin.y;
+    if (x < 0 || y < 0)
+        return -1;
+    const int column = x / kMosaicTileWidth;
+    const int row = y / kMosaicTileHeight;
+    if (column >= kMosaicTileColumns || row >= kMosaicTileColumns)
+        return -1;
+    return column + kMosaicTileColumns * row;
+}
+
+bool CLiveViewPart::TakeCurrentScreenCommand(bool press, uint32_t now) {
+    if (press && m_dwCurrentScreenTick != 0 && now - m_dwCurrentScreenTick < kCurrentScreenDebounceMs)
+        return false;
+    m_dwCurrentScreenTick = now;
+    return true;
+}
+
+void CLiveViewPart::SetLeavingMosaic(bool leaving) {
+    std::lock_guard lock(m_lockUi);
+    m_bUiIdle = leaving ? 0 : 1;
+}
+
+bool CLiveViewPart::IsLeavingMosaic() const {
+    std::lock_guard lock(m_lockUi);
+    return m_bUiIdle == 0;
+}
