@@ -149,7 +149,7 @@ void CDizudeDlg::SetPlayMinute(int minute) {
 void CDizudeDlg::SetPlayButtonState(int which, int state) {
     // The buttons and the panel are the window's: the change is posted.
     PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPlayButton,
-                static_cast<LPARAM>((which ? 1 : 0) << 8 | (state ? 1 : 0)));
+                CDizudePlaybackLink::PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
 bool CDizudeDlg::CheckFreeSpace(char drive, const std::string& file) {

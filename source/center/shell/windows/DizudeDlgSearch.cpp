@@ -288,7 +288,7 @@ LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
         InvalidatePlayTimeAreas();
         break;
     case CDizudePlaybackLink::kPostPlayButton: {
-        const int which = static_cast<int>(value >> 8), state = static_cast<int>(value & 0xFF);
+        const auto [which, state] = CDizudePlaybackLink::PostedPair::FromWord(value);
         const int id = which ? IDC_PLAY : IDC_BPLAY;
         if (CSkinButton* b = GetSkinButton(id); b && b->IsLatched() != (state != 0))
             b->SetLatched(state != 0);
@@ -307,17 +307,20 @@ LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
         EnableSearchCameraButtons(value != 0);
         break;
     case CDizudePlaybackLink::kPostPanelPlayButton:
-        if (CSearchPanelDlg* panel = GetSearchPanelDlg())
-            panel->CheckPlayButton(static_cast<int>(value >> 8), static_cast<int>(value & 0xFF));
+        if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
+            const auto [which, state] = CDizudePlaybackLink::PostedPair::FromWord(value);
+            panel->CheckPlayButton(which, state);
+        }
         break;
     case CDizudePlaybackLink::kPostPanelTime:
         if (CSearchPanelDlg* panel = GetSearchPanelDlg())
             panel->SetCurrentTime(m_Playback.PlayTime(), 0);
         break;
     case CDizudePlaybackLink::kPostIndexProgress:
-        if (CSearchPanelDlg* panel = GetSearchPanelDlg())
-            panel->IndexSearchProgress(static_cast<int>(value >> 8), static_cast<int>(value & 0xFF), nullptr,
-                                       nullptr, nullptr);
+        if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
+            const auto [phase, kindOfIndex] = CDizudePlaybackLink::PostedPair::FromWord(value);
+            panel->IndexSearchProgress(phase, kindOfIndex, nullptr, nullptr, nullptr);
+        }
         break;
     default:
         break;

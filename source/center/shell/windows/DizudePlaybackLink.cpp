@@ -88,11 +88,12 @@ bool CDizudePlaybackLink::HasSearchPanel() {
 }
 
 void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
-    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostPanelPlayButton, (which ? 1 : 0) << 8 | (state ? 1 : 0));
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostPanelPlayButton,
+                PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
 void CDizudePlaybackLink::IndexSearchProgress(int phase, int kind) {
-    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostIndexProgress, (phase & 0xFF) << 8 | (kind & 0xFF));
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostIndexProgress, PostedPair{phase, kind}.Word());
 }
 
 // --- the display window as the panel uses it ---
