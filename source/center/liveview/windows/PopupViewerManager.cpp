@@ -97,7 +97,9 @@ void CPopupViewerManager::ShowInSingleWindow(LiveCellSlot slot, const CLivePictu
     }
     const bool mosaic = m_owner && m_owner->IsCurrentScreen();
     const int cell = slot.cell;
-    if ((mosaic && slot.site < 0) || cell < 0 || cell >= kCells)
+    // The mosaic shows the sites' live pictures; outside it the cells are the first site's
+    // cameras or the played ones, so a picture of another site has no cell there.
+    if ((mosaic ? slot.site < 0 : slot.site > 0) || cell < 0 || cell >= kCells)
         return;
     if (!m_display->IsShownState()) {
         // The set-up empties the window's cells, so a picture that only prepares it is not shown.
@@ -175,7 +177,12 @@ void CPopupViewerManager::ShowInPopup(LiveCellSlot slot, const CLivePicture& pic
     }
     const bool fixed = frame->IsFixedDivision();
     const int zoomed = frame->GetSelectedCell();
-    const int n = fixed && zoomed == -1 ? frame->GetRotationCell() : slot.cell;
+    const bool rotating = fixed && zoomed == -1;
+    // Outside the mosaic a cell is the first site's camera or a played one (the rotation takes
+    // whatever comes), so a picture of another site has no holder.
+    if (!rotating && slot.site > 0)
+        return;
+    const int n = rotating ? frame->GetRotationCell() : slot.cell;
     CPopupImageViewer* holder = GetHolder(n);
     if (!holder)
         return;

@@ -623,4 +623,29 @@ TEST_F(TwoSitePicturesTest, InTheDisplayWindowEachCellShowsItsOwnSitesPictureAnd
     testing_ui::RunOffUiThread([&] { manager.DestroyViewers(); });
 }
 
+TEST_F(TwoSitePicturesTest, OutsideTheMosaicTheDisplayWindowShowsNoPictureOfAnotherSite) {
+    owner.screenMask = 0x000F;
+    OpenDisplayWindow();
+    ASSERT_NE(display, nullptr);
+    CVideoDisplayDlg& window = display->Window();
+    HandOneRound(); // prepares the window
+    ASSERT_TRUE(window.IsShownState());
+    manager.SetCameras(0x000F);
+    manager.SetDivision(4);
+    owner.currentScreen = false;
+    HandOneRound();
+    HandOneRound();
+    Settle(window.Surface());
+    // The first site's cameras fill their cells; site 1's pictures for cells 2 and 3 have none.
+    for (size_t i = 0; i < kSent.size(); ++i) {
+        const int cell = kSent[i].slot.cell;
+        if (kSent[i].slot.site == 0)
+            EXPECT_EQ(window.GetCellPicture(cell), Solid(352, 240, kSent[i].colour)) << "cell " << cell;
+        else
+            EXPECT_FALSE(window.GetCellPicture(cell) == Solid(352, 240, kSent[i].colour))
+                << "cell " << cell << " shows site 1's picture";
+    }
+    testing_ui::RunOffUiThread([&] { manager.DestroyViewers(); });
+}
+
 } // namespace
