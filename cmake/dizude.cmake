@@ -72,14 +72,14 @@ function(dz_add_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# dz_add_tests(<name> [DEPS <targets>...]) builds tests/*.cpp of the calling folder into one
-# GoogleTest program and registers its tests with CTest, labelled with the program's name
-# (ctest -L <name> runs one module's tests). Window tests run offscreen.
+# dz_add_tests(<name> [DEPS <targets>...] [ALONE <suites>...]) builds tests/*.cpp of the calling
+# folder into one GoogleTest program and registers its tests with CTest (dz_register_gtests),
+# labelled with the program's name (ctest -L <name> runs one module's tests).
 function(dz_add_tests name)
   if(NOT DZ_TESTS OR (DZ_TSAN AND NOT name IN_LIST DZ_TSAN_TESTS))
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT srcs)
     return()
@@ -89,12 +89,26 @@ function(dz_add_tests name)
   if(DZ_TSAN)
     add_dependencies(dz_tsan_tests ${name})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    # Listing a large window test program under the sanitizers on a busy machine takes a few seconds.
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${name}
-               ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  dz_register_gtests(${name} ALONE ${ARG_ALONE})
+endfunction()
+
+# dz_register_gtests(<program> [ALONE <suites>...]) registers a GoogleTest program's tests with
+# CTest when CTest starts: one test per suite, named <program>.<suite>, or per case for the suites
+# named in ALONE (those that need a fresh process for each case), labelled with the program's name.
+# Window tests run offscreen.
+function(dz_register_gtests name)
+  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"include([==[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
+dz_gtest_suites(PROGRAM [==[$<TARGET_FILE:${name}>]==] NAME ${name}
+                LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==]
+                RESULTS [==[${PROJECT_BINARY_DIR}/test-results]==]
+                DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+                ALONE ${ARG_ALONE}
+                ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # dz_add_fuzz(<name> SOURCE <file> [DEPS <targets>...])
@@ -147,3 +161,142 @@ function(dz_run_on_display name)
     RESOURCE_LOCK xvfb
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;DZ_GALLERY_DIR=${CMAKE_BINARY_DIR}/gallery-x11")
 endfunction()
+
+# dz_path_definitions(<target> <NAME="value">...) sets definitions that hold a path of this checkout
+# or its build only on the target's sources that use them, directly or through a header beside
+# them. The compiler cache keys on the definitions, so the target's other sources still hit the
+# cache in a clone of the tree in another folder.
+function(dz_path_definitions target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(GLOB_RECURSE headers ${dir}/*.h)
+  foreach(def IN LISTS ARGN)
+    string(REGEX MATCH "^[A-Za-z_0-9]+" name "${def}")
+    set(header_names)
+    foreach(header IN LISTS headers)
+      file(STRINGS ${header} hits REGEX "${name}")
+      if(hits)
+        get_filename_component(header_name ${header} NAME)
+        list(APPEND header_names ${header_name})
+      endif()
+    endforeach()
+    set(users)
+    foreach(src IN LISTS srcs)
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${dir}/${src})
+      endif()
+      file(READ ${src} text)
+      set(uses OFF)
+      if(text MATCHES "${name}")
+        set(uses ON)
+      endif()
+      foreach(header_name IN LISTS header_names)
+        if(text MATCHES "[/\"]${header_name}\"")
+          set(uses ON)
+        endif()
+      endforeach()
+      if(uses)
+        list(APPEND users ${src})
+      endif()
+    endforeach()
+    if(NOT users)
+      message(FATAL_ERROR "dz_path_definitions: no source of ${target} uses ${name}")
+    endif()
+    set_property(SOURCE ${users} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS "${def}")
+  endforeach()
+endfunction()
+
+# Precompiled headers (DZ_PCH): four donor targets precompile the standard headers most of the
+# tree includes, with Qt Widgets for the targets that link it and with GoogleTest and GoogleMock for
+# the ones that link those. Once every folder has been read, each target of ours takes the donor
+# that matches what it links. A target that adds definitions the headers depend on would fail on
+# -Winvalid-pch rather than silently parse them again.
+set(DZ_PCH_STD <algorithm> <array> <atomic> <chrono> <condition_variable> <cstddef> <cstdint>
+    <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex>
+    <optional> <string> <string_view> <system_error> <thread> <vector>)
+set(DZ_PCH_WIDGETS <QApplication> <QImage> <QPainter> <QPointer> <QWidget>)
+set(DZ_PCH_GTEST <gmock/gmock.h> <gtest/gtest.h>)
+if(DZ_PCH)
+  set(_dz_pch_dummy ${PROJECT_BINARY_DIR}/dz_pch_dummy.cpp)
+  file(WRITE ${_dz_pch_dummy} "// The precompiled headers' donor targets compile only their header.\n")
+  foreach(kind std std_gtest widgets widgets_gtest)
+    add_library(dz_pch_${kind} OBJECT ${_dz_pch_dummy})
+    set(headers ${DZ_PCH_STD})
+    if(kind MATCHES "widgets")
+      target_link_libraries(dz_pch_${kind} PRIVATE Qt6::Widgets)
+      list(APPEND headers ${DZ_PCH_WIDGETS})
+    endif()
+    if(kind MATCHES "gtest")
+      target_link_libraries(dz_pch_${kind} PRIVATE GTest::gtest GTest::gmock)
+      list(APPEND headers ${DZ_PCH_GTEST})
+    endif()
+    target_precompile_headers(dz_pch_${kind} PRIVATE ${headers})
+  endforeach()
+endif()
+
+# Every target the link of <target> reaches, by name (ours and imported ones).
+function(_dz_link_closure target out)
+  set(seen)
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo item)
+    if(item MATCHES "^\\$<LINK_ONLY:(.*)>$")
+      set(item ${CMAKE_MATCH_1})
+    endif()
+    if(item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND todo ${aliased})
+    endif()
+    get_target_property(type ${item} TYPE)
+    get_target_property(imported ${item} IMPORTED)
+    if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(libs ${item} LINK_LIBRARIES)
+      if(libs)
+        list(APPEND todo ${libs})
+      endif()
+    endif()
+    get_target_property(libs ${item} INTERFACE_LINK_LIBRARIES)
+    if(libs)
+      list(APPEND todo ${libs})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(dz_assign_precompiled_headers)
+  if(NOT DZ_PCH)
+    return()
+  endif()
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$"
+         OR target MATCHES "^dz_pch_")
+        continue()
+      endif()
+      get_target_property(srcs ${target} SOURCES)
+      if(NOT srcs MATCHES "\\.cpp")
+        continue()
+      endif()
+      _dz_link_closure(${target} closure)
+      set(kind std)
+      if("Qt6::Widgets" IN_LIST closure)
+        set(kind widgets)
+      endif()
+      if("GTest::gtest" IN_LIST closure OR "GTest::gmock" IN_LIST closure)
+        string(APPEND kind _gtest)
+      endif()
+      target_precompile_headers(${target} REUSE_FROM dz_pch_${kind})
+    endforeach()
+  endwhile()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dz_assign_precompiled_headers)
