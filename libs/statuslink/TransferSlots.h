@@ -42,12 +42,12 @@ inline void AdvanceTransfer(TransferSlot& slot, std::optional<int32_t> next) {
 }
 
 // Whether the slot is in the table and its transfer stands at the position.
-inline bool TransferAt(const TransferSlots& slots, unsigned slot, int32_t position) {
-    return slot < kTransferSlots && slots[slot].position == position;
+inline bool TransferAt(const TransferSlots& table, unsigned slot, int32_t position) {
+    return slot < kTransferSlots && table[slot].position == position;
 }
 
-inline bool TransferRunning(const TransferSlots& slots, unsigned slot) {
-    return slot < kTransferSlots && slots[slot].running;
+inline bool TransferRunning(const TransferSlots& table, unsigned slot) {
+    return slot < kTransferSlots && table[slot].running;
 }
 
 // An answer without a body (the end or none answers) to the station in the slot; nothing without a

@@ -40,12 +40,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempStation;
 
-// The longest a line of the demo may take to come; the demo ends long before when it works.
-constexpr int kLineWaitMs = 60000;
-// How long the real client runs beside the site: long enough for its window to come up, show live
-// video and be asked for the recorded minute after the short pause below, also on a loaded machine
-// (the sanitizer build of the client under a parallel test run).
-constexpr unsigned kClientTimeLimitSeconds = 45;
+// The longest a line of the demo may take to come; the demo ends long before when it works. The
+// sanitizer build of the client under a parallel test run on two cores takes a good while to start.
+constexpr int kLineWaitMs = 300000;
+// The real client's test ends the demo once the client has played the recorded minute; the limit
+// only bounds a run that went wrong.
+constexpr unsigned kClientTimeLimitSeconds = 900;
 constexpr const char* kShortStepSeconds = "2";
 
 // dz_demo as a child process whose lines the test reads.
@@ -227,7 +227,7 @@ TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
     EXPECT_FALSE(fs::exists(plat::Settings::StorePath()));
 }
 
-TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
+TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndWhenTheDemoIsInterrupted) {
     // Offscreen, on a screen as wide as the client asks for (the offscreen default of 800 pixels
     // would stop its start-up at the screen warning).
     const fs::path screen = user.Root().parent_path() / "screen.json";
@@ -237,6 +237,10 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     testing_support::ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen:configfile=" + screen.string()};
     DemoProcess demo({"--station", station.string(), "--client", DZ_DIZUDE_PROGRAM, "--time-limit",
                       std::to_string(kClientTimeLimitSeconds), "--step-seconds", kShortStepSeconds});
+    // However long the client takes, the demo is ended once it has played the recorded minute.
+    const bool playedInTime =
+        demo.LineStartingWith("search: the client plays the site's recorded video").has_value();
+    demo.Interrupt();
     const int code = demo.Finish();
     const std::vector<std::string>& lines = demo.Lines();
     SCOPED_TRACE(Joined(lines));
@@ -253,15 +257,16 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
                                              return l.rfind("client: started " + client.string(), 0) == 0;
                                          }) -
                             lines.begin());
-    const size_t timeUp = IndexOf(lines, "demo: the time limit has passed");
+    ASSERT_TRUE(playedInTime) << "no recorded frame asked for";
+    const size_t interrupted = IndexOf(lines, "demo: interrupted");
     ASSERT_LT(started, lines.size());
-    ASSERT_LT(timeUp, lines.size()) << "the client must not end by itself";
-    EXPECT_GT(timeUp, started);
-    ASSERT_GE(lines.size(), timeUp + 3);
-    EXPECT_EQ(lines[timeUp + 1].rfind("client: ended with code ", 0), 0u);
+    ASSERT_LT(interrupted, lines.size()) << "the client must not end by itself";
+    EXPECT_GT(interrupted, started);
+    ASSERT_GE(lines.size(), interrupted + 3);
+    EXPECT_EQ(lines[interrupted + 1].rfind("client: ended with code ", 0), 0u);
     // Between the client's end and the site's, only the programs the client left running in the
     // station (its backup server) are ended.
-    for (size_t i = timeUp + 2; i + 1 < lines.size(); ++i)
+    for (size_t i = interrupted + 2; i + 1 < lines.size(); ++i)
         EXPECT_EQ(lines[i].rfind("demo: ends ", 0), 0u) << lines[i];
     EXPECT_EQ(lines.back(), "site: stopped");
     EXPECT_FALSE(PortAnswers(control));
@@ -270,13 +275,13 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     // It connected to the demo site of its address book at start and logged in with its ID.
     const size_t login = IndexOf(lines, "login: the client logs in as site code \"DEMO01\"");
     EXPECT_GT(login, started);
-    EXPECT_LT(login, timeUp);
+    EXPECT_LT(login, interrupted);
     // The camera selection the demo left brought the site's first three cameras into the mosaic
     // at start: the client asked for their live video without anybody pressing a button, and the
     // site sent it.
     const size_t live = IndexOf(lines, "live: the client starts live video of cameras 0x0007");
     EXPECT_GT(live, login);
-    EXPECT_LT(live, timeUp);
+    EXPECT_LT(live, interrupted);
     const auto streaming = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
         return l.rfind("live: cameras 1, 2, 3 stream into the client's mosaic, ", 0) == 0;
     });
@@ -287,10 +292,10 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndAtTheTimeLimit) {
     const size_t asked =
         IndexOf(lines, "search: the demo asks the client to play camera 1 at 2024/05/06 10:00:30");
     EXPECT_GT(asked, size_t(streaming - lines.begin()));
-    EXPECT_LT(asked, timeUp);
+    EXPECT_LT(asked, interrupted);
     const size_t played = IndexOf(lines, "search: the client plays the site's recorded video");
     EXPECT_GT(played, asked);
-    EXPECT_LT(played, timeUp);
+    EXPECT_LT(played, interrupted);
 
     // Its main window came up and adopted the site: it wrote the title other programs find it by,
     // naming the site, into the demo station's data folder, whatever the folder's spelling.
