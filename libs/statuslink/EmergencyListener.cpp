@@ -47,21 +47,58 @@ int CEmergencyListener::Create(uint16_t port) {
     return kOk;
 }
 
+namespace {
+
+// An address a site is reached at over the network (dotted or a host name), not a telephone number.
+bool IsNetworkAddress(const std::string& text) {
+    return IsNumericAddress(text) || plat::net::HostAddressCache::IsHostName(text);
+}
+
+std::vector<std::string> AddressesOf(const std::vector<osprane::ListedSite>& sites) {
+    std::vector<std::string> addresses;
+    addresses.reserve(sites.size());
+    for (const osprane::ListedSite& site : sites)
+        addresses.push_back(site.address);
+    return addresses;
+}
+
+} // namespace
+
+std::vector<osprane::ListedSite> CEmergencyListener::Listed() const {
+    std::vector<osprane::ListedSite> sites;
+    if (m_pSiteList)
+        for (const CSiteAutoCheckInfo& entry : *m_pSiteList)
+            sites.push_back(
+                {ReadField(entry.SiteItem.SiteInfo.szAddress), ReadField(entry.SiteItem.SiteInfo.szSiteID)});
+    if (m_listedSites) {
+        std::vector<osprane::ListedSite> more = m_listedSites();
+        sites.insert(sites.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return sites;
+}
+
 bool CEmergencyListener::IsAdmitted(const std::string& address) const {
     if (address.empty())
         return false;
     if (IsEmergencySiteAccepted(address))
         return true;
-    if (m_pSiteList)
-        for (const CSiteAutoCheckInfo& entry : *m_pSiteList)
-            if (ReadField(entry.SiteItem.SiteInfo.szAddress) == address)
-                return true;
-    if (m_siteAddresses) {
-        const std::vector<std::string> addresses = m_siteAddresses();
-        if (std::find(addresses.begin(), addresses.end(), address) != addresses.end())
+    return !m_senderNames.Match(AddressesOf(Listed()), address).empty();
+}
+
+bool CEmergencyListener::MaySpeakFor(const std::string& sender, const std::string& siteId) const {
+    if (sender.empty())
+        return false;
+    const std::vector<osprane::ListedSite> sites = Listed();
+    for (const size_t index : m_senderNames.Match(AddressesOf(sites), sender))
+        if (sites[index].siteId == siteId)
             return true;
-    }
-    return false;
+    // A named sender speaks for sites the lists do not hold and for dial-up sites, never for a site
+    // on the network: that site's alarms come from its own address.
+    if (!IsEmergencySiteAccepted(sender))
+        return false;
+    return std::none_of(sites.begin(), sites.end(), [&](const osprane::ListedSite& site) {
+        return site.siteId == siteId && IsNetworkAddress(site.address);
+    });
 }
 
 void CEmergencyListener::SetSiteList(CSiteAutoCheckInfoList* list) {
@@ -101,11 +138,16 @@ int CEmergencyListener::FindInSiteList(const CEmergencyInfo* record, std::string
     // Only a dial-up site, whose entry holds its telephone number, is taken by ID alone, and only
     // from an address the settings name.
     const bool named = IsEmergencySiteAccepted(sender);
+    std::vector<std::string> addresses;
+    for (const CSiteAutoCheckInfo& entry : *m_pSiteList)
+        addresses.push_back(ReadField(entry.SiteItem.SiteInfo.szAddress));
+    const std::vector<size_t> matched = m_senderNames.Match(addresses, std::string(sender));
     int index = 0;
     for (const CSiteAutoCheckInfo& entry : *m_pSiteList) {
         if (ReadField(entry.SiteItem.SiteInfo.szSiteID) == id) {
-            const std::string address = ReadField(entry.SiteItem.SiteInfo.szAddress);
-            if (address == sender || (named && !IsNumericAddress(address)))
+            const bool own =
+                std::find(matched.begin(), matched.end(), static_cast<size_t>(index)) != matched.end();
+            if (own || (named && !IsNetworkAddress(addresses[static_cast<size_t>(index)])))
                 return index;
         }
         ++index;
@@ -283,7 +325,14 @@ int CEmergencyListener::ProcessToEmergency() {
     }
     CEmergencyInfo record;
     std::memcpy(&record, body, sizeof record);
-    return CUtil::IsQuilla() ? LogQuilla(record) : LogAndList(record);
+    if (CUtil::IsQuilla())
+        return LogQuilla(record); // the site it updates is matched by ID and sender there
+    if (!MaySpeakFor(m_strSender, ReadField(record.szSiteID))) {
+        CVTrace::VTrace("CEmergencyListener - an alarm from %s under another site's ID was refused\n",
+                        m_strSender.c_str());
+        return kFailed;
+    }
+    return LogAndList(record);
 }
 
 int CEmergencyListener::LogQuilla(const CEmergencyInfo& record) {

@@ -4,9 +4,11 @@
 // alarms are kept, and each one updates the matching site of the owner's check list.
 //
 // The push has no login, so the sender's address decides: a connection is kept only from the
-// address of a site in the owner's site list (SetSiteList, SetSiteAddresses) or one the settings
-// name (EmergencySettings.h); any other is closed at once and takes no place. In the Quilla edition
-// an alarm updates the listed site whose ID and address it carries: a site cannot raise another's.
+// address of a site in the owner's site list (SetSiteList, SetListedSites), a site entered by host
+// name by the address its name gives, or one the settings name (EmergencySettings.h); any other is
+// closed at once and takes no place. An alarm is taken only under the site ID of a listed site the
+// sender matched (a sender the settings name also under an ID the lists do not hold on the
+// network): a site cannot raise another's. In the Quilla edition an alarm updates that listed site.
 // A connection silent for the idle time-out is closed, so silent peers cannot hold every place. A
 // push whose body is not exactly one record is refused unread. A packet that arrives while an earlier
 // one is being handled (the owner's handler runs a message loop) waits in a short queue and is
@@ -19,6 +21,7 @@
 #include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/Packet.h"
 #include "libs/statuslink/SiteRecords.h"
+#include "platform/net/HostAddressCache.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +34,15 @@
 
 class CEmergencyListManager;
 class CPacketSocket;
+
+namespace osprane {
+// A site of the owner's own site list: its address (dotted, a host name, or a telephone number)
+// and its site ID.
+struct ListedSite {
+    std::string address;
+    std::string siteId;
+};
+} // namespace osprane
 
 // One alarm of the log and the address of the site that pushed it.
 struct EmergencyLogItem {
@@ -47,8 +59,8 @@ public:
     static constexpr size_t kMaxWaitingPackets = 64;
     // A site pushes at once and closes when done; a connection silent this long is dropped.
     static constexpr uint32_t kIdleTimeoutMs = osprane::kEmergencyIdleTimeoutMs;
-    // The addresses of the sites of the owner's own site list, asked for at every connection.
-    using SiteAddressSource = std::function<std::vector<std::string>()>;
+    // The sites of the owner's own site list, asked for at every connection and every alarm.
+    using SiteSource = std::function<std::vector<osprane::ListedSite>()>;
 
     CEmergencyListener();
     ~CEmergencyListener() override;
@@ -62,9 +74,13 @@ public:
     void SetListManager(CEmergencyListManager* manager) { m_pListManager = manager; }
     // Null keeps the list set before. The addresses of its entries are admitted.
     void SetSiteList(CSiteAutoCheckInfoList* list);
-    void SetSiteAddresses(SiteAddressSource source) { m_siteAddresses = std::move(source); }
+    void SetListedSites(SiteSource source) { m_listedSites = std::move(source); }
     // Whether a connection from this address is kept (see above).
     bool IsAdmitted(const std::string& address) const;
+    // Whether an alarm from the sender may carry the site ID: the ID of a listed site whose address
+    // is the sender's, or, from a sender the settings name, an ID that no listed site holds with a
+    // network address.
+    bool MaySpeakFor(const std::string& sender, const std::string& siteId) const;
     // Values above 1024 or below 1 give 1024.
     void SetLogMaxSize(int size);
     int GetLogMaxSize() const { return m_nLogMaxSize; }
@@ -73,8 +89,8 @@ public:
     // came from, or null.
     std::unique_ptr<CSiteInfo> GetSiteInfo(int index) const;
     // The index of the first listed site with the record's site ID that the sender may speak for:
-    // the entry's address is the sender's, or the entry holds a telephone number (a dial-up site)
-    // and the settings name the sender. -1 none, -2 without a list.
+    // the entry's address (or the address its host name gives) is the sender's, or the entry holds a
+    // telephone number (a dial-up site) and the settings name the sender. -1 none, -2 without a list.
     int FindInSiteList(const CEmergencyInfo* record, std::string_view sender) const;
     // Handles the push in the receive packet: 0 taken (or nothing to take), 100 refused.
     int ProcessToEmergency();
@@ -113,8 +129,12 @@ private:
     int LogAndList(const CEmergencyInfo& record);
     void Answer(osprane::HWND socket, uint8_t command);
 
+    // Every listed site, of the site list and of the source.
+    std::vector<osprane::ListedSite> Listed() const;
+
     CSiteAutoCheckInfoList* m_pSiteList = nullptr;
-    SiteAddressSource m_siteAddresses;
+    SiteSource m_listedSites;
+    mutable plat::net::HostAddressCache m_senderNames; // the listed host names' addresses
     int m_nRingPos = 0;
     int m_nLogMaxSize = 0;
     int m_nBusy = 0;

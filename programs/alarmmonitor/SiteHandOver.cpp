@@ -40,13 +40,14 @@ int HandOverSite(HandOverTarget target, const CSiteInfo* site, const std::string
                                             : CUtil::ExcuteCorvina(pidFile, extra);
 }
 
-std::vector<std::string> ListedSiteAddresses() {
+std::vector<osprane::ListedSite> ListedSites() {
     CSiteAutoCheckInfoList sites;
     CSiteAutoCheckInfoManager::LoadToSiteInfo(&sites, 1, "");
-    std::vector<std::string> addresses;
+    std::vector<osprane::ListedSite> listed;
     for (const CSiteAutoCheckInfo& site : sites)
-        addresses.push_back(osprane::ReadField(site.SiteItem.SiteInfo.szAddress));
-    return addresses;
+        listed.push_back({osprane::ReadField(site.SiteItem.SiteInfo.szAddress),
+                          osprane::ReadField(site.SiteItem.SiteInfo.szSiteID)});
+    return listed;
 }
 
 } // namespace sirenta

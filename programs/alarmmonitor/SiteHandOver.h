@@ -4,6 +4,7 @@
 // The record holds the site's password: the file is readable by its owner only.
 #pragma once
 
+#include "libs/statuslink/EmergencyListener.h"
 #include "libs/statuslink/SiteRecords.h"
 
 #include <filesystem>
@@ -32,8 +33,9 @@ std::string PrepareHandOver(const CSiteInfo* site, const std::filesystem::path& 
 int HandOverSite(HandOverTarget target, const CSiteInfo* site, const std::string& installFolder,
                  bool mirenko);
 
-// The addresses of the sites in the client's LAN site list (LSiteCInfo.dat): the sites whose alarms
-// the monitor takes. Read afresh at each call, so an address book edited meanwhile counts at once.
-std::vector<std::string> ListedSiteAddresses();
+// The sites in the client's LAN site list (LSiteCInfo.dat), address and site ID: the sites whose
+// alarms the monitor takes, each under its own ID. Read afresh at each call, so an address book
+// edited meanwhile counts at once.
+std::vector<osprane::ListedSite> ListedSites();
 
 } // namespace sirenta

@@ -95,6 +95,14 @@ bool AlarmPush::SendRecord(const EMERGENCY_RECORD& record, const std::vector<siz
     return Send(bytes + at, sizeof record - at);
 }
 
+bool AlarmPush::PeerHasClosed() const {
+    if (m_fd < 0)
+        return false;
+    char byte;
+    const ssize_t n = recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void AlarmPush::Close() {
     if (m_fd >= 0) {
         close(m_fd);

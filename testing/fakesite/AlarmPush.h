@@ -38,6 +38,8 @@ public:
     bool SendRecord(const EMERGENCY_RECORD& record, const std::vector<size_t>& pieces = {});
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // Whether the client has closed its end (looked at without waiting).
+    bool PeerHasClosed() const;
 
 private:
     int m_fd = -1;

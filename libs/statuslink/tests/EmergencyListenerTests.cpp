@@ -7,9 +7,12 @@
 #include "libs/statuslink/tests/EmergencySupport.h"
 #include "libs/statuslink/tests/TestSupport.h"
 #include "platform/base/Settings.h"
+#include "platform/net/TcpSocket.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 
 #include <memory>
 
@@ -28,10 +31,14 @@ struct ListenerFixture : ::testing::Test {
     CEmergencyListener listener;
     std::array<std::string, 3> captions{"Site", "Event", "Time"};
     uint16_t port = 0;
-    std::vector<std::string> listedAddresses{"127.0.0.1"}; // the owner's site list
+    std::vector<ListedSite> listed{{"127.0.0.1", "S01"}}; // the owner's site list
 
     void SetUp() override {
         plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencyBindAddressValue,
+                                  "127.0.0.1");
+        // The tests' sites push under many IDs from the one loopback address, which the settings
+        // name so that it speaks for the IDs no listed site holds.
+        plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue,
                                   "127.0.0.1");
         ASSERT_EQ(manager.SetListCtrl(&list), 0);
         ASSERT_EQ(manager.SetDefaultColumn(&captions), 0);
@@ -40,7 +47,7 @@ struct ListenerFixture : ::testing::Test {
         listener.SetListManager(&manager);
         listener.SetNotifyHWnd(&owner);
         listener.SetLogMaxSize(100);
-        listener.SetSiteAddresses([this] { return listedAddresses; });
+        listener.SetListedSites([this] { return listed; });
         ASSERT_EQ(listener.Create(0), 0);
         port = listener.GetPort();
         ASSERT_NE(port, 0);
@@ -156,21 +163,21 @@ TEST_F(ListenerFixture, BodiesThatAreNotOneRecordAreRefusedUnread) {
 TEST_F(ListenerFixture, OnlyListedSitesAndNamedAddressesAreHeard) {
     struct Case {
         const char* name;
-        std::vector<std::string> listed;
+        std::vector<ListedSite> listed;
         const char* setting;
         bool heard;
     };
     const Case cases[] = {
         {"nothing listed or named", {}, "", false},
-        {"another site listed", {"10.1.1.1"}, "", false},
-        {"another address named", {"10.1.1.1"}, "10.1.1.2", false},
-        {"listed", {"10.1.1.1", "127.0.0.1"}, "", true},
+        {"another site listed", {{"10.1.1.1", "S09"}}, "", false},
+        {"another address named", {{"10.1.1.1", "S09"}}, "10.1.1.2", false},
+        {"listed", {{"10.1.1.1", "S09"}, {"127.0.0.1", "S01"}}, "", true},
         {"named", {}, "10.1.1.1, 127.0.0.1", true},
         {"every address named", {}, "*", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        listedAddresses = c.listed;
+        listed = c.listed;
         plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue,
                                   c.setting);
         const size_t logged = listener.GetEmergencyLog().size();
@@ -188,13 +195,77 @@ TEST_F(ListenerFixture, OnlyListedSitesAndNamedAddressesAreHeard) {
         EXPECT_TRUE(Connections(0));
     }
     // A site taken off the list while connected is no longer heard.
-    listedAddresses = {"127.0.0.1"};
+    listed = {{"127.0.0.1", "S01"}};
     plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "");
     auto site = Site();
     ASSERT_TRUE(Connections(1));
-    listedAddresses.clear();
+    listed.clear();
     ASSERT_TRUE(site->Push(Alarm(1, "S01")));
     EXPECT_EQ(site->Answer(), EMG_REFUSED);
+}
+
+// A listed site raises alarms under its own ID only, and a site entered by host name is heard from
+// the address its name gives.
+TEST_F(ListenerFixture, ASiteIsHeardOnlyUnderItsOwnIdAndAHostNameSiteIsHeard) {
+    struct ScopedResolver {
+        ScopedResolver() {
+            plat::net::SetNameResolverForTests([](const std::string& host, uint32_t& address) {
+                if (host != "hall.example")
+                    return false;
+                address = htonl(INADDR_LOOPBACK);
+                return true;
+            });
+        }
+        ~ScopedResolver() { plat::net::SetNameResolverForTests(nullptr); }
+    } resolver;
+    struct Case {
+        const char* name;
+        std::vector<ListedSite> listed;
+        const char* setting;
+        const char* id;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"its own ID", {{"127.0.0.1", "S01"}, {"10.9.9.9", "S03"}}, "", "S01", true},
+        {"another listed site's ID", {{"127.0.0.1", "S01"}, {"10.9.9.9", "S03"}}, "", "S03", false},
+        {"an ID nobody lists", {{"127.0.0.1", "S01"}}, "", "S99", false},
+        {"named: an ID nobody lists", {{"10.9.9.9", "S03"}}, "127.0.0.1", "S99", true},
+        {"named: a listed network site's ID", {{"10.9.9.9", "S03"}}, "127.0.0.1", "S03", false},
+        {"named: a listed host-name site's ID", {{"gate.example", "S04"}}, "*", "S04", false},
+        {"named: a dial-up site's ID", {{"5550100", "S05"}}, "127.0.0.1", "S05", true},
+        {"entered by host name", {{"hall.example", "S06"}}, "", "S06", true},
+        {"entered by host name, another ID",
+         {{"hall.example", "S06"}, {"10.9.9.9", "S03"}},
+         "",
+         "S03",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listed = c.listed;
+        plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue,
+                                  c.setting);
+        const size_t logged = listener.GetEmergencyLog().size();
+        auto site = Site();
+        ASSERT_TRUE(site->Push(Alarm(1, c.id)));
+        EXPECT_EQ(site->Answer(), c.accepted ? EMG_ACCEPTED : EMG_REFUSED);
+        EXPECT_EQ(listener.GetEmergencyLog().size(), logged + (c.accepted ? 1 : 0));
+        site->Close();
+        EXPECT_TRUE(Connections(0));
+    }
+    // The check list of the other edition matches host names too.
+    CSiteAutoCheckInfoList sites;
+    for (const auto& [id, address] : {std::pair{"S07", "10.9.9.9"}, std::pair{"S07", "hall.example"}}) {
+        CSiteAutoCheckInfo info{};
+        osprane::WriteField(info.SiteItem.SiteInfo.szSiteID, id);
+        osprane::WriteField(info.SiteItem.SiteInfo.szAddress, address);
+        sites.push_back(info);
+    }
+    listener.SetSiteList(&sites);
+    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "");
+    const CEmergencyInfo record = Alarm(2, "S07");
+    EXPECT_EQ(listener.FindInSiteList(&record, "127.0.0.1"), 1);
+    EXPECT_EQ(listener.FindInSiteList(&record, "127.0.0.2"), -1);
 }
 
 TEST_F(ListenerFixture, ASilentConnectionIsClosedAndItsPlaceFreed) {
@@ -320,7 +391,8 @@ struct QuillaFixture : ListenerFixture {
 
     void SetUp() override {
         ListenerFixture::SetUp();
-        listedAddresses.clear(); // this edition's sites are those of its check list
+        listed.clear(); // this edition's sites are those of its check list
+        plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "");
         plat::Settings::SetDword(plat::Hive::LocalMachine, "software\\zer4", "ISQUILLA", 1);
         // The last two: a site elsewhere on the network, and one reached by dial-up.
         const std::pair<const char*, const char*> entries[] = {{"S01", "127.0.0.1"},

@@ -91,7 +91,7 @@ TEST_F(SenderFixture, APushReachesTheListenerAndTheAlarmList) {
     listener.SetListManager(&listManager);
     listener.SetNotifyHWnd(&owner);
     listener.SetLogMaxSize(50);
-    listener.SetSiteAddresses([] { return std::vector<std::string>{"127.0.0.1"}; });
+    listener.SetListedSites([] { return std::vector<ListedSite>{{"127.0.0.1", "S07"}}; });
     ASSERT_EQ(listener.Create(0), 0);
 
     manager.AddCenter("127.0.0.1", listener.GetPort(), 0, "");

@@ -65,10 +65,11 @@ void FuzzSiteList(const uint8_t* data, size_t size) {
     fs::create_directories(folder, ec);
     if (!WriteInput(folder / "LSiteCInfo.dat", data, size))
         return;
-    const auto addresses = sirenta::ListedSiteAddresses();
-    Require(addresses.size() <= size / sizeof(CSiteItem));
-    for (const auto& address : addresses)
-        Require(address.size() <= sizeof(CSiteInfo::szAddress));
+    const auto sites = sirenta::ListedSites();
+    Require(sites.size() <= size / sizeof(CSiteItem));
+    for (const auto& site : sites)
+        Require(site.address.size() <= sizeof(CSiteInfo::szAddress) &&
+                site.siteId.size() <= sizeof(CSiteInfo::szSiteID));
 }
 
 } // namespace

@@ -137,7 +137,7 @@ BOOL CAlarmMonitorDlg::OnInitDialog() {
     m_linkBridge.SetTarget(m_hWnd);
     m_listener.SetNotifyHWnd(&m_linkBridge);
     m_listener.SetListManager(&m_listManager);
-    m_listener.SetSiteAddresses(sirenta::ListedSiteAddresses);
+    m_listener.SetListedSites(sirenta::ListedSites);
     const uint16_t port = m_options.port ? *m_options.port : osprane::ReadEmergencyPort();
     const bool listening = m_listener.Create(port) == 0;
     const std::string now = CUtil::TimeStringGenerate(std::time(nullptr), TIME_FORMAT_YMD);

@@ -33,6 +33,7 @@ void CSiteContexts::ClearSlot(int slot) {
     m_s.apSession[slot] = nullptr;
     m_s.apStore[slot] = nullptr;
     m_s.anExpiryState[slot] = kUserFilesUnknown;
+    m_s.abAlarmSlot[slot] = 0;
     std::memset(m_s.aEtc[slot], 0, kSiteEtcSize);
 }
 
@@ -89,6 +90,7 @@ void CSiteContexts::Close() {
         // Every later context moves down one place with what belongs to it.
         for (int i = slot; i < m_s.nSiteTop; ++i) {
             m_s.anExpiryState[i] = m_s.anExpiryState[i + 1];
+            m_s.abAlarmSlot[i] = m_s.abAlarmSlot[i + 1];
             m_s.apSession[i] = m_s.apSession[i + 1];
             if (m_s.apSession[i])
                 m_s.apSession[i]->SetSessionIndex(i);
@@ -124,6 +126,15 @@ bool CSiteContexts::MakeCurrentHolding(const CSiteSetupStore* store) {
 void CSiteContexts::SetExpiryState(int slot, int32_t state) {
     if (slot >= 0 && slot < kMaxSiteContexts)
         m_s.anExpiryState[slot] = state;
+}
+
+void CSiteContexts::MarkAlarmSlot(int slot) {
+    if (slot >= 0 && slot < kMaxSiteContexts && slot <= m_s.nSiteTop)
+        m_s.abAlarmSlot[slot] = 1;
+}
+
+bool CSiteContexts::IsAlarmSlot(int slot) const {
+    return slot >= 0 && slot < kMaxSiteContexts && slot <= m_s.nSiteTop && m_s.abAlarmSlot[slot] != 0;
 }
 
 void CSiteContexts::SetLanMode(bool lan) {

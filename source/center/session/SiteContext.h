@@ -48,6 +48,13 @@ public:
     // What the post-connect step learnt of a slot's user files (see ExpiryStates). Ignored for a
     // slot outside the stack's range.
     void SetExpiryState(int slot, int32_t state);
+    // Marks an open slot as connected by an emergency alarm: its site is watched with every right
+    // and its user's validity is not checked. The mark belongs to the slot's site: it moves down
+    // with the slot when an earlier one closes and goes when the slot closes, so a site opened later
+    // never finds one. Ignored for a slot that is not open.
+    void MarkAlarmSlot(int slot);
+    // Whether the slot holds a site an emergency alarm connected; false for any slot not open.
+    bool IsAlarmSlot(int slot) const;
     void SetLanMode(bool lan);
     void SetSiteModel(int32_t model);
     // At main-window teardown: deletes the current store and forgets the main window.
@@ -88,11 +95,12 @@ private:
         CSiteSetupStore* apStore[kMaxSiteContexts] = {};
         int32_t anExpiryState[kMaxSiteContexts] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
         uint8_t aEtc[kMaxSiteContexts][kSiteEtcSize] = {};
-        CServiceManager* pCurSession = nullptr;    // apSession[nCurSite]
-        CSiteSetupStore* pCurStore = nullptr;      // apStore[nCurSite]
-        CSessionMainWindow* pMainWindow = nullptr; // recorded by the first open
-        uint8_t bLanMode = 0;                      // the main window's LAN mode at the first open
-        int32_t nSiteModel = kInitialSiteModel;    // site model of the last login answer naming one
+        uint8_t abAlarmSlot[kMaxSiteContexts] = {}; // 1: the slot's site was connected by an alarm
+        CServiceManager* pCurSession = nullptr;     // apSession[nCurSite]
+        CSiteSetupStore* pCurStore = nullptr;       // apStore[nCurSite]
+        CSessionMainWindow* pMainWindow = nullptr;  // recorded by the first open
+        uint8_t bLanMode = 0;                       // the main window's LAN mode at the first open
+        int32_t nSiteModel = kInitialSiteModel;     // site model of the last login answer naming one
     };
 
     void ClearSlot(int slot);

@@ -30,10 +30,6 @@ CEmergencyAlarm::Way CEmergencyAlarm::ChooseWay(bool sessionConnected, int siteT
     return Way::Refuse;
 }
 
-bool CEmergencyAlarm::IsEmergencySlot(bool connectedByAlarm, int slot, uint32_t emergencySites) {
-    return connectedByAlarm || (slot >= 0 && slot < 32 && (emergencySites & (1u << slot)) != 0);
-}
-
 CEmergencyAlarm::Sound CEmergencyAlarm::SoundFor(const std::string& autoLinkPath,
                                                  const std::string& siteId) const {
     CIniStore links(autoLinkPath);

@@ -42,9 +42,11 @@ public:
     void EndConnect() { m_bEmergencyConnecting = 0; }
     bool IsConnecting() const { return m_bEmergencyConnecting != 0; }
     // The current slot acts as an emergency slot (every right, the end of the display may
-    // disconnect it) only when this alarm connected it or an earlier alarm did (bit slot of
-    // emergencySites); never a site the operator opened.
-    static bool IsEmergencySlot(bool connectedByAlarm, int slot, uint32_t emergencySites);
+    // disconnect it) only when this alarm connected it or an earlier alarm did (the slot carries
+    // the mark of an alarm's site); never a site the operator opened.
+    static bool IsEmergencySlot(bool connectedByAlarm, bool markedByAlarm) {
+        return connectedByAlarm || markedByAlarm;
+    }
 
     // --- the alarm's sound ---
     struct Sound {

@@ -73,6 +73,10 @@ public:
         State().anExpiryState[slot] = state;
         return *this;
     }
+    ScopedSiteContexts& SetAlarmSlot(int slot, bool alarm) {
+        State().abAlarmSlot[slot] = alarm ? 1 : 0;
+        return *this;
+    }
     ScopedSiteContexts& SetMainWindow(CSessionMainWindow* window) {
         State().pMainWindow = window;
         return *this;

@@ -230,6 +230,51 @@ TEST_F(SiteContexts, ExpiryStatesMoveWithTheirSlotsAndOutsideSlotsAreIgnored) {
         EXPECT_EQ(g_anSiteExpiryState[i], expected[i]) << i;
 }
 
+// An alarm's mark belongs to its site: it moves down with the slot when an earlier slot closes,
+// goes with its own slot, and a site opened later never finds one.
+TEST_F(SiteContexts, AnAlarmMarkMovesWithItsSiteAndNeverReachesALaterSite) {
+    struct Case {
+        const char* name;
+        int alarmSlot;  // of the two sites open first
+        int closedSlot; // then closed
+        bool alarmSiteStays;
+    };
+    const Case cases[] = {
+        {"an operator's site before the alarm site closes", 1, 0, true},
+        {"the alarm site closes before an operator's site", 0, 0, false},
+        {"the alarm site closes after an operator's site", 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenSiteContext(&main));
+        ASSERT_TRUE(OpenSiteContext(&main));
+        g_SiteContexts.MarkAlarmSlot(c.alarmSlot);
+        const CServiceManager* alarmSite = g_apSiteSession[c.alarmSlot];
+        MakeCurrent(c.closedSlot);
+        CloseSiteContext();
+        // A third site opens on top.
+        ASSERT_TRUE(OpenSiteContext(&main));
+        ASSERT_EQ(g_nSiteTop, 1);
+        EXPECT_FALSE(g_SiteContexts.IsAlarmSlot(1)) << "the new site has its own rights";
+        EXPECT_EQ(g_SiteContexts.IsAlarmSlot(0), c.alarmSiteStays);
+        if (c.alarmSiteStays) {
+            EXPECT_EQ(g_apSiteSession[0], alarmSite);
+        }
+        while (g_nSiteTop >= 0) {
+            MakeCurrent(g_nSiteTop);
+            CloseSiteContext();
+        }
+    }
+    // Only an open slot takes a mark.
+    ASSERT_TRUE(OpenSiteContext(&main));
+    for (int slot : {-1, 1, kMaxSiteContexts}) {
+        g_SiteContexts.MarkAlarmSlot(slot);
+        EXPECT_FALSE(g_SiteContexts.IsAlarmSlot(slot)) << slot;
+    }
+    ASSERT_TRUE(OpenSiteContext(&main));
+    EXPECT_FALSE(g_SiteContexts.IsAlarmSlot(1));
+}
+
 TEST_F(SiteContexts, TheTestInstallerGivesBackThePreviousStack) {
     main.lanMode = true;
     ASSERT_TRUE(OpenSiteContext(&main));

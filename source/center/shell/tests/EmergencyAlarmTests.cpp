@@ -47,10 +47,9 @@ TEST(EmergencyAlarm, AnAlarmConnectsFirstShowsAnOpenSiteConnectsBesideOrIsRefuse
 }
 
 TEST(EmergencyAlarm, OnlyASlotAnAlarmConnectedIsAnEmergencySlot) {
-    EXPECT_TRUE(CEmergencyAlarm::IsEmergencySlot(true, 0, 0));
-    EXPECT_TRUE(CEmergencyAlarm::IsEmergencySlot(false, 5, 1u << 5));
-    EXPECT_FALSE(CEmergencyAlarm::IsEmergencySlot(false, 5, 1u << 4)) << "the operator's site";
-    EXPECT_FALSE(CEmergencyAlarm::IsEmergencySlot(false, -1, 0xFFFFFFFFu)) << "no current slot";
+    EXPECT_TRUE(CEmergencyAlarm::IsEmergencySlot(true, false));
+    EXPECT_TRUE(CEmergencyAlarm::IsEmergencySlot(false, true));
+    EXPECT_FALSE(CEmergencyAlarm::IsEmergencySlot(false, false)) << "the operator's site";
 }
 
 TEST(EmergencyAlarm, AListedSiteSoundsItsOwnSoundAnUnknownSiteTheStationsUnknownSound) {

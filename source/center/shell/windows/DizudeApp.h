@@ -81,8 +81,9 @@ public:
     static constexpr const char* kEmergencySitesValue = "EmergencyConnectSites";
     // A connection has this long from its accept to deliver its whole record (the station's
     // emergency listener gives its connections the same), else the port's timer closes it; it
-    // goes once its record is carried out. With kMaxEmergencyConnections open, an accept closes
-    // the oldest still waiting.
+    // goes once its record is carried out. A sender that is not admitted is closed at its accept
+    // and holds no place; with kMaxEmergencyConnections open, an admitted one closes the oldest
+    // still waiting.
     static constexpr uint32_t kEmergencyRecordMs = osprane::kEmergencyIdleTimeoutMs;
     static constexpr size_t kMaxEmergencyConnections = 16;
 
@@ -105,9 +106,13 @@ public:
     static std::string GetLocalAddressText();
     // The same addresses one by one.
     static std::vector<std::string> GetLocalAddresses();
-    // Whether a sender's records are taken: a LAN site of the address book (LSiteCInfo.dat) or an
-    // address the EmergencyConnectSites value lists.
+    // Whether a sender's records are taken: a LAN site of the address book (LSiteCInfo.dat), entered
+    // by its address or by a host name that gives it, or an address the EmergencyConnectSites value
+    // lists.
     static bool IsEmergencySenderAllowed(std::string_view address);
+    // Whether an alarm from the sender may name the site ID: the ID of a book entry the sender
+    // matched, or, from a sender the setting names, an ID that no entry of the book holds.
+    static bool MaySpeakFor(std::string_view address, std::string_view siteId);
 
 protected:
     // Whether the program runs from a CD: the station root on an ISO 9660 or UDF file system.

@@ -2,9 +2,11 @@
 // connection. Each connection gathers its own record (it may arrive in pieces) within
 // kEmergencyRecordMs of its accept and is acted on once, when the record is whole, and then
 // closed; the port's timer closes a connection whose time is up without its record, whether or not
-// anyone else connects, so silent peers never hold places for long. The sender
-// is checked first: the push has no login, so only the sites of the address book and the senders
-// the settings name are heard. A backup notice is written into the set's descrpt.ini, an alarm
+// anyone else connects, so silent peers never hold places for long. The push has no login, so the
+// sender decides: a connection from anyone but the sites of the address book (matched by address,
+// a site entered by host name by the address its name gives) and the senders the settings name is
+// closed at its accept and never holds a place, and an alarm is taken only under the site ID of the
+// book's entry the sender matched. A backup notice is written into the set's descrpt.ini, an alarm
 // goes to the main window, which connects to the address the alarm came from (never to the address
 // the record claims) and shows the camera.
 #include "source/center/shell/windows/DizudeApp.h"
@@ -12,6 +14,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
+#include "platform/net/HostAddressCache.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/windows/DizudeDlg.h"
@@ -29,6 +32,57 @@ constexpr int kReceiveChunk = 256;
 
 std::string EmergencySetting(const char* name) {
     return plat::Settings::GetString(plat::Hive::LocalMachine, plat::kPortTableKey, name, "");
+}
+
+// The addresses the book's host names gave. The checks run on the user-interface thread: a look-up
+// keeps its loop turning.
+plat::net::HostAddressCache& SenderNames() {
+    static plat::net::HostAddressCache cache(plat::net::HostAddressCache::Wait::Pumping);
+    return cache;
+}
+
+// Whether the EmergencyConnectSites value names the sender, or "*" every sender.
+bool IsNamedSender(std::string_view address) {
+    const std::string list = EmergencySetting(CDizudeApp::kEmergencySitesValue);
+    std::string item;
+    for (const char c : list + " ") {
+        if (c == ' ' || c == ',' || c == ';' || c == '\t') {
+            if (item == "*" || item == address)
+                return true;
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    return false;
+}
+
+// What the address book says of a sender: the site IDs of the LAN sites whose address (or the
+// address their host name gives) is the sender's, and every site ID the book holds.
+struct BookSender {
+    std::vector<std::string> matchedIds;
+    std::vector<std::string> listedIds;
+};
+
+BookSender ReadBookFor(const std::string& sender) {
+    BookSender result;
+    CSiteItemList book;
+    if (CSiteListFile::ReadList(CSiteListFile::kLanList, book) != 0)
+        return result;
+    std::vector<std::string> addresses;
+    for (const CSiteItem& entry : book) {
+        if (entry.nKind != CSiteItem::kSite)
+            continue;
+        addresses.push_back(CSiteListFile::Text(entry.SiteInfo.szAddress));
+        result.listedIds.push_back(CSiteListFile::Text(entry.SiteInfo.szSiteID));
+    }
+    for (const size_t index : SenderNames().Match(addresses, sender))
+        result.matchedIds.push_back(result.listedIds[index]);
+    return result;
+}
+
+bool Holds(const std::vector<std::string>& ids, std::string_view id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 } // namespace
@@ -126,6 +180,17 @@ int CDizudeApp::AcceptEmergency() {
     auto socket = std::make_unique<CEmergencySocket>(this);
     if (!m_pEmergencyListener->Accept(*socket))
         return FALSE;
+    // A stranger is closed at once and holds no place; only a sender that may push a record waits
+    // for it. The check may look a name up, turning the loop: closed connections stay until it ends.
+    std::string peer;
+    UINT peerPort = 0;
+    ++m_nEmergencyDepth;
+    const bool admitted = socket->GetPeerName(peer, peerPort) && IsEmergencySenderAllowed(peer);
+    --m_nEmergencyDepth;
+    if (!admitted) {
+        socket->Close();
+        return FALSE;
+    }
     // No room: the oldest connection that is still waiting for its record gives its place up, so
     // that connections held open without a record never keep a site's alarm out.
     if (m_emergencySockets.size() >= kMaxEmergencyConnections) {
@@ -178,9 +243,16 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
         CloseEmergencyConnection(socket);
         return;
     }
-    // A sender that is not admitted has nothing written and nothing connected: backup notices
-    // create folders and files on this station, alarms connect to the sender.
-    if (!IsEmergencySenderAllowed(peer) || HandleBackupNotice(record)) {
+    // A sender that is not admitted (the book or the setting may have changed since the accept) has
+    // nothing written and nothing connected: backup notices create folders and files on this
+    // station, alarms connect to the sender, under a site ID the sender may speak for. The checks
+    // may turn the loop.
+    ++m_nEmergencyDepth;
+    const bool admitted = IsEmergencySenderAllowed(peer);
+    const bool notice = admitted && HandleBackupNotice(record);
+    const bool ownId = admitted && !notice && MaySpeakFor(peer, RecordText(record.szSiteID));
+    --m_nEmergencyDepth;
+    if (!ownId) {
         CloseEmergencyConnection(socket);
         return;
     }
@@ -239,22 +311,19 @@ bool CDizudeApp::IsEmergencySenderAllowed(std::string_view address) {
     if (address.empty())
         return false;
     // The setting's entries: further senders, or "*" for every sender.
-    const std::string list = EmergencySetting(kEmergencySitesValue);
-    std::string item;
-    for (const char c : list + " ") {
-        if (c == ' ' || c == ',' || c == ';' || c == '\t') {
-            if (item == "*" || item == address)
-                return true;
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
+    if (IsNamedSender(address))
+        return true;
     // The sites of the address book, which the auto-login entries of autolink.dat name too.
-    CSiteItemList book;
-    if (CSiteListFile::ReadList(CSiteListFile::kLanList, book) != 0)
+    return !ReadBookFor(std::string(address)).matchedIds.empty();
+}
+
+bool CDizudeApp::MaySpeakFor(std::string_view address, std::string_view siteId) {
+    if (address.empty())
         return false;
-    return std::any_of(book.begin(), book.end(), [&](const CSiteItem& entry) {
-        return entry.nKind == CSiteItem::kSite && CSiteListFile::Text(entry.SiteInfo.szAddress) == address;
-    });
+    const BookSender book = ReadBookFor(std::string(address));
+    if (Holds(book.matchedIds, siteId))
+        return true;
+    // A sender the setting names speaks for sites the book does not hold, never for one it does:
+    // that site's alarms come from its own address.
+    return IsNamedSender(address) && !Holds(book.listedIds, siteId);
 }

@@ -182,7 +182,6 @@ extern uint16_t g_wCurrentScreenMask; // cameras of the mosaic
 extern uint16_t g_wSavedMosaicMask;   // the mosaic mask before a cell was enlarged
 extern int g_nDivision;               // cells of the mosaic
 extern int g_nPlaybackCell;           // the enlarged playback cell, -1 for none
-extern uint32_t g_dwEmergencySites;   // bit n: slot n was connected by an alarm
 extern uint8_t g_bSetupSheetOpen;     // the remote setup sheet is open
 
 // The camera number that a received current-screen picture's name carries: the two digits six

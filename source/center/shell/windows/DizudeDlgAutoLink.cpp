@@ -17,9 +17,7 @@ constexpr int kReasonOutsideWindow = -3;
 class CMainWindowAutoLinkOwner : public CAutoLinkOwner {
 public:
     explicit CMainWindowAutoLinkOwner(std::string& userName) : m_userName(userName) {}
-    bool IsCurrentSiteEmergency() override {
-        return g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts && (g_dwEmergencySites >> g_nCurSite) & 1u;
-    }
+    bool IsCurrentSiteEmergency() override { return g_SiteContexts.IsAlarmSlot(g_nCurSite); }
     void SetAutoLoginUserName(const std::string& name) override { m_userName = name; }
     int GetOemType() override { return ::GetOemType(); }
 

@@ -317,8 +317,6 @@ bool CDizudeDlg::ConnectSite(bool prepared) {
 void CDizudeDlg::DisconnectSite(bool noPrompt) {
     if (!IsSessionConnected() || g_bCurrentScreen)
         return;
-    if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-        g_dwEmergencySites &= ~(1u << g_nCurSite);
     bool close = true;
     if (m_Emergency.IsAlarmConnected()) {
         if (m_pProcessLauncher)

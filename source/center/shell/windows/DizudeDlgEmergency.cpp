@@ -130,8 +130,8 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     }
     }
     // An alarm that found its site open acts as an emergency slot only when an alarm opened it.
-    const bool emergencySlot = CEmergencyAlarm::IsEmergencySlot(
-        connectedByAlarm, g_nCurSite < kMaxSiteContexts ? g_nCurSite : -1, g_dwEmergencySites);
+    const bool emergencySlot =
+        CEmergencyAlarm::IsEmergencySlot(connectedByAlarm, g_SiteContexts.IsAlarmSlot(g_nCurSite));
 
     m_bSearchReady = 0;
 
@@ -155,8 +155,7 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     }
 
     if (connectedByAlarm) {
-        if (g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts)
-            g_dwEmergencySites |= 1u << g_nCurSite;
+        g_SiteContexts.MarkAlarmSlot(g_nCurSite);
         LoadAutoLink(siteId);
         if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
             SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, siteId);

@@ -22,7 +22,6 @@ int g_nCurrentScreenCell = -1;
 uint16_t g_wSavedMosaicMask = 0;
 int g_nDivision = 16;
 int g_nPlaybackCell = -1;
-uint32_t g_dwEmergencySites = 0;
 uint8_t g_bSetupSheetOpen = 0;
 
 namespace {

@@ -26,9 +26,7 @@ public:
         const int state = m_dlg.GetSiteCamState();
         return camera >= 0 && camera < 16 && (state == -1 || ((state >> camera) & 1));
     }
-    bool IsEmergencySite() override {
-        return g_nCurSite >= 0 && g_nCurSite < 32 && ((g_dwEmergencySites >> g_nCurSite) & 1);
-    }
+    bool IsEmergencySite() override { return g_SiteContexts.IsAlarmSlot(g_nCurSite); }
     int GetOemType() override { return ::GetOemType(); }
     bool IsLiteType() override { return ::IsLiteType() != 0; }
     bool IsCentralStation() override { return ::IsCentralStation() != 0; }

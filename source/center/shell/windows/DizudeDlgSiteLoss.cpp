@@ -281,7 +281,6 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
                 RunCommand(IDC_MAIN_CLOSE);
 
             MakeSiteCurrent(slot);
-            g_dwEmergencySites &= ~(1u << slot);
             tagAUTO_CONNECT_ITEM item{};
             FillReconnectItem(item, g_bCurrentScreen != 0);
 

@@ -237,7 +237,7 @@ void CDizudeDlg::OnUserCheckTimer(UINT_PTR) {
         // A disconnect examines the same slot again; it is then no longer connected.
         for (;;) {
             CServiceManager* session = g_apSiteSession[slot];
-            if (g_anSiteExpiryState[slot] != 1 || (g_dwEmergencySites & (1u << slot)) || !session ||
+            if (g_anSiteExpiryState[slot] != 1 || g_SiteContexts.IsAlarmSlot(slot) || !session ||
                 !session->IsConnected())
                 break;
             // The download waits on the site: off this thread, while the window keeps painting.

@@ -2,12 +2,15 @@
 // the address book) while the record's own address text names another machine; the client
 // connects to the fake site that listens on 127.0.0.2, latches the camera, sounds the alarm and
 // arms the end of the display. The connection procedure is replaced by a double that connects and
-// logs the current slot's session in. A stranger on 127.0.0.3 writes and connects nothing.
+// logs the current slot's session in. A stranger on 127.0.0.3 writes and connects nothing and is
+// closed at its accept; a listed site raises alarms under its own ID only, and a site the book
+// names by host name is heard from the address its name gives.
 #include "SkinWindowFixture.h"
 
 #include "platform/base/DriveMap.h"
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
+#include "platform/net/TcpSocket.h"
 #include "platform/ui/TimerService.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/EmergencyRecord.h"
@@ -29,7 +32,8 @@ namespace skin_test {
 namespace {
 
 constexpr const char* kSiteAddress = "127.0.0.2";
-constexpr const char* kStranger = "127.0.0.3"; // in no list of the station
+constexpr const char* kStranger = "127.0.0.3";  // in no list of the station
+constexpr const char* kOtherSite = "127.0.0.4"; // another site of the address book
 
 // Whether this machine lets a socket leave from 127.0.0.2 (every Linux loopback does).
 bool CanUseSecondLoopback() {
@@ -97,7 +101,6 @@ protected:
                                   std::to_string(site.VideoPort()));
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         g_bCurrentScreen = 0;
-        g_dwEmergencySites = 0;
         g_bConnectDlgClosed = 1;
         window = std::make_unique<AlarmDlg>();
         ASSERT_TRUE(window->Create());
@@ -168,6 +171,12 @@ protected:
         CSkinButton* b = window->GetSkinButton(id);
         return b && b->IsLatched();
     }
+    static bool AnyAlarmSlot() {
+        for (int slot = 0; slot < kMaxSiteContexts; ++slot)
+            if (g_SiteContexts.IsAlarmSlot(slot))
+                return true;
+        return false;
+    }
     bool Connected(int slot) const {
         return slot >= 0 && slot <= g_nSiteTop && g_apSiteSession[slot] &&
                g_apSiteSession[slot]->IsConnected();
@@ -193,7 +202,7 @@ TEST_F(EmergencyPortTest, AlarmConnectsToTheSenderShowsTheCameraAndSounds) {
     EXPECT_TRUE(TimerSet(CDizudeDlg::kAlarmSoundTimer));
     EXPECT_TRUE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
     EXPECT_TRUE(window->m_Emergency.IsAlarmConnected());
-    EXPECT_EQ(g_dwEmergencySites & 1u, 1u);
+    EXPECT_TRUE(g_SiteContexts.IsAlarmSlot(0));
     EXPECT_EQ(g_bCurrentScreen, 1) << "the alarm ends in the mosaic";
     EXPECT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }))
         << "the site closed its connection";
@@ -286,6 +295,12 @@ TEST_F(EmergencyPortTest, ShortRecordAndSearchLayoutDoNothing) {
 }
 
 TEST_F(EmergencyPortTest, SecondAlarmDuringTheFirstConnectStops) {
+    // The sender holds two sites of the book, so either alarm may be taken.
+    ASSERT_EQ(CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                        CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1),
+                                        CSiteListFile::MakeSite("ST02", "Yard", kSiteAddress, 8080, 1)},
+                                       CSiteListFile::kLanList),
+              0);
     window->duringConnect = [&] {
         ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST02", "x", 1, 30, 3)));
         Until([&] { return window->IsEmergencyConnecting() && app.GetEmergencyConnectionCount() <= 1; });
@@ -330,28 +345,43 @@ TEST_F(EmergencyPortTest, AStrangerHasNothingWrittenOrConnected) {
         {"a list that names the sender", "10.1.1.1;127.0.0.3", true},
         {"every sender", "*", true},
     };
+    // The alarm names a site the address book does not hold: a named sender may speak for it.
+    const EMERGENCY_RECORD alarm = fakesite::MakeAlarmRecord("ST07", "x", 1, 30, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetSenders(c.senders);
         window->connects.clear();
-        ASSERT_TRUE(Deliver(notice, kStranger));
-        ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2), kStranger));
+        if (c.taken) {
+            ASSERT_TRUE(Deliver(notice, kStranger));
+            ASSERT_TRUE(Deliver(alarm, kStranger));
+        } else {
+            for (const EMERGENCY_RECORD* record : {&notice, &alarm}) {
+                // Closed at its accept: it never holds a place, and what it sends is not read.
+                fakesite::AlarmPush push;
+                ASSERT_TRUE(push.Connect("127.0.0.1", port, kStranger));
+                EXPECT_TRUE(Until([&] { return push.PeerHasClosed(); }));
+                EXPECT_EQ(app.GetEmergencyConnectionCount(), 0u);
+                push.Send(record, sizeof *record);
+                Settle();
+            }
+        }
         EXPECT_EQ(std::filesystem::exists(backup), c.taken) << "no folder made for a stranger";
         EXPECT_EQ(window->connects,
                   c.taken ? std::vector<std::string>{kStranger} : std::vector<std::string>{});
         // Nobody listens on the stranger's address: its connection fails and nothing is shown.
         EXPECT_FALSE(Connected(g_nCurSite));
         EXPECT_FALSE(AnyLatched());
-        EXPECT_EQ(g_dwEmergencySites, 0u);
+        EXPECT_FALSE(AnyAlarmSlot());
         std::filesystem::remove_all(backup);
     }
 }
 
 TEST_F(EmergencyPortTest, HeldConnectionsNeverKeepAnAlarmOut) {
+    // Connections held open by a listed address (strangers take no place at all).
     std::vector<std::unique_ptr<fakesite::AlarmPush>> held;
     for (size_t n = 0; n < CDizudeApp::kMaxEmergencyConnections; ++n) {
         held.push_back(std::make_unique<fakesite::AlarmPush>());
-        ASSERT_TRUE(held.back()->Connect("127.0.0.1", port, kStranger));
+        ASSERT_TRUE(held.back()->Connect("127.0.0.1", port, kSiteAddress));
         ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == n + 1; }));
     }
     // The site's alarm; the site keeps its connection open after the record.
@@ -366,6 +396,78 @@ TEST_F(EmergencyPortTest, HeldConnectionsNeverKeepAnAlarmOut) {
     EXPECT_TRUE(
         Until([&] { return app.GetEmergencyConnectionCount() == CDizudeApp::kMaxEmergencyConnections - 1; }));
     EXPECT_TRUE(push.IsOpen());
+}
+
+TEST_F(EmergencyPortTest, StrangersAreClosedAtTheAcceptAndNeverPushOutASitesAlarm) {
+    // The site's record is on its way when more strangers than there are places connect.
+    const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2);
+    fakesite::AlarmPush push;
+    ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+    ASSERT_TRUE(push.Send(&record, 100));
+    ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 1; }));
+    std::vector<std::unique_ptr<fakesite::AlarmPush>> strangers;
+    for (size_t n = 0; n < CDizudeApp::kMaxEmergencyConnections + 4; ++n) {
+        strangers.push_back(std::make_unique<fakesite::AlarmPush>());
+        ASSERT_TRUE(strangers.back()->Connect("127.0.0.1", port, kStranger));
+        ASSERT_TRUE(Until([&] { return strangers.back()->PeerHasClosed(); })) << n;
+        EXPECT_EQ(app.GetEmergencyConnectionCount(), 1u) << n;
+    }
+    // The rest of the record arrives and is acted on.
+    ASSERT_TRUE(push.Send(reinterpret_cast<const char*>(&record) + 100, sizeof record - 100));
+    ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
+    EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress});
+}
+
+TEST_F(EmergencyPortTest, AnAlarmIsTakenOnlyUnderTheSendersOwnSiteId) {
+    ASSERT_EQ(CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                        CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1),
+                                        CSiteListFile::MakeSite("ST05", "Gate", kOtherSite, 8080, 1)},
+                                       CSiteListFile::kLanList),
+              0);
+    struct Case {
+        const char* name;
+        const char* senders; // EmergencyConnectSites
+        const char* from;
+        const char* id;
+        bool taken;
+    };
+    // The cases that connect come last: each leaves its site connected.
+    const Case cases[] = {
+        {"another listed site's ID", "", kSiteAddress, "ST05", false},
+        {"an ID the book does not hold", "", kSiteAddress, "ST09", false},
+        {"named sender, a listed site's ID", kStranger, kStranger, "ST01", false},
+        {"every sender, a listed site's ID", "*", kStranger, "ST05", false},
+        {"named sender, an ID the book does not hold", kStranger, kStranger, "ST09", true},
+        {"its own ID", "", kSiteAddress, "ST01", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSenders(c.senders);
+        window->connects.clear();
+        ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord(c.id, "x", 1, 30, 2), c.from));
+        EXPECT_EQ(window->connects, c.taken ? std::vector<std::string>{c.from} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
+}
+
+TEST_F(EmergencyPortTest, ASiteTheBookNamesByHostNameRaisesItsAlarm) {
+    struct ScopedResolver {
+        ScopedResolver() {
+            plat::net::SetNameResolverForTests([](const std::string& host, uint32_t& address) {
+                return host == "hall-alarm.example" && inet_pton(AF_INET, kSiteAddress, &address) == 1;
+            });
+        }
+        ~ScopedResolver() { plat::net::SetNameResolverForTests(nullptr); }
+    } resolver;
+    ASSERT_EQ(
+        CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                  CSiteListFile::MakeSite("ST01", "Hall", "hall-alarm.example", 8080, 1)},
+                                 CSiteListFile::kLanList),
+        0);
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress}) << "the sender's own address";
+    EXPECT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
+    EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
 }
 
 TEST_F(EmergencyPortTest, SilentConnectionsAreClosedByTheTimerWithNobodyElseConnecting) {
@@ -440,7 +542,7 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     EXPECT_TRUE(window->connects.empty()) << "the open site is shown, not connected again";
     EXPECT_EQ(g_nCurSite, 0);
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS") << "its site ID stays";
-    EXPECT_EQ(g_dwEmergencySites, 0u) << "no emergency slot: the site keeps the operator's rights";
+    EXPECT_FALSE(AnyAlarmSlot()) << "no emergency slot: the site keeps the operator's rights";
     EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), rights);
     EXPECT_EQ(window->GetAutoLinkList().GetPsa("ST01"), 0) << "no entry loaded for the record's ID";
     EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer)) << "the end of the display would disconnect it";
@@ -455,11 +557,11 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, "OPS3");
     SetSenders("127.0.0.3");
     window->sounds.clear();
-    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 5), kStranger));
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST09", "x", 1, 30, 5), kStranger));
     EXPECT_TRUE(window->connects.empty());
     EXPECT_EQ(g_nCurSite, 3);
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS3");
-    EXPECT_EQ(g_dwEmergencySites, 0u);
+    EXPECT_FALSE(AnyAlarmSlot());
     EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
     EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 5));
     EXPECT_TRUE(window->sounds.empty());

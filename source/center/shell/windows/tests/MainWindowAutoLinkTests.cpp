@@ -67,10 +67,6 @@ protected:
         dlg.reset(window);
         ASSERT_TRUE(dlg->Create());
     }
-    void TearDown() override {
-        g_dwEmergencySites = 0;
-        MainWindowTest::TearDown();
-    }
     // The site's clock on a day of 2024, and the session's copy of it once the site has answered.
     void SetSiteTime(int month, int day, int hour) {
         site.UpdateState([&](fakesite::SiteState& s) {
@@ -115,10 +111,34 @@ TEST_F(MainWindowAutoLinkTest, TheCurrentSitesRightsAreItsAutoLoginUsers) {
     EXPECT_EQ(window->GetAutoLoginUserName(), "op");
 
     // Connected by an alarm: every right, and no auto-login user.
-    g_dwEmergencySites = 1;
+    contexts.SetAlarmSlot(0, true);
     ASSERT_TRUE(window->GetAutoLinkList().Load(kSite));
     EXPECT_EQ(window->GetSitePsa1(), 0xFFFF);
     EXPECT_EQ(window->GetAutoLoginUserName(), "");
+}
+
+// The alarm's every right stays with the alarm's site: an operator's site before it closes, the
+// alarm's site moves down a slot, and a site opened after it has its own rights.
+TEST_F(MainWindowAutoLinkTest, ASiteOpenedAfterAnAlarmSiteMovedGetsItsOwnRights) {
+    ASSERT_TRUE(OpenSiteContext(window)); // slot 1: an operator's site
+    ASSERT_TRUE(OpenSiteContext(window)); // slot 2: the alarm's site
+    g_SiteContexts.MarkAlarmSlot(2);
+    const CServiceManager* alarmSite = g_apSiteSession[2];
+    ASSERT_TRUE(g_SiteContexts.MakeCurrent(1));
+    CloseSiteContext();
+    ASSERT_EQ(g_apSiteSession[1], alarmSite);
+    ASSERT_TRUE(OpenSiteContext(window)); // slot 2 again: a third site
+    ASSERT_EQ(g_nCurSite, 2);
+    window->GetAutoLinkList().Load(kSite);
+    EXPECT_NE(window->GetAutoLinkList().GetPsa1(kSite), 0xFFFF) << "the third site's rights are its own";
+    ASSERT_TRUE(g_SiteContexts.MakeCurrent(1));
+    ASSERT_TRUE(window->GetAutoLinkList().Load(kSite));
+    EXPECT_EQ(window->GetAutoLinkList().GetPsa1(kSite), 0xFFFF) << "the alarm's site keeps its mark";
+    while (g_nSiteTop > 0) {
+        g_SiteContexts.MakeCurrent(g_nSiteTop);
+        CloseSiteContext();
+    }
+    g_SiteContexts.MakeCurrent(0);
 }
 
 TEST_F(MainWindowAutoLinkTest, TheValidityCheckJudgesTheUserByTheSitesClock) {

@@ -94,7 +94,6 @@ protected:
         g_wCurrentScreenMask = 0;
         g_nCurrentScreenCell = -1;
         g_nPlaybackCell = -1;
-        g_dwEmergencySites = 0;
         g_bConnectDlgClosed = 1;
         contexts.Empty();
     }

@@ -1129,7 +1129,10 @@ TEST_F(MainWindowLiveTest, DisconnectAndSiteLossLeaveTheSameState) {
         s.ptzPanel = window->m_bPtzPanel != 0;
         s.alarm = window->m_Emergency.IsAlarmConnected();
         s.modemLine = window->m_bModemLineConnected != 0;
-        s.emergency = g_dwEmergencySites;
+        s.emergency = 0;
+        for (int slot = 0; slot < kMaxSiteContexts; ++slot)
+            if (g_SiteContexts.IsAlarmSlot(slot))
+                s.emergency |= 1u << slot;
         CRect area;
         for (int n = 0; n < 16; ++n) {
             CWnd* button = window->GetDlgItem(IDC_CAMERA_FIRST + n);

@@ -228,7 +228,7 @@ TEST_F(MainWindowTimerTest, TheValidityCheckEndsAnExpiredUsersSessionButNotAnAla
             testing_ui::OffUiThread([&] { return session->Login("SiteA", fakesite::kSitePassword); }));
         OpenSlot0();
         contexts.SetExpiryState(0, 1);
-        g_dwEmergencySites = c.emergency ? 1u : 0u;
+        contexts.SetAlarmSlot(0, c.emergency);
         CreateHooked();
         hooked->autoLoginUser = c.user;
         hooked->expiryReason = c.reason;
