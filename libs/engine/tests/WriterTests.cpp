@@ -605,6 +605,36 @@ TEST_F(StoreWriter, AGrowingStoreThatLostItsListKeepsItsBoxesAndWritesNewOnes) {
     }
 }
 
+// A minute recorded across several boxes of a growing store whose oldest boxes go for the reserve
+// while the minute runs: the minute's record, still being collected, goes with the box it named,
+// and the minute is found in a box the store keeps.
+TEST_F(StoreWriter, AMinuteWhoseFirstBoxGoesIsRecordedInABoxTheStoreKeeps) {
+    Growing g;
+    ASSERT_EQ(g.Create(1 << 20), 0);
+    FakeDrive drive(FakeDrive::Used(plat::DriveFolder('C')) + (2 << 20) + 40 * 1024);
+    for (int i = 0; i < 40; ++i) // one minute over about six boxes
+        ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 10, 0, 1000).get()), 0) << i;
+    ASSERT_EQ(g.writer.PutFrame(Frame(base + 6000, 0, 1000).get()), 0); // the next minute
+    const std::vector<int32_t> numbers = g.Numbers();
+    ASSERT_GT(numbers.front(), 1) << "the minute's first box is gone";
+    g.writer.Destroy();
+
+    std::map<int32_t, std::vector<CVTime>> held;
+    for (const auto& f : ReadStore(g.folder))
+        held[f.box].push_back(f.Time());
+    auto index = OpenIndex(g.folder);
+    for (int minute = 0; minute < 2; ++minute) {
+        SCOPED_TRACE(minute);
+        CVTime t = base + minute * 6000;
+        CSITimeIndex r;
+        ASSERT_EQ(index->Search(t, &r, 1, 0), 0);
+        const auto box = held.find(static_cast<int32_t>(r.dwBoxID));
+        ASSERT_NE(box, held.end()) << "box " << r.dwBoxID << " is not in the store";
+        EXPECT_NE(std::find(box->second.begin(), box->second.end(), r.GetFrameTime()), box->second.end());
+        EXPECT_LT(r.GetFrameTime(), base + (minute + 1) * 6000);
+    }
+}
+
 // A recorder killed while it wrote a ring leaves the index header of the box it was writing in two
 // copies of different ages, the newer one maybe of the box's new use only. Whichever byte of either
 // copy is damaged afterwards, the next start records on, and every frame the killed recorder wrote
