@@ -117,6 +117,19 @@ void CTimeIndexQueue::ChangeBox(int32_t from, int32_t to) {
             current.Record.dwBoxID = static_cast<uint32_t>(to);
 }
 
+void CTimeIndexQueue::DropBox(int32_t box) {
+    const auto names = [box](const tagTIME_INDEX_WORK& w) {
+        return w.bInUse && w.Record.dwBoxID == static_cast<uint32_t>(box);
+    };
+    for (long kind = 0; kind < TI_KIND_COUNT; ++kind) {
+        if (names(m_Current[kind]))
+            m_Current[kind] = tagTIME_INDEX_WORK{};
+        std::lock_guard flushing(m_flushLock[kind]);
+        std::lock_guard lock(m_lock[kind]);
+        std::erase_if(m_Pending[kind], [&](const auto& w) { return names(*w); });
+    }
+}
+
 void CTimeIndexQueue::CloseAll() {
     for (long kind = 0; kind < TI_KIND_COUNT; ++kind)
         CloseKind(kind);

@@ -47,6 +47,11 @@ public:
     // The records being collected that name box from name box to instead (recording thread): the
     // box was reused under a new number while their minute ran.
     void ChangeBox(int32_t from, int32_t to);
+    // Drops every record that names box (recording thread), before the box is deleted: a record
+    // written after the box's records left the index files would send a search into nothing. A
+    // minute that goes on in another box gets a record of that box with its next frame. Waits for
+    // a record the writer's thread is appending, so that the box's removal from the files follows it.
+    void DropBox(int32_t box);
     // Moves every record in use to its list (recording thread, at the end).
     void CloseAll();
     // Frees the waiting records.

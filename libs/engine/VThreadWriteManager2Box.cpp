@@ -336,6 +336,9 @@ void CVThreadWriteManager2::_RemoveFirstBox() {
             return;
         if (entry.lBoxOrder == current.lBoxID)
             return; // the box being written stays
+        // The records still to be written go with the box, as those in the files do.
+        if (entry.lBoxOrder > 0)
+            m_pQueues->DropBox(entry.lBoxOrder);
         if (m_pBoxList->RemoveItem(first, 1) != VDB_OK)
             return;
     }

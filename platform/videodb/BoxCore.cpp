@@ -186,8 +186,9 @@ long BoxCore::Load(const std::string& path, long indexSize, long dataSize, long 
     }
     m_indexHeader = scan.indexHeader;
     if (!scan.indexHeaderSound) {
-        // Rebuilt from the data header: the next header write makes the index file sound again.
-        m_indexHeader = IndexHeader(m_layout);
+        // Rebuilt from the data header (with the site id, when an outdated copy still gave it):
+        // the next header write makes the index file sound again.
+        m_indexHeader = scan.indexHeader;
         m_indexHeader.SetWord(kIxBoxNumber, static_cast<uint32_t>(scan.boxNumber));
     }
     m_dataHeader = scan.dataHeader;

@@ -42,15 +42,20 @@ std::string BoxFileStem(const std::string& name) {
 // is lost, its data header; nothing when neither file tells it.
 std::optional<int32_t> BoxNumberOnDisk(const std::string& box) {
     VdbFile index, data;
+    const bool haveData = data.Open(LocalPath(box + ".box"), VdbFile::Mode::Read);
     if (index.Open(LocalPath(box + ".bix"), VdbFile::Mode::Read)) {
         for (const FrameLayout& layout : {kLayoutGen2, kLayoutGen1}) {
             IndexHeader header(layout);
             int copy = 0;
-            if (ReadIndexHeader(layout, index, header, copy))
-                return static_cast<int32_t>(header.Word(kIxBoxNumber));
+            if (ReadIndexHeader(layout, index, header, copy)) {
+                // An outdated index copy gives the box's earlier number: the data header tells.
+                if (!haveData || ReadCurrentIndexHeader(layout, index, data, header, copy))
+                    return static_cast<int32_t>(header.Word(kIxBoxNumber));
+                break;
+            }
         }
     }
-    if (data.Open(LocalPath(box + ".box"), VdbFile::Mode::Read)) {
+    if (haveData) {
         for (uint32_t version : {kVersionGen2, kVersionGen1}) {
             DataHeader header;
             int copy = 0;

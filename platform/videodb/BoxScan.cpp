@@ -158,6 +158,26 @@ bool ReadDataHeader(uint32_t version, const ByteSource& data, DataHeader& header
     return true;
 }
 
+bool IndexHeaderOutdated(const IndexHeader& index, const DataHeader& data) {
+    // Both headers take their sequence from one counter, and a data header is written only
+    // together with an index header after it.
+    return data.words[kDwSequence] > index.Table(kTbSequence) &&
+           data.words[kDwBoxNumber] != index.Word(kIxBoxNumber);
+}
+
+bool ReadCurrentIndexHeader(const FrameLayout& layout, const ByteSource& index, const ByteSource& data,
+                            IndexHeader& header, int& copy) {
+    IndexHeader read(layout);
+    if (!ReadIndexHeader(layout, index, read, copy))
+        return false;
+    DataHeader dataHeader;
+    int dataCopy = 0;
+    if (ReadDataHeader(layout.version, data, dataHeader, dataCopy) && IndexHeaderOutdated(read, dataHeader))
+        return false;
+    header = read;
+    return true;
+}
+
 long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSource& data, BoxScan& scan) {
     return ScanBox(layout, index, data, scan, [&scan](const BoxScan&, const tagVDB_INDEX_RECORD& r) -> bool {
         // Room for the committed records at once: a full box's index is megabytes, and growing
@@ -182,6 +202,16 @@ long ScanBox(const FrameLayout& layout, const ByteSource& index, const ByteSourc
     scan.indexHeader = IndexHeader(layout);
     const bool haveData = ReadDataHeader(layout.version, data, scan.dataHeader, scan.dataCopy);
     scan.indexHeaderSound = ReadIndexHeader(layout, index, scan.indexHeader, scan.indexCopy);
+    if (scan.indexHeaderSound && haveData && IndexHeaderOutdated(scan.indexHeader, scan.dataHeader)) {
+        // The newest index copy is lost and the one left tells the box's earlier use: its number,
+        // count and times would hide every frame of the box as it is. The box is read as when
+        // both copies are lost, from its data header; only the site id is kept.
+        IndexHeader rebuilt(layout);
+        for (int i = 0; i < 4; ++i)
+            rebuilt.SetTable(kTbGuid + i, scan.indexHeader.Table(kTbGuid + i));
+        scan.indexHeader = rebuilt;
+        scan.indexHeaderSound = false;
+    }
     const uint64_t indexRoom =
         index.Size() > kHeaderRegion ? (index.Size() - kHeaderRegion) / sizeof(tagVDB_INDEX_RECORD) : 0;
     const uint64_t dataRoom = std::min<uint64_t>(data.Size(), UINT32_MAX);

@@ -107,5 +107,13 @@ uint32_t PrefixChecksum(const tagVDB_FRAME_PREFIX& prefix, const void* frame, si
 // Reads a header pair: the sound copy with the higher sequence; false when neither is sound.
 bool ReadIndexHeader(const FrameLayout& layout, const ByteSource& index, IndexHeader& header, int& copy);
 bool ReadDataHeader(uint32_t version, const ByteSource& data, DataHeader& header, int& copy);
+// True when the data header was written after the index header and names another box: the index
+// copy written with it (a reuse's or an emptying's) was lost, and the older copy left describes
+// the box's earlier use.
+bool IndexHeaderOutdated(const IndexHeader& index, const DataHeader& data);
+// The index header that describes the box now: ReadIndexHeader's copy, unless the data header
+// shows it outdated; false then, as when neither copy is sound, and the data header tells the box.
+bool ReadCurrentIndexHeader(const FrameLayout& layout, const ByteSource& index, const ByteSource& data,
+                            IndexHeader& header, int& copy);
 
 } // namespace vdb

@@ -370,6 +370,28 @@ long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
     return found ? VDB_OK : VDB_ERR_NONE;
 }
 
+long BoxSet::SeekIdNear(TimeKey key, int camera, bool forward, size_t reach, Position& at) {
+    if (camera < 0 || camera >= 16)
+        return VDB_ERR_NONE;
+    Filter filter;
+    filter.cameraMask = 1u << camera;
+    Position p = at;
+    for (size_t walked = 0;; ++walked) {
+        const FrameRef* f = At(p);
+        if (!f)
+            return VDB_ERR_NONE;
+        if (f->key == key && f->camera == camera) {
+            at = p;
+            return VDB_OK;
+        }
+        if (walked >= reach)
+            return VDB_ERR_NONE;
+        const long rc = Step(forward, filter, p);
+        if (rc != VDB_OK)
+            return rc == VDB_ERR_READ_CANCEL ? rc : VDB_ERR_NONE;
+    }
+}
+
 long BoxSet::Step(bool forward, const Filter& filter, Position& at) {
     size_t walked = 0;
     // The first frame of a box in the direction of travel.
@@ -485,10 +507,11 @@ std::vector<BoxSet::Source> BoxSet::ListFolder(const std::string& folder) {
         DataHeader dataHeader;
         int copy = 0;
         int32_t number = -1;
-        if (index.Open(item.path(), VdbFile::Mode::Read) && ReadIndexHeader(kLayoutGen2, index, header, copy))
+        data.Open(LocalPath(path + ".box"), VdbFile::Mode::Read);
+        if (index.Open(item.path(), VdbFile::Mode::Read) &&
+            ReadCurrentIndexHeader(kLayoutGen2, index, data, header, copy))
             number = static_cast<int32_t>(header.Word(kIxBoxNumber));
-        else if (data.Open(LocalPath(path + ".box"), VdbFile::Mode::Read) &&
-                 ReadDataHeader(kVersionGen2, data, dataHeader, copy))
+        else if (data.IsOpen() && ReadDataHeader(kVersionGen2, data, dataHeader, copy))
             number = static_cast<int32_t>(dataHeader.words[kDwBoxNumber]);
         if (number >= 0)
             out.push_back(Source{path, number});

@@ -64,6 +64,12 @@ public:
     long SeekTime(TimeKey key, bool forward, const Filter& filter, Position& at);
     // The frame of exactly this time and camera. 0 or VDB_ERR_NONE.
     long SeekId(TimeKey key, int camera, bool forward, Position& at);
+    // The frame of exactly this time and camera nearest to at in the direction of travel: the
+    // frame at at itself, then the camera's frames after (before) it, at most reach of them. Once
+    // the clock was set back over times already recorded, a time and camera name several frames;
+    // the one a frame means (its key frame, or the frame itself) is the one of its own run, next
+    // to it. 0, VDB_ERR_NONE (none within reach), or VDB_ERR_READ_CANCEL.
+    long SeekIdNear(TimeKey key, int camera, bool forward, size_t reach, Position& at);
     // The next matching frame after (or before) at. 0, VDB_ERR_END, or VDB_ERR_READ_CANCEL.
     long Step(bool forward, const Filter& filter, Position& at);
     // Reads the frame at a position into a new frame-sized buffer (new BYTE[]). 0 or VDB_ERR_FRAME.

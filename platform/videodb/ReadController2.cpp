@@ -16,6 +16,9 @@
 namespace {
 
 constexpr vdb::TimeKey kMinute = 6000;
+// Frames of one camera an id is looked for among, from the frame in hand: far more than lie
+// between two key frames of a camera.
+constexpr size_t kRunReach = 4096;
 
 CVTime TimeOf(vdb::TimeKey key) {
     return CVTime(static_cast<int32_t>(key / CVTime::kCSecPerDay),
@@ -162,10 +165,21 @@ long CReadController2::MoveFrame(long flags, CVTime& time, long camera, CSIBoxFr
         m_boxes.Refresh();
         const vdb::TimeKey key =
             static_cast<vdb::TimeKey>(id->GetTotalDay()) * CVTime::kCSecPerDay + id->GetCSecPDay();
-        rc = m_boxes.SeekId(key, id->GetCamera(), forward, m_position);
-        m_bPositioned = rc == VDB_OK;
+        // An id asked for after a frame was handed out is that frame's key frame, or the frame
+        // itself again: it is looked for in the frame's own run, from the frame on in the
+        // direction given. A time and camera alone name more than one frame once the clock was
+        // set back over times already recorded, and a picture decoded from the key frame of
+        // another run is a wrong picture. Only a controller with no frame in hand searches the
+        // whole store.
+        vdb::BoxSet::Position at = m_position;
+        if (m_bPositioned && m_boxes.At(at))
+            rc = m_boxes.SeekIdNear(key, id->GetCamera(), forward, kRunReach, at);
+        else
+            rc = m_boxes.SeekId(key, id->GetCamera(), forward, at);
         if (rc != VDB_OK)
             return rc;
+        m_position = at;
+        m_bPositioned = true;
         return ReadCurrent(frame) == VDB_OK ? VDB_OK : VDB_ERR_NONE;
     }
     if (flags & (RC_BY_TIME | RC_SEARCH)) {

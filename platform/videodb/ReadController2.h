@@ -7,7 +7,8 @@
 //   0x10000   position by the time given
 //   0x20000   forward (the default)          0x40000  backward
 //   0x80000   only the camera given (0-15), whatever the camera selection
-//   0x100000  position at the frame whose id is given: its camera and time, exactly
+//   0x100000  position at the frame whose id is given: its camera and time, exactly; after a
+//             frame was handed out, the one of that frame's run (from it in the direction given)
 //   0x200000  position anew at the time given (with or without 0x10000)
 //   0x400000  read the frame (every move reads it)
 //   0x800000  the time stands for its whole minute: a backward search from it takes in the

@@ -459,3 +459,104 @@ TEST_F(RecoverySeekGrowing, AReaderOpenedBeforeTheStoreGrewSeesWhatWasAdded) {
     ASSERT_EQ(m.GetNextFrame(&d), RECOVERY_FRAME);
     EXPECT_EQ(CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)), TimeOf(0, 400));
 }
+
+namespace {
+
+constexpr int kEarlierRun = 341; // pictures recorded first, a key frame every 10
+constexpr int kLaterRun = 300;   // then, the clock set back onto picture 100, a key frame every 90
+constexpr int kSetBackTo = 100;
+
+// A camera recorded, then the clock was set back over times it had recorded and it recorded on:
+// up to the end of the earlier run each picture of the later run has the time of one of the
+// earlier run, their key frames among them. The parameter is the records a box holds: both runs
+// in one box, or a box for each.
+class RecoveryClockSetBack : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        const int records = GetParam();
+        store =
+            std::make_unique<StoreBuilder>("C:\\vdb\\BACK", 3, 4096 + 80 * records, 4096 + 8192 * records);
+        ASSERT_TRUE(store->ok);
+        CameraStream earlier(0, 176, 144, 10), later(0, 176, 144, 90);
+        for (int i = 0; i < kEarlierRun + kLaterRun; ++i) {
+            const bool first = i < kEarlierRun;
+            auto f = first ? earlier.Next(TimeOf(i)) : later.Next(TimeOf(i));
+            BYTE* v = nullptr;
+            long n = 0;
+            f->GetVideoBuffer(&v, &n);
+            written.push_back(Picture{TimeOf(i), f->GetIndex()->byFrameType, std::vector<uint8_t>(v, v + n)});
+            ASSERT_TRUE(store->Put(f.get()));
+        }
+        store->Finish();
+        ASSERT_TRUE(store->ok);
+    }
+
+    // Picture i in the order recorded.
+    CVTime TimeOf(int i) const { return base + 20 * (i < kEarlierRun ? i : kSetBackTo + i - kEarlierRun); }
+
+    // The picture a decoder gives that is fed the camera's frames as they were recorded, from the
+    // key frame before picture i.
+    std::vector<uint8_t> DirectDecode(size_t i) const {
+        size_t k = i;
+        while (k > 0 && written[k].type != 1)
+            --k;
+        CEngineDecoderH263 decoder(1);
+        for (; k <= i; ++k)
+            EXPECT_TRUE(decoder.Decode(written[k].video.data(), static_cast<long>(written[k].video.size())));
+        return std::vector<uint8_t>(decoder.GetImage(), decoder.GetImage() + decoder.GetImageSize());
+    }
+
+    void ExpectPicture(CSavedFrameRecoveryManager& m, size_t i) {
+        _SFrameAvi d;
+        ASSERT_EQ(m.GetNextFrame(&d), RECOVERY_FRAME);
+        ASSERT_EQ(CVTime(static_cast<int32_t>(d.dwDay), static_cast<int32_t>(d.dwCSec)), written[i].time);
+        long length = 0;
+        const BYTE* picture = m.GetVideoData(&length);
+        ASSERT_NE(picture, nullptr);
+        const auto expected = DirectDecode(i);
+        ASSERT_EQ(static_cast<size_t>(length), expected.size());
+        ASSERT_EQ(std::memcmp(picture, expected.data(), expected.size()), 0);
+    }
+
+    struct Picture {
+        CVTime time;
+        int type;
+        std::vector<uint8_t> video;
+    };
+    testing_support::ScopedTimeZone zone{"UTC"};
+    testing_support::TempStation station;
+    std::unique_ptr<StoreBuilder> store;
+    CVIFManager site;
+    CVTime base{2024, 5, 8, 9, 0, 0, 0};
+    std::vector<Picture> written;
+};
+
+} // namespace
+
+// Read on from the start, and sought one by one (every picture a time leads to: a time of both
+// runs leads to the earlier one's), every picture is the one its own run's frames give.
+TEST_P(RecoveryClockSetBack, EveryPictureIsDecodedFromTheKeyFrameOfItsOwnRun) {
+    for (long kind : {1001L, CSavedFrameRecoveryManager::kKindCenterLocal}) {
+        SCOPED_TRACE(kind);
+        CSavedFrameRecoveryManager m(kind);
+        if (kind == CSavedFrameRecoveryManager::kKindCenterLocal)
+            ASSERT_EQ(m.InitData(store->Folder().c_str(), &kSite, &site), 0);
+        else
+            ASSERT_EQ(m.InitData(store->List(), store->Index(), &site), 0);
+        ASSERT_EQ(m.SetCameraSelect(0x1), 0);
+        m.SetRecoveryRange(base, base + 1000000);
+        for (size_t i = 0; i < written.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectPicture(m, i);
+        }
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (i >= kEarlierRun && written[i].time <= written[kEarlierRun - 1].time)
+                continue;
+            SCOPED_TRACE(i);
+            m.SetRecoveryRange(written[i].time, base + 1000000);
+            ExpectPicture(m, i);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneBoxOrABoxEach, RecoveryClockSetBack, ::testing::Values(700, kEarlierRun));

@@ -604,3 +604,144 @@ TEST_F(StoreWriter, AGrowingStoreThatLostItsListKeepsItsBoxesAndWritesNewOnes) {
         }
     }
 }
+
+// A minute recorded across several boxes of a growing store whose oldest boxes go for the reserve
+// while the minute runs: the minute's record, still being collected, goes with the box it named,
+// and the minute is found in a box the store keeps.
+TEST_F(StoreWriter, AMinuteWhoseFirstBoxGoesIsRecordedInABoxTheStoreKeeps) {
+    Growing g;
+    ASSERT_EQ(g.Create(1 << 20), 0);
+    FakeDrive drive(FakeDrive::Used(plat::DriveFolder('C')) + (2 << 20) + 40 * 1024);
+    for (int i = 0; i < 40; ++i) // one minute over about six boxes
+        ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 10, 0, 1000).get()), 0) << i;
+    ASSERT_EQ(g.writer.PutFrame(Frame(base + 6000, 0, 1000).get()), 0); // the next minute
+    const std::vector<int32_t> numbers = g.Numbers();
+    ASSERT_GT(numbers.front(), 1) << "the minute's first box is gone";
+    g.writer.Destroy();
+
+    std::map<int32_t, std::vector<CVTime>> held;
+    for (const auto& f : ReadStore(g.folder))
+        held[f.box].push_back(f.Time());
+    auto index = OpenIndex(g.folder);
+    for (int minute = 0; minute < 2; ++minute) {
+        SCOPED_TRACE(minute);
+        CVTime t = base + minute * 6000;
+        CSITimeIndex r;
+        ASSERT_EQ(index->Search(t, &r, 1, 0), 0);
+        const auto box = held.find(static_cast<int32_t>(r.dwBoxID));
+        ASSERT_NE(box, held.end()) << "box " << r.dwBoxID << " is not in the store";
+        EXPECT_NE(std::find(box->second.begin(), box->second.end(), r.GetFrameTime()), box->second.end());
+        EXPECT_LT(r.GetFrameTime(), base + (minute + 1) * 6000);
+    }
+}
+
+// A recorder killed while it wrote a ring leaves the index header of the box it was writing in two
+// copies of different ages, the newer one maybe of the box's new use only. Whichever byte of either
+// copy is damaged afterwards, the next start records on, and every frame the killed recorder wrote
+// is read back; or the box is set aside with a warning.
+TEST_F(StoreWriter, ADamagedByteInEitherHeaderCopyOfTheLastBoxStopsNoRecording) {
+    namespace fs = std::filesystem;
+    const fs::path folder = vdb::LocalPath(StoreFolder());
+    const size_t headerSize = vdb::IndexHeader(vdb::kLayoutGen2).Size();
+    struct Kill {
+        int after; // the last frame written
+        int step;  // hundredths between frames
+    };
+    // Killed after the first frame of a fresh box and after the frame that reused the oldest box,
+    // with no header written since (frames of one minute), and in a box committed since.
+    for (const Kill kill : {Kill{3, 10}, Kill{9, 10}, Kill{10, 6000}}) {
+        SCOPED_TRACE(kill.after);
+        fs::remove_all(plat::DriveFolder('C') / "VDB");
+        ASSERT_EQ(MakeRing(1, 8192, kRingData), 3u);
+        const int code = testing_support::RunInChild([&] {
+            Store store;
+            CVThreadWriteManager2 writer;
+            if (store.Open() != 0 ||
+                writer.Create(store.list.get(), store.index.get(), 8192, kRingData, 1, 0, nullptr) != 0)
+                return 254;
+            for (int i = 0; i <= kill.after; ++i)
+                if (writer.PutFrame(Frame(base + i * kill.step, i % 3, 90000).get()) != 0)
+                    return 200 + i;
+            ::raise(SIGKILL);
+            return 253;
+        });
+        ASSERT_EQ(code, -1);
+        const std::string box = WrittenBoxes().back().second;
+        std::vector<std::pair<int32_t, CVTime>> before;
+        for (const StoredFrame& f : ReadStore())
+            before.emplace_back(f.box, f.Time());
+        ASSERT_EQ(before.size(), static_cast<size_t>(kill.after < 9 ? kill.after + 1 : kill.after - 2));
+        std::map<fs::path, std::string> files;
+        for (const auto& item : fs::directory_iterator(folder))
+            if (item.is_regular_file())
+                files[item.path()] = testing_support::TempStation::ReadFile(item.path());
+        const fs::path bix = vdb::LocalPath(box + ".bix");
+
+        const int32_t number = WrittenBoxes().back().first;
+        std::vector<CVTime> inBox;
+        for (const auto& [n, t] : before)
+            if (n == number)
+                inBox.push_back(t);
+        const auto restore = [&] {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            for (const auto& [path, bytes] : files)
+                std::ofstream(path, std::ios::binary) << bytes;
+        };
+        int setAside = 0;
+        for (uint32_t copy : {0u, vdb::kIndexHeaderCopyB}) {
+            for (size_t at = copy; at < copy + headerSize; ++at) {
+                SCOPED_TRACE(at);
+                std::string damaged = files.at(bix);
+                damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+                std::ofstream(bix, std::ios::binary | std::ios::trunc) << damaged;
+                // Every damaged byte: the box is read as the box it is, with its frames.
+                const vdb::BoxScan scan = Scan(box);
+                ASSERT_EQ(scan.boxNumber, number);
+                vdb::VdbFile data;
+                ASSERT_TRUE(data.Open(vdb::LocalPath(box + ".box"), vdb::VdbFile::Mode::Read));
+                std::vector<CVTime> read;
+                for (const auto& record : scan.records) {
+                    StoredFrame f{number, {}};
+                    ASSERT_EQ(vdb::ReadBoxFrame(vdb::kLayoutGen2, data, record, scan.boxNumber,
+                                                scan.dataCapacity, f.bytes),
+                              0);
+                    read.push_back(f.Time());
+                }
+                ASSERT_EQ(read, inBox);
+                // Every so many, and at both ends of the copy: a recorder starts on it.
+                if ((at - copy) % 223 != 0 && at + 1 != copy + headerSize)
+                    continue;
+                restore();
+                std::ofstream(bix, std::ios::binary | std::ios::trunc) << damaged;
+                testing_support::NoticeRecorder notices;
+                const CVTime next = base + (kill.after + 1) * kill.step;
+                {
+                    Store store;
+                    ASSERT_EQ(store.Open(), 0);
+                    CVThreadWriteManager2 writer;
+                    ASSERT_EQ(
+                        writer.Create(store.list.get(), store.index.get(), 8192, kRingData, 1, 0, nullptr),
+                        0);
+                    ASSERT_EQ(writer.PutFrame(Frame(next, 0, 90000).get()), 0);
+                }
+                std::vector<std::pair<int32_t, CVTime>> after;
+                for (const StoredFrame& f : ReadStore())
+                    after.emplace_back(f.box, f.Time());
+                ASSERT_FALSE(after.empty());
+                EXPECT_EQ(after.back().second, next);
+                after.pop_back();
+                if (!fs::exists(vdb::LocalPath(box + ".bix.damaged"))) {
+                    ASSERT_EQ(after, before);
+                } else {
+                    // Set aside: its frames are kept in its files beside the store, and said so.
+                    ++setAside;
+                    ASSERT_FALSE(notices.Notices().empty());
+                    EXPECT_EQ(notices.Notices().back().kind, plat::NoticeKind::Warning);
+                }
+                restore();
+            }
+        }
+        EXPECT_EQ(setAside, 0) << "a box with one sound header copy is read from it";
+    }
+}

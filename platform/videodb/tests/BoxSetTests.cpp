@@ -587,3 +587,81 @@ TEST(BoxSetSeekEdges, SeeksOverEveryEdgeAnswerAsThePlainLook) {
     }
     ASSERT_EQ(writers[2].CloseBox(), 0);
 }
+
+// Two cameras recorded for 30 seconds, then the clock was set back 20 seconds and they recorded on,
+// in the same box and the next: over 20 seconds a time and camera name two frames. From any frame,
+// the id of its key frame leads back to the key frame of its own run, and the frame's own id from
+// there forward to the frame itself, however far apart the two runs lie.
+TEST(BoxSetClockSetBack, AnIdIsFoundInTheRunOfTheFrameInHand) {
+    Station station;
+    const CVTime base{2024, 5, 2, 8, 0, 0, 0};
+    constexpr int kRun = 300; // frames of each camera in each run, 10 a second
+    constexpr int kKeys = 7;  // a key frame every 7 frames of a camera
+    constexpr int kBoxFrames = 2 * kRun + 200;
+    constexpr long kIndex = 4096 + 80 * kBoxFrames;
+    constexpr long kData = 4096 + 128 * kBoxFrames;
+    struct Written {
+        int box;
+        size_t frame;
+        vdb::TimeKey key;
+        int camera;
+        int type;
+    };
+    std::vector<Written> written;
+    std::vector<vdb::BoxSet::Source> sources;
+    std::unique_ptr<CBoxManagerWriter2> writer;
+    int box = 0;
+    size_t inBox = 0;
+    for (int run = 0; run < 2; ++run)
+        for (int i = 0; i < kRun; ++i)
+            for (int camera = 0; camera < 2; ++camera) {
+                if (!writer || inBox == kBoxFrames) {
+                    if (writer) {
+                        ASSERT_EQ(writer->CloseBox(), 0);
+                    }
+                    ++box;
+                    CSIhBoxFileIndex index;
+                    CSIhBoxFileFrame frame;
+                    ASSERT_EQ(CBoxManagerBase2::CreateBox(Station::Box(box).c_str(), nullptr, box, kIndex,
+                                                          kData, &index, &frame),
+                              0);
+                    writer = std::make_unique<CBoxManagerWriter2>();
+                    ASSERT_EQ(
+                        writer->LoadBox(Station::Box(box).c_str(), kIndex, kData, 1, &index, &frame, nullptr),
+                        0);
+                    sources.push_back(vdb::BoxSet::Source{Station::Box(box), box});
+                    inBox = 0;
+                }
+                // The later run starts on the earlier one's hundredth time; its key frames fall
+                // elsewhere in the count.
+                const CVTime t = base + (run * 100 + i) * 10 + camera;
+                const int type = (i + run * 3) % kKeys == 0 ? 1 : 3;
+                auto f = MakeFrame({t, camera, type, static_cast<uint32_t>(20 + run)});
+                ASSERT_EQ(writer->Write(f.get()), 0);
+                written.push_back(Written{box, inBox++, vdb::KeyOfTime(t), camera, type});
+            }
+    ASSERT_EQ(writer->CloseBox(), 0);
+    ASSERT_EQ(box, 2);
+
+    vdb::BoxSet boxes;
+    boxes.SetLister([&] { return sources; });
+    boxes.Refresh();
+    for (size_t w = 0; w < written.size(); ++w) {
+        const Written& frame = written[w];
+        size_t k = w;
+        while (written[k].camera != frame.camera || written[k].type != 1)
+            --k; // every camera's first frame is a key frame
+        SCOPED_TRACE(testing::Message() << "frame " << w << ", its key frame " << k);
+        vdb::BoxSet::Position at{frame.box, frame.frame};
+        ASSERT_EQ(boxes.SeekIdNear(written[k].key, frame.camera, false, 100, at), VDB_OK);
+        ASSERT_EQ(at.box, written[k].box);
+        ASSERT_EQ(at.frame, written[k].frame);
+        ASSERT_EQ(boxes.SeekIdNear(frame.key, frame.camera, true, 100, at), VDB_OK);
+        ASSERT_EQ(at.box, frame.box);
+        ASSERT_EQ(at.frame, frame.frame);
+    }
+    // An id not within reach of the frame in hand is not looked for further.
+    vdb::BoxSet::Position at{written.back().box, written.back().frame};
+    EXPECT_EQ(boxes.SeekIdNear(written.front().key, 0, false, 100, at), VDB_ERR_NONE);
+    EXPECT_EQ(at.frame, written.back().frame);
+}

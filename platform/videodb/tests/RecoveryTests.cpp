@@ -1,5 +1,7 @@
 #include "platform/videodb/BoxManagerLocalWriteReader2.h"
 #include "platform/videodb/BoxManagerWriter2.h"
+#include "platform/videodb/BoxScan.h"
+#include "platform/videodb/LocalDays.h"
 #include "platform/videodb/VdbCodes.h"
 #include "platform/videodb/VdbFormat.h"
 #include "platform/videodb/tests/StoreTestSupport.h"
@@ -134,4 +136,71 @@ TEST_F(Recovery, CommittedFramesAreKept) {
     CVTime last;
     EXPECT_NE(writer.Recovery(&last), 0); // the writer never closed the box
     EXPECT_EQ(last, base + (kCommitted - 1));
+}
+
+// A box used as box 1 is reused as box 5 and the process ends with one frame written. Then the
+// index copy that the reuse wrote is damaged, and the copy left is box 1's. The data header,
+// written with the reuse, tells the box: it is read as box 5 with its frame, and continued.
+TEST(RecoveryAfterReuse, ABoxWhoseReuseIndexCopyIsLostIsReadUnderItsNewNumber) {
+    Station station;
+    const std::string path = Station::Box(1);
+    const CVTime base{2024, 7, 1, 10, 0, 0, 0};
+    CSIhBoxFileIndex index;
+    CSIhBoxFileFrame frame;
+    ASSERT_EQ(CBoxManagerBase2::CreateBox(path.c_str(), nullptr, 1, kIndexSize, kDataSize, &index, &frame),
+              0);
+    {
+        CBoxManagerWriter2 first;
+        ASSERT_EQ(first.LoadBox(path.c_str(), kIndexSize, kDataSize, vdb::kLoadNew, &index, &frame, nullptr),
+                  0);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(first.Write(MakeFrame({base + i, 0, 1, 20}).get()), 0);
+        ASSERT_EQ(first.CloseBox(), 0);
+    }
+    const std::vector<uint8_t> firstUse = ReadBytes(Station::Local(path + ".bix"));
+    index.dwHead[vdb::kIxBoxNumber] = 5;
+    index.dwHead[vdb::kIxCount] = 0;
+    frame.dwWords[vdb::kDwBoxNumber] = 5;
+    std::vector<uint8_t> bix, box;
+    {
+        CBoxManagerWriter2 reuse;
+        ASSERT_EQ(reuse.LoadBox(path.c_str(), kIndexSize, kDataSize, vdb::kLoadNew, &index, &frame, nullptr),
+                  0);
+        ASSERT_EQ(reuse.Write(MakeFrame({base + 6000, 1, 1, 20}).get()), 0);
+        bix = ReadBytes(Station::Local(path + ".bix"));
+        box = ReadBytes(Station::Local(path + ".box"));
+    }
+    const auto headerOf = [](const std::vector<uint8_t>& file, uint32_t at) {
+        vdb::IndexHeader h(vdb::kLayoutGen2);
+        std::memcpy(h.Bytes(), file.data() + at, h.Size());
+        return h;
+    };
+    // The copy the reuse wrote, and box 1's last header in the other one.
+    const uint32_t reused = headerOf(bix, 0).Word(vdb::kIxBoxNumber) == 5 ? 0 : vdb::kIndexHeaderCopyB;
+    const uint32_t other = reused ? 0 : vdb::kIndexHeaderCopyB;
+    ASSERT_EQ(headerOf(bix, reused).Word(vdb::kIxBoxNumber), 5u);
+    std::memcpy(bix.data() + other, firstUse.data() + other, vdb::kIndexHeaderCopyB);
+    ASSERT_EQ(headerOf(bix, other).Word(vdb::kIxBoxNumber), 1u);
+    ASSERT_TRUE(headerOf(bix, other).IsSound());
+    bix[reused + 40] ^= 0x01;
+    WriteBytes(Station::Local(path + ".bix"), bix);
+    WriteBytes(Station::Local(path + ".box"), box);
+
+    vdb::VdbFile indexFile, dataFile;
+    ASSERT_TRUE(indexFile.Open(Station::Local(path + ".bix"), vdb::VdbFile::Mode::Read));
+    ASSERT_TRUE(dataFile.Open(Station::Local(path + ".box"), vdb::VdbFile::Mode::Read));
+    vdb::BoxScan scan;
+    ASSERT_EQ(vdb::ScanBox(vdb::kLayoutGen2, indexFile, dataFile, scan), 0);
+    EXPECT_EQ(scan.boxNumber, 5);
+    ASSERT_EQ(scan.records.size(), 1u);
+    EXPECT_EQ(vdb::ReadFrameFacts(vdb::kLayoutGen2, scan.records[0].byHeader).key,
+              vdb::KeyOfTime(base + 6000));
+
+    CBoxManagerWriter2 again;
+    ASSERT_EQ(
+        again.LoadBox(path.c_str(), kIndexSize, kDataSize, vdb::kLoadContinue, nullptr, nullptr, nullptr), 0);
+    tagIDENTIFY id{-1};
+    ASSERT_EQ(again.GetBoxID(&id), 0);
+    EXPECT_EQ(id.lBoxID, 5);
+    EXPECT_EQ(again.Write(MakeFrame({base + 6001, 1, 1, 20}).get()), 0);
 }
