@@ -108,12 +108,12 @@ void CVThreadPlay::_InitMember() {
     m_nCurStatus = m_nPrevStatus = m_nNextStatus = PLAY_STOPPED;
     m_nSearchMode = 0;
     m_bPlayFirst = 1;
-    m_bWaterMarkCheck = false;
+    m_bWaterMarkCheck.store(false);
     m_dwCameraMask = 0;
     for (int c = 0; c < kCameras; ++c) {
         m_nFrameSkip[c] = 0;
         m_bCameraFirst[c] = true;
-        m_nWaterMark[c] = kWaterMarkOff;
+        m_nWaterMark[c].store(kWaterMarkOff);
     }
     m_nFrameSkipCount = 0;
     m_pCurFrame = nullptr;
@@ -363,7 +363,7 @@ bool CVThreadPlay::IsCameraFirst(int camera) const {
 int CVThreadPlay::GetWaterMarkStatus(int camera) const {
     if (camera < 0 || camera >= kCameras)
         return kWaterMarkNoCamera;
-    return m_nWaterMark[camera];
+    return m_nWaterMark[camera].load();
 }
 
 int CVThreadPlay::IsAudioPlaying() {

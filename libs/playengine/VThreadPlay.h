@@ -141,8 +141,10 @@ public:
     int ChangeDecompressType(long decoderType, long outputType);
     void SetCameraFirst(uint32_t mask);
     bool IsCameraFirst(int camera) const;
-    void SetWaterMarkCheck(bool on) { m_bWaterMarkCheck = on; }
-    bool IsWaterMarkCheck() const { return m_bWaterMarkCheck; }
+    void SetWaterMarkCheck(bool on) { m_bWaterMarkCheck.store(on); }
+    bool IsWaterMarkCheck() const { return m_bWaterMarkCheck.load(); }
+    // The watermark result of the camera's last shown picture. The play thread sets it and the
+    // window reads it while it paints, so each camera's result is one atomic word.
     int GetWaterMarkStatus(int camera) const;
     int IsAudioPlaying();
     void EnableAudio(bool on) { m_bAudioEnabled = on; }
@@ -170,8 +172,8 @@ protected:
     int m_nFrameSkip[kCameras] = {};
     long m_nFrameSkipCount = 0;
     CVFrame2* m_pCurFrame = nullptr; // the frame being shown; the subclass sets and frees it
-    bool m_bWaterMarkCheck = false;
-    int m_nWaterMark[kCameras] = {};
+    std::atomic<bool> m_bWaterMarkCheck{false};
+    std::atomic<int> m_nWaterMark[kCameras] = {};
     bool m_bCameraFirst[kCameras] = {};
     uint32_t m_dwCameraMask = 0;
     std::atomic<int> m_bReadController{0};

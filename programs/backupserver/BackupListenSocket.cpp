@@ -1,21 +1,48 @@
 #include "programs/backupserver/BackupListenSocket.h"
 
+#include "programs/backupserver/BackupServerCore.h"
 #include "programs/backupserver/BackupSessionSocket.h"
+#include "programs/backupserver/ServerSettings.h"
 #include "programs/backupserver/SessionReaperThread.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 namespace {
 
-constexpr uint32_t kAcceptSliceMs = 200;
+constexpr std::chrono::milliseconds kLongestAcceptSlice{200};
+constexpr std::chrono::milliseconds kShortestAcceptSlice{20};
+
+// The IPv4 addresses of this computer's interfaces that are up, each once.
+std::vector<std::string> LocalAddresses() {
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return out;
+    for (const ifaddrs* it = list; it; it = it->ifa_next) {
+        if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET || !(it->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(it->ifa_addr);
+        if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) &&
+            std::find(out.begin(), out.end(), text) == out.end())
+            out.emplace_back(text);
+    }
+    ::freeifaddrs(list);
+    return out;
+}
 
 } // namespace
 
-CBackupListenSocket::CBackupListenSocket(CBackupServerCore* core) : m_core(core) {}
+CBackupListenSocket::CBackupListenSocket(CBackupServerCore* core, SessionLimits limits)
+    : m_core(core), m_limits(limits) {}
 
 CBackupListenSocket::~CBackupListenSocket() {
     StopAccepting();
-    m_listener.Close();
+    m_listening.clear();
     std::vector<std::unique_ptr<CBackupSessionSocket>> sessions;
     {
         std::lock_guard guard(m_lock);
@@ -33,48 +60,109 @@ CBackupListenSocket::~CBackupListenSocket() {
     }
 }
 
-bool CBackupListenSocket::Create(const std::string& bindAddress, uint16_t port) {
-    if (m_listener.Listen(bindAddress, port, kBacklog) != plat::net::kNetOk)
-        return false;
+CBackupListenSocket::ListenResult CBackupListenSocket::Open(const std::string& bindAddress, uint16_t port) {
+    std::vector<std::unique_ptr<Listening>> opened;
+    auto one = std::make_unique<Listening>();
+    one->address = bindAddress;
+    ListenResult result = ListenResult::kAsAsked;
+    if (one->listener.Listen(bindAddress, port, kBacklog) == plat::net::kNetOk) {
+        opened.push_back(std::move(one));
+    } else if (bindAddress == CServerSettings::kAllAddresses) {
+        // Another program holds the port on one address: all addresses at once cannot be had, but
+        // each other address of this computer still can, on the same port.
+        result = ListenResult::kPartly;
+        for (const std::string& address : LocalAddresses()) {
+            auto each = std::make_unique<Listening>();
+            each->address = address;
+            if (each->listener.Listen(address, port, kBacklog) != plat::net::kNetOk)
+                continue;
+            port = each->listener.Port(); // with port 0 the first one chooses it for all
+            opened.push_back(std::move(each));
+        }
+    }
+    if (opened.empty())
+        return ListenResult::kNowhere;
+    std::lock_guard guard(m_addressLock);
+    m_listening = std::move(opened);
     m_bindAddress = bindAddress;
+    m_port = m_listening.front()->listener.Port();
+    return result;
+}
+
+CBackupListenSocket::ListenResult CBackupListenSocket::Create(const std::string& bindAddress, uint16_t port) {
+    const ListenResult result = Open(bindAddress, port);
+    if (result == ListenResult::kNowhere)
+        return result;
     m_reaper = std::make_unique<CSessionReaperThread>(this);
-    if (!m_reaper->CreateVThread())
-        return false;
-    return m_acceptor.Start([this] { AcceptBody(); });
+    if (!m_reaper->CreateVThread() || !StartAccepting())
+        return ListenResult::kNowhere;
+    return result;
+}
+
+bool CBackupListenSocket::StartAccepting() {
+    bool started = true;
+    for (auto& listening : m_listening) {
+        Listening* l = listening.get();
+        started = l->acceptor.Start([this, l] { AcceptBody(*l); }) && started;
+    }
+    return started;
 }
 
 void CBackupListenSocket::StopAccepting() {
-    m_acceptor.RequestExit();
-    m_listener.Shutdown();
-    m_acceptor.Join();
+    for (auto& listening : m_listening) {
+        listening->acceptor.RequestExit();
+        listening->listener.Shutdown();
+    }
+    for (auto& listening : m_listening)
+        listening->acceptor.Join();
 }
 
-bool CBackupListenSocket::Rebind(const std::string& bindAddress) {
-    if (!m_listener.IsOpen())
-        return false;
-    const uint16_t port = m_listener.Port();
+CBackupListenSocket::ListenResult CBackupListenSocket::Rebind(const std::string& bindAddress) {
+    if (m_listening.empty())
+        return ListenResult::kNowhere;
+    const uint16_t port = GetPort();
+    const std::string old = GetBindAddress();
     StopAccepting();
-    m_listener.Close();
-    bool moved = m_listener.Listen(bindAddress, port, kBacklog) == plat::net::kNetOk;
-    if (moved)
-        m_bindAddress = bindAddress;
-    else if (m_listener.Listen(m_bindAddress, port, kBacklog) != plat::net::kNetOk)
-        return false;
-    return m_acceptor.Start([this] { AcceptBody(); }) && moved;
+    {
+        std::lock_guard guard(m_addressLock);
+        m_listening.clear(); // the port is given up first, so the new listen can take it
+    }
+    ListenResult result = Open(bindAddress, port);
+    if (result == ListenResult::kNowhere && Open(old, port) == ListenResult::kNowhere)
+        return result;
+    StartAccepting();
+    return result;
+}
+
+uint16_t CBackupListenSocket::GetPort() const {
+    std::lock_guard guard(m_addressLock);
+    return m_port;
 }
 
 std::string CBackupListenSocket::GetBindAddress() const {
+    std::lock_guard guard(m_addressLock);
     return m_bindAddress;
 }
 
-void CBackupListenSocket::AcceptBody() {
-    while (!m_acceptor.ExitRequested()) {
+std::vector<std::string> CBackupListenSocket::GetListenAddresses() const {
+    std::lock_guard guard(m_addressLock);
+    std::vector<std::string> out;
+    for (const auto& listening : m_listening)
+        out.push_back(listening->address);
+    return out;
+}
+
+void CBackupListenSocket::AcceptBody(Listening& listening) {
+    // The slice also paces the look at the connections whose time to log in is up.
+    const auto slice = std::clamp(m_limits.loginDeadline / 2, kShortestAcceptSlice, kLongestAcceptSlice);
+    while (!listening.acceptor.ExitRequested()) {
         plat::net::TcpSocket socket;
-        const int result = m_listener.Accept(socket, kAcceptSliceMs);
+        const int result = listening.listener.Accept(socket, static_cast<uint32_t>(slice.count()));
+        DropLateLogins();
         if (result == plat::net::kNetTimeout)
             continue;
         if (result != plat::net::kNetOk) {
-            if (m_acceptor.ExitRequested() || !m_listener.IsOpen())
+            if (listening.acceptor.ExitRequested() || !listening.listener.IsOpen())
                 break;
             continue;
         }
@@ -83,14 +171,67 @@ void CBackupListenSocket::AcceptBody() {
 }
 
 void CBackupListenSocket::OnAccept(plat::net::TcpSocket socket) {
+    const std::string address = socket.PeerAddress();
     std::lock_guard guard(m_lock);
-    if (m_sessions.size() >= kMaxSessions)
-        return; // the socket closes as it goes
+    size_t active = 0;
+    size_t waiting = 0;
+    size_t waitingHere = 0;
+    CBackupSessionSocket* oldestIdle = nullptr;
+    CBackupSessionSocket* oldestIdleHere = nullptr;
+    // The list is in the order of acceptance: the first idle one found is the oldest.
+    for (const auto& session : m_sessions) {
+        if (session->HasEnded())
+            continue;
+        ++active;
+        if (session->IsLoggedIn())
+            continue;
+        const bool here = session->GetPeerAddress() == address;
+        ++waiting;
+        waitingHere += here ? 1 : 0;
+        if (session->IsIdle()) {
+            if (!oldestIdle)
+                oldestIdle = session.get();
+            if (here && !oldestIdleHere)
+                oldestIdleHere = session.get();
+        }
+    }
+    CBackupSessionSocket* pushedOut = nullptr;
+    if (waitingHere >= m_limits.maxWaitingPerAddress) {
+        if (!oldestIdleHere)
+            return; // every place of the address has a login in hand: the socket closes as it goes
+        pushedOut = oldestIdleHere;
+    } else if (waiting >= m_limits.maxWaiting || active >= m_limits.maxSessions) {
+        if (!oldestIdle)
+            return;
+        pushedOut = oldestIdle;
+    }
+    if (pushedOut)
+        pushedOut->Drop();
     auto session = std::make_unique<CBackupSessionSocket>(m_core, m_reaper.get(), std::move(socket));
     CBackupSessionSocket* raw = session.get();
     m_sessions.push_back(std::move(session));
     if (!raw->Start())
         m_sessions.pop_back();
+}
+
+void CBackupListenSocket::DropLateLogins() {
+    std::vector<std::string> late;
+    {
+        std::lock_guard guard(m_lock);
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& session : m_sessions) {
+            if (session->IsIdle() && now - session->AcceptedAt() >= m_limits.loginDeadline) {
+                session->Drop();
+                late.push_back(session->GetPeerAddress());
+            }
+        }
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(m_limits.loginDeadline);
+    for (const std::string& peer : late) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3g", seconds.count());
+        m_core->AddLogLine(peer + " : Closed: no login within " + text + " seconds");
+    }
 }
 
 size_t CBackupListenSocket::GetSessionCount() const {

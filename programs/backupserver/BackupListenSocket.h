@@ -1,10 +1,16 @@
 // CBackupListenSocket, the backup server's listening socket: it accepts clients on its own
 // thread, makes each one a session, and with its reaper destroys the sessions that have ended.
+// It keeps the places of the sessions as SessionLimits says: a connection that does not log in in
+// time is closed, and those that have not logged in never take the places of those that have.
+// When all addresses cannot be listened on because another program holds the port on one of
+// them, it listens on each address of this computer where the port is free.
 #pragma once
 
 #include "platform/base/Thread.h"
 #include "platform/net/TcpSocket.h"
+#include "programs/backupserver/SessionLimits.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,39 +24,59 @@ class CSessionReaperThread;
 
 class CBackupListenSocket {
 public:
-    // Sessions at one time; a client beyond them is closed at once.
-    static constexpr size_t kMaxSessions = 64;
     static constexpr int kBacklog = 5;
 
-    explicit CBackupListenSocket(CBackupServerCore* core);
+    // Where a listen ended up.
+    enum class ListenResult {
+        kAsAsked, // on the address asked for
+        kPartly,  // all addresses were asked for: on those of this computer where the port is free
+        kNowhere, // nowhere new (a move keeps the addresses it had)
+    };
+
+    explicit CBackupListenSocket(CBackupServerCore* core, SessionLimits limits = {});
     // Stops accepting and the reaper, then ends and destroys every session still in the list.
     ~CBackupListenSocket();
     CBackupListenSocket(const CBackupListenSocket&) = delete;
     CBackupListenSocket& operator=(const CBackupListenSocket&) = delete;
 
-    // Listens on the address and port (0: any free port) and starts accepting. false when the
+    // Listens on the address and port (0: any free port) and starts accepting. kNowhere when the
     // socket cannot listen or the threads cannot start.
-    bool Create(const std::string& bindAddress, uint16_t port);
+    ListenResult Create(const std::string& bindAddress, uint16_t port);
     // Listens on another address, same port, keeping the sessions it has. When the new address
-    // cannot be listened on, it goes back to the old one; false then.
-    bool Rebind(const std::string& bindAddress);
-    uint16_t GetPort() const { return m_listener.Port(); }
+    // cannot be listened on at all, it goes back to the old one; kNowhere then.
+    ListenResult Rebind(const std::string& bindAddress);
+    uint16_t GetPort() const;
+    // The address asked for last that is listened on (wholly or partly).
     std::string GetBindAddress() const;
+    // The addresses listened on.
+    std::vector<std::string> GetListenAddresses() const;
     size_t GetSessionCount() const;
     // Takes the session off the list and destroys it (a session not in the list is ignored).
     void DestroySession(CBackupSessionSocket* session);
 
 private:
-    void AcceptBody();
-    void OnAccept(plat::net::TcpSocket socket);
+    struct Listening {
+        std::string address;
+        plat::net::TcpListener listener;
+        plat::Thread acceptor;
+    };
 
+    // Opens the listeners for the address (without starting them).
+    ListenResult Open(const std::string& bindAddress, uint16_t port);
+    bool StartAccepting();
     void StopAccepting();
+    void AcceptBody(Listening& listening);
+    void OnAccept(plat::net::TcpSocket socket);
+    // Closes the connections whose time to log in is up.
+    void DropLateLogins();
 
     CBackupServerCore* m_core;
-    plat::net::TcpListener m_listener;
-    std::string m_bindAddress; // changed only while nothing accepts
+    const SessionLimits m_limits;
+    mutable std::mutex m_addressLock; // the listeners' addresses and port, read from any thread
+    std::string m_bindAddress;
+    uint16_t m_port = 0;
+    std::vector<std::unique_ptr<Listening>> m_listening; // changed only while nothing accepts
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<CBackupSessionSocket>> m_sessions;
     std::unique_ptr<CSessionReaperThread> m_reaper;
-    plat::Thread m_acceptor;
 };

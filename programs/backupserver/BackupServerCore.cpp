@@ -63,13 +63,16 @@ bool CBackupServerCore::Start(std::optional<uint16_t> port) {
         hasPassword = m_settings.HasPassword();
     }
     m_drives.Build();
-    m_listener = std::make_unique<CBackupListenSocket>(this);
-    if (!m_listener->Create(CServerSettings::ListenAddress(hasPassword),
-                            port ? *port : ft::ReadTransferPort())) {
+    m_listener = std::make_unique<CBackupListenSocket>(this, m_limits);
+    const auto listened = m_listener->Create(CServerSettings::ListenAddress(hasPassword),
+                                             port ? *port : ft::ReadTransferPort());
+    if (listened == CBackupListenSocket::ListenResult::kNowhere) {
         m_listener.reset();
         m_messages.Close();
         return false;
     }
+    if (listened == CBackupListenSocket::ListenResult::kPartly)
+        ReportPartlyListening();
     if (!hasPassword)
         ReportNoPassword();
     m_messageThread.Start([this] { MessageBody(); });
@@ -82,6 +85,14 @@ void CBackupServerCore::ReportNoPassword() {
     AddLogLine(std::string("No password is set: every client is refused") +
                (local ? " and only this computer can connect" : "") +
                ". Set a password with Menu, Change Password.");
+}
+
+void CBackupServerCore::ReportPartlyListening() {
+    std::string where;
+    for (const std::string& address : GetListenAddresses())
+        where += (where.empty() ? "" : ", ") + address;
+    AddLogLine("Another program holds port " + std::to_string(GetPort()) +
+               " on an address of this computer: listening for clients on " + where + " only");
 }
 
 void CBackupServerCore::Stop() {
@@ -129,12 +140,17 @@ std::string CBackupServerCore::GetBindAddress() const {
     return m_listener ? m_listener->GetBindAddress() : std::string();
 }
 
+std::vector<std::string> CBackupServerCore::GetListenAddresses() const {
+    return m_listener ? m_listener->GetListenAddresses() : std::vector<std::string>();
+}
+
 void CBackupServerCore::SetLoginClock(CLoginThrottle::Now now, LoginWaiter wait) {
     m_loginNow = std::move(now);
     m_loginWait = std::move(wait);
 }
 
-CBackupServerCore::LoginResult CBackupServerCore::Login(const std::string& peer, std::string_view sent,
+CBackupServerCore::LoginResult CBackupServerCore::Login(const std::string& peer, const std::string& client,
+                                                        std::string_view sent,
                                                         const std::function<bool()>& stopped) {
     // Without a password there is nothing to guess: refused at once, and not counted.
     if (!HasPassword()) {
@@ -143,7 +159,7 @@ CBackupServerCore::LoginResult CBackupServerCore::Login(const std::string& peer,
     }
     // Every login of a peer with wrong passwords behind it waits, the right one too: how fast the
     // answer comes tells nothing about the password.
-    const auto wait = m_throttle.Admit(peer);
+    const auto wait = m_throttle.Admit(peer, client);
     if (!wait) {
         AddLogLine(peer + " : Refused: too many wrong passwords, try again later");
         return LoginResult::kTooMany;
@@ -153,10 +169,10 @@ CBackupServerCore::LoginResult CBackupServerCore::Login(const std::string& peer,
     if (stopped())
         return LoginResult::kStopped;
     if (CheckPassword(sent)) {
-        m_throttle.Succeeded(peer);
+        m_throttle.Succeeded(peer, client);
         return LoginResult::kAccepted;
     }
-    const int failures = m_throttle.Failed(peer);
+    const int failures = m_throttle.Failed(peer, client);
     AddLogLine(peer + " : Refused: wrong password (" + std::to_string(failures) + " in a row)");
     return LoginResult::kWrongPassword;
 }
@@ -180,19 +196,29 @@ int CBackupServerCore::ChangePassword(std::string_view oldPassword, std::string_
     }
     // The listening socket moves outside the lock: the sessions it accepts meanwhile check
     // passwords under it.
+    int result = CServerSettings::kPasswordChanged;
     if (m_listener) {
         const std::string address = CServerSettings::ListenAddress(hasPassword);
         if (address != m_listener->GetBindAddress()) {
-            if (m_listener->Rebind(address))
+            switch (m_listener->Rebind(address)) {
+            case CBackupListenSocket::ListenResult::kAsAsked:
                 AddLogLine(ListenText(address, m_listener->GetPort()));
-            else
+                break;
+            case CBackupListenSocket::ListenResult::kPartly:
+                ReportPartlyListening();
+                result = CServerSettings::kListenNotMoved;
+                break;
+            case CBackupListenSocket::ListenResult::kNowhere:
                 AddLogLine("Cannot listen for clients on " + address + ", port " +
                            std::to_string(m_listener->GetPort()));
+                result = CServerSettings::kListenNotMoved;
+                break;
+            }
         }
         if (!hasPassword)
             ReportNoPassword();
     }
-    return CServerSettings::kPasswordChanged;
+    return result;
 }
 
 std::vector<std::string> CBackupServerCore::ListCompressors() const {

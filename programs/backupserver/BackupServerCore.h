@@ -10,6 +10,7 @@
 #include "programs/backupserver/LoginThrottle.h"
 #include "programs/backupserver/ServerDriveTable.h"
 #include "programs/backupserver/ServerSettings.h"
+#include "programs/backupserver/SessionLimits.h"
 #include "programs/backupserver/SessionRow.h"
 
 #include <chrono>
@@ -82,14 +83,21 @@ public:
     bool CheckPassword(std::string_view sent) const;
     bool HasPassword() const;
     // A changed password also moves the listening socket where the settings now ask (a first
-    // password opens the server beyond this computer, an emptied one closes it again).
+    // password opens the server beyond this computer, an emptied one closes it again). When it
+    // cannot listen there as asked (another program holds the port on an address), the password is
+    // changed all the same, the server listens where it can, and the answer is kListenNotMoved.
     int ChangePassword(std::string_view oldPassword, std::string_view newPassword, std::string_view verify);
     // The address the server listens on; empty while it does not listen.
     std::string GetBindAddress() const;
+    // Each address listened on (several when all addresses were asked for but could not be had).
+    std::vector<std::string> GetListenAddresses() const;
+    // The places of the sessions and the time a connection has to log in (before Start).
+    void SetSessionLimits(const SessionLimits& limits) { m_limits = limits; }
 
-    // A login of a client from peer: it waits as the peer's wrong passwords ask, then the password
-    // is checked; a refusal is told in the log box with its reason.
-    LoginResult Login(const std::string& peer, std::string_view sent, const std::function<bool()>& stopped);
+    // A login of a client (its id) from peer: it waits as the wrong passwords counted against it
+    // ask, then the password is checked; a refusal is told in the log box with its reason.
+    LoginResult Login(const std::string& peer, const std::string& client, std::string_view sent,
+                      const std::function<bool()>& stopped);
     // The clock of the login delays and the wait itself, in place of real time (before Start).
     void SetLoginClock(CLoginThrottle::Now now, LoginWaiter wait);
 
@@ -124,6 +132,8 @@ private:
     void MessageBody();
     // Tells the log box what a server without a password does, and how to give it one.
     void ReportNoPassword();
+    // Tells the log box where the server listens when it could not listen as asked.
+    void ReportPartlyListening();
 
     CBackupServerView* m_view;
     mutable std::mutex m_lock; // the active count and the settings
@@ -133,6 +143,7 @@ private:
     CompressorLister m_compressors;
     CleanUp m_cleanUp;
     SpaceQuery m_space;
+    SessionLimits m_limits;
     CLoginThrottle::Now m_loginNow = CLoginThrottle::Clock::now;
     LoginWaiter m_loginWait;
     CLoginThrottle m_throttle{[this] { return m_loginNow(); }};

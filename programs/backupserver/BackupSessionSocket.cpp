@@ -1,5 +1,6 @@
 #include "programs/backupserver/BackupSessionSocket.h"
 
+#include "libs/filetransfer/lanmere/FTMessages.h"
 #include "programs/backupserver/BackupServerCore.h"
 #include "programs/backupserver/BackupSessionThread.h"
 #include "programs/backupserver/SessionReaperThread.h"
@@ -43,6 +44,19 @@ bool CBackupSessionSocket::Send(std::span<const uint8_t> payload) {
     return m_sender.Send(payload) == plat::net::kNetOk;
 }
 
+bool CBackupSessionSocket::IsLoggedIn() const {
+    return m_thread->LoggedIn();
+}
+
+bool CBackupSessionSocket::IsIdle() const {
+    return !m_ended.load() && !m_thread->LoggedIn() && m_loginsPending.load() == 0;
+}
+
+void CBackupSessionSocket::Drop() {
+    m_ended.store(true);
+    m_socket.Shutdown();
+}
+
 SessionRow CBackupSessionSocket::GetRow() const {
     std::lock_guard guard(m_rowLock);
     return m_row;
@@ -65,6 +79,7 @@ void CBackupSessionSocket::ReaderBody() {
         if (m_assembler.Broken())
             break; // a frame no client sends: the session ends here
     }
+    m_ended.store(true);
     m_socket.Shutdown();
     OnClose();
 }
@@ -75,6 +90,9 @@ void CBackupSessionSocket::OnReceive(const uint8_t* data, size_t size) {
     if (m_closing.load() != 0)
         return;
     for (auto& payload : payloads) {
+        // A login counts from its arrival: its connection is no longer idle while it waits.
+        if (ft::PayloadCode(ft::View(payload.data.get(), payload.length)) == ft::kCmdLogin)
+            m_loginsPending.fetch_add(1);
         m_receiveBuffer.AddLast(payload.data.release(), static_cast<int>(payload.length));
         m_thread->VPostThreadMessage(SERVER_MSG_PAYLOAD, 0, 0);
     }

@@ -14,6 +14,7 @@
 #include "programs/backupserver/SessionRow.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,17 @@ public:
     // Set when this session counted a backup start, so its end counts one end.
     void SetCountedBackup() { m_countedBackup.store(true); }
 
+    // The places it holds: when it was accepted, whether it has logged in, whether it is idle (not
+    // logged in, and no login of it waiting or being checked), whether it has ended.
+    std::chrono::steady_clock::time_point AcceptedAt() const { return m_acceptedAt; }
+    bool IsLoggedIn() const;
+    bool IsIdle() const;
+    bool HasEnded() const { return m_ended.load(); }
+    // The session thread has handled a login that the reader passed on.
+    void LoginHandled() { m_loginsPending.fetch_sub(1); }
+    // Closes the connection from the server's side; the session then ends as if its client left.
+    void Drop();
+
 private:
     void ReaderBody();
     void OnReceive(const uint8_t* data, size_t size);
@@ -76,6 +88,9 @@ private:
     SessionRow m_row;
     std::atomic<bool> m_countedBackup{false};
     std::atomic<int32_t> m_closing{0};
+    const std::chrono::steady_clock::time_point m_acceptedAt = std::chrono::steady_clock::now();
+    std::atomic<int> m_loginsPending{0};
+    std::atomic<bool> m_ended{false};
     std::unique_ptr<CBackupSessionThread> m_thread;
     plat::Thread m_reader; // last: joined before the members it uses go
 };

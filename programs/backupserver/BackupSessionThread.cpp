@@ -49,9 +49,12 @@ void* CBackupSessionThread::ThreadProc(void* /*param*/) {
             if (!data)
                 break;
             std::unique_ptr<BYTE[]> owned(data);
+            const ft::View payload(data, static_cast<size_t>(length));
             // After a failed upload the payloads are taken out and freed without handling.
             if (m_stop.load() == 0)
-                HandlePayload(ft::View(data, static_cast<size_t>(length)));
+                HandlePayload(payload);
+            if (ft::PayloadCode(payload) == ft::kCmdLogin)
+                m_socket->LoginHandled();
         }
     }
     // An upload still open here was cut off: its bytes go, the file it was to replace stays.
@@ -115,8 +118,8 @@ void CBackupSessionThread::OnLogin(ft::View payload) {
     const std::string& peer = m_socket->GetPeerAddress();
     m_core->AddLogLine(peer + " : Connected");
     m_infoReceived.store(1);
-    const auto result =
-        m_core->Login(peer, login->password, [this] { return m_stop.load() != 0 || m_bExit.load(); });
+    const auto result = m_core->Login(peer, login->clientId, login->password,
+                                      [this] { return m_stop.load() != 0 || m_bExit.load(); });
     if (result == CBackupServerCore::LoginResult::kStopped)
         return;
     const bool accepted = result == CBackupServerCore::LoginResult::kAccepted;

@@ -1,6 +1,7 @@
 #include "programs/backupserver/LoginThrottle.h"
 
 #include <algorithm>
+#include <tuple>
 
 CLoginThrottle::Milliseconds CLoginThrottle::DelayAfter(int failures) {
     if (failures <= 0)
@@ -10,11 +11,22 @@ CLoginThrottle::Milliseconds CLoginThrottle::DelayAfter(int failures) {
     return std::min(kFirstDelay * (int64_t{1} << doublings), kMaxDelay);
 }
 
-std::optional<CLoginThrottle::Milliseconds> CLoginThrottle::Admit(const std::string& peer) {
+std::string CLoginThrottle::ClientKey(const std::string& peer, const std::string& client) {
+    // A NUL never appears in an address or in a client id read as text.
+    return peer + '\0' + client;
+}
+
+std::string CLoginThrottle::RecordKey(const std::string& peer, const std::string& client) const {
+    std::string key = ClientKey(peer, client);
+    return m_known.count(key) ? key : peer;
+}
+
+std::optional<CLoginThrottle::Milliseconds> CLoginThrottle::Admit(const std::string& peer,
+                                                                  const std::string& client) {
     std::lock_guard guard(m_lock);
     const Clock::time_point now = m_now();
     Forget(now);
-    const auto it = m_peers.find(peer);
+    const auto it = m_peers.find(RecordKey(peer, client));
     if (it == m_peers.end())
         return Milliseconds{0};
     Peer& p = it->second;
@@ -28,25 +40,34 @@ std::optional<CLoginThrottle::Milliseconds> CLoginThrottle::Admit(const std::str
     return wait;
 }
 
-int CLoginThrottle::Failed(const std::string& peer) {
+int CLoginThrottle::Failed(const std::string& peer, const std::string& client) {
     std::lock_guard guard(m_lock);
     const Clock::time_point now = m_now();
+    const std::string key = RecordKey(peer, client);
     Forget(now);
-    Peer& p = m_peers[peer];
+    Peer& p = m_peers[key];
     ++p.failures;
     p.next = std::max(p.next, now + DelayAfter(p.failures));
     p.lastSeen = now;
     return p.failures;
 }
 
-void CLoginThrottle::Succeeded(const std::string& peer) {
+void CLoginThrottle::Succeeded(const std::string& peer, const std::string& client) {
     std::lock_guard guard(m_lock);
-    m_peers.erase(peer);
+    m_peers.erase(RecordKey(peer, client));
+    const std::string key = ClientKey(peer, client);
+    if (!m_known.count(key) && m_known.size() >= kMaxKnownClients) {
+        const auto oldest = std::min_element(
+            m_known.begin(), m_known.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        m_peers.erase(oldest->first);
+        m_known.erase(oldest);
+    }
+    m_known[key] = m_now();
 }
 
-int CLoginThrottle::Failures(const std::string& peer) const {
+int CLoginThrottle::Failures(const std::string& peer, const std::string& client) const {
     std::lock_guard guard(m_lock);
-    const auto it = m_peers.find(peer);
+    const auto it = m_peers.find(RecordKey(peer, client));
     return it == m_peers.end() ? 0 : it->second.failures;
 }
 
@@ -54,11 +75,13 @@ void CLoginThrottle::Forget(Clock::time_point now) {
     std::erase_if(m_peers, [&](const auto& entry) {
         return entry.second.next <= now && now - entry.second.lastSeen >= kForgetAfter;
     });
-    // Many addresses at once: the table stays bounded, the quietest peer goes first.
+    // Many addresses at once: the table stays bounded. The quietest record goes first, so that
+    // addresses with a failure each push out one another, not the one that keeps guessing.
     while (m_peers.size() >= kMaxPeers) {
         const auto quietest =
             std::min_element(m_peers.begin(), m_peers.end(), [](const auto& a, const auto& b) {
-                return a.second.lastSeen < b.second.lastSeen;
+                return std::tie(a.second.failures, a.second.lastSeen) <
+                       std::tie(b.second.failures, b.second.lastSeen);
             });
         m_peers.erase(quietest);
     }

@@ -64,6 +64,13 @@ bool CServerSettings::Load() {
     const bool missing = fd < 0 && errno == ENOENT;
     bool read = false;
     if (fd >= 0) {
+        // The client program reads the password from this file as it is (it puts it into the
+        // backup requests it sends to sites), so it stays text; a copy that others can read, as
+        // one restored from elsewhere may be, is made its owner's only before anything else.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 &&
+            st.st_uid == ::geteuid())
+            ::fchmod(fd, 0600);
         uint8_t record[kRecordSize] = {};
         size_t have = 0;
         while (have < kRecordSize) {

@@ -1,8 +1,10 @@
 // CServerSettings, the backup server's settings record: 44 bytes in CfgClientInfo.cfv of the
 // ConfigVFT folder (the client program reads the same file for its server's password). Only the
-// password, bytes 0 to 7, is used; the other bytes are written back as they were read. The file
-// is readable and writable by its owner only, written whole and atomically; the password never
-// reaches a log.
+// password, bytes 0 to 7, is used; the other bytes are written back as they were read. The
+// password stays text, not a hash: the client program puts it into the backup requests it sends to
+// sites, which log in here with it. So the file is readable and writable by its owner only (one
+// found readable by others is made so when it is read), written whole and atomically; the
+// password never reaches a log.
 //
 // The server's other settings live in the settings store under HKLM SOFTWARE\ZER4\BackupServer:
 // BackupRoot, the folder that every file and folder a client names must lie in (default
@@ -34,6 +36,9 @@ public:
     static constexpr int kVerifyMismatch = 3;
     // The settings file could not be written: the old password stays in force.
     static constexpr int kPasswordNotSaved = 6;
+    // The password is changed, but the server cannot listen where it now should: another program
+    // holds the port on an address.
+    static constexpr int kListenNotMoved = 7;
 
     CServerSettings() = default;
 

@@ -13,6 +13,7 @@ inline constexpr uint32_t IDS_OLD_PASSWORD_MISMATCH = 2;    // "Missmatch old pa
 inline constexpr uint32_t IDS_VERIFY_PASSWORD_MISMATCH = 3; // "Missmatch verify password"
 inline constexpr uint32_t IDS_STOP_BACKUP_QUESTION = 5;     // "Do you want to stop backup working ?"
 inline constexpr uint32_t IDS_PASSWORD_NOT_SAVED = 6;       // the settings file could not be written
+inline constexpr uint32_t IDS_LISTEN_NOT_MOVED = 7;         // saved, but not listening everywhere asked
 inline constexpr uint32_t IDS_ABOUTBOX = 101;               // "Tandrel Information(&A)..."
 inline constexpr uint32_t IDS_VERSION = 103;                // "1.008"
 inline constexpr uint32_t IDS_VERSION_TITLE = 122;          // "Tandrel Version"

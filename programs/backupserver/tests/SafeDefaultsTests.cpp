@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -128,6 +129,27 @@ TEST_F(FactoryServerTest, AtItsStartTheServerListensWhereThePasswordAndTheSettin
     }
 }
 
+TEST_F(FactoryServerTest, APortHeldOnOneAddressIsToldAndTheServerListensWhereItCan) {
+    Start();
+    // Another program holds the server's port on one address of this computer.
+    plat::net::TcpListener other;
+    ASSERT_EQ(other.Listen("127.0.0.2", port, 5), plat::net::kNetOk);
+    EXPECT_EQ(server->ChangePassword("", "pw1", "pw1"), CServerSettings::kListenNotMoved);
+    EXPECT_TRUE(server->HasPassword()) << "the password is in force all the same";
+    const std::vector<std::string> where = server->GetListenAddresses();
+    ASSERT_FALSE(where.empty());
+    EXPECT_EQ(std::count(where.begin(), where.end(), "127.0.0.1"), 1);
+    std::string listed;
+    for (const std::string& address : where) {
+        listed += (listed.empty() ? "" : ", ") + address;
+        EXPECT_EQ(LoginAt(address.c_str(), "pw1"), ft::kRepLoginAccepted) << address;
+    }
+    EXPECT_TRUE(view.WaitFor("Another program holds port " + std::to_string(port) +
+                             " on an address of this computer: listening for clients on " + listed +
+                             " only"));
+    EXPECT_EQ(server->GetPort(), port);
+}
+
 TEST(LoginThrottle, WrongPasswordsMakeThePeersNextLoginsWaitLongerWithinBounds) {
     ManualClock clock;
     CLoginThrottle throttle([&] { return clock.Now(); });
@@ -172,6 +194,86 @@ TEST(LoginThrottle, ManyAddressesKeepTheTableBounded) {
     // The quietest went first; the latest are still counted.
     EXPECT_EQ(throttle.Failures("peer-0"), 0);
     EXPECT_EQ(throttle.Failures("peer-" + std::to_string(CLoginThrottle::kMaxPeers + 9)), 1);
+}
+
+TEST(LoginThrottle, AStrangerSharingTheAddressHoldsUpNeitherAKnownClientNorItsOwnRecordIsCleared) {
+    ManualClock clock;
+    CLoginThrottle throttle([&] { return clock.Now(); });
+    const std::string address = "10.0.0.5";
+    // The station's site logs in once with the right password: from then on it is known.
+    ASSERT_EQ(throttle.Admit(address, "site-7"), std::optional(0ms));
+    throttle.Succeeded(address, "site-7");
+    // A stranger behind the same address guesses on and on, under any id but the site's.
+    for (int i = 0; i < 12; ++i) {
+        const auto wait = throttle.Admit(address, "guess-" + std::to_string(i));
+        ASSERT_TRUE(wait);
+        clock.Advance(*wait);
+        throttle.Failed(address, "guess-" + std::to_string(i));
+    }
+    EXPECT_EQ(throttle.Failures(address, "anyone"), 12);
+    // The site is let in at once, again and again; its successes clear nothing of the stranger's.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(throttle.Admit(address, "site-7"), std::optional(0ms));
+        throttle.Succeeded(address, "site-7");
+    }
+    EXPECT_EQ(throttle.Failures(address, "anyone"), 12);
+    EXPECT_EQ(throttle.Admit(address, "guess-x"), std::optional<std::chrono::milliseconds>(30s));
+    // The site's own wrong passwords count against its own record.
+    EXPECT_EQ(throttle.Failed(address, "site-7"), 1);
+    EXPECT_EQ(throttle.Admit(address, "site-7"), std::optional<std::chrono::milliseconds>(1s));
+}
+
+TEST(LoginThrottle, AFullTableDropsTheQuietestNotTheGuesser) {
+    ManualClock clock;
+    CLoginThrottle throttle([&] { return clock.Now(); });
+    for (int i = 0; i < 5; ++i)
+        throttle.Failed("10.0.0.5");
+    // More addresses than the table holds, each with one failure, all after the guesser's.
+    for (size_t i = 0; i < CLoginThrottle::kMaxPeers + 100; ++i) {
+        clock.Advance(1ms);
+        throttle.Failed("peer-" + std::to_string(i));
+    }
+    EXPECT_EQ(throttle.Failures("10.0.0.5"), 5);
+    EXPECT_EQ(throttle.Failures("peer-0"), 0);
+    EXPECT_EQ(throttle.Failures("peer-" + std::to_string(CLoginThrottle::kMaxPeers + 99)), 1);
+}
+
+TEST_F(ServerTest, AStrangerGuessingFromTheSitesAddressDoesNotKeepTheSiteOut) {
+    ManualClock clock;
+    std::mutex lock;
+    std::vector<std::chrono::milliseconds> waits;
+    StartServer([&](CBackupServerCore& server) {
+        server.SetLoginClock([&] { return clock.Now(); },
+                             [&](std::chrono::milliseconds wait, const std::function<bool()>&) {
+                                 std::lock_guard guard(lock);
+                                 waits.push_back(wait);
+                                 clock.Advance(wait);
+                             });
+    });
+    RawClient site;
+    ASSERT_TRUE(site.Connect(m_port));
+    ASSERT_TRUE(site.Login(kPassword, "Nightly", "site-7"));
+    RawClient stranger;
+    ASSERT_TRUE(stranger.Connect(m_port));
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_FALSE(stranger.Login("guess", "Raw", "stranger"));
+    const size_t strangerWaits = [&] {
+        std::lock_guard guard(lock);
+        return waits.size();
+    }();
+    EXPECT_EQ(strangerWaits, 7u);
+    // The site comes again while the stranger's logins wait 30 seconds each: it is let in unheld.
+    RawClient again;
+    ASSERT_TRUE(again.Connect(m_port));
+    EXPECT_TRUE(again.Login(kPassword, "Nightly", "site-7"));
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(waits.size(), strangerWaits);
+    }
+    // And the stranger's next guess still waits its full pause.
+    EXPECT_FALSE(stranger.Login("guess", "Raw", "stranger"));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(waits.back(), 30s);
 }
 
 TEST_F(ServerTest, WrongPasswordsDelayThePeersLoginsAndAreCountedInTheLogBox) {

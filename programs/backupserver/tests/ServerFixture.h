@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -163,6 +167,23 @@ public:
     bool Connect(uint16_t port, const char* address = "127.0.0.1") {
         return m_socket.Connect(address, port, kWaitMs) == plat::net::kNetOk;
     }
+    // Connects to the server on 127.0.0.1 from another address of this computer (127.0.0.2 ...),
+    // as a client of another host would.
+    bool ConnectFrom(const char* source, uint16_t port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        m_socket = plat::net::TcpSocket(fd);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        return ::inet_pton(AF_INET, source, &from.sin_addr) == 1 &&
+               ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) == 1 &&
+               ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+               ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
     bool Send(const ft::Bytes& payload) { return m_sender.Send(payload) == plat::net::kNetOk; }
     bool SendRaw(const std::vector<uint8_t>& bytes) {
         return m_socket.SendAll(bytes.data(), bytes.size(), kWaitMs) == 0;
@@ -205,8 +226,9 @@ public:
         }
         return false;
     }
-    bool Login(const char* password, const char* title = "Raw") {
-        char id[16] = "raw";
+    bool Login(const char* password, const char* title = "Raw", const char* clientId = "raw") {
+        char id[16] = {};
+        std::strncpy(id, clientId, sizeof id - 1);
         char t[64] = {};
         char p[8] = {};
         std::strncpy(t, title, sizeof t);

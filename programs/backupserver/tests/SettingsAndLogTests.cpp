@@ -47,6 +47,24 @@ TEST(ServerSettings, AFileThatCannotBeOpenedIsNotReplacedByAnEmptyPassword) {
     EXPECT_EQ(std::filesystem::read_symlink(path), path.filename());
 }
 
+TEST(ServerSettings, AFileOthersCanReadIsMadeTheOwnersOnlyAndKeepsItsPassword) {
+    testing_support::TempStation station;
+    const auto path = CServerSettings::FilePath();
+    std::filesystem::create_directories(path.parent_path());
+    std::string record(44, '\0');
+    record.replace(0, 5, "night");
+    record[20] = 7; // a byte the server does not use
+    { std::ofstream(path, std::ios::binary) << record; }
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    CServerSettings settings;
+    EXPECT_TRUE(settings.Load());
+    EXPECT_TRUE(settings.CheckPassword("night"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(testing_support::TempStation::ReadFile(path), record) << "read, not rewritten";
+}
+
 TEST(ServerSettings, PasswordChangeRules) {
     testing_support::TempStation station;
     CServerSettings settings;

@@ -96,5 +96,8 @@ void CChangePasswordDlg::OnOK() {
         MessageBox(LoadResString(tandrel::IDS_PASSWORD_NOT_SAVED), nullptr, MB_OK);
         return;
     }
+    // The password is in force; where the server could not listen is said before the dialog ends.
+    if (result == CServerSettings::kListenNotMoved)
+        MessageBox(LoadResString(tandrel::IDS_LISTEN_NOT_MOVED), nullptr, MB_OK | MB_ICONWARNING);
     EndDialog(IDOK);
 }

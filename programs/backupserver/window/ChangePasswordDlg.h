@@ -2,7 +2,8 @@
 // old password, the new one and its verification, each of 8 characters (and 8 bytes, the size of
 // the stored field) at most and shown as bullets. OK keeps the dialog open with a message while the old
 // password is wrong or the verification differs; a change that follows the rules is stored in the server's
-// settings and saved before the dialog ends with OK.
+// settings and saved before the dialog ends with OK; when the server then cannot listen on every
+// address it should, a message says so first.
 #pragma once
 
 #include "platform/ui/Dialog.h"

@@ -54,8 +54,8 @@ long CThreadPlayPictures::ShowPicture(CSIBoxIndex& shown) {
         result = PLAY_RESULT_OTHER_DAY;
     } else {
         SetPlayStartTime(time);
-        m_nWaterMark[camera] =
-            m_bWaterMarkCheck ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr) : kWaterMarkOff;
+        m_nWaterMark[camera].store(m_bWaterMarkCheck.load() ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr)
+                                                            : kWaterMarkOff);
         CPlaybackPicture out;
         out.pixels = picture;
         out.size = size;

@@ -158,6 +158,39 @@ TEST_F(ServerDialogTest, WithoutAPasswordTheLogBoxSaysWhyNobodyGetsInAndThePassw
     EXPECT_TRUE(Login(client, "pw1", "Nightly"));
 }
 
+TEST_F(ServerDialogTest, APasswordWhoseServerCannotListenEverywhereSaysSoAndIsKept) {
+    // The window as installed, listening on this computer only, while another program holds the
+    // same port on another address.
+    window->DestroyWindow();
+    window.reset();
+    plat::Settings::SetString(plat::Hive::LocalMachine, CServerSettings::kSettingsKey, "BindAddress", "");
+    window = std::make_unique<WatchedServerDlg>(uint16_t{0});
+    ASSERT_TRUE(window->Create());
+    port = window->GetServer()->GetPort();
+    plat::net::TcpListener other;
+    ASSERT_EQ(other.Listen("127.0.0.2", port, 5), plat::net::kNetOk);
+
+    CChangePasswordDlg dialog(*window->GetServer(), window.get());
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+        const int ids[] = {CChangePasswordDlg::IDC_NEW_PASSWORD, CChangePasswordDlg::IDC_VERIFY_PASSWORD};
+        for (int id : ids)
+            testing_ui::TypeText(*w.GetDlgItem(id), "pw1");
+        prompter.AnswerMessageBox(IDOK);
+        testing_ui::ClickControl(w, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK) << "the password is changed";
+    ASSERT_FALSE(prompter.Boxes().empty());
+    EXPECT_EQ(prompter.Boxes().back().text,
+              "The new password is saved, but another program holds the server's port on an address: "
+              "the server listens only where the log says.");
+    testing_ui::ProcessEvents();
+    const std::string last = LogLines().back();
+    EXPECT_EQ(last.rfind("Another program holds port " + std::to_string(port), 0), 0u) << last;
+    tandrel_test::RawClient client;
+    ASSERT_TRUE(Connect(client));
+    EXPECT_TRUE(Login(client, "pw1", "Nightly"));
+}
+
 TEST_F(ServerDialogTest, APasswordThatCannotBeSavedIsNotTakenOn) {
     // A folder where the settings file should be: the record cannot be replaced.
     const auto file = CServerSettings::FilePath();

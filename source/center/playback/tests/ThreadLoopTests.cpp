@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 namespace {
 
 constexpr uint32_t kBoundMs = 10000;
@@ -73,6 +77,52 @@ TEST(ThreadLoopTest, BoxUnitThreadPlaysABackupFolderToItsEnd) {
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_LE(shown[i - 1].time, shown[i].time) << i;
     EXPECT_EQ(shown.front().local.wHour, 10);
+}
+
+TEST(ThreadLoopTest, TheWindowReadsTheWatermarkResultsWhileTheThreadPlays) {
+    testing_support::TempStation station;
+    fakesite::RecordedStore store;
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = station.Root() / "backup";
+    plan.minutes = 1;
+    ASSERT_TRUE(store.Build(plan));
+    CountingOwner owner;
+    owner.wanted = store.Headers(1).size() + store.Headers(2).size();
+    CVIFManager info;
+    CThreadPlayBoxUnit thread(&owner, plan.folder.string(), GUID{}, &info);
+    ASSERT_TRUE(thread.IsReadControllerCreate());
+    thread.SetCameraSelect(0xFFFF);
+    thread.SetPlayStartTime(kStart);
+    thread.SetWaterMarkCheck(true);
+    ASSERT_TRUE(thread.CreateVThread());
+    // The window paints on its own thread and asks for every camera's result as it goes.
+    std::atomic<bool> painting{true};
+    std::atomic<int> checked{0};
+    std::thread painter([&] {
+        while (painting.load()) {
+            for (int c = 0; c < CVThreadPlay::kCameras; ++c)
+                checked += thread.GetWaterMarkStatus(c) != CVThreadPlay::kWaterMarkOff ? 1 : 0;
+        }
+    });
+    thread.SetPlayStatus(PLAY_FORWARD);
+    const bool played = owner.enough.Wait(kBoundMs) == plat::kWaitObject0;
+    painting.store(false);
+    painter.join();
+    ASSERT_TRUE(played);
+    thread.Exit();
+    EXPECT_EQ(thread.ThreadWait(kBoundMs), plat::kWaitObject0);
+    // A camera that showed a picture was checked; the others still say checking was off.
+    std::set<int> shownCameras;
+    for (const auto& shown : owner.TakeShown())
+        shownCameras.insert(shown.camera);
+    ASSERT_FALSE(shownCameras.empty());
+    for (int c = 0; c < CVThreadPlay::kCameras; ++c) {
+        SCOPED_TRACE(c);
+        if (shownCameras.count(c))
+            EXPECT_NE(thread.GetWaterMarkStatus(c), CVThreadPlay::kWaterMarkOff);
+        else
+            EXPECT_EQ(thread.GetWaterMarkStatus(c), CVThreadPlay::kWaterMarkOff);
+    }
 }
 
 TEST(ThreadLoopTest, StalledSiteRequestEndsOnStopAndTheThreadExits) {
