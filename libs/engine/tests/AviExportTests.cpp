@@ -421,8 +421,9 @@ TEST_F(AviExportTest, ManyExportsOfBothPrioritiesSomeStoppedMidWayAllEndAndLeave
         const char* title = thread.ReferBackupSchedule()->szTitle;
         EXPECT_EQ(std::string(title, strnlen(title, sizeof thread.ReferBackupSchedule()->szTitle)),
                   "export " + std::to_string(job));
-        if (stopped && probes.load() >= stopAfter.load())
+        if (stopped && probes.load() >= stopAfter.load()) {
             ASSERT_TRUE(stopper.WaitForStops(++stops)) << "job " << job;
+        }
     }
     EXPECT_EQ(queue.GetJobCount(), 0u);
 

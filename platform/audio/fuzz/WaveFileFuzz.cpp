@@ -6,7 +6,6 @@
 #include "platform/audio/WaveFormat.h"
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -65,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::audio::WaveFormat again;
     std::vector<int16_t> reread;
     Require(plat::audio::ReadWaveFile(file, again, reread));
-    Require(std::memcmp(&again, &format, sizeof format) == 0 && reread == samples);
+    Require(again.tag == format.tag && again.channels == format.channels &&
+            again.samplesPerSec == format.samplesPerSec && again.avgBytesPerSec == format.avgBytesPerSec &&
+            again.blockAlign == format.blockAlign && again.bitsPerSample == format.bitsPerSample &&
+            again.samplesPerBlock == format.samplesPerBlock && reread == samples);
     return 0;
 }
