@@ -41,7 +41,13 @@ CThreadMakeAVI::CThreadMakeAVI() {
 }
 
 CThreadMakeAVI::~CThreadMakeAVI() {
+    // The body and its graph's streaming thread use this object's members (the decoder, the held
+    // frame, the queue, the names): they must have ended before the members go. Exit waits only a
+    // bounded time, and a part whose file is still being closed on a busy machine outlasts it, so
+    // the end of the body is waited for here in full; every loop of it polls the flags set here.
+    m_stopRequest.store(true);
     Exit();
+    ThreadWait(plat::kInfinite);
 }
 
 void CThreadMakeAVI::Exit() {

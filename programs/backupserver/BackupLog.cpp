@@ -97,17 +97,19 @@ std::optional<BackupLogHeader> ReadBackupLogHeader(const std::filesystem::path& 
         return std::nullopt;
     std::string line;
     bool ended = false;
-    if (!ReadLine(file.get(), line, ended) || line.find("[INFORMATION]") == std::string::npos)
+    if (!ReadLine(file.get(), line, ended) || !line.starts_with("[INFORMATION]"))
         return std::nullopt;
     BackupLogHeader header;
+    // Keys and section marks are read at the start of their line only: a client text or title
+    // from the peer that holds "TITLE=" or "[LOG]" is part of its own line and changes no other.
     while (!ended && ReadLine(file.get(), line, ended)) {
-        if (line.find("[LOG]") != std::string::npos)
+        if (line.starts_with("[LOG]"))
             break;
-        if (line.find("CLIENT=") != std::string::npos)
+        if (line.starts_with("CLIENT="))
             header.clientText = line.size() > 7 ? line.substr(7) : std::string();
-        else if (line.find("TITLE=") != std::string::npos)
+        else if (line.starts_with("TITLE="))
             header.title = line.size() > 6 ? line.substr(6) : std::string();
-        else if (line.find("TIME=") != std::string::npos)
+        else if (line.starts_with("TIME="))
             header.time =
                 line.size() > 5 ? static_cast<std::time_t>(std::strtoll(line.c_str() + 5, nullptr, 10)) : 0;
     }
@@ -122,7 +124,7 @@ int SeekBackupLogSection(std::FILE* file, int section) {
     std::string line;
     bool ended = false;
     while (!ended && ReadLine(file, line, ended))
-        if (line.find(mark) != std::string::npos)
+        if (line.starts_with(mark))
             return 1;
     return 0;
 }

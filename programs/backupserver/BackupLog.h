@@ -42,10 +42,10 @@ struct BackupLogHeader {
 };
 
 // Reads the header of a log file: nothing when the file cannot be opened or its first line does not
-// hold "[INFORMATION]".
+// start with "[INFORMATION]". Keys are read at the start of their lines.
 std::optional<BackupLogHeader> ReadBackupLogHeader(const std::filesystem::path& path);
-// From the start of the file, reads lines until one holds "[INFORMATION]" (section 1) or "[LOG]"
-// (section 2): 1 when found, else 0. The file is left after that line.
+// From the start of the file, reads lines until one starts with "[INFORMATION]" (section 1) or
+// "[LOG]" (section 2): 1 when found, else 0. The file is left after that line.
 int SeekBackupLogSection(std::FILE* file, int section);
 // The entry lines after "[LOG]" (a last line without its line end is left out); nothing when the
 // header cannot be read.

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 
 using namespace movelt_test;
@@ -247,4 +250,43 @@ TEST_F(MakerTest, CaptionPositionsFollowTheModeTable) {
     EXPECT_EQ(movelt::CSeqBmpSource::GetOverlayFontSize(720), 26);
     maker.EndMakeAVI();
     maker.Exit();
+}
+
+TEST_F(MakerTest, AMakerDestroyedWhilePicturesAreMadeWaitsForItsBodyPastTheExitWait) {
+    // The server ends an export by destroying its maker while the source may be decoding or
+    // compressing a picture. With no exit wait at all, the destructor must still let the body and
+    // its graph finish before the decoder and the maker's other members go (the sanitizers of the
+    // test builds see it when it does not); the part it was writing is closed whole.
+    for (int round = 0; round < 3; ++round) {
+        const std::string destination = "C:\\avi\\round" + std::to_string(round);
+        auto maker = std::make_unique<CThreadMakeAVI>();
+        maker->SetExitWaitMiliSec(0);
+        Export e;
+        e.width = 768;
+        e.height = 576;
+        e.seconds = 600;
+        e.partMinutes = 5;
+        e.destination = destination;
+        ASSERT_TRUE(Start(*maker, e));
+        std::atomic<bool> feed{true};
+        std::thread feeder([&] {
+            for (int i = 1; feed.load() && i < 3000; ++i)
+                Queue(MakeFrame(kStart + static_cast<int64_t>(i) * 10, 0, static_cast<uint8_t>(i), 768, 576));
+        });
+        // Destroyed once pictures are going into the file.
+        bool making = false;
+        for (int i = 0; i < 60000 && !making; ++i) {
+            making = maker->GetAviBackupState() == AVI_RESULT_PICTURE;
+            if (!making)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        maker.reset();
+        feed.store(false);
+        feeder.join();
+        m_queue.RemoveAll();
+        ASSERT_TRUE(making) << round;
+        const auto files = AviFiles(plat::ToLocalPath(destination));
+        ASSERT_EQ(files.size(), 1u) << round;
+        EXPECT_GE(ReadAvi(files[0]).videoFrames, 1) << round;
+    }
 }

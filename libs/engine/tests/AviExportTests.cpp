@@ -2,6 +2,7 @@
 // libavformat, the fixed name of 320 x 240 exports, failures that send the backup to the next
 // medium, and the caption's text and places.
 #include "libs/engine/AviBackupMaker.h"
+#include "libs/engine/BackupCurrentJob.h"
 #include "libs/engine/DiskSpace.h"
 #include "libs/engine/SeqBmpSource.h"
 #include "libs/engine/tests/BackupTestSupport.h"
@@ -9,7 +10,11 @@
 #include "testing/AviReadBack.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 using namespace backup_test;
@@ -288,5 +293,150 @@ TEST(AviCaption, TextAndPlacesFollowTheBackupData) {
         CSeqBmpSource::CaptionPosition(c.kind, w, own, &x, &y);
         EXPECT_EQ(x, c.x) << c.kind;
         EXPECT_EQ(y, c.y) << c.kind;
+    }
+}
+
+namespace {
+
+// The job queue's steps without its schedule thread: the test hands each job to the backup thread
+// when the thread is free, as the schedule thread would.
+class ExportJobQueue : public CBackupCurrentJob {
+public:
+    explicit ExportJobQueue(CVThreadBackup* thread) { m_pBackupThread = thread; }
+    using CBackupCurrentJob::AddJob;
+    using CBackupCurrentJob::JobCheck;
+};
+
+// Asks the backup thread to stop from a thread of its own, as the operator's Stop does, whenever
+// the export's source has been told to.
+class Stopper {
+public:
+    explicit Stopper(CVThreadBackup& thread)
+        : m_worker([this, &thread] {
+              std::unique_lock lock(m_lock);
+              for (;;) {
+                  m_changed.wait(lock, [&] { return m_pending || m_done; });
+                  if (m_done)
+                      return;
+                  m_pending = false;
+                  lock.unlock();
+                  thread.StopBackup();
+                  lock.lock();
+                  ++m_stops;
+                  m_changed.notify_all();
+              }
+          }) {}
+    ~Stopper() {
+        {
+            std::lock_guard guard(m_lock);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_worker.join();
+    }
+    void Request() {
+        std::lock_guard guard(m_lock);
+        m_pending = true;
+        m_changed.notify_all();
+    }
+    // Waits until count stops have returned.
+    bool WaitForStops(int count) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return m_stops >= count; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_pending = false;
+    bool m_done = false;
+    int m_stops = 0;
+    std::thread m_worker;
+};
+
+} // namespace
+
+TEST_F(AviExportTest, ManyExportsOfBothPrioritiesSomeStoppedMidWayAllEndAndLeaveWholeFiles) {
+    // A bounded stress of the export's start and end: jobs of both priorities through the queue,
+    // two cameras in parts of a minute, every third job stopped from another thread after a number
+    // of its file's seconds that differs from job to job (inside a part, at a part's or a camera's
+    // change). Each job must end (its idle message comes), and every file left must read back
+    // whole. Under the sanitizer builds this is the run that would show a fault in a maker's or a
+    // graph's teardown.
+    MakeStore(true);
+    constexpr int kJobs = 12;
+    ExportJobQueue queue(&thread);
+    for (int i = 0; i < kJobs; ++i) {
+        auto schedule = Schedule(("export " + std::to_string(i)).c_str(), kBase, kBase + 6200);
+        schedule.wPriority = static_cast<uint16_t>(i % 2);
+        schedule.Media[0] = LocalMedium("Disk", "E:");
+        if (i % 4 == 1)
+            std::snprintf(schedule.szAviTarget, sizeof schedule.szAviTarget, "E:\\jobs\\job%02d.avi", i);
+        SetAviOptions(schedule, AviOptions("Microsoft Video 1", 0x3, 1));
+        ASSERT_EQ(queue.AddJob(&schedule, nullptr), 1);
+    }
+    // Jobs of priority 0 run next (the latest first), the others after every waiting job.
+    const std::vector<int> order = {10, 8, 6, 4, 2, 0, 1, 3, 5, 7, 9, 11};
+
+    Stopper stopper(thread);
+    std::atomic<int> stopAfter{0}; // seconds of file time after which the running job is stopped
+    std::atomic<int> probes{0};
+    brevin::SetDiskSpaceProbe([&](const char* drive, long* total, long* freeMb) {
+        *total = 200000;
+        *freeMb = 100000;
+        // The source asks its drive's root once a second of the file's time line.
+        if (std::string(drive) == "E:\\" && stopAfter.load() > 0 && ++probes == stopAfter.load())
+            stopper.Request();
+        return 0L;
+    });
+    // Whatever ends the test, the thread is ended before the stopper and the probe go.
+    struct EndFirst {
+        TestBackupThread& thread;
+        ~EndFirst() {
+            thread.EndThread();
+            brevin::SetDiskSpaceProbe({});
+        }
+    } endFirst{thread};
+    thread.SetMonitorHandle(&monitor);
+    thread.SetProgressWindow(&progress);
+    thread.Init(&owner, nullptr, store->List(), store->Index(), "C:\\vdb\\SITE", &kSite, 1001, &site, 1);
+
+    int stops = 0;
+    for (int n = 0; n < kJobs; ++n) {
+        const int job = order[static_cast<size_t>(n)];
+        const bool stopped = n % 3 == 2;
+        probes.store(0);
+        stopAfter.store(stopped ? 1 + (n * 17) % 90 : 0);
+        monitor.Clear();
+        int started = 0;
+        ASSERT_EQ(queue.JobCheck(&started), 1);
+        ASSERT_EQ(started, 1) << "job " << job;
+        // Waited for as Run waits: as long as the export moves through the store's frames.
+        CVTime reached = thread.GetTimeFrameCurrent();
+        while (!monitor.WaitFor({WM_BACKUP_STATE, BACKUP_STATE_IDLE, 0})) {
+            const CVTime now = thread.GetTimeFrameCurrent();
+            ASSERT_FALSE(now == reached) << "job " << job << " stands still";
+            reached = now;
+        }
+        const char* title = thread.ReferBackupSchedule()->szTitle;
+        EXPECT_EQ(std::string(title, strnlen(title, sizeof thread.ReferBackupSchedule()->szTitle)),
+                  "export " + std::to_string(job));
+        if (stopped && probes.load() >= stopAfter.load()) {
+            ASSERT_TRUE(stopper.WaitForStops(++stops)) << "job " << job;
+        }
+    }
+    EXPECT_EQ(queue.GetJobCount(), 0u);
+
+    std::vector<std::filesystem::path> files =
+        AviFiles(BackupStation::Local("E:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite)));
+    const auto targets = AviFiles(BackupStation::Local("E:\\jobs"));
+    files.insert(files.end(), targets.begin(), targets.end());
+    // The jobs that ran to their end made both cameras' two parts (a minute and two seconds).
+    EXPECT_GE(files.size(), 4u * (kJobs - kJobs / 3));
+    for (const auto& file : files) {
+        const AviInfo avi = ReadAvi(file);
+        EXPECT_TRUE(avi.opened) << file;
+        EXPECT_EQ(avi.width, 176) << file;
+        EXPECT_GE(avi.videoFrames, 1) << file;
     }
 }

@@ -71,7 +71,10 @@ bool CServiceLogin::Login(const char* siteCode, const char* password, GUID& suid
     events.insert(events.end(), linkEnded.begin(), linkEnded.end());
     if (plat::WaitForAny(events, GetSessionWait(SessionWait::Login)) != plat::kWaitObject0)
         return false;
+    return ReadAnswer(suid, version);
+}
 
+bool CServiceLogin::ReadAnswer(GUID& suid, std::string& version) {
     std::vector<uint8_t> reply;
     int32_t textLength = 0, binLength = 0;
     {

@@ -32,6 +32,10 @@ public:
     // Kept by the dispatcher for codes 201, 206, 207 and 208: a copy of the body, its lengths and
     // the code; sets the reply event.
     void StoreReply(const uint8_t* body, int32_t textLength, int32_t binLength, int32_t code);
+    // Takes the answer kept by StoreReply apart (the last step of Login): the site's keys, then
+    // its SUID and, when announced, its time zone from the binary part. True for an acceptance
+    // that is usable as a login; the refusal flags are set by the keys that refuse.
+    bool ReadAnswer(GUID& suid, std::string& version);
 
     bool IsSiteFull() const { return m_bSiteFull; }
     bool IsSiteInSetup() const { return m_bInSetup; }
