@@ -128,12 +128,12 @@ public:
     void RemoveSession(const std::string& clientText);
 
 private:
-    void MessageBody();
-    // Tells the log box what a server without a password does, and how to give it one.
-    void ReportNoPassword();
     // What became of a CD-ROM drive's backups: the log box says it; one kept off the disc is also
     // told to the client program.
     void OnDiscOutcome(char letter, int32_t outcome);
+    void MessageBody();
+    // Tells the log box what a server without a password does, and how to give it one.
+    void ReportNoPassword();
 
     CBackupServerView* m_view;
     mutable std::mutex m_lock; // the active count and the settings
