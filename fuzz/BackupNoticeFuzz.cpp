@@ -1,7 +1,7 @@
 // A site's backup notice and the description file it is appended to: a 212-byte notice record,
 // then the bytes of the set folder's descrpt.ini as an earlier notice may have left it. Whatever
-// the bytes, a notice is written as one more section holding its values, and any other answer
-// leaves the file as it was.
+// the bytes, a notice is written as one more section holding its values (the oldest making room at
+// the bound), and any other answer leaves the file as it was.
 #include "fuzz/FuzzFolder.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"
@@ -71,19 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteBackupNotice(record, {"192.0.2.7", RecordText(record.szStationAddress)});
     if (!description)
         return 0;
-    if (result != BackupNoticeResult::Written) {
+    const bool dropped = result == BackupNoticeResult::WrittenOldestDropped;
+    if (result != BackupNoticeResult::Written && !dropped) {
         Require(ReadAll(*description) == before);
         return 0;
     }
     // Values read from the file come back in lower case.
     CIniStore store(description->string());
     Require(store.ReadFile());
-    Require(store.GetSectionCount() == sections + 1 && sections < kMaxBackupNoticeSections);
+    // At the bound the oldest sets made room: the others were renumbered from "0".
+    Require(dropped == (sections >= kMaxBackupNoticeSections));
+    const int last = store.GetSectionCount() - 1;
+    Require(dropped ? last < kMaxBackupNoticeSections : last == sections);
     // The new set is the last section, named by a number no earlier set had.
-    const std::string section = store.GetSectionName(sections);
+    const std::string section = store.GetSectionName(last);
     Require(!section.empty() && section.find_first_not_of("0123456789") == std::string::npos &&
-            std::stoll(section) >= sections);
-    Require(store.FindSection(section) == sections);
+            std::stoll(section) >= last);
+    Require(store.FindSection(section) == last);
     Require(store.GetValueInt(section, "startday") == record.start.nDay);
     Require(store.GetValueInt(section, "endsec") == record.end.nCSecPDay);
     Require(plat::EqualsNoCase(store.GetValue(section, "sitecode"), RecordText(record.szSiteCode)));

@@ -304,6 +304,28 @@ DiscResult WriteFolder(const std::string& device, const std::filesystem::path& f
     return WaitForDrive(drive.Get()) ? DiscResult::kOk : DiscResult::kFailed;
 }
 
+std::string DiscResultReason(DiscResult result) {
+    switch (result) {
+    case DiscResult::kOk:
+        return {};
+    case DiscResult::kNoDrive:
+        return "the burner cannot be opened";
+    case DiscResult::kNoDisc:
+        return "no usable disc in the drive";
+    case DiscResult::kNotBlank:
+        return "the disc holds data: format it first";
+    case DiscResult::kNotErasable:
+        return "the disc holds data and cannot be erased";
+    case DiscResult::kTooBig:
+        return "not enough room on the disc";
+    case DiscResult::kNoSource:
+        return "the drive's folder cannot be read";
+    case DiscResult::kFailed:
+        break;
+    }
+    return "the drive reported a failed write";
+}
+
 std::string BackupVolumeId(int year, int month, int day, int hour, int minute) {
     char text[32];
     std::snprintf(text, sizeof text, "BACKUP_%04d%02d%02d_%02d%02d", year, month, day, hour, minute);

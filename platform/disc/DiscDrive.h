@@ -43,6 +43,9 @@ DiscResult EjectDisc(const std::string& device);
 DiscResult WriteFolder(const std::string& device, const std::filesystem::path& folder,
                        const std::string& volumeId);
 
+// Why a disc tool failed, in the operator's words ("no usable disc in the drive"); empty for kOk.
+std::string DiscResultReason(DiscResult result);
+
 // The volume name of a backup disc written at the given local time: "BACKUP_YYYYMMDD_HHMM".
 std::string BackupVolumeId(int year, int month, int day, int hour, int minute);
 

@@ -3,6 +3,7 @@
 #include "libs/filetransfer/lanmere/FTMessages.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/StationRoot.h"
+#include "platform/disc/DiscDrive.h"
 #include "platform/media/CompressorTable.h"
 #include "programs/backupserver/BackupListenSocket.h"
 #include "programs/backupserver/BackupPath.h"
@@ -267,6 +268,25 @@ void CBackupServerCore::NotifyBackupActivity(bool running) {
         return;
     plat::PostLocalMessage(title, WM_BACKUP_ACTIVITY, kBackupSourceServer,
                            running ? kBackupRunning : kBackupStopped);
+}
+
+void CBackupServerCore::OnDiscOutcome(char letter, int32_t outcome) {
+    const std::string drive = std::string(1, letter) + ":";
+    if (outcome == CServerDiscWriter::kWritten) {
+        AddLogLine(drive + " : The backup was written to the disc");
+        return;
+    }
+    std::string why;
+    if (outcome == CServerDiscWriter::kNotWhole)
+        why = "it did not arrive whole";
+    else if (outcome == CServerDiscWriter::kServerEnded)
+        why = "the backup server ended before writing it";
+    else
+        why = plat::disc::DiscResultReason(static_cast<plat::disc::DiscResult>(outcome));
+    AddLogLine(drive + " : The backup stays in the drive's folder and is not on the disc: " + why);
+    const std::string title = ClientTitle();
+    if (!title.empty())
+        plat::PostLocalMessage(title, WM_BACKUP_DISC_KEPT, static_cast<uintptr_t>(letter), outcome);
 }
 
 void CBackupServerCore::OnBackupStateQuery() {

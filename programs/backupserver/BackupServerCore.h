@@ -8,6 +8,7 @@
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Thread.h"
 #include "programs/backupserver/LoginThrottle.h"
+#include "programs/backupserver/ServerDiscWriter.h"
 #include "programs/backupserver/ServerDriveTable.h"
 #include "programs/backupserver/ServerSettings.h"
 #include "programs/backupserver/SessionLimits.h"
@@ -41,6 +42,9 @@ inline constexpr uint32_t kFirstSystemCommand = 0xF000;
 inline constexpr uint32_t kBackupSourceServer = 102; // wparam: the backup server
 inline constexpr intptr_t kBackupRunning = 1011;
 inline constexpr intptr_t kBackupStopped = 1012;
+// To the client program when a backup that arrived into a CD-ROM drive's folder stays there instead
+// of going to the disc: wparam the drive letter, lparam why (CServerDiscWriter's outcome).
+inline constexpr uint32_t WM_BACKUP_DISC_KEPT = 8731;
 
 class CBackupServerCore {
 public:
@@ -112,6 +116,9 @@ public:
     std::optional<uint64_t> FreeSpace(const std::filesystem::path& folder) const;
     void SetSpaceQuery(SpaceQuery query) { m_space = std::move(query); } // before Start
 
+    // Backups into a CD-ROM drive's folder go on to the disc when their sessions have ended.
+    CServerDiscWriter& GetDiscWriter() { return m_discWriter; }
+
     void CountBackupStart();
     void CountBackupEnd();
     int32_t GetActiveBackups() const;
@@ -129,6 +136,9 @@ public:
     void RemoveSession(const std::string& clientText);
 
 private:
+    // What became of a CD-ROM drive's backups: the log box says it; one kept off the disc is also
+    // told to the client program.
+    void OnDiscOutcome(char letter, int32_t outcome);
     void MessageBody();
     // Tells the log box what a server without a password does, and how to give it one.
     void ReportNoPassword();
@@ -149,5 +159,7 @@ private:
     CLoginThrottle m_throttle{[this] { return m_loginNow(); }};
     plat::LocalMessageListener m_messages{kBackupServerTitle};
     plat::Thread m_messageThread;
+    // Before the listener: its sessions report their end to it until they are gone.
+    CServerDiscWriter m_discWriter{[this](char letter, int32_t outcome) { OnDiscOutcome(letter, outcome); }};
     std::unique_ptr<CBackupListenSocket> m_listener;
 };

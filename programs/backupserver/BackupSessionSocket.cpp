@@ -114,6 +114,9 @@ void CBackupSessionSocket::OnClose() {
             m_core->CountBackupEnd();
         m_core->AddLogLine(m_peerAddress + " : Disconnected");
     }
+    // The backup has ended: what it put into a CD-ROM drive's folder goes on to the disc.
+    if (const uint32_t drives = m_thread->DiscDrives())
+        m_core->GetDiscWriter().EndUse(drives, m_thread->EndedWhole());
     m_receiveBuffer.RemoveAll();
     m_assembler.Reset();
     if (m_reaper)

@@ -57,6 +57,8 @@ void* CBackupSessionThread::ThreadProc(void* /*param*/) {
                 m_socket->LoginHandled();
         }
     }
+    // An upload or export still in hand here was cut off: the backup did not arrive whole.
+    m_endedWhole.store(!m_broken.load() && !m_uploadAccepted && !m_aviSession);
     // An upload still open here was cut off: its bytes go, the file it was to replace stays.
     m_destinationFile.Discard();
     EndAviSession();
@@ -175,6 +177,7 @@ void CBackupSessionThread::OnUploadRequest(ft::View payload) {
     } else {
         m_uploadAccepted = true;
         m_uploadSize = request->size;
+        NoteDrive(request->path);
         const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {
             r.currentFile = request->path;
             r.totalSize = static_cast<int32_t>(std::min<uint32_t>(request->size, INT32_MAX));
@@ -200,6 +203,7 @@ bool CBackupSessionThread::RoomFor(const std::filesystem::path& local, const std
 }
 
 void CBackupSessionThread::FailUpload() {
+    m_broken.store(true);
     m_destinationFile.Discard();
     m_uploadAccepted = false;
     ReplyCode(ft::kRepUploadFailed);
@@ -287,9 +291,10 @@ void CBackupSessionThread::OnAviStart(ft::View payload, bool fullName) {
     }
     m_aviSession = std::make_unique<CDizudeAviSession>();
     // An export the maker refuses (no part length, a picture beyond its buffers) stops at once.
-    ReplyCode(m_aviSession->Setup(*init, fullName, *folder, tandrel::AviCompressorFlag())
-                  ? ft::kRepAviNext
-                  : ft::kRepAviStopped);
+    const bool started = m_aviSession->Setup(*init, fullName, *folder, tandrel::AviCompressorFlag());
+    if (started)
+        NoteDrive(destination);
+    ReplyCode(started ? ft::kRepAviNext : ft::kRepAviStopped);
 }
 
 void CBackupSessionThread::OnAviFrame(ft::View payload) {
@@ -319,6 +324,15 @@ void CBackupSessionThread::OnAviEnd() {
         m_aviSession->Drain(m_stop);
     EndAviSession();
     ReplyCode(ft::kRepAviIdle);
+}
+
+void CBackupSessionThread::NoteDrive(std::string_view wirePath) {
+    const char letter = wirePath.empty() ? '\0' : wirePath[0];
+    const uint32_t bit = CServerDiscWriter::LetterBit(letter);
+    if (bit == 0 || (m_discDrives.load() & bit) || !CServerDiscWriter::IsDiscDrive(letter))
+        return;
+    m_discDrives.fetch_or(bit);
+    m_core->GetDiscWriter().BeginUse(letter);
 }
 
 void CBackupSessionThread::EndAviSession() {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CBackupServerCore;
 class CBackupSessionSocket;
@@ -35,6 +36,10 @@ public:
     // A login has been handled, whatever its password.
     bool InfoReceived() const { return m_infoReceived.load() != 0; }
     bool LoggedIn() const { return m_loggedIn.load(); }
+    // The CD-ROM drives whose folders this session wrote into (a mask of CServerDiscWriter's
+    // bits), and whether it ended with nothing cut off or refused: read once the thread has ended.
+    uint32_t DiscDrives() const { return m_discDrives.load(); }
+    bool EndedWhole() const { return m_endedWhole.load(); }
 
     // Handles one command payload; the body calls it for every payload it takes out.
     void HandlePayload(ft::View payload);
@@ -57,6 +62,8 @@ private:
     // file that cannot be created, before anything is written, and the log box says why.
     bool RoomFor(const std::filesystem::path& local, const std::string& wirePath, uint32_t size);
     void EndAviSession();
+    // A file or export goes into the drive of the wire path: a CD-ROM drive's disc waits for it.
+    void NoteDrive(std::string_view wirePath);
 
     CBackupServerCore* m_core;
     CBackupSessionSocket* m_socket;
@@ -72,4 +79,7 @@ private:
     int32_t m_diskTotalMb = 0;
     int32_t m_diskFreeMb = 0;
     std::unique_ptr<CDizudeAviSession> m_aviSession;
+    std::atomic<uint32_t> m_discDrives{0};
+    std::atomic<bool> m_broken{false}; // an upload failed or was refused
+    std::atomic<bool> m_endedWhole{false};
 };

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr const char* kDescriptionFile = "descrpt.ini";
-// Well above what kMaxBackupNoticeSections sections of the longest texts take (hex doubles them).
-constexpr uintmax_t kMaxDescriptionBytes = 1024 * 1024;
 
 bool ValidTime(const VTIME_MEMORY_FORM& form) {
     return form.nDay >= 1 && form.nDay <= kMaxRecordDay && form.nCSecPDay >= 0 &&
@@ -29,6 +27,22 @@ char DriveLetter(const std::string& drive) {
     std::error_code ec;
     const std::filesystem::path folder = plat::DriveFolder(letter);
     return !folder.empty() && std::filesystem::is_directory(folder, ec) ? letter : 0;
+}
+
+// The newest keep sections of the store, in their order, renumbered "0" .. keep-1 into out (bound
+// to the same file): what the reader takes as the list of sets once the oldest are gone.
+void KeepNewestSections(CIniStore& store, int keep, CIniStore& out) {
+    const int count = store.GetSectionCount();
+    int number = 0;
+    for (int s = std::max(0, count - keep); s < count; ++s) {
+        const std::string from = store.GetSectionName(s);
+        const std::string to = std::to_string(number);
+        const int keys = store.GetValueCount(from);
+        for (int k = 0; k < keys; ++k)
+            out.SetValue(to, store.GetKeyName(from, k), store.GetValueAt(from, k), true);
+        // A section without keys lists nothing: it gives its number to the next.
+        number += keys > 0 ? 1 : 0;
+    }
 }
 
 } // namespace
@@ -85,14 +99,19 @@ BackupNoticeResult WriteBackupNotice(const EMERGENCY_RECORD& record,
     const std::filesystem::path file = *folder / kDescriptionFile;
     // A file far beyond what the section limit lets grow is not read at all.
     const auto bytes = std::filesystem::file_size(file, ec);
-    if (!ec && bytes > kMaxDescriptionBytes)
+    if (!ec && bytes > kMaxBackupNoticeFileBytes)
         return BackupNoticeResult::Full;
-    CIniStore store(file.string());
+    CIniStore read(file.string());
     // A missing file starts empty; one that is there but cannot be read is left alone.
-    if (!store.ReadFile() && std::filesystem::exists(file, ec))
+    if (!read.ReadFile() && std::filesystem::exists(file, ec))
         return BackupNoticeResult::WriteFailed;
-    if (store.GetSectionCount() >= kMaxBackupNoticeSections)
-        return BackupNoticeResult::Full;
+    // At the bound the oldest sets make room, so the newest is always listed and none beyond the
+    // bound is ever refused.
+    const bool dropOldest = read.GetSectionCount() >= kMaxBackupNoticeSections;
+    CIniStore renumbered(file.string());
+    if (dropOldest)
+        KeepNewestSections(read, kMaxBackupNoticeSections - 1, renumbered);
+    CIniStore& store = dropOldest ? renumbered : read;
     // Named by the number of sets listed; a file whose sections were numbered otherwise (a set's
     // section removed by hand) may hold that name already, and the next free number is taken so
     // that no listed set is overwritten.
@@ -107,5 +126,7 @@ BackupNoticeResult WriteBackupNotice(const EMERGENCY_RECORD& record,
     store.SetValue(section, "sitecode", RecordText(record.szSiteCode), true);
     store.SetValue(section, "location", RecordText(record.szLocation), true);
     store.SetValue(section, "ip", RecordText(record.szSiteAddress), true);
-    return store.WriteFile() ? BackupNoticeResult::Written : BackupNoticeResult::WriteFailed;
+    if (!store.WriteFile())
+        return BackupNoticeResult::WriteFailed;
+    return dropOldest ? BackupNoticeResult::WrittenOldestDropped : BackupNoticeResult::Written;
 }

@@ -107,23 +107,29 @@ private:
 
 // What became of a backup notice.
 enum class BackupNoticeResult {
-    Written,       // the description was appended
-    NotForStation, // the station address is none of this station's
-    BadDrive,      // not one letter and a colon, or a letter whose folder does not exist
-    BadSetFolder,  // not one plain folder name
-    BadTime,       // a day or hundredths out of range
-    Full,          // the file holds kMaxBackupNoticeSections sets already (it is left as it is)
-    WriteFailed,   // the folder or the file could not be written (the old file is kept)
+    Written,              // the description was appended
+    WrittenOldestDropped, // appended; the oldest sets' sections went to make room (see below)
+    NotForStation,        // the station address is none of this station's
+    BadDrive,             // not one letter and a colon, or a letter whose folder does not exist
+    BadSetFolder,         // not one plain folder name
+    BadTime,              // a day or hundredths out of range
+    Full,                 // the file is larger than this writer ever makes it: not read, left as it is
+    WriteFailed,          // the folder or the file could not be written (the old file is kept)
 };
 
-// The most sets one descrpt.ini lists. Each notice reads and rewrites the whole file on the user
-// interface thread, so the file is kept small; a set folder receives one backup or a few, far
-// fewer than this. Once full, further notices are refused and the sets listed stay as they are:
-// the sections are numbered in the order they came, so dropping old ones would renumber them.
-inline constexpr int kMaxBackupNoticeSections = 256;
+// The most sets one descrpt.ini lists. The search panel reads the sections "0" .. n-1 in order,
+// so every set stays findable up to this many; a notice beyond it drops the oldest set's section
+// and moves the others up one number, so the newest sets are always listed. Each notice reads and
+// rewrites the whole file on the user interface thread: 4096 sections of the longest texts are
+// about 1.5 MB, years of daily backups into one set folder.
+inline constexpr int kMaxBackupNoticeSections = 4096;
+// The largest descrpt.ini a notice reads: well above what kMaxBackupNoticeSections sections of the
+// longest texts take (hex doubles them). A larger one was not written here and is left alone.
+inline constexpr uintmax_t kMaxBackupNoticeFileBytes = 4u << 20;
 
 // Appends the notice's description to <drive>\vdb\backup\<set folder>\descrpt.ini as a new
-// section named by the number of sections the file held: the start and end day and hundredths,
+// section named by the number of sections the file held (after the oldest were dropped at
+// kMaxBackupNoticeSections): the start and end day and hundredths,
 // the site code, the location and the site address. localAddresses are this station's IPv4
 // addresses in dotted form; the notice's station address must equal one of them (case ignored).
 // The file is rewritten whole, so a failure leaves the one that was there.

@@ -207,6 +207,16 @@ std::string CIniStore::GetValueAt(std::string_view section, int keyIndex) {
     return entry.m_values[static_cast<size_t>(keyIndex)];
 }
 
+std::string CIniStore::GetKeyName(std::string_view section, int keyIndex) const {
+    const int index = FindSection(section);
+    if (index < 0)
+        return {};
+    const CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
+    if (keyIndex < 0 || static_cast<size_t>(keyIndex) >= entry.m_keys.size())
+        return {};
+    return entry.m_keys[static_cast<size_t>(keyIndex)];
+}
+
 std::string CIniStore::GetValueAtIndex(int section, std::string_view key) {
     if (section < 0 || section >= GetSectionCount()) {
         m_strLastError = kNoSection;

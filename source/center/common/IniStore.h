@@ -59,6 +59,8 @@ public:
     std::string GetValue(std::string_view section, std::string_view key);
     std::string GetValueAt(std::string_view section, int keyIndex);
     std::string GetValueAtIndex(int section, std::string_view key);
+    // The name of a section's key by its place (lower case), empty when either does not exist.
+    std::string GetKeyName(std::string_view section, int keyIndex) const;
     // GetValue as a decimal integer or a floating-point number; 0 when empty or not a number.
     int32_t GetValueInt(std::string_view section, std::string_view key);
     double GetValueFloat(std::string_view section, std::string_view key);

@@ -159,34 +159,89 @@ TEST_F(BackupNoticeTest, RefusedNoticesWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(station.Root() / "etc"));
 }
 
-TEST_F(BackupNoticeTest, AFullFileRefusesNewSetsAndKeepsTheListedOnes) {
+TEST_F(BackupNoticeTest, AtTheBoundTheOldestSetMakesRoomAndTheRestMoveUpInOrder) {
     const auto file = SetFolder("Set3") / "descrpt.ini";
     std::filesystem::create_directories(file.parent_path());
     {
         CIniStore store(file.string());
         for (int n = 0; n < kMaxBackupNoticeSections - 1; ++n)
-            store.SetValue(std::to_string(n), "sitecode", "old", true);
+            store.SetValue(std::to_string(n), "sitecode", "s" + std::to_string(n), true);
+        // Keys the notices do not write (the search panel's texts) move with their set.
+        store.SetValue("1", "history", "history,2006/05/12 21:12:54:01", true);
         ASSERT_TRUE(store.WriteFile());
     }
-    // The last free section is taken, the next notice refused with the file as it was.
+    // The last free section is taken as before.
     ASSERT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set3", "LAST"), addresses),
               BackupNoticeResult::Written);
-    const auto before = std::filesystem::file_size(file);
-    EXPECT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set3", "MORE"), addresses),
-              BackupNoticeResult::Full);
-    EXPECT_EQ(std::filesystem::file_size(file), before);
+    // Beyond the bound nothing is refused: the oldest set goes, the newest is listed last.
+    for (const char* code : {"MORE1", "MORE2"})
+        ASSERT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set3", code), addresses),
+                  BackupNoticeResult::WrittenOldestDropped)
+            << code;
     CIniStore store(file.string());
     ASSERT_TRUE(store.ReadFile());
-    EXPECT_EQ(store.GetSectionCount(), kMaxBackupNoticeSections);
-    EXPECT_EQ(store.GetValue("0", "sitecode"), "old");
-    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "last");
+    ASSERT_EQ(store.GetSectionCount(), kMaxBackupNoticeSections);
+    for (int n = 0; n < kMaxBackupNoticeSections; ++n)
+        ASSERT_EQ(store.GetSectionName(n), std::to_string(n));
+    EXPECT_EQ(store.GetValue("0", "sitecode"), "s2");
+    EXPECT_EQ(store.GetValue("100", "sitecode"), "s102");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 3), "sitecode"), "last");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 2), "sitecode"), "more1");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "more2");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "location"), "front gate");
+    EXPECT_EQ(store.GetValueInt(std::to_string(kMaxBackupNoticeSections - 1), "endday"),
+              CVTime(2006, 5, 13, 1, 0, 0, 0).GetTotalDay());
+    EXPECT_EQ(store.FindSection("1"), 1);
+    EXPECT_EQ(store.GetValue("1", "sitecode"), "s3");
+    // Set "1" had the history text; it went with the oldest two.
+    for (int n = 0; n < kMaxBackupNoticeSections; ++n)
+        ASSERT_EQ(store.GetValue(std::to_string(n), "history"), "") << n;
 
     // A file grown far past that (by whatever wrote it) is not even read.
     const auto big = SetFolder("Set4") / "descrpt.ini";
     std::filesystem::create_directories(big.parent_path());
-    std::ofstream(big) << std::string(2 * 1024 * 1024, 'A');
+    std::ofstream(big) << std::string(kMaxBackupNoticeFileBytes + 1, 'A');
     EXPECT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set4", "X"), addresses), BackupNoticeResult::Full);
-    EXPECT_EQ(std::filesystem::file_size(big), 2u * 1024 * 1024);
+    EXPECT_EQ(std::filesystem::file_size(big), kMaxBackupNoticeFileBytes + 1);
+}
+
+TEST_F(BackupNoticeTest, TheMovedSetsKeepEveryKeyAndTheBoundFitsTheLongestTexts) {
+    const auto file = SetFolder("Set6") / "descrpt.ini";
+    std::filesystem::create_directories(file.parent_path());
+    {
+        CIniStore store(file.string());
+        for (int n = 0; n < kMaxBackupNoticeSections; ++n)
+            store.SetValue(std::to_string(n), "sitecode", "s" + std::to_string(n), true);
+        store.SetValue("2", "history", "history,2006/05/12 21:12:54:01", true);
+        store.SetValue("2", "camera", ":0:5", true);
+        ASSERT_TRUE(store.WriteFile());
+    }
+    // Every notice at the bound has the longest texts the record holds.
+    EMERGENCY_RECORD longest = Notice("10.0.0.5", "D:", "Set6", "1234567");
+    SetRecordText(longest.szLocation, std::string(sizeof longest.szLocation, 'L'));
+    SetRecordText(longest.szSiteAddress, "255.255.255.255");
+    longest.start = MakeRecordTime(CVTime(kMaxRecordDay, CVTime::kCSecPerDay - 1));
+    longest.end = longest.start;
+    ASSERT_EQ(WriteBackupNotice(longest, addresses), BackupNoticeResult::WrittenOldestDropped);
+    CIniStore store(file.string());
+    ASSERT_TRUE(store.ReadFile());
+    EXPECT_EQ(store.GetValue("0", "sitecode"), "s1");
+    EXPECT_EQ(store.GetValue("1", "sitecode"), "s2");
+    EXPECT_EQ(store.GetValue("1", "history"), "history,2006/05/12 21:12:54:01");
+    EXPECT_EQ(store.GetValue("1", "camera"), ":0:5");
+    EXPECT_EQ(store.GetValueCount("1"), 3);
+
+    // A file of nothing but such sets stays well inside what a notice reads.
+    CIniStore full(file.string());
+    for (int n = 0; n < kMaxBackupNoticeSections; ++n) {
+        const std::string section = std::to_string(n);
+        for (int k = 0; k < store.GetValueCount(std::to_string(kMaxBackupNoticeSections - 1)); ++k) {
+            const std::string last = std::to_string(kMaxBackupNoticeSections - 1);
+            full.SetValue(section, store.GetKeyName(last, k), store.GetValueAt(last, k), true);
+        }
+    }
+    ASSERT_TRUE(full.WriteFile());
+    EXPECT_LT(std::filesystem::file_size(file), kMaxBackupNoticeFileBytes / 2);
 }
 
 TEST_F(BackupNoticeTest, ASetListedUnderTheCountsNumberIsNotOverwritten) {

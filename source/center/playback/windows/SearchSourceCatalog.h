@@ -6,6 +6,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/tools/VTime.h"
+#include "source/center/common/EmergencyRecord.h"
 #include "source/center/playback/SearchSourceKinds.h"
 
 #include <string>
@@ -14,8 +15,9 @@
 
 namespace search_source {
 
-// descrpt.ini is written by backup notices from peers: at most this many periods are read.
-inline constexpr int kMaxPeriods = 1000;
+// descrpt.ini is written by backup notices from peers: the periods read are as many as a notice
+// lets the file list, so every backup listed there can be found.
+inline constexpr int kMaxPeriods = kMaxBackupNoticeSections;
 // A pending jump text is read at fixed places up to its 30th character.
 inline constexpr size_t kJumpTextLength = 30;
 

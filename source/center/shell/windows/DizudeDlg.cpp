@@ -686,7 +686,7 @@ void CDizudeDlg::ListenUnderTitle(const std::string& title) {
     m_pTitleLink.reset();
     // A second copy's request and the backup server's reports; nothing else from outside.
     auto link = std::make_unique<ui::LocalMessageLink>(
-        title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, WM_BACKUP_ACTIVITY});
+        title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, WM_BACKUP_ACTIVITY, WM_BACKUP_DISC_KEPT});
     if (link->Open(m_hWnd))
         m_pTitleLink = std::move(link);
 }

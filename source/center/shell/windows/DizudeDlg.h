@@ -289,6 +289,8 @@ public:
     static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
     // The backup server reports its work to the window found under the client's title.
     static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
+    // And tells it of a backup in a CD-ROM drive's folder that is not on the disc.
+    static constexpr UINT WM_BACKUP_DISC_KEPT = 8731;
     // The site slots.
     static constexpr int kSiteSlots = 16;
 

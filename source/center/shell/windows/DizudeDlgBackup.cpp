@@ -119,7 +119,19 @@ void CDizudeDlg::MapBackupHandlers() {
                      MB_OK | MB_ICONERROR | MB_TOPMOST);
         return 0;
     });
+    // A backup that this station's backup server received into a CD-ROM drive's folder and did
+    // not write to the disc: whoever chose the drive believes it is on the disc until told.
+    MapMessage(WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const std::string text = backup::ServerDiscKeptText(static_cast<uintptr_t>(wParam), lParam);
+        if (text.empty())
+            return 0;
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        ::MessageBox(m_hWnd, text, caption.c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        return 0;
+    });
 }
+
+static_assert(CDizudeDlg::WM_BACKUP_DISC_KEPT == backup::WM_SERVER_BACKUP_DISC_KEPT);
 
 void CDizudeDlg::EndBackupWork() {
     if (std::shared_ptr<BackupWork> work = std::move(m_pBackupWork))

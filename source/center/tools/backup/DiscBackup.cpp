@@ -4,6 +4,7 @@
 #include "platform/base/DriveMap.h"
 #include "platform/strings/ResString.h"
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
 
@@ -26,6 +27,12 @@ DiscResult WriteDriveToDisc(char letter) {
         plat::disc::BackupVolumeId(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min));
 }
 
+std::string FormatQuestionText(char letter) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    return std::string("Formatting erases everything on the disc in drive ") + upper +
+           ":.\nDo you want to format it?";
+}
+
 std::string DiscToolFailureText(DiscResult result) {
     return result == DiscResult::kOk ? std::string() : LoadResString(IDS_INSERT_CD);
 }
@@ -46,6 +53,24 @@ std::string DiscWriteFailureText(DiscResult result) {
         break;
     }
     return LoadResString(IDS_COPY_ERROR);
+}
+
+std::string ServerDiscKeptText(uintptr_t letter, intptr_t why) {
+    if (letter > 0x7F || !std::isalpha(static_cast<int>(letter)))
+        return {};
+    std::string reason;
+    if (why == kServerDiscNotWhole)
+        reason = "it did not arrive whole";
+    else if (why == kServerDiscServerEnded)
+        reason = "the backup server ended before writing it";
+    else if (why > static_cast<intptr_t>(DiscResult::kOk) &&
+             why <= static_cast<intptr_t>(DiscResult::kFailed))
+        reason = plat::disc::DiscResultReason(static_cast<DiscResult>(why));
+    else
+        reason = plat::disc::DiscResultReason(DiscResult::kFailed);
+    const char drive = static_cast<char>(std::toupper(static_cast<int>(letter)));
+    return std::string("The backup received into drive ") + drive +
+           ": was not written to the disc: " + reason + ".\nIt stays in the drive's folder.";
 }
 
 } // namespace backup

@@ -6,6 +6,7 @@
 #include "platform/base/DriveMap.h"
 #include "platform/storerecords/VIFManager.h"
 #include "platform/tools/tests/TimeTestSupport.h"
+#include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/playback/windows/tests/SourceTreeFixture.h"
 #include "testing/TempStation.h"
@@ -102,6 +103,33 @@ TEST_F(SearchSourceTreeTest, PeriodCountIsBounded) {
     std::filesystem::create_directories(LocalFilePath(path).parent_path());
     ASSERT_TRUE(ini.WriteFile());
     EXPECT_EQ(ReadPeriods(path, nullptr).periods.size(), static_cast<size_t>(kMaxPeriods));
+}
+
+TEST_F(SearchSourceTreeTest, ThreeHundredBackupNoticesAreAllListedForSearch) {
+    // A site's set folder on drive C as its backups are announced, one notice each: every one of
+    // them, the newest too, is a period the search panel lists.
+    constexpr int kNotices = 300;
+    const CVTime first(2014, 3, 5, 10, 0, 0, 0);
+    std::filesystem::create_directories(plat::DriveFolder('C'));
+    for (int n = 0; n < kNotices; ++n) {
+        EMERGENCY_RECORD notice{};
+        notice.nKind = 1;
+        SetRecordText(notice.szStationAddress, "127.0.0.1");
+        SetRecordText(notice.szDrive, "C:");
+        SetRecordText(notice.szSetFolder, "SET300");
+        SetRecordText(notice.szSiteCode, "s" + std::to_string(n));
+        SetRecordText(notice.szLocation, "gate");
+        SetRecordText(notice.szSiteAddress, "10.0.0.1");
+        notice.start = MakeRecordTime(first + n * 360000);
+        notice.end = MakeRecordTime(first + n * 360000 + 6000);
+        ASSERT_EQ(WriteBackupNotice(notice, {"127.0.0.1"}), BackupNoticeResult::Written) << n;
+    }
+    const PeriodList list = ReadPeriods("C:\\Vdb\\BACKUP\\SET300\\descrpt.ini", nullptr);
+    ASSERT_TRUE(list.read);
+    ASSERT_EQ(list.periods.size(), static_cast<size_t>(kNotices));
+    for (int n = 0; n < kNotices; ++n)
+        EXPECT_EQ(list.periods[static_cast<size_t>(n)].siteCode, "s" + std::to_string(n));
+    EXPECT_EQ(list.periods.back().startText, FormatPeriodTime(first + (kNotices - 1) * 360000, nullptr));
 }
 
 TEST(SearchSourceJumpTextTest, ShorterTextIsRefused) {

@@ -572,25 +572,26 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     window->MakeSiteCurrent(0);
 }
 
-TEST_F(EmergencyPortTest, AFullDescriptionFileTakesNoMoreNotices) {
+TEST_F(EmergencyPortTest, AFullDescriptionFileKeepsListingTheNewestNotices) {
     std::filesystem::create_directories(plat::DriveFolder('E'));
     const auto file = plat::DriveFolder('E') / "vdb" / "backup" / "Set5" / "descrpt.ini";
     std::filesystem::create_directories(file.parent_path());
     {
         CIniStore store(file.string());
         for (int n = 0; n < kMaxBackupNoticeSections - 1; ++n)
-            store.SetValue(std::to_string(n), "sitecode", "old", true);
+            store.SetValue(std::to_string(n), "sitecode", "old" + std::to_string(n), true);
         ASSERT_TRUE(store.WriteFile());
     }
     const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
-    for (const char* code : {"LAST", "MORE", "MORE"})
+    for (const char* code : {"LAST", "MORE1", "MORE2"})
         ASSERT_TRUE(Deliver(
             fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set5", code, "10.0.0.9", "Hall", start, end)));
     CIniStore store(file.string());
     ASSERT_TRUE(store.ReadFile());
     EXPECT_EQ(store.GetSectionCount(), kMaxBackupNoticeSections);
-    EXPECT_EQ(store.GetValue("0", "sitecode"), "old");
-    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "last");
+    EXPECT_EQ(store.GetValue("0", "sitecode"), "old2");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 3), "sitecode"), "last");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "more2");
 }
 
 TEST_F(EmergencyPortTest, PortFromThePortTable) {

@@ -15,6 +15,7 @@
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/windows/AgreementDlg.h"
 #include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/tools/backup/DiscBackup.h"
 #include "testing/ScopedEnv.h"
 
 #include <csignal>
@@ -48,7 +49,8 @@ public:
 
 protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-        for (UINT recorded : {CDizudeDlg::WM_ACTIVATE_PROGRAM, CDizudeDlg::WM_BACKUP_ACTIVITY})
+        for (UINT recorded : {CDizudeDlg::WM_ACTIVATE_PROGRAM, CDizudeDlg::WM_BACKUP_ACTIVITY,
+                              CDizudeDlg::WM_BACKUP_DISC_KEPT})
             if (message == recorded)
                 received.push_back({message, wParam, lParam});
         return TestSkinDlg::OnWndMsg(message, wParam, lParam, result);
@@ -154,6 +156,41 @@ TEST_F(MainWindowLinksTest, TheBackupServersReportsThroughTheTitleRunTheBackupAn
     std::thread([&] { plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1012); }).join();
     TurnUntilReceived(window, 2);
     EXPECT_FALSE(window.IsBackupAnimationShown()) << "the server's backup ended";
+}
+
+TEST_F(MainWindowLinksTest, ABackupTheServerKeptOffTheDiscIsToldWithItsReason) {
+    RecordingDlg& window = CreateRecordingWindow();
+    const std::string title = PidFileTitle();
+    const struct {
+        WPARAM letter;
+        LPARAM why;
+        const char* says; // nothing for a report that names no drive
+    } cases[] = {
+        {'E', backup::kServerDiscNotWhole,
+         "The backup received into drive E: was not written to the disc: it did not arrive whole.\n"
+         "It stays in the drive's folder."},
+        {'e', static_cast<LPARAM>(plat::disc::DiscResult::kTooBig),
+         "The backup received into drive E: was not written to the disc: not enough room on the disc.\n"
+         "It stays in the drive's folder."},
+        {'1', backup::kServerDiscNotWhole, nullptr},
+    };
+    size_t boxes = 0;
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const auto& c = cases[n];
+        if (c.says)
+            prompter.AnswerMessageBox(IDOK);
+        std::thread([&] {
+            plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_DISC_KEPT, c.letter, c.why);
+        }).join();
+        TurnUntilReceived(window, n + 1);
+        ASSERT_EQ(window.received.size(), n + 1);
+        boxes += c.says ? 1 : 0;
+        ASSERT_EQ(prompter.Boxes().size(), boxes) << n;
+        if (c.says) {
+            EXPECT_EQ(prompter.Boxes().back().text, c.says);
+            EXPECT_NE(prompter.Boxes().back().type & MB_ICONWARNING, 0u);
+        }
+    }
 }
 
 TEST_F(MainWindowLinksTest, ASecondCopysRequestReachesTheRunningWindow) {

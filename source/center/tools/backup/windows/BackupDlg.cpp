@@ -769,6 +769,12 @@ void CBackupDlg::RunDiscTool(plat::disc::DiscResult (*tool)(const std::string& d
 }
 
 void CBackupDlg::OnFormatCd() {
+    // Formatting erases a rewritable disc for good: the person says yes to that first.
+    const char letter = CdDriveLetter();
+    if (!backup::IsDiscDrive(letter) ||
+        ::MessageBox(m_hWnd, backup::FormatQuestionText(letter), LoadResString(IDS_CAPTION).c_str(),
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
     RunDiscTool(&plat::disc::BlankDisc);
 }
 

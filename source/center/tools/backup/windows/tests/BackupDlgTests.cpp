@@ -286,7 +286,7 @@ TEST_F(BackupDlgTest, CameraNamesAndUsableCameras) {
     });
 }
 
-// The CD tools on a burner that is a pseudo-drive on a file: Format blanks the disc there, the
+// The CD tools on a burner that is a pseudo-drive on a file: Format asks, then blanks the disc there, the
 // buttons follow the kind of the chosen drive, and a missing burner is told, with nothing lost.
 TEST_F(BackupDlgTest, TheCdToolsBlankAndEjectTheDiscOfTheChosenCdDrive) {
     namespace fs = std::filesystem;
@@ -323,23 +323,35 @@ TEST_F(BackupDlgTest, TheCdToolsBlankAndEjectTheDiscOfTheChosenCdDrive) {
         // A person sees the button come alive with the CD drive.
         EXPECT_NE(buttonPicture(CBackupDlg::IDC_FORMAT_CD), greyed);
 
+        // Format asks first; No leaves the disc as it was.
+        prompter.AnswerMessageBox(IDNO);
+        testing_ui::ClickControl(d, CBackupDlg::IDC_FORMAT_CD);
+        ASSERT_EQ(prompter.Boxes().size(), 1u);
+        EXPECT_EQ(prompter.Boxes()[0].text,
+                  "Formatting erases everything on the disc in drive D:.\nDo you want to format it?");
+        EXPECT_EQ(prompter.Boxes()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_NE(prompter.Boxes()[0].type & MB_DEFBUTTON2, 0u); // No is the default
+        EXPECT_TRUE(holdsImage());
+        prompter.AnswerMessageBox(IDYES);
         testing_ui::ClickControl(d, CBackupDlg::IDC_FORMAT_CD);
         EXPECT_FALSE(holdsImage());
         testing_ui::ClickControl(d, CBackupDlg::IDC_EJECT_CD);
-        EXPECT_TRUE(prompter.Boxes().empty());
+        EXPECT_EQ(prompter.Boxes().size(), 2u);
 
         // Without its burner each tool says so; the drive's folder keeps its files.
         ASSERT_TRUE(
             plat::disc::SetDiscDevice('D', "stdio:" + (station.Root() / "gone" / "disc.iso").string()));
+        prompter.AnswerMessageBox(IDYES);
         prompter.AnswerMessageBox(IDOK);
         prompter.AnswerMessageBox(IDOK);
         testing_ui::ClickControl(d, CBackupDlg::IDC_FORMAT_CD);
         testing_ui::ClickControl(d, CBackupDlg::IDC_EJECT_CD);
-        ASSERT_EQ(prompter.Boxes().size(), 2u);
-        for (const testing_ui::AskedBox& box : prompter.Boxes()) {
-            EXPECT_EQ(box.text, "Please insert CD or install Roxio software");
-            EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        ASSERT_EQ(prompter.Boxes().size(), 5u);
+        for (size_t n = 3; n < 5; ++n) {
+            EXPECT_EQ(prompter.Boxes()[n].text, "Please insert CD or install Roxio software");
+            EXPECT_EQ(prompter.Boxes()[n].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
         }
+        EXPECT_EQ(prompter.Pending(), 0u);
     });
     EXPECT_EQ(testing_support::TempStation::ReadFile(cdFolder / "still.jpg"), "picture");
 }
