@@ -5,6 +5,9 @@
 // reader spends beyond them (parsing, sections and keys kept) shows. Prints, per size, the time
 // per section of both and their ratio, and how the time per section grows from the smallest file
 // to the largest (goal: no growth, the reading stays linear; 40,000 sections once took 36 s).
+// Last, a hostile file just under the size bound, one key to a section with names as short as
+// they can be: the time to read it, and the heap the document holds against the file's size
+// (goal: a few times the file at most; such a file once took 17-29 s and 0.5-0.9 GB).
 #include "bench/BenchSupport.h"
 #include "source/center/common/HexCodec.h"
 #include "source/center/common/IniStore.h"
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -32,6 +36,41 @@ std::filesystem::path MakeFile(const std::filesystem::path& folder, int sections
     const auto path = folder / ("sections" + std::to_string(sections) + ".ini");
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+// Sections "[0]", "[1]", ... each with one key line of a single character (read as an empty
+// key), until the file would pass the bound.
+std::filesystem::path MakeHostileFile(const std::filesystem::path& folder, int& sections) {
+    std::string bytes;
+    bytes.reserve(CIniStore::kMaxFileBytes);
+    for (sections = 0;; ++sections) {
+        std::string hex;
+        CHexCodec::Encode("[" + std::to_string(sections) + "]", hex);
+        hex += "\n0\n";
+        if (bytes.size() + hex.size() > CIniStore::kMaxFileBytes)
+            break;
+        bytes += hex;
+    }
+    const auto path = folder / "hostile.ini";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+void HostileFile(const std::filesystem::path& folder) {
+    int sections = 0;
+    const auto path = MakeHostileFile(folder, sections);
+    const double fileBytes = double(std::filesystem::file_size(path));
+    const size_t before = mallinfo2().uordblks;
+    const double start = bench::WallSeconds();
+    CIniStore store(path.string());
+    const bool read = store.ReadFile();
+    const double seconds = bench::WallSeconds() - start;
+    const double held = double(mallinfo2().uordblks - before);
+    std::printf("\nA hostile file of %.1f MB, %d one-key sections: %s in %.2f s (%.0f ns a section), "
+                "holding %.1f MB, x%.2f the file's size (goal: a few times at most)\n",
+                fileBytes / 1e6, sections, read ? "read" : "NOT read", seconds, seconds * 1e9 / sections,
+                held / 1e6, held / fileBytes);
+    benchmark::DoNotOptimize(store.GetSectionCount());
 }
 
 void ReadPass(const std::filesystem::path& path) {
@@ -113,6 +152,7 @@ int main(int argc, char** argv) {
     if (first > 0)
         std::printf("\ntime per section, %d sections against %d: x%.2f (goal: about 1, linear)\n", kSizes[2],
                     kSizes[0], last / first);
+    HostileFile(scratch.Path());
     benchmark::Shutdown();
     return 0;
 }

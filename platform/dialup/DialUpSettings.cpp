@@ -1,5 +1,6 @@
 #include "platform/dialup/DialUpSettings.h"
 
+#include "platform/base/RunFolder.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
 
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace plat::dialup {
@@ -79,9 +81,13 @@ std::filesystem::path DefaultPhoneBook() {
 }
 
 std::filesystem::path RunFolder() {
-    const std::filesystem::path folder = StationRoot() / "run" / "dialup";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // The station's run folder is checked first (this user's own, no one else may write in it):
+    // in one that others could write in, this folder could be swapped for one of theirs.
+    if (!plat::EnsureRunFolder())
+        return {};
+    const std::filesystem::path folder = plat::RunFolder() / "dialup";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return {};

@@ -39,7 +39,8 @@ std::string PortDevice(int number);
 // The default phone book: <station root>/dialup/phonebook.pbk.
 std::filesystem::path DefaultPhoneBook();
 // The private folder of the connection records and the PPP daemon's files:
-// <station root>/run/dialup, made with mode 0700 when missing. Empty when it cannot be made.
+// <station root>/run/dialup, made with mode 0700 when missing, inside the station's run folder once
+// that has passed its checks (plat::EnsureRunFolder). Empty when either is refused or cannot be made.
 std::filesystem::path RunFolder();
 
 } // namespace plat::dialup

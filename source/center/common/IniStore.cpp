@@ -3,6 +3,7 @@
 #include "platform/base/Ascii.h"
 #include "platform/base/FileWrite.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/HexCodec.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -36,33 +38,79 @@ bool IsPasswordKey(std::string_view key) {
     return std::find(kPasswordKeys.begin(), kPasswordKeys.end(), key) != kPasswordKeys.end();
 }
 
-// The place of each name in names, after names changed other than at its end.
-void RebuildIndex(const std::vector<std::string>& names, std::unordered_map<std::string, size_t>& index) {
-    index.clear();
-    for (size_t i = 0; i < names.size(); ++i)
-        index.emplace(names[i], i);
-}
-
-int IndexOf(const std::unordered_map<std::string, size_t>& index, std::string_view name) {
-    const auto it = index.find(ToLowerAscii(name));
-    return it == index.end() ? -1 : static_cast<int>(it->second);
+void LowerInPlace(char* text, size_t size) {
+    for (size_t i = 0; i < size; ++i)
+        text[i] = plat::LowerAscii(text[i]);
 }
 
 // Sections of up to this many keys (nearly all: a user, a log entry, a site) are searched in
-// place; only larger ones keep a key index, which would cost more memory than it saves time.
-constexpr size_t kKeysSearchedInPlace = 16;
+// place; only larger ones keep a key table, which would cost more memory than it saves time.
+constexpr uint32_t kKeysSearchedInPlace = 16;
+// Free places of m_keys and unused bytes of the texts are given back once there are more of them
+// than of those in use, and at least this many.
+constexpr size_t kCompactKeysFrom = 4096;
+constexpr size_t kCompactTextFrom = 64 * 1024;
+// The file is read in pieces of this size.
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr uint32_t kFree = UINT32_MAX;
 
-// The key index of a section after its keys changed: none while it is small.
-void UpdateKeyIndex(CSectionEntry& entry) {
-    if (entry.m_keys.size() <= kKeysSearchedInPlace)
-        entry.m_keyIndex.clear();
-    else if (entry.m_keyIndex.size() + 1 == entry.m_keys.size())
-        entry.m_keyIndex.emplace(entry.m_keys.back(), entry.m_keys.size() - 1); // one appended
-    else
-        RebuildIndex(entry.m_keys, entry.m_keyIndex);
+uint64_t HashName(std::string_view name) {
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// The table length for count entries: a power of two at most three quarters full.
+size_t TableLength(size_t count) {
+    size_t length = 8;
+    while (length / 4 * 3 < count)
+        length *= 2;
+    return length;
+}
+
+template <typename NameOf>
+int TableFind(const std::vector<uint32_t>& table, std::string_view name, NameOf nameOf) {
+    if (table.empty())
+        return -1;
+    const size_t mask = table.size() - 1;
+    for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
+        if (table[i] == kFree)
+            return -1;
+        if (nameOf(table[i]) == name)
+            return static_cast<int>(table[i]);
+    }
+}
+
+template <typename NameOf> void TablePut(std::vector<uint32_t>& table, uint32_t entry, NameOf nameOf) {
+    const size_t mask = table.size() - 1;
+    size_t i = HashName(nameOf(entry)) & mask;
+    while (table[i] != kFree)
+        i = (i + 1) & mask;
+    table[i] = entry;
+}
+
+// Makes the table long enough for count entries; the entries it holds are placed anew.
+template <typename NameOf> void TableFit(std::vector<uint32_t>& table, size_t count, NameOf nameOf) {
+    const size_t length = TableLength(count);
+    if (length <= table.size())
+        return;
+    std::vector<uint32_t> old(length, kFree);
+    old.swap(table);
+    for (const uint32_t entry : old)
+        if (entry != kFree)
+            TablePut(table, entry, nameOf);
 }
 
 } // namespace
+
+// The reading of one file: the section that its lines go to now and the decoding buffer.
+struct CIniStore::ReadState {
+    std::string section;
+    int index = -1; // of section in the document, -1 until its first key is stored
+    std::string text;
+    bool full = false; // the document could take no more
+};
 
 CIniStore::CIniStore() = default;
 
@@ -82,75 +130,140 @@ bool CIniStore::ReadFile() {
         m_strLastError = kCannotOpen;
         return false;
     }
-    // The size is looked at first so that a huge file is not read at all; the reading stops past
-    // the bound too, for a file that grew after that look.
-    std::string contents;
+    std::vector<char> chunk(kReadChunk);
+    // A first pass measures the file and counts what its lines can add at most, so that a file
+    // past the bound (also one that grew after the size was looked at) changes nothing, and the
+    // document makes room for what it will hold at once instead of growing by copies. A section
+    // is made only by a header followed by a key line; a key other than the empty one only by a
+    // line with an '=' after its first character.
+    uintmax_t total = 0;
+    size_t sections = 1, keys = 1, column = 0;
+    bool header = false, pending = false, named = false;
+    char previous = '\0';
     bool tooLarge = static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes;
-    if (!tooLarge) {
-        contents.reserve(static_cast<size_t>(st.st_size));
-        std::array<char, 64 * 1024> chunk;
-        while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-            contents.append(chunk.data(), static_cast<size_t>(in.gcount()));
-            if (contents.size() > kMaxFileBytes) {
-                tooLarge = true;
-                break;
+    while (!tooLarge && (in.read(chunk.data(), std::streamsize(chunk.size())) || in.gcount() > 0)) {
+        const size_t got = static_cast<size_t>(in.gcount());
+        total += got;
+        tooLarge = total > kMaxFileBytes;
+        for (size_t i = 0; i < got; ++i) {
+            const char c = chunk[i];
+            if (c == '\n' || c == '\r') {
+                if (column > 0 && !header) {
+                    sections += pending;
+                    keys += pending + named;
+                    pending = false;
+                }
+                pending = pending || header;
+                column = 0;
+                header = named = false;
+                continue;
             }
+            if (column % 2 == 1) {
+                header = header || (column == 1 && previous == '5' && c == 'B');
+                named = named || (column >= 3 && previous == '3' && c == 'D');
+            }
+            previous = c;
+            ++column;
         }
     }
     if (tooLarge) {
         m_strLastError = kTooLarge;
         return false;
     }
+    in.clear();
+    in.seekg(0);
 
-    std::string section;
-    size_t start = 0;
-    while (start < contents.size()) {
-        size_t end = contents.find('\n', start);
-        if (end == std::string::npos)
-            end = contents.size();
-        std::string_view line(contents.data() + start, end - start);
-        start = end + 1;
-        // A CR LF pair ends a line like a lone LF; the extra CR before it stays and, being an odd
-        // last character, is ignored by the decoder.
-        if (!line.empty() && line.back() == '\r' && end < contents.size())
-            line.remove_suffix(1);
-        if (line.empty())
-            continue;
-        const std::string text = m_log.DecodeText(line);
-        if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-            const size_t first = text.find_first_not_of('[');
-            const size_t last = text.find_last_not_of(']');
-            section = first == std::string::npos || last == std::string::npos || last < first
-                          ? std::string{}
-                          : text.substr(first, last - first + 1);
-            continue;
+    const auto sectionName = [this](uint32_t s) { return Text(m_sections[s].name); };
+    m_sections.reserve(m_sections.size() + sections);
+    m_keys.reserve(m_keys.size() + keys + sections);
+    m_text.reserve(m_text.size() + static_cast<size_t>(total / 2));
+    TableFit(m_sectionTable, m_sections.size() + sections, sectionName);
+
+    ReadState state;
+    std::string carry; // the start of a line that goes on in the next piece
+    uintmax_t left = total;
+    while (left > 0 && (in.read(chunk.data(), std::streamsize(std::min<uintmax_t>(chunk.size(), left))) ||
+                        in.gcount() > 0)) {
+        const size_t got = static_cast<size_t>(in.gcount());
+        left -= got;
+        std::string_view piece(chunk.data(), got);
+        for (size_t end; (end = piece.find('\n')) != std::string_view::npos; piece.remove_prefix(end + 1)) {
+            std::string_view line = piece.substr(0, end);
+            if (!carry.empty()) {
+                carry.append(line);
+                line = carry;
+            }
+            // A CR LF pair ends a line like a lone LF; the extra CR before it stays and, being an
+            // odd last character, is ignored by the decoder.
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            ReadLine(line, state);
+            carry.clear();
         }
-        std::string key;
-        std::string value;
-        if (const size_t equals = text.find('='); equals != std::string::npos) {
-            key = text.substr(0, equals);
-            value = text.substr(equals + 1);
-        } else if (!text.empty()) {
-            value = text.substr(1);
-        }
-        key = ToLowerAscii(key);
-        if (!IsPasswordKey(key))
-            value = ToLowerAscii(value);
-        SetValue(ToLowerAscii(section), key, value, true);
+        carry.append(piece);
+    }
+    ReadLine(carry, state); // a last line without its line feed
+    // A file that names the same sections and keys again and again held less than was counted.
+    const auto roomy = [](size_t capacity, size_t size) { return capacity > size + size / 4 + 1024; };
+    if (roomy(m_sections.capacity(), m_sections.size()))
+        m_sections.shrink_to_fit();
+    if (roomy(m_keys.capacity(), m_keys.size()))
+        m_keys.shrink_to_fit();
+    if (roomy(m_text.capacity(), m_text.size()))
+        m_text.shrink_to_fit();
+    if (m_sectionTable.size() > 2 * TableLength(m_sections.size()))
+        RebuildSectionTable();
+    if (state.full) {
+        m_strLastError = kTooLarge;
+        return false;
     }
     return true;
 }
 
+void CIniStore::ReadLine(std::string_view line, ReadState& state) {
+    if (line.empty() || state.full)
+        return;
+    // Decoded as the log writer decodes a line: a zero byte ends its text.
+    CHexCodec::Decode(line, state.text);
+    state.text.resize(std::strlen(state.text.c_str()));
+    std::string& text = state.text;
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        // The name as it was written: only the brackets the writer put around it go.
+        state.section.assign(text, 1, text.size() - 2);
+        LowerInPlace(state.section.data(), state.section.size());
+        state.index = -1;
+        return;
+    }
+    size_t keySize = 0;
+    size_t valueAt = 0;
+    if (const size_t equals = text.find('='); equals != std::string::npos) {
+        keySize = equals;
+        valueAt = equals + 1;
+    } else if (!text.empty()) {
+        valueAt = 1;
+    }
+    LowerInPlace(text.data(), keySize);
+    const std::string_view key(text.data(), keySize);
+    if (!IsPasswordKey(key))
+        LowerInPlace(text.data() + valueAt, text.size() - valueAt);
+    if (state.index < 0) {
+        state.index = FindSectionLower(state.section);
+        if (state.index < 0)
+            state.index = AddSection(state.section);
+    }
+    state.full = state.index < 0 || !Store(state.index, key, std::string_view(text).substr(valueAt));
+}
+
 bool CIniStore::WriteFile() {
     std::string bytes;
-    for (size_t s = 0; s < m_sections.size(); ++s) {
-        const CSectionEntry& entry = m_sections[s];
-        if (entry.m_keys.empty())
+    for (const SectionEntry& section : m_sections) {
+        if (section.count == 0)
             continue;
-        bytes += m_log.EncodeText("[" + m_sectionNames[s] + "]");
+        bytes += m_log.EncodeText("[" + std::string(Text(section.name)) + "]");
         bytes += kLineEnd;
-        for (size_t k = 0; k < entry.m_keys.size(); ++k) {
-            bytes += m_log.EncodeText(entry.m_keys[k] + "=" + entry.m_values[k]);
+        for (uint32_t k = 0; k < section.count; ++k) {
+            const KeyEntry& key = m_keys[section.first + k];
+            bytes += m_log.EncodeText(std::string(Text(key.name)) + "=" + std::string(Text(key.value)));
             bytes += kLineEnd;
         }
     }
@@ -166,27 +279,37 @@ bool CIniStore::WriteFile() {
 std::string CIniStore::GetSectionName(int index) const {
     if (index < 0 || index >= GetSectionCount())
         return {};
-    return m_sectionNames[static_cast<size_t>(index)];
+    return std::string(Text(m_sections[static_cast<size_t>(index)].name));
 }
 
 int CIniStore::FindSection(std::string_view name) const {
-    return IndexOf(m_sectionIndex, name);
+    return FindSectionLower(ToLowerAscii(name));
+}
+
+int CIniStore::FindSectionLower(std::string_view name) const {
+    return TableFind(m_sectionTable, name, [this](uint32_t s) { return Text(m_sections[s].name); });
 }
 
 int CIniStore::FindKey(int section, std::string_view key) const {
+    return FindKeyLower(section, ToLowerAscii(key));
+}
+
+int CIniStore::FindKeyLower(int section, std::string_view key) const {
     if (section < 0 || section >= GetSectionCount())
         return -1;
-    const CSectionEntry& entry = m_sections[static_cast<size_t>(section)];
-    if (entry.m_keys.size() > kKeysSearchedInPlace)
-        return IndexOf(entry.m_keyIndex, key);
-    const std::string wanted = ToLowerAscii(key);
-    const auto it = std::find(entry.m_keys.begin(), entry.m_keys.end(), wanted);
-    return it == entry.m_keys.end() ? -1 : static_cast<int>(it - entry.m_keys.begin());
+    const SectionEntry& entry = m_sections[static_cast<size_t>(section)];
+    if (entry.table != kFree)
+        return TableFind(m_keyTables[entry.table], key,
+                         [&](uint32_t position) { return KeyName(entry, position); });
+    for (uint32_t k = 0; k < entry.count; ++k)
+        if (KeyName(entry, k) == key)
+            return static_cast<int>(k);
+    return -1;
 }
 
 int CIniStore::GetValueCount(std::string_view section) const {
     const int index = FindSection(section);
-    return index < 0 ? -1 : static_cast<int>(m_sections[static_cast<size_t>(index)].m_keys.size());
+    return index < 0 ? -1 : static_cast<int>(m_sections[static_cast<size_t>(index)].count);
 }
 
 std::string CIniStore::GetValue(std::string_view section, std::string_view key) {
@@ -199,12 +322,12 @@ std::string CIniStore::GetValueAt(std::string_view section, int keyIndex) {
         m_strLastError = kNoSection;
         return {};
     }
-    const CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
-    if (keyIndex < 0 || static_cast<size_t>(keyIndex) >= entry.m_values.size()) {
+    const SectionEntry& entry = m_sections[static_cast<size_t>(index)];
+    if (keyIndex < 0 || static_cast<uint32_t>(keyIndex) >= entry.count) {
         m_strLastError = kNoKey;
         return {};
     }
-    return entry.m_values[static_cast<size_t>(keyIndex)];
+    return std::string(Text(m_keys[entry.first + static_cast<uint32_t>(keyIndex)].value));
 }
 
 std::string CIniStore::GetKeyName(std::string_view section, int keyIndex) const {
@@ -227,7 +350,8 @@ std::string CIniStore::GetValueAtIndex(int section, std::string_view key) {
         m_strLastError = kNoKey;
         return {};
     }
-    return m_sections[static_cast<size_t>(section)].m_values[static_cast<size_t>(keyIndex)];
+    const SectionEntry& entry = m_sections[static_cast<size_t>(section)];
+    return std::string(Text(m_keys[entry.first + static_cast<uint32_t>(keyIndex)].value));
 }
 
 int32_t CIniStore::GetValueInt(std::string_view section, std::string_view key) {
@@ -244,27 +368,166 @@ double CIniStore::GetValueFloat(std::string_view section, std::string_view key) 
 
 bool CIniStore::SetValue(std::string_view section, std::string_view key, std::string_view value,
                          bool create) {
-    int index = FindSection(section);
+    const std::string name = ToLowerAscii(section);
+    int index = FindSectionLower(name);
     if (index < 0) {
         if (!create)
             return false;
-        m_sectionNames.push_back(ToLowerAscii(section));
-        m_sections.emplace_back();
-        index = GetSectionCount() - 1;
-        m_sectionIndex.emplace(m_sectionNames.back(), static_cast<size_t>(index));
-    }
-    CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
-    int keyIndex = FindKey(index, key);
-    if (keyIndex < 0) {
-        if (!create)
+        index = AddSection(name);
+        if (index < 0)
             return false;
-        entry.m_keys.push_back(ToLowerAscii(key));
-        entry.m_values.emplace_back();
-        keyIndex = static_cast<int>(entry.m_keys.size()) - 1;
-        UpdateKeyIndex(entry);
     }
-    entry.m_values[static_cast<size_t>(keyIndex)] = value;
+    const std::string keyName = ToLowerAscii(key);
+    if (!create && FindKeyLower(index, keyName) < 0)
+        return false;
+    return Store(index, keyName, value);
+}
+
+bool CIniStore::Store(int section, std::string_view key, std::string_view value) {
+    int position = FindKeyLower(section, key);
+    if (position < 0)
+        position = AddKey(section, key);
+    if (position < 0)
+        return false;
+    const SectionEntry& entry = m_sections[static_cast<size_t>(section)];
+    return SetText(m_keys[entry.first + static_cast<uint32_t>(position)].value, value);
+}
+
+bool CIniStore::AddText(std::string_view text, Span& span) {
+    if (m_text.size() + text.size() > UINT32_MAX)
+        return false;
+    span = {static_cast<uint32_t>(m_text.size()), static_cast<uint32_t>(text.size())};
+    m_text.append(text);
     return true;
+}
+
+bool CIniStore::SetText(Span& span, std::string_view text) {
+    if (text.size() <= span.size) {
+        // A text no longer than the one it replaces takes its place.
+        std::copy(text.begin(), text.end(), m_text.begin() + span.at);
+        m_deadText += span.size - text.size();
+        span.size = static_cast<uint32_t>(text.size());
+    } else {
+        const Span old = span;
+        if (!AddText(text, span))
+            return false;
+        m_deadText += old.size;
+    }
+    if (m_deadText > kCompactTextFrom && m_deadText > m_text.size() / 2)
+        CompactText();
+    return true;
+}
+
+int CIniStore::AddSection(std::string_view name) {
+    if (m_sections.size() >= kFree - 1)
+        return -1;
+    SectionEntry entry;
+    if (!AddText(name, entry.name))
+        return -1;
+    entry.first = static_cast<uint32_t>(m_keys.size());
+    m_sections.push_back(entry);
+    const auto nameOf = [this](uint32_t s) { return Text(m_sections[s].name); };
+    TableFit(m_sectionTable, m_sections.size(), nameOf);
+    TablePut(m_sectionTable, static_cast<uint32_t>(m_sections.size() - 1), nameOf);
+    return static_cast<int>(m_sections.size() - 1);
+}
+
+int CIniStore::AddKey(int section, std::string_view key) {
+    Span name;
+    if (m_keys.size() >= kFree / 2 || !AddText(key, name))
+        return -1;
+    SectionEntry* entry = &m_sections[static_cast<size_t>(section)];
+    if (entry->count == entry->room) {
+        if (entry->first + entry->room == m_keys.size()) {
+            // The last section in m_keys grows at its end.
+            m_keys.emplace_back();
+            ++entry->room;
+        } else {
+            // Another section's keys follow: this one's move to the end, with as much room again,
+            // so that sections added to in turn move a number of times that grows only with the
+            // logarithm of their sizes.
+            const uint32_t room = std::max<uint32_t>(1, entry->count * 2);
+            const uint32_t first = static_cast<uint32_t>(m_keys.size());
+            m_keys.resize(m_keys.size() + room);
+            std::copy_n(m_keys.begin() + entry->first, entry->count, m_keys.begin() + first);
+            m_deadKeys += entry->room;
+            entry->first = first;
+            entry->room = room;
+        }
+    }
+    const uint32_t position = entry->count++;
+    m_keys[entry->first + position] = {name, {name.at + name.size, 0}};
+    if (entry->count > kKeysSearchedInPlace) {
+        if (entry->table == kFree) {
+            entry->table = static_cast<uint32_t>(m_keyTables.size());
+            m_keyTables.emplace_back();
+            RebuildKeyTable(*entry);
+        } else {
+            const auto nameOf = [&](uint32_t p) { return KeyName(*entry, p); };
+            TableFit(m_keyTables[entry->table], entry->count, nameOf);
+            TablePut(m_keyTables[entry->table], position, nameOf);
+        }
+    }
+    if (m_deadKeys > kCompactKeysFrom && m_deadKeys > m_keys.size() / 2)
+        CompactKeys();
+    return static_cast<int>(position);
+}
+
+void CIniStore::RebuildSectionTable() {
+    m_sectionTable.assign(TableLength(m_sections.size()), kFree);
+    const auto nameOf = [this](uint32_t s) { return Text(m_sections[s].name); };
+    for (uint32_t s = 0; s < m_sections.size(); ++s)
+        TablePut(m_sectionTable, s, nameOf);
+}
+
+void CIniStore::RebuildKeyTable(SectionEntry& section) {
+    if (section.table == kFree)
+        return;
+    NameTable& table = m_keyTables[section.table];
+    if (section.count <= kKeysSearchedInPlace) {
+        NameTable().swap(table);
+        section.table = kFree;
+        return;
+    }
+    table.assign(TableLength(section.count), kFree);
+    for (uint32_t k = 0; k < section.count; ++k)
+        TablePut(table, k, [&](uint32_t p) { return KeyName(section, p); });
+}
+
+void CIniStore::CompactKeys() {
+    std::vector<KeyEntry> keys;
+    size_t count = 0;
+    for (const SectionEntry& section : m_sections)
+        count += section.count;
+    keys.reserve(count);
+    for (SectionEntry& section : m_sections) {
+        const uint32_t first = static_cast<uint32_t>(keys.size());
+        keys.insert(keys.end(), m_keys.begin() + section.first,
+                    m_keys.begin() + section.first + section.count);
+        section.first = first;
+        section.room = section.count;
+    }
+    m_keys.swap(keys);
+    m_deadKeys = 0;
+}
+
+void CIniStore::CompactText() {
+    std::string text;
+    text.reserve(m_text.size() - m_deadText);
+    const auto move = [&](Span& span) {
+        const uint32_t at = static_cast<uint32_t>(text.size());
+        text.append(Text(span));
+        span.at = at;
+    };
+    for (SectionEntry& section : m_sections) {
+        move(section.name);
+        for (uint32_t k = 0; k < section.count; ++k) {
+            move(m_keys[section.first + k].name);
+            move(m_keys[section.first + k].value);
+        }
+    }
+    m_text.swap(text);
+    m_deadText = 0;
 }
 
 bool CIniStore::SetValueInt(std::string_view section, std::string_view key, int32_t value, bool create) {
@@ -282,10 +545,12 @@ bool CIniStore::DeleteValue(std::string_view section, std::string_view key) {
     const int keyIndex = FindKey(index, key);
     if (keyIndex < 0)
         return false;
-    CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
-    entry.m_keys.erase(entry.m_keys.begin() + keyIndex);
-    entry.m_values.erase(entry.m_values.begin() + keyIndex);
-    UpdateKeyIndex(entry);
+    SectionEntry& entry = m_sections[static_cast<size_t>(index)];
+    const auto at = m_keys.begin() + entry.first;
+    m_deadText += at[keyIndex].name.size + at[keyIndex].value.size;
+    std::copy(at + keyIndex + 1, at + entry.count, at + keyIndex);
+    --entry.count; // the place stays the section's room
+    RebuildKeyTable(entry);
     return true;
 }
 
@@ -293,14 +558,28 @@ bool CIniStore::DeleteSection(std::string_view section) {
     const int index = FindSection(section);
     if (index < 0)
         return false;
+    SectionEntry& entry = m_sections[static_cast<size_t>(index)];
+    m_deadText += entry.name.size;
+    for (uint32_t k = 0; k < entry.count; ++k)
+        m_deadText += m_keys[entry.first + k].name.size + m_keys[entry.first + k].value.size;
+    m_deadKeys += entry.room;
+    if (entry.table != kFree)
+        NameTable().swap(m_keyTables[entry.table]);
     m_sections.erase(m_sections.begin() + index);
-    m_sectionNames.erase(m_sectionNames.begin() + index);
-    RebuildIndex(m_sectionNames, m_sectionIndex);
+    RebuildSectionTable();
+    if (m_deadKeys > kCompactKeysFrom && m_deadKeys > m_keys.size() / 2)
+        CompactKeys();
+    if (m_deadText > kCompactTextFrom && m_deadText > m_text.size() / 2)
+        CompactText();
     return true;
 }
 
 void CIniStore::Reset() {
+    m_text.clear();
+    m_keys.clear();
     m_sections.clear();
-    m_sectionNames.clear();
-    m_sectionIndex.clear();
+    m_sectionTable.clear();
+    m_keyTables.clear();
+    m_deadText = 0;
+    m_deadKeys = 0;
 }

@@ -2,7 +2,8 @@
 // stored as upper-case hexadecimal text followed by the bytes 0D 0D 0A. Section and key names are
 // held in lower case, so lookups ignore the caller's capitals. Values keep the case they were set
 // in; values read from a file come back in lower case, except those of password keys ("pwd",
-// "password"), which keep their case so that a password survives a save and a load.
+// "password"), which keep their case so that a password survives a save and a load. A section
+// name is stored between one '[' and one ']' and read back as written, brackets of its own kept.
 // Files written here hold passwords (autolink.dat, the user files), so they are readable by
 // their owner only.
 #pragma once
@@ -12,17 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-
-// The keys of one section, in the order they were added, with their values, and in a large
-// section where each key stands, so that finding a key does not walk it.
-class CSectionEntry {
-public:
-    std::vector<std::string> m_values;
-    std::vector<std::string> m_keys;
-    std::unordered_map<std::string, size_t> m_keyIndex;
-};
 
 class CIniStore {
 public:
@@ -41,12 +32,15 @@ public:
 
     // Merges the file into the document (a key read again takes the file's value). False when the
     // file does not exist, cannot be opened ("Unable to open ini file.") or is larger than
-    // kMaxFileBytes ("The ini file is too large.", the document left as it was).
+    // kMaxFileBytes ("The ini file is too large.", the document left as it was). The file is read
+    // in pieces, in time linear in its size; the document holds about its decoded texts and some
+    // twenty bytes for each section and key, so no file, however its lines are cut, takes more
+    // than a few times its own size to hold.
     bool ReadFile();
     // Writes the whole document over the file; false when it could not be written whole.
     bool WriteFile();
 
-    int GetSectionCount() const { return static_cast<int>(m_sectionNames.size()); }
+    int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
     // Empty for an index that does not exist.
     std::string GetSectionName(int index) const;
     int FindSection(std::string_view name) const;
@@ -79,10 +73,56 @@ public:
     std::string m_strLastError;
 
 private:
+    // A text of the document: where it stands in m_text and how many bytes it has.
+    struct Span {
+        uint32_t at = 0;
+        uint32_t size = 0;
+    };
+    struct KeyEntry {
+        Span name;
+        Span value;
+    };
+    // A section's keys stand together in m_keys from first on, in the order they were added:
+    // room places are the section's, count of them in use. A section of many keys also has a
+    // table in m_keyTables (table) that finds a key by its name.
+    struct SectionEntry {
+        Span name;
+        uint32_t first = 0;
+        uint32_t count = 0;
+        uint32_t room = 0;
+        uint32_t table = UINT32_MAX;
+    };
+    // An open-addressing table of entry numbers (UINT32_MAX in a free slot), a power of two long.
+    using NameTable = std::vector<uint32_t>;
+    struct ReadState;
+
+    std::string_view Text(Span span) const { return {m_text.data() + span.at, span.size}; }
+    std::string_view KeyName(const SectionEntry& section, uint32_t position) const {
+        return Text(m_keys[section.first + position].name);
+    }
+    bool AddText(std::string_view text, Span& span);
+    bool SetText(Span& span, std::string_view text);
+    int FindSectionLower(std::string_view name) const;
+    int FindKeyLower(int section, std::string_view key) const;
+    int AddSection(std::string_view name);
+    int AddKey(int section, std::string_view key);
+    bool Store(int section, std::string_view key, std::string_view value);
+    void ReadLine(std::string_view line, ReadState& state);
+    void RebuildSectionTable();
+    void RebuildKeyTable(SectionEntry& section);
+    void CompactKeys();
+    void CompactText();
+
     std::string m_strPath;
-    std::vector<CSectionEntry> m_sections;
-    std::vector<std::string> m_sectionNames;
-    // Where each section stands, so that finding one does not walk the document.
-    std::unordered_map<std::string, size_t> m_sectionIndex;
+    // Every name and value of the document, one after another: a document of millions of small
+    // sections costs a few bytes beyond its texts for each, not a string and a map node.
+    std::string m_text;
+    std::vector<KeyEntry> m_keys;
+    std::vector<SectionEntry> m_sections;
+    NameTable m_sectionTable;
+    std::vector<NameTable> m_keyTables;
+    // Bytes of m_text and places of m_keys that nothing uses any more, given back by compacting.
+    size_t m_deadText = 0;
+    size_t m_deadKeys = 0;
     CLogWriter m_log;
 };

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -138,6 +140,38 @@ std::string CServiceManager::GetSiteVersion() const {
     return m_strSiteVersion;
 }
 
+namespace {
+
+// A version number: decimal digits with one period among them, read as a decimal fraction.
+bool ParseVersionNumber(std::string_view piece, float& number) {
+    const bool form = std::count(piece.begin(), piece.end(), '.') == 1 &&
+                      piece.find_first_not_of("0123456789.") == std::string_view::npos && piece.size() > 1;
+    float value = 0;
+    const auto [end, error] =
+        std::from_chars(piece.data(), piece.data() + piece.size(), value, std::chars_format::fixed);
+    if (!form || error != std::errc() || end != piece.data() + piece.size() || !std::isfinite(value))
+        return false;
+    number = value;
+    return true;
+}
+
+// A patch or alpha level: the characters after the piece's first five, decimal digits that fit an
+// int, or none at all (level 0).
+bool ParseLevel(std::string_view digits, int& level) {
+    if (digits.empty()) {
+        level = 0;
+        return true;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.front() == '-')
+        return false;
+    level = value;
+    return true;
+}
+
+} // namespace
+
 bool CServiceManager::ParseVersion(std::string_view text, float& number, int& patch, int& alpha) {
     number = 0.0f;
     patch = 0;
@@ -154,15 +188,14 @@ bool CServiceManager::ParseVersion(std::string_view text, float& number, int& pa
             continue;
         for (char& c : piece)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // Only whole numbers are taken: a piece that is no number ("nan.", "1e99.", "4.1x",
+        // "Patch9999999999") says nothing, so every version read compares at least as itself.
         if (piece.find('.') != std::string::npos) {
-            number = std::strtof(piece.c_str(), nullptr);
-            found = true;
+            found = ParseVersionNumber(piece, number) || found;
         } else if (piece.find("PATCH") != std::string::npos) {
-            patch = piece.size() > 5 ? std::atoi(piece.c_str() + 5) : 0;
-            found = true;
+            found = ParseLevel(std::string_view(piece).substr(5), patch) || found;
         } else if (piece.find("ALPHA") != std::string::npos) {
-            alpha = piece.size() > 5 ? std::atoi(piece.c_str() + 5) : 0;
-            found = true;
+            found = ParseLevel(std::string_view(piece).substr(5), alpha) || found;
         }
     }
     return found;

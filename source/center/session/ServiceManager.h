@@ -71,7 +71,8 @@ public:
     // then the ALPHA level (an alpha build precedes its release).
     bool IsVersionAtLeast(std::string_view version) const;
     // Splits a version text at blanks and hyphens: the piece with a period is the number, a piece
-    // holding PATCH or ALPHA gives that level; false when none of the three is found.
+    // holding PATCH or ALPHA gives that level, each only when it is a whole number (digits with
+    // one period; digits after the level's five letters, or none): false when none is found.
     static bool ParseVersion(std::string_view text, float& number, int& patch, int& alpha);
     // The comparison IsVersionAtLeast makes of a site's version text with a required one.
     static bool CompareVersions(std::string_view siteVersion, std::string_view required);

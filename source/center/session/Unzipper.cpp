@@ -1,6 +1,7 @@
 #include "source/center/session/Unzipper.h"
 
 #include "platform/base/FileLookup.h"
+#include "platform/base/StationRoot.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/FileTransferPaths.h"
 
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -127,12 +129,58 @@ bool WriteAllTo(int fd, const char* bytes, size_t size) {
     return true;
 }
 
+// Where an unpack notes its staging folder while it runs: one record per unpack, locked by the
+// process that unpacks, so that the next start finds what a killed one left.
+std::filesystem::path RecordFolder() {
+    return plat::StationRoot() / kUnpackRecordFolder;
+}
+
+// A staging folder's name: this prefix and the record's own six characters.
+constexpr std::string_view kStagingPrefix = ".unpack-";
+
+// The record of one running unpack: a file named at random in the record folder that holds the
+// staging folder's path, locked while the unpack runs.
+class UnpackRecord {
+public:
+    UnpackRecord() = default;
+    UnpackRecord(const UnpackRecord&) = delete;
+    UnpackRecord& operator=(const UnpackRecord&) = delete;
+    ~UnpackRecord() { Close(); }
+
+    // Makes the record and answers the staging folder it names below target (not made yet).
+    bool Open(const std::filesystem::path& target, std::filesystem::path& staging) {
+        std::error_code ec;
+        std::filesystem::create_directories(RecordFolder(), ec);
+        std::string name = (RecordFolder() / "XXXXXX").string();
+        m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            return false;
+        m_path = name;
+        staging = target / (std::string(kStagingPrefix) + m_path.filename().string());
+        const std::string text = staging.string();
+        return ::flock(m_fd, LOCK_EX) == 0 && WriteAllTo(m_fd, text.data(), text.size());
+    }
+
+    void Close() {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.c_str());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    std::filesystem::path m_path;
+};
+
 // What one extraction has made so far: the folders it created (outermost first) and each file
-// complete under a temporary name beside its place. Commit renames the files into place; Discard
-// removes everything, so that an extraction that fails part way leaves nothing behind.
+// complete under a temporary name in a staging folder of its own inside the target. Commit puts
+// them all in place or none; Discard removes everything, so that an extraction that fails part
+// way leaves nothing behind.
 class Staging {
 public:
-    Staging() = default;
+    explicit Staging(std::filesystem::path target) : m_target(std::move(target)) {}
     Staging(const Staging&) = delete;
     Staging& operator=(const Staging&) = delete;
     ~Staging() { Discard(); }
@@ -154,16 +202,19 @@ public:
         return std::filesystem::is_directory(folder, ec);
     }
 
-    // Copies the current entry, which declares size bytes, to a temporary file beside path. More
-    // or fewer bytes than declared fail, so the bound checked on the declared sizes holds.
+    // Copies the current entry, which declares size bytes, to a temporary file in the staging
+    // folder. More or fewer bytes than declared fail, so the bound checked on the declared sizes
+    // holds.
     bool Extract(unzFile zip, const std::filesystem::path& path, uint64_t size, const tm_unz& date) {
+        if (m_staging.empty() && !OpenStaging())
+            return false;
         if (unzOpenCurrentFile(zip) != UNZ_OK)
             return false;
-        std::string temp = path.string() + ".XXXXXX";
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        const std::filesystem::path temp = m_staging / std::to_string(m_files.size());
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         bool ok = fd >= 0;
         if (ok)
-            m_files.push_back({temp, path, date});
+            m_files.push_back({temp, path, {}, date});
         uint64_t written = 0;
         char chunk[kChunk];
         while (ok) {
@@ -183,37 +234,80 @@ public:
         return ok;
     }
 
-    // Every file into its place, with the entry's date.
+    // Every file into its place, with the entry's date, or none: a file a rename would replace is
+    // first moved aside into the staging folder, and when a later rename fails each file already
+    // placed is taken back and what it replaced returns. A folder is never replaced by a file.
     bool Commit() {
-        bool ok = true;
-        for (const File& file : m_files) {
-            ok = ok && ::rename(file.temp.c_str(), file.path.c_str()) == 0;
-            if (ok)
-                SetDate(file.path, file.date);
-            else
-                ::unlink(file.temp.c_str());
+        size_t placed = 0;
+        for (; placed < m_files.size(); ++placed) {
+            File& file = m_files[placed];
+            struct stat st {};
+            if (::lstat(file.path.c_str(), &st) == 0) {
+                if (S_ISDIR(st.st_mode))
+                    break;
+                const std::filesystem::path aside = file.temp.string() + ".old";
+                if (::rename(file.path.c_str(), aside.c_str()) != 0)
+                    break;
+                file.aside = aside;
+            }
+            if (::rename(file.temp.c_str(), file.path.c_str()) != 0) {
+                if (!file.aside.empty() && ::rename(file.aside.c_str(), file.path.c_str()) == 0)
+                    file.aside.clear();
+                break;
+            }
         }
-        m_files.clear();
+        if (placed < m_files.size()) {
+            for (size_t i = placed; i-- > 0;) {
+                const File& file = m_files[i];
+                if (file.aside.empty())
+                    ::unlink(file.path.c_str());
+                else
+                    ::rename(file.aside.c_str(), file.path.c_str());
+            }
+            Discard();
+            return false;
+        }
+        for (const File& file : m_files)
+            SetDate(file.path, file.date);
+        // The folders now hold the files; only the staging folder and what was set aside go.
         m_folders.clear();
-        return ok;
+        Discard();
+        return true;
     }
 
     void Discard() {
-        for (const File& file : m_files)
-            ::unlink(file.temp.c_str());
         m_files.clear();
         std::error_code ec;
+        if (!m_staging.empty())
+            std::filesystem::remove_all(m_staging, ec);
+        m_staging.clear();
+        m_record.Close();
         for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
             std::filesystem::remove(*it, ec); // only when empty: nothing of anyone else goes
         m_folders.clear();
     }
 
 private:
+    // The staging folder, once its record names it.
+    bool OpenStaging() {
+        std::filesystem::path staging;
+        if (!m_record.Open(m_target, staging) || ::mkdir(staging.c_str(), 0700) != 0) {
+            m_record.Close();
+            return false;
+        }
+        m_staging = staging;
+        return true;
+    }
+
     struct File {
-        std::string temp;
+        std::filesystem::path temp;
         std::filesystem::path path;
+        std::filesystem::path aside; // what the file replaced, while the commit may still fail
         tm_unz date;
     };
+    std::filesystem::path m_target;
+    std::filesystem::path m_staging;
+    UnpackRecord m_record;
     std::vector<std::filesystem::path> m_folders;
     std::vector<File> m_files;
 };
@@ -384,8 +478,8 @@ bool CUnzipper::UnzipFile(const char* folder, bool ignorePath) {
     if (target.empty() || !CurrentEntry(Zip(m_zip), entry) || !IsSafeRelativeName(entry.name) ||
         entry.size > kMaxUnzipBytes)
         return false;
-    Staging staging;
     const std::filesystem::path local = LocalFilePath(target);
+    Staging staging(local);
     return staging.MakeFolder(local) && StageEntry(Zip(m_zip), entry, local, ignorePath, staging) &&
            staging.Commit();
 }
@@ -405,8 +499,8 @@ bool CUnzipper::UnzipTo(const char* folder, bool ignorePath) {
     if (!acceptable)
         return false;
     // Then every entry is staged, and only a whole archive is put in place.
-    Staging staging;
     const std::filesystem::path target = LocalFilePath(folder);
+    Staging staging(target);
     return staging.MakeFolder(target) &&
            ForEachEntry(
                zip,
@@ -423,4 +517,28 @@ bool UnzipArchive(const char* archive, const char* folder, bool ignorePath) {
     const bool ok = unzipper.UnzipTo(folder, ignorePath);
     unzipper.Close();
     return ok;
+}
+
+void RemoveUnpackLeftovers() {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(RecordFolder(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // A record still locked is an unpack that runs now, in another copy of the program.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        char text[4096];
+        const ssize_t n = ::read(fd, text, sizeof text);
+        const std::filesystem::path staging(std::string(text, n > 0 ? size_t(n) : 0));
+        // Only a staging folder of an unpack is removed, whatever the record says.
+        std::error_code removed;
+        if (staging.is_absolute() && staging.filename().string().starts_with(kStagingPrefix))
+            std::filesystem::remove_all(staging, removed);
+        ::unlink(it->path().c_str());
+        ::close(fd);
+    }
 }

@@ -2,9 +2,13 @@
 // or with the ignore-path flag every file straight into the folder under its own name. An archive
 // any of whose entries would land outside the folder (an absolute name, a drive, a ".." part), or
 // that holds more entries or more bytes than the bounds below, is refused as a whole and nothing
-// of it is written. Each file is written to a temporary name and renamed into place once the whole
-// archive has been read, so an archive that fails part way leaves nothing either. Paths are paths
-// as the client builds them (drive paths through the drive map, '\' or '/').
+// of it is written. Each file is written under a temporary name into a staging folder inside the
+// target (".unpack-" and six characters) and renamed into place once the whole archive has been
+// read; when one of those renames fails, the files already placed are taken back and the files
+// they replaced return, so an archive that fails part way leaves nothing and changes nothing.
+// While it runs, an unpack keeps a locked record of its staging folder in the station root's
+// "unpacking" folder; RemoveUnpackLeftovers, at the client's start, removes what a killed one
+// left. Paths are paths as the client builds them (drive paths through the drive map, '\' or '/').
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,9 @@
 // The most an archive may unpack to, counting what its entries declare: 2 GiB, the largest file
 // a text-data database can be, and its packages hold one database each.
 inline constexpr uint64_t kMaxUnzipBytes = uint64_t{2} << 30;
+// The folder of the station root that holds the records of the unpacks that run.
+inline constexpr const char* kUnpackRecordFolder = "unpacking";
+
 // The most entries an archive may hold; a package holds one file, and no real archive comes near.
 inline constexpr size_t kMaxUnzipEntries = 1024;
 
@@ -84,3 +91,7 @@ private:
 
 // Opens the archive, extracts everything into folder and closes it.
 bool UnzipArchive(const char* archive, const char* folder, bool ignorePath);
+
+// Removes the staging folders of unpacks that were killed before they ended (their records are
+// no longer locked), with the temporary files in them, and their records.
+void RemoveUnpackLeftovers();

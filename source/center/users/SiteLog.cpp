@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +49,15 @@ std::string Lower(std::string_view text) {
 }
 
 } // namespace
+
+std::optional<int32_t> LogEntryTime(std::string_view section) {
+    int32_t time = 0;
+    const char* end = section.data() + section.size();
+    const auto [stop, error] = std::from_chars(section.data(), end, time);
+    if (error != std::errc() || stop != end || std::to_string(time) != section)
+        return std::nullopt;
+    return time;
+}
 
 bool IsLogMonthSection(std::string_view name) {
     if (!name.ends_with(kMonthSuffix))
@@ -128,7 +138,13 @@ std::vector<LOG_ENTRY> ReadDayLog(const std::filesystem::path& path) {
     for (int s = 0; s < store.GetSectionCount(); ++s) {
         LOG_ENTRY entry;
         entry.section = store.GetSectionName(s);
-        entry.time = static_cast<int32_t>(std::atoi(entry.section.c_str()));
+        // A comment goes back to the section named by the entry's time, so only a section named
+        // exactly as that time is written ("%d") is an entry: "0012" or "12abc" would have their
+        // comment stored under "12", beside them.
+        const std::optional<int32_t> time = LogEntryTime(entry.section);
+        if (!time)
+            continue;
+        entry.time = *time;
         entry.user = store.GetValueAtIndex(s, "name");
         entry.text = store.GetValueAtIndex(s, "msg");
         entry.comment = store.GetValueAtIndex(s, "memo");

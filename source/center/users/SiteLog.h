@@ -26,7 +26,7 @@ struct LOG_MONTH {
 };
 
 struct LOG_ENTRY {
-    int32_t time = 0; // the section name read as a number (0 when it is none)
+    int32_t time = 0; // the section name read as a number
     std::string section;
     std::string user;
     std::string text;
@@ -47,7 +47,11 @@ std::string LogMonthKey(std::string_view monthText);
 // The log list at path, months newest first (byte-wise greater key first), days newest first.
 // Sections and day names of another form are left out. Empty when the file cannot be read.
 std::vector<LOG_MONTH> ReadLogList(const std::filesystem::path& path);
-// The entries of a day file in file order; empty when it cannot be read.
+// The time an entry's section names: its decimal text exactly as "%d" writes it (no sign but a
+// leading '-', no leading zero, no blank, within 32 bits); none for any other name.
+std::optional<int32_t> LogEntryTime(std::string_view section);
+// The entries of a day file in file order; empty when it cannot be read. Sections whose name is
+// no entry time (LogEntryTime) are not entries and are left out; they stay in the file.
 std::vector<LOG_ENTRY> ReadDayLog(const std::filesystem::path& path);
 // Stores comment as the "memo" of the entry whose section is time (as "%d"), making the section
 // when missing, and writes the file back; false when it could not be read or written.

@@ -131,7 +131,7 @@ TEST_F(IniStoreTest, LookupErrorsStayUntilTheNextError) {
 
 TEST_F(IniStoreTest, OddStoredLines) {
     // Lines before the first header, a line without '=', a line holding only a carriage return,
-    // lower-case hex digits, and a header with doubled brackets.
+    // lower-case hex digits, and a header with doubled brackets (a name with brackets of its own).
     const std::string bytes = HexLine("top=1") + HexLine("[[Sec]]") + HexLine("abc") + "\r\r\n" +
                               "5b613D31\r\r\n" + "\r\n" + HexLine("x=Y");
     station.WriteFile("odd.ini", bytes);
@@ -140,25 +140,94 @@ TEST_F(IniStoreTest, OddStoredLines) {
     ASSERT_EQ(store.GetSectionCount(), 2);
     EXPECT_EQ(store.GetSectionName(0), "");
     EXPECT_EQ(store.GetValue("", "top"), "1");
-    EXPECT_EQ(store.GetSectionName(1), "sec");
+    EXPECT_EQ(store.GetSectionName(1), "[sec]");
     // "abc" has no '=': empty key, value without its first character; the carriage-return line
     // then gives that empty key an empty value; "5b61" decodes to 05 61, not "[a"; the empty line
     // is skipped.
-    EXPECT_EQ(store.GetValue("sec", ""), "");
-    EXPECT_EQ(store.GetValueCount("sec"), 3);
-    EXPECT_EQ(store.GetValue("sec", "\x05"
-                                    "a"),
+    EXPECT_EQ(store.GetValue("[sec]", ""), "");
+    EXPECT_EQ(store.GetValueCount("[sec]"), 3);
+    EXPECT_EQ(store.GetValue("[sec]", "\x05"
+                                      "a"),
               "1");
     EXPECT_EQ(store.FindKey(1, "[a"), -1);
-    EXPECT_EQ(store.GetValue("sec", "x"), "y");
+    EXPECT_EQ(store.GetValue("[sec]", "x"), "y");
 
     store.SetPath(Path("odd2.ini"));
     ASSERT_TRUE(store.WriteFile());
-    EXPECT_EQ(ReadBytes(Path("odd2.ini")), HexLine("[]") + HexLine("top=1") + HexLine("[sec]") +
+    EXPECT_EQ(ReadBytes(Path("odd2.ini")), HexLine("[]") + HexLine("top=1") + HexLine("[[sec]]") +
                                                HexLine("=") +
                                                HexLine("\x05"
                                                        "a=1") +
                                                HexLine("x=y"));
+}
+
+// A section's name is written between one pair of brackets and read back as it was written,
+// brackets of its own and all: "[x]" stays "[x]", not "x", through a save and a load.
+TEST_F(IniStoreTest, SectionNamesKeepTheirOwnBrackets) {
+    const char* names[] = {"[x]", "[[two]]", "[open", "close]", "][", "[]", "]", "plain"};
+    CIniStore store(Path("brackets.ini"));
+    for (const char* name : names)
+        ASSERT_TRUE(store.SetValue(name, "password", std::string("Pw of ") + name, true)) << name;
+    ASSERT_TRUE(store.WriteFile());
+    EXPECT_EQ(ReadBytes(Path("brackets.ini")).substr(0, HexLine("[[x]]").size()), HexLine("[[x]]"));
+
+    CIniStore back(Path("brackets.ini"));
+    ASSERT_TRUE(back.ReadFile());
+    ASSERT_EQ(back.GetSectionCount(), static_cast<int>(std::size(names)));
+    for (int s = 0; s < back.GetSectionCount(); ++s) {
+        EXPECT_EQ(back.GetSectionName(s), names[s]);
+        EXPECT_EQ(back.GetValue(names[s], "password"), std::string("Pw of ") + names[s]);
+    }
+}
+
+// Sections whose keys come in turn (a header met again, or a key added to an earlier section)
+// keep each their keys in the order they came, found by name and by place, and the document
+// stays the same through overwriting, deleting, a save and a load.
+TEST_F(IniStoreTest, SectionsFilledInTurnKeepTheirKeysInOrder) {
+    constexpr int kRounds = 6000;
+    std::string bytes;
+    for (int k = 0; k < kRounds; ++k)
+        for (const char* section : {"[a]", "[b]", "[c]"})
+            if (section[1] != 'c' || k % 1000 == 0)
+                bytes += HexLine(section) +
+                         HexLine("k" + std::to_string(k) + "=" + section[1] + std::to_string(k));
+    station.WriteFile("turns.ini", bytes);
+    CIniStore store(Path("turns.ini"));
+    ASSERT_TRUE(store.ReadFile());
+    ASSERT_EQ(store.GetSectionCount(), 3);
+    EXPECT_EQ(store.GetValueCount("a"), kRounds);
+    EXPECT_EQ(store.GetValueCount("c"), kRounds / 1000);
+    for (const int k : {0, 1, 17, 4095, kRounds - 1}) {
+        EXPECT_EQ(store.GetValueAt("a", k), "a" + std::to_string(k));
+        EXPECT_EQ(store.GetValue("b", "K" + std::to_string(k)), "b" + std::to_string(k));
+        EXPECT_EQ(store.FindKey(1, "k" + std::to_string(k)), k);
+    }
+    EXPECT_EQ(store.GetValueAt("c", 5), "c5000");
+
+    // Values made longer and shorter many times over, keys deleted and added again at the end.
+    for (int pass = 0; pass < 40; ++pass)
+        for (int k = 0; k < kRounds; k += 3)
+            ASSERT_TRUE(
+                store.SetValue("a", "k" + std::to_string(k), std::string(size_t(pass % 7) * 9, 'v'), false));
+    ASSERT_TRUE(store.DeleteValue("b", "k0"));
+    ASSERT_TRUE(store.SetValue("b", "k0", "again", true));
+    EXPECT_EQ(store.FindKey(1, "k0"), kRounds - 1);
+    EXPECT_EQ(store.FindKey(1, "k1"), 0);
+    EXPECT_EQ(store.GetValue("a", "k3"), std::string(size_t(39 % 7) * 9, 'v'));
+    EXPECT_EQ(store.GetValue("a", "k4"), "a4");
+    ASSERT_TRUE(store.DeleteSection("a"));
+    EXPECT_EQ(store.FindSection("b"), 0);
+    EXPECT_EQ(store.GetValue("c", "k2000"), "c2000");
+
+    ASSERT_TRUE(store.WriteFile());
+    CIniStore back(Path("turns.ini"));
+    ASSERT_TRUE(back.ReadFile());
+    ASSERT_EQ(back.GetSectionCount(), 2);
+    for (const char* section : {"b", "c"}) {
+        ASSERT_EQ(back.GetValueCount(section), store.GetValueCount(section));
+        for (int k = 0; k < back.GetValueCount(section); ++k)
+            ASSERT_EQ(back.GetValueAt(section, k), store.GetValueAt(section, k)) << section << k;
+    }
 }
 
 TEST_F(IniStoreTest, ALineWithoutEqualsKeepsAllButItsFirstCharacter) {

@@ -59,8 +59,9 @@ void FuzzVersion(const uint8_t* data, size_t size) {
         Require(!CServiceManager::CompareVersions(text, "1.0"));
         return;
     }
-    if (!std::isnan(number))
-        Require(CServiceManager::CompareVersions(text, text));
+    // Whatever is read is a number: every version is at least itself.
+    Require(std::isfinite(number) && patch >= 0 && alpha >= 0);
+    Require(CServiceManager::CompareVersions(text, text));
     CServiceManager::CompareVersions(text, "3.5.1 patch2");
     CServiceManager::CompareVersions("3.5.1 alpha1", text);
 }

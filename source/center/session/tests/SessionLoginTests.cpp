@@ -367,6 +367,38 @@ TEST(SessionVersion, ComparesNumberPatchAndAlpha) {
     EXPECT_EQ(patch, 6);
     EXPECT_EQ(alpha, 2);
     EXPECT_FALSE(CServiceManager::ParseVersion("release", number, patch, alpha));
+
+    // Only whole numbers are read: a piece that is none says nothing, so that every version read
+    // compares at least as itself and no number is out of range.
+    const struct {
+        const char* text;
+        bool found;
+        float number;
+        int patch, alpha;
+    } strict[] = {
+        {"nan. Patch3", true, 0, 3, 0},
+        {"4.120 inf.", true, 4.12f, 0, 0},
+        {"1e40. Alpha1", true, 0, 0, 1},
+        {"0x1.p4", false, 0, 0, 0},
+        {"4.1x", false, 0, 0, 0},
+        {"3.5.1", false, 0, 0, 0},
+        {".", false, 0, 0, 0},
+        {"4. .5", true, 0.5f, 0, 0},
+        {"Patch99999999999", false, 0, 0, 0},
+        {"4.120 Patch+6 Alpha 2", true, 4.12f, 0, 0},
+        {"4.120 PatchX", true, 4.12f, 0, 0},
+        {"4.120 Patch", true, 4.12f, 0, 0},
+        {"99999999999999999999999999999999999999999.0", false, 0, 0, 0},
+    };
+    for (const auto& c : strict) {
+        float n = -1;
+        int p = -1, a = -1;
+        EXPECT_EQ(CServiceManager::ParseVersion(c.text, n, p, a), c.found) << c.text;
+        EXPECT_FLOAT_EQ(n, c.number) << c.text;
+        EXPECT_EQ(p, c.patch) << c.text;
+        EXPECT_EQ(a, c.alpha) << c.text;
+        EXPECT_EQ(CServiceManager::CompareVersions(c.text, c.text), c.found) << c.text;
+    }
 }
 
 } // namespace

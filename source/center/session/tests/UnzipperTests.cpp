@@ -1,13 +1,19 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/Unzipper.h"
+#include "testing/ChildProcess.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/ZipPackage.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +192,82 @@ TEST_F(Unzipper, RefusesHostileArchivesAndBadTargets) {
     EXPECT_EQ(Listing(chosen), (std::vector<std::string>{"readme.md", "top.TXT", "x.txt"}));
     EXPECT_TRUE(unzipper.Close());
     EXPECT_FALSE(unzipper.IsOpen());
+}
+
+// A rename into place that fails (here the last entry's place is a folder) takes back every file
+// already placed: the files they replaced return and new ones go, so the target is as it was.
+TEST_F(Unzipper, AnUnpackThatCannotPlaceEveryFileChangesNothing) {
+    const fs::path out = station.Root() / "placed";
+    station.WriteFile("placed/top.TXT", "old top");
+    station.WriteFile("placed/dir/readme.md/inside", "a folder's file");
+    const std::vector<std::string> before = Listing(out);
+    for (const bool viaFile : {false, true}) {
+        if (viaFile) {
+            // One entry alone, into a place that is a folder.
+            CUnzipper one(archive.c_str());
+            ASSERT_TRUE(one.GotoFile(2));
+            EXPECT_FALSE(one.UnzipFile(out.string().c_str(), false));
+        } else {
+            EXPECT_FALSE(UnzipArchive(archive.c_str(), out.string().c_str(), false));
+        }
+        EXPECT_EQ(Listing(out), before) << viaFile;
+        EXPECT_EQ(TempStation::ReadFile(out / "top.TXT"), "old top") << viaFile;
+        EXPECT_EQ(TempStation::ReadFile(out / "dir" / "readme.md" / "inside"), "a folder's file") << viaFile;
+    }
+    // The same archive where nothing is in the way replaces the old file.
+    fs::remove_all(out / "dir");
+    ASSERT_TRUE(UnzipArchive(archive.c_str(), out.string().c_str(), false));
+    EXPECT_EQ(TempStation::ReadFile(out / "top.TXT"), "top");
+    EXPECT_EQ(Listing(out),
+              (std::vector<std::string>{"dir", "dir/readme.md", "dir/sub", "dir/sub/x.txt", "top.TXT"}));
+}
+
+// An unpack killed part way (here by the file-size limit, in a child) leaves its temporary file;
+// the next start removes it and its record, and nothing else.
+TEST_F(Unzipper, TheTemporaryFilesOfAKilledUnpackGoAtTheNextStart) {
+    const fs::path big = station.Root() / "in" / "large.zip";
+    ASSERT_TRUE(
+        fakesite::MakeZipPackage(big, {{"first.txt", "first"}, {"large.mdb", std::string(1 << 20, 'd')}}));
+    const fs::path out = station.Root() / "qtx";
+    station.WriteFile("qtx/kept.mdb", "kept");
+    const testing_support::ChildEnd end = testing_support::WaitChild(testing_support::StartChild([&] {
+        const rlimit limit{256 * 1024, 256 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        return UnzipArchive(big.c_str(), out.string().c_str(), false) ? 1 : 0;
+    }));
+    ASSERT_EQ(end.signal, SIGXFSZ) << "the child was to be killed while writing";
+    const fs::path records = station.Root() / kUnpackRecordFolder;
+    std::vector<std::string> left = Listing(out);
+    ASSERT_EQ(left.size(), 4u); // kept.mdb, the staging folder and its two files
+    EXPECT_EQ(left[0].rfind(".unpack-", 0), 0u);
+    EXPECT_EQ(Listing(records).size(), 1u);
+
+    RemoveUnpackLeftovers();
+    EXPECT_EQ(Listing(out), std::vector<std::string>{"kept.mdb"});
+    EXPECT_EQ(Listing(records), std::vector<std::string>{});
+    EXPECT_EQ(TempStation::ReadFile(out / "kept.mdb"), "kept");
+}
+
+// A running unpack's record is locked: a start meanwhile (another copy) leaves it and its files.
+TEST_F(Unzipper, TheRecordOfARunningUnpackIsLeftAlone) {
+    const fs::path records = station.Root() / kUnpackRecordFolder;
+    const fs::path staging = station.Root() / "qtx" / ".unpack-abcdef";
+    station.WriteFile("qtx/.unpack-abcdef/0", "partial");
+    station.WriteFile(fs::path(kUnpackRecordFolder) / "abcdef", staging.string());
+    const int held = ::open((records / "abcdef").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A record that names anything but a staging folder removes only itself.
+    station.WriteFile(fs::path(kUnpackRecordFolder) / "other1", (station.Root() / "qtx").string());
+    RemoveUnpackLeftovers();
+    EXPECT_EQ(TempStation::ReadFile(staging / "0"), "partial");
+    EXPECT_EQ(Listing(records), std::vector<std::string>{"abcdef"});
+    ::close(held);
+    RemoveUnpackLeftovers();
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_TRUE(fs::is_directory(station.Root() / "qtx"));
+    EXPECT_EQ(Listing(records), std::vector<std::string>{});
 }
 
 } // namespace

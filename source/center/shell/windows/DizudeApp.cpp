@@ -11,6 +11,7 @@
 #include "source/center/look/LayoutTable.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SetupCamera.h"
+#include "source/center/session/Unzipper.h"
 #include "source/center/shell/OrderlyEnd.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/AgreementDlg.h"
@@ -184,6 +185,9 @@ BOOL CDizudeApp::InitInstance() {
         m_pInstanceMutex = std::make_unique<CInstanceMutex>(kInstanceMutexName);
     if (m_pInstanceMutex->IsAlreadyRunning())
         return FALSE;
+    // The temporary files of an unpack that a past run did not finish (a database can be some
+    // hundred megabytes).
+    RemoveUnpackLeftovers();
     // 2.
     m_bSwitchD = 0;
     m_bSwitchL = 0;

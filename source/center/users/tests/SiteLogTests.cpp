@@ -100,20 +100,61 @@ TEST_F(SiteLogTest, DayEntriesAndComments) {
         ASSERT_TRUE(file.WriteFile());
     }
     auto entries = users::ReadDayLog(day);
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 2u) << "a section that is no number is no entry";
     EXPECT_EQ(entries[0].time, 1083402000);
     EXPECT_EQ(entries[0].user, "admin");
     EXPECT_EQ(entries[0].comment, "");
     EXPECT_EQ(entries[1].comment, "checked");
-    EXPECT_EQ(entries[2].time, 0) << "a section that is no number";
 
     ASSERT_TRUE(users::StoreLogComment(day, 1083402000, "Seen By Me"));
     ASSERT_TRUE(users::StoreLogComment(day, 77, "new"));
     entries = users::ReadDayLog(day);
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].comment, "seen by me") << "the store reads values back in lower case";
-    EXPECT_EQ(entries[3].section, "77");
+    EXPECT_EQ(entries[2].section, "77");
     EXPECT_FALSE(users::StoreLogComment(Logs() / "none.log", 1, "x"));
+}
+
+// Only a section named exactly as "%d" writes a time is an entry, so that the comment stored on
+// an entry lands in that entry's own section: "0012" is no entry, lest its comment go to "12".
+TEST_F(SiteLogTest, EntryTimesAreReadStrictlySoCommentsLandOnTheirOwnEntry) {
+    const struct {
+        const char* section;
+        bool entry;
+    } cases[] = {
+        {"1083402000", true}, {"0012", false},       {"12abc", false},      {"-5", true},   {"+5", false},
+        {" 7", false},        {"7 ", false},         {"0", true},           {"-0", false},  {"", false},
+        {"2147483647", true}, {"2147483648", false}, {"-2147483648", true}, {"1e3", false},
+    };
+    const fs::path day = Logs() / "may2004.logs" / "lg02052004.log";
+    fs::create_directories(day.parent_path());
+    {
+        CIniStore file(day.string());
+        for (const auto& c : cases)
+            file.SetValue(c.section, "msg", std::string("entry ") + c.section, true);
+        ASSERT_TRUE(file.WriteFile());
+    }
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(users::LogEntryTime(c.section).has_value(), c.entry) << '"' << c.section << '"';
+        if (c.entry)
+            expected.push_back(c.section);
+    }
+    const auto entries = users::ReadDayLog(day);
+    std::vector<std::string> sections;
+    for (const auto& entry : entries) {
+        sections.push_back(entry.section);
+        EXPECT_EQ(std::to_string(entry.time), entry.section);
+    }
+    ASSERT_EQ(sections, expected);
+    for (const auto& entry : entries)
+        ASSERT_TRUE(users::StoreLogComment(day, entry.time, "seen " + entry.section));
+    CIniStore back(day.string());
+    ASSERT_TRUE(back.ReadFile());
+    EXPECT_EQ(back.GetSectionCount(), static_cast<int>(std::size(cases))) << "no section was made";
+    for (const auto& c : cases)
+        EXPECT_EQ(back.GetValue(c.section, "memo"), c.entry ? std::string("seen ") + c.section : "")
+            << '"' << c.section << '"';
 }
 
 TEST(SiteLogFormat, TheExportLineAndTheSitesClock) {

@@ -282,6 +282,28 @@ TEST_F(UserFileTest, TheStoreKeepsTheFilesListOrderAndOddities) {
     EXPECT_EQ(ReadUserFileVersion(File().string()), "1") << "the file had no version";
 }
 
+// A user whose name has brackets of its own keeps its section, and so its password and rights,
+// through a save and a load.
+TEST_F(UserFileTest, NamesInBracketsKeepTheirRightsThroughASave) {
+    CUserStore store;
+    const char* names[] = {"[x]", "[[guard]]", "[open", "close]", "[]"};
+    for (uint16_t i = 0; i < std::size(names); ++i)
+        store.AddUser(Record(names[i], "pw", uint16_t(i + 1), 0x0F0F, 3));
+    fs::create_directories(File().parent_path());
+    ASSERT_EQ(store.SaveTo(File().string()), 1);
+    CUserStore again;
+    ASSERT_EQ(again.LoadFrom(File().string()), 1);
+    for (uint16_t i = 0; i < std::size(names); ++i) {
+        tagUSER_INFO info{};
+        ASSERT_TRUE(again.GetUser(names[i], info)) << names[i];
+        EXPECT_EQ(info.camstate, i + 1) << names[i];
+        EXPECT_EQ(info.psa, 0x0F0F) << names[i];
+        EXPECT_STREQ(info.password, "pw") << names[i];
+        ASSERT_EQ(ReadUserRecord(File().string(), names[i], &info), 1) << names[i];
+        EXPECT_EQ(info.camstate, i + 1) << names[i];
+    }
+}
+
 TEST_F(UserFileTest, NamesThatDifferOnlyInCaseShareOneSection) {
     CUserStore store;
     store.AddUser(Record("Kim", "first", 1, 0, 0));
