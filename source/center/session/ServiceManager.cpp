@@ -142,14 +142,19 @@ std::string CServiceManager::GetSiteVersion() const {
 
 namespace {
 
-// A version number: decimal digits with one period among them, read as a decimal fraction.
+// A version number: the decimal digits and the one period a piece starts with, as sites write
+// them ("4.120", "3.5.1" reads 3.5); a piece that starts with no number says nothing.
 bool ParseVersionNumber(std::string_view piece, float& number) {
-    const bool form = std::count(piece.begin(), piece.end(), '.') == 1 &&
-                      piece.find_first_not_of("0123456789.") == std::string_view::npos && piece.size() > 1;
+    size_t end = piece.find_first_not_of("0123456789");
+    if (end != std::string_view::npos && piece[end] == '.')
+        end = piece.find_first_not_of("0123456789", end + 1);
+    const std::string_view digits = piece.substr(0, end);
+    if (digits.find_first_of("0123456789") == std::string_view::npos)
+        return false;
     float value = 0;
-    const auto [end, error] =
-        std::from_chars(piece.data(), piece.data() + piece.size(), value, std::chars_format::fixed);
-    if (!form || error != std::errc() || end != piece.data() + piece.size() || !std::isfinite(value))
+    const auto [stop, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || stop != digits.data() + digits.size() || !std::isfinite(value))
         return false;
     number = value;
     return true;
@@ -188,8 +193,9 @@ bool CServiceManager::ParseVersion(std::string_view text, float& number, int& pa
             continue;
         for (char& c : piece)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        // Only whole numbers are taken: a piece that is no number ("nan.", "1e99.", "4.1x",
-        // "Patch9999999999") says nothing, so every version read compares at least as itself.
+        // Only numbers are taken: a piece that starts with none ("nan.", ".") or a level that is no
+        // whole number ("Patch9999999999") says nothing, so every version read compares at least
+        // as itself.
         if (piece.find('.') != std::string::npos) {
             found = ParseVersionNumber(piece, number) || found;
         } else if (piece.find("PATCH") != std::string::npos) {

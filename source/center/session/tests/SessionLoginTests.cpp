@@ -368,8 +368,9 @@ TEST(SessionVersion, ComparesNumberPatchAndAlpha) {
     EXPECT_EQ(alpha, 2);
     EXPECT_FALSE(CServiceManager::ParseVersion("release", number, patch, alpha));
 
-    // Only whole numbers are read: a piece that is none says nothing, so that every version read
-    // compares at least as itself and no number is out of range.
+    // Only numbers are read, from the start of a piece as sites write them: a piece that starts with
+    // none says nothing, so that every version read compares at least as itself and no number is
+    // out of range.
     const struct {
         const char* text;
         bool found;
@@ -378,10 +379,10 @@ TEST(SessionVersion, ComparesNumberPatchAndAlpha) {
     } strict[] = {
         {"nan. Patch3", true, 0, 3, 0},
         {"4.120 inf.", true, 4.12f, 0, 0},
-        {"1e40. Alpha1", true, 0, 0, 1},
-        {"0x1.p4", false, 0, 0, 0},
-        {"4.1x", false, 0, 0, 0},
-        {"3.5.1", false, 0, 0, 0},
+        {"1e40. Alpha1", true, 1, 0, 1},
+        {"0x1.p4", true, 0, 0, 0},
+        {"4.1x", true, 4.1f, 0, 0},
+        {"3.5.1", true, 3.5f, 0, 0},
         {".", false, 0, 0, 0},
         {"4. .5", true, 0.5f, 0, 0},
         {"Patch99999999999", false, 0, 0, 0},
