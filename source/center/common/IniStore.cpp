@@ -334,10 +334,10 @@ std::string CIniStore::GetKeyName(std::string_view section, int keyIndex) const 
     const int index = FindSection(section);
     if (index < 0)
         return {};
-    const CSectionEntry& entry = m_sections[static_cast<size_t>(index)];
-    if (keyIndex < 0 || static_cast<size_t>(keyIndex) >= entry.m_keys.size())
+    const SectionEntry& entry = m_sections[static_cast<size_t>(index)];
+    if (keyIndex < 0 || static_cast<uint32_t>(keyIndex) >= entry.count)
         return {};
-    return entry.m_keys[static_cast<size_t>(keyIndex)];
+    return std::string(KeyName(entry, static_cast<uint32_t>(keyIndex)));
 }
 
 std::string CIniStore::GetValueAtIndex(int section, std::string_view key) {
