@@ -68,8 +68,8 @@ protected:
         SetStringTableFolder(SIRENTA_STRINGS_DIR);
         plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
                                   osprane::kEmergencyBindAddressValue, "127.0.0.1");
-        // The client's address book: the sites whose alarms are taken.
-        station.WriteFile("data/LSiteCInfo.dat", statuslink_test::LanSiteList({"10.1.1.1", "127.0.0.2"}));
+        // The client's address book: the sites whose alarms are taken, each under its own ID (S1 first).
+        station.WriteFile("data/LSiteCInfo.dat", statuslink_test::LanSiteList({"127.0.0.2", "10.1.1.1"}));
         CAlarmMonitorDlg::Options options;
         options.port = 0;
         options.soundSink = [this] {
