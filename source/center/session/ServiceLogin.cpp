@@ -84,6 +84,8 @@ bool CServiceLogin::ReadAnswer(GUID& suid, std::string& version) {
         reply.swap(m_reply);
         textLength = m_nReplyText;
         binLength = m_nReplyBin;
+        // The answer is taken: its lengths go with its bytes.
+        m_nReplyText = m_nReplyBin = 0;
     }
 
     std::string_view textPart;
