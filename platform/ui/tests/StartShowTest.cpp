@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kChildMarker = "DZ_START_SHOW_CHILD";
-constexpr const char* kChildMarkerSet = "DZ_START_SHOW_CHILD=1";
 
 class StartShowTest : public testing_ui::UiTest {};
 
@@ -44,7 +43,7 @@ TEST_F(StartShowTest, StartedMinimisedOpensItsFirstWindowMinimisedOnly) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     for (const int show : {SW_MINIMIZE, -1}) {
         SCOPED_TRACE(show);
-        std::vector<std::string> environment = {kChildMarkerSet};
+        std::vector<std::string> environment = {std::string(kChildMarker) + "=1"};
         if (show >= 0)
             environment.push_back(ui::StartShowEntry(show));
         const int pid = plat::LaunchProcess(self.string(), {"--gtest_filter=StartShowTest.ChildCase"},
