@@ -126,11 +126,12 @@ unsigned CVThreadPlay::ThreadProc(void*) {
     m_loopThread = std::this_thread::get_id();
     m_nCurStatus = PLAY_STOPPED;
     while (!m_bExit && m_bReadController) {
-        SearchStop(false);
         {
-            // The status taken and the requests seen so far: a request counted after this is
-            // one the step's follow-up must leave alone.
+            // The stop cleared, the status taken and the requests seen so far, all at once: a
+            // request counted after this is one the step's follow-up must leave alone, and its
+            // stop is meant for this step, never for the next one that takes its status.
             std::lock_guard guard(m_requestLock);
+            SearchStop(false);
             m_nTurnStatusRequests = m_nStatusRequests;
             m_nTurnPositionRequests = m_nPositionRequests;
             m_nCurStatus = m_nNextStatus.load();
@@ -233,18 +234,19 @@ void CVThreadPlay::SetFrameSkipCnt(long count) {
 }
 
 void CVThreadPlay::SetPlayStatus(int status, void*) {
+    // The request and the stop that goes with it are made under the loop's lock: the loop takes
+    // the new status either before the stop (which then interrupts the step running now) or
+    // after it (and clears it), so the step the request starts is never stopped by it.
+    std::lock_guard guard(m_requestLock);
     const int current = m_nCurStatus;
     if ((current == PLAY_FORWARD || current == PLAY_BACKWARD) &&
         (status == PLAY_SEARCH_DISPLAY || status == PLAY_INDEX_DISPLAY))
         return;
-    {
-        std::lock_guard guard(m_requestLock);
-        if (!OnLoopThread())
-            ++m_nStatusRequests;
-        else if (m_nStatusRequests != m_nTurnStatusRequests)
-            return; // the request made during the step stands
-        m_nNextStatus = status;
-    }
+    if (!OnLoopThread())
+        ++m_nStatusRequests;
+    else if (m_nStatusRequests != m_nTurnStatusRequests)
+        return; // the request made during the step stands
+    m_nNextStatus = status;
     if (current == PLAY_STOPPED || current == PLAY_PAUSED) {
         SearchStop(status == PLAY_STOPPED || status == PLAY_PAUSED || status == PLAY_SEARCH_DISPLAY ||
                    status == PLAY_INDEX_DISPLAY);

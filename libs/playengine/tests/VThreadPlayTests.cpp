@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +82,14 @@ public:
     ~ScriptedPlay() override { EndThread(); }
 
     long SearchStop(bool stop) override {
+        if (stop && watchRequestStops && !OnLoopThreadForTest()) {
+            // A loaded machine: the requester is slow to deliver its stop, and the loop turns
+            // meanwhile. The status the loop runs when the stop lands is noted.
+            const int before = m_nCurStatus;
+            for (int i = 0; i < 2000 && m_nCurStatus == before; ++i)
+                std::this_thread::yield();
+            statusAtRequestStop.push_back(m_nCurStatus);
+        }
         std::lock_guard guard(lock);
         stops.push_back(stop ? 1 : 0);
         if (stop) {
@@ -201,15 +210,27 @@ private:
         return reported;
     }
     long Idle(int status) {
+        loopThread = std::this_thread::get_id();
         {
             std::lock_guard guard(lock);
             ++ran[status];
         }
         stepped.Set();
-        wake.Wait(20); // a stopped source idles until something is asked of it
+        if (pollIdle)
+            std::this_thread::yield(); // a source that polls, turning the loop all the time
+        else
+            wake.Wait(20); // a stopped source idles until something is asked of it
         return 0;
     }
+    bool OnLoopThreadForTest() const { return std::this_thread::get_id() == loopThread.load(); }
 
+public:
+    std::atomic<bool> pollIdle{false};
+    bool watchRequestStops = false;
+    std::vector<int> statusAtRequestStop; // written by the requesting thread only
+    std::atomic<std::thread::id> loopThread{};
+
+private:
     CDizudeDlgPlayback* m_owner;
 };
 
@@ -409,6 +430,26 @@ TEST(PlayThread, SearchAndIndexDisplaysShowTheStartTimeAndPause) {
             std::lock_guard guard(play.lock);
             EXPECT_EQ(play.displayedAt, std::vector<CVTime>{chosen}) << status;
         }
+        play.Exit();
+    }
+}
+
+// The stop that goes with a new status is for the step running when it was asked: however late
+// the requester delivers it, it never lands in the step that takes the new status (a chosen
+// moment of the time line would then show nothing).
+TEST(PlayThread, TheStopOfARequestNeverInterruptsTheStepItStarts) {
+    for (int status : {PLAY_SEARCH_DISPLAY, PLAY_INDEX_DISPLAY}) {
+        ScriptedPlay play;
+        play.SetReader(true);
+        play.pollIdle = true;
+        ASSERT_TRUE(play.CreateVThread());
+        ASSERT_TRUE(play.WaitSteps(PLAY_STOPPED, 1));
+        play.watchRequestStops = true;
+        play.SetPlayStatus(status);
+        play.watchRequestStops = false;
+        ASSERT_TRUE(play.WaitSteps(PLAY_SEARCH_DISPLAY, 1)) << status;
+        ASSERT_EQ(play.statusAtRequestStop.size(), 1u) << status;
+        EXPECT_EQ(play.statusAtRequestStop[0], PLAY_STOPPED) << status;
         play.Exit();
     }
 }
