@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStaticText>
 #include <QStyle>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -661,6 +663,30 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
     }
 }
 
+namespace {
+
+// The part of the painter's surface a draw can still reach, in its logical coordinates: the clip
+// set on it and the region the window system asked to paint. None when nothing limits it.
+std::optional<QRectF> ReachableBounds(QPainter& painter) {
+    std::optional<QRectF> bounds;
+    if (painter.hasClipping())
+        bounds = painter.clipBoundingRect();
+    if (const QPaintEngine* engine = painter.paintEngine()) {
+        const QRegion system = engine->systemClip();
+        if (!system.isEmpty()) {
+            bool invertible = false;
+            const QTransform back = painter.deviceTransform().inverted(&invertible);
+            if (invertible) {
+                const QRectF logical = back.mapRect(QRectF(system.boundingRect()));
+                bounds = bounds ? bounds->intersected(logical) : logical;
+            }
+        }
+    }
+    return bounds;
+}
+
+} // namespace
+
 BOOL CDC::StretchDib(int x, int y, int width, int height, const ui::DibView& dib, int srcX, int srcY,
                      int srcWidth, int srcHeight, DWORD rop) {
     if (!m_painter || !dib.bits || dib.width <= 0 || dib.height <= 0 ||
@@ -674,11 +700,21 @@ BOOL CDC::StretchDib(int x, int y, int width, int height, const ui::DibView& dib
         return FALSE;
     // The part of the source inside the picture, and the part of the destination it covers.
     const QRect source(srcX, srcY, srcWidth, srcHeight);
-    const QRect inside = source.intersected(QRect(0, 0, dib.width, dib.height));
+    QRect inside = source.intersected(QRect(0, 0, dib.width, dib.height));
     if (inside.isEmpty())
         return FALSE;
     const double sx = static_cast<double>(width) / srcWidth;
     const double sy = static_cast<double>(height) / srcHeight;
+    // Only the source under the part of the destination that can still be painted is taken (a
+    // pixel more each way for the scaling's edges): a small repaint over a window-sized skin
+    // would otherwise wrap and flip the whole skin each time.
+    if (const std::optional<QRectF> reach = ReachableBounds(*m_painter)) {
+        const QRectF under((reach->left() - x) / sx + srcX, (reach->top() - y) / sy + srcY,
+                           reach->width() / sx, reach->height() / sy);
+        inside = inside.intersected(under.toAlignedRect().adjusted(-1, -1, 1, 1));
+        if (inside.isEmpty())
+            return TRUE; // nothing of it can show
+    }
     const QRectF target(x + (inside.left() - srcX) * sx, y + (inside.top() - srcY) * sy, inside.width() * sx,
                         inside.height() * sy);
     // Wraps only the rows and columns drawn, without copying; bottom-up rows are flipped into a

@@ -10,6 +10,9 @@
 #include "testing/ui/UiTest.h"
 
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -104,6 +107,41 @@ TEST_F(DibDrawTest, WindowShowsTheBitmapWholeStretchedAndInPieces) {
             const bool inside = 4 + x < kW && 3 + y < kH;
             EXPECT_EQ(shown.pixel(80 + x, 20 + y), inside ? Expected(4 + x, 3 + y) : qRgb(255, 255, 255))
                 << x << ", " << y;
+        }
+}
+
+// A repaint of a small part of the window draws that part of each picture, stretched or not, as
+// the whole paint does; what lies outside the part stays as it was.
+TEST_F(DibDrawTest, ARepaintOfAPartShowsThatPartOfThePictures) {
+    Canvas w;
+    ASSERT_TRUE(w.Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 60), nullptr, 0));
+    // What the screen shows of the window: the window system's copy, not a fresh paint.
+    const auto onScreen = [&w] {
+        testing_ui::ProcessEvents();
+        QWidget* widget = w.GetWidget();
+        return widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_EQ(onScreen().pixel(40, 10), qRgb(255, 255, 255));
+    w.draw = [this](CDC& dc) {
+        EXPECT_TRUE(dc.DrawDib(10, 5, dib));
+        EXPECT_TRUE(dc.StretchDib(30, 5, 3 * kW, 3 * kH, dib, 0, 0, kW, kH));
+    };
+    // Odd edges through both pictures: columns 13-40, rows 7-15.
+    const CRect part(13, 7, 41, 16);
+    w.InvalidateRect(&part, FALSE);
+    w.UpdateWindow();
+    const QImage shown = onScreen();
+    ASSERT_EQ(shown.width(), 120);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            QRgb want = qRgb(255, 255, 255);
+            if (part.PtInRect(CPoint(x, y))) {
+                if (x >= 10 && x < 10 + kW && y >= 5 && y < 5 + kH)
+                    want = Expected(x - 10, y - 5);
+                else if (x >= 30 && x < 30 + 3 * kW && y >= 5 && y < 5 + 3 * kH)
+                    want = Expected((x - 30) / 3, (y - 5) / 3);
+            }
+            ASSERT_EQ(shown.pixel(x, y), want) << x << ", " << y;
         }
 }
 

@@ -95,7 +95,14 @@ void CSkinButton::SetKindOneShot(int kind, int periodMs) {
 void CSkinButton::SetLatched(bool latched) {
     if (m_nKind < SKIN_BUTTON_LATCH || m_nKind > SKIN_BUTTON_ONE_SHOT)
         return;
-    m_bDown = latched ? 1 : 0;
+    // Callers latch from timers whatever the state is (the output buttons ten times a second):
+    // the button is painted again, at once, only when its face changes.
+    const int down = latched ? 1 : 0;
+    const bool same =
+        m_bDown == down && (latched || !m_bHover) && (m_nKind != SKIN_BUTTON_TOGGLE || m_bBlink == latched);
+    if (same)
+        return;
+    m_bDown = down;
     if (!latched)
         m_bHover = 0;
     if (m_nKind == SKIN_BUTTON_TOGGLE)

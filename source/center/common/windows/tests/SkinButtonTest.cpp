@@ -205,6 +205,38 @@ TEST_F(SkinButtonTest, LatchOnlyForLatchingKindsAndPushStateForOneShot) {
     EXPECT_EQ(button.GetKind(), SKIN_BUTTON_ONE_SHOT);
 }
 
+// Latching to the state the button already shows paints nothing: the output buttons are latched
+// from a timer ten times a second, and each paint is a synchronous repaint of the window under it.
+TEST_F(SkinButtonTest, LatchingToTheShownStatePaintsNothing) {
+    class CountingButton : public CSkinButton {
+    public:
+        int paints = 0;
+
+    protected:
+        void OnPaint() override {
+            ++paints;
+            CSkinButton::OnPaint();
+        }
+    };
+    CountingButton counted;
+    ASSERT_TRUE(counted.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                               CRect(100, 10, 100 + kCellW, 10 + kCellH), &parent, kId + 2));
+    counted.SetSkin(&skin, 0, 0, kCellW, kCellH);
+    counted.SetKind(SKIN_BUTTON_LATCH, 0);
+    testing_ui::ProcessEvents();
+    const int settled = counted.paints;
+    counted.SetLatched(true);
+    EXPECT_GT(counted.paints, settled) << "a new face is painted at once";
+    const int latched = counted.paints;
+    for (int tick = 0; tick < 5; ++tick)
+        counted.SetLatched(true);
+    EXPECT_EQ(counted.paints, latched);
+    EXPECT_TRUE(counted.IsLatched());
+    counted.SetLatched(false);
+    EXPECT_GT(counted.paints, latched);
+    EXPECT_FALSE(counted.IsLatched());
+}
+
 TEST_F(SkinButtonTest, CommandTimerStartedFromOutside) {
     button.SetTimer(CSkinButton::kCommandTimer, 400);
     testing_ui::AdvanceTime(1000);
