@@ -75,14 +75,22 @@ bool ParseSeconds(const char* text, uint32_t& seconds) {
     return true;
 }
 
-// Waits up to ms for SIGINT or SIGTERM (blocked by the caller); true when one came.
-bool StopSignal(long ms) {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
+// What a signal to the demo asks for: SIGINT and SIGTERM end it, SIGUSR1 moves it on to its next
+// step without waiting for the step time (a test that has checked a step says so).
+enum class Asked { Nothing, Stop, NextStep };
+
+// Waits up to ms for one of the demo's signals (blocked by the caller).
+Asked WaitSignal(long ms) {
+    sigset_t taken;
+    sigemptyset(&taken);
+    sigaddset(&taken, SIGINT);
+    sigaddset(&taken, SIGTERM);
+    sigaddset(&taken, SIGUSR1);
     const timespec wait{ms / 1000, (ms % 1000) * 1000000};
-    return ::sigtimedwait(&stop, nullptr, &wait) > 0;
+    const int signal = ::sigtimedwait(&taken, nullptr, &wait);
+    if (signal == SIGUSR1)
+        return Asked::NextStep;
+    return signal > 0 ? Asked::Stop : Asked::Nothing;
 }
 
 std::string HexMask(uint16_t mask) {
@@ -322,7 +330,7 @@ public:
             }
             break;
         case Step::ShowLive:
-            if (now - m_since >= m_pause && AskForRecordedMinute(m_recordStart, out)) {
+            if (Due(now) && AskForRecordedMinute(m_recordStart, out)) {
                 watch.FollowPlayback(kSearchCamera);
                 Next(Step::WaitPlay, now);
             } else {
@@ -353,7 +361,7 @@ public:
             }
             break;
         case Step::ShowPlay:
-            if (now - m_since >= m_pause && AskForLive(kLiveCamera, out)) {
+            if (Due(now) && AskForLive(kLiveCamera, out)) {
                 m_liveCount = watch.LiveShownCount();
                 Next(Step::WaitLiveAgain, now);
             } else {
@@ -377,9 +385,19 @@ public:
         }
     }
 
+    // The next showing step starts now rather than after the step time (kept until one does).
+    void GoOn() { m_goOn = true; }
+
 private:
     using Clock = std::chrono::steady_clock;
     enum class Step { WaitLive, ShowLive, WaitPlay, ShowPlay, WaitLiveAgain, Done };
+    // A showing step is over once the step time has passed or the demo was told to go on.
+    bool Due(Clock::time_point now) {
+        if (!m_goOn && now - m_since < m_pause)
+            return false;
+        m_goOn = false;
+        return true;
+    }
     void Next(Step step, Clock::time_point now) {
         m_step = step;
         m_since = now;
@@ -404,6 +422,7 @@ private:
     const Clock::time_point m_clientStart;
     int m_liveCount = 0;
     bool m_stuckSaid = false;
+    bool m_goOn = false;
 };
 
 bool IsExecutable(const std::filesystem::path& path) {
@@ -609,7 +628,16 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
                 Say(out, "client: ended with code " + std::to_string(EndClient(pid)));
             break;
         }
-        stopped = StopSignal(kLookMs);
+        switch (WaitSignal(kLookMs)) {
+        case Asked::Stop:
+            stopped = true;
+            break;
+        case Asked::NextStep:
+            steps.GoOn();
+            break;
+        case Asked::Nothing:
+            break;
+        }
     }
     watch.Look(out);
     if (pid > 0)

@@ -30,8 +30,9 @@ std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, s
 std::string DemoUsage(const char* program);
 
 // Runs the demo and answers the program's exit code: 0 when it ran to its end, 1 when the station
-// or the site could not be made. Lines go to out. SIGINT and SIGTERM must be blocked in every
-// thread of the process (the caller does it first): they end the demo.
+// or the site could not be made. Lines go to out. SIGINT, SIGTERM and SIGUSR1 must be blocked in
+// every thread of the process (the caller does it first): the first two end the demo, SIGUSR1
+// starts its next step at once instead of after the step time.
 int RunDemo(const DemoOptions& options, std::FILE* out);
 
 // Ends what still runs in the station of DIZUDE_HOME once the client has ended (the programs it

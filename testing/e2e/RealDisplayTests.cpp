@@ -36,11 +36,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The demo's pause between its steps: long enough for the checks of a step (the search layout's
-// clock and both of its tools).
-constexpr const char* kStepSeconds = "40";
+// The demo's pause between its steps, longer than any run: the test moves the demo on (SIGUSR1)
+// once it has checked what a step shows, however long the checks take on a slow machine.
+constexpr const char* kStepSeconds = "3600";
 // The demo's own limit, far above a run that works.
-constexpr const char* kDemoLimitSeconds = "420";
+constexpr const char* kDemoLimitSeconds = "1000";
 // How long a step may take to be reported; the sanitizer build starts slowly.
 constexpr auto kStepWait = 90s;
 
@@ -380,6 +380,7 @@ public:
         EXPECT_TRUE(live) << "step live: the demo did not report live video:\n" << demo.AllLines();
         if (live)
             CheckMoving("live", kLiveVideo, 0.5);
+        ::kill(demo.Pid(), SIGUSR1); // on to the recorded minute
 
         // 2. The recorded minute: the picture moves, the clock ticks about once a second, and the
         // search layout's tools open and close.
@@ -399,6 +400,7 @@ public:
         std::this_thread::sleep_for(2s);
         for (const Tool& tool : kSearchTools)
             CheckTool("search", tool);
+        ::kill(demo.Pid(), SIGUSR1); // back to live video
 
         // 3. Back to live: the cells move again; full screen goes on and off.
         const auto back = demo.WaitLine(

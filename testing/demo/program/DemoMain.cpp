@@ -12,13 +12,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s\n", error.c_str(), demo::DemoUsage(argv[0]).c_str());
         return 2;
     }
-    // Ctrl-C and SIGTERM end the demo in its own loop: blocked here, before any thread starts, so
-    // that every thread of the site inherits the mask and only the loop takes them. The client
-    // starts with an empty mask.
+    // Ctrl-C and SIGTERM end the demo, SIGUSR1 moves it on to its next step, in its own loop:
+    // blocked here, before any thread starts, so that every thread of the site inherits the mask
+    // and only the loop takes them. The client starts with an empty mask.
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     return demo::RunDemo(*options, stdout);
 }

@@ -46,7 +46,8 @@ constexpr int kLineWaitMs = 300000;
 // The real client's test ends the demo once the client has played the recorded minute; the limit
 // only bounds a run that went wrong.
 constexpr unsigned kClientTimeLimitSeconds = 900;
-constexpr const char* kShortStepSeconds = "2";
+// Longer than any run: the test moves the demo on to its search step itself (SIGUSR1).
+constexpr const char* kLongStepSeconds = "3600";
 
 // dz_demo as a child process whose lines the test reads.
 class DemoProcess {
@@ -119,6 +120,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void Interrupt() { ::kill(m_pid, SIGINT); }
+    void GoOn() { ::kill(m_pid, SIGUSR1); }
     const std::vector<std::string>& Lines() const { return m_lines; }
 
 private:
@@ -236,8 +238,11 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndWhenTheDemoIsInterru
     ASSERT_TRUE(fs::is_regular_file(screen));
     testing_support::ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen:configfile=" + screen.string()};
     DemoProcess demo({"--station", station.string(), "--client", DZ_DIZUDE_PROGRAM, "--time-limit",
-                      std::to_string(kClientTimeLimitSeconds), "--step-seconds", kShortStepSeconds});
-    // However long the client takes, the demo is ended once it has played the recorded minute.
+                      std::to_string(kClientTimeLimitSeconds), "--step-seconds", kLongStepSeconds});
+    // Once the live video streams the test moves the demo on to the recorded minute; however long
+    // the client takes, the demo is ended once it has played it.
+    if (demo.LineStartingWith("live: cameras "))
+        demo.GoOn();
     const bool playedInTime =
         demo.LineStartingWith("search: the client plays the site's recorded video").has_value();
     demo.Interrupt();
