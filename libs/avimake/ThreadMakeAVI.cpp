@@ -4,6 +4,7 @@
 #include "libs/avimake/SeqBmpSource.h"
 #include "libs/filetransfer/lanmere/VFileTransUtil.h"
 #include "platform/base/DriveMap.h"
+#include "platform/media/AviFileName.h"
 #include "platform/media/AviGraph.h"
 #include "platform/media/AviPartPlan.h"
 #include "platform/media/MediaCodes.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr long E_FAIL_CODE = -1;
 constexpr uint32_t kPartWaitSliceMs = 500;
 constexpr int kIdleStepMs = 10;
-constexpr int kMaxNameAttempts = 100;
 constexpr long kDecoderOutput = 201; // packed YUV 4:2:2, the form the overlay path asks for
 constexpr int kMaxCamera = 16;
 
@@ -137,22 +137,8 @@ void CThreadMakeAVI::StringToDirectory(const std::string& path, int includeLast)
     CVFileTransUtil::StringToDirectory(path, includeLast);
 }
 
-void CThreadMakeAVI::GetAppropriateFilename(std::string& name) {
-    std::error_code ec;
-    if (!std::filesystem::exists(LocalFileName(name), ec))
-        return;
-    const size_t dot = name.find_last_of('.');
-    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    std::string candidate = name;
-    for (int i = 0; i < kMaxNameAttempts; ++i) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, " ( %02d ).avi", i);
-        candidate = base + suffix;
-        StringToDirectory(candidate, 0);
-        if (!std::filesystem::exists(LocalFileName(candidate), ec))
-            break;
-    }
-    name = candidate;
+bool CThreadMakeAVI::GetAppropriateFilename(std::string& name) {
+    return plat::media::ClaimFreeAviName(name, [](const std::string& n) { return LocalFileName(n); });
 }
 
 void* CThreadMakeAVI::ThreadProc(void* /*param*/) {
@@ -189,7 +175,11 @@ int CThreadMakeAVI::StartAVI() {
         std::snprintf(camera, sizeof camera, " [%02d].avi", m_nCamera);
         name = (dot == std::string::npos ? name : name.substr(0, dot)) + camera;
         StringToDirectory(name, 0);
-        GetAppropriateFilename(name);
+        // Another session's export of the same range may be choosing its name right now: the
+        // name is claimed, never shared. With no free form left this part makes no file, as a
+        // part whose graph cannot be built.
+        if (!GetAppropriateFilename(name))
+            continue;
         m_makerEvent.Reset();
         {
             std::lock_guard guard(m_nameLock);

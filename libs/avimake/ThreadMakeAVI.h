@@ -101,7 +101,9 @@ public:
 
     // Folder making and free names of the part files (paths in Windows form or local absolute).
     static void StringToDirectory(const std::string& path, int includeLast);
-    static void GetAppropriateFilename(std::string& name);
+    // The name, or its first free form " ( %02d ).avi", created empty at once so that no other
+    // export takes it too; false when none is free (nothing is created).
+    static bool GetAppropriateFilename(std::string& name);
     // The local path of a part file name.
     static std::string LocalFileName(const std::string& name);
     // A peer's time zone with its biases brought within a day, so no time sum can overflow.

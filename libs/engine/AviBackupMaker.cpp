@@ -37,20 +37,12 @@ void CAviBackupMaker::Bind(const tagBACKUP_AVI_OPTIONS& options, CVThreadBackup*
 
 std::string CAviBackupMaker::PartFileName(int64_t i, int64_t n, long partNumber, int64_t start, int64_t end) {
     const std::string destination = m_pThread->GetDestPath();
-    m_bFixedNameHeld = false;
     if (EndsWith(destination, kFixedName)) {
-        // The fixed name goes to the export's first file; later parts and cameras get free names
-        // beside it instead of overwriting it.
+        // The fixed name goes to the first file made while no file holds it; later parts and
+        // cameras, and the files of a later export while an earlier one's is there, get free names
+        // beside it: a file already there is evidence and is never written over.
         std::string name = destination;
-        CVThreadBackup::StringToDirectory(name, 0);
-        if (m_pThread->TakeFixedName()) {
-            m_bFixedNameHeld = true;
-            std::error_code ec;
-            std::filesystem::remove(CVThreadBackup::LocalPath(name), ec);
-        } else {
-            CVThreadBackup::GetAppropriateFilename(name);
-        }
-        return name;
+        return CVThreadBackup::GetAppropriateFilename(name) ? name : std::string();
     }
     std::string base;
     if (m_pThread->HasExplicitTarget()) {
@@ -74,9 +66,7 @@ std::string CAviBackupMaker::PartFileName(int64_t i, int64_t n, long partNumber,
     char camera[24];
     std::snprintf(camera, sizeof camera, " [%02ld].avi", partNumber);
     std::string name = UpToLastDot(base) + camera;
-    CVThreadBackup::StringToDirectory(name, 0);
-    CVThreadBackup::GetAppropriateFilename(name);
-    return name;
+    return CVThreadBackup::GetAppropriateFilename(name) ? name : std::string();
 }
 
 void CAviBackupMaker::MakePart(const std::string& fileName, int64_t start, int64_t end) {
@@ -142,14 +132,20 @@ long CAviBackupMaker::MakeParts(long partNumber) {
         m_bPartFailedHard.store(false);
         const std::string name =
             PartFileName(i, plan.PartCount(), partNumber, plan.PartStart(i), plan.PartEnd(i));
-        MakePart(name, plan.PartStart(i), plan.PartEnd(i));
         std::error_code ec;
+        if (name.empty()) {
+            // Every free form of the name is taken (or the folder cannot hold a file): the part
+            // is not written rather than written over another file.
+            MarkPartFailed(true);
+        } else {
+            MakePart(name, plan.PartStart(i), plan.PartEnd(i));
+        }
         if (m_bPartFailed.load()) {
-            std::filesystem::remove(CVThreadBackup::LocalPath(name), ec);
+            // The name was claimed by this part alone: its file, if any, is this part's own.
+            if (!name.empty())
+                std::filesystem::remove(CVThreadBackup::LocalPath(name), ec);
             failed = true;
             m_bFailedHard = m_bFailedHard || m_bPartFailedHard.load();
-            if (m_bFixedNameHeld)
-                m_pThread->GiveBackFixedName();
         } else if (std::filesystem::exists(CVThreadBackup::LocalPath(name), ec)) {
             ++m_nFilesMade;
         }

@@ -71,7 +71,8 @@ public:
     long GetTimingMode() const { return m_nTimingMode; }
 
     // The file name of part i of n for part number P, starting and ending at the given calendar
-    // seconds (site wall clock); the folders are made and an existing name is not overwritten.
+    // seconds (site wall clock); the folders are made and the file is created empty under a name
+    // no other file held (an existing one is never overwritten). Empty when no such name is left.
     std::string PartFileName(int64_t i, int64_t n, long partNumber, int64_t start, int64_t end);
 
 private:
@@ -96,5 +97,4 @@ private:
     CVThreadBackup* m_pThread = nullptr;
     int m_nFilesMade = 0;
     bool m_bFailedHard = false;
-    bool m_bFixedNameHeld = false; // the running part has the fixed name
 };

@@ -10,6 +10,7 @@
 #include "platform/base/Ascii.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"
+#include "platform/media/AviFileName.h"
 #include "platform/videodb/ConstitutionData2.h"
 #include "platform/videodb/VUtil.h"
 
@@ -29,7 +30,6 @@ namespace {
 constexpr uint32_t kIdleWaitMs = 100;
 constexpr long kBoxMinimumFreeMb = 76;
 constexpr long kIndexMinimumFreeMb = 10;
-constexpr int kMaxNameAttempts = 100;
 
 struct DataKindWord {
     int32_t kind;
@@ -714,18 +714,7 @@ void CVThreadBackup::StringToDirectory(const std::string& path, int whole) {
         std::filesystem::create_directories(LocalPath(path), ec);
 }
 
-void CVThreadBackup::GetAppropriateFilename(std::string& name) {
-    std::error_code ec;
-    if (!std::filesystem::exists(LocalPath(name), ec))
-        return;
-    const size_t dot = name.find_last_of('.');
-    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    for (int i = 0; i < kMaxNameAttempts; ++i) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, " ( %02d ).avi", i);
-        name = base + suffix;
-        StringToDirectory(name, 0);
-        if (!std::filesystem::exists(LocalPath(name), ec))
-            return;
-    }
+bool CVThreadBackup::GetAppropriateFilename(std::string& name) {
+    StringToDirectory(name, 0);
+    return plat::media::ClaimFreeAviName(name, [](const std::string& n) { return LocalPath(n); });
 }

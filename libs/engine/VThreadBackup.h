@@ -131,17 +131,16 @@ public:
     void SetMonitorHandle(CEngineWindow* window) { m_pMonitor = window; }
     void SetProgressWindow(CEngineWindow* window) { m_pProgress = window; }
     bool HasExplicitTarget() const { return m_Schedule.szAviTarget[0] != '\0'; }
-    // The first file of an export whose destination is the fixed name takes it; true when this
-    // caller got it. Given back when that file was not made.
-    bool TakeFixedName() { return !m_bFixedNameTaken.exchange(true); }
-    void GiveBackFixedName() { m_bFixedNameTaken.store(false); }
 
     // Makes the folder of every prefix of the path that ends before a '\' and, with whole set, the
     // whole path. Paths in Windows form or local absolute.
     static void StringToDirectory(const std::string& path, int whole);
     // When a file of the name exists, the name becomes "%s ( %02d ).avi" of the name up to its last
-    // '.' with the first free counter from 0 (at most 100 tries).
-    static void GetAppropriateFilename(std::string& name);
+    // '.' with the first free counter from 0 (at most 100 tries). The file is created empty at
+    // once, so no other export can choose the name before its writer opens it. False when no form
+    // of the name is free (or no file can be made there): nothing is created, and the caller
+    // writes nothing rather than over a file that is there.
+    static bool GetAppropriateFilename(std::string& name);
     // The folder word of a data kind: "BACKUP", "NOWSCREEN", "DIZUDESEARCH", or empty.
     static std::string BackupDataTypeString(int32_t kind);
     // The local path of a station path (Windows form) or a local absolute path.
@@ -230,8 +229,6 @@ protected:
     CVTime m_timeEnd;
     std::atomic<int32_t> m_bInProgress{0}; // inside the media loop
     std::atomic<int32_t> m_bBusy{0};       // a request is waiting or running
-    // The fixed file name of a 320 x 240 export ("BackupA.avi") goes to the first file only.
-    std::atomic<bool> m_bFixedNameTaken{false};
     std::atomic<int32_t> m_bStop{0};
     std::atomic<long> m_nMediumIndex{0}; // the status reads it from the UI thread
     BACKUP_SCHEDULE3 m_Schedule{};

@@ -119,7 +119,6 @@ long CVThreadBackup::__BackupAVI_Local() {
     if (options.dwFccHandler == 0)
         return BACKUP_ERR_FAILED;
     SendTo(m_pProgress, WM_AVI_EXPORT, 1, 0);
-    m_bFixedNameTaken.store(false);
     bool produced = false;
     bool failed = false;
     for (int camera = 0; camera < kCameras; ++camera) {

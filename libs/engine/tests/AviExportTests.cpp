@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 using namespace backup_test;
@@ -155,6 +157,43 @@ TEST_F(AviExportTest, TheFixedNameGoesToTheFirstFileAndTheOthersGetFreeNames) {
     EXPECT_EQ(first.width, 320);
     EXPECT_EQ(first.height, 240);
     EXPECT_TRUE(owner.WaitFor({WM_BACKUP_AVI_DONE, 0, 0}));
+
+    // A second export to the fixed name keeps the first one's files as they are: its own get the
+    // next free names.
+    const std::string before = testing_support::TempStation::ReadFile(files[1]);
+    monitor.Clear();
+    ASSERT_EQ(Run(schedule, &data), 0);
+    const auto both = AviFiles(BackupStation::Local("E:\\save"));
+    ASSERT_EQ(both.size(), 4u);
+    EXPECT_EQ(both[1].filename(), "BackupA ( 01 ).avi");
+    EXPECT_EQ(both[2].filename(), "BackupA ( 02 ).avi");
+    EXPECT_TRUE(testing_support::TempStation::ReadFile(files[1]) == before);
+    EXPECT_EQ(ReadAvi(both[1]).width, 320);
+}
+
+TEST_F(AviExportTest, ExportsChoosingAFreeNameAtOnceNeverGetTheSameOne) {
+    // Exports of the same range into one folder (two sessions' makers, two programs) choose their
+    // names at the same moment: each gets its own, and none is a name a file already holds.
+    const std::string taken = "E:\\clips\\clip [01].avi";
+    CVThreadBackup::StringToDirectory(taken, 0);
+    std::ofstream(BackupStation::Local(taken)) << "kept";
+    constexpr int kExports = 8;
+    std::vector<std::string> names(kExports, taken);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> exports;
+    for (int i = 0; i < kExports; ++i)
+        exports.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < kExports)
+                std::this_thread::yield();
+            CVThreadBackup::GetAppropriateFilename(names[static_cast<size_t>(i)]);
+        });
+    for (auto& t : exports)
+        t.join();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    for (const auto& name : names)
+        EXPECT_NE(name, taken);
+    EXPECT_EQ(testing_support::TempStation::ReadFile(BackupStation::Local(taken)), "kept");
 }
 
 TEST_F(AviExportTest, AnExportThatWritesNothingSendsTheBackupToTheNextMedium) {
@@ -356,26 +395,34 @@ private:
 
 } // namespace
 
-// Disabled until explained: the jobs that run to their end leave fewer files than they make (21
-// of 32 seen), so either exports overwrite each other or the count asked here is wrong.
-TEST_F(AviExportTest, DISABLED_ManyExportsOfBothPrioritiesSomeStoppedMidWayAllEndAndLeaveWholeFiles) {
+TEST_F(AviExportTest, ManyExportsOfBothPrioritiesSomeStoppedMidWayAllEndAndLeaveWholeFiles) {
     // A bounded stress of the export's start and end: jobs of both priorities through the queue,
-    // two cameras in parts of a minute, every third job stopped from another thread after a number
-    // of its file's seconds that differs from job to job (inside a part, at a part's or a camera's
-    // change). Each job must end (its idle message comes), and every file left must read back
-    // whole. Under the sanitizer builds this is the run that would show a fault in a maker's or a
-    // graph's teardown.
+    // all over the same range into the same folders, two cameras, every third job stopped from
+    // another thread after a number of its file's seconds that differs from job to job (inside a
+    // part, at a camera's change). Each job must end (its idle message comes); a job that ran to its
+    // end leaves its cameras' files whole, a stopped one at most those, readable; and no job
+    // changes or removes a file an earlier one left. Under the sanitizer builds this is the run that
+    // would show a fault in a maker's or a graph's teardown.
     MakeStore(true);
     constexpr int kJobs = 12;
     ExportJobQueue queue(&thread);
+    const auto timeFolder = BackupStation::Local("E:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite));
+    const auto targetFolder = BackupStation::Local("E:\\jobs");
     for (int i = 0; i < kJobs; ++i) {
+        // A range of a minute and two seconds: one whole minute, so one part of each camera.
         auto schedule = Schedule(("export " + std::to_string(i)).c_str(), kBase, kBase + 6200);
         schedule.wPriority = static_cast<uint16_t>(i % 2);
         schedule.Media[0] = LocalMedium("Disk", "E:");
+        // Some jobs name their file, some of those the fixed name of 320 x 240 exports; the others
+        // get names of their range's times, the same for every job.
         if (i % 4 == 1)
             std::snprintf(schedule.szAviTarget, sizeof schedule.szAviTarget, "E:\\jobs\\job%02d.avi", i);
+        if (i % 4 == 3)
+            std::snprintf(schedule.szAviTarget, sizeof schedule.szAviTarget, "E:\\jobs\\BackupA.avi");
         SetAviOptions(schedule, AviOptions("Microsoft Video 1", 0x3, 1));
-        ASSERT_EQ(queue.AddJob(&schedule, nullptr), 1);
+        tagBACKUP_DATA_EX data{};
+        data.lKind = i % 4 == 3 ? BACKUP_DATA_FIXED_320 : BACKUP_DATA_NONE;
+        ASSERT_EQ(queue.AddJob(&schedule, &data), 1);
     }
     // Jobs of priority 0 run next (the latest first), the others after every waiting job.
     const std::vector<int> order = {10, 8, 6, 4, 2, 0, 1, 3, 5, 7, 9, 11};
@@ -403,6 +450,14 @@ TEST_F(AviExportTest, DISABLED_ManyExportsOfBothPrioritiesSomeStoppedMidWayAllEn
     thread.SetProgressWindow(&progress);
     thread.Init(&owner, nullptr, store->List(), store->Index(), "C:\\vdb\\SITE", &kSite, 1001, &site, 1);
 
+    auto allFiles = [&] {
+        std::vector<std::filesystem::path> files = AviFiles(timeFolder);
+        const auto targets = AviFiles(targetFolder);
+        files.insert(files.end(), targets.begin(), targets.end());
+        return files;
+    };
+    // Every file left so far, with its bytes as its job left them.
+    std::map<std::filesystem::path, std::string> left;
     int stops = 0;
     for (int n = 0; n < kJobs; ++n) {
         const int job = order[static_cast<size_t>(n)];
@@ -426,19 +481,40 @@ TEST_F(AviExportTest, DISABLED_ManyExportsOfBothPrioritiesSomeStoppedMidWayAllEn
         if (stopped && probes.load() >= stopAfter.load()) {
             ASSERT_TRUE(stopper.WaitForStops(++stops)) << "job " << job;
         }
+
+        // The files this job left are the new ones.
+        std::vector<std::filesystem::path> made;
+        for (const auto& file : allFiles())
+            if (!left.count(file))
+                made.push_back(file);
+        const bool fixed = job % 4 == 3;
+        const std::string own = job % 4 == 1 ? "job" + std::to_string(100 + job).substr(1) + " [0"
+                                : fixed      ? "BackupA"
+                                             : "03132024-100000~03132024-100100 [0";
+        if (stopped)
+            EXPECT_LE(made.size(), 2u) << "job " << job;
+        else
+            EXPECT_EQ(made.size(), 2u) << "job " << job;
+        for (const auto& file : made) {
+            EXPECT_EQ(file.filename().string().rfind(own, 0), 0u) << "job " << job << ": " << file;
+            EXPECT_EQ(file.parent_path(), job % 4 == 1 || fixed ? targetFolder : timeFolder) << file;
+            const AviInfo avi = ReadAvi(file);
+            EXPECT_TRUE(avi.opened) << file;
+            EXPECT_EQ(avi.width, fixed ? 320 : 176) << file;
+            EXPECT_GE(avi.videoFrames, 1) << file;
+            // A job that ran to its end wrote each camera's whole minute.
+            if (!stopped) {
+                EXPECT_NEAR(avi.videoFrames, 1800, 30) << file;
+            }
+            left[file] = testing_support::TempStation::ReadFile(file);
+        }
     }
     EXPECT_EQ(queue.GetJobCount(), 0u);
 
-    std::vector<std::filesystem::path> files =
-        AviFiles(BackupStation::Local("E:\\vdb\\BACKUP_AVI\\" + CVUtil::SUIDToString(&kSite)));
-    const auto targets = AviFiles(BackupStation::Local("E:\\jobs"));
-    files.insert(files.end(), targets.begin(), targets.end());
-    // The jobs that ran to their end made both cameras' two parts (a minute and two seconds).
-    EXPECT_GE(files.size(), 4u * (kJobs - kJobs / 3));
-    for (const auto& file : files) {
-        const AviInfo avi = ReadAvi(file);
-        EXPECT_TRUE(avi.opened) << file;
-        EXPECT_EQ(avi.width, 176) << file;
-        EXPECT_GE(avi.videoFrames, 1) << file;
-    }
+    // Every file is there as its own job left it: no export wrote over or removed another's.
+    const auto files = allFiles();
+    EXPECT_EQ(files.size(), left.size());
+    for (const auto& [file, bytes] : left)
+        EXPECT_TRUE(testing_support::TempStation::ReadFile(file) == bytes)
+            << file << " changed after its job";
 }
