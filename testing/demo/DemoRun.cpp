@@ -491,7 +491,7 @@ void EndStationPrograms(int sparedPid, std::FILE* out) {
 std::string DemoUsage(const char* program) {
     return std::string("usage: ") + program +
            " --station FOLDER --client PROGRAM [--monitor PROGRAM] [--time-limit SECONDS]\n"
-           "          [--step-seconds SECONDS] [-- CLIENT ARGUMENTS]\n"
+           "          [--step-seconds SECONDS] [--backup-password WORD] [-- CLIENT ARGUMENTS]\n"
            "Runs a fake site on 127.0.0.1 and the client in the demo station FOLDER beside it; with\n"
            "--monitor, also the site's status side and the status monitor watching it.";
 }
@@ -513,6 +513,12 @@ std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, s
         } else if (arg == "--step-seconds" && hasValue) {
             if (!ParseSeconds(argv[++i], options.stepSeconds) || options.stepSeconds == 0) {
                 error = "the step time is a number of seconds above 0";
+                return std::nullopt;
+            }
+        } else if (arg == "--backup-password" && hasValue) {
+            options.backupPassword = argv[++i];
+            if (options.backupPassword.empty() || options.backupPassword.size() > 8) {
+                error = "the backup server's password is 1 to 8 characters";
                 return std::nullopt;
             }
         } else if (arg == "--time-limit" && hasValue) {
@@ -575,7 +581,8 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     Say(out, "site: " + std::to_string(plan.minutes) + " minutes of recorded video of cameras " +
                  HexMask(plan.cameras) + " in " + folders.record.string());
     if (!PrepareClientSettings(site.ControlPort(), site.VideoPort(), error) ||
-        !PrepareAddressBook(kDemoSitePassword, error) || !PrepareCameraSelection(kStartCameras, error)) {
+        !PrepareAddressBook(kDemoSitePassword, error) || !PrepareCameraSelection(kStartCameras, error) ||
+        !PrepareBackupServer(options.backupPassword, error)) {
         Say(out, "demo: " + error);
         site.Stop();
         return 1;

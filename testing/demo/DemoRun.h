@@ -15,14 +15,16 @@
 namespace demo {
 
 struct DemoOptions {
-    std::filesystem::path station;       // --station: the demo station root (required)
-    std::filesystem::path client;        // --client: the client program (required)
-    uint32_t timeLimitSeconds = 0;       // --time-limit: 0 for none
-    uint32_t stepSeconds = 15;           // --step-seconds: how long live video and the recorded
-                                         // minute each show before the demo goes on
-    std::vector<std::string> clientArgs; // after "--": the client's arguments
-    std::filesystem::path monitor;       // --monitor: the status monitor program, started beside
-                                         // the client on the demo recorder's status side (none: not)
+    std::filesystem::path station;           // --station: the demo station root (required)
+    std::filesystem::path client;            // --client: the client program (required)
+    uint32_t timeLimitSeconds = 0;           // --time-limit: 0 for none
+    uint32_t stepSeconds = 15;               // --step-seconds: how long live video and the recorded
+                                             // minute each show before the demo goes on
+    std::vector<std::string> clientArgs;     // after "--": the client's arguments
+    std::filesystem::path monitor;           // --monitor: the status monitor program, started beside
+                                             // the client on the demo recorder's status side (none: not)
+    std::string backupPassword = "demo-bak"; // --backup-password: the station's backup server's
+                                             // password while the station has none (at most 8)
 };
 
 // Reads the options; empty (and a message in error) when they are wrong.

@@ -1,5 +1,6 @@
 #include "testing/demo/DemoStation.h"
 
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/PortTable.h"
@@ -11,6 +12,7 @@
 #include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -154,6 +156,38 @@ bool PrepareAddressBook(uint16_t sitePassword, std::string& error) {
     autolink.ReadFile();
     if (!autolink.SetValue(kDemoSiteId, "autolink", "1", true) || !autolink.WriteFile()) {
         error = "cannot write " + autolink.GetPath();
+        return false;
+    }
+    return true;
+}
+
+bool PrepareBackupServer(const std::string& password, std::string& error) {
+    using plat::Hive;
+    using plat::Settings;
+    // The backup server's own settings key and value (its README): where it listens.
+    constexpr const char* kServerKey = "SOFTWARE\\ZER4\\BackupServer";
+    constexpr const char* kBindValue = "BindAddress";
+    if (Settings::GetString(Hive::LocalMachine, kServerKey, kBindValue).empty()) {
+        if (Settings::SetString(Hive::LocalMachine, kServerKey, kBindValue, "127.0.0.1") != plat::kRegOk) {
+            error = "cannot write the settings store " + Settings::StorePath().string();
+            return false;
+        }
+    }
+    tagCFG_CLIENT_INFO info{};
+    if (lanmere::ReadTransferClientInfo(info) && !lanmere::TransferClientPassword(info).empty())
+        return true;
+    if (password.empty() || password.size() > sizeof info.szPassword) {
+        error = "the backup server's password is 1 to 8 characters";
+        return false;
+    }
+    std::memcpy(info.szPassword, password.data(), password.size());
+    const std::filesystem::path path = lanmere::TransferClientInfoPath();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    // Owner-only, as the backup server keeps it: the password is text.
+    if (ec || !plat::ReplaceFileContents(
+                  path, std::string_view(reinterpret_cast<const char*>(&info), sizeof info), 0600)) {
+        error = "cannot write the backup server's settings " + path.string();
         return false;
     }
     return true;

@@ -43,6 +43,13 @@ bool PrepareAddressBook(uint16_t sitePassword, std::string& error);
 // the client shows them live at once. false with a message when the file cannot be written.
 bool PrepareCameraSelection(uint16_t cameras, std::string& error);
 
+// Gives the station's backup server the password when the station has none (a password already
+// set stays), so the backups the demo site runs for the client log in there, and keeps the server
+// on this computer (its BindAddress 127.0.0.1, unless one is set). The client puts the password it
+// reads from the same file into its backup requests; the demo site logs in with it. false with a
+// message when the file or the settings store cannot be written.
+bool PrepareBackupServer(const std::string& password, std::string& error);
+
 // The demo site as the address book names it.
 inline constexpr const char* kDemoSiteId = "DEMO01";
 inline constexpr const char* kDemoSiteName = "Demo recorder";

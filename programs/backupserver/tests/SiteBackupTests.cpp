@@ -12,6 +12,7 @@
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/tests/SessionTestSupport.h"
+#include "source/center/tools/backup/SiteBackupWatch.h"
 #include "testing/fakesite/RecordedStore.h"
 
 #include <cstring>
@@ -172,4 +173,42 @@ TEST_F(SiteBackupTest, ARequestThatCannotBeCarriedOutIsRefusedAndLeavesNothing) 
         EXPECT_FALSE(TakeNotice(notice, 1000));
         EXPECT_FALSE(std::filesystem::exists(Local("C:\\vdb")));
     }
+}
+
+// What the operator is told, over the whole road: with the server's password the set arrives and
+// its announcement ends the backup with the size on the drive; a server without a password lets
+// the site's upload in nowhere, nothing is announced, and the deadline fails the backup.
+TEST_F(SiteBackupTest, TheOperatorLearnsTheBackupEndedWithItsSizeOrFailed) {
+    GUID suid{};
+    session.GetSiteSuid(suid);
+    const std::string set = CVUtil::SUIDToString(&suid);
+    BACKUP_SCHEDULE3 schedule = Request(plan.start + 3000, plan.start + 9000);
+
+    backup::CSiteBackupWatch watch;
+    ASSERT_EQ(session.RequestDizudeBackup(&schedule, sizeof schedule), 1);
+    watch.Started("Site B", 'C', set, SetFolder(), false, 0);
+    EMERGENCY_RECORD notice{};
+    ASSERT_TRUE(TakeNotice(notice, kBackupWaitMs));
+    const auto ended = watch.OnSetAnnounced(notice.szDrive, notice.szSetFolder);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(ended->failed);
+    const uint64_t bytes = backup::CSiteBackupWatch::FolderBytes(plat::ResolvePath(SetFolder()));
+    EXPECT_GT(bytes, 0u);
+    EXPECT_EQ(ended->line1, "Backup of Site B ended: " + backup::CSiteBackupWatch::SizeText(bytes));
+
+    // The server without a password (a new station's): the site's job fails, nothing is announced.
+    std::filesystem::remove_all(plat::ResolvePath(SetFolder()));
+    SetPassword("");
+    backup::CSiteBackupWatch refused;
+    ASSERT_EQ(session.RequestDizudeBackup(&schedule, sizeof schedule), 1);
+    refused.Started("Site B", 'C', set, SetFolder(), false, 0);
+    for (int n = 0; n < 600 && site.BackupOutcomes().size() < 2; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(site.BackupOutcomes(),
+              (std::vector{fakesite::SiteBackup::Outcome::Done, fakesite::SiteBackup::Outcome::Failed}));
+    EXPECT_FALSE(TakeNotice(notice, 1000));
+    const auto failed = refused.Tick(backup::CSiteBackupWatch::kFirstArrivalMs);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->failed);
+    EXPECT_EQ(backup::CSiteBackupWatch::FolderBytes(plat::ResolvePath(SetFolder())), 0u);
 }

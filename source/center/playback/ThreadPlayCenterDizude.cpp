@@ -38,15 +38,6 @@ bool SameFileSystem(const std::filesystem::path& a, const std::filesystem::path&
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
-CThreadPlayCenterDizude::PaceClock SteadyPaceClock() {
-    return {[] {
-                return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 std::chrono::steady_clock::now().time_since_epoch())
-                                                 .count());
-            },
-            [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
-}
-
 int64_t DiskFreeMB(const std::string& folder) {
     long total = 0;
     long freeMB = 0;
@@ -68,7 +59,7 @@ CThreadPlayCenterDizude::CThreadPlayCenterDizude(CDizudeDlgPlayback* owner, ISit
                                                  std::unique_ptr<CRCCenterDizudeSearch2> controller)
     : CThreadPlayPictures(owner), m_pSite(site),
       m_pController(controller ? std::move(controller) : std::make_unique<CRCCenterDizudeSearch2>()),
-      m_folder(cacheFolder), m_freeSpace(DiskFreeMB), m_clock(SteadyPaceClock()) {
+      m_folder(cacheFolder), m_freeSpace(DiskFreeMB) {
     if (siteInfo)
         *m_pSiteInfo = *siteInfo;
     CVUtil::MakeDirectory(m_folder.c_str());
@@ -167,10 +158,7 @@ long CThreadPlayCenterDizude::PlayOneWay(bool forward) {
             next.SetTime(0, 0);
         result = MoveInto(flags | (forward ? kForwardNext : kBackwardNext), &next);
         if (result == 0) {
-            if (const uint32_t delay = Delay()) {
-                m_clock.sleep(delay);
-                m_pace.Pause(delay);
-            }
+            SleepDelay(Delay());
             result = DisplayFrame(forward ? 0 : 1, true);
         }
     }
@@ -277,16 +265,8 @@ long CThreadPlayCenterDizude::DisplayFrameQuillaSearch() {
 // false when a stop (every new status but going on asks for one) or the thread's end is asked for
 // meanwhile. A frame skip count of n plays n + 1 times faster than recorded.
 bool CThreadPlayCenterDizude::HoldToPace() {
-    const CVTime time = m_timeMoved;
-    const int speed = m_nFrameSkipCount > 0 ? static_cast<int>(m_nFrameSkipCount) + 1 : 1;
-    for (;;) {
-        const uint32_t hold = m_pace.HoldMs(time, m_bPaceForward, speed, m_clock.now());
-        if (hold == 0)
-            return true;
-        if (m_bStopAsked || IsExitRequested())
-            return false;
-        m_clock.sleep(std::min(hold, kPaceSliceMs));
-    }
+    return CThreadPlayPictures::HoldToPace(m_timeMoved, m_bPaceForward,
+                                           [this] { return m_bStopAsked.load(); });
 }
 
 long CThreadPlayCenterDizude::DisplayFrame(int first, bool paced) {

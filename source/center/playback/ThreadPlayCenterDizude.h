@@ -39,14 +39,6 @@ public:
     using DayRecordCallback = void (*)(long kind, int camera, const CVTime& minute, long value, void* user);
     // Free megabytes of the cache's drive (tests give a small disk of their own).
     using FreeSpace = std::function<int64_t(const std::string& folder)>;
-    // The clock that paces Play and Reverse: a tick count in ms and a sleep of ms. The steady
-    // clock of the machine unless a test gives one of its own.
-    struct PaceClock {
-        std::function<uint32_t()> now;
-        std::function<void(uint32_t)> sleep;
-    };
-    // The longest single sleep while a frame is held: a stop or a new status is seen this soon.
-    static constexpr uint32_t kPaceSliceMs = 10;
 
     // cacheFolder: the site's cache folder (CacheFolder), made when missing; the site's
     // information is written into it. controller: null for the engine's own.
@@ -81,7 +73,6 @@ public:
     long EnumDayRecordMap(const CVTime& dayStart, DayRecordCallback callback, void* user);
 
     void SetFreeSpace(FreeSpace freeSpace) { m_freeSpace = std::move(freeSpace); }
-    void SetPaceClock(PaceClock clock) { m_clock = std::move(clock); }
     int64_t GetReserveMB() const { return m_nReserveMB; }
     uint32_t GetPendingCameras() const { return m_dwPending.load(); }
     CRCCenterDizudeSearch2* Controller() const { return m_pController.get(); }
@@ -115,8 +106,6 @@ private:
     int m_nCountdown = 0;
     std::atomic<uint32_t> m_dwPending{0xFFFFFFFFu};
     FreeSpace m_freeSpace;
-    PaceClock m_clock;
-    CPlayPace m_pace;
     bool m_bPaceForward = true; // the direction the paced frames are played in
     // Recorded time of the frame the play loop's last move reached. A camera's first frame may be
     // replaced by the earlier key frame it needs; the pace follows the place reached.

@@ -179,9 +179,10 @@ long CThreadPlayLocal::PlayForward() {
     long result = 0;
     CVTime empty;
     if (m_bPlayFirst) {
+        m_pace.Restart();
         result = Move(flags | kForwardFirst, m_timeStart, -1, nullptr);
         if (result == 0)
-            result = DisplayFrame(1);
+            result = DisplayFrame(1, Paced::Forward);
     } else if (sound && m_pAudioPlay && m_pAudioPlay->IsAudioBufferFull() &&
                m_pAudioPlay->GetState() == CPlayAudio2::kStatePlaying) {
         result = PlayFromAudioBuffer();
@@ -196,8 +197,8 @@ long CThreadPlayLocal::PlayForward() {
                 if (m_pAudioPlay && m_pAudioPlay->IsAudioStopFirstPlay() && m_pCurFrame &&
                     m_pCurFrame->GetIndex())
                     SetCameraFirst(1u << (m_pCurFrame->GetIndex()->FrameID.GetCamera() & 15));
-                SleepMs(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
-                result = DisplayFrame(0);
+                SleepDelay(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
+                result = DisplayFrame(0, Paced::Forward);
             }
         }
     }
@@ -217,14 +218,15 @@ long CThreadPlayLocal::PlayBackward() {
         const long flags = m_traits.backwardKeyOnly ? RC_KEY_ONLY : SkipBit();
         CVTime empty;
         if (m_bPlayFirst) {
+            m_pace.Restart();
             result = Move(flags | kBackwardFirst, m_timeStart, -1, nullptr);
             if (result == 0)
-                result = DisplayFrame(1);
+                result = DisplayFrame(1, Paced::Backward);
         } else {
             result = Move(flags | kBackwardNext, empty, -1, nullptr);
             if (result == 0) {
-                SleepMs(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
-                result = DisplayFrame(1);
+                SleepDelay(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
+                result = DisplayFrame(1, Paced::Backward);
             }
         }
     }
@@ -307,6 +309,8 @@ long CThreadPlayLocal::StepCommon(bool forward) {
 }
 
 long CThreadPlayLocal::IdleStopped() {
+    // Play after a pause or a stop paces from its first frame again.
+    m_pace.Restart();
     if (m_pOwner) {
         m_pOwner->SetPlayButtonState(1, 0);
         m_pOwner->SetPlayButtonState(0, 0);
@@ -317,6 +321,7 @@ long CThreadPlayLocal::IdleStopped() {
 }
 
 long CThreadPlayLocal::IdlePaused() {
+    m_pace.Restart();
     if (m_pOwner) {
         m_pOwner->SetPlayButtonState(1, 0);
         m_pOwner->SetPlayButtonState(0, 0);
@@ -340,7 +345,7 @@ long CThreadPlayLocal::DisplayFrameQuillaSearch() {
 
 // --- showing a frame ---
 
-long CThreadPlayLocal::DisplayFrame(int first) {
+long CThreadPlayLocal::DisplayFrame(int first, Paced paced) {
     const int noted = m_nCurStatus;
     int camera = 0;
     if (const long rc = CheckCurrentFrame(camera))
@@ -362,6 +367,15 @@ long CThreadPlayLocal::DisplayFrame(int first) {
     if (m_bExit) {
         DestroyFrame();
         return PLAY_RESULT_EXIT;
+    }
+    // Held to its recorded time; a frame not yet due when a new status is asked for is not shown
+    // (the next Play starts again from the last frame shown).
+    const int asked = m_nNextStatus.load();
+    if (paced != Paced::No && !IsAudioActive() &&
+        !HoldToPace(m_pCurFrame->GetIndex()->GetFrameTime(), paced == Paced::Forward,
+                    [this, asked] { return m_nNextStatus.load() != asked || m_bExit; })) {
+        DestroyFrame();
+        return PLAY_RESULT_CANCELLED;
     }
     if (IsAudioActive() && !IsCameraFirst(camera) && m_pAudioPlay) {
         bool queued = false;

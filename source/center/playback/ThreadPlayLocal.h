@@ -4,7 +4,8 @@
 // moves the reader to one frame, catches its camera up from its key frame when it must, passes
 // the frame through the playback audio when sound is on (the video waits for the sound), decodes
 // it and hands the picture and its site-local time to the main window through the picture step
-// it shares with the remote thread (CThreadPlayPictures).
+// it shares with the remote thread (CThreadPlayPictures). Played without sound, the frames keep
+// the pace they were recorded at, as the remote thread's do.
 #pragma once
 
 #include "source/center/playback/PlayReader.h"
@@ -84,7 +85,10 @@ private:
     long Move(long flags, CVTime& time, long camera, CSIBoxFrameID* id);
     long SkipBit() const { return m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0; }
     void SleepMs(uint32_t ms);
-    long DisplayFrame(int first);
+    // Play and Reverse without sound hold the frame to its recorded pace in their direction (the
+    // sound paces the pictures while it plays); the steps show theirs at once.
+    enum class Paced { No, Forward, Backward };
+    long DisplayFrame(int first, Paced paced = Paced::No);
     long CatchUp(int camera, int noted);
     long AudioHandOff(int camera, bool& queued);
     long WaitForSound();

@@ -6,6 +6,46 @@
 #include "platform/videodb/VUtil.h"
 #include "source/center/playback/PlaybackTime.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+CThreadPlayPictures::PaceClock SteadyPaceClock() {
+    return {[] {
+                return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now().time_since_epoch())
+                                                 .count());
+            },
+            [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
+}
+
+} // namespace
+
+CThreadPlayPictures::CThreadPlayPictures(CDizudeDlgPlayback* owner)
+    : m_pOwner(owner), m_clock(SteadyPaceClock()) {}
+
+bool CThreadPlayPictures::HoldToPace(const CVTime& time, bool forward,
+                                     const std::function<bool()>& stopAsked) {
+    const int speed = m_nFrameSkipCount > 0 ? static_cast<int>(m_nFrameSkipCount) + 1 : 1;
+    for (;;) {
+        const uint32_t hold = m_pace.HoldMs(time, forward, speed, m_clock.now());
+        if (hold == 0)
+            return true;
+        if (stopAsked() || IsExitRequested())
+            return false;
+        m_clock.sleep(std::min(hold, kPaceSliceMs));
+    }
+}
+
+void CThreadPlayPictures::SleepDelay(uint32_t ms) {
+    if (ms == 0)
+        return;
+    m_clock.sleep(ms);
+    m_pace.Pause(ms);
+}
+
 int CThreadPlayPictures::ReportPlayTime(CVTime& time, int mode) {
     return m_pOwner ? m_pOwner->UpdatePlayTime(time, mode) : 1;
 }

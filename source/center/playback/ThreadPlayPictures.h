@@ -5,9 +5,11 @@
 // copies it and posts. The thread never touches a window.
 #pragma once
 
+#include "libs/playengine/PlayPace.h"
 #include "libs/playengine/VThreadPlay.h"
 
 #include <cstdint>
+#include <functional>
 
 class CDizudeDlgPlayback;
 
@@ -26,11 +28,28 @@ inline constexpr long PLAY_ERR_NO_AUDIO_WINDOW = 1003;
 
 class CThreadPlayPictures : public CVThreadPlay {
 public:
+    // The clock that paces Play and Reverse: a tick count in ms and a sleep of ms. The steady
+    // clock of the machine unless a test gives one of its own.
+    struct PaceClock {
+        std::function<uint32_t()> now;
+        std::function<void(uint32_t)> sleep;
+    };
+    // The longest single sleep while a frame is held: a stop or a new status is seen this soon.
+    static constexpr uint32_t kPaceSliceMs = 10;
+
     // The window's answer to the time (1 without a window).
     int ReportPlayTime(CVTime& time, int mode) override;
+    void SetPaceClock(PaceClock clock) { m_clock = std::move(clock); }
 
 protected:
-    explicit CThreadPlayPictures(CDizudeDlgPlayback* owner) : m_pOwner(owner) {}
+    explicit CThreadPlayPictures(CDizudeDlgPlayback* owner);
+
+    // Every source plays at the pace its frames were recorded at (one rule, CPlayPace): holds the
+    // frame of the recorded time until that pace lets it be shown, true; false when stopAsked
+    // answers true meanwhile. A frame skip count of n plays n + 1 times faster than recorded.
+    bool HoldToPace(const CVTime& time, bool forward, const std::function<bool()>& stopAsked);
+    // The play delay the player waits on purpose before a frame: slept, and added to the pace.
+    void SleepDelay(uint32_t ms);
 
     // The current frame's camera: 0, else PLAY_RESULT_NO_FRAME without a frame, or
     // PLAY_RESULT_BAD_CAMERA (the frame freed) for a camera outside 0-15.
@@ -45,4 +64,6 @@ protected:
     void DestroyFrame();
 
     CDizudeDlgPlayback* m_pOwner;
+    PaceClock m_clock;
+    CPlayPace m_pace;
 };

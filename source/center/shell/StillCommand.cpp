@@ -11,6 +11,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/tools/StillSave.h"
 #include "source/center/tools/backup/DiscBackup.h"
+#include "source/center/tools/backup/SiteBackupWatch.h"
 
 #include <cstdio>
 #include <fstream>
@@ -115,20 +116,39 @@ void CStillCommand::BackUpRecords(const CBackupDialogLink& dialog) {
         m_host.StartLocalBackup(schedule, dialog.GetBackupType());
         return;
     }
+    const std::string site = session->GetSiteId();
+    // The site logs in to this station's backup server with the password put into the request;
+    // the server lets nobody in without one, and nothing arrives while it is not running. Either
+    // way the request would start a backup that cannot arrive: it is not sent, and the operator is
+    // told what to do.
     const std::string password = dialog.ReadTransferClientInfo();
+    const char* blocked = password.empty()                  ? backup::CSiteBackupWatch::ServerRefusesText()
+                          : !m_host.IsBackupServerRunning() ? backup::CSiteBackupWatch::ServerNotRunningText()
+                                                            : nullptr;
+    if (blocked) {
+        m_host.SiteBackupRefused(site, blocked);
+        ::MessageBox(nullptr, blocked, nullptr, MB_OK | MB_ICONWARNING);
+        return;
+    }
     std::snprintf(schedule.Media[0].szPassword, sizeof schedule.Media[0].szPassword, "%s", password.c_str());
     int32_t result = 0;
     m_host.RunSessionCall([&] { result = session->RequestDizudeBackup(&schedule, sizeof schedule); });
-    if (result == 1) {
+    if (result == 1 || result == 2) {
         // The site's backup arrives through this station's backup server into these folders.
         const char drive = schedule.Media[0].szDrive[0];
         char root[8];
         std::snprintf(root, sizeof root, "%c:\\", drive);
         GUID suid{};
         session->GetSiteSuid(suid);
-        MakeDirectoryPath(std::string(root) + "vdb\\backup\\" + CVUtil::SUIDToString(&suid) + "\\");
+        const std::string set = CVUtil::SUIDToString(&suid);
+        if (result == 1)
+            MakeDirectoryPath(std::string(root) + "vdb\\backup\\" + set + "\\");
+        m_host.SiteBackupStarted(site, drive, set, result == 2);
+        if (result == 2)
+            Ask(IDS_BACKUP_SCHEDULED, MB_OK);
     } else {
-        Ask(result == 2 ? IDS_BACKUP_SCHEDULED : IDS_CANNOT_BACK_UP, MB_OK);
+        m_host.SiteBackupRefused(site, LoadResString(IDS_CANNOT_BACK_UP));
+        Ask(IDS_CANNOT_BACK_UP, MB_OK);
     }
 }
 

@@ -79,6 +79,14 @@ public:
     virtual bool RunsFromCd() = 0;
     // A local encrypted or AVI backup of the played data through the backup thread.
     virtual void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) = 0;
+    // This station's backup server is running: a site's own backup arrives through it.
+    virtual bool IsBackupServerRunning() = 0;
+    // What the main window tells the operator of a connected site's own backup: not sent or
+    // refused (why), or taken by the site (queued behind its running one), its set arriving into
+    // "<drive>:\vdb\backup\<set folder>".
+    virtual void SiteBackupRefused(const std::string& site, const std::string& why) = 0;
+    virtual void SiteBackupStarted(const std::string& site, char drive, const std::string& setFolder,
+                                   bool queued) = 0;
     // The print texts' site and location.
     virtual std::string SiteText() = 0;
     virtual std::string SiteLocation() = 0;

@@ -267,6 +267,38 @@ TEST(LocalThreadTest, ForwardPlayAcrossMidnightStopsWithoutShowingTheNextDay) {
     EXPECT_EQ(rig.thread->GetNextPlayStatus(), PLAY_STOPPED);
 }
 
+// Every local source plays at the pace its frames were recorded at, on the one pace rule the
+// remote thread uses: three pictures a second apart hold Play or Reverse two seconds of the clock
+// (without the rule they came at once, and a backup played from "Backup data" ran to its end).
+TEST(LocalThreadTest, PlayAndReverseKeepToTheRecordedPaceOfEverySource) {
+    struct Case {
+        const char* what;
+        Source source;
+        bool forward;
+    } cases[] = {
+        {"backup data, Play", Source::BoxUnit, true},
+        {"removable drive and now-screen store, Reverse", Source::Removable, false},
+        {"search cache, Play", Source::SearchData, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig(c.source);
+        auto ticks = std::make_shared<uint32_t>(5000);
+        rig.thread->SetPaceClock({[ticks] { return *ticks; }, [ticks](uint32_t ms) { *ticks += ms; }});
+        for (int n = 0; n < 3; ++n) {
+            CVTime at = kStart;
+            at.OffsetCSecond((c.forward ? n : 2 - n) * 100);
+            rig.Answer(FrameBytes(0, at, 0, at));
+            if (c.forward)
+                rig.thread->PlayForward();
+            else
+                rig.thread->PlayBackward();
+        }
+        EXPECT_EQ(rig.owner.TakeShown().size(), 3u);
+        EXPECT_EQ(*ticks - 5000, 2000u);
+    }
+}
+
 TEST(LocalThreadTest, DependentFrameIsCaughtUpFromItsKeyFrameInOrder) {
     Rig rig(Source::BoxUnit);
     const CVTime key = kStart + 100, middle = kStart + 200, wanted = kStart + 300;

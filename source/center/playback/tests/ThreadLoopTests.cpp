@@ -64,6 +64,8 @@ TEST(ThreadLoopTest, BoxUnitThreadPlaysABackupFolderToItsEnd) {
     CVIFManager info;
     CThreadPlayBoxUnit thread(&owner, plan.folder.string(), GUID{}, &info);
     ASSERT_TRUE(thread.IsReadControllerCreate());
+    // The minute plays at once: its pace is not what these tests look at.
+    thread.SetPaceClock(playtest::InstantPaceClock());
     thread.SetCameraSelect(0xFFFF);
     thread.SetPlayStartTime(kStart);
     ASSERT_TRUE(thread.CreateVThread());
@@ -91,6 +93,8 @@ TEST(ThreadLoopTest, TheWindowReadsTheWatermarkResultsWhileTheThreadPlays) {
     CVIFManager info;
     CThreadPlayBoxUnit thread(&owner, plan.folder.string(), GUID{}, &info);
     ASSERT_TRUE(thread.IsReadControllerCreate());
+    // The minute plays at once: its pace is not what these tests look at.
+    thread.SetPaceClock(playtest::InstantPaceClock());
     thread.SetCameraSelect(0xFFFF);
     thread.SetPlayStartTime(kStart);
     thread.SetWaterMarkCheck(true);

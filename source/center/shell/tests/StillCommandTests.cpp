@@ -7,18 +7,23 @@
 #include "platform/disc/DiscDrive.h"
 #include "platform/imaging/WaterMark.h"
 #include "platform/strings/ResString.h"
+#include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/tests/SessionTestSupport.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/tools/StillSave.h"
+#include "source/center/tools/backup/SiteBackupWatch.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/LivePictures.h"
 #include "testing/ui/UiTest.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -36,6 +41,7 @@ public:
         int dizudeSite = -1;
         int serverAvi = -1;
         int runs = 0;
+        std::string serverPassword = "secret"; // the station's backup server's
     };
     explicit ScriptedBackupDialog(Script& script) : m_script(script) { m_schedule.Media[0].szDrive[0] = 'E'; }
     void SetCameraNames(const std::array<std::string, 16>&) override {}
@@ -49,7 +55,7 @@ public:
     int GetBackupType() const override { return m_script.type; }
     char GetDriveLetter() const override { return m_script.drive; }
     const BACKUP_SCHEDULE3& GetSchedule() const override { return m_schedule; }
-    std::string ReadTransferClientInfo() const override { return "secret"; }
+    std::string ReadTransferClientInfo() const override { return m_script.serverPassword; }
 
 private:
     Script& m_script;
@@ -68,6 +74,8 @@ public:
     bool freeSpace = true;
     bool hasPicture = true;
     bool stopped = true;
+    bool serverRunning = true;
+    std::vector<std::string> told; // what the window was to tell of a site's own backup
 
     bool IsPopupMode() override { return popup; }
     int SelectedCell() override { return cell; }
@@ -105,6 +113,14 @@ public:
     void EnablePanels(bool enable) override { panels.push_back(enable); }
     bool RunsFromCd() override { return false; }
     void StartLocalBackup(const BACKUP_SCHEDULE3&, int) override { ++localBackups; }
+    bool IsBackupServerRunning() override { return serverRunning; }
+    void SiteBackupRefused(const std::string& site, const std::string& why) override {
+        told.push_back("refused " + site + ": " + why);
+    }
+    void SiteBackupStarted(const std::string& site, char drive, const std::string& setFolder,
+                           bool queued) override {
+        told.push_back(std::string(queued ? "queued " : "started ") + site + " " + drive + " " + setFolder);
+    }
     std::string SiteText() override { return "depot"; }
     std::string SiteLocation() override { return "north gate"; }
 };
@@ -268,14 +284,57 @@ TEST_F(StillCommandTest, ASitesOwnBackupIsRequested) {
     EXPECT_EQ(host.dialog.offered, still::kTypeEncrypted | still::kTypeAvi);
     EXPECT_TRUE(fs::is_directory(drive / "vdb" / "backup"));
     EXPECT_EQ(std::distance(fs::directory_iterator(drive / "vdb" / "backup"), fs::directory_iterator()), 1);
-    for (const auto& [result, text] : {std::pair{2, CStillCommand::IDS_BACKUP_SCHEDULED},
-                                       std::pair{5, CStillCommand::IDS_CANNOT_BACK_UP}}) {
+    GUID suid{};
+    session->GetSiteSuid(suid);
+    const std::string set = CVUtil::SUIDToString(&suid);
+    EXPECT_EQ(host.told, std::vector<std::string>{"started " + session->GetSiteId() + " E " + set});
+    for (const auto& [result, text, told] :
+         {std::tuple{2, CStillCommand::IDS_BACKUP_SCHEDULED, "queued " + session->GetSiteId() + " E " + set},
+          std::tuple{5, CStillCommand::IDS_CANNOT_BACK_UP,
+                     "refused " + session->GetSiteId() + ": " +
+                         LoadResString(CStillCommand::IDS_CANNOT_BACK_UP)}}) {
         site->UpdateState([&](fakesite::SiteState& s) { s.backupResult = result; });
         prompter.AnswerMessageBox(IDOK);
         command.OnSave();
         EXPECT_EQ(prompter.Boxes().back().text, LoadResString(text)) << result;
+        EXPECT_EQ(host.told.back(), told) << result;
     }
     EXPECT_EQ(host.localBackups, 0);
+}
+
+// A backup that could not arrive is not asked of the site: this station's backup server lets
+// nobody in without a password, and takes nothing while it is not running. The operator is told
+// what to do, in a box and in the window; the site never hears of it.
+TEST_F(StillCommandTest, ASitesBackupThatCouldNotArriveIsNotRequested) {
+    Connect(false);
+    host.cell = -1;
+    host.dialog.type = CBackupDialogLink::kEncrypted;
+    std::atomic<int> requests{0};
+    for (const int32_t code : {SVC_SITE_BACKUP_REQ, SVC_SITE_BACKUP_REQ_EX})
+        site->SetHandler(code,
+                         [&](fakesite::SiteConnection&, const fakesite::ReceivedFrame&) { ++requests; });
+    struct Case {
+        const char* what;
+        const char* password;
+        bool running;
+        const char* says;
+    } cases[] = {
+        {"no password", "", true,
+         "The station's backup server refuses: set its password (Menu, Change Password)."},
+        {"no server", "secret", false, backup::CSiteBackupWatch::ServerNotRunningText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.dialog.serverPassword = c.password;
+        host.serverRunning = c.running;
+        prompter.AnswerMessageBox(IDOK);
+        command.OnSave();
+        ASSERT_FALSE(prompter.Boxes().empty());
+        EXPECT_EQ(prompter.Boxes().back().text, c.says);
+        EXPECT_EQ(host.told.back(), "refused " + session->GetSiteId() + ": " + c.says);
+    }
+    EXPECT_EQ(requests.load(), 0);
+    EXPECT_FALSE(fs::exists(drive / "vdb"));
 }
 
 // A still saved on a CD-ROM drive is written on to the disc in its burner (here a pseudo-drive on a

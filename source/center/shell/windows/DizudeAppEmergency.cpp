@@ -278,7 +278,11 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
 int CDizudeApp::HandleBackupNotice(const EMERGENCY_RECORD& record) {
     if (record.nKind == 0)
         return 0;
-    WriteBackupNotice(record, GetLocalAddresses());
+    const BackupNoticeResult written = WriteBackupNotice(record, GetLocalAddresses());
+    // The set is whole on this station: the window tells whoever asked for it.
+    if ((written == BackupNoticeResult::Written || written == BackupNoticeResult::WrittenOldestDropped) &&
+        g_pDizudeDlg)
+        g_pDizudeDlg->OnSiteBackupAnnounced(RecordText(record.szDrive), RecordText(record.szSetFolder));
     return 1;
 }
 

@@ -41,6 +41,7 @@
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/LiveViewPart.h"
+#include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/users/UserRights.h"
 
@@ -1033,7 +1034,20 @@ protected:
     void KeepBackupCaption(const class CBackupDlg& dlg, const std::array<std::string, 16>& names);
     std::shared_ptr<BackupWork> m_pBackupWork;
 
+    // A connected site's own backup, as the operator follows it in the window: two lines painted
+    // in the top bar beside the backup animation, and a box when it ends or fails. The Save
+    // command starts it; the backup server's activity, the site's announcement of the set and the
+    // clock's timer move it on (all on the window's thread).
+    backup::CSiteBackupWatch m_SiteBackupWatch;
+    void ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box);
+    bool IsBackupServerRunning();
+
 public:
+    // Where the backup lines are painted.
+    static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
+    const backup::CSiteBackupWatch& SiteBackupWatch() const { return m_SiteBackupWatch; }
+    // A site announced a backup set on this station (its drive "X:" and set folder).
+    void OnSiteBackupAnnounced(const std::string& drive, const std::string& setFolder);
     // The client's backup thread (made on first use).
     class CSiteBackupThread& GetSiteBackupThread();
 

@@ -4,6 +4,8 @@
 #include "libs/engine/BackupData.h"
 #include "libs/engine/EngineWindow.h"
 #include "libs/playengine/VThreadPlay.h"
+#include "platform/base/Clock.h"
+#include "platform/base/LocalMessage.h"
 #include "platform/storerecords/VIFManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/MessageBox.h"
@@ -40,6 +42,9 @@ private:
 };
 
 constexpr int kCameras = 16;
+// The backup server answers its backup state query, where it runs, by its window title.
+constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
+constexpr uint32_t WM_BACKUP_STATE_QUERY = 10024;
 constexpr size_t kHwNameOffset = 16;
 constexpr size_t kHwNameSize = 14;
 
@@ -234,4 +239,25 @@ void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
     job.lDataKind = static_cast<int32_t>(data->dwLast);
     std::snprintf(job.szSourceFolder, sizeof job.szSourceFolder, "%s", folder.c_str());
     work.thread.StartBackup(&job, type == CBackupDialogLink::kAvi ? &work.extra : nullptr);
+}
+
+bool CDizudeDlg::IsBackupServerRunning() {
+    // The query is what the server answers anyway: it reports its running backups again.
+    return plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_STATE_QUERY, 0, 0);
+}
+
+void CDizudeDlg::ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box) {
+    if (!report || !m_hWnd)
+        return;
+    const CRect line(kSiteBackupLineRect);
+    InvalidateRect(&line, FALSE);
+    if (!box || report->message.empty())
+        return;
+    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    ::MessageBox(m_hWnd, report->message, caption.c_str(),
+                 MB_OK | MB_TOPMOST | (report->failed ? MB_ICONWARNING : MB_ICONINFORMATION));
+}
+
+void CDizudeDlg::OnSiteBackupAnnounced(const std::string& drive, const std::string& setFolder) {
+    ShowSiteBackup(m_SiteBackupWatch.OnSetAnnounced(drive, setFolder), true);
 }

@@ -2,6 +2,8 @@
 // the video area, the small commands of the top row and the busy animation while a backup runs.
 #include "source/center/shell/windows/DizudeDlg.h"
 
+#include "platform/base/Clock.h"
+
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/MessageBox.h"
@@ -227,6 +229,9 @@ void CDizudeDlg::OnBackupActivity(int source, int event) {
     if (it == std::end(kBackupSources) || (event != kBackupStart && event != kBackupEnd))
         return;
     const size_t self = static_cast<size_t>(it - std::begin(kBackupSources));
+    // The backup server's sessions carry a site's own backup in.
+    if (source == kBackupSources[1])
+        ShowSiteBackup(m_SiteBackupWatch.OnServerActivity(event == kBackupStart, plat::GetTickCount()), true);
     const CRect place(kBackupAnimationRect);
     if (event == kBackupStart) {
         m_abBackupRunning[self] = true;

@@ -2,7 +2,9 @@
 // window answers it from the viewer mode in use (the display window's cell pictures or the popup
 // frame's zoomed cell), the current session and the playback.
 #include "libs/playengine/VThreadPlay.h"
+#include "platform/base/Clock.h"
 #include "platform/base/DriveMap.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
@@ -11,6 +13,7 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/tools/StillSave.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -98,6 +101,19 @@ public:
     bool RunsFromCd() override { return m_dlg.m_bRunFromCd != 0; }
     void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) override {
         m_dlg.StartLocalBackup(schedule, type);
+    }
+    bool IsBackupServerRunning() override { return m_dlg.IsBackupServerRunning(); }
+    void SiteBackupRefused(const std::string& site, const std::string& why) override {
+        // The command shows the reason in its own box.
+        m_dlg.ShowSiteBackup(m_dlg.m_SiteBackupWatch.Refused(site, why), false);
+    }
+    void SiteBackupStarted(const std::string& site, char drive, const std::string& setFolder,
+                           bool queued) override {
+        char where[300];
+        std::snprintf(where, sizeof where, "%c:\\vdb\\backup\\%s", drive, setFolder.c_str());
+        m_dlg.ShowSiteBackup(m_dlg.m_SiteBackupWatch.Started(site, drive, setFolder, LocalFilePath(where),
+                                                             queued, plat::GetTickCount()),
+                             false);
     }
     std::string SiteText() override { return g_pCurSession ? g_pCurSession->GetSiteId() : std::string(); }
     std::string SiteLocation() override {

@@ -124,6 +124,8 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
 
 void CDizudeDlg::OnClockTimer(UINT_PTR) {
     DrawClock(std::chrono::system_clock::to_time_t(plat::Now()));
+    // A site's backup that passed a deadline is told as failed.
+    ShowSiteBackup(m_SiteBackupWatch.Tick(plat::GetTickCount()), true);
 }
 
 void CDizudeDlg::DrawClock(time_t now) {

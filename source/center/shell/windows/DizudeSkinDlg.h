@@ -32,7 +32,8 @@ public:
     CDizudeSkinDlg();
     ~CDizudeSkinDlg() override;
 
-    void DrawStatusPanel(CDC* dc) override;                                      // DizudeSkinPaint.cpp
+    void DrawStatusPanel(CDC* dc) override;
+    void DrawSiteBackupLines(CDC* dc);                                           // DizudeSkinPaint.cpp
     void LoadSkinBitmaps() override;                                             // DizudeSkinDlg.cpp
     void ShowSearchLayout(BOOL show) override;                                   // DizudeSkinSearch.cpp
     void CreateSkinControls(BOOL ptzOn) override;                                // DizudeSkinLive.cpp

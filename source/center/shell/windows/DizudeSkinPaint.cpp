@@ -27,6 +27,10 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kSiteText = RGB(200, 200, 150);
 constexpr COLORREF kReceiveText = RGB(255, 255, 200);
+constexpr COLORREF kBackupRunningText = RGB(255, 230, 120);
+constexpr COLORREF kBackupEndedText = RGB(140, 230, 140);
+constexpr COLORREF kBackupFailedText = RGB(255, 120, 110);
+constexpr int kBackupLineHeight = 11;
 constexpr int kBold = 700;
 constexpr int kNormal = 400;
 constexpr const char* kNumberFace = "Arial";
@@ -57,6 +61,22 @@ template <size_t N> std::string FieldText(const char (&field)[N]) {
 
 } // namespace
 
+// A site's backup, in the top bar of either layout beside the backup animation: what it does and
+// where it goes, in yellow while it runs, green once ended and red once failed.
+void CDizudeSkinDlg::DrawSiteBackupLines(CDC* dc) {
+    const backup::SiteBackupReport& report = SiteBackupWatch().Current();
+    if (report.line1.empty())
+        return;
+    const COLORREF color = report.failed                   ? kBackupFailedText
+                           : SiteBackupWatch().IsWaiting() ? kBackupRunningText
+                                                           : kBackupEndedText;
+    const RECT& box = kSiteBackupLineRect;
+    DrawTextCached(dc, box.left, box.top + 1, report.line1.c_str(), kBackupLineHeight, 0, kBold, color,
+                   kNumberFace, TRANSPARENT);
+    DrawTextCached(dc, box.left, box.top + 1 + kBackupLineHeight, report.line2.c_str(), kBackupLineHeight, 0,
+                   kNormal, color, kNumberFace, TRANSPARENT);
+}
+
 void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
     if (!dc || !g_pSkinInfo)
         return;
@@ -68,6 +88,7 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
     if (const CDibEx* background = search ? m_pSkinSearch.get() : m_pSkinMain.get();
         background && !background->IsEmpty())
         dc->StretchDib(0, 0, kMainWidth, kMainHeight, *background, 0, 0, kMainWidth, kMainHeight, SRCCOPY);
+    DrawSiteBackupLines(dc);
 
     // 2. The layout's panel from the button bitmap.
     const CDibEx* buttons = m_pSkinButtons.get();

@@ -6,8 +6,11 @@
 // cells, the site steps and the tiles a drop lands on.
 #include "SkinWindowFixture.h"
 
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/Event.h"
+#include "platform/base/FileWrite.h"
+#include "platform/base/LocalMessage.h"
 #include "platform/disc/DiscDrive.h"
 #include "platform/imaging/WaterMark.h"
 #include "platform/ui/ComboBoxEx.h"
@@ -925,6 +928,15 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     std::filesystem::create_directories(drive);
     ASSERT_TRUE(plat::SetDriveFolder('E', drive));
     window->backupDialog = [&] { return window->RealBackupDialog(); };
+    // This station's backup server runs and has its password, which the request carries.
+    plat::LocalMessageListener server("V-Dizude Backup Server");
+    ASSERT_TRUE(server.Open());
+    tagCFG_CLIENT_INFO info{};
+    std::memcpy(info.szPassword, "night42", 7);
+    std::filesystem::create_directories(lanmere::TransferClientInfoPath().parent_path());
+    ASSERT_TRUE(plat::ReplaceFileContents(lanmere::TransferClientInfoPath(),
+                                          std::string_view(reinterpret_cast<const char*>(&info), sizeof info),
+                                          0600));
     Connect("SA", false);
     g_nPlaybackCell = -1;
 
@@ -949,6 +961,13 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     GUID suid{};
     g_pCurSession->GetSiteSuid(suid);
     EXPECT_TRUE(std::filesystem::is_directory(drive / "vdb" / "backup" / CVUtil::SUIDToString(&suid)));
+    EXPECT_STREQ(sent.Media[0].szPassword, "night42");
+    // The window says it started and where it goes, in its top bar.
+    const std::string id = g_pCurSession->GetSiteId();
+    EXPECT_EQ(window->SiteBackupWatch().Current().line1,
+              "Backup of " + (id.empty() ? std::string("the site") : id) + " started");
+    EXPECT_EQ(window->SiteBackupWatch().Current().line2,
+              "to E:\\vdb\\backup\\" + CVUtil::SUIDToString(&suid));
 
     site.ClearReceived();
     prompter.AnswerModal(IDCANCEL, [this](CWnd& w) {

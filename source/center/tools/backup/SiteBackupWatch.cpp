@@ -1,0 +1,128 @@
+#include "source/center/tools/backup/SiteBackupWatch.h"
+
+#include "platform/base/FileLookup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <strings.h>
+#include <system_error>
+
+namespace backup {
+namespace {
+
+std::string Headline(const std::string& site, const char* what) {
+    return "Backup of " + (site.empty() ? std::string("the site") : site) + " " + what;
+}
+
+} // namespace
+
+const char* CSiteBackupWatch::ServerRefusesText() {
+    return "The station's backup server refuses: set its password (Menu, Change Password).";
+}
+
+const char* CSiteBackupWatch::ServerNotRunningText() {
+    return "The station's backup server is not running: start it (Backup Server) and back up again.";
+}
+
+SiteBackupReport CSiteBackupWatch::Refused(const std::string& site, const std::string& why) {
+    m_site = site;
+    return Fail(why);
+}
+
+SiteBackupReport CSiteBackupWatch::Fail(const std::string& why) {
+    m_state = State::Failed;
+    m_report = {Headline(m_site, "failed:"), why, Headline(m_site, "failed:") + "\n" + why, true};
+    return m_report;
+}
+
+SiteBackupReport CSiteBackupWatch::Started(const std::string& site, char drive, const std::string& setFolder,
+                                           const std::filesystem::path& localFolder, bool queued,
+                                           uint32_t now) {
+    m_state = queued ? State::Queued : State::Requested;
+    m_site = site;
+    m_drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))) + ":";
+    m_setFolder = setFolder;
+    m_where = m_drive + "\\vdb\\backup\\" + setFolder;
+    m_local = localFolder;
+    m_since = now;
+    m_report = {Headline(site, queued ? "waits for the site's running backup" : "started"),
+                "to " + m_where,
+                {},
+                false};
+    return m_report;
+}
+
+std::optional<SiteBackupReport> CSiteBackupWatch::OnServerActivity(bool running, uint32_t now) {
+    if (running &&
+        (m_state == State::Requested || m_state == State::Queued || m_state == State::ServerDone)) {
+        m_state = State::Arriving;
+        m_report = {Headline(m_site, "arriving"), "into " + m_where, {}, false};
+        return m_report;
+    }
+    // The server's sessions ended: the set is whole once the site says so.
+    if (!running && m_state == State::Arriving) {
+        m_state = State::ServerDone;
+        m_since = now;
+    }
+    return std::nullopt;
+}
+
+std::optional<SiteBackupReport> CSiteBackupWatch::OnSetAnnounced(const std::string& drive,
+                                                                 const std::string& setFolder) {
+    if (m_state == State::None || m_state == State::Ended || m_state == State::Failed)
+        return std::nullopt;
+    if (strcasecmp(drive.c_str(), m_drive.c_str()) != 0 ||
+        strcasecmp(setFolder.c_str(), m_setFolder.c_str()) != 0)
+        return std::nullopt;
+    m_state = State::Ended;
+    // The set's folder as the station's file lookup finds it: a site may name it in another case.
+    const std::string size = SizeText(FolderBytes(plat::ResolvePath(m_local)));
+    m_report = {Headline(m_site, "ended: ") + size, "in " + m_where, {}, false};
+    m_report.message = m_report.line1 + " " + m_report.line2 + ".";
+    return m_report;
+}
+
+std::optional<SiteBackupReport> CSiteBackupWatch::Tick(uint32_t now) {
+    // Signed: the tick count may wrap.
+    const int64_t waited = static_cast<int32_t>(now - m_since);
+    if (m_state == State::Requested && waited >= kFirstArrivalMs)
+        return Fail("nothing arrived from the site in " + std::to_string(kFirstArrivalMs / 1000) +
+                    " s: it cannot reach this station's backup server.");
+    if (m_state == State::ServerDone && waited >= kWholeAfterEndMs)
+        return Fail(
+            "the transfer ended, but the site has not reported the backup whole; what arrived is in " +
+            m_where + ".");
+    return std::nullopt;
+}
+
+uint64_t CSiteBackupWatch::FolderBytes(const std::filesystem::path& folder) {
+    uint64_t bytes = 0;
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::none, ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code e;
+        if (it->is_regular_file(e)) {
+            const uint64_t size = it->file_size(e);
+            if (!e)
+                bytes += size;
+        }
+    }
+    return bytes;
+}
+
+std::string CSiteBackupWatch::SizeText(uint64_t bytes) {
+    static constexpr struct {
+        uint64_t unit;
+        const char* name;
+    } kUnits[] = {{1ull << 30, "GB"}, {1ull << 20, "MB"}, {1ull << 10, "KB"}};
+    for (const auto& u : kUnits)
+        if (bytes >= u.unit) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f %s",
+                          static_cast<double>(bytes) / static_cast<double>(u.unit), u.name);
+            return text;
+        }
+    return std::to_string(bytes) + " bytes";
+}
+
+} // namespace backup

@@ -1,0 +1,111 @@
+// What the operator is told of a connected site's own backup, step by step: started and where it
+// goes, arriving, ended with the set's size, or failed and why, with the deadlines on the tick
+// count (which may wrap).
+#include "source/center/tools/backup/SiteBackupWatch.h"
+#include "testing/TempStation.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using backup::CSiteBackupWatch;
+using backup::SiteBackupReport;
+
+constexpr const char* kSet = "{5EEDF00D-1234-4321-0908-070605040302}";
+
+struct Fixture {
+    testing_support::TempStation station;
+    std::filesystem::path folder = station.Root() / "set";
+    CSiteBackupWatch watch;
+    Fixture() {
+        std::filesystem::create_directories(folder / "sub");
+        std::ofstream(folder / "00000001.box", std::ios::binary) << std::string(3000, 'x');
+        std::ofstream(folder / "sub" / "descrpt.ini", std::ios::binary) << std::string(72, 'y');
+    }
+};
+
+TEST(SiteBackupWatchTest, AnAnnouncedSetEndsTheBackupWithItsSize) {
+    Fixture f;
+    const uint32_t t0 = 0xFFFFF000u; // the tick count wraps on the way
+    const SiteBackupReport started = f.watch.Started("DEMO01", 'e', kSet, f.folder, false, t0);
+    EXPECT_EQ(started.line1, "Backup of DEMO01 started");
+    EXPECT_EQ(started.line2, std::string("to E:\\vdb\\backup\\") + kSet);
+    EXPECT_TRUE(started.message.empty());
+    EXPECT_TRUE(f.watch.IsWaiting());
+
+    const auto arriving = f.watch.OnServerActivity(true, t0 + 2000);
+    ASSERT_TRUE(arriving);
+    EXPECT_EQ(arriving->line1, "Backup of DEMO01 arriving");
+    EXPECT_FALSE(f.watch.Tick(t0 + 10 * 60 * 1000)) << "a transfer in progress has no deadline";
+    EXPECT_FALSE(f.watch.OnServerActivity(false, t0 + 10 * 60 * 1000 + 1));
+    // Another site's set, or another drive, is not the awaited one.
+    EXPECT_FALSE(f.watch.OnSetAnnounced("D:", kSet));
+    EXPECT_FALSE(f.watch.OnSetAnnounced("E:", "{00000000-0000-0000-0000-000000000000}"));
+    const auto ended = f.watch.OnSetAnnounced("e:", kSet);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(ended->failed);
+    EXPECT_EQ(ended->line1, "Backup of DEMO01 ended: 3.0 KB");
+    EXPECT_EQ(ended->message,
+              std::string("Backup of DEMO01 ended: 3.0 KB in E:\\vdb\\backup\\") + kSet + ".");
+    EXPECT_FALSE(f.watch.IsWaiting());
+    EXPECT_FALSE(f.watch.OnSetAnnounced("E:", kSet)) << "told once";
+    EXPECT_FALSE(f.watch.Tick(t0 + 20 * 60 * 1000));
+}
+
+TEST(SiteBackupWatchTest, DeadlinesAndRefusalsFailWithTheirReason) {
+    struct Case {
+        const char* what;
+        bool arrive;     // the backup server's sessions ran and ended
+        uint32_t before; // a tick that is not yet late
+        uint32_t late;   // a tick at the deadline
+        const char* why;
+    } cases[] = {
+        {"nothing reaches the backup server", false, CSiteBackupWatch::kFirstArrivalMs - 1,
+         CSiteBackupWatch::kFirstArrivalMs, "nothing arrived from the site in 60 s"},
+        {"the transfer ends, the set is never announced", true, 5000 + CSiteBackupWatch::kWholeAfterEndMs - 1,
+         5000 + CSiteBackupWatch::kWholeAfterEndMs, "the transfer ended, but the site has not reported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.watch.Started("DEMO01", 'E', kSet, f.folder, false, 0);
+        if (c.arrive) {
+            f.watch.OnServerActivity(true, 1000);
+            f.watch.OnServerActivity(false, 5000);
+        }
+        EXPECT_FALSE(f.watch.Tick(c.before));
+        const auto failed = f.watch.Tick(c.late);
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->failed);
+        EXPECT_EQ(failed->line1, "Backup of DEMO01 failed:");
+        EXPECT_NE(failed->line2.find(c.why), std::string::npos) << failed->line2;
+        EXPECT_EQ(failed->message, failed->line1 + "\n" + failed->line2);
+        EXPECT_FALSE(f.watch.OnSetAnnounced("E:", kSet)) << "a failed backup stays failed";
+    }
+
+    // A site's queued backup waits without a deadline until the server's sessions start.
+    Fixture f;
+    EXPECT_EQ(f.watch.Started("DEMO01", 'E', kSet, f.folder, true, 0).line1,
+              "Backup of DEMO01 waits for the site's running backup");
+    EXPECT_FALSE(f.watch.Tick(60 * 60 * 1000));
+    ASSERT_TRUE(f.watch.OnServerActivity(true, 60 * 60 * 1000));
+
+    const SiteBackupReport refused = f.watch.Refused("DEMO01", CSiteBackupWatch::ServerRefusesText());
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.line2,
+              "The station's backup server refuses: set its password (Menu, Change Password).");
+    EXPECT_FALSE(f.watch.IsWaiting());
+    EXPECT_EQ(f.watch.Current().line1, "Backup of DEMO01 failed:");
+}
+
+TEST(SiteBackupWatchTest, SizesReadAsTheOperatorReadsThem) {
+    const std::pair<uint64_t, const char*> sizes[] = {
+        {0, "0 bytes"}, {1023, "1023 bytes"}, {1536, "1.5 KB"}, {5u << 20, "5.0 MB"}, {3ull << 30, "3.0 GB"}};
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(CSiteBackupWatch::SizeText(bytes), text) << bytes;
+    EXPECT_EQ(CSiteBackupWatch::FolderBytes("/nonexistent/folder"), 0u);
+}
+
+} // namespace
