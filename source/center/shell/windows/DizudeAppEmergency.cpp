@@ -203,8 +203,14 @@ int CDizudeApp::AcceptEmergency() {
         CloseEmergencyConnection(oldest->get());
     }
     socket->m_dwAcceptTick = plat::GetTickCount();
+    CEmergencySocket* const accepted = socket.get();
     m_emergencySockets.push_back(std::move(socket));
     SetEmergencyExpiry();
+    // While the check turned the loop (a site the book names by host name), the connection's read
+    // notice, or its close, may have come and gone for a socket not listed yet. A read notice comes
+    // again only after a read, so the socket reads now what is waiting: without this, a record sent
+    // at once would stay unread until the connection's time is up.
+    OnEmergencyAlarm(accepted);
     return TRUE;
 }
 
@@ -219,14 +225,22 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
         return;
     // Everything waiting is read; what goes past the record is of no use.
     uint8_t buffer[kReceiveChunk];
+    bool peerClosed = false;
     for (;;) {
         const int n = socket->Receive(buffer, sizeof buffer);
+        peerClosed = n == 0;
         if (n <= 0)
             break;
         socket->m_gatherer.Feed(buffer, static_cast<size_t>(n));
     }
     if (socket->m_bActed)
         return;
+    if (peerClosed && !socket->m_gatherer.IsComplete()) {
+        // The sender has gone with part of a record, which does nothing; its close notice may have
+        // come before the socket was listed.
+        CloseEmergencyConnection(socket);
+        return;
+    }
     if (IsEmergencyOverdue(*socket, plat::GetTickCount())) {
         // Too late, though the timer has not come round yet: a record that took this long is not
         // acted on.

@@ -25,6 +25,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +102,10 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
+        // The mosaic starts empty: an earlier test's cameras would leave no cell for the alarm's.
         g_bCurrentScreen = 0;
+        g_wCurrentScreenMask = 0;
+        g_nCurrentScreenCell = -1;
         g_bConnectDlgClosed = 1;
         window = std::make_unique<AlarmDlg>();
         ASSERT_TRUE(window->Create());
@@ -450,26 +455,78 @@ TEST_F(EmergencyPortTest, AnAlarmIsTakenOnlyUnderTheSendersOwnSiteId) {
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
 }
 
-// Disabled until fixed: the alarm of a site the book names by host name is taken and connects to
-// the sender, but the alarm's camera is not latched afterwards.
-TEST_F(EmergencyPortTest, DISABLED_ASiteTheBookNamesByHostNameRaisesItsAlarm) {
-    struct ScopedResolver {
-        ScopedResolver() {
-            plat::net::SetNameResolverForTests([](const std::string& host, uint32_t& address) {
-                return host == "hall-alarm.example" && inet_pton(AF_INET, kSiteAddress, &address) == 1;
-            });
-        }
-        ~ScopedResolver() { plat::net::SetNameResolverForTests(nullptr); }
-    } resolver;
-    ASSERT_EQ(
-        CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
-                                  CSiteListFile::MakeSite("ST01", "Hall", "hall-alarm.example", 8080, 1)},
-                                 CSiteListFile::kLanList),
-        0);
+// Every name under .example stands for the site's address. Each Fresh name is one the sender check
+// has never looked up, so the next connection's check looks it up, turning the loop while the
+// sender's bytes arrive.
+class ExampleNames {
+public:
+    ExampleNames() {
+        // The look-ups run on workers of their own: the count they add to is shared with them.
+        plat::net::SetNameResolverForTests([count = m_lookUps](const std::string& host, uint32_t& address) {
+            ++*count;
+            return host.ends_with(".example") && inet_pton(AF_INET, kSiteAddress, &address) == 1;
+        });
+    }
+    ~ExampleNames() { plat::net::SetNameResolverForTests(nullptr); }
+    static std::string Fresh() {
+        static int count = 0;
+        return "hall-" + std::to_string(++count) + ".example";
+    }
+    // The book holds ST01 by this name alone.
+    static bool Book(const std::string& name) {
+        return CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                         CSiteListFile::MakeSite("ST01", "Hall", name, 8080, 1)},
+                                        CSiteListFile::kLanList) == 0;
+    }
+    int LookUps() const { return m_lookUps->load(); }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_lookUps = std::make_shared<std::atomic<int>>(0);
+};
+
+// The record that arrives while the check looks the book's host name up is still read and acted on.
+TEST_F(EmergencyPortTest, ASiteTheBookNamesByHostNameRaisesItsAlarm) {
+    ExampleNames names;
+    ASSERT_TRUE(ExampleNames::Book(ExampleNames::Fresh()));
     ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    EXPECT_GT(names.LookUps(), 0) << "the check looked the name up";
     EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress}) << "the sender's own address";
     EXPECT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
+}
+
+// A site the book names by host name sends and is done before its check ends: part of a record
+// closes its connection at once, without waiting for its time; a whole record is acted on.
+TEST_F(EmergencyPortTest, ASiteTheBookNamesByHostNameIsHeardThoughItIsDoneAtOnce) {
+    ExampleNames names;
+    const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2);
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool acted;
+    };
+    // The case that acts comes last: it leaves the site connected.
+    const Case cases[] = {
+        {"part of a record", sizeof record - 1, false},
+        {"the whole record", sizeof record, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A name not looked up yet, so this connection's check looks it up.
+        ASSERT_TRUE(ExampleNames::Book(ExampleNames::Fresh()));
+        const int before = names.LookUps();
+        fakesite::AlarmPush push;
+        ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+        ASSERT_TRUE(push.Send(&record, c.bytes));
+        ASSERT_TRUE(push.EndSending());
+        // Well before the connection's time is up.
+        EXPECT_TRUE(Until([&] { return push.PeerHasClosed(); }));
+        EXPECT_GT(names.LookUps(), before);
+        EXPECT_EQ(app.GetEmergencyConnectionCount(), 0u);
+        EXPECT_EQ(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }), c.acted);
+        EXPECT_EQ(window->connects,
+                  c.acted ? std::vector<std::string>{kSiteAddress} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(EmergencyPortTest, SilentConnectionsAreClosedByTheTimerWithNobodyElseConnecting) {
