@@ -529,6 +529,31 @@ TEST_F(EmergencyPortTest, ASiteTheBookNamesByHostNameIsHeardThoughItIsDoneAtOnce
     }
 }
 
+TEST_F(EmergencyPortTest, TheAlarmsEveryRightGoesWithItsSlot) {
+    // An entry loaded for a site no alarm connected stays throughout.
+    ASSERT_TRUE(window->LoadAutoLink("OPS"));
+    const uint16_t operatorRights = window->GetAutoLinkList().GetPsa("OPS");
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
+    ASSERT_TRUE(g_SiteContexts.IsAlarmSlot(g_nCurSite));
+    ASSERT_EQ(window->GetSitePsa(), 0xFFFF) << "the alarm's slot is watched with every right";
+
+    // The end of the emergency display closes the alarm's slot.
+    testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs + 30 * 1000);
+    ASSERT_TRUE(Until([&] { return !Connected(g_nCurSite) && !g_SiteContexts.IsAlarmSlot(g_nCurSite); }));
+    tagAUTO_LINK_INFO info{};
+    EXPECT_FALSE(window->GetAutoLinkList().Lookup("ST01", info)) << "no entry outlives the alarm's slot";
+    EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), operatorRights);
+    // A later connection of the same site that no alarm made (in the fresh first context) finds no
+    // right it was not given.
+    window->ConnectCurrent(kSiteAddress, "ST01");
+    ASSERT_TRUE(Connected(g_nCurSite));
+    EXPECT_FALSE(g_SiteContexts.IsAlarmSlot(g_nCurSite));
+    EXPECT_EQ(window->GetSitePsa(), 0);
+    EXPECT_EQ(window->GetSitePsa1(), 0);
+    EXPECT_EQ(window->GetSiteCamState(), 0);
+}
+
 TEST_F(EmergencyPortTest, SilentConnectionsAreClosedByTheTimerWithNobodyElseConnecting) {
     // Every place is taken by a connection that says nothing, or only part of a record.
     const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2);
