@@ -319,18 +319,63 @@ TEST_F(EmergencyPortTest, SecondAlarmDuringTheFirstConnectStops) {
 TEST_F(EmergencyPortTest, BackupNoticesWriteOnlyForThisStation) {
     std::filesystem::create_directories(plat::DriveFolder('E'));
     const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    // The site's notices under its own site code.
     ASSERT_TRUE(
-        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", "S1", "10.0.0.9", "Hall", start, end)));
+        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", "ST01", "10.0.0.9", "Hall", start, end)));
     ASSERT_TRUE(
-        Push(fakesite::MakeBackupNotice("10.200.0.1", "E:", "Set9", "S2", "10.0.0.9", "Hall", start, end)));
+        Push(fakesite::MakeBackupNotice("10.200.0.1", "E:", "Set9", "ST01", "10.0.0.9", "Yard", start, end)));
     ASSERT_TRUE(
-        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "..", "S3", "10.0.0.9", "Hall", start, end)));
+        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "..", "ST01", "10.0.0.9", "Gate", start, end)));
     ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
     CIniStore notes((plat::DriveFolder('E') / "vdb" / "backup" / "Set9" / "descrpt.ini").string());
     ASSERT_TRUE(Until([&] { return notes.ReadFile() && notes.GetSectionCount() == 1; }));
-    EXPECT_EQ(notes.GetValue("0", "sitecode"), "s1");
+    EXPECT_EQ(notes.GetValue("0", "location"), "hall");
     EXPECT_TRUE(window->connects.empty()) << "a notice connects nothing";
     EXPECT_EQ(app.HandleBackupNotice(fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 0)), 0);
+}
+
+TEST_F(EmergencyPortTest, ABackupNoticeIsTakenOnlyUnderTheSendersOwnSiteCode) {
+    ASSERT_EQ(CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                        CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1),
+                                        CSiteListFile::MakeSite("ST05", "Gate", kOtherSite, 8080, 1)},
+                                       CSiteListFile::kLanList),
+              0);
+    std::filesystem::create_directories(plat::DriveFolder('E'));
+    const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    const std::filesystem::path file = plat::DriveFolder('E') / "vdb" / "backup" / "Set9" / "descrpt.ini";
+    struct Case {
+        const char* name;
+        const char* senders; // EmergencyConnectSites
+        const char* from;
+        const char* code;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"another listed site's code", "", kSiteAddress, "ST05", false},
+        {"a code the book does not hold", "", kSiteAddress, "ST09", false},
+        {"no code", "", kSiteAddress, "", false},
+        {"every sender, a listed site's code", "*", kStranger, "ST01", false},
+        {"its own code", "", kSiteAddress, "ST01", true},
+        {"named sender, a code the book does not hold", kStranger, kStranger, "ST09", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSenders(c.senders);
+        std::filesystem::remove_all(plat::DriveFolder('E') / "vdb");
+        testing::internal::CaptureStderr();
+        const bool delivered = Deliver(
+            fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", c.code, "10.0.0.9", "Hall", start, end),
+            c.from);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(delivered);
+        CIniStore notes(file.string());
+        EXPECT_EQ(notes.ReadFile() && notes.GetSectionCount() == 1, c.taken);
+        EXPECT_EQ(std::filesystem::exists(file.parent_path()), c.taken) << "no folder made for it";
+        const std::string refusal = std::string("a backup notice from ") + c.from + " under site ID \"" +
+                                    c.code + "\" refused: not the sender's own site";
+        EXPECT_EQ(log.find(refusal) != std::string::npos, !c.taken) << log;
+    }
+    EXPECT_TRUE(window->connects.empty()) << "a notice connects nothing";
 }
 
 TEST_F(EmergencyPortTest, AStrangerHasNothingWrittenOrConnected) {
@@ -663,19 +708,20 @@ TEST_F(EmergencyPortTest, AFullDescriptionFileKeepsListingTheNewestNotices) {
     {
         CIniStore store(file.string());
         for (int n = 0; n < kMaxBackupNoticeSections - 1; ++n)
-            store.SetValue(std::to_string(n), "sitecode", "old" + std::to_string(n), true);
+            store.SetValue(std::to_string(n), "location", "old" + std::to_string(n), true);
         ASSERT_TRUE(store.WriteFile());
     }
     const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
-    for (const char* code : {"LAST", "MORE1", "MORE2"})
+    // The site's own notices, told apart by their locations.
+    for (const char* location : {"LAST", "MORE1", "MORE2"})
         ASSERT_TRUE(Deliver(
-            fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set5", code, "10.0.0.9", "Hall", start, end)));
+            fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set5", "ST01", "10.0.0.9", location, start, end)));
     CIniStore store(file.string());
     ASSERT_TRUE(store.ReadFile());
     EXPECT_EQ(store.GetSectionCount(), kMaxBackupNoticeSections);
-    EXPECT_EQ(store.GetValue("0", "sitecode"), "old2");
-    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 3), "sitecode"), "last");
-    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "more2");
+    EXPECT_EQ(store.GetValue("0", "location"), "old2");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 3), "location"), "last");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "location"), "more2");
 }
 
 TEST_F(EmergencyPortTest, PortFromThePortTable) {
