@@ -103,6 +103,10 @@ bool AlarmPush::PeerHasClosed() const {
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
+bool AlarmPush::EndSending() {
+    return m_fd >= 0 && shutdown(m_fd, SHUT_WR) == 0;
+}
+
 void AlarmPush::Close() {
     if (m_fd >= 0) {
         close(m_fd);

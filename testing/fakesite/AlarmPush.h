@@ -37,6 +37,9 @@ public:
     // The record in pieces of the given sizes (the last piece takes the rest; none: whole).
     bool SendRecord(const EMERGENCY_RECORD& record, const std::vector<size_t>& pieces = {});
     void Close();
+    // The site is done sending (the client reads the end of the stream) but keeps its end open, so
+    // that PeerHasClosed can tell when the client closes.
+    bool EndSending();
     bool IsOpen() const { return m_fd >= 0; }
     // Whether the client has closed its end (looked at without waiting).
     bool PeerHasClosed() const;

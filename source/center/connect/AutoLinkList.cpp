@@ -67,10 +67,17 @@ bool CAutoLinkList::Load(const std::string& siteId) {
         std::memset(&info, 0, sizeof info);
         SetRights(info, kAllRights);
         m_map[siteId] = info;
+        m_emergencyIds.insert(siteId);
         m_pOwner->SetAutoLoginUserName({});
         return true;
     }
+    m_emergencyIds.erase(siteId);
     return accepted;
+}
+
+void CAutoLinkList::EndEmergency(const std::string& siteId) {
+    if (m_emergencyIds.erase(siteId))
+        m_map.erase(siteId);
 }
 
 bool CAutoLinkList::Lookup(const std::string& siteId, tagAUTO_LINK_INFO& info) const {

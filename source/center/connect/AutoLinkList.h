@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 // One site's entry. Rights words of 0xFFFF mean no restriction.
@@ -58,10 +59,18 @@ public:
     std::string GetUserName(const std::string& siteId) const;
     // The site's entry; false when the site was never loaded.
     bool Lookup(const std::string& siteId, tagAUTO_LINK_INFO& info) const;
-    void RemoveAll() { m_map.clear(); }
+    // The slot an alarm connected the site in has closed: the every-right entry that Load gave it
+    // goes with it, so that a later connection of the site never finds every right it was not
+    // given. An entry loaded since for a slot no alarm connected stays as it was.
+    void EndEmergency(const std::string& siteId);
+    void RemoveAll() {
+        m_map.clear();
+        m_emergencyIds.clear();
+    }
     int GetCount() const { return static_cast<int>(m_map.size()); }
 
 private:
     CAutoLinkOwner* m_pOwner;
     std::map<std::string, tagAUTO_LINK_INFO> m_map; // by site ID, exact
+    std::set<std::string> m_emergencyIds;           // the entries an alarm's slot was given
 };

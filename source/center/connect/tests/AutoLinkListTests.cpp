@@ -159,3 +159,28 @@ TEST_F(AutoLinkListTest, AUserFileThatCannotBeReadAcceptsNoUser) {
 }
 
 } // namespace
+
+TEST_F(AutoLinkListTest, AnAlarmsEveryRightEndsWithItsSlot) {
+    WriteAutoLink("op", "Secret");
+    // The alarm's slot: every right, whoever the file names; its end leaves no entry at all.
+    owner.emergency = true;
+    ASSERT_TRUE(list.Load(kSite));
+    ASSERT_EQ(list.GetPsa(kSite), 0xFFFF);
+    list.EndEmergency(kSite);
+    tagAUTO_LINK_INFO info{};
+    EXPECT_FALSE(list.Lookup(kSite, info));
+    EXPECT_EQ(list.GetPsa1(kSite), 0);
+    EXPECT_EQ(list.GetCamState(kSite), 0);
+
+    // Loaded since for a slot no alarm connected: the end of the alarm's slot leaves it as it is.
+    owner.emergency = true;
+    ASSERT_TRUE(list.Load(kSite));
+    owner.emergency = false;
+    ASSERT_TRUE(list.Load(kSite));
+    list.EndEmergency(kSite);
+    EXPECT_EQ(list.GetPsa(kSite), 0x1234);
+    EXPECT_EQ(list.GetUserName(kSite), "op");
+    // A site no alarm ever connected is not touched either.
+    list.EndEmergency("0000002");
+    EXPECT_EQ(list.GetCount(), 1);
+}

@@ -5,10 +5,10 @@
 // anyone else connects, so silent peers never hold places for long. The push has no login, so the
 // sender decides: a connection from anyone but the sites of the address book (matched by address,
 // a site entered by host name by the address its name gives) and the senders the settings name is
-// closed at its accept and never holds a place, and an alarm is taken only under the site ID of the
-// book's entry the sender matched. A backup notice is written into the set's descrpt.ini, an alarm
-// goes to the main window, which connects to the address the alarm came from (never to the address
-// the record claims) and shows the camera.
+// closed at its accept and never holds a place, and an alarm or a backup notice is taken only under
+// the site ID of the book's entry the sender matched (a refusal is logged). A backup notice is
+// written into the set's descrpt.ini, an alarm goes to the main window, which connects to the
+// address the alarm came from (never to the address the record claims) and shows the camera.
 #include "source/center/shell/windows/DizudeApp.h"
 
 #include "platform/base/Clock.h"
@@ -24,6 +24,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -79,6 +80,14 @@ BookSender ReadBookFor(const std::string& sender) {
     for (const size_t index : SenderNames().Match(addresses, sender))
         result.matchedIds.push_back(result.listedIds[index]);
     return result;
+}
+
+// A text from the peer as a log line may show it: anything but printable ASCII becomes '?'.
+std::string Printable(std::string text) {
+    for (char& c : text)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return text;
 }
 
 bool Holds(const std::vector<std::string>& ids, std::string_view id) {
@@ -203,8 +212,14 @@ int CDizudeApp::AcceptEmergency() {
         CloseEmergencyConnection(oldest->get());
     }
     socket->m_dwAcceptTick = plat::GetTickCount();
+    CEmergencySocket* const accepted = socket.get();
     m_emergencySockets.push_back(std::move(socket));
     SetEmergencyExpiry();
+    // While the check turned the loop (a site the book names by host name), the connection's read
+    // notice, or its close, may have come and gone for a socket not listed yet. A read notice comes
+    // again only after a read, so the socket reads now what is waiting: without this, a record sent
+    // at once would stay unread until the connection's time is up.
+    OnEmergencyAlarm(accepted);
     return TRUE;
 }
 
@@ -219,14 +234,22 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
         return;
     // Everything waiting is read; what goes past the record is of no use.
     uint8_t buffer[kReceiveChunk];
+    bool peerClosed = false;
     for (;;) {
         const int n = socket->Receive(buffer, sizeof buffer);
+        peerClosed = n == 0;
         if (n <= 0)
             break;
         socket->m_gatherer.Feed(buffer, static_cast<size_t>(n));
     }
     if (socket->m_bActed)
         return;
+    if (peerClosed && !socket->m_gatherer.IsComplete()) {
+        // The sender has gone with part of a record, which does nothing; its close notice may have
+        // come before the socket was listed.
+        CloseEmergencyConnection(socket);
+        return;
+    }
     if (IsEmergencyOverdue(*socket, plat::GetTickCount())) {
         // Too late, though the timer has not come round yet: a record that took this long is not
         // acted on.
@@ -245,14 +268,21 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
     }
     // A sender that is not admitted (the book or the setting may have changed since the accept) has
     // nothing written and nothing connected: backup notices create folders and files on this
-    // station, alarms connect to the sender, under a site ID the sender may speak for. The checks
-    // may turn the loop.
+    // station, alarms connect to the sender. Either is taken only under a site ID the sender may
+    // speak for (a backup notice names its site by its site code, an alarm by its site ID), so that
+    // no site has another's backup listed or another's alarm raised. The checks may turn the loop.
     ++m_nEmergencyDepth;
+    const bool alarm = record.nKind == 0;
+    const std::string claimed = alarm ? RecordText(record.szSiteID) : RecordText(record.szSiteCode);
     const bool admitted = IsEmergencySenderAllowed(peer);
-    const bool notice = admitted && HandleBackupNotice(record);
-    const bool ownId = admitted && !notice && MaySpeakFor(peer, RecordText(record.szSiteID));
+    const bool ownId = admitted && MaySpeakFor(peer, claimed);
+    const bool notice = ownId && HandleBackupNotice(record);
     --m_nEmergencyDepth;
-    if (!ownId) {
+    if (admitted && !ownId)
+        std::fprintf(stderr,
+                     "emergency port: %s from %s under site ID \"%s\" refused: not the sender's own site\n",
+                     alarm ? "an alarm" : "a backup notice", peer.c_str(), Printable(claimed).c_str());
+    if (!ownId || notice) {
         CloseEmergencyConnection(socket);
         return;
     }

@@ -661,6 +661,9 @@ protected:
     // The list's view of this window: the current slot's alarm bit, the auto-login user name and
     // the station's OEM variant.
     std::unique_ptr<CAutoLinkOwner> MakeAutoLinkOwner();
+    // The slot is closing: when an alarm connected it and no other alarm's slot holds its site,
+    // the site's every-right entry goes with it.
+    void EndAlarmRights(int slot);
     std::string m_strAutoLoginUser;
     std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
     CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};

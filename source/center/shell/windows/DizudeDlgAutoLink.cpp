@@ -2,7 +2,9 @@
 // minute's validity check ends a site's session for its user.
 #include "source/center/shell/windows/DizudeDlg.h"
 
+#include "source/center/common/EmergencyRecord.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/users/UserExpiryList.h"
 
@@ -29,6 +31,21 @@ private:
 
 std::unique_ptr<CAutoLinkOwner> CDizudeDlg::MakeAutoLinkOwner() {
     return std::make_unique<CMainWindowAutoLinkOwner>(m_strAutoLoginUser);
+}
+
+void CDizudeDlg::EndAlarmRights(int slot) {
+    if (!g_SiteContexts.IsAlarmSlot(slot))
+        return;
+    const auto idOf = [](int n) {
+        const CSiteSetupStore* store = g_apSiteStore[n];
+        return store && store->m_pSiteInfo ? RecordText(store->m_pSiteInfo->szSiteID) : std::string();
+    };
+    const std::string id = idOf(slot);
+    // Entries are kept by site ID: another alarm's slot of the same site keeps the entry.
+    for (int other = 0; other <= g_nSiteTop && other < kMaxSiteContexts; ++other)
+        if (other != slot && g_SiteContexts.IsAlarmSlot(other) && idOf(other) == id)
+            return;
+    m_AutoLinkList.EndEmergency(id);
 }
 
 bool CDizudeDlg::GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights) {

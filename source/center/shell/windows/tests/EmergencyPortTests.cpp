@@ -25,6 +25,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +102,10 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
+        // The mosaic starts empty: an earlier test's cameras would leave no cell for the alarm's.
         g_bCurrentScreen = 0;
+        g_wCurrentScreenMask = 0;
+        g_nCurrentScreenCell = -1;
         g_bConnectDlgClosed = 1;
         window = std::make_unique<AlarmDlg>();
         ASSERT_TRUE(window->Create());
@@ -314,18 +319,63 @@ TEST_F(EmergencyPortTest, SecondAlarmDuringTheFirstConnectStops) {
 TEST_F(EmergencyPortTest, BackupNoticesWriteOnlyForThisStation) {
     std::filesystem::create_directories(plat::DriveFolder('E'));
     const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    // The site's notices under its own site code.
     ASSERT_TRUE(
-        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", "S1", "10.0.0.9", "Hall", start, end)));
+        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", "ST01", "10.0.0.9", "Hall", start, end)));
     ASSERT_TRUE(
-        Push(fakesite::MakeBackupNotice("10.200.0.1", "E:", "Set9", "S2", "10.0.0.9", "Hall", start, end)));
+        Push(fakesite::MakeBackupNotice("10.200.0.1", "E:", "Set9", "ST01", "10.0.0.9", "Yard", start, end)));
     ASSERT_TRUE(
-        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "..", "S3", "10.0.0.9", "Hall", start, end)));
+        Push(fakesite::MakeBackupNotice("127.0.0.1", "E:", "..", "ST01", "10.0.0.9", "Gate", start, end)));
     ASSERT_TRUE(Until([&] { return app.GetEmergencyConnectionCount() == 0; }));
     CIniStore notes((plat::DriveFolder('E') / "vdb" / "backup" / "Set9" / "descrpt.ini").string());
     ASSERT_TRUE(Until([&] { return notes.ReadFile() && notes.GetSectionCount() == 1; }));
-    EXPECT_EQ(notes.GetValue("0", "sitecode"), "s1");
+    EXPECT_EQ(notes.GetValue("0", "location"), "hall");
     EXPECT_TRUE(window->connects.empty()) << "a notice connects nothing";
     EXPECT_EQ(app.HandleBackupNotice(fakesite::MakeAlarmRecord("ST01", "x", 1, 0, 0)), 0);
+}
+
+TEST_F(EmergencyPortTest, ABackupNoticeIsTakenOnlyUnderTheSendersOwnSiteCode) {
+    ASSERT_EQ(CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                        CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1),
+                                        CSiteListFile::MakeSite("ST05", "Gate", kOtherSite, 8080, 1)},
+                                       CSiteListFile::kLanList),
+              0);
+    std::filesystem::create_directories(plat::DriveFolder('E'));
+    const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
+    const std::filesystem::path file = plat::DriveFolder('E') / "vdb" / "backup" / "Set9" / "descrpt.ini";
+    struct Case {
+        const char* name;
+        const char* senders; // EmergencyConnectSites
+        const char* from;
+        const char* code;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"another listed site's code", "", kSiteAddress, "ST05", false},
+        {"a code the book does not hold", "", kSiteAddress, "ST09", false},
+        {"no code", "", kSiteAddress, "", false},
+        {"every sender, a listed site's code", "*", kStranger, "ST01", false},
+        {"its own code", "", kSiteAddress, "ST01", true},
+        {"named sender, a code the book does not hold", kStranger, kStranger, "ST09", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSenders(c.senders);
+        std::filesystem::remove_all(plat::DriveFolder('E') / "vdb");
+        testing::internal::CaptureStderr();
+        const bool delivered = Deliver(
+            fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set9", c.code, "10.0.0.9", "Hall", start, end),
+            c.from);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(delivered);
+        CIniStore notes(file.string());
+        EXPECT_EQ(notes.ReadFile() && notes.GetSectionCount() == 1, c.taken);
+        EXPECT_EQ(std::filesystem::exists(file.parent_path()), c.taken) << "no folder made for it";
+        const std::string refusal = std::string("a backup notice from ") + c.from + " under site ID \"" +
+                                    c.code + "\" refused: not the sender's own site";
+        EXPECT_EQ(log.find(refusal) != std::string::npos, !c.taken) << log;
+    }
+    EXPECT_TRUE(window->connects.empty()) << "a notice connects nothing";
 }
 
 TEST_F(EmergencyPortTest, AStrangerHasNothingWrittenOrConnected) {
@@ -450,26 +500,103 @@ TEST_F(EmergencyPortTest, AnAlarmIsTakenOnlyUnderTheSendersOwnSiteId) {
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
 }
 
-// Disabled until fixed: the alarm of a site the book names by host name is taken and connects to
-// the sender, but the alarm's camera is not latched afterwards.
-TEST_F(EmergencyPortTest, DISABLED_ASiteTheBookNamesByHostNameRaisesItsAlarm) {
-    struct ScopedResolver {
-        ScopedResolver() {
-            plat::net::SetNameResolverForTests([](const std::string& host, uint32_t& address) {
-                return host == "hall-alarm.example" && inet_pton(AF_INET, kSiteAddress, &address) == 1;
-            });
-        }
-        ~ScopedResolver() { plat::net::SetNameResolverForTests(nullptr); }
-    } resolver;
-    ASSERT_EQ(
-        CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
-                                  CSiteListFile::MakeSite("ST01", "Hall", "hall-alarm.example", 8080, 1)},
-                                 CSiteListFile::kLanList),
-        0);
+// Every name under .example stands for the site's address. Each Fresh name is one the sender check
+// has never looked up, so the next connection's check looks it up, turning the loop while the
+// sender's bytes arrive.
+class ExampleNames {
+public:
+    ExampleNames() {
+        // The look-ups run on workers of their own: the count they add to is shared with them.
+        plat::net::SetNameResolverForTests([count = m_lookUps](const std::string& host, uint32_t& address) {
+            ++*count;
+            return host.ends_with(".example") && inet_pton(AF_INET, kSiteAddress, &address) == 1;
+        });
+    }
+    ~ExampleNames() { plat::net::SetNameResolverForTests(nullptr); }
+    static std::string Fresh() {
+        static int count = 0;
+        return "hall-" + std::to_string(++count) + ".example";
+    }
+    // The book holds ST01 by this name alone.
+    static bool Book(const std::string& name) {
+        return CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                         CSiteListFile::MakeSite("ST01", "Hall", name, 8080, 1)},
+                                        CSiteListFile::kLanList) == 0;
+    }
+    int LookUps() const { return m_lookUps->load(); }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_lookUps = std::make_shared<std::atomic<int>>(0);
+};
+
+// The record that arrives while the check looks the book's host name up is still read and acted on.
+TEST_F(EmergencyPortTest, ASiteTheBookNamesByHostNameRaisesItsAlarm) {
+    ExampleNames names;
+    ASSERT_TRUE(ExampleNames::Book(ExampleNames::Fresh()));
     ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    EXPECT_GT(names.LookUps(), 0) << "the check looked the name up";
     EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress}) << "the sender's own address";
     EXPECT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
+}
+
+// A site the book names by host name sends and is done before its check ends: part of a record
+// closes its connection at once, without waiting for its time; a whole record is acted on.
+TEST_F(EmergencyPortTest, ASiteTheBookNamesByHostNameIsHeardThoughItIsDoneAtOnce) {
+    ExampleNames names;
+    const EMERGENCY_RECORD record = fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2);
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool acted;
+    };
+    // The case that acts comes last: it leaves the site connected.
+    const Case cases[] = {
+        {"part of a record", sizeof record - 1, false},
+        {"the whole record", sizeof record, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A name not looked up yet, so this connection's check looks it up.
+        ASSERT_TRUE(ExampleNames::Book(ExampleNames::Fresh()));
+        const int before = names.LookUps();
+        fakesite::AlarmPush push;
+        ASSERT_TRUE(push.Connect("127.0.0.1", port, kSiteAddress));
+        ASSERT_TRUE(push.Send(&record, c.bytes));
+        ASSERT_TRUE(push.EndSending());
+        // Well before the connection's time is up.
+        EXPECT_TRUE(Until([&] { return push.PeerHasClosed(); }));
+        EXPECT_GT(names.LookUps(), before);
+        EXPECT_EQ(app.GetEmergencyConnectionCount(), 0u);
+        EXPECT_EQ(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }), c.acted);
+        EXPECT_EQ(window->connects,
+                  c.acted ? std::vector<std::string>{kSiteAddress} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(EmergencyPortTest, TheAlarmsEveryRightGoesWithItsSlot) {
+    // An entry loaded for a site no alarm connected stays throughout.
+    ASSERT_TRUE(window->LoadAutoLink("OPS"));
+    const uint16_t operatorRights = window->GetAutoLinkList().GetPsa("OPS");
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
+    ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
+    ASSERT_TRUE(g_SiteContexts.IsAlarmSlot(g_nCurSite));
+    ASSERT_EQ(window->GetSitePsa(), 0xFFFF) << "the alarm's slot is watched with every right";
+
+    // The end of the emergency display closes the alarm's slot.
+    testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs + 30 * 1000);
+    ASSERT_TRUE(Until([&] { return !Connected(g_nCurSite) && !g_SiteContexts.IsAlarmSlot(g_nCurSite); }));
+    tagAUTO_LINK_INFO info{};
+    EXPECT_FALSE(window->GetAutoLinkList().Lookup("ST01", info)) << "no entry outlives the alarm's slot";
+    EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), operatorRights);
+    // A later connection of the same site that no alarm made (in the fresh first context) finds no
+    // right it was not given.
+    window->ConnectCurrent(kSiteAddress, "ST01");
+    ASSERT_TRUE(Connected(g_nCurSite));
+    EXPECT_FALSE(g_SiteContexts.IsAlarmSlot(g_nCurSite));
+    EXPECT_EQ(window->GetSitePsa(), 0);
+    EXPECT_EQ(window->GetSitePsa1(), 0);
+    EXPECT_EQ(window->GetSiteCamState(), 0);
 }
 
 TEST_F(EmergencyPortTest, SilentConnectionsAreClosedByTheTimerWithNobodyElseConnecting) {
@@ -581,19 +708,20 @@ TEST_F(EmergencyPortTest, AFullDescriptionFileKeepsListingTheNewestNotices) {
     {
         CIniStore store(file.string());
         for (int n = 0; n < kMaxBackupNoticeSections - 1; ++n)
-            store.SetValue(std::to_string(n), "sitecode", "old" + std::to_string(n), true);
+            store.SetValue(std::to_string(n), "location", "old" + std::to_string(n), true);
         ASSERT_TRUE(store.WriteFile());
     }
     const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
-    for (const char* code : {"LAST", "MORE1", "MORE2"})
+    // The site's own notices, told apart by their locations.
+    for (const char* location : {"LAST", "MORE1", "MORE2"})
         ASSERT_TRUE(Deliver(
-            fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set5", code, "10.0.0.9", "Hall", start, end)));
+            fakesite::MakeBackupNotice("127.0.0.1", "E:", "Set5", "ST01", "10.0.0.9", location, start, end)));
     CIniStore store(file.string());
     ASSERT_TRUE(store.ReadFile());
     EXPECT_EQ(store.GetSectionCount(), kMaxBackupNoticeSections);
-    EXPECT_EQ(store.GetValue("0", "sitecode"), "old2");
-    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 3), "sitecode"), "last");
-    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "sitecode"), "more2");
+    EXPECT_EQ(store.GetValue("0", "location"), "old2");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 3), "location"), "last");
+    EXPECT_EQ(store.GetValue(std::to_string(kMaxBackupNoticeSections - 1), "location"), "more2");
 }
 
 TEST_F(EmergencyPortTest, PortFromThePortTable) {
