@@ -28,6 +28,8 @@ namespace {
 
 constexpr UINT kIdsExitQuestion = 62002; // "Do you want to exit the program?"
 constexpr UINT kIdsGoodbye = 62003;
+constexpr UINT kIdsStopBackup = 63106;    // "Do you want to stop the current backup?"
+constexpr UINT kIdsBackupRunning = 63107; // "Warning! Backup is in progress."
 constexpr const char* kCameraListFile = "CameraList.dat";
 constexpr const char* kSiteFilesFolder = "Dizude";
 constexpr const char* kCloseInMosaicText = "Switch the current screen off before closing the program.";
@@ -112,13 +114,26 @@ void CDizudeDlg::OnCloseCommand() {
 
 void CDizudeDlg::ExitProgram() {
     SaveCameraList();
-    // (A running backup is asked about here once the backup thread is the window's.)
+    const auto releaseClose = [this] {
+        if (CSkinButton* button = GetSkinButton(IDC_MAIN_CLOSE))
+            button->SetLatched(false);
+    };
+    // A backup of played data still copying ends only when the person says so; kept, the
+    // program keeps running with it.
+    if (!IsOrderlyEndRequested() && IsLocalBackupRunning()) {
+        const std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        MessageBox(LoadResString(kIdsBackupRunning), title.c_str(), MB_OK | MB_ICONWARNING);
+        if (MessageBox(LoadResString(kIdsStopBackup), title.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            releaseClose();
+            return;
+        }
+        StopLocalBackup();
+    }
     g_SiteContexts.SetLanMode(IsLanMode());
     const std::string question = LoadResString(kIdsExitQuestion);
     const std::string caption = LoadResString(kIdsGoodbye);
     if (!IsOrderlyEndRequested() && MessageBox(question, caption.c_str(), MB_YESNO) != IDYES) {
-        if (CSkinButton* button = GetSkinButton(IDC_MAIN_CLOSE))
-            button->SetLatched(false);
+        releaseClose();
         return;
     }
     // The text-data manager's windows are asked to close: POS, IOPC, card access, ATM.
