@@ -669,6 +669,32 @@ TEST_F(MainWindowLiveTest, CloseWhileTheMosaicRunsSaysWhyTheProgramStays) {
     EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to exit the program?");
 }
 
+// Disconnect right after connecting, with the site's cameras in the running mosaic: the site
+// stays and the window says why; with the mosaic off the same press asks and disconnects.
+TEST_F(MainWindowLiveTest, DisconnectWhileTheMosaicRunsSaysWhyTheSiteStays) {
+    Connect("SA", false);
+    LatchCameras({0});
+    PressCurrentScreen();
+    ASSERT_TRUE(g_bCurrentScreen);
+    prompter.AnswerMessageBox(IDOK);
+    Click(*window, IDC_DISCONNECT);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Switch the current screen off before disconnecting the site.");
+    EXPECT_EQ(prompter.Boxes()[0].caption, g_pSkinInfo->GetProductTitle());
+    EXPECT_TRUE(g_bCurrentScreen);
+    ASSERT_NE(g_pCurSession, nullptr);
+    EXPECT_TRUE(g_pCurSession->IsConnected());
+    EXPECT_FALSE(window->GetSkinButton(IDC_DISCONNECT)->IsLatched()) << "the button comes up again";
+
+    PressCurrentScreen();
+    ASSERT_FALSE(g_bCurrentScreen);
+    prompter.AnswerMessageBox(IDYES);
+    Click(*window, IDC_DISCONNECT);
+    ASSERT_EQ(prompter.Boxes().size(), 2u);
+    EXPECT_EQ(prompter.Boxes()[1].text, "Are you sure you want to disconnect ?");
+    EXPECT_FALSE(g_pCurSession && g_pCurSession->IsConnected());
+}
+
 // --- the live commands without pictures ---
 
 class MainWindowLiveCommandTest : public SkinWindowTest {
