@@ -63,7 +63,8 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& ba
 
 void CDizudeDlg::OnClose() {
     // Closing the window is the Close command, as its button sends it.
-    RunCommand(IDC_MAIN_CLOSE);
+    const CWnd* button = GetDlgItem(IDC_MAIN_CLOSE);
+    SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, button ? LparamFromHwnd(button->m_hWnd) : 0);
 }
 
 void CDizudeDlg::OnCloseCommand() {
@@ -90,6 +91,8 @@ void CDizudeDlg::OnCloseCommand() {
 
     if (m_bSearchLayout) {
         // Back to live pictures: the playback goes with its panel and its audio window.
+        const bool mosaicBack = m_bClosePress && m_bMosaicBeforeSearch;
+        m_bMosaicBeforeSearch = false;
         EndSearchPlayback();
         RestoreLiveAfterSearch();
         ShowSearchLayout(FALSE);
@@ -97,6 +100,11 @@ void CDizudeDlg::OnCloseCommand() {
         Invalidate(TRUE);
         for (int id : {IDC_CAPTION_CLOSE, IDC_MINIMIZE, IDC_MAXIMIZE})
             ShowControl(id, true);
+        // The person's Close brings back the mosaic the search took down. The window's own uses
+        // of Close (an emergency's end, the command port, a lost site, another program's request)
+        // go on to set the live view as their work needs it.
+        if (mosaicBack)
+            ReturnToMosaic();
         return;
     }
 

@@ -31,7 +31,8 @@ constexpr RECT kSidePanel = {895, 102, 1079, 692};
 constexpr RECT kLowerRow = {350, 697, 920, 768};
 constexpr uint32_t kPanelPaintMs = 100;
 constexpr LPARAM kTreePanelsRedrawn = 2;
-constexpr const char* kDisconnectInMosaicText = "Switch the current screen off before disconnecting the site.";
+constexpr const char* kDisconnectInMosaicText =
+    "Switch the current screen off before disconnecting the site.";
 
 std::string SiteIdOf(const CSiteSetupStore* store) {
     if (!store || !store->m_pSiteInfo)
@@ -75,7 +76,12 @@ void CDizudeDlg::MapConnectHandlers() {
 }
 
 void CDizudeDlg::OnConnect() {
+    const bool mosaicWasOn = g_bCurrentScreen != 0;
     ConnectSite(false);
+    // The site tree closed without a new site (a new one brings the mosaic on itself): the live
+    // view the command took down comes back.
+    if (mosaicWasOn)
+        ReturnToMosaic();
 }
 
 void CDizudeDlg::OnDisconnect() {
