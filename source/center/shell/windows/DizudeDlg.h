@@ -1009,6 +1009,14 @@ protected:
     std::atomic<int> m_nAudioPlaySwitch{1};
     // The Current screen command being handled came from its button's press.
     bool m_bCurrentScreenPress = false;
+    // The Close command being handled came from its button's press or the window's close.
+    bool m_bClosePress = false;
+    // The Search command took the running mosaic down for the search layout.
+    bool m_bMosaicBeforeSearch = false;
+    // The live view back after a view of the window's own (the search layout, a setup sheet, the
+    // site tree) that took the mosaic down has closed: the mosaic goes on again for the cells in
+    // use while the current site is connected.
+    void ReturnToMosaic();
 
     // --- the Save and Print commands on the played pictures (DizudeDlgStill.cpp) ---
 public:

@@ -28,6 +28,8 @@ namespace {
 
 constexpr UINT kIdsExitQuestion = 62002; // "Do you want to exit the program?"
 constexpr UINT kIdsGoodbye = 62003;
+constexpr UINT kIdsStopBackup = 63106;    // "Do you want to stop the current backup?"
+constexpr UINT kIdsBackupRunning = 63107; // "Warning! Backup is in progress."
 constexpr const char* kCameraListFile = "CameraList.dat";
 constexpr const char* kSiteFilesFolder = "Dizude";
 constexpr const char* kCloseInMosaicText = "Switch the current screen off before closing the program.";
@@ -61,7 +63,8 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& ba
 
 void CDizudeDlg::OnClose() {
     // Closing the window is the Close command, as its button sends it.
-    RunCommand(IDC_MAIN_CLOSE);
+    const CWnd* button = GetDlgItem(IDC_MAIN_CLOSE);
+    SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, button ? LparamFromHwnd(button->m_hWnd) : 0);
 }
 
 void CDizudeDlg::OnCloseCommand() {
@@ -88,6 +91,8 @@ void CDizudeDlg::OnCloseCommand() {
 
     if (m_bSearchLayout) {
         // Back to live pictures: the playback goes with its panel and its audio window.
+        const bool mosaicBack = m_bClosePress && m_bMosaicBeforeSearch;
+        m_bMosaicBeforeSearch = false;
         EndSearchPlayback();
         RestoreLiveAfterSearch();
         ShowSearchLayout(FALSE);
@@ -95,6 +100,11 @@ void CDizudeDlg::OnCloseCommand() {
         Invalidate(TRUE);
         for (int id : {IDC_CAPTION_CLOSE, IDC_MINIMIZE, IDC_MAXIMIZE})
             ShowControl(id, true);
+        // The person's Close brings back the mosaic the search took down. The window's own uses
+        // of Close (an emergency's end, the command port, a lost site, another program's request)
+        // go on to set the live view as their work needs it.
+        if (mosaicBack)
+            ReturnToMosaic();
         return;
     }
 
@@ -112,13 +122,26 @@ void CDizudeDlg::OnCloseCommand() {
 
 void CDizudeDlg::ExitProgram() {
     SaveCameraList();
-    // (A running backup is asked about here once the backup thread is the window's.)
+    const auto releaseClose = [this] {
+        if (CSkinButton* button = GetSkinButton(IDC_MAIN_CLOSE))
+            button->SetLatched(false);
+    };
+    // A backup of played data still copying ends only when the person says so; kept, the
+    // program keeps running with it.
+    if (!IsOrderlyEndRequested() && IsLocalBackupRunning()) {
+        const std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        MessageBox(LoadResString(kIdsBackupRunning), title.c_str(), MB_OK | MB_ICONWARNING);
+        if (MessageBox(LoadResString(kIdsStopBackup), title.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            releaseClose();
+            return;
+        }
+        StopLocalBackup();
+    }
     g_SiteContexts.SetLanMode(IsLanMode());
     const std::string question = LoadResString(kIdsExitQuestion);
     const std::string caption = LoadResString(kIdsGoodbye);
     if (!IsOrderlyEndRequested() && MessageBox(question, caption.c_str(), MB_YESNO) != IDYES) {
-        if (CSkinButton* button = GetSkinButton(IDC_MAIN_CLOSE))
-            button->SetLatched(false);
+        releaseClose();
         return;
     }
     // The text-data manager's windows are asked to close: POS, IOPC, card access, ATM.

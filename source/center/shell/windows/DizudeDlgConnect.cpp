@@ -31,6 +31,8 @@ constexpr RECT kSidePanel = {895, 102, 1079, 692};
 constexpr RECT kLowerRow = {350, 697, 920, 768};
 constexpr uint32_t kPanelPaintMs = 100;
 constexpr LPARAM kTreePanelsRedrawn = 2;
+constexpr const char* kDisconnectInMosaicText =
+    "Switch the current screen off before disconnecting the site.";
 
 std::string SiteIdOf(const CSiteSetupStore* store) {
     if (!store || !store->m_pSiteInfo)
@@ -74,10 +76,24 @@ void CDizudeDlg::MapConnectHandlers() {
 }
 
 void CDizudeDlg::OnConnect() {
+    const bool mosaicWasOn = g_bCurrentScreen != 0;
     ConnectSite(false);
+    // The site tree closed without a new site (a new one brings the mosaic on itself): the live
+    // view the command took down comes back.
+    if (mosaicWasOn)
+        ReturnToMosaic();
 }
 
 void CDizudeDlg::OnDisconnect() {
+    if (g_bCurrentScreen && IsSessionConnected()) {
+        // The mosaic holds the site's cameras and keeps its sites while it runs: the person is
+        // told why nothing happened, as the Close command tells it.
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        MessageBox(kDisconnectInMosaicText, caption.c_str(), MB_OK | MB_ICONINFORMATION);
+        if (CSkinButton* button = GetSkinButton(IDC_DISCONNECT))
+            button->ResetPress();
+        return;
+    }
     DisconnectSite(false);
 }
 

@@ -11,6 +11,7 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/windows/SetupCamera.h"
+#include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 
@@ -23,6 +24,8 @@ constexpr LPARAM kTreeShow = 4;
 // A tile camera taken out of a full mosaic has this long to leave before the dropped one joins.
 constexpr uint32_t kTileLeaveMs = 100;
 constexpr int kSiteKeyFactor = 1000;
+// The display window's texts at their grid size.
+constexpr int kGridTextHeight = 10;
 
 } // namespace
 
@@ -61,8 +64,11 @@ bool CDizudeDlg::RestoreCurrentScreenLayout() {
     const int cell = selected - 1;
     const int site = display->GetCellSite(cell);
     const int camera = display->GetCellCamera(cell);
-    // (The search panel's playback controls are unlocked here once the panel is the window's.)
     display->ClearSelection(selected);
+    display->SetTextHeight(kGridTextHeight);
+    // The search panel locked its playback controls for the zoomed cell: the grid frees them.
+    if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+        panel->LockForPlayback(0);
     if (!g_bCurrentScreen)
         return false;
     // The zoomed camera's site becomes the current one (the session keeps its own index).

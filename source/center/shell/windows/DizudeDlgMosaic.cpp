@@ -15,13 +15,24 @@
 #include <algorithm>
 
 BOOL CDizudeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const bool saved = m_bCurrentScreenPress;
-    const CWnd* button = GetDlgItem(IDC_CURRENT_SCREEN);
-    m_bCurrentScreenPress = LOWORD(wParam) == IDC_CURRENT_SCREEN && lParam != 0 && button &&
-                            HwndFromLparam(lParam) == button->m_hWnd;
+    const bool savedScreen = m_bCurrentScreenPress;
+    const bool savedClose = m_bClosePress;
+    const int id = LOWORD(wParam);
+    const CWnd* button = lParam != 0 ? GetDlgItem(id) : nullptr;
+    const bool ownPress = button && HwndFromLparam(lParam) == button->m_hWnd;
+    m_bCurrentScreenPress = id == IDC_CURRENT_SCREEN && ownPress;
+    m_bClosePress = id == IDC_MAIN_CLOSE && ownPress;
     const BOOL handled = CDialog::OnCommand(wParam, lParam);
-    m_bCurrentScreenPress = saved;
+    m_bCurrentScreenPress = savedScreen;
+    m_bClosePress = savedClose;
     return handled;
+}
+
+void CDizudeDlg::ReturnToMosaic() {
+    if (g_bCurrentScreen || m_bSearchLayout || g_wCurrentScreenMask == 0 || !IsSessionConnected())
+        return;
+    LatchButton(IDC_CURRENT_SCREEN, true);
+    RunCommand(IDC_CURRENT_SCREEN);
 }
 
 void CDizudeDlg::OnCurrentScreen() {

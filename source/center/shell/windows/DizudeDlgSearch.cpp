@@ -119,6 +119,10 @@ void CDizudeDlg::OnSearch() {
         return;
     if (CSkinButton* search = GetSkinButton(IDC_SEARCH))
         search->ResetPress();
+    // A search opened afresh remembers whether the live view ran, for the Close that ends it; a
+    // search opened again within the layout (another site's) keeps what the first one found.
+    if (!m_bSearchLayout)
+        m_bMosaicBeforeSearch = g_bCurrentScreen != 0;
     if (g_bCurrentScreen)
         RunCommand(IDC_CURRENT_SCREEN);
     g_bCurrentScreen = 0;

@@ -64,6 +64,7 @@ void CDizudeDlg::OnSetup() {
         CallPumping([&] { overlay = session->QueryTextOverlay(); });
         session->SetTextOverlayReply(overlay ? "TRUE" : "FALSE");
     }
+    const bool mosaicWasOn = g_bCurrentScreen != 0;
     if (g_bCurrentScreen)
         OnCurrentScreen();
     g_bSetupCommandActive = 1;
@@ -104,6 +105,9 @@ void CDizudeDlg::OnSetup() {
         if (CSkinButton* button = GetSkinButton(IDC_SETUP))
             button->ResetPress();
     g_bSetupCommandActive = 0;
+    // The sheet has closed: the live view it took down comes back.
+    if (mosaicWasOn)
+        ReturnToMosaic();
 }
 
 void CDizudeDlg::CloseRemoteSetupSheet() {

@@ -7,8 +7,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TimerService.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/look/SkinInfo.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/tools/backup/SiteBackupThread.h"
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -155,6 +159,49 @@ TEST_F(MainWindowLifeTest, ExitAsksThenEmptiesTheSiteFilesAndKeepsTheirFolders) 
     EXPECT_TRUE(fs::is_directory(station.Root() / "Dizude" / "SiteA"));
     // What the links named stays.
     EXPECT_EQ(station.ReadFile(outside), "mine");
+}
+
+// A backup of played data still copying when the person ends the program: the window says so and
+// asks; No keeps the program and its backup, Yes stops the backup before the exit question.
+TEST_F(MainWindowLifeTest, ExitWithABackupRunningAsksBeforeStoppingIt) {
+    WriteSkinFiles();
+    CreateWindow();
+    // A backup to a backup server that has not answered yet: it runs until it is stopped.
+    CSiteBackupThread& backup = dlg->GetSiteBackupThread();
+    backup.Init(nullptr, nullptr, nullptr, nullptr, "C:\\boxes", nullptr, 1003, nullptr, 0);
+    BACKUP_SCHEDULE3 job{};
+    job.Media[0].dwType = BACKUP_MEDIA_REMOTE;
+    std::strcpy(job.Media[0].szAddress, "127.0.0.1");
+    ASSERT_EQ(backup.StartBackup(&job, nullptr), 0);
+    ASSERT_EQ(backup.IsBackupProcess(), 1);
+    const std::string title = g_pSkinInfo->GetProductTitle();
+
+    prompter.AnswerMessageBox(IDOK);
+    prompter.AnswerMessageBox(IDNO);
+    dlg->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(prompter.Boxes().size(), 2u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Warning! Backup is in progress.");
+    EXPECT_EQ(prompter.Boxes()[0].caption, title);
+    EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to stop the current backup?");
+    EXPECT_EQ(prompter.Boxes()[1].caption, title);
+    EXPECT_EQ(prompter.Boxes()[1].type & 0x0F, static_cast<UINT>(MB_YESNO));
+    EXPECT_TRUE(dlg->m_hWnd) << "the program runs on";
+    EXPECT_EQ(backup.IsBackupProcess(), 1) << "and so does its backup";
+
+    prompter.AnswerMessageBox(IDOK);
+    prompter.AnswerMessageBox(IDYES);
+    prompter.AnswerMessageBox(IDNO);
+    dlg->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
+    testing_ui::ProcessEvents();
+    ASSERT_EQ(prompter.Boxes().size(), 5u);
+    EXPECT_EQ(prompter.Boxes()[4].text, LoadResString(62002)) << "the exit question comes after";
+    EXPECT_TRUE(dlg->m_hWnd);
+    // The stop ends the job well before the server's answer would have been given up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (backup.IsBackupProcess() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(backup.IsBackupProcess(), 0) << "the backup was stopped";
 }
 
 TEST_F(MainWindowLifeTest, ExitClosesTheConnectedSiteWithItsThreadsJoined) {

@@ -29,6 +29,7 @@
 #include "source/center/tools/backup/SiteBackupThread.h"
 #include "source/center/tools/backup/windows/BackupDlg.h"
 #include "testing/fakesite/LivePictures.h"
+#include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <QImage>
 
@@ -670,6 +671,89 @@ TEST_F(MainWindowLiveTest, CloseWhileTheMosaicRunsSaysWhyTheProgramStays) {
     Click(*window, IDC_MAIN_CLOSE);
     ASSERT_EQ(prompter.Boxes().size(), 2u);
     EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to exit the program?");
+}
+
+// A view of the window's own that took the running mosaic down brings it back when it closes: the
+// search layout left with its Close button, the remote setup sheet closed, the site tree closed
+// without a new site. The window's own use of Close (an emergency's end, the command port) leaves
+// the live view to the work that follows it.
+TEST_F(MainWindowLiveTest, TheLiveViewComesBackWhenTheViewThatTookItDownCloses) {
+    Connect("SA", false);
+    LatchCameras({0, 1});
+    PressCurrentScreen();
+    const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}};
+    ASSERT_TRUE(Until([&] { return CellsShow(cells); }));
+    // The site serves its setup files, which the setup sheet reads.
+    const sitesetup::SiteSetupFixture files(0x000F);
+    std::string error;
+    ASSERT_TRUE(files.Write(station.Root() / "site-files", error)) << error;
+    site.UpdateState([&](fakesite::SiteState& s) { s.filesFolder = station.Root() / "site-files"; });
+    const struct {
+        const char* road;
+        std::function<void()> run;
+    } roads[] = {
+        {"Search, then Close",
+         [&] {
+             Click(*window, IDC_SEARCH);
+             ASSERT_TRUE(window->IsSearchPanelShown());
+             EXPECT_FALSE(g_bCurrentScreen);
+             Click(*window, IDC_MAIN_CLOSE);
+             EXPECT_FALSE(window->IsSearchPanelShown());
+         }},
+        {"the remote setup sheet",
+         [&] {
+             const int runs = prompter.ModalRuns();
+             prompter.AnswerModal(IDOK,
+                                  [&](CWnd&) { EXPECT_FALSE(g_bCurrentScreen) << "off behind the sheet"; });
+             Click(*window, IDC_SETUP);
+             EXPECT_EQ(prompter.ModalRuns(), runs + 1);
+         }},
+        {"the site tree closed without a site",
+         [&] {
+             window->picked = Site("XX", "XX"); // no such site: the tree gives none
+             Click(*window, IDC_CONNECT);
+             EXPECT_EQ(g_nSiteTop, 0);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        road.run();
+        EXPECT_TRUE(g_bCurrentScreen);
+        EXPECT_TRUE(site.WaitForLiveMask(0x0003, 5000)) << "the site is asked for the cameras again";
+        EXPECT_TRUE(Until([&] { return CellsShow(cells); })) << "and they show";
+    }
+
+    Click(*window, IDC_SEARCH);
+    ASSERT_TRUE(window->IsSearchPanelShown());
+    window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
+    EXPECT_FALSE(window->IsSearchPanelShown());
+    EXPECT_FALSE(g_bCurrentScreen);
+}
+
+// Disconnect right after connecting, with the site's cameras in the running mosaic: the site
+// stays and the window says why; with the mosaic off the same press asks and disconnects.
+TEST_F(MainWindowLiveTest, DisconnectWhileTheMosaicRunsSaysWhyTheSiteStays) {
+    Connect("SA", false);
+    LatchCameras({0});
+    PressCurrentScreen();
+    ASSERT_TRUE(g_bCurrentScreen);
+    prompter.AnswerMessageBox(IDOK);
+    Click(*window, IDC_DISCONNECT);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "Switch the current screen off before disconnecting the site.");
+    EXPECT_EQ(prompter.Boxes()[0].caption, g_pSkinInfo->GetProductTitle());
+    EXPECT_TRUE(g_bCurrentScreen);
+    ASSERT_NE(g_pCurSession, nullptr);
+    EXPECT_TRUE(g_pCurSession->IsConnected());
+    EXPECT_FALSE(window->GetSkinButton(IDC_DISCONNECT)->IsLatched()) << "the button comes up again";
+
+    PressCurrentScreen();
+    ASSERT_FALSE(g_bCurrentScreen);
+    prompter.AnswerMessageBox(IDYES);
+    Click(*window, IDC_DISCONNECT);
+    ASSERT_EQ(prompter.Boxes().size(), 2u);
+    EXPECT_EQ(prompter.Boxes()[1].text, "Are you sure you want to disconnect ?");
+    EXPECT_FALSE(g_pCurSession && g_pCurSession->IsConnected());
 }
 
 // --- the live commands without pictures ---

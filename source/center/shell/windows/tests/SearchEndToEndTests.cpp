@@ -612,6 +612,35 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
     })) << "the enlarged picture";
 }
 
+// A zoomed playback cell locks the search panel's playback controls to it. Going back to the grid
+// from outside the panel (a lost site connected again, a division button of the window) frees
+// them: the zoom tools go off with the zoom, and the texts are drawn at the grid's size again.
+TEST_F(SearchEndToEndTest, LeavingTheZoomedCellFromTheWindowFreesThePanel) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    PaceOnTestClock();
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CVideoDisplayDlg* display = Display();
+    Press(*panel, QSB_DIV4);
+    PlayAWhile();
+    CWnd& zoomTool = panel->GetButton(QSB_ZOOMTOOL);
+    testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+    ASSERT_TRUE(Until([&] { return display->GetSelectedCell() == 1; }));
+    EXPECT_TRUE(zoomTool.IsWindowEnabled()) << "the zoom tools serve the zoomed cell";
+    // Full screen draws the zoomed cell's texts large; they stay so after it.
+    ASSERT_TRUE(window->SetFullScreen(true));
+    ASSERT_TRUE(window->SetFullScreen(false));
+    ASSERT_NE(display->GetTextHeight(), 10);
+
+    window->RestoreCurrentScreenLayout();
+    EXPECT_EQ(display->GetSelectedCell(), 0);
+    EXPECT_FALSE(zoomTool.IsWindowEnabled()) << "the panel is free again";
+    EXPECT_EQ(display->GetTextHeight(), 10);
+}
+
 // With the watermark option each played cell shows its recording's watermark: proven in green
 // (camera 1), changed in red (camera 2), nothing for an unmarked one (camera 3). A click zooms a
 // cell: the main window takes the picture's place and size, the mark follows the zoomed picture,
