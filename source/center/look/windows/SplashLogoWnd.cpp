@@ -7,6 +7,7 @@
 #include <string>
 
 CSplashLogoWnd* CSplashLogoWnd::s_pSplash = nullptr;
+bool CSplashLogoWnd::s_bEnabled = false;
 
 CSplashLogoWnd::CSplashLogoWnd() = default;
 
@@ -16,7 +17,7 @@ CSplashLogoWnd::~CSplashLogoWnd() {
 }
 
 void CSplashLogoWnd::ShowSplash(CWnd* parent, std::string_view imageDir) {
-    if (s_pSplash)
+    if (s_pSplash || !s_bEnabled)
         return;
     auto* splash = new CSplashLogoWnd;
     s_pSplash = splash;
