@@ -37,7 +37,24 @@ BOOL CQuillaSearchCtrl::Create(const RECT& rect, const tagQSCCREATESTRUCT* creat
         m_shownHour = st.wHour;
         m_selMinute = st.wHour * 60 + st.wMinute;
     }
-    return CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, rect, parent, id);
+    if (!CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, rect, parent, id))
+        return FALSE;
+    if (m_titleTips.Create(this)) {
+        for (int camera = 0; camera < m_cameras; ++camera) {
+            const std::string title = GetCameraTitle(camera);
+            const CRect row = CameraRect(camera);
+            if (!title.empty())
+                m_titleTips.AddTool(this, title.c_str(), &row, static_cast<UINT_PTR>(camera + 1));
+        }
+    }
+    return TRUE;
+}
+
+std::string CQuillaSearchCtrl::GetCameraTitle(int camera) const {
+    if (camera < 0 || camera >= m_cameras)
+        return {};
+    const char* title = m_create.szCameraTitle[camera];
+    return std::string(title, strnlen(title, sizeof m_create.szCameraTitle[camera]));
 }
 
 void CQuillaSearchCtrl::Notify(int code, long value) {

@@ -12,6 +12,7 @@
 #include "platform/controls/VRect.h"
 #include "platform/tools/ActiveMinutes.h"
 #include "platform/tools/VTime.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/Wnd.h"
 
 #include <array>
@@ -127,6 +128,9 @@ public:
     void EnableSelectedCamera(uint16_t mask, int state);
     uint16_t GetEnabledCameras() const { return m_enabledCameras; }
     int GetCameraCount() const { return m_cameras; }
+    // The title the control was given for a camera (its tip in the camera column); empty for none.
+    std::string GetCameraTitle(int camera) const;
+    const CToolTipCtrl& GetTitleTips() const { return m_titleTips; }
 
     // Search option.
     int GetSearchOption() const { return m_option; }
@@ -189,6 +193,8 @@ private:
     void PaintCalendar(class CDC& dc) const;
 
     tagQSCCREATESTRUCT m_create{};
+    // The camera column shows numbers: each number's tip is the camera's title.
+    CToolTipCtrl m_titleTips;
     TIME_ZONE_INFORMATION m_tz{};
     bool m_hasTz = false;
     int m_cameras = 16;

@@ -56,8 +56,12 @@ inline constexpr int SP_ERROR = -1;
 BOOL DeleteDC(HDC hdc);
 
 namespace ui {
-// The printers on this machine: none means printing goes to PDF files.
+// The printers on this machine: none means printing goes to PDF files, in the station's
+// "prints" folder unless the print dialog names another file.
 bool HasPrinter();
+// The PDF file that the last document printed went to, once (empty when it went to a printer, or
+// when it was taken already).
+std::string TakePrintedFile();
 // The resolution of printing (dots per inch).
 inline constexpr int kPrintDpi = 600;
 } // namespace ui

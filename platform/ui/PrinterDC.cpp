@@ -6,19 +6,23 @@
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
+#include "platform/base/StationRoot.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace ui {
 
@@ -55,19 +59,32 @@ HDC Register(std::unique_ptr<PrinterContext> context) {
     return reinterpret_cast<HDC>(raw);
 }
 
-// The file a document goes to when there is no printer: in the user's documents folder.
+// The file a document goes to when there is no printer: in the station's prints folder, under a
+// name no earlier print has taken (a print never replaces the one before it).
 QString DefaultPdf(const QString& docName) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // The documents folder may not exist yet (a fresh account): it is made, or the home folder
-    // takes its place; a file in a missing folder cannot be written.
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    QString folder = QString::fromStdString((plat::StationRoot() / "prints").string());
+    // The folder is made on first use; where it cannot be, the home folder takes its place, as a
+    // file in a missing folder cannot be written.
+    if (!QDir().mkpath(folder))
         folder = QDir::homePath();
     QString name = docName.trimmed();
     for (QChar& c : name)
         if (!c.isLetterOrNumber() && c != ' ' && c != '-' && c != '_')
             c = '_';
-    return folder + "/" + (name.isEmpty() ? QString("document") : name) + ".pdf";
+    // "Printing Image..." makes "Printing Image", not a name ending in marks.
+    while (!name.isEmpty() && (name.back() == '_' || name.back() == ' '))
+        name.chop(1);
+    if (name.isEmpty())
+        name = "document";
+    QString path = folder + "/" + name + ".pdf";
+    for (int n = 2; QFileInfo::exists(path) && n < 100000; ++n)
+        path = folder + "/" + name + "-" + QString::number(n) + ".pdf";
+    return path;
 }
+
+// The PDF file of the last document finished, until it is taken.
+std::mutex g_printedLock;
+std::string g_printedFile;
 
 void CopySettings(const QPrinter& from, QPrinter& to) {
     to.setOutputFormat(from.outputFormat());
@@ -85,6 +102,11 @@ void CopySettings(const QPrinter& from, QPrinter& to) {
 
 bool HasPrinter() {
     return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+std::string TakePrintedFile() {
+    std::lock_guard guard(g_printedLock);
+    return std::exchange(g_printedFile, std::string());
 }
 
 } // namespace ui
@@ -177,7 +199,15 @@ int CDC::EndDoc() {
         EndPage();
     m_printer->inDoc = false;
     // The document is written when its painter ends; one without pages writes nothing.
-    const bool ok = !m_printer->painter.isActive() || m_printer->painter.end();
+    const bool wrote = m_printer->painter.isActive();
+    const bool ok = !wrote || m_printer->painter.end();
+    // A document that went to a file instead of a printer: the file is kept to be named to the
+    // person, who would otherwise not know where the page went.
+    const QPrinter& printer = *m_printer->printer;
+    if (ok && wrote && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        std::lock_guard guard(ui::g_printedLock);
+        ui::g_printedFile = printer.outputFileName().toStdString();
+    }
     return ok ? 1 : SP_ERROR;
 }
 

@@ -1,13 +1,19 @@
 #include "source/center/shell/Companions.h"
 
+#include "platform/base/Process.h"
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/HtmlViewWnd.h"
 #include "platform/ui/LocalMessageLink.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ProcessWatch.h"
 #include "platform/ui/Wnd.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -30,6 +36,12 @@ constexpr const char* kKeyboardProgram = "onboard";
 
 // All of this runs on the UI thread, as the buttons and dialogs that call it do.
 std::filesystem::path g_clientPath;
+// The client's own help window, made on first use and kept for the next; closing it destroys
+// its window only.
+CHtmlViewWnd* g_helpWindow = nullptr;
+int g_openersWatched = 0;
+// Pages the client's own window can show.
+constexpr std::string_view kHtmlExtensions[] = {".html", ".htm"};
 
 // Programs started without anyone to end them later (help, central work): their launcher takes in
 // their exit when they end, so none stays behind as a zombie.
@@ -148,21 +160,64 @@ bool StartHelp(CWnd* owner) {
 }
 
 bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::path& folder, CWnd* owner) {
+    const HWND box = owner ? owner->GetSafeHwnd() : nullptr;
+    std::error_code ec;
+    // Only a file named in full: a relative name would be looked up wherever the client runs.
+    if (!file.is_absolute() || !std::filesystem::is_regular_file(file, ec)) {
+        MessageBox(box, WithName(IDS_HELP_NO_PAGE, file.string()), nullptr, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
     const CompanionProgram& program = *FindCompanion(IDC_HELP_BUTTON);
     const std::filesystem::path opener = CompanionPath(program);
-    std::error_code ec;
-    std::string text;
-    if (opener.empty())
-        text = WithName(IDS_HELP_NO_OPENER, program.fileName);
-    // Only a file named in full: a relative name would be looked up wherever the client runs.
-    else if (!file.is_absolute() || !std::filesystem::is_regular_file(file, ec))
-        text = WithName(IDS_HELP_NO_PAGE, file.string());
-    else if (DetachedLauncher().CreateProcess(opener, folder, {file.string()}))
+    if (!opener.empty()) {
+        const int pid = plat::LaunchProcess(opener.string(), {file.string()},
+                                            folder.empty() ? std::nullopt : std::optional(folder));
+        // The opener ends with a failure when the desktop has nothing that opens the file: the
+        // page then comes up in the client's own window, or the person is told.
+        if (pid > 0 && ui::WhenChildEnds(pid, [file, opener](int code) {
+                --g_openersWatched;
+                if (code != 0 && !ShowHelpWindow(file))
+                    MessageBox(nullptr, WithName(IDS_HELP_OPENER_FAILED, opener.string()), nullptr,
+                               MB_OK | MB_ICONINFORMATION);
+            })) {
+            ++g_openersWatched;
+            return true;
+        }
+    }
+    if (ShowHelpWindow(file))
         return true;
-    else
-        text = WithName(IDS_HELP_NO_OPENER, opener.string());
-    MessageBox(owner ? owner->GetSafeHwnd() : nullptr, text, nullptr, MB_OK | MB_ICONINFORMATION);
+    MessageBox(box, WithName(IDS_HELP_NO_OPENER, opener.empty() ? program.fileName : opener.string()),
+               nullptr, MB_OK | MB_ICONINFORMATION);
     return false;
+}
+
+bool ShowHelpWindow(const std::filesystem::path& page) {
+    const std::string extension = page.extension().string();
+    if (!std::ranges::any_of(kHtmlExtensions, [&](std::string_view known) {
+            return std::ranges::equal(extension, known, [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            });
+        }))
+        return false;
+    if (!g_helpWindow || !g_helpWindow->m_hWnd) {
+        if (!g_helpWindow)
+            g_helpWindow = new CHtmlViewWnd;
+        if (!g_helpWindow->Create(LoadResString(IDS_HELP_TITLE)))
+            return false;
+    }
+    if (!g_helpWindow->Navigate(page))
+        return false;
+    g_helpWindow->ShowWindow(SW_SHOW);
+    g_helpWindow->SetForegroundWindow();
+    return true;
+}
+
+CHtmlViewWnd* HelpWindow() {
+    return g_helpWindow && g_helpWindow->m_hWnd ? g_helpWindow : nullptr;
+}
+
+int WatchedHelpOpeners() {
+    return g_openersWatched;
 }
 
 int ShowOnScreenKeyboard(CWnd* /*owner*/) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+class CHtmlViewWnd;
 class CProcessManager;
 class CWnd;
 
@@ -27,6 +28,10 @@ inline constexpr unsigned IDS_CALL_FAIL = 9592;
 // Help cannot be shown: the opener (%s) is not installed, or the help page (%s) is missing.
 inline constexpr unsigned IDS_HELP_NO_OPENER = 27270;
 inline constexpr unsigned IDS_HELP_NO_PAGE = 27271;
+// The opener (%s) could not open the help, and the client's own window cannot show it.
+inline constexpr unsigned IDS_HELP_OPENER_FAILED = 27272;
+// The title of the client's own help window.
+inline constexpr unsigned IDS_HELP_TITLE = 27273;
 // The keyboard's window title, by which a running keyboard is found.
 inline constexpr const char* kKeyboardTitle = "On-Screen Keyboard";
 
@@ -65,14 +70,22 @@ BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner);
 void StartBackupServer();
 // Button 3005: starts the central-work program when installed; no check, no message.
 void StartCentralWork();
-// The HELP button: opens the help page beside the client with the desktop's opener (xdg-open).
-// When the opener is not installed or the page is missing, says which over the owner, since the
-// person would otherwise see nothing happen; true when the opener was started. The button's
-// pressed look is the window's to cancel.
+// The HELP button and the search panel's "?": opens the user guide beside the client (see
+// OpenHelpDocument). The button's pressed look is the window's to cancel.
 bool StartHelp(CWnd* owner);
-// Opens a help file with the desktop's opener, the opener working in folder. A missing opener or
-// file is said by name over the owner; true when the opener was started.
+// Opens a help file with the desktop's opener (xdg-open), the opener working in folder. Where no
+// opener is installed, or it ends with a failure (the desktop has nothing that opens the file), an
+// HTML page comes up in the client's own help window instead. What cannot be shown is said by
+// name (a missing file, no way to open it), since the person would otherwise see nothing happen.
+// True when the opener was started or the page is shown.
 bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::path& folder, CWnd* owner);
+// Shows an HTML page in the client's own help window (made on first use, then brought to the
+// front); false for a file of another kind or one that cannot be read.
+bool ShowHelpWindow(const std::filesystem::path& page);
+// The client's own help window while it is open; null otherwise.
+CHtmlViewWnd* HelpWindow();
+// Openers started by OpenHelpDocument that have not ended yet.
+int WatchedHelpOpeners();
 // Restores the keyboard when it runs, else starts it (onboard, when installed). Always 1.
 int ShowOnScreenKeyboard(CWnd* owner);
 // Takes the keyboard off the screen when it runs: true; false when none runs.

@@ -4,6 +4,7 @@
 #include "platform/imaging/ImageExport.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/PrintTexts.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
@@ -19,6 +20,11 @@
 #include <system_error>
 
 namespace {
+
+// Where a saved still went, that it could not be written, and the file a print went to.
+constexpr uint32_t IDS_STILL_SAVED = 27274;
+constexpr uint32_t IDS_STILL_NOT_SAVED = 27275;
+constexpr uint32_t IDS_PRINTED_TO_FILE = 27276;
 
 // Why Print printed nothing.
 constexpr const char* kPrintWhilePlaying =
@@ -42,6 +48,16 @@ void WriteStillToDisc(CStillHost& host, char drive) {
 // A 720-pixel-wide picture is saved and printed 680 wide, its pixels made square.
 int StillWidth(int width) {
     return width == 720 ? 680 : width;
+}
+
+// The text of id with path in place of its "%s" (a table's text is never used as a format).
+std::string WithPath(uint32_t id, const std::string& path) {
+    std::string text = LoadResString(id);
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path);
+    else
+        text += " " + path;
+    return text;
 }
 
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -153,6 +169,10 @@ void CStillCommand::BackUpRecords(const CBackupDialogLink& dialog) {
 }
 
 void CStillCommand::OfferCheckerCopy(const std::string& folder) {
+    // The question only makes sense with a checker to include: a station without one is not asked
+    // a question whose Yes can only fail.
+    if (!still::HasWatermarkChecker(LocalFilePath(GetAppDirectory())))
+        return;
     const int answer =
         ::MessageBox(nullptr, LoadResString(IDS_CHECKER_QUESTION), LoadResString(IDS_CHECKER_CAPTION).c_str(),
                      MB_TOPMOST | MB_ICONINFORMATION | MB_YESNO);
@@ -221,6 +241,12 @@ void CStillCommand::SaveStill(const CBackupDialogLink& dialog, int cell) {
             } else if (plat::ReplaceFileContents(target, ReadWhole(temp), 0644)) {
                 m_lastStill = target.string();
                 WriteStillToDisc(m_host, drive);
+                // The person chose only a drive: the file's name and place are said.
+                ::MessageBox(nullptr, WithPath(IDS_STILL_SAVED, m_lastStill), nullptr,
+                             MB_OK | MB_ICONINFORMATION);
+            } else {
+                ::MessageBox(nullptr, WithPath(IDS_STILL_NOT_SAVED, target.string()), nullptr,
+                             MB_OK | MB_ICONERROR);
             }
         }
     }
@@ -253,12 +279,23 @@ bool CStillCommand::OnPrint() {
     const std::string watermark = LoadResString(IDS_WATERMARKED);
     const std::string captions = picture.caption + picture.timeText;
     const CImageExport exporter;
-    PanelGuard panels(m_host);
-    if (picture.packedYuv)
-        return exporter.Export(picture.pixels.data(), picture.width, picture.height,
-                               StillWidth(picture.width), picture.height, CImageExport::kExportPrint, nullptr,
-                               captions.c_str(), watermark.c_str(), nullptr, &texts);
-    return exporter.DrawCaption(picture.pixels.data(), picture.width, picture.height, captions.c_str(),
-                                watermark.c_str(), nullptr, 0) &&
-           exporter.PrintImage(picture.pixels.data(), picture.width, picture.height, nullptr, &texts);
+    bool printed = false;
+    ui::TakePrintedFile();
+    {
+        PanelGuard panels(m_host);
+        if (picture.packedYuv)
+            printed = exporter.Export(picture.pixels.data(), picture.width, picture.height,
+                                      StillWidth(picture.width), picture.height, CImageExport::kExportPrint,
+                                      nullptr, captions.c_str(), watermark.c_str(), nullptr, &texts);
+        else
+            printed =
+                exporter.DrawCaption(picture.pixels.data(), picture.width, picture.height, captions.c_str(),
+                                     watermark.c_str(), nullptr, 0) &&
+                exporter.PrintImage(picture.pixels.data(), picture.width, picture.height, nullptr, &texts);
+    }
+    // A page that went to a file instead of a printer: where it is is said.
+    const std::string file = ui::TakePrintedFile();
+    if (printed && !file.empty())
+        ::MessageBox(nullptr, WithPath(IDS_PRINTED_TO_FILE, file), nullptr, MB_OK | MB_ICONINFORMATION);
+    return printed;
 }

@@ -93,6 +93,11 @@ StampResult StampWatermarkFile(const std::filesystem::path& file) {
     return plat::ReplaceFileContents(file, stamped, mode) ? StampResult::kStamped : StampResult::kNotStamped;
 }
 
+bool HasWatermarkChecker(const std::filesystem::path& programFolder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(plat::ResolvePath(programFolder / kCheckerProgram), ec);
+}
+
 CheckerCopy CopyWatermarkChecker(const std::filesystem::path& programFolder,
                                  const std::filesystem::path& folder) {
     const std::filesystem::path source = plat::ResolvePath(programFolder / kCheckerProgram);

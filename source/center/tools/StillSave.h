@@ -48,6 +48,8 @@ StampResult StampWatermarkFile(const std::filesystem::path& file);
 // Copies the watermark checker program into folder unless a copy is already there.
 enum class CheckerCopy { kCopied, kAlreadyThere, kNoSource, kFailed };
 inline constexpr const char* kCheckerProgram = "Tildor.exe";
+// Whether the program folder holds the checker to copy.
+bool HasWatermarkChecker(const std::filesystem::path& programFolder);
 CheckerCopy CopyWatermarkChecker(const std::filesystem::path& programFolder,
                                  const std::filesystem::path& folder);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 CSplashLogoWnd* CSplashLogoWnd::s_pSplash = nullptr;
+bool CSplashLogoWnd::s_bEnabled = false;
 
 CSplashLogoWnd::CSplashLogoWnd() = default;
 
@@ -16,7 +17,7 @@ CSplashLogoWnd::~CSplashLogoWnd() {
 }
 
 void CSplashLogoWnd::ShowSplash(CWnd* parent, std::string_view imageDir) {
-    if (s_pSplash)
+    if (s_pSplash || !s_bEnabled)
         return;
     auto* splash = new CSplashLogoWnd;
     s_pSplash = splash;
@@ -43,7 +44,10 @@ BOOL CSplashLogoWnd::Create(CWnd* parent, std::string_view imageDir) {
     const SIZE size = m_pDib->GetDimensions();
     // Owned by the parent: when the owner goes first, the splash goes with it (and deletes itself),
     // so its timer never reaches a window that is gone.
-    return CreateEx(0, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, size.cx, size.cy), parent, 0);
+    // Above every window for its two seconds: the connection a start makes at once opens its
+    // progress dialog over the main window, which would hide the logo from the start.
+    return CreateEx(WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, size.cx, size.cy),
+                    parent, 0);
 }
 
 int CSplashLogoWnd::OnCreate(LPCREATESTRUCT cs) {

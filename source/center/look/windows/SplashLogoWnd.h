@@ -18,8 +18,13 @@ public:
     static constexpr const char* kLogoFiles[] = {"\\RX9Logo.Bmp", "\\ZTLogo.Bmp"};
 
     // Shows the logo over parent from the image folder (the main window passes g_strImageDir);
-    // nothing when a splash exists already or when no logo file can be read.
+    // nothing while the splash is not enabled, when a splash exists already or when no logo file
+    // can be read.
     static void ShowSplash(CWnd* parent, std::string_view imageDir);
+    // The program's start enables the splash before it makes its main window; off until then, so
+    // that a main window made for any other reason (a test) comes up without it.
+    static void EnableSplash(bool enable) { s_bEnabled = enable; }
+    static bool IsSplashEnabled() { return s_bEnabled; }
     // The splash while it exists; null otherwise.
     static CSplashLogoWnd* GetSplash() { return s_pSplash; }
 
@@ -36,5 +41,6 @@ protected:
 
 private:
     static CSplashLogoWnd* s_pSplash;
+    static bool s_bEnabled;
     std::unique_ptr<CDibEx> m_pDib;
 };

@@ -7,6 +7,7 @@
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Process.h"
 #include "platform/controls/ProcessManager.h"
+#include "platform/ui/HtmlViewWnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Wnd.h"
 #include "source/center/shell/Companions.h"
@@ -19,10 +20,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -30,6 +34,19 @@ namespace fs = std::filesystem;
 using shell::BringUp;
 
 constexpr int kReportWaitMs = 10000;
+
+// Turns the window loop in real time until done holds, for at most 20 s (a loaded sanitizer
+// build); whether it held.
+template <class Fn> bool Until(Fn done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        testing_ui::ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 class CompanionsTest : public testing_ui::UiTest {
 protected:
@@ -180,28 +197,73 @@ TEST_F(CompanionsTest, CentralWorkStartsWhenInstalledAndSaysNothingOtherwise) {
     EXPECT_TRUE(prompter.Boxes().empty());
 }
 
-// Help opens the page beside the client with the opener; a missing opener or page is said, by
-// name, instead of nothing happening.
-TEST_F(CompanionsTest, HelpOpensThePageOrSaysWhatIsMissing) {
+// Help opens the guide beside the client with the opener; where there is no opener, or the
+// opener finds nothing on the desktop that opens the page (it ends with a failure), the guide
+// comes up in the client's own window. A missing guide, or a file the own window cannot show
+// either, is said by name instead of nothing happening.
+TEST_F(CompanionsTest, HelpOpensTheGuideWithTheOpenerOrInItsOwnWindow) {
     const fs::path page = programs / shell::kHelpPage;
-    prompter.AnswerMessageBox(IDOK);
     prompter.AnswerMessageBox(IDOK);
     EXPECT_FALSE(shell::StartHelp(nullptr));
     ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_NE(prompter.Boxes()[0].text.find("xdg-open"), std::string::npos) << prompter.Boxes()[0].text;
-    EXPECT_NE(prompter.Boxes()[0].text.find("not installed"), std::string::npos);
-
-    const fs::path opener = MakeProgram(installed, "xdg-open");
-    EXPECT_FALSE(shell::StartHelp(nullptr));
-    ASSERT_EQ(prompter.Boxes().size(), 2u);
-    EXPECT_NE(prompter.Boxes()[1].text.find(page.string()), std::string::npos) << prompter.Boxes()[1].text;
-    EXPECT_FALSE(ReportWaiting());
+    EXPECT_NE(prompter.Boxes()[0].text.find(page.string()), std::string::npos) << prompter.Boxes()[0].text;
+    EXPECT_NE(prompter.Boxes()[0].text.find("missing"), std::string::npos);
+    EXPECT_EQ(shell::HelpWindow(), nullptr);
 
     fs::create_directories(page.parent_path());
-    std::ofstream(page) << "<html></html>";
+    std::ofstream(page) << "<html><body><h1>Guide</h1><p id=\"connect\">Press Connect.</p></body></html>";
+    const auto closeOwnWindow = [] {
+        if (CHtmlViewWnd* window = shell::HelpWindow())
+            window->DestroyWindow();
+        testing_ui::ProcessEvents();
+    };
+
+    // No opener installed: the client's own window shows the guide, and nothing is asked.
+    EXPECT_TRUE(shell::StartHelp(nullptr));
+    ASSERT_NE(shell::HelpWindow(), nullptr);
+    EXPECT_TRUE(shell::HelpWindow()->IsWindowVisible());
+    EXPECT_EQ(fs::path(shell::HelpWindow()->GetLocation()), page);
+    EXPECT_NE(shell::HelpWindow()->GetPlainText().find("Press Connect."), std::string::npos);
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
+    closeOwnWindow();
+    ASSERT_EQ(shell::HelpWindow(), nullptr);
+
+    // An opener that opens the page: it is given the page, and the own window stays shut.
+    const fs::path opener = MakeProgram(installed, "xdg-open");
     EXPECT_TRUE(shell::StartHelp(nullptr));
     EXPECT_EQ(NextReport(), opener.string() + "|" + programs.string() + "|" + page.string());
-    EXPECT_EQ(prompter.Boxes().size(), 2u);
+    // The opener has ended well once its exit is taken in; the own window stays shut.
+    EXPECT_TRUE(Until([] { return shell::WatchedHelpOpeners() == 0; }));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(shell::HelpWindow(), nullptr);
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
+
+    // An opener that finds nothing to open the page with (as xdg-open on a desktop without a
+    // browser): the own window comes up once the opener has ended.
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" > '" << reports.string() << "'\nexit 3\n";
+    EXPECT_TRUE(shell::StartHelp(nullptr));
+    EXPECT_EQ(NextReport(), page.string());
+    ASSERT_TRUE(Until([] { return shell::HelpWindow() != nullptr; }));
+    EXPECT_EQ(fs::path(shell::HelpWindow()->GetLocation()), page);
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
+    closeOwnWindow();
+
+    // A help file that only an outside viewer shows: its opener's failure is said by name.
+    const fs::path compiled = programs / "guide.chm";
+    std::ofstream(compiled) << "compiled help";
+    prompter.AnswerMessageBox(IDOK);
+    EXPECT_TRUE(shell::OpenHelpDocument(compiled, programs, nullptr));
+    EXPECT_EQ(NextReport(), compiled.string());
+    ASSERT_TRUE(Until([&] { return prompter.Boxes().size() == 2u; }));
+    EXPECT_NE(prompter.Boxes()[1].text.find(opener.string()), std::string::npos) << prompter.Boxes()[1].text;
+    EXPECT_EQ(shell::HelpWindow(), nullptr);
+    // And without an opener at all, that the opener is not installed.
+    fs::remove(opener);
+    prompter.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(shell::OpenHelpDocument(compiled, programs, nullptr));
+    ASSERT_EQ(prompter.Boxes().size(), 3u);
+    EXPECT_NE(prompter.Boxes()[2].text.find("xdg-open"), std::string::npos) << prompter.Boxes()[2].text;
+    EXPECT_NE(prompter.Boxes()[2].text.find("not installed"), std::string::npos);
 }
 
 TEST_F(CompanionsTest, KeyboardStartsOnceAndLeavesWhenHidden) {
@@ -280,6 +342,13 @@ TEST_F(CompanionsTest, TheBuiltClientFindsItsCompanionsBesideIt) {
         EXPECT_EQ(program.parent_path(), client.parent_path());
         EXPECT_TRUE(fs::is_regular_file(program) && ::access(program.c_str(), X_OK) == 0) << program;
     }
+    // The user guide lies beside it too, and covers the main road.
+    std::ifstream guide(client.parent_path() / shell::kHelpPage);
+    ASSERT_TRUE(guide.is_open()) << client.parent_path() / shell::kHelpPage;
+    const std::string text{std::istreambuf_iterator<char>(guide), std::istreambuf_iterator<char>()};
+    for (const char* section : {"Connect to a site", "Live video", "Search and play", "PTZ cameras",
+                                "Stills and prints", "Backup", "Site setup", "Status and alarm monitors"})
+        EXPECT_NE(text.find(section), std::string::npos) << section;
 }
 #endif
 

@@ -179,10 +179,12 @@ protected:
 
 // A connected site whose system file says BMP: the still of the selected cell lands on the mapped
 // drive under the name its time text makes, 680 wide, stamped with a mark the checker proves; the
-// temporary file is gone; the dialog was offered a still, the encrypted backup and AVI.
+// temporary file is gone; the dialog was offered a still, the encrypted backup and AVI. The
+// station has no checker program, so nobody is asked to include one; the one message names where
+// the still went.
 TEST_F(StillCommandTest, SavesAWatermarkedBmpOnTheMappedDrive) {
     Connect(false);
-    prompter.AnswerMessageBox(IDNO); // no checker copy
+    prompter.AnswerMessageBox(IDOK); // where the still went
     command.OnSave();
     EXPECT_EQ(host.dialog.offered, still::kTypeStill | still::kTypeEncrypted | still::kTypeAvi);
     EXPECT_EQ(host.dialog.dizudeSite, 1);
@@ -200,6 +202,9 @@ TEST_F(StillCommandTest, SavesAWatermarkedBmpOnTheMappedDrive) {
                                            reinterpret_cast<const BYTE*>(bytes.data() + bmpSize)));
     EXPECT_TRUE(fs::is_empty(LocalFilePath(GetAppDirectory() + "\\tempData")));
     EXPECT_FALSE(command.IsSaving());
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "The still was saved as " + still.string() + ".");
+    EXPECT_FALSE(fs::exists(drive / "Tildor.exe"));
 }
 
 // Local playback saves JPEG; an existing file is kept when the operator answers No to
@@ -220,9 +225,11 @@ TEST_F(StillCommandTest, LocalPlaybackSavesJpegAndAsksBeforeReplacing) {
     ASSERT_GE(prompter.Boxes().size(), 2u);
     EXPECT_EQ(prompter.Boxes()[1].text, "Exist same file.\nContinue?");
 
-    prompter.AnswerMessageBox(IDNO);
-    prompter.AnswerMessageBox(IDYES);
+    prompter.AnswerMessageBox(IDNO);  // checker copy: there already
+    prompter.AnswerMessageBox(IDYES); // Continue? Yes
+    prompter.AnswerMessageBox(IDOK);  // where the still went
     command.OnSave();
+    EXPECT_EQ(prompter.Boxes().back().text, "The still was saved as " + still.string() + ".");
     const std::string bytes = Read(still);
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xFF);
@@ -243,7 +250,6 @@ TEST_F(StillCommandTest, ARefusedStampLeavesTheFileAsItWas) {
         plat::kRegOk);
     const fs::path still = drive / "20240309-03-14050704.jpg";
     std::ofstream(still, std::ios::binary) << "old still";
-    prompter.AnswerMessageBox(IDNO);  // checker
     prompter.AnswerMessageBox(IDYES); // Continue? Yes
     prompter.AnswerMessageBox(IDOK);  // not watermarked
     command.OnSave();
@@ -359,15 +365,15 @@ TEST_F(StillCommandTest, AStillOnACdDriveGoesToTheDisc) {
         ASSERT_TRUE(plat::disc::SetDiscDevice('E', "stdio:" + c.burner.string()));
         fs::remove(still);
         const size_t before = prompter.Boxes().size();
-        prompter.AnswerMessageBox(IDNO); // no checker copy
         if (*c.says)
             prompter.AnswerMessageBox(IDOK);
+        prompter.AnswerMessageBox(IDOK); // where the still went
         command.OnSave();
         const std::string bytes = Read(still);
         ASSERT_GT(bytes.size(), 16u);
         if (*c.says) {
             ASSERT_EQ(prompter.Boxes().size(), before + 2);
-            EXPECT_EQ(prompter.Boxes().back().text, c.says);
+            EXPECT_EQ(prompter.Boxes()[before].text, c.says);
             EXPECT_FALSE(fs::exists(c.burner));
         } else {
             EXPECT_EQ(prompter.Boxes().size(), before + 1);
@@ -378,14 +384,35 @@ TEST_F(StillCommandTest, AStillOnACdDriveGoesToTheDisc) {
     }
 }
 
-// Printing the selected cell gives a one-page PDF; a cancelled print dialog prints nothing.
+// Printing the selected cell gives a one-page PDF, and the person is told which file; a cancelled
+// print dialog prints nothing and says nothing.
 TEST_F(StillCommandTest, PrintsTheSelectedCell) {
     const std::string pdf = (station.Root() / "print.pdf").string();
     prompter.AnswerPrint(IDOK, pdf);
+    prompter.AnswerMessageBox(IDOK);
     EXPECT_TRUE(command.OnPrint());
     EXPECT_GT(fs::file_size(pdf), 1000u);
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, "The page was printed to the file " + pdf + ".");
     prompter.AnswerPrint(IDCANCEL);
     EXPECT_FALSE(command.OnPrint());
+    EXPECT_EQ(prompter.Boxes().size(), 1u);
+}
+
+// A print that is given no file of its own (no printer on the station) goes to the station's prints
+// folder, each under a new name, and each file is named to the person.
+TEST_F(StillCommandTest, PrintsWithoutAFileGoToTheStationsPrintsFolder) {
+    const fs::path prints = station.Root() / "prints";
+    for (const char* name : {"Printing Image.pdf", "Printing Image-2.pdf"}) {
+        SCOPED_TRACE(name);
+        prompter.AnswerPrint(IDOK, "");
+        prompter.AnswerMessageBox(IDOK);
+        EXPECT_TRUE(command.OnPrint());
+        ASSERT_TRUE(fs::exists(prints / name));
+        EXPECT_GT(fs::file_size(prints / name), 1000u);
+        EXPECT_EQ(prompter.Boxes().back().text,
+                  "The page was printed to the file " + (prints / name).string() + ".");
+    }
 }
 
 // Print with nothing to print says what is missing, and prints nothing.

@@ -11,6 +11,7 @@
 #include "source/center/look/LayoutTable.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SetupCamera.h"
+#include "source/center/look/windows/SplashLogoWnd.h"
 #include "source/center/session/Unzipper.h"
 #include "source/center/shell/OrderlyEnd.h"
 #include "source/center/shell/StationFlags.h"
@@ -269,9 +270,10 @@ BOOL CDizudeApp::InitInstance() {
     g_pSkinInfo = m_pSkinInfo.get();
     m_pMainDlg = std::make_unique<CDizudeSkinDlg>();
 
-    // 16. The camera tree window.
+    // 16. The camera tree window; the logo comes up with the main window.
     m_pSetupCamera = std::make_unique<CSetupCamera>();
     g_pSetupCamera = m_pSetupCamera.get();
+    CSplashLogoWnd::EnableSplash(true);
 
     // 17. The program's version for the station's other programs.
     plat::Settings::SetString(plat::Hive::LocalMachine, kVersionKey, kVersionValue,

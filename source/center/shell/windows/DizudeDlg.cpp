@@ -27,6 +27,7 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/look/windows/SplashLogoWnd.h"
 #include "source/center/session/DizudeIndexAdapter.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
@@ -151,6 +152,11 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(shell::IDC_CENTRAL_WORK, &CDizudeDlg::OnCentralWork);
     MapCommand(shell::IDC_HELP_BUTTON, &CDizudeDlg::OnHelpButton);
     MapCommand(IDC_SETUP, &CDizudeDlg::OnSetupButton);
+    // The window's creation brings up the product's logo over it (when the start enabled it).
+    MapMessage(WM_CREATE, [this](WPARAM, LPARAM) -> LRESULT {
+        CSplashLogoWnd::ShowSplash(this, g_strImageDir);
+        return 0;
+    });
 }
 
 CDizudeDlg::~CDizudeDlg() {

@@ -16,6 +16,7 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -377,8 +378,22 @@ uint16_t CDizudePlaybackLink::GetPresentCameras() {
 }
 
 std::string CDizudePlaybackLink::GetCameraTitle(int camera) {
-    // The hardware record's camera titles are not read here yet: the panel shows the number.
-    return "Camera " + std::to_string(camera + 1);
+    // The current site's own title from its hardware record (14 bytes from byte 16, one entry per
+    // camera); the camera's number where the site gave none.
+    constexpr size_t kNameOffset = 16, kNameSize = 14;
+    std::string title;
+    {
+        std::lock_guard contexts(SiteContextLock());
+        const CSiteSetupStore* store = g_pCurSiteStore;
+        if (store && store->m_bHwLoaded && camera >= 0 && camera < 16) {
+            const char* name =
+                reinterpret_cast<const char*>(store->m_abHwSetup + kNameOffset + kNameSize * size_t(camera));
+            title.assign(name, strnlen(name, kNameSize));
+        }
+    }
+    const size_t last = title.find_last_not_of(' ');
+    title.erase(last == std::string::npos ? 0 : last + 1);
+    return title.empty() ? "Camera " + std::to_string(camera + 1) : title;
 }
 
 bool CDizudePlaybackLink::IsCameraAllowed(int camera) {

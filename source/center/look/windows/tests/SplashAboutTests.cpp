@@ -41,6 +41,7 @@ class SplashTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        CSplashLogoWnd::EnableSplash(true);
         imageDir = (station.Root() / "image").string();
         ASSERT_TRUE(
             owner.Create(nullptr, "main", WS_POPUP | WS_VISIBLE, CRect(100, 50, 900, 650), nullptr, 0));
@@ -50,6 +51,7 @@ protected:
         if (owner.m_hWnd)
             owner.DestroyWindow();
         EXPECT_EQ(CSplashLogoWnd::GetSplash(), nullptr);
+        CSplashLogoWnd::EnableSplash(false);
         UiTest::TearDown();
     }
     // A logo file of the image folder: one colour, its own size.
@@ -138,6 +140,18 @@ TEST_F(SplashTest, LastsTwoSecondsWhateverASecondCallDoesThenRepaintsTheMainWind
     testing_ui::AdvanceTime(1);
     EXPECT_EQ(CSplashLogoWnd::GetSplash(), nullptr) << "gone two seconds after the first call";
     EXPECT_GT(owner.paints, paintsBefore) << "the main window is repainted at once";
+}
+
+// Until the program's start enables it, no splash comes up, logo or not.
+TEST_F(SplashTest, ShowsNothingUntilEnabled) {
+    WriteLogo("RX9Logo.Bmp", 200, 100, kFirstLogo);
+    CSplashLogoWnd::EnableSplash(false);
+    CSplashLogoWnd::ShowSplash(&owner, imageDir);
+    EXPECT_EQ(CSplashLogoWnd::GetSplash(), nullptr);
+    CSplashLogoWnd::EnableSplash(true);
+    CSplashLogoWnd::ShowSplash(&owner, imageDir);
+    EXPECT_NE(CSplashLogoWnd::GetSplash(), nullptr);
+    testing_ui::AdvanceTime(CSplashLogoWnd::kShowMs);
 }
 
 TEST_F(SplashTest, EndsWithAnOwnerThatGoesFirst) {

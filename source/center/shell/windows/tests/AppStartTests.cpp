@@ -11,6 +11,7 @@
 #include "source/center/look/LayoutTable.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SetupCamera.h"
+#include "source/center/look/windows/SplashLogoWnd.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeApp.h"
@@ -52,6 +53,7 @@ protected:
     }
     void TearDown() override {
         app.ExitInstance();
+        CSplashLogoWnd::EnableSplash(false);
         g_bCommandLineConnect = 0;
         ui::SetTestScreenCaps(nullptr);
         UiTest::TearDown();
@@ -235,6 +237,16 @@ TEST_F(AppStartTest, ANewStationReceivesTheInstallersValuesOnceAndStarts) {
         EXPECT_NE(g_pLayoutTable, nullptr);
         EXPECT_NE(g_pSetupCamera, nullptr);
         EXPECT_EQ(g_strImageDir, (ui::ArtworkFolder() / "image").string());
+        // The product's logo is up over the window, centred on it, for its two seconds.
+        CSplashLogoWnd* splash = CSplashLogoWnd::GetSplash();
+        ASSERT_NE(splash, nullptr);
+        EXPECT_TRUE(splash->IsWindowVisible());
+        EXPECT_EQ(splash->GetParent(), dlg);
+        CRect logo;
+        splash->GetWindowRect(&logo);
+        EXPECT_TRUE(CRect().IntersectRect(logo, rc)) << "over the main window";
+        testing_ui::AdvanceTime(CSplashLogoWnd::kShowMs);
+        EXPECT_EQ(CSplashLogoWnd::GetSplash(), nullptr);
         first.ExitInstance();
     }
     // A value the operator changed is kept at the next start.

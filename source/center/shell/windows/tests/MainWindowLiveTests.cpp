@@ -929,7 +929,7 @@ TEST_F(MainWindowLiveTest, SaveWritesTheSelectedCellsPictureToTheChosenDrive) {
     ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}}); }));
     g_nPlaybackCell = 1;
     const SIZE size = Display()->GetPictureSize(1);
-    prompter.AnswerMessageBox(IDNO); // no checker copy
+    prompter.AnswerMessageBox(IDOK); // where the still went
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
     g_nPlaybackCell = -1;
     EXPECT_EQ(offered, still::kTypeStill | still::kTypeEncrypted | still::kTypeAvi);
@@ -993,7 +993,7 @@ TEST_F(MainWindowLiveTest, SaveThroughTheBackupDialogWritesTheStillToTheChosenDr
         ChooseDrive(dlg, 'E');
         testing_ui::ClickControl(dlg, IDOK);
     });
-    prompter.AnswerMessageBox(IDNO); // no checker copy
+    prompter.AnswerMessageBox(IDOK); // where the still went
     window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
     g_nPlaybackCell = -1;
     std::vector<std::filesystem::path> files;

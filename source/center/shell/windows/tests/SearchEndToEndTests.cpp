@@ -29,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -289,6 +290,7 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
         ASSERT_TRUE(Until([&] { return DisplayShowsCamera(kPlayedCamera); })) << "the enlarged picture";
         const std::string pdf = (station.Root() / "still.pdf").string();
         prompter.AnswerPrint(IDOK, pdf);
+        prompter.AnswerMessageBox(IDOK); // where the page went
         window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PRINT_STILL, 0);
         EXPECT_TRUE(std::filesystem::exists(pdf)) << "the chosen picture is printed";
         // A second click puts the cell back into the grid.
@@ -342,6 +344,36 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
     EXPECT_EQ(PlayTime().wMinute, 0);
     EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the cached picture";
+}
+
+// The time line's camera column carries the site's own camera titles, from the hardware file the
+// site sends at connection; a camera the site left untitled keeps its number.
+TEST_F(SearchEndToEndTest, TheTimeLineNamesTheCamerasAsTheSiteDoes) {
+    const std::filesystem::path files = station.Root() / "site-files";
+    std::filesystem::create_directories(files);
+    std::string hardware(sizeof(CSiteSetupStore::m_abHwSetup), '\0');
+    for (int n = 0; n < 16; ++n)
+        hardware[static_cast<size_t>(n)] = 0x01;
+    hardware.replace(16, 4, "Gate");
+    hardware.replace(16 + 14 * 3, 14, "Loading bay 4 "); // all 14 bytes, no end mark
+    std::ofstream(files / "HWSetup.dat", std::ios::binary) << hardware;
+    site.UpdateState([&](fakesite::SiteState& s) { s.filesFolder = files; });
+    ConnectAndLogin();
+    // The hardware file as the connection fetches and loads it.
+    store.m_bHwLoaded = 0;
+    ASSERT_TRUE(testing_ui::OffUiThread([&] { return session->DownloadSetupFile("HWSetup.dat", 4096); }));
+    ASSERT_TRUE(store.LoadHwSetup(session->GetSiteFolder() + "HWSetup.dat"));
+
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    CQuillaSearchCtrl& ctrl = panel->GetSearchCtrl();
+    EXPECT_EQ(ctrl.GetCameraTitle(0), "Gate");
+    EXPECT_EQ(ctrl.GetCameraTitle(3), "Loading bay 4");
+    EXPECT_EQ(ctrl.GetCameraTitle(1), "Camera 2");
+    // A camera's number in the column tells its title on hover.
+    EXPECT_EQ(ctrl.GetTitleTips().GetText(&ctrl, 1), "Gate");
+    EXPECT_EQ(ctrl.GetTitleTips().GetText(&ctrl, 4), "Loading bay 4");
 }
 
 TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveView) {

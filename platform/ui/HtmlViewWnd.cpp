@@ -1,0 +1,81 @@
+#include "platform/ui/HtmlViewWnd.h"
+
+#include "platform/ui/HandleTable.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/UiThread.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+QTextBrowser* Browser(const CWnd& wnd) {
+    const ui::WindowData* d = ui::HandleTable::Data(wnd.m_hWnd);
+    return d ? qobject_cast<QTextBrowser*>(d->widget.data()) : nullptr;
+}
+
+} // namespace
+
+BOOL CHtmlViewWnd::Create(const std::string& title) {
+    // A reading window: wide enough for a paragraph, as tall as the screen allows.
+    int width = 760, height = 900;
+    if (const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr) {
+        const QRect area = screen->availableGeometry();
+        width = std::min(width, area.width() - 40);
+        height = std::min(height, area.height() - 40);
+    }
+    const CRect rect(40, 20, 40 + std::max(width, 200), 20 + std::max(height, 200));
+    return CreateEx(0, nullptr, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, rect,
+                    nullptr, 0);
+}
+
+QWidget* CHtmlViewWnd::CreateWidget(QWidget* parentWidget, DWORD, DWORD) {
+    auto* browser = new QTextBrowser(parentWidget);
+    browser->setReadOnly(true);
+    // Links to the page's own folder open here; anything else (a web address) is not followed, as
+    // this window is no web browser.
+    browser->setOpenLinks(false);
+    browser->setOpenExternalLinks(false);
+    QObject::connect(browser, &QTextBrowser::anchorClicked, browser, [browser](const QUrl& link) {
+        const QUrl target = browser->source().resolved(link);
+        if (target.isLocalFile() || target.isRelative())
+            browser->setSource(target);
+    });
+    return browser;
+}
+
+BOOL CHtmlViewWnd::Navigate(const std::filesystem::path& file) {
+    return ui::OnUiThread([&]() -> BOOL {
+        QTextBrowser* browser = Browser(*this);
+        std::error_code ec;
+        if (!browser || !std::filesystem::is_regular_file(file, ec))
+            return FALSE;
+        const QFileInfo info(QString::fromStdString(file.string()));
+        if (!info.isReadable())
+            return FALSE;
+        browser->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+        return TRUE;
+    });
+}
+
+std::filesystem::path CHtmlViewWnd::GetLocation() const {
+    return ui::OnUiThread([&]() -> std::filesystem::path {
+        const QTextBrowser* browser = Browser(*this);
+        if (!browser || browser->source().isEmpty())
+            return {};
+        return browser->source().toLocalFile().toStdString();
+    });
+}
+
+std::string CHtmlViewWnd::GetPlainText() const {
+    return ui::OnUiThread([&]() -> std::string {
+        const QTextBrowser* browser = Browser(*this);
+        return browser ? browser->toPlainText().toStdString() : std::string();
+    });
+}
