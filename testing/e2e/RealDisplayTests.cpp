@@ -306,6 +306,7 @@ constexpr Spot kFullScreen{"Full Screen", 285, 731};
 constexpr Spot kSearchStop{"Stop (search panel)", 832, 747};
 constexpr Spot kCloseButton{"Close", 971, 716};
 constexpr Spot kDisconnect{"Disconnect", 974, 398};
+constexpr Spot kCurrentScreen{"Current screen", 974, 254};
 
 // The tools of the main window that open a window of their own, and how a person closes it:
 // Escape, or a click on its own button (window-relative) where Escape does nothing. A window
@@ -414,15 +415,19 @@ public:
         CheckMoving("live-again", kLiveVideo, 0.5);
         CheckFullScreen();
 
-        // 4. The tools of the live layout and the companion programs.
+        // 4. The tools of the live layout and the companion programs; the live view is back after
+        // the setup sheet and after the address book.
         for (const Tool& tool : kLiveTools)
             CheckTool("live", tool);
+        CheckMoving("live-after-setup", kLiveVideo, 0.5);
         for (const Companion& companion : kCompanions)
             CheckCompanion(companion);
         // The companions' windows came up over the client's buttons: the person brings the main
         // window forward again.
         BringForward();
         CheckTool("live", kAddressBook);
+        BringForward();
+        CheckMoving("live-after-address-book", kLiveVideo, 0.5);
         Disconnect();
         CheckTool("disconnected", kLocalOptions);
 
@@ -530,11 +535,17 @@ private:
     void CheckMoving(const std::string& step, const Area& area, double share) {
         ASSERT_TRUE(MainWindow()) << "step " << step << ": the client's main window is not shown; windows: "
                                   << Describe(WindowsOf(m_client));
+        // The video may take a moment to come (a live start asked for just now): pairs of grabs are
+        // taken until one shows it moving, for at most 30 s.
         QImage first, second;
-        const fs::path a = Grab(step + "-a", &first);
-        std::this_thread::sleep_for(1s);
-        const fs::path b = Grab(step + "-b", &second);
-        const double changed = ChangedShare(first, second, OnScreen(area));
+        fs::path a, b;
+        double changed = 0;
+        for (auto deadline = Clock::now() + 30s; changed < share && Clock::now() < deadline;) {
+            a = Grab(step + "-a", &first);
+            std::this_thread::sleep_for(1s);
+            b = Grab(step + "-b", &second);
+            changed = ChangedShare(first, second, OnScreen(area));
+        }
         EXPECT_GE(changed, share) << "step " << step << ": the video area of the main window changed in "
                                   << changed * 100 << "% of its cells between " << a.string() << " and "
                                   << b.string();
@@ -585,12 +596,67 @@ private:
     }
 
     // The Disconnect button closes the site; the main window then shows no site.
-    void Disconnect() {
-        Click(kDisconnect.x, kDisconnect.y);
-        bool closed = false;
-        for (auto deadline = Clock::now() + 15s; Clock::now() < deadline && !closed;) {
+    // The first window of the client, other than its main window and those in before, to come
+    // within the time given.
+    std::optional<Window> NewWindow(const std::set<std::string>& before, Clock::duration limit) {
+        for (auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
             std::this_thread::sleep_for(500ms);
             const auto main = MainWindow();
+            for (const Window& w : WindowsOf(m_client))
+                if (!before.count(w.id) && (!main || w.id != main->id))
+                    return w;
+        }
+        return std::nullopt;
+    }
+    std::set<std::string> WindowIds() {
+        std::set<std::string> ids;
+        for (const Window& w : WindowsOf(m_client))
+            ids.insert(w.id);
+        return ids;
+    }
+
+    // Disconnect while the current-screen mosaic runs keeps the site and says why; with the
+    // mosaic switched off it asks, and Yes (Return, the box's default) closes the site.
+    void Disconnect() {
+        std::set<std::string> before = WindowIds();
+        Click(kDisconnect.x, kDisconnect.y);
+        const auto why = NewWindow(before, 30s);
+        const fs::path said = Grab("disconnect-in-mosaic");
+        EXPECT_TRUE(why) << "step disconnect: with the mosaic on, nothing said why the site stays; grab "
+                         << said.string();
+        if (why) {
+            Focus(*why);
+            Xdotool("key Return");
+        }
+        auto main = MainWindow();
+        EXPECT_TRUE(main && main->title.find("SITE :") != std::string::npos)
+            << "step disconnect: the site went while the mosaic ran; grab " << said.string();
+
+        // The mosaic off: the video area stands still.
+        Click(kCurrentScreen.x, kCurrentScreen.y);
+        bool still = false;
+        for (auto deadline = Clock::now() + 60s; Clock::now() < deadline && !still;) {
+            QImage first, second;
+            Grab("mosaic-off-a", &first);
+            std::this_thread::sleep_for(1s);
+            Grab("mosaic-off-b", &second);
+            still = ChangedShare(first, second, OnScreen(kLiveVideo)) == 0;
+        }
+        EXPECT_TRUE(still) << "step disconnect: the mosaic did not stop after Current screen";
+
+        before = WindowIds();
+        Click(kDisconnect.x, kDisconnect.y);
+        const auto asked = NewWindow(before, 30s);
+        const fs::path question = Grab("disconnect-asks");
+        EXPECT_TRUE(asked) << "step disconnect: no question; grab " << question.string();
+        if (asked) {
+            Focus(*asked);
+            Xdotool("key Return");
+        }
+        bool closed = false;
+        for (auto deadline = Clock::now() + 30s; Clock::now() < deadline && !closed;) {
+            std::this_thread::sleep_for(500ms);
+            main = MainWindow();
             closed = main && main->title.find("SITE :") == std::string::npos;
         }
         EXPECT_TRUE(closed) << "step disconnect: the main window still names the site; windows: "
