@@ -156,7 +156,8 @@ TEST_F(OwnedWindowTest, AWindowShownMinimisedGoesBeneathTheOthersWhereNothingMin
     Settle(300);
     EXPECT_TRUE(companion.GetWidget()->isMinimized());
     if (OnRealDisplay()) {
-        // Where the two overlap the screen shows the owner, which was there first.
+        // Where the two overlap the screen shows the owner, which was there first: its text, as
+        // the two windows' faces are of one colour.
         const QImage own = owner.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QPoint at = owner.GetWidget()->mapToGlobal(QPoint(0, 0));
         const QImage screen = owner.GetWidget()
@@ -165,11 +166,16 @@ TEST_F(OwnedWindowTest, AWindowShownMinimisedGoesBeneathTheOthersWhereNothingMin
                                   .toImage()
                                   .convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(screen.size(), own.size());
-        long same = 0;
+        const QRgb face = own.pixel(own.width() - 1, own.height() - 1);
+        long text = 0, seen = 0;
         for (int y = 0; y < own.height(); ++y)
             for (int x = 0; x < own.width(); ++x)
-                same += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
-        EXPECT_GT(static_cast<double>(same) / (static_cast<double>(own.width()) * own.height()), 0.95)
+                if (own.pixel(x, y) != face) {
+                    ++text;
+                    seen += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
+                }
+        ASSERT_GT(text, 20) << "the owner shows its text";
+        EXPECT_GT(static_cast<double>(seen) / static_cast<double>(text), 0.9)
             << "the minimised window covers the one the person works in";
     }
     companion.DestroyWindow();
