@@ -755,6 +755,8 @@ TEST_F(MainWindowPtzCellTest, InPopupModeTheFramesZoomedPtzCellIsLeftTheSameWays
     EXPECT_TRUE(Settled([&] { return window->m_bPtzPanel == 0 && g_nCurrentScreenCell == -1; }))
         << "the PTZ panel stays open after the frame left its zoom";
 
+    // The grid's cells take a click once their pictures are back.
+    ASSERT_TRUE(Until([&] { return FrameCellsShow(frame, 3); }));
     ASSERT_TRUE(zoom());
     Click(*window, IDC_MAIN_CLOSE);
     EXPECT_EQ(window->m_bPtzPanel, 0);
