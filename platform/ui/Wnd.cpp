@@ -27,11 +27,14 @@ const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 namespace {
 
-// Window flags of a top-level window from its styles.
-Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
+// Window flags of a top-level window from its styles. An owned window without a caption is a
+// frameless dialog, not a plain window: only a dialog is marked on the window system as standing
+// for its owner (transient for it), so that a window manager keeps it above its owner when the
+// owner is clicked and raised, as owned windows always stand.
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned) {
     Qt::WindowFlags flags = Qt::Window;
     if ((style & WS_CAPTION) != WS_CAPTION)
-        flags |= Qt::FramelessWindowHint;
+        flags |= Qt::FramelessWindowHint | (owned ? Qt::Dialog : Qt::Window);
     else
         flags |= Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
                  ((style & WS_SYSMENU) ? Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint : Qt::Widget);
@@ -114,7 +117,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD st
         if (!w)
             return FALSE;
         if (!child)
-            w->setParent(parentWidget, TopLevelFlags(style, exStyle));
+            w->setParent(parentWidget, TopLevelFlags(style, exStyle, parentWidget != nullptr));
         ui::WindowData* d =
             HandleTable::Register(this, w, parent ? parent->m_hWnd : nullptr,
                                   child ? static_cast<int>(id) : 0, style & ~WS_VISIBLE, exStyle);
@@ -332,6 +335,10 @@ BOOL CWnd::ShowWindow(int cmdShow) {
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
             w->showMinimized();
+            // Without a window manager nothing minimises it and it stays on the screen: it goes
+            // beneath the other windows instead of over the one the person works in.
+            if (w->isWindow())
+                w->lower();
             break;
         case SW_SHOWMAXIMIZED:
             w->showMaximized();

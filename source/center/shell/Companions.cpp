@@ -1,6 +1,10 @@
 #include "source/center/shell/Companions.h"
 
+<<<<<<< HEAD
 #include "platform/base/Process.h"
+=======
+#include "platform/base/LocalMessage.h"
+>>>>>>> ptz-and-stacking
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/HtmlViewWnd.h"
@@ -24,8 +28,13 @@ namespace {
 // The programs of the main window's buttons. The station's own programs keep the names of their
 // builds here; the upgrader and the central-work program come from elsewhere.
 constexpr CompanionProgram kPrograms[] = {
-    {IDC_ALARM_MONITOR, "Sirenta.exe", "sirenta", false, {"Sirenta", nullptr}},
-    {IDC_STATUS_MONITOR, "Corvina.exe", "corvina", false, {"Corvina v1.0a", nullptr}},
+    {IDC_ALARM_MONITOR, "Sirenta.exe", "sirenta", false, {"Sirenta", nullptr}, kActivateProgramMessage},
+    {IDC_STATUS_MONITOR,
+     "Corvina.exe",
+     "corvina",
+     false,
+     {"Corvina v1.0a", nullptr},
+     kActivateProgramMessage},
     {IDC_UPGRADER, "AstraUpgrader.exe", "astraupgrader", true, {"AstraUp Site", "AstraUpgrader"}},
     {IDC_BACKUP_SERVER, "Tandrel.exe", "tandrel", false, {"V-Dizude Backup Server", nullptr}},
     {IDC_CENTRAL_WORK, "Orvix.exe", "orvix", true, {nullptr, nullptr}},
@@ -131,7 +140,12 @@ BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner) {
     if (!program || !program->titles[0])
         return BringUp::Failed;
     if (const char* title = RunningTitle(*program)) {
-        ui::PostProgramSysCommand(title, SC_RESTORE);
+        // The monitors take no system command from another program: they come forward on their
+        // own message.
+        if (program->activateMessage != 0)
+            plat::PostLocalMessage(title, program->activateMessage, 0, 0);
+        else
+            ui::PostProgramSysCommand(title, SC_RESTORE);
         return BringUp::Restored;
     }
     const std::filesystem::path path = CompanionPath(*program);

@@ -35,14 +35,20 @@ inline constexpr unsigned IDS_HELP_TITLE = 27273;
 // The keyboard's window title, by which a running keyboard is found.
 inline constexpr const char* kKeyboardTitle = "On-Screen Keyboard";
 
+// The message by which the station's monitors bring their running window forward (the alarm
+// monitor's buttons bring the client and the status monitor up with it).
+inline constexpr unsigned kActivateProgramMessage = 1724;
+
 // One program the main window starts: its name in the station's design, its file here, where it
-// lies, and the window titles it is found by, in the order they are looked for.
+// lies, the window titles it is found by, in the order they are looked for, and the message that
+// brings its running window forward (0: the system command SC_RESTORE).
 struct CompanionProgram {
     int buttonId;
     const char* designName;
     const char* fileName;
     bool outside; // installed elsewhere (found on PATH), not beside the client
     std::array<const char*, 2> titles;
+    unsigned activateMessage = 0;
 };
 
 // The table of the buttons' programs; null for another id.
@@ -61,12 +67,13 @@ std::filesystem::path CompanionPath(const CompanionProgram& program);
 std::filesystem::path FindInstalledProgram(std::string_view fileName);
 
 enum class BringUp { Restored, Started, Failed };
-// Buttons 3001 to 3004: restores the program's window when one of its titles is found, else starts
-// the program through the main window's launcher in the program's folder; a failed start shows
-// "Call Fail" over the owner.
+// Buttons 3001 to 3004: brings the program's window forward when one of its titles is found (with
+// the program's own message), else starts the program through the main window's launcher in the
+// program's folder; a failed start shows "Call Fail" over the owner.
 BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner);
-// The start of the client: starts the backup server beside it, minimised, when it lies there; no
-// check, no message, and nothing ends it with the client.
+// The start of the client: starts the backup server beside it, minimised (behind the client where
+// no window manager minimises it), when it lies there; no check, no message, and nothing ends it
+// with the client.
 void StartBackupServer();
 // Button 3005: starts the central-work program when installed; no check, no message.
 void StartCentralWork();

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -117,6 +118,67 @@ TEST_F(OwnedWindowTest, ABoxWithoutAnOwnerBelongsToTheWindowTheUserWorksIn) {
             EXPECT_GT(ShownShare(box), 0.95) << "the box is seen over the window";
         }
     });
+}
+
+// An owned window without a caption (a viewer frame, a tool window beside the main window) is
+// held by the window system as standing for its owner, so that a window manager keeps it over the
+// owner when a click raises the owner; a plain frameless window would go behind it.
+TEST_F(OwnedWindowTest, AnOwnedWindowWithoutACaptionStandsForItsOwner) {
+    static constexpr ui::DlgTemplate kPopup{701, 10, 10, 100, 80, "", WS_POPUP, nullptr, 0, {}};
+    CDialog popup{kPopup};
+    ASSERT_TRUE(popup.Create(&owner));
+    popup.ShowWindow(SW_SHOWNA);
+    Settle(100);
+    QWidget* w = popup.GetWidget();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowType(), Qt::Dialog) << "only a dialog is marked transient for its owner";
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), owner.GetWidget()->windowHandle());
+
+    // A window without an owner stays a window of its own.
+    CDialog alone{kPopup};
+    ASSERT_TRUE(alone.Create(nullptr));
+    EXPECT_EQ(alone.GetWidget()->windowType(), Qt::Window);
+    alone.DestroyWindow();
+    popup.DestroyWindow();
+}
+
+// A program started minimised where no window manager minimises its window (a bare X server): the
+// window stays mapped, and goes beneath the window the person works in instead of over it.
+TEST_F(OwnedWindowTest, AWindowShownMinimisedGoesBeneathTheOthersWhereNothingMinimisesIt) {
+    static constexpr ui::DlgTemplate kOther{702,     0, 0, 400, 300, "Companion", WS_POPUP | WS_CAPTION,
+                                            nullptr, 0, {}};
+    CDialog companion{kOther};
+    ASSERT_TRUE(companion.Create(nullptr));
+    companion.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    companion.ShowWindow(SW_MINIMIZE);
+    Settle(300);
+    EXPECT_TRUE(companion.GetWidget()->isMinimized());
+    if (OnRealDisplay()) {
+        // Where the two overlap the screen shows the owner, which was there first: its text, as
+        // the two windows' faces are of one colour.
+        const QImage own = owner.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = owner.GetWidget()->mapToGlobal(QPoint(0, 0));
+        const QImage screen = owner.GetWidget()
+                                  ->screen()
+                                  ->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(screen.size(), own.size());
+        const QRgb face = own.pixel(own.width() - 1, own.height() - 1);
+        long text = 0, seen = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                if (own.pixel(x, y) != face) {
+                    ++text;
+                    seen += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
+                }
+        ASSERT_GT(text, 20) << "the owner shows its text";
+        EXPECT_GT(static_cast<double>(seen) / static_cast<double>(text), 0.9)
+            << "the minimised window covers the one the person works in";
+    }
+    companion.DestroyWindow();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
 #include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/VideoCellClick.h"
 #include "source/center/liveview/windows/PopupViewerFrameSurface.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
 #include "source/center/session/ServiceManager.h"
@@ -368,7 +369,19 @@ void CPopupViewerFrame::SelectCell(int n) {
             h->SetFullWidth(true);
         ApplyLayout();
         InvalidateFrame(true);
-        NotifyMainWindow(n, 2);
+        if (n == -1 && z >= 0) {
+            // The main window hears that the cell left its zoom (wparam -1, with the cell's site
+            // and camera), so that its mosaic and the PTZ panel of the enlarged camera follow.
+            VideoCellClick left{2};
+            if (const CPopupImageViewer* h = Holder(z))
+                left.picture = VideoCellClick::LivePicture(h->GetSite(), h->GetCamera());
+            CWnd* main = m_host ? m_host->GetMainWindow() : nullptr;
+            if (main && main->GetSafeHwnd())
+                main->PostMessage(WM_VIDEO_CELL_CLICK, static_cast<WPARAM>(-1),
+                                  static_cast<LPARAM>(left.Pack()));
+        } else {
+            NotifyMainWindow(n, 2);
+        }
         return;
     }
     if (m_playing && n == -1)

@@ -103,19 +103,20 @@ bool CSetupCamera::IsSearchLayout() const {
 }
 
 BOOL CSetupCamera::PlaceWindow() {
-    // Top-most, and never taking the activation from the main window.
-    constexpr UINT kFlags = SWP_NOACTIVATE;
+    // Owned by the main window, it stands over it and goes behind other programs' windows with it
+    // (a top-most window would cover them too); it never takes the activation from the main window.
+    constexpr UINT kFlags = SWP_NOACTIVATE | SWP_NOZORDER;
     if (m_nScreenWidth > kMainWidth) {
         const Placement& p = kBesideMain;
-        SetWindowPos(&wndTopMost, p.x, p.y, p.cx, p.cy, kFlags | p.show);
+        SetWindowPos(nullptr, p.x, p.y, p.cx, p.cy, kFlags | p.show);
         // Standing beside the main window for good, the window is all tree: the template's
         // narrow tree would cut the camera names.
         FillWithTree();
     } else if (IsSearchLayout()) {
         const Placement& p = kSearchLayout;
-        SetWindowPos(&wndTopMost, p.x, p.y, p.cx, p.cy, kFlags | p.show);
+        SetWindowPos(nullptr, p.x, p.y, p.cx, p.cy, kFlags | p.show);
     } else {
-        SetWindowPos(&wndTopMost, m_nScreenWidth - kEdgeInset, kEdgeY, 0, 0,
+        SetWindowPos(nullptr, m_nScreenWidth - kEdgeInset, kEdgeY, 0, 0,
                      kFlags | SWP_NOSIZE | SWP_HIDEWINDOW);
     }
     return TRUE;
@@ -131,7 +132,8 @@ void CSetupCamera::CallUp() {
     if (IsSearchLayout())
         return; // PlaceWindow left it hidden at its search-layout place
     const Placement& p = kCalledUp;
-    SetWindowPos(&wndTopMost, p.x, p.y, p.cx, p.cy, SWP_NOACTIVATE | p.show);
+    // Called up over the main window, whose video area it stands on.
+    SetWindowPos(&wndTop, p.x, p.y, p.cx, p.cy, SWP_NOACTIVATE | p.show);
     GetClientRect(&client);
     m_tree.SetWindowPos(nullptr, kTreeInset, kTreeInset, client.Width() - 2 * kTreeInset,
                         client.Height() - kTreeBottomGap, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -1,4 +1,4 @@
-// The camera tree window: a small top-most window beside the main window that lists the connected
+// The camera tree window: a small window owned by the main window, beside it, that lists the connected
 // sites and, under each, the cameras it has in use, coloured by whether the main window shows them.
 // The operator drags a camera from it onto the video area. On screens wider than 1024 pixels it
 // stands to the right of the 1024 x 768 main window; on narrower ones it stays hidden until the

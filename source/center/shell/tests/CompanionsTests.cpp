@@ -4,6 +4,7 @@
 // Fail" where the buttons report it; the client's start starts the backup server beside it, and the
 // built client finds the built companions beside it. The fake programs report how they were
 // started through a pipe the test reads.
+#include "libs/statuslink/LinkMessages.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Process.h"
 #include "platform/controls/ProcessManager.h"
@@ -156,18 +157,22 @@ TEST_F(CompanionsTest, AProgramThatIsMissingAnswersCallFail) {
     owner.DestroyWindow();
 }
 
-TEST_F(CompanionsTest, ARunningCompanionIsRestoredNotStarted) {
+TEST_F(CompanionsTest, ARunningCompanionIsBroughtForwardNotStarted) {
+    // The monitors take only their own activation message from other programs (the one the alarm
+    // monitor brings the status monitor forward with); the others the system command.
     const struct {
         int button;
         const char* listening;
         const char* file;
+        UINT message;
+        WPARAM wParam;
     } cases[] = {
-        {shell::IDC_BACKUP_SERVER, "V-Dizude Backup Server", "tandrel"},
-        {shell::IDC_ALARM_MONITOR, "Sirenta", "sirenta"},
-        {shell::IDC_STATUS_MONITOR, "Corvina v1.0a", "corvina"},
-        {shell::IDC_UPGRADER, "AstraUp Site", "astraupgrader"},
+        {shell::IDC_BACKUP_SERVER, "V-Dizude Backup Server", "tandrel", WM_SYSCOMMAND, SC_RESTORE},
+        {shell::IDC_ALARM_MONITOR, "Sirenta", "sirenta", osprane::WM_ACTIVATE_PROGRAM, 0},
+        {shell::IDC_STATUS_MONITOR, "Corvina v1.0a", "corvina", osprane::WM_ACTIVATE_PROGRAM, 0},
+        {shell::IDC_UPGRADER, "AstraUp Site", "astraupgrader", WM_SYSCOMMAND, SC_RESTORE},
         // Only the second title of the upgrader listens.
-        {shell::IDC_UPGRADER, "AstraUpgrader", "astraupgrader"},
+        {shell::IDC_UPGRADER, "AstraUpgrader", "astraupgrader", WM_SYSCOMMAND, SC_RESTORE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.listening);
@@ -178,8 +183,8 @@ TEST_F(CompanionsTest, ARunningCompanionIsRestoredNotStarted) {
         EXPECT_EQ(shell::BringUpCompanion(c.button, launcher, nullptr), BringUp::Restored);
         plat::LocalMessage message;
         ASSERT_TRUE(running.Receive(message, kReportWaitMs));
-        EXPECT_EQ(message.message, WM_SYSCOMMAND);
-        EXPECT_EQ(message.wParam, SC_RESTORE);
+        EXPECT_EQ(message.message, c.message);
+        EXPECT_EQ(message.wParam, c.wParam);
     }
     EXPECT_EQ(launcher.GetProcessId(), 0);
     EXPECT_FALSE(ReportWaiting());

@@ -289,8 +289,9 @@ BOOL CDizudeApp::InitInstance() {
     m_pMainDlg->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_pMainDlg->ShowWindow(SW_SHOW);
 
-    // 20. The camera tree beside it.
-    if (m_pSetupCamera->Create(nullptr)) {
+    // 20. The camera tree beside it, owned by it: it stands over the main window, never over other
+    // programs' windows.
+    if (m_pSetupCamera->Create(m_pMainDlg.get())) {
         m_pSetupCamera->PlaceWindow();
     } else {
         m_pSetupCamera.reset();

@@ -13,6 +13,8 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/UiThread.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/liveview/windows/PopupViewerFrame.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
@@ -109,9 +111,21 @@ void CDizudeDlg::OnCloseCommand() {
     }
 
     if (m_bPtzPanel) {
+        // The panel closes, and the enlarged cell it was opened for goes back into the mosaic, so
+        // that Close always leads out of a PTZ camera's view.
         StopHeldPtzMotion();
         m_bPtzPanel = 0;
-        g_nCurrentScreenCell = -1;
+        if (g_nCurrentScreenCell != -1) {
+            const bool popup = m_ClientConfig.GetRenderMode() != 0;
+            if (popup && g_pPopupFrame)
+                g_pPopupFrame->SelectCell(-1);
+            if (g_bCurrentScreen && g_pCurSession && g_pCurSession->IsConnected())
+                MultiSiteSetMask(g_wSavedMosaicMask);
+            g_nCurrentScreenCell = -1;
+            ViewerSetCameras(g_wSavedMosaicMask);
+            if (!popup)
+                RequestCurrentScreenVideo(g_nDivision);
+        }
         CreateSkinControls(FALSE);
         Invalidate(TRUE);
         return;

@@ -167,6 +167,24 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
     const tagSKIN_INFO& skin = *g_pSkinInfo;
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
 
+    // Back from the enlarged cell to the whole mosaic. The PTZ panel served the enlarged camera
+    // alone and closes with it: opened again for a PTZ camera it would stay for good where every
+    // camera is one.
+    auto leaveEnlargedCell = [&] {
+        ClosePtzPanel();
+        if (g_nCurrentScreenCell == -1)
+            return;
+        if (g_pCurSession && g_pCurSession->IsConnected())
+            MultiSiteSetMask(g_wSavedMosaicMask);
+        g_nCurrentScreenCell = -1;
+        // The popup frame zooms and restores its cells itself; the single window is given the
+        // mosaic's cameras again.
+        if (!popup) {
+            ViewerSetCameras(g_wSavedMosaicMask);
+            RequestCurrentScreenVideo(g_nDivision);
+        }
+    };
+
     // Narrows the mosaic to the clicked camera and opens or closes the PTZ panel for it.
     auto narrowToCamera = [&] {
         if (!g_pCurSession || !g_pCurSession->IsConnected())
@@ -206,17 +224,15 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
             return 0;
         if (camera >= kCameras || !MakeSiteCurrent(site))
             return 0;
-        narrowToCamera();
         const CRect live(skin.m_rcLiveVideo.x, skin.m_rcLiveVideo.y,
                          skin.m_rcLiveVideo.x + skin.m_rcLiveVideo.cx,
                          skin.m_rcLiveVideo.y + skin.m_rcLiveVideo.cy);
         if (g_nCurrentScreenCell != -1) {
             if (g_pCurSession && g_pCurSession->IsConnected())
-                MultiSiteSetMask(g_wSavedMosaicMask);
-            g_nCurrentScreenCell = -1;
-            ViewerSetCameras(g_wSavedMosaicMask);
-            RequestCurrentScreenVideo(g_nDivision);
+                EnableOutputButtons();
+            leaveEnlargedCell();
         } else {
+            narrowToCamera();
             const CSiteSetupStore* store = g_pCurSiteStore;
             const int cell =
                 store ? liveview::CellOfCamera(camera, store->m_wCameraMask1, store->m_wCameraMask2)
@@ -235,7 +251,15 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
     }
 
     if (kind == kClickDouble) { // popup-viewer mode
-        if (!g_bCurrentScreen || m_bConnecting || !g_bConnectDlgClosed || key == kPopupAllKey)
+        if (!g_bCurrentScreen || m_bConnecting || !g_bConnectDlgClosed)
+            return 0;
+        // The frame left its zoomed cell (-1): the mosaic comes back whole and the PTZ panel of
+        // the enlarged camera closes, as in the single window.
+        if (static_cast<int>(static_cast<intptr_t>(wParam)) < 0) {
+            leaveEnlargedCell();
+            return 0;
+        }
+        if (key == kPopupAllKey)
             return 0;
         if (camera >= kCameras || !MakeSiteCurrent(site))
             return 0;

@@ -19,6 +19,8 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include <QWidget>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -141,7 +143,9 @@ TEST_F(SetupCameraTest, StandsBesideTheMainWindowOnAWideScreen) {
     EXPECT_EQ(window.GetScreenHeight(), 1024);
     EXPECT_EQ(WindowRect(), CRect(1024, 0, 1024 + 256, 768));
     EXPECT_TRUE(window.IsWindowVisible()) << "shown when it opened, and placing keeps that";
-    EXPECT_TRUE(window.GetExStyle() & WS_EX_TOPMOST);
+    // Over the main window only, as the window that owns it: never over other programs' windows.
+    EXPECT_FALSE(window.GetExStyle() & WS_EX_TOPMOST);
+    EXPECT_FALSE(window.GetWidget()->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(main.cameraWindow, window.m_hWnd) << "the main window knows where to send its updates";
 
     CWnd* exitButton = window.GetDlgItem(CSetupCamera::IDC_EXIT);
@@ -201,7 +205,7 @@ TEST_F(SetupCameraTest, OnANarrowScreenItWaitsHiddenUntilShowTree) {
     ASSERT_NE(exitButton, nullptr);
     EXPECT_TRUE(exitButton->IsWindowVisible());
     EXPECT_EQ(ChildRect(*exitButton), CRect(3, client.bottom - 40, 3 + 110, client.bottom - 40 + 23));
-    EXPECT_TRUE(window.GetExStyle() & WS_EX_TOPMOST);
+    EXPECT_FALSE(window.GetExStyle() & WS_EX_TOPMOST);
 
     ASSERT_TRUE(testing_ui::ClickControl(window, CSetupCamera::IDC_EXIT));
     testing_ui::ProcessEvents();

@@ -19,6 +19,8 @@
 #include "testing/TempStation.h"
 #include "testing/ui/UiTest.h"
 
+#include <QWidget>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -235,7 +237,11 @@ TEST_F(AppStartTest, ANewStationReceivesTheInstallersValuesOnceAndStarts) {
         EXPECT_EQ(rc.left, 0);
         EXPECT_EQ(rc.top, 0);
         EXPECT_NE(g_pLayoutTable, nullptr);
-        EXPECT_NE(g_pSetupCamera, nullptr);
+        ASSERT_NE(g_pSetupCamera, nullptr);
+        // The camera tree is the main window's own: over it, never over other programs' windows.
+        ASSERT_NE(g_pSetupCamera->GetWidget(), nullptr);
+        EXPECT_EQ(g_pSetupCamera->GetWidget()->parentWidget(), dlg->GetWidget());
+        EXPECT_FALSE(g_pSetupCamera->GetExStyle() & WS_EX_TOPMOST);
         EXPECT_EQ(g_strImageDir, (ui::ArtworkFolder() / "image").string());
         // The product's logo is up over the window, centred on it, for its two seconds.
         CSplashLogoWnd* splash = CSplashLogoWnd::GetSplash();

@@ -220,12 +220,11 @@ TEST_F(MainWindowLinksTest, CompanionButtonsBringUpTheirProgramsAndTheLastStarte
     ASSERT_TRUE(alarmMonitor.Open());
 
     RecordingDlg& window = CreateRecordingWindow();
-    // The running alarm monitor is restored.
+    // The running alarm monitor is brought forward with its own message.
     window.SendMessage(WM_COMMAND, shell::IDC_ALARM_MONITOR, 0);
     plat::LocalMessage restore;
     ASSERT_TRUE(alarmMonitor.Receive(restore, kProgramWaitMs));
-    EXPECT_EQ(restore.message, WM_SYSCOMMAND);
-    EXPECT_EQ(restore.wParam, SC_RESTORE);
+    EXPECT_EQ(restore.message, shell::kActivateProgramMessage);
     EXPECT_EQ(window.m_pProcessLauncher->GetProcessId(), 0);
     // The missing backup server says "Call Fail".
     prompter.AnswerMessageBox(IDOK);

@@ -137,6 +137,8 @@ public:
 
     CSiteInfo picked{};
     std::map<std::string, fakesite::FakeSite*> sites;
+    // The hardware byte each of the four cameras gets (0x11: a PTZ camera in use).
+    uint8_t cameraKind = 0x01;
     // The backup dialog the Save command opens (none when not set).
     std::function<std::unique_ptr<CBackupDialogLink>()> backupDialog;
 
@@ -160,7 +162,7 @@ protected:
         if (!testing_ui::OffUiThread([&] { return session->Login(id.c_str(), fakesite::kSitePassword); }))
             return false;
         for (int n = 0; n < 4; ++n) {
-            store->m_abHwSetup[n] = 0x01;
+            store->m_abHwSetup[n] = cameraKind;
             const std::string name = "Cam " + std::to_string(n + 1);
             std::memcpy(store->m_abHwSetup + 16 + 14 * n, name.c_str(), name.size());
         }
@@ -754,6 +756,101 @@ TEST_F(MainWindowLiveTest, DisconnectWhileTheMosaicRunsSaysWhyTheSiteStays) {
     ASSERT_EQ(prompter.Boxes().size(), 2u);
     EXPECT_EQ(prompter.Boxes()[1].text, "Are you sure you want to disconnect ?");
     EXPECT_FALSE(g_pCurSession && g_pCurSession->IsConnected());
+}
+
+// --- PTZ cameras: the zoomed cell and the PTZ panel can always be left ---
+
+class MainWindowPtzCellTest : public MainWindowLiveTest {
+protected:
+    // A site whose every camera is a PTZ camera, three of them in the mosaic, the user with every
+    // right (the site has no auto-login entry).
+    void ShowPtzMosaic() {
+        window->cameraKind = 0x11;
+        Connect("SA", false);
+        window->GetAutoLinkList().Load("SA");
+        LatchCameras({0, 1, 2});
+        PressCurrentScreen();
+    }
+    // Waits for the posted cell notices to reach the main window.
+    bool Settled(const std::function<bool()>& done) { return Until(done); }
+};
+
+TEST_F(MainWindowPtzCellTest, TheZoomedPtzCellIsLeftByADoubleClickOrCloseAndThePanelGoesWithIt) {
+    ShowPtzMosaic();
+    const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}, {2, 2}};
+    ASSERT_TRUE(Until([&] { return CellsShow(cells); }));
+    CVideoDisplayDlg& display = *Display();
+    const CPoint centre = display.GetCellRect(1).CenterPoint();
+
+    // A click zooms the PTZ camera's cell and opens the PTZ panel for it.
+    const auto zoom = [&] {
+        testing_ui::Click(display, centre);
+        return Settled([&] { return window->m_bPtzPanel == 1 && g_nCurrentScreenCell == 1; });
+    };
+    ASSERT_TRUE(zoom());
+    EXPECT_EQ(display.GetSelectedCell(), 2);
+    EXPECT_STREQ(window->m_szPtzCamera, "02");
+    // Further clicks steer the camera and keep the zoom.
+    testing_ui::Click(display, centre);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(display.GetSelectedCell(), 2);
+
+    // A double click leaves the zoom: the mosaic comes back whole and the panel closes, though the
+    // camera is a PTZ camera.
+    testing_ui::DoubleClick(display, centre);
+    ASSERT_TRUE(Settled([&] { return display.GetSelectedCell() == 0 && g_nCurrentScreenCell == -1; }));
+    EXPECT_TRUE(Settled([&] { return window->m_bPtzPanel == 0; })) << "the PTZ panel stays open";
+    EXPECT_TRUE(site.WaitForLiveMask(0x0007, 5000));
+    EXPECT_TRUE(Until([&] { return CellsShow(cells); }));
+
+    // Close on the PTZ panel of a zoomed cell closes the panel and leaves the zoom too.
+    ASSERT_TRUE(zoom());
+    ASSERT_TRUE(site.WaitForLiveMask(0x0002, 5000));
+    Click(*window, IDC_MAIN_CLOSE);
+    EXPECT_EQ(window->m_bPtzPanel, 0);
+    EXPECT_EQ(g_nCurrentScreenCell, -1);
+    EXPECT_EQ(display.GetSelectedCell(), 0) << "the cell stays zoomed after the panel closed";
+    EXPECT_TRUE(site.WaitForLiveMask(0x0007, 5000));
+    EXPECT_TRUE(Until([&] { return CellsShow(cells); }));
+    EXPECT_TRUE(prompter.Boxes().empty()) << "Close only left the PTZ view";
+}
+
+TEST_F(MainWindowPtzCellTest, InPopupModeTheFramesZoomedPtzCellIsLeftTheSameWays) {
+    window->GetLiveView().Viewers().DestroyViewers();
+    window->m_ClientConfig.SetRenderMode(1);
+    window->GetLiveView().CreateViewers();
+    ASSERT_NE(g_pPopupFrame, nullptr);
+    ShowPtzMosaic();
+    CPopupViewerFrame& frame = *g_pPopupFrame;
+    ASSERT_TRUE(Until([&] { return FrameCellsShow(frame, 3); }));
+    CWnd& surface = *frame.GetDlgItem(CPopupViewerFrame::IDC_POPUP_VIEW);
+    const CRect cell = frame.GetCellRectangle(1);
+    const CPoint centre = cell.CenterPoint();
+
+    const auto zoom = [&] {
+        testing_ui::Click(surface, centre);
+        return Settled([&] { return window->m_bPtzPanel == 1 && g_nCurrentScreenCell == 1; });
+    };
+    ASSERT_TRUE(zoom());
+    EXPECT_EQ(frame.GetSelectedCell(), 1);
+    testing_ui::Click(surface, CPoint(300, 200));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(frame.GetSelectedCell(), 1) << "a click on the zoomed PTZ cell steers it";
+
+    testing_ui::DoubleClick(surface, CPoint(300, 200));
+    ASSERT_TRUE(Settled([&] { return frame.GetSelectedCell() == -1; }));
+    EXPECT_TRUE(Settled([&] { return window->m_bPtzPanel == 0 && g_nCurrentScreenCell == -1; }))
+        << "the PTZ panel stays open after the frame left its zoom";
+
+    // The grid's cells take a click once their pictures are back.
+    ASSERT_TRUE(Until([&] { return FrameCellsShow(frame, 3); }));
+    ASSERT_TRUE(zoom());
+    Click(*window, IDC_MAIN_CLOSE);
+    EXPECT_EQ(window->m_bPtzPanel, 0);
+    EXPECT_EQ(frame.GetSelectedCell(), -1) << "the frame stays zoomed after the panel closed";
+    EXPECT_TRUE(Settled([&] { return g_nCurrentScreenCell == -1; }));
+    EXPECT_TRUE(Until([&] { return FrameCellsShow(frame, 3); }));
+    EXPECT_TRUE(prompter.Boxes().empty());
 }
 
 // --- the live commands without pictures ---
