@@ -1,10 +1,7 @@
 #include "source/center/shell/Companions.h"
 
-<<<<<<< HEAD
-#include "platform/base/Process.h"
-=======
 #include "platform/base/LocalMessage.h"
->>>>>>> ptz-and-stacking
+#include "platform/base/Process.h"
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/HtmlViewWnd.h"
