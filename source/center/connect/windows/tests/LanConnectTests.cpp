@@ -280,7 +280,14 @@ TEST_F(LanConnectTest, TheProceduresResults) {
          [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -2, 0, false,
          IDS_CONNECT_FAILED},
         {"ConnectToSite, cancelled",
-         [](LanConnectTest& t) { t.main.oem = kOemNoUserFiles; }, // the variant that shows Cancel
+         [](LanConnectTest& t) {
+             t.main.oem = kOemNoUserFiles; // the variant that shows Cancel
+             // The site never answers the login: the person's Cancel is what ends the wait,
+             // however fast or slow the machine.
+             fakesite::LoginScript silent = Accepting();
+             silent.mode = fakesite::LoginScript::Mode::Silent;
+             t.site.SetLogin(silent);
+         },
          [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -4, 0, false, 0},
         {"ConnectLanSite",
          {},
