@@ -211,6 +211,19 @@ protected:
         ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
     }
 
+    // Opens the search layout, shows the recorded minute in the grid of four and plays it a while:
+    // the state both zoom tests start from. The panel is handed back.
+    void PlayTheMinuteInFourCells(CSearchPanelDlg*& panel) {
+        window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+        panel = window->GetSearchPanelDlg();
+        ASSERT_NE(panel, nullptr);
+        PaceOnTestClock();
+        ClickRecordedMinute(*panel, 0);
+        ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+        Press(*panel, QSB_DIV4);
+        PlayAWhile();
+    }
+
     std::unique_ptr<SearchDlg> window;
     std::shared_ptr<fakesite::RecordedStore> recorded_;
 };
@@ -649,15 +662,9 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
 // them: the zoom tools go off with the zoom, and the texts are drawn at the grid's size again.
 TEST_F(SearchEndToEndTest, LeavingTheZoomedCellFromTheWindowFreesThePanel) {
     ConnectAndLogin();
-    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
-    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
-    ASSERT_NE(panel, nullptr);
-    PaceOnTestClock();
-    ClickRecordedMinute(*panel, 0);
-    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CSearchPanelDlg* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayTheMinuteInFourCells(panel));
     CVideoDisplayDlg* display = Display();
-    Press(*panel, QSB_DIV4);
-    PlayAWhile();
     CWnd& zoomTool = panel->GetButton(QSB_ZOOMTOOL);
     testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
     ASSERT_TRUE(Until([&] { return display->GetSelectedCell() == 1; }));
@@ -681,15 +688,9 @@ TEST_F(SearchEndToEndTest, LeavingTheZoomedCellFromTheWindowFreesThePanel) {
 TEST_F(SearchEndToEndTest, PlaybackCellsShowTheirWatermarkAndAZoomedCellTakesThePanelsTools) {
     ConnectAndLogin();
     window->m_ClientConfig.SetWatermarkProof(1);
-    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
-    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
-    ASSERT_NE(panel, nullptr);
-    PaceOnTestClock();
-    ClickRecordedMinute(*panel, 0);
-    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CSearchPanelDlg* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayTheMinuteInFourCells(panel));
     CVideoDisplayDlg* display = Display();
-    Press(*panel, QSB_DIV4);
-    PlayAWhile();
 
     const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
     const auto markArea = [&](int cell) {
