@@ -24,13 +24,6 @@ constexpr long kBackwardNext = 0x440000;
 constexpr long kMoveFirst = 0xE30010;
 constexpr long kMoveLast = 0x650000 | RC_KEY_ONLY;
 
-// Kinds of the search panel's progress.
-constexpr int kProgressStepForward = 0;
-constexpr int kProgressStepBackward = 1;
-constexpr int kProgressFirst = 2;
-constexpr int kProgressLast = 3;
-constexpr int kProgressIdle = 4;
-
 // True when both paths lie on one file system.
 bool SameFileSystem(const std::filesystem::path& a, const std::filesystem::path& b) {
     struct stat sa {};

@@ -34,6 +34,13 @@ public:
     static constexpr int64_t kReserveOtherMB = 10;
     static constexpr uint32_t kIdleSleepMs = 3;
     static constexpr long kSiteFailed = ISiteIndexRequests::kFailed;
+    // Kinds of the search panel's progress (phase 0 starts, 1 ends); the idle kind ends every
+    // turn of a paused or stopped thread.
+    static constexpr int kProgressStepForward = 0;
+    static constexpr int kProgressStepBackward = 1;
+    static constexpr int kProgressFirst = 2;
+    static constexpr int kProgressLast = 3;
+    static constexpr int kProgressIdle = 4;
 
     // The day map's callback: record kind (0-3), camera 0-15, the minute, the second value.
     using DayRecordCallback = void (*)(long kind, int camera, const CVTime& minute, long value, void* user);

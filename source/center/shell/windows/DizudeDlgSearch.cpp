@@ -12,6 +12,7 @@
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/ServiceManager.h"
@@ -328,6 +329,8 @@ LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
         if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
             const auto [phase, kindOfIndex] = CDizudePlaybackLink::PostedPair::FromWord(value);
             panel->IndexSearchProgress(phase, kindOfIndex, nullptr, nullptr, nullptr);
+            if (phase == 1 && kindOfIndex == CThreadPlayCenterDizude::kProgressIdle)
+                m_pLiveLink->OnPlaybackIdle();
         }
         break;
     default:

@@ -234,8 +234,23 @@ void CDizudeLiveLink::LockForPlayback(int on) {
 }
 
 void CDizudeLiveLink::ResetImageSpinners() {
-    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
-        panel->ResetImageSpinners();
+    CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg();
+    if (!panel)
+        return;
+    // The picture of a step is drawn while the step still runs, so the panel refuses the reset
+    // then; it is done once the step has paused the thread, however late the picture's notice
+    // reaches this thread. Pictures of continuous play leave the spinners as they are.
+    CVThreadPlay* play = m_dlg.GetPlayThread();
+    const int status = play ? play->GetCurrPlayStatus() : PLAY_STOPPED;
+    m_spinnerResetAfterStep =
+        !panel->ResetImageSpinners() && (status == PLAY_STEP_FORWARD || status == PLAY_STEP_BACKWARD);
+}
+
+void CDizudeLiveLink::OnPlaybackIdle() {
+    if (!m_spinnerResetAfterStep)
+        return;
+    CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg();
+    m_spinnerResetAfterStep = panel && !panel->ResetImageSpinners();
 }
 
 void CDizudeLiveLink::FitPictureToVideoArea() {

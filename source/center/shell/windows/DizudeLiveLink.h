@@ -77,6 +77,9 @@ public:
     void RestorePlaybackCameras() override;
     void LockForPlayback(int on) override;
     void ResetImageSpinners() override;
+    // The playback thread is idle again (paused or stopped): a spinner reset a step's picture asked
+    // for while the step still ran is done now.
+    void OnPlaybackIdle();
     // A playback picture of a new size: the main window refits it.
     void FitPictureToVideoArea() override;
     // The zoomed playback picture's size, kept beside the live picture's size.
@@ -131,4 +134,6 @@ private:
     std::atomic<uint32_t> m_livePictureSize{0};
     // The zoomed playback picture's size, packed the same way.
     std::atomic<uint32_t> m_zoomSize{0};
+    // A step's picture asked for the image spinners' reset before the step had ended (UI thread).
+    bool m_spinnerResetAfterStep = false;
 };
