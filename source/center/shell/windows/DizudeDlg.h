@@ -25,8 +25,11 @@
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/MainWindowLink.h"
+#include "source/center/playback/PlaybackPart.h"
+#include "source/center/playback/SearchPlayRules.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SessionMainWindow.h"
@@ -34,14 +37,11 @@
 #include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/EmergencyAlarm.h"
-#include "source/center/shell/PlaybackPart.h"
-#include "source/center/shell/PtzPanel.h"
-#include "source/center/shell/SearchPlayRules.h"
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
-#include "source/center/shell/windows/LiveViewPart.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
+#include "source/center/tools/ptz/PtzPanel.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/users/UserRights.h"
 
@@ -1089,7 +1089,6 @@ public:
     static constexpr int IDC_KEYPAD_DISPLAY = 1255;
     static constexpr int IDC_KEYPAD_CLEAR = 1256;
     static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
-    static constexpr int32_t kPresetModeKeypad = CPtzPanel::kPresetModeKeypad;
 
     // The ten motion buttons' handlers; the first six are also pressed by the dome receiver.
     void OnPtzUp();

@@ -47,7 +47,7 @@ void CDizudeDlg::MapPtzHandlers() {
 }
 
 bool CDizudeDlg::IsKeypadMode() const {
-    return m_pPtzState && m_pPtzState->GetPresetMode() == kPresetModeKeypad;
+    return m_pPtzState && m_pPtzState->GetPresetMode() == PTZ_PRESET_MODE_NUMBER;
 }
 
 void CDizudeDlg::OnPresetNumber(int n) {

@@ -13,7 +13,7 @@
 #include "source/center/liveview/windows/PopupViewerHost.h"
 #include "source/center/liveview/windows/VideoDisplayOwner.h"
 #include "source/center/liveview/windows/WaveOutOwner.h"
-#include "source/center/shell/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
 
 #include <atomic>
 

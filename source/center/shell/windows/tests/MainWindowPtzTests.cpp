@@ -199,7 +199,7 @@ TEST_F(MainWindowPtzTest, RequestBodiesAsTheSiteReceivesThem) {
         Press(IDC_PTZ_FIRST, false);
 
         // The keypad's "Presset": 657.
-        ptz->m_pPtzState->SetPresetMode(CDizudeDlg::kPresetModeKeypad);
+        ptz->m_pPtzState->SetPresetMode(PTZ_PRESET_MODE_NUMBER);
         Press(CDizudeDlg::IDC_KEYPAD_DISPLAY, true);
         Press(IDC_PRESET_FIRST + 4, true); // "5"
         Press(IDC_PRESET_MODE, true);

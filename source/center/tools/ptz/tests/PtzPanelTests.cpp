@@ -1,7 +1,7 @@
 // The main window's PTZ part alone, without a window: what the session stores for the panel from
 // its threads and the window takes once, the site's levels, the AUX and preset commands, and the
 // keypad's number and the values it sends.
-#include "source/center/shell/PtzPanel.h"
+#include "source/center/tools/ptz/PtzPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +108,8 @@ TEST(PtzPanel, TheSitesLevelsAreClampedAndAnUnknownPresetModeIsTheDefault) {
     EXPECT_EQ(panel.Speed(true), 4);
     EXPECT_EQ(panel.Speed(false), 0);
     panel.ResetSpeeds();
-    EXPECT_EQ(panel.Speed(true), CPtzPanel::kSpeedStart);
-    EXPECT_EQ(panel.Speed(false), CPtzPanel::kSpeedStart);
+    EXPECT_EQ(panel.Speed(true), kPtzDefaultSpeed);
+    EXPECT_EQ(panel.Speed(false), kPtzDefaultSpeed);
 }
 
 TEST(PtzPanel, AuxAndPresetButtonsSendTheirCommands) {

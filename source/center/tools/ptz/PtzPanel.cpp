@@ -1,4 +1,4 @@
-#include "source/center/shell/PtzPanel.h"
+#include "source/center/tools/ptz/PtzPanel.h"
 
 #include <algorithm>
 
@@ -46,11 +46,11 @@ void CPtzPanel::StoreWarning(const std::string& text) {
 
 void CPtzPanel::StoreLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) {
     std::lock_guard lock(m_lock);
-    m_nPtSpeed = std::clamp<int32_t>(panTiltSpeed, 0, kSpeedMax);
-    m_nZfSpeed = std::clamp<int32_t>(zoomFocusSpeed, 0, kSpeedMax);
-    m_nPresetLevelMode = (presetMode == kPresetModeAlternate || presetMode == kPresetModeKeypad)
+    m_nPtSpeed = std::clamp(panTiltSpeed, kPtzMinSpeed, kPtzMaxSpeed);
+    m_nZfSpeed = std::clamp(zoomFocusSpeed, kPtzMinSpeed, kPtzMaxSpeed);
+    m_nPresetLevelMode = (presetMode == PTZ_PRESET_MODE_SET || presetMode == PTZ_PRESET_MODE_NUMBER)
                              ? presetMode
-                             : kPresetModeDefault;
+                             : PTZ_PRESET_MODE_GOTO;
 }
 
 bool CPtzPanel::SessionState::Reports(int camera) const {
@@ -93,8 +93,8 @@ void CPtzPanel::SetSpeed(bool zoomFocus, int32_t speed) {
 
 void CPtzPanel::ResetSpeeds() {
     std::lock_guard lock(m_lock);
-    m_nPtSpeed = kSpeedStart;
-    m_nZfSpeed = kSpeedStart;
+    m_nPtSpeed = kPtzDefaultSpeed;
+    m_nZfSpeed = kPtzDefaultSpeed;
 }
 
 int32_t CPtzPanel::PresetLevelMode() const {

@@ -1,4 +1,4 @@
-#include "source/center/shell/PlaybackPart.h"
+#include "source/center/playback/PlaybackPart.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/storerecords/VIFManager.h"

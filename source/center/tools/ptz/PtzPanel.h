@@ -9,6 +9,7 @@
 
 #include "source/center/session/PtzAuxCommandItem.h"
 #include "source/center/tools/ptz/PtzMotionHold.h"
+#include "source/center/tools/ptz/PtzPanelState.h"
 #include "source/center/tools/ptz/PtzPattern.h"
 
 #include <array>
@@ -21,14 +22,8 @@
 class CPtzPanel {
 public:
     static constexpr int kCameras = 16;
-    // The speed steps 0..kSpeedMax a site reports and the speed buttons step through.
-    static constexpr int32_t kSpeedMax = 4;
-    static constexpr int32_t kSpeedStart = 2;
-    // The preset modes a site reports for its panel: the default, and the two it may name instead
-    // (314: the keypad).
-    static constexpr int32_t kPresetModeDefault = 312;
-    static constexpr int32_t kPresetModeAlternate = 313;
-    static constexpr int32_t kPresetModeKeypad = 314;
+    // The speed steps (kPtzMinSpeed..kPtzMaxSpeed, from kPtzDefaultSpeed) and the preset modes
+    // (PTZ_PRESET_MODE_*) are the panel state's.
     // The number buttons' commands: call a preset, set it (while "Presset" is latched), or the
     // AUX preset (while C2 is latched).
     static constexpr int kPresetCall = 11;
@@ -52,8 +47,8 @@ public:
     bool StoreFlash(int32_t index);
     void StoreAuxList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items);
     void StoreWarning(const std::string& text);
-    // The camera's levels: the speeds clamped to 0..kSpeedMax, a preset mode other than 313 or 314
-    // taken as the default.
+    // The camera's levels: the speeds clamped to kPtzMinSpeed..kPtzMaxSpeed, a preset mode other
+    // than 313 or 314 taken as 312.
     void StoreLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode);
 
     // What waits for the window's thread, taken at once.
@@ -130,9 +125,9 @@ private:
     uint32_t m_nAuxListCamera = 0;
     std::vector<CPtzAuxCommandItem> m_auxCommands;
     std::vector<std::string> m_ptzWarnings;
-    int32_t m_nPtSpeed = kSpeedStart;
-    int32_t m_nZfSpeed = kSpeedStart;
-    int32_t m_nPresetLevelMode = kPresetModeDefault;
+    int32_t m_nPtSpeed = kPtzDefaultSpeed;
+    int32_t m_nZfSpeed = kPtzDefaultSpeed;
+    int32_t m_nPresetLevelMode = PTZ_PRESET_MODE_GOTO;
 
     // The window's thread only.
     bool m_bAuxStateKnown = false;

@@ -1,7 +1,7 @@
 // The playback part alone, without a window: the thread it owns and ends, the play time the
 // threads keep from their own threads, speed and delay, the search cameras, the month's recorded
 // days with the calendar, and the search panel's way to the running thread.
-#include "source/center/shell/PlaybackPart.h"
+#include "source/center/playback/PlaybackPart.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/storerecords/VIFManager.h"

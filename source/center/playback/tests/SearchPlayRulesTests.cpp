@@ -1,6 +1,6 @@
 // The search layout's playback arithmetic: date and time buttons, speed and delay, the calendar,
 // the day click, the buttons' statuses, the site-step probe and the time-jump text.
-#include "source/center/shell/SearchPlayRules.h"
+#include "source/center/playback/SearchPlayRules.h"
 
 #include "platform/base/DriveMap.h"
 #include "testing/TempStation.h"

@@ -1,4 +1,4 @@
-#include "source/center/shell/SearchPlayRules.h"
+#include "source/center/playback/SearchPlayRules.h"
 
 #include "platform/base/DriveMap.h"
 

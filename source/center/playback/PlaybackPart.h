@@ -11,7 +11,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/tools/VTime.h"
 #include "source/center/playback/PlaybackController.h"
-#include "source/center/shell/SearchPlayRules.h"
+#include "source/center/playback/SearchPlayRules.h"
 
 #include <atomic>
 #include <cstdint>

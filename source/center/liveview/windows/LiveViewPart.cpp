@@ -1,4 +1,4 @@
-#include "source/center/shell/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
 
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/MosaicMasks.h"

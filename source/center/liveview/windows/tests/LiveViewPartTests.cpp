@@ -1,6 +1,6 @@
 // The main window's live view part alone, without the window: the order it ends its objects in,
 // the Current screen button's debounce and the cameras it asks of each site for the mosaic's cells.
-#include "source/center/shell/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
 
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/LiveViewOwner.h"
