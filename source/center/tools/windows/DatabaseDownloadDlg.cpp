@@ -11,6 +11,7 @@
 #include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/tools/windows/SessionDownloadSite.h"
 
 #include <thread>
 
@@ -198,7 +199,7 @@ void CDatabaseDownloadDlg::Download() {
         m_bBusy = false;
         return;
     }
-    CDownloadProgressDlg fetch(this);
+    CDownloadProgressDlg fetch(this, std::make_unique<CSessionDownloadSite>());
     fetch.m_strFileName = name;
     fetch.m_nParameter = m_nKind;
     if (fetch.DoModal() == IDOK) {

@@ -1,6 +1,6 @@
-// The text-data download window against the fake site: a fetched file ends it with IDOK, a failed
-// or refused one and a lost connection with IDCANCEL (the worker joined), the keyboard cannot end
-// it, and its dots restart once the shared counter passes 25.
+// The text-data download window on the current session against the fake site: a fetched file ends
+// it with IDOK, a failed or refused one and a lost connection with IDCANCEL (the worker joined), the
+// keyboard cannot end it, and its dots restart once the shared counter passes 25.
 #include "source/center/common/windows/DownloadProgressDlg.h"
 
 #include "platform/base/Settings.h"
@@ -12,6 +12,7 @@
 #include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/tests/ScopedSiteContexts.h"
+#include "source/center/tools/windows/SessionDownloadSite.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/ZipPackage.h"
@@ -77,7 +78,7 @@ protected:
     // Runs the dialog for the file: the run lets the worker finish, then gives the window its
     // next tick.
     int RunFetch(const std::string& name, int parameter) {
-        CDownloadProgressDlg dlg(&owner);
+        CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>());
         dlg.m_strFileName = name;
         dlg.m_nParameter = parameter;
         prompter.AnswerModal(IDABORT, [&](CWnd& w) {
@@ -143,7 +144,7 @@ TEST_F(DownloadProgressDlgTest, TheFetchDecidesHowTheWindowEnds) {
 
 TEST_F(DownloadProgressDlgTest, ALostConnectionEndsItWithTheWorkerJoined) {
     site.SetReplyMode(SVC_FILE_DATA_GET, fakesite::ReplyMode::Hold);
-    CDownloadProgressDlg dlg(&owner);
+    CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>());
     dlg.m_strFileName = "ABCD123X.mdb";
     dlg.m_nParameter = 1;
     prompter.AnswerModal(IDABORT, [&](CWnd& w) {
@@ -169,7 +170,7 @@ TEST_F(DownloadProgressDlgTest, TheKeyboardCannotEndItAndItsDotsRestartAfter26) 
                                          {{"ABCD123X1.mdb", "database"}}));
     site.SetReplyMode(SVC_FILE_DATA_GET, fakesite::ReplyMode::Hold);
     const std::string base = LoadResString(9598);
-    CDownloadProgressDlg dlg(&owner);
+    CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>());
     dlg.m_strFileName = "ABCD123X.mdb";
     dlg.m_nParameter = 1;
     std::vector<std::string> shown;
