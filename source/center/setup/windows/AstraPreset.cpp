@@ -58,38 +58,15 @@ constexpr const char* kZoneVersion = "4.120 Patch2";
 constexpr size_t kZoneFileSize = sizeof(tagZONE_SETUP) * A::kCameras;
 static_assert(kZoneFileSize == 10624);
 
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            A::IDC_CAMERA_FIRST + n,
-            255 + 14 * (n / 8),
-            10 + 19 * (n % 8),
-            12,
-            17,
-            ui::kNumberTexts[n],
-            kButton};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 255, .y = 10, .cx = 12, .cy = 17, .perLine = 8, .stepY = 19, .lineX = 14};
+constexpr auto kCameraRows = ui::CameraButtons(A::IDC_CAMERA_FIRST, kCameraGrid, kButton);
 constexpr ui::DlgItem Preset(int n) {
     return {ui::Ctl::Button, A::IDC_PRESET_FIRST + n, 320 + 17 * n, 146, 15, 14, ui::kNumberTexts[n],
             kButton};
 }
 
-constexpr ui::DlgItem kItems[] = {
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, IDC_CAMERA_GROUP, 250, 2, 35, 165, "Camera", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, A::IDC_ENABLE, 300, 5, 110, 10, "Enable Astra-Zone", kCheck},
     {ui::Ctl::Button, A::IDC_SHOW_NAMES, 300, 18, 110, 10, "Display Area Name", kCheck},
@@ -160,6 +137,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, A::IDC_SAVE, 380, 370, 60, 20, "SAVE", kButton},
     {ui::Ctl::Button, IDC_SETUP_CLOSE, 450, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kCameraRows, kRowsAfterCameras);
 constexpr ui::DlgTemplate kTemplate{A::IDD,  0, 0,     535, 420, "Astra Zone", WS_CHILD | DS_CONTROL,
                                     nullptr, 0, kItems};
 

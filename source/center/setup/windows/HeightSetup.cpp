@@ -33,34 +33,11 @@ constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 constexpr const char* kRulerVersion = "4.120 Patch2";
 
 // The camera buttons lie right of the picture, eight to a row.
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            H::IDC_CAMERA_FIRST + n,
-            240 + 18 * (n % 8),
-            10 + 18 * (n / 8),
-            16,
-            16,
-            ui::kNumberTexts[n],
-            kButton};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 240, .y = 10, .cx = 16, .cy = 16, .perLine = 8, .stepX = 18, .lineY = 18};
+constexpr auto kCameraRows = ui::CameraButtons(H::IDC_CAMERA_FIRST, kCameraGrid, kButton);
 
-constexpr ui::DlgItem kItems[] = {
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, H::IDC_CAMERA_GROUP, 235, 50, 150, 30, "Camera", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, H::IDC_DRAW_LIVE, 242, 62, 130, 12, "Draw Ruler in Live Mode",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
@@ -87,6 +64,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, H::IDC_SETUP, 300, 370, 60, 20, "Setup", kButton},
     {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kCameraRows, kRowsAfterCameras);
 constexpr ui::DlgTemplate kTemplate{
     H::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Virtual Ruler", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 

@@ -72,35 +72,12 @@ constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr int kDrawMin = 8;
 
 // Camera buttons are placed in pixels at initialisation; the template only creates them.
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            D::IDC_CAMERA_FIRST + n,
-            280 + 16 * (n % 8),
-            18 + 20 * (n / 8),
-            14,
-            14,
-            ui::kNumberTexts[n],
-            kButton};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 280, .y = 18, .cx = 14, .cy = 14, .perLine = 8, .stepX = 16, .lineY = 20};
+constexpr auto kCameraRows = ui::CameraButtons(D::IDC_CAMERA_FIRST, kCameraGrid, kButton);
 
 // A slider row: the caption above, the end labels either side.
-constexpr ui::DlgItem kItems[] = {
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, D::IDC_CURRENT_SCREEN, 250, 62, 60, 14, "Current Screen", kButton},
     {ui::Ctl::Button, D::IDC_RESET_ADD_ALL, 315, 62, 70, 14, "Reset && Add All", kButton},
     {ui::Ctl::Button, D::IDC_RESET, 390, 62, 45, 14, "Reset", kButton},
@@ -171,6 +148,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, D::IDC_SAVE, 300, 386, 60, 20, "save", kButton},
     {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kCameraRows, kRowsAfterCameras);
 constexpr ui::DlgTemplate kTemplate{
     D::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Astra-Guard", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
