@@ -58,12 +58,12 @@ constexpr ui::DlgTemplate kTemplate{
     WS_CHILD | DS_CONTROL,  nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {CDizudeAudioSetup::IDC_GROUP_CAMERA, 65320},
-    {CDizudeAudioSetup::IDC_SAVE, 60202},
-    {CDizudeAudioSetup::IDC_PLAY, 60203},
-    {CDizudeAudioSetup::IDC_GROUP_AUDIO, 60204},
-    {IDC_SETUP_SEND, 64284},
-    {IDC_SETUP_CLOSE, 64308},
+    {CDizudeAudioSetup::IDC_GROUP_CAMERA, 65320}, // "Associate Audio with Camera"
+    {CDizudeAudioSetup::IDC_SAVE, 60202},         // "Enable Audio Recording"
+    {CDizudeAudioSetup::IDC_PLAY, 60203},         // "Enable Audio Playback"
+    {CDizudeAudioSetup::IDC_GROUP_AUDIO, 60204},  // "Audio Settings"
+    {IDC_SETUP_SEND, 64284},                      // "Senddata"
+    {IDC_SETUP_CLOSE, 64308},                     // "Close"
 };
 
 // The device codes of the capture units in the capability reply the session keeps: the count at

@@ -57,9 +57,12 @@ constexpr ui::DlgTemplate kTemplate{
     WS_CHILD | DS_CONTROL,   nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_GROUP_DIVISION, 60802}, {IDC_GROUP_CAMERA, 60803},
-    {IDC_LARGE_LABEL, 60804},    {CDizudeDivideSetup::IDC_DEFAULT, 60805},
-    {IDC_SETUP_SEND, 64284},     {IDC_SETUP_CLOSE, 64308},
+    {IDC_GROUP_DIVISION, 60802},              // "Screen Division"
+    {IDC_GROUP_CAMERA, 60803},                // "Camera Selection"
+    {IDC_LARGE_LABEL, 60804},                 // "Large screen"
+    {CDizudeDivideSetup::IDC_DEFAULT, 60805}, // "Default"
+    {IDC_SETUP_SEND, 64284},                  // "Senddata"
+    {IDC_SETUP_CLOSE, 64308},                 // "Close"
 };
 
 const uint8_t* CameraBytes() {

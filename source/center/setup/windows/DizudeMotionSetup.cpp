@@ -160,12 +160,24 @@ constexpr ui::DlgTemplate kTemplate{
     M::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Motion Setup", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {M::IDC_CURRENT_SCREEN, 64155}, {M::IDC_AREA_CLEAR, 64160},      {M::IDC_AREA_DRAW, 64167},
-    {M::IDC_ALARM, 64158},          {M::IDC_PRE_ALARM, 64218},       {IDC_SETUP_SEND, 64154},
-    {IDC_SETUP_CLOSE, 64232},       {M::IDC_ADVANCED, 58068},        {M::IDC_FRAME_DEFAULT, 58058},
-    {M::IDC_MODE_MOTION, 64157},    {M::IDC_MODE_CONTINUOUS, 64159}, {M::IDC_COLOUR_GREEN, 64220},
-    {M::IDC_COLOUR_RED, 64221},     {IDC_DWELL_LABEL, 64222},        {IDC_BRIGHTNESS_LABEL, 64208},
-    {IDC_HUE_LABEL, 64209},         {IDC_CONTRAST_LABEL, 64210},     {M::IDC_ADJUST_DEFAULT, 64213},
+    {M::IDC_CURRENT_SCREEN, 64155},  // "Current Screen"
+    {M::IDC_AREA_CLEAR, 64160},      // "Area Clear"
+    {M::IDC_AREA_DRAW, 64167},       // "Area Draw"
+    {M::IDC_ALARM, 64158},           // "Alarm"
+    {M::IDC_PRE_ALARM, 64218},       // "Pre Alram"
+    {IDC_SETUP_SEND, 64154},         // "Senddata"
+    {IDC_SETUP_CLOSE, 64232},        // "Close"
+    {M::IDC_ADVANCED, 58068},        // "Advanced"
+    {M::IDC_FRAME_DEFAULT, 58058},   // "Default"
+    {M::IDC_MODE_MOTION, 64157},     // "Enable motion"
+    {M::IDC_MODE_CONTINUOUS, 64159}, // "Continuous"
+    {M::IDC_COLOUR_GREEN, 64220},    // "Green"
+    {M::IDC_COLOUR_RED, 64221},      // "Red"
+    {IDC_DWELL_LABEL, 64222},        // "Set Camera Dwell Time"
+    {IDC_BRIGHTNESS_LABEL, 64208},   // "Brightness"
+    {IDC_HUE_LABEL, 64209},          // "Hue"
+    {IDC_CONTRAST_LABEL, 64210},     // "Contrast"
+    {M::IDC_ADJUST_DEFAULT, 64213},  // "Default"
 };
 
 // The controls a Send or a size wait locks, and unlocks again whatever the recording mode: the

@@ -60,17 +60,17 @@ constexpr ui::DlgTemplate kTemplate{
     WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {CDizudeSchedule::IDC_GROUP_CAMERA, 58001},
-    {CDizudeSchedule::IDC_COPY_TO, 58004},
-    {CDizudeSchedule::IDC_RESTORE_FROM, 58005},
-    {CDizudeSchedule::IDC_CUSTOM, 58006},
-    {CDizudeSchedule::IDC_GROUP_MODE, 58056},
-    {IDC_LEGEND_CONTINUOUS, 58007},
-    {IDC_LEGEND_MOTION, 58008},
-    {IDC_LEGEND_SENSOR, 58009},
-    {IDC_LEGEND_PREALARM, 58010},
-    {IDC_LEGEND_OBJECT, 9600},
-    {IDC_SETUP_CLOSE, 64308},
+    {CDizudeSchedule::IDC_GROUP_CAMERA, 58001}, // "Camera"
+    {CDizudeSchedule::IDC_COPY_TO, 58004},      // "Copy to"
+    {CDizudeSchedule::IDC_RESTORE_FROM, 58005}, // "Restore from"
+    {CDizudeSchedule::IDC_CUSTOM, 58006},       // "Custom Configuration"
+    {CDizudeSchedule::IDC_GROUP_MODE, 58056},   // "Record mode"
+    {IDC_LEGEND_CONTINUOUS, 58007},             // "C: Continues"
+    {IDC_LEGEND_MOTION, 58008},                 // "M: Motion"
+    {IDC_LEGEND_SENSOR, 58009},                 // "S: Sensor"
+    {IDC_LEGEND_PREALARM, 58010},               // "P: Prealarm"
+    {IDC_LEGEND_OBJECT, 9600},                  // "O/S: Object/Sensor"
+    {IDC_SETUP_CLOSE, 64308},                   // "Close"
 };
 
 // The last radio of each count, under which the camera group box ends.

@@ -95,12 +95,22 @@ constexpr ui::DlgTemplate kTemplate{
     P::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Text Overlay", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_AUTO_LABEL, 65152},        {IDC_BLACK_LABEL, 65153},      {IDC_WHITE_LABEL, 65154},
-    {IDC_COLOR_LABEL, 65151},       {IDC_BRIGHTNESS_LABEL, 65155}, {IDC_SCROLL_LABEL, 65160},
-    {IDC_TEXT_DELAY_LABEL, 65162},  {IDC_CHARS_LABEL, 65158},      {IDC_LINES_LABEL, 65166},
-    {IDC_START_X_LABEL, 65159},     {IDC_START_Y_LABEL, 65161},    {P::IDC_SHOW_LIVE, 65156},
-    {P::IDC_DISABLE, 65157},        {P::IDC_COPY_TO, 65164},       {P::IDC_DEFAULT, 65165},
-    {P::IDC_CURRENT_SCREEN, 64155},
+    {IDC_AUTO_LABEL, 65152},        // "Auto"
+    {IDC_BLACK_LABEL, 65153},       // "Black"
+    {IDC_WHITE_LABEL, 65154},       // "White"
+    {IDC_COLOR_LABEL, 65151},       // "Text Color"
+    {IDC_BRIGHTNESS_LABEL, 65155},  // "Brightness"
+    {IDC_SCROLL_LABEL, 65160},      // "Scroll Delay"
+    {IDC_TEXT_DELAY_LABEL, 65162},  // "Text Delay Time"
+    {IDC_CHARS_LABEL, 65158},       // "Number of Characters"
+    {IDC_LINES_LABEL, 65166},       // "Number of Lines"
+    {IDC_START_X_LABEL, 65159},     // "Horizontal Start Position"
+    {IDC_START_Y_LABEL, 65161},     // "Vertical Start Positon"
+    {P::IDC_SHOW_LIVE, 65156},      // "Show Text Overlay"
+    {P::IDC_DISABLE, 65157},        // "Disable Text Overlay"
+    {P::IDC_COPY_TO, 65164},        // "Copy To"
+    {P::IDC_DEFAULT, 65165},        // "Default"
+    {P::IDC_CURRENT_SCREEN, 64155}, // "Current Screen"
 };
 
 // The settings controls that the site's live mode greys.

@@ -69,11 +69,21 @@ constexpr ui::DlgTemplate kTemplate{
     H::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Virtual Ruler", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {H::IDC_CURRENT_SCREEN, 64155}, {H::IDC_CLEAR, 65266},       {H::IDC_DRAW_LIVE, 65312},
-    {IDC_COLOUR_GROUP, 65267},      {H::IDC_BLACK, 65265},       {H::IDC_WHITE, 65264},
-    {IDC_UNIT_GROUP, 65144},        {H::IDC_FEET, 65145},        {H::IDC_METER, 65147},
-    {H::IDC_CENTIMETER, 65148},     {H::IDC_MILLIMETER, 65149},  {IDC_START_LABEL, 65141},
-    {IDC_END_LABEL, 65142},         {IDC_DIVISION_LABEL, 65143}, {H::IDC_DEGREE_GROUP, 65140},
+    {H::IDC_CURRENT_SCREEN, 64155}, // "Current Screen"
+    {H::IDC_CLEAR, 65266},          // "Clear"
+    {H::IDC_DRAW_LIVE, 65312},      // "Draw Ruler in Live Mode"
+    {IDC_COLOUR_GROUP, 65267},      // "Color"
+    {H::IDC_BLACK, 65265},          // "Black"
+    {H::IDC_WHITE, 65264},          // "White"
+    {IDC_UNIT_GROUP, 65144},        // "Unit"
+    {H::IDC_FEET, 65145},           // "' (feet)"
+    {H::IDC_METER, 65147},          // "m (meter)"
+    {H::IDC_CENTIMETER, 65148},     // "cm (centimeter)"
+    {H::IDC_MILLIMETER, 65149},     // "mm (millimeter)"
+    {IDC_START_LABEL, 65141},       // "Start Point:"
+    {IDC_END_LABEL, 65142},         // "End Point:"
+    {IDC_DIVISION_LABEL, 65143},    // "Division:"
+    {H::IDC_DEGREE_GROUP, 65140},   // "Degree"
 };
 constexpr uint32_t IDS_INCH = 65146;
 constexpr uint32_t IDS_CAMERA = 64190;

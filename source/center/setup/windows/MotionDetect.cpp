@@ -153,15 +153,33 @@ constexpr ui::DlgTemplate kTemplate{
     D::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Astra-Guard", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {D::IDC_CURRENT_SCREEN, 63003}, {D::IDC_RESET_ADD_ALL, 65170},  {D::IDC_RESET, 65169},
-    {D::IDC_SETUP_REGION, 65168},   {D::IDC_SURVEILLANCE, 65259},   {D::IDC_COUNT, 65260},
-    {IDC_REFRESH_LABEL, 65173},     {D::IDC_NEVER_UPDATE, 65171},   {IDC_SIZE_LABEL, 65172},
-    {IDC_SENSITIVITY_LABEL, 65258}, {IDC_SCOPE_LABEL, 65338},       {IDC_WEIGHT_LABEL, 65339},
-    {IDC_DURATION_LABEL, 65254},    {D::IDC_EMAIL, 65175},          {D::IDC_ACTIVE_TIME, 65340},
-    {IDC_NAME_LABEL, 65174},        {IDC_SOUND_LABEL, 65255},       {IDC_CONTROL_OUT_LABEL, 65257},
-    {D::IDC_RESET_COUNT, 65336},    {D::IDC_VIEW_RECORD, 65337},    {D::IDC_HIDE_OBJECTS, 65256},
-    {IDC_ADJUST_GROUP, 65178},      {IDC_BRIGHTNESS_LABEL, 65179},  {IDC_HUE_LABEL, 65181},
-    {IDC_CONTRAST_LABEL, 65180},    {D::IDC_ADJUST_DEFAULT, 65176}, {D::IDC_COLOUR, 65182},
+    {D::IDC_CURRENT_SCREEN, 63003}, // "Current screen"
+    {D::IDC_RESET_ADD_ALL, 65170},  // "Reset && Add All"
+    {D::IDC_RESET, 65169},          // "Reset"
+    {D::IDC_SETUP_REGION, 65168},   // "Setup Region"
+    {D::IDC_SURVEILLANCE, 65259},   // "Surveillance"
+    {D::IDC_COUNT, 65260},          // "Count"
+    {IDC_REFRESH_LABEL, 65173},     // "Background Refresh Time"
+    {D::IDC_NEVER_UPDATE, 65171},   // "Never Update Background"
+    {IDC_SIZE_LABEL, 65172},        // "Detection Size"
+    {IDC_SENSITIVITY_LABEL, 65258}, // "Detection Sensitivity"
+    {IDC_SCOPE_LABEL, 65338},       // "Object Speed:"
+    {IDC_WEIGHT_LABEL, 65339},      // "Activity Weight:"
+    {IDC_DURATION_LABEL, 65254},    // "Duration of Sound Wave"
+    {D::IDC_EMAIL, 65175},          // "Send Email"
+    {D::IDC_ACTIVE_TIME, 65340},    // "Set Active Time"
+    {IDC_NAME_LABEL, 65174},        // "Name:"
+    {IDC_SOUND_LABEL, 65255},       // "Sound Wave File:"
+    {IDC_CONTROL_OUT_LABEL, 65257}, // "Control Out"
+    {D::IDC_RESET_COUNT, 65336},    // "Reset Count"
+    {D::IDC_VIEW_RECORD, 65337},    // "View Record"
+    {D::IDC_HIDE_OBJECTS, 65256},   // "Hide Objects"
+    {IDC_ADJUST_GROUP, 65178},      // "Individual Camera Adjustment"
+    {IDC_BRIGHTNESS_LABEL, 65179},  // "Brightness"
+    {IDC_HUE_LABEL, 65181},         // "Hue"
+    {IDC_CONTRAST_LABEL, 65180},    // "Contrast"
+    {D::IDC_ADJUST_DEFAULT, 65176}, // "Default"
+    {D::IDC_COLOUR, 65182},         // "Color"
 };
 constexpr uint32_t IDS_AREA_NO = 65261;
 constexpr uint32_t IDS_SHOW_OBJECTS = 65262;
