@@ -7,7 +7,7 @@
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
 #include "source/center/common/IniStore.h"
-#include "source/center/connect/ModemSettings.h"
+#include "source/center/common/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
 #include "testing/sitesetup/SiteSetupFixture.h"
 

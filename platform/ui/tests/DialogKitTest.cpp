@@ -1,5 +1,5 @@
-// The kit the templates share: captions from the string table onto controls by id, and template
-// rows joined from row groups.
+// The kit the templates share: captions from the string table onto controls by id, template rows
+// joined from row groups, and the camera buttons made from their grid.
 #include "platform/ui/DialogKit.h"
 
 #include "platform/strings/ResString.h"
@@ -33,6 +33,9 @@ constexpr std::array<ui::DlgItem, 1> kTail = {
     {{ui::Ctl::Static, kOther, 10, 40, 100, 10, "other", WS_VISIBLE}}};
 constexpr auto kItems = ui::JoinRows(kLabels, kTail);
 static_assert(kItems.size() == 3 && kItems[1].id == kLacking && kItems[2].id == kOther);
+constexpr auto kThreeGroups = ui::JoinRows(kTail, kLabels, kTail);
+static_assert(kThreeGroups.size() == 4 && kThreeGroups[0].id == kOther && kThreeGroups[1].id == kFound &&
+              kThreeGroups[2].id == kLacking && kThreeGroups[3].id == kOther);
 constexpr ui::DlgTemplate kTemplate{500, 0, 0, 130, 60, "Kit", WS_POPUP | WS_CAPTION, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {{kFound, IDS_FOUND}, {kAbsent, IDS_ABSENT}, {kLacking, IDS_LACKING}};
@@ -104,5 +107,49 @@ TEST_F(DialogKitTest, CaptionsComeFromTheStringTableByControlId) {
         else
             EXPECT_EQ(DarkPixels(*dlg.GetDlgItem(kLacking)), 0) << "the emptied label shows nothing";
         dlg.DestroyWindow();
+    }
+}
+
+TEST(CameraButtons, EachButtonLiesWhereItsGridPutsIt) {
+    // Lines of eight across, and columns of eight down, as the windows write them.
+    constexpr ui::ButtonGrid across{.x = 10,
+                                    .y = 200,
+                                    .cx = 14,
+                                    .cy = 15,
+                                    .perLine = 8,
+                                    .stepX = 16,
+                                    .stepY = 0,
+                                    .lineX = 0,
+                                    .lineY = 20};
+    constexpr ui::ButtonGrid down{.x = 255,
+                                  .y = 10,
+                                  .cx = 12,
+                                  .cy = 17,
+                                  .perLine = 8,
+                                  .stepX = 0,
+                                  .stepY = 19,
+                                  .lineX = 14,
+                                  .lineY = 0};
+    constexpr auto numbered = ui::CameraButtons(700, across, WS_VISIBLE | WS_TABSTOP);
+    constexpr auto named = ui::CameraButtons(800, down, WS_TABSTOP, "Camera");
+    for (int n = 0; n < static_cast<int>(ui::kCameraButtons); ++n) {
+        SCOPED_TRACE(n);
+        const ui::DlgItem& a = numbered[static_cast<std::size_t>(n)];
+        EXPECT_EQ(a.kind, ui::Ctl::Button);
+        EXPECT_EQ(a.id, 700 + n);
+        EXPECT_EQ(a.x, 10 + 16 * (n % 8));
+        EXPECT_EQ(a.y, 200 + 20 * (n / 8));
+        EXPECT_EQ(a.cx, 14);
+        EXPECT_EQ(a.cy, 15);
+        EXPECT_STREQ(a.text, std::to_string(n + 1).c_str());
+        EXPECT_EQ(a.style, static_cast<DWORD>(WS_VISIBLE | WS_TABSTOP));
+        const ui::DlgItem& d = named[static_cast<std::size_t>(n)];
+        EXPECT_EQ(d.id, 800 + n);
+        EXPECT_EQ(d.x, 255 + 14 * (n / 8));
+        EXPECT_EQ(d.y, 10 + 19 * (n % 8));
+        EXPECT_EQ(d.cx, 12);
+        EXPECT_EQ(d.cy, 17);
+        EXPECT_STREQ(d.text, "Camera");
+        EXPECT_EQ(d.style, static_cast<DWORD>(WS_TABSTOP));
     }
 }

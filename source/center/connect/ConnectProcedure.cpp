@@ -6,7 +6,7 @@
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/ClientConfig.h"
-#include "source/center/connect/ModemSettings.h"
+#include "source/center/common/ModemSettings.h"
 #include "source/center/connect/PostConnectSetup.h"
 #include "source/center/connect/RasDialer.h"
 #include "source/center/session/SecureChInfo.h"

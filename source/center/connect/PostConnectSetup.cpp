@@ -23,10 +23,10 @@ struct SetupModeText {
     uint32_t stringId;
 };
 constexpr SetupModeText kSetupModeTexts[] = {
-    {203, 64663},
-    {204, 65406},
-    {201, 65405},
-    {202, 65404},
+    {203, 64663}, // "ZEQ Server is currently in Setup mode. Cannot connect at..."
+    {204, 65406}, // "SV Server is currently in Setup mode. Cannot connect at t..."
+    {201, 65405}, // "TORVEL Server is currently in Setup mode. Cannot connect..."
+    {202, 65404}, // "Yelta Server is currently in Setup mode. Cannot connect a..."
 };
 constexpr uint32_t kSetupModeTextOther = 64624;
 

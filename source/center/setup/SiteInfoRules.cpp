@@ -48,8 +48,18 @@ struct OemString {
     int oem;
     uint32_t id;
 };
-constexpr OemString kSetTimeFailure[] = {{201, 65408}, {202, 65407}, {203, 64808}, {204, 65409}};
-constexpr OemString kEmergencyRefusal[] = {{201, 65402}, {202, 0}, {203, 27239}, {204, 65403}};
+constexpr OemString kSetTimeFailure[] = {
+    {201, 65408}, // "Cannot set the time back on TORVEL Server."
+    {202, 65407}, // "Cannot set the time back on YELTA Server."
+    {203, 64808}, // "Cannot set the time back on ZEQ Server."
+    {204, 65409}, // "Cannot set the time back on SV Server."
+};
+constexpr OemString kEmergencyRefusal[] = {
+    {201, 65402}, // "Emergency user is not allowed to change the TORVEL Server..."
+    {202, 0},
+    {203, 27239}, // "Emergency user is not allowed to change the ZEQ Server se..."
+    {204, 65403}, // "Emergency user is not allowed to change the SV Server set..."
+};
 
 uint32_t Lookup(const OemString* table, size_t count, int oem, uint32_t fallback) {
     for (size_t i = 0; i < count; ++i)

@@ -1,13 +1,9 @@
 #include "source/center/common/windows/DownloadProgressDlg.h"
 
-#include "platform/base/FileLookup.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/UiThread.h"
-#include "source/center/session/FileTransferPaths.h"
-#include "source/center/session/ServiceManager.h"
-#include "source/center/session/SiteContext.h"
 
 namespace {
 
@@ -42,8 +38,8 @@ bool Contains(const std::string& text, const char* part) {
 
 int CDownloadProgressDlg::s_nDots = 0;
 
-CDownloadProgressDlg::CDownloadProgressDlg(CDownloadNotifyOwner* owner)
-    : CDialog(kTemplate, nullptr), m_pOwner(owner) {
+CDownloadProgressDlg::CDownloadProgressDlg(CDownloadNotifyOwner* owner, std::unique_ptr<CDownloadSite> site)
+    : CDialog(kTemplate, nullptr), m_pOwner(owner), m_pSite(std::move(site)) {
     MapMessage(WM_DOWNLOAD_NOTIFY, &CDownloadProgressDlg::OnDownloadNotify);
 }
 
@@ -64,17 +60,18 @@ BOOL CDownloadProgressDlg::OnInitDialog() {
     if (m_nParameter == -1 || m_strFileName.empty())
         return TRUE;
 
-    m_pSessionUse = std::make_unique<CSessionUse>(g_pCurSession, [this] {
-        // The site closed: the fetch has failed; the worker is joined when the window goes.
-        KillTimer(kDotTimer);
-        NotifyOwner(1);
-        EndDialog(IDCANCEL);
-    });
-    m_pFetch = std::make_unique<CSessionRequest>(*m_pSessionUse);
+    if (m_pSite)
+        m_pSite->Begin([this] {
+            // The site closed: the fetch has failed; the worker is joined when the window goes.
+            KillTimer(kDotTimer);
+            NotifyOwner(1);
+            EndDialog(IDCANCEL);
+        });
     m_nResult = -1;
     m_bFetching = true;
     if (!m_worker.Start([this] { DownloadThreadProc(); })) {
-        m_pFetch->Done();
+        if (m_pSite)
+            m_pSite->Done();
         m_nResult = 0;
     }
     m_strProgress = LoadResString(IDS_DOWNLOADING_DB);
@@ -86,29 +83,23 @@ void CDownloadProgressDlg::DownloadThreadProc() {
     // Sent, not posted: the owner hears of the start before the fetch goes out.
     ::SendMessage(m_hWnd, WM_DOWNLOAD_NOTIFY, 0, 0);
     const std::string& name = m_strFileName;
-    CServiceManager* session = m_pFetch->Get();
     bool fetched = false;
-    if (!session) {
+    if (!m_pSite) {
         // No site to fetch from.
     } else if (Contains(name, ".mdb")) {
-        // The site keeps a database under folders made of its name's first 4 and 7 characters:
-        // only a plain file name may make them, or the request could reach outside its folder.
-        if (IsPlainFileName(name)) {
-            const std::string path = name.substr(0, 4) + "\\" + name.substr(0, 7) + "\\" + name;
-            fetched = session->FetchQtxDatabases(path, " ", m_nParameter);
-        }
+        fetched = m_pSite->FetchDatabase(name, m_nParameter);
     } else if (Contains(name, ".dat")) {
-        fetched = session->FetchQtxPackage(name, "");
+        fetched = m_pSite->FetchPackage(name);
     }
     m_nResult = fetched ? 1 : 0;
-    m_pFetch->Done();
+    if (m_pSite)
+        m_pSite->Done();
 }
 
 void CDownloadProgressDlg::OnTimer(UINT_PTR id) {
     if (id == kDotTimer) {
         const int result = m_nResult.load();
-        CServiceManager* session = m_pSessionUse ? m_pSessionUse->Session() : nullptr;
-        const bool connected = session && session->IsConnected();
+        const bool connected = m_pSite && m_pSite->IsConnected();
         if (result == 1) {
             KillTimer(kDotTimer);
             JoinWorker();
@@ -116,7 +107,7 @@ void CDownloadProgressDlg::OnTimer(UINT_PTR id) {
             EndDialog(IDOK);
         } else if (result == 0 || !connected) {
             KillTimer(kDotTimer);
-            // A lost connection has closed the session, which ends the fetch the worker waits in.
+            // A lost connection has closed the site, which ends the fetch the worker waits in.
             JoinWorker();
             NotifyOwner(1);
             EndDialog(IDCANCEL);

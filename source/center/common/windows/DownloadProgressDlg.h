@@ -8,9 +8,8 @@
 #include "platform/base/Thread.h"
 #include "platform/ui/Dialog.h"
 
-#include "source/center/session/SessionUse.h"
-
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,25 @@ class CDownloadNotifyOwner {
 public:
     virtual ~CDownloadNotifyOwner() = default;
     virtual void NotifyDownloadState(int value) = 0;
+};
+
+// The site the file comes from, as the window needs it. Begin and IsConnected are called on the
+// user-interface thread, the fetches on the window's worker.
+class CDownloadSite {
+public:
+    virtual ~CDownloadSite() = default;
+    // Holds the current site for one fetch; closed runs on the user-interface thread when the site
+    // closes meanwhile. The site is not deleted before Done.
+    virtual void Begin(std::function<void()> closed) = 0;
+    // Fetches the database of that name with its parameter; false when it failed, when the name
+    // is not a plain file name, or when no site is held.
+    virtual bool FetchDatabase(const std::string& name, int parameter) = 0;
+    // Fetches the package of that name; false when it failed or when no site is held.
+    virtual bool FetchPackage(const std::string& name) = 0;
+    // The fetch has returned: a close waiting for the site may go on.
+    virtual void Done() = 0;
+    // True while the held site is there and connected.
+    virtual bool IsConnected() const = 0;
 };
 
 class CDownloadProgressDlg : public CDialog {
@@ -31,7 +49,9 @@ public:
     // The dot counter wraps, and the line restarts, once it passes this.
     static constexpr int kMaxDots = 25;
 
-    explicit CDownloadProgressDlg(CDownloadNotifyOwner* owner = nullptr);
+    // site: where a fetch takes its file from; without one every fetch fails.
+    explicit CDownloadProgressDlg(CDownloadNotifyOwner* owner = nullptr,
+                                  std::unique_ptr<CDownloadSite> site = nullptr);
     ~CDownloadProgressDlg() override;
 
     // The list-only use: the window made modeless; its creator shows and destroys it.
@@ -66,10 +86,9 @@ private:
     std::atomic<int> m_nResult{-1}; // -1 running, 1 fetched, 0 failed
     plat::Thread m_worker;
     CDownloadNotifyOwner* m_pOwner;
-    // The current session when the fetch began, and the fetch counted on it: the window ends when
-    // the session closes, and the session is not deleted before the worker's fetch has returned.
-    std::unique_ptr<CSessionUse> m_pSessionUse;
-    std::unique_ptr<CSessionRequest> m_pFetch;
+    // The site held from the fetch's start: the window ends when it closes, and it is not deleted
+    // before the worker's fetch has returned.
+    std::unique_ptr<CDownloadSite> m_pSite;
     bool m_bFetching = false;
 
     static int s_nDots;

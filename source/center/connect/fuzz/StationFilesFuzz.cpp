@@ -6,10 +6,10 @@
 #include "platform/base/FileLookup.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/common/ModemSettings.h"
 #include "source/center/connect/AutoLinkList.h"
 #include "source/center/connect/ConnectedFile.h"
 #include "source/center/connect/FavoritesFile.h"
-#include "source/center/connect/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "platform/base/DriveMap.h"
 #include "source/center/common/ClientConfig.h"
-#include "source/center/connect/ModemSettings.h"
+#include "source/center/common/ModemSettings.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"

@@ -2,7 +2,7 @@
 // initialisation string), and the client's dialer over the pseudo-terminal modem and the stand-in
 // PPP daemon: the entry it makes, dials that work and fail, a nested dial, a link another user
 // holds, and the error texts.
-#include "source/center/connect/ModemList.h"
+#include "source/center/common/ModemList.h"
 #include "source/center/connect/RasDialer.h"
 
 #include "platform/base/ByteOrder.h"

@@ -39,9 +39,12 @@ constexpr ui::DlgTemplate kTemplate{CFavoritesDlg::IDD,
                                     kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {CFavoritesDlg::IDC_LIST_LABEL, 65051},   {IDOK, 65057},
-    {CFavoritesDlg::IDC_SAVE_CURRENT, 65052}, {CFavoritesDlg::IDC_CONNECT, 65053},
-    {CFavoritesDlg::IDC_DELETE, 65054},       {CFavoritesDlg::IDC_SHOW_AFTER, 65055},
+    {CFavoritesDlg::IDC_LIST_LABEL, 65051},   // "&List :"
+    {IDOK, 65057},                            // "&Close"
+    {CFavoritesDlg::IDC_SAVE_CURRENT, 65052}, // "&Save current connect"
+    {CFavoritesDlg::IDC_CONNECT, 65053},      // "Co&nnect"
+    {CFavoritesDlg::IDC_DELETE, 65054},       // "D&elete"
+    {CFavoritesDlg::IDC_SHOW_AFTER, 65055},   // "&Display after site connect"
 };
 
 struct Column {

@@ -21,7 +21,11 @@ constexpr ui::DlgTemplate kTemplate{
     CNewGroupDlg::IDD, 0, 0,     180, 68, "Add Group", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     nullptr,           0, kItems};
 
-constexpr ui::Caption kCaptions[] = {{IDOK, 63268}, {IDCANCEL, 64136}, {CNewGroupDlg::IDC_PROMPT, 64774}};
+constexpr ui::Caption kCaptions[] = {
+    {IDOK, 63268},                     // "Ok"
+    {IDCANCEL, 64136},                 // "Cancel"
+    {CNewGroupDlg::IDC_PROMPT, 64774}, // "Enter a group name."
+};
 constexpr uint32_t IDS_CAPTION = 64778;
 constexpr uint32_t IDS_ENTER_NAME = 64782;
 constexpr uint32_t IDS_NAME_TAKEN = 64783;

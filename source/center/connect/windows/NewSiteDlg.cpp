@@ -76,20 +76,20 @@ constexpr ui::DlgTemplate kTemplate{CNewSiteDlg::IDD,
                                     kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_GROUP_LABEL, 64762},
-    {IDC_SERVER_ID_LABEL, 63032},
-    {IDC_SERVER_NAME_LABEL, 64761},
-    {CNewSiteDlg::IDC_AUTO_CONNECT, 65331},
-    {IDC_USER_GROUP, 65332},
-    {IDC_USER_NAME_LABEL, 65174},
-    {IDC_PASSWORD_LABEL, 65217},
-    {IDC_SERVER_GROUP, 65253},
-    {CNewSiteDlg::IDC_ADD_GROUP, 64778},
-    {IDOK, 63268},
-    {IDCANCEL, 64136},
-    {CNewSiteDlg::IDC_EMERGENCY, 64796},
-    {IDC_SOUND_FILE_LABEL, 64797},
-    {IDC_SOUND_DURATION_LABEL, 65254},
+    {IDC_GROUP_LABEL, 64762},               // "Group :"
+    {IDC_SERVER_ID_LABEL, 63032},           // "Server ID :"
+    {IDC_SERVER_NAME_LABEL, 64761},         // "Server Name :"
+    {CNewSiteDlg::IDC_AUTO_CONNECT, 65331}, // "Connect when system start"
+    {IDC_USER_GROUP, 65332},                // "User Info"
+    {IDC_USER_NAME_LABEL, 65174},           // "Name:"
+    {IDC_PASSWORD_LABEL, 65217},            // "Password:"
+    {IDC_SERVER_GROUP, 65253},              // "Server Info"
+    {CNewSiteDlg::IDC_ADD_GROUP, 64778},    // "Add Group"
+    {IDOK, 63268},                          // "Ok"
+    {IDCANCEL, 64136},                      // "Cancel"
+    {CNewSiteDlg::IDC_EMERGENCY, 64796},    // "Emergency Alarm"
+    {IDC_SOUND_FILE_LABEL, 64797},          // "Sound File"
+    {IDC_SOUND_DURATION_LABEL, 65254},      // "Duration of Sound Wave"
 };
 
 // The edits' limits.

@@ -64,15 +64,15 @@ constexpr ui::DlgTemplate kTemplate{CSiteTreeDlg::IDD,
 
 // Texts of the controls that do not depend on the list.
 constexpr ui::Caption kCaptions[] = {
-    {CSiteTreeDlg::IDC_CODE_LABEL, 64760},
-    {CSiteTreeDlg::IDC_NAME_LABEL, 64761},
-    {CSiteTreeDlg::IDC_INFO_BOX, 64767},
-    {CSiteTreeDlg::IDC_CONTROL_BOX, 64773},
-    {CSiteTreeDlg::IDC_ADD, 64768},
-    {CSiteTreeDlg::IDC_EDIT, 64769},
-    {CSiteTreeDlg::IDC_DELETE, 64770},
-    {IDOK, 64771},
-    {IDCANCEL, 64772},
+    {CSiteTreeDlg::IDC_CODE_LABEL, 64760},  // "Server Code :"
+    {CSiteTreeDlg::IDC_NAME_LABEL, 64761},  // "Server Name :"
+    {CSiteTreeDlg::IDC_INFO_BOX, 64767},    // "Selected Server Info"
+    {CSiteTreeDlg::IDC_CONTROL_BOX, 64773}, // "Control"
+    {CSiteTreeDlg::IDC_ADD, 64768},         // "Add"
+    {CSiteTreeDlg::IDC_EDIT, 64769},        // "Edit"
+    {CSiteTreeDlg::IDC_DELETE, 64770},      // "Delete"
+    {IDOK, 64771},                          // "Connect"
+    {IDCANCEL, 64772},                      // "Cancel"
 };
 
 // The texts that name the list: the caption and the address label.

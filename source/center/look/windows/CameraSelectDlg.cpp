@@ -1,6 +1,7 @@
 #include "source/center/look/windows/CameraSelectDlg.h"
 
 #include "platform/strings/ResString.h"
+#include "platform/ui/DialogKit.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,35 +12,20 @@ namespace {
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 
 // Four rows of four cameras.
-#define CAMERA(i)                                                                                            \
-    {                                                                                                        \
-        ui::Ctl::Button, CCameraSelectDlg::IDC_CAMERA_FIRST + (i), 14 + ((i) % 4) * 50, 18 + ((i) / 4) * 14, \
-            46, 10, "Camera", kCheck                                                                         \
-    }
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 14, .y = 18, .cx = 46, .cy = 10, .perLine = 4, .stepX = 50, .lineY = 14};
+constexpr auto kCameraRows =
+    ui::CameraButtons(CCameraSelectDlg::IDC_CAMERA_FIRST, kCameraGrid, kCheck, "Camera");
 
-constexpr ui::DlgItem kItems[] = {
+constexpr ui::DlgItem kRowsBeforeCameras[] = {
     {ui::Ctl::Button, CCameraSelectDlg::IDC_GROUP, 7, 5, 210, 78, "Select the Cameras",
      WS_VISIBLE | BS_GROUPBOX},
-    CAMERA(0),
-    CAMERA(1),
-    CAMERA(2),
-    CAMERA(3),
-    CAMERA(4),
-    CAMERA(5),
-    CAMERA(6),
-    CAMERA(7),
-    CAMERA(8),
-    CAMERA(9),
-    CAMERA(10),
-    CAMERA(11),
-    CAMERA(12),
-    CAMERA(13),
-    CAMERA(14),
-    CAMERA(15),
+};
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, CCameraSelectDlg::IDC_SELECT_ALL, 7, 90, 70, 14, "Select All", WS_VISIBLE | WS_TABSTOP},
     {ui::Ctl::Button, IDOK, 167, 90, 50, 14, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
-#undef CAMERA
+constexpr auto kItems = ui::JoinRows(kRowsBeforeCameras, kCameraRows, kRowsAfterCameras);
 
 // A popup with a dialog frame and no caption.
 constexpr ui::DlgTemplate kTemplate{CCameraSelectDlg::IDD,    0,       0, 224,   110, nullptr,

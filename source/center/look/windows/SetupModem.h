@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/ui/PropertyPage.h"
-#include "source/center/connect/ModemList.h"
-#include "source/center/connect/ModemSettings.h"
+#include "source/center/common/ModemList.h"
+#include "source/center/common/ModemSettings.h"
 
 #include <cstdint>
 

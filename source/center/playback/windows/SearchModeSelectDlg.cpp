@@ -40,8 +40,12 @@ constexpr ui::DlgTemplate kTemplate{
     WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {D::IDC_SITE_LABEL, 65060}, {D::IDC_BACKUP, 65061},       {D::IDC_REMOVABLE, 65062},
-    {D::IDC_NOWSCREEN, 65063},  {D::IDC_SEARCH_CACHE, 65064}, {IDCANCEL, 64136},
+    {D::IDC_SITE_LABEL, 65060},   // "Server ID list"
+    {D::IDC_BACKUP, 65061},       // "Backup data"
+    {D::IDC_REMOVABLE, 65062},    // "Removal Hdd Drive Data"
+    {D::IDC_NOWSCREEN, 65063},    // "Server current screen"
+    {D::IDC_SEARCH_CACHE, 65064}, // "Server search data"
+    {IDCANCEL, 64136},            // "Cancel"
 };
 
 // The radio buttons in kind order.

@@ -125,15 +125,15 @@ constexpr ui::DlgTemplate kTemplate{D::IDD,
                                     kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_TITLE_RECORD, 58059},
-    {IDC_TITLE_EMERGENCY, 58060},
-    {IDC_TITLE_RESOLUTION, 58061},
-    {IDC_TITLE_REC_QUALITY, 58062},
-    {IDC_TITLE_TRS_QUALITY, 58063},
-    {IDOK, 64659},
-    {IDCANCEL, 64660},
-    {D::IDC_RESET, 58066},
-    {IDC_ALL_LABEL, 58067},
+    {IDC_TITLE_RECORD, 58059},      // "Record Frame"
+    {IDC_TITLE_EMERGENCY, 58060},   // "Emergency Frame"
+    {IDC_TITLE_RESOLUTION, 58061},  // "Resolution"
+    {IDC_TITLE_REC_QUALITY, 58062}, // "Record Quality"
+    {IDC_TITLE_TRS_QUALITY, 58063}, // "Trans Quality"
+    {IDOK, 64659},                  // "OK"
+    {IDCANCEL, 64660},              // "Cancel"
+    {D::IDC_RESET, 58066},          // "&Reset"
+    {IDC_ALL_LABEL, 58067},         // "All"
 };
 
 constexpr uint32_t kQualityStrings[5] = {64617, 64618, 64619, 64620, 64621};

@@ -58,38 +58,15 @@ constexpr const char* kZoneVersion = "4.120 Patch2";
 constexpr size_t kZoneFileSize = sizeof(tagZONE_SETUP) * A::kCameras;
 static_assert(kZoneFileSize == 10624);
 
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            A::IDC_CAMERA_FIRST + n,
-            255 + 14 * (n / 8),
-            10 + 19 * (n % 8),
-            12,
-            17,
-            ui::kNumberTexts[n],
-            kButton};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 255, .y = 10, .cx = 12, .cy = 17, .perLine = 8, .stepY = 19, .lineX = 14};
+constexpr auto kCameraRows = ui::CameraButtons(A::IDC_CAMERA_FIRST, kCameraGrid, kButton);
 constexpr ui::DlgItem Preset(int n) {
     return {ui::Ctl::Button, A::IDC_PRESET_FIRST + n, 320 + 17 * n, 146, 15, 14, ui::kNumberTexts[n],
             kButton};
 }
 
-constexpr ui::DlgItem kItems[] = {
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, IDC_CAMERA_GROUP, 250, 2, 35, 165, "Camera", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, A::IDC_ENABLE, 300, 5, 110, 10, "Enable Astra-Zone", kCheck},
     {ui::Ctl::Button, A::IDC_SHOW_NAMES, 300, 18, 110, 10, "Display Area Name", kCheck},
@@ -160,18 +137,34 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, A::IDC_SAVE, 380, 370, 60, 20, "SAVE", kButton},
     {ui::Ctl::Button, IDC_SETUP_CLOSE, 450, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kCameraRows, kRowsAfterCameras);
 constexpr ui::DlgTemplate kTemplate{A::IDD,  0, 0,     535, 420, "Astra Zone", WS_CHILD | DS_CONTROL,
                                     nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {A::IDC_CURRENT_SCREEN, 64155},   {A::IDC_RESET_AREAS, 64801},       {A::IDC_ENABLE, 65309},
-    {A::IDC_SHOW_NAMES, 65310},       {IDC_START_POSITION_LABEL, 65099}, {IDC_AREA_NAME_LABEL, 65296},
-    {IDC_GO_TO_PRESET_LABEL, 65297},  {IDC_CHANGE_LABEL, 65298},         {IDC_BLOCK_COUNT_LABEL, 65334},
-    {IDC_DWELL_LABEL, 65299},         {IDC_CONTROL_OUTPUT_LABEL, 65300}, {IDC_CAMERA_ID_LABEL, 65302},
-    {IDC_PRESET_NUMBER_LABEL, 65303}, {IDC_ACTIVE_TIME_LABEL, 65307},    {IDC_SENSITIVITY_LABEL, 65305},
-    {IDC_REFRESH_LABEL, 65306},       {IDC_REFRESH_UNIT, 65308},         {IDC_CAMERA_GROUP, 58001},
-    {IDC_ZONE_GROUP, 65123},          {IDC_LINK_GROUP, 65301},           {IDC_ADJUST_GROUP, 65304},
-    {IDC_PTZ_GROUP, 65311},           {IDC_ADJUST_NOTE, 65335},
+    {A::IDC_CURRENT_SCREEN, 64155},    // "Current Screen"
+    {A::IDC_RESET_AREAS, 64801},       // "Reset All Areas"
+    {A::IDC_ENABLE, 65309},            // "Enable Astra-Zone"
+    {A::IDC_SHOW_NAMES, 65310},        // "Display Area Name"
+    {IDC_START_POSITION_LABEL, 65099}, // "Start Position"
+    {IDC_AREA_NAME_LABEL, 65296},      // "Area Name"
+    {IDC_GO_TO_PRESET_LABEL, 65297},   // "Go to Preset"
+    {IDC_CHANGE_LABEL, 65298},         // "Percent of Change"
+    {IDC_BLOCK_COUNT_LABEL, 65334},    // "Block Count:"
+    {IDC_DWELL_LABEL, 65299},          // "Dwell(sec)"
+    {IDC_CONTROL_OUTPUT_LABEL, 65300}, // "Control Output"
+    {IDC_CAMERA_ID_LABEL, 65302},      // "Camera ID"
+    {IDC_PRESET_NUMBER_LABEL, 65303},  // "Preset Number"
+    {IDC_ACTIVE_TIME_LABEL, 65307},    // "Set Active Time"
+    {IDC_SENSITIVITY_LABEL, 65305},    // "Sensitivity"
+    {IDC_REFRESH_LABEL, 65306},        // "Refresh"
+    {IDC_REFRESH_UNIT, 65308},         // "Sec"
+    {IDC_CAMERA_GROUP, 58001},         // "Camera"
+    {IDC_ZONE_GROUP, 65123},           // "Detection Zone"
+    {IDC_LINK_GROUP, 65301},           // "Associated with Camera"
+    {IDC_ADJUST_GROUP, 65304},         // "Adjust Value"
+    {IDC_PTZ_GROUP, 65311},            // "P/T/Z Control"
+    {IDC_ADJUST_NOTE, 65335},          // "* Lower values may cause the detection zones to be activa..."
 };
 
 constexpr int kZoneControls[] = {A::IDC_AREA_NAME,   A::IDC_DWELL,  A::IDC_CAMERA_ID, A::IDC_SHOW_NAMES,

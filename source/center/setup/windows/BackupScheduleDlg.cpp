@@ -42,12 +42,12 @@ constexpr ui::DlgTemplate kTemplate{CBackupScheduleDlg::IDD,
                                     kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {CBackupScheduleDlg::IDC_ADD, 63264},
-    {CBackupScheduleDlg::IDC_MODIFY, 63265},
-    {CBackupScheduleDlg::IDC_DELETE, 63266},
-    {CBackupScheduleDlg::IDC_SAVE, 63268},
-    {IDCANCEL, 64660},
-    {CBackupScheduleDlg::IDC_GROUP, 64688},
+    {CBackupScheduleDlg::IDC_ADD, 63264},    // "Add"
+    {CBackupScheduleDlg::IDC_MODIFY, 63265}, // "Modify"
+    {CBackupScheduleDlg::IDC_DELETE, 63266}, // "Delete"
+    {CBackupScheduleDlg::IDC_SAVE, 63268},   // "Ok"
+    {IDCANCEL, 64660},                       // "Cancel"
+    {CBackupScheduleDlg::IDC_GROUP, 64688},  // "Schedule"
 };
 constexpr uint32_t IDS_CAPTION = 63267;
 constexpr uint32_t IDS_ROTATE_ASK = 64683;

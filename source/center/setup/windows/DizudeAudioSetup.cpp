@@ -25,40 +25,26 @@ constexpr const char* kCameraNames[16] = {
     "Camera 1", "Camera 2",  "Camera 3",  "Camera 4",  "Camera 5",  "Camera 6",  "Camera 7",  "Camera 8",
     "Camera 9", "Camera 10", "Camera 11", "Camera 12", "Camera 13", "Camera 14", "Camera 15", "Camera 16"};
 
-constexpr ui::DlgItem CameraBox(int n) {
-    return {ui::Ctl::Button,
-            n < 8 ? CDizudeAudioSetup::IDC_CAMERA_FIRST + n : CDizudeAudioSetup::IDC_CAMERA_NINTH + n - 8,
-            20 + 52 * (n % 8),
-            90 + 16 * (n / 8),
-            50,
-            10,
-            kCameraNames[n],
-            WS_TABSTOP | BS_AUTOCHECKBOX};
-}
+// Two rows of eight; the second row's ids do not follow on from the first's.
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 20, .y = 90, .cx = 50, .cy = 10, .perLine = 8, .stepX = 52, .lineY = 16};
+constexpr auto kCameraRows = [] {
+    auto rows = ui::CameraButtons(CDizudeAudioSetup::IDC_CAMERA_FIRST, kCameraGrid,
+                                  WS_TABSTOP | BS_AUTOCHECKBOX, kCameraNames);
+    for (std::size_t n = 8; n < rows.size(); ++n)
+        rows[n].id = CDizudeAudioSetup::IDC_CAMERA_NINTH + static_cast<int>(n) - 8;
+    return rows;
+}();
 
-constexpr ui::DlgItem kPageItems[] = {
+constexpr ui::DlgItem kRowsBeforeCameras[] = {
     {ui::Ctl::Button, CDizudeAudioSetup::IDC_GROUP_AUDIO, 5, 5, 440, 55, "Audio Settings",
      WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, CDizudeAudioSetup::IDC_SAVE, 20, 20, 200, 12, "Enable Audio Recording", kCheck},
     {ui::Ctl::Button, CDizudeAudioSetup::IDC_PLAY, 20, 38, 200, 12, "Enable Audio Playback", kCheck},
     {ui::Ctl::Button, CDizudeAudioSetup::IDC_GROUP_CAMERA, 5, 70, 440, 80, "Associate Audio with Camera",
      WS_VISIBLE | BS_GROUPBOX},
-    CameraBox(0),
-    CameraBox(1),
-    CameraBox(2),
-    CameraBox(3),
-    CameraBox(4),
-    CameraBox(5),
-    CameraBox(6),
-    CameraBox(7),
-    CameraBox(8),
-    CameraBox(9),
-    CameraBox(10),
-    CameraBox(11),
-    CameraBox(12),
-    CameraBox(13),
-    CameraBox(14),
-    CameraBox(15),
+};
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Static, CDizudeAudioSetup::IDC_CARD_TEXT, 20, 128, 410, 12, "", WS_VISIBLE | SS_CENTER},
     {ui::Ctl::Button, CDizudeAudioSetup::IDC_SINGLE_GROUP, 5, 160, 200, 40, "Camera",
      WS_VISIBLE | BS_GROUPBOX},
@@ -66,18 +52,18 @@ constexpr ui::DlgItem kPageItems[] = {
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
 };
-constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows());
+constexpr auto kItems = ui::JoinRows(kRowsBeforeCameras, kCameraRows, kRowsAfterCameras, SetupButtonRows());
 constexpr ui::DlgTemplate kTemplate{
     CDizudeAudioSetup::IDD, 0,       0, kSetupPageCx, kSetupPageCy, "Audio Setting",
     WS_CHILD | DS_CONTROL,  nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {CDizudeAudioSetup::IDC_GROUP_CAMERA, 65320},
-    {CDizudeAudioSetup::IDC_SAVE, 60202},
-    {CDizudeAudioSetup::IDC_PLAY, 60203},
-    {CDizudeAudioSetup::IDC_GROUP_AUDIO, 60204},
-    {IDC_SETUP_SEND, 64284},
-    {IDC_SETUP_CLOSE, 64308},
+    {CDizudeAudioSetup::IDC_GROUP_CAMERA, 65320}, // "Associate Audio with Camera"
+    {CDizudeAudioSetup::IDC_SAVE, 60202},         // "Enable Audio Recording"
+    {CDizudeAudioSetup::IDC_PLAY, 60203},         // "Enable Audio Playback"
+    {CDizudeAudioSetup::IDC_GROUP_AUDIO, 60204},  // "Audio Settings"
+    {IDC_SETUP_SEND, 64284},                      // "Senddata"
+    {IDC_SETUP_CLOSE, 64308},                     // "Close"
 };
 
 // The device codes of the capture units in the capability reply the session keeps: the count at

@@ -28,18 +28,11 @@ constexpr int kDivisionIds[6] = {CDizudeDivideSetup::IDC_DIV4,  CDizudeDivideSet
 
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            CDizudeDivideSetup::IDC_CAMERA_FIRST + n,
-            15 + 20 * (n % 8),
-            100 + 22 * (n / 8),
-            16,
-            16,
-            ui::kNumberTexts[n],
-            kButton};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 15, .y = 100, .cx = 16, .cy = 16, .perLine = 8, .stepX = 20, .lineY = 22};
+constexpr auto kCameraRows = ui::CameraButtons(CDizudeDivideSetup::IDC_CAMERA_FIRST, kCameraGrid, kButton);
 
-constexpr ui::DlgItem kPageItems[] = {
+constexpr ui::DlgItem kRowsBeforeCameras[] = {
     {ui::Ctl::Button, IDC_GROUP_DIVISION, 5, 5, 300, 70, "Screen Division", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, CDizudeDivideSetup::IDC_DIV4, 15, 25, 30, 30, "4Div", kButton},
     {ui::Ctl::Button, CDizudeDivideSetup::IDC_DIV6, 50, 25, 30, 30, "6Div", kButton},
@@ -48,22 +41,8 @@ constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, CDizudeDivideSetup::IDC_DIV13, 155, 25, 30, 30, "13Div", kButton},
     {ui::Ctl::Button, CDizudeDivideSetup::IDC_DIV16, 190, 25, 30, 30, "16Div", kButton},
     {ui::Ctl::Button, IDC_GROUP_CAMERA, 5, 85, 300, 65, "Camera Selection", WS_VISIBLE | BS_GROUPBOX},
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+};
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Static, IDC_LARGE_LABEL, 10, 162, 60, 10, "Large screen", WS_VISIBLE},
     {ui::Ctl::ComboBox, CDizudeDivideSetup::IDC_LARGE, 75, 160, 40, 120, "",
      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
@@ -72,15 +51,18 @@ constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, CDizudeDivideSetup::IDC_DEFAULT, 175, 159, 60, 14, "Default", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
 };
-constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows());
+constexpr auto kItems = ui::JoinRows(kRowsBeforeCameras, kCameraRows, kRowsAfterCameras, SetupButtonRows());
 constexpr ui::DlgTemplate kTemplate{
     CDizudeDivideSetup::IDD, 0,       0, kSetupPageCx, kSetupPageCy, "Screen Division",
     WS_CHILD | DS_CONTROL,   nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_GROUP_DIVISION, 60802}, {IDC_GROUP_CAMERA, 60803},
-    {IDC_LARGE_LABEL, 60804},    {CDizudeDivideSetup::IDC_DEFAULT, 60805},
-    {IDC_SETUP_SEND, 64284},     {IDC_SETUP_CLOSE, 64308},
+    {IDC_GROUP_DIVISION, 60802},              // "Screen Division"
+    {IDC_GROUP_CAMERA, 60803},                // "Camera Selection"
+    {IDC_LARGE_LABEL, 60804},                 // "Large screen"
+    {CDizudeDivideSetup::IDC_DEFAULT, 60805}, // "Default"
+    {IDC_SETUP_SEND, 64284},                  // "Senddata"
+    {IDC_SETUP_CLOSE, 64308},                 // "Close"
 };
 
 const uint8_t* CameraBytes() {

@@ -122,15 +122,15 @@ const ui::DlgTemplate& Template() {
 }
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_EMERGENCY_GROUP, 60916},
-    {IDC_MOTION_LABEL, 65087},
-    {IDC_SENSOR_LABEL, 60917},
-    {IDC_PHONE_LABEL, 60918},
-    {IDC_TRANSFER_LABEL, 60919},
-    {IDC_IP_LABEL, 65088},
-    {1717, 65091},
-    {IDC_SETUP_SEND, 64284},
-    {IDC_SETUP_CLOSE, 64308},
+    {IDC_EMERGENCY_GROUP, 60916}, // "Emergency setup"
+    {IDC_MOTION_LABEL, 65087},    // "Motion for Emergency Message"
+    {IDC_SENSOR_LABEL, 60917},    // "Sensor for Emergency"
+    {IDC_PHONE_LABEL, 60918},     // "Emergency Phone Numbers"
+    {IDC_TRANSFER_LABEL, 60919},  // "Transfer Time"
+    {IDC_IP_LABEL, 65088},        // "Emergency IP Address"
+    {1717, 65091},                // "Live video stream bandwidth"
+    {IDC_SETUP_SEND, 64284},      // "Senddata"
+    {IDC_SETUP_CLOSE, 64308},     // "Close"
 };
 
 CComboBox* Combo(CWnd* page, int id) {

@@ -47,34 +47,12 @@ constexpr ui::DlgItem Range(int k) {
 }
 
 // The camera buttons lie below the preview, eight to a row; the page latches the one shown.
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            M::IDC_CAMERA_FIRST + n,
-            10 + 16 * (n % 8),
-            200 + 16 * (n / 8),
-            14,
-            14,
-            ui::kNumberTexts[n],
-            kButton | BS_CHECKBOX | BS_PUSHLIKE};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 10, .y = 200, .cx = 14, .cy = 14, .perLine = 8, .stepX = 16, .lineY = 16};
+constexpr auto kCameraRows =
+    ui::CameraButtons(M::IDC_CAMERA_FIRST, kCameraGrid, kButton | BS_CHECKBOX | BS_PUSHLIKE);
 
-constexpr ui::DlgItem kPageItems[] = {
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, M::IDC_CURRENT_SCREEN, 150, 200, 60, 14, "Current Screen", kButton},
     {ui::Ctl::Button, M::IDC_AREA_CLEAR, 150, 216, 60, 14, "Area Clear", kButton},
     {ui::Ctl::Button, M::IDC_AREA_DRAW, 215, 216, 60, 14, "Area Draw", kButton},
@@ -177,17 +155,29 @@ constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, M::IDC_NO_FULL_SCREEN, 205, 331, 67, 12, "No Full Screen ", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
 };
-constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows());
+constexpr auto kItems = ui::JoinRows(kCameraRows, kRowsAfterCameras, SetupButtonRows());
 constexpr ui::DlgTemplate kTemplate{
     M::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Motion Setup", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {M::IDC_CURRENT_SCREEN, 64155}, {M::IDC_AREA_CLEAR, 64160},      {M::IDC_AREA_DRAW, 64167},
-    {M::IDC_ALARM, 64158},          {M::IDC_PRE_ALARM, 64218},       {IDC_SETUP_SEND, 64154},
-    {IDC_SETUP_CLOSE, 64232},       {M::IDC_ADVANCED, 58068},        {M::IDC_FRAME_DEFAULT, 58058},
-    {M::IDC_MODE_MOTION, 64157},    {M::IDC_MODE_CONTINUOUS, 64159}, {M::IDC_COLOUR_GREEN, 64220},
-    {M::IDC_COLOUR_RED, 64221},     {IDC_DWELL_LABEL, 64222},        {IDC_BRIGHTNESS_LABEL, 64208},
-    {IDC_HUE_LABEL, 64209},         {IDC_CONTRAST_LABEL, 64210},     {M::IDC_ADJUST_DEFAULT, 64213},
+    {M::IDC_CURRENT_SCREEN, 64155},  // "Current Screen"
+    {M::IDC_AREA_CLEAR, 64160},      // "Area Clear"
+    {M::IDC_AREA_DRAW, 64167},       // "Area Draw"
+    {M::IDC_ALARM, 64158},           // "Alarm"
+    {M::IDC_PRE_ALARM, 64218},       // "Pre Alram"
+    {IDC_SETUP_SEND, 64154},         // "Senddata"
+    {IDC_SETUP_CLOSE, 64232},        // "Close"
+    {M::IDC_ADVANCED, 58068},        // "Advanced"
+    {M::IDC_FRAME_DEFAULT, 58058},   // "Default"
+    {M::IDC_MODE_MOTION, 64157},     // "Enable motion"
+    {M::IDC_MODE_CONTINUOUS, 64159}, // "Continuous"
+    {M::IDC_COLOUR_GREEN, 64220},    // "Green"
+    {M::IDC_COLOUR_RED, 64221},      // "Red"
+    {IDC_DWELL_LABEL, 64222},        // "Set Camera Dwell Time"
+    {IDC_BRIGHTNESS_LABEL, 64208},   // "Brightness"
+    {IDC_HUE_LABEL, 64209},          // "Hue"
+    {IDC_CONTRAST_LABEL, 64210},     // "Contrast"
+    {M::IDC_ADJUST_DEFAULT, 64213},  // "Default"
 };
 
 // The controls a Send or a size wait locks, and unlocks again whatever the recording mode: the

@@ -94,12 +94,22 @@ const ui::DlgTemplate& Template() {
 }
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_SETUP_SEND, 64247},        {IDC_SETUP_LISTS, 64248},       {IDC_LEVEL1_HEADING, 64249},
-    {IDC_LEVEL2_HEADING, 64250},    {IDC_PASSWORD_GROUP, 64269},    {IDC_OLD_LABEL, 64273},
-    {IDC_OLD_LABEL + 1, 64274},     {IDC_OLD_LABEL + 2, 64275},     {IDC_NEW_LABEL, 64276},
-    {IDC_NEW_LABEL + 1, 64277},     {IDC_NEW_LABEL + 2, 64278},     {IDC_CONFIRM_LABEL, 64279},
-    {IDC_CONFIRM_LABEL + 1, 64280}, {IDC_CONFIRM_LABEL + 2, 64281}, {IDC_SETUP_CLOSE, 64282},
-    {IDC_SETUP_HELP, 64283},
+    {IDC_SETUP_SEND, 64247},        // "Senddata"
+    {IDC_SETUP_LISTS, 64248},       // "Setup lists"
+    {IDC_LEVEL1_HEADING, 64249},    // "Level 1"
+    {IDC_LEVEL2_HEADING, 64250},    // "Level 2"
+    {IDC_PASSWORD_GROUP, 64269},    // "Password change"
+    {IDC_OLD_LABEL, 64273},         // "Old password"
+    {IDC_OLD_LABEL + 1, 64274},     // "Old password"
+    {IDC_OLD_LABEL + 2, 64275},     // "Old password"
+    {IDC_NEW_LABEL, 64276},         // "New password"
+    {IDC_NEW_LABEL + 1, 64277},     // "New password"
+    {IDC_NEW_LABEL + 2, 64278},     // "New password"
+    {IDC_CONFIRM_LABEL, 64279},     // "Confirm"
+    {IDC_CONFIRM_LABEL + 1, 64280}, // "Confirm"
+    {IDC_CONFIRM_LABEL + 2, 64281}, // "Confirm"
+    {IDC_SETUP_CLOSE, 64282},       // "Close"
+    {IDC_SETUP_HELP, 64283},        // "Help"
 };
 
 int FieldIndex(int id) {

@@ -31,35 +31,14 @@ constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kBox = WS_VISIBLE | WS_TABSTOP | BS_3STATE;
 
-constexpr ui::DlgItem Radio(int n) {
-    return {ui::Ctl::Button,
-            CDizudeSchedule::IDC_CAMERA_FIRST + n,
-            12 + 28 * (n % 4),
-            20 + 14 * (n / 4),
-            26,
-            12,
-            ui::kNumberTexts[n],
-            kRadio};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 12, .y = 20, .cx = 26, .cy = 12, .perLine = 4, .stepX = 28, .lineY = 14};
+constexpr auto kCameraRows = ui::CameraButtons(CDizudeSchedule::IDC_CAMERA_FIRST, kCameraGrid, kRadio);
 
-constexpr ui::DlgItem kPageItems[] = {
+constexpr ui::DlgItem kRowsBeforeCameras[] = {
     {ui::Ctl::Button, CDizudeSchedule::IDC_GROUP_CAMERA, 5, 5, 125, 80, "Camera", WS_VISIBLE | BS_GROUPBOX},
-    Radio(0),
-    Radio(1),
-    Radio(2),
-    Radio(3),
-    Radio(4),
-    Radio(5),
-    Radio(6),
-    Radio(7),
-    Radio(8),
-    Radio(9),
-    Radio(10),
-    Radio(11),
-    Radio(12),
-    Radio(13),
-    Radio(14),
-    Radio(15),
+};
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, CDizudeSchedule::IDC_DISPLAY_MODE, 5, 92, 125, 16, "Simple mode", kButton},
     {ui::Ctl::Button, CDizudeSchedule::IDC_COPY_TO, 5, 112, 125, 16, "Copy to", kButton},
     {ui::Ctl::Button, CDizudeSchedule::IDC_RESTORE_FROM, 5, 132, 125, 16, "Restore from", WS_TABSTOP},
@@ -74,23 +53,24 @@ constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Static, CDizudeSchedule::IDC_PLACEHOLDER, 140, 5, 310, 345, "", 0},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
 };
-constexpr auto kItems = ui::JoinRows(kPageItems, SetupButtonRows({.sendText = "Setup"}));
+constexpr auto kItems =
+    ui::JoinRows(kRowsBeforeCameras, kCameraRows, kRowsAfterCameras, SetupButtonRows({.sendText = "Setup"}));
 constexpr ui::DlgTemplate kTemplate{
     CDizudeSchedule::IDD,  0,       0, kSetupPageCx, kSetupPageCy, "Schedule Setup",
     WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {CDizudeSchedule::IDC_GROUP_CAMERA, 58001},
-    {CDizudeSchedule::IDC_COPY_TO, 58004},
-    {CDizudeSchedule::IDC_RESTORE_FROM, 58005},
-    {CDizudeSchedule::IDC_CUSTOM, 58006},
-    {CDizudeSchedule::IDC_GROUP_MODE, 58056},
-    {IDC_LEGEND_CONTINUOUS, 58007},
-    {IDC_LEGEND_MOTION, 58008},
-    {IDC_LEGEND_SENSOR, 58009},
-    {IDC_LEGEND_PREALARM, 58010},
-    {IDC_LEGEND_OBJECT, 9600},
-    {IDC_SETUP_CLOSE, 64308},
+    {CDizudeSchedule::IDC_GROUP_CAMERA, 58001}, // "Camera"
+    {CDizudeSchedule::IDC_COPY_TO, 58004},      // "Copy to"
+    {CDizudeSchedule::IDC_RESTORE_FROM, 58005}, // "Restore from"
+    {CDizudeSchedule::IDC_CUSTOM, 58006},       // "Custom Configuration"
+    {CDizudeSchedule::IDC_GROUP_MODE, 58056},   // "Record mode"
+    {IDC_LEGEND_CONTINUOUS, 58007},             // "C: Continues"
+    {IDC_LEGEND_MOTION, 58008},                 // "M: Motion"
+    {IDC_LEGEND_SENSOR, 58009},                 // "S: Sensor"
+    {IDC_LEGEND_PREALARM, 58010},               // "P: Prealarm"
+    {IDC_LEGEND_OBJECT, 9600},                  // "O/S: Object/Sensor"
+    {IDC_SETUP_CLOSE, 64308},                   // "Close"
 };
 
 // The last radio of each count, under which the camera group box ends.

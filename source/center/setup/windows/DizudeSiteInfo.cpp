@@ -102,28 +102,28 @@ constexpr ui::DlgTemplate kTemplate{
     WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_INFO_GROUP, 64295},
-    {IDC_SITE_ID_LABEL, 64296},
-    {IDC_SITE_NAME_LABEL, 65030},
-    {IDC_LOCATION_LABEL, 64297},
-    {IDC_MODEL_LABEL, 64298},
-    {IDC_DISTRIBUTOR_LABEL, 64299},
-    {IDC_SALE_DATE_LABEL, 64300},
-    {IDC_OTHER_LABEL, 64301},
-    {IDC_NOTE_LABEL, 64302},
-    {IDC_CAMERA_BAR, 64304},
-    {IDC_SENSOR_BAR, 64305},
-    {IDC_CONTROL_BAR, 64306},
-    {IDC_MOTION_GRID, 65075},
-    {IDC_JPEG, 65076},
-    {IDC_SEARCH_TIP, 63237},
-    {IDC_AUX, 65018},
-    {IDC_LIVE, 65097},
-    {IDC_CLOCK_GROUP, 65077},
-    {IDC_GET_TIME, 65078},
-    {IDC_SET_TIME, 65079},
-    {IDC_SETUP_SEND, 64284},
-    {IDC_SETUP_CLOSE, 64308},
+    {IDC_INFO_GROUP, 64295},        // "Server Information"
+    {IDC_SITE_ID_LABEL, 64296},     // "Server ID"
+    {IDC_SITE_NAME_LABEL, 65030},   // "Server name"
+    {IDC_LOCATION_LABEL, 64297},    // "Location"
+    {IDC_MODEL_LABEL, 64298},       // "Model"
+    {IDC_DISTRIBUTOR_LABEL, 64299}, // "Distributor"
+    {IDC_SALE_DATE_LABEL, 64300},   // "Sale Date"
+    {IDC_OTHER_LABEL, 64301},       // "Other"
+    {IDC_NOTE_LABEL, 64302},        // "Note"
+    {IDC_CAMERA_BAR, 64304},        // "Display Camera Status Bar."
+    {IDC_SENSOR_BAR, 64305},        // "Display Sensor Status Bar."
+    {IDC_CONTROL_BAR, 64306},       // "Display Control Status Bar."
+    {IDC_MOTION_GRID, 65075},       // "Display Motion Detection Grid"
+    {IDC_JPEG, 65076},              // "Check/uncheck to save image as JPEG/BMP"
+    {IDC_SEARCH_TIP, 63237},        // "Enable Astra Search Tooltip."
+    {IDC_AUX, 65018},               // "Check/uncheck to display AUX/OSD button for Pentrix:SD"
+    {IDC_LIVE, 65097},              // "Disable Video on Main Screen"
+    {IDC_CLOCK_GROUP, 65077},       // "Setting the System Clock"
+    {IDC_GET_TIME, 65078},          // "Get Time"
+    {IDC_SET_TIME, 65079},          // "Set Time"
+    {IDC_SETUP_SEND, 64284},        // "Senddata"
+    {IDC_SETUP_CLOSE, 64308},       // "Close"
 };
 
 struct TextField {

@@ -170,39 +170,39 @@ const ui::DlgTemplate& Template() {
 }
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_RESTART_GROUP, 64321},
-    {Page::IDC_RESTART, 64318},
-    {IDC_OLD_HOUR_LABEL, 64319},
-    {IDC_OLD_MINUTE_LABEL, 64320},
-    {Page::IDC_DAILY, 65041},
-    {Page::IDC_WEEKLY, 65042},
-    {Page::IDC_MONTHLY, 65043},
-    {IDC_INTERVAL_LABEL, 65046},
-    {IDC_RESTART_TIME_LABEL, 65044},
-    {IDC_DAY_LABEL, 65045},
-    {IDC_WATERMARK_GROUP, 61128},
-    {IDC_WATERMARK_ENABLE, 61129},
-    {Page::IDC_PROOF, 61130},
-    {Page::IDC_OVERLAY, 27243},
-    {Page::IDC_BACKUP, 64693},
-    {IDC_VLOSS_GROUP, 65092},
-    {Page::IDC_VLOSS, 65093},
-    {Page::IDC_VLOSS_SOUND, 65094},
-    {IDC_VLOSS_OUTPUT_LABEL, 65095},
-    {IDC_VLOSS_TIME_LABEL, 65333},
-    {IDC_HARDWARE_GROUP, 65129},
-    {IDC_CON_PORT_GROUP, 65131},
-    {IDC_VIDEO_FORMAT_GROUP, 65128},
-    {IDC_DAYS_GROUP, 65230},
-    {IDC_DAYS_NOTE, 65231},
-    {IDC_CLOCK_GROUP, 65420},
-    {Page::IDC_CLOCK_SYNC, 65419},
-    {IDC_CLOCK_TIME_LABEL, 65421},
-    {IDC_OFF_GROUP, 64322},
-    {Page::IDC_HDD_CHANGE, 64337},
-    {IDC_HDD_NOW, 64338},
-    {IDC_SETUP_SEND, 64310},
-    {IDC_SETUP_CLOSE, 64342},
+    {IDC_RESTART_GROUP, 64321},      // "System Restart Time"
+    {Page::IDC_RESTART, 64318},      // "Enable"
+    {IDC_OLD_HOUR_LABEL, 64319},     // "H"
+    {IDC_OLD_MINUTE_LABEL, 64320},   // "M"
+    {Page::IDC_DAILY, 65041},        // "Daily"
+    {Page::IDC_WEEKLY, 65042},       // "Weekly"
+    {Page::IDC_MONTHLY, 65043},      // "Monthly"
+    {IDC_INTERVAL_LABEL, 65046},     // "every"
+    {IDC_RESTART_TIME_LABEL, 65044}, // "Time"
+    {IDC_DAY_LABEL, 65045},          // "Day"
+    {IDC_WATERMARK_GROUP, 61128},    // "Watermark."
+    {IDC_WATERMARK_ENABLE, 61129},   // "Enable Watermark"
+    {Page::IDC_PROOF, 61130},        // "Display WATERMARK logo"
+    {Page::IDC_OVERLAY, 27243},      // "Embed Text Overlay"
+    {Page::IDC_BACKUP, 64693},       // "Backup Settings"
+    {IDC_VLOSS_GROUP, 65092},        // "Video Loss Alarm"
+    {Page::IDC_VLOSS, 65093},        // "Enable Alarm"
+    {Page::IDC_VLOSS_SOUND, 65094},  // "Enable Sound"
+    {IDC_VLOSS_OUTPUT_LABEL, 65095}, // "Enable Control No."
+    {IDC_VLOSS_TIME_LABEL, 65333},   // "Working Time"
+    {IDC_HARDWARE_GROUP, 65129},     // "Hardware Setup"
+    {IDC_CON_PORT_GROUP, 65131},     // "Watchdog Card Port"
+    {IDC_VIDEO_FORMAT_GROUP, 65128}, // "Video Format"
+    {IDC_DAYS_GROUP, 65230},         // "Select Num of Days to Store Data"
+    {IDC_DAYS_NOTE, 65231},          // "The number of days you can select depends on your hard dr..."
+    {IDC_CLOCK_GROUP, 65420},        // "Synchronize System Clock with NTP Server"
+    {Page::IDC_CLOCK_SYNC, 65419},   // "Enable"
+    {IDC_CLOCK_TIME_LABEL, 65421},   // "[Daily Synchronize Time]"
+    {IDC_OFF_GROUP, 64322},          // "System off time"
+    {Page::IDC_HDD_CHANGE, 64337},   // "Change H.D.D"
+    {IDC_HDD_NOW, 64338},            // "Now, changing the H.D.D."
+    {IDC_SETUP_SEND, 64310},         // "Senddata"
+    {IDC_SETUP_CLOSE, 64342},        // "Close"
 };
 
 CComboBox* Combo(CWnd* page, int id) {

@@ -48,35 +48,14 @@ constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kLabel = WS_VISIBLE;
 
 // The camera buttons lie below the still picture, eight to a row.
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            P::IDC_CAMERA_FIRST + n,
-            10 + 16 * (n % 8),
-            175 + 16 * (n / 8),
-            14,
-            14,
-            ui::kNumberTexts[n],
-            kButton};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 10, .y = 175, .cx = 14, .cy = 14, .perLine = 8, .stepX = 16, .lineY = 16};
+constexpr auto kCameraRows = ui::CameraButtons(P::IDC_CAMERA_FIRST, kCameraGrid, kButton);
 
-constexpr ui::DlgItem kPageItems[] = {
+constexpr ui::DlgItem kRowsBeforeCameras[] = {
     {ui::Ctl::Button, P::IDC_CAMERA_GROUP, 5, 163, 135, 48, "Camera", WS_VISIBLE | BS_GROUPBOX},
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+};
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, P::IDC_CURRENT_SCREEN, 150, 175, 64, 14, "Current Screen", kButton},
     {ui::Ctl::Static, IDC_COLOR_LABEL, 258, 8, 80, 10, "Text Color", kLabel},
     {ui::Ctl::Button, P::IDC_COLOR_AUTO, 262, 20, 10, 10, "",
@@ -110,18 +89,28 @@ constexpr ui::DlgItem kPageItems[] = {
     {ui::Ctl::Button, P::IDC_DEFAULT, 324, 246, 60, 14, "Default", kButton},
     {ui::Ctl::Static, IDC_SETUP_SEPARATOR, 5, 360, 450, 2, "", WS_VISIBLE | SS_ETCHEDHORZ},
 };
-constexpr auto kItems =
-    ui::JoinRows(kPageItems, SetupButtonRows({.sendText = "SETUP", .closeText = "CLOSE"}));
+constexpr auto kItems = ui::JoinRows(kRowsBeforeCameras, kCameraRows, kRowsAfterCameras,
+                                     SetupButtonRows({.sendText = "SETUP", .closeText = "CLOSE"}));
 constexpr ui::DlgTemplate kTemplate{
     P::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Text Overlay", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {IDC_AUTO_LABEL, 65152},        {IDC_BLACK_LABEL, 65153},      {IDC_WHITE_LABEL, 65154},
-    {IDC_COLOR_LABEL, 65151},       {IDC_BRIGHTNESS_LABEL, 65155}, {IDC_SCROLL_LABEL, 65160},
-    {IDC_TEXT_DELAY_LABEL, 65162},  {IDC_CHARS_LABEL, 65158},      {IDC_LINES_LABEL, 65166},
-    {IDC_START_X_LABEL, 65159},     {IDC_START_Y_LABEL, 65161},    {P::IDC_SHOW_LIVE, 65156},
-    {P::IDC_DISABLE, 65157},        {P::IDC_COPY_TO, 65164},       {P::IDC_DEFAULT, 65165},
-    {P::IDC_CURRENT_SCREEN, 64155},
+    {IDC_AUTO_LABEL, 65152},        // "Auto"
+    {IDC_BLACK_LABEL, 65153},       // "Black"
+    {IDC_WHITE_LABEL, 65154},       // "White"
+    {IDC_COLOR_LABEL, 65151},       // "Text Color"
+    {IDC_BRIGHTNESS_LABEL, 65155},  // "Brightness"
+    {IDC_SCROLL_LABEL, 65160},      // "Scroll Delay"
+    {IDC_TEXT_DELAY_LABEL, 65162},  // "Text Delay Time"
+    {IDC_CHARS_LABEL, 65158},       // "Number of Characters"
+    {IDC_LINES_LABEL, 65166},       // "Number of Lines"
+    {IDC_START_X_LABEL, 65159},     // "Horizontal Start Position"
+    {IDC_START_Y_LABEL, 65161},     // "Vertical Start Positon"
+    {P::IDC_SHOW_LIVE, 65156},      // "Show Text Overlay"
+    {P::IDC_DISABLE, 65157},        // "Disable Text Overlay"
+    {P::IDC_COPY_TO, 65164},        // "Copy To"
+    {P::IDC_DEFAULT, 65165},        // "Default"
+    {P::IDC_CURRENT_SCREEN, 64155}, // "Current Screen"
 };
 
 // The settings controls that the site's live mode greys.

@@ -58,14 +58,28 @@ constexpr DWORD kScroll = WS_VISIBLE | SBS_VERT;
 using Page = CHardwareSetupPage;
 
 constexpr ui::Caption kCaptions[] = {
-    {Page::IDC_CAMERA_GROUP, 64053},  {IDC_CAMERA_ENABLE_LABEL, 64121}, {IDC_CAMERA_NAME_LABEL, 64122},
-    {IDC_CAMERA_SENSOR_LABEL, 64123}, {IDC_CAMERA_MOTION_LABEL, 64644}, {IDC_CAMERA_PT_LABEL, 64124},
-    {IDC_TYPE_OR_TIME_LABEL, 64134},  {Page::IDC_SENSOR_GROUP, 64052},  {IDC_SENSOR_ENABLE_LABEL, 64125},
-    {Page::IDC_ALARM_ENABLE, 64642},  {Page::IDC_ALARM_DISABLE, 64643}, {Page::IDC_OUTPUT_GROUP, 64062},
-    {IDC_OUTPUT_ENABLE_LABEL, 64121}, {IDC_OUTPUT_NAME_LABEL, 64128},   {IDC_OUTPUT_TIME_LABEL, 64129},
-    {IDC_OUTPUT_SENSOR_LABEL, 64131}, {IDC_OUTPUT_DWELL_LABEL, 64130},  {Page::IDC_MONITOR_GROUP, 64088},
-    {Page::IDC_MONITOR_LABEL, 64087}, {IDC_SETUP_SEND, 64002},          {IDC_SETUP_CLOSE, 64132},
-    {IDC_SETUP_HELP, 64133},
+    {Page::IDC_CAMERA_GROUP, 64053},  // "Camera Setup"
+    {IDC_CAMERA_ENABLE_LABEL, 64121}, // "Enable"
+    {IDC_CAMERA_NAME_LABEL, 64122},   // "Name"
+    {IDC_CAMERA_SENSOR_LABEL, 64123}, // "Sensor"
+    {IDC_CAMERA_MOTION_LABEL, 64644}, // "Motion"
+    {IDC_CAMERA_PT_LABEL, 64124},     // "P/T"
+    {IDC_TYPE_OR_TIME_LABEL, 64134},  // "Type"
+    {Page::IDC_SENSOR_GROUP, 64052},  // "Sensor Setup"
+    {IDC_SENSOR_ENABLE_LABEL, 64125}, // "Enable NC/NO"
+    {Page::IDC_ALARM_ENABLE, 64642},  // "Enable Alarm"
+    {Page::IDC_ALARM_DISABLE, 64643}, // "Disable Alarm"
+    {Page::IDC_OUTPUT_GROUP, 64062},  // "Control Setup"
+    {IDC_OUTPUT_ENABLE_LABEL, 64121}, // "Enable"
+    {IDC_OUTPUT_NAME_LABEL, 64128},   // "Name"
+    {IDC_OUTPUT_TIME_LABEL, 64129},   // "Active Time"
+    {IDC_OUTPUT_SENSOR_LABEL, 64131}, // "Sensor"
+    {IDC_OUTPUT_DWELL_LABEL, 64130},  // "Dwell (Sec)"
+    {Page::IDC_MONITOR_GROUP, 64088}, // "External Monitor"
+    {Page::IDC_MONITOR_LABEL, 64087}, // "Dwell (Sec)"
+    {IDC_SETUP_SEND, 64002},          // "Senddata"
+    {IDC_SETUP_CLOSE, 64132},         // "Close"
+    {IDC_SETUP_HELP, 64133},          // "Help"
 };
 // The external monitor's checks: strings of cameras 1..8, then 9..16.
 constexpr uint32_t MonitorCaptionId(int c) {

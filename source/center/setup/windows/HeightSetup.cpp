@@ -33,34 +33,11 @@ constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 constexpr const char* kRulerVersion = "4.120 Patch2";
 
 // The camera buttons lie right of the picture, eight to a row.
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            H::IDC_CAMERA_FIRST + n,
-            240 + 18 * (n % 8),
-            10 + 18 * (n / 8),
-            16,
-            16,
-            ui::kNumberTexts[n],
-            kButton};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 240, .y = 10, .cx = 16, .cy = 16, .perLine = 8, .stepX = 18, .lineY = 18};
+constexpr auto kCameraRows = ui::CameraButtons(H::IDC_CAMERA_FIRST, kCameraGrid, kButton);
 
-constexpr ui::DlgItem kItems[] = {
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, H::IDC_CAMERA_GROUP, 235, 50, 150, 30, "Camera", WS_VISIBLE | BS_GROUPBOX},
     {ui::Ctl::Button, H::IDC_DRAW_LIVE, 242, 62, 130, 12, "Draw Ruler in Live Mode",
      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
@@ -87,15 +64,26 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, H::IDC_SETUP, 300, 370, 60, 20, "Setup", kButton},
     {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kCameraRows, kRowsAfterCameras);
 constexpr ui::DlgTemplate kTemplate{
     H::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Virtual Ruler", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {H::IDC_CURRENT_SCREEN, 64155}, {H::IDC_CLEAR, 65266},       {H::IDC_DRAW_LIVE, 65312},
-    {IDC_COLOUR_GROUP, 65267},      {H::IDC_BLACK, 65265},       {H::IDC_WHITE, 65264},
-    {IDC_UNIT_GROUP, 65144},        {H::IDC_FEET, 65145},        {H::IDC_METER, 65147},
-    {H::IDC_CENTIMETER, 65148},     {H::IDC_MILLIMETER, 65149},  {IDC_START_LABEL, 65141},
-    {IDC_END_LABEL, 65142},         {IDC_DIVISION_LABEL, 65143}, {H::IDC_DEGREE_GROUP, 65140},
+    {H::IDC_CURRENT_SCREEN, 64155}, // "Current Screen"
+    {H::IDC_CLEAR, 65266},          // "Clear"
+    {H::IDC_DRAW_LIVE, 65312},      // "Draw Ruler in Live Mode"
+    {IDC_COLOUR_GROUP, 65267},      // "Color"
+    {H::IDC_BLACK, 65265},          // "Black"
+    {H::IDC_WHITE, 65264},          // "White"
+    {IDC_UNIT_GROUP, 65144},        // "Unit"
+    {H::IDC_FEET, 65145},           // "' (feet)"
+    {H::IDC_METER, 65147},          // "m (meter)"
+    {H::IDC_CENTIMETER, 65148},     // "cm (centimeter)"
+    {H::IDC_MILLIMETER, 65149},     // "mm (millimeter)"
+    {IDC_START_LABEL, 65141},       // "Start Point:"
+    {IDC_END_LABEL, 65142},         // "End Point:"
+    {IDC_DIVISION_LABEL, 65143},    // "Division:"
+    {H::IDC_DEGREE_GROUP, 65140},   // "Degree"
 };
 constexpr uint32_t IDS_INCH = 65146;
 constexpr uint32_t IDS_CAMERA = 64190;

@@ -72,35 +72,12 @@ constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr int kDrawMin = 8;
 
 // Camera buttons are placed in pixels at initialisation; the template only creates them.
-constexpr ui::DlgItem Camera(int n) {
-    return {ui::Ctl::Button,
-            D::IDC_CAMERA_FIRST + n,
-            280 + 16 * (n % 8),
-            18 + 20 * (n / 8),
-            14,
-            14,
-            ui::kNumberTexts[n],
-            kButton};
-}
+constexpr ui::ButtonGrid kCameraGrid{
+    .x = 280, .y = 18, .cx = 14, .cy = 14, .perLine = 8, .stepX = 16, .lineY = 20};
+constexpr auto kCameraRows = ui::CameraButtons(D::IDC_CAMERA_FIRST, kCameraGrid, kButton);
 
 // A slider row: the caption above, the end labels either side.
-constexpr ui::DlgItem kItems[] = {
-    Camera(0),
-    Camera(1),
-    Camera(2),
-    Camera(3),
-    Camera(4),
-    Camera(5),
-    Camera(6),
-    Camera(7),
-    Camera(8),
-    Camera(9),
-    Camera(10),
-    Camera(11),
-    Camera(12),
-    Camera(13),
-    Camera(14),
-    Camera(15),
+constexpr ui::DlgItem kRowsAfterCameras[] = {
     {ui::Ctl::Button, D::IDC_CURRENT_SCREEN, 250, 62, 60, 14, "Current Screen", kButton},
     {ui::Ctl::Button, D::IDC_RESET_ADD_ALL, 315, 62, 70, 14, "Reset && Add All", kButton},
     {ui::Ctl::Button, D::IDC_RESET, 390, 62, 45, 14, "Reset", kButton},
@@ -171,19 +148,38 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, D::IDC_SAVE, 300, 386, 60, 20, "save", kButton},
     {ui::Ctl::Button, IDC_SETUP_CLOSE, 370, 370, 60, 20, "Close", kButton},
 };
+constexpr auto kItems = ui::JoinRows(kCameraRows, kRowsAfterCameras);
 constexpr ui::DlgTemplate kTemplate{
     D::IDD, 0, 0, kSetupPageCx, kSetupPageCy, "Astra-Guard", WS_CHILD | DS_CONTROL, nullptr, 0, kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {D::IDC_CURRENT_SCREEN, 63003}, {D::IDC_RESET_ADD_ALL, 65170},  {D::IDC_RESET, 65169},
-    {D::IDC_SETUP_REGION, 65168},   {D::IDC_SURVEILLANCE, 65259},   {D::IDC_COUNT, 65260},
-    {IDC_REFRESH_LABEL, 65173},     {D::IDC_NEVER_UPDATE, 65171},   {IDC_SIZE_LABEL, 65172},
-    {IDC_SENSITIVITY_LABEL, 65258}, {IDC_SCOPE_LABEL, 65338},       {IDC_WEIGHT_LABEL, 65339},
-    {IDC_DURATION_LABEL, 65254},    {D::IDC_EMAIL, 65175},          {D::IDC_ACTIVE_TIME, 65340},
-    {IDC_NAME_LABEL, 65174},        {IDC_SOUND_LABEL, 65255},       {IDC_CONTROL_OUT_LABEL, 65257},
-    {D::IDC_RESET_COUNT, 65336},    {D::IDC_VIEW_RECORD, 65337},    {D::IDC_HIDE_OBJECTS, 65256},
-    {IDC_ADJUST_GROUP, 65178},      {IDC_BRIGHTNESS_LABEL, 65179},  {IDC_HUE_LABEL, 65181},
-    {IDC_CONTRAST_LABEL, 65180},    {D::IDC_ADJUST_DEFAULT, 65176}, {D::IDC_COLOUR, 65182},
+    {D::IDC_CURRENT_SCREEN, 63003}, // "Current screen"
+    {D::IDC_RESET_ADD_ALL, 65170},  // "Reset && Add All"
+    {D::IDC_RESET, 65169},          // "Reset"
+    {D::IDC_SETUP_REGION, 65168},   // "Setup Region"
+    {D::IDC_SURVEILLANCE, 65259},   // "Surveillance"
+    {D::IDC_COUNT, 65260},          // "Count"
+    {IDC_REFRESH_LABEL, 65173},     // "Background Refresh Time"
+    {D::IDC_NEVER_UPDATE, 65171},   // "Never Update Background"
+    {IDC_SIZE_LABEL, 65172},        // "Detection Size"
+    {IDC_SENSITIVITY_LABEL, 65258}, // "Detection Sensitivity"
+    {IDC_SCOPE_LABEL, 65338},       // "Object Speed:"
+    {IDC_WEIGHT_LABEL, 65339},      // "Activity Weight:"
+    {IDC_DURATION_LABEL, 65254},    // "Duration of Sound Wave"
+    {D::IDC_EMAIL, 65175},          // "Send Email"
+    {D::IDC_ACTIVE_TIME, 65340},    // "Set Active Time"
+    {IDC_NAME_LABEL, 65174},        // "Name:"
+    {IDC_SOUND_LABEL, 65255},       // "Sound Wave File:"
+    {IDC_CONTROL_OUT_LABEL, 65257}, // "Control Out"
+    {D::IDC_RESET_COUNT, 65336},    // "Reset Count"
+    {D::IDC_VIEW_RECORD, 65337},    // "View Record"
+    {D::IDC_HIDE_OBJECTS, 65256},   // "Hide Objects"
+    {IDC_ADJUST_GROUP, 65178},      // "Individual Camera Adjustment"
+    {IDC_BRIGHTNESS_LABEL, 65179},  // "Brightness"
+    {IDC_HUE_LABEL, 65181},         // "Hue"
+    {IDC_CONTRAST_LABEL, 65180},    // "Contrast"
+    {D::IDC_ADJUST_DEFAULT, 65176}, // "Default"
+    {D::IDC_COLOUR, 65182},         // "Color"
 };
 constexpr uint32_t IDS_AREA_NO = 65261;
 constexpr uint32_t IDS_SHOW_OBJECTS = 65262;

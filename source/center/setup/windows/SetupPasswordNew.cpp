@@ -117,28 +117,28 @@ constexpr int kDateTimeControls[] = {CSetupPasswordNew::IDC_FIRST_DAY,
 // Labels and buttons whose text the page sets.
 constexpr ui::Caption kTexts[] = {
     {CSetupPasswordNew::IDC_CURRENT_USER, IDS_CURRENT_USER},
-    {IDC_CAMERA_LIST_LABEL, 65318},
-    {IDC_SETUP_LIST_LABEL, 65219},
-    {IDC_USER_NAME_LABEL, 65216},
-    {IDC_PASSWORD_LABEL, 65217},
-    {IDC_CONFIRM_LABEL, 65218},
-    {CSetupPasswordNew::IDC_ADD_USER, 65212},
-    {CSetupPasswordNew::IDC_DELETE, 65213},
-    {CSetupPasswordNew::IDC_APPLY, 60257},
-    {CSetupPasswordNew::IDC_CANCEL_EDIT, 60258},
-    {CSetupPasswordNew::IDC_SEND, 65214},
-    {CSetupPasswordNew::IDC_CLOSE, 65220},
-    {CSetupPasswordNew::IDC_HELP, 65221},
-    {CSetupPasswordNew::IDC_ALL_RIGHTS, 65222},
-    {CSetupPasswordNew::IDC_ALL_CAMERAS, 65222},
-    {CSetupPasswordNew::IDC_NEVER, 65375},
-    {CSetupPasswordNew::IDC_EXPIRES, 65374},
-    {IDC_FIRST_DAY_LABEL, 65377},
-    {IDC_LAST_DAY_LABEL, 65378},
-    {IDC_ACTIVE_TIME_LABEL, 64799},
-    {IDC_START_TIME_LABEL, 65377},
-    {IDC_END_TIME_LABEL, 65378},
-    {IDC_PTZ_LABEL, 64798},
+    {IDC_CAMERA_LIST_LABEL, 65318},              // "Enable Camera"
+    {IDC_SETUP_LIST_LABEL, 65219},               // "Setup List"
+    {IDC_USER_NAME_LABEL, 65216},                // "User Name:"
+    {IDC_PASSWORD_LABEL, 65217},                 // "Password:"
+    {IDC_CONFIRM_LABEL, 65218},                  // "Confirm Password:"
+    {CSetupPasswordNew::IDC_ADD_USER, 65212},    // "Add User"
+    {CSetupPasswordNew::IDC_DELETE, 65213},      // "Delete"
+    {CSetupPasswordNew::IDC_APPLY, 60257},       // "&OK"
+    {CSetupPasswordNew::IDC_CANCEL_EDIT, 60258}, // "&Cancel"
+    {CSetupPasswordNew::IDC_SEND, 65214},        // "Setup"
+    {CSetupPasswordNew::IDC_CLOSE, 65220},       // "Close"
+    {CSetupPasswordNew::IDC_HELP, 65221},        // "Help"
+    {CSetupPasswordNew::IDC_ALL_RIGHTS, 65222},  // "Enable All"
+    {CSetupPasswordNew::IDC_ALL_CAMERAS, 65222}, // "Enable All"
+    {CSetupPasswordNew::IDC_NEVER, 65375},       // "Never Expires"
+    {CSetupPasswordNew::IDC_EXPIRES, 65374},     // "Expiry Date"
+    {IDC_FIRST_DAY_LABEL, 65377},                // "From"
+    {IDC_LAST_DAY_LABEL, 65378},                 // "To"
+    {IDC_ACTIVE_TIME_LABEL, 64799},              // "Daily Active Time"
+    {IDC_START_TIME_LABEL, 65377},               // "From"
+    {IDC_END_TIME_LABEL, 65378},                 // "To"
+    {IDC_PTZ_LABEL, 64798},                      // "PTZ Priotiry:"
 };
 
 const ui::DlgTemplate& PageTemplate() {

@@ -16,12 +16,12 @@
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WinApp.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/ModemSettings.h"
 #include "source/center/common/windows/BusyDlg.h"
 #include "source/center/common/windows/EmptyDlg.h"
 #include "source/center/common/windows/WarningDlg.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/DataFolders.h"
-#include "source/center/connect/ModemSettings.h"
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/windows/CameraDropTarget.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
@@ -95,8 +95,12 @@ constexpr uint32_t kProgressStopStepMs = 100;
 
 // The main commands' tool tips, by string id.
 constexpr std::pair<int, UINT> kToolTips[] = {
-    {IDC_CURRENT_SCREEN, 63003}, {IDC_SETUP, 62004},      {IDC_SEARCH, 62005},
-    {IDC_CONNECT, 63004},        {IDC_MAIN_CLOSE, 62006}, {IDC_FAVORITES, 65058},
+    {IDC_CURRENT_SCREEN, 63003}, // "Current screen"
+    {IDC_SETUP, 62004},          // "Setup"
+    {IDC_SEARCH, 62005},         // "Search"
+    {IDC_CONNECT, 63004},        // "Connect"
+    {IDC_MAIN_CLOSE, 62006},     // "Close"
+    {IDC_FAVORITES, 65058},      // "Favorites"
 };
 
 // The first 32-bit value of a file below the program folder; nothing when it has fewer bytes.

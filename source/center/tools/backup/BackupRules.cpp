@@ -24,8 +24,14 @@ struct Preset {
     uint32_t text;
 };
 // Longest first, as the list shows them.
-constexpr Preset kPresets[] = {{1440, 64732}, {720, 64731}, {60, 64730},
-                               {30, 64729},   {10, 64728},  {5, 64727}};
+constexpr Preset kPresets[] = {
+    {1440, 64732}, // "24H"
+    {720, 64731},  // "12H"
+    {60, 64730},   // "1H"
+    {30, 64729},   // "30M"
+    {10, 64728},   // "10M"
+    {5, 64727},    // "5M"
+};
 
 // The pickers' fields as seconds of a plain calendar (no zone: only differences are used).
 int64_t ToSeconds(const SYSTEMTIME& t) {

@@ -23,10 +23,12 @@ constexpr ui::DlgItem kItems[] = {
 constexpr ui::DlgTemplate kTemplate{CBookmarkDlg::IDD,    0,        0,  247,   165, nullptr,
                                     WS_POPUP | WS_BORDER, "System", 10, kItems};
 
-constexpr ui::Caption kButtons[] = {{CBookmarkDlg::IDC_ADD, 65114},
-                                    {CBookmarkDlg::IDC_DELETE, 65115},
-                                    {CBookmarkDlg::IDC_DELETE_ALL, 65116},
-                                    {CBookmarkDlg::IDC_GOTO, 65117}};
+constexpr ui::Caption kButtons[] = {
+    {CBookmarkDlg::IDC_ADD, 65114},        // "Add"
+    {CBookmarkDlg::IDC_DELETE, 65115},     // "Delete"
+    {CBookmarkDlg::IDC_DELETE_ALL, 65116}, // "Delete All"
+    {CBookmarkDlg::IDC_GOTO, 65117},       // "Go To"
+};
 constexpr UINT IDS_TIME_COLUMN = 65112;
 constexpr UINT IDS_DESC_COLUMN = 65113;
 

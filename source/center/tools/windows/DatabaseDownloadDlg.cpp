@@ -11,6 +11,7 @@
 #include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/tools/windows/SessionDownloadSite.h"
 
 #include <thread>
 
@@ -42,10 +43,12 @@ constexpr ui::DlgTemplate kTemplate{CDatabaseDownloadDlg::IDD,
                                     0,
                                     kItems};
 
-constexpr ui::Caption kCaptions[] = {{CDatabaseDownloadDlg::IDC_SERVER_LABEL, 9585},
-                                     {CDatabaseDownloadDlg::IDC_LOCAL_LABEL, 9586},
-                                     {CDatabaseDownloadDlg::IDC_DELETE_ALL, 9587},
-                                     {IDCANCEL, 65220}};
+constexpr ui::Caption kCaptions[] = {
+    {CDatabaseDownloadDlg::IDC_SERVER_LABEL, 9585}, // "Server Database"
+    {CDatabaseDownloadDlg::IDC_LOCAL_LABEL, 9586},  // "Dizude Database"
+    {CDatabaseDownloadDlg::IDC_DELETE_ALL, 9587},   // "Delete All Dizude Database"
+    {IDCANCEL, 65220},                              // "Close"
+};
 constexpr UINT IDS_TITLE = 9589;
 
 // Runs a call that waits for the site on a worker while the window keeps its loop turning.
@@ -198,7 +201,7 @@ void CDatabaseDownloadDlg::Download() {
         m_bBusy = false;
         return;
     }
-    CDownloadProgressDlg fetch(this);
+    CDownloadProgressDlg fetch(this, std::make_unique<CSessionDownloadSite>());
     fetch.m_strFileName = name;
     fetch.m_nParameter = m_nKind;
     if (fetch.DoModal() == IDOK) {

@@ -43,13 +43,13 @@ constexpr ui::DlgTemplate kTemplate{CHolidaySettingDlg::IDD,
                                     kItems};
 
 constexpr ui::Caption kCaptions[] = {
-    {CHolidaySettingDlg::IDC_CALENDER_LABEL, 58041},
-    {CHolidaySettingDlg::IDC_LIST_LABEL, 58042},
-    {CHolidaySettingDlg::IDC_ROTATE_LABEL, 58043},
-    {CHolidaySettingDlg::IDC_ADD, 58044},
-    {CHolidaySettingDlg::IDC_DELETE, 58045},
-    {IDOK, 64135},
-    {IDCANCEL, 64136},
+    {CHolidaySettingDlg::IDC_CALENDER_LABEL, 58041}, // "Calender"
+    {CHolidaySettingDlg::IDC_LIST_LABEL, 58042},     // "Holiday list"
+    {CHolidaySettingDlg::IDC_ROTATE_LABEL, 58043},   // "Rotate"
+    {CHolidaySettingDlg::IDC_ADD, 58044},            // "Add"
+    {CHolidaySettingDlg::IDC_DELETE, 58045},         // "Delete"
+    {IDOK, 64135},                                   // "OK"
+    {IDCANCEL, 64136},                               // "Cancel"
 };
 constexpr UINT IDS_CAPTION = 58040;
 constexpr UINT IDS_HOLIDAY_COLUMN = 58046;

@@ -73,22 +73,24 @@ constexpr ui::DlgTemplate kTemplate{
     CAddScheduleDlg::IDD, 0, 0,     277, 242, "Add schedule", WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "MS Sans Serif",      8, kItems};
 
-constexpr ui::Caption kTexts[] = {{IDC_TITLE_LABEL, 63248},
-                                  {IDC_TIME_GROUP, 63249},
-                                  {IDC_START_LABEL, 63250},
-                                  {IDC_END_LABEL, 63251},
-                                  {IDC_ROTATION_LABEL, 63252},
-                                  {IDC_DELAY_LABEL, 63253},
-                                  {IDC_MEDIA_GROUP, 63254},
-                                  {IDC_MEDIA_LIST_LABEL, 63255},
-                                  {CAddScheduleDlg::IDC_UP, 63256},
-                                  {CAddScheduleDlg::IDC_DOWN, 63257},
-                                  {CAddScheduleDlg::IDC_DELETE, 63258},
-                                  {CAddScheduleDlg::IDC_ADD_MEDIA, 63259},
-                                  {IDC_OPTION_GROUP, 63260},
-                                  {CAddScheduleDlg::IDC_OVERWRITE, 63261},
-                                  {IDC_PRIORITY_LABEL, 63262},
-                                  {IDCANCEL, 64660}};
+constexpr ui::Caption kTexts[] = {
+    {IDC_TITLE_LABEL, 63248},                // "Title"
+    {IDC_TIME_GROUP, 63249},                 // "Date/Time"
+    {IDC_START_LABEL, 63250},                // "Start"
+    {IDC_END_LABEL, 63251},                  // "End"
+    {IDC_ROTATION_LABEL, 63252},             // "Rotate option"
+    {IDC_DELAY_LABEL, 63253},                // "Backup Start Time Interval After"
+    {IDC_MEDIA_GROUP, 63254},                // "Media"
+    {IDC_MEDIA_LIST_LABEL, 63255},           // "Media list"
+    {CAddScheduleDlg::IDC_UP, 63256},        // "Up"
+    {CAddScheduleDlg::IDC_DOWN, 63257},      // "Down"
+    {CAddScheduleDlg::IDC_DELETE, 63258},    // "Delete"
+    {CAddScheduleDlg::IDC_ADD_MEDIA, 63259}, // "Add media"
+    {IDC_OPTION_GROUP, 63260},               // "Setup"
+    {CAddScheduleDlg::IDC_OVERWRITE, 63261}, // "Overwrite mode"
+    {IDC_PRIORITY_LABEL, 63262},             // "Priority"
+    {IDCANCEL, 64660},                       // "Cancel"
+};
 struct Entry {
     uint32_t text;
     int value;

@@ -114,26 +114,28 @@ constexpr ui::DlgTemplate kTemplate{
     CBackupDlg::IDD, 0, 0,     330, 296, "Backup", WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "MS Sans Serif", 8, kItems};
 
-constexpr ui::Caption kTexts[] = {{IDC_TYPE_GROUP, 64700},
-                                  {CBackupDlg::IDC_KIND_STILL, 64645},
-                                  {CBackupDlg::IDC_KIND_COPY, 64646},
-                                  {CBackupDlg::IDC_KIND_AVI, 64701},
-                                  {IDC_TIME_GROUP, 64647},
-                                  {IDC_START_LABEL, 64648},
-                                  {IDC_END_LABEL, 64649},
-                                  {IDC_MEDIA_GROUP, 64650},
-                                  {CBackupDlg::IDC_SELECT_MEDIA, 63238},
-                                  {CBackupDlg::IDC_FORMAT_CD, 9574},
-                                  {CBackupDlg::IDC_EJECT_CD, 65111},
-                                  {IDC_OPTION_GROUP, 64651},
-                                  {CBackupDlg::IDC_OVERWRITE, 64652},
-                                  {IDC_PRIORITY_LABEL, 64653},
-                                  {IDC_TOTAL_TIME_LABEL, 65017},
-                                  {CBackupDlg::IDC_CAMERA_GROUP, 64702},
-                                  {CBackupDlg::IDC_COMPRESSOR_LABEL, 64704},
-                                  {IDC_AVI_CAPTION_LABEL, 65024},
-                                  {IDOK, 64654},
-                                  {IDCANCEL, 64655}};
+constexpr ui::Caption kTexts[] = {
+    {IDC_TYPE_GROUP, 64700},                   // "Type"
+    {CBackupDlg::IDC_KIND_STILL, 64645},       // "Snapshot"
+    {CBackupDlg::IDC_KIND_COPY, 64646},        // "Encrypted"
+    {CBackupDlg::IDC_KIND_AVI, 64701},         // "AVI"
+    {IDC_TIME_GROUP, 64647},                   // "Date/Time"
+    {IDC_START_LABEL, 64648},                  // "Start"
+    {IDC_END_LABEL, 64649},                    // "End"
+    {IDC_MEDIA_GROUP, 64650},                  // "Backup Media"
+    {CBackupDlg::IDC_SELECT_MEDIA, 63238},     // "Select Media"
+    {CBackupDlg::IDC_FORMAT_CD, 9574},         // "Format CDR/CDRW"
+    {CBackupDlg::IDC_EJECT_CD, 65111},         // "Incd Eject"
+    {IDC_OPTION_GROUP, 64651},                 // "Option"
+    {CBackupDlg::IDC_OVERWRITE, 64652},        // "Delete old data when free space insufficient"
+    {IDC_PRIORITY_LABEL, 64653},               // "Priority"
+    {IDC_TOTAL_TIME_LABEL, 65017},             // "Total Recording Time"
+    {CBackupDlg::IDC_CAMERA_GROUP, 64702},     // "Camera"
+    {CBackupDlg::IDC_COMPRESSOR_LABEL, 64704}, // "Select Compressor :"
+    {IDC_AVI_CAPTION_LABEL, 65024},            // "AVI Caption :"
+    {IDOK, 64654},                             // "OK"
+    {IDCANCEL, 64655},                         // "Cancel"
+};
 
 constexpr int kTimeIds[] = {IDC_TIME_GROUP,
                             IDC_START_LABEL,

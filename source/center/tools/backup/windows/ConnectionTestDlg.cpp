@@ -47,11 +47,13 @@ constexpr ui::DlgTemplate kTemplate{
     CConnectionTestDlg::IDD, 0, 0,     184, 120, "Drive Select", WS_POPUP | WS_CAPTION,
     "MS Sans Serif",         8, kItems};
 
-constexpr ui::Caption kTexts[] = {{IDC_ADDRESS_LABEL, 58074},
-                                  {IDC_PORT_LABEL, 58075},
-                                  {IDC_STATUS_LABEL, 58076},
-                                  {IDC_DRIVE_PATH_LABEL, 58077},
-                                  {CConnectionTestDlg::IDC_CLOSE, 58078}};
+constexpr ui::Caption kTexts[] = {
+    {IDC_ADDRESS_LABEL, 58074},             // "IP Address"
+    {IDC_PORT_LABEL, 58075},                // "Port"
+    {IDC_STATUS_LABEL, 58076},              // "Connect Status"
+    {IDC_DRIVE_PATH_LABEL, 58077},          // "Drive Path"
+    {CConnectionTestDlg::IDC_CLOSE, 58078}, // "OK"
+};
 constexpr UINT kDriveBitmap = 144;
 constexpr uint32_t IDS_CAPTION = 58073;
 

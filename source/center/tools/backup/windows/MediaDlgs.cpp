@@ -70,16 +70,18 @@ constexpr ui::DlgTemplate kMediaTemplate{
     CAddMediaDlg::IDD, 0, 0,          220, 142, "Select Backup Media", WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "MS Sans Serif",   8, kMediaItems};
 
-constexpr ui::Caption kMediaTexts[] = {{IDC_MEDIA_GROUP, 63238},
-                                       {CAddMediaDlg::IDC_LOCAL, 63239},
-                                       {CAddMediaDlg::IDC_NETWORK, 63247},
-                                       {IDC_PATH_LABEL, 63240},
-                                       {IDC_ADDRESS_LABEL, 63241},
-                                       {IDC_PASSWORD_LABEL, 63242},
-                                       {IDC_DRIVE_LABEL, 63243},
-                                       {CAddMediaDlg::IDC_DRIVE_SELECT, 58073},
-                                       {IDOK, 64659},
-                                       {IDCANCEL, 64660}};
+constexpr ui::Caption kMediaTexts[] = {
+    {IDC_MEDIA_GROUP, 63238},                // "Select Media"
+    {CAddMediaDlg::IDC_LOCAL, 63239},        // "Server Drive"
+    {CAddMediaDlg::IDC_NETWORK, 63247},      // "Dizude Drive"
+    {IDC_PATH_LABEL, 63240},                 // "Path"
+    {IDC_ADDRESS_LABEL, 63241},              // "IP Address"
+    {IDC_PASSWORD_LABEL, 63242},             // "Password"
+    {IDC_DRIVE_LABEL, 63243},                // "Drive :"
+    {CAddMediaDlg::IDC_DRIVE_SELECT, 58073}, // "Drive Select"
+    {IDOK, 64659},                           // "OK"
+    {IDCANCEL, 64660},                       // "Cancel"
+};
 constexpr int kLocalIds[] = {IDC_PATH_LABEL, IDC_LOCAL_LIST, CAddMediaDlg::IDC_DISKS, IDC_LOCAL_NOTE};
 constexpr int kNetworkIds[] = {
     IDC_ADDRESS_LABEL,          CAddMediaDlg::IDC_ADDRESS,      IDC_PASSWORD_LABEL,

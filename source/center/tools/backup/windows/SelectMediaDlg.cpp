@@ -29,12 +29,14 @@ constexpr ui::DlgTemplate kTemplate{
     CSelectMediaDlg::IDD, 0, 0,     250, 84, "Select Media", WS_POPUP | WS_CAPTION | WS_SYSMENU,
     "MS Sans Serif",      8, kItems};
 
-constexpr ui::Caption kTexts[] = {{IDC_MEDIA_GROUP, 63238},
-                                  {IDC_FILE_NAME_LABEL, 65038},
-                                  {IDC_FOLDER_LABEL, 65039},
-                                  {CSelectMediaDlg::IDC_BROWSE, 65040},
-                                  {IDOK, 64659},
-                                  {IDCANCEL, 64660}};
+constexpr ui::Caption kTexts[] = {
+    {IDC_MEDIA_GROUP, 63238},             // "Select Media"
+    {IDC_FILE_NAME_LABEL, 65038},         // "File Name"
+    {IDC_FOLDER_LABEL, 65039},            // "Folder"
+    {CSelectMediaDlg::IDC_BROWSE, 65040}, // "Browse..."
+    {IDOK, 64659},                        // "OK"
+    {IDCANCEL, 64660},                    // "Cancel"
+};
 
 std::string Trim(std::string text) {
     const size_t first = text.find_first_not_of(' ');

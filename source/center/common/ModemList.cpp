@@ -1,4 +1,4 @@
-#include "source/center/connect/ModemList.h"
+#include "source/center/common/ModemList.h"
 
 #include "platform/base/ByteOrder.h"
 #include "platform/base/FileLookup.h"

@@ -1,4 +1,4 @@
-#include "source/center/connect/ModemSettings.h"
+#include "source/center/common/ModemSettings.h"
 
 #include "platform/base/FileWrite.h"
 #include "source/center/common/AppUtil.h"

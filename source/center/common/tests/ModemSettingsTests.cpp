@@ -1,6 +1,6 @@
 // The saved connection type record: its defaults, a load of whatever length the file has, a
 // whole replacement on save, and the LAN test that follows the file at every call.
-#include "source/center/connect/ModemSettings.h"
+#include "source/center/common/ModemSettings.h"
 
 #include "testing/TempStation.h"
 
