@@ -3,9 +3,9 @@
 // password. The first byte splits the input into the line and the entered password. Whatever the
 // line holds, the check answers without harm; an empty password or line matches nothing, a hashed
 // line never answers the older form, and a password written in the older form matches itself.
-#include "fuzz/FuzzFolder.h"
 #include "source/center/common/LogWriter.h"
 #include "source/center/users/AccountPassword.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,11 +2,11 @@
 // then the bytes of the set folder's descrpt.ini as an earlier notice may have left it. Whatever
 // the bytes, a notice is written as one more section holding its values (the oldest making room at
 // the bound), and any other answer leaves the file as it was.
-#include "fuzz/FuzzFolder.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"
 #include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/IniStore.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and writing the document back and reading that gives the same document.
 #include "source/center/common/IniStore.h"
 
-#include "fuzz/FuzzFolder.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdlib>

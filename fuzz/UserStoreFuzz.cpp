@@ -3,9 +3,9 @@
 // the store and loading that again gives the same list of users.
 #include "source/center/users/UserStore.h"
 
-#include "fuzz/FuzzFolder.h"
 #include "platform/base/FileLookup.h"
 #include "source/center/common/IniStore.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdlib>

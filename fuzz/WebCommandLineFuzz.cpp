@@ -2,8 +2,8 @@
 // fields). Whatever it holds, the parser fills four terminated fields without blanks and leaves
 // the fifth empty, or refuses it with every field cleared and the mode untouched; four accepted
 // fields written back the same way parse again the same.
-#include "fuzz/FuzzFolder.h"
 #include "source/center/common/WebCommandLine.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstring>

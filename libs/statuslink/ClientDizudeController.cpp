@@ -195,12 +195,17 @@ void CClientDizudeController::OnNotifyClientClose(WPARAM wParam, LPARAM lParam) 
 void CClientDizudeController::OnRecvPacket() {
     if (m_socket.GetPacket(&m_recvPacket) != kOk)
         return;
+    // Even a packet that is not read shows the site lives.
     m_activity.SetActivity(1);
-    const uint8_t command = static_cast<uint8_t>(m_recvPacket.GetCommand());
-    const uint8_t* body = m_recvPacket.GetBody();
-    // A body shorter than its command's record is not read; the packet still shows the site lives.
+    TakeAnswer(m_recvPacket);
+}
+
+void CClientDizudeController::TakeAnswer(const CPacket& packet) {
+    const uint8_t command = static_cast<uint8_t>(packet.GetCommand());
+    const uint8_t* body = packet.GetBody();
+    // A body shorter than its command's record is not read.
     const uint32_t needed = RequiredBodyLength(command);
-    if (needed > 0 && (!body || m_recvPacket.GetPacketLength() < needed)) {
+    if (needed > 0 && (!body || packet.GetPacketLength() < needed)) {
         CVTrace::VTrace("CClientDizudeController - short body for command 0x%02x\n", command);
         return;
     }

@@ -66,6 +66,10 @@ public:
 
     osprane::LRESULT WindowProc(osprane::UINT message, osprane::WPARAM wParam,
                                 osprane::LPARAM lParam) override;
+    // Takes one answer the site sent apart: the states into the attached store, memos and log
+    // entries into their lists, the ends and heartbeats to the notify window. A body shorter than
+    // its command's record is not read.
+    void TakeAnswer(const CPacket& packet);
 
 private:
     int SendPacket(uint8_t command, const void* body, uint32_t length);

@@ -153,15 +153,15 @@ int CDizudeController::OnNotifyClientReceive(unsigned slot) {
         return kOk;
     }
     socket->AsyncSelect();
-    HandleRequest(slot, *socket);
+    HandleRequest(slot, *socket, m_recvPacket);
     return kOk;
 }
 
-void CDizudeController::HandleRequest(unsigned slot, CPacketSocket& socket) {
-    const uint8_t command = static_cast<uint8_t>(m_recvPacket.GetCommand());
-    const uint8_t* body = m_recvPacket.GetBody();
+void CDizudeController::HandleRequest(unsigned slot, CPacketSocket& socket, const CPacket& packet) {
+    const uint8_t command = static_cast<uint8_t>(packet.GetCommand());
+    const uint8_t* body = packet.GetBody();
     const uint32_t needed = RequiredBodyLength(command);
-    if (needed > 0 && (!body || m_recvPacket.GetPacketLength() < needed)) {
+    if (needed > 0 && (!body || packet.GetPacketLength() < needed)) {
         CVTrace::VTrace("CDizudeController - short body for command 0x%02x from slot %u\n", command, slot);
         return;
     }

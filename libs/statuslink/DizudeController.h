@@ -61,13 +61,15 @@ public:
 
     osprane::LRESULT WindowProc(osprane::UINT message, osprane::WPARAM wParam,
                                 osprane::LPARAM lParam) override;
+    // Answers one request a station sent on the socket of the slot (the socket keeps the state of
+    // its memo and log transfers). A body shorter than its command's record is not read.
+    void HandleRequest(unsigned slot, CPacketSocket& socket, const CPacket& packet);
 
 private:
     void OnNotifyAccept();
     int OnNotifyClientClose(unsigned slot);
     int OnNotifyClientReceive(unsigned slot);
     void OnNotifySendedPacket(unsigned slot);
-    void HandleRequest(unsigned slot, CPacketSocket& socket);
     void ReleaseSlot(unsigned slot);
     int SendAnswer(unsigned slot, uint8_t command, const void* body, uint32_t length);
     int Broadcast(uint8_t command, const void* body, uint32_t length);

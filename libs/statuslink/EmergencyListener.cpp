@@ -273,6 +273,18 @@ void CEmergencyListener::HandleWaiting() {
     }
 }
 
+void CEmergencyListener::HandlePacket(const PACKET_HEADER& header, const uint8_t* body,
+                                      const std::string& sender) {
+    if (m_nBusy)
+        return;
+    m_nBusy = 1;
+    if (m_recvPacket.SetArgument(header, body) == kOk) {
+        m_strSender = sender;
+        ProcessToRequest(-1);
+    }
+    m_nBusy = 0;
+}
+
 void CEmergencyListener::Answer(HWND socket, uint8_t command) {
     // The client may have moved slot or gone while the owner handled the alarm.
     const int slot = SlotOf(socket);

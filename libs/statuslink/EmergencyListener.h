@@ -94,6 +94,10 @@ public:
     int FindInSiteList(const CEmergencyInfo* record, std::string_view sender) const;
     // Handles the push in the receive packet: 0 taken (or nothing to take), 100 refused.
     int ProcessToEmergency();
+    // Handles one packet from sender as a connection's packets are handled, when its connection
+    // has gone (no answer goes back): the alarm record is checked, logged and told as any other.
+    // Ignored while another packet is being handled.
+    void HandlePacket(const PACKET_HEADER& header, const uint8_t* body, const std::string& sender);
     int GetConnectNum() const { return m_nConnect; }
     // Frees the client of the slot and moves the last one into its place: 0, 100 for a bad slot.
     int Destroy(int slot);

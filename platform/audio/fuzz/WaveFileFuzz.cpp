@@ -1,9 +1,9 @@
 // An alarm sound file as the station plays it: whatever the file holds, ReadWaveFile answers a
 // playable 16-bit PCM format with whole sample frames, or refuses it; what it accepts, written
 // back as a plain PCM file, reads again the same.
-#include "fuzz/FuzzFolder.h"
 #include "platform/audio/SoundPlayer.h"
 #include "platform/audio/WaveFormat.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,9 +2,9 @@
 // settings file of the backup jobs (FileSettings). The first byte picks which, the rest is the
 // file. Whatever the bytes, a file is read whole or refused, and what is written back reads again
 // to the same list, version and records.
-#include "fuzz/FuzzFolder.h"
 #include "platform/setupfiles/DiskList.h"
 #include "platform/setupfiles/FileSettings.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cctype>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // a pid file, the text of the log-size edit and the LAN site list whose sites' alarms it takes
 // (LSiteCInfo.dat). The first byte picks which, the rest is the file or the text. Whatever the
 // bytes, each is read or refused without harm, and the settings saved read back the same.
-#include "fuzz/FuzzFolder.h"
 #include "programs/alarmmonitor/AlarmSetup.h"
 #include "programs/alarmmonitor/SiteHandOver.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cctype>
 #include <cstdint>

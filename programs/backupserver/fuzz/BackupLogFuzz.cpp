@@ -2,8 +2,8 @@
 // log folder holds, its header and entries are read or refused without harm, no entry holds a
 // line end, and the list names it exactly when its header reads. A log the server writes for any
 // client text and title (both from the peer) reads back with the texts it wrote.
-#include "fuzz/FuzzFolder.h"
 #include "programs/backupserver/BackupLog.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // server answers lies in the backup root once links are followed (two drives' folders hold links
 // that lead out of the root and into another drive), and the parent of a wire path is a prefix of
 // it.
-#include "fuzz/FuzzFolder.h"
 #include "platform/base/DriveMap.h"
 #include "programs/backupserver/BackupPath.h"
 #include "programs/backupserver/ServerSettings.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <filesystem>

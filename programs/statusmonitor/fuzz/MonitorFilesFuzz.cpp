@@ -3,10 +3,10 @@
 // LAN site list (LSiteCInfo.dat) and the check list (CList.dat). The first byte picks the file, the
 // rest is the file. Whatever the bytes, each is read or refused without harm, the site tree places
 // every record under a group before it, and what the monitor writes back reads again the same.
-#include "fuzz/FuzzFolder.h"
 #include "programs/statusmonitor/CheckList.h"
 #include "programs/statusmonitor/FrameFiles.h"
 #include "programs/statusmonitor/SiteList.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -142,6 +142,13 @@ bool CDizudeFileTransfer::DownloadFile(std::string_view name, std::string_view f
     const int32_t code = kind == FILE_KIND_WHOLE ? SVC_FILE_GET_EX : SVC_FILE_GET;
     if (!Request(code, NameBody(name), GetSessionWait(SessionWait::SetupFile), reply))
         return false;
+    return StoreDownload(name, folder, kind, std::move(reply));
+}
+
+bool CDizudeFileTransfer::StoreDownload(std::string_view name, std::string_view folder, int32_t kind,
+                                        std::vector<uint8_t> reply) {
+    if (!IsPlainFileName(name))
+        return false;
     if (kind == FILE_KIND_SETUP && plat::EqualsNoCase(name, kSystemFileName)) {
         // The local image keeps the site's body behind the header the setup pages read.
         tagSYSTEM_SETUP_FILE image{};
@@ -213,12 +220,20 @@ bool CDizudeFileTransfer::StepCameraLevelB(uint16_t camera, bool up) {
 bool CDizudeFileTransfer::QueryCameraLevels(uint16_t camera) {
     std::vector<uint8_t> body, reply;
     PutU16(body, camera);
+    int32_t levels[3] = {};
     if (!Request(SVC_PTZ_LEVELS_REQ, body, GetSessionWait(SessionWait::CameraLevels), reply) ||
-        reply.size() < kCameraLevelsSize)
+        !ReadCameraLevels(reply, levels))
         return false;
-    const auto level = [&](size_t i) { return static_cast<int32_t>(plat::ReadLe32(reply.data() + 4 * i)); };
     if (CSessionMainWindow* main = g_pMainDlg)
-        main->SetPtzCameraLevels(level(0), level(1), level(2));
+        main->SetPtzCameraLevels(levels[0], levels[1], levels[2]);
+    return true;
+}
+
+bool CDizudeFileTransfer::ReadCameraLevels(const std::vector<uint8_t>& reply, int32_t levels[3]) {
+    if (reply.size() < kCameraLevelsSize)
+        return false;
+    for (size_t i = 0; i < 3; ++i)
+        levels[i] = static_cast<int32_t>(plat::ReadLe32(reply.data() + 4 * i));
     return true;
 }
 
@@ -244,10 +259,13 @@ bool CDizudeFileTransfer::QueryDizudeText(std::string& text, std::string_view na
     std::vector<uint8_t> reply;
     if (!Request(SVC_FILE_TEXT_QUERY, NameBody(name), plat::kInfinite, reply))
         return false;
-    text.clear();
-    if (!reply.empty()) {
-        const auto* chars = reinterpret_cast<const char*>(reply.data());
-        text.assign(chars, strnlen(chars, reply.size()));
-    }
+    text = ReadTextReply(reply);
     return true;
+}
+
+std::string CDizudeFileTransfer::ReadTextReply(const std::vector<uint8_t>& reply) {
+    if (reply.empty())
+        return {};
+    const auto* chars = reinterpret_cast<const char*>(reply.data());
+    return std::string(chars, strnlen(chars, reply.size()));
 }

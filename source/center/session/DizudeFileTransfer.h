@@ -86,6 +86,20 @@ public:
     bool FetchLogList(std::string_view name, std::string_view folder); // 435
     bool FetchLogFile(std::string_view name, std::string_view folder); // 436
 
+    // What the exchanges do with the site's reply once it has arrived.
+    // A downloaded setup file written into folder (SSYSTEM.DAT of FILE_KIND_SETUP behind its header).
+    static bool StoreDownload(std::string_view name, std::string_view folder, int32_t kind,
+                              std::vector<uint8_t> reply);
+    // A camera's three speed levels; false when the reply is shorter than kCameraLevelsSize.
+    static bool ReadCameraLevels(const std::vector<uint8_t>& reply, int32_t levels[3]);
+    // A text reply up to its first NUL.
+    static std::string ReadTextReply(const std::vector<uint8_t>& reply);
+    // Writes the reply as a package into target (a folder ending with its separator), unpacks it
+    // next to itself and puts the unpacked "<base>1<ext>" in the place of name (at least 5
+    // characters, its last three the package's extension); the package itself is removed.
+    static bool StorePackage(const std::string& target, std::string_view name,
+                             const std::vector<uint8_t>& reply, std::string_view unpackedExt);
+
     // Dispatcher entry points (session thread): data (401, 611, 613), a refusal (402, 424) and an
     // upload's acceptance (404).
     void OnReplyData(const uint8_t* body, int32_t length);
@@ -108,10 +122,6 @@ private:
     // The site's QTX folder (root + ID + separator); false, with the operator told, when the site
     // gave no usable ID.
     bool QtxFolder(std::string& folder);
-    // Writes the reply as a package, unpacks it next to itself and puts the unpacked
-    // "<base>1<ext>" in the place of name.
-    bool StorePackage(const std::string& target, std::string_view name, const std::vector<uint8_t>& reply,
-                      std::string_view unpackedExt);
 
     CServiceManager* const m_pSession;
     plat::Event m_completed{false};

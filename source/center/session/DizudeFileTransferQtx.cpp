@@ -104,6 +104,8 @@ bool CDizudeFileTransfer::FetchQtxFile(std::string_view name, std::string_view) 
 
 bool CDizudeFileTransfer::StorePackage(const std::string& target, std::string_view name,
                                        const std::vector<uint8_t>& reply, std::string_view unpackedExt) {
+    if (name.size() <= 4)
+        return false;
     // "<base>.dat" arrives as "<base>.zip" and holds "<base>1.dat", which takes the name's place.
     const std::string zip = target + std::string(name.substr(0, name.size() - 3)) + "zip";
     MakeNameFolders(target, name);
@@ -121,9 +123,12 @@ bool CDizudeFileTransfer::StorePackage(const std::string& target, std::string_vi
         return false;
     const std::string unpackedPath =
         target + std::string(name.substr(0, name.size() - 4)) + "1" + std::string(unpackedExt);
+    // A package without the file it is fetched for has not delivered it, nor has one that holds a
+    // folder of that name: the folder would take the file's place.
     std::error_code ec;
+    if (!std::filesystem::is_regular_file(LocalFilePath(unpackedPath), ec))
+        return false;
     std::filesystem::rename(LocalFilePath(unpackedPath), LocalFilePath(target + std::string(name)), ec);
-    // A package without the file it is fetched for has not delivered it.
     return !ec;
 }
 

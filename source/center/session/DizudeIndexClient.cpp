@@ -182,33 +182,16 @@ bool CDizudeIndexClient::Exchange(int32_t code, const std::vector<uint8_t>& body
     return true;
 }
 
-long CDizudeIndexClient::RequestBoxHeader(const tagIDENTIFY* box, uint8_t header[kBoxHeaderSize]) {
-    if (!box || !header)
+long CDizudeIndexClient::ReadBlockReply(const std::vector<uint8_t>& reply, void* out, size_t size) {
+    if (!out || reply.size() < size)
         return kFailed;
-    std::vector<uint8_t> body, reply;
-    if (!MakeRequestBlock(body, {Word32(box->lBoxID)}) || !Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply) ||
-        reply.size() < kBoxHeaderSize)
-        return kFailed;
-    std::memcpy(header, reply.data(), kBoxHeaderSize);
+    std::memcpy(out, reply.data(), size);
     return kOk;
 }
 
-long CDizudeIndexClient::RequestBoxHeader2(const tagIDENTIFY* box, CSIhBoxFileIndex* header) {
-    if (!box || !header)
-        return kFailed;
-    std::vector<uint8_t> body, reply;
-    if (!MakeRequestBlock(body, {Word32(box->lBoxID)}) || !Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply) ||
-        reply.size() < kBoxHeaderSize2)
-        return kFailed;
-    std::memcpy(static_cast<void*>(header), reply.data(), kBoxHeaderSize2);
-    return kOk;
-}
-
-long CDizudeIndexClient::RequestFrameIdAtTime(uint32_t gmtSeconds, long search, long value, long* outValue,
-                                              long* box, long* position, long* count, tagBOX_FRAMEID* id) {
-    std::vector<uint8_t> body, reply;
-    if (!MakeRequestBlock(body, {Word32(static_cast<long>(gmtSeconds)), Word32(search), Word32(value)}) ||
-        !Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply) || reply.size() < kFrameIdReplySize)
+long CDizudeIndexClient::ReadFrameIdReply(const std::vector<uint8_t>& reply, long* outValue, long* box,
+                                          long* position, long* count, tagBOX_FRAMEID* id) {
+    if (reply.size() < kFrameIdReplySize)
         return kFailed;
     SetOut(outValue, IntAt(reply, 0));
     SetOut(box, IntAt(reply, 4));
@@ -219,12 +202,9 @@ long CDizudeIndexClient::RequestFrameIdAtTime(uint32_t gmtSeconds, long search, 
     return kOk;
 }
 
-long CDizudeIndexClient::RequestFrameIdAtTime2(const CVTime& time, long search, long value, CVTime* outTime,
-                                               long* box, long* position, long* count, CSIBoxFrameID* id) {
-    std::vector<uint8_t> body, reply;
-    if (!MakeRequestBlock(
-            body, {Word32(time.GetTotalDay()), Word32(time.GetCSecPDay()), Word32(search), Word32(value)}) ||
-        !Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply) || reply.size() < kFrameIdReplySize2)
+long CDizudeIndexClient::ReadFrameIdReply2(const std::vector<uint8_t>& reply, CVTime* outTime, long* box,
+                                           long* position, long* count, CSIBoxFrameID* id) {
+    if (reply.size() < kFrameIdReplySize2)
         return kFailed;
     if (outTime)
         outTime->SetTime(static_cast<int32_t>(IntAt(reply, 0)), static_cast<int32_t>(IntAt(reply, 4)));
@@ -241,7 +221,7 @@ namespace {
 // The records of a 309 reply that may be copied: no more than were asked for, than the reply's
 // count says, or than its body holds. -1 for a reply without its count or with a negative one.
 long UsableRecords(const std::vector<uint8_t>& reply, size_t recordSize, long wanted) {
-    if (reply.size() < 4)
+    if (reply.size() < 4 || recordSize == 0)
         return -1;
     const long said = static_cast<int32_t>(plat::ReadLe32(reply.data()));
     if (said < 0)
@@ -252,6 +232,90 @@ long UsableRecords(const std::vector<uint8_t>& reply, size_t recordSize, long wa
 
 } // namespace
 
+long CDizudeIndexClient::ReadBoxIndexesReply(const std::vector<uint8_t>& reply, size_t recordSize,
+                                             void* records, long& count) {
+    // Never more records than were asked for or than the body holds, whatever count it claims.
+    const long usable = UsableRecords(reply, recordSize, count);
+    if (usable < 0 || (usable > 0 && !records))
+        return kFailed;
+    if (usable > 0)
+        std::memcpy(records, reply.data() + 4, size_t(usable) * recordSize);
+    count = usable;
+    return kOk;
+}
+
+long CDizudeIndexClient::ReadFrameReply(const std::vector<uint8_t>& reply, CVFrame** frame) {
+    if (!frame)
+        return kFailed;
+    *frame = nullptr;
+    // The frame comes from the site: it is checked whole before any container looks at it.
+    if (CheckFrameBuffer(reply.data(), reply.size(), VF_VERSION_1) != VS_OK)
+        return kFailed;
+    auto made = std::unique_ptr<CVFrame>(new (std::nothrow) CVFrame);
+    // Copied (copy 1): the reply's bytes are only read.
+    if (!made || made->SetBuffer(const_cast<uint8_t*>(reply.data()), static_cast<long>(reply.size()), 1) != 1)
+        return kFailed;
+    *frame = made.release();
+    return kOk;
+}
+
+long CDizudeIndexClient::ReadFrameReply2(const std::vector<uint8_t>& reply, CVFrame2** frame) {
+    if (!frame)
+        return kFailed;
+    *frame = nullptr;
+    if (CheckFrameBuffer(reply.data(), reply.size(), VF_VERSION_2) != VS_OK)
+        return kFailed;
+    auto made = std::unique_ptr<CVFrame2>(new (std::nothrow) CVFrame2);
+    if (!made || made->Create(const_cast<uint8_t*>(reply.data()), static_cast<long>(reply.size()), 1) != 1)
+        return kFailed;
+    *frame = made.release();
+    return kOk;
+}
+
+long CDizudeIndexClient::ReadIndexNumberReply(const std::vector<uint8_t>& reply, long* number) {
+    if (reply.size() < 4)
+        return kFailed;
+    SetOut(number, IntAt(reply, 0));
+    return kOk;
+}
+
+long CDizudeIndexClient::RequestBoxHeader(const tagIDENTIFY* box, uint8_t header[kBoxHeaderSize]) {
+    if (!box || !header)
+        return kFailed;
+    std::vector<uint8_t> body, reply;
+    if (!MakeRequestBlock(body, {Word32(box->lBoxID)}) || !Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply))
+        return kFailed;
+    return ReadBlockReply(reply, header, kBoxHeaderSize);
+}
+
+long CDizudeIndexClient::RequestBoxHeader2(const tagIDENTIFY* box, CSIhBoxFileIndex* header) {
+    if (!box || !header)
+        return kFailed;
+    std::vector<uint8_t> body, reply;
+    if (!MakeRequestBlock(body, {Word32(box->lBoxID)}) || !Exchange(SVC_INDEX_BOX_HEADER_REQ, body, reply))
+        return kFailed;
+    return ReadBlockReply(reply, static_cast<void*>(header), kBoxHeaderSize2);
+}
+
+long CDizudeIndexClient::RequestFrameIdAtTime(uint32_t gmtSeconds, long search, long value, long* outValue,
+                                              long* box, long* position, long* count, tagBOX_FRAMEID* id) {
+    std::vector<uint8_t> body, reply;
+    if (!MakeRequestBlock(body, {Word32(static_cast<long>(gmtSeconds)), Word32(search), Word32(value)}) ||
+        !Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply))
+        return kFailed;
+    return ReadFrameIdReply(reply, outValue, box, position, count, id);
+}
+
+long CDizudeIndexClient::RequestFrameIdAtTime2(const CVTime& time, long search, long value, CVTime* outTime,
+                                               long* box, long* position, long* count, CSIBoxFrameID* id) {
+    std::vector<uint8_t> body, reply;
+    if (!MakeRequestBlock(
+            body, {Word32(time.GetTotalDay()), Word32(time.GetCSecPDay()), Word32(search), Word32(value)}) ||
+        !Exchange(SVC_INDEX_FRAME_ID_REQ, body, reply))
+        return kFailed;
+    return ReadFrameIdReply2(reply, outTime, box, position, count, id);
+}
+
 long CDizudeIndexClient::FetchBoxIndexes(const tagIDENTIFY* box, long position, void* records,
                                          size_t recordSize, long& count) {
     if (!box || (count > 0 && !records))
@@ -260,14 +324,7 @@ long CDizudeIndexClient::FetchBoxIndexes(const tagIDENTIFY* box, long position, 
     if (!MakeRequestBlock(body, {Word32(box->lBoxID), Word32(position), Word32(count)}) ||
         !Exchange(SVC_INDEX_BOX_INDEX_REQ, body, reply))
         return kFailed;
-    // Never more records than were asked for or than the body holds, whatever count it claims.
-    const long usable = UsableRecords(reply, recordSize, count);
-    if (usable < 0)
-        return kFailed;
-    if (usable > 0)
-        std::memcpy(records, reply.data() + 4, size_t(usable) * recordSize);
-    count = usable;
-    return kOk;
+    return ReadBoxIndexesReply(reply, recordSize, records, count);
 }
 
 long CDizudeIndexClient::RequestBoxIndexes(const tagIDENTIFY* box, long position, tagBOX_INDEX* records,
@@ -281,12 +338,10 @@ long CDizudeIndexClient::RequestBoxIndexes2(const tagIDENTIFY* box, long positio
 }
 
 bool CDizudeIndexClient::FetchFrameBytes(const tagIDENTIFY& box, long selector1, long selector2,
-                                         uint32_t version, std::vector<uint8_t>& reply) {
+                                         std::vector<uint8_t>& reply) {
     std::vector<uint8_t> body;
-    // The frame comes from the site: it is checked whole before any container looks at it.
     return MakeRequestBlock(body, {Word32(box.lBoxID), Word32(selector1), Word32(selector2)}) &&
-           Exchange(SVC_INDEX_FRAME_REQ, body, reply) &&
-           CheckFrameBuffer(reply.data(), reply.size(), version) == VS_OK;
+           Exchange(SVC_INDEX_FRAME_REQ, body, reply);
 }
 
 long CDizudeIndexClient::RequestFrame(const tagIDENTIFY* box, long selector1, long selector2,
@@ -295,13 +350,9 @@ long CDizudeIndexClient::RequestFrame(const tagIDENTIFY* box, long selector1, lo
         return kFailed;
     *frame = nullptr;
     std::vector<uint8_t> reply;
-    if (!FetchFrameBytes(*box, selector1, selector2, VF_VERSION_1, reply))
+    if (!FetchFrameBytes(*box, selector1, selector2, reply))
         return kFailed;
-    auto made = std::unique_ptr<CVFrame>(new (std::nothrow) CVFrame);
-    if (!made || made->SetBuffer(reply.data(), static_cast<long>(reply.size()), 1) != 1)
-        return kFailed;
-    *frame = made.release();
-    return kOk;
+    return ReadFrameReply(reply, frame);
 }
 
 long CDizudeIndexClient::RequestFrame2(const tagIDENTIFY* box, long selector1, long selector2,
@@ -310,31 +361,25 @@ long CDizudeIndexClient::RequestFrame2(const tagIDENTIFY* box, long selector1, l
         return kFailed;
     *frame = nullptr;
     std::vector<uint8_t> reply;
-    if (!FetchFrameBytes(*box, selector1, selector2, VF_VERSION_2, reply))
+    if (!FetchFrameBytes(*box, selector1, selector2, reply))
         return kFailed;
-    auto made = std::unique_ptr<CVFrame2>(new (std::nothrow) CVFrame2);
-    if (!made || made->Create(reply.data(), static_cast<long>(reply.size()), 1) != 1)
-        return kFailed;
-    *frame = made.release();
-    return kOk;
+    return ReadFrameReply2(reply, frame);
 }
 
 long CDizudeIndexClient::QueryIndexNumber(uint32_t gmtSeconds, long value, long* number) {
     std::vector<uint8_t> body, reply;
     if (!MakeRequestBlock(body, {Word32(static_cast<long>(gmtSeconds)), Word32(value)}) ||
-        !Exchange(SVC_INDEX_NUMBER_REQ, body, reply) || reply.size() < 4)
+        !Exchange(SVC_INDEX_NUMBER_REQ, body, reply))
         return kFailed;
-    SetOut(number, IntAt(reply, 0));
-    return kOk;
+    return ReadIndexNumberReply(reply, number);
 }
 
 long CDizudeIndexClient::QueryIndexNumber2(const CVTime& time, long value, long* number) {
     std::vector<uint8_t> body, reply;
     if (!MakeRequestBlock(body, {Word32(time.GetTotalDay()), Word32(time.GetCSecPDay()), Word32(value)}) ||
-        !Exchange(SVC_INDEX_NUMBER_REQ, body, reply) || reply.size() < 4)
+        !Exchange(SVC_INDEX_NUMBER_REQ, body, reply))
         return kFailed;
-    SetOut(number, IntAt(reply, 0));
-    return kOk;
+    return ReadIndexNumberReply(reply, number);
 }
 
 long CDizudeIndexClient::RequestDayRecordMap(const CVTime& time, uint8_t* map) {
@@ -342,8 +387,7 @@ long CDizudeIndexClient::RequestDayRecordMap(const CVTime& time, uint8_t* map) {
         return kFailed;
     std::vector<uint8_t> body, reply;
     if (!MakeRequestBlock(body, {Word32(time.GetTotalDay()), Word32(time.GetCSecPDay())}) ||
-        !Exchange(SVC_INDEX_DAY_MAP_REQ, body, reply) || reply.size() < kDayMapSize)
+        !Exchange(SVC_INDEX_DAY_MAP_REQ, body, reply))
         return kFailed;
-    std::memcpy(map, reply.data(), kDayMapSize);
-    return kOk;
+    return ReadBlockReply(reply, map, kDayMapSize);
 }

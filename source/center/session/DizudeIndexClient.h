@@ -95,6 +95,23 @@ public:
     // Answers still owed by the site to requests that gave up waiting for them.
     int GetOwedAnswers() const;
 
+    // The readers of the site's replies, each on a reply's bytes as they arrived: kOk with the
+    // outputs set, or kFailed, leaving them as they were, when the reply is too short or unusable.
+    // A fixed block (box header, day map): the first size bytes.
+    static long ReadBlockReply(const std::vector<uint8_t>& reply, void* out, size_t size);
+    static long ReadFrameIdReply(const std::vector<uint8_t>& reply, long* outValue, long* box, long* position,
+                                 long* count, tagBOX_FRAMEID* id);
+    static long ReadFrameIdReply2(const std::vector<uint8_t>& reply, CVTime* outTime, long* box,
+                                  long* position, long* count, CSIBoxFrameID* id);
+    // Index records of recordSize bytes: count holds the number wanted (records has room for them)
+    // and receives the number copied, never more than the reply's count or its body holds.
+    static long ReadBoxIndexesReply(const std::vector<uint8_t>& reply, size_t recordSize, void* records,
+                                    long& count);
+    // A stored frame of the version's kind, checked whole, as a new frame the caller owns.
+    static long ReadFrameReply(const std::vector<uint8_t>& reply, CVFrame** frame);
+    static long ReadFrameReply2(const std::vector<uint8_t>& reply, CVFrame2** frame);
+    static long ReadIndexNumberReply(const std::vector<uint8_t>& reply, long* number);
+
     // The largest request or reply block this client allocates; a larger one fails as an
     // allocation that cannot be made does: the request answers kFailed, and a request whose own
     // block fails is not sent. Unlimited unless set (tests make allocations fail with it).
@@ -108,9 +125,8 @@ private:
     // Asks for count index records of a box from position; count becomes the number copied.
     long FetchBoxIndexes(const tagIDENTIFY* box, long position, void* records, size_t recordSize,
                          long& count);
-    // Asks for one frame of a box; true when its bytes arrived and pass the frame check of version.
-    bool FetchFrameBytes(const tagIDENTIFY& box, long selector1, long selector2, uint32_t version,
-                         std::vector<uint8_t>& reply);
+    // Asks for one frame of a box; true when its bytes arrived.
+    bool FetchFrameBytes(const tagIDENTIFY& box, long selector1, long selector2, std::vector<uint8_t>& reply);
 
     CServiceManager* const m_pSession;
     plat::Event m_replyEvent{false};

@@ -2,10 +2,10 @@
 // guard file (AGuardSetup.Dat, whole or held to whole records). Whatever the bytes, a reader
 // takes what the file holds for each camera, the page's texts of a ruler stay in their bounds, and
 // what the page writes back reads again to the same thing.
-#include "fuzz/FuzzFolder.h"
 #include "source/center/analytics/GuardFile.h"
 #include "source/center/analytics/RulerData.h"
 #include "source/center/analytics/RulerText.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,6 @@
 // pages: the first byte picks the file, the rest is the file (for Connected.dat, the two values the
 // client writes). Whatever the bytes, each reader takes the file or refuses it without harm, and
 // what the client writes back reads again to the same content.
-#include "fuzz/FuzzFolder.h"
 #include "platform/base/FileLookup.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
@@ -11,6 +10,7 @@
 #include "source/center/connect/ConnectedFile.h"
 #include "source/center/connect/FavoritesFile.h"
 #include "source/center/connect/SiteListFile.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <algorithm>
 #include <cstdint>

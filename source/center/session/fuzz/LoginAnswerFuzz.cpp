@@ -3,9 +3,9 @@
 // length (cut to what follows), the rest is the body. Whatever the body holds, the answer is
 // accepted only when its binary part holds all it announces, and then the SUID and time zone are
 // the bytes right after the text part.
-#include "fuzz/FuzzFolder.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceLogin.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // version text. The first byte picks which, the rest is the file or the text. Whatever the bytes,
 // the file loads to its first 64 bytes (or is refused when shorter) and saves over itself to the
 // same bytes, and the version text is parsed without harm and compares as at least itself.
-#include "fuzz/FuzzFolder.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/ServiceManager.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // folder, and an archive that is refused or fails part way writes nothing at all.
 #include "source/center/session/Unzipper.h"
 
-#include "fuzz/FuzzFolder.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -260,6 +260,20 @@ TEST_F(FileTransfer, AHostilePackageIsRefusedWhole) {
     EXPECT_FALSE(session.FetchQtxPackage("Pos.dat", ""));
 }
 
+TEST_F(FileTransfer, APackageWhoseFileIsAFolderDeliversNothing) {
+    // "Pos1.dat" arrives as a folder: it never takes the place of "Pos.dat", fresh or already there.
+    ASSERT_TRUE(fakesite::MakeZipPackage(siteFiles / "Pos.dat", {{"Pos1.dat/inner.dat", "x"}}));
+    EXPECT_FALSE(session.FetchQtxPackage("Pos.dat", ""));
+    EXPECT_FALSE(fs::exists(QtxFolder() / "Pos.dat"));
+    fs::remove_all(QtxFolder() / "Pos1.dat"); // what the refused package unpacked
+
+    ASSERT_TRUE(fakesite::MakeZipPackage(siteFiles / "Pos.dat", {{"Pos1.dat", "good"}}));
+    ASSERT_TRUE(session.FetchQtxPackage("Pos.dat", ""));
+    ASSERT_TRUE(fakesite::MakeZipPackage(siteFiles / "Pos.dat", {{"Pos1.dat/inner.dat", "x"}}));
+    EXPECT_FALSE(session.FetchQtxPackage("Pos.dat", ""));
+    EXPECT_EQ(Read(QtxFolder() / "Pos.dat"), "good");
+}
+
 TEST_F(FileTransfer, QtxDatabasesGoToTheirModuleFolders) {
     ASSERT_TRUE(fakesite::MakeZipPackage(siteFiles / "CA" / "Counts.mdb", {{"Counts1.mdb", "counts"}}));
     ASSERT_TRUE(session.FetchQtxDatabases("Counts.mdb", "", 3));

@@ -2,12 +2,12 @@
 // of the input (the others are as the client itself writes them) and the kind of site. Whatever
 // the bytes, the load chain ends without harm; a chain that loads, with every record changed and
 // sent, leaves the site holding files that load again to the records sent.
-#include "fuzz/FuzzFolder.h"
 #include "platform/setupfiles/CfgFile.h"
 #include "source/center/setup/CameraSetupSchemas.h"
 #include "source/center/setup/MotionSetupData.h"
 #include "source/center/setup/RecordFile.h"
 #include "source/center/setup/StillPreview.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstring>

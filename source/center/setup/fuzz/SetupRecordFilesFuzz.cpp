@@ -3,7 +3,6 @@
 // the file within its record (a short file leaves the rest as the reader sets it, a long one is cut
 // at the record), the texts read stay inside their fields, and what the client writes back reads
 // again to the same record.
-#include "fuzz/FuzzFolder.h"
 #include "platform/imaging/MotionDetectionInfoEx.h"
 #include "platform/setupfiles/CfgFile.h"
 #include "source/center/session/SiteContext.h"
@@ -20,6 +19,7 @@
 #include "source/center/setup/SystemRules.h"
 #include "source/center/tools/StillSave.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // byte picks the capture unit whose defaults fill what the file leaves out, the rest is the file.
 // Whatever the bytes, the 16 records are read within their lines, and the file the client writes
 // back reads again to the same records.
-#include "fuzz/FuzzFolder.h"
 #include "source/center/setup/TextOverlayConfig.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdlib>

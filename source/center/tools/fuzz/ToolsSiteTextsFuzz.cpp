@@ -3,10 +3,10 @@
 // rest is the input (for the list, its second byte the kind). Whatever the bytes, the bookmarks
 // read are written and read again to the same list, the list gives only plain database names, and
 // a pattern record is taken only whole and for a camera that exists.
-#include "fuzz/FuzzFolder.h"
 #include "source/center/tools/BookmarkFile.h"
 #include "source/center/tools/QtxTextData.h"
 #include "source/center/tools/ptz/PtzPattern.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,12 +2,12 @@
 // them: the first byte picks the file, the rest is the file. Whatever the bytes, each reader takes
 // the file or refuses it without harm, and what the client writes back reads again to the same
 // content.
-#include "fuzz/FuzzFolder.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/users/AccountFile.h"
 #include "source/center/users/SiteLog.h"
 #include "source/center/users/UserExpiryList.h"
 #include "source/center/users/UserPtzPriorities.h"
+#include "testing/fuzz/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
