@@ -15,12 +15,9 @@ namespace vdb {
 
 namespace {
 
-int64_t StampOf(const std::string& path) {
-    VdbFile file;
+int64_t StampOf(const std::filesystem::path& local) {
     int64_t stamp = 0;
-    if (!file.Open(LocalPath(path), VdbFile::Mode::Read) || !file.ChangeStamp(stamp))
-        return 0;
-    return stamp;
+    return PathStamp(local, stamp) ? stamp : 0;
 }
 
 bool SoundEntry(const tagBOX_INFORMATION* e) {
@@ -110,9 +107,11 @@ long BoxListStore::Open(const GUID* site, const std::string& folder, bool create
     std::lock_guard lock(m_mutex);
     m_bOpen = false;
     m_data = BoxListData{};
+    ++m_nVersion;
     if (folder.empty())
         return VDB_ERR_BAD_ARGUMENT;
     m_folder = folder;
+    m_localList = LocalPath(ListPath());
     m_removed = std::move(removed);
     const long rc = LoadBoxList(ListPath(), m_data);
     if (rc != VDB_OK) {
@@ -141,8 +140,9 @@ long BoxListStore::Open(const GUID* site, const std::string& folder, bool create
     }
     if (site)
         m_data.site = *site;
-    m_stamp = StampOf(ListPath());
+    m_stamp = StampOf(m_localList);
     m_bOpen = true;
+    ++m_nVersion;
     return VDB_OK;
 }
 
@@ -150,6 +150,7 @@ void BoxListStore::Close() {
     std::lock_guard lock(m_mutex);
     m_bOpen = false;
     m_data = BoxListData{};
+    ++m_nVersion;
 }
 
 bool BoxListStore::IsOpen() const {
@@ -173,7 +174,8 @@ template <typename F> long BoxListStore::SaveChange(F change) {
     const long rc = SaveBoxList(ListPath(), next);
     if (rc == VDB_OK) {
         m_data = std::move(next);
-        m_stamp = StampOf(ListPath());
+        m_stamp = StampOf(m_localList);
+        ++m_nVersion;
     }
     return rc;
 }
@@ -367,11 +369,16 @@ std::vector<tagBOX_INFORMATION> BoxListStore::Entries() const {
     return m_data.entries;
 }
 
+uint64_t BoxListStore::Version() const {
+    std::lock_guard lock(m_mutex);
+    return m_nVersion;
+}
+
 long BoxListStore::Refresh() {
     std::lock_guard lock(m_mutex);
     if (!m_bOpen)
         return VDB_ERR_NOT_OPEN;
-    const int64_t stamp = StampOf(ListPath());
+    const int64_t stamp = StampOf(m_localList);
     if (stamp == m_stamp)
         return VDB_OK;
     BoxListData data;
@@ -382,6 +389,7 @@ long BoxListStore::Refresh() {
     m_data = std::move(data);
     m_data.site = site;
     m_stamp = stamp;
+    ++m_nVersion;
     return VDB_OK;
 }
 

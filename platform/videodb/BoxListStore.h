@@ -8,6 +8,7 @@
 #include "platform/videodb/BoxListFile.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -54,6 +55,9 @@ public:
     int IsBoxWriting(long number) const;
     // A copy of the entries, for readers.
     std::vector<tagBOX_INFORMATION> Entries() const;
+    // A number that moves with every change of the entries in memory (a change saved, the list
+    // read again, opened or closed): a reader copies the entries only when it moved.
+    uint64_t Version() const;
     // Reads the list again when its file changed (a store another process writes).
     long Refresh();
 
@@ -73,7 +77,9 @@ private:
     bool m_bOpen = false;
     std::string m_folder;
     BoxListData m_data;
+    std::filesystem::path m_localList; // the list's file, found once at Open
     int64_t m_stamp = 0;
+    uint64_t m_nVersion = 0;
     RemovedBox m_removed;
 };
 

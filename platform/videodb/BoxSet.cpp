@@ -26,12 +26,9 @@ constexpr TimeKey kLookBack = 2000;
 constexpr uint32_t kMostStepBack = 360000;
 
 int64_t StampOf(const std::filesystem::path& indexFile, const std::filesystem::path& dataFile) {
-    VdbFile index, data;
     int64_t a = 0, b = 0;
-    if (index.Open(indexFile, VdbFile::Mode::Read))
-        index.ChangeStamp(a);
-    if (data.Open(dataFile, VdbFile::Mode::Read))
-        data.ChangeStamp(b);
+    PathStamp(indexFile, a);
+    PathStamp(dataFile, b);
     return static_cast<int64_t>(static_cast<uint64_t>(a) * 31 + static_cast<uint64_t>(b));
 }
 
@@ -47,52 +44,147 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
 
 } // namespace
 
+void BoxSet::SetLister(Lister lister, ListVersion version) {
+    m_lister = std::move(lister);
+    m_version = std::move(version);
+    m_bListed = false;
+}
+
 void BoxSet::Clear() {
     m_boxes.clear();
+    m_places.clear();
+    m_watched.clear();
+    m_nLoaded = 0;
+    m_bListed = false;
 }
 
 void BoxSet::Refresh() {
     if (!m_lister)
         return;
-    std::vector<Source> sources = m_lister();
+    // The version is read before the list, so a change made in between is taken next time.
+    const uint64_t version = m_version ? m_version() : 0;
+    if (!m_version || !m_bListed || version != m_nListVersion) {
+        TakeList(m_lister());
+        m_nListVersion = version;
+        m_bListed = true;
+    }
+    // A writer adds only to the last boxes. They are watched from when they are among the last
+    // two until their files are seen unchanged after they no longer are: a box the writer closed
+    // since it was read has more frames and newer header times than were read.
+    const size_t n = m_boxes.size();
+    for (size_t i = n >= 2 ? n - 2 : 0; i < n; ++i) {
+        if (!m_boxes[i]->watched) {
+            m_boxes[i]->watched = true;
+            m_watched.push_back(m_boxes[i].get());
+        }
+    }
+    for (size_t k = 0; k < m_watched.size();) {
+        Box& b = *m_watched[k];
+        const bool changed = (b.loaded || b.headed) && Grew(b.at);
+        if (changed)
+            Forget(b.at);
+        if (!changed && b.at + 2 < n) {
+            b.watched = false;
+            m_watched[k] = m_watched.back();
+            m_watched.pop_back();
+            continue;
+        }
+        ++k;
+    }
+}
+
+void BoxSet::TakeList(std::vector<Source> sources) {
     std::stable_sort(sources.begin(), sources.end(),
                      [](const Source& a, const Source& b) { return a.number < b.number; });
+    // The boxes already known, by number: each entry finds its old box in constant time. No box
+    // is opened here; a search opens those it gets to.
+    std::unordered_multimap<int32_t, size_t> old;
+    old.reserve(m_boxes.size());
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        old.emplace(m_boxes[i]->source.number, i);
     std::vector<std::unique_ptr<Box>> boxes;
     boxes.reserve(sources.size());
-    for (const auto& s : sources) {
+    for (auto& s : sources) {
         std::unique_ptr<Box> box;
-        for (auto& old : m_boxes)
-            if (old && old->source.number == s.number && old->source.path == s.path) {
-                box = std::move(old);
+        for (auto [it, end] = old.equal_range(s.number); it != end; ++it) {
+            auto& candidate = m_boxes[it->second];
+            if (candidate && candidate->source.path == s.path) {
+                box = std::move(candidate);
+                old.erase(it);
                 break;
             }
+        }
         if (!box) {
             box = std::make_unique<Box>();
-            box->source = s;
-            box->indexFile = LocalPath(s.path + ".bix");
-            VdbFile index;
-            IndexHeader header(kLayoutGen2);
-            int copy = 0;
-            if (index.Open(box->indexFile, VdbFile::Mode::Read) &&
-                ReadIndexHeader(kLayoutGen2, index, header, copy)) {
-                box->first = MakeTimeKey(kLayoutGen2, header.Word(kIxFirstHi), header.Word(kIxFirstLo));
-                box->last = MakeTimeKey(kLayoutGen2, header.Word(kIxLastHi), header.Word(kIxLastLo));
-                box->committed = header.Word(kIxCount);
-            }
+            box->source = std::move(s);
         }
         boxes.push_back(std::move(box));
     }
     m_boxes = std::move(boxes);
-    // A writer adds only to the last boxes: read them again when their files moved.
-    for (size_t i = m_boxes.size() >= 2 ? m_boxes.size() - 2 : 0; i < m_boxes.size(); ++i) {
+    m_watched.clear();
+    m_nLoaded = 0;
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
         Box& b = *m_boxes[i];
-        if (b.loaded && Grew(i))
-            Unload(i);
+        b.at = i;
+        if (b.watched)
+            m_watched.push_back(&b);
+        if (b.loaded)
+            ++m_nLoaded;
     }
+    MapNumbers();
+}
+
+void BoxSet::MapNumbers() {
+    m_places.clear();
+    m_places.reserve(m_boxes.size());
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        m_places.emplace(m_boxes[i]->source.number, i); // the first place of a number stays
+}
+
+int64_t BoxSet::StampNow(Box& b) {
+    if (b.indexFile.empty())
+        b.indexFile = LocalPath(b.source.path + ".bix");
+    if (b.dataFile.empty())
+        b.dataFile = LocalPath(b.source.path + ".box");
+    return StampOf(b.indexFile, b.dataFile);
+}
+
+void BoxSet::Head(size_t i) {
+    Box& b = *m_boxes[i];
+    if (b.headed)
+        return;
+    b.headed = true;
+    // A box a writer may be adding to is stamped before it is read, so that a change made while
+    // it is read shows at the next refresh.
+    if (b.watched && !b.loaded) {
+        b.stamp = StampNow(b);
+        b.stamped = true;
+    }
+    if (b.indexFile.empty())
+        b.indexFile = LocalPath(b.source.path + ".bix");
+    VdbFile index;
+    IndexHeader header(kLayoutGen2);
+    int copy = 0;
+    if (index.Open(b.indexFile, VdbFile::Mode::Read) && ReadIndexHeader(kLayoutGen2, index, header, copy)) {
+        b.first = MakeTimeKey(kLayoutGen2, header.Word(kIxFirstHi), header.Word(kIxFirstLo));
+        b.last = MakeTimeKey(kLayoutGen2, header.Word(kIxLastHi), header.Word(kIxLastLo));
+        b.committed = header.Word(kIxCount);
+    }
+}
+
+void BoxSet::Forget(size_t i) {
+    Unload(i);
+    Box& b = *m_boxes[i];
+    b.headed = false;
+    b.stamped = false;
+    b.first = b.last = 0;
+    b.committed = 0;
 }
 
 void BoxSet::Unload(size_t i) {
     Box& b = *m_boxes[i];
+    if (b.loaded && m_nLoaded > 0)
+        --m_nLoaded;
     b.loaded = false;
     b.whole = false;
     b.base = 0;
@@ -104,16 +196,13 @@ void BoxSet::Unload(size_t i) {
     b.data.reset();
 }
 
-void BoxSet::PlacePart(const Box& b, TimeKey near, size_t& from, TimeKey& below) const {
+void BoxSet::PlacePart(const VdbFile& index, const IndexHeader& header, TimeKey near, size_t& from,
+                       TimeKey& below) {
     from = 0;
     below = kFromStart;
     if (near == kFromStart)
         return;
-    VdbFile index;
-    IndexHeader header(kLayoutGen2);
-    int copy = 0;
-    if (!index.Open(b.indexFile, VdbFile::Mode::Read) || !ReadIndexHeader(kLayoutGen2, index, header, copy) ||
-        header.Word(kIxOrderMark) != kMagicOrder || header.Word(kIxStepBack) > kMostStepBack)
+    if (header.Word(kIxOrderMark) != kMagicOrder || header.Word(kIxStepBack) > kMostStepBack)
         return;
     const TimeKey stepBack = header.Word(kIxStepBack);
     const uint64_t room =
@@ -157,8 +246,32 @@ bool BoxSet::Load(size_t i, TimeKey until, TimeKey near) {
         return !b.frames.empty();
     // Found on the first load only: finding a file through the drive map is not free, and most
     // boxes of a store are passed by their headers and never loaded.
+    if (b.indexFile.empty())
+        b.indexFile = LocalPath(b.source.path + ".bix");
     if (b.dataFile.empty())
         b.dataFile = LocalPath(b.source.path + ".box");
+    // A box a writer may be adding to is stamped before it is read (see Head).
+    if (b.watched) {
+        b.stamp = StampOf(b.indexFile, b.dataFile);
+        b.stamped = true;
+    }
+    auto index = std::make_unique<VdbFile>();
+    auto data = std::make_unique<VdbFile>();
+    const bool opened =
+        index->Open(b.indexFile, VdbFile::Mode::Read) && data->Open(b.dataFile, VdbFile::Mode::Read);
+    // The header is read once with the files the frames are read through: its times for a box
+    // not read before, and where the part a seek needs begins.
+    IndexHeader header(kLayoutGen2);
+    int copy = 0;
+    const bool headed = opened && ReadIndexHeader(kLayoutGen2, *index, header, copy);
+    if (!b.headed) {
+        b.headed = true;
+        if (headed) {
+            b.first = MakeTimeKey(kLayoutGen2, header.Word(kIxFirstHi), header.Word(kIxFirstLo));
+            b.last = MakeTimeKey(kLayoutGen2, header.Word(kIxLastHi), header.Word(kIxLastLo));
+            b.committed = header.Word(kIxCount);
+        }
+    }
     // More of a part goes on from the same start: its frames keep their places. Otherwise the
     // part is placed anew.
     size_t from = 0;
@@ -166,17 +279,16 @@ bool BoxSet::Load(size_t i, TimeKey until, TimeKey near) {
     if (b.loaded && near >= b.below) {
         from = b.base;
         below = b.below;
-    } else {
-        PlacePart(b, near, from, below);
+    } else if (headed) {
+        PlacePart(*index, header, near, from, below);
     }
+    if (!b.loaded)
+        ++m_nLoaded;
     b.loaded = true;
     b.whole = false;
     b.frames.clear();
     b.runMax.clear();
     b.data.reset();
-    b.stamp = StampOf(b.indexFile, b.dataFile);
-    VdbFile index;
-    auto data = std::make_unique<VdbFile>();
     BoxScan scan;
     TimeKey top = 0;
     uint32_t past = 0; // frames taken since the running maximum reached until
@@ -196,10 +308,8 @@ bool BoxSet::Load(size_t i, TimeKey until, TimeKey near) {
         b.runMax.push_back(top);
         return top < until || ++past < kBeyond;
     };
-    const bool opened =
-        index.Open(b.indexFile, VdbFile::Mode::Read) && data->Open(b.dataFile, VdbFile::Mode::Read);
     long rc =
-        opened ? ScanBox(kLayoutGen2, index, *data, scan, take, static_cast<uint32_t>(from)) : VDB_ERR_IO;
+        opened ? ScanBox(kLayoutGen2, *index, *data, scan, take, static_cast<uint32_t>(from)) : VDB_ERR_IO;
     if (opened && rc != VDB_OK && from > 0) {
         // The record the part was to start at is not there as placed (the box changed since):
         // read from the start.
@@ -208,7 +318,7 @@ bool BoxSet::Load(size_t i, TimeKey until, TimeKey near) {
         b.frames.clear();
         b.runMax.clear();
         past = 0;
-        rc = ScanBox(kLayoutGen2, index, *data, scan, take);
+        rc = ScanBox(kLayoutGen2, *index, *data, scan, take);
     }
     if (rc != VDB_OK) {
         b.frames.clear();
@@ -221,7 +331,10 @@ bool BoxSet::Load(size_t i, TimeKey until, TimeKey near) {
     b.base = from;
     b.below = below;
     b.whole = !scan.stopped;
-    b.source.number = scan.boxNumber;
+    if (b.source.number != scan.boxNumber) {
+        b.source.number = scan.boxNumber;
+        MapNumbers();
+    }
     b.dataCapacity = scan.dataCapacity;
     if (!b.frames.empty() && from == 0) {
         b.first = b.frames.front().key;
@@ -231,10 +344,7 @@ bool BoxSet::Load(size_t i, TimeKey until, TimeKey near) {
     b.dataEnd = scan.dataEnd;
     b.data = std::move(data);
     // Keep only the boxes used last in memory.
-    size_t loaded = 0;
-    for (const auto& box : m_boxes)
-        loaded += box->loaded ? 1 : 0;
-    while (loaded > kLoadedBoxes) {
+    while (m_nLoaded > kLoadedBoxes) {
         size_t oldest = i;
         for (size_t k = 0; k < m_boxes.size(); ++k)
             if (k != i && m_boxes[k]->loaded &&
@@ -243,7 +353,6 @@ bool BoxSet::Load(size_t i, TimeKey until, TimeKey near) {
         if (oldest == i)
             break;
         Unload(oldest);
-        --loaded;
     }
     return !b.frames.empty();
 }
@@ -275,10 +384,10 @@ bool BoxSet::Has(size_t i, size_t j) {
 
 bool BoxSet::Grew(size_t i) {
     Box& b = *m_boxes[i];
-    if (StampOf(b.indexFile, b.dataFile) != b.stamp)
+    if (!b.stamped || StampNow(b) != b.stamp)
         return true;
     // A box loaded in part has frames after its last one loaded; the rest is read when needed.
-    if (!b.whole)
+    if (!b.loaded || !b.whole)
         return false;
     // File times move in coarse steps: a frame written within the same step shows by its prefix.
     tagVDB_FRAME_PREFIX prefix;
@@ -287,10 +396,8 @@ bool BoxSet::Grew(size_t i) {
 }
 
 size_t BoxSet::IndexOf(int32_t number) const {
-    for (size_t i = 0; i < m_boxes.size(); ++i)
-        if (m_boxes[i]->source.number == number)
-            return i;
-    return m_boxes.size();
+    const auto it = m_places.find(number);
+    return it == m_places.end() ? m_boxes.size() : it->second;
 }
 
 const BoxSet::FrameRef* BoxSet::At(const Position& at) {
@@ -308,6 +415,8 @@ long BoxSet::SeekTime(TimeKey key, bool forward, const Filter& filter, Position&
         const size_t bi = forward ? k : n - 1 - k;
         Box& b = *m_boxes[bi];
         // Closed boxes that end before (begin after) the time are passed by their headers.
+        if (!b.loaded && bi + 1 < n)
+            Head(bi);
         if (!b.loaded && bi + 1 < n && b.first != 0 && (forward ? b.last < key : b.first > key))
             continue;
         // Forward, the box is needed up to the time; backward, up to the first frame after it.
@@ -351,6 +460,8 @@ long BoxSet::SeekId(TimeKey key, int camera, bool forward, Position& at) {
         // Boxes are passed by their headers: a closed box by its first and last frame, the last
         // box (a writer may still add to it, after its header's last frame) only by its first.
         const bool last = bi + 1 == m_boxes.size();
+        if (!b.loaded)
+            Head(bi);
         if (!b.loaded && b.first != 0 && ((!last && b.last < key) || b.first > key + kJitter))
             continue;
         if (!Load(bi, key + kJitter + 1, key))
@@ -469,6 +580,8 @@ bool BoxSet::Range(TimeKey& first, TimeKey& last, long& boxes, long& frames) {
         Box& b = *m_boxes[i];
         // Closed boxes answer from their headers; the first box with frames and the last box
         // (a writer may still be adding to it) are read.
+        if (any && !b.loaded && i + 1 < m_boxes.size())
+            Head(i);
         const bool fromHeader = any && !b.loaded && b.first != 0 && b.committed > 0 && i + 1 < m_boxes.size();
         if (!fromHeader && !Load(i))
             continue;

@@ -7,6 +7,10 @@
 // stays its record's number in the box, and a walk back past the part loaded loads the box
 // from its start.
 // Frames are read back with every check of BoxScan; a frame that fails them is passed over.
+// A box's files are opened only when a search gets to the box: its header when the search may
+// pass the box by its times, its frames when it needs them. The list of boxes is taken again only
+// when the list's version moved, and the last boxes, which a writer may still be adding to, are
+// looked at by their files' change stamps without opening them.
 #pragma once
 
 #include "platform/storerecords/StoreRecords.h"
@@ -17,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vdb {
@@ -50,10 +55,13 @@ public:
         int32_t number;
     };
     using Lister = std::function<std::vector<Source>()>;
+    // A number that moves whenever the list the lister gives may have changed.
+    using ListVersion = std::function<uint64_t()>;
     using StopTest = std::function<bool()>;
 
-    // lister gives the boxes of the store each time the set is refreshed.
-    void SetLister(Lister lister) { m_lister = std::move(lister); }
+    // lister gives the boxes of the store each time the set is refreshed; with version, only
+    // when the version moved since the list was last taken.
+    void SetLister(Lister lister, ListVersion version = nullptr);
     void SetStopTest(StopTest stop) { m_stop = std::move(stop); }
     // Takes in new boxes and frames a writer added since the last refresh.
     void Refresh();
@@ -89,9 +97,13 @@ private:
     static constexpr TimeKey kFromStart = INT64_MIN;
     struct Box {
         Source source;
-        TimeKey first = 0; // from the header; refined when loaded
-        TimeKey last = 0;  // from the header; refined when loaded whole
+        size_t at = 0;       // its place in m_boxes
+        bool headed = false; // first, last and committed read from the header
+        TimeKey first = 0;   // from the header; refined when loaded
+        TimeKey last = 0;    // from the header; refined when loaded whole
         uint32_t committed = 0;
+        bool watched = false; // among the last boxes, where a writer may still be adding
+        bool stamped = false; // stamp taken when its files were read
         bool loaded = false;
         bool whole = false;              // loaded to the box's end, not only its first frames
         size_t base = 0;                 // record number of frames[0]
@@ -107,6 +119,17 @@ private:
         std::unique_ptr<VdbFile> data;
     };
 
+    // Takes in the boxes the lister gave, keeping those already read that it still names.
+    void TakeList(std::vector<Source> sources);
+    // Refreshes the number-to-place map after the list or a box's number changed.
+    void MapNumbers();
+    // Reads the box's header (its first and last time and committed count) when not read yet.
+    void Head(size_t box);
+    // The change stamp of the box's two files now, read without opening them.
+    int64_t StampNow(Box& b);
+    // Forgets what was read of a box whose files changed: it is read again when next needed.
+    void Forget(size_t box);
+
     static constexpr TimeKey kWholeBox = INT64_MAX;
     // Loads the box's frames at least until one whose running maximum reaches until, and a few
     // after it (the whole box by default). near: the frames before the part loaded must all be
@@ -115,7 +138,8 @@ private:
     bool Load(size_t box, TimeKey until = kWholeBox, TimeKey near = kFromStart);
     // Where a load for a time near may start: a record number and a time every frame before it
     // is earlier than (0 and kFromStart when the box must be read from its start).
-    void PlacePart(const Box& b, TimeKey near, size_t& from, TimeKey& below) const;
+    static void PlacePart(const VdbFile& index, const IndexHeader& header, TimeKey near, size_t& from,
+                          TimeKey& below);
     static size_t End(const Box& b) { return b.base + b.frames.size(); }
     static const FrameRef& FrameAt(const Box& b, size_t j) { return b.frames[j - b.base]; }
     // Loads the rest of a box loaded in part; false when there was no more to load.
@@ -133,8 +157,14 @@ private:
     bool Stopped() const { return m_stop && m_stop(); }
 
     Lister m_lister;
+    ListVersion m_version;
+    uint64_t m_nListVersion = 0;
+    bool m_bListed = false;
     StopTest m_stop;
     std::vector<std::unique_ptr<Box>> m_boxes;
+    std::unordered_map<int32_t, size_t> m_places; // box number -> its first place in m_boxes
+    std::vector<Box*> m_watched;                  // the boxes whose files are looked at on refresh
+    size_t m_nLoaded = 0;                         // boxes whose frames are in memory
     uint64_t m_nUse = 0;
 };
 

@@ -68,6 +68,12 @@ public:
         m_store.Refresh();
         return m_store.Entries();
     }
+    // For readers: a number that moves whenever GetEntries may answer differently (the list is
+    // read again first when its file changed), so a reader copies the entries only then.
+    uint64_t GetVersion() {
+        m_store.Refresh();
+        return m_store.Version();
+    }
 
 protected:
     // Opens the list of folder. mode 2 (a store that grows box by box) makes the list from the

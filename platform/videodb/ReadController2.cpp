@@ -64,7 +64,7 @@ long CReadController2::CreateOnStore(CConstitutionData2* data, CTotalIndexManage
     m_pData = data;
     m_pIndex = index;
     m_pSite = site;
-    m_boxes.SetLister([data] { return SourcesOf(data); });
+    m_boxes.SetLister([data] { return SourcesOf(data); }, [data] { return data->GetVersion(); });
     m_boxes.Refresh();
     m_bCreated = true;
     return VDB_OK;
@@ -93,7 +93,7 @@ long CReadController2::CreateOnFolder(const char* folder, const GUID* site, CVIF
             m_pData = m_ownData.get();
             m_pIndex = m_ownIndex.get();
             CConstitutionData2* list = m_pData;
-            m_boxes.SetLister([list] { return SourcesOf(list); });
+            m_boxes.SetLister([list] { return SourcesOf(list); }, [list] { return list->GetVersion(); });
         }
     }
     if (!m_pData)

@@ -143,13 +143,32 @@ bool VdbFile::Reserve(uint64_t size) {
     return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0;
 }
 
+namespace {
+
+int64_t StampOfStat(const struct stat& st) {
+    const uint64_t when =
+        static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(st.st_mtim.tv_nsec);
+    return static_cast<int64_t>(when ^ (static_cast<uint64_t>(st.st_size) << 20));
+}
+
+} // namespace
+
 bool VdbFile::ChangeStamp(int64_t& stamp) const {
     struct stat st;
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         return false;
-    const uint64_t when =
-        static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(st.st_mtim.tv_nsec);
-    stamp = static_cast<int64_t>(when ^ (static_cast<uint64_t>(st.st_size) << 20));
+    stamp = StampOfStat(st);
+    return true;
+}
+
+bool PathStamp(const std::filesystem::path& local, int64_t& stamp) {
+    struct stat st;
+    if (::stat(local.c_str(), &st) != 0)
+        return false;
+    // A file put in the path's place (a rename over it) is another file even with the same time
+    // and size.
+    stamp =
+        static_cast<int64_t>(static_cast<uint64_t>(StampOfStat(st)) * 31 + static_cast<uint64_t>(st.st_ino));
     return true;
 }
 

@@ -71,6 +71,10 @@ private:
     bool m_writable = false;
 };
 
+// The change stamp of the file a path names now, without opening it: it moves when the file
+// changes, and when another file takes its place. False when there is none.
+bool PathStamp(const std::filesystem::path& local, int64_t& stamp);
+
 // Reads a whole file of at most limit bytes; false when missing, unreadable or larger.
 bool ReadWholeFile(const std::filesystem::path& local, size_t limit, std::vector<uint8_t>& bytes);
 

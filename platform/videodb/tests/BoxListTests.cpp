@@ -261,3 +261,50 @@ TEST(BoxList, AGrowingStoreWithoutItsListListsItsBoxFiles) {
     ASSERT_EQ(reader.Open(nullptr, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), 0);
     EXPECT_EQ(Numbers(reader), (std::vector<int>{3, 5}));
 }
+
+// The list's version moves with every change a reader must see, the changes of another writer
+// of the same folder among them (once its file changed), and stays while nothing changed, so a
+// reader takes the entries again only then.
+TEST(BoxList, ItsVersionMovesWithEveryChangeAReaderMustSee) {
+    Station station;
+    CConstitutionData2 list;
+    ASSERT_EQ(list.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 2, nullptr, 0, 0), 0);
+    for (int n : {1, 2, 3}) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "%08d", n);
+        auto e = Entry(n, name);
+        ASSERT_EQ(list.AddBox(&e), 0);
+    }
+    uint64_t seen = list.GetVersion();
+    EXPECT_EQ(list.GetVersion(), seen);
+    const auto moved = [&](const char* change) {
+        const uint64_t now = list.GetVersion();
+        EXPECT_NE(now, seen) << change;
+        seen = now;
+    };
+    auto e = Entry(4, "00000004");
+    ASSERT_EQ(list.AddBox(&e), 0);
+    moved("a box added");
+    tagBOX_INFORMATION first;
+    ASSERT_EQ(list.GetPositionItem(1, &first), 0);
+    first.lBoxOrder = 5;
+    ASSERT_EQ(list.SetItem(1, &first), 0);
+    moved("a box reused");
+    ASSERT_EQ(list.ChangeBoxID(2, -2), 0);
+    moved("a box renumbered");
+    ASSERT_EQ(list.SetTotalWritedBoxCount(5), 0);
+    moved("the count of boxes written");
+    ASSERT_EQ(list.RemoveItem(1, 0), 0);
+    moved("a box removed");
+    EXPECT_EQ(list.ChangeBoxID(42, 6), VDB_ERR_NOT_FOUND);
+    EXPECT_EQ(list.GetVersion(), seen);
+
+    // Another writer of the same folder (another process) adds a box: the reader's list sees it.
+    CConstitutionData2 other;
+    ASSERT_EQ(other.Open(&kSite, "", "", Station::Folder().c_str(), nullptr, 1, nullptr, 0, 0), 0);
+    auto added = Entry(7, "00000007");
+    ASSERT_EQ(other.AddBox(&added), 0);
+    moved("a box added by another writer");
+    EXPECT_EQ(Numbers(list), Numbers(other));
+    EXPECT_EQ(list.GetVersion(), seen);
+}

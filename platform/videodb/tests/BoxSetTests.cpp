@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace vdb_test;
@@ -664,4 +666,166 @@ TEST(BoxSetClockSetBack, AnIdIsFoundInTheRunOfTheFrameInHand) {
     vdb::BoxSet::Position at{written.back().box, written.back().frame};
     EXPECT_EQ(boxes.SeekIdNear(written.front().key, 0, false, 100, at), VDB_ERR_NONE);
     EXPECT_EQ(at.frame, written.back().frame);
+}
+
+namespace {
+
+constexpr int kOpenBoxes = 6;
+
+// Boxes 1 to 6 of four key frames each, a second apart in box order, listed with a version the
+// test moves as a box list does when its entries change.
+class BoxSetOpening : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int n = 1; n <= kOpenBoxes; ++n) {
+            Make(n);
+            Append(n, 0, kPerBox, true);
+            listed.push_back(vdb::BoxSet::Source{Station::Box(n), n});
+        }
+        boxes.SetLister(
+            [this] {
+                ++listings;
+                return listed;
+            },
+            [this] { return version; });
+    }
+
+    CVTime TimeOf(int n, int i) const { return base + ((n - 1) * kPerBox + i) * 100; }
+    vdb::TimeKey KeyOf(int n, int i) const { return vdb::KeyOfTime(TimeOf(n, i)); }
+
+    static void Make(int n) {
+        CSIhBoxFileIndex index;
+        CSIhBoxFileFrame frame;
+        ASSERT_EQ(CBoxManagerBase2::CreateBox(Station::Box(n).c_str(), nullptr, n, kIndexSize, kDataSize,
+                                              &index, &frame),
+                  0);
+        CBoxManagerWriter2 writer;
+        ASSERT_EQ(writer.LoadBox(Station::Box(n).c_str(), kIndexSize, kDataSize, 1, &index, &frame, nullptr),
+                  0);
+        ASSERT_EQ(writer.CloseBox(), 0);
+    }
+
+    // Writes frames from..to-1 of box n after those it holds; close: the writer closes the box.
+    void Append(int n, int from, int to, bool close) {
+        writer = std::make_unique<CBoxManagerWriter2>();
+        ASSERT_EQ(
+            writer->LoadBox(Station::Box(n).c_str(), kIndexSize, kDataSize, 5, nullptr, nullptr, nullptr), 0);
+        for (int i = from; i < to; ++i) {
+            auto f = MakeFrame({TimeOf(n, i), 0, 1, 20});
+            ASSERT_EQ(writer->Write(f.get()), 0);
+        }
+        if (close) {
+            ASSERT_EQ(writer->CloseBox(), 0);
+            writer.reset();
+        } else {
+            ASSERT_EQ(writer->Flush(), 0);
+        }
+    }
+
+    Station station;
+    CVTime base{2024, 5, 3, 8, 0, 0, 0};
+    std::vector<vdb::BoxSet::Source> listed;
+    uint64_t version = 1;
+    int listings = 0;
+    std::unique_ptr<CBoxManagerWriter2> writer;
+    vdb::BoxSet boxes;
+    const vdb::BoxSet::Filter any;
+};
+
+} // namespace
+
+// Taking the list opens no box; a seek opens the headers of the boxes it passes and the box it
+// stops in, and no other.
+TEST_F(BoxSetOpening, ASeekOpensOnlyTheBoxesItGetsTo) {
+    OpenWatch watch(Station::Local(Station::Folder()));
+    ASSERT_TRUE(watch.Ok());
+    boxes.Refresh();
+    EXPECT_EQ(watch.Take(), std::set<std::string>{});
+    vdb::BoxSet::Position at;
+    ASSERT_EQ(boxes.SeekTime(KeyOf(3, 1), true, any, at), VDB_OK);
+    EXPECT_EQ(at.box, 3);
+    EXPECT_EQ(at.frame, 1u);
+    EXPECT_EQ(watch.Take(),
+              (std::set<std::string>{"00000001.bix", "00000002.bix", "00000003.bix", "00000003.box"}));
+    // Backward, a seek reads the last box (a writer may be adding to it) and passes the boxes
+    // after the time by their headers.
+    ASSERT_EQ(boxes.SeekTime(KeyOf(3, 0), false, any, at), VDB_OK);
+    EXPECT_EQ(at.box, 3);
+    EXPECT_EQ(at.frame, 0u);
+    EXPECT_EQ(watch.Take(),
+              (std::set<std::string>{"00000004.bix", "00000005.bix", "00000006.bix", "00000006.box"}));
+    // What was read is kept: the next search opens nothing, and one further back only the box
+    // it stops in.
+    ASSERT_EQ(boxes.SeekId(KeyOf(3, 2), 0, true, at), VDB_OK);
+    EXPECT_EQ(at.frame, 2u);
+    EXPECT_EQ(watch.Take(), std::set<std::string>{});
+    ASSERT_EQ(boxes.SeekTime(KeyOf(2, 3), false, any, at), VDB_OK);
+    EXPECT_EQ(at.box, 2);
+    EXPECT_EQ(watch.Take(), (std::set<std::string>{"00000002.bix", "00000002.box"}));
+}
+
+// While neither the list nor the last box changed, a refresh takes no list and opens no file;
+// frames a writer adds to the last box, which leave the list as it was, are seen all the same.
+TEST_F(BoxSetOpening, ARefreshOpensNothingUntilSomethingGrew) {
+    boxes.Refresh();
+    vdb::BoxSet::Position at;
+    ASSERT_EQ(boxes.SeekTime(KeyOf(kOpenBoxes, kPerBox - 1), true, any, at), VDB_OK);
+    ASSERT_EQ(boxes.SeekTime(KeyOf(kOpenBoxes - 1, 0), true, any, at), VDB_OK);
+    OpenWatch watch(Station::Local(Station::Folder()));
+    ASSERT_TRUE(watch.Ok());
+    for (int round = 0; round < 3; ++round) {
+        boxes.Refresh();
+        ASSERT_EQ(boxes.SeekTime(KeyOf(kOpenBoxes, 1), true, any, at), VDB_OK);
+        EXPECT_EQ(at.box, kOpenBoxes);
+        EXPECT_EQ(at.frame, 1u);
+    }
+    EXPECT_EQ(watch.Take(), std::set<std::string>{});
+    EXPECT_EQ(listings, 1);
+
+    Append(kOpenBoxes, kPerBox, kPerBox + 2, false);
+    boxes.Refresh();
+    EXPECT_EQ(listings, 1);
+    at = vdb::BoxSet::Position{kOpenBoxes, kPerBox - 1};
+    ASSERT_EQ(boxes.Step(true, any, at), VDB_OK);
+    ASSERT_NE(boxes.At(at), nullptr);
+    EXPECT_EQ(boxes.At(at)->key, KeyOf(kOpenBoxes, kPerBox));
+    ASSERT_EQ(boxes.SeekTime(KeyOf(kOpenBoxes, kPerBox + 1), true, any, at), VDB_OK);
+    EXPECT_EQ(at.frame, static_cast<size_t>(kPerBox + 1));
+
+    // A new box in the list is taken once its version moved.
+    Make(kOpenBoxes + 1);
+    Append(kOpenBoxes + 1, 2, 3, true); // after the frames the last box was given
+    listed.push_back(vdb::BoxSet::Source{Station::Box(kOpenBoxes + 1), kOpenBoxes + 1});
+    ++version;
+    boxes.Refresh();
+    EXPECT_EQ(listings, 2);
+    ASSERT_EQ(boxes.SeekTime(KeyOf(kOpenBoxes + 1, 2), true, any, at), VDB_OK);
+    EXPECT_EQ(at.box, kOpenBoxes + 1);
+}
+
+// A box read while the writer still had it, then written on and closed before the next box came,
+// is not passed by the times read from it then: a seek to a frame written since finds it there.
+TEST_F(BoxSetOpening, ABoxClosedSinceItWasReadIsSearchedByWhatItHoldsNow) {
+    listed.pop_back(); // box 6 is made again empty, and not listed yet
+    Make(kOpenBoxes);
+    Append(kOpenBoxes - 1, kPerBox, kPerBox + 2, false);
+    boxes.Refresh();
+    vdb::BoxSet::Position at;
+    ASSERT_EQ(boxes.SeekTime(KeyOf(kOpenBoxes - 1, kPerBox + 1), true, any, at), VDB_OK);
+    EXPECT_EQ(at.box, kOpenBoxes - 1);
+
+    Append(kOpenBoxes - 1, kPerBox + 2, kPerBox + 4, true);
+    Append(kOpenBoxes, kPerBox + 4, kPerBox + 5, true);
+    listed.push_back(vdb::BoxSet::Source{Station::Box(kOpenBoxes), kOpenBoxes});
+    ++version;
+    boxes.Refresh();
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward);
+        ASSERT_EQ(boxes.SeekTime(KeyOf(kOpenBoxes - 1, kPerBox + 3), forward, any, at), VDB_OK);
+        EXPECT_EQ(at.box, kOpenBoxes - 1);
+        EXPECT_EQ(at.frame, static_cast<size_t>(kPerBox + 3));
+    }
+    ASSERT_EQ(boxes.SeekId(KeyOf(kOpenBoxes - 1, kPerBox + 2), 0, true, at), VDB_OK);
+    EXPECT_EQ(at.box, kOpenBoxes - 1);
+    EXPECT_EQ(at.frame, static_cast<size_t>(kPerBox + 2));
 }

@@ -14,7 +14,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vdb_test {
@@ -24,6 +27,7 @@ struct FrameSpec {
     int camera = 0;
     int type = 1; // 1 key, 3 dependent
     uint32_t payload = 100;
+    CVTime key{}; // a dependent frame's key frame (its camera's), when given
 };
 
 // The frame's video bytes depend on its time and camera, so a frame read back can be told apart.
@@ -35,6 +39,9 @@ inline std::unique_ptr<CVFrame2> MakeFrame(const FrameSpec& s) {
     h.FrameID.Set(static_cast<uint32_t>(s.time.GetTotalDay()), static_cast<uint32_t>(s.time.GetCSecPDay()),
                   static_cast<uint8_t>(s.camera));
     h.byFrameType = static_cast<uint8_t>(s.type);
+    if (s.key.GetTotalDay() != 0)
+        h.IFrameID.Set(static_cast<uint32_t>(s.key.GetTotalDay()), static_cast<uint32_t>(s.key.GetCSecPDay()),
+                       static_cast<uint8_t>(s.camera));
     h.byCodecType = 151;
     h.dwDataLen = 8 + s.payload;
     auto frame = std::make_unique<CVFrame2>();
@@ -58,6 +65,45 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+// The names of the files opened in a folder, as the system reports each opening.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::filesystem::path& folder) {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            m_watch = inotify_add_watch(m_fd, folder.c_str(), IN_OPEN);
+    }
+    ~OpenWatch() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool Ok() const { return m_fd >= 0 && m_watch >= 0; }
+
+    // The files opened since the last call. The reports of a thread's own openings are queued
+    // before the call that opened returns, so none is missed.
+    std::set<std::string> Take() {
+        std::set<std::string> names;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return names;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0)
+                    names.insert(e->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+
+private:
+    int m_fd = -1;
+    int m_watch = -1;
+};
 
 // A station whose drive C: exists, with a store folder "C:\vdb\SITE".
 class Station {

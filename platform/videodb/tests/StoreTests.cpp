@@ -368,3 +368,111 @@ TEST_F(Store, ReadersRefuseWhatIsNotThere) {
     CRCSiteLocalSearch2 local;
     EXPECT_EQ(local.Create(nullptr, nullptr, nullptr), VDB_ERR_BAD_ARGUMENT);
 }
+
+// A reader playback keeps open seeks again, goes back to a key frame and steps on without
+// opening a file of the store while nothing was added; what the recorder adds next is found.
+TEST_F(Store, AKeptReaderSeeksAgainWithoutOpeningTheStore) {
+    CRCSiteLocalSearch2 reader;
+    ASSERT_EQ(reader.Create(recorder->list.get(), recorder->index.get(), nullptr), 0);
+    long rc = 0;
+    CVTime none;
+    for (const size_t k : {size_t{150}, size_t{20}, size_t{280}}) {
+        ASSERT_TRUE(Move(reader, 0xE30000, kept[k].time, -1, nullptr, &rc));
+        ASSERT_EQ(rc, 0);
+    }
+
+    OpenWatch watch(Station::Local(Station::Folder()));
+    ASSERT_TRUE(watch.Ok());
+    for (const size_t k : {size_t{160}, size_t{30}, size_t{290}}) {
+        SCOPED_TRACE(k);
+        auto f = Move(reader, 0xE30000, kept[k].time, -1, nullptr, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(TimeOf(*f), kept[k].time);
+        size_t key = k;
+        while (kept[key].camera != kept[k].camera || kept[key].type != 1)
+            --key;
+        CSIBoxFrameID keyId = IdOf(kept[key]);
+        f = Move(reader, 0x5C0000, none, kept[k].camera, &keyId, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(TimeOf(*f), kept[key].time);
+        f = Move(reader, 0x420000, none, -1, nullptr, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(TimeOf(*f), kept[key + 1].time);
+    }
+    EXPECT_EQ(watch.Take(), std::set<std::string>{});
+
+    const FrameSpec more{kept.back().time + 37, 1, 1, kPayload};
+    recorder->Put(more);
+    auto f = Move(reader, 0xE30000, more.time, -1, nullptr, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(TimeOf(*f), more.time);
+    EXPECT_EQ(CameraOf(*f), 1);
+}
+
+namespace {
+
+// Two cameras in turn, each with a key frame every kRun of its frames, over box ends: a picture's
+// run of frames often begins in the box before its own.
+constexpr int kRun = 9;
+constexpr int kRunFrames = 280;
+
+class StoreRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recorder = std::make_unique<Recorder>();
+        for (int i = 0; i < kRunFrames; ++i) {
+            const int camera = i % 2, k = i / 2;
+            const int key = (k - k % kRun) * 2 + camera; // the frame of this run's key frame
+            FrameSpec s{TimeAt(i), camera, k % kRun == 0 ? 1 : 3, kPayload, TimeAt(key)};
+            recorder->Put(s);
+            written.push_back(s);
+        }
+    }
+    CVTime TimeAt(int i) const { return base + i * 37; }
+
+    testing_support::ScopedTimeZone zone{"UTC"};
+    Station station;
+    std::unique_ptr<Recorder> recorder;
+    CVTime base{2024, 4, 2, 13, 59, 0, 0};
+    std::vector<FrameSpec> written;
+};
+
+} // namespace
+
+// A seek to a dependent picture goes back to the key frame of the picture's own run, the one its
+// frame names, and no earlier one: from there the camera's next frames lead to the picture in as
+// many steps as it lies after its key frame. For a reader made for the seek and one kept open.
+TEST_F(StoreRuns, ASeekDecodesFromTheKeyFrameOfThePicturesOwnRun) {
+    CRCSiteLocalSearch2 kept;
+    ASSERT_EQ(kept.Create(recorder->list.get(), recorder->index.get(), nullptr), 0);
+    CVTime none;
+    for (int i = 2 * kRun; i < kRunFrames; i += 3) {
+        const FrameSpec& wanted = written[static_cast<size_t>(i)];
+        if (wanted.type != 3)
+            continue;
+        SCOPED_TRACE(i);
+        CRCSiteLocalSearch2 fresh;
+        ASSERT_EQ(fresh.Create(recorder->list.get(), recorder->index.get(), nullptr), 0);
+        for (CReadController2* reader :
+             {static_cast<CReadController2*>(&fresh), static_cast<CReadController2*>(&kept)}) {
+            ASSERT_EQ(reader->SetCameraSelect(1 << wanted.camera), 0);
+            long rc = 0;
+            auto f = Move(*reader, 0xE30000, wanted.time, -1, nullptr, &rc);
+            ASSERT_EQ(rc, 0);
+            ASSERT_EQ(TimeOf(*f), wanted.time);
+            CSIBoxFrameID key = f->GetIndex()->IFrameID;
+            f = Move(*reader, 0x5C0000, none, wanted.camera, &key, &rc);
+            ASSERT_EQ(rc, 0);
+            EXPECT_EQ(f->GetIndex()->byFrameType, 1);
+            EXPECT_EQ(TimeOf(*f), wanted.key);
+            int steps = 0;
+            while (TimeOf(*f) != wanted.time) {
+                f = Move(*reader, 0x4A0000, none, wanted.camera, nullptr, &rc);
+                ASSERT_EQ(rc, 0);
+                ASSERT_LE(TimeOf(*f), wanted.time);
+                ++steps;
+            }
+            EXPECT_EQ(steps, (i / 2) % kRun);
+        }
+    }
+}
