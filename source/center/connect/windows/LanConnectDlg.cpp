@@ -1,6 +1,7 @@
 #include "source/center/connect/windows/LanConnectDlg.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/StartupTrace.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
@@ -186,6 +187,7 @@ void CLanConnectDlg::JoinWorker() {
 }
 
 void CLanConnectDlg::StartConnect() {
+    plat::StartupMark("connect starts");
     m_phase = Phase::Connecting;
     // Every attempt is guarded by the time-out, not only the first of the program's run.
     SetTimer(kTimeoutTimer, kTimeoutMs);
@@ -240,6 +242,7 @@ LRESULT CLanConnectDlg::OnConnectDone(WPARAM, LPARAM) {
     if (phase == Phase::Connecting) {
         m_bCounting = false;
         KillTimer(kCounterTimer);
+        plat::StartupMark("connect answered");
         if (m_nConnectResult >= 0) {
             m_phase = Phase::Connected;
         } else {
