@@ -103,7 +103,6 @@ BOOL CLanConnectDlg::OnInitDialog() {
     m_Gauge.SetPos(0);
 
     SetTimer(kStartTimer, kStartMs);
-    SetTimer(kSetupTimer, kStartMs);
 
     SetDlgItemText(IDOK, LoadResString(IDS_OK));
     SetDlgItemText(IDCANCEL, LoadResString(IDS_CANCEL));
@@ -118,11 +117,6 @@ BOOL CLanConnectDlg::DestroyWindow() {
 }
 
 void CLanConnectDlg::OnTimer(UINT_PTR id) {
-    if (id == kSetupTimer && m_phase == Phase::Connected) {
-        KillTimer(kSetupTimer);
-        PostConnectSetup();
-        return;
-    }
     if (id == kTimeoutTimer) {
         KillTimer(kTimeoutTimer);
         OnCancel();
@@ -245,6 +239,7 @@ LRESULT CLanConnectDlg::OnConnectDone(WPARAM, LPARAM) {
         plat::StartupMark("connect answered");
         if (m_nConnectResult >= 0) {
             m_phase = Phase::Connected;
+            PostConnectSetup();
         } else {
             // The failure handling of the time-out runs at once.
             m_phase = Phase::Idle;
@@ -306,7 +301,6 @@ void CLanConnectDlg::OnCancel() {
         return;
     if (CWnd* cancel = GetDlgItem(IDCANCEL))
         cancel->EnableWindow(FALSE);
-    KillTimer(kSetupTimer);
     KillTimer(kTimeoutTimer);
     const Phase phase = m_phase;
     m_phase = Phase::Ended;
