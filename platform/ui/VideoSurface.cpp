@@ -1,6 +1,7 @@
 #include "platform/ui/VideoSurface.h"
 
 #include "platform/base/Event.h"
+#include "platform/base/StartupTrace.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/PaintDC.h"
@@ -890,6 +891,7 @@ void VideoSurface::OnPaint() {
                 }
                 painter->drawImage(place, c.ready.image);
                 shows[i] = true;
+                plat::StartupMarkOnce("first live or played picture painted");
                 if (!c.ready.painted) {
                     c.ready.painted = true;
                     m_core->painted.fetch_add(1);

@@ -1,6 +1,7 @@
 #include "source/center/connect/PostConnectSetup.h"
 
 #include "platform/base/FileLookup.h"
+#include "platform/base/StartupTrace.h"
 #include "platform/storerecords/VIFManager.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
@@ -91,7 +92,9 @@ CPostConnectResult CPostConnectSetup::Run(const std::atomic<bool>& cancel) {
     if (m_step)
         m_step(IDS_CONNECT_CHECKING);
     session->SetBusyFlag();
-    if (!Login(result))
+    const bool loggedIn = Login(result);
+    plat::StartupMark("login answered");
+    if (!loggedIn)
         return result;
     if (cancel.load()) {
         session->ClearBusyFlag();
@@ -110,6 +113,7 @@ CPostConnectResult CPostConnectSetup::Run(const std::atomic<bool>& cancel) {
         m_step(IDS_CONNECT_RECEIVING);
     PrepareSiteFolder();
     Download(result, cancel);
+    plat::StartupMark("setup files downloaded");
     if (cancel.load()) {
         result.resultCode = -4;
         return result;

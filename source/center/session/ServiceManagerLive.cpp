@@ -4,6 +4,7 @@
 
 #include "libs/videostore/VUtilConfig.h"
 #include "platform/base/FileLookup.h"
+#include "platform/base/StartupTrace.h"
 #include "platform/strings/ResString.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/session/FrameQueue.h"
@@ -42,6 +43,7 @@ int CServiceManager::StartLive(uint16_t cameraMask) {
     m_LiveReceiver.SetPaused(false);
     const uint8_t body[2] = {static_cast<uint8_t>(cameraMask), static_cast<uint8_t>(cameraMask >> 8)};
     m_Control.SendFrame(SVC_LIVE_START, nullptr, 0, body, sizeof body);
+    plat::StartupMark("live video asked for");
     if (CFrameQueue* queue = m_pFrameQueue.load())
         queue->Enable();
     return 0;

@@ -1,6 +1,7 @@
 #include "source/center/connect/windows/LanConnectDlg.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/StartupTrace.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
@@ -102,7 +103,6 @@ BOOL CLanConnectDlg::OnInitDialog() {
     m_Gauge.SetPos(0);
 
     SetTimer(kStartTimer, kStartMs);
-    SetTimer(kSetupTimer, kStartMs);
 
     SetDlgItemText(IDOK, LoadResString(IDS_OK));
     SetDlgItemText(IDCANCEL, LoadResString(IDS_CANCEL));
@@ -117,11 +117,6 @@ BOOL CLanConnectDlg::DestroyWindow() {
 }
 
 void CLanConnectDlg::OnTimer(UINT_PTR id) {
-    if (id == kSetupTimer && m_phase == Phase::Connected) {
-        KillTimer(kSetupTimer);
-        PostConnectSetup();
-        return;
-    }
     if (id == kTimeoutTimer) {
         KillTimer(kTimeoutTimer);
         OnCancel();
@@ -186,6 +181,7 @@ void CLanConnectDlg::JoinWorker() {
 }
 
 void CLanConnectDlg::StartConnect() {
+    plat::StartupMark("connect starts");
     m_phase = Phase::Connecting;
     // Every attempt is guarded by the time-out, not only the first of the program's run.
     SetTimer(kTimeoutTimer, kTimeoutMs);
@@ -240,8 +236,10 @@ LRESULT CLanConnectDlg::OnConnectDone(WPARAM, LPARAM) {
     if (phase == Phase::Connecting) {
         m_bCounting = false;
         KillTimer(kCounterTimer);
+        plat::StartupMark("connect answered");
         if (m_nConnectResult >= 0) {
             m_phase = Phase::Connected;
+            PostConnectSetup();
         } else {
             // The failure handling of the time-out runs at once.
             m_phase = Phase::Idle;
@@ -303,7 +301,6 @@ void CLanConnectDlg::OnCancel() {
         return;
     if (CWnd* cancel = GetDlgItem(IDCANCEL))
         cancel->EnableWindow(FALSE);
-    KillTimer(kSetupTimer);
     KillTimer(kTimeoutTimer);
     const Phase phase = m_phase;
     m_phase = Phase::Ended;

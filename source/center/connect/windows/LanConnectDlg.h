@@ -25,13 +25,15 @@ public:
     static constexpr int IDC_SPARE_CANCEL = 3172;
     static constexpr int kGaugeId = 101;
     static constexpr int kGaugeMax = 120;
-    // Timers: the start of the connect, the start of the set-up once connected, the time-out, and
-    // the counter that steps the gauge once per second while the connect runs.
+    // Timers: the start of the connect, the time-out, and the counter that steps the gauge once per
+    // second while the connect runs. The connect starts at the first turn of the dialog's loop (the
+    // shortest timer), once the dialog is up and its Cancel can be served; the set-up (login, user
+    // check, setup files) follows as soon as the connect has answered. Nothing waits a fixed time:
+    // a person who starts the client waits for the site, not for a clock.
     static constexpr UINT_PTR kStartTimer = 1;
-    static constexpr UINT_PTR kSetupTimer = 2;
     static constexpr UINT_PTR kCounterTimer = 3;
     static constexpr UINT_PTR kTimeoutTimer = 1099;
-    static constexpr UINT kStartMs = 1000;
+    static constexpr UINT kStartMs = 10;
     static constexpr UINT kCounterMs = 100;
     static constexpr UINT kTimeoutMs = 30000;
     // How long Cancel keeps the window painting after stopping the connect.

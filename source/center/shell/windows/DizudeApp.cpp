@@ -2,6 +2,7 @@
 
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Settings.h"
+#include "platform/base/StartupTrace.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Resources.h"
@@ -288,6 +289,7 @@ BOOL CDizudeApp::InitInstance() {
     }
     m_pMainDlg->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_pMainDlg->ShowWindow(SW_SHOW);
+    plat::StartupMark("main window created and shown");
 
     // 20. The camera tree beside it, owned by it: it stands over the main window, never over other
     // programs' windows.

@@ -6,6 +6,7 @@
 #include "platform/base/FileWrite.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Settings.h"
+#include "platform/base/StartupTrace.h"
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/ControlMessages.h"
@@ -210,6 +211,7 @@ void CDizudeDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CDizudeDlg::OnInitDialog() {
     // 1. The dialog, the command handlers' flags, the system menu.
+    plat::StartupMark("main window: initialisation starts");
     CDialog::OnInitDialog();
     m_bCommandPortAction = 0;
     m_bCameraClickPending = 0;
@@ -267,6 +269,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     // 11. The skin.
     ShowControl(IDC_AUDIO_PLAY_SET, false);
     LoadSkinBitmaps();
+    plat::StartupMark("main window: skin pictures loaded");
 
     // 12-13. The caption buttons: close and minimise, maximise out of sight, P2P outside the
     // command-line connect mode.
@@ -387,6 +390,7 @@ BOOL CDizudeDlg::OnInitDialog() {
         // window shows first, at the screen's top-left corner, so the person sees it connect.
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
         AutoLinkAtStart();
+        plat::StartupMark("main window: start-up connections done");
     }
     m_bSiteSearchStep = 0;
 
@@ -430,6 +434,7 @@ BOOL CDizudeDlg::OnInitDialog() {
 
     // 43.
     m_bCameraClickPending = 0;
+    plat::StartupMark("main window: initialisation ends");
     return TRUE;
 }
 

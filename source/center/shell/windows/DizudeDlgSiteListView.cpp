@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kCameraListFile = "CameraList.dat";
 constexpr const char* kAutoLinkFile = "\\data\\autolink.dat";
-constexpr uint32_t kAutoLinkPauseMs = 150;
 constexpr int kCameras = 16;
 constexpr COLORREF kOpenSiteText = RGB(255, 0, 0);
 constexpr COLORREF kOtherSiteText = RGB(0, 255, 0);
@@ -297,9 +296,10 @@ void CDizudeDlg::AutoLinkAtStart() {
         lastLinked = readable && links.GetValue(SiteIdOf(item->SiteInfo), "autolink") == "1";
         if (lastLinked)
             ConnectListedSite();
-        PumpMessages(kAutoLinkPauseMs);
-        if (IsSessionConnected())
-            PumpMessages(kAutoLinkPauseMs);
+        // The connection has waited for its own answers: what it left for the window (repaints,
+        // the first live pictures) is served before the next site, without a fixed pause that
+        // would hold back the rest of the start-up.
+        PumpMessages(0);
     }
     if (!lastLinked)
         RestoreAllSiteCameras();

@@ -8,6 +8,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Settings.h"
+#include "platform/base/TimerService.h"
 #include "platform/dialup/DialUp.h"
 #include "platform/dialup/DialUpSettings.h"
 #include "platform/dialup/testing/PtyModem.h"
@@ -598,6 +599,33 @@ TEST_F(LanConnectTest, CancelAndTheTimeOutEndTheConnectAndTheLoginWhileTheyWait)
 // A report handled while the worker is still finishing waits for it, and the time-out can come in
 // through that wait: it ends the worker and the dialog, and the report's handler then finds the
 // worker joined and the dialog over, neither joining again nor starting the failure handling anew.
+// The person waits for the site, not for a clock: the connect starts at the dialog's first turn
+// (the shortest timer) and the login leaves as soon as the connect has answered, with the clock
+// standing still; so does the rest of the set-up, down to the dialog's end.
+TEST_F(LanConnectTest, TheConnectAndTheLoginWaitForTheSiteAloneNotForAClock) {
+    WritePorts(site.ControlPort(), site.VideoPort());
+    site.ClearReceived();
+    main.Reset();
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& window) {
+        auto& dialog = static_cast<CLanConnectDlg&>(window);
+        AdvanceTime(plat::TimerService::kMinimumPeriod);
+        EXPECT_TRUE(testing_ui::OffUiThread([&] { return site.WaitForControlLinks(1, kWaitMs); }))
+            << "the connect has started";
+        ASSERT_TRUE(testing_ui::OffUiThread([&] { return dialog.WaitForWorker(kWaitMs); }));
+        ProcessEvents(); // the connect's report: the set-up starts at once
+        EXPECT_TRUE(testing_ui::OffUiThread([&] { return site.WaitForFrame(SVC_LOGIN, kWaitMs); }))
+            << "the login left without the clock moving on";
+        for (int turn = 0; turn < 3 && !dialog.IsFinished(); ++turn) {
+            RunOffUiThread([&] { dialog.WaitForWorker(kWaitMs); });
+            ProcessEvents();
+        }
+        EXPECT_TRUE(dialog.IsFinished());
+    });
+    EXPECT_EQ(procedure.ConnectToSite(Site("S0001", "127.0.0.1", "Depot")), 0);
+    EXPECT_TRUE(main.warnings.empty());
+    EXPECT_EQ(site.LastSiteCode(), "S0001");
+}
+
 TEST_F(LanConnectTest, TheTimeOutInsideTheWaitOfAReportEndsTheDialogOnce) {
     StalledListener stalled;
     ASSERT_NE(stalled.Port(), 0);
