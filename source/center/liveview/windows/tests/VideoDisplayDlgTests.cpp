@@ -584,6 +584,7 @@ TEST_F(VideoDisplayDlgTest, TheBrightnessLevelLightensTheZoomedCellsPictureInSte
 TEST_F(VideoDisplayDlgTest, TheSmoothSharpLevelSoftensOrSharpensTheZoomedCellsEdgesAndNothingElse) {
     // Camera 8 alone, grey bands of luma 80 and 170, 16 pixels each.
     const std::vector<BYTE> bands = Bands(320, 240, 80, 170, 16);
+    dlg->SetLiveDivision(videodisplay::DivisionForCount(1));
     std::thread decoder([&] {
         dlg->SetCurrentSite(0, 8);
         dlg->ShowPicture(bands.data(), 320, 240, nullptr, 8, 0x0100, Noon());
