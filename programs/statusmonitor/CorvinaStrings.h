@@ -83,6 +83,36 @@ inline constexpr uint32_t IDS_REMOVE = 10046;
 inline constexpr uint32_t IDS_REMOVE_ALL = 10047;
 inline constexpr uint32_t IDS_SETUP_CHECK_LIST = 10072;
 
+// The AutoCheck dialogs: site selection, the run and its result.
+inline constexpr uint32_t IDS_SITE_INFO = 10032;
+inline constexpr uint32_t IDS_SITE_CODE = 10033;
+inline constexpr uint32_t IDS_SITE_NAME = 10034;
+inline constexpr uint32_t IDS_PROCESS_INFO = 10035;
+inline constexpr uint32_t IDS_STATUS_CHECK = 10036;
+inline constexpr uint32_t IDS_VIEW_RESULT = 10037;
+inline constexpr uint32_t IDS_RESULT_DIALOG = 10038;
+inline constexpr uint32_t IDS_CHECK_TIME = 10039;
+inline constexpr uint32_t IDS_CHECK_RESULT = 10040;
+inline constexpr uint32_t IDS_CHECK_CAMERA = 10041;
+inline constexpr uint32_t IDS_CHECK_CONTROL = 10042;
+inline constexpr uint32_t IDS_CHECK_ITEM = 10043;
+inline constexpr uint32_t IDS_BEGIN_CHECK = 10048;
+inline constexpr uint32_t IDS_WAITING = 10089;
+inline constexpr uint32_t IDS_NONE = 10091;
+inline constexpr uint32_t IDS_SUCCESS = 10092;
+inline constexpr uint32_t IDS_FAIL = 10093;
+inline constexpr uint32_t IDS_PROCESS = 10094;
+inline constexpr uint32_t IDS_COLUMN_SITE_CODE = 10098;
+inline constexpr uint32_t IDS_COLUMN_SITE_NAME = 10099;
+inline constexpr uint32_t IDS_COLUMN_CHECK_NAME = 10100;
+inline constexpr uint32_t IDS_COLUMN_STATUS = 10101;
+inline constexpr uint32_t IDS_RECEIVED_CAMERA = 61205;
+inline constexpr uint32_t IDS_REQUEST_CONTROL = 61206;
+inline constexpr uint32_t IDS_REQUEST_RECORD = 61207;
+inline constexpr uint32_t IDS_RECEIVED_CONTROL = 61208;
+inline constexpr uint32_t IDS_RECEIVED_RECORD = 61209;
+inline constexpr uint32_t IDS_REQUEST_CAMERA = 61210;
+
 // The folder of the tables: "corvina-strings" beside the program, else
 // "../share/dizude/corvina-strings" from it, else the source tree's strings folder.
 std::filesystem::path StringTableFolder();

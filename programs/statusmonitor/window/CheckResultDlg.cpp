@@ -2,9 +2,11 @@
 
 #include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/Util.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CheckRun.h"
+#include "programs/statusmonitor/CorvinaStrings.h"
 
 #include <string>
 
@@ -76,6 +78,16 @@ void CCheckResultDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CCheckResultDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The string table's texts replace the template's.
+    using namespace corvina;
+    SetWindowText(LoadResString(IDS_RESULT_DIALOG));
+    static constexpr std::pair<int, uint32_t> kTexts[] = {
+        {IDC_SITE_CODE_LABEL, IDS_SITE_CODE}, {IDC_SITE_NAME_LABEL, IDS_SITE_NAME},
+        {IDC_RESULT_LABEL, IDS_CHECK_RESULT}, {IDC_CHECK_TIME_LABEL, IDS_CHECK_TIME},
+        {IDC_CAMERA_LABEL, IDS_CHECK_CAMERA}, {IDC_CONTROL_LABEL, IDS_CHECK_CONTROL},
+        {IDC_RECORD_LABEL, IDS_RECORD},       {IDOK, IDS_OK}};
+    for (const auto& [control, text] : kTexts)
+        SetDlgItemText(control, LoadResString(text));
     if (!m_pItem) {
         AfxMessageBox("Error: result object not set..");
         return TRUE;

@@ -4,8 +4,10 @@
 #include "libs/statuslink/LinkMessages.h"
 #include "libs/statuslink/Util.h"
 #include "platform/base/PortTable.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
+#include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/window/CheckResultDlg.h"
 
 #include <ctime>
@@ -44,8 +46,6 @@ constexpr ui::DlgTemplate kTemplate{
     CCheckRunDlg::IDD, 0, 0,     381, 221, "AutoCheck", WS_POPUP | WS_CAPTION | DS_MODALFRAME,
     nullptr,           0, kItems};
 
-constexpr const char* kNone = "None";
-
 } // namespace
 
 CCheckRunDlg::CCheckRunDlg(CWnd* parent) : CDialog(kTemplate, parent) {
@@ -72,10 +72,23 @@ BOOL CCheckRunDlg::OnInitDialog() {
     m_runList.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     m_runList.SetBkColor(RGB(222, 222, 222));
     m_runList.SetTextBkColor(RGB(192, 192, 192));
-    m_runList.InsertColumn(0, "Site code", LVCFMT_LEFT, 70);
-    m_runList.InsertColumn(1, "Site name", LVCFMT_LEFT, 110);
-    m_runList.InsertColumn(2, "Check name", LVCFMT_LEFT, 110);
-    m_runList.InsertColumn(kStatusColumn, "Status", LVCFMT_LEFT, 70);
+    // The string table's texts replace the template's.
+    using namespace corvina;
+    static constexpr std::pair<int, uint32_t> kTexts[] = {{IDC_SITE_GROUP, IDS_SITE_INFO},
+                                                          {IDC_SITE_CODE_LABEL, IDS_SITE_CODE},
+                                                          {IDC_SITE_NAME_LABEL, IDS_SITE_NAME},
+                                                          {IDC_PROCESS_GROUP, IDS_PROCESS_INFO},
+                                                          {IDC_CONNECT_LABEL, IDS_CONNECT},
+                                                          {IDC_STATUS_CHECK_LABEL, IDS_STATUS_CHECK},
+                                                          {IDC_VIEW, IDS_VIEW_RESULT},
+                                                          {IDOK, IDS_OK},
+                                                          {IDC_STOP, IDS_CANCEL}};
+    for (const auto& [control, text] : kTexts)
+        SetDlgItemText(control, LoadResString(text));
+    m_runList.InsertColumn(0, LoadResString(IDS_COLUMN_SITE_CODE).c_str(), LVCFMT_LEFT, 70);
+    m_runList.InsertColumn(1, LoadResString(IDS_COLUMN_SITE_NAME).c_str(), LVCFMT_LEFT, 110);
+    m_runList.InsertColumn(2, LoadResString(IDS_COLUMN_CHECK_NAME).c_str(), LVCFMT_LEFT, 110);
+    m_runList.InsertColumn(kStatusColumn, LoadResString(IDS_COLUMN_STATUS).c_str(), LVCFMT_LEFT, 70);
     if (!m_pSelection) {
         AfxMessageBox("Connection list not define.");
         return TRUE;
@@ -84,7 +97,7 @@ BOOL CCheckRunDlg::OnInitDialog() {
         const CSiteInfo& site = (*m_pSelection)[i].SiteItem.SiteInfo;
         const int row = m_runList.InsertItem(static_cast<int>(i), osprane::ReadField(site.szSiteID).c_str());
         m_runList.SetItemText(row, 1, osprane::ReadField(site.szSiteName).c_str());
-        m_runList.SetItemText(row, kStatusColumn, "Waiting");
+        m_runList.SetItemText(row, kStatusColumn, LoadResString(corvina::IDS_WAITING).c_str());
     }
     m_runList.EnableWindow(FALSE);
     GetDlgItem(IDOK)->EnableWindow(FALSE);
@@ -101,7 +114,7 @@ BOOL CCheckRunDlg::OnInitDialog() {
 
 void CCheckRunDlg::ShowNone() {
     for (int id : {IDC_SITE_CODE, IDC_SITE_NAME, IDC_CONNECT, IDC_STATUS_CHECK})
-        SetDlgItemText(id, kNone);
+        SetDlgItemText(id, LoadResString(corvina::IDS_NONE));
 }
 
 void CCheckRunDlg::SetRowStatus(const std::string& text) {
@@ -130,8 +143,8 @@ void CCheckRunDlg::StartNext() {
     const CSiteInfo& site = item->SiteItem.SiteInfo;
     SetDlgItemText(IDC_SITE_CODE, osprane::ReadField(site.szSiteID));
     SetDlgItemText(IDC_SITE_NAME, osprane::ReadField(site.szSiteName));
-    SetDlgItemText(IDC_CONNECT, "Connecting...");
-    SetRowStatus("Process");
+    SetDlgItemText(IDC_CONNECT, LoadResString(corvina::IDS_CONNECTING));
+    SetRowStatus(LoadResString(corvina::IDS_PROCESS));
     m_runList.SetItemText(m_run->CurrentIndex(), 2,
                           CUtil::TimeStringGenerate(item->tCheckTime, m_nClockFormat).c_str());
     const uint16_t port = plat::ReadPort(plat::PortId::Corvina);
@@ -149,8 +162,8 @@ void CCheckRunDlg::StartNext() {
 void CCheckRunDlg::Fail() {
     KillTimer(kTimerAnswer);
     m_bAsking = false;
-    SetDlgItemText(IDC_CONNECT, "Connect failed.");
-    SetRowStatus("Fail");
+    SetDlgItemText(IDC_CONNECT, LoadResString(corvina::IDS_CONNECT_FAILED));
+    SetRowStatus(LoadResString(corvina::IDS_FAIL));
     m_run->OnFailure();
     SetTimer(kTimerNext, corvina::CheckRun::kPauseMs);
     m_link.Disconnect();
@@ -160,7 +173,7 @@ void CCheckRunDlg::Succeed() {
     KillTimer(kTimerAnswer);
     m_bAsking = false;
     SetTimer(kTimerNext, corvina::CheckRun::kPauseMs);
-    SetRowStatus("Success");
+    SetRowStatus(LoadResString(corvina::IDS_SUCCESS));
     m_link.Disconnect();
 }
 
@@ -168,15 +181,15 @@ void CCheckRunDlg::Ask(CheckAsk ask) {
     switch (ask) {
     case CheckAsk::Camera:
         m_link.RequestCameraStatus(1);
-        SetDlgItemText(IDC_STATUS_CHECK, "Request camera info.");
+        SetDlgItemText(IDC_STATUS_CHECK, LoadResString(corvina::IDS_REQUEST_CAMERA));
         break;
     case CheckAsk::Control:
         m_link.RequestCtrlStatus(1);
-        SetDlgItemText(IDC_STATUS_CHECK, "Request Control Info.");
+        SetDlgItemText(IDC_STATUS_CHECK, LoadResString(corvina::IDS_REQUEST_CONTROL));
         break;
     case CheckAsk::Record:
         m_link.RequestRecStatus();
-        SetDlgItemText(IDC_STATUS_CHECK, "Request REC Info.");
+        SetDlgItemText(IDC_STATUS_CHECK, LoadResString(corvina::IDS_REQUEST_RECORD));
         break;
     case CheckAsk::Nothing:
         Succeed();
@@ -194,7 +207,7 @@ LRESULT CCheckRunDlg::OnConnectResult(WPARAM wParam, LPARAM) {
     }
     Ask(m_run->OnConnected());
     if (m_bAsking)
-        SetDlgItemText(IDC_CONNECT, "Connecting...");
+        SetDlgItemText(IDC_CONNECT, LoadResString(corvina::IDS_CONNECTING));
     return 0;
 }
 
@@ -208,7 +221,7 @@ LRESULT CCheckRunDlg::OnLinkClosed(WPARAM, LPARAM) {
 LRESULT CCheckRunDlg::OnCameraStates(WPARAM, LPARAM) {
     if (!m_bAsking)
         return 0;
-    SetDlgItemText(IDC_STATUS_CHECK, "Received camera state");
+    SetDlgItemText(IDC_STATUS_CHECK, LoadResString(corvina::IDS_RECEIVED_CAMERA));
     int32_t states[16] = {};
     m_store.GetCameraStatus(states);
     Ask(m_run->OnCameraStates(states, 16));
@@ -218,7 +231,7 @@ LRESULT CCheckRunDlg::OnCameraStates(WPARAM, LPARAM) {
 LRESULT CCheckRunDlg::OnControlStates(WPARAM, LPARAM) {
     if (!m_bAsking)
         return 0;
-    SetDlgItemText(IDC_STATUS_CHECK, "Received control state.");
+    SetDlgItemText(IDC_STATUS_CHECK, LoadResString(corvina::IDS_RECEIVED_CONTROL));
     int32_t states[16] = {};
     m_store.GetCtrlStatus(states);
     Ask(m_run->OnControlStates(states, 16));
@@ -228,7 +241,7 @@ LRESULT CCheckRunDlg::OnControlStates(WPARAM, LPARAM) {
 LRESULT CCheckRunDlg::OnRecordState(WPARAM, LPARAM) {
     if (!m_bAsking)
         return 0;
-    SetDlgItemText(IDC_STATUS_CHECK, "Received record state.");
+    SetDlgItemText(IDC_STATUS_CHECK, LoadResString(corvina::IDS_RECEIVED_RECORD));
     REC_STATUS status{};
     m_store.GetRecState(&status);
     Ask(m_run->OnRecordState(status));
@@ -257,7 +270,7 @@ void CCheckRunDlg::OnStop() {
             m_run->Cancel();
         return;
     }
-    SetRowStatus("Fail");
+    SetRowStatus(LoadResString(corvina::IDS_FAIL));
     m_run->Cancel();
     m_link.Disconnect();
     EndRun();

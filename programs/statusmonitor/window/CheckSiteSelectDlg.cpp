@@ -1,9 +1,11 @@
 #include "programs/statusmonitor/window/CheckSiteSelectDlg.h"
 
 #include "libs/statuslink/FixedText.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "programs/statusmonitor/CheckSelection.h"
+#include "programs/statusmonitor/CorvinaStrings.h"
 #include "programs/statusmonitor/SiteList.h"
 #include "programs/statusmonitor/window/CorvinaPictures.h"
 
@@ -78,6 +80,19 @@ BOOL CCheckSiteSelectDlg::OnInitDialog() {
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     m_list.SetBkColor(RGB(222, 222, 222));
     m_list.SetTextBkColor(RGB(222, 222, 222));
+    // The string table's texts replace the template's.
+    using namespace corvina;
+    static constexpr std::pair<int, uint32_t> kTexts[] = {{IDC_CHECK_ITEM_GROUP, IDS_CHECK_ITEM},
+                                                          {IDC_CAMERA, IDS_CHECK_CAMERA},
+                                                          {IDC_CONTROL, IDS_CHECK_CONTROL},
+                                                          {IDC_RECORD, IDS_RECORD},
+                                                          {IDC_ADD, IDS_ADD},
+                                                          {IDC_REMOVE, IDS_REMOVE},
+                                                          {IDC_REMOVE_ALL, IDS_REMOVE_ALL},
+                                                          {IDOK, IDS_BEGIN_CHECK},
+                                                          {IDCANCEL, IDS_CANCEL}};
+    for (const auto& [control, text] : kTexts)
+        SetDlgItemText(control, LoadResString(text));
     m_list.InsertColumn(0, "Site name", LVCFMT_LEFT, 165);
     if (!m_pSiteList)
         return TRUE;

@@ -6,6 +6,7 @@
 #include "platform/base/Thread.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/ServiceCodes.h"
+#include "source/center/session/SessionEndHook.h"
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 
@@ -315,6 +316,9 @@ bool CServiceManager::TearDown(int32_t code) {
             return true;
         m_bClosing = true;
     }
+    // A camera drag from the tree is cancelled first: no camera of this site is dropped
+    // once it is gone.
+    session_end::CancelCameraDrag();
     StopSession();
     TellSessionClosed(code);
     return true;
@@ -347,6 +351,9 @@ int CServiceManager::CloseConnect() {
         m_bClosing = true;
     }
     if (!already) {
+        // A camera drag from the tree is cancelled first: no camera of this site is dropped
+        // once it is gone.
+        session_end::CancelCameraDrag();
         // A link that had already ended on its own (the site closed or broke it during the login,
         // while the connect procedure held the session, or just before the session thread saw
         // it) is a lost link, even though the client now closes the session itself: the main

@@ -94,6 +94,7 @@ public:
     std::string CurrentTimeText() override { return "2024/06/01-10:00:00"; }
     void GoToTime(const BookmarkTimeFields&) override {}
     void ShowBusy(bool) override {}
+    std::string ProductTitle() override { return {}; }
 };
 
 // A session logged in to the fake site on loopback, for the windows that ask the site at start.

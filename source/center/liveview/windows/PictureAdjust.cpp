@@ -3,6 +3,7 @@
 #include "platform/imaging/YuvConvert.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -187,4 +188,28 @@ bool CPictureAdjust::Commit(BYTE* buffer, int width, int height) {
         return false;
     std::memcpy(m_saved.data(), buffer, m_saved.size());
     return Adjust(buffer, kAdjustRestore, width, height);
+}
+
+bool SmoothSharpYuy2(const BYTE* src, BYTE* dst, int width, int height, int level, std::vector<BYTE>& work) {
+    if (src == nullptr || dst == nullptr || width <= 0 || height <= 0)
+        return false;
+    const size_t pixels = static_cast<size_t>(width) * height;
+    if (src != dst)
+        std::memcpy(dst, src, pixels * 2);
+    level = std::clamp(level, -2, 2);
+    if (level == 0)
+        return true;
+    // The filter takes three bytes a pixel: the luma goes in three times and one comes back.
+    work.resize(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i)
+        work[3 * i] = work[3 * i + 1] = work[3 * i + 2] = dst[2 * i];
+    const int strength = 3 * std::abs(level) - 1;
+    CImageFilter filter;
+    const bool ok = level < 0 ? filter.Smooth(work.data(), work.data(), width, height, strength)
+                              : filter.Sharp(work.data(), work.data(), width, height, strength);
+    if (!ok)
+        return false;
+    for (size_t i = 0; i < pixels; ++i)
+        dst[2 * i] = work[3 * i];
+    return true;
 }

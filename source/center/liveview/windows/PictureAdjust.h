@@ -80,3 +80,10 @@ private:
 // Converts a 24-bit picture (blue, green, red; top-down) into YUY2, BT.601 studio range, the
 // chroma of each pixel pair averaged.
 void Bgr24ToYuy2(const BYTE* bgr, int width, int height, BYTE* yuy2);
+
+// The smooth/sharp filter of the display window's zoomed cell: level -2 and -1 smooth, 1 and 2
+// sharpen, 0 copies. Only the luma is filtered, so colours and the picture's overall brightness
+// stay as they are; the two steps each way run over the filter's range (CImageFilter levels 2
+// and 5). src and dst are YUY2 (2 x width x height bytes) and may be the same buffer; work holds
+// the luma between the passes. False for a missing buffer or a size that is not positive.
+bool SmoothSharpYuy2(const BYTE* src, BYTE* dst, int width, int height, int level, std::vector<BYTE>& work);

@@ -531,6 +531,23 @@ bool CPopupImageViewer::SetBrightnessLevel(double level) {
     return true;
 }
 
+bool CPopupImageViewer::SetSmoothSharp(int steps) {
+    Lock lock(m_lock);
+    const int most = static_cast<int>(kLimits[kSharp].maximum);
+    const int target = std::clamp(steps, -most, most);
+    bool changed = false;
+    // Smoothing and sharpening undo each other one step at a time, so the way from one level to
+    // another is at most twice the range.
+    for (int i = 0; i < 4 * most; ++i) {
+        // A picture not yet adjusted starts from neither.
+        const int now = m_saved.empty() ? 0 : m_values.sharp - m_values.smooth;
+        if (now == target || !AdjustLocked(target > now ? kSharper : kSmoother))
+            break;
+        changed = true;
+    }
+    return changed;
+}
+
 CPopupImageViewer::AdjustValues CPopupImageViewer::GetAdjustValues() const {
     Lock lock(m_lock);
     return m_values;

@@ -142,6 +142,9 @@ public:
     bool AdjustImage(int command);
     bool RestoreOriginal();
     bool SetBrightnessLevel(double level);
+    // Smoothing (below 0) or sharpening (above 0) of the picture, one filter step per unit, held
+    // within the filter's six steps each way; other adjustments stay. True when it changed.
+    bool SetSmoothSharp(int steps);
     AdjustValues GetAdjustValues() const;
     bool IsAdjusted() const;
 

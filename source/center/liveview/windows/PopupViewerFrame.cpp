@@ -428,6 +428,12 @@ void CPopupViewerFrame::SetCellAdjustLevel(int n, int value) {
         h->SetBrightnessLevel(value - 100);
 }
 
+void CPopupViewerFrame::SetCellSmoothSharp(int n, int value) {
+    constexpr int kNeutral = 100, kStep = 5;
+    if (CPopupImageViewer* h = Holder(n))
+        h->SetSmoothSharp((value - kNeutral) / kStep);
+}
+
 void CPopupViewerFrame::RestoreCell(int n) {
     if (CPopupImageViewer* h = Holder(n))
         h->RestoreOriginal();

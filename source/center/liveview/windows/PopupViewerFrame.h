@@ -77,6 +77,9 @@ public:
     void InvalidateFrame(bool erase);
     int AdjustSelectedCell(int command);
     void SetCellAdjustLevel(int n, int value);
+    // The search layout's smooth/sharp slider (100 neutral, 5 a step) on cell n: each step below
+    // 100 smooths the picture one filter step more, each step above sharpens it.
+    void SetCellSmoothSharp(int n, int value);
     void RestoreCell(int n);
     void ZoomSelectedCell(bool in, bool reset);
     bool HasCellImage(int n) const;

@@ -146,8 +146,8 @@ public:
     void PostCellInfo(WPARAM code, int kind);
     void SetBrightnessLevel(int value);
     // The search layout's smooth/sharp slider (50..200, 100 neutral): 90, 95, 100, 105 and 110
-    // give the zoomed cell's filter levels -2..2 (below 90 -2, above 110 2), and its picture is
-    // filtered again at once.
+    // give the zoomed cell's filter levels -2..2 (below 90 -2, above 110 2: smoother below 100,
+    // sharper above), and its picture is filtered again at once. Brightness stays as it is.
     void SetSmoothSharp(int level);
     BOOL ApplyImageAdjust(int command);
     BOOL CommitImageAdjust();
@@ -262,6 +262,11 @@ private:
     void ConfigureOverlayLocked(int cell);
     void DeselectLocked();
     void ShowZoomedTileLocked();
+    // The cell's picture as it is shown: brightness and smooth/sharp applied into its adjusted
+    // buffer when either level is set, else the picture itself.
+    const BYTE* AdjustedPictureLocked(Cell& c);
+    // Shows the zoomed cell's picture again after a level changed.
+    void RedrawZoomedAdjustedLocked();
     void SendDomePacket(BYTE command, BYTE value, BYTE parameter);
     void StartStopTimer(uint32_t ms);
     void OnPtzTimer();
@@ -299,6 +304,8 @@ private:
 
     int m_shownState = 0;
     int m_brightnessLevel = 0;
+    int m_smoothSharpLevel = 0; // -2 smoothest .. 2 sharpest
+    std::vector<BYTE> m_filterWork;
     int m_lastPlaybackCell = -1;
     int m_currentSite = -1;
     int m_currentCell = -1;

@@ -102,13 +102,17 @@ void CVideoDisplayDlg::ShowZoomedTileLocked() {
         return;
     const int w = c.size.cx, h = c.size.cy;
     SetOverlayTileShift(cell, TileShift(w));
-    if (m_brightnessLevel != 0) {
-        c.adjusted.resize(c.picture.size());
-        AdjustYuvBrightness(c.picture.data(), c.adjusted.data(), w, h, m_brightnessLevel);
-        CopyPictureToTile(c.adjusted.data(), cell, w, h);
-    } else {
-        CopyPictureToTile(c.picture.data(), cell, w, h);
-    }
+    CopyPictureToTile(AdjustedPictureLocked(c), cell, w, h);
+}
+
+const BYTE* CVideoDisplayDlg::AdjustedPictureLocked(Cell& c) {
+    if (c.picture.empty() || (m_brightnessLevel == 0 && m_smoothSharpLevel == 0))
+        return c.picture.data();
+    const int w = c.size.cx, h = c.size.cy;
+    c.adjusted.resize(c.picture.size());
+    AdjustYuvBrightness(c.picture.data(), c.adjusted.data(), w, h, m_brightnessLevel);
+    SmoothSharpYuy2(c.adjusted.data(), c.adjusted.data(), w, h, m_smoothSharpLevel, m_filterWork);
+    return c.adjusted.data();
 }
 
 BOOL CVideoDisplayDlg::ShowCell(int n, const RECT& rect) {
@@ -249,24 +253,29 @@ void CVideoDisplayDlg::PostCellInfo(WPARAM code, int kind) {
 void CVideoDisplayDlg::SetBrightnessLevel(int value) {
     std::lock_guard lock(m_lock);
     m_brightnessLevel = BrightnessLevelFromSpinner(value);
+    RedrawZoomedAdjustedLocked();
+}
+
+void CVideoDisplayDlg::SetSmoothSharp(int level) {
+    std::lock_guard lock(m_lock);
+    // The same five steps as the brightness spinner's values.
+    m_smoothSharpLevel = BrightnessLevelFromSpinner(level);
+    RedrawZoomedAdjustedLocked();
+}
+
+void CVideoDisplayDlg::RedrawZoomedAdjustedLocked() {
     if (m_selected == 0)
         return;
     const int cell = m_selected - 1;
     Cell& c = m_cells[static_cast<size_t>(cell)];
     if (c.adjusted.empty() || c.adjusted.size() != c.picture.size())
         return;
-    AdjustYuvBrightness(c.picture.data(), c.adjusted.data(), c.size.cx, c.size.cy, m_brightnessLevel);
-    CopyPictureToTile(c.adjusted.data(), cell, c.size.cx, c.size.cy);
+    CopyPictureToTile(AdjustedPictureLocked(c), cell, c.size.cx, c.size.cy);
     if (!m_overlayShown) {
         ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
         m_overlayShown = true;
     }
     PushTileLocked(cell);
-}
-
-void CVideoDisplayDlg::SetSmoothSharp(int level) {
-    // The slider and the search panel's level spinner set the same filter of the zoomed cell.
-    SetBrightnessLevel(level);
 }
 
 BOOL CVideoDisplayDlg::AdjustImage(int cell, int command) {
@@ -329,11 +338,8 @@ const BYTE* CVideoDisplayDlg::CopyCellImage(int cell, SIZE* size, POINT* point, 
     if (width <= 0 || height <= 0)
         return nullptr;
     const BYTE* from = c.picture.data();
-    if (adjusted && m_brightnessLevel != 0) {
-        c.adjusted.resize(c.picture.size());
-        AdjustYuvBrightness(c.picture.data(), c.adjusted.data(), w, h, m_brightnessLevel);
-        from = c.adjusted.data();
-    }
+    if (adjusted)
+        from = AdjustedPictureLocked(c);
     c.exported.resize(static_cast<size_t>(width) * height * 2);
     for (int r = 0; r < height; ++r)
         std::memcpy(c.exported.data() + static_cast<size_t>(r) * width * 2,

@@ -1,13 +1,19 @@
 #include "source/center/look/windows/SiteTreeCtrl.h"
 
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/UiThread.h"
 #include "source/center/look/windows/MainWindowLink.h"
+#include "source/center/session/SessionEndHook.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 CSiteTreeCtrl::CSiteTreeCtrl() {
+    session_end::SetCameraDragCancel(&CSiteTreeCtrl::CancelRunningDrag);
     MapNotifyReflect(TVN_BEGINDRAG, [this](NMHDR* hdr, LRESULT* result) { OnBeginDrag(hdr, result); });
 }
 
@@ -17,6 +23,18 @@ uint16_t CSiteTreeCtrl::ShownCameraMask(int slot) {
     if (slot < 0 || slot >= kMaxSiteContexts || !g_apSiteStore[slot])
         return 0;
     return g_apSiteStore[slot]->m_wCameraMask1;
+}
+
+void CSiteTreeCtrl::CancelRunningDrag() {
+    const HWND window = s_dragWindow.load();
+    if (!window)
+        return;
+    ::PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (ui::IsUiThread())
+        return; // the drag's own loop takes the key once the caller returns to it
+    constexpr int kPollMs = 5;
+    for (int waited = 0; waited < kDragEndWaitMs && IsAnyDragRunning(); waited += kPollMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
 }
 
 bool CSiteTreeCtrl::CameraOfItem(uintptr_t data, int* slot, int* camera) {
@@ -55,7 +73,10 @@ void CSiteTreeCtrl::OnBeginDrag(NMHDR* hdr, LRESULT* result) {
     auto* source = new COleDataSource;
     source->CacheGlobalData(CF_TEXT, block);
     m_bDragging = true;
+    CWnd* holder = GetParent();
+    s_dragWindow = holder && holder->m_hWnd ? holder->m_hWnd : m_hWnd;
     source->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    s_dragWindow = nullptr;
     m_bDragging = false;
     source->InternalRelease();
     *result = 0;

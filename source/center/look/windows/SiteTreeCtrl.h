@@ -7,6 +7,7 @@
 
 #include "platform/ui/TreeCtrl.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CSiteTreeCtrl : public CTreeCtrl {
@@ -19,6 +20,15 @@ public:
 
     // True only while a drag that this tree started runs.
     bool IsDragging() const { return m_bDragging; }
+    // True while a drag from any camera tree runs; safe to ask from any thread (a session's
+    // teardown asks it from the session's thread).
+    static bool IsAnyDragRunning() { return s_dragWindow.load() != nullptr; }
+    // Ends a running drag as the person's Escape would, through the window that holds the tree
+    // (which takes Escape during a drag as its cancel). Called off the user-interface thread it
+    // returns once the drag is over or after kDragEndWaitMs, never waiting on that thread longer.
+    // Every tree installs it as the hook a site's session runs when it ends.
+    static void CancelRunningDrag();
+    static constexpr int kDragEndWaitMs = 100;
 
     // The cameras of site slot that the main window shows now: its playback selection while it
     // shows its search layout, else the slot's live camera mask; 0 for a slot without a site.
@@ -36,4 +46,6 @@ private:
     void RemoveCameraAt(CPoint point);
 
     bool m_bDragging = false;
+    // The window that holds the tree running a drag; null when none runs.
+    static inline std::atomic<HWND> s_dragWindow{nullptr};
 };

@@ -6,8 +6,11 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/ProgramDrive.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 using namespace search_source;
@@ -96,16 +99,30 @@ BOOL CSearchModeSelectDlg::OnInitDialog() {
     SetWindowText(LoadResString(65348));
     ui::ApplyCaptions(*this, kCaptions);
 
-    // Every drive of the drive map is a fixed drive: the program never runs from a CD here.
     char drives[32] = {};
     CVUtil::GetLocalDrives(1, 1, 1, 1, 0, drives, sizeof drives);
+    // A program run from a CD-ROM offers the backups on that CD: its drive is chosen and the
+    // other sources are closed.
+    char programDrive[8];
+    std::snprintf(programDrive, sizeof programDrive, "%c:\\", ProgramDriveLetter());
+    m_bFromCd = RunsFromCdRom();
+    int programDrivePlace = -1;
     for (int i = 0; drives[i]; ++i) {
         char text[8];
         std::snprintf(text, sizeof text, "%c:\\", drives[i]);
         m_drives.InsertString(i, text);
+        if (m_bFromCd && programDrivePlace < 0 && std::strcmp(text, programDrive) == 0)
+            programDrivePlace = i;
     }
     if (m_drives.GetCount() > 0)
         m_drives.SetCurSel(0);
+    if (m_bFromCd) {
+        for (int id : {IDC_REMOVABLE, IDC_NOWSCREEN, IDC_SEARCH_CACHE})
+            if (CWnd* radio = GetDlgItem(id))
+                radio->EnableWindow(FALSE);
+        if (m_drives.GetCount() > 0)
+            m_drives.SetCurSel(std::max(programDrivePlace, 0));
+    }
     m_nKind = kKindBackup;
     ChooseKind(kKindBackup);
     CheckRadioButton(IDC_NOWSCREEN, IDC_REMOVABLE, IDC_BACKUP);

@@ -4,9 +4,11 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionEndHook.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/TextParams.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -232,6 +234,46 @@ TEST_F(SessionLogin, ASiteThatClosesDuringLoginIsReportedAsALostLink) {
     ASSERT_TRUE(main.WaitForPost(WM_SITE_SESSION_CLOSED, &closed));
     EXPECT_EQ(closed.lParam, 0);
     EXPECT_EQ(main.CountPosts(WM_SITE_SESSION_CLOSED), 1);
+}
+
+// The session-end hook as the camera tree installs it, counting its runs and whether the main
+// window had heard of the session's end by then.
+RecordingMainWindow* g_hookWindow = nullptr;
+std::atomic<int> g_dragCancels{0};
+std::atomic<int> g_closedBeforeCancel{0};
+void RecordDragCancel() {
+    ++g_dragCancels;
+    g_closedBeforeCancel += g_hookWindow ? g_hookWindow->CountPosts(WM_SITE_SESSION_CLOSED) : 0;
+}
+
+TEST_F(SessionLogin, ACameraDragIsCancelledBeforeTheMainWindowHearsTheSessionEnded) {
+    g_hookWindow = &main;
+    g_dragCancels = 0;
+    g_closedBeforeCancel = 0;
+    const session_end::Hook before = session_end::SetCameraDragCancel(&RecordDragCancel);
+    // The site closes a logged-in session: the drag is cancelled once, before the session-closed
+    // notice, so no camera of the lost site is dropped.
+    CServiceManager lost;
+    ASSERT_EQ(lost.Connect("127.0.0.1", "S"), 0);
+    ASSERT_TRUE(lost.Login("code", fakesite::kSitePassword));
+    EXPECT_EQ(g_dragCancels, 0) << "nothing ends while the session lives";
+    site.CloseConnections();
+    ASSERT_TRUE(main.WaitForPost(WM_SITE_SESSION_CLOSED));
+    lost.WaitThreadExit();
+    EXPECT_EQ(g_dragCancels, 1);
+    EXPECT_EQ(g_closedBeforeCancel, 0);
+
+    // The operator's own disconnect cancels it the same way, once however often it is asked.
+    g_dragCancels = 0;
+    CServiceManager closed;
+    ASSERT_EQ(closed.Connect("127.0.0.1", "S"), 0);
+    ASSERT_TRUE(closed.Login("code", fakesite::kSitePassword));
+    closed.Disconnect(0);
+    closed.Disconnect(0);
+    closed.CloseConnect();
+    EXPECT_EQ(g_dragCancels, 1);
+    session_end::SetCameraDragCancel(before);
+    g_hookWindow = nullptr;
 }
 
 TEST_F(SessionLogin, ARefusedLoginLeavesTheNoticeToTheConnectProcedure) {

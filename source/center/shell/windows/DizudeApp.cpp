@@ -9,6 +9,7 @@
 #include "platform/ui/ScreenCaps.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/LanguageName.h"
+#include "source/center/common/ProgramDrive.h"
 #include "source/center/look/LayoutTable.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SetupCamera.h"

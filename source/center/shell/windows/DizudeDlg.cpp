@@ -18,6 +18,7 @@
 #include "platform/ui/WinApp.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/ModemSettings.h"
+#include "source/center/common/ProgramDrive.h"
 #include "source/center/common/windows/BusyDlg.h"
 #include "source/center/common/windows/EmptyDlg.h"
 #include "source/center/common/windows/WarningDlg.h"
@@ -44,7 +45,6 @@
 #include "source/center/shell/windows/DizudePlaybackLink.h"
 #include "source/center/users/AccountFile.h"
 
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,8 +72,6 @@ constexpr UINT kPlaceHide = SWP_HIDEWINDOW | SWP_NOREDRAW; // 136
 static_assert(kPlaceShow == 72 && kPlaceHide == 136);
 
 // File systems of a CD-ROM.
-constexpr long kIso9660Magic = 0x9660;
-constexpr long kUdfMagic = 0x15013346;
 
 // Hardware record offsets (HWSetup.dat).
 constexpr size_t kHwSensorInUse = 736;
@@ -114,14 +112,6 @@ std::optional<int32_t> ReadInt32File(const char* name) {
 }
 
 } // namespace
-
-bool IsStationOnCdRom() {
-    struct statfs info {};
-    if (statfs(LocalFilePath(GetAppDirectory()).c_str(), &info) != 0)
-        return false;
-    const long type = static_cast<long>(info.f_type);
-    return type == kIso9660Magic || type == kUdfMagic;
-}
 
 CDizudeDlg::CDizudeDlg(CWnd* parent)
     : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()),

@@ -200,6 +200,10 @@ void CDizudeDlg::OnSearch() {
     if (connected)
         ShowControl(IDC_AUDIO_PLAY_SET, false);
 
+    // The still windows are laid out afresh for the search (the cell holders keep none of their
+    // own, so nothing moves today).
+    m_LiveView.Viewers().TileImageWindows();
+
     // The viewers show the playback from now on.
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
     if (!popup)
@@ -209,7 +213,10 @@ void CDizudeDlg::OnSearch() {
         if (g_pPopupFrame)
             g_pPopupFrame->SetLiveMode(false);
     }
+    // The search's cameras, the hidden "Time" command, then the live viewers out of the way
+    // until the first played pictures arrive.
     ViewerSetCameras(m_Playback.SearchCameras());
+    SendMessage(WM_COMMAND, IDC_PLAY_TIME, 0);
     ViewersShow(false);
     ViewersCloseAll();
 

@@ -31,7 +31,7 @@ CSize CDizudeDlg::DisplayCellImageSize(int cell) {
 
 void CDizudeDlg::PopupFrameSetCellAdjustLevel(int cell, int level) {
     if (CPopupViewerFrame* frame = PopupFrame())
-        frame->SetCellAdjustLevel(cell, level);
+        frame->SetCellSmoothSharp(cell, level);
 }
 
 CSize CDizudeDlg::PopupFrameCellImageSize(int cell) {

@@ -57,12 +57,9 @@ bool CDizudeDlg::PressSharpSlider(CPoint point) {
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
     const LONG step = KnobStep(slider.width, IsSkinned());
     if (OnKnob(slider, m_ptSharpKnob, point)) {
-        // Only the popup frame's cells follow a drag; in single-window mode the press re-applies
-        // the level.
-        if (popup) {
-            m_bSharpDrag = 1;
-            SetCapture();
-        }
+        // The knob follows the pointer in steps until the button is let go, in either mode.
+        m_bSharpDrag = 1;
+        SetCapture();
     } else {
         const SharpState now{m_ptSharpKnob.x, m_nSharpLevel};
         const SharpState next =
@@ -145,7 +142,7 @@ void CDizudeDlg::OnMouseMove(UINT flags, CPoint point) {
             if (!popup)
                 return;
             follow(skin.m_ptSizeSlider, kSizeDragReach, m_ptSizeKnob.x);
-        } else if (popup) {
+        } else {
             follow(skin.m_ptSharpSlider, kSharpDragReach, m_ptSharpKnob.x);
         }
     }

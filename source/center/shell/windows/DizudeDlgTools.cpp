@@ -61,6 +61,9 @@ public:
         else if (m_opened)
             m_dlg.CloseBusyDialog();
     }
+    std::string ProductTitle() override {
+        return g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    }
 
 private:
     const TIME_ZONE_INFORMATION* TimeZone() const {

@@ -81,9 +81,12 @@ void CBookmarkDlg::OnAdd() {
     std::vector<BOOKMARK_ENTRY> entries = GetEntries();
     size_t at = 0;
     switch (AddBookmark(entries, m_host.CurrentTimeText(), at)) {
-    case BookmarkAdd::kDuplicate:
-        ::MessageBox(m_hWnd, LoadResString(IDS_ALREADY_BOOKMARKED), nullptr, MB_ICONINFORMATION | MB_OK);
+    case BookmarkAdd::kDuplicate: {
+        const std::string title = m_host.ProductTitle();
+        ::MessageBox(m_hWnd, LoadResString(IDS_ALREADY_BOOKMARKED), title.empty() ? nullptr : title.c_str(),
+                     MB_ICONINFORMATION | MB_OK);
         return;
+    }
     case BookmarkAdd::kInserted:
         InsertRow(static_cast<int>(at), entries[at]);
         break;

@@ -28,6 +28,8 @@ public:
     // Moves the search panel and the playback to the time (the site's local time).
     virtual void GoToTime(const BookmarkTimeFields& time) = 0;
     virtual void ShowBusy(bool show) = 0;
+    // The caption of the dialog's messages: the skin's product title.
+    virtual std::string ProductTitle() = 0;
 };
 
 class CBookmarkDlg : public CDialog {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -312,6 +313,51 @@ TEST_F(AdjustTest, BrightnessStepsStopAtTheirLimitsAndRestoreGivesTheOriginalBac
     ASSERT_EQ(holder.DisplayFrame(PictureOf(bytes, 320, 240)), 1);
     EXPECT_FALSE(holder.IsAdjusted());
     EXPECT_EQ(FirstByte(), original);
+}
+
+TEST_F(AdjustTest, TheSmoothSharpLevelSoftensOrSteepensTheEdgesAndKeepsTheBrightness) {
+    // Vertical bands of luma 80 and 170, 16 pixels each.
+    std::vector<BYTE> bands = Grey(320, 240, 80);
+    for (size_t i = 0; i < bands.size(); i += 2)
+        if ((i / 2 % 320) / 16 % 2)
+            bands[i] = 170;
+    ASSERT_EQ(holder.DisplayFrame(PictureOf(bands, 320, 240)), 1);
+    // The sum of squared steps along the middle row and the row's mean.
+    const auto look = [&] {
+        int w = 0, h = 0;
+        const std::vector<BYTE> rgb = holder.CopyPicture(w, h);
+        const BYTE* row = rgb.data() + static_cast<size_t>(h / 2) * w * 3;
+        double energy = 0, mean = 0;
+        for (int x = 0; x < w; ++x) {
+            mean += row[3 * x + 1];
+            if (x > 0)
+                energy += std::pow(row[3 * x + 1] - row[3 * x - 2], 2);
+        }
+        return std::pair{energy, mean / w};
+    };
+    const auto plain = look();
+    holder.AdjustImage(CPopupImageViewer::kBrightUp); // another adjustment stays through it all
+    const auto brighter = look();
+    EXPECT_TRUE(holder.SetSmoothSharp(-2));
+    EXPECT_EQ(holder.GetAdjustValues().smooth, 2);
+    const auto smoothed = look();
+    EXPECT_LT(smoothed.first, brighter.first);
+    EXPECT_NEAR(smoothed.second, brighter.second, 2.0);
+    EXPECT_TRUE(holder.SetSmoothSharp(3));
+    EXPECT_EQ(holder.GetAdjustValues().smooth, 0);
+    EXPECT_EQ(holder.GetAdjustValues().sharp, 3);
+    EXPECT_EQ(holder.GetAdjustValues().brightness, 2);
+    const auto sharpened = look();
+    EXPECT_GT(sharpened.first, brighter.first);
+    EXPECT_NEAR(sharpened.second, brighter.second, 2.0);
+    // The filter's six steps are its ends; the same level again changes nothing.
+    EXPECT_TRUE(holder.SetSmoothSharp(20));
+    EXPECT_EQ(holder.GetAdjustValues().sharp, 6);
+    EXPECT_FALSE(holder.SetSmoothSharp(6));
+    EXPECT_TRUE(holder.SetSmoothSharp(0));
+    EXPECT_EQ(holder.GetAdjustValues().sharp, 0);
+    EXPECT_EQ(look(), brighter);
+    EXPECT_GT(brighter.second, plain.second);
 }
 
 TEST_F(AdjustTest, GammaRotationSmoothAndSharpSteps) {

@@ -15,10 +15,13 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -67,6 +70,43 @@ std::vector<BYTE> Solid(int w, int h, Rgb c) {
     return ::testing::AssertionFailure()
            << "at " << x << "," << y << " got " << qRed(got) << "," << qGreen(got) << "," << qBlue(got)
            << " want " << want.r << "," << want.g << "," << want.b;
+}
+
+// Vertical grey bands of luma dark and light, band pixels wide, as YUY2.
+std::vector<BYTE> Bands(int w, int h, BYTE dark, BYTE light, int band) {
+    std::vector<BYTE> p(static_cast<size_t>(w) * h * 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            BYTE* px = &p[(static_cast<size_t>(y) * w + x) * 2];
+            px[0] = (x / band) % 2 ? light : dark;
+            px[1] = 128;
+        }
+    return p;
+}
+
+// One row of a grab seen as a person judges a picture's sharpness: its green values, their range
+// and mean, the sum of squared steps between neighbours (falls as edges soften, grows as they
+// steepen) and the largest difference between a pixel's colour channels.
+struct Profile {
+    std::vector<int> values;
+    int minimum = 255, maximum = 0, colourCast = 0;
+    double mean = 0, edgeEnergy = 0;
+};
+Profile ProfileAcross(const QImage& image, int y) {
+    Profile p;
+    for (int x = 40; x < image.width() - 40; ++x) {
+        const QRgb c = image.pixel(x, y);
+        const int g = qGreen(c);
+        p.values.push_back(g);
+        p.minimum = std::min(p.minimum, g);
+        p.maximum = std::max(p.maximum, g);
+        p.colourCast = std::max({p.colourCast, std::abs(qRed(c) - g), std::abs(qBlue(c) - g)});
+        p.mean += g;
+    }
+    p.mean /= static_cast<double>(p.values.size());
+    for (size_t i = 1; i < p.values.size(); ++i)
+        p.edgeEnergy += std::pow(p.values[i] - p.values[i - 1], 2);
+    return p;
 }
 
 // The pixels of the colour within the rectangle.
@@ -513,14 +553,14 @@ TEST_F(VideoDisplayDlgTest, CommitImageAdjustKeepsTheAdjustedLookOfTheZoomedCell
     EXPECT_EQ(dlg->GetAdjustValues(0).brightness, 0);
 }
 
-TEST_F(VideoDisplayDlgTest, TheSmoothSharpLevelFiltersTheZoomedCellsPictureAgain) {
+TEST_F(VideoDisplayDlgTest, TheBrightnessLevelLightensTheZoomedCellsPictureInSteps) {
     // Camera 8's grey (luma 119) alone: its cell is the first of four.
     ShowFromWorker(0x0100, 320, 240);
     const std::vector<BYTE> original = dlg->GetCellPicture(8);
     const QPoint centre(220, 165);
     ASSERT_TRUE(Near(GrabDisplay(), centre.x(), centre.y(), kPalette[8]));
     // Nothing zoomed: the level is kept, no picture changes.
-    dlg->SetSmoothSharp(110);
+    dlg->SetBrightnessLevel(110);
     Settle();
     EXPECT_TRUE(Near(GrabDisplay(), centre.x(), centre.y(), kPalette[8]));
 
@@ -532,13 +572,70 @@ TEST_F(VideoDisplayDlgTest, TheSmoothSharpLevelFiltersTheZoomedCellsPictureAgain
         int grey;
     } steps[] = {{105, 166}, {110, 213}, {200, 213}, {100, 120}, {95, 73}, {90, 27}, {50, 27}, {103, 120}};
     for (const auto& step : steps) {
-        dlg->SetSmoothSharp(step.level);
+        dlg->SetBrightnessLevel(step.level);
         Settle();
         const QImage image = GrabDisplay();
         EXPECT_TRUE(Near(image, 440, 330, {step.grey, step.grey, step.grey})) << "level " << step.level;
         EXPECT_TRUE(Near(image, 100, 500, {step.grey, step.grey, step.grey})) << "level " << step.level;
     }
     EXPECT_EQ(dlg->GetCellPicture(8), original) << "the cell keeps its picture for saving and printing";
+}
+
+TEST_F(VideoDisplayDlgTest, TheSmoothSharpLevelSoftensOrSharpensTheZoomedCellsEdgesAndNothingElse) {
+    // Camera 8 alone, grey bands of luma 80 and 170, 16 pixels each.
+    const std::vector<BYTE> bands = Bands(320, 240, 80, 170, 16);
+    dlg->SetLiveDivision(videodisplay::DivisionForCount(1));
+    std::thread decoder([&] {
+        dlg->SetCurrentSite(0, 8);
+        dlg->ShowPicture(bands.data(), 320, 240, nullptr, 8, 0x0100, Noon());
+    });
+    decoder.join();
+    Settle();
+    testing_ui::Click(*dlg, CPoint(220, 165));
+    ASSERT_EQ(dlg->GetSelectedCell(), 9);
+    Settle();
+    const Profile plain = ProfileAcross(GrabDisplay(), 330);
+    ASSERT_GT(plain.maximum - plain.minimum, 70) << "the bands are shown";
+
+    std::map<int, Profile> at;
+    for (const int level : {95, 90, 50, 105, 110, 200, 100}) {
+        dlg->SetSmoothSharp(level);
+        Settle();
+        const QImage image = GrabDisplay();
+        at[level] = ProfileAcross(image, 330);
+        // Neither brighter nor darker, and still grey.
+        EXPECT_NEAR(at[level].mean, plain.mean, 3.0) << "level " << level;
+        EXPECT_LE(at[level].colourCast, 8) << "level " << level;
+    }
+    // Smoothing softens the edges step by step, sharpening steepens them step by step; the level
+    // stops at two steps each way.
+    EXPECT_LT(at[90].edgeEnergy, at[95].edgeEnergy);
+    EXPECT_LT(at[95].edgeEnergy, plain.edgeEnergy);
+    EXPECT_GT(at[105].edgeEnergy, plain.edgeEnergy);
+    EXPECT_GT(at[110].edgeEnergy, at[105].edgeEnergy);
+    EXPECT_EQ(at[50].values, at[90].values);
+    EXPECT_EQ(at[200].values, at[110].values);
+    // A smoothed band never leaves the range it had; a sharpened edge overshoots on both sides.
+    EXPECT_GE(at[90].minimum, plain.minimum);
+    EXPECT_LE(at[90].maximum, plain.maximum);
+    EXPECT_GT(at[110].maximum, plain.maximum + 15);
+    EXPECT_LT(at[110].minimum, plain.minimum - 15);
+    // Back at 100 the picture is as it came.
+    EXPECT_EQ(at[100].values, plain.values);
+    EXPECT_EQ(dlg->GetCellPicture(8), bands) << "the cell keeps its picture for saving and printing";
+
+    // The copy for saving and printing is the picture as shown.
+    dlg->SetSmoothSharp(110);
+    SIZE size{};
+    const BYTE* cut = dlg->CopyCellImage(8, &size, nullptr, TRUE);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(size.cx % 2, 0);
+    const std::vector<BYTE> sharpened(cut, cut + static_cast<size_t>(size.cx) * size.cy * 2);
+    const BYTE* plainCut = dlg->CopyCellImage(8, &size, nullptr, FALSE);
+    ASSERT_NE(plainCut, nullptr);
+    const std::vector<BYTE> unadjusted(plainCut, plainCut + sharpened.size());
+    EXPECT_NE(sharpened, unadjusted);
+    EXPECT_GT(*std::max_element(sharpened.begin(), sharpened.end()), 175);
 }
 
 TEST_F(VideoDisplayDlgTest, TheOverlayErrorIsToldAndTheWindowStaysHidden) {

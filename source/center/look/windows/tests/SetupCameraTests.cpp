@@ -10,7 +10,9 @@
 #include "platform/ui/GlobalMemory.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/ScreenCaps.h"
+#include "platform/ui/UiThread.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionEndHook.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/tests/ScopedSiteContexts.h"
@@ -21,6 +23,8 @@
 
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -422,6 +426,62 @@ TEST_F(SetupCameraTest, ACameraRowIsDraggedAsItsSlotAndCameraNumber) {
     EXPECT_EQ(target.drops, 1) << "Escape cancelled the drag";
     EXPECT_FALSE(window.IsActiveFlag());
     EXPECT_TRUE(window.m_hWnd != nullptr) << "Escape does not end the window";
+
+    RevokeDragDrop(video.m_hWnd);
+    video.DestroyWindow();
+}
+
+TEST_F(SetupCameraTest, ASessionEndingOnItsOwnThreadCancelsTheRunningDrag) {
+    Connect();
+    AddSites({{"NORTH", {0, 1}}});
+    Open();
+    CWnd video;
+    ASSERT_TRUE(video.Create(nullptr, "video", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400), nullptr, 0));
+    RecordingTarget target;
+    ASSERT_EQ(RegisterDragDrop(video.m_hWnd, &target), S_OK);
+    testing_ui::ProcessEvents();
+    CSiteTreeCtrl& tree = window.GetTree();
+    const HTREEITEM north = tree.GetRootItem();
+    tree.Expand(north, TVE_EXPAND);
+    CRect row;
+    tree.GetItemRect(tree.GetChildItem(north), &row, TRUE);
+    CPoint over(60, 70);
+    video.ClientToScreen(&over);
+    tree.ScreenToClient(&over);
+
+    // Not dragging: nothing is posted to the window, so its Escape cannot close it.
+    session_end::CancelCameraDrag();
+    testing_ui::ProcessEvents();
+    EXPECT_TRUE(window.m_hWnd != nullptr);
+
+    // A session's thread ends its session while the person drags over the video area, the button
+    // still down: the drag ends without a drop. A drag the cancel missed is ended from here, so a
+    // failure cannot hang the test.
+    std::atomic<bool> sawDrag{false}, endedByCancel{false};
+    std::thread session([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!CSiteTreeCtrl::IsAnyDragRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawDrag = CSiteTreeCtrl::IsAnyDragRunning();
+        session_end::CancelCameraDrag(); // the hook the tree installed
+        while (CSiteTreeCtrl::IsAnyDragRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        endedByCancel = !CSiteTreeCtrl::IsAnyDragRunning();
+        if (!endedByCancel)
+            ui::RunOnUiThread([] { CancelDragDrop(); });
+    });
+    testing_ui::PressMouse(tree, row.CenterPoint());
+    testing_ui::QueueMouseMove(tree, over);
+    testing_ui::MoveMouse(tree, CPoint(row.CenterPoint().x + 30, row.CenterPoint().y));
+    session.join();
+    testing_ui::ReleaseMouse(tree, over);
+    testing_ui::ProcessEvents();
+    EXPECT_TRUE(sawDrag);
+    EXPECT_TRUE(endedByCancel);
+    EXPECT_EQ(target.drops, 0) << "no camera of the ending site is dropped";
+    EXPECT_FALSE(window.IsActiveFlag());
+    EXPECT_TRUE(tree.IsWindowEnabled());
+    EXPECT_TRUE(window.m_hWnd != nullptr) << "the Escape ends the drag, not the window";
 
     RevokeDragDrop(video.m_hWnd);
     video.DestroyWindow();

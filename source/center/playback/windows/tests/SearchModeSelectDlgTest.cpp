@@ -4,8 +4,10 @@
 // without a site falls back to the backup kind.
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 
+#include "platform/base/DriveMap.h"
 #include "platform/tools/tests/TimeTestSupport.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "source/center/playback/windows/tests/SourceTreeFixture.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
@@ -140,6 +142,66 @@ TEST_F(SearchModeSelectDlgTest, OkWithoutASiteGivesTheBackupKindAndKeepsTheLastS
     // The scan at opening chose the first backup site; with none selected now it stays.
     EXPECT_FALSE(dlg.GetSite().empty());
     EXPECT_EQ(dlg.GetFolder(), "C:\\Vdb\\DIZUDESEARCH");
+}
+
+// The station's program runs from drive E, which holds one backup of one site; drive C holds
+// another. Drive E is a CD-ROM or a fixed drive as the test says.
+class SearchModeSelectCdTest : public testing_ui::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(plat::SetDriveFolder('E', station.Root()));
+        tz = tools_test::UsEastern();
+        CVTime start, end;
+        ASSERT_TRUE(start.SetLocalTime(2014, 3, 5, 10, 20, 30, 0, &tz, 1));
+        ASSERT_TRUE(end.SetLocalTime(2014, 3, 5, 11, 0, 0, 0, &tz, 1));
+        for (const char* drive : {"C:", "E:"}) {
+            const std::string folder = std::string(drive) + "\\Vdb\\BACKUP";
+            const std::string site = drive[0] == 'C' ? "HOME" : "DISC";
+            tree.AddSite(folder, site, site.c_str(), "", &tz);
+            tree.AddPeriod(folder + "\\" + site + "\\descrpt.ini", 0,
+                           {start, end, site, "gate", "10.0.0.1", "history,2014/03/05 10:20:30:01", ":0"});
+        }
+    }
+    // Opens the dialog, lets it act on its own, and reads what it showed; the answer is Cancel
+    // unless the dialog ended itself.
+    int Open(D& dlg) {
+        prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+            for (int id : {D::IDC_REMOVABLE, D::IDC_NOWSCREEN, D::IDC_SEARCH_CACHE})
+                enabled.push_back(w.GetDlgItem(id)->IsWindowEnabled() != FALSE);
+            backupEnabled = w.GetDlgItem(D::IDC_BACKUP)->IsWindowEnabled() != FALSE;
+            auto& drives = *static_cast<CComboBox*>(w.GetDlgItem(D::IDC_DRIVE));
+            drives.GetLBText(drives.GetCurSel(), drive);
+            testing_ui::ProcessEvents();
+        });
+        return static_cast<int>(dlg.DoModal());
+    }
+
+    testing_support::TempStation station;
+    source_tree::Tree tree{station};
+    TIME_ZONE_INFORMATION tz{};
+    std::vector<bool> enabled;
+    bool backupEnabled = false;
+    std::string drive;
+};
+
+TEST_F(SearchModeSelectCdTest, RunFromACdTheDialogOpensTheCdsOnlyBackupByItself) {
+    ASSERT_TRUE(plat::SetDriveKind('E', plat::DriveKind::CdRom));
+    D dlg;
+    EXPECT_EQ(Open(dlg), IDOK) << "one backup of one site on the CD opens without a word";
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, false})) << "only backups are offered";
+    EXPECT_TRUE(backupEnabled);
+    EXPECT_EQ(drive, "E:\\");
+    EXPECT_EQ(dlg.GetSourceKind(), 0);
+    EXPECT_EQ(dlg.GetSite(), "DISC");
+    EXPECT_EQ(dlg.GetFolder(), "E:\\Vdb\\BACKUP");
+}
+
+TEST_F(SearchModeSelectCdTest, RunFromAFixedDriveTheDialogWaitsWithEverySourceOpen) {
+    D dlg;
+    EXPECT_EQ(Open(dlg), IDCANCEL);
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(drive, "C:\\") << "the first drive";
 }
 
 class SearchModeSelectEmptyTest : public testing_ui::UiTest {

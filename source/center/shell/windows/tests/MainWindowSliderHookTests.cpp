@@ -1,6 +1,6 @@
 // The search layout's sliders reaching the live view's own display window: the smooth/sharp
-// level filters the zoomed playback cell's picture again, and the picture-size slider reads the
-// cell's picture size from the display window (a wide picture is not zoomed).
+// presses and drag soften or sharpen the zoomed playback cell's picture, and the picture-size slider reads
+// the cell's picture size from the display window (a wide picture is not zoomed).
 #include "MainWindowHandlersFixture.h"
 
 #include "source/center/liveview/OverlayRenderer.h"
@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +19,21 @@ namespace {
 
 // The default skin's smooth/sharp and picture-size sliders.
 constexpr int kSliderX = 676, kSharpY = 665, kSizeY = 708, kSliderWidth = 198;
+
+// One step of a knob: an eighth of the slider in the skinned window.
+constexpr int kStep = kSliderWidth / 8;
+
+// Vertical grey bands of luma dark and light, band pixels wide, as YUY2.
+std::vector<BYTE> Bands(int w, int h, BYTE dark, BYTE light, int band) {
+    std::vector<BYTE> p(static_cast<size_t>(w) * h * 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            BYTE* px = &p[(static_cast<size_t>(y) * w + x) * 2];
+            px[0] = (x / band) % 2 ? light : dark;
+            px[1] = 128;
+        }
+    return p;
+}
 
 // A grey YUY2 picture of luma y.
 std::vector<BYTE> Grey(int w, int h, BYTE y) {
@@ -31,7 +47,9 @@ std::vector<BYTE> Grey(int w, int h, BYTE y) {
 
 class SliderDisplayDlg : public HookedDlg {
 public:
+    using CDizudeDlg::m_bSharpDrag;
     using CDizudeDlg::m_ptPicture;
+    using CDizudeDlg::m_ptSharpKnob;
     using CDizudeDlg::m_ptSizeKnob;
 };
 
@@ -64,8 +82,10 @@ protected:
     }
     // The display window shows camera 2's picture zoomed, the playback cell.
     void ShowZoomed(int width, int height, BYTE luma) {
+        ShowZoomed(width, height, Grey(width, height, luma));
+    }
+    void ShowZoomed(int width, int height, const std::vector<BYTE>& picture) {
         ASSERT_TRUE(display->Prepare());
-        const std::vector<BYTE> picture = Grey(width, height, luma);
         SYSTEMTIME time{};
         display->ShowPicture(picture.data(), width, height, nullptr, 2, 0x0004, time, false);
         Settle();
@@ -85,6 +105,29 @@ protected:
         const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
         return qGreen(image.pixel(image.width() / 2, image.height() / 2));
     }
+    // The display's middle row: its green values, range, mean and the sum of squared steps
+    // between neighbours (falls as edges soften, grows as they steepen).
+    struct Row {
+        std::vector<int> values;
+        int minimum = 255, maximum = 0;
+        double mean = 0, edgeEnergy = 0;
+    };
+    Row MiddleRow() {
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        Row r;
+        for (int x = 20; x < image.width() - 20; ++x) {
+            const int g = qGreen(image.pixel(x, image.height() / 2));
+            r.values.push_back(g);
+            r.minimum = std::min(r.minimum, g);
+            r.maximum = std::max(r.maximum, g);
+            r.mean += g;
+        }
+        r.mean /= static_cast<double>(std::max<size_t>(r.values.size(), 1));
+        for (size_t i = 1; i < r.values.size(); ++i)
+            r.edgeEnergy +=
+                static_cast<double>(r.values[i] - r.values[i - 1]) * (r.values[i] - r.values[i - 1]);
+        return r;
+    }
     void Click(int x, int y) {
         testing_ui::Click(*win, CPoint(x, y));
         testing_ui::ProcessEvents();
@@ -94,25 +137,51 @@ protected:
     CVideoDisplayDlg* display = nullptr;
 };
 
-TEST_F(SliderDisplayTest, SmoothSharpPressesFilterTheZoomedPlaybackPictureAgain) {
-    ShowZoomed(320, 240, 119); // grey 120 on the screen
-    EXPECT_NEAR(GreyAtCentre(), 120, 12);
+TEST_F(SliderDisplayTest, SmoothSharpPressesAndADragSoftenOrSharpenTheZoomedPlaybackPicture) {
+    ShowZoomed(320, 240, Bands(320, 240, 80, 170, 16));
+    const Row plain = MiddleRow();
+    ASSERT_GT(plain.maximum - plain.minimum, 70) << "the bands are shown";
     const int rest = kSliderX + kSliderWidth / 2;
-    // Two presses right of the knob: 110, the picture two steps brighter.
-    Click(rest + 40, kSharpY + 7);
+    // A press left of the knob: smoother, the edges softer, the picture no darker.
+    Click(kSliderX + 2, kSharpY + 7);
     Settle();
-    EXPECT_EQ(win->m_nSharpLevel, 105);
-    EXPECT_NEAR(GreyAtCentre(), 166, 12);
+    EXPECT_EQ(win->m_nSharpLevel, 95);
+    const Row smoothed = MiddleRow();
+    EXPECT_LT(smoothed.edgeEnergy, plain.edgeEnergy);
+    EXPECT_NEAR(smoothed.mean, plain.mean, 3.0);
+    // Back to neutral, then the knob dragged right: it follows the pointer in steps, each one
+    // sharper, until the button is let go.
     Click(kSliderX + kSliderWidth - 4, kSharpY + 7);
     Settle();
+    ASSERT_EQ(win->m_nSharpLevel, 100);
+    EXPECT_EQ(MiddleRow().values, plain.values);
+    const LONG knob = win->m_ptSharpKnob.x;
+    ASSERT_EQ(knob, rest);
+    testing_ui::PressMouse(*win, CPoint(knob + 5, kSharpY + 5));
+    testing_ui::ProcessEvents();
+    EXPECT_TRUE(win->m_bSharpDrag);
+    testing_ui::MoveMouse(*win, CPoint(knob + kStep + 6, kSharpY + 5));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(win->m_ptSharpKnob.x, knob + 2 * kStep);
+    EXPECT_EQ(win->m_nSharpLevel, 105);
+    testing_ui::MoveMouse(*win, CPoint(kSliderX + kSliderWidth + 30, kSharpY + 30)); // kept inside
+    testing_ui::ProcessEvents();
     EXPECT_EQ(win->m_nSharpLevel, 110);
-    EXPECT_NEAR(GreyAtCentre(), 213, 12);
-    // Four presses left: 90, two steps darker than the picture.
-    for (int i = 0; i < 4; ++i)
-        Click(kSliderX + 2, kSharpY + 7);
+    testing_ui::ReleaseMouse(*win, CPoint(kSliderX + kSliderWidth + 30, kSharpY + 30));
+    testing_ui::ProcessEvents();
+    EXPECT_FALSE(win->m_bSharpDrag);
     Settle();
-    EXPECT_EQ(win->m_nSharpLevel, 90);
-    EXPECT_NEAR(GreyAtCentre(), 27, 12);
+    const Row sharpened = MiddleRow();
+    EXPECT_GT(sharpened.edgeEnergy, plain.edgeEnergy);
+    EXPECT_GT(sharpened.maximum, plain.maximum + 15) << "a sharpened edge overshoots";
+    EXPECT_LT(sharpened.minimum, plain.minimum - 15);
+    EXPECT_NEAR(sharpened.mean, plain.mean, 3.0);
+    // After the release the pointer moves the knob no more.
+    const LONG after = win->m_ptSharpKnob.x;
+    testing_ui::MoveMouse(*win, CPoint(kSliderX + 2, kSharpY + 5));
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(win->m_ptSharpKnob.x, after);
+    EXPECT_EQ(win->m_nSharpLevel, 110);
 }
 
 TEST_F(SliderDisplayTest, ThePictureSizeSliderReadsTheCellsPictureSizeFromTheDisplayWindow) {

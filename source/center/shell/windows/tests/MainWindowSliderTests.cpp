@@ -102,7 +102,7 @@ TEST_F(SliderTest, SmoothSharpPressesStepTheKnobAndTheLevelWithin50And200) {
     EXPECT_EQ(win->m_nSharpLevel, 50);
     EXPECT_EQ(win->m_ptSharpKnob.x, kSliderX);
     EXPECT_EQ(win->displayLevels, (std::vector<int>{95, 50, 50}));
-    // A press on the knob in single-window mode starts no drag; it gives the level again.
+    // A click on the knob gives the level again; its release ends the drag the press began.
     Click(kSliderX + 5, kSharpY + 5);
     EXPECT_FALSE(win->m_bSharpDrag);
     EXPECT_EQ(win->displayLevels, (std::vector<int>{95, 50, 50, 50}));

@@ -26,11 +26,13 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace skin_test {
@@ -44,6 +46,28 @@ public:
     using CDizudeDlg::m_ClientConfig;
     using CDizudeDlg::m_ptPicture;
     using CDizudeDlg::m_sizePicture;
+
+    // What the window did to its viewers, and the hidden "Time" command, in order.
+    std::vector<std::string> viewerSteps;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (LOWORD(wParam) == IDC_PLAY_TIME)
+            viewerSteps.push_back("time");
+        return HookedDlg::OnCommand(wParam, lParam);
+    }
+    void ViewerSetCameras(uint16_t mask) override {
+        viewerSteps.push_back("cameras");
+        HookedDlg::ViewerSetCameras(mask);
+    }
+    void ViewersShow(bool show) override {
+        viewerSteps.push_back(show ? "show" : "hide");
+        HookedDlg::ViewersShow(show);
+    }
+    void ViewersCloseAll() override {
+        viewerSteps.push_back("close");
+        HookedDlg::ViewersCloseAll();
+    }
 };
 
 // The mean colour of a rectangle of an image.
@@ -569,6 +593,24 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     CWnd* slideClose = window->GetDlgItem(IDC_SLIDE_CLOSE);
     ASSERT_NE(slideClose, nullptr);
     EXPECT_TRUE(slideClose->IsWindowEnabled()) << "the status panel is on its way down";
+}
+
+TEST_F(SearchEndToEndTest, SearchSendsTheTimeCommandAndPutsTheLiveViewersAway) {
+    ConnectAndLogin();
+    window->viewerSteps.clear();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    ASSERT_TRUE(window->IsSearchPanelShown());
+    // The search's cameras go to the viewers, the hidden "Time" command runs, then the viewers
+    // are hidden and their cells closed: each once, in that order.
+    const std::vector<std::string> want = {"cameras", "time", "hide", "close"};
+    const auto& steps = window->viewerSteps;
+    const auto at = std::search(steps.begin(), steps.end(), want.begin(), want.end());
+    ASSERT_NE(at, steps.end()) << ::testing::PrintToString(steps);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "time"), 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "close"), 1);
+    CVideoDisplayDlg* display = Display();
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(display->IsWindowVisible()) << "no live picture stays over the search layout";
 }
 
 // The panel's division buttons choose the first 4, 9 or 16 cameras and lay the cells out in

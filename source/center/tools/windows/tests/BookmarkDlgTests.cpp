@@ -35,6 +35,7 @@ public:
     std::string CurrentTimeText() override { return now; }
     void GoToTime(const BookmarkTimeFields& time) override { gone.push_back(time); }
     void ShowBusy(bool show) override { busy += show ? 1 : -1; }
+    std::string ProductTitle() override { return "Orvane Station"; }
 };
 
 constexpr const char* kSiteFile = "[BOOKMARK]\r\nTIME=2024/03/09-14:05:00\r\nDESC=gate\r\n\r\n"
@@ -103,6 +104,7 @@ TEST_F(BookmarkDlgTest, SiteBookmarksAddGoToAndUpload) {
                   prompter.AnswerMessageBox(IDOK);
                   ASSERT_TRUE(testing_ui::ClickControl(dlg, CBookmarkDlg::IDC_ADD));
                   EXPECT_EQ(prompter.Boxes().back().text, "Selected time has already been bookmarked.");
+                  EXPECT_EQ(prompter.Boxes().back().caption, "Orvane Station") << "the skin's product title";
                   EXPECT_EQ(dlg.GetList().GetItemCount(), 3);
 
                   dlg.GetList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);

@@ -1,0 +1,68 @@
+#include "source/center/common/ProgramDrive.h"
+
+#include "platform/base/DriveMap.h"
+#include "source/center/common/AppUtil.h"
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// File-system magic numbers of CD and DVD file systems (statfs).
+constexpr long kIso9660Magic = 0x9660;
+constexpr long kUdfMagic = 0x15013346;
+
+// Whether folder is base or lies below it, compared as absolute, normal paths.
+bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& base) {
+    std::error_code error;
+    const std::filesystem::path relative =
+        std::filesystem::weakly_canonical(folder, error)
+            .lexically_relative(std::filesystem::weakly_canonical(base, error));
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+} // namespace
+
+bool IsStationOnCdRom() {
+    struct statfs info {};
+    if (statfs(LocalFilePath(GetAppDirectory()).c_str(), &info) != 0)
+        return false;
+    const long type = static_cast<long>(info.f_type);
+    return type == kIso9660Magic || type == kUdfMagic;
+}
+
+char ProgramDriveLetter() {
+    const std::filesystem::path root = LocalFilePath(GetAppDirectory());
+    const std::vector<char> drives = plat::LocalDrives();
+    char nearest = 0;
+    size_t nearestDepth = 0;
+    for (char letter : drives) {
+        const std::filesystem::path folder = plat::DriveFolder(letter);
+        if (!IsWithin(root, folder))
+            continue;
+        const size_t depth = static_cast<size_t>(std::distance(folder.begin(), folder.end()));
+        if (!nearest || depth > nearestDepth) {
+            nearest = letter;
+            nearestDepth = depth;
+        }
+    }
+    if (nearest)
+        return nearest;
+    struct stat rootInfo {};
+    if (stat(root.c_str(), &rootInfo) == 0)
+        for (char letter : drives) {
+            struct stat info {};
+            if (stat(plat::DriveFolder(letter).c_str(), &info) == 0 && info.st_dev == rootInfo.st_dev)
+                return letter;
+        }
+    return 'C';
+}
+
+bool RunsFromCdRom() {
+    return IsStationOnCdRom() || plat::GetDriveType(ProgramDriveLetter()) == plat::kDriveCdRom;
+}
