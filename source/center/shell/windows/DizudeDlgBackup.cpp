@@ -166,10 +166,16 @@ std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
     std::array<std::string, 16> names;
     if (CVIFManager* site = m_Playback.Thread() ? m_Playback.Thread()->GetVSiteInformation() : nullptr) {
         const auto* info = site->GetVIFInfo();
-        for (int n = 0; n < kCameras; ++n)
+        bool named = false;
+        for (int n = 0; n < kCameras; ++n) {
             names[static_cast<size_t>(n)].assign(info->szCameraText[n],
                                                  strnlen(info->szCameraText[n], VIF_TEXT_LEN));
-        return names;
+            named = named || !names[static_cast<size_t>(n)].empty();
+        }
+        // A connected site's information carries no camera texts until its hardware setup is
+        // saved from this station: its names are then those of the setup it sent at login.
+        if (named || !m_Playback.Searches(g_pCurSession))
+            return names;
     }
     if (CSiteSetupStore* store = g_pCurSiteStore) {
         for (int n = 0; n < kCameras; ++n) {
