@@ -342,9 +342,11 @@ BOOL CWaveOut::OnInitDialog() {
         CRect r;
         place->GetWindowRect(&r);
         ScreenToClient(&r);
-        // 15 pixels above the group's top edge, but never above the window's own top: the first
-        // row of boxes stays whole in every font.
-        m_pChannels->SetWindowPos(&wndBottom, r.left, std::max<int>(0, r.top - 15), 0, 0,
+        // Inside the group, its top at the group's frame line (half a character cell below the
+        // group's top edge): the boxes stand within the frame, and no row is crossed by it.
+        CRect cell(0, 0, 0, 8);
+        MapDialogRect(&cell);
+        m_pChannels->SetWindowPos(&wndBottom, r.left, r.top + cell.Height() / 2 + 1, 0, 0,
                                   SWP_NOSIZE | SWP_NOACTIVATE);
         m_pChannels->ShowWindow(SW_SHOW);
     }
