@@ -342,12 +342,14 @@ BOOL CWaveOut::OnInitDialog() {
         CRect r;
         place->GetWindowRect(&r);
         ScreenToClient(&r);
-        // Inside the group, its top at the group's frame line (half a character cell below the
-        // group's top edge): the boxes stand within the frame, and no row is crossed by it.
+        // Inside the group's frame (its top line lies half a character cell below the group's
+        // top edge, and each line is two pixels wide): the frame crosses no box and no part of
+        // the popup.
         CRect cell(0, 0, 0, 8);
         MapDialogRect(&cell);
-        m_pChannels->SetWindowPos(&wndBottom, r.left, r.top + cell.Height() / 2 + 1, 0, 0,
-                                  SWP_NOSIZE | SWP_NOACTIVATE);
+        constexpr int kFrameLine = 2;
+        m_pChannels->SetWindowPos(&wndBottom, r.left + kFrameLine, r.top + cell.Height() / 2 + kFrameLine, 0,
+                                  0, SWP_NOSIZE | SWP_NOACTIVATE);
         m_pChannels->ShowWindow(SW_SHOW);
     }
     MoveWindow(0, 0, 0, 0);
