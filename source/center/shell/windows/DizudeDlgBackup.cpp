@@ -181,7 +181,10 @@ std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
         for (int n = 0; n < kCameras; ++n) {
             const char* name = reinterpret_cast<const char*>(store->m_abHwSetup + kHwNameOffset +
                                                              kHwNameSize * static_cast<size_t>(n));
-            names[static_cast<size_t>(n)].assign(name, strnlen(name, kHwNameSize));
+            std::string& text = names[static_cast<size_t>(n)];
+            text.assign(name, strnlen(name, kHwNameSize));
+            // A name that fills its field is padded with blanks, which no label shows.
+            text.erase(text.find_last_not_of(' ') + 1);
         }
     }
     return names;
