@@ -198,7 +198,12 @@ int Start(const std::filesystem::path& program, std::string_view arguments) {
     std::optional<std::filesystem::path> workingFolder;
     if (std::filesystem::is_directory(folder, ec))
         workingFolder = folder;
-    return plat::LaunchProcess(program.string(), SplitArguments(arguments), workingFolder) > 0 ? 1 : 0;
+    const int pid = plat::LaunchProcess(program.string(), SplitArguments(arguments), workingFolder);
+    if (pid <= 0)
+        return 0;
+    // The started program runs on its own: its end is taken in whenever it comes.
+    plat::ReapWhenEnded(pid);
+    return 1;
 }
 
 } // namespace

@@ -287,6 +287,23 @@ int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
     return pid;
 }
 
+void ReapWhenEnded(int pid) {
+    if (pid <= 0)
+        return;
+    std::thread([pid] {
+        int status = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid, &status, 0);
+        } while (r < 0 && errno == EINTR);
+        // Kept as IsProcessAlive keeps a code, for a caller that asks after all.
+        if (r == pid) {
+            std::lock_guard guard(g_reapLock);
+            KeepReaped(pid, ExitCodeOf(status));
+        }
+    }).detach();
+}
+
 bool IsProcessAlive(int pid) {
     // 0 and negative numbers name process groups to kill(): never ask about those.
     if (pid <= 0)

@@ -44,6 +44,10 @@ int LaunchProcess(const std::string& path, const std::vector<std::string>& args,
                   const std::optional<std::filesystem::path>& workingFolder = std::nullopt, int stdioFd = -1,
                   const std::vector<std::string>& addedEnvironment = {});
 
+// Takes in the exit of a child that LaunchProcess started and that nobody waits for, whenever it
+// ends, so that it leaves no defunct entry behind: a thread of its own waits for it.
+void ReapWhenEnded(int pid);
+
 // Whether a process with this pid runs (a child of ours that has ended is reaped and counts as
 // ended; a zombie of someone else's counts as ended too).
 bool IsProcessAlive(int pid);

@@ -18,7 +18,8 @@ QWidget* CDateTimeCtrl::CreateWidget(QWidget* parentWidget, DWORD style, DWORD) 
     const bool timeOnly = (style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
     edit->setDisplayFormat(timeOnly ? "HH:mm:ss" : "yyyy/MM/dd");
     edit->setCalendarPopup(!timeOnly && !(style & DTS_UPDOWN));
-    edit->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    // As the window system's picker: a new one shows the present local time until it is set.
+    edit->setDateTime(QDateTime::currentDateTime());
     return edit;
 }
 

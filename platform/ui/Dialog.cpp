@@ -171,7 +171,16 @@ BOOL CDialog::CreateFromTemplate(const ui::DlgTemplate& tpl, CWnd* parent, bool 
 }
 
 BOOL CDialog::CreateForModal() {
-    return m_template ? CreateFromTemplate(*m_template, m_pParentWnd, true) : FALSE;
+    if (!m_template)
+        return FALSE;
+    // A modal dialog without a parent is owned, as the class library does it, by the modal window
+    // the user works in: it opens over that window, not somewhere on the screen beside it.
+    CWnd* owner = m_pParentWnd;
+    if (!owner)
+        if (QWidget* modal = QApplication::activeModalWidget())
+            if (ui::WindowData* d = ui::HandleTable::FromWidget(modal); d && d->wnd && d->wnd != this)
+                owner = d->wnd;
+    return CreateFromTemplate(*m_template, owner, true);
 }
 
 INT_PTR CDialog::DoModal() {

@@ -202,6 +202,30 @@ TEST_F(UtilFixture, TheMonitorsStartFromTheFolderOfTheStationsProgramsInTheInsta
     CUtil::SetProgramFolder({});
 }
 
+// A monitor that starts another program does not wait for it: once the program has ended it must
+// leave no defunct entry in the process table behind.
+TEST_F(UtilFixture, AStartedProgramThatEndsLeavesNoDefunctChild) {
+    namespace fs = std::filesystem;
+    const fs::path programs = station.Root().parent_path() / "programs";
+    const fs::path report = station.Root().parent_path() / "started-pid";
+    fs::create_directories(programs);
+    CUtil::SetProgramFolder(programs);
+    const fs::path program = programs / "corvina";
+    std::ofstream(program) << "#!/bin/sh\necho $$ > '" << report.string() << ".part' && mv '"
+                           << report.string() << ".part' '" << report.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_EQ(CUtil::ExcuteCorvina((station.Root() / "none.pid").string(), " /D"), 1);
+    for (int wait = 0; wait < 3000 && !fs::exists(report); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string pid = TempStation::ReadFile(report);
+    ASSERT_FALSE(pid.empty());
+    const fs::path entry = "/proc/" + std::to_string(std::stoi(pid));
+    for (int wait = 0; wait < 3000 && fs::exists(entry); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::exists(entry)) << "the ended program stays in the process table as " << entry;
+    CUtil::SetProgramFolder({});
+}
+
 TEST(Util, DelayDispatchesMessagesWhileItWaits) {
     statuslink_test::RecorderWindow window;
     osprane::PostMessage(window.GetSafeHwnd(), 0x600, 0, 0);

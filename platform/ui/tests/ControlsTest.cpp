@@ -2,6 +2,7 @@
 // made by the program are not reported as the user's.
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ProgressCtrl.h"
@@ -13,6 +14,7 @@
 #include "testing/ui/UiTest.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -73,6 +75,23 @@ protected:
     }
     Parent parent;
 };
+
+// A new date and time picker shows the present local time, as the window system's does: a page
+// whose site sent no clock shows today, not a fixed day of the year 2000.
+TEST_F(ControlsTest, ANewDateTimePickerShowsThePresentTime) {
+    for (DWORD style : {DWORD(0), DWORD(DTS_TIMEFORMAT)}) {
+        CDateTimeCtrl picker;
+        ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 110, 30), &parent, 40));
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        SYSTEMTIME shown{};
+        ASSERT_EQ(picker.GetTime(&shown), static_cast<DWORD>(GDT_VALID));
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        const QDateTime value(QDate(shown.wYear, shown.wMonth, shown.wDay),
+                              QTime(shown.wHour, shown.wMinute, shown.wSecond));
+        EXPECT_LE(before.addSecs(-60), value) << style;
+        EXPECT_GE(after, value) << style;
+    }
+}
 
 TEST_F(ControlsTest, ButtonClickIsReportedWithItsId) {
     CButton button;

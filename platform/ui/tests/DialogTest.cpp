@@ -8,7 +8,10 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include <QApplication>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -138,6 +141,37 @@ TEST_F(DialogTest, EnterIsOkAndEscapeIsCancel) {
         EXPECT_EQ(dlg.DoModal(), expected);
         EXPECT_EQ(dlg.name, key == Qt::Key_Return ? "firstx" : "first");
     }
+}
+
+// A modal dialog opened without a parent from inside another modal window (a button of a sheet)
+// opens centred over that window, not on the middle of the screen beside it.
+TEST_F(DialogTest, ModalWithoutParentOpensOverTheModalWindowInUse) {
+    static constexpr ui::DlgTemplate kOuter{502,     0, 0, 300, 200, "Sheet", WS_POPUP | WS_CAPTION,
+                                            nullptr, 0, {}};
+    CDialog outer(kOuter);
+    ASSERT_TRUE(outer.Create(nullptr));
+    outer.SetWindowPos(nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    QWidget* outerWidget = outer.GetWidget();
+    outerWidget->setWindowModality(Qt::ApplicationModal);
+    outerWidget->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), outerWidget);
+    CRect outerRect;
+    outer.GetWindowRect(&outerRect);
+
+    FormDlg inner;
+    CRect innerRect;
+    CWnd* owner = nullptr;
+    prompter.AnswerModal(IDCANCEL, [&](CWnd& w) {
+        w.GetWindowRect(&innerRect);
+        owner = w.GetParent();
+    });
+    EXPECT_EQ(inner.DoModal(), IDCANCEL);
+    EXPECT_EQ(owner, &outer);
+    EXPECT_LE(std::abs(innerRect.CenterPoint().x - outerRect.CenterPoint().x), 1)
+        << "inner " << innerRect.left << "," << innerRect.top << " outer " << outerRect.left << ","
+        << outerRect.top;
+    EXPECT_LE(std::abs(innerRect.CenterPoint().y - outerRect.CenterPoint().y), 1);
+    outerWidget->hide();
 }
 
 TEST_F(DialogTest, MessageBoxesGoThroughThePrompter) {

@@ -342,10 +342,14 @@ BOOL CWaveOut::OnInitDialog() {
         CRect r;
         place->GetWindowRect(&r);
         ScreenToClient(&r);
-        // 15 pixels above the group's top edge, but never above the window's own top: the first
-        // row of boxes stays whole in every font.
-        m_pChannels->SetWindowPos(&wndBottom, r.left, std::max<int>(0, r.top - 15), 0, 0,
-                                  SWP_NOSIZE | SWP_NOACTIVATE);
+        // Inside the group's frame (its top line lies half a character cell below the group's
+        // top edge, and each line is two pixels wide): the frame crosses no box and no part of
+        // the popup.
+        CRect cell(0, 0, 0, 8);
+        MapDialogRect(&cell);
+        constexpr int kFrameLine = 2;
+        m_pChannels->SetWindowPos(&wndBottom, r.left + kFrameLine, r.top + cell.Height() / 2 + kFrameLine, 0,
+                                  0, SWP_NOSIZE | SWP_NOACTIVATE);
         m_pChannels->ShowWindow(SW_SHOW);
     }
     MoveWindow(0, 0, 0, 0);

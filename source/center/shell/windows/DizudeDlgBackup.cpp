@@ -166,16 +166,25 @@ std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
     std::array<std::string, 16> names;
     if (CVIFManager* site = m_Playback.Thread() ? m_Playback.Thread()->GetVSiteInformation() : nullptr) {
         const auto* info = site->GetVIFInfo();
-        for (int n = 0; n < kCameras; ++n)
+        bool named = false;
+        for (int n = 0; n < kCameras; ++n) {
             names[static_cast<size_t>(n)].assign(info->szCameraText[n],
                                                  strnlen(info->szCameraText[n], VIF_TEXT_LEN));
-        return names;
+            named = named || !names[static_cast<size_t>(n)].empty();
+        }
+        // A connected site's information carries no camera texts until its hardware setup is
+        // saved from this station: its names are then those of the setup it sent at login.
+        if (named || !m_Playback.Searches(g_pCurSession))
+            return names;
     }
     if (CSiteSetupStore* store = g_pCurSiteStore) {
         for (int n = 0; n < kCameras; ++n) {
             const char* name = reinterpret_cast<const char*>(store->m_abHwSetup + kHwNameOffset +
                                                              kHwNameSize * static_cast<size_t>(n));
-            names[static_cast<size_t>(n)].assign(name, strnlen(name, kHwNameSize));
+            std::string& text = names[static_cast<size_t>(n)];
+            text.assign(name, strnlen(name, kHwNameSize));
+            // A name that fills its field is padded with blanks, which no label shows.
+            text.erase(text.find_last_not_of(' ') + 1);
         }
     }
     return names;

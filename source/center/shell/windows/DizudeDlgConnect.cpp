@@ -3,6 +3,7 @@
 // connected, the title (and data\PID.dat, by which the station's other programs find the window)
 // and the Favorites command. The connection procedures themselves belong to the connection code;
 // the window reaches them through the Run... members.
+#include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include "platform/controls/ProcessManager.h"
@@ -424,9 +425,22 @@ void CDizudeDlg::CloseSiteSlot(const SlotClose& how) {
     }
     MakeSiteCurrent(g_nCurSite);
     // With no site left the window takes its not-connected look; a site still open keeps the
-    // window as it is.
+    // window as it is, titled with that site, not the closed one.
     ResetIdleView();
     m_strSiteTitle.clear();
+    if (IsSessionConnected() && g_pCurSession) {
+        // The session knows its site by the site ID; the address book gives the name beside it.
+        const std::string id = g_pCurSession->GetSiteName();
+        std::string name;
+        for (size_t i = 0; i < ListedSiteCount(); ++i)
+            if (const CSiteItem* item = ListedSite(i); item && item->nKind == CSiteItem::kSite &&
+                                                       CSiteListFile::Text(item->SiteInfo.szSiteID) == id) {
+                name = CSiteListFile::Text(item->SiteInfo.szSiteName);
+                break;
+            }
+        m_strSiteTitle = "SITE : " + id + "(" + name + ")";
+        SetTitleAndPidFile(m_strSiteTitle);
+    }
     if (m_pAuxCommandWnd && m_pAuxCommandWnd->m_hWnd)
         m_pAuxCommandWnd->ShowWindow(SW_HIDE);
 }

@@ -359,6 +359,28 @@ TEST_F(WaveOutTest, TheChannelPopupsFirstRowIsDrawnWhole) {
     EXPECT_EQ(differing, 0);
 }
 
+// The channel boxes stand inside the place group, below the line of its frame: the frame runs
+// through none of them.
+TEST_F(WaveOutTest, TheChannelBoxesStandInsideTheirGroupBelowItsFrameLine) {
+    wave->SetWindowPos(&CWnd::wndTopMost, 592, 23, 208, 288, SWP_SHOWWINDOW);
+    testing_ui::ProcessEvents();
+    CChannelSelectDlg* popup = wave->GetChannelPopup();
+    ASSERT_NE(popup, nullptr);
+    CRect group;
+    wave->GetDlgItem(CWaveOut::IDC_CHANNEL_PLACE)->GetWindowRect(&group);
+    CRect cell(0, 0, 0, 8);
+    wave->MapDialogRect(&cell);
+    const int frameLine = group.top + cell.Height() / 2;
+    for (int n = 0; n < CChannelSelectDlg::kChannels; ++n) {
+        CRect box;
+        popup->GetDlgItem(CChannelSelectDlg::IDC_CHANNEL_FIRST + n)->GetWindowRect(&box);
+        EXPECT_GT(box.top, frameLine) << "box " << n + 1 << " is crossed by the frame's top line";
+        EXPECT_GT(box.left, group.left) << "box " << n + 1;
+        EXPECT_LT(box.right, group.right) << "box " << n + 1;
+        EXPECT_LT(box.bottom, group.bottom) << "box " << n + 1;
+    }
+}
+
 TEST(ChannelSelectDlgTest, ChannelCountHidesTheBoxesBeyondIt) {
     testing_ui::EnsureApplication();
     CWnd parent;

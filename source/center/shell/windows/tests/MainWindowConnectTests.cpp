@@ -334,6 +334,15 @@ TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
     EXPECT_EQ(site.OpenControlLinks(), 1) << "the first site stays connected";
     EXPECT_EQ(rowColour(1), RGB(255, 0, 0));
     EXPECT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_NE(Title().find("SITE : S2(Yard)"), std::string::npos) << Title();
+
+    // Closing the second site leaves the first: the title names it, not the closed one.
+    prompter.AnswerMessageBox(IDYES);
+    window->SendMessage(WM_COMMAND, IDC_DISCONNECT, 0);
+    ASSERT_TRUE(Connected(0));
+    ASSERT_EQ(g_nSiteTop, 0);
+    EXPECT_NE(Title().find("SITE : S1(Lobby)"), std::string::npos) << Title();
+    EXPECT_EQ(window->GetSiteTitle(), "SITE : S1(Lobby)");
 
     window->DestroyWindow();
     window.reset();

@@ -46,6 +46,7 @@ public:
     using CDizudeDlg::m_ClientConfig;
     using CDizudeDlg::m_ptPicture;
     using CDizudeDlg::m_sizePicture;
+    using CDizudeDlg::PlayedCameraNames;
 
     // What the window did to its viewers, and the hidden "Time" command, in order.
     std::vector<std::string> viewerSteps;
@@ -411,6 +412,11 @@ TEST_F(SearchEndToEndTest, TheTimeLineNamesTheCamerasAsTheSiteDoes) {
     // A camera's number in the column tells its title on hover.
     EXPECT_EQ(ctrl.GetTitleTips().GetText(&ctrl, 1), "Gate");
     EXPECT_EQ(ctrl.GetTitleTips().GetText(&ctrl, 4), "Loading bay 4");
+    // The backup dialog's camera boxes get the same names while the site's video plays.
+    ASSERT_NE(window->GetPlayThread(), nullptr);
+    const std::array<std::string, 16> names = window->PlayedCameraNames();
+    EXPECT_EQ(names[0], "Gate");
+    EXPECT_EQ(names[3], "Loading bay 4");
 }
 
 TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveView) {
