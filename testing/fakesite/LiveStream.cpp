@@ -58,8 +58,11 @@ void LiveStream::Run() {
                 continue;
             const auto& own = m_settings.cameraPictures[size_t(camera)];
             const CodedPicture& coded = (own ? *own : *m_settings.pictures).At(picture[size_t(camera)]++);
+            const int number = sequence[size_t(camera)]++;
             const std::vector<uint8_t> frame =
-                MakeStoredFrame(coded, camera, now, sequence[size_t(camera)]++, m_settings.firstGeneration);
+                MakeStoredFrame(coded, camera, now, number, m_settings.firstGeneration);
+            if (m_settings.sending)
+                m_settings.sending(camera, now, number);
             if (!m_link->Send(SVC_LIVE_FRAME, {}, frame))
                 break;
             ++m_sent;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,8 @@ public:
         std::shared_ptr<const PictureCycle> pictures;
         // A camera with a cycle of its own here sends that instead of the shared one.
         std::array<std::shared_ptr<const PictureCycle>, 16> cameraPictures;
+        // Told of each frame just before it goes out (camera, time, sequence).
+        std::function<void(int, const CVTime&, int)> sending;
     };
 
     LiveStream(std::shared_ptr<SiteConnection> link, const Settings& settings);
