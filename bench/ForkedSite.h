@@ -7,16 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace bench {
 
 // Starts the site with live video of the given rate and size; gives its ports and the child's id.
-// adjust, when given, changes the site's state further in the child before it starts.
-inline pid_t StartForkedSite(uint32_t rate, int width, int height, uint16_t& control, uint16_t& video,
-                             const std::function<void(fakesite::SiteState&)>& adjust = {}) {
+inline pid_t StartForkedSite(uint32_t rate, int width, int height, uint16_t& control, uint16_t& video) {
     int fds[2];
     if (pipe(fds) != 0)
         std::abort();
@@ -29,8 +26,6 @@ inline pid_t StartForkedSite(uint32_t rate, int width, int height, uint16_t& con
             s.liveFrameRate = rate;
             s.liveWidth = width;
             s.liveHeight = height;
-            if (adjust)
-                adjust(s);
         });
         if (!site.Start())
             _exit(1);

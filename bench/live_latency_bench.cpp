@@ -32,6 +32,7 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
+#include "testing/fakesite/LiveStream.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -271,16 +272,15 @@ double Percentile(std::vector<double> sorted, double p) {
 
 int main(int argc, char** argv) {
     SendStamps* stamps = MakeSharedStamps();
-    // The site is forked before this process starts any thread of its own; it notes each send.
+    // The site is forked before this process starts any thread of its own; the hook, set before
+    // the fork, notes each send in the shared table.
+    fakesite::SetLiveFrameSendingHook([stamps](int camera, const CVTime& time, int sequence) {
+        stamps->Note(FrameKey{uint32_t(camera), uint32_t(time.GetTotalDay()), uint32_t(time.GetCSecPDay()),
+                              uint32_t(sequence)},
+                     MonotonicNs());
+    });
     uint16_t controlPort = 0, videoPort = 0;
-    const pid_t site = bench::StartForkedSite(
-        kRate, kWidth, kHeight, controlPort, videoPort, [stamps](fakesite::SiteState& s) {
-            s.liveFrameSending = [stamps](int camera, const CVTime& time, int sequence) {
-                stamps->Note(FrameKey{uint32_t(camera), uint32_t(time.GetTotalDay()),
-                                      uint32_t(time.GetCSecPDay()), uint32_t(sequence)},
-                             MonotonicNs());
-            };
-        });
+    const pid_t site = bench::StartForkedSite(kRate, kWidth, kHeight, controlPort, videoPort);
 
     bench::Initialize(&argc, argv);
     int seconds = bench::Pick(10, 30);

@@ -307,7 +307,6 @@ bool FakeSite::OnLiveRequest(SiteConnection& link, const ReceivedFrame& frame) {
             settings.mask = mask;
             settings.framesPerSecond = m_state.liveFrameRate;
             settings.firstGeneration = IsFirstGeneration();
-            settings.sending = m_state.liveFrameSending;
             settings.pictures = PictureCycle::Get(m_state.liveWidth, m_state.liveHeight);
             if (m_state.fixedCameraPictures)
                 for (int camera = 0; camera < 16; ++camera)

@@ -7,6 +7,18 @@
 #include <chrono>
 
 namespace fakesite {
+namespace {
+
+std::function<void(int, const CVTime&, int)>& SendingHook() {
+    static std::function<void(int, const CVTime&, int)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetLiveFrameSendingHook(std::function<void(int camera, const CVTime& time, int sequence)> hook) {
+    SendingHook() = std::move(hook);
+}
 
 LiveStream::LiveStream(std::shared_ptr<SiteConnection> link, const Settings& settings)
     : m_link(std::move(link)), m_settings(settings), m_mask(settings.mask) {
@@ -61,8 +73,8 @@ void LiveStream::Run() {
             const int number = sequence[size_t(camera)]++;
             const std::vector<uint8_t> frame =
                 MakeStoredFrame(coded, camera, now, number, m_settings.firstGeneration);
-            if (m_settings.sending)
-                m_settings.sending(camera, now, number);
+            if (const auto& hook = SendingHook())
+                hook(camera, now, number);
             if (!m_link->Send(SVC_LIVE_FRAME, {}, frame))
                 break;
             ++m_sent;

@@ -18,6 +18,11 @@ namespace fakesite {
 
 class SiteConnection;
 
+// Tells the hook of each live frame just before a live stream sends it: its camera, time and
+// sequence number (what its stored-frame header carries), on the stream's thread. For a benchmark
+// that times the frames from their send; set before any stream starts (none: nothing is told).
+void SetLiveFrameSendingHook(std::function<void(int camera, const CVTime& time, int sequence)> hook);
+
 class LiveStream {
 public:
     struct Settings {
@@ -27,8 +32,6 @@ public:
         std::shared_ptr<const PictureCycle> pictures;
         // A camera with a cycle of its own here sends that instead of the shared one.
         std::array<std::shared_ptr<const PictureCycle>, 16> cameraPictures;
-        // Told of each frame just before it goes out (camera, time, sequence).
-        std::function<void(int, const CVTime&, int)> sending;
     };
 
     LiveStream(std::shared_ptr<SiteConnection> link, const Settings& settings);

@@ -2,12 +2,9 @@
 // report, what it does with each request code, and the faults it can put on the wire.
 #pragma once
 
-#include "platform/tools/VTime.h"
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,10 +84,6 @@ struct SiteState {
     // under its mark (CameraPicture in LivePictures.h), so a test can tell the cameras' pictures
     // apart and compare them with what it expects. Read when live video starts.
     bool fixedCameraPictures = false;
-    // Called on the live stream's thread just before each live frame goes out, with the frame's
-    // camera, time and sequence number (what its stored-frame header carries). Read when live
-    // video starts.
-    std::function<void(int camera, const CVTime& time, int sequence)> liveFrameSending;
     bool stillRefused = false; // 105 is answered with 106
     // Stills take the capture size that Capture.dat of the files folder names (s32 width at 4,
     // height at 8, each 16..2048) instead of liveWidth x liveHeight.
