@@ -52,7 +52,17 @@ bool CServiceFrameReader::Fill() {
     }
 }
 
-bool CServiceFrameReader::Buffer(size_t count) {
+bool CServiceFrameReader::Buffer(size_t count, bool progress) {
+    // With progress, the bytes of the body count as they arrive (those already buffered first).
+    size_t counted = 0;
+    const auto countArrived = [&] {
+        const size_t arrived = std::min(GetBufferedBytes(), count);
+        if (progress && arrived > counted) {
+            CReceiveProgress::AddBytes(static_cast<int32_t>(arrived - counted));
+            counted = arrived;
+        }
+    };
+    countArrived();
     while (GetBufferedBytes() < count) {
         // The bytes held move to the front when what is missing would not fit behind them.
         if (m_nBegin > 0 && (m_nBegin == m_nEnd || m_buffer.size() - m_nBegin < count)) {
@@ -62,6 +72,7 @@ bool CServiceFrameReader::Buffer(size_t count) {
         }
         if (!Fill())
             return false;
+        countArrived();
     }
     return true;
 }
@@ -132,7 +143,7 @@ bool CServiceFrameReader::ReceiveBody(std::vector<uint8_t>& body, int32_t length
     const auto total = static_cast<size_t>(length);
     if (length <= kReadBufferSize) {
         // The usual frame: whole in the read buffer, then out in one copy.
-        if (!Buffer(total))
+        if (!Buffer(total, progress))
             return false;
         try {
             body.resize(total);
@@ -140,8 +151,6 @@ bool CServiceFrameReader::ReceiveBody(std::vector<uint8_t>& body, int32_t length
             return false;
         }
         Take(body.data(), total);
-        if (progress)
-            CReceiveProgress::AddBytes(length);
         m_nEmptyReads = 0;
         return true;
     }

@@ -54,8 +54,9 @@ private:
     // One receive into the read buffer's free room: true when bytes came, false when the read has
     // to end (a failed source, ten empty reads, a stall inside a frame).
     bool Fill();
-    // Fills the buffer until it holds at least count bytes (count <= kReadBufferSize).
-    bool Buffer(size_t count);
+    // Fills the buffer until it holds at least count bytes (count <= kReadBufferSize); with
+    // progress the receive state counts the bytes of them as they arrive.
+    bool Buffer(size_t count, bool progress = false);
     // Moves count buffered bytes out to buffer.
     void Take(uint8_t* buffer, size_t count);
     // Reads length bytes straight into buffer, past the read buffer; false on failure. progress
