@@ -115,7 +115,10 @@ class LoadMainWindow : public CSessionMainWindowDouble,
 public:
     // --- ILiveFlowControl (decode thread and session threads) ---
     bool IsPaused() const override { return !active.load(); }
+    // Pause and resume one at a time, as the multi-site control takes them: a resume that came
+    // while a pause was still stopping the sites would leave the later ones stopped for good.
     void Pause(int) override {
+        std::lock_guard lock(flowLock);
         if (!active.exchange(false))
             return;
         for (int i = 0; i < count; ++i)
@@ -123,6 +126,7 @@ public:
         ++pauses;
     }
     bool Resume() override {
+        std::lock_guard lock(flowLock);
         if (active.exchange(true))
             return false;
         for (int i = 0; i < count; ++i)
@@ -180,6 +184,7 @@ public:
     std::array<Cell, kCells> cells;
     CRequestedLiveMasks requested;
     int count = 0; // sessions in use
+    std::mutex flowLock;
     std::atomic<bool> active{true};
     std::atomic<uint64_t> pauses{0};
     std::atomic<uint64_t> shown{0};

@@ -7,6 +7,18 @@
 #include <chrono>
 
 namespace fakesite {
+namespace {
+
+std::function<void(int, const CVTime&, int)>& SendingHook() {
+    static std::function<void(int, const CVTime&, int)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetLiveFrameSendingHook(std::function<void(int camera, const CVTime& time, int sequence)> hook) {
+    SendingHook() = std::move(hook);
+}
 
 LiveStream::LiveStream(std::shared_ptr<SiteConnection> link, const Settings& settings)
     : m_link(std::move(link)), m_settings(settings), m_mask(settings.mask) {
@@ -58,8 +70,11 @@ void LiveStream::Run() {
                 continue;
             const auto& own = m_settings.cameraPictures[size_t(camera)];
             const CodedPicture& coded = (own ? *own : *m_settings.pictures).At(picture[size_t(camera)]++);
+            const int number = sequence[size_t(camera)]++;
             const std::vector<uint8_t> frame =
-                MakeStoredFrame(coded, camera, now, sequence[size_t(camera)]++, m_settings.firstGeneration);
+                MakeStoredFrame(coded, camera, now, number, m_settings.firstGeneration);
+            if (const auto& hook = SendingHook())
+                hook(camera, now, number);
             if (!m_link->Send(SVC_LIVE_FRAME, {}, frame))
                 break;
             ++m_sent;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,11 @@
 namespace fakesite {
 
 class SiteConnection;
+
+// Tells the hook of each live frame just before a live stream sends it: its camera, time and
+// sequence number (what its stored-frame header carries), on the stream's thread. For a benchmark
+// that times the frames from their send; set before any stream starts (none: nothing is told).
+void SetLiveFrameSendingHook(std::function<void(int camera, const CVTime& time, int sequence)> hook);
 
 class LiveStream {
 public:

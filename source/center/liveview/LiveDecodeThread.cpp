@@ -106,7 +106,6 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
             return Step::Next;
         taken.cameraMask = store->m_wCameraMask1;
         taken.cellMask = store->m_wCameraMask2;
-        taken.titles = LiveCameraTitles::From(*store);
 
         if (ILiveFlowControl* flow = m_pOwner->GetLiveFlowControl()) {
             if (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused())
@@ -137,6 +136,9 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
             return Step::Next;
         last = time;
 
+        // The titles are copied only for a frame that is kept: a site that sends cameras the
+        // mosaic does not show has most of its frames dropped above.
+        taken.titles = LiveCameraTitles::From(*store);
         taken.site = tag;
         taken.slot = slot;
         taken.codec = index.byCodecType;

@@ -1,5 +1,6 @@
 #include "source/center/session/FrameQueue.h"
 
+#include <climits>
 #include <mutex>
 #include <new>
 
@@ -18,6 +19,21 @@ int CFrameQueue::Push(const void* bytes, int32_t length, int32_t tag) {
         slot.block.clear();
         return 0;
     }
+    slot.tag = tag;
+    m_nWrite = next;
+    return ++m_nCount;
+}
+
+int CFrameQueue::Push(std::vector<uint8_t>&& frame, int32_t tag) {
+    if (frame.empty() || frame.size() > size_t(INT32_MAX))
+        return 0;
+    std::lock_guard lock(m_lock);
+    const int next = (m_nWrite + 1) % kSlotCount;
+    if (next == m_nRead || !m_bEnabled)
+        return 0;
+    Slot& slot = m_slots[size_t(next)];
+    slot.block.swap(frame);
+    frame.clear();
     slot.tag = tag;
     m_nWrite = next;
     return ++m_nCount;

@@ -32,6 +32,9 @@ public:
     // Copies the frame into the next slot: the count after the push, or 0 when the queue is
     // disabled, full, or the length is not positive.
     int Push(const void* bytes, int32_t length, int32_t tag);
+    // As Push, but the frame's own block goes into the slot instead of a copy; frame is left with
+    // the slot's old block (or empty). A refused frame stays with the caller as it was.
+    int Push(std::vector<uint8_t>&& frame, int32_t tag);
     // Hands out the oldest frame (the caller owns it) and answers the count after the pop (at
     // least 1); 0, with nothing handed out, when fewer than two frames are held.
     int Pop(std::vector<uint8_t>& frame, int32_t& tag);

@@ -85,8 +85,37 @@ void CLiveReceiver::OnLiveFrame(const uint8_t* body, int32_t textLength, int32_t
     Queue(*queue, bytes, static_cast<size_t>(size), tag);
 }
 
+void CLiveReceiver::OnLiveFrame(std::vector<uint8_t>&& body, int32_t textLength, int32_t binLength,
+                                int32_t tag) {
+    // Only a frame that goes into the queue unchanged and is not recorded can give its block
+    // away; any other takes the copying road.
+    const bool whole = textLength == 0 && binLength > 0 && body.size() == static_cast<size_t>(binLength);
+    if (!whole || m_bRecording.load() || !m_pSession || !m_pSession->IsSecondGenSite()) {
+        OnLiveFrame(body.data(), textLength, binLength, tag);
+        return;
+    }
+    if (m_bPaused.load()) {
+        ++m_nPausedDrops;
+        return;
+    }
+    CFrameQueue* queue = m_pQueue.load();
+    if (!queue)
+        return;
+    if (CheckFrameBuffer(body.data(), body.size(), VF_VERSION_2) != VS_OK) {
+        ++m_nBadFrames;
+        return;
+    }
+    AfterPush(queue->Push(std::move(body), tag));
+}
+
 void CLiveReceiver::Queue(CFrameQueue& queue, const uint8_t* frame, size_t length, int32_t tag) {
-    const int count = queue.Push(frame, static_cast<int32_t>(length), tag);
+    AfterPush(queue.Push(frame, static_cast<int32_t>(length), tag));
+    // A pause asked for by the push stops the recording of this frame too.
+    if (m_bRecording.load() && !m_bPaused.load())
+        Record(frame, length);
+}
+
+void CLiveReceiver::AfterPush(int count) {
     if (count > 0)
         ++m_nQueued;
     else
@@ -95,9 +124,6 @@ void CLiveReceiver::Queue(CFrameQueue& queue, const uint8_t* frame, size_t lengt
         if (CSessionMainWindow* main = g_pMainDlg)
             main->PauseLiveVideo();
     }
-    // A pause asked for by the push above stops the recording of this frame too.
-    if (m_bRecording.load() && !m_bPaused.load())
-        Record(frame, length);
     GetLiveFrameEvent().Set();
 }
 

@@ -51,6 +51,9 @@ public:
     // The frame handler of code 103 on the session thread: body is the text part followed by the
     // binary part, tag the session slot.
     void OnLiveFrame(const uint8_t* body, int32_t textLength, int32_t binLength, int32_t tag);
+    // The same for a body the caller gives up: a second-generation frame without a text part goes
+    // into the queue as it is, without a copy. The body may be left with any bytes.
+    void OnLiveFrame(std::vector<uint8_t>&& body, int32_t textLength, int32_t binLength, int32_t tag);
     // The handler of code 107: keeps a copy of a non-empty body as the still frame.
     void OnStillFrame(const uint8_t* body, int32_t length);
     // The handler of code 106 (the site has no still frame): the waiting request ends with nothing.
@@ -80,6 +83,9 @@ private:
     // Pushes one checked second-generation frame, records it when asked to, and wakes the decode
     // thread.
     void Queue(CFrameQueue& queue, const uint8_t* frame, size_t length, int32_t tag);
+    // What follows a push that answered count: the counts, the pause of all sites above the
+    // threshold, the wake-up of the decode thread.
+    void AfterPush(int count);
     void Record(const uint8_t* frame, size_t length);
 
     CServiceManager* m_pSession;

@@ -44,6 +44,11 @@ public:
     int32_t GetReceivedLength(bool whole) { return m_in.GetLength(whole); }
     // Stops the receive thread, then the send thread, waiting for each, and closes the socket; 0.
     int Close();
+    // Frames this link hands on from its receive thread instead of through the incoming slot (see
+    // CServiceRecvThread::SetDirectHandler); set while the link is not connected.
+    void SetDirectHandler(CServiceRecvThread::DirectHandler handler) {
+        m_recv.SetDirectHandler(std::move(handler));
+    }
     // Makes a connect in progress give up; the connect that sees the flag clears it.
     void Abort() { m_bAbort.store(true); }
     // The socket's number while connected and after, -1 when never connected. It only names the

@@ -1,6 +1,9 @@
 // Takes service-channel frames off a byte source (a link's socket, or bytes in memory for tests
-// and fuzzing) in pieces of at most 4096 bytes. Lengths come from the peer and are checked before
-// anything is allocated for them; a body grows with the bytes that actually arrive.
+// and fuzzing). Reads are buffered: one receive takes whatever the source holds, up to the read
+// buffer's size, and every whole frame in it is then handed out without asking the source again.
+// A frame too long for the buffer has the rest of its body read straight into its own block.
+// Lengths come from the peer and are checked before anything is allocated for them; a body grows
+// with the bytes that actually arrive.
 #pragma once
 
 #include "source/center/session/ServiceFrame.h"
@@ -19,6 +22,9 @@ public:
     using Source = std::function<int(void* buffer, int32_t size)>;
     // Ten empty reads within one read end it: the peer has closed the connection.
     static constexpr int kMaxEmptyReads = 10;
+
+    // Bytes one receive may take into the read buffer.
+    static constexpr int32_t kReadBufferSize = 128 * 1024;
 
     explicit CServiceFrameReader(Source source) : m_source(std::move(source)) {}
 
@@ -39,10 +45,23 @@ public:
 
     int GetEmptyReads() const { return m_nEmptyReads; }
     void ResetEmptyReads() { m_nEmptyReads = 0; }
+    // Bytes received and not yet handed out (the start of the frames that follow).
+    size_t GetBufferedBytes() const { return m_nEnd - m_nBegin; }
+    // Forgets the bytes received and not yet handed out (a link that starts again).
+    void DropBuffered() { m_nBegin = m_nEnd = 0; }
 
 private:
-    // Reads length bytes into buffer; false on failure. progress counts each piece.
-    bool ReceivePieces(uint8_t* buffer, int32_t length, bool progress);
+    // One receive into the read buffer's free room: true when bytes came, false when the read has
+    // to end (a failed source, ten empty reads, a stall inside a frame).
+    bool Fill();
+    // Fills the buffer until it holds at least count bytes (count <= kReadBufferSize); with
+    // progress the receive state counts the bytes of them as they arrive.
+    bool Buffer(size_t count, bool progress = false);
+    // Moves count buffered bytes out to buffer.
+    void Take(uint8_t* buffer, size_t count);
+    // Reads length bytes straight into buffer, past the read buffer; false on failure. progress
+    // counts each piece.
+    bool ReceiveDirect(uint8_t* buffer, int32_t length, bool progress);
     bool ReceiveBody(std::vector<uint8_t>& body, int32_t length, bool progress);
     int ReceiveHeaderOrExact(void* buffer, int32_t length);
     // True when a frame has begun and its bytes have stopped coming for longer than the bound.
@@ -53,4 +72,7 @@ private:
     uint32_t m_nStallLimitMs = 0;
     bool m_bInFrame = false;       // a byte of the frame being read has arrived
     uint32_t m_dwLastByteTick = 0; // tick count when the last byte arrived
+    std::vector<uint8_t> m_buffer; // the read buffer, made at the first read
+    size_t m_nBegin = 0;           // first byte not yet handed out
+    size_t m_nEnd = 0;             // end of the bytes received
 };

@@ -38,6 +38,15 @@ uint64_t NextSessionSerial() {
 CServiceManager::CServiceManager() : m_nSerial(NextSessionSerial()) {
     for (auto& event : m_LinkEvents)
         event = std::make_unique<plat::Event>(true);
+    // Live frames go from the video link's receive thread straight into the live frame queue:
+    // they wait for no other frame and nothing waits for them, so they skip the hand-over to the
+    // session thread. Every other frame of the link reaches the dispatcher in its order.
+    m_Video.SetDirectHandler([this](const tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body) {
+        if (header.nCode != SVC_LIVE_FRAME)
+            return false;
+        TakeLiveFrame(header, std::move(body));
+        return true;
+    });
 }
 
 CServiceManager::~CServiceManager() {

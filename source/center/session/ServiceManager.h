@@ -234,6 +234,9 @@ private:
     void DeletePtzSpec();
     void WaitSessionThread();
     bool TakeAndDispatch(CServiceChannel& link);
+    // A live frame (code 103) to the live receiver, with the session slot as its tag; on the
+    // video link's receive thread, or on the session thread for one the dispatcher got.
+    void TakeLiveFrame(const tagSVC_FRAME_HEADER& header, std::vector<uint8_t>&& body);
     // The bound of a text-overlay or QTX ID wait, by the current session's version.
     static bool CurrentSiteIsPatch6();
     // The body of the frame in dispatch: text part, binary part, the body read as text.

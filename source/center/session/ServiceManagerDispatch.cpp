@@ -301,10 +301,18 @@ void CServiceManager::On1910Reply() {
 }
 
 void CServiceManager::OnLiveFrame() {
+    TakeLiveFrame(m_DispatchHeader, std::move(m_DispatchBody));
+}
+
+void CServiceManager::TakeLiveFrame(const tagSVC_FRAME_HEADER& header, std::vector<uint8_t>&& body) {
     uint32_t none = 0;
     m_dwFirstFrameTick.compare_exchange_strong(none, plat::GetTickCount());
-    m_LiveReceiver.OnLiveFrame(m_DispatchBody.data(), m_DispatchHeader.nTextLength,
-                               m_DispatchHeader.nBinLength, GetSessionIndex());
+    if (header.nTextLength < 0 || header.nBinLength < 0 ||
+        int64_t(header.nTextLength) + header.nBinLength != int64_t(body.size())) {
+        m_LiveReceiver.OnLiveFrame(nullptr, header.nTextLength, header.nBinLength, GetSessionIndex());
+        return;
+    }
+    m_LiveReceiver.OnLiveFrame(std::move(body), header.nTextLength, header.nBinLength, GetSessionIndex());
 }
 
 void CServiceManager::OnStillFrame() {

@@ -36,6 +36,7 @@ int CServiceRecvThread::Start(plat::net::TcpSocket* socket, plat::Event* dataEve
         m_bAckAsked = false;
     }
     DropReadAhead();
+    m_reader.DropBuffered();
     m_pSocket = socket;
     m_pData = dataEvent;
     m_pEnded = endedEvent;
@@ -129,6 +130,8 @@ unsigned CServiceRecvThread::ThreadProc(void*) {
             m_bStopped.store(true);
             break;
         }
+        if (m_direct && m_direct(frame.header, frame.body))
+            continue;
         KeepResult kept = Full;
         while (!m_bStopped.load() && (kept = Keep(frame)) == Full)
             m_pSlot->TakenEvent().Wait(kTakePollMs);

@@ -1,5 +1,7 @@
-// The receive thread of one service-channel link: reads one frame at a time into the link's
-// incoming slot and tells the session through its data event. While the session still handles the
+// The receive thread of one service-channel link: reads the frames off the socket (each receive
+// takes every whole frame the socket holds) into the link's incoming slot and tells the session
+// through its data event. A frame the link's direct handler takes (live video) is handed on here,
+// as it arrives, without passing through the slot and the session thread. While the session still handles the
 // slot's frame it reads on into a short read-ahead, which the session empties into the slot as it
 // takes frames, so a burst of frames passes without the two threads handing over for each frame.
 // The read-ahead is bounded in frames and bytes; when it is full the thread reads nothing more
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -26,8 +29,16 @@ public:
     static constexpr size_t kReadAheadFrames = 16;
     static constexpr size_t kReadAheadBytes = 1024 * 1024;
 
+    // Takes a frame just read on the receive thread: true when it has handled the frame (which may
+    // then take the body), false to let it go to the slot as any frame does. Frames it takes are
+    // handed on in the order they arrive, one at a time.
+    using DirectHandler = std::function<bool(const tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body)>;
+
     CServiceRecvThread();
     ~CServiceRecvThread() override;
+
+    // Sets the direct handler; only while the thread is not running.
+    void SetDirectHandler(DirectHandler handler) { m_direct = std::move(handler); }
 
     // Starts the body over the socket and the incoming slot. The data event is set for each frame
     // kept; the ended event when the body ends without being asked (socket failure, peer closed,
@@ -65,6 +76,7 @@ private:
     KeepResult Keep(Frame& frame);
 
     CServiceFrameReader m_reader;
+    DirectHandler m_direct;
     plat::Event* m_pData = nullptr;
     plat::Event* m_pEnded = nullptr;
     plat::CriticalSection m_lock; // guards the acknowledgement

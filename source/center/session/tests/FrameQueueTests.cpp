@@ -85,4 +85,39 @@ TEST(FrameQueue, ADisabledQueueRefusesEveryPush) {
     EXPECT_EQ(q.Push(&byte, -1, 0), 0);
 }
 
+TEST(FrameQueue, AFramePushedWholeIsHeldAsItsOwnBlock) {
+    CFrameQueue q;
+    std::vector<uint8_t> first = FrameOf(1);
+    const uint8_t* bytes = first.data();
+    ASSERT_EQ(q.Push(std::move(first), 1), 1);
+    // Pushed blocks count and fill the queue as copies do.
+    for (int i = 2; i <= CFrameQueue::kCapacity; ++i) {
+        std::vector<uint8_t> f = FrameOf(i);
+        ASSERT_EQ(q.Push(std::move(f), i), i);
+    }
+    // A refused frame stays with the caller as it was.
+    std::vector<uint8_t> refused = FrameOf(250);
+    EXPECT_EQ(q.Push(std::move(refused), 250), 0);
+    EXPECT_EQ(refused, FrameOf(250));
+    // The block itself went into the queue and comes out again, oldest first.
+    std::vector<uint8_t> out;
+    int32_t tag = 0;
+    ASSERT_EQ(q.Pop(out, tag), CFrameQueue::kCapacity - 1);
+    EXPECT_EQ(out.data(), bytes);
+    EXPECT_EQ(tag, 1);
+    EXPECT_EQ(out, FrameOf(1));
+    for (int i = 2; i < CFrameQueue::kCapacity; ++i) {
+        ASSERT_EQ(q.Pop(out, tag), CFrameQueue::kCapacity - i);
+        EXPECT_EQ(tag, i);
+        EXPECT_EQ(out, FrameOf(i));
+    }
+    // An empty frame is refused, and so is every frame while the queue is disabled.
+    std::vector<uint8_t> empty;
+    EXPECT_EQ(q.Push(std::move(empty), 1), 0);
+    q.Disable();
+    std::vector<uint8_t> off = FrameOf(3);
+    EXPECT_EQ(q.Push(std::move(off), 3), 0);
+    EXPECT_EQ(off, FrameOf(3));
+}
+
 } // namespace

@@ -108,6 +108,59 @@ TEST(FrameReader, ReadsFramesOneAfterAnotherInSmallPieces) {
     EXPECT_EQ(source.receives, CServiceFrameReader::kMaxEmptyReads);
 }
 
+TEST(FrameReader, OneReceiveTakesEveryWholeFrameTheSourceHolds) {
+    MemorySource source;
+    source.piece = size_t(CServiceFrameReader::kReadBufferSize);
+    std::vector<std::vector<uint8_t>> bodies;
+    for (int i = 0; i < 20; ++i) {
+        bodies.push_back(std::vector<uint8_t>(size_t(3000 + 97 * i), uint8_t(i)));
+        const auto f = Frame(103, "", bodies.back());
+        source.bytes.insert(source.bytes.end(), f.begin(), f.end());
+    }
+    ASSERT_LT(source.bytes.size(), size_t(CServiceFrameReader::kReadBufferSize));
+    auto reader = ReaderOver(source);
+    tagSVC_FRAME_HEADER header{};
+    std::vector<uint8_t> body;
+    for (const auto& expected : bodies) {
+        ASSERT_EQ(reader.ReadFrame(header, body, false), int(12 + expected.size()));
+        EXPECT_EQ(header.nCode, 103);
+        EXPECT_EQ(body, expected);
+    }
+    EXPECT_EQ(source.receives, 1);
+    EXPECT_EQ(reader.GetBufferedBytes(), 0u);
+}
+
+TEST(FrameReader, FramesLongerThanTheBufferAndAroundItsEdgesComeWhole) {
+    // Frames of every size about the buffer's, in pieces that do not line up with them.
+    const size_t buffer = size_t(CServiceFrameReader::kReadBufferSize);
+    const size_t sizes[] = {1, buffer - 12, buffer - 11, buffer, buffer + 1, 3 * buffer + 5, 100, 0, 7};
+    for (const size_t piece : {size_t(4096), size_t(65537), buffer, 4 * buffer}) {
+        MemorySource source;
+        source.piece = piece;
+        std::vector<std::vector<uint8_t>> bodies;
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            std::vector<uint8_t> b(sizes[i]);
+            for (size_t k = 0; k < b.size(); ++k)
+                b[k] = uint8_t(k * 7 + i);
+            const auto f = Frame(1000 + int(i), "", b);
+            source.bytes.insert(source.bytes.end(), f.begin(), f.end());
+            bodies.push_back(std::move(b));
+        }
+        auto reader = ReaderOver(source);
+        tagSVC_FRAME_HEADER header{};
+        std::vector<uint8_t> body;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            ASSERT_EQ(reader.ReadFrame(header, body, true), int(12 + bodies[i].size())) << piece << " " << i;
+            EXPECT_EQ(header.nCode, 1000 + int(i));
+            EXPECT_TRUE(body == bodies[i]) << "piece " << piece << ", frame " << i;
+        }
+        int32_t expected = 0, read = 0;
+        CReceiveProgress::GetProgress(expected, read);
+        EXPECT_EQ(read, 12 + 7);
+        EXPECT_EQ(reader.ReadFrame(header, body, false), -1);
+    }
+}
+
 struct BadCase {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -128,6 +181,8 @@ TEST(FrameReader, EndsTheLinkOnLengthsItCannotTrust) {
     for (const auto& c : cases) {
         MemorySource source;
         source.bytes = c.bytes;
+        // The source hands out a header at a time, so that a read past a refused header shows.
+        source.piece = 12;
         // A good frame follows, which the reader must not take for its own.
         const auto next = Frame(832, "", {});
         source.bytes.insert(source.bytes.end(), next.begin(), next.end());

@@ -239,6 +239,49 @@ TEST_F(LiveSession, AMaskChangeDuringLiveVideoIsNotAnsweredAsAPtzTableRequest) {
     EXPECT_EQ(std::filesystem::file_size(LocalFilePath(session.GetSiteFolder() + "Ptzspec.dat")), 2432u);
 }
 
+// The main window held inside a site's file notice until the test lets it go: the session thread
+// that delivers the notice waits there meanwhile.
+class HoldingMainWindow : public RecordingMainWindow {
+public:
+    void OnSiteFileNotice(const uint8_t*, int32_t) override {
+        entered.set_value();
+        released.wait();
+    }
+    std::promise<void> entered;
+    std::promise<void> releaser;
+    std::shared_future<void> released{releaser.get_future().share()};
+};
+
+TEST_F(LiveSession, LiveFramesReachTheQueueWhileTheSessionThreadIsBusy) {
+    HoldingMainWindow holding;
+    contexts.SetMainWindow(&holding);
+    // However the test ends, the session thread is let go and the main window given back.
+    struct Release {
+        HoldingMainWindow& holding;
+        CServiceManager& session;
+        ScopedSiteContexts& contexts;
+        RecordingMainWindow& main;
+        ~Release() {
+            holding.releaser.set_value();
+            session.CloseConnect();
+            contexts.SetMainWindow(&main);
+        }
+    } release{holding, session, contexts, main};
+    Open();
+    ASSERT_EQ(site.SendToAll(SVC_FILE_NOTICE, {}, {1, 2, 3}), 1);
+    ASSERT_EQ(holding.entered.get_future().wait_for(std::chrono::milliseconds(kAnswerWaitMs)),
+              std::future_status::ready);
+    // Live frames go from the video link's receive thread into the queue: they do not wait for
+    // the session thread, which is still in the notice.
+    ASSERT_EQ(session.StartLive(0x0002), 0);
+    const auto got = Collect(queue, 5);
+    ASSERT_EQ(got.size(), 5u);
+    for (const auto& p : got) {
+        EXPECT_EQ(p.tag, 6);
+        EXPECT_EQ(p.camera, 1);
+    }
+}
+
 TEST_F(LiveSession, ResumeAsksForTheKeptCamerasAgain) {
     Open();
     ASSERT_EQ(session.StartLive(0x0010), 0);

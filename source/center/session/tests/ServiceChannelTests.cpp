@@ -21,12 +21,10 @@ protected:
     }
     void TearDown() override { SetSessionWaitsForTests(0); }
 
+    // One reader for the peer's end: a read takes every frame that has arrived, and the frames
+    // after the one handed out wait in its buffer for the next call.
     int ReadPeerFrame(tagSVC_FRAME_HEADER& header, std::vector<uint8_t>& body) {
-        CServiceFrameReader reader([this](void* b, int32_t n) {
-            const int r = peer.Receive(b, size_t(n), 5000);
-            return r == plat::net::kNetTimeout ? CServiceFrameReader::kSourceFailed : r;
-        });
-        return reader.ReadFrame(header, body, false);
+        return peerReader.ReadFrame(header, body, false);
     }
     void PeerSends(int32_t code, const std::string& text) {
         const tagSVC_FRAME_HEADER header{code, int32_t(text.size()), 0};
@@ -40,6 +38,10 @@ protected:
     plat::net::TcpSocket peer;
     plat::Event data{true}, sendStop{true}, sendEnded{true}, recvEnded{true};
     CServiceChannel link;
+    CServiceFrameReader peerReader{[this](void* b, int32_t n) {
+        const int r = peer.Receive(b, size_t(n), 5000);
+        return r == plat::net::kNetTimeout ? CServiceFrameReader::kSourceFailed : r;
+    }};
 };
 
 TEST_F(LinkTest, SendsAndReceivesWholeFrames) {

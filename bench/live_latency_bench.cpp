@@ -1,0 +1,400 @@
+// Live latency: how long a picture takes from the site's send to the screen. A fake site (in a
+// child process, so its work is not counted) sends CIF H.263 at 30 pictures per second on each of
+// 16 sessions over loopback, session n camera n, which the mosaic shows in cell n (16 x 30 = 480
+// pictures a second). The pictures go the client's own way: the video link's receive thread, the
+// live frame queue, the live decode thread and its decode workers, then a sink that hands each
+// decoded picture to a 16-cell video surface (converted and scaled on the worker, as the client's
+// cells do), which the UI thread paints offscreen at the screen's pace.
+//
+// The stamps travel beside the pictures, never in them: the site notes the moment it sends each
+// frame in a table shared with this process (keyed by camera, frame time and sequence number,
+// which the frame's own header carries), and the surface's window notes the moment it paints each
+// cell, after the picture the cell shows. The latency of a painted picture is the paint's moment
+// less the send's, on the machine's monotonic clock; a picture replaced before it was painted has
+// none and is counted apart. Prints the 50th and 99th percentiles and the maximum over the
+// measured span (goal: p99 at most two frame times, 66 ms; no picture later than 200 ms), and the
+// pauses of the sites and the frames dropped meanwhile. --seconds=N measures N seconds (10 by
+// default, 30 with --long).
+#include "bench/BenchSupport.h"
+#include "bench/ForkedSite.h"
+#include "platform/base/Settings.h"
+#include "platform/storerecords/SIBoxIndex.h"
+#include "platform/storerecords/VFrame2.h"
+#include "platform/ui/VideoSurface.h"
+#include "source/center/liveview/LiveDecodeThread.h"
+#include "source/center/liveview/LivePictureSink.h"
+#include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/RequestedLiveMasks.h"
+#include "source/center/session/FrameQueue.h"
+#include "source/center/session/LiveReceiver.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/session/tests/SessionMainWindowDouble.h"
+#include "testing/fakesite/FakeSite.h"
+#include "testing/fakesite/LiveStream.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kSessions = 16;
+constexpr int kCells = 16;
+constexpr uint32_t kRate = 30;
+constexpr int kWidth = 352;
+constexpr int kHeight = 288;
+constexpr auto kWarmUp = std::chrono::seconds(3);
+
+int64_t MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// A frame as its header names it: camera, day, centisecond of the day, number within its second.
+struct FrameKey {
+    uint32_t camera = 0, day = 0, csec = 0, sequence = 0;
+    bool operator==(const FrameKey&) const = default;
+};
+
+// The send moments, in memory shared with the site's process: per camera a ring of 64 seconds of
+// up to 64 frames each. The site writes the key, then the moment; a reader takes the moment
+// first and trusts it only when the key it then reads is the one it looks for.
+struct SendStamps {
+    struct Entry {
+        FrameKey key;
+        std::atomic<int64_t> ns{0};
+    };
+    static constexpr size_t kSeconds = 64, kPerSecond = 64;
+    Entry entries[kCells * kSeconds * kPerSecond];
+
+    static size_t Index(const FrameKey& k) {
+        return (size_t(k.camera % kCells) * kSeconds + (k.csec / 100) % kSeconds) * kPerSecond +
+               k.sequence % kPerSecond;
+    }
+    void Note(const FrameKey& k, int64_t ns) {
+        Entry& e = entries[Index(k)];
+        e.ns.store(0, std::memory_order_release);
+        e.key = k;
+        e.ns.store(ns, std::memory_order_release);
+    }
+    // The send moment of the frame, 0 when it is not known.
+    int64_t Find(const FrameKey& k) const {
+        const Entry& e = entries[Index(k)];
+        const int64_t ns = e.ns.load(std::memory_order_acquire);
+        return ns != 0 && e.key == k ? ns : 0;
+    }
+};
+
+SendStamps* MakeSharedStamps() {
+    void* m = mmap(nullptr, sizeof(SendStamps), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        std::abort();
+    return new (m) SendStamps();
+}
+
+void RunLoopFor(std::chrono::milliseconds span) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(span.count()), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs fn on a worker while the UI thread's loop keeps turning (the session's waits do not pump).
+void RunOffUiThread(const std::function<void()>& fn) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        fn();
+        done = true;
+    });
+    while (!done.load())
+        RunLoopFor(std::chrono::milliseconds(5));
+    worker.join();
+}
+
+// The window under the surface: each cell's paint is reported to it (WM_DRAWITEM), and it notes
+// the latency of the picture the cell shows, once per picture.
+class PaintClock : public CWnd {
+public:
+    explicit PaintClock(const SendStamps& stamps) : m_stamps(stamps) {}
+
+    // A worker handed the cell's picture to the surface: it is the one the cell's next paint shows
+    // (noted after the hand-over, so a paint that comes between them is put on the picture
+    // before, which can only make the figures later than they are).
+    void Handed(int cell, const FrameKey& key) {
+        std::lock_guard lock(m_lock);
+        m_handed[size_t(cell)] = key;
+        m_hasHanded[size_t(cell)] = true;
+    }
+
+    bool measuring = false;
+    std::vector<double> latenciesMs; // the UI thread's own
+    uint64_t unknown = 0;            // painted pictures whose send was not found
+
+protected:
+    void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override {
+        const int64_t now = MonotonicNs();
+        const size_t cell = dis->itemID;
+        if (!dis->itemData || cell >= size_t(kCells))
+            return;
+        FrameKey key;
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_hasHanded[cell])
+                return;
+            key = m_handed[cell];
+        }
+        // A cell painted again without a new picture says nothing new.
+        if (m_hasPainted[cell] && m_painted[cell] == key)
+            return;
+        m_painted[cell] = key;
+        m_hasPainted[cell] = true;
+        if (!measuring)
+            return;
+        const int64_t sent = m_stamps.Find(key);
+        if (sent == 0) {
+            ++unknown;
+            return;
+        }
+        latenciesMs.push_back(double(now - sent) * 1e-6);
+    }
+
+private:
+    const SendStamps& m_stamps;
+    std::mutex m_lock;
+    std::array<FrameKey, kCells> m_handed{};
+    std::array<bool, kCells> m_hasHanded{};
+    std::array<FrameKey, kCells> m_painted{};
+    std::array<bool, kCells> m_hasPainted{};
+};
+
+// The main window as the sessions and the live decode thread see it: the pause and resume of every
+// site, the requested masks, and the picture sink, which hands each picture to the surface.
+class LatencyMainWindow : public CSessionMainWindowDouble,
+                          public ILiveViewOwner,
+                          public ILiveFlowControl,
+                          public ILivePictureSink {
+public:
+    LatencyMainWindow(ui::VideoSurface& surface, PaintClock& clock) : m_surface(surface), m_clock(clock) {}
+
+    // --- ILiveFlowControl ---
+    bool IsPaused() const override { return !active.load(); }
+    // Pause and resume one at a time, as the multi-site control takes them: a resume that came
+    // while a pause was still stopping the sites would leave the later ones stopped for good.
+    void Pause(int) override {
+        std::lock_guard lock(flowLock);
+        if (!active.exchange(false))
+            return;
+        for (int i = 0; i < kSessions; ++i)
+            g_apSiteSession[i]->StopLive(false);
+        ++pauses;
+    }
+    bool Resume() override {
+        std::lock_guard lock(flowLock);
+        if (active.exchange(true))
+            return false;
+        for (int i = 0; i < kSessions; ++i)
+            g_apSiteSession[i]->Resume();
+        return true;
+    }
+
+    // --- CSessionMainWindow ---
+    bool GetPtzUserPriority(uint32_t& priority) override {
+        priority = 1;
+        return true;
+    }
+    void PauseLiveVideo() override { Pause(0); }
+
+    // --- ILiveViewOwner ---
+    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
+    uint16_t GetCurrentScreenMask() const override { return 0xFFFF; }
+    void SetCurrentScreenMask(uint16_t) override {}
+    bool IsCurrentScreen() const override { return true; }
+    bool IsSearchLayout() const override { return false; }
+    long GetDisplayMode() const override { return 0; }
+    bool IsPopupViewerMode() const override { return false; }
+    RECT GetVideoArea() const override { return RECT{0, 0, 1024, 768}; }
+    ILivePictureSink* GetPictureSink() override { return this; }
+    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
+    ILiveFlowControl* GetLiveFlowControl() override { return this; }
+
+    // --- ILivePictureSink (the decode workers) ---
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
+        const CSIBoxIndex* index = picture.frame ? picture.frame->GetIndex() : nullptr;
+        if (!index || slot.cell < 0 || slot.cell >= kCells)
+            return;
+        if (!m_surface.SetPicture(slot.cell, ui::PictureFormat::Yuy2, picture.pixels, size_t(picture.size),
+                                  int(picture.width), int(picture.height)))
+            return;
+        const CVTime time = index->GetFrameTime();
+        m_clock.Handed(slot.cell, FrameKey{uint32_t(index->FrameID.GetCamera()), uint32_t(time.GetTotalDay()),
+                                           uint32_t(time.GetCSecPDay()), index->bySequence});
+    }
+
+    CRequestedLiveMasks requested;
+    std::mutex flowLock;
+    std::atomic<bool> active{true};
+    std::atomic<uint64_t> pauses{0};
+
+private:
+    ui::VideoSurface& m_surface;
+    PaintClock& m_clock;
+};
+
+double Percentile(std::vector<double> sorted, double p) {
+    if (sorted.empty())
+        return 0;
+    const size_t i = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
+    return sorted[i];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SendStamps* stamps = MakeSharedStamps();
+    // The site is forked before this process starts any thread of its own; the hook, set before
+    // the fork, notes each send in the shared table.
+    fakesite::SetLiveFrameSendingHook([stamps](int camera, const CVTime& time, int sequence) {
+        stamps->Note(FrameKey{uint32_t(camera), uint32_t(time.GetTotalDay()), uint32_t(time.GetCSecPDay()),
+                              uint32_t(sequence)},
+                     MonotonicNs());
+    });
+    uint16_t controlPort = 0, videoPort = 0;
+    const pid_t site = bench::StartForkedSite(kRate, kWidth, kHeight, controlPort, videoPort);
+
+    bench::Initialize(&argc, argv);
+    int seconds = bench::Pick(10, 30);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+            seconds = std::max(1, std::atoi(argv[i] + 10));
+
+    char home[] = "/tmp/live-latency-XXXXXX";
+    if (!mkdtemp(home))
+        std::abort();
+    setenv("DIZUDE_HOME", home, 1);
+    setenv("XDG_RUNTIME_DIR", home, 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
+                              std::to_string(controlPort));
+    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
+                              std::to_string(videoPort));
+
+    PaintClock clock(*stamps);
+    if (!clock.Create(nullptr, "live", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768), nullptr, 0))
+        std::abort();
+    ui::VideoSurface surface;
+    if (!surface.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), &clock, 100) ||
+        !surface.SetDivision(16))
+        std::abort();
+
+    // Session n shows its camera n in cell n.
+    LatencyMainWindow main(surface, clock);
+    CFrameQueue queue;
+    bool connected = true;
+    RunOffUiThread([&] {
+        for (int i = 0; i < kSessions && connected; ++i) {
+            if (!OpenSiteContext(&main)) {
+                connected = false;
+                break;
+            }
+            g_apSiteStore[i]->m_wCameraMask1 = uint16_t(1u << i);
+            g_apSiteStore[i]->m_wCameraMask2 = uint16_t(1u << i);
+            main.requested.Set(i, uint16_t(1u << i));
+            connected =
+                g_apSiteSession[i]->Connect("127.0.0.1", ("Site" + std::to_string(i)).c_str(), &queue) == 0 &&
+                g_apSiteSession[i]->Login("code", "pw");
+        }
+    });
+    if (!connected) {
+        std::fprintf(stderr, "the sessions did not connect to the fake site\n");
+        std::abort();
+    }
+    CLiveDecodeThread decodeThread(queue, GetLiveFrameEvent());
+    if (decodeThread.Start(&main, 0, "", RECT{0, 0, 1024, 768}) != 0)
+        std::abort();
+    RunOffUiThread([&] {
+        for (int i = 0; i < kSessions; ++i)
+            g_apSiteSession[i]->StartLive(uint16_t(1u << i));
+    });
+    RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
+
+    const ui::VideoSurfaceStats before = surface.GetStats();
+    const uint64_t pauses0 = main.pauses.load();
+    uint64_t paused0 = 0, refused0 = 0;
+    for (int i = 0; i < kSessions; ++i) {
+        paused0 += g_apSiteSession[i]->GetLiveReceiver().GetPausedDropCount();
+        refused0 += g_apSiteSession[i]->GetLiveReceiver().GetRefusedCount();
+    }
+    clock.measuring = true;
+    const auto wall0 = std::chrono::steady_clock::now();
+    RunLoopFor(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    clock.measuring = false;
+    const ui::VideoSurfaceStats after = surface.GetStats();
+    uint64_t paused = 0, refused = 0;
+    for (int i = 0; i < kSessions; ++i) {
+        paused += g_apSiteSession[i]->GetLiveReceiver().GetPausedDropCount();
+        refused += g_apSiteSession[i]->GetLiveReceiver().GetRefusedCount();
+    }
+    const uint64_t pauses = main.pauses.load() - pauses0;
+
+    RunOffUiThread([&] {
+        for (int i = 0; i < kSessions; ++i)
+            g_apSiteSession[i]->StopLive(false);
+        decodeThread.Stop();
+        for (int i = kSessions - 1; i >= 0; --i) {
+            g_apSiteSession[i]->CloseConnect();
+            g_SiteContexts.MakeCurrent(i);
+            CloseSiteContext();
+        }
+        FreeSiteGlobals();
+    });
+    kill(site, SIGKILL);
+    waitpid(site, nullptr, 0);
+    std::filesystem::remove_all(home);
+
+    std::vector<double> sorted = clock.latenciesMs;
+    std::sort(sorted.begin(), sorted.end());
+    const double p50 = Percentile(sorted, 0.50), p99 = Percentile(sorted, 0.99);
+    const double worst = sorted.empty() ? 0 : sorted.back();
+    std::printf(
+        "\nLive latency, site send to painted: %d sessions, one camera each, %dx%d H.263 at %u pictures/s "
+        "(%d pictures/s), through the receive threads, the live frame queue, the decode thread and its "
+        "%d workers and a 16-cell video surface painted offscreen; %.1f s measured, %s\n",
+        kSessions, kWidth, kHeight, kRate, kSessions * int(kRate), CLiveDecodeThread::WorkerCount(), wall,
+        bench::LoadText().c_str());
+    std::printf("pictures painted:                  %10.1f /s (offered %d /s)\n",
+                double(after.painted - before.painted) / wall, kSessions * int(kRate));
+    std::printf("pictures replaced before painting: %10llu\n",
+                static_cast<unsigned long long>(after.replaced - before.replaced));
+    std::printf("painted pictures timed:            %10zu (send not found: %llu)\n", sorted.size(),
+                static_cast<unsigned long long>(clock.unknown));
+    std::printf(
+        "pauses of all sites:               %10llu (dropped while paused %llu, refused by a full queue "
+        "%llu)\n",
+        static_cast<unsigned long long>(pauses), static_cast<unsigned long long>(paused - paused0),
+        static_cast<unsigned long long>(refused - refused0));
+    std::printf("latency, ms: p50 %.1f  p99 %.1f  max %.1f (goal: p99 <= 66, max <= 200)\n", p50, p99, worst);
+    return sorted.empty() ? 1 : 0;
+}
