@@ -5,6 +5,7 @@
 #include "programs/backupserver/BackupServerCore.h"
 #include "programs/backupserver/BackupSessionSocket.h"
 #include "programs/backupserver/DizudeAviSession.h"
+#include "programs/backupserver/ServerDriveTable.h"
 #include "programs/backupserver/ServerStrings.h"
 
 #include <cstring>
@@ -147,7 +148,12 @@ void CBackupSessionThread::OnLogin(ft::View payload) {
 }
 
 void CBackupSessionThread::OnDriveList() {
-    Reply(ft::EncodeDriveList(m_core->GetDriveTable().GetDrives()));
+    // The drives as they are when the client asks: a drive whose folder was made after the server
+    // started (a new station's first store, made once the client runs) is offered too, or a site's
+    // backup to it would find no drive and end with nothing sent.
+    CServerDriveTable drives;
+    drives.Build();
+    Reply(ft::EncodeDriveList(drives.GetDrives()));
 }
 
 void CBackupSessionThread::OnUploadRequest(ft::View payload) {

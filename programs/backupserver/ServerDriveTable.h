@@ -1,6 +1,6 @@
 // CServerDriveTable, the drives the server offers its clients: every drive letter whose folder
 // exists and lies in the backup root, in letter order, as 16-byte records of the drive-list reply.
-// Taken once when the server starts.
+// Taken when the server starts and again at each client's drive-list request.
 #pragma once
 
 #include "libs/filetransfer/lanmere/FTProtocol.h"

@@ -3,6 +3,7 @@
 #include "programs/backupserver/BackupLog.h"
 #include "programs/backupserver/tests/ServerFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -142,6 +143,32 @@ TEST_F(ServerTest, DriveListNamesTheDrivesInTheBackupRoot) {
     EXPECT_EQ(items[3].index, 5); // F:
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(items[i].type, 3);
+}
+
+// A drive's folder made after the server started (a new station's first store) is offered when a
+// client asks, as it is when the server starts with it.
+TEST_F(ServerTest, DriveListNamesADriveMadeAfterTheServerStarted) {
+    TestClient client;
+    const uint32_t handle = client.Login(kPassword);
+    ASSERT_NE(handle, 0u);
+    const auto listed = [&] {
+        client.Request(VFTMSG_DRIVE_LIST, handle);
+        const auto notice = client.Next();
+        std::vector<int32_t> indexes;
+        if (!notice || notice->id != VFTMSG_DRIVE_LIST_REPLY)
+            return indexes;
+        std::vector<tagVFT_DRIVE_ITEM> items(notice->data.size() / sizeof(tagVFT_DRIVE_ITEM));
+        std::memcpy(items.data(), notice->data.data(), items.size() * sizeof(tagVFT_DRIVE_ITEM));
+        for (size_t i = 1; i < items.size(); ++i)
+            indexes.push_back(items[i].index);
+        return indexes;
+    };
+    const std::vector<int32_t> before = listed();
+    ASSERT_EQ(std::count(before.begin(), before.end(), 5), 0) << "F: has no folder yet";
+    std::filesystem::create_directories(plat::DriveFolder('F'));
+    const std::vector<int32_t> after = listed();
+    EXPECT_EQ(std::count(after.begin(), after.end(), 5), 1) << "the new drive F: is not offered";
+    EXPECT_EQ(after.size(), before.size() + 1);
 }
 
 TEST_F(ServerTest, UploadOfSeveralFilesMakesTheirFoldersAndLogsEachCopy) {
