@@ -491,7 +491,8 @@ void EndStationPrograms(int sparedPid, std::FILE* out) {
 std::string DemoUsage(const char* program) {
     return std::string("usage: ") + program +
            " --station FOLDER --client PROGRAM [--monitor PROGRAM] [--time-limit SECONDS]\n"
-           "          [--step-seconds SECONDS] [--backup-password WORD] [-- CLIENT ARGUMENTS]\n"
+           "          [--step-seconds SECONDS] [--backup-password WORD] [--popup-viewers]\n"
+           "          [-- CLIENT ARGUMENTS]\n"
            "Runs a fake site on 127.0.0.1 and the client in the demo station FOLDER beside it; with\n"
            "--monitor, also the site's status side and the status monitor watching it.";
 }
@@ -521,6 +522,8 @@ std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, s
                 error = "the backup server's password is 1 to 8 characters";
                 return std::nullopt;
             }
+        } else if (arg == "--popup-viewers") {
+            options.popupViewers = true;
         } else if (arg == "--time-limit" && hasValue) {
             if (!ParseSeconds(argv[++i], options.timeLimitSeconds)) {
                 error = "the time limit is a number of seconds";
@@ -582,7 +585,8 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
                  HexMask(plan.cameras) + " in " + folders.record.string());
     if (!PrepareClientSettings(site.ControlPort(), site.VideoPort(), error) ||
         !PrepareAddressBook(kDemoSitePassword, error) || !PrepareCameraSelection(kStartCameras, error) ||
-        !PrepareBackupServer(options.backupPassword, error)) {
+        !PrepareBackupServer(options.backupPassword, error) ||
+        (options.popupViewers && !PreparePopupViewers(error))) {
         Say(out, "demo: " + error);
         site.Stop();
         return 1;

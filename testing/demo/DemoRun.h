@@ -25,6 +25,8 @@ struct DemoOptions {
                                              // the client on the demo recorder's status side (none: not)
     std::string backupPassword = "demo-bak"; // --backup-password: the station's backup server's
                                              // password while the station has none (at most 8)
+    bool popupViewers = false;               // --popup-viewers: the client's live view in the popup
+                                             // viewers (its RGB render mode), not the overlay
 };
 
 // Reads the options; empty (and a message in error) when they are wrong.

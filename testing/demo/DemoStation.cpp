@@ -6,6 +6,7 @@
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
@@ -202,6 +203,22 @@ bool PrepareCameraSelection(uint16_t cameras, std::string& error) {
     const char bytes[2] = {static_cast<char>(cameras & 0xFF), static_cast<char>(cameras >> 8)};
     if (ec || !plat::ReplaceFileContents(folder / "CameraList.dat", std::string_view(bytes, 2), 0600)) {
         error = "cannot write the camera selection in " + folder.string();
+        return false;
+    }
+    return true;
+}
+
+bool PreparePopupViewers(std::string& error) {
+    // The options live in the data folder, as it is spelt there already.
+    std::error_code ec;
+    std::filesystem::create_directories(plat::ResolveBelow(plat::StationRoot(), kAgreementFile).parent_path(),
+                                        ec);
+    // Load keeps what the station holds and makes the defaults of a new one.
+    CClientConfig config;
+    config.Load();
+    config.SetRenderMode(1);
+    if (!config.Save()) {
+        error = "cannot write the client's display options below " + plat::StationRoot().string();
         return false;
     }
     return true;

@@ -50,6 +50,11 @@ bool PrepareCameraSelection(uint16_t cameras, std::string& error);
 // message when the file or the settings store cannot be written.
 bool PrepareBackupServer(const std::string& password, std::string& error);
 
+// Sets the client's live view to draw its pictures itself, in the popup viewers beside the main
+// window, instead of in the main window's overlay (the display options' render mode), keeping the
+// client's other display and save options. false with a message when the file cannot be written.
+bool PreparePopupViewers(std::string& error);
+
 // The demo site as the address book names it.
 inline constexpr const char* kDemoSiteId = "DEMO01";
 inline constexpr const char* kDemoSiteName = "Demo recorder";

@@ -6,6 +6,7 @@
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
@@ -390,6 +391,7 @@ TEST(DemoOptions, StationAndClientAreRequiredAndTheRestIsChecked) {
         {{"dz_demo", "--station", "s", "--client", "c", "--step-seconds", "3"}, true},
         {{"dz_demo", "--station", "s", "--client", "c", "--step-seconds", "0"}, false},
         {{"dz_demo", "--station", "s", "--client", "c", "--step-seconds", "x"}, false},
+        {{"dz_demo", "--station", "s", "--client", "c", "--popup-viewers"}, true},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -407,6 +409,33 @@ TEST(DemoOptions, StationAndClientAreRequiredAndTheRestIsChecked) {
     EXPECT_EQ(options->station, "s");
     EXPECT_EQ(options->client, "c");
     EXPECT_EQ(options->clientArgs, (std::vector<std::string>{"/S", "--x"}));
+    EXPECT_FALSE(options->popupViewers) << "the overlay unless asked";
+}
+
+// The popup viewers are switched on in the client's own display options, and the options the
+// station held stay as they were.
+TEST(DemoStation, ThePopupViewersAreTheClientsRenderModeAndTheOtherOptionsStay) {
+    TempStation station;
+    fs::create_directories(station.Root() / "Data");
+    CClientConfig before;
+    before.SetDefaults();
+    before.SetSaveNowScreen(1);
+    before.SetReconnectSec(90);
+    ASSERT_TRUE(before.Save());
+    std::string error;
+    ASSERT_TRUE(demo::PreparePopupViewers(error)) << error;
+    CClientConfig after;
+    ASSERT_TRUE(after.Read()) << "the file is one whole record";
+    EXPECT_NE(after.GetRenderMode(), 0);
+    EXPECT_EQ(after.GetSaveNowScreen(), 1);
+    EXPECT_EQ(after.GetReconnectSec(), 90);
+
+    // In a station without a data folder yet, the folder is made.
+    TempStation fresh;
+    ASSERT_TRUE(demo::PreparePopupViewers(error)) << error;
+    CClientConfig made;
+    ASSERT_TRUE(made.Read());
+    EXPECT_NE(made.GetRenderMode(), 0);
 }
 
 TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
