@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
@@ -19,6 +20,26 @@ QTextBrowser* Browser(const CWnd& wnd) {
     const ui::WindowData* d = ui::HandleTable::Data(wnd.m_hWnd);
     return d ? qobject_cast<QTextBrowser*>(d->widget.data()) : nullptr;
 }
+
+// The page's view. Escape leaves it, as it leaves the program's dialogs: without a window
+// manager the window has no frame to close it by.
+class GuideBrowser : public QTextBrowser {
+public:
+    GuideBrowser(QWidget* parent, CWnd& owner) : QTextBrowser(parent), m_owner(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            m_owner.ShowWindow(SW_HIDE);
+            event->accept();
+            return;
+        }
+        QTextBrowser::keyPressEvent(event);
+    }
+
+private:
+    CWnd& m_owner;
+};
 
 } // namespace
 
@@ -36,7 +57,7 @@ BOOL CHtmlViewWnd::Create(const std::string& title) {
 }
 
 QWidget* CHtmlViewWnd::CreateWidget(QWidget* parentWidget, DWORD, DWORD) {
-    auto* browser = new QTextBrowser(parentWidget);
+    auto* browser = new GuideBrowser(parentWidget, *this);
     browser->setReadOnly(true);
     // Links to the page's own folder open here; anything else (a web address) is not followed, as
     // this window is no web browser.

@@ -1,6 +1,6 @@
 // A read-only window that shows a local HTML page (a program's help), with its links to other
 // pages and anchors of the same folder followed inside it and links elsewhere left alone. It is
-// the program's own viewer for where the desktop has no opener for HTML files.
+// the program's own viewer for where the desktop has no opener for HTML files. Escape hides it.
 #pragma once
 
 #include "platform/ui/Wnd.h"
