@@ -15,11 +15,6 @@ public:
     long Create(long maximum);
     long Insert(Frame* frame) { return AddFirst(frame); }
     long Delete(Frame** frame);
-
-private:
-    // The ring's own Create stays hidden from users of this buffer (its forms above are the ones
-    // to call); named here so that the hiding is plainly meant.
-    using CBufferBase::Create;
 };
 
 class CBufferNowScreen : public CBufferNowScreenOf<CVFrame> {};

@@ -42,9 +42,6 @@ public:
     static void DeleteFrame(void* item);
 
 private:
-    // The ring's own Create stays hidden from users of this buffer (its forms above are the ones
-    // to call); named here so that the hiding is plainly meant.
-    using CBufferBase::Create;
     int m_nAudioLimit = 1;
     int m_nAudioCount = 0;
     bool m_bAudioFull = false;

@@ -18,9 +18,4 @@ public:
     // Drops, oldest first, every frame whose frame-id time (GMT seconds) is at or before
     // limitSeconds; removed (when given) receives their number. Always 0.
     long RemoveTime(long limitSeconds, long* removed);
-
-private:
-    // The ring's own Create stays hidden from users of this buffer (its forms above are the ones
-    // to call); named here so that the hiding is plainly meant.
-    using CBufferBase::Create;
 };

@@ -26,9 +26,4 @@ public:
 
     // Destroys the held frame and frees its holder.
     static void DeleteItem(void* item);
-
-private:
-    // The ring's own Create stays hidden from users of this buffer (its forms above are the ones
-    // to call); named here so that the hiding is plainly meant.
-    using CBufferBase::Create;
 };

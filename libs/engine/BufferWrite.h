@@ -33,9 +33,6 @@ public:
     long Destroy();
 
 private:
-    // The heap's own Create stays hidden from users of this buffer (its forms above are the ones
-    // to call); named here so that the hiding is plainly meant.
-    using CBufferHeapTree::Create;
     CBufferBase m_SecondBuffer;
     long m_nThreshold = 0;
     int m_nSecondBuffer = 0; // 1 when the second buffer is in use
