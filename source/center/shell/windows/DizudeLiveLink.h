@@ -10,10 +10,10 @@
 
 #include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/windows/CameraDropOwner.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
 #include "source/center/liveview/windows/VideoDisplayOwner.h"
 #include "source/center/liveview/windows/WaveOutOwner.h"
-#include "source/center/liveview/windows/LiveViewPart.h"
 
 #include <atomic>
 
