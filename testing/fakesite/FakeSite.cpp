@@ -133,9 +133,11 @@ void FakeSite::Register(plat::net::TcpSocket socket, bool video) {
                 }
             }
         }
+        // Started before it is listed: a close of every connection from another thread then
+        // always finds its reader thread set.
+        link->Start();
         m_links.push_back(link);
     }
-    link->Start();
     m_changed.notify_all();
     ended.clear(); // the streams end outside the lock: their sends take it for the faults
     for (auto& old : gone)
