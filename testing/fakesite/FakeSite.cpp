@@ -377,8 +377,18 @@ void FakeSite::OnFrame(SiteConnection& link, const ReceivedFrame& frame) {
         maskChanged = OnLiveRequest(link, frame) && frame.code == SVC_PTZ_SPEC_REQ;
     Handler handler;
     ReplyMode mode = ReplyMode::Answer;
+    // A login's site code and password are noted before the frame is listed, so whoever sees the
+    // login among the received frames reads that login's code.
+    const bool controlLogin = frame.code == SVC_LOGIN && !link.IsVideo();
+    CTextParams login;
+    if (controlLogin)
+        login.FromText(TextUpToNul(frame.text));
     {
         std::lock_guard lock(m_lock);
+        if (controlLogin) {
+            login.GetValue("SiteCode", m_lastSiteCode);
+            login.GetValue("Passwd", m_lastPassword);
+        }
         m_received.push_back(frame);
         if (auto it = m_handlers.find(frame.code); it != m_handlers.end())
             handler = it->second;
@@ -411,8 +421,6 @@ std::vector<FakeSite::OutFrame> FakeSite::LoginAnswer(SiteConnection& link, cons
     LoginScript login;
     {
         std::lock_guard lock(m_lock);
-        request.GetValue("SiteCode", m_lastSiteCode);
-        request.GetValue("Passwd", m_lastPassword);
         login = m_login;
     }
     std::string password;
