@@ -10,6 +10,8 @@
 // slices between windows of the surface at work, so that a change of the machine's load weighs
 // on both alike.
 #include "bench/BenchSupport.h"
+#include "bench/SurfaceStats.h"
+#include "bench/UiLoop.h"
 #include "platform/codec/CodecTypes.h"
 #include "platform/codec/EngineDecoderH263.h"
 #include "platform/codec/EngineEncoderH263.h"
@@ -18,8 +20,6 @@
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -30,7 +30,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -139,24 +138,6 @@ struct Producer {
     }
 };
 
-void RunLoopFor(std::chrono::milliseconds span) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(span.count()), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs fn on a worker while the UI thread's loop keeps turning.
-void RunOffUiThread(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        fn();
-        done = true;
-    });
-    while (!done.load())
-        RunLoopFor(std::chrono::milliseconds(5));
-    worker.join();
-}
-
 // Plain decoding: the same stream through one decoder to packed YUV 4:2:2, picture after picture
 // on one thread, unpaced.
 class PlainDecoder {
@@ -183,32 +164,6 @@ private:
     const std::vector<std::vector<uint8_t>>& m_frames;
     CEngineDecoderH263 m_decoder{1};
 };
-
-ui::VideoSurfaceStats Minus(const ui::VideoSurfaceStats& a, const ui::VideoSurfaceStats& b) {
-    ui::VideoSurfaceStats d;
-    d.handed = a.handed - b.handed;
-    d.painted = a.painted - b.painted;
-    d.replaced = a.replaced - b.replaced;
-    d.copied = a.copied - b.copied;
-    d.copyNs = a.copyNs - b.copyNs;
-    d.scaleNs = a.scaleNs - b.scaleNs;
-    d.colourNs = a.colourNs - b.colourNs;
-    d.drawNs = a.drawNs - b.drawNs;
-    d.captionNs = a.captionNs - b.captionNs;
-    return d;
-}
-
-void Add(ui::VideoSurfaceStats& sum, const ui::VideoSurfaceStats& d) {
-    sum.handed += d.handed;
-    sum.painted += d.painted;
-    sum.replaced += d.replaced;
-    sum.copied += d.copied;
-    sum.copyNs += d.copyNs;
-    sum.scaleNs += d.scaleNs;
-    sum.colourNs += d.colourNs;
-    sum.drawNs += d.drawNs;
-    sum.captionNs += d.captionNs;
-}
 
 } // namespace
 
@@ -239,7 +194,7 @@ int main(int argc, char** argv) {
         producers.push_back(std::move(p));
     }
 
-    RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
+    bench::RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
     // Windows of the surface at work, each followed by a slice of plain decoding, so that a change
     // of the machine's load weighs on both alike.
     ui::VideoSurfaceStats stats;
@@ -252,15 +207,15 @@ int main(int argc, char** argv) {
                      converter0 = ConverterCpuSeconds(), caption0 = grid.captionCpu;
         const auto wall0 = std::chrono::steady_clock::now();
         measuring = true;
-        RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWindow));
+        bench::RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWindow));
         measuring = false;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         processCpu += bench::ProcessCpuSeconds() - process0;
         uiCpu += bench::ThreadCpuSeconds() - ui0;
         converterCpu += ConverterCpuSeconds() - converter0;
         captionCpu += grid.captionCpu - caption0;
-        Add(stats, Minus(surface.GetStats(), before));
-        RunOffUiThread([&] {
+        bench::Add(stats, bench::Minus(surface.GetStats(), before));
+        bench::RunOffUiThread([&] {
             for (int p = 0; p < kSlicePasses; ++p)
                 plain.Pass(plainCpu, plainDecoded);
         });
