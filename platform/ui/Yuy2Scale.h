@@ -27,9 +27,22 @@ private:
         std::vector<int32_t> weight;
     };
     void Prepare(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
+    void PrepareGroups();
 
     int m_srcWidth = 0, m_srcHeight = 0, m_dstWidth = 0, m_dstHeight = 0;
     Taps m_luma, m_chroma, m_rows;
+    // The columns of whole blocks of eight output pixels in vector steps, when the processor has
+    // them and each block's taps lie close enough together (a picture shrunk to no less than half
+    // its width): per group of four luma columns and of two chroma pairs, the byte offset its
+    // taps are read from, the byte picks that spread them into 16-bit samples, and their weights.
+    struct Groups {
+        std::vector<int32_t> offset;
+        std::vector<uint8_t> picks;   // 16 a group
+        std::vector<int16_t> weights; // 8 a group
+    };
+    bool m_vector = false;
+    int m_blocks = 0;
+    Groups m_lumaGroups, m_chromaGroups;
     // One output row's work: the blended packed row (padded so a tap at the right edge reads
     // inside it), then luma in 1/256 and the chroma terms of each pixel.
     std::vector<uint8_t> m_packed;
