@@ -1,6 +1,6 @@
 // Video surface: 16 cells of CIF pictures at 30 per second each, painted through the surface on
-// an offscreen 1024 x 768 grid with a caption and a time line per cell, as the live view shows
-// them. Sixteen producer threads decode a CIF H.263 stream each (the project's decoder, to packed
+// an offscreen 1024 x 768 grid with a caption and a time line per cell, as the live view's windows
+// draw them. Sixteen producer threads decode a CIF H.263 stream each (the project's decoder, to packed
 // YUV 4:2:2 as the live path asks for it) on a 30-per-second schedule and hand every picture to
 // the surface. Prints the pictures painted per second (goal: all 480), the pictures replaced
 // unpainted, and the CPU time per picture of handing over, converting, scaling and painting
@@ -18,12 +18,14 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/VideoSurface.h"
 #include "platform/ui/Wnd.h"
+#include "source/center/liveview/windows/OutlinedTextImage.h"
 
 #include <QApplication>
 
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -76,26 +78,31 @@ std::vector<std::vector<uint8_t>> EncodeStream() {
     return frames;
 }
 
-// The window under the surface: it draws each cell's caption and time line as the live view does.
+// The window under the surface: it draws each cell's caption and time line as the live view's
+// windows do, outlined, from text images redrawn only when their text changes (the time line
+// once a second).
 class Grid : public CWnd {
-public:
-    double captionCpu = 0; // UI thread time spent in the captions
-
 protected:
     void OnDrawItem(int, LPDRAWITEMSTRUCT dis) override {
-        if (!dis->itemData)
+        if (!dis->itemData || dis->itemID >= static_cast<UINT>(kCells))
             return;
-        const double t0 = bench::ThreadCpuSeconds();
         CDC* dc = dis->pDC;
         const CRect r(dis->rcItem);
-        char caption[32];
+        char caption[32], timeLine[32];
         std::snprintf(caption, sizeof caption, "C%.2d[Camera %u]", dis->itemID + 1, dis->itemID + 1);
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(RGB(255, 255, 255));
-        dc->TextOut(r.left + 4, r.bottom - 26, caption);
-        dc->TextOut(r.left + 4, r.bottom - 15, " 2024/05/17-12:34:56");
-        captionCpu += bench::ThreadCpuSeconds() - t0;
+        const long second = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                  std::chrono::steady_clock::now().time_since_epoch())
+                                                  .count());
+        std::snprintf(timeLine, sizeof timeLine, " 2024/05/17-12:%.2ld:%.2ld", second / 60 % 60, second % 60);
+        auto& texts = m_texts[dis->itemID];
+        texts[0].Draw(dc, r.left + 4, r.bottom - 26, caption, 10, 0, 600, RGB(0, 0, 0), RGB(255, 255, 255),
+                      "Arial");
+        texts[1].Draw(dc, r.left + 4, r.bottom - 15, timeLine, 10, 0, 600, RGB(0, 0, 0), RGB(255, 255, 255),
+                      "Arial");
     }
+
+private:
+    std::array<std::array<COutlinedTextImage, 2>, kCells> m_texts;
 };
 
 // One camera's decode thread: decodes on the 30-per-second schedule and hands each picture over.
@@ -198,13 +205,13 @@ int main(int argc, char** argv) {
     // Windows of the surface at work, each followed by a slice of plain decoding, so that a change
     // of the machine's load weighs on both alike.
     ui::VideoSurfaceStats stats;
-    double seconds = 0, processCpu = 0, uiCpu = 0, converterCpu = 0, captionCpu = 0;
+    double seconds = 0, processCpu = 0, uiCpu = 0, converterCpu = 0;
     double plainCpu = 0;
     long plainDecoded = 0;
     for (int r = 0; r < kRounds; ++r) {
         const ui::VideoSurfaceStats before = surface.GetStats();
         const double process0 = bench::ProcessCpuSeconds(), ui0 = bench::ThreadCpuSeconds(),
-                     converter0 = ConverterCpuSeconds(), caption0 = grid.captionCpu;
+                     converter0 = ConverterCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         measuring = true;
         bench::RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWindow));
@@ -213,7 +220,6 @@ int main(int argc, char** argv) {
         processCpu += bench::ProcessCpuSeconds() - process0;
         uiCpu += bench::ThreadCpuSeconds() - ui0;
         converterCpu += ConverterCpuSeconds() - converter0;
-        captionCpu += grid.captionCpu - caption0;
         bench::Add(stats, bench::Minus(surface.GetStats(), before));
         bench::RunOffUiThread([&] {
             for (int p = 0; p < kSlicePasses; ++p)
@@ -259,8 +265,6 @@ int main(int argc, char** argv) {
     std::printf("    scaling again (surface's worker):                    %7.1f us\n",
                 1e6 * converterCpu / handed);
     std::printf("    painting (UI thread):                                %7.1f us\n", 1e6 * uiCpu / handed);
-    std::printf("      of which the window's captions:                    %7.1f us\n",
-                1e6 * captionCpu / handed);
     std::printf("    stages (any thread):\n");
     const auto stage = [&](const char* what, uint64_t ns) {
         std::printf("      %-48s %7.1f us\n", what, 1e-3 * double(ns) / handed);
