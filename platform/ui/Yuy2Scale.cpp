@@ -176,51 +176,37 @@ void Yuy2Scaler::Prepare(int srcWidth, int srcHeight, int dstWidth, int dstHeigh
 
 void Yuy2Scaler::PrepareGroups() {
     m_blocks = m_dstWidth / 8;
-    m_vector = HasVectorSteps() && m_blocks > 0;
     const size_t groups = static_cast<size_t>(m_blocks) * 2;
-    m_lumaGroups.offset.assign(groups, 0);
-    m_lumaGroups.picks.assign(groups * kGroupBytes, 0x80);
-    m_lumaGroups.weights.assign(groups * 8, 0);
-    m_chromaGroups.offset.assign(groups, 0);
-    m_chromaGroups.picks.assign(groups * kGroupBytes, 0x80);
-    m_chromaGroups.weights.assign(groups * 8, 0);
-    for (size_t g = 0; g < groups && m_vector; ++g) {
-        // Four luma columns: the two taps of each, 2 bytes apart.
-        const int32_t lumaBase = m_luma.offset[4 * g];
-        m_lumaGroups.offset[g] = lumaBase;
-        for (size_t k = 0; k < 4; ++k) {
-            const int rel = m_luma.offset[4 * g + k] - lumaBase;
-            if (rel + 3 > kGroupBytes - 1) {
-                m_vector = false;
-                break;
-            }
-            const int32_t w = m_luma.weight[4 * g + k];
-            uint8_t* pick = &m_lumaGroups.picks[g * kGroupBytes + 4 * k];
-            pick[0] = static_cast<uint8_t>(rel);
-            pick[2] = static_cast<uint8_t>(rel + 2);
-            int16_t* weight = &m_lumaGroups.weights[g * 8 + 2 * k];
-            weight[0] = static_cast<int16_t>(256 - w);
-            weight[1] = static_cast<int16_t>(w);
-        }
-        // Two chroma pairs: U from bytes 1 and 5, V from bytes 3 and 7 of the pixel pairs tapped.
-        const int32_t chromaBase = m_chroma.offset[2 * g];
-        m_chromaGroups.offset[g] = chromaBase;
-        for (size_t k = 0; k < 2 && m_vector; ++k) {
-            const int rel = m_chroma.offset[2 * g + k] - chromaBase;
-            if (rel + 7 > kGroupBytes - 1) {
-                m_vector = false;
-                break;
-            }
-            const int32_t w = m_chroma.weight[2 * g + k];
-            uint8_t* pick = &m_chromaGroups.picks[g * kGroupBytes + 8 * k];
-            const int bytes[4] = {rel + 1, rel + 5, rel + 3, rel + 7};
-            for (int i = 0; i < 4; ++i) {
-                pick[2 * i] = static_cast<uint8_t>(bytes[i]);
-                m_chromaGroups.weights[g * 8 + 4 * k + static_cast<size_t>(i)] =
-                    static_cast<int16_t>(i % 2 == 0 ? 256 - w : w);
+    // Four luma columns a group, each tap's sample and the next 2 bytes on; two chroma pairs a
+    // group, U from bytes 1 and 5 and V from bytes 3 and 7 of the pixel pairs tapped.
+    static constexpr int kLumaBytes[] = {0, 2};
+    static constexpr int kChromaBytes[] = {1, 5, 3, 7};
+    m_vector = HasVectorSteps() && m_blocks > 0 && FillGroups(m_luma, 4, kLumaBytes, groups, m_lumaGroups) &&
+               FillGroups(m_chroma, 2, kChromaBytes, groups, m_chromaGroups);
+}
+
+bool Yuy2Scaler::FillGroups(const Taps& taps, size_t perGroup, std::span<const int> bytes, size_t groups,
+                            Groups& out) {
+    out.offset.assign(groups, 0);
+    out.picks.assign(groups * kGroupBytes, 0x80);
+    out.weights.assign(groups * 8, 0);
+    for (size_t g = 0; g < groups; ++g) {
+        const int32_t base = taps.offset[perGroup * g];
+        out.offset[g] = base;
+        for (size_t k = 0; k < perGroup; ++k) {
+            const int rel = taps.offset[perGroup * g + k] - base;
+            const int32_t w = taps.weight[perGroup * g + k];
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                // Each sample is a 16-bit lane: its byte, then a zero.
+                if (rel + bytes[i] > kGroupBytes - 1)
+                    return false; // the taps lie too far apart for one read
+                const size_t lane = k * bytes.size() + i;
+                out.picks[g * kGroupBytes + 2 * lane] = static_cast<uint8_t>(rel + bytes[i]);
+                out.weights[g * 8 + lane] = static_cast<int16_t>(i % 2 == 0 ? 256 - w : w);
             }
         }
     }
+    return true;
 }
 
 bool Yuy2Scaler::Convert(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, uint8_t* dst,

@@ -6,7 +6,9 @@
 // half the output width and shared by each pixel pair, as 4:2:2 and 4:2:0 video shows it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ui {
@@ -40,6 +42,11 @@ private:
         std::vector<uint8_t> picks;   // 16 a group
         std::vector<int16_t> weights; // 8 a group
     };
+    // Fills groups of perGroup taps, each read at the byte offsets given (pairs of samples
+    // weighed together); false when a group's taps do not fit one read.
+    static bool FillGroups(const Taps& taps, size_t perGroup, std::span<const int> bytes, size_t groups,
+                           Groups& out);
+
     bool m_vector = false;
     int m_blocks = 0;
     Groups m_lumaGroups, m_chromaGroups;
