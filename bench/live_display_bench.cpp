@@ -19,14 +19,15 @@
 // alike.
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
+#include "bench/LiveMainWindow.h"
+#include "bench/StationHome.h"
+#include "bench/SurfaceStats.h"
+#include "bench/UiLoop.h"
 #include "libs/videostore/DecodeManager.h"
-#include "platform/base/Settings.h"
 #include "platform/ui/VideoSurface.h"
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/LivePictureSink.h"
-#include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/MultiSiteControl.h"
-#include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
@@ -38,20 +39,16 @@
 #include "source/center/session/SessionMainWindow.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/LivePictures.h"
 #include "testing/liveview/PopupViewerHostDefaults.h"
 #include "testing/liveview/VideoDisplayOwnerDefaults.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +59,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -99,25 +95,6 @@ double ThreadsCpuSeconds(const std::string& wanted) {
     return total;
 }
 
-// Lets the UI thread's loop turn for span.
-void RunLoopFor(std::chrono::milliseconds span) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(span.count()), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs fn on a worker while the UI thread's loop keeps turning (the session's waits do not pump).
-void RunOffUiThread(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        fn();
-        done = true;
-    });
-    while (!done.load())
-        RunLoopFor(std::chrono::milliseconds(5));
-    worker.join();
-}
-
 // Times the pictures on their way through ShowFrame, on the decode workers' threads: it passes
 // each to the viewers and keeps the CPU the calling thread spent there.
 class TimingSink : public ILivePictureSink {
@@ -141,37 +118,9 @@ private:
 };
 
 // The main window as the live view's classes reach it: the mosaic of all 16 cells of site slot 0,
-// the current-screen mosaic on, LAN mode, the chosen viewer mode.
-class BenchOwner : public ILiveViewOwner, public CSessionMainWindowDouble {
-public:
-    // ILiveViewOwner
-    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
-    uint16_t GetCurrentScreenMask() const override { return kAllCameras; }
-    void SetCurrentScreenMask(uint16_t) override {}
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
-    long GetDisplayMode() const override { return 0; }
-    bool IsPopupViewerMode() const override { return popup; }
-    RECT GetVideoArea() const override { return kLiveArea; }
-    ILivePictureSink* GetPictureSink() override { return sink; }
-    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
-    ILiveFlowControl* GetLiveFlowControl() override { return flow; }
-
-    // CSessionMainWindow
-    bool GetPtzUserPriority(uint32_t& priority) override {
-        priority = 1;
-        return true;
-    }
-    void PauseLiveVideo() override {
-        if (flow)
-            flow->Pause(0);
-    }
-
-    CRequestedLiveMasks requested;
-    bool popup = false;
-    ILivePictureSink* sink = nullptr;
-    ILiveFlowControl* flow = nullptr;
-};
+// the current-screen mosaic on, LAN mode, the chosen viewer mode, the multi-site control taking
+// the flow.
+using BenchOwner = bench::LiveMainWindow;
 
 // The main window as the display window reaches it: the live area at the client origin (0, 0),
 // the mosaic of all cells, LAN mode.
@@ -232,20 +181,6 @@ uint64_t Received(const CLiveReceiver& r) {
     return r.GetQueuedCount() + r.GetPausedDropCount() + r.GetRefusedCount() + r.GetBadFrameCount();
 }
 
-ui::VideoSurfaceStats Minus(const ui::VideoSurfaceStats& a, const ui::VideoSurfaceStats& b) {
-    ui::VideoSurfaceStats d;
-    d.handed = a.handed - b.handed;
-    d.painted = a.painted - b.painted;
-    d.replaced = a.replaced - b.replaced;
-    d.copied = a.copied - b.copied;
-    d.copyNs = a.copyNs - b.copyNs;
-    d.scaleNs = a.scaleNs - b.scaleNs;
-    d.colourNs = a.colourNs - b.colourNs;
-    d.drawNs = a.drawNs - b.drawNs;
-    d.captionNs = a.captionNs - b.captionNs;
-    return d;
-}
-
 // One mode: the viewers made, the site's live video started, the warm-up, then windows of the
 // live path measured with slices of decoding alone between them; everything ended again.
 ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFrameQueue& queue,
@@ -279,8 +214,8 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
     CLiveDecodeThread decoder(queue, GetLiveFrameEvent());
     if (decoder.Start(&owner, 0, "live", kLiveArea) != 0)
         std::abort();
-    RunOffUiThread([&] { control.Start(kAllCameras); });
-    RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
+    bench::RunOffUiThread([&] { control.Start(kAllCameras); });
+    bench::RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
     if (sink.Shown() == 0) {
         std::fprintf(stderr, "no picture reached the viewers in the warm-up\n");
         std::abort();
@@ -295,7 +230,7 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         const double worker0 = ThreadsCpuSeconds("dz-surface"), ui0 = bench::ThreadCpuSeconds(),
                      process0 = bench::ProcessCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        RunLoopFor(kWindow);
+        bench::RunLoopFor(kWindow);
         f.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         f.uiCpu += bench::ThreadCpuSeconds() - ui0;
         f.processCpu += bench::ProcessCpuSeconds() - process0;
@@ -306,31 +241,22 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         f.received += Received(receiver) - received0;
         f.pausedDrops += receiver.GetPausedDropCount() - paused0;
         f.refused += receiver.GetRefusedCount() - refused0;
-        const ui::VideoSurfaceStats d = Minus(surface.GetStats(), stats0);
-        f.surface.handed += d.handed;
-        f.surface.painted += d.painted;
-        f.surface.replaced += d.replaced;
-        f.surface.copied += d.copied;
-        f.surface.copyNs += d.copyNs;
-        f.surface.scaleNs += d.scaleNs;
-        f.surface.colourNs += d.colourNs;
-        f.surface.drawNs += d.drawNs;
-        f.surface.captionNs += d.captionNs;
+        bench::Add(f.surface, bench::Minus(surface.GetStats(), stats0));
         // Decoding alone on a worker, the loop turning meanwhile (not counted).
-        RunOffUiThread([&] {
+        bench::RunOffUiThread([&] {
             for (int p = 0; p < kSlicePasses; ++p)
                 alone.Pass(f.aloneCpu, f.aloneDecoded);
         });
     }
 
-    RunOffUiThread([&] {
+    bench::RunOffUiThread([&] {
         control.Stop();
         decoder.Stop();
     });
     owner.sink = nullptr;
     owner.flow = nullptr;
     manager.DestroyViewers();
-    RunLoopFor(std::chrono::milliseconds(200));
+    bench::RunLoopFor(std::chrono::milliseconds(200));
     queue.RemoveAll();
     return f;
 }
@@ -392,21 +318,12 @@ int main(int argc, char** argv) {
     const pid_t site = bench::StartForkedSite(kRate, kWidth, kHeight, controlPort, videoPort);
 
     // A station of its own: the session reads the site's ports from its settings.
-    char home[] = "/tmp/live-display-XXXXXX";
-    if (!mkdtemp(home))
-        std::abort();
-    chmod(home, 0700);
-    setenv("DIZUDE_HOME", home, 1);
-    setenv("XDG_RUNTIME_DIR", home, 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    bench::StationHome home("live-display");
     QApplication app(argc, argv);
-    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
-                              std::to_string(controlPort));
-    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
-                              std::to_string(videoPort));
+    bench::StationHome::SetSitePorts(controlPort, videoPort);
 
     // Site slot 0 with all 16 cameras in the cells of their number.
-    BenchOwner owner;
+    BenchOwner owner(kLiveArea);
     if (!OpenSiteContext(&owner))
         std::abort();
     CServiceManager& session = *g_apSiteSession[0];
@@ -415,7 +332,7 @@ int main(int argc, char** argv) {
     owner.requested.Set(0, kAllCameras);
     CFrameQueue queue;
     bool connected = false;
-    RunOffUiThread([&] {
+    bench::RunOffUiThread([&] {
         connected = session.Connect("127.0.0.1", "Site0", &queue) == 0 && session.Login("code", "pw");
     });
     if (!connected) {
@@ -432,12 +349,11 @@ int main(int argc, char** argv) {
     const ModeFigures single = RunMode(false, owner, session, queue, alone);
     const ModeFigures popup = RunMode(true, owner, session, queue, alone);
 
-    RunOffUiThread([&] { session.CloseConnect(); });
+    bench::RunOffUiThread([&] { session.CloseConnect(); });
     CloseSiteContext();
     FreeSiteGlobals();
     kill(site, SIGKILL);
     waitpid(site, nullptr, 0);
-    std::filesystem::remove_all(home);
 
     std::printf(
         "\nLive display: one site, 16 cameras of %dx%d H.263 at %u pictures/s (%d pictures/s), from the "

@@ -17,26 +17,23 @@
 // default, 30 with --long).
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
-#include "platform/base/Settings.h"
+#include "bench/LiveMainWindow.h"
+#include "bench/StationHome.h"
+#include "bench/UiLoop.h"
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/ui/VideoSurface.h"
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/LivePictureSink.h"
-#include "source/center/liveview/LiveViewOwner.h"
-#include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/LiveReceiver.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/LiveStream.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -51,8 +48,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -114,24 +109,6 @@ SendStamps* MakeSharedStamps() {
     return new (m) SendStamps();
 }
 
-void RunLoopFor(std::chrono::milliseconds span) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(span.count()), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs fn on a worker while the UI thread's loop keeps turning (the session's waits do not pump).
-void RunOffUiThread(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        fn();
-        done = true;
-    });
-    while (!done.load())
-        RunLoopFor(std::chrono::milliseconds(5));
-    worker.join();
-}
-
 // The window under the surface: each cell's paint is reported to it (WM_DRAWITEM), and it notes
 // the latency of the picture the cell shows, once per picture.
 class PaintClock : public CWnd {
@@ -188,55 +165,15 @@ private:
     std::array<bool, kCells> m_hasPainted{};
 };
 
-// The main window as the sessions and the live decode thread see it: the pause and resume of every
-// site, the requested masks, and the picture sink, which hands each picture to the surface.
-class LatencyMainWindow : public CSessionMainWindowDouble,
-                          public ILiveViewOwner,
-                          public ILiveFlowControl,
-                          public ILivePictureSink {
+// The main window as the sessions and the live decode thread see it (the pause and resume of every
+// site, the requested masks), with the picture sink, which hands each picture to the surface.
+class LatencyMainWindow : public bench::LiveMainWindow, public ILivePictureSink {
 public:
-    LatencyMainWindow(ui::VideoSurface& surface, PaintClock& clock) : m_surface(surface), m_clock(clock) {}
-
-    // --- ILiveFlowControl ---
-    bool IsPaused() const override { return !active.load(); }
-    // Pause and resume one at a time, as the multi-site control takes them: a resume that came
-    // while a pause was still stopping the sites would leave the later ones stopped for good.
-    void Pause(int) override {
-        std::lock_guard lock(flowLock);
-        if (!active.exchange(false))
-            return;
-        for (int i = 0; i < kSessions; ++i)
-            g_apSiteSession[i]->StopLive(false);
-        ++pauses;
+    LatencyMainWindow(ui::VideoSurface& surface, PaintClock& clock)
+        : LiveMainWindow(RECT{0, 0, 1024, 768}), m_surface(surface), m_clock(clock) {
+        sink = this;
+        sessions = kSessions;
     }
-    bool Resume() override {
-        std::lock_guard lock(flowLock);
-        if (active.exchange(true))
-            return false;
-        for (int i = 0; i < kSessions; ++i)
-            g_apSiteSession[i]->Resume();
-        return true;
-    }
-
-    // --- CSessionMainWindow ---
-    bool GetPtzUserPriority(uint32_t& priority) override {
-        priority = 1;
-        return true;
-    }
-    void PauseLiveVideo() override { Pause(0); }
-
-    // --- ILiveViewOwner ---
-    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
-    uint16_t GetCurrentScreenMask() const override { return 0xFFFF; }
-    void SetCurrentScreenMask(uint16_t) override {}
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
-    long GetDisplayMode() const override { return 0; }
-    bool IsPopupViewerMode() const override { return false; }
-    RECT GetVideoArea() const override { return RECT{0, 0, 1024, 768}; }
-    ILivePictureSink* GetPictureSink() override { return this; }
-    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
-    ILiveFlowControl* GetLiveFlowControl() override { return this; }
 
     // --- ILivePictureSink (the decode workers) ---
     void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
@@ -250,11 +187,6 @@ public:
         m_clock.Handed(slot.cell, FrameKey{uint32_t(index->FrameID.GetCamera()), uint32_t(time.GetTotalDay()),
                                            uint32_t(time.GetCSecPDay()), index->bySequence});
     }
-
-    CRequestedLiveMasks requested;
-    std::mutex flowLock;
-    std::atomic<bool> active{true};
-    std::atomic<uint64_t> pauses{0};
 
 private:
     ui::VideoSurface& m_surface;
@@ -288,17 +220,9 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--seconds=", 10) == 0)
             seconds = std::max(1, std::atoi(argv[i] + 10));
 
-    char home[] = "/tmp/live-latency-XXXXXX";
-    if (!mkdtemp(home))
-        std::abort();
-    setenv("DIZUDE_HOME", home, 1);
-    setenv("XDG_RUNTIME_DIR", home, 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    bench::StationHome home("live-latency");
     QApplication app(argc, argv);
-    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
-                              std::to_string(controlPort));
-    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
-                              std::to_string(videoPort));
+    bench::StationHome::SetSitePorts(controlPort, videoPort);
 
     PaintClock clock(*stamps);
     if (!clock.Create(nullptr, "live", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768), nullptr, 0))
@@ -312,7 +236,7 @@ int main(int argc, char** argv) {
     LatencyMainWindow main(surface, clock);
     CFrameQueue queue;
     bool connected = true;
-    RunOffUiThread([&] {
+    bench::RunOffUiThread([&] {
         for (int i = 0; i < kSessions && connected; ++i) {
             if (!OpenSiteContext(&main)) {
                 connected = false;
@@ -333,11 +257,11 @@ int main(int argc, char** argv) {
     CLiveDecodeThread decodeThread(queue, GetLiveFrameEvent());
     if (decodeThread.Start(&main, 0, "", RECT{0, 0, 1024, 768}) != 0)
         std::abort();
-    RunOffUiThread([&] {
+    bench::RunOffUiThread([&] {
         for (int i = 0; i < kSessions; ++i)
             g_apSiteSession[i]->StartLive(uint16_t(1u << i));
     });
-    RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
+    bench::RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
 
     const ui::VideoSurfaceStats before = surface.GetStats();
     const uint64_t pauses0 = main.pauses.load();
@@ -348,7 +272,7 @@ int main(int argc, char** argv) {
     }
     clock.measuring = true;
     const auto wall0 = std::chrono::steady_clock::now();
-    RunLoopFor(std::chrono::seconds(seconds));
+    bench::RunLoopFor(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     clock.measuring = false;
     const ui::VideoSurfaceStats after = surface.GetStats();
@@ -359,20 +283,13 @@ int main(int argc, char** argv) {
     }
     const uint64_t pauses = main.pauses.load() - pauses0;
 
-    RunOffUiThread([&] {
-        for (int i = 0; i < kSessions; ++i)
-            g_apSiteSession[i]->StopLive(false);
+    bench::RunOffUiThread([&] {
+        main.StopSessions();
         decodeThread.Stop();
-        for (int i = kSessions - 1; i >= 0; --i) {
-            g_apSiteSession[i]->CloseConnect();
-            g_SiteContexts.MakeCurrent(i);
-            CloseSiteContext();
-        }
-        FreeSiteGlobals();
+        main.CloseSessions();
     });
     kill(site, SIGKILL);
     waitpid(site, nullptr, 0);
-    std::filesystem::remove_all(home);
 
     std::vector<double> sorted = clock.latenciesMs;
     std::sort(sorted.begin(), sorted.end());

@@ -22,19 +22,17 @@
 // sink) and the sink. 5 windows of 2 s by default (--windows=N for a longer run).
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
+#include "bench/LiveMainWindow.h"
+#include "bench/StationHome.h"
 #include "libs/videostore/DecodeManager.h"
-#include "platform/base/Settings.h"
 #include "platform/storerecords/VFrame2.h"
 #include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/LivePictureSink.h"
-#include "source/center/liveview/LiveViewOwner.h"
-#include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/LiveReceiver.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/LivePictures.h"
 
@@ -105,59 +103,18 @@ double NamedThreadsCpuSeconds(const char* name) {
     return total;
 }
 
-// The main window as the sessions and the live decode thread see it: the multi-site control's
-// pause and resume (the first request to pause asks every session to stop its live video), the
-// requested masks, and the picture sink.
-class LoadMainWindow : public CSessionMainWindowDouble,
-                       public ILiveViewOwner,
-                       public ILiveFlowControl,
-                       public ILivePictureSink {
+// The main window as the sessions and the live decode thread see it (the pause and resume of the
+// sites, the requested masks), with the picture sink.
+class LoadMainWindow : public bench::LiveMainWindow, public ILivePictureSink {
 public:
-    // --- ILiveFlowControl (decode thread and session threads) ---
-    bool IsPaused() const override { return !active.load(); }
-    // Pause and resume one at a time, as the multi-site control takes them: a resume that came
-    // while a pause was still stopping the sites would leave the later ones stopped for good.
-    void Pause(int) override {
-        std::lock_guard lock(flowLock);
-        if (!active.exchange(false))
-            return;
-        for (int i = 0; i < count; ++i)
-            g_apSiteSession[i]->StopLive(false);
-        ++pauses;
-    }
-    bool Resume() override {
-        std::lock_guard lock(flowLock);
-        if (active.exchange(true))
-            return false;
-        for (int i = 0; i < count; ++i)
-            g_apSiteSession[i]->Resume();
-        return true;
-    }
+    LoadMainWindow() : LiveMainWindow(RECT{0, 0, 1280, 960}) { sink = this; }
 
-    // --- CSessionMainWindow ---
-    bool GetPtzUserPriority(uint32_t& priority) override {
-        priority = 1;
-        return true;
-    }
-    void PauseLiveVideo() override { Pause(0); }
-
-    // --- ILiveViewOwner ---
-    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
-    uint16_t GetCurrentScreenMask() const override { return 0xFFFF; }
-    void SetCurrentScreenMask(uint16_t) override {}
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
-    long GetDisplayMode() const override { return 0; }
-    bool IsPopupViewerMode() const override { return false; }
-    RECT GetVideoArea() const override { return RECT{0, 0, 1280, 960}; }
-    ILivePictureSink* GetPictureSink() override { return this; }
-    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
     ILiveFlowControl* GetLiveFlowControl() override {
         // Called on the decode thread for each frame it takes: its thread is noted for the
         // breakdown.
         if (decodeThread.load() == 0)
             decodeThread.store(long(syscall(SYS_gettid)));
-        return this;
+        return LiveMainWindow::GetLiveFlowControl();
     }
 
     // --- ILivePictureSink (the workers): the picture's buffer swapped into the cell's own ---
@@ -182,11 +139,6 @@ public:
         bool repaint = false;
     };
     std::array<Cell, kCells> cells;
-    CRequestedLiveMasks requested;
-    int count = 0; // sessions in use
-    std::mutex flowLock;
-    std::atomic<bool> active{true};
-    std::atomic<uint64_t> pauses{0};
     std::atomic<uint64_t> shown{0};
     std::atomic<int64_t> sinkNs{0};
     std::atomic<long> decodeThread{0};
@@ -294,15 +246,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // A station of its own: the sessions read the site's ports from its settings.
-    char home[] = "/tmp/live-load-XXXXXX";
-    if (!mkdtemp(home))
-        std::abort();
-    setenv("DIZUDE_HOME", home, 1);
-    setenv("XDG_RUNTIME_DIR", home, 1);
-    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
-                              std::to_string(controlPort));
-    plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
-                              std::to_string(videoPort));
+    bench::StationHome home("live-load");
+    bench::StationHome::SetSitePorts(controlPort, videoPort);
 
     // The sites as the client holds them: a context per site, its cells the mosaic's cells c with
     // c % sessions == its slot, its first cameras shown in them in order.
@@ -325,7 +270,7 @@ int main(int argc, char** argv) {
             !g_apSiteSession[i]->Login("code", "pw"))
             std::abort();
     }
-    main.count = sessionCount;
+    main.sessions = sessionCount;
     AloneDecoders alone(kCells);
     alone.Pass();
     CLiveDecodeThread decodeThread(queue, GetLiveFrameEvent());
@@ -367,18 +312,11 @@ int main(int argc, char** argv) {
     const Received after = Count(sessionCount);
     const uint64_t pauses = main.pauses.load() - pauses0;
 
-    for (int i = 0; i < sessionCount; ++i)
-        g_apSiteSession[i]->StopLive(false);
+    main.StopSessions();
     decodeThread.Stop();
-    for (int i = sessionCount - 1; i >= 0; --i) {
-        g_apSiteSession[i]->CloseConnect();
-        g_SiteContexts.MakeCurrent(i);
-        CloseSiteContext();
-    }
-    FreeSiteGlobals();
+    main.CloseSessions();
     kill(site, SIGKILL);
     waitpid(site, nullptr, 0);
-    std::filesystem::remove_all(home);
 
     const double offered = double(kCells) * kRate;
     const double perK = 1000.0 / double(decoded);

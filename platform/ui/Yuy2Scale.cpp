@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <immintrin.h>
+
 namespace ui {
 namespace {
 
@@ -94,6 +96,60 @@ DZ_ROW_LOOP void ToColour(const int32_t* __restrict y, const int32_t* __restrict
     }
 }
 
+// Whether the processor has the vector steps of ColourBlocks.
+bool HasVectorSteps() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+
+// Bytes of a packed row a group's picks reach from its offset.
+constexpr int kGroupBytes = 16;
+
+// Groups g and g + 1 of a block: the 16 bytes at each one's offset, its taps picked into 16-bit
+// samples and weighed in pairs (8 sums, those of group g first).
+__attribute__((target("avx2"))) inline __m256i
+WeighGroups(const uint8_t* row, const int32_t* offset, const uint8_t* picks, const int16_t* weights, int g) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + offset[g]));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + offset[g + 1]));
+    const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    const __m256i pick = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + kGroupBytes * g));
+    const __m256i weight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 8 * g));
+    return _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, pick), weight);
+}
+
+// ScaleLuma, ScaleChroma and ToColour in one pass over whole blocks of eight output pixels, with
+// the same arithmetic: each group of four luma columns (two chroma pairs) reads the 16 bytes at
+// its offset, picks its taps into 16-bit samples and weighs them in one multiply-add.
+__attribute__((target("avx2"))) void ColourBlocks(const uint8_t* __restrict row, const int32_t* lumaOffset,
+                                                  const uint8_t* lumaPicks, const int16_t* lumaWeights,
+                                                  const int32_t* chromaOffset, const uint8_t* chromaPicks,
+                                                  const int16_t* chromaWeights, int blocks,
+                                                  uint32_t* __restrict out) {
+    const __m256i lumaBase = _mm256_set1_epi32(16 << 8), chromaBase = _mm256_set1_epi32(128 << 8);
+    const __m256i half = _mm256_set1_epi32(1 << 19), opaque = _mm256_set1_epi32(255);
+    const __m256i cy = _mm256_set1_epi32(kCy), crv = _mm256_set1_epi32(kCrv), cgu = _mm256_set1_epi32(kCgu),
+                  cgv = _mm256_set1_epi32(kCgv), cbu = _mm256_set1_epi32(kCbu);
+    // B0-3 G0-3 R0-3 A0-3 of each half, as B G R A of each pixel.
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+                                           1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    for (int b = 0; b < blocks; ++b) {
+        const __m256i y = WeighGroups(row, lumaOffset, lumaPicks, lumaWeights, 2 * b); // luma 0-3 | 4-7
+        const __m256i c =
+            WeighGroups(row, chromaOffset, chromaPicks, chromaWeights, 2 * b); // U V of pairs 0 1 | 2 3
+        const __m256i u = _mm256_sub_epi32(_mm256_shuffle_epi32(c, _MM_SHUFFLE(2, 2, 0, 0)), chromaBase);
+        const __m256i v = _mm256_sub_epi32(_mm256_shuffle_epi32(c, _MM_SHUFFLE(3, 3, 1, 1)), chromaBase);
+        const __m256i l = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(y, lumaBase), cy), half);
+        const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(l, _mm256_mullo_epi32(v, crv)), 20);
+        const __m256i g = _mm256_srai_epi32(
+            _mm256_sub_epi32(l, _mm256_add_epi32(_mm256_mullo_epi32(u, cgu), _mm256_mullo_epi32(v, cgv))),
+            20);
+        const __m256i bl = _mm256_srai_epi32(_mm256_add_epi32(l, _mm256_mullo_epi32(u, cbu)), 20);
+        // Saturating packs clamp to 0..255 (the sums stay far inside 16 bits).
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(bl, g), _mm256_packus_epi32(r, opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * b), _mm256_shuffle_epi8(bytes, order));
+    }
+}
+
 } // namespace
 
 void Yuy2Scaler::Prepare(int srcWidth, int srcHeight, int dstWidth, int dstHeight) {
@@ -115,6 +171,42 @@ void Yuy2Scaler::Prepare(int srcWidth, int srcHeight, int dstWidth, int dstHeigh
     m_r.resize(columns);
     m_g.resize(columns);
     m_b.resize(columns);
+    PrepareGroups();
+}
+
+void Yuy2Scaler::PrepareGroups() {
+    m_blocks = m_dstWidth / 8;
+    const size_t groups = static_cast<size_t>(m_blocks) * 2;
+    // Four luma columns a group, each tap's sample and the next 2 bytes on; two chroma pairs a
+    // group, U from bytes 1 and 5 and V from bytes 3 and 7 of the pixel pairs tapped.
+    static constexpr int kLumaBytes[] = {0, 2};
+    static constexpr int kChromaBytes[] = {1, 5, 3, 7};
+    m_vector = HasVectorSteps() && m_blocks > 0 && FillGroups(m_luma, 4, kLumaBytes, groups, m_lumaGroups) &&
+               FillGroups(m_chroma, 2, kChromaBytes, groups, m_chromaGroups);
+}
+
+bool Yuy2Scaler::FillGroups(const Taps& taps, size_t perGroup, std::span<const int> bytes, size_t groups,
+                            Groups& out) {
+    out.offset.assign(groups, 0);
+    out.picks.assign(groups * kGroupBytes, 0x80);
+    out.weights.assign(groups * 8, 0);
+    for (size_t g = 0; g < groups; ++g) {
+        const int32_t base = taps.offset[perGroup * g];
+        out.offset[g] = base;
+        for (size_t k = 0; k < perGroup; ++k) {
+            const int rel = taps.offset[perGroup * g + k] - base;
+            const int32_t w = taps.weight[perGroup * g + k];
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                // Each sample is a 16-bit lane: its byte, then a zero.
+                if (rel + bytes[i] > kGroupBytes - 1)
+                    return false; // the taps lie too far apart for one read
+                const size_t lane = k * bytes.size() + i;
+                out.picks[g * kGroupBytes + 2 * lane] = static_cast<uint8_t>(rel + bytes[i]);
+                out.weights[g * 8 + lane] = static_cast<int16_t>(i % 2 == 0 ? 256 - w : w);
+            }
+        }
+    }
+    return true;
 }
 
 bool Yuy2Scaler::Convert(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, uint8_t* dst,
@@ -132,11 +224,23 @@ bool Yuy2Scaler::Convert(const uint8_t* src, int srcStride, int srcWidth, int sr
             std::memcpy(m_packed.data(), top, static_cast<size_t>(rowBytes));
         else
             BlendRows(top, top + srcStride, m_rows.weight[i], m_packed.data(), rowBytes);
-        ScaleLuma(m_packed.data(), m_luma.offset.data(), m_luma.weight.data(), dstWidth, m_y.data());
-        ScaleChroma(m_packed.data(), m_chroma.offset.data(), m_chroma.weight.data(), pairs, m_r.data(),
-                    m_g.data(), m_b.data());
-        ToColour(m_y.data(), m_r.data(), m_g.data(), m_b.data(), dstWidth,
-                 reinterpret_cast<uint32_t*>(dst + i * dstStride));
+        uint32_t* out = reinterpret_cast<uint32_t*>(dst + i * dstStride);
+        // Whole blocks of eight in vector steps, the rest column by column.
+        int done = 0;
+        if (m_vector) {
+            ColourBlocks(m_packed.data(), m_lumaGroups.offset.data(), m_lumaGroups.picks.data(),
+                         m_lumaGroups.weights.data(), m_chromaGroups.offset.data(),
+                         m_chromaGroups.picks.data(), m_chromaGroups.weights.data(), m_blocks, out);
+            done = 8 * m_blocks;
+        }
+        if (done == dstWidth)
+            continue;
+        const size_t d = static_cast<size_t>(done), p = d / 2;
+        ScaleLuma(m_packed.data(), m_luma.offset.data() + d, m_luma.weight.data() + d, dstWidth - done,
+                  m_y.data() + d);
+        ScaleChroma(m_packed.data(), m_chroma.offset.data() + p, m_chroma.weight.data() + p,
+                    pairs - static_cast<int>(p), m_r.data() + d, m_g.data() + d, m_b.data() + d);
+        ToColour(m_y.data() + d, m_r.data() + d, m_g.data() + d, m_b.data() + d, dstWidth - done, out + d);
     }
     return true;
 }

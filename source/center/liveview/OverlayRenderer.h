@@ -1,8 +1,10 @@
 // The overlay renderer: the one video surface of the client on which the display window composes
 // up to 16 camera pictures (tiles), as plain functions over module-wide state (one overlay per
 // process). No overlay hardware exists here: the surface is a YUY2 picture in memory, with the
-// operations, the byte-exact tile writers and the size negotiation the display window and the
-// main window rely on; the window layer's video surface paints the shown part of it.
+// operations, the byte-exact tile writers and the size negotiation. The display window takes the
+// negotiation, the layout and the shown source from it, and hands each cell's own picture to its
+// video surface with the part the tile would show (VideoDisplayGeometry.h: TilePicturePart); it
+// writes no picture here.
 //
 // Pixels: packed YUV 4:2:2, YUY2 order (Y0 U Y1 V per pixel pair), top-down rows; pixel (x, y)
 // of the surface lies at byte y x pitch + 2x. Fills write video black as the word 0x80008000

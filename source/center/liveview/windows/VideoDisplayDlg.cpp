@@ -280,24 +280,6 @@ bool CVideoDisplayDlg::SetCamerasLocked(WORD mask) {
         SetTileOrigins(1, 1, kTileWidth, kTileHeight);
         m_overlayShown = false;
     }
-    const bool playback = g_nOverlayMode == 2;
-    int taken = 0;
-    for (int n = 0; n < kCells; ++n) {
-        if (!((mask >> n) & 1))
-            continue;
-        if (!playback && taken >= m_division)
-            break;
-        ++taken;
-        const Cell& c = m_cells[n];
-        if (!c.picture.empty()) {
-            SetOverlayTileShift(n, TileShift(c.size.cx));
-            if (playback)
-                ClearOverlayTile(n, kTileWidth, kTileHeight);
-            CopyPictureToTile(c.picture.data(), n, c.size.cx, c.size.cy);
-        } else {
-            ClearOverlayTile(n, kTileWidth, kTileHeight);
-        }
-    }
     if (!m_overlayShown) {
         ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
         m_overlayShown = true;
@@ -379,7 +361,6 @@ BOOL CVideoDisplayDlg::Prepare() {
         SetCamerasLocked(m_cameraMask);
         m_textHeight = 10;
     }
-    ClearOverlaySurface();
     for (int i = 0; i < kCells; ++i) {
         std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(i)]);
         m_surface.ClearCell(i);
@@ -567,6 +548,7 @@ BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, c
                 b.picture.assign(bytes, 0);
                 FillVideoBlack(b.picture);
                 b.shown = false;
+                b.showsAdjusted = false;
             }
         }
         if (onUi) {
@@ -704,16 +686,21 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
         }
         std::memcpy(slot.picture.data(), picture, bytes);
         slot.shown = true;
-    } else if (buffer && buffer->data() == picture && buffer->size() >= bytes) {
-        // The producer's buffer becomes the cell's; the cell's old one goes back to be filled.
-        c.picture.swap(*buffer);
-        c.picture.resize(bytes);
-        c.shown = true;
+        slot.showsAdjusted = false;
     } else {
-        if (c.picture.size() != bytes)
-            c.picture.assign(bytes, 0);
-        std::memcpy(c.picture.data(), picture, bytes);
+        // A hand-over of the cell's last picture may still read the buffer.
+        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(cell)]);
+        if (buffer && buffer->data() == picture && buffer->size() >= bytes) {
+            // The producer's buffer becomes the cell's; the cell's old one goes back to be filled.
+            c.picture.swap(*buffer);
+            c.picture.resize(bytes);
+        } else {
+            if (c.picture.size() != bytes)
+                c.picture.assign(bytes, 0);
+            std::memcpy(c.picture.data(), picture, bytes);
+        }
         c.shown = true;
+        c.showsAdjusted = false;
     }
     if (!m_packed && m_selected == cell + 1 && !c.adjust.IsFresh()) {
         c.newerThanAdjust = true;
@@ -732,12 +719,9 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
 
     if (overlayNow) {
         if (m_packed || videodisplay::IsCellVisible(cell, m_cameraMask, m_division, playback)) {
-            DirectPart part;
-            if (!DirectPartLocked(tile, part))
-                CopyPictureToTile(holder.picture.data(), tile, holder.size.cx, holder.size.cy);
-            else if (handOver && !ui::IsUiThread())
+            if (handOver && !ui::IsUiThread())
                 *handOver = tile; // handed over by the caller, after the window's lock
-            if (!handOver || *handOver != tile)
+            else
                 PushTileLocked(tile);
         }
         if (!m_overlayShown) {
@@ -803,8 +787,7 @@ void CVideoDisplayDlg::ClearCells(BOOL flag) {
             FillVideoBlack(c.picture);
             c.size = size;
         }
-        if (size.cx > 0 && size.cy > 0)
-            ClearOverlayTile(n, size.cx, size.cy);
+        c.showsAdjusted = false;
         c.shown = false;
         c.caption.clear();
         c.timeLine.clear();
@@ -831,6 +814,7 @@ void CVideoDisplayDlg::ClearCells(BOOL flag) {
                 Cell& to = m_cells[last];
                 to.picture = from.picture;
                 to.size = from.size;
+                to.showsAdjusted = false;
                 to.caption = from.caption;
                 to.timeLine = from.timeLine;
                 to.shown = true;
@@ -851,12 +835,22 @@ void CVideoDisplayDlg::RefreshSurfaceLocked() {
         return; // the posted relayout refreshes it
     std::array<SurfaceCell, kCells> views{};
     const OverlayState overlay = GetOverlayState();
+    const auto placement = [&](int n) {
+        videodisplay::TilePlacement t;
+        t.origin = m_origins[n];
+        t.enlarged = ((overlay.enlarge >> n) & 1) != 0;
+        t.fullScale = overlay.fullScale;
+        t.keepWidth = overlay.keepWidth;
+        t.plane = overlay.created ? overlay.surface : SIZE{0, 0};
+        return t;
+    };
     const int W = m_display.Width(), H = m_display.Height();
     if (m_selected != 0) {
         SurfaceCell& v = views[static_cast<size_t>(m_selected - 1)];
         v.rect = CRect(0, 0, W, H);
         v.picture = true;
         v.source = overlay.source;
+        v.tile = placement(m_selected - 1);
     } else {
         const bool playback = g_nOverlayMode == 2;
         for (int n = 0; n < kCells; ++n) {
@@ -871,6 +865,7 @@ void CVideoDisplayDlg::RefreshSurfaceLocked() {
             v.picture = true;
             v.source = RECT{m_origins[n].x, m_origins[n].y, m_origins[n].x + kTileWidth,
                             m_origins[n].y + kTileHeight};
+            v.tile = placement(n);
         }
         if (m_logosOn && m_logo && !m_logo->IsEmpty()) {
             // Logo positions take the surface cells that show no camera.
@@ -909,61 +904,35 @@ void CVideoDisplayDlg::PushTileLocked(int surfaceCell) {
         return;
     std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(surfaceCell)]);
     DirectPart part;
-    if (DirectPartLocked(surfaceCell, part)) {
+    if (DirectPartLocked(surfaceCell, part))
         HandOverDirect(surfaceCell, part);
-        return;
-    }
-    m_surface.SetCellPictureRect(surfaceCell, nullptr);
-    const RECT wanted = v.source;
-    VisitOverlaySurface([&](const BYTE* pixels, int width, int height, int pitch) {
-        RECT s{std::max<LONG>(wanted.left, 0), std::max<LONG>(wanted.top, 0),
-               std::min<LONG>(wanted.right, width), std::min<LONG>(wanted.bottom, height)};
-        s.left &= ~1L; // pixel pairs
-        if ((s.right - s.left) % 2 != 0)
-            --s.right;
-        if (s.right <= s.left || s.bottom <= s.top)
-            return;
-        ui::PictureView view;
-        view.format = ui::PictureFormat::Yuy2;
-        view.width = s.right - s.left;
-        view.height = s.bottom - s.top;
-        view.planes[0] = pixels + static_cast<size_t>(s.top) * pitch + 2 * static_cast<size_t>(s.left);
-        view.strides[0] = pitch;
-        m_surface.SetPicture(surfaceCell, view);
-    });
+    else if (ui::IsUiThread())
+        m_surface.ClearCell(surfaceCell); // nothing of a picture under the view: the background
 }
 
 bool CVideoDisplayDlg::DirectPartLocked(int cell, DirectPart& part) const {
-    if (cell < 0 || cell >= kCells || m_selected != 0 || m_packed)
+    if (cell < 0 || cell >= kCells)
         return false;
     const SurfaceCell& v = m_view[static_cast<size_t>(cell)];
     const Cell& c = m_cells[static_cast<size_t>(cell)];
     const int w = c.size.cx, h = c.size.cy;
-    // The row copy of the mosaic: 192 to 384 pixels wide, into a tile that is not enlarged.
-    if (!v.picture || v.rect.IsRectEmpty() || w < 192 || w > 384 || h <= 0 ||
-        c.picture.size() < static_cast<size_t>(w) * h * 2)
+    const size_t bytes = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 2;
+    if (!v.picture || v.rect.IsRectEmpty() || w <= 0 || h <= 0 || c.picture.size() < bytes)
         return false;
-    const OverlayState overlay = GetOverlayState();
-    const int sw = v.source.right - v.source.left, sh = v.source.bottom - v.source.top;
-    if (!overlay.created || !overlay.fullScale || ((overlay.enlarge >> cell) & 1) || sw != kTileWidth ||
-        sh != kTileHeight || v.source.left < 0 || v.source.top < 0 || v.source.right > overlay.surface.cx ||
-        v.source.bottom > overlay.surface.cy)
-        return false;
-    // The tile shows the picture from its column `shift` on, less the 20 columns a 360-wide picture
-    // drops, and its first 240 rows.
-    const int shift = TileShift(w);
-    const int cols = std::min(sw - shift, w - (w % 360 == 0 ? 20 : 0)) & ~1;
-    const int rows = std::min(sh, h);
-    if (cols <= 0)
+    const std::vector<BYTE>& shown = c.showsAdjusted && c.adjusted.size() >= bytes ? c.adjusted : c.picture;
+    videodisplay::TilePlacement tile = v.tile;
+    tile.shift = TileShift(w);
+    videodisplay::PicturePart cut{};
+    if (!videodisplay::TilePicturePart(tile, w, h, v.source, v.rect, cut))
         return false;
     part.view.format = ui::PictureFormat::Yuy2;
-    part.view.width = cols;
-    part.view.height = rows;
-    part.view.planes[0] = c.picture.data();
+    part.view.width = cut.picture.right - cut.picture.left;
+    part.view.height = cut.picture.bottom - cut.picture.top;
+    part.view.planes[0] = shown.data() + (static_cast<size_t>(cut.picture.top) * static_cast<size_t>(w) +
+                                          static_cast<size_t>(cut.picture.left)) *
+                                             2;
     part.view.strides[0] = 2 * w;
-    const int W = v.rect.Width(), H = v.rect.Height();
-    part.place = CRect(v.rect.left + shift * W / sw, v.rect.top, v.rect.left + (shift + cols) * W / sw,
-                       v.rect.top + rows * H / sh);
+    part.place = CRect(cut.place);
     return true;
 }
 

@@ -4,16 +4,17 @@
 // PAN/TILT mark, logos in the empty cells, one cell zoomed to the whole area, mouse PTZ of a
 // zoomed dome camera, and picture adjustment.
 //
-// Pictures go into the cells' buffers and the overlay's tiles (OverlayRenderer.h); the window's
-// video surface shows the part of the overlay that is shown, scaled into each cell, and the
-// window draws texts and logos over it. A live picture comes from the popup viewer manager on the
-// live decode workers (ShowCellPicture), with its site, masks and camera titles, and goes into its
-// cell's buffer by a swap and from there into the surface's cell; the overlay tile is written only
-// where the surface shows more than a plain cut of the cell's own picture (a zoomed or enlarged
-// cell, panorama playback, a width the mosaic's cut does not take). The picture entries only
-// write the window's own state under its lock, the overlay and the surface's picture slots, and
-// posts to the user-interface thread any relayout or zoom the picture calls for; the surface
-// repaints a cell once per screen tick however many pictures came.
+// Pictures go into the cells' buffers, and from there into the window's video surface, which
+// scales each cell's shown part into its cell; the window draws texts and logos over it. The
+// overlay (OverlayRenderer.h) lays the tiles out and bounds them, but holds no picture: each
+// surface cell takes the part of its own cell's picture that its view of the tiles shows (the
+// mosaic's cut, a small picture doubled, a wide one halved, the zoomed cell's shown columns, a
+// panorama slot) with its own source rectangle. A live picture comes from the popup viewer
+// manager on the live decode workers (ShowCellPicture), with its site, masks and camera titles,
+// goes into its cell's buffer by a swap, and is handed to the surface's cell outside the window's
+// lock. The picture entries only write the window's own state under its lock and the surface's
+// picture slots, and post to the user-interface thread any relayout or zoom the picture calls
+// for; the surface repaints a cell once per screen tick however many pictures came.
 #pragma once
 
 #include "platform/imaging/DibEx.h"
@@ -214,12 +215,17 @@ private:
         CPictureAdjust adjust;
         // The picture arrived after the adjustment saved its start: it is unadjusted.
         bool newerThanAdjust = false;
+        // The surface shows `adjusted` (the zoomed cell's brightness or smooth/sharp levels)
+        // rather than `picture`; a new picture shows unadjusted.
+        bool showsAdjusted = false;
     };
-    // What the surface's cell i shows: a part of the overlay, or the logo.
+    // What the surface's cell i shows: the part of cell i's picture under its view of the tiles,
+    // or the logo.
     struct SurfaceCell {
         CRect rect;
         bool picture = false;
-        RECT source{0, 0, 0, 0}; // overlay pixels
+        RECT source{0, 0, 0, 0};          // the view, in the tiles' pixels
+        videodisplay::TilePlacement tile; // how the picture lies on the tiles (shift: its width's)
         bool logo = false;
     };
 
@@ -241,20 +247,22 @@ private:
     void LoadLogoLocked(int side, bool divisionChanged);
     RECT VideoAreaLocked() const;
     void MoveToDisplayRect();
-    void WriteTileLocked(int cell);
-    // Surface: which part of the overlay each cell shows, and the hand-over of one cell's part.
+    // Surface: which view of the tiles each cell shows, and the hand-over of one cell's part.
     void RefreshSurfaceLocked();
     void PushTileLocked(int surfaceCell);
-    // Where the surface cell shows a plain cut of its own cell's picture (the mosaic's usual
-    // case), the surface takes that cut straight from the cell's buffer instead of the overlay
-    // tile: the cut and the part of the surface cell it fills, as the tile would show it.
+    // The part of the cell's shown picture (its buffer, or the adjusted copy) that its view
+    // shows, and the part of the surface cell it fills; false when nothing of it shows. The
+    // caller holds the cell's picture lock.
     struct DirectPart {
         ui::PictureView view;
         CRect place;
     };
     bool DirectPartLocked(int cell, DirectPart& part) const;
-    // Hands the cut to the surface; the caller holds the cell's picture lock.
+    // Hands the part to the surface; the caller holds the cell's picture lock.
     void HandOverDirect(int cell, const DirectPart& part);
+    // The zoomed cell shows its picture with the levels applied (when any is set); the caller
+    // holds the window's lock, not the cell's picture lock.
+    void ShowAdjustedLocked(Cell& c, size_t index);
     void DrawCellTexts(CDC* dc, const RECT& cell, int index);
     void DrawZoomedTexts(CDC* dc);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -166,6 +167,87 @@ RECT ZoomedPictureSource(int width, int height) {
     if (width > 0 && shift + width < full)
         return RECT{shift, 0, shift + width, height};
     return RECT{0, 0, full, height};
+}
+
+bool TilePicturePart(const TilePlacement& tile, int width, int height, const RECT& source, const RECT& cell,
+                     PicturePart& part) {
+    if (width < 2 || height < 1 || source.right <= source.left || source.bottom <= source.top ||
+        cell.right <= cell.left || cell.bottom <= cell.top)
+        return false;
+    // Plane column of picture column px: origin.x + offset + (px - first) * num / den, for the
+    // picture's columns first..last; plane row of picture row py: origin.y + py * rowNum / rowDen.
+    int num = 1, den = 1, rowNum = 1, rowDen = 1;
+    int first = 0, last = width, rows = height, offset = 0;
+    const bool cut360 = width % 360 == 0;
+    // Columns of the groups of four a halving or doubling step takes from `from` up to `limit`.
+    const auto groups = [&](int from, int limit) {
+        if (limit <= 0 || width - from < 4)
+            return 0;
+        return std::min((limit + 3) / 4, (width - from) / 4) * 4;
+    };
+    if (tile.fullScale) {
+        if ((tile.enlarged && width <= 384) || (width < 192 && !tile.keepWidth)) {
+            num = rowNum = 2;
+            last = groups(0, width);
+        } else if (width <= 384 || tile.keepWidth) {
+            const int cut = cut360 ? (width <= 384 ? 20 : 40) : 0;
+            if (tile.shift >= 0) {
+                offset = tile.shift;
+                last = width - cut;
+            } else {
+                first = -tile.shift;
+                last = width + tile.shift;
+            }
+        } else {
+            den = 2;
+            if (tile.shift >= 0) {
+                offset = tile.shift / 2;
+                last = groups(0, width - (cut360 ? 20 : 0));
+            } else {
+                first = -tile.shift;
+                last = first + groups(first, width + 2 * tile.shift);
+            }
+        }
+    } else if (!tile.enlarged) {
+        den = rowDen = 2;
+        last = groups(0, width);
+        rows = height / 2 * 2;
+    }
+    if (last - first < 2 || rows < 1)
+        return false;
+    const int64_t planeLeft = int64_t(tile.origin.x) + offset, planeTop = tile.origin.y;
+    const int64_t planeRight = planeLeft + int64_t(last - first) * num / den;
+    const int64_t planeBottom = planeTop + int64_t(rows) * rowNum / rowDen;
+    // What of the picture's plane rectangle the view shows, inside the plane.
+    const int64_t left = std::max<int64_t>({planeLeft, source.left, 0});
+    const int64_t top = std::max<int64_t>({planeTop, source.top, 0});
+    const int64_t right = std::min<int64_t>({planeRight, source.right, tile.plane.cx});
+    const int64_t bottom = std::min<int64_t>({planeBottom, source.bottom, tile.plane.cy});
+    if (right <= left || bottom <= top)
+        return false;
+    // Back to picture pixels: whole pixel pairs inside what shows.
+    int64_t pl = first + ((left - planeLeft) * den + num - 1) / num;
+    int64_t pr = first + (right - planeLeft) * den / num;
+    pl += pl & 1;
+    pr -= (pr - pl) & 1;
+    const int64_t pt = ((top - planeTop) * rowDen + rowNum - 1) / rowNum;
+    const int64_t pb = std::min<int64_t>(height, (bottom - planeTop) * rowDen / rowNum);
+    if (pr - pl < 2 || pb <= pt)
+        return false;
+    part.picture = RECT{LONG(pl), LONG(pt), LONG(pr), LONG(pb)};
+    // Where those pixels lie on the plane, and so in the cell.
+    const int64_t sw = source.right - source.left, sh = source.bottom - source.top;
+    const int64_t cw = cell.right - cell.left, ch = cell.bottom - cell.top;
+    const auto cellX = [&](int64_t px) {
+        const int64_t x = planeLeft + (px - first) * num / den;
+        return LONG(cell.left + (x - source.left) * cw / sw);
+    };
+    const auto cellY = [&](int64_t py) {
+        const int64_t y = planeTop + py * rowNum / rowDen;
+        return LONG(cell.top + (y - source.top) * ch / sh);
+    };
+    part.place = RECT{cellX(pl), cellY(pt), cellX(pr), cellY(pb)};
+    return part.place.right > part.place.left && part.place.bottom > part.place.top;
 }
 
 std::vector<int> LogoPositions(int division, WORD mask) {

@@ -43,6 +43,32 @@ int TileShift(int width);
 // pixels wide) columns from the left; a picture that ends before that, shift included, shows its
 // own columns only, so it fills the display rectangle instead of a part of it.
 RECT ZoomedPictureSource(int width, int height);
+// How the mosaic places a cell's picture on its plane of tiles (the plane the cells' views are cut
+// from): the tile's origin, the picture's shift (TileShift), whether the tile is in the enlarge
+// set, the layout's full-scale and keep-width flags, and the plane's size (nothing beyond it shows).
+struct TilePlacement {
+    POINT origin{0, 0};
+    int shift = 0;
+    bool enlarged = false;
+    bool fullScale = true;
+    bool keepWidth = false;
+    SIZE plane{0, 0};
+};
+// Full scale: a picture narrower than 192 pixels (or in an enlarged tile, up to 384) is doubled
+// in both directions; one up to 384 (or any, keeping the width) is taken as it is, shifted, less
+// the right-hand 20 (40 above 384) columns of a width that is a multiple of 360; a wider one at
+// half width. Otherwise an enlarged tile takes it as it is and the others at half size. The
+// tile's column and row counts follow from whole pixel pairs (groups of four for the halved and
+// doubled forms).
+// The part of a width x height picture that a view of `source` (plane pixels) scaled into `cell`
+// shows, in picture pixels starting on a pixel pair, and where in the cell it goes (the rest of
+// the cell shows no picture). False when no part of the picture shows.
+struct PicturePart {
+    RECT picture;
+    RECT place;
+};
+bool TilePicturePart(const TilePlacement& tile, int width, int height, const RECT& source, const RECT& cell,
+                     PicturePart& part);
 // Grid positions that show the logo for the division and mask.
 std::vector<int> LogoPositions(int division, WORD mask);
 // The size a picture had when recorded: the block-size table for index 1..11, else the picture's

@@ -78,10 +78,10 @@ void CVideoDisplayDlg::ConfigureOverlayLocked(int n) {
         m_overlayShown = false;
     }
     m_selected = n;
-    SetOverlayTileShift(cell, TileShift(w));
-    ClearOverlaySurface();
-    if (!c.picture.empty())
-        CopyPictureToTile(c.picture.data(), cell, w, h);
+    {
+        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(cell)]);
+        m_cells[static_cast<size_t>(cell)].showsAdjusted = false;
+    }
     if (!m_overlayShown) {
         ShowOverlayRegion(m_display, m_sourceSize.cx, m_sourceSize.cy, m_source);
         m_overlayShown = true;
@@ -100,9 +100,13 @@ void CVideoDisplayDlg::ShowZoomedTileLocked() {
     Cell& c = m_cells[static_cast<size_t>(cell)];
     if (c.picture.empty())
         return;
-    const int w = c.size.cx, h = c.size.cy;
-    SetOverlayTileShift(cell, TileShift(w));
-    CopyPictureToTile(AdjustedPictureLocked(c), cell, w, h);
+    ShowAdjustedLocked(c, static_cast<size_t>(cell));
+}
+
+void CVideoDisplayDlg::ShowAdjustedLocked(Cell& c, size_t index) {
+    // The surface may be reading the cell's buffers on a decode worker.
+    std::lock_guard cellLock(m_pictureLocks[index]);
+    c.showsAdjusted = AdjustedPictureLocked(c) != c.picture.data();
 }
 
 const BYTE* CVideoDisplayDlg::AdjustedPictureLocked(Cell& c) {
@@ -270,7 +274,7 @@ void CVideoDisplayDlg::RedrawZoomedAdjustedLocked() {
     Cell& c = m_cells[static_cast<size_t>(cell)];
     if (c.adjusted.empty() || c.adjusted.size() != c.picture.size())
         return;
-    CopyPictureToTile(AdjustedPictureLocked(c), cell, c.size.cx, c.size.cy);
+    ShowAdjustedLocked(c, static_cast<size_t>(cell));
     if (!m_overlayShown) {
         ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
         m_overlayShown = true;
@@ -295,9 +299,10 @@ BOOL CVideoDisplayDlg::ApplyImageAdjust(int command) {
         return FALSE;
     const int cell = m_selected - 1;
     const BOOL ok = AdjustImage(cell, command);
-    const Cell& c = m_cells[static_cast<size_t>(cell)];
-    if (!c.picture.empty())
-        CopyPictureToTile(c.picture.data(), cell, c.size.cx, c.size.cy);
+    {
+        std::lock_guard cellLock(m_pictureLocks[static_cast<size_t>(cell)]);
+        m_cells[static_cast<size_t>(cell)].showsAdjusted = false;
+    }
     ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
     m_overlayShown = true;
     PushTileLocked(cell);

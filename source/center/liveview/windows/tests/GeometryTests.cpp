@@ -127,6 +127,138 @@ TEST(VideoDisplayGeometry, AZoomedPictureShowsItsOwnColumns) {
     }
 }
 
+// The part of a cell's picture its view shows, and where in the cell: the mosaic's cut, a small
+// picture doubled, a wide one halved, the zoomed cell's own columns, the plane's edge, pixel pairs.
+TEST(VideoDisplayGeometry, TheViewOfATileShowsThePartOfThePictureWrittenThere) {
+    constexpr SIZE kPlane{1536, 1152};
+    struct Case {
+        const char* what;
+        TilePlacement tile;
+        int width, height;
+        RECT source, cell;
+        bool shows;
+        RECT picture, place;
+    };
+    const Case cases[] = {
+        {"mosaic cut, shifted by 10",
+         {{340, 0}, 10, false, true, false, kPlane},
+         352,
+         288,
+         {340, 0, 680, 240},
+         {440, 0, 880, 330},
+         true,
+         {0, 0, 330, 240},
+         {452, 0, 880, 330}},
+        {"a 360-wide picture less its 20 right-hand columns",
+         {{0, 240}, 0, false, true, false, kPlane},
+         360,
+         240,
+         {0, 240, 340, 480},
+         {0, 330, 440, 660},
+         true,
+         {0, 0, 340, 240},
+         {0, 330, 440, 660}},
+        {"under 192 wide: doubled",
+         {{0, 0}, 10, false, true, false, kPlane},
+         176,
+         144,
+         {0, 0, 340, 240},
+         {0, 0, 440, 330},
+         true,
+         {0, 0, 170, 120},
+         {0, 0, 440, 330}},
+        {"an enlarged tile doubles up to 384",
+         {{0, 0}, 10, true, true, false, kPlane},
+         352,
+         288,
+         {0, 0, 340, 240},
+         {0, 0, 440, 330},
+         true,
+         {0, 0, 170, 120},
+         {0, 0, 440, 330}},
+        {"over 384 wide: halved",
+         {{0, 0}, 0, false, true, false, kPlane},
+         720,
+         480,
+         {0, 0, 340, 240},
+         {0, 0, 440, 330},
+         true,
+         {0, 0, 680, 240},
+         {0, 0, 440, 330}},
+        {"zoomed, keeping the width",
+         {{0, 0}, 20, false, true, true, kPlane},
+         704,
+         480,
+         {0, 0, 680, 480},
+         {0, 0, 880, 660},
+         true,
+         {0, 0, 660, 480},
+         {25, 0, 880, 660}},
+        {"zoomed picture narrower than the view",
+         {{0, 0}, 10, false, true, true, kPlane},
+         320,
+         240,
+         {10, 0, 330, 240},
+         {0, 0, 880, 660},
+         true,
+         {0, 0, 320, 240},
+         {0, 0, 880, 660}},
+        {"not full scale: quarter size",
+         {{0, 0}, 0, false, false, false, kPlane},
+         704,
+         480,
+         {0, 0, 340, 240},
+         {0, 0, 440, 330},
+         true,
+         {0, 0, 680, 480},
+         {0, 0, 440, 330}},
+        {"cut at the plane's right edge",
+         {{1200, 0}, 10, false, true, false, kPlane},
+         352,
+         288,
+         {1200, 0, 1540, 240},
+         {0, 0, 340, 240},
+         true,
+         {0, 0, 326, 240},
+         {10, 0, 336, 240}},
+        {"a view starting inside a pixel pair",
+         {{0, 0}, 0, false, true, false, kPlane},
+         176,
+         144,
+         {1, 0, 341, 240},
+         {0, 0, 440, 330},
+         true,
+         {2, 0, 170, 120},
+         {3, 0, 438, 330}},
+        {"a view beside the picture",
+         {{0, 0}, 10, false, true, false, kPlane},
+         352,
+         288,
+         {400, 0, 740, 240},
+         {0, 0, 440, 330},
+         false,
+         {},
+         {}},
+        {"no plane",
+         {{0, 0}, 10, false, true, false, {0, 0}},
+         352,
+         288,
+         {0, 0, 340, 240},
+         {0, 0, 440, 330},
+         false,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        PicturePart part{};
+        ASSERT_EQ(TilePicturePart(c.tile, c.width, c.height, c.source, c.cell, part), c.shows) << c.what;
+        if (!c.shows)
+            continue;
+        EXPECT_TRUE(RectIs(part.picture, c.picture)) << c.what;
+        EXPECT_TRUE(RectIs(part.place, c.place)) << c.what;
+    }
+}
+
 TEST(VideoDisplayGeometry, RecordedSizeTable) {
     const struct {
         int index;

@@ -433,6 +433,38 @@ TEST_F(VideoDisplayDlgTest, ASizeChangeRelaysTheCellOutAndShowsTheNewPicture) {
     EXPECT_TRUE(Near(image, 220, 165, kPalette[0]));
 }
 
+// Cells whose pictures are doubled (narrower than 192) and panorama slots show their own picture
+// alone: each fills the part of its cell that its tile shows, and no other cell's picture runs
+// into it (a slot's picture is wider than its tile).
+TEST_F(VideoDisplayDlgTest, DoubledCellsAndPanoramaSlotsEachShowTheirOwnPicture) {
+    ShowFromWorker(0x000F, 176, 144);
+    const QImage doubled = GrabDisplay();
+    for (int n = 0; n < 4; ++n) {
+        const int left = (n % 2) * 440, top = (n / 2) * 330;
+        for (const QPoint p : {QPoint(20, 20), QPoint(220, 165), QPoint(420, 310)})
+            EXPECT_TRUE(Near(doubled, left + p.x(), top + p.y(), kPalette[n])) << "cell " << n;
+    }
+
+    CVideoDisplayDlg::SetOverlayMode(2);
+    dlg->SetPackedMode(true);
+    dlg->SetPlaybackDivision(4);
+    for (int n = 0; n < 4; ++n) {
+        const std::vector<BYTE> p = Solid(352, 240, kPalette[8 + n]);
+        std::thread player([&] { dlg->ShowPicture(p.data(), 352, 240, nullptr, 0, 0x000F, Noon()); });
+        player.join();
+        Settle();
+    }
+    const QImage panorama = GrabDisplay();
+    CVideoDisplayDlg::SetOverlayMode(1);
+    for (int n = 0; n < 4; ++n) {
+        const int left = (n % 2) * 440, top = (n / 2) * 330;
+        EXPECT_TRUE(Near(panorama, left + 220, top + 165, kPalette[8 + n])) << "slot " << n;
+        // The tile shifts a 352-wide picture 10 of its 340 columns right: the cell's left edge is
+        // background, not the slot before it.
+        EXPECT_TRUE(Near(panorama, left + 3, top + 165, Rgb{0, 0, 0})) << "slot " << n;
+    }
+}
+
 class VideoDisplayPtzTest : public VideoDisplayDlgTest {
 protected:
     void SetUp() override {
