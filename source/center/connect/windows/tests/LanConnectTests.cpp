@@ -561,6 +561,9 @@ TEST_F(LanConnectTest, CancelAndTheTimeOutEndTheConnectAndTheLoginWhileTheyWait)
     fakesite::LoginScript silent = Accepting();
     silent.mode = fakesite::LoginScript::Mode::Silent;
     site.SetLogin(silent);
+    // The session's own wait for the silent site's answer must not end the login first, however
+    // slowly a loaded machine gets to the checks: the dialog's Cancel and time-out end it.
+    SetSessionWaitsForTests(10 * 60 * 1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreshSlot();
