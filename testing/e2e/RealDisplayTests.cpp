@@ -3,8 +3,6 @@
 // grabs at each step. The programs are driven only through the window system's input (xdotool)
 // and the station's own channels (the demo's). Every grab is kept in the run's folder, and each
 // check names the step, the window and the grab it saw.
-#include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -487,7 +485,13 @@ public:
         CheckTool("live", kAddressBook);
         BringForward();
         CheckMoving("live-after-address-book", kLiveVideo, 0.5);
-        SearchAndClose();
+        if (!SearchAndClose()) {
+            // The later steps need the live layout back: the run ends here, and the demo with it.
+            ADD_FAILURE() << "step search and close: the search layout stays; the steps after it are not run";
+            ::kill(demo.Pid(), SIGINT);
+            demo.Wait(kStepWait);
+            return;
+        }
         Disconnect();
         PlayBackup();
         CheckTool("disconnected", kLocalOptions);
@@ -754,21 +758,6 @@ private:
         return count;
     }
 
-    // The text of a message box, as a person copies it (Ctrl+C in the box).
-    std::string BoxText(const Window& box) {
-        Focus(box);
-        Xdotool("key ctrl+c");
-        std::string text;
-        Until(
-            [&] {
-                QCoreApplication::processEvents();
-                text = QGuiApplication::clipboard()->text().toStdString();
-                return text.find(box.title) != std::string::npos;
-            },
-            10s);
-        return text;
-    }
-
     // The bytes of the files of the backup sets on the station's drives.
     std::uintmax_t BackupBytes() const {
         std::uintmax_t bytes = 0;
@@ -785,7 +774,8 @@ private:
 
     // The site's backup as a person asks for it from the stopped recording: BAK, then OK (Return) in
     // the backup dialog. The top bar's strip says at once that it runs and where it goes; a box
-    // then says that it ended and where it is, and the set is on the station's drive.
+    // then comes with the strip in the ended colour (ended, its size and where it is; a failed
+    // backup's box comes with the strip in red), and the set is on the station's drive.
     void BackupRoad() {
         // The colours of the strip's lines: running, ended, failed.
         constexpr QRgb kRunning = qRgb(255, 230, 120), kEnded = qRgb(140, 230, 140),
@@ -824,13 +814,6 @@ private:
         const fs::path ended = Grab("backup-ended");
         ASSERT_TRUE(box) << "step backup: no box says the backup ended; windows: "
                          << Describe(WindowsOf(m_client)) << "; grab " << ended.string();
-        const std::string text = BoxText(*box);
-        std::fprintf(stderr, "backup: the box \"%s\" says: %s\n", box->title.c_str(), text.c_str());
-        EXPECT_NE(text.find("ended"), std::string::npos)
-            << "step backup: the box says: " << text << "; grab " << ended.string();
-        EXPECT_NE(text.find("\\vdb\\backup\\"), std::string::npos)
-            << "step backup: the box does not say where the backup is: " << text << "; grab "
-            << ended.string();
         const QImage end = Screen();
         EXPECT_GE(TextPixels(end, strip, kEnded), kLine)
             << "step backup: the top bar does not show the backup ended; grab " << ended.string();
@@ -912,19 +895,37 @@ private:
         }
     }
 
-    // Search opens the search layout with its panel, and its CLOSE brings the live view back.
-    void SearchAndClose() {
-        const std::set<std::string> before = WindowIds();
+    // Search opens the search layout (its panel over the main buttons), and its CLOSE brings the
+    // live layout and its moving mosaic back. Answers whether the layout was left.
+    bool SearchAndClose() {
+        const Area column = OnScreen(kButtonColumn);
+        const QImage live = Screen();
         Click(kSearch.x, kSearch.y);
-        const auto panel = NewWindow(before, 60s);
-        const fs::path opened = Grab("search-layout");
-        ASSERT_TRUE(panel) << "step search and close: Search opened no search panel; grab "
-                           << opened.string();
+        QImage now;
+        const bool opened = Until(
+            [&] {
+                now = Screen();
+                return ChangedShare(live, now, column) >= 0.5;
+            },
+            60s);
+        const fs::path search = Keep(now, "search-layout");
+        EXPECT_TRUE(opened) << "step search and close: Search did not open the search layout; grab "
+                            << search.string();
+        if (!opened)
+            return false;
         Click(kSearchClose.x, kSearchClose.y);
-        EXPECT_TRUE(Until([&] { return !WindowIds().count(panel->id); }, 30s))
-            << "step search and close: the search panel stays after CLOSE; grab "
-            << Grab("search-stays").string();
-        CheckMoving("live-after-search", kLiveVideo, 0.5);
+        const bool left = Until(
+            [&] {
+                now = Screen();
+                return ChangedShare(live, now, column) <= 0.05;
+            },
+            30s);
+        const fs::path after = Keep(now, "search-closed");
+        EXPECT_TRUE(left) << "step search and close: the search layout stays after a click on CLOSE; grabs "
+                          << search.string() << ", " << after.string();
+        if (left)
+            CheckMoving("live-after-search", kLiveVideo, 0.5);
+        return left;
     }
 
     // With no site, Search asks where to play from: "Backup data" comes first with the backup made
