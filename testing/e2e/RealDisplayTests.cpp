@@ -688,29 +688,33 @@ private:
     }
 
     // At 1x the recorded time in the played picture's caption advances about as fast as the
-    // station's clock above it: both are watched in the same grabs for 6 s, each counting the grabs
-    // in which its seconds show a new value. The clock's count shows the grabs came often enough.
+    // station's clock above it. Both are watched in the same grabs, taken one after another until
+    // the clock has shown kClockTicks new values, however slowly the grabs come on a loaded
+    // machine; each counts the grabs in which its seconds show a new value.
     void CheckPlaybackClock(const std::string& step, const Area& captionSeconds) {
+        constexpr int kClockTicks = 6;
         QImage previous;
         const fs::path first = Grab("clock-0", &previous);
         const Area clock = OnScreen(kSearchClockSeconds);
         const Area caption = OnScreen(captionSeconds);
         int clockChanges = 0, captionChanges = 0;
         const auto start = Clock::now();
-        while (Clock::now() - start < 6s) {
-            std::this_thread::sleep_for(200ms);
-            QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            if (ChangedShare(previous, now, clock) > 0)
-                ++clockChanges;
-            if (CaptionChanged(previous, now, caption))
-                ++captionChanges;
-            previous = now;
-        }
+        const bool ticked = Until(
+            [&] {
+                const QImage now = Screen();
+                if (ChangedShare(previous, now, clock) > 0)
+                    ++clockChanges;
+                if (CaptionChanged(previous, now, caption))
+                    ++captionChanges;
+                previous = now;
+                return clockChanges >= kClockTicks;
+            },
+            120s, 200ms);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const fs::path last = Grab("clock-end");
         const std::string grabs = "; grabs " + first.string() + ", " + last.string();
-        EXPECT_GE(clockChanges, int(seconds) - 2) << "step " << step << ": the station's clock changed "
-                                                  << clockChanges << " times in " << seconds << " s" << grabs;
+        EXPECT_TRUE(ticked) << "step " << step << ": the station's clock changed " << clockChanges
+                            << " times in " << seconds << " s" << grabs;
         EXPECT_GE(captionChanges, std::max(2, clockChanges / 2))
             << "step " << step << ": the played picture's recorded time changed " << captionChanges
             << " times while the clock changed " << clockChanges << " times" << grabs;
