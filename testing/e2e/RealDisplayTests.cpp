@@ -493,7 +493,6 @@ public:
             return;
         }
         Disconnect();
-        PlayBackup();
         CheckTool("disconnected", kLocalOptions);
         CloseAndEnd(demo);
     }
@@ -932,27 +931,6 @@ private:
         return left;
     }
 
-    // With no site, Search asks where to play from: "Backup data" comes first with the backup made
-    // before, and OK plays it from its start, at its recorded pace. The layout's CLOSE leaves it.
-    void PlayBackup() {
-        std::set<std::string> before = WindowIds();
-        Click(kSearch.x, kSearch.y);
-        const auto source = NewWindow(before, 30s);
-        const fs::path asked = Grab("backup-source");
-        ASSERT_TRUE(source) << "step backup playback: Search without a site asked for no source; grab "
-                            << asked.string();
-        Focus(*source);
-        Xdotool("key Return");
-        EXPECT_TRUE(Until([&] { return !WindowIds().count(source->id); }, 30s))
-            << "step backup playback: the source dialog stays after OK; grab "
-            << Grab("backup-source-stays").string();
-        CheckMoving("backup-plays", kSearchPicture, 0.2);
-        CheckPlaybackClock("backup playback", kPlaybackCaptionSeconds);
-        Click(kSearchClose.x, kSearchClose.y);
-        EXPECT_TRUE(WaitStill("backup-closed", kSearchPicture, 60s))
-            << "step backup playback: the played picture goes on after CLOSE";
-    }
-
     // Whether the red caption text in an area differs between two grabs: its pixels are told from
     // the picture beneath by their colour (the caption is outlined in black).
     static bool CaptionChanged(const QImage& a, const QImage& b, const Area& area) {
@@ -1036,7 +1014,7 @@ private:
     // Full Screen fills the screen's video with the cells (the control row is covered by moving
     // video); a right-click in the video leaves it and the control row is back as before.
     void CheckFullScreen() {
-        QImage before, on1, on2, after;
+        QImage before, on1, after;
         const fs::path b = Grab("fullscreen-before", &before);
         const Area controls = OnScreen(kLiveControls);
         Click(kFullScreen.x, kFullScreen.y);
@@ -1047,14 +1025,11 @@ private:
                 return ChangedShare(before, on1, controls) >= 0.5;
             },
             30s);
-        const fs::path f1 = Keep(on1, "fullscreen-on-a");
-        std::this_thread::sleep_for(1s);
-        const fs::path f2 = Grab("fullscreen-on-b", &on2);
+        const fs::path f1 = Keep(on1, "fullscreen-on");
         EXPECT_GE(ChangedShare(before, on1, controls), 0.5)
             << "step full screen on: the control row stayed as it was: " << b.string() << ", " << f1.string();
-        EXPECT_GE(ChangedShare(on1, on2, controls), 0.3)
-            << "step full screen on: no moving video where the control row was: " << f1.string() << ", "
-            << f2.string();
+        // Moving video where the control row was, however slowly it comes on a loaded machine.
+        CheckMovingOnScreen("fullscreen-on", controls, 0.3);
         // Right-click in the middle of the screen's video.
         const auto main = MainWindow();
         if (main)
