@@ -168,6 +168,44 @@ void Xdotool(const std::string& arguments) {
     Output("xdotool " + arguments + " 2>/dev/null");
 }
 
+// Looks until done answers true or the limit has passed; answers whether it did. Every wait of the
+// run goes through here: it waits for what it checks, however slow the machine is, up to a limit
+// far above a run that works.
+bool Until(const std::function<bool()>& done, Clock::duration limit, Clock::duration every = 250ms) {
+    for (const auto deadline = Clock::now() + limit;;) {
+        if (done())
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(every);
+    }
+}
+
+// The window manager's list of the managed windows from the bottom of the stack to its top (empty
+// without a window manager).
+std::vector<std::string> StackingOrder() {
+    std::vector<std::string> ids;
+    const std::string text = Output("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        ids.push_back(std::to_string(std::stoul(text.substr(at), nullptr, 16)));
+    return ids;
+}
+
+// Whether a window manager has taken the screen (it names its check window on the root).
+bool WindowManagerRuns() {
+    return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+}
+
+// The visible windows whose title holds the text, of any program.
+std::vector<std::string> WindowsNamed(const std::string& text) {
+    std::vector<std::string> ids;
+    std::istringstream found(Output("xdotool search --onlyvisible --name '" + text + "' 2>/dev/null"));
+    for (std::string id; std::getline(found, id);)
+        if (!id.empty())
+            ids.push_back(id);
+    return ids;
+}
+
 // The processes that run in the station (their DIZUDE_HOME), by pid, with their program names.
 std::vector<std::pair<pid_t, std::string>> StationProcesses(const fs::path& station) {
     std::vector<std::pair<pid_t, std::string>> found;
@@ -307,6 +345,21 @@ constexpr Spot kSearchStop{"Stop (search panel)", 832, 747};
 constexpr Spot kCloseButton{"Close", 971, 716};
 constexpr Spot kDisconnect{"Disconnect", 974, 398};
 constexpr Spot kCurrentScreen{"Current screen", 974, 254};
+constexpr Spot kSearch{"Search", 974, 290};
+// The search layout's own CLOSE, which leaves it for the live view.
+constexpr Spot kSearchClose{"CLOSE (search layout)", 979, 731};
+constexpr Spot kBackup{"BAK (backup)", 814, 630};
+constexpr Spot kHelp{"Help", 226, 13};
+// The PTZ panel's Close, where the live layout's Close stands without it.
+constexpr Spot kPtzClose{"Close (PTZ panel)", 971, 716};
+// A place of the main window that does nothing when clicked: the frame above the clock.
+constexpr Spot kMainFrame{"the main window's frame", 974, 150};
+// The strip of the top bar where the main window writes a site's backup as it goes (two lines).
+constexpr Area kBackupStrip{476, 1, 742, 25};
+// The column of the main buttons, where the PTZ panel stands while a PTZ camera's cell is zoomed.
+constexpr Area kButtonColumn{928, 238, 1022, 450};
+// The first cell of the live mosaic (camera 1, a pan/tilt camera of the demo site).
+constexpr Spot kFirstCell{"the mosaic's first cell", 230, 190};
 
 // The tools of the main window that open a window of their own, and how a person closes it:
 // Escape, or a click on its own button (window-relative) where Escape does nothing. A window
@@ -363,7 +416,7 @@ public:
         std::optional<Child> manager;
         if (windowManager) {
             manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, false);
-            std::this_thread::sleep_for(2s);
+            ASSERT_TRUE(Until(WindowManagerRuns, 60s)) << "openbox did not take the screen";
         }
         Child demo({DZ_DEMO_PROGRAM, "--station", m_station.string(), "--client", DZ_CLIENT_PROGRAM,
                     "--monitor", DZ_MONITOR_PROGRAM, "--step-seconds", kStepSeconds, "--time-limit",
@@ -394,13 +447,15 @@ public:
         ASSERT_TRUE(played) << "step search: no report from the demo:\n" << demo.AllLines();
         EXPECT_EQ(played->rfind("search: the client plays camera", 0), 0u) << "step search: " << *played;
         CheckMoving("search", kSearchPicture, 0.2);
-        CheckPlaybackClock();
+        CheckPlaybackClock("search", kPlaybackCaptionSeconds);
         // While the recording plays the panel's backup and bookmark buttons are disabled: a person
         // stops the playback first, and the buttons are enabled again once the player is idle.
         Click(kSearchStop.x, kSearchStop.y);
-        std::this_thread::sleep_for(2s);
+        EXPECT_TRUE(WaitStill("search-stopped", kSearchPicture, 60s))
+            << "step search: the played picture goes on after Stop";
         for (const Tool& tool : kSearchTools)
             CheckTool("search", tool);
+        BackupRoad();
         ::kill(demo.Pid(), SIGUSR1); // back to live video
 
         // 3. Back to live: the cells move again; full screen goes on and off.
@@ -414,6 +469,8 @@ public:
         EXPECT_EQ(back->rfind("live: back to live video", 0), 0u) << "step back to live: " << *back;
         CheckMoving("live-again", kLiveVideo, 0.5);
         CheckFullScreen();
+        PtzCell();
+        Help();
 
         // 4. The tools of the live layout and the companion programs; the live view is back after
         // the setup sheet and after the address book.
@@ -428,9 +485,81 @@ public:
         CheckTool("live", kAddressBook);
         BringForward();
         CheckMoving("live-after-address-book", kLiveVideo, 0.5);
+        if (!SearchAndClose()) {
+            // The later steps need the live layout back: the run ends here, and the demo with it.
+            ADD_FAILURE() << "step search and close: the search layout stays; the steps after it are not run";
+            ::kill(demo.Pid(), SIGINT);
+            demo.Wait(kStepWait);
+            return;
+        }
         Disconnect();
         CheckTool("disconnected", kLocalOptions);
+        CloseAndEnd(demo);
+    }
 
+    // In popup mode the live cells are drawn in the popup viewer, a window of its own beside the
+    // main window and owned by it: a click on the main window leaves the viewer above it. Only a
+    // window manager stacks windows on a click, so this runs with one.
+    void RunPopup() {
+        m_windowManager = true;
+        Child manager({"openbox", "--sm-disable"}, false);
+        ASSERT_TRUE(Until(WindowManagerRuns, 60s)) << "openbox did not take the screen";
+        Child demo({DZ_DEMO_PROGRAM, "--station", m_station.string(), "--client", DZ_CLIENT_PROGRAM,
+                    "--step-seconds", kStepSeconds, "--time-limit", kDemoLimitSeconds, "--popup-viewers"},
+                   true);
+        ASSERT_GT(demo.Pid(), 0);
+        const auto started = demo.WaitPrefix("client: started ", kStepWait);
+        ASSERT_TRUE(started) << "the demo did not start the client:\n" << demo.AllLines();
+        m_client = static_cast<pid_t>(std::atoi(started->c_str() + started->rfind("(pid ") + 5));
+        const auto live = demo.WaitPrefix("live: cameras ", kStepWait);
+        EXPECT_TRUE(live) << "step popup: the demo did not report live video:\n" << demo.AllLines();
+
+        // The viewer: the client's large window beside its main window.
+        std::optional<Window> viewer;
+        const bool shown = Until(
+            [&] {
+                const auto main = MainWindow();
+                for (const Window& w : WindowsOf(m_client))
+                    if (main && w.id != main->id && w.width >= 320 && w.height >= 240)
+                        viewer = w;
+                return viewer.has_value();
+            },
+            60s);
+        ASSERT_TRUE(shown) << "step popup: no viewer window; windows: " << Describe(WindowsOf(m_client))
+                           << "; grab " << Grab("popup-no-viewer").string();
+        const Area inside{viewer->x + viewer->width / 8, viewer->y + viewer->height / 8,
+                          viewer->x + viewer->width * 7 / 8, viewer->y + viewer->height * 7 / 8};
+        CheckMovingOnScreen("popup-live", inside, 0.5);
+
+        // A click on the main window activates it; the viewer stays above it.
+        const auto main = MainWindow();
+        ASSERT_TRUE(main);
+        Click(kMainFrame.x, kMainFrame.y);
+        const bool active =
+            Until([&] { return Output("xdotool getactivewindow 2>/dev/null").find(main->id) == 0; }, 15s);
+        const fs::path clicked = Grab("popup-after-click");
+        EXPECT_TRUE(active) << "step popup: a click on the main window did not activate it; grab "
+                            << clicked.string();
+        const auto order = StackingOrder();
+        const auto placeOf = [&](const std::string& id) { return std::find(order.begin(), order.end(), id); };
+        EXPECT_TRUE(placeOf(viewer->id) != order.end() && placeOf(main->id) != order.end() &&
+                    placeOf(viewer->id) > placeOf(main->id))
+            << "step popup: the viewer went behind the main window after a click on it; grab "
+            << clicked.string();
+        CheckMovingOnScreen("popup-after-click", inside, 0.5);
+
+        // Close asks first while the mosaic runs no more.
+        Click(kCurrentScreen.x, kCurrentScreen.y);
+        EXPECT_TRUE(WaitStill(
+            "popup-mosaic-off",
+            {inside.left - main->x, inside.top - main->y, inside.right - main->x, inside.bottom - main->y},
+            60s))
+            << "step popup: the viewer goes on after Current screen";
+        CloseAndEnd(demo);
+    }
+
+    // Close ends the client and the demo then the rest of the station.
+    void CloseAndEnd(Child& demo) {
         // 5. Close ends the client, and with it every program of the station, each with code 0. It
         // asks first ("Goodbye"); the person answers with Return, the box's default (Yes). Close
         // keeps the program while the current-screen mosaic runs, so a person switches it off
@@ -479,7 +608,8 @@ public:
                 EXPECT_EQ(line, "monitor: ended with code 0") << "step close: the status monitor";
             }
         }
-        std::this_thread::sleep_for(2s);
+        // The demo has ended what it names; the rest may take a moment to go.
+        Until([&] { return StationProcesses(m_station).empty(); }, 15s);
         const auto left = StationProcesses(m_station);
         std::string names;
         for (const auto& [pid, program] : left) {
@@ -513,8 +643,11 @@ private:
         const auto main = MainWindow();
         if (!main)
             return;
+        // Without a window manager the raise is done once xdotool has returned; with one, the
+        // window is forward once the manager has made it the active window.
         Xdotool((m_windowManager ? "windowactivate --sync " : "windowraise ") + main->id);
-        std::this_thread::sleep_for(1s);
+        if (m_windowManager)
+            Until([&] { return Output("xdotool getactivewindow 2>/dev/null").find(main->id) == 0; }, 15s);
     }
 
     void Click(int x, int y, int button = 1) {
@@ -535,6 +668,9 @@ private:
     void CheckMoving(const std::string& step, const Area& area, double share) {
         ASSERT_TRUE(MainWindow()) << "step " << step << ": the client's main window is not shown; windows: "
                                   << Describe(WindowsOf(m_client));
+        CheckMovingOnScreen(step, OnScreen(area), share);
+    }
+    void CheckMovingOnScreen(const std::string& step, const Area& area, double share) {
         // The video may take a moment to come (a live start asked for just now): pairs of grabs are
         // taken until one shows it moving, for at most 30 s.
         QImage first, second;
@@ -544,43 +680,255 @@ private:
             a = Grab(step + "-a", &first);
             std::this_thread::sleep_for(1s);
             b = Grab(step + "-b", &second);
-            changed = ChangedShare(first, second, OnScreen(area));
+            changed = ChangedShare(first, second, area);
         }
-        EXPECT_GE(changed, share) << "step " << step << ": the video area of the main window changed in "
-                                  << changed * 100 << "% of its cells between " << a.string() << " and "
-                                  << b.string();
+        EXPECT_GE(changed, share) << "step " << step << ": the video area changed in " << changed * 100
+                                  << "% of its cells between " << a.string() << " and " << b.string();
     }
 
     // At 1x the recorded time in the played picture's caption advances about as fast as the
-    // station's clock above it: both are watched in the same grabs for 6 s, each counting the grabs
-    // in which its seconds show a new value. The clock's count shows the grabs came often enough.
-    void CheckPlaybackClock() {
+    // station's clock above it. Both are watched in the same grabs, taken one after another until
+    // the clock has shown kClockTicks new values, however slowly the grabs come on a loaded
+    // machine; each counts the grabs in which its seconds show a new value.
+    void CheckPlaybackClock(const std::string& step, const Area& captionSeconds) {
+        constexpr int kClockTicks = 6;
         QImage previous;
         const fs::path first = Grab("clock-0", &previous);
         const Area clock = OnScreen(kSearchClockSeconds);
-        const Area caption = OnScreen(kPlaybackCaptionSeconds);
+        const Area caption = OnScreen(captionSeconds);
         int clockChanges = 0, captionChanges = 0;
         const auto start = Clock::now();
-        while (Clock::now() - start < 6s) {
-            std::this_thread::sleep_for(200ms);
-            QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            if (ChangedShare(previous, now, clock) > 0)
-                ++clockChanges;
-            if (CaptionChanged(previous, now, caption))
-                ++captionChanges;
-            previous = now;
-        }
+        const bool ticked = Until(
+            [&] {
+                const QImage now = Screen();
+                if (ChangedShare(previous, now, clock) > 0)
+                    ++clockChanges;
+                if (CaptionChanged(previous, now, caption))
+                    ++captionChanges;
+                previous = now;
+                return clockChanges >= kClockTicks;
+            },
+            120s, 200ms);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const fs::path last = Grab("clock-end");
         const std::string grabs = "; grabs " + first.string() + ", " + last.string();
-        EXPECT_GE(clockChanges, int(seconds) - 2) << "step search: the station's clock changed "
-                                                  << clockChanges << " times in " << seconds << " s" << grabs;
+        EXPECT_TRUE(ticked) << "step " << step << ": the station's clock changed " << clockChanges
+                            << " times in " << seconds << " s" << grabs;
         EXPECT_GE(captionChanges, std::max(2, clockChanges / 2))
-            << "step search: the played picture's recorded time changed " << captionChanges
+            << "step " << step << ": the played picture's recorded time changed " << captionChanges
             << " times while the clock changed " << clockChanges << " times" << grabs;
         EXPECT_LE(captionChanges, clockChanges * 3 / 2 + 1)
-            << "step search: the played picture's recorded time changed " << captionChanges
+            << "step " << step << ": the played picture's recorded time changed " << captionChanges
             << " times while the clock changed " << clockChanges << " times (faster than 1x)" << grabs;
+    }
+
+    // The screen as it is now, not kept.
+    static QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+    fs::path Keep(const QImage& image, const std::string& name) {
+        const fs::path file = m_folder / (std::to_string(++m_grabs) + "-" + name + ".png");
+        image.save(QString::fromStdString(file.string()));
+        return file;
+    }
+
+    // Waits until the area stands still in two grabs a second apart (the video stopped).
+    bool WaitStill(const std::string& step, const Area& area, Clock::duration limit) {
+        QImage first, second;
+        const bool still = Until(
+            [&] {
+                first = Screen();
+                std::this_thread::sleep_for(1s);
+                second = Screen();
+                return ChangedShare(first, second, OnScreen(area)) == 0;
+            },
+            limit, 0ms);
+        Keep(second, step);
+        return still;
+    }
+
+    // The pixels of an area near a text colour (the text is smoothed at its edges).
+    static int TextPixels(const QImage& image, const Area& area, QRgb colour) {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                if (!image.valid(x, y))
+                    continue;
+                const QRgb p = image.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                        std::abs(qBlue(p) - qBlue(colour)) <
+                    40)
+                    ++count;
+            }
+        return count;
+    }
+
+    // The bytes of the files of the backup sets on the station's drives.
+    std::uintmax_t BackupBytes() const {
+        std::uintmax_t bytes = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(m_station / "drives", ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string path = it->path().string();
+            std::error_code e;
+            if (path.find("/vdb/backup/") != std::string::npos && it->is_regular_file(e))
+                bytes += it->file_size(e);
+        }
+        return bytes;
+    }
+
+    // The site's backup as a person asks for it from the stopped recording: BAK, then OK (Return) in
+    // the backup dialog. The top bar's strip says at once that it runs and where it goes; a box
+    // then comes with the strip in the ended colour (ended, its size and where it is; a failed
+    // backup's box comes with the strip in red), and the set is on the station's drive.
+    void BackupRoad() {
+        // The colours of the strip's lines: running, ended, failed.
+        constexpr QRgb kRunning = qRgb(255, 230, 120), kEnded = qRgb(140, 230, 140),
+                       kFailed = qRgb(255, 120, 110);
+        constexpr int kLine = 30; // pixels of a line's text at the least
+        std::set<std::string> before = WindowIds();
+        Click(kBackup.x, kBackup.y);
+        const auto dialog = NewWindow(before, 30s);
+        const fs::path opened = Grab("backup-dialog");
+        ASSERT_TRUE(dialog) << "step backup: BAK opened no window; grab " << opened.string();
+        before = WindowIds();
+        Focus(*dialog);
+        Xdotool("key Return");
+        EXPECT_TRUE(Until([&] { return !WindowIds().count(dialog->id); }, 30s))
+            << "step backup: the backup dialog stayed after OK; grab "
+            << Grab("backup-dialog-stays").string();
+
+        const Area strip = OnScreen(kBackupStrip);
+        QImage said;
+        const bool lines = Until(
+            [&] {
+                said = Screen();
+                return TextPixels(said, strip, kRunning) + TextPixels(said, strip, kEnded) +
+                           TextPixels(said, strip, kFailed) >=
+                       kLine;
+            },
+            30s);
+        const fs::path started = Keep(said, "backup-strip");
+        EXPECT_TRUE(lines) << "step backup: the top bar says nothing of the backup; grab "
+                           << started.string();
+        EXPECT_LT(TextPixels(said, strip, kFailed), kLine)
+            << "step backup: the top bar says the backup failed; grab " << started.string();
+
+        // The box that ends it: the strip is green by then.
+        const std::optional<Window> box = NewWindow(before, 120s);
+        const fs::path ended = Grab("backup-ended");
+        ASSERT_TRUE(box) << "step backup: no box says the backup ended; windows: "
+                         << Describe(WindowsOf(m_client)) << "; grab " << ended.string();
+        const QImage end = Screen();
+        EXPECT_GE(TextPixels(end, strip, kEnded), kLine)
+            << "step backup: the top bar does not show the backup ended; grab " << ended.string();
+        EXPECT_GT(BackupBytes(), 0u) << "step backup: no backup set on the station's drives";
+        Focus(*box);
+        Xdotool("key Return");
+        EXPECT_TRUE(Until([&] { return !WindowIds().count(box->id); }, 30s)) << "step backup: the box stays";
+    }
+
+    // A click on a pan/tilt camera's cell zooms it and puts the PTZ panel in place of the main
+    // buttons; a double click leaves it, and so does the panel's Close, each bringing the mosaic and
+    // the buttons back (and Close does not end the program).
+    void PtzCell() {
+        const Area column = OnScreen(kButtonColumn);
+        const QImage buttons = Screen();
+        const fs::path mosaic = Keep(buttons, "ptz-mosaic");
+        const auto zoom = [&](const std::string& name) {
+            Click(kFirstCell.x, kFirstCell.y);
+            QImage now;
+            const bool panel = Until(
+                [&] {
+                    now = Screen();
+                    return ChangedShare(buttons, now, column) >= 0.5;
+                },
+                30s);
+            EXPECT_TRUE(panel)
+                << "step PTZ: a click on the pan/tilt camera's cell brought no PTZ panel; grabs "
+                << mosaic.string() << ", " << Keep(now, name).string();
+            return panel;
+        };
+        const auto back = [&](const std::string& how) {
+            QImage now;
+            const bool left = Until(
+                [&] {
+                    now = Screen();
+                    return ChangedShare(buttons, now, column) <= 0.05;
+                },
+                30s);
+            const fs::path grab = Keep(now, "ptz-left-" + how);
+            EXPECT_TRUE(left) << "step PTZ: after " << how << " the main buttons are not back; grabs "
+                              << mosaic.string() << ", " << grab.string();
+            CheckMoving("ptz-mosaic-after-" + how, kLiveVideo, 0.5);
+        };
+        if (zoom("ptz-zoomed")) {
+            const auto main = MainWindow();
+            if (main)
+                Xdotool("mousemove " + std::to_string(main->x + kFirstCell.x) + " " +
+                        std::to_string(main->y + kFirstCell.y) + " click --repeat 2 --delay 120 1");
+            back("double-click");
+        }
+        if (zoom("ptz-zoomed-again")) {
+            Click(kPtzClose.x, kPtzClose.y);
+            back("close");
+            for (const Window& w : WindowsOf(m_client))
+                EXPECT_NE(w.title, "Goodbye") << "step PTZ: the panel's Close asked to end the program";
+        }
+    }
+
+    // Help opens the user guide in a window of its own, wherever the desktop shows it.
+    void Help() {
+        Click(kHelp.x, kHelp.y);
+        std::vector<std::string> guide;
+        const bool shown = Until(
+            [&] {
+                guide = WindowsNamed("Dizude user guide");
+                return !guide.empty();
+            },
+            60s);
+        const fs::path grab = Grab("help");
+        EXPECT_TRUE(shown) << "step help: no window shows the user guide; windows of the client: "
+                           << Describe(WindowsOf(m_client)) << "; grab " << grab.string();
+        for (const Window& w : WindowsOf(m_client)) {
+            if (std::find(guide.begin(), guide.end(), w.id) == guide.end())
+                continue;
+            Focus(w);
+            Xdotool("key Escape");
+            EXPECT_TRUE(Until([&] { return WindowsNamed("Dizude user guide").empty(); }, 30s))
+                << "step help: Escape leaves the guide open; grab " << Grab("help-stays").string();
+        }
+    }
+
+    // Search opens the search layout (its panel over the main buttons), and its CLOSE brings the
+    // live layout and its moving mosaic back. Answers whether the layout was left.
+    bool SearchAndClose() {
+        const Area column = OnScreen(kButtonColumn);
+        const QImage live = Screen();
+        Click(kSearch.x, kSearch.y);
+        QImage now;
+        const bool opened = Until(
+            [&] {
+                now = Screen();
+                return ChangedShare(live, now, column) >= 0.5;
+            },
+            60s);
+        const fs::path search = Keep(now, "search-layout");
+        EXPECT_TRUE(opened) << "step search and close: Search did not open the search layout; grab "
+                            << search.string();
+        if (!opened)
+            return false;
+        Click(kSearchClose.x, kSearchClose.y);
+        const bool left = Until(
+            [&] {
+                now = Screen();
+                return ChangedShare(live, now, column) <= 0.05;
+            },
+            30s);
+        const fs::path after = Keep(now, "search-closed");
+        EXPECT_TRUE(left) << "step search and close: the search layout stays after a click on CLOSE; grabs "
+                          << search.string() << ", " << after.string();
+        if (left)
+            CheckMoving("live-after-search", kLiveVideo, 0.5);
+        return left;
     }
 
     // Whether the red caption text in an area differs between two grabs: its pixels are told from
@@ -666,26 +1014,34 @@ private:
     // Full Screen fills the screen's video with the cells (the control row is covered by moving
     // video); a right-click in the video leaves it and the control row is back as before.
     void CheckFullScreen() {
-        QImage before, on1, on2, after;
+        QImage before, on1, after;
         const fs::path b = Grab("fullscreen-before", &before);
-        Click(kFullScreen.x, kFullScreen.y);
-        std::this_thread::sleep_for(2s);
-        const fs::path f1 = Grab("fullscreen-on-a", &on1);
-        std::this_thread::sleep_for(1s);
-        const fs::path f2 = Grab("fullscreen-on-b", &on2);
         const Area controls = OnScreen(kLiveControls);
+        Click(kFullScreen.x, kFullScreen.y);
+        // Full screen has come once the control row is covered.
+        Until(
+            [&] {
+                on1 = Screen();
+                return ChangedShare(before, on1, controls) >= 0.5;
+            },
+            30s);
+        const fs::path f1 = Keep(on1, "fullscreen-on");
         EXPECT_GE(ChangedShare(before, on1, controls), 0.5)
             << "step full screen on: the control row stayed as it was: " << b.string() << ", " << f1.string();
-        EXPECT_GE(ChangedShare(on1, on2, controls), 0.3)
-            << "step full screen on: no moving video where the control row was: " << f1.string() << ", "
-            << f2.string();
+        // Moving video where the control row was, however slowly it comes on a loaded machine.
+        CheckMovingOnScreen("fullscreen-on", controls, 0.3);
         // Right-click in the middle of the screen's video.
         const auto main = MainWindow();
         if (main)
             Xdotool("mousemove " + std::to_string(main->x + 450) + " " + std::to_string(main->y + 360) +
                     " click 3");
-        std::this_thread::sleep_for(2s);
-        const fs::path a = Grab("fullscreen-off", &after);
+        Until(
+            [&] {
+                after = Screen();
+                return ChangedShare(before, after, controls) <= 0.1;
+            },
+            30s);
+        const fs::path a = Keep(after, "fullscreen-off");
         EXPECT_LE(ChangedShare(before, after, controls), 0.1)
             << "step full screen off: after a right-click the control row is not back: " << b.string() << ", "
             << a.string();
@@ -750,7 +1106,8 @@ private:
                 Focus(*w);
                 Xdotool("key Escape");
             }
-            std::this_thread::sleep_for(1s);
+            // The next is closed once this one has gone (a person sees it go).
+            Until([&] { return !WindowIds().count(w->id); }, 15s);
         }
         // A window may still hand its result to the site before it goes (the bookmarks' Ok).
         std::vector<Window> still = newWindows();
@@ -770,7 +1127,7 @@ private:
         for (const Window& w : still) {
             Focus(w);
             Xdotool("key Return");
-            std::this_thread::sleep_for(1s);
+            Until([&] { return !WindowIds().count(w.id); }, 15s);
         }
     }
 
@@ -819,6 +1176,12 @@ TEST(RealDisplay, MainRoad_openbox) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on an X server (xvfb-run)";
     MainRoad road("openbox");
     road.Run(true);
+}
+
+TEST(RealDisplay, PopupViewer_popup) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs on an X server (xvfb-run)";
+    MainRoad road("popup");
+    road.RunPopup();
 }
 
 } // namespace

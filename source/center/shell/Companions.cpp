@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace shell {
 namespace {
@@ -225,6 +226,14 @@ bool ShowHelpWindow(const std::filesystem::path& page) {
 
 CHtmlViewWnd* HelpWindow() {
     return g_helpWindow && g_helpWindow->m_hWnd ? g_helpWindow : nullptr;
+}
+
+void CloseHelpWindow() {
+    if (!g_helpWindow)
+        return;
+    if (g_helpWindow->m_hWnd)
+        g_helpWindow->DestroyWindow();
+    delete std::exchange(g_helpWindow, nullptr);
 }
 
 int WatchedHelpOpeners() {

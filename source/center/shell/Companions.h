@@ -91,6 +91,9 @@ bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::
 bool ShowHelpWindow(const std::filesystem::path& page);
 // The client's own help window while it is open; null otherwise.
 CHtmlViewWnd* HelpWindow();
+// Destroys the client's own help window, shown or hidden, at the program's end: a top-level
+// window outlives its program's application object unless it is destroyed before.
+void CloseHelpWindow();
 // Openers started by OpenHelpDocument that have not ended yet.
 int WatchedHelpOpeners();
 // Restores the keyboard when it runs, else starts it (onboard, when installed). Always 1.

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -230,14 +231,45 @@ void CSearchPanelDlg::ToggleExpand() {
 
 void CSearchPanelDlg::RebuildRegion() {
     QWidget* w = GetWidget();
-    if (!w)
+    if (!w || !m_pLayout)
         return;
     CRect r;
     GetWindowRect(&r);
     const int top = m_pLayout->m_nTop[static_cast<size_t>(m_nExpanded)];
     const QPolygon polygon({QPoint(0, top), QPoint(r.Width(), top), QPoint(r.Width(), r.Height()),
                             QPoint(0, r.Height()), QPoint(0, top)});
-    w->setMask(QRegion(polygon, Qt::WindingFill));
+    QRegion region(polygon, Qt::WindingFill);
+    // The panel, a child of the main window stacked over its siblings, lies over the main window's
+    // lower part, where the main window's Close stands in every layout: the panel's background
+    // leaves it uncovered, so that a person presses Close where it always is. The panel's own
+    // controls stay whole over it.
+    // A control counts when it is shown within its parent, whether or not that is shown yet.
+    const auto placeOf = [this](const CWnd& control) -> std::optional<QRect> {
+        const QWidget* widget = control.m_hWnd ? control.GetWidget() : nullptr;
+        if (!widget || !widget->parentWidget() || !widget->isVisibleTo(widget->parentWidget()))
+            return std::nullopt;
+        CRect c;
+        control.GetWindowRect(&c);
+        ScreenToClient(&c);
+        return QRect(c.left, c.top, c.Width(), c.Height());
+    };
+    CWnd* main = m_owner.GetMainWnd();
+    const CWnd* close = main ? main->GetDlgItem(IDC_MAIN_CLOSE) : nullptr;
+    if (const auto uncovered = close ? placeOf(*close) : std::nullopt) {
+        QRegion hole(*uncovered);
+        for (const CExtButton& b : m_buttons)
+            if (const auto own = placeOf(b))
+                hole -= *own;
+        for (const CVSpinCtrl& spin : m_spins)
+            if (const auto own = placeOf(spin))
+                hole -= *own;
+        for (const CWnd* own : {static_cast<const CWnd*>(&m_search), static_cast<const CWnd*>(&m_skip),
+                                static_cast<const CWnd*>(&m_delay)})
+            if (const auto place = placeOf(*own))
+                hole -= *place;
+        region -= hole;
+    }
+    w->setMask(region);
 }
 
 void CSearchPanelDlg::PlaceSpinner(int index, DWORD group, const CVRect& area) {
@@ -486,6 +518,8 @@ void CSearchPanelDlg::ShowToolGroup(int area) {
     for (const auto& t : textButtons)
         if (m_buttons[static_cast<size_t>(t.button)].m_hWnd)
             m_buttons[static_cast<size_t>(t.button)].ShowWindow(t.shown ? SW_SHOW : SW_HIDE);
+    // The tools shown take their places over the main window's Close.
+    RebuildRegion();
 }
 
 void CSearchPanelDlg::OnPaint() {

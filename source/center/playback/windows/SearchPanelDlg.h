@@ -105,6 +105,10 @@ public:
     uint16_t GetZoomToolMode() const { return m_wZoomMode; }
     int GetToolArea() const { return m_nToolArea; }
     COemSiteQSPosCenter* GetLayout() const { return m_pLayout.get(); }
+    // Shapes the window to the panel's visible part, leaving the main window's Close uncovered
+    // where it stands beside the panel's own controls. The main window calls it again once it has
+    // laid out the layout the panel belongs to.
+    void RebuildRegion();
     CQuillaSearchCtrl& GetSearchCtrl() { return m_search; }
     CExtButton& GetButton(int button) { return m_buttons[static_cast<size_t>(button)]; }
     CVSpinCtrl& GetSpin(int index) { return m_spins[static_cast<size_t>(index)]; }
@@ -130,7 +134,6 @@ private:
     void ToggleExpand();
     void PlaceControls();
     void PlaceSpinner(int index, DWORD group, const CVRect& area);
-    void RebuildRegion();
     int ButtonFromHandle(HWND hwnd) const;
     bool InPopupMode();
     int CurrentSingleCell();

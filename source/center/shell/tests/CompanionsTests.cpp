@@ -232,6 +232,17 @@ TEST_F(CompanionsTest, HelpOpensTheGuideWithTheOpenerOrInItsOwnWindow) {
     EXPECT_EQ(prompter.Boxes().size(), 1u);
     closeOwnWindow();
     ASSERT_EQ(shell::HelpWindow(), nullptr);
+    // The program's end destroys the window, hidden or shown; a later Help makes a new one.
+    EXPECT_TRUE(shell::StartHelp(nullptr));
+    ASSERT_NE(shell::HelpWindow(), nullptr);
+    shell::HelpWindow()->ShowWindow(SW_HIDE);
+    shell::CloseHelpWindow();
+    EXPECT_EQ(shell::HelpWindow(), nullptr);
+    EXPECT_TRUE(shell::StartHelp(nullptr));
+    ASSERT_NE(shell::HelpWindow(), nullptr);
+    EXPECT_TRUE(shell::HelpWindow()->IsWindowVisible());
+    shell::CloseHelpWindow();
+    ASSERT_EQ(shell::HelpWindow(), nullptr);
 
     // An opener that opens the page: it is given the page, and the own window stays shut.
     const fs::path opener = MakeProgram(installed, "xdg-open");

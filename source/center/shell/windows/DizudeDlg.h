@@ -380,7 +380,8 @@ protected:
     std::unique_ptr<CWnd> m_pAuxCommandWnd; // the PTZ panel's AUX command window, when one exists
     uint8_t m_bSearchLayout = 0;
     uint8_t m_bPtzPanel = 0;
-    char m_szPtzCamera[3] = "0"; // "%.2d" of the PTZ camera + 1
+    uint32_t m_nPtzPanelOpening = 0; // counts the panel's openings and closings (OpenPtzPanel)
+    char m_szPtzCamera[3] = "0";     // "%.2d" of the PTZ camera + 1
     uint8_t m_bRunFromCd = 0;
     int m_nPanelSlide = 0; // 0 closed to the skin's slide distance open
     int m_bPanelOpen = 0;

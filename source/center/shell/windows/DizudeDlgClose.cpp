@@ -20,6 +20,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/Companions.h"
 #include "source/center/shell/OrderlyEnd.h"
 
 #include <filesystem>
@@ -172,6 +173,8 @@ void CDizudeDlg::ExitProgram() {
 
     CloseAllSites();
 
+    // The help window, hidden or shown, is no child of the main window: it goes first.
+    shell::CloseHelpWindow();
     // The window goes with every thread that calls it (its OnDestroy joins the progress worker).
     DestroyMainWindow();
     DeleteFolderFiles(GetAppDirectory() + "\\" + kSiteFilesFolder + "\\");

@@ -122,30 +122,43 @@ bool CDizudeDlg::PassesPtzTest(int camera) {
 void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
     // A motion held on the camera shown before stops there.
     StopHeldPtzMotion();
+    // The panel stands complete before the site is asked anything: the asks below turn the event
+    // loop, and a click that arrives meanwhile (the panel's Close, a double click on the cell) must
+    // meet the panel as it is shown. Such a click may close it; the opening then ends there.
+    const uint32_t opening = ++m_nPtzPanelOpening;
     m_bPtzPanel = 1;
-    CServiceManager* session = g_pCurSession;
-    if (fetchEtc && session) {
-        CallPumping([session] { session->DownloadSetupFile("etc.dat", kSetupFileKind); });
-        if (g_pCurSiteStore)
-            g_pCurSiteStore->LoadEtcSetup(session->GetSiteFolder() + "Etc.dat");
-    }
     m_szPtzCamera[0] = static_cast<char>('0' + (camera + 1) / 10);
     m_szPtzCamera[1] = static_cast<char>('0' + (camera + 1) % 10);
     m_szPtzCamera[2] = 0;
     CreateSkinControls(TRUE);
     m_PtzPanel.SetAuxStateKnown(false);
-    if (session)
+    RepaintPtzArea();
+    const auto closedMeanwhile = [&] { return m_bPtzPanel != 1 || m_nPtzPanelOpening != opening; };
+    CServiceManager* session = g_pCurSession;
+    if (fetchEtc && session) {
+        CallPumping([session] { session->DownloadSetupFile("etc.dat", kSetupFileKind); });
+        if (closedMeanwhile())
+            return;
+        if (g_pCurSiteStore)
+            g_pCurSiteStore->LoadEtcSetup(session->GetSiteFolder() + "Etc.dat");
+    }
+    if (session) {
         CallPumping([session, camera] { session->SelectPtzCamera(camera + 1); });
+        if (closedMeanwhile())
+            return;
+    }
     if (fetchEtc)
         FillPresetCombo(camera);
     if (session)
         CallPumping([session, camera] { session->SelectPtzCameraEx(camera + 1); });
-    RepaintPtzArea();
+    if (!closedMeanwhile())
+        RepaintPtzArea();
 }
 
 void CDizudeDlg::ClosePtzPanel() {
     if (m_bPtzPanel != 1)
         return;
+    ++m_nPtzPanelOpening;
     StopHeldPtzMotion();
     m_bPtzPanel = 0;
     CreateSkinControls(FALSE);
@@ -185,14 +198,20 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
         }
     };
 
-    // Narrows the mosaic to the clicked camera and opens or closes the PTZ panel for it.
+    // Narrows the mosaic to the clicked camera; answers whether the site is there to narrow it.
     auto narrowToCamera = [&] {
         if (!g_pCurSession || !g_pCurSession->IsConnected())
-            return;
+            return false;
         if (g_nCurrentScreenCell == -1)
             g_wSavedMosaicMask = MultiSiteGetMask();
         MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
         EnableOutputButtons();
+        return true;
+    };
+    // Opens or closes the PTZ panel for the narrowed camera. It comes last, once the zoom is
+    // recorded: opening the panel asks the site and turns the event loop, and whatever leaves the
+    // zoom meanwhile (the panel's Close) must find it to leave.
+    auto offerPtzPanel = [&] {
         if (PassesPtzTest(camera))
             OpenPtzPanel(camera, true);
         else
@@ -232,19 +251,24 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
                 EnableOutputButtons();
             leaveEnlargedCell();
         } else {
-            narrowToCamera();
+            const bool narrowed = narrowToCamera();
             const CSiteSetupStore* store = g_pCurSiteStore;
             const int cell =
                 store ? liveview::CellOfCamera(camera, store->m_wCameraMask1, store->m_wCameraMask2)
                       : liveview::kNoCell;
             // A camera without a mosaic cell has nothing to enlarge.
-            if (cell == liveview::kNoCell)
+            if (cell == liveview::kNoCell) {
+                if (narrowed)
+                    offerPtzPanel();
                 return 0;
+            }
             g_nCurrentScreenCell = cell;
             ViewerShowOneCamera(cell, live);
             ViewerMoveViewer(cell, live, 1);
             UpdateConnectionView();
             RequestCurrentScreenVideo(1);
+            if (narrowed)
+                offerPtzPanel();
         }
         ViewerRedrawAll();
         return 0;
@@ -263,8 +287,10 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
             return 0;
         if (camera >= kCameras || !MakeSiteCurrent(site))
             return 0;
-        narrowToCamera();
+        const bool narrowed = narrowToCamera();
         g_nCurrentScreenCell = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (narrowed)
+            offerPtzPanel();
         return 0;
     }
 

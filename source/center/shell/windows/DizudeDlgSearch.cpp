@@ -279,6 +279,10 @@ void CDizudeDlg::OnSearch() {
         RunCommand(IDC_SLIDE_OPEN);
     }
 
+    // The layout's Close has its place now: the panel leaves it uncovered.
+    if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+        panel->RebuildRegion();
+
     m_Playback.SetSearchCameras(0);
     SetSearchCameras(0);
     ShowControl(IDC_CAPTION_CLOSE, false);

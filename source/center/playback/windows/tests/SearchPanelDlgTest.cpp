@@ -11,6 +11,8 @@
 #include "testing/ui/UiTest.h"
 
 #include <QImage>
+#include <QRegion>
+#include <QWidget>
 
 #include <memory>
 
@@ -331,6 +333,46 @@ TEST_F(SearchPanelTest, CollapseAndExpandMakeNoSecondControlButTheBarToggle) {
     EXPECT_EQ(p.GetZoomToolMode(), 2);
     ClickButton(QSB_ZOOMTOOL);
     EXPECT_EQ(p.GetZoomToolMode(), 0);
+}
+
+// The main window's Close (where the search layout puts it) stays pressable through the panel's
+// background, expanded and collapsed, while the panel's own controls stay whole over it.
+TEST_F(SearchPanelTest, LeavesTheMainWindowsCloseUncovered) {
+    CWnd* close = main.GetDlgItem(CSearchPanelDlg::IDC_MAIN_CLOSE);
+    ASSERT_NE(close, nullptr);
+    close->MoveWindow(950, 702, 58, 58);
+    close->ShowWindow(SW_SHOW);
+    CSearchPanelDlg& p = Open();
+
+    const auto centre = [&](int button) {
+        CRect r;
+        p.GetButton(button).GetWindowRect(&r);
+        p.ScreenToClient(&r);
+        return QPoint(r.CenterPoint().x, r.CenterPoint().y);
+    };
+    struct Case {
+        const char* what;
+        QPoint point;             // in the panel, which is the main window's place
+        bool expanded, collapsed; // whether the panel takes a click there
+    };
+    const Case cases[] = {
+        {"the main window's Close", QPoint(979, 731), false, false},
+        {"the main window's Close, its upper right", QPoint(1003, 712), false, false},
+        {"the panel's own Close", centre(QSB_CLOSE), true, true},
+        {"the panel's Undo over the Close's corner", QPoint(952, 704), true, false},
+        {"the panel's background beside the Close", QPoint(1015, 700), true, false},
+        {"the strip's background left of the Close", QPoint(940, 762), true, true},
+        {"above the panel", QPoint(979, 500), false, false},
+    };
+    for (const bool expanded : {true, false}) {
+        if (!expanded)
+            ClickButton(CSearchPanelDlg::BTN_EXPAND);
+        ASSERT_EQ(p.IsExpanded(), expanded ? 1 : 0);
+        const QRegion mask = p.GetWidget()->mask();
+        for (const Case& c : cases)
+            EXPECT_EQ(mask.contains(c.point), expanded ? c.expanded : c.collapsed)
+                << c.what << (expanded ? " (expanded)" : " (collapsed)");
+    }
 }
 
 TEST_F(SearchPanelTest, SlidersSetTheSkipCountAndTheDelay) {

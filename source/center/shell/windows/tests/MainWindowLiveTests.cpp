@@ -15,6 +15,7 @@
 #include "platform/imaging/WaterMark.h"
 #include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/UiThread.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WindowMessagePump.h"
@@ -45,6 +46,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace skin_test {
 namespace {
@@ -810,6 +812,54 @@ TEST_F(MainWindowPtzCellTest, TheZoomedPtzCellIsLeftByADoubleClickOrCloseAndTheP
     EXPECT_EQ(window->m_bPtzPanel, 0);
     EXPECT_EQ(g_nCurrentScreenCell, -1);
     EXPECT_EQ(display.GetSelectedCell(), 0) << "the cell stays zoomed after the panel closed";
+    EXPECT_TRUE(site.WaitForLiveMask(0x0007, 5000));
+    EXPECT_TRUE(Until([&] { return CellsShow(cells); }));
+    EXPECT_TRUE(prompter.Boxes().empty()) << "Close only left the PTZ view";
+}
+
+// The panel asks the site for the camera's setup as it opens, and the event loop turns meanwhile:
+// a Close that a person presses then (the panel is shown at once) leaves the zoom and the panel, and
+// the opening does not bring the panel back once the site answers.
+TEST_F(MainWindowPtzCellTest, ACloseWhileThePanelStillAsksTheSiteLeavesTheZoomForGood) {
+    ShowPtzMosaic();
+    const std::vector<std::pair<int, int>> cells = {{0, 0}, {1, 1}, {2, 2}};
+    ASSERT_TRUE(Until([&] { return CellsShow(cells); }));
+    CVideoDisplayDlg& display = *Display();
+    ASSERT_TRUE(site.WaitForLiveMask(0x0007, 5000));
+
+    // The site keeps its answer to the setup file's download until Close has been pressed.
+    site.ClearReceived();
+    site.SetReplyMode(SVC_FILE_GET, fakesite::ReplyMode::Hold);
+    struct Seen {
+        bool panelShown = false, zoomRecorded = false;
+    } seen;
+    std::thread closer([&] {
+        if (!site.WaitForFrame(SVC_FILE_GET, 30000))
+            return;
+        ui::RunOnUiThread([&] {
+            seen.panelShown = window->m_bPtzPanel == 1 && window->GetSkinButton(IDC_PTZ_FIRST) &&
+                              window->GetSkinButton(IDC_PTZ_FIRST)->IsWindowVisible();
+            seen.zoomRecorded = g_nCurrentScreenCell == 1;
+            Click(*window, IDC_MAIN_CLOSE);
+        });
+        site.ReleaseHeld(SVC_FILE_GET);
+    });
+    testing_ui::Click(display, display.GetCellRect(1).CenterPoint());
+    const bool asked = Settled([&] { return site.WaitForFrame(SVC_FILE_GET, 0); });
+    closer.join();
+    ASSERT_TRUE(asked) << "the panel did not ask the site for the camera's setup";
+    EXPECT_TRUE(seen.panelShown) << "the panel was not ready when the person could press its Close";
+    EXPECT_TRUE(seen.zoomRecorded) << "the zoom was not recorded when the person could press Close";
+
+    // Once the opening has run out: no panel, no zoom, the main buttons and the whole mosaic.
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(window->m_bPtzPanel, 0);
+    EXPECT_EQ(g_nCurrentScreenCell, -1);
+    EXPECT_EQ(display.GetSelectedCell(), 0) << "the cell stays zoomed after the panel closed";
+    const CSkinButton* motion = window->GetSkinButton(IDC_PTZ_FIRST);
+    EXPECT_FALSE(motion && motion->IsWindowVisible()) << "the PTZ panel's buttons came back";
+    const CSkinButton* search = window->GetSkinButton(IDC_SEARCH);
+    EXPECT_TRUE(search && search->IsWindowVisible()) << "the main buttons are not back";
     EXPECT_TRUE(site.WaitForLiveMask(0x0007, 5000));
     EXPECT_TRUE(Until([&] { return CellsShow(cells); }));
     EXPECT_TRUE(prompter.Boxes().empty()) << "Close only left the PTZ view";
