@@ -14,6 +14,7 @@
 #include "libs/playengine/DizudeDlgPlayback.h"
 #include "platform/base/Settings.h"
 #include "platform/storerecords/VIFManager.h"
+#include "source/center/common/CellPicture.h"
 #include "source/center/playback/ThreadPlayBoxUnit.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/session/DizudeIndexAdapter.h"
@@ -41,16 +42,15 @@ namespace {
 constexpr int kPerSecond = 30;
 const CVTime kStart{2024, 5, 6, 10, 0, 0, 0};
 
-// A main window that only counts what it is shown.
-class CountingOwner : public CDizudeDlgPlayback {
+// A main window, the cells and the playback part in one, that only counts what it is shown.
+class CountingOwner : public CDizudeDlgPlayback, public ILivePictureSink, public CPlayTiming {
 public:
-    int UpdatePlayTime(CVTime&, int) override { return 1; }
-    void SetPlayHour(int) override {}
-    void SetPlayMinute(int) override {}
+    PlayOutlets Outlets() { return {this, this, this}; }
+    int ReportFrameTime(const CVTime&, int) override { return 1; }
+    uint32_t DelayMs() const override { return 0; }
     void SetPlayButtonState(int, int) override {}
     bool PostMessage(uint32_t, uintptr_t, intptr_t) override { return true; }
-    void ShowPlaybackFrame(const CPlaybackPicture&, int) override { ++shown; }
-    uint32_t GetPlaybackDelay() override { return 0; }
+    void ShowFrame(LiveCellSlot, const CLivePicture&) override { ++shown; }
     int GetFrameSkipSelection() override { return 0; }
     void ClearFrameSkipSelection() override {}
     int GetAudioPlaySwitch() override { return 0; }
@@ -185,16 +185,16 @@ int main(int argc, char** argv) {
                                              " pictures a second, the site over loopback:",
                                          60.0 * 16 * kPerSecond, "frame");
             comparison.Side("box-unit reader, local store", [&](bench::Pass&) {
-                CThreadPlayBoxUnit thread(&owner, storeFolder.string(), GUID{}, &info);
+                CThreadPlayBoxUnit thread(owner.Outlets(), storeFolder.string(), GUID{}, &info);
                 Play(thread, owner, local);
             });
             comparison.Side("remote thread, warm cache", [&](bench::Pass&) {
-                CThreadPlayCenterDizude thread(&owner, &adapter, session.GetVIFManager(), cache);
+                CThreadPlayCenterDizude thread(owner.Outlets(), &adapter, session.GetVIFManager(), cache);
                 Play(thread, owner, warm);
             });
             const auto coldPass = [&] {
                 std::filesystem::remove_all(cache);
-                CThreadPlayCenterDizude thread(&owner, &adapter, session.GetVIFManager(), cache);
+                CThreadPlayCenterDizude thread(owner.Outlets(), &adapter, session.GetVIFManager(), cache);
                 return Play(thread, owner, cold);
             };
             const double firstCold = coldPass();

@@ -14,24 +14,20 @@ namespace {
 
 constexpr uint32_t kBound = 5000; // ms any wait of these tests may take at most
 
-// The main window as a playback thread sees it.
+// The main window as a playback thread sees it, and where the thread reports the time it shows.
 class FakeOwner : public CDizudeDlgPlayback {
 public:
-    int UpdatePlayTime(CVTime& time, int mode) override {
+    int UpdatePlayTime(const CVTime& time, int mode) {
         std::lock_guard guard(lock);
         times.push_back(time);
         modes.push_back(mode);
         return 1;
     }
-    void SetPlayHour(int) override {}
-    void SetPlayMinute(int) override {}
     void SetPlayButtonState(int which, int state) override {
         std::lock_guard guard(lock);
         buttons.push_back(which * 10 + state);
     }
     bool PostMessage(uint32_t, uintptr_t, intptr_t) override { return true; }
-    void ShowPlaybackFrame(const CPlaybackPicture&, int) override {}
-    uint32_t GetPlaybackDelay() override { return 0; }
     int GetFrameSkipSelection() override { return 0; }
     void ClearFrameSkipSelection() override {}
     int GetAudioPlaySwitch() override { return 0; }
@@ -78,7 +74,7 @@ private:
 // set for it, and a step may be told to wait like a reader until SearchStop(1) reaches it.
 class ScriptedPlay : public CVThreadPlay {
 public:
-    explicit ScriptedPlay(CDizudeDlgPlayback* owner = nullptr) : m_owner(owner) {}
+    explicit ScriptedPlay(FakeOwner* owner = nullptr) : m_owner(owner) {}
     ~ScriptedPlay() override { EndThread(); }
 
     long SearchStop(bool stop) override {
@@ -231,7 +227,7 @@ public:
     std::atomic<std::thread::id> loopThread{};
 
 private:
-    CDizudeDlgPlayback* m_owner;
+    FakeOwner* m_owner;
 };
 
 CVFrame2* KeyFrame(bool key) {

@@ -6,26 +6,26 @@
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/ThreadPlayCenterLocal.h"
 
-std::unique_ptr<CVThreadPlay> CPlaybackController::MakeRemoteThread(CDizudeDlgPlayback* owner,
+std::unique_ptr<CVThreadPlay> CPlaybackController::MakeRemoteThread(const PlayOutlets& outlets,
                                                                     ISiteIndexRequests* site,
                                                                     const CVIFManager* siteInfo,
                                                                     const std::string& cacheFolder) {
-    return std::make_unique<CThreadPlayCenterDizude>(owner, site, siteInfo, cacheFolder);
+    return std::make_unique<CThreadPlayCenterDizude>(outlets, site, siteInfo, cacheFolder);
 }
 
-std::unique_ptr<CVThreadPlay> CPlaybackController::MakeLocalThread(CDizudeDlgPlayback* owner, int kind,
+std::unique_ptr<CVThreadPlay> CPlaybackController::MakeLocalThread(const PlayOutlets& outlets, int kind,
                                                                    const std::string& folder,
                                                                    const GUID& site,
                                                                    const CVIFManager& siteInfo) {
     switch (kind) {
     case search_source::kKindBackup:
-        return std::make_unique<CThreadPlayBoxUnit>(owner, folder, site, &siteInfo);
+        return std::make_unique<CThreadPlayBoxUnit>(outlets, folder, site, &siteInfo);
     case search_source::kKindRemovable:
-        return std::make_unique<CThreadPlayBackupDrive>(owner, folder, site, &siteInfo, 0);
+        return std::make_unique<CThreadPlayBackupDrive>(outlets, folder, site, &siteInfo, 0);
     case search_source::kKindNowScreen:
-        return std::make_unique<CThreadPlayBackupDrive>(owner, folder, site, &siteInfo, 1);
+        return std::make_unique<CThreadPlayBackupDrive>(outlets, folder, site, &siteInfo, 1);
     case search_source::kKindSearchCache:
-        return std::make_unique<CThreadPlayCenterLocal>(owner, folder, site, &siteInfo);
+        return std::make_unique<CThreadPlayCenterLocal>(outlets, folder, site, &siteInfo);
     default:
         return nullptr;
     }

@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-class CDizudeDlgPlayback;
+struct PlayOutlets;
 class CVIFManager;
 class CVThreadPlay;
 class ISiteIndexRequests;
@@ -28,12 +28,13 @@ public:
     explicit CPlaybackController(RunningThread running) : m_running(std::move(running)) {}
 
     // The thread of the connected site, over its index requests, caching in cacheFolder.
-    static std::unique_ptr<CVThreadPlay> MakeRemoteThread(CDizudeDlgPlayback* owner, ISiteIndexRequests* site,
+    static std::unique_ptr<CVThreadPlay> MakeRemoteThread(const PlayOutlets& outlets,
+                                                          ISiteIndexRequests* site,
                                                           const CVIFManager* siteInfo,
                                                           const std::string& cacheFolder);
     // The thread of a local source by the source dialog's kind (search_source::kKind...); null for
     // another kind.
-    static std::unique_ptr<CVThreadPlay> MakeLocalThread(CDizudeDlgPlayback* owner, int kind,
+    static std::unique_ptr<CVThreadPlay> MakeLocalThread(const PlayOutlets& outlets, int kind,
                                                          const std::string& folder, const GUID& site,
                                                          const CVIFManager& siteInfo);
 

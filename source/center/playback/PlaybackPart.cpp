@@ -21,8 +21,13 @@ CPlaybackPart::~CPlaybackPart() {
     End();
 }
 
-std::unique_ptr<CVThreadPlay> CPlaybackPart::MakeRemote(CDizudeDlgPlayback* owner, CServiceManager* session,
-                                                        char drive) {
+void CPlaybackPart::Connect(CDizudeDlgPlayback* window, ILivePictureSink* pictures, FrameTimeNotice notice) {
+    m_pWindow = window;
+    m_pPictures = pictures;
+    m_frameTimeNotice = std::move(notice);
+}
+
+std::unique_ptr<CVThreadPlay> CPlaybackPart::MakeRemote(CServiceManager* session, char drive) {
     if (!session)
         return nullptr;
     if (!m_pIndexAdapter)
@@ -33,14 +38,13 @@ std::unique_ptr<CVThreadPlay> CPlaybackPart::MakeRemote(CDizudeDlgPlayback* owne
     session->GetSiteSuid(suid);
     const std::string cache = CThreadPlayCenterDizude::CacheFolder(drive ? drive : kDefaultCacheDrive, suid);
     m_pSearchSession = session;
-    return CPlaybackController::MakeRemoteThread(owner, m_pIndexAdapter.get(), session->GetVIFManager(),
+    return CPlaybackController::MakeRemoteThread(Outlets(), m_pIndexAdapter.get(), session->GetVIFManager(),
                                                  cache);
 }
 
-std::unique_ptr<CVThreadPlay> CPlaybackPart::MakeLocal(CDizudeDlgPlayback* owner, int kind,
-                                                       const std::string& folder, const GUID& site,
+std::unique_ptr<CVThreadPlay> CPlaybackPart::MakeLocal(int kind, const std::string& folder, const GUID& site,
                                                        const CVIFManager& info) {
-    return CPlaybackController::MakeLocalThread(owner, kind, folder, site, info);
+    return CPlaybackController::MakeLocalThread(Outlets(), kind, folder, site, info);
 }
 
 CVThreadPlay* CPlaybackPart::Take(std::unique_ptr<CVThreadPlay> thread) {
@@ -126,6 +130,13 @@ CPlaybackPart::FrameTime CPlaybackPart::FollowFrame(const CVTime& time, int mode
     // The panel's time line follows, except while the thread shows a searched frame.
     const bool panelTime = PanelExists() && thread && thread->GetCurrPlayStatus() != PLAY_SEARCH_DISPLAY;
     return {1, true, panelTime};
+}
+
+int CPlaybackPart::ReportFrameTime(const CVTime& time, int mode) {
+    const FrameTime follow = FollowFrame(time, mode);
+    if (m_frameTimeNotice && (follow.moved || follow.panelTime))
+        m_frameTimeNotice(follow);
+    return follow.answer;
 }
 
 bool CPlaybackPart::SetHour(int hour) {

@@ -10,9 +10,9 @@ public:
     static const LocalSourceTraits kTraitsRemovable;
     static const LocalSourceTraits kTraitsNowScreen;
 
-    CThreadPlayBackupDrive(CDizudeDlgPlayback* owner, const std::string& folder, const GUID& siteSuid,
+    CThreadPlayBackupDrive(const PlayOutlets& outlets, const std::string& folder, const GUID& siteSuid,
                            const CVIFManager* siteInfo, int nowScreen);
-    CThreadPlayBackupDrive(CDizudeDlgPlayback* owner, std::unique_ptr<IPlayReader> reader,
+    CThreadPlayBackupDrive(const PlayOutlets& outlets, std::unique_ptr<IPlayReader> reader,
                            const std::string& folder, const GUID& siteSuid, const CVIFManager* siteInfo,
                            int nowScreen);
 };

@@ -8,9 +8,9 @@ class CThreadPlayBoxUnit : public CThreadPlayLocal {
 public:
     static const LocalSourceTraits kTraits;
 
-    CThreadPlayBoxUnit(CDizudeDlgPlayback* owner, const std::string& folder, const GUID& siteSuid,
+    CThreadPlayBoxUnit(const PlayOutlets& outlets, const std::string& folder, const GUID& siteSuid,
                        const CVIFManager* siteInfo);
     // Over a reader of the caller's (tests).
-    CThreadPlayBoxUnit(CDizudeDlgPlayback* owner, std::unique_ptr<IPlayReader> reader,
+    CThreadPlayBoxUnit(const PlayOutlets& outlets, std::unique_ptr<IPlayReader> reader,
                        const std::string& folder, const GUID& siteSuid, const CVIFManager* siteInfo);
 };

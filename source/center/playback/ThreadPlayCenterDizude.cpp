@@ -47,10 +47,10 @@ std::string CThreadPlayCenterDizude::CacheFolder(char drive, const GUID& siteSui
     return prefix + CVUtil::SUIDToString(&siteSuid);
 }
 
-CThreadPlayCenterDizude::CThreadPlayCenterDizude(CDizudeDlgPlayback* owner, ISiteIndexRequests* site,
+CThreadPlayCenterDizude::CThreadPlayCenterDizude(const PlayOutlets& outlets, ISiteIndexRequests* site,
                                                  const CVIFManager* siteInfo, const std::string& cacheFolder,
                                                  std::unique_ptr<CRCCenterDizudeSearch2> controller)
-    : CThreadPlayPictures(owner), m_pSite(site),
+    : CThreadPlayPictures(outlets), m_pSite(site),
       m_pController(controller ? std::move(controller) : std::make_unique<CRCCenterDizudeSearch2>()),
       m_folder(cacheFolder), m_freeSpace(DiskFreeMB) {
     if (siteInfo)
@@ -73,7 +73,7 @@ CThreadPlayCenterDizude::~CThreadPlayCenterDizude() {
 }
 
 uint32_t CThreadPlayCenterDizude::Delay() const {
-    return m_pOwner ? m_pOwner->GetPlaybackDelay() : 0;
+    return PlayDelay();
 }
 
 void CThreadPlayCenterDizude::Progress(int phase, int kind) {

@@ -22,7 +22,6 @@
 #include <mutex>
 #include <string>
 
-class CDizudeDlgPlayback;
 class CVIFManager;
 
 class CThreadPlayCenterDizude : public CThreadPlayPictures {
@@ -49,7 +48,7 @@ public:
 
     // cacheFolder: the site's cache folder (CacheFolder), made when missing; the site's
     // information is written into it. controller: null for the engine's own.
-    CThreadPlayCenterDizude(CDizudeDlgPlayback* owner, ISiteIndexRequests* site, const CVIFManager* siteInfo,
+    CThreadPlayCenterDizude(const PlayOutlets& outlets, ISiteIndexRequests* site, const CVIFManager* siteInfo,
                             const std::string& cacheFolder,
                             std::unique_ptr<CRCCenterDizudeSearch2> controller = nullptr);
     ~CThreadPlayCenterDizude() override;

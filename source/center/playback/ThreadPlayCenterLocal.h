@@ -9,8 +9,8 @@ class CThreadPlayCenterLocal : public CThreadPlayLocal {
 public:
     static const LocalSourceTraits kTraits;
 
-    CThreadPlayCenterLocal(CDizudeDlgPlayback* owner, const std::string& folder, const GUID& siteSuid,
+    CThreadPlayCenterLocal(const PlayOutlets& outlets, const std::string& folder, const GUID& siteSuid,
                            const CVIFManager* siteInfo);
-    CThreadPlayCenterLocal(CDizudeDlgPlayback* owner, std::unique_ptr<IPlayReader> reader,
+    CThreadPlayCenterLocal(const PlayOutlets& outlets, std::unique_ptr<IPlayReader> reader,
                            const std::string& folder, const GUID& siteSuid, const CVIFManager* siteInfo);
 };

@@ -53,10 +53,10 @@ bool FolderHas(const std::string& folder, const char* extension) {
 
 } // namespace
 
-CThreadPlayLocal::CThreadPlayLocal(CDizudeDlgPlayback* owner, const LocalSourceTraits& traits,
+CThreadPlayLocal::CThreadPlayLocal(const PlayOutlets& outlets, const LocalSourceTraits& traits,
                                    const std::string& folder, const GUID& siteSuid,
                                    const CVIFManager* siteInfo)
-    : CThreadPlayPictures(owner), m_traits(traits), m_folder(folder) {
+    : CThreadPlayPictures(outlets), m_traits(traits), m_folder(folder) {
     if (siteInfo)
         *m_pSiteInfo = *siteInfo;
     FillPlayData(siteSuid);
@@ -192,12 +192,12 @@ long CThreadPlayLocal::PlayForward() {
             if (sound) {
                 result = DisplayFrame(0);
                 if (!m_pAudioPlay || m_pAudioPlay->GetState() != CPlayAudio2::kStatePlaying)
-                    SleepMs(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
+                    SleepMs(PlayDelay());
             } else {
                 if (m_pAudioPlay && m_pAudioPlay->IsAudioStopFirstPlay() && m_pCurFrame &&
                     m_pCurFrame->GetIndex())
                     SetCameraFirst(1u << (m_pCurFrame->GetIndex()->FrameID.GetCamera() & 15));
-                SleepDelay(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
+                SleepDelay(PlayDelay());
                 result = DisplayFrame(0, Paced::Forward);
             }
         }
@@ -225,7 +225,7 @@ long CThreadPlayLocal::PlayBackward() {
         } else {
             result = Move(flags | kBackwardNext, empty, -1, nullptr);
             if (result == 0) {
-                SleepDelay(m_pOwner ? m_pOwner->GetPlaybackDelay() : 0);
+                SleepDelay(PlayDelay());
                 result = DisplayFrame(1, Paced::Backward);
             }
         }

@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-class CDizudeDlgPlayback;
 class CVIFManager;
 
 // The play data information of a playback source (the base leaves its layout to us).
@@ -73,7 +72,7 @@ public:
     const std::string& Folder() const { return m_folder; }
 
 protected:
-    CThreadPlayLocal(CDizudeDlgPlayback* owner, const LocalSourceTraits& traits, const std::string& folder,
+    CThreadPlayLocal(const PlayOutlets& outlets, const LocalSourceTraits& traits, const std::string& folder,
                      const GUID& siteSuid, const CVIFManager* siteInfo);
     // Takes the reader; createResult is its Create answer (0: the loop may run).
     void SetReader(std::unique_ptr<IPlayReader> reader, long createResult);

@@ -17,48 +17,49 @@ const LocalSourceTraits CThreadPlayCenterLocal::kTraits{
 
 // Each reader is created over the thread's own copy of the site information, which lives as
 // long as the reader.
-CThreadPlayBoxUnit::CThreadPlayBoxUnit(CDizudeDlgPlayback* owner, const std::string& folder,
+CThreadPlayBoxUnit::CThreadPlayBoxUnit(const PlayOutlets& outlets, const std::string& folder,
                                        const GUID& siteSuid, const CVIFManager* siteInfo)
-    : CThreadPlayLocal(owner, kTraits, folder, siteSuid, siteInfo) {
+    : CThreadPlayLocal(outlets, kTraits, folder, siteSuid, siteInfo) {
     auto reader = std::make_unique<CControllerReader<CRCBoxUnitSearch2>>();
     const long created = reader->Get().Create(folder.c_str(), siteSuid, m_pSiteInfo.get());
     SetReader(std::move(reader), created);
 }
 
-CThreadPlayBoxUnit::CThreadPlayBoxUnit(CDizudeDlgPlayback* owner, std::unique_ptr<IPlayReader> reader,
+CThreadPlayBoxUnit::CThreadPlayBoxUnit(const PlayOutlets& outlets, std::unique_ptr<IPlayReader> reader,
                                        const std::string& folder, const GUID& siteSuid,
                                        const CVIFManager* siteInfo)
-    : CThreadPlayLocal(owner, kTraits, folder, siteSuid, siteInfo) {
+    : CThreadPlayLocal(outlets, kTraits, folder, siteSuid, siteInfo) {
     SetReader(std::move(reader), 0);
 }
 
-CThreadPlayBackupDrive::CThreadPlayBackupDrive(CDizudeDlgPlayback* owner, const std::string& folder,
+CThreadPlayBackupDrive::CThreadPlayBackupDrive(const PlayOutlets& outlets, const std::string& folder,
                                                const GUID& siteSuid, const CVIFManager* siteInfo,
                                                int nowScreen)
-    : CThreadPlayLocal(owner, nowScreen ? kTraitsNowScreen : kTraitsRemovable, folder, siteSuid, siteInfo) {
+    : CThreadPlayLocal(outlets, nowScreen ? kTraitsNowScreen : kTraitsRemovable, folder, siteSuid, siteInfo) {
     auto reader = std::make_unique<CControllerReader<CRCBackupDriveSearch2>>();
     const long created = reader->Get().Create(folder.c_str(), siteSuid, m_pSiteInfo.get());
     SetReader(std::move(reader), created);
 }
 
-CThreadPlayBackupDrive::CThreadPlayBackupDrive(CDizudeDlgPlayback* owner, std::unique_ptr<IPlayReader> reader,
-                                               const std::string& folder, const GUID& siteSuid,
-                                               const CVIFManager* siteInfo, int nowScreen)
-    : CThreadPlayLocal(owner, nowScreen ? kTraitsNowScreen : kTraitsRemovable, folder, siteSuid, siteInfo) {
+CThreadPlayBackupDrive::CThreadPlayBackupDrive(const PlayOutlets& outlets,
+                                               std::unique_ptr<IPlayReader> reader, const std::string& folder,
+                                               const GUID& siteSuid, const CVIFManager* siteInfo,
+                                               int nowScreen)
+    : CThreadPlayLocal(outlets, nowScreen ? kTraitsNowScreen : kTraitsRemovable, folder, siteSuid, siteInfo) {
     SetReader(std::move(reader), 0);
 }
 
-CThreadPlayCenterLocal::CThreadPlayCenterLocal(CDizudeDlgPlayback* owner, const std::string& folder,
+CThreadPlayCenterLocal::CThreadPlayCenterLocal(const PlayOutlets& outlets, const std::string& folder,
                                                const GUID& siteSuid, const CVIFManager* siteInfo)
-    : CThreadPlayLocal(owner, kTraits, folder, siteSuid, siteInfo) {
+    : CThreadPlayLocal(outlets, kTraits, folder, siteSuid, siteInfo) {
     auto reader = std::make_unique<CControllerReader<CRCCenterLocalSearch2>>();
     const long created = reader->Get().Create(folder.c_str(), m_pSiteInfo.get());
     SetReader(std::move(reader), created);
 }
 
-CThreadPlayCenterLocal::CThreadPlayCenterLocal(CDizudeDlgPlayback* owner, std::unique_ptr<IPlayReader> reader,
-                                               const std::string& folder, const GUID& siteSuid,
-                                               const CVIFManager* siteInfo)
-    : CThreadPlayLocal(owner, kTraits, folder, siteSuid, siteInfo) {
+CThreadPlayCenterLocal::CThreadPlayCenterLocal(const PlayOutlets& outlets,
+                                               std::unique_ptr<IPlayReader> reader, const std::string& folder,
+                                               const GUID& siteSuid, const CVIFManager* siteInfo)
+    : CThreadPlayLocal(outlets, kTraits, folder, siteSuid, siteInfo) {
     SetReader(std::move(reader), 0);
 }

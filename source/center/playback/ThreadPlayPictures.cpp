@@ -1,9 +1,9 @@
 #include "source/center/playback/ThreadPlayPictures.h"
 
-#include "libs/playengine/DizudeDlgPlayback.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/storerecords/VIFManager.h"
 #include "platform/videodb/VUtil.h"
+#include "source/center/common/CellPicture.h"
 #include "source/center/playback/PlaybackTime.h"
 
 #include <algorithm>
@@ -23,8 +23,9 @@ CThreadPlayPictures::PaceClock SteadyPaceClock() {
 
 } // namespace
 
-CThreadPlayPictures::CThreadPlayPictures(CDizudeDlgPlayback* owner)
-    : m_pOwner(owner), m_clock(SteadyPaceClock()) {}
+CThreadPlayPictures::CThreadPlayPictures(const PlayOutlets& outlets)
+    : m_pOwner(outlets.window), m_pPictures(outlets.pictures), m_pTiming(outlets.timing),
+      m_clock(SteadyPaceClock()) {}
 
 bool CThreadPlayPictures::HoldToPace(const CVTime& time, bool forward,
                                      const std::function<bool()>& stopAsked) {
@@ -47,7 +48,7 @@ void CThreadPlayPictures::SleepDelay(uint32_t ms) {
 }
 
 int CThreadPlayPictures::ReportPlayTime(CVTime& time, int mode) {
-    return m_pOwner ? m_pOwner->UpdatePlayTime(time, mode) : 1;
+    return m_pTiming ? m_pTiming->ReportFrameTime(time, mode) : 1;
 }
 
 void CThreadPlayPictures::MatchDecoder(int camera, long codec) {
@@ -96,15 +97,16 @@ long CThreadPlayPictures::ShowPicture(CSIBoxIndex& shown) {
         SetPlayStartTime(time);
         m_nWaterMark[camera].store(m_bWaterMarkCheck.load() ? CVUtil::WaterMarkCheck(m_pCurFrame, nullptr)
                                                             : kWaterMarkOff);
-        CPlaybackPicture out;
+        CLivePicture out;
         out.pixels = picture;
         out.size = size;
         m_Decoder[camera].GetDecompressedImageRes(&out.width, &out.height);
         out.outputType = kDefaultOutput;
         out.frame = m_pCurFrame;
         out.localTime = playback::LocalTimeOf(time, m_pSiteInfo->GetTimeZoneInfo());
-        if (m_pOwner)
-            m_pOwner->ShowPlaybackFrame(out, camera);
+        // A played picture has no site slot: its camera is its cell.
+        if (m_pPictures)
+            m_pPictures->ShowFrame(LiveCellSlot{-1, camera}, out);
         m_bCameraFirst[camera] = false;
         shown = header;
     }

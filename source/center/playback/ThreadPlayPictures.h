@@ -1,17 +1,16 @@
-// The base of the playback threads that show pictures in the main window (the local sources and
-// the connected site): the picture step they share. A step of either thread moves its reader to
-// a frame and decides whether it is shown; the picture step then decodes it with its camera's
-// decoder, reports its time, and hands the picture with its site-local time to the window, which
-// copies it and posts. The thread never touches a window.
+// The base of the playback threads that show pictures (the local sources and the connected site):
+// the picture step they share. A step of either thread moves its reader to a frame and decides
+// whether it is shown; the picture step then decodes it with its camera's decoder, reports its
+// time to the playback part, and hands the picture with its site-local time to the live view's
+// cells (the picture sink), which copy it and post. The thread never touches a window.
 #pragma once
 
 #include "libs/playengine/PlayPace.h"
 #include "libs/playengine/VThreadPlay.h"
+#include "source/center/playback/PlayOutlets.h"
 
 #include <cstdint>
 #include <functional>
-
-class CDizudeDlgPlayback;
 
 // Source kind codes of the play data information.
 inline constexpr uint32_t kPlaySourceNowScreen = 1002;
@@ -37,12 +36,12 @@ public:
     // The longest single sleep while a frame is held: a stop or a new status is seen this soon.
     static constexpr uint32_t kPaceSliceMs = 10;
 
-    // The window's answer to the time (1 without a window).
+    // The playback part's answer to the time (1 without one).
     int ReportPlayTime(CVTime& time, int mode) override;
     void SetPaceClock(PaceClock clock) { m_clock = std::move(clock); }
 
 protected:
-    explicit CThreadPlayPictures(CDizudeDlgPlayback* owner);
+    explicit CThreadPlayPictures(const PlayOutlets& outlets);
 
     // Every source plays at the pace its frames were recorded at (one rule, CPlayPace): holds the
     // frame of the recorded time until that pace lets it be shown, true; false when stopAsked
@@ -50,20 +49,26 @@ protected:
     bool HoldToPace(const CVTime& time, bool forward, const std::function<bool()>& stopAsked);
     // The play delay the player waits on purpose before a frame: slept, and added to the pace.
     void SleepDelay(uint32_t ms);
+    // The pause between frames the playback part asks for now (0 without one).
+    uint32_t PlayDelay() const { return m_pTiming ? m_pTiming->DelayMs() : 0; }
 
     // The current frame's camera: 0, else PLAY_RESULT_NO_FRAME without a frame, or
     // PLAY_RESULT_BAD_CAMERA (the frame freed) for a camera outside 0-15.
     long CheckCurrentFrame(int& camera);
     // The camera's decoder is made anew when it decodes another codec than the frame's.
     void MatchDecoder(int camera, long codec);
-    // Shows the current frame and frees it: 0 when the window took it (shown is then its index
-    // record), the decoder's code, PLAY_RESULT_OTHER_DAY when the window refused its time,
+    // Shows the current frame and frees it: 0 when it was shown (shown is then its index record),
+    // the decoder's code, PLAY_RESULT_OTHER_DAY when the playback part refused its time,
     // PLAY_RESULT_NO_FRAME or PLAY_RESULT_BAD_CAMERA. A shown frame's time becomes the play start
     // time, so that a later Play resumes there, and its camera is no longer at its first frame.
     long ShowPicture(CSIBoxIndex& shown);
     void DestroyFrame();
 
+    // The window's buttons, progress and posts; the cells' picture sink; the playback part's time
+    // and delay.
     CDizudeDlgPlayback* m_pOwner;
+    ILivePictureSink* m_pPictures;
+    CPlayTiming* m_pTiming;
     PaceClock m_clock;
     CPlayPace m_pace;
 };

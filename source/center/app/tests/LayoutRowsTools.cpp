@@ -353,13 +353,12 @@ std::vector<testing_ui::WindowRow> ToolRows() {
                  return;
              // The panel's pictures from the artwork folder, as the program has them.
              CSearchPanelDlg::SetImageFolder("");
-             owner.main = &main;
              owner.play = &play;
              owner.display = &display;
              owner.tz = tools_test::UsEastern();
              owner.playTime.SetLocalTime(2024, 6, 1, 10, 0, 0, 0, &owner.tz, 1);
              owner.monthDays = 1u;
-             CSearchPanelDlg panel(owner, &main);
+             CSearchPanelDlg panel(owner, owner, owner, owner, &main);
              panel.ShowWindow(SW_SHOW);
              testing_ui::ProcessEvents();
              v.look(panel);

@@ -81,15 +81,16 @@ struct Rig {
         CVIFManager site;
         switch (source) {
         case Source::BoxUnit:
-            thread = std::make_unique<CThreadPlayBoxUnit>(&owner, std::move(reader), "/nowhere", suid, &site);
+            thread = std::make_unique<CThreadPlayBoxUnit>(owner.Outlets(), std::move(reader), "/nowhere",
+                                                          suid, &site);
             break;
         case Source::Removable:
-            thread = std::make_unique<CThreadPlayBackupDrive>(&owner, std::move(reader), "/nowhere", suid,
-                                                              &site, 0);
+            thread = std::make_unique<CThreadPlayBackupDrive>(owner.Outlets(), std::move(reader), "/nowhere",
+                                                              suid, &site, 0);
             break;
         case Source::SearchData:
-            thread =
-                std::make_unique<CThreadPlayCenterLocal>(&owner, std::move(reader), "/nowhere", suid, &site);
+            thread = std::make_unique<CThreadPlayCenterLocal>(owner.Outlets(), std::move(reader), "/nowhere",
+                                                              suid, &site);
             break;
         }
         thread->SetPlayStartTime(kStart);
@@ -168,10 +169,10 @@ TEST(LocalThreadTest, MoveFirstAndLastTakeTheSitesLocalDay) {
     auto reader = std::make_unique<ScriptedReader>();
     auto calls = reader->calls;
     RecordingOwner owner;
-    CThreadPlayBoxUnit boxUnit(&owner, std::move(reader), "/nowhere", GUID{}, &site);
+    CThreadPlayBoxUnit boxUnit(owner.Outlets(), std::move(reader), "/nowhere", GUID{}, &site);
     auto reader2 = std::make_unique<ScriptedReader>();
     auto calls2 = reader2->calls;
-    CThreadPlayCenterLocal searchData(&owner, std::move(reader2), "/nowhere", GUID{}, &site);
+    CThreadPlayCenterLocal searchData(owner.Outlets(), std::move(reader2), "/nowhere", GUID{}, &site);
     const CVTime afternoon{2024, 5, 6, 15, 30, 12, 50};
     CVTime dayStart, dayEnd;
     playback::GetLocalDayZone(afternoon, site.GetTimeZoneInfo(), dayStart, dayEnd);
@@ -318,6 +319,9 @@ TEST(LocalThreadTest, DependentFrameIsCaughtUpFromItsKeyFrameInOrder) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].time, wanted);
     EXPECT_EQ(shown[0].camera, 2);
+    // A played picture goes to its camera's cell without a site.
+    ASSERT_EQ(rig.owner.slots.size(), 1u);
+    EXPECT_TRUE(rig.owner.slots[0] == (LiveCellSlot{-1, 2}));
     EXPECT_EQ(shown[0].width, playtest::kWidth);
     EXPECT_FALSE(rig.thread->IsCameraFirst(2));
     EXPECT_TRUE(rig.thread->IsCameraFirst(3));

@@ -62,9 +62,9 @@ struct Picture {
 // The main window: keeps every picture's bytes, as the viewers would show them.
 class PictureOwner : public playtest::RecordingOwner {
 public:
-    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) override {
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
         std::lock_guard guard(lock);
-        pictures.push_back(Picture{camera, picture.frame->GetIndex()->GetFrameTime(),
+        pictures.push_back(Picture{slot.cell, picture.frame->GetIndex()->GetFrameTime(),
                                    std::vector<uint8_t>(picture.pixels, picture.pixels + picture.size)});
     }
     std::vector<Picture> Take() {
@@ -186,7 +186,7 @@ protected:
         SiteFixture::TearDown();
     }
     void MakeThread() {
-        thread = std::make_unique<WatchedThread>(&owner, &adapter, session.GetVIFManager(), cache);
+        thread = std::make_unique<WatchedThread>(owner.Outlets(), &adapter, session.GetVIFManager(), cache);
         thread->SetPaceClock(playtest::InstantPaceClock());
         ASSERT_TRUE(thread->IsReadControllerCreate());
         thread->SetCameraSelect(0xFFFF);
@@ -383,8 +383,8 @@ TEST_F(LoopbackPlay, TheControllerMakesTheThreadOfEachSource) {
     const GUID site{0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        std::unique_ptr<CVThreadPlay> local =
-            CPlaybackController::MakeLocalThread(&owner, c.kind, cache, site, *session.GetVIFManager());
+        std::unique_ptr<CVThreadPlay> local = CPlaybackController::MakeLocalThread(
+            owner.Outlets(), c.kind, cache, site, *session.GetVIFManager());
         if (c.source == 0) {
             EXPECT_EQ(local.get(), nullptr);
             continue;
@@ -399,7 +399,7 @@ TEST_F(LoopbackPlay, TheControllerMakesTheThreadOfEachSource) {
         EXPECT_EQ(records, 0);
     }
     std::unique_ptr<CVThreadPlay> remote =
-        CPlaybackController::MakeRemoteThread(&owner, &adapter, session.GetVIFManager(), cache);
+        CPlaybackController::MakeRemoteThread(owner.Outlets(), &adapter, session.GetVIFManager(), cache);
     EXPECT_NE(dynamic_cast<CThreadPlayCenterDizude*>(remote.get()), nullptr);
     EXPECT_EQ(remote->GetCurrentPlayDataInfo()->dwLast, kPlaySourceRemote);
 }

@@ -7,6 +7,7 @@
 #include "libs/playengine/DizudeDlgPlayback.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
+#include "source/center/common/CellPicture.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "testing/fakesite/LivePictures.h"
 
@@ -37,25 +38,27 @@ struct Shown {
     SYSTEMTIME local;
 };
 
-class RecordingOwner : public CDizudeDlgPlayback {
+// The window, the cells and the playback part as a play thread reaches them, in one recorder.
+class RecordingOwner : public CDizudeDlgPlayback, public ILivePictureSink, public CPlayTiming {
 public:
-    int UpdatePlayTime(CVTime& time, int) override {
+    PlayOutlets Outlets() { return {this, this, this}; }
+
+    int ReportFrameTime(const CVTime& time, int) override {
         std::lock_guard guard(lock);
         return acceptTime ? acceptTime(time) : 1;
     }
-    void SetPlayHour(int) override {}
-    void SetPlayMinute(int) override {}
+    uint32_t DelayMs() const override { return 0; }
     void SetPlayButtonState(int which, int state) override {
         std::lock_guard guard(lock);
         buttons.push_back(which * 10 + state);
     }
     bool PostMessage(uint32_t, uintptr_t, intptr_t) override { return true; }
-    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) override {
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
         std::lock_guard guard(lock);
-        shown.push_back(Shown{camera, picture.frame->GetIndex()->GetFrameTime(), picture.width,
+        shown.push_back(Shown{slot.cell, picture.frame->GetIndex()->GetFrameTime(), picture.width,
                               picture.height, picture.localTime});
+        slots.push_back(slot);
     }
-    uint32_t GetPlaybackDelay() override { return 0; }
     int GetFrameSkipSelection() override { return skipSelection; }
     void ClearFrameSkipSelection() override { skipSelection = 0; }
     int GetAudioPlaySwitch() override { return sound; }
@@ -79,6 +82,7 @@ public:
     std::mutex lock;
     std::function<int(const CVTime&)> acceptTime;
     std::vector<Shown> shown;
+    std::vector<LiveCellSlot> slots; // where each shown picture went
     std::vector<int> buttons;
     std::atomic<int> skipSelection{0};
     std::atomic<int> sound{0};

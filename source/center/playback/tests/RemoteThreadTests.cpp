@@ -127,7 +127,7 @@ struct Rig {
         cache = scripted.get();
         CVIFManager info;
         thread = std::make_unique<CThreadPlayCenterDizude>(
-            &owner, site.get(), &info, (station.Root() / "cache").string(), std::move(scripted));
+            owner.Outlets(), site.get(), &info, (station.Root() / "cache").string(), std::move(scripted));
         thread->SetPaceClock(playtest::InstantPaceClock());
         thread->SetFreeSpace([this, freeMB](const std::string&) {
             ++freeAsked;
@@ -342,7 +342,7 @@ TEST(RemoteThreadTest, AStopDuringAPictureFetchLeavesTheReaderAtTheFrameShown) {
     CVIFManager info;
     RecordingOwner owner;
     StopDuringPicture site(store);
-    CThreadPlayCenterDizude thread(&owner, &site, &info, (station.Root() / "cache").string());
+    CThreadPlayCenterDizude thread(owner.Outlets(), &site, &info, (station.Root() / "cache").string());
     thread.SetPaceClock(playtest::InstantPaceClock());
     thread.SetPlayStartTime(kStart);
     thread.SetPlayFirst();
@@ -382,7 +382,7 @@ TEST(RemoteThreadTest, SecondPlayOfADayComesFromTheCacheAndPlaysWithoutTheSite) 
     playtest::StoreSite first(store);
     std::vector<Played> once;
     {
-        CThreadPlayCenterDizude thread(&owner, &first, &info, cache);
+        CThreadPlayCenterDizude thread(owner.Outlets(), &first, &info, cache);
         ASSERT_TRUE(thread.IsReadControllerCreate());
         once = PlayToTheEnd(thread, owner, kStart);
     }
@@ -393,7 +393,7 @@ TEST(RemoteThreadTest, SecondPlayOfADayComesFromTheCacheAndPlaysWithoutTheSite) 
     playtest::StoreSite second(store);
     std::vector<Played> twice;
     {
-        CThreadPlayCenterDizude thread(&owner, &second, &info, cache);
+        CThreadPlayCenterDizude thread(owner.Outlets(), &second, &info, cache);
         twice = PlayToTheEnd(thread, owner, kStart);
     }
     ASSERT_EQ(twice.size(), once.size());
@@ -405,7 +405,7 @@ TEST(RemoteThreadTest, SecondPlayOfADayComesFromTheCacheAndPlaysWithoutTheSite) 
     EXPECT_EQ(second.blocks, 0);
 
     // The search-data thread plays the same frames from the cache folder alone.
-    CThreadPlayCenterLocal local(&owner, cache, GUID{}, &info);
+    CThreadPlayCenterLocal local(owner.Outlets(), cache, GUID{}, &info);
     ASSERT_TRUE(local.IsReadControllerCreate());
     const auto offline = PlayToTheEnd(local, owner, kStart);
     ASSERT_EQ(offline.size(), once.size());

@@ -3,6 +3,8 @@
 // and exits within its bound.
 #include "platform/base/Event.h"
 #include "platform/storerecords/VIFManager.h"
+#include "source/center/playback/PlaybackPart.h"
+#include "source/center/playback/SearchSourceKinds.h"
 #include "source/center/playback/ThreadPlayBoxUnit.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/tests/PlaybackFixtures.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -23,8 +26,8 @@ const CVTime kStart{2024, 5, 6, 10, 0, 0, 0};
 // A main window that signals once it was shown a number of pictures.
 class CountingOwner : public playtest::RecordingOwner {
 public:
-    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) override {
-        RecordingOwner::ShowPlaybackFrame(picture, camera);
+    void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
+        RecordingOwner::ShowFrame(slot, picture);
         if (ShownCount() >= wanted)
             enough.Set();
     }
@@ -62,7 +65,7 @@ TEST(ThreadLoopTest, BoxUnitThreadPlaysABackupFolderToItsEnd) {
     CountingOwner owner;
     owner.wanted = recorded;
     CVIFManager info;
-    CThreadPlayBoxUnit thread(&owner, plan.folder.string(), GUID{}, &info);
+    CThreadPlayBoxUnit thread(owner.Outlets(), plan.folder.string(), GUID{}, &info);
     ASSERT_TRUE(thread.IsReadControllerCreate());
     // The minute plays at once: its pace is not what these tests look at.
     thread.SetPaceClock(playtest::InstantPaceClock());
@@ -81,6 +84,52 @@ TEST(ThreadLoopTest, BoxUnitThreadPlaysABackupFolderToItsEnd) {
     EXPECT_EQ(shown.front().local.wHour, 10);
 }
 
+// The playback part wires the threads it makes: their pictures go to the cells' sink it was given,
+// their times to the part itself, which tells the window what moved.
+TEST(ThreadLoopTest, ThePartsThreadShowsInItsCellsAndReportsItsTimeToThePart) {
+    testing_support::TempStation station;
+    fakesite::RecordedStore store;
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = station.Root() / "backup";
+    plan.minutes = 1;
+    ASSERT_TRUE(store.Build(plan));
+    CountingOwner cells; // only its picture sink is given to the part
+    cells.wanted = store.Headers(1).size() + store.Headers(2).size();
+    std::mutex noticeLock;
+    std::vector<CPlaybackPart::FrameTime> notices;
+    const CVIFManager info;
+    CPlaybackPart part(nullptr);
+    part.Connect(nullptr, &cells, [&](const CPlaybackPart::FrameTime& moved) {
+        std::lock_guard guard(noticeLock);
+        notices.push_back(moved);
+    });
+    std::unique_ptr<CVThreadPlay> made =
+        part.MakeLocal(search_source::kKindBackup, plan.folder.string(), GUID{}, info);
+    auto* pictures = dynamic_cast<CThreadPlayPictures*>(made.get());
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_TRUE(made->IsReadControllerCreate());
+    pictures->SetPaceClock(playtest::InstantPaceClock());
+    CVThreadPlay* thread = part.Take(std::move(made));
+    part.SetPlayTime(kStart);
+    thread->SetCameraSelect(0xFFFF);
+    thread->SetPlayStartTime(kStart);
+    ASSERT_TRUE(thread->CreateVThread());
+    thread->SetPlayStatus(PLAY_FORWARD);
+    ASSERT_EQ(cells.enough.Wait(kBoundMs), plat::kWaitObject0);
+    part.End();
+
+    const auto shown = cells.TakeShown();
+    ASSERT_EQ(shown.size(), cells.wanted);
+    for (const LiveCellSlot& slot : cells.slots)
+        EXPECT_EQ(slot.site, -1) << "a played picture has no site";
+    // The part's play time followed the pictures, and the window was told that it moved.
+    EXPECT_EQ(part.PlayTime(), shown.back().time);
+    std::lock_guard guard(noticeLock);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_TRUE(notices.back().moved);
+    EXPECT_FALSE(notices.back().panelTime) << "no search panel follows";
+}
+
 TEST(ThreadLoopTest, TheWindowReadsTheWatermarkResultsWhileTheThreadPlays) {
     testing_support::TempStation station;
     fakesite::RecordedStore store;
@@ -91,7 +140,7 @@ TEST(ThreadLoopTest, TheWindowReadsTheWatermarkResultsWhileTheThreadPlays) {
     CountingOwner owner;
     owner.wanted = store.Headers(1).size() + store.Headers(2).size();
     CVIFManager info;
-    CThreadPlayBoxUnit thread(&owner, plan.folder.string(), GUID{}, &info);
+    CThreadPlayBoxUnit thread(owner.Outlets(), plan.folder.string(), GUID{}, &info);
     ASSERT_TRUE(thread.IsReadControllerCreate());
     // The minute plays at once: its pace is not what these tests look at.
     thread.SetPaceClock(playtest::InstantPaceClock());
@@ -139,7 +188,7 @@ TEST(ThreadLoopTest, StalledSiteRequestEndsOnStopAndTheThreadExits) {
     StallingSite site(store);
     playtest::RecordingOwner owner;
     CVIFManager info;
-    CThreadPlayCenterDizude thread(&owner, &site, &info, (station.Root() / "cache").string());
+    CThreadPlayCenterDizude thread(owner.Outlets(), &site, &info, (station.Root() / "cache").string());
     ASSERT_TRUE(thread.CreateVThread());
     thread.SetPlayStatus(PLAY_FORWARD);
     ASSERT_EQ(site.entered.Wait(kBoundMs), plat::kWaitObject0);

@@ -18,7 +18,7 @@ LRESULT CSearchPanelDlg::OnSpinStepped(WPARAM wParam, LPARAM lParam) {
         break;
     case kSpinZoom:
         if (InPopupMode()) {
-            if (CSearchPopupFrame* frame = m_owner.GetPopupFrame())
+            if (CSearchPopupFrame* frame = m_viewers.GetPopupFrame())
                 frame->ZoomSelectedCell(1, 1);
         } else {
             ApplyZoomStep(m_spins[QSS_ZOOM].GetValue());
@@ -40,7 +40,7 @@ LRESULT CSearchPanelDlg::OnSpinStepped(WPARAM wParam, LPARAM lParam) {
 }
 
 void CSearchPanelDlg::ImageAdjustStep(int id, int direction, int value) {
-    CSearchDisplay* display = m_owner.GetDisplay();
+    CSearchDisplay* display = m_viewers.GetDisplay();
     if (display && display->TakeRestorePending())
         display->RestoreOriginalImage();
     const int command = AdjustCommand(id, direction);
@@ -49,33 +49,33 @@ void CSearchPanelDlg::ImageAdjustStep(int id, int direction, int value) {
     if (!InPopupMode()) {
         if (display)
             display->ApplyImageAdjust(command, value);
-    } else if (CSearchPopupFrame* frame = m_owner.GetPopupFrame()) {
+    } else if (CSearchPopupFrame* frame = m_viewers.GetPopupFrame()) {
         frame->AdjustSelectedCell(command);
     }
 }
 
 void CSearchPanelDlg::ApplyZoomStep(int value) {
-    m_owner.FitPictureToVideoArea();
-    const RECT strip = m_owner.GetZoomStrip();
+    m_frame.FitPictureToVideoArea();
+    const RECT strip = m_frame.GetZoomStrip();
     ZoomResult zoom{};
-    if (!ComputeZoom(m_owner.GetSelectedPictureWidth(), value, m_owner.GetVideoArea(), strip.left,
+    if (!ComputeZoom(m_frame.GetSelectedPictureWidth(), value, m_frame.GetVideoArea(), strip.left,
                      strip.right - strip.left, &zoom))
         return;
-    m_owner.ShowZoomedPicture(zoom.markerX, zoom.picture, zoom.clipped);
+    m_frame.ShowZoomedPicture(zoom.markerX, zoom.picture, zoom.clipped);
 }
 
 void CSearchPanelDlg::ResetImageAdjust(int command) {
     if (command != kAdjustRestore)
         return;
-    if (CSearchPopupFrame* frame = m_owner.GetPopupFrame())
+    if (CSearchPopupFrame* frame = m_viewers.GetPopupFrame())
         frame->AdjustSelectedCell(kAdjustRestore);
-    else if (CSearchDisplay* display = m_owner.GetDisplay())
+    else if (CSearchDisplay* display = m_viewers.GetDisplay())
         display->ApplyImageAdjust(kAdjustRestore, 0);
     ResetImageSpinners();
 }
 
 BOOL CSearchPanelDlg::ResetImageSpinners() {
-    CSearchPanelPlay* play = m_owner.GetPlayThread();
+    CSearchPanelPlay* play = m_play.PanelPlay();
     if (play && !play->IsPossibleTimeChange())
         return FALSE;
     for (int i = QSS_BRIGHTNESS; i < QSS_COUNT; ++i) {

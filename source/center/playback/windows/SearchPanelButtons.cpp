@@ -26,7 +26,7 @@ constexpr int kResultWindowsClosed = 6;
 } // namespace
 
 void CSearchPanelDlg::PressMainControl(int id) {
-    CWnd* main = m_owner.GetMainWnd();
+    CWnd* main = MainWnd();
     CWnd* control = main ? main->GetDlgItem(id) : nullptr;
     if (!control)
         return;
@@ -79,7 +79,7 @@ void CSearchPanelDlg::OnPanelButton(int button) {
     case QSB_DIV9:
     case QSB_DIV16: {
         SetDivision(button == QSB_DIV4 ? 4 : button == QSB_DIV9 ? 9 : 16);
-        const uint16_t mask = m_owner.GetPlayCameraMask();
+        const uint16_t mask = m_play.SearchCameras();
         SelectCamera(1, &mask);
         break;
     }
@@ -95,11 +95,11 @@ void CSearchPanelDlg::OnPanelButton(int button) {
         FullScreen();
         break;
     case QSB_BOOKMARK:
-        if (CWnd* main = m_owner.GetMainWnd())
+        if (CWnd* main = MainWnd())
             main->SendMessage(WM_OPEN_BOOKMARKS, 0, 0);
         break;
     case QSB_REFRESH:
-        LoadDay(m_owner.GetPlayTime());
+        LoadDay(m_play.PlayTime());
         break;
     case QSB_PANORAMA:
         OnPanorama(m_buttons[QSB_PANORAMA].GetCheck() != FALSE);
@@ -108,7 +108,7 @@ void CSearchPanelDlg::OnPanelButton(int button) {
         NextZoomTool(true);
         break;
     case QSB_RECORD:
-        m_owner.SetCacheRecording(m_owner.GetCacheRecording() ? 0 : 1);
+        m_facts.SetCacheRecording(m_facts.GetCacheRecording() ? 0 : 1);
         ShowRecordState();
         break;
     case QSB_UNDO:
@@ -124,25 +124,25 @@ void CSearchPanelDlg::OnPanelButton(int button) {
         ShowToolGroup(kToolTextData);
         break;
     case BTN_HELP:
-        m_owner.StartHelp();
+        m_frame.StartHelp();
         break;
     case BTN_POS:
-        m_owner.TextDataSearch(1);
+        m_frame.TextDataSearch(1);
         break;
     case BTN_CARD:
-        m_owner.TextDataSearch(3);
+        m_frame.TextDataSearch(3);
         break;
     case BTN_COUNT_OBJECTS:
-        m_owner.TextDataSearch(4);
+        m_frame.TextDataSearch(4);
         break;
     case BTN_DOWNLOAD1:
-        m_owner.DownloadDatabase(1);
+        m_frame.DownloadDatabase(1);
         break;
     case BTN_DOWNLOAD3:
-        m_owner.DownloadDatabase(3);
+        m_frame.DownloadDatabase(3);
         break;
     case BTN_DOWNLOAD4:
-        m_owner.DownloadDatabase(4);
+        m_frame.DownloadDatabase(4);
         break;
     default:
         break;
@@ -163,24 +163,24 @@ LRESULT CSearchPanelDlg::OnSliderMoved(WPARAM wParam, LPARAM lParam) {
     if (hwnd && hwnd == m_skip.m_hWnd) {
         if (!m_skip.GetPos(&pos))
             return 0;
-        m_owner.SetSkipCount(pos);
-        if (CSearchPanelPlay* play = m_owner.GetPlayThread())
+        m_play.SetSpeed(pos);
+        if (CSearchPanelPlay* play = m_play.PanelPlay())
             play->SetFrameSkipCnt(pos);
     } else if (hwnd && hwnd == m_delay.m_hWnd) {
         if (!m_delay.GetPos(&pos))
             return 0;
-        m_owner.SetDelay(pos, CVUtil::GetDelay(pos));
+        m_play.SetDelay(pos, CVUtil::GetDelay(pos));
     }
     return 0;
 }
 
 void CSearchPanelDlg::SetDivision(int n) {
     const bool popup = InPopupMode();
-    CSearchDisplay* display = m_owner.GetDisplay();
-    CSearchPopupFrame* frame = m_owner.GetPopupFrame();
+    CSearchDisplay* display = m_viewers.GetDisplay();
+    CSearchPopupFrame* frame = m_viewers.GetPopupFrame();
     if (!popup && display && !display->OverlayFitsDivision(n))
         return;
-    if (CSearchPanelPlay* play = m_owner.GetPlayThread(); play && !play->IsPossibleTimeChange())
+    if (CSearchPanelPlay* play = m_play.PanelPlay(); play && !play->IsPossibleTimeChange())
         return;
     bool fixed = false;
     if (!popup) {
@@ -195,19 +195,19 @@ void CSearchPanelDlg::SetDivision(int n) {
     if (!fixed) {
         const uint16_t present = GetAllowedCameras();
         const uint16_t mask =
-            FirstCamerasMask(n, [&](int i) { return m_owner.IsCameraAllowed(i) && (present & (1u << i)); });
-        m_owner.SetPlayCameraMask(mask);
+            FirstCamerasMask(n, [&](int i) { return m_facts.IsCameraAllowed(i) && (present & (1u << i)); });
+        m_play.SetSearchCameras(mask);
         m_search.SetSelectedCamera(mask, TRUE);
         const uint16_t selected = m_search.GetSelectedCamera();
-        m_owner.SetPlayCameraMask(selected);
-        m_owner.SetDivisionCameraMask(selected);
-        m_owner.ApplySearchCameraSelection();
+        m_play.SetSearchCameras(selected);
+        m_play.SetFixedDivisionCameras(selected);
+        m_frame.ApplySearchCameraSelection();
         if (popup)
             UpdatePlayCameras();
-    } else if (m_owner.GetDisplayMode() == 0) {
-        m_owner.SetDivisionCameraMask(FixedDivisionMask(n));
+    } else if (m_viewers.GetDisplayMode() == 0) {
+        m_play.SetFixedDivisionCameras(FixedDivisionMask(n));
     }
-    if (m_owner.GetDisplayMode() == 0)
+    if (m_viewers.GetDisplayMode() == 0)
         UpdatePlayCameras();
 }
 
@@ -216,7 +216,7 @@ void CSearchPanelDlg::CreateButtonBar() {
     if (!m_bar.CreateButtons(kBarSlots, cell.Width(), cell.Height(), this, kBarNotify,
                              BUTTONBAR_HIDE_ON_PRESS))
         return;
-    for (int division : BarDivisions(m_owner.GetSiteModel())) {
+    for (int division : BarDivisions(m_facts.GetSiteModel())) {
         const int b = division == 4 ? QSB_DIV4 : division == 9 ? QSB_DIV9 : QSB_DIV16;
         const CVRect& c = m_pLayout->m_button[static_cast<size_t>(b)].cell;
         m_bar.AddButton(&m_btnImage, c.GetRect(), division);
@@ -235,7 +235,7 @@ LRESULT CSearchPanelDlg::OnBarPressed(WPARAM, LPARAM lParam) {
     if (n != 4 && n != 9 && n != 16)
         return 0;
     SetDivision(n);
-    const uint16_t mask = m_owner.GetPlayCameraMask();
+    const uint16_t mask = m_play.SearchCameras();
     SelectCamera(1, &mask);
     SetBarCell(m_pLayout->BarCell(n));
     return 0;
@@ -243,39 +243,39 @@ LRESULT CSearchPanelDlg::OnBarPressed(WPARAM, LPARAM lParam) {
 
 void CSearchPanelDlg::UpdatePlayCameras() {
     const bool popup = InPopupMode();
-    const uint16_t mask = static_cast<uint16_t>(m_owner.GetPlayCameraMask() & GetAllowedCameras());
-    m_owner.SetPlayCameraMask(mask);
-    if (CSearchPanelPlay* play = m_owner.GetPlayThread()) {
+    const uint16_t mask = static_cast<uint16_t>(m_play.SearchCameras() & GetAllowedCameras());
+    m_play.SetSearchCameras(mask);
+    if (CSearchPanelPlay* play = m_play.PanelPlay()) {
         play->SetCameraSelect(mask);
         // Nothing left to play while playing: the playback pauses.
         if (!mask && !play->IsPossibleTimeChange())
             play->SetPlayStatus(kStatusPaused);
     }
-    m_owner.ResetPictureZoom();
-    m_owner.SetSelectedCell(-1);
-    CSearchDisplay* display = m_owner.GetDisplay();
-    CSearchPopupFrame* frame = m_owner.GetPopupFrame();
+    m_frame.ResetPictureZoom();
+    m_viewers.SetPlaybackCell(-1);
+    CSearchDisplay* display = m_viewers.GetDisplay();
+    CSearchPopupFrame* frame = m_viewers.GetPopupFrame();
     if (!popup) {
-        m_owner.SetViewerCameras(display && display->GetPanorama() ? m_owner.GetDivisionCameraMask() : mask);
+        m_viewers.SetViewerCameras(display && display->GetPanorama() ? m_play.FixedDivisionCameras() : mask);
     } else {
         if (!frame || !frame->GetFixedDivision())
-            m_owner.SetViewerCameras(mask);
+            m_viewers.SetViewerCameras(mask);
         if (frame)
             frame->InvalidateFrame();
     }
-    if (CWnd* main = m_owner.GetMainWnd())
+    if (CWnd* main = MainWnd())
         for (int i = 0; i < 16; ++i)
             if (CWnd* button = main->GetDlgItem(IDC_MAIN_CAMERA_FIRST + i))
                 button->SendMessage(BM_SETCHECK, (mask >> i) & 1 ? BST_CHECKED : BST_UNCHECKED, 0);
     if (!popup && display)
         display->MarkRelayout();
-    m_owner.RedrawAllViewers();
+    m_viewers.RedrawAllViewers();
 }
 
 void CSearchPanelDlg::OnPanorama(bool pushed) {
     const bool popup = InPopupMode();
-    CSearchDisplay* display = m_owner.GetDisplay();
-    CSearchPopupFrame* frame = m_owner.GetPopupFrame();
+    CSearchDisplay* display = m_viewers.GetDisplay();
+    CSearchPopupFrame* frame = m_viewers.GetPopupFrame();
     if (!popup) {
         if (display)
             display->SetPanorama(pushed);
@@ -299,7 +299,7 @@ void CSearchPanelDlg::OnPanorama(bool pushed) {
         const uint16_t allowed = GetAllowedCameras();
         int first = -1;
         for (int i = 0; i < 16 && first < 0; ++i)
-            if (m_owner.IsCameraAllowed(i) && (allowed & (1u << i)))
+            if (m_facts.IsCameraAllowed(i) && (allowed & (1u << i)))
                 first = i;
         if (first < 0) {
             // No camera to show: the toggle goes back up and nothing else changes.
@@ -311,13 +311,13 @@ void CSearchPanelDlg::OnPanorama(bool pushed) {
             return;
         }
         uint16_t mask = static_cast<uint16_t>(1u << first);
-        m_owner.SetPlayCameraMask(mask);
+        m_play.SetSearchCameras(mask);
         UpdatePlayCameras();
         SelectCamera(1, &mask);
         if (popup && frame)
             frame->SetCurrentChannel(first);
-        mask = static_cast<uint16_t>(m_owner.GetPlayCameraMask() & allowed);
-        m_owner.SetPlayCameraMask(mask);
+        mask = static_cast<uint16_t>(m_play.SearchCameras() & allowed);
+        m_play.SetSearchCameras(mask);
         SelectCamera(1, &mask);
         return;
     }
@@ -327,8 +327,8 @@ void CSearchPanelDlg::OnPanorama(bool pushed) {
     } else if (display) {
         display->RetargetSelectedCell();
     }
-    m_owner.SetPlayCameraMask(0);
-    m_owner.ApplySearchCameraSelection();
+    m_play.SetSearchCameras(0);
+    m_frame.ApplySearchCameraSelection();
     SetBarCell(m_pLayout->BarCell(4));
     if (popup) {
         if (frame)
@@ -359,7 +359,7 @@ void CSearchPanelDlg::ShowRecordState() {
     CExtButton& b = m_buttons[QSB_RECORD];
     if (!b.m_hWnd)
         return;
-    const CVRect& cell = m_pLayout->m_recordCell[m_owner.GetCacheRecording() ? 1 : 0];
+    const CVRect& cell = m_pLayout->m_recordCell[m_facts.GetCacheRecording() ? 1 : 0];
     b.ChangeSkin({{cell.Width(), cell.Height()}, {cell.left, cell.top}});
 }
 
@@ -370,7 +370,7 @@ void CSearchPanelDlg::CloseSequence() {
     }
     // The text-data manager's result windows are found by their title among the local programs'
     // windows; each found one is asked to close.
-    const char* title = m_owner.IsQtxEnterprise() ? kQtxEnterpriseResults : kQtxResults;
+    const char* title = m_facts.IsQtxEnterprise() ? kQtxEnterpriseResults : kQtxResults;
     for (int i = 0; i < kResultWindowsClosed; ++i)
         if (ui::FindProgramWindow(title))
             ui::PostProgramSysCommand(title, SC_CLOSE);
@@ -380,13 +380,13 @@ void CSearchPanelDlg::CloseSequence() {
 
 void CSearchPanelDlg::FullScreen() {
     if (!InPopupMode()) {
-        CSearchDisplay* display = m_owner.GetDisplay();
+        CSearchDisplay* display = m_viewers.GetDisplay();
         if (display && display->IsShown())
             display->SetFullScreen(1);
-    } else if (CSearchPopupFrame* frame = m_owner.GetPopupFrame(); frame && frame->HasPainted()) {
+    } else if (CSearchPopupFrame* frame = m_viewers.GetPopupFrame(); frame && frame->HasPainted()) {
         frame->SetFullScreen(1);
         ShowWindow(SW_HIDE);
     }
-    const uint16_t mask = m_owner.GetPlayCameraMask();
+    const uint16_t mask = m_play.SearchCameras();
     SelectCamera(1, &mask);
 }

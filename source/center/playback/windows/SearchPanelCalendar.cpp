@@ -26,13 +26,13 @@ void CopyText(char* out, size_t size, const char* text) {
 void CSearchPanelDlg::CreateSearchControl() {
     tagQSCCREATESTRUCT cs{};
     const CameraCounts counts =
-        SearchCameraCounts(m_owner.GetSiteModel(), m_owner.IsLiteEdition(), m_owner.GetSiteChannelValue());
+        SearchCameraCounts(m_facts.GetSiteModel(), m_facts.IsLiteEdition(), m_facts.GetSiteChannelValue());
     cs.nLeadingCount = counts.leading;
     cs.nCameraCount = counts.cameras;
     cs.nChannelCount = counts.channels;
     for (int i = 0; i < counts.cameras && i < 16; ++i)
         CopyText(cs.szCameraTitle[i], sizeof cs.szCameraTitle[i],
-                 m_owner.GetCameraTitle(i).substr(0, 14).c_str());
+                 m_facts.GetCameraTitle(i).substr(0, 14).c_str());
     CopyText(cs.szCalendarFont, sizeof cs.szCalendarFont, "MS Sans Serif");
     CopyText(cs.szToday, sizeof cs.szToday, "Today");
     CopyText(cs.szWeekdays, sizeof cs.szWeekdays, "Sun\nMon\nTue\nWed\nThu\nFri\nSat\n");
@@ -51,8 +51,8 @@ void CSearchPanelDlg::CreateSearchControl() {
     CopyText(cs.szMarker[1], sizeof cs.szMarker[1], "N");
 
     const CVRect& rect = m_pLayout->m_rcSearch[COemSiteQSPosCenter::kStateExpanded];
-    m_search.Create(rect, &cs, &m_mainImage, &m_btnImage, CVTime::GetTickCount(), m_owner.GetSiteTimeZone(),
-                    this, IDC_SEARCH_CTRL);
+    m_search.Create(rect, &cs, &m_mainImage, &m_btnImage, CVTime::GetTickCount(), m_play.TimeZone(), this,
+                    IDC_SEARCH_CTRL);
     m_search.EnableSelectedCamera(0, 0);
     m_search.ShowCalender(FALSE);
     m_search.EnableSelectedCamera(static_cast<uint16_t>(~GetAllowedCameras()), 0);
@@ -60,7 +60,7 @@ void CSearchPanelDlg::CreateSearchControl() {
 }
 
 void CSearchPanelDlg::LoadDay(const CVTime& day) {
-    const TIME_ZONE_INFORMATION* tz = m_owner.GetSiteTimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_play.TimeZone();
     m_search.ClearData();
     RefreshMonthMarks(day, 0);
     SYSTEMTIME st{};
@@ -68,7 +68,7 @@ void CSearchPanelDlg::LoadDay(const CVTime& day) {
         m_search.SetDate(st.wYear, st.wMonth, st.wDay);
     CVTime start = day;
     CVTime::ClearLCSecPDay(start, tz);
-    if (CSearchPanelPlay* play = m_owner.GetPlayThread()) {
+    if (CSearchPanelPlay* play = m_play.PanelPlay()) {
         play->EnumDayRecordMap(start, [this](int kind, int camera, const CVTime& time, long value) {
             switch (kind) {
             case QSC_KIND_NORMAL:
@@ -93,23 +93,23 @@ void CSearchPanelDlg::LoadDay(const CVTime& day) {
     }
     m_search.ComputeData();
     if (m_search.IsIndexMode()) {
-        m_owner.SetPlayCameraMask(m_search.GetSelectedCamera());
+        m_play.SetSearchCameras(m_search.GetSelectedCamera());
         UpdatePlayCameras();
     }
-    if (CSearchPanelPlay* play = m_owner.GetPlayThread())
+    if (CSearchPanelPlay* play = m_play.PanelPlay())
         play->ISearchSetActiveMinute(m_search.GetActiveMinutes());
 }
 
 void CSearchPanelDlg::RefreshMonthMarks(const CVTime& time, int force) {
-    const TIME_ZONE_INFORMATION* tz = m_owner.GetSiteTimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_play.TimeZone();
     SYSTEMTIME st{}, now{};
     if (!time.GetLocalSystemTime(tz, &st, nullptr))
         return;
-    const bool sameMonth = m_owner.GetPlayTime().GetLocalSystemTime(tz, &now, nullptr) &&
-                           now.wYear == st.wYear && now.wMonth == st.wMonth;
+    const bool sameMonth = m_play.PlayTime().GetLocalSystemTime(tz, &now, nullptr) && now.wYear == st.wYear &&
+                           now.wMonth == st.wMonth;
     if (sameMonth && !force)
         return;
-    CSearchPanelPlay* play = m_owner.GetPlayThread();
+    CSearchPanelPlay* play = m_play.PanelPlay();
     if (!play)
         return;
     CVTime month;
@@ -126,22 +126,22 @@ void CSearchPanelDlg::RefreshMonthMarks(const CVTime& time, int force) {
 }
 
 void CSearchPanelDlg::JumpToTime(const CVTime& time) {
-    CSearchPanelPlay* play = m_owner.GetPlayThread();
+    CSearchPanelPlay* play = m_play.PanelPlay();
     if (!play)
         return;
     CVTime t = time;
     CVTime::ClearSecond(t);
     play->SetPlayStatus(kStatusStopped);
-    if (t != m_owner.GetPlayTime()) {
-        m_owner.SetPlayTime(t);
-        m_owner.InvalidatePlayTimeFields(true, true);
+    if (t != m_play.PlayTime()) {
+        m_play.SetPlayTime(t);
+        m_frame.InvalidatePlayTimeFields(true, true);
     }
     play->SetPlayStartTime(t);
     play->SetPlayFirst();
 }
 
 int CSearchPanelDlg::PlayFromTime(const CVTime& time) {
-    CSearchPanelPlay* play = m_owner.GetPlayThread();
+    CSearchPanelPlay* play = m_play.PanelPlay();
     if (!play)
         return 0;
     play->SetPlayStartTime(time);
@@ -151,30 +151,30 @@ int CSearchPanelDlg::PlayFromTime(const CVTime& time) {
 
 void CSearchPanelDlg::SetCurrentTime(const CVTime& time, int reselect) {
     m_search.SetCurrentTime(time);
-    if (reselect && m_search.IsIndexMode() && m_owner.GetSelectedCell() != -1)
-        if (CSearchDisplay* display = m_owner.GetDisplay())
+    if (reselect && m_search.IsIndexMode() && m_viewers.GetPlaybackCell() != -1)
+        if (CSearchDisplay* display = m_viewers.GetDisplay())
             display->ReselectCell();
 }
 
 void CSearchPanelDlg::StepMinute(int up) {
-    const CVTime t = search_panel::StepMinute(m_owner.GetPlayTime(), up != 0, m_owner.GetSiteTimeZone());
-    m_owner.SetPlayTime(t);
-    if (CSearchPanelPlay* play = m_owner.GetPlayThread()) {
+    const CVTime t = search_panel::StepMinute(m_play.PlayTime(), up != 0, m_play.TimeZone());
+    m_play.SetPlayTime(t);
+    if (CSearchPanelPlay* play = m_play.PanelPlay()) {
         play->SetPlayFirst();
         play->SetPlayStartTime(t);
     }
-    m_owner.InvalidatePlayTimeFields(false, true);
+    m_frame.InvalidatePlayTimeFields(false, true);
     SetCurrentTime(t, 1);
 }
 
 void CSearchPanelDlg::StepHour(int up) {
-    const CVTime t = search_panel::StepHour(m_owner.GetPlayTime(), up != 0, m_owner.GetSiteTimeZone());
-    m_owner.SetPlayTime(t);
-    if (CSearchPanelPlay* play = m_owner.GetPlayThread()) {
+    const CVTime t = search_panel::StepHour(m_play.PlayTime(), up != 0, m_play.TimeZone());
+    m_play.SetPlayTime(t);
+    if (CSearchPanelPlay* play = m_play.PanelPlay()) {
         play->SetPlayFirst();
         play->SetPlayStartTime(t);
     }
-    m_owner.InvalidatePlayTimeFields(true, true);
+    m_frame.InvalidatePlayTimeFields(true, true);
     SetCurrentTime(t, 1);
 }
 
@@ -190,11 +190,11 @@ void CSearchPanelDlg::HandleTimeSpin(int id, int direction) {
 void CSearchPanelDlg::RefreshFromMainWindow() {
     ShowRecordState();
     if (m_skip.m_hWnd)
-        m_skip.SetPos(m_owner.GetSkipCount(), TRUE);
+        m_skip.SetPos(m_play.Speed(), TRUE);
     if (m_delay.m_hWnd)
-        m_delay.SetPos(m_owner.GetDelayPosition(), TRUE);
-    m_search.SetSelectedCamera(m_owner.GetPlayCameraMask(), TRUE);
-    SetCurrentTime(m_owner.GetPlayTime(), 0);
+        m_delay.SetPos(m_play.DelayIndex(), TRUE);
+    m_search.SetSelectedCamera(m_play.SearchCameras(), TRUE);
+    SetCurrentTime(m_play.PlayTime(), 0);
 }
 
 void CSearchPanelDlg::SelectCamera(int mode, const uint16_t* mask) {
@@ -204,21 +204,21 @@ void CSearchPanelDlg::SelectCamera(int mode, const uint16_t* mask) {
 
 void CSearchPanelDlg::IndexSearchProgress(int phase, int kind, long* a, long* b, long* c) {
     if (phase == 0 && kind >= 0 && kind <= 3) {
-        m_owner.EnableSearchCameraButtons(0);
+        m_frame.EnableSearchCameraButtons(0);
         if (kind == 2)
             m_search.ISMoveFirst();
         else if (kind == 3)
             m_search.ISMoveLast();
     } else if (phase == 1 && kind >= 0 && kind <= 4) {
-        m_owner.EnableSearchCameraButtons(1);
+        m_frame.EnableSearchCameraButtons(1);
         if (a && b && c)
             m_search.ISOnSearchStop(*a, *b, *c);
     }
 }
 
 LRESULT CSearchPanelDlg::OnSearchEvent(WPARAM wParam, LPARAM lParam) {
-    CSearchPanelPlay* play = m_owner.GetPlayThread();
-    const TIME_ZONE_INFORMATION* tz = m_owner.GetSiteTimeZone();
+    CSearchPanelPlay* play = m_play.PanelPlay();
+    const TIME_ZONE_INFORMATION* tz = m_play.TimeZone();
     switch (static_cast<int>(wParam)) {
     case QSC_EVENT_ACTIVE:
         if (play)
@@ -247,7 +247,7 @@ LRESULT CSearchPanelDlg::OnSearchEvent(WPARAM wParam, LPARAM lParam) {
         if (panorama && camera >= 0 && camera < 16)
             m_search.SetSelectedCamera(static_cast<uint16_t>(1u << camera), TRUE);
         if (InPopupMode())
-            if (CSearchPopupFrame* frame = m_owner.GetPopupFrame()) {
+            if (CSearchPopupFrame* frame = m_viewers.GetPopupFrame()) {
                 if (panorama)
                     frame->SetCurrentChannel(camera);
                 if (frame->GetSelectedCell() != -1)
@@ -255,15 +255,15 @@ LRESULT CSearchPanelDlg::OnSearchEvent(WPARAM wParam, LPARAM lParam) {
             }
         const uint16_t mask = static_cast<uint16_t>(m_search.GetSelectedCamera() & GetAllowedCameras());
         m_search.SetSelectedCamera(mask, TRUE);
-        m_owner.SetPlayCameraMask(mask);
+        m_play.SetSearchCameras(mask);
         UpdatePlayCameras();
         break;
     }
     case QSC_EVENT_CAMERAS:
         if (InPopupMode())
-            if (CSearchPopupFrame* frame = m_owner.GetPopupFrame(); frame && frame->GetSelectedCell() != -1)
+            if (CSearchPopupFrame* frame = m_viewers.GetPopupFrame(); frame && frame->GetSelectedCell() != -1)
                 frame->RestoreSelectedCell();
-        m_owner.SetPlayCameraMask(m_search.GetSelectedCamera());
+        m_play.SetSearchCameras(m_search.GetSelectedCamera());
         UpdatePlayCameras();
         break;
     case QSC_EVENT_DATE: {
@@ -271,8 +271,8 @@ LRESULT CSearchPanelDlg::OnSearchEvent(WPARAM wParam, LPARAM lParam) {
         SYSTEMTIME local{};
         selected.GetLocalSystemTime(tz, &local, nullptr);
         LoadDay(selected);
-        m_owner.SetPlaybackTime(local);
-        JumpToTime(m_owner.GetPlayTime());
+        m_frame.SetPlaybackTime(local);
+        JumpToTime(m_play.PlayTime());
         break;
     }
     case QSC_EVENT_MONTH_BACK:
@@ -288,7 +288,7 @@ LRESULT CSearchPanelDlg::OnSearchEvent(WPARAM wParam, LPARAM lParam) {
         break;
     case QSC_EVENT_INDEX_OPEN:
         if (m_search.IsIndexMode() && play) {
-            m_owner.EnableSearchCameraButtons(0);
+            m_frame.EnableSearchCameraButtons(0);
             play->ISearchSetSelectedMask(2, m_search.ISGetSelectedMask(2));
             play->ISearchSetSelectedMask(3, m_search.ISGetSelectedMask(3));
             play->SetPlayStatus(kStatusIndex);

@@ -110,8 +110,10 @@ void CSearchPanelDlg::SetImageFolder(const std::string& folder) {
     ImageFolder() = folder;
 }
 
-CSearchPanelDlg::CSearchPanelDlg(CSearchPanelOwner& owner, CWnd* mainWnd)
-    : CDialog(kTemplate, mainWnd), m_owner(owner), m_bar(nullptr) {
+CSearchPanelDlg::CSearchPanelDlg(CSearchPanelOwner& frame, CSearchPlayState& play, CSearchFacts& facts,
+                                 CSearchViewers& viewers, CWnd* mainWnd)
+    : CDialog(kTemplate, mainWnd), m_frame(frame), m_play(play), m_facts(facts), m_viewers(viewers),
+      m_pMain(mainWnd), m_bar(nullptr) {
     MapMessage(WM_EXTBUTTON_CLICKED, &CSearchPanelDlg::OnButtonClicked);
     MapMessage(WM_IMAGESLIDER_MOVED, &CSearchPanelDlg::OnSliderMoved);
     MapMessage(WM_VSPIN_STEPPED, &CSearchPanelDlg::OnSpinStepped);
@@ -119,7 +121,7 @@ CSearchPanelDlg::CSearchPanelDlg(CSearchPanelOwner& owner, CWnd* mainWnd)
     MapMessage(WM_BUTTONBAR_PRESSED, &CSearchPanelDlg::OnBarPressed);
     MapMessage(WM_ACTIVATE, &CSearchPanelDlg::OnActivate);
     MapMessage(WM_DOWNLOAD_PROGRESS, [this](WPARAM w, LPARAM l) -> LRESULT {
-        if (CWnd* main = m_owner.GetMainWnd())
+        if (CWnd* main = MainWnd())
             return main->SendMessage(WM_DOWNLOAD_PROGRESS, w, l);
         return 0;
     });
@@ -133,23 +135,23 @@ CSearchPanelDlg::~CSearchPanelDlg() {
 }
 
 bool CSearchPanelDlg::InPopupMode() {
-    return m_owner.IsPopupViewerMode();
+    return m_viewers.IsPopupViewerMode();
 }
 
 uint16_t CSearchPanelDlg::GetAllowedCameras() {
     const CameraCounts counts =
-        SearchCameraCounts(m_owner.GetSiteModel(), m_owner.IsLiteEdition(), m_owner.GetSiteChannelValue());
+        SearchCameraCounts(m_facts.GetSiteModel(), m_facts.IsLiteEdition(), m_facts.GetSiteChannelValue());
     const uint16_t firstCameras =
         static_cast<uint16_t>(counts.cameras >= 16 ? 0xFFFF : (1u << counts.cameras) - 1);
-    return static_cast<uint16_t>(m_owner.GetSiteCamState() & m_owner.GetPresentCameras() & firstCameras);
+    return static_cast<uint16_t>(m_facts.GetSiteCamState() & m_facts.GetPresentCameras() & firstCameras);
 }
 
 int CSearchPanelDlg::CurrentSingleCell() {
     if (InPopupMode()) {
-        CSearchPopupFrame* frame = m_owner.GetPopupFrame();
+        CSearchPopupFrame* frame = m_viewers.GetPopupFrame();
         return frame && frame->GetSelectedCell() != -1 ? 1 : 0;
     }
-    CSearchDisplay* display = m_owner.GetDisplay();
+    CSearchDisplay* display = m_viewers.GetDisplay();
     return display && display->IsSingleCell() ? 1 : 0;
 }
 
@@ -173,13 +175,13 @@ BOOL CSearchPanelDlg::OnInitDialog() {
     ToggleExpand();
 
     RefreshFromMainWindow();
-    LoadDay(m_owner.GetPlayTime());
+    LoadDay(m_play.PlayTime());
 
     SYSTEMTIME st{};
-    if (m_owner.GetPlayTime().GetLocalSystemTime(m_owner.GetSiteTimeZone(), &st, nullptr)) {
+    if (m_play.PlayTime().GetLocalSystemTime(m_play.TimeZone(), &st, nullptr)) {
         m_search.ClearDateMark();
         int days[31];
-        const int n = MarkedDays(m_owner.GetMonthDayMask(), days);
+        const int n = MarkedDays(m_play.MonthDays(), days);
         for (int i = 0; i < n; ++i)
             m_search.AddDateMark(st.wYear, st.wMonth, days[i]);
     }
@@ -223,7 +225,7 @@ void CSearchPanelDlg::ToggleExpand() {
         b.ChangeSkin({{expand.cell.Width(), expand.cell.Height()}, {expand.cell.left, expand.cell.top}});
     m_nExpanded = state;
     PlaceControls();
-    CSearchPanelPlay* play = m_owner.GetPlayThread();
+    CSearchPanelPlay* play = m_play.PanelPlay();
     if (m_search.IsIndexMode() || (play && !play->IsPossibleTimeChange()))
         EnableControlGroups(QS_GROUP_BAR, FALSE);
     m_search.Invalidate(FALSE);
@@ -325,7 +327,7 @@ void CSearchPanelDlg::PlaceControls() {
                      QS_GROUP_TRANSPORT);
 
     m_tips[QSB_RECORD] = LoadResString(63227);
-    const CVRect& recordCell = L.m_recordCell[m_owner.GetCacheRecording() ? 1 : 0];
+    const CVRect& recordCell = L.m_recordCell[m_facts.GetCacheRecording() ? 1 : 0];
     CreateSkinButton(QSB_RECORD, recordCell, L.m_button[QSB_RECORD].pos, kPush, m_tips[QSB_RECORD].c_str(),
                      QS_GROUP_RECORD);
     ShowRecordState();
@@ -372,17 +374,17 @@ void CSearchPanelDlg::PlaceControls() {
         CVRect r = L.m_skip.pos;
         r.MovePoint(r.left - 35, r.top + 8);
         m_skip.Create(r, &m_btnImage, L.m_skip.thumbCell, L.m_skip.trackCell, 0, 30, 1000, 6, this, 1700);
-        m_skip.SetPos(m_owner.GetSkipCount(), TRUE);
+        m_skip.SetPos(m_play.Speed(), TRUE);
     }
     if (!m_delay.m_hWnd && L.IsCtrlShow(QS_GROUP_DELAY)) {
         CVRect r = L.m_delay.pos;
         r.MovePoint(r.left - 35, r.top + 18);
         m_delay.Create(r, &m_btnImage, L.m_delay.thumbCell, L.m_delay.trackCell, 0, 50, 1000, 6, this, 1701);
-        m_delay.SetPos(m_owner.GetDelayPosition(), TRUE);
+        m_delay.SetPos(m_play.DelayIndex(), TRUE);
     }
     LockForPlayback(CurrentSingleCell());
 
-    if (m_owner.CanSearchTextData())
+    if (m_facts.CanSearchTextData())
         CreateSkinButton(BTN_TEXTDATA, CVRect::At(134, 522, 34, 15), CVRect::At(945, 587, 34, 15), kToggle,
                          nullptr, 0x520000);
     for (const FixedButton& f : kFixedButtons) {
@@ -451,13 +453,13 @@ void CSearchPanelDlg::EnableSearchControls(int enable) {
     }
     int selected = -1;
     if (InPopupMode()) {
-        CSearchPopupFrame* frame = m_owner.GetPopupFrame();
+        CSearchPopupFrame* frame = m_viewers.GetPopupFrame();
         selected = frame ? frame->GetSelectedCell() : -1;
     } else {
-        selected = m_owner.GetSelectedCell();
+        selected = m_viewers.GetPlaybackCell();
     }
     EnableControlGroups(QS_GROUP_ADJUST, on && selected != -1);
-    if (CWnd* main = m_owner.GetMainWnd()) {
+    if (CWnd* main = MainWnd()) {
         for (int id : {IDC_MAIN_SITE_UP, IDC_MAIN_SITE_DOWN})
             if (CWnd* item = main->GetDlgItem(id))
                 item->EnableWindow(on);
@@ -473,7 +475,7 @@ void CSearchPanelDlg::LockForPlayback(int singleCell) {
         m_search.EnableIndexSearch(free);
         EnableControlGroups(QS_GROUP_REFRESH | QS_GROUP_BOOKMARK | QS_GROUP_AUDIO | QS_GROUP_TRANSPORT, free);
     }
-    CSearchPanelPlay* play = m_owner.GetPlayThread();
+    CSearchPanelPlay* play = m_play.PanelPlay();
     if (!play || play->IsPossibleTimeChange()) {
         EnableControlGroups(QS_GROUP_ADJUST, singleCell ? TRUE : FALSE);
         if (singleCell)
@@ -483,7 +485,7 @@ void CSearchPanelDlg::LockForPlayback(int singleCell) {
         m_spins[QSS_ZOOM].SetValue(m_spins[QSS_ZOOM].GetDefault());
     BOOL zoomOn = singleCell ? TRUE : FALSE;
     if (InPopupMode()) {
-        CSearchPopupFrame* frame = m_owner.GetPopupFrame();
+        CSearchPopupFrame* frame = m_viewers.GetPopupFrame();
         zoomOn = frame && frame->GetSelectedCell() != -1 ? TRUE : FALSE;
     }
     EnableControlGroups(QS_GROUP_ZOOMTOOL | QS_GROUP_ZOOMSPIN, zoomOn);
@@ -503,7 +505,7 @@ void CSearchPanelDlg::ShowToolGroup(int area) {
     if (m_buttons[QSB_UNDO].m_hWnd)
         m_buttons[QSB_UNDO].ShowWindow(show);
     // OEM variant 202 shows only POS and its download; the lite edition has no object count.
-    const bool oem202 = m_owner.GetOemVariant() == 202, lite = m_owner.IsLiteEdition();
+    const bool oem202 = m_facts.GetOemVariant() == 202, lite = m_facts.IsLiteEdition();
     const struct {
         int button;
         bool shown;
@@ -561,7 +563,7 @@ void CSearchPanelDlg::OnShowWindow(BOOL show, UINT status) {
 LRESULT CSearchPanelDlg::OnActivate(WPARAM wParam, LPARAM) {
     // Activated other than by a click: the keys go on to the main window.
     if (LOWORD(wParam) == WA_ACTIVE)
-        if (CWnd* main = m_owner.GetMainWnd())
+        if (CWnd* main = MainWnd())
             main->SetFocus();
     return 0;
 }

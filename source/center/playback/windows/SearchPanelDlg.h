@@ -67,9 +67,11 @@ public:
         BTN_TOTAL
     };
 
-    // Creates the window (template 122) with the main window as parent; the owner must outlive
-    // the panel.
-    CSearchPanelDlg(CSearchPanelOwner& owner, CWnd* mainWnd);
+    // Creates the window (template 122) with the main window as parent, whose controls the panel
+    // presses (by id), whose camera buttons it checks and to which it sends its messages. The
+    // main window's frame, the playback part, the facts and the viewers must outlive the panel.
+    CSearchPanelDlg(CSearchPanelOwner& frame, CSearchPlayState& play, CSearchFacts& facts,
+                    CSearchViewers& viewers, CWnd* mainWnd);
     ~CSearchPanelDlg() override;
 
     // The folder the panel's bitmaps are read from; the artwork's image folder by default. Set
@@ -160,7 +162,13 @@ private:
     LRESULT OnSpinStepped(WPARAM wParam, LPARAM lParam);
     void ImageAdjustStep(int id, int direction, int value);
 
-    CSearchPanelOwner& m_owner;
+    CWnd* MainWnd() const { return m_pMain; }
+
+    CSearchPanelOwner& m_frame;
+    CSearchPlayState& m_play;
+    CSearchFacts& m_facts;
+    CSearchViewers& m_viewers;
+    CWnd* m_pMain;
     CImage m_btnImage;
     CImage m_mainImage;
     CQuillaSearchCtrl m_search;

@@ -1,7 +1,10 @@
-// What the search panel asks of the main window and of its display windows; what it asks of
-// playback is CSearchPanelPlay (SearchPanelPlay.h), which the owner hands it. The main window
-// implements these over its own members; tests give fakes. Everything here is called on the
-// user-interface thread.
+// What the search panel asks of those around it, split by who answers: the main window as a frame
+// (its controls, fields, messages and video area: CSearchPanelOwner), the viewers
+// (CSearchViewers, with the display window or the popup frame of the mode), and what the panel must
+// know of the station, its options, the searched site and the user's rights (CSearchFacts). What
+// it asks of playback is CSearchPlayState and CSearchPanelPlay (SearchPanelPlay.h), which the
+// playback part answers. The panel is given each once; tests give fakes. Everything here is called
+// on the user-interface thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -10,8 +13,6 @@
 
 #include <cstdint>
 #include <string>
-
-class CWnd;
 
 // The display window of single-window mode, as the panel uses it.
 class CSearchDisplay {
@@ -61,46 +62,33 @@ public:
     virtual void ZoomSelectedCell(int a, int b) = 0;
 };
 
-// The main window.
-class CSearchPanelOwner {
+// The viewers as the panel uses them: the window of the mode, the cameras they show and the
+// playback cell the picture zoom works on.
+class CSearchViewers {
 public:
-    virtual ~CSearchPanelOwner() = default;
-
-    // The window whose controls the panel presses (by id), whose camera buttons it checks and to
-    // which it sends its messages.
-    virtual CWnd* GetMainWnd() = 0;
-    // Null when there is none.
-    virtual CSearchPanelPlay* GetPlayThread() = 0;
+    virtual ~CSearchViewers() = default;
+    // The display window of single-window mode; null in popup-viewer mode or without one.
     virtual CSearchDisplay* GetDisplay() = 0;
+    // The popup frame of popup-viewer mode; null in single-window mode or without one.
     virtual CSearchPopupFrame* GetPopupFrame() = 0;
-    // The connected site's zone (its site information); null: this machine's.
-    virtual const TIME_ZONE_INFORMATION* GetSiteTimeZone() = 0;
-
-    // Playback values.
-    virtual CVTime GetPlayTime() = 0;
-    virtual void SetPlayTime(const CVTime& time) = 0;
-    virtual void InvalidatePlayTimeFields(bool hour, bool minute) = 0;
-    // Moves playback to a local date and time of the site (the calendar's date pick).
-    virtual void SetPlaybackTime(const SYSTEMTIME& local) = 0;
-    virtual uint16_t GetPlayCameraMask() = 0;
-    virtual void SetPlayCameraMask(uint16_t mask) = 0;
-    virtual uint16_t GetDivisionCameraMask() = 0;
-    virtual void SetDivisionCameraMask(uint16_t mask) = 0;
-    virtual int GetSkipCount() = 0;
-    virtual void SetSkipCount(int count) = 0;
-    virtual int GetDelayPosition() = 0;
-    // The delay slider's position and the pause between frames it gives.
-    virtual void SetDelay(int position, long delayMs) = 0;
-    // The days of the play time's month with recordings (bit d-1 = day d).
-    virtual uint32_t GetMonthDayMask() = 0;
-
-    // Client options.
     virtual bool IsPopupViewerMode() = 0;
+    // The display mode of the client options.
     virtual int GetDisplayMode() = 0;
+    // The display cell the playback's picture zoom works on, -1 for none.
+    virtual int GetPlaybackCell() = 0;
+    virtual void SetPlaybackCell(int cell) = 0;
+    // The cameras shown, and a repaint of every viewer.
+    virtual void SetViewerCameras(uint16_t mask) = 0;
+    virtual void RedrawAllViewers() = 0;
+};
+
+// What the panel must know of the station, its options, the searched site and the user's rights.
+class CSearchFacts {
+public:
+    virtual ~CSearchFacts() = default;
+    // The client option that keeps remote search data in the search cache.
     virtual int GetCacheRecording() = 0;
     virtual void SetCacheRecording(int on) = 0;
-
-    // The connected site and the station.
     virtual int GetSiteModel() = 0;
     virtual bool IsLiteEdition() = 0;
     virtual int GetOemVariant() = 0;
@@ -115,18 +103,22 @@ public:
     // The user has the text-data right and the site reports text overlay.
     virtual bool CanSearchTextData() = 0;
     virtual bool IsQtxEnterprise() = 0;
+};
 
-    // Main-window work.
+// The main window as a frame: its date and time fields, its search camera buttons, its tools and
+// its video area. The panel presses the window's controls and sends it messages through the
+// window it is given as its parent.
+class CSearchPanelOwner {
+public:
+    virtual ~CSearchPanelOwner() = default;
+
+    virtual void InvalidatePlayTimeFields(bool hour, bool minute) = 0;
+    // Moves playback to a local date and time of the site (the calendar's date pick) and shows it.
+    virtual void SetPlaybackTime(const SYSTEMTIME& local) = 0;
+    // The search camera buttons: the selection applied, and the buttons with the panel's search
+    // controls enabled or disabled.
     virtual void ApplySearchCameraSelection() = 0;
-    virtual void ResetPictureZoom() = 0;
-    // The selected display cell, -1 for none.
-    virtual int GetSelectedCell() = 0;
-    virtual void SetSelectedCell(int cell) = 0;
-    // Enables or disables the search camera buttons and the panel's search controls.
     virtual void EnableSearchCameraButtons(int enable) = 0;
-    // The viewer manager: the cameras shown, and a repaint of every viewer.
-    virtual void SetViewerCameras(uint16_t mask) = 0;
-    virtual void RedrawAllViewers() = 0;
     // Starts the help program as the main window's Help button does: by its full path, with an
     // argument vector, never through a shell.
     virtual void StartHelp() = 0;
@@ -134,13 +126,14 @@ public:
     virtual void TextDataSearch(int kind) = 0;
     virtual void DownloadDatabase(int kind) = 0;
 
-    // Picture zoom.
+    // Picture zoom in the search video area.
+    virtual void ResetPictureZoom() = 0;
     virtual void FitPictureToVideoArea() = 0;
-    // The width of the selected cell's picture; 0 without one.
+    // The width of the playback cell's picture; 0 without one.
     virtual int GetSelectedPictureWidth() = 0;
     virtual RECT GetVideoArea() = 0;
     virtual RECT GetZoomStrip() = 0;
     // Moves the zoom marker, invalidates the old picture and the strip, stores the picture
-    // rectangle and shows the selected camera in the clipped one.
+    // rectangle and shows the playback cell's camera in the clipped one.
     virtual void ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) = 0;
 };

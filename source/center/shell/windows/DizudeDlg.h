@@ -70,10 +70,10 @@ class CProcessManager;
 class CQtxLaunchHost;
 class CQtxLauncher;
 class CSiteTreeDlg;
+class CServiceManager;
 class CVThreadPlay;
 class CDizudePlaybackLink;
 class CSearchPanelDlg;
-struct CPlaybackPicture;
 namespace liveview {
 class CWaveOut;
 }
@@ -1246,10 +1246,6 @@ public:
     void OnDelayButton(bool up);
     void OnResetPicture(); // 1226
     void OnOwnSize();      // 1227
-    int UpdatePlayTime(CVTime& time, int mode);
-    void SetPlayHour(int hour);
-    void SetPlayMinute(int minute);
-    void SetPlayButtonState(int which, int state);
     bool CheckFreeSpace(char drive, const std::string& file);
 
     // Playback buttons and search cameras.
@@ -1258,7 +1254,6 @@ public:
     bool SetSearchCameras(int16_t mask);
     void OnSearchCameraButton(int n); // 0-15
     int RevertSearchButtons();
-    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera);
 
     // The calendar.
     void RefreshPlayDateTime();
@@ -1285,6 +1280,13 @@ public:
 protected:
     friend class CDizudePlaybackLink;
     void MapPlaybackHandlers();
+    // The Search command's steps: the live view left (false: the search does not open), the source
+    // dialog's thread, the viewers turned to playback, the panel, the search layout's controls.
+    bool LeaveLiveForSearch(CServiceManager* session, bool connected);
+    std::unique_ptr<CVThreadPlay> ChooseLocalSource();
+    void TurnViewersToPlayback(bool popup);
+    void OpenSearchPanel(CServiceManager& session, bool popup);
+    void ShowSearchControls();
     LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
     void StepSearchSite(bool up);
     // Keeps the window served for ms of the clock.

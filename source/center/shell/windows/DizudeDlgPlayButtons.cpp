@@ -2,10 +2,8 @@
 // button hands the thread one play status; the thread does the reading, pacing and stepping.
 // Before any motion a set of cameras must be chosen, on the search panel's time line or with the
 // search camera buttons.
-#include "libs/playengine/DizudeDlgPlayback.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/strings/ResString.h"
-#include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/SkinInfo.h"
@@ -169,17 +167,4 @@ int CDizudeDlg::RevertSearchButtons() {
             b->SetLatched(wanted);
     }
     return 1;
-}
-
-void CDizudeDlg::ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) {
-    // On the playback thread: the viewers copy the picture into their slot and post the repaint.
-    CLivePicture live;
-    live.pixels = picture.pixels;
-    live.size = picture.size;
-    live.width = picture.width;
-    live.height = picture.height;
-    live.outputType = picture.outputType;
-    live.frame = picture.frame;
-    live.localTime = picture.localTime;
-    m_LiveView.Viewers().ShowFrame(LiveCellSlot{-1, camera}, live);
 }

@@ -126,32 +126,6 @@ void CDizudeDlg::OnOwnSize() {
     }
 }
 
-int CDizudeDlg::UpdatePlayTime(CVTime& time, int mode) {
-    const CPlaybackPart::FrameTime follow = m_Playback.FollowFrame(time, mode);
-    if (follow.moved)
-        PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
-    // The panel's time line follows the play time on the window's thread.
-    if (follow.panelTime)
-        PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPanelTime, 0);
-    return follow.answer;
-}
-
-void CDizudeDlg::SetPlayHour(int hour) {
-    if (m_Playback.SetHour(hour))
-        PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
-}
-
-void CDizudeDlg::SetPlayMinute(int minute) {
-    if (m_Playback.SetMinute(minute))
-        PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
-}
-
-void CDizudeDlg::SetPlayButtonState(int which, int state) {
-    // The buttons and the panel are the window's: the change is posted.
-    PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPlayButton,
-                CDizudePlaybackLink::PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
-}
-
 bool CDizudeDlg::CheckFreeSpace(char drive, const std::string& file) {
     const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
     const int room = searchplay::FreeSpaceFor(drive, plat::ToLocalPath(file));

@@ -36,10 +36,39 @@ constexpr size_t kZoneDaylightByte = 12;
 // The skin layout that shows Save, SaveCD and Print in the search layout instead of the date list.
 constexpr LONG kLayoutKindTools = 68;
 
+// The play time a search of the connected site starts at: the site's present time in its own zone
+// when it tells it, else the station's. Whether the site's clock reading is daylight time is the
+// login's time-zone data's to say.
+CVTime SiteNow(CServiceManager& session, const TIME_ZONE_INFORMATION* zone, const CVTime& station) {
+    session.RequestSiteTime();
+    uint8_t zoneData[16] = {};
+    session.GetSiteTimeZone(zoneData);
+    const int daylight = static_cast<int8_t>(zoneData[kZoneDaylightByte]);
+    uint8_t block[CServiceManager::kDateTimeSize] = {};
+    session.GetSiteDateTime(block);
+    SYSTEMTIME site{};
+    std::memcpy(&site, block, sizeof site);
+    CVTime siteNow;
+    if (site.wYear != 0 && siteNow.SetLocalTime(site.wYear, site.wMonth, site.wDay, site.wHour, site.wMinute,
+                                                site.wSecond, 0, zone, daylight))
+        return siteNow;
+    return station;
+}
+
 } // namespace
 
 void CDizudeDlg::MapPlaybackHandlers() {
     m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(*this);
+    // The play threads show their pictures in the live view's cells and report their times to
+    // the playback part; the window only posts what a moved play time changes on its face.
+    m_Playback.Connect(
+        m_pPlaybackLink.get(), &m_LiveView.Viewers(), [this](const CPlaybackPart::FrameTime& t) {
+            if (t.moved)
+                m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
+            // The panel's time line follows the play time on the window's thread.
+            if (t.panelTime)
+                m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPanelTime, 0);
+        });
     MapCommand(IDC_SEARCH, &CDizudeDlg::OnSearch);
     MapCommandRange(IDC_DATE_SPINNER_FIRST, IDC_DATE_SPINNER_FIRST + 9,
                     [this](UINT id) { OnClockButton(static_cast<int>(id)); });
@@ -104,10 +133,57 @@ void CDizudeDlg::EndSearchPlayback() {
 }
 
 void CDizudeDlg::OnSearch() {
-    if (!m_bSearchReady)
-        return;
     CServiceManager* session = g_pCurSession;
     const bool connected = session && session->IsConnected();
+    if (!LeaveLiveForSearch(session, connected))
+        return;
+    // The search's thread over the connected site or a source chosen in the source dialog, with a
+    // fresh audio window; it reads the part's pointer to it from its first call on.
+    EndSearchPlayback();
+    m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_pLiveLink.get());
+    std::unique_ptr<CVThreadPlay> made =
+        connected ? m_Playback.MakeRemote(session, m_ClientConfig.GetSaveDrive()) : ChooseLocalSource();
+    if (!made)
+        return;
+    CVThreadPlay* thread = m_Playback.Take(std::move(made));
+    thread->CreateVThread(0, 0);
+    thread->SetWaterMarkCheck(m_ClientConfig.GetWatermarkProof() != 0);
+    if (!connected)
+        if (CSkinButton* search = GetSkinButton(IDC_SEARCH))
+            search->ResetPress();
+    const CVTime station = CVTime::GetTickCount();
+    const CVTime now = connected ? SiteNow(*session, m_Playback.TimeZone(), station) : station;
+    if (m_bSearchLayout)
+        PostCameraTreeUpdate(1);
+    // The play time, speed 0, and the month's recorded days as the thread tells them.
+    m_Playback.BeginSearch(now);
+    if (connected)
+        ShowControl(IDC_AUDIO_PLAY_SET, false);
+
+    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    TurnViewersToPlayback(popup);
+    // A site new enough for it searches through the panel (its version compared byte by byte).
+    if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion()))
+        OpenSearchPanel(*session, popup);
+    ShowSearchControls();
+
+    // A moment the command port asked for while it opened the layout: played from here.
+    const std::string findTime = std::exchange(m_strPendingFindTime, {});
+    const std::string findText = std::exchange(m_strPendingFindText, {});
+    if (!findTime.empty() && !findText.empty())
+        RunCommandPortFind(findText, findTime);
+    // A backup period chosen in the source dialog starts playing at its moment.
+    if (!connected && !m_strBackupHistory.empty()) {
+        const std::string history = m_strBackupHistory;
+        JumpToBackupMoment(history, 0);
+        m_strBackupHistory.clear();
+        m_strBackupCameras.clear();
+    }
+}
+
+bool CDizudeDlg::LeaveLiveForSearch(CServiceManager* session, bool connected) {
+    if (!m_bSearchReady)
+        return false;
     if (connected) {
         bool overlay = false;
         CallPumping([&] { overlay = session->QueryTextOverlay(); });
@@ -115,9 +191,9 @@ void CDizudeDlg::OnSearch() {
     }
     // A site that enforces user rights searches only with the search right of psa1.
     if (HasUserFile() && !(GetSitePsa1() & 0x0002))
-        return;
+        return false;
     if (m_bSearchBusy)
-        return;
+        return false;
     if (CSkinButton* search = GetSkinButton(IDC_SEARCH))
         search->ResetPress();
     // A search opened afresh remembers whether the live view ran, for the Close that ends it; a
@@ -127,85 +203,45 @@ void CDizudeDlg::OnSearch() {
     if (g_bCurrentScreen)
         RunCommand(IDC_CURRENT_SCREEN);
     g_bCurrentScreen = 0;
-    if (m_LiveView.IsLeavingMosaic())
-        return;
+    return !m_LiveView.IsLeavingMosaic();
+}
 
-    EndSearchPlayback();
-    m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_pLiveLink.get());
+std::unique_ptr<CVThreadPlay> CDizudeDlg::ChooseLocalSource() {
+    CSearchModeSelectDlg dialog(this);
+    m_strBackupHistory.clear();
+    m_strBackupCameras.clear();
+    dialog.SetPendingTexts(&m_strBackupHistory, &m_strBackupCameras);
+    m_bSearchBusy = 1;
+    const INT_PTR answer = dialog.DoModal();
+    m_bSearchBusy = 0;
+    if (answer != IDOK)
+        return nullptr;
+    GUID site{};
+    CVUtil::StringToSUID(dialog.GetSite().c_str(), &site);
+    const std::string folder = dialog.GetSiteFolder();
+    uint8_t head[8];
+    std::memcpy(head, &site, sizeof head);
+    if (folder == "\\" || dialog.GetSite().empty() ||
+        std::all_of(head, head + 8, [](uint8_t b) { return b == 0; }))
+        return nullptr;
+    CVIFManager info;
+    info.ReadVIF(vdb::LocalPath(folder + "\\vsinfo.vif").string().c_str(), 0);
+    std::unique_ptr<CVThreadPlay> made = m_Playback.MakeLocal(dialog.GetSourceKind(), folder, site, info);
+    if (!made)
+        return nullptr;
+    made->AttachAudioOutput(m_pAudioOut.get());
+    if (dialog.GetSourceKind() == search_source::kKindNowScreen)
+        made->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
+    if (!made->IsReadControllerCreate())
+        return nullptr;
+    return made;
+}
 
-    std::unique_ptr<CVThreadPlay> made;
-    if (!connected) {
-        CSearchModeSelectDlg dialog(this);
-        m_strBackupHistory.clear();
-        m_strBackupCameras.clear();
-        dialog.SetPendingTexts(&m_strBackupHistory, &m_strBackupCameras);
-        m_bSearchBusy = 1;
-        const INT_PTR answer = dialog.DoModal();
-        m_bSearchBusy = 0;
-        if (answer != IDOK)
-            return;
-        GUID site{};
-        CVUtil::StringToSUID(dialog.GetSite().c_str(), &site);
-        const std::string folder = dialog.GetSiteFolder();
-        uint8_t head[8];
-        std::memcpy(head, &site, sizeof head);
-        if (folder == "\\" || dialog.GetSite().empty() ||
-            std::all_of(head, head + 8, [](uint8_t b) { return b == 0; }))
-            return;
-        CVIFManager info;
-        info.ReadVIF(vdb::LocalPath(folder + "\\vsinfo.vif").string().c_str(), 0);
-        made = CPlaybackPart::MakeLocal(m_pPlaybackLink.get(), dialog.GetSourceKind(), folder, site, info);
-        if (!made)
-            return;
-        made->AttachAudioOutput(m_pAudioOut.get());
-        if (dialog.GetSourceKind() == search_source::kKindNowScreen)
-            made->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
-        if (!made->IsReadControllerCreate())
-            return;
-    } else {
-        made = m_Playback.MakeRemote(m_pPlaybackLink.get(), session, m_ClientConfig.GetSaveDrive());
-        if (!made)
-            return;
-    }
-    // The thread reads the part's pointer to it from its first call on.
-    CVThreadPlay* thread = m_Playback.Take(std::move(made));
-    thread->CreateVThread(0, 0);
-    thread->SetWaterMarkCheck(m_ClientConfig.GetWatermarkProof() != 0);
-    if (!connected)
-        if (CSkinButton* search = GetSkinButton(IDC_SEARCH))
-            search->ResetPress();
-
-    // The play time: the site's present time in its own zone when it tells it, else the station's.
-    // Whether the site's clock reading is daylight time is the login's time-zone data's to say.
-    CVTime now = CVTime::GetTickCount();
-    if (connected) {
-        session->RequestSiteTime();
-        uint8_t zone[16] = {};
-        session->GetSiteTimeZone(zone);
-        const int daylight = static_cast<int8_t>(zone[kZoneDaylightByte]);
-        uint8_t block[CServiceManager::kDateTimeSize] = {};
-        session->GetSiteDateTime(block);
-        SYSTEMTIME site{};
-        std::memcpy(&site, block, sizeof site);
-        CVTime siteNow;
-        if (site.wYear != 0 &&
-            siteNow.SetLocalTime(site.wYear, site.wMonth, site.wDay, site.wHour, site.wMinute, site.wSecond,
-                                 0, m_Playback.TimeZone(), daylight))
-            now = siteNow;
-    }
-    if (m_bSearchLayout)
-        PostCameraTreeUpdate(1);
-    // The play time, speed 0, and the month's recorded days as the thread tells them.
-    m_Playback.BeginSearch(now);
-    if (connected)
-        ShowControl(IDC_AUDIO_PLAY_SET, false);
-
+void CDizudeDlg::TurnViewersToPlayback(bool popup) {
     // The still windows are laid out afresh for the search (the cell holders keep none of their
     // own, so nothing moves today).
     m_LiveView.Viewers().TileImageWindows();
-
     // The viewers show the playback from now on.
-    const bool popup = m_ClientConfig.GetRenderMode() != 0;
     if (!popup)
         CVideoDisplayDlg::SetOverlayMode(2);
     else {
@@ -244,21 +280,24 @@ void CDizudeDlg::OnSearch() {
     m_bPanelOpen = 0;
     m_bPanelShown = 0;
     m_nPanelSlide = 0;
+}
 
-    // A site new enough for it searches through the panel (its version compared byte by byte).
-    if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion())) {
-        m_Playback.SetSearchSite(session->GetVIFManager());
-        m_pSearchPanel = new CSearchPanelDlg(*m_pPlaybackLink, this);
-        m_Playback.SetPanelExists(true);
-        m_pSearchPanel->ShowWindow(SW_SHOW);
-        if (!popup) {
-            if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow())
-                display->SetPackedMode(false);
-        } else if (g_pPopupFrame) {
-            g_pPopupFrame->SetFixedDivision(false);
-        }
+void CDizudeDlg::OpenSearchPanel(CServiceManager& session, bool popup) {
+    m_Playback.SetSearchSite(session.GetVIFManager());
+    // The panel is given the window's frame, the playback part, the facts and the viewers once.
+    m_pSearchPanel =
+        new CSearchPanelDlg(*m_pPlaybackLink, m_Playback, *m_pPlaybackLink, *m_pPlaybackLink, this);
+    m_Playback.SetPanelExists(true);
+    m_pSearchPanel->ShowWindow(SW_SHOW);
+    if (!popup) {
+        if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow())
+            display->SetPackedMode(false);
+    } else if (g_pPopupFrame) {
+        g_pPopupFrame->SetFixedDivision(false);
     }
+}
 
+void CDizudeDlg::ShowSearchControls() {
     ShowCameraButtons(FALSE, GetPresentCameraMask(), CameraButtonMask());
     ShowSearchLayout(TRUE);
     Invalidate(FALSE);
@@ -287,19 +326,6 @@ void CDizudeDlg::OnSearch() {
     SetSearchCameras(0);
     ShowControl(IDC_CAPTION_CLOSE, false);
     ShowControl(IDC_MAXIMIZE, false);
-
-    // A moment the command port asked for while it opened the layout: played from here.
-    const std::string findTime = std::exchange(m_strPendingFindTime, {});
-    const std::string findText = std::exchange(m_strPendingFindText, {});
-    if (!findTime.empty() && !findText.empty())
-        RunCommandPortFind(findText, findTime);
-    // A backup period chosen in the source dialog starts playing at its moment.
-    if (!connected && !m_strBackupHistory.empty()) {
-        const std::string history = m_strBackupHistory;
-        JumpToBackupMoment(history, 0);
-        m_strBackupHistory.clear();
-        m_strBackupCameras.clear();
-    }
 }
 
 LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {

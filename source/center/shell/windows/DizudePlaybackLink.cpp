@@ -32,32 +32,14 @@ CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg) : m_dlg(dlg), m_displa
 
 // --- CDizudeDlgPlayback: the playback thread's calls ---
 
-int CDizudePlaybackLink::UpdatePlayTime(CVTime& time, int mode) {
-    return m_dlg.UpdatePlayTime(time, mode);
-}
-
-void CDizudePlaybackLink::SetPlayHour(int hour) {
-    m_dlg.SetPlayHour(hour);
-}
-
-void CDizudePlaybackLink::SetPlayMinute(int minute) {
-    m_dlg.SetPlayMinute(minute);
-}
-
 void CDizudePlaybackLink::SetPlayButtonState(int which, int state) {
-    m_dlg.SetPlayButtonState(which, state);
+    // The buttons and the panel are the window's: the change is posted.
+    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostPlayButton,
+                PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
 bool CDizudePlaybackLink::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return m_dlg.m_hWnd && m_dlg.PostMessage(message, wParam, lParam);
-}
-
-void CDizudePlaybackLink::ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) {
-    m_dlg.ShowPlaybackFrame(picture, camera);
-}
-
-uint32_t CDizudePlaybackLink::GetPlaybackDelay() {
-    return m_dlg.m_Playback.DelayMs();
 }
 
 int CDizudePlaybackLink::GetFrameSkipSelection() {
@@ -271,68 +253,12 @@ void CDizudePlaybackLink::PanelDisplay::ReselectCell() {
 
 // --- CSearchPanelOwner: the panel's calls, on the window's thread ---
 
-CWnd* CDizudePlaybackLink::GetMainWnd() {
-    return &m_dlg;
-}
-
-CSearchPanelPlay* CDizudePlaybackLink::GetPlayThread() {
-    return m_dlg.m_Playback.PanelPlay();
-}
-
-const TIME_ZONE_INFORMATION* CDizudePlaybackLink::GetSiteTimeZone() {
-    return m_dlg.m_Playback.TimeZone();
-}
-
-CVTime CDizudePlaybackLink::GetPlayTime() {
-    return m_dlg.m_Playback.PlayTime();
-}
-
-void CDizudePlaybackLink::SetPlayTime(const CVTime& time) {
-    m_dlg.m_Playback.SetPlayTime(time);
-}
-
 void CDizudePlaybackLink::InvalidatePlayTimeFields(bool, bool) {
     m_dlg.InvalidatePlayTimeAreas();
 }
 
 void CDizudePlaybackLink::SetPlaybackTime(const SYSTEMTIME& local) {
     m_dlg.SetPlaybackTime(local);
-}
-
-uint16_t CDizudePlaybackLink::GetPlayCameraMask() {
-    return m_dlg.m_Playback.SearchCameras();
-}
-
-void CDizudePlaybackLink::SetPlayCameraMask(uint16_t mask) {
-    m_dlg.m_Playback.SetSearchCameras(mask);
-}
-
-uint16_t CDizudePlaybackLink::GetDivisionCameraMask() {
-    return m_dlg.m_Playback.FixedDivisionCameras();
-}
-
-void CDizudePlaybackLink::SetDivisionCameraMask(uint16_t mask) {
-    m_dlg.m_Playback.SetFixedDivisionCameras(mask);
-}
-
-int CDizudePlaybackLink::GetSkipCount() {
-    return m_dlg.m_Playback.Speed();
-}
-
-void CDizudePlaybackLink::SetSkipCount(int count) {
-    m_dlg.m_Playback.SetSpeed(count);
-}
-
-int CDizudePlaybackLink::GetDelayPosition() {
-    return m_dlg.m_Playback.DelayIndex();
-}
-
-void CDizudePlaybackLink::SetDelay(int position, long delayMs) {
-    m_dlg.m_Playback.SetDelay(position, delayMs);
-}
-
-uint32_t CDizudePlaybackLink::GetMonthDayMask() {
-    return m_dlg.m_Playback.MonthDays();
 }
 
 bool CDizudePlaybackLink::IsPopupViewerMode() {
@@ -413,11 +339,11 @@ void CDizudePlaybackLink::ResetPictureZoom() {
     m_dlg.ResetPictureZoom();
 }
 
-int CDizudePlaybackLink::GetSelectedCell() {
+int CDizudePlaybackLink::GetPlaybackCell() {
     return g_nPlaybackCell;
 }
 
-void CDizudePlaybackLink::SetSelectedCell(int cell) {
+void CDizudePlaybackLink::SetPlaybackCell(int cell) {
     g_nPlaybackCell = cell;
 }
 

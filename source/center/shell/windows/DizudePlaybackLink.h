@@ -1,8 +1,9 @@
 // The main window as the playback threads and the search panel reach it: the threads through
-// CDizudeDlgPlayback (on their own threads: the play time under the playback part's lock, every
-// window change posted), the panel through CSearchPanelOwner, which hands it the playback part's
-// controller over the running thread. A member of the window, as the two interfaces name some
-// operations as the window does with other meanings.
+// CDizudeDlgPlayback (on their own threads: every window change posted; their pictures and play
+// times go to the viewers and the playback part, not here), the panel through the window's frame
+// (CSearchPanelOwner), the viewers (CSearchViewers) and the station's and site's facts
+// (CSearchFacts); the panel reaches the playback part itself. A member of the window, as the
+// interfaces name some operations as the window does with other meanings.
 #pragma once
 
 #include "libs/playengine/DizudeDlgPlayback.h"
@@ -12,7 +13,10 @@ class CDizudeDlg;
 class CPopupViewerFrame;
 class CVideoDisplayDlg;
 
-class CDizudePlaybackLink : public CDizudeDlgPlayback, public CSearchPanelOwner {
+class CDizudePlaybackLink : public CDizudeDlgPlayback,
+                            public CSearchPanelOwner,
+                            public CSearchViewers,
+                            public CSearchFacts {
 public:
     // What the threads' calls post to the window (WM_PLAYBACK_STATE's wParam).
     enum PostedKind : uintptr_t {
@@ -37,13 +41,8 @@ public:
     explicit CDizudePlaybackLink(CDizudeDlg& dlg);
 
     // CDizudeDlgPlayback (playback threads)
-    int UpdatePlayTime(CVTime& time, int mode) override;
-    void SetPlayHour(int hour) override;
-    void SetPlayMinute(int minute) override;
     void SetPlayButtonState(int which, int state) override;
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-    void ShowPlaybackFrame(const CPlaybackPicture& picture, int camera) override;
-    uint32_t GetPlaybackDelay() override;
     int GetFrameSkipSelection() override;
     void ClearFrameSkipSelection() override;
     int GetAudioPlaySwitch() override;
@@ -54,30 +53,33 @@ public:
     void CheckPlayButton(int which, int state) override;
     void IndexSearchProgress(int phase, int kind) override;
 
-    // CSearchPanelOwner (the panel, on the window's thread)
-    CWnd* GetMainWnd() override;
-    // The playback part's controller while a thread runs.
-    CSearchPanelPlay* GetPlayThread() override;
+    // CSearchViewers (the panel, on the window's thread)
     // The display window of single-window mode; null in popup-viewer mode or without one.
     CSearchDisplay* GetDisplay() override;
     // The popup viewer frame of popup-viewer mode; null in single-window mode or without one.
     CSearchPopupFrame* GetPopupFrame() override;
-    const TIME_ZONE_INFORMATION* GetSiteTimeZone() override;
-    CVTime GetPlayTime() override;
-    void SetPlayTime(const CVTime& time) override;
-    void InvalidatePlayTimeFields(bool hour, bool minute) override;
-    void SetPlaybackTime(const SYSTEMTIME& local) override;
-    uint16_t GetPlayCameraMask() override;
-    void SetPlayCameraMask(uint16_t mask) override;
-    uint16_t GetDivisionCameraMask() override;
-    void SetDivisionCameraMask(uint16_t mask) override;
-    int GetSkipCount() override;
-    void SetSkipCount(int count) override;
-    int GetDelayPosition() override;
-    void SetDelay(int position, long delayMs) override;
-    uint32_t GetMonthDayMask() override;
     bool IsPopupViewerMode() override;
     int GetDisplayMode() override;
+    int GetPlaybackCell() override;
+    void SetPlaybackCell(int cell) override;
+    void SetViewerCameras(uint16_t mask) override;
+    void RedrawAllViewers() override;
+
+    // CSearchPanelOwner (the panel, on the window's thread)
+    void InvalidatePlayTimeFields(bool hour, bool minute) override;
+    void SetPlaybackTime(const SYSTEMTIME& local) override;
+    void ApplySearchCameraSelection() override;
+    void StartHelp() override;
+    void TextDataSearch(int kind) override;
+    void DownloadDatabase(int kind) override;
+    void ResetPictureZoom() override;
+    void FitPictureToVideoArea() override;
+    int GetSelectedPictureWidth() override;
+    RECT GetVideoArea() override;
+    RECT GetZoomStrip() override;
+    void ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) override;
+
+    // CSearchFacts (the panel, on the window's thread)
     int GetCacheRecording() override;
     void SetCacheRecording(int on) override;
     int GetSiteModel() override;
@@ -90,20 +92,6 @@ public:
     bool IsCameraAllowed(int camera) override;
     bool CanSearchTextData() override;
     bool IsQtxEnterprise() override { return false; }
-    void ApplySearchCameraSelection() override;
-    void ResetPictureZoom() override;
-    int GetSelectedCell() override;
-    void SetSelectedCell(int cell) override;
-    void SetViewerCameras(uint16_t mask) override;
-    void RedrawAllViewers() override;
-    void StartHelp() override;
-    void TextDataSearch(int kind) override;
-    void DownloadDatabase(int kind) override;
-    void FitPictureToVideoArea() override;
-    int GetSelectedPictureWidth() override;
-    RECT GetVideoArea() override;
-    RECT GetZoomStrip() override;
-    void ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) override;
 
 private:
     // The main window's display window as the panel uses it.

@@ -29,7 +29,6 @@ protected:
         UiTest::SetUp();
         ASSERT_TRUE(main.Make());
         CSearchPanelDlg::SetImageFolder((station.Root() / "no-pictures").string());
-        owner.main = &main;
         owner.play = &play;
         owner.display = &display;
         owner.tz = tools_test::UsEastern();
@@ -50,7 +49,7 @@ protected:
         return t;
     }
     CSearchPanelDlg& Open() {
-        panel = std::make_unique<CSearchPanelDlg>(owner, &main);
+        panel = std::make_unique<CSearchPanelDlg>(owner, owner, owner, owner, &main);
         panel->ShowWindow(SW_SHOW);
         testing_ui::ProcessEvents();
         return *panel;

@@ -1,4 +1,5 @@
-// A main window for the search panel's tests: the owner interface over plain values, a playback
+// A main window for the search panel's tests: the panel's owner interfaces (the window's frame,
+// the playback part, the facts and the viewers) over plain values in one object, a playback
 // thread, display and popup frame that record what the panel asks of them, and a window whose
 // child controls record the presses and checks they receive.
 #pragma once
@@ -133,9 +134,11 @@ public:
     std::vector<std::unique_ptr<Control>> children;
 };
 
-class FakeOwner : public CSearchPanelOwner {
+class FakeOwner : public CSearchPanelOwner,
+                  public CSearchPlayState,
+                  public CSearchFacts,
+                  public CSearchViewers {
 public:
-    MainWindow* main = nullptr;
     FakePlay* play = nullptr;
     FakeDisplay* display = nullptr;
     TIME_ZONE_INFORMATION tz{};
@@ -170,32 +173,35 @@ public:
     std::vector<uint16_t> viewerCameras;
     int helps = 0;
 
-    CWnd* GetMainWnd() override { return main; }
-    CSearchPanelPlay* GetPlayThread() override { return play; }
-    CSearchDisplay* GetDisplay() override { return display; }
-    CSearchPopupFrame* GetPopupFrame() override { return nullptr; }
-    const TIME_ZONE_INFORMATION* GetSiteTimeZone() override { return &tz; }
-    CVTime GetPlayTime() override { return playTime; }
+    // The playback part.
+    CSearchPanelPlay* PanelPlay() override { return play; }
+    const TIME_ZONE_INFORMATION* TimeZone() const override { return &tz; }
+    CVTime PlayTime() const override { return playTime; }
     void SetPlayTime(const CVTime& t) override { playTime = t; }
-    void InvalidatePlayTimeFields(bool, bool) override {}
-    void SetPlaybackTime(const SYSTEMTIME& local) override {
-        playTime.SetLocalTime(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
-                              local.wSecond, 0, &tz, 1);
-    }
-    uint16_t GetPlayCameraMask() override { return playMask; }
-    void SetPlayCameraMask(uint16_t m) override { playMask = m; }
-    uint16_t GetDivisionCameraMask() override { return divisionMask; }
-    void SetDivisionCameraMask(uint16_t m) override { divisionMask = m; }
-    int GetSkipCount() override { return skip; }
-    void SetSkipCount(int c) override { skip = c; }
-    int GetDelayPosition() override { return delay; }
+    uint16_t SearchCameras() const override { return playMask; }
+    void SetSearchCameras(uint16_t m) override { playMask = m; }
+    uint16_t FixedDivisionCameras() const override { return divisionMask; }
+    void SetFixedDivisionCameras(uint16_t m) override { divisionMask = m; }
+    int Speed() const override { return skip; }
+    void SetSpeed(int c) override { skip = c; }
+    int DelayIndex() const override { return delay; }
     void SetDelay(int p, long ms) override {
         delay = p;
         delayMs = ms;
     }
-    uint32_t GetMonthDayMask() override { return monthDays; }
+    uint32_t MonthDays() const override { return monthDays; }
+
+    // The viewers.
+    CSearchDisplay* GetDisplay() override { return display; }
+    CSearchPopupFrame* GetPopupFrame() override { return nullptr; }
     bool IsPopupViewerMode() override { return false; }
     int GetDisplayMode() override { return displayMode; }
+    int GetPlaybackCell() override { return selectedCell; }
+    void SetPlaybackCell(int cell) override { selectedCell = cell; }
+    void SetViewerCameras(uint16_t mask) override { viewerCameras.push_back(mask); }
+    void RedrawAllViewers() override {}
+
+    // The station, the site and the rights.
     int GetCacheRecording() override { return cacheRecording; }
     void SetCacheRecording(int on) override { cacheRecording = on; }
     int GetSiteModel() override { return model; }
@@ -208,16 +214,19 @@ public:
     bool IsCameraAllowed(int camera) override { return !(refused & (1u << camera)); }
     bool CanSearchTextData() override { return textData; }
     bool IsQtxEnterprise() override { return false; }
+
+    // The main window's frame.
+    void InvalidatePlayTimeFields(bool, bool) override {}
+    void SetPlaybackTime(const SYSTEMTIME& local) override {
+        playTime.SetLocalTime(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                              local.wSecond, 0, &tz, 1);
+    }
     void ApplySearchCameraSelection() override { ++applied; }
-    void ResetPictureZoom() override {}
-    int GetSelectedCell() override { return selectedCell; }
-    void SetSelectedCell(int cell) override { selectedCell = cell; }
     void EnableSearchCameraButtons(int) override {}
-    void SetViewerCameras(uint16_t mask) override { viewerCameras.push_back(mask); }
-    void RedrawAllViewers() override {}
     void StartHelp() override { ++helps; }
     void TextDataSearch(int) override {}
     void DownloadDatabase(int) override {}
+    void ResetPictureZoom() override {}
     void FitPictureToVideoArea() override {}
     int GetSelectedPictureWidth() override { return pictureWidth; }
     RECT GetVideoArea() override { return videoArea; }

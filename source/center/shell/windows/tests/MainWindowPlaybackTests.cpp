@@ -6,6 +6,8 @@
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/ui/ListBox.h"
 #include "platform/videodb/VUtil.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/windows/DateListDlg.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
 #include "testing/IdlePlayThread.h"
@@ -223,7 +225,8 @@ TEST_F(MainWindowPlaybackTest, SpeedAndDelayStepsReachTheThreadAndTheThreads) {
     // Delay down from 0 wraps to 50; the pause is the delay table's.
     dlg2->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 3, 0);
     EXPECT_EQ(dlg2->Playback().DelayIndex(), 50);
-    EXPECT_EQ(dlg2->m_pPlaybackLink->GetPlaybackDelay(), static_cast<uint32_t>(CVUtil::GetDelay(50)));
+    // The threads read the pause from the playback part.
+    EXPECT_EQ(dlg2->Playback().Outlets().timing->DelayMs(), static_cast<uint32_t>(CVUtil::GetDelay(50)));
     dlg2->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 2, 0);
     EXPECT_EQ(dlg2->Playback().DelayIndex(), 0);
 }
@@ -253,16 +256,17 @@ TEST_F(MainWindowPlaybackTest, TheThreadsCallsKeepThePlayTimeAndPostTheWindowWor
     SetPlayTime(LocalAt(2024, 5, 6, 10, 0, 0));
     int sameDay = -1, otherDay = -1, edge = -1;
     std::thread worker([&] {
-        CDizudeDlgPlayback* link = dlg2->m_pPlaybackLink.get();
-        CVTime t = LocalAt(2024, 5, 6, 10, 0, 25);
-        sameDay = link->UpdatePlayTime(t, 0);
-        CVTime next = LocalAt(2024, 5, 7, 0, 0, 5);
-        otherDay = link->UpdatePlayTime(next, 0);
-        CVTime end = LocalAt(2024, 5, 6, 23, 59, 59);
-        edge = link->UpdatePlayTime(end, 1);
-        link->SetPlayButtonState(1, 1);
+        // The time goes to the playback part, the button to the window, as a thread reaches them.
+        const PlayOutlets outlets = dlg2->Playback().Outlets();
+        sameDay = outlets.timing->ReportFrameTime(LocalAt(2024, 5, 6, 10, 0, 25), 0);
+        otherDay = outlets.timing->ReportFrameTime(LocalAt(2024, 5, 7, 0, 0, 5), 0);
+        edge = outlets.timing->ReportFrameTime(LocalAt(2024, 5, 6, 23, 59, 59), 1);
+        outlets.window->SetPlayButtonState(1, 1);
     });
     worker.join();
+    // The pictures go from the threads to the live view's cells, not through the window.
+    EXPECT_EQ(dlg2->Playback().Outlets().pictures,
+              static_cast<ILivePictureSink*>(&dlg2->GetLiveView().Viewers()));
     EXPECT_EQ(sameDay, 1);
     EXPECT_EQ(otherDay, 0);
     EXPECT_EQ(edge, 1);
