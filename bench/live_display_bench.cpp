@@ -146,16 +146,10 @@ class BenchOwner : public ILiveViewOwner, public CSessionMainWindowDouble {
 public:
     // ILiveViewOwner
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
-    uint16_t GetCurrentScreenMask() const override { return kAllCameras; }
-    void SetCurrentScreenMask(uint16_t) override {}
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
     long GetDisplayMode() const override { return 0; }
     bool IsPopupViewerMode() const override { return popup; }
     RECT GetVideoArea() const override { return kLiveArea; }
-    ILivePictureSink* GetPictureSink() override { return sink; }
     ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
-    ILiveFlowControl* GetLiveFlowControl() override { return flow; }
 
     // CSessionMainWindow
     bool GetPtzUserPriority(uint32_t& priority) override {
@@ -169,7 +163,6 @@ public:
 
     CRequestedLiveMasks requested;
     bool popup = false;
-    ILivePictureSink* sink = nullptr;
     ILiveFlowControl* flow = nullptr;
 };
 
@@ -179,9 +172,7 @@ class BenchDisplayOwner : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return kLiveArea; }
     RECT GetSearchArea() const override { return kSearchArea; }
-    bool IsCurrentScreen() const override { return true; }
     int GetCurrentSite() const override { return 0; }
-    WORD GetCurrentScreenMask() const override { return kAllCameras; }
 };
 
 // The main window as the popup viewers reach it: no parent, no dome, no PTZ rights.
@@ -274,10 +265,11 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
 
     TimingSink sink(manager);
     CMultiSiteControl control(&owner);
-    owner.sink = &sink;
     owner.flow = &control;
     CLiveDecodeThread decoder(queue, GetLiveFrameEvent());
-    if (decoder.Start(&owner, 0, "live", kLiveArea) != 0)
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetCurrentScreenMask(kAllCameras);
+    if (decoder.Start(LiveRoad{&owner.requested, &control, &sink, 0}, 0, "live", kLiveArea) != 0)
         std::abort();
     RunOffUiThread([&] { control.Start(kAllCameras); });
     RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));

@@ -190,10 +190,7 @@ private:
 
 // The main window as the sessions and the live decode thread see it: the pause and resume of every
 // site, the requested masks, and the picture sink, which hands each picture to the surface.
-class LatencyMainWindow : public CSessionMainWindowDouble,
-                          public ILiveViewOwner,
-                          public ILiveFlowControl,
-                          public ILivePictureSink {
+class LatencyMainWindow : public CSessionMainWindowDouble, public ILiveFlowControl, public ILivePictureSink {
 public:
     LatencyMainWindow(ui::VideoSurface& surface, PaintClock& clock) : m_surface(surface), m_clock(clock) {}
 
@@ -225,18 +222,8 @@ public:
     }
     void PauseLiveVideo() override { Pause(0); }
 
-    // --- ILiveViewOwner ---
-    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
-    uint16_t GetCurrentScreenMask() const override { return 0xFFFF; }
-    void SetCurrentScreenMask(uint16_t) override {}
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
-    long GetDisplayMode() const override { return 0; }
-    bool IsPopupViewerMode() const override { return false; }
-    RECT GetVideoArea() const override { return RECT{0, 0, 1024, 768}; }
-    ILivePictureSink* GetPictureSink() override { return this; }
-    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
-    ILiveFlowControl* GetLiveFlowControl() override { return this; }
+    // The road the decode thread reads.
+    LiveRoad Road() { return LiveRoad{&requested, this, this, 0}; }
 
     // --- ILivePictureSink (the decode workers) ---
     void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
@@ -331,7 +318,9 @@ int main(int argc, char** argv) {
         std::abort();
     }
     CLiveDecodeThread decodeThread(queue, GetLiveFrameEvent());
-    if (decodeThread.Start(&main, 0, "", RECT{0, 0, 1024, 768}) != 0)
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetCurrentScreenMask(0xFFFF);
+    if (decodeThread.Start(main.Road(), 0, "", RECT{0, 0, 1024, 768}) != 0)
         std::abort();
     RunOffUiThread([&] {
         for (int i = 0; i < kSessions; ++i)

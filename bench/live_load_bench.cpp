@@ -105,13 +105,10 @@ double NamedThreadsCpuSeconds(const char* name) {
     return total;
 }
 
-// The main window as the sessions and the live decode thread see it: the multi-site control's
-// pause and resume (the first request to pause asks every session to stop its live video), the
-// requested masks, and the picture sink.
-class LoadMainWindow : public CSessionMainWindowDouble,
-                       public ILiveViewOwner,
-                       public ILiveFlowControl,
-                       public ILivePictureSink {
+// The main window and the live view's objects as the sessions and the live decode thread see them:
+// the multi-site control's pause and resume (the first request to pause asks every session to stop
+// its live video), the requested masks, and the picture sink.
+class LoadMainWindow : public CSessionMainWindowDouble, public ILiveFlowControl, public ILivePictureSink {
 public:
     // --- ILiveFlowControl (decode thread and session threads) ---
     bool IsPaused() const override { return !active.load(); }
@@ -141,24 +138,8 @@ public:
     }
     void PauseLiveVideo() override { Pause(0); }
 
-    // --- ILiveViewOwner ---
-    CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
-    uint16_t GetCurrentScreenMask() const override { return 0xFFFF; }
-    void SetCurrentScreenMask(uint16_t) override {}
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
-    long GetDisplayMode() const override { return 0; }
-    bool IsPopupViewerMode() const override { return false; }
-    RECT GetVideoArea() const override { return RECT{0, 0, 1280, 960}; }
-    ILivePictureSink* GetPictureSink() override { return this; }
-    ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
-    ILiveFlowControl* GetLiveFlowControl() override {
-        // Called on the decode thread for each frame it takes: its thread is noted for the
-        // breakdown.
-        if (decodeThread.load() == 0)
-            decodeThread.store(long(syscall(SYS_gettid)));
-        return this;
-    }
+    // The road the decode thread reads: its flow control notes the thread for the breakdown.
+    LiveRoad Road() { return LiveRoad{&requested, &m_decodeFlow, this, 0}; }
 
     // --- ILivePictureSink (the workers): the picture's buffer swapped into the cell's own ---
     void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
@@ -190,6 +171,34 @@ public:
     std::atomic<uint64_t> shown{0};
     std::atomic<int64_t> sinkNs{0};
     std::atomic<long> decodeThread{0};
+
+private:
+    // The flow control as the decode thread asks it for each frame it takes: the thread that asks
+    // is noted, then the window answers.
+    class DecodeFlow : public ILiveFlowControl {
+    public:
+        explicit DecodeFlow(LoadMainWindow& main) : m_main(main) {}
+        bool IsPaused() const override {
+            Note();
+            return m_main.IsPaused();
+        }
+        void Pause(int flag) override {
+            Note();
+            m_main.Pause(flag);
+        }
+        bool Resume() override {
+            Note();
+            return m_main.Resume();
+        }
+
+    private:
+        void Note() const {
+            if (m_main.decodeThread.load() == 0)
+                m_main.decodeThread.store(long(syscall(SYS_gettid)));
+        }
+        LoadMainWindow& m_main;
+    };
+    DecodeFlow m_decodeFlow{*this};
 };
 
 // Decoding alone: the same pictures as the live path decodes, a decoder per cell (each cell's
@@ -329,7 +338,9 @@ int main(int argc, char** argv) {
     AloneDecoders alone(kCells);
     alone.Pass();
     CLiveDecodeThread decodeThread(queue, GetLiveFrameEvent());
-    if (decodeThread.Start(&main, 0, "", RECT{0, 0, 1280, 960}) != 0)
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetCurrentScreenMask(0xFFFF);
+    if (decodeThread.Start(main.Road(), 0, "", RECT{0, 0, 1280, 960}) != 0)
         std::abort();
     for (int i = 0; i < sessionCount; ++i)
         g_apSiteSession[i]->StartLive(allCameras ? kAllCameras : g_apSiteStore[i]->m_wCameraMask1);

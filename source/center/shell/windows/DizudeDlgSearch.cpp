@@ -126,7 +126,7 @@ void CDizudeDlg::OnSearch() {
         m_bMosaicBeforeSearch = g_bCurrentScreen != 0;
     if (g_bCurrentScreen)
         RunCommand(IDC_CURRENT_SCREEN);
-    g_bCurrentScreen = 0;
+    g_MosaicState.SetCurrentScreen(false);
     if (m_LiveView.IsLeavingMosaic())
         return;
 
