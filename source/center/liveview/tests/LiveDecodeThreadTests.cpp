@@ -301,6 +301,31 @@ TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
     EXPECT_EQ(shown[1].slot, (LiveCellSlot{0, 0})); // the lower cell
 }
 
+TEST_F(DecodeThread, WhileTheMosaicIsOffFramesAreDecodedAndNoPictureShowsUntilItIsOnAgain) {
+    // The road reads the live view's mosaic state for each picture, never the main window.
+    g_MosaicState.SetCurrentScreen(false);
+    Run();
+    Push(H263Frame(0, At(0)), 0);
+    Push(H263Frame(0, At(10)), 1);
+    Push(H263Frame(0, At(20)), 1); // stays in the queue
+    for (int i = 0; i < 1000 && queue.GetCount() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(queue.GetCount(), 1);
+    thread.Stop(); // the frames taken are decoded before it returns
+    EXPECT_TRUE(owner.Pictures().empty());
+
+    g_MosaicState.SetCurrentScreen(true);
+    queue.RemoveAll();
+    Run();
+    Push(H263Frame(0, At(30)), 0);
+    Push(H263Frame(0, At(40)), 0); // stays in the queue
+    ASSERT_TRUE(owner.WaitForPictures(1));
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].slot, (LiveCellSlot{0, 0}));
+    EXPECT_EQ(CVTime::GetDiffCSec(shown[0].time, At(0)), 30);
+}
+
 TEST_F(DecodeThread, NoPictureIsHandedOnInTheSearchLayout) {
     // The hand-over is called from here: the thread is started for its owner, then ended, so it
     // does not touch the decoders at the same time.
