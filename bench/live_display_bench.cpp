@@ -319,7 +319,6 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         control.Stop();
         decoder.Stop();
     });
-    owner.sink = nullptr;
     owner.flow = nullptr;
     manager.DestroyViewers();
     RunLoopFor(std::chrono::milliseconds(200));
