@@ -1,11 +1,13 @@
 // The main window as the live benchmarks' sessions, live decode thread and viewers reach it: the
-// mosaic of all 16 cells on the current screen, LAN mode, the PTZ priority of a user, and the
-// flow of the sites' live video. Pauses and resumes go to the multi-site control when one is set
+// PTZ priority of a user, the requested masks, and the flow of the sites' live video (the mosaic
+// itself is the live view's state, which each benchmark sets). Pauses and resumes go to the multi-site
+// control when one is set
 // (`flow`); without one the stand-in takes them itself over its first `sessions` site sessions,
 // one at a time as the multi-site control does: a resume that came while a pause was still
 // stopping the sites would leave the later ones stopped for good.
 #pragma once
 
+#include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
@@ -47,20 +49,19 @@ public:
         priority = 1;
         return true;
     }
-    void PauseLiveVideo() override { GetLiveFlowControl()->Pause(0); }
+    void PauseLiveVideo() override { FlowControl()->Pause(0); }
 
     // --- ILiveViewOwner ---
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
-    uint16_t GetCurrentScreenMask() const override { return 0xFFFF; }
-    void SetCurrentScreenMask(uint16_t) override {}
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
     long GetDisplayMode() const override { return 0; }
     bool IsPopupViewerMode() const override { return popup; }
     RECT GetVideoArea() const override { return m_videoArea; }
-    ILivePictureSink* GetPictureSink() override { return sink; }
     ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
-    ILiveFlowControl* GetLiveFlowControl() override { return flow ? flow : this; }
+
+    // Who takes the flow: the multi-site control when one is set, else the stand-in itself.
+    ILiveFlowControl* FlowControl() { return flow ? flow : this; }
+    // The road the live decode thread reads: the requested masks, the flow and the picture sink.
+    LiveRoad Road() { return LiveRoad{&requested, FlowControl(), sink, 0}; }
 
     // Stops the live video of the stand-in's sessions.
     void StopSessions() {

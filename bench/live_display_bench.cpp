@@ -128,9 +128,7 @@ class BenchDisplayOwner : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return kLiveArea; }
     RECT GetSearchArea() const override { return kSearchArea; }
-    bool IsCurrentScreen() const override { return true; }
     int GetCurrentSite() const override { return 0; }
-    WORD GetCurrentScreenMask() const override { return kAllCameras; }
 };
 
 // The main window as the popup viewers reach it: no parent, no dome, no PTZ rights.
@@ -209,10 +207,11 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
 
     TimingSink sink(manager);
     CMultiSiteControl control(&owner);
-    owner.sink = &sink;
     owner.flow = &control;
     CLiveDecodeThread decoder(queue, GetLiveFrameEvent());
-    if (decoder.Start(&owner, 0, "live", kLiveArea) != 0)
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetCurrentScreenMask(kAllCameras);
+    if (decoder.Start(LiveRoad{&owner.requested, &control, &sink, 0}, 0, "live", kLiveArea) != 0)
         std::abort();
     bench::RunOffUiThread([&] { control.Start(kAllCameras); });
     bench::RunLoopFor(std::chrono::duration_cast<std::chrono::milliseconds>(kWarmUp));
@@ -253,7 +252,6 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         control.Stop();
         decoder.Stop();
     });
-    owner.sink = nullptr;
     owner.flow = nullptr;
     manager.DestroyViewers();
     bench::RunLoopFor(std::chrono::milliseconds(200));

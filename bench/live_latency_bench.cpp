@@ -255,7 +255,9 @@ int main(int argc, char** argv) {
         std::abort();
     }
     CLiveDecodeThread decodeThread(queue, GetLiveFrameEvent());
-    if (decodeThread.Start(&main, 0, "", RECT{0, 0, 1024, 768}) != 0)
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetCurrentScreenMask(0xFFFF);
+    if (decodeThread.Start(main.Road(), 0, "", RECT{0, 0, 1024, 768}) != 0)
         std::abort();
     bench::RunOffUiThread([&] {
         for (int i = 0; i < kSessions; ++i)

@@ -109,13 +109,8 @@ class LoadMainWindow : public bench::LiveMainWindow, public ILivePictureSink {
 public:
     LoadMainWindow() : LiveMainWindow(RECT{0, 0, 1280, 960}) { sink = this; }
 
-    ILiveFlowControl* GetLiveFlowControl() override {
-        // Called on the decode thread for each frame it takes: its thread is noted for the
-        // breakdown.
-        if (decodeThread.load() == 0)
-            decodeThread.store(long(syscall(SYS_gettid)));
-        return LiveMainWindow::GetLiveFlowControl();
-    }
+    // The road the decode thread reads: its flow control notes the thread for the breakdown.
+    LiveRoad Road() { return LiveRoad{&requested, &m_decodeFlow, this, 0}; }
 
     // --- ILivePictureSink (the workers): the picture's buffer swapped into the cell's own ---
     void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
@@ -142,6 +137,34 @@ public:
     std::atomic<uint64_t> shown{0};
     std::atomic<int64_t> sinkNs{0};
     std::atomic<long> decodeThread{0};
+
+private:
+    // The flow control as the decode thread asks it for each frame it takes: the thread that asks
+    // is noted, then the window answers.
+    class DecodeFlow : public ILiveFlowControl {
+    public:
+        explicit DecodeFlow(LoadMainWindow& main) : m_main(main) {}
+        bool IsPaused() const override {
+            Note();
+            return m_main.FlowControl()->IsPaused();
+        }
+        void Pause(int flag) override {
+            Note();
+            m_main.FlowControl()->Pause(flag);
+        }
+        bool Resume() override {
+            Note();
+            return m_main.FlowControl()->Resume();
+        }
+
+    private:
+        void Note() const {
+            if (m_main.decodeThread.load() == 0)
+                m_main.decodeThread.store(long(syscall(SYS_gettid)));
+        }
+        LoadMainWindow& m_main;
+    };
+    DecodeFlow m_decodeFlow{*this};
 };
 
 // Decoding alone: the same pictures as the live path decodes, a decoder per cell (each cell's
@@ -274,7 +297,9 @@ int main(int argc, char** argv) {
     AloneDecoders alone(kCells);
     alone.Pass();
     CLiveDecodeThread decodeThread(queue, GetLiveFrameEvent());
-    if (decodeThread.Start(&main, 0, "", RECT{0, 0, 1280, 960}) != 0)
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetCurrentScreenMask(0xFFFF);
+    if (decodeThread.Start(main.Road(), 0, "", RECT{0, 0, 1280, 960}) != 0)
         std::abort();
     for (int i = 0; i < sessionCount; ++i)
         g_apSiteSession[i]->StartLive(allCameras ? kAllCameras : g_apSiteStore[i]->m_wCameraMask1);

@@ -16,11 +16,11 @@ public:
     void ClearPendingZoomRequest() override {}
     bool IsSearchPanelShown() const override { return false; }
     int GetSearchMouseTool() const override { return -1; }
-    void LockSearchPanelForPlayback(bool) override {}
+    void LockForPlayback(int) override {}
     void ShowSearchPanel() override {}
-    bool ShowsWatermarkProof() const override { return false; }
-    int GetWaterMarkStatus(int) const override { return -1; }
-    bool IsAudioPlayingCamera(int) const override { return false; }
+    bool IsWatermarkCheckOn() const override { return false; }
+    int GetWatermarkStatus(int) const override { return -1; }
+    bool IsPlayingAudioOf(int) const override { return false; }
     bool IsSkinned() const override { return false; }
 };
 

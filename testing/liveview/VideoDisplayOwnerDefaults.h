@@ -17,11 +17,7 @@ public:
     void SetFullScreen(int) override {}
     HWND GetNotifyWindow() const override { return nullptr; }
 
-    bool IsSearchLayout() const override { return false; }
-    bool IsCurrentScreen() const override { return false; }
-    bool IsLanMode() const override { return true; }
     int GetCurrentSite() const override { return -1; }
-    WORD GetCurrentScreenMask() const override { return 0; }
     bool IsConnectBusy() const override { return false; }
     bool IsSessionConnected() const override { return false; }
 
@@ -30,8 +26,6 @@ public:
     void SendSelectedCamera(int) override {}
 
     void OnLivePictureSize(int, int) override {}
-    int GetDroppedCamera() const override { return -1; }
-    void ClearDroppedCamera() override {}
     std::string GetFirstSearchCamera() const override { return {}; }
 
     bool HasPlaybackThread() const override { return false; }

@@ -24,15 +24,15 @@ CLiveDecodeThread::CLiveDecodeThread(CFrameQueue& queue, plat::Event& frameEvent
 }
 
 CLiveDecodeThread::~CLiveDecodeThread() {
-    // The body uses the decoders and the owner: it ends before they go.
+    // The body uses the decoders and the road: it ends before they go.
     Stop();
 }
 
-int CLiveDecodeThread::Start(ILiveViewOwner* owner, intptr_t context, const std::string& caption,
+int CLiveDecodeThread::Start(const LiveRoad& road, intptr_t context, const std::string& caption,
                              const RECT& rect) {
-    if (!owner || IsThreadRunning())
+    if (!road.requested || IsThreadRunning())
         return -1;
-    m_pOwner = owner;
+    m_road = road;
     m_caption = caption;
     m_rect = rect;
     m_context = context;
@@ -85,7 +85,7 @@ unsigned CLiveDecodeThread::ThreadProc(void*) {
         }
     }
     // The frames the workers hold are decoded and handed on before the workers end: a cell's
-    // decoder must see every frame before the next run's, and the owner may go once Exit returns.
+    // decoder must see every frame before the next run's, and the road may go once Exit returns.
     m_pWorkers.reset();
     ResetDecoders();
     return 0;
@@ -107,7 +107,7 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
         taken.cameraMask = store->m_wCameraMask1;
         taken.cellMask = store->m_wCameraMask2;
 
-        if (ILiveFlowControl* flow = m_pOwner->GetLiveFlowControl()) {
+        if (ILiveFlowControl* flow = m_road.flow) {
             if (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused())
                 flow->Resume();
             if (left > CFrameQueue::kDecodePauseAbove && !flow->IsPaused())
@@ -123,7 +123,7 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
         const int camera = index.FrameID.GetCamera();
         if (camera >= liveview::kMosaicCells)
             return Step::EndBatch;
-        if (!((m_pOwner->GetRequestedLiveMasks().Get(tag) >> camera) & 1u))
+        if (!((m_road.requested->Get(tag) >> camera) & 1u))
             return Step::Next;
         const int slot = CameraSlotFromMask(camera, taken.cameraMask, taken.cellMask);
         if (slot < 0 || slot >= liveview::kMosaicCells)
@@ -143,9 +143,10 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
         taken.slot = slot;
         taken.codec = index.byCodecType;
         taken.outputType =
-            m_pOwner->GetDisplayMode() == 1 ? plat::codec::kOutputYuy2Overlay : plat::codec::kOutputYuy2;
+            m_road.displayMode == 1 ? plat::codec::kOutputYuy2Overlay : plat::codec::kOutputYuy2;
         // A slot without a session still has its frame decoded, so its cell's decoder sees every
         // frame, but no picture is handed on.
+        taken.ended = CServiceManager::GetEndedCount();
         if (CServiceManager* session = g_apSiteSession[tag]) {
             taken.session = session->GetSerial();
             time.GetLocalSystemTime(session->GetVIFManager()->GetTimeZoneInfo(), &taken.localTime, nullptr);
@@ -173,7 +174,7 @@ void CLiveDecodeThread::DecodeTaken(const Taken& taken) {
     CDecodeManager& decoder = m_decoders[size_t(taken.slot)];
     if (!video || decoder.SetFrame(video, videoLength, &picture, &size) != DM_OK)
         return;
-    if (!m_pOwner->IsCurrentScreen())
+    if (!g_MosaicState.IsCurrentScreen())
         return;
     // The picture leaves its decoder without a copy; the buffer the sink leaves in the cell's
     // buffer goes back to the decoder with the cell's next picture.
@@ -206,6 +207,7 @@ int CLiveDecodeThread::DeliverPicture(const BYTE* picture, long size, const CVFr
         CServiceManager* session = g_apSiteSession[site];
         if (!session)
             return 1;
+        taken.ended = CServiceManager::GetEndedCount();
         taken.session = session->GetSerial();
         index->GetFrameTime().GetLocalSystemTime(session->GetVIFManager()->GetTimeZoneInfo(),
                                                  &taken.localTime, nullptr);
@@ -221,15 +223,17 @@ int CLiveDecodeThread::DeliverPicture(const BYTE* picture, long size, const CVFr
 
 void CLiveDecodeThread::Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer,
                                 const CVFrame2& frame, const Taken& taken) {
-    if (!m_pOwner || m_pOwner->IsSearchLayout() || taken.session == 0)
+    if (g_MosaicState.IsSearchLayout() || taken.session == 0)
         return;
-    ILivePictureSink* sink = m_pOwner->GetPictureSink();
+    ILivePictureSink* sink = m_road.sink;
     if (!sink || !frame.GetIndex())
         return;
-    {
-        // A site that closed since its frame was taken, or whose slot another site took, gets no
-        // picture. Sessions are told apart by their serial numbers, never reused: a new session
-        // may be made at a closed one's address.
+    // A site that closed since its frame was taken, or whose slot another site took, gets no
+    // picture. A slot's session changes only when a session ends: while none has since the frame
+    // was taken, the slot still holds its session and the lock is not taken again.
+    if (CServiceManager::GetEndedCount() != taken.ended) {
+        // Sessions are told apart by their serial numbers, never reused: a new session may be
+        // made at a closed one's address.
         std::lock_guard contexts(SiteContextLock());
         const CServiceManager* session = g_apSiteSession[taken.site];
         if (!session || session->GetSerial() != taken.session)

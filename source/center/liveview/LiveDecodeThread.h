@@ -3,19 +3,24 @@
 // event; this thread drains the queue and keeps the frames of the cameras the mosaic shows, each
 // later than the last one of the mosaic cell its camera occupies. It hands each frame it keeps to
 // its decode workers keyed by the cell: a worker decodes it with the cell's decoder and hands the
-// picture, with the frame's time on the site's clock, to the owner's picture sink. A cell's frames
+// picture, with the frame's time on the site's clock, to the live view's picture sink. A cell's frames
 // are decoded and shown in order, by one worker at a time; the cells run side by side on as many
 // workers as there are processors (at most one per cell). The thread also pauses the live video of
 // every site when the queue runs too full and resumes it once the queue has drained.
 //
-// The main window owns it, starts it when the current-screen mosaic goes on (after emptying the
+// On its way a frame reads only the live view's own state (the road given at Start and the mosaic
+// state, MosaicState.h), never the main window, and takes the site context lock once: when the
+// thread takes it. Its worker hands the picture on without the lock unless a session ended meanwhile.
+//
+// The live view part owns it, starts it when the current-screen mosaic goes on (after emptying the
 // queue) and ends it when the mosaic goes off, when the last site closes (Exit) and at its own
 // close (Stop). Exit and Stop return once the thread has ended: the thread looks at its exit flag
 // at least every 50 ms, and between two looks it takes one frame; on its way out it waits for the
 // frames its workers hold, so no picture reaches the sink after Exit returns. A frame's worker
 // uses nothing of its site but what the thread copied when it took the frame, and a site that
-// closed (or whose slot moved) meanwhile gets no picture: the check and the hand-over's reads of
-// the slot tables run under the site context lock, which a close holds.
+// closed (or whose slot moved) meanwhile gets no picture: the thread reads the slot tables under
+// the site context lock, which a close holds, and a worker that sees a session ended since then
+// checks the slot's session again under it.
 #pragma once
 
 #include "libs/videostore/DecodeManager.h"
@@ -25,6 +30,7 @@
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/MosaicState.h"
 
 #include <array>
 #include <cstdint>
@@ -34,8 +40,21 @@
 
 class CFrameQueue;
 class CLiveDecodeWorkers;
+class CRequestedLiveMasks;
 class CServiceManager;
 class CVFrame2;
+
+// What the live road reads on its way besides the mosaic state: the live view's own objects.
+struct LiveRoad {
+    // Per site slot the cameras last asked of that site: a frame of another camera is dropped.
+    const CRequestedLiveMasks* requested = nullptr;
+    // Pauses and resumes every site's live video at the queue's thresholds; null: none.
+    ILiveFlowControl* flow = nullptr;
+    // Takes each picture; null: the pictures are decoded and dropped.
+    ILivePictureSink* sink = nullptr;
+    // The client options' display mode: 1 makes the decoders give output type 201, else 202.
+    long displayMode = 0;
+};
 
 class CLiveDecodeThread : public CVThread {
 public:
@@ -47,9 +66,9 @@ public:
     CLiveDecodeThread(CFrameQueue& queue, plat::Event& frameEvent);
     ~CLiveDecodeThread() override;
 
-    // Stores the owner, caption, rectangle and context and starts the thread with fresh decoders.
-    // 0; -1 when the owner is null or the thread cannot start (one still runs, say).
-    int Start(ILiveViewOwner* owner, intptr_t context, const std::string& caption, const RECT& rect);
+    // Stores the road, caption, rectangle and context and starts the thread with fresh decoders.
+    // 0; -1 when the road has no requested masks or the thread cannot start (one still runs, say).
+    int Start(const LiveRoad& road, intptr_t context, const std::string& caption, const RECT& rect);
     // Exit, then the decoders are released and the context cleared. 0.
     int Stop();
     // Asks the thread to end and waits until it has (at once when none runs).
@@ -64,7 +83,7 @@ public:
     // camera has none.
     static int CameraSlotFromMask(int camera, uint16_t cameraMask, uint16_t cellMask);
 
-    // Hands one decoded picture of site slot and cell slot to the owner's picture sink, with the
+    // Hands one decoded picture of site slot and cell slot to the road's picture sink, with the
     // frame's time on the site's clock; nothing while the search layout is shown, for a cell
     // outside 0..15 or a site slot without a session. Always 1.
     int DeliverPicture(const BYTE* picture, long size, const CVFrame2& frame, int site, int slot);
@@ -85,6 +104,7 @@ private:
         long codec = 0;
         long outputType = 0;  // what the cell's decoder gives when it is made anew
         uint64_t session = 0; // the serial of the slot's session then; 0 when the slot had none
+        uint64_t ended = 0;   // the count of ended sessions then
         SYSTEMTIME localTime{};
         uint16_t cameraMask = 0;
         uint16_t cellMask = 0;
@@ -105,7 +125,7 @@ private:
     plat::Event& m_frameEvent;
     std::array<CDecodeManager, liveview::kMosaicCells> m_decoders;
     std::array<long, liveview::kMosaicCells> m_outputTypes{}; // what each decoder was made to give
-    ILiveViewOwner* m_pOwner = nullptr;
+    LiveRoad m_road;
     intptr_t m_context = 0;
     std::string m_caption;
     RECT m_rect{};

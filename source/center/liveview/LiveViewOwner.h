@@ -1,7 +1,8 @@
 // The main window and its viewers as the live view's Qt-free classes reach them. The main window
-// implements ILiveViewOwner; the popup viewer manager implements ILiveMosaicViewers (and
+// implements ILiveViewOwner: what the live view reads of the client options and the skin, on the
+// user-interface thread. The popup viewer manager implements ILiveMosaicViewers (and
 // ILivePictureSink); the multi-site control implements ILiveFlowControl, through which the decode
-// thread pauses and resumes the sites.
+// thread pauses and resumes the sites. The mosaic's state is the live view's own (MosaicState.h).
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -9,7 +10,6 @@
 #include <cstdint>
 
 class CRequestedLiveMasks;
-class ILivePictureSink;
 
 // Pause and resume of the live video of every site: called on the decode thread, on the session
 // threads and on the user-interface thread, so an implementation serialises them.
@@ -40,18 +40,10 @@ class ILiveViewOwner {
 public:
     virtual ~ILiveViewOwner() = default;
 
-    // Per site slot the cameras last asked of that site; read by the decode thread too.
+    // Per site slot the cameras last asked of that site (the live view part's).
     virtual CRequestedLiveMasks& GetRequestedLiveMasks() = 0;
-    // The mosaic cells in use by any site (the main window's g_wCurrentScreenMask).
-    virtual uint16_t GetCurrentScreenMask() const = 0;
-    virtual void SetCurrentScreenMask(uint16_t mask) = 0;
-
-    // Read on the decode thread without a lock; a change shows from the next frame.
-    // The current-screen mosaic is on.
-    virtual bool IsCurrentScreen() const = 0;
-    // The main window shows its search layout.
-    virtual bool IsSearchLayout() const = 0;
-    // The client options' display mode: 1 makes the decoders give output type 201, else 202.
+    // The client options' display mode: 1 makes the decoders give output type 201, else 202. Read
+    // when the decode thread starts.
     virtual long GetDisplayMode() const = 0;
 
     // The client options choose popup viewers (16 cell holders in one frame) over one display window.
@@ -59,7 +51,5 @@ public:
     // The skin's video area (left, top, right, bottom in main-window client coordinates).
     virtual RECT GetVideoArea() const = 0;
 
-    virtual ILivePictureSink* GetPictureSink() = 0;
     virtual ILiveMosaicViewers* GetMosaicViewers() = 0;
-    virtual ILiveFlowControl* GetLiveFlowControl() = 0;
 };

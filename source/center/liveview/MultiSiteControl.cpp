@@ -1,6 +1,7 @@
 #include "source/center/liveview/MultiSiteControl.h"
 
 #include "source/center/liveview/MosaicMasks.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionMainWindow.h"
@@ -105,12 +106,12 @@ void CMultiSiteControl::AddCamera(int camera) {
     if (!IsCamera(camera) || !store || !m_pOwner)
         return;
     store->m_wCameraMask1 = static_cast<uint16_t>(store->m_wCameraMask1 | (1u << camera));
-    uint16_t screen = m_pOwner->GetCurrentScreenMask();
+    uint16_t screen = g_wCurrentScreenMask;
     const int cell = liveview::LowestFreeCell(screen);
     if (cell != liveview::kNoCell) {
         screen = static_cast<uint16_t>(screen | (1u << cell));
         store->m_wCameraMask2 = static_cast<uint16_t>(store->m_wCameraMask2 | (1u << cell));
-        m_pOwner->SetCurrentScreenMask(screen);
+        g_MosaicState.SetCurrentScreenMask(screen);
     }
     m_wMosaicMask.store(screen);
     m_pOwner->GetRequestedLiveMasks().CopyFromSites();
@@ -131,12 +132,11 @@ void CMultiSiteControl::RemoveCamera(int camera) {
                                              liveview::CountBitsUpTo(store->m_wCameraMask1, camera));
         if (cell != liveview::kNoCell) {
             store->m_wCameraMask2 = static_cast<uint16_t>(store->m_wCameraMask2 & ~(1u << cell));
-            m_pOwner->SetCurrentScreenMask(
-                static_cast<uint16_t>(m_pOwner->GetCurrentScreenMask() & ~(1u << cell)));
+            g_MosaicState.SetCurrentScreenMask(static_cast<uint16_t>(g_wCurrentScreenMask & ~(1u << cell)));
         }
         store->m_wCameraMask1 = static_cast<uint16_t>(store->m_wCameraMask1 & ~(1u << camera));
     }
-    m_wMosaicMask.store(m_pOwner->GetCurrentScreenMask());
+    m_wMosaicMask.store(g_wCurrentScreenMask);
     m_pOwner->GetRequestedLiveMasks().CopyFromSites();
     if (ILiveMosaicViewers* viewers = m_pOwner->GetMosaicViewers())
         viewers->RemoveCamera(camera);

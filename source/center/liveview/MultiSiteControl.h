@@ -37,7 +37,8 @@ public:
     // The preset code that sends nothing.
     static constexpr int kPresetCodeNone = 9;
 
-    // owner: the main window (its requested live masks, mosaic mask, options and viewers).
+    // owner: the main window (its requested live masks, options and viewers). The cells in use of
+    // the current-screen mosaic are the mosaic state's (g_wCurrentScreenMask), kept here in step.
     explicit CMultiSiteControl(ILiveViewOwner* owner);
     ~CMultiSiteControl() override;
     CMultiSiteControl(const CMultiSiteControl&) = delete;

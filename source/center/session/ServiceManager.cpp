@@ -33,6 +33,8 @@ uint64_t NextSessionSerial() {
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+std::atomic<uint64_t> g_endedSessions{0};
+
 } // namespace
 
 CServiceManager::CServiceManager() : m_nSerial(NextSessionSerial()) {
@@ -49,7 +51,13 @@ CServiceManager::CServiceManager() : m_nSerial(NextSessionSerial()) {
     });
 }
 
+uint64_t CServiceManager::GetEndedCount() {
+    return g_endedSessions.load();
+}
+
 CServiceManager::~CServiceManager() {
+    // Counted first, before anything of the session goes.
+    g_endedSessions.fetch_add(1);
     if (IsThreadRunning() || IsConnected())
         CloseConnect();
     // The links' threads use the session's events: they end before the events go.

@@ -46,6 +46,11 @@ public:
     // A number no other session of this process has had or will have: a session made at the
     // address of one deleted keeps apart from it by this, not by its address.
     uint64_t GetSerial() const { return m_nSerial; }
+    // How many sessions of this process have begun to end (their destructor has started). A slot's
+    // session changes only when a session ends, so a reader that saw this count unchanged since it
+    // read a slot's session under the site context lock knows the slot still holds that session,
+    // without taking the lock again.
+    static uint64_t GetEndedCount();
 
     // --- lifecycle ---
     // Reads the ports from the settings store, connects the control link and then the video link

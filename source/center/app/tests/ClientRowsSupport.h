@@ -91,7 +91,7 @@ struct MainWindowStation {
         contexts.Restore();
         g_pLayoutTable = nullptr;
         g_pSkinInfo = nullptr;
-        g_bSearchLayout = 0;
+        g_MosaicState.LeaveSearchLayout();
     }
 };
 

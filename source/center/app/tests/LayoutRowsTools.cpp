@@ -40,6 +40,7 @@
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/liveview/PopupViewerHostDefaults.h"
+#include "testing/liveview/ScopedMosaicState.h"
 #include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
@@ -128,18 +129,11 @@ public:
 class LiveOwner : public ILiveViewOwner {
 public:
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return masks; }
-    uint16_t GetCurrentScreenMask() const override { return screenMask; }
-    void SetCurrentScreenMask(uint16_t mask) override { screenMask = mask; }
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
     long GetDisplayMode() const override { return 0; }
     bool IsPopupViewerMode() const override { return true; }
     RECT GetVideoArea() const override { return RECT{0, 0, 800, 600}; }
-    ILivePictureSink* GetPictureSink() override { return nullptr; }
     ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
-    ILiveFlowControl* GetLiveFlowControl() override { return nullptr; }
     CRequestedLiveMasks masks;
-    uint16_t screenMask = 0;
 };
 
 using LiveHost = testing_liveview::PopupViewerHostDefaults;
@@ -375,10 +369,14 @@ std::vector<testing_ui::WindowRow> ToolRows() {
              contexts.SetLanMode(true).SetStore(0, &store).SetTop(0).SetCurrentIndex(0);
              SetImageSource(1);
              {
+                 // The current-screen mosaic of four cells.
+                 testing_liveview::ScopedMosaicState mosaic;
+                 g_MosaicState.SetCurrentScreen(true);
                  LiveOwner owner;
                  LiveHost host;
                  CPopupViewerManager manager{&owner, &host};
-                 owner.screenMask = store.m_wCameraMask1 = store.m_wCameraMask2 = 0x000F;
+                 store.m_wCameraMask1 = store.m_wCameraMask2 = 0x000F;
+                 g_MosaicState.SetCurrentScreenMask(0x000F);
                  manager.SetVideoRects(0, 0, 800, 600, 0, 0, 640, 480);
                  manager.CreateViewers();
                  if (CPopupViewerFrame* frame = manager.GetFrame()) {

@@ -99,7 +99,7 @@ protected:
         ASSERT_GT(queue.Push(frame.data(), int32_t(frame.size()), tag), 0);
         frameEvent.Set();
     }
-    void Run() { ASSERT_EQ(thread.Start(&owner, 0, "live", RECT{0, 0, 640, 480}), 0); }
+    void Run() { ASSERT_EQ(thread.Start(owner.Road(), 0, "live", RECT{0, 0, 640, 480}), 0); }
 
     testing_support::TempStation station;
     RecordingOwner owner;
@@ -301,6 +301,31 @@ TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
     EXPECT_EQ(shown[1].slot, (LiveCellSlot{0, 0})); // the lower cell
 }
 
+TEST_F(DecodeThread, WhileTheMosaicIsOffFramesAreDecodedAndNoPictureShowsUntilItIsOnAgain) {
+    // The road reads the live view's mosaic state for each picture, never the main window.
+    g_MosaicState.SetCurrentScreen(false);
+    Run();
+    Push(H263Frame(0, At(0)), 0);
+    Push(H263Frame(0, At(10)), 1);
+    Push(H263Frame(0, At(20)), 1); // stays in the queue
+    for (int i = 0; i < 1000 && queue.GetCount() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(queue.GetCount(), 1);
+    thread.Stop(); // the frames taken are decoded before it returns
+    EXPECT_TRUE(owner.Pictures().empty());
+
+    g_MosaicState.SetCurrentScreen(true);
+    queue.RemoveAll();
+    Run();
+    Push(H263Frame(0, At(30)), 0);
+    Push(H263Frame(0, At(40)), 0); // stays in the queue
+    ASSERT_TRUE(owner.WaitForPictures(1));
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].slot, (LiveCellSlot{0, 0}));
+    EXPECT_EQ(CVTime::GetDiffCSec(shown[0].time, At(0)), 30);
+}
+
 TEST_F(DecodeThread, NoPictureIsHandedOnInTheSearchLayout) {
     // The hand-over is called from here: the thread is started for its owner, then ended, so it
     // does not touch the decoders at the same time.
@@ -310,9 +335,9 @@ TEST_F(DecodeThread, NoPictureIsHandedOnInTheSearchLayout) {
     CVFrame2 frame;
     ASSERT_EQ(frame.Create(const_cast<uint8_t*>(stored.data()), long(stored.size()), 1), 1);
     const std::vector<uint8_t> picture(176 * 144 * 2, 0x80);
-    owner.searchLayout.store(true);
+    g_MosaicState.EnterSearchLayout();
     EXPECT_EQ(thread.DeliverPicture(picture.data(), long(picture.size()), frame, 1, 3), 1);
-    owner.searchLayout.store(false);
+    g_MosaicState.LeaveSearchLayout();
     // A cell outside the 16 and a slot without a session hand on nothing either.
     EXPECT_EQ(thread.DeliverPicture(picture.data(), long(picture.size()), frame, 1, 16), 1);
     EXPECT_EQ(thread.DeliverPicture(picture.data(), long(picture.size()), frame, 7, 3), 1);
@@ -351,7 +376,7 @@ TEST_F(DecodeThread, ExitReturnsOnceTheThreadHasEnded) {
     EXPECT_EQ(queue.GetCount(), 2);
     Run();
     ASSERT_TRUE(owner.WaitForPictures(1));
-    EXPECT_EQ(thread.Start(&owner, 0, "again", RECT{}), -1) << "one thread at a time";
+    EXPECT_EQ(thread.Start(owner.Road(), 0, "again", RECT{}), -1) << "one thread at a time";
     EXPECT_EQ(thread.Stop(), 0);
     EXPECT_EQ(thread.GetContext(), 0);
 }
@@ -535,6 +560,38 @@ TEST_F(DecodeThread, ASessionMadeAtAClosedOnesAddressGetsNoneOfItsPictures) {
     for (const auto& p : owner.Pictures())
         bySlot[p.slot].push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
     EXPECT_EQ(bySlot, (std::map<LiveCellSlot, std::vector<int>>{{{0, 0}, {20}}, {{1, 1}, {0, 30}}}));
+    owner.flowControl = &owner;
+}
+
+TEST_F(DecodeThread, APictureTakenUnderTheSiteLockIsHandedOnWithoutTakingItAgain) {
+    // Slot 1's first picture is held in the sink while its second frame, already taken, waits in
+    // the cell's worker. The site context lock is then held elsewhere (as a site's close or a live
+    // request holds it): with no session ended since the frame was taken, its picture still
+    // reaches the sink.
+    GateSink gate(owner);
+    gate.hold = LiveCellSlot{1, 1};
+    owner.pictureSink = &gate;
+    CountingFlow flow;
+    owner.flowControl = &flow;
+    Run();
+    Push(H263Frame(0, At(0)), 1);
+    Push(H263Frame(0, At(1)), 1);
+    Push(H263Frame(0, At(20)), 0); // stays in the queue
+    ASSERT_TRUE(gate.WaitHeld());
+    for (int i = 0; i < 1000 && flow.asked.load() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(flow.asked.load(), 2);
+    {
+        std::unique_lock contexts(SiteContextLock());
+        gate.Release();
+        EXPECT_TRUE(owner.WaitForPictures(2)) << "the second picture waited for the site lock";
+    }
+    thread.Stop();
+    std::vector<int> times;
+    for (const auto& p : owner.Pictures())
+        times.push_back(int(CVTime::GetDiffCSec(p.time, At(0))));
+    EXPECT_EQ(times, (std::vector<int>{0, 1}));
+    owner.pictureSink = &owner;
     owner.flowControl = &owner;
 }
 

@@ -1,9 +1,11 @@
 // Test support of the live view: a main window that records what the live view hands it (pictures,
 // mosaic calls, flow-control calls, posted messages), real site contexts on the session's stack,
-// and stored frames of the fake site's pictures.
+// and stored frames of the fake site's pictures. The recorder switches the mosaic state's
+// current screen on for its life and gives the state back as it was at program start.
 #pragma once
 
 #include "platform/storerecords/VFrame2.h"
+#include "source/center/liveview/LiveDecodeThread.h"
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
@@ -14,6 +16,7 @@
 #include "source/center/session/tests/SessionMainWindowDouble.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/LivePictures.h"
+#include "testing/liveview/ScopedMosaicState.h"
 
 #include <gtest/gtest.h>
 
@@ -72,18 +75,18 @@ class RecordingOwner : public ILiveViewOwner,
                        public ILiveFlowControl,
                        public CSessionMainWindowDouble {
 public:
+    RecordingOwner() { g_MosaicState.SetCurrentScreen(true); }
+
     // --- ILiveViewOwner ---
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
-    uint16_t GetCurrentScreenMask() const override { return screenMask; }
-    void SetCurrentScreenMask(uint16_t mask) override { screenMask = mask; }
-    bool IsCurrentScreen() const override { return currentScreen.load(); }
-    bool IsSearchLayout() const override { return searchLayout.load(); }
     long GetDisplayMode() const override { return displayMode.load(); }
     bool IsPopupViewerMode() const override { return popupMode; }
     RECT GetVideoArea() const override { return videoArea; }
-    ILivePictureSink* GetPictureSink() override { return pictureSink; }
     ILiveMosaicViewers* GetMosaicViewers() override { return this; }
-    ILiveFlowControl* GetLiveFlowControl() override { return flowControl; }
+
+    // The decode thread's road as the live view part gives it: the requested masks, the flow
+    // control and the picture sink below, and the display mode.
+    LiveRoad Road() { return LiveRoad{&requested, flowControl, pictureSink, displayMode.load()}; }
 
     // --- ILivePictureSink (decode thread) ---
     void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
@@ -175,10 +178,8 @@ public:
         return posted;
     }
 
+    testing_liveview::ScopedMosaicState mosaic; // made before the constructor's body sets it
     CRequestedLiveMasks requested;
-    uint16_t screenMask = 0;
-    std::atomic<bool> currentScreen{true};
-    std::atomic<bool> searchLayout{false};
     std::atomic<long> displayMode{0};
     bool popupMode = false;
     RECT videoArea{100, 50, 900, 650};

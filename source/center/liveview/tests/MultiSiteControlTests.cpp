@@ -38,7 +38,7 @@ TEST_F(MosaicControl, NineCellsOfTwoSitesFillInTheOrderTheCamerasCame) {
     Add(1, {0, 1, 2});
     Add(0, {2});
     Add(1, {3, 4, 5});
-    EXPECT_EQ(owner.screenMask, 0x01FF);
+    EXPECT_EQ(g_wCurrentScreenMask, 0x01FF);
     EXPECT_EQ(control.GetMask(), 0x01FF);
     EXPECT_EQ(Store(0).m_wCameraMask1, 0x0007);
     EXPECT_EQ(Store(0).m_wCameraMask2, 0x0023);
@@ -54,11 +54,11 @@ TEST_F(MosaicControl, NineCellsOfTwoSitesFillInTheOrderTheCamerasCame) {
 
 TEST_F(MosaicControl, TheSeventeenthCameraIsSelectedWithoutACell) {
     Add(0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-    EXPECT_EQ(owner.screenMask, 0xFFFF);
+    EXPECT_EQ(g_wCurrentScreenMask, 0xFFFF);
     Add(1, {3});
     EXPECT_EQ(Store(1).m_wCameraMask1, 0x0008);
     EXPECT_EQ(Store(1).m_wCameraMask2, 0x0000);
-    EXPECT_EQ(owner.screenMask, 0xFFFF);
+    EXPECT_EQ(g_wCurrentScreenMask, 0xFFFF);
     EXPECT_EQ(Store(0).m_wCameraMask2, 0xFFFF);
     EXPECT_EQ(owner.requested.Get(1), 0x0008);
     EXPECT_EQ(owner.viewerCalls.back(), "AddCamera 3");
@@ -72,7 +72,7 @@ TEST_F(MosaicControl, ARemovedCameraGivesBackItsCell) {
     control.RemoveCamera(1); // camera 1 showed in cell 0
     EXPECT_EQ(Store(0).m_wCameraMask1, 0x0010);
     EXPECT_EQ(Store(0).m_wCameraMask2, 0x0002);
-    EXPECT_EQ(owner.screenMask, 0x0006);
+    EXPECT_EQ(g_wCurrentScreenMask, 0x0006);
     EXPECT_EQ(owner.requested.Get(0), 0x0010);
     // A camera that is not selected has no cell: nothing of another camera's is taken.
     control.RemoveCamera(9);
@@ -80,7 +80,7 @@ TEST_F(MosaicControl, ARemovedCameraGivesBackItsCell) {
     control.RemoveCamera(-1);
     EXPECT_EQ(Store(0).m_wCameraMask1, 0x0010);
     EXPECT_EQ(Store(0).m_wCameraMask2, 0x0002);
-    EXPECT_EQ(owner.screenMask, 0x0006);
+    EXPECT_EQ(g_wCurrentScreenMask, 0x0006);
     // The next camera takes the freed cell.
     Add(1, {2});
     EXPECT_EQ(Store(1).m_wCameraMask2, 0x0005);

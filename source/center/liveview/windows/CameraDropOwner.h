@@ -1,5 +1,6 @@
-// The main window as the camera drop target reaches it: the current-screen mosaic and the camera
-// dropped on the video area. The main window implements it (user-interface thread only).
+// The main window as the camera drop target reaches it: leaving the current-screen mosaic (whether
+// it is on is the mosaic state's) and the camera dropped on the video area. The main window
+// implements it (user-interface thread only).
 #pragma once
 
 #include "platform/ui/Geometry.h"
@@ -8,8 +9,6 @@ class ICameraDropOwner {
 public:
     virtual ~ICameraDropOwner() = default;
 
-    // The current-screen mosaic is on.
-    virtual bool IsCurrentScreen() const = 0;
     // Switches the current-screen mosaic off.
     virtual void LeaveCurrentScreen() = 0;
     // Shows camera (0..15) of the site in slot (0..15, a slot in use) where it was dropped. The

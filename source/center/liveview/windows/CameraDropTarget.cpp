@@ -1,6 +1,7 @@
 #include "source/center/liveview/windows/CameraDropTarget.h"
 
 #include "platform/ui/Wnd.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/windows/CameraDropOwner.h"
 #include "source/center/session/SiteContext.h"
 
@@ -49,7 +50,7 @@ void CCameraDropTarget::OnDrop() {
     // The slot must hold a site before anything of it is looked at.
     if (!ParseCameraKey(m_dropText, &slot, &camera) || !g_apSiteStore[slot])
         return;
-    if (m_pOwner->IsCurrentScreen())
+    if (g_MosaicState.IsCurrentScreen())
         m_pOwner->LeaveCurrentScreen();
     if (!m_hTarget || !IsWindow(m_hTarget) || !m_pTarget)
         return;

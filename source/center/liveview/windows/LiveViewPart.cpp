@@ -76,7 +76,9 @@ void CLiveViewPart::End() {
 
 void CLiveViewPart::StartDecodeThread(intptr_t session) {
     if (!m_pLiveDecode->IsThreadRunning())
-        m_pLiveDecode->Start(&m_liveOwner, session, "", m_liveOwner.GetVideoArea());
+        m_pLiveDecode->Start(
+            LiveRoad{&m_RequestedLive, m_pMultiSite.get(), m_pViewers.get(), m_liveOwner.GetDisplayMode()},
+            session, "", m_liveOwner.GetVideoArea());
 }
 
 void CLiveViewPart::ExitDecodeThread() {
@@ -150,9 +152,9 @@ void CLiveViewPart::RequestCurrentScreen(int count, int zoomedCamera) {
                 cameraMasks[size_t(slot)] = store->m_wCameraMask1;
             }
         const size_t open = top >= 0 ? size_t(top) + 1 : 0;
-        asks = liveview::CurrentScreenRequestMasks(count, m_liveOwner.GetCurrentScreenMask(),
-                                                   std::span(cellMasks).first(open),
-                                                   std::span(cameraMasks).first(open));
+        asks =
+            liveview::CurrentScreenRequestMasks(count, g_wCurrentScreenMask, std::span(cellMasks).first(open),
+                                                std::span(cameraMasks).first(open));
     }
     for (int slot = 0; slot <= top; ++slot)
         if (asks[size_t(slot)] != 0 && g_apSiteSession[slot])

@@ -5,7 +5,12 @@
 // first (it hands pictures to the viewers and reads the sites), then the control stops the sites'
 // live video, then the viewers go, all before the window closes its sites. It also keeps what the
 // mosaic's commands keep between them: the Current screen button's debounce, whether the mosaic is
-// being left, the camera a drop picked and the dome input both viewers feed.
+// being left and the dome input both viewers feed. The mosaic's state is the mosaic state's
+// (MosaicState.h), which the window's commands set.
+//
+// A live picture goes from the queue through the decode thread and its workers to the viewers
+// reading only what the part gives the thread (the requested masks, the multi-site control, the
+// viewers) and the mosaic state: nothing of the window.
 //
 // The part takes no window: the live view's objects reach the window through their own interfaces
 // (the window's live link answers them), and what the part itself needs of the window is its Host.
@@ -122,11 +127,6 @@ public:
     // The mosaic is being left (the Search command refuses then).
     void SetLeavingMosaic(bool leaving);
     bool IsLeavingMosaic() const;
-    // The camera picked by a drop, -1 when none: the camera (single window) or slot x 16 + camera
-    // (popup viewers).
-    int GetDroppedCamera() const { return m_nDroppedCamera; }
-    void SetDroppedCamera(int camera) { m_nDroppedCamera = camera; }
-    void ClearDroppedCamera() { m_nDroppedCamera = -1; }
     // The dome-controller input that mouse PTZ of both viewers feeds; null until the PTZ tools
     // give the window one.
     void SetDomeInput(IDomeInput* input) { m_pDomeInput = input; }
@@ -144,7 +144,6 @@ private:
     std::unique_ptr<CPopupViewerManager> m_pViewers;
     std::unique_ptr<CCameraDropTarget> m_pDropTarget;
     IDomeInput* m_pDomeInput = nullptr;
-    int m_nDroppedCamera = -1;
     // The tick of the last Current screen press taken; 0 before the first.
     uint32_t m_dwCurrentScreenTick = 0;
     mutable std::mutex m_lockUi;

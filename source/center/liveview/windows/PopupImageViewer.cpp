@@ -6,6 +6,7 @@
 #include "platform/ui/VideoSurface.h"
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 
@@ -95,7 +96,7 @@ int CPopupImageViewer::DisplayFrame(const CLivePicture& picture) {
         m_box = {0, 0, m_width, m_height};
         m_sizeChanged = true;
     }
-    const bool currentScreen = m_owner && m_owner->IsCurrentScreen();
+    const bool currentScreen = g_MosaicState.IsCurrentScreen();
     const int n = currentScreen ? m_camera + 1 : m_cell + 1;
     m_caption.clear();
     m_timeLine.clear();

@@ -6,6 +6,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
 #include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/VideoCellClick.h"
 #include "source/center/liveview/windows/PopupViewerFrameSurface.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
@@ -391,7 +392,7 @@ void CPopupViewerFrame::SelectCell(int n) {
     ApplyLayout();
     InvalidateFrame(true);
     if (m_host && m_host->IsSearchPanelShown())
-        m_host->LockSearchPanelForPlayback(n != -1);
+        m_host->LockForPlayback(n != -1 ? 1 : 0);
 }
 
 void CPopupViewerFrame::SetFullScreen(bool on) {
@@ -539,15 +540,15 @@ void CPopupViewerFrame::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
     if (dis->itemData)
         m_painted = true;
     CellTextContext context;
-    context.currentScreen = m_owner && m_owner->IsCurrentScreen();
-    context.searchLayout = m_owner && m_owner->IsSearchLayout();
+    context.currentScreen = g_MosaicState.IsCurrentScreen();
+    context.searchLayout = g_MosaicState.IsSearchLayout();
     context.currentSite = g_nCurSite;
     context.division = m_side * m_side;
     if (m_host) {
         context.skinned = m_host->IsSkinned();
-        context.showWatermark = m_host->ShowsWatermarkProof();
-        context.watermarkStatus = m_host->GetWaterMarkStatus(h->GetCamera());
-        context.audioCamera = m_host->IsAudioPlayingCamera(h->GetCamera());
+        context.showWatermark = m_host->IsWatermarkCheckOn();
+        context.watermarkStatus = m_host->GetWatermarkStatus(h->GetCamera());
+        context.audioCamera = m_host->IsPlayingAudioOf(h->GetCamera());
     }
     h->PaintTexts(dc, r, i == m_zoomed, context);
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Keys.h"
 #include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/VideoCellClick.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerFrameSurface.h"
@@ -43,7 +44,7 @@ int CPopupViewerFrame::HitTestCell(CPoint point) const {
 }
 
 bool CPopupViewerFrame::CanMousePtz(int n) const {
-    if ((m_host && m_host->IsSearchPanelShown()) || (m_owner && m_owner->IsSearchLayout()))
+    if ((m_host && m_host->IsSearchPanelShown()) || g_MosaicState.IsSearchLayout())
         return false;
     const CPopupImageViewer* h = Holder(n);
     if (!h || !g_pCurSession || !g_pCurSession->IsConnected())
@@ -121,7 +122,7 @@ void CPopupViewerFrame::OnLButtonUp(UINT, CPoint point) {
 void CPopupViewerFrame::OnRButtonDown(UINT, CPoint point) {
     if (m_fullScreen) {
         SetFullScreen(false);
-        if (m_owner && m_owner->IsSearchLayout() && m_host)
+        if (g_MosaicState.IsSearchLayout() && m_host)
             m_host->ShowSearchPanel();
         return;
     }

@@ -26,16 +26,17 @@ public:
     virtual void ClearPendingZoomRequest() = 0;
 
     // The search layout's panel: shown, its mouse tool (0 zoom in, 1 zoom out, 2 pan; -1 without a
-    // panel), the lock of its play buttons while a cell is zoomed, showing it again.
+    // panel), the lock of its play buttons while a cell is zoomed (on 1, off 0), showing it again.
+    // The lock and the marks below bear the display window owner's names for the same things.
     virtual bool IsSearchPanelShown() const = 0;
     virtual int GetSearchMouseTool() const = 0;
-    virtual void LockSearchPanelForPlayback(bool on) = 0;
+    virtual void LockForPlayback(int on) = 0;
     virtual void ShowSearchPanel() = 0;
 
     // The search layout's marks of a played camera: the watermark proof option and the camera's
     // watermark state (0 proven, 1 broken, else unknown), the camera whose audio plays; the skin.
-    virtual bool ShowsWatermarkProof() const = 0;
-    virtual int GetWaterMarkStatus(int camera) const = 0;
-    virtual bool IsAudioPlayingCamera(int camera) const = 0;
+    virtual bool IsWatermarkCheckOn() const = 0;
+    virtual int GetWatermarkStatus(int camera) const = 0;
+    virtual bool IsPlayingAudioOf(int camera) const = 0;
     virtual bool IsSkinned() const = 0;
 };

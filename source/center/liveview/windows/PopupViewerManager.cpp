@@ -11,11 +11,9 @@
 
 #include <algorithm>
 
-CPopupViewerFrame* g_pPopupFrame = nullptr;
-
 CPopupViewerManager::CPopupViewerManager(ILiveViewOwner* owner, IPopupViewerHost* host)
     : m_owner(owner), m_host(host) {
-    g_pPopupFrame = nullptr;
+    g_MosaicState.SetPopupFrame(nullptr);
 }
 
 CPopupViewerManager::~CPopupViewerManager() {
@@ -52,12 +50,12 @@ void CPopupViewerManager::CreateViewers() {
         if (frame->Create(main))
             m_frame = std::move(frame);
     }
-    g_pPopupFrame = m_frame.get();
+    g_MosaicState.SetPopupFrame(m_frame.get());
 }
 
 void CPopupViewerManager::DestroyViewers() {
     std::lock_guard guard(m_viewersLock);
-    g_pPopupFrame = nullptr;
+    g_MosaicState.SetPopupFrame(nullptr);
     m_frame.reset();
     for (auto& h : m_holders)
         h.reset();
@@ -95,7 +93,7 @@ void CPopupViewerManager::ShowInSingleWindow(LiveCellSlot slot, const CLivePictu
         if (g_pCurSession && g_pCurSession->IsConnected())
             return;
     }
-    const bool mosaic = m_owner && m_owner->IsCurrentScreen();
+    const bool mosaic = g_MosaicState.IsCurrentScreen();
     const int cell = slot.cell;
     // The mosaic shows the sites' live pictures; outside it the cells are the first site's
     // cameras or the played ones, so a picture of another site has no cell there.
@@ -107,7 +105,7 @@ void CPopupViewerManager::ShowInSingleWindow(LiveCellSlot slot, const CLivePictu
         if (mosaic || !ui::IsUiThread())
             return;
     }
-    const WORD mask = mosaic && m_owner ? m_owner->GetCurrentScreenMask() : m_cameraMask.load();
+    const WORD mask = mosaic ? g_wCurrentScreenMask.load() : m_cameraMask.load();
     m_window->ShowCellPicture(LiveCellSlot{mosaic ? slot.site : -1, cell}, picture, mask);
 }
 
@@ -134,7 +132,7 @@ void CPopupViewerManager::ShowInPopup(LiveCellSlot slot, const CLivePicture& pic
     // Popup mode shows pictures only over the LAN.
     if (!g_bLanMode || !frame || slot.cell < 0)
         return;
-    if (m_owner && m_owner->IsCurrentScreen()) {
+    if (g_MosaicState.IsCurrentScreen()) {
         const int site = slot.site, c = slot.cell;
         if (site < 0 || site >= kMaxSiteContexts || c >= kCells)
             return;
@@ -150,7 +148,7 @@ void CPopupViewerManager::ShowInPopup(LiveCellSlot slot, const CLivePicture& pic
             cameraMask = store->m_wCameraMask1;
         }
         const popupview::MosaicPlace place =
-            popupview::MapCurrentScreenCell(c, m_owner->GetCurrentScreenMask(), cellMask, cameraMask);
+            popupview::MapCurrentScreenCell(c, g_wCurrentScreenMask, cellMask, cameraMask);
         // A picture whose cell left the mosaic on its way has no holder: it is dropped.
         CPopupImageViewer* holder = GetHolder(place.cell);
         if (!holder)
@@ -210,7 +208,7 @@ void CPopupViewerManager::ShowInPopup(LiveCellSlot slot, const CLivePicture& pic
 
 void CPopupViewerManager::Relayout() {
     const int a = popupview::GridSide(popupview::BitCount(m_cameraMask), m_popupMode);
-    const bool search = m_owner && m_owner->IsSearchLayout();
+    const bool search = g_MosaicState.IsSearchLayout();
     const CRect area = search ? m_searchArea : m_videoArea;
     const int w = area.Width() / a - 6, h = area.Height() / a - 6;
     if (m_popupMode && m_frame)
@@ -246,7 +244,7 @@ void CPopupViewerManager::SetCameras(uint16_t mask) {
     CPopupViewerFrame* frame = m_frame.get();
     if (!frame)
         return;
-    if (!g_bLanMode || !(m_owner && m_owner->IsCurrentScreen())) {
+    if (!g_bLanMode || !(g_MosaicState.IsCurrentScreen())) {
         for (int i = 0; i < kCells; ++i)
             frame->SetCellVisible(i, (mask >> i) & 1u);
         return;

@@ -10,6 +10,7 @@
 #include "platform/ui/Geometry.h"
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/LiveViewOwner.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 
 #include <array>
@@ -45,8 +46,7 @@ public:
     virtual void Redraw() = 0;
 };
 
-// The popup viewer frame while one exists (popup mode), else null.
-extern CPopupViewerFrame* g_pPopupFrame;
+// The popup viewer frame while one exists is g_pPopupFrame (MosaicState.h).
 
 class CPopupViewerManager : public ILivePictureSink, public ILiveMosaicViewers {
 public:

@@ -15,6 +15,7 @@
 #include "platform/ui/UiThread.h"
 #include "source/center/common/windows/TextDrawing.h"
 #include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/session/SiteContext.h"
 
 #include <QWidget>
 
@@ -23,8 +24,6 @@
 #include <thread>
 
 using namespace videodisplay;
-
-std::atomic<int> g_nOverlayMode{1};
 
 namespace {
 
@@ -197,7 +196,7 @@ int CVideoDisplayDlg::SetOverlayMode(int mode) {
     const int previous = g_nOverlayMode.load();
     if (mode != previous) {
         SetOverlayLayout(0, 0, 1, 1, 1, 1, 1, 1, true, false);
-        g_nOverlayMode = mode;
+        g_MosaicState.SetOverlayMode(mode);
     }
     return previous;
 }
@@ -216,7 +215,7 @@ int CVideoDisplayDlg::GetLiveDivision() const {
 
 void CVideoDisplayDlg::SetDivisionForCameras(int) {
     std::lock_guard lock(m_lock);
-    const int count = m_owner ? CountCameras(m_owner->GetCurrentScreenMask()) : 0;
+    const int count = CountCameras(g_wCurrentScreenMask);
     m_relayoutFlag = true;
     m_liveDivision = DivisionForCount(count);
 }
@@ -309,7 +308,7 @@ BOOL CVideoDisplayDlg::SetDisplayRect(const RECT& rect) {
     std::lock_guard lock(m_lock);
     m_display = rect;
     if (m_owner)
-        m_owner->StoreVideoArea(m_owner->IsSearchLayout(), rect);
+        m_owner->StoreVideoArea(g_MosaicState.IsSearchLayout(), rect);
     MoveToDisplayRect();
     videodisplay::ComputeCellRects(m_division, m_cameraMask, m_display.Width(), m_display.Height(),
                                    m_cellRects);
@@ -569,7 +568,7 @@ BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, c
                                          buffer, &handOver);
 
     const int camera = frame && frame->GetIndex() ? frame->GetIndex()->FrameID.GetCamera() : -1;
-    if (m_owner && camera >= 0 && m_owner->GetDroppedCamera() == camera && !m_dropZoomPosted && m_hWnd) {
+    if (camera >= 0 && g_MosaicState.DroppedCamera() == camera && !m_dropZoomPosted && m_hWnd) {
         m_dropZoomPosted = true;
         ::PostMessage(m_hWnd, WM_DISPLAY_ZOOM_CELL, static_cast<WPARAM>(cell), 0);
     }
@@ -648,8 +647,7 @@ LRESULT CVideoDisplayDlg::OnZoomCellPosted(WPARAM wParam, LPARAM) {
         m_clickedCell = cell + 1;
     }
     PostCellInfo(0, kCellInfoZoomed);
-    if (m_owner)
-        m_owner->ClearDroppedCamera();
+    g_MosaicState.ClearDroppedCamera();
     return 0;
 }
 
@@ -757,7 +755,7 @@ void CVideoDisplayDlg::SetTextsLocked(int slot, int camera, const CVFrame2* fram
     std::string title;
     BYTE kind = 0;
     const bool live = g_nOverlayMode != 2;
-    if (live && m_owner && m_owner->IsLanMode()) {
+    if (live && m_owner && g_bLanMode) {
         // A live picture brings its site's titles; without them the owner reads the site's store.
         if (titles ? titles->Get(camera, title, kind) : m_owner->GetCameraTitle(c.site, camera, title, kind))
             name = title;
@@ -983,8 +981,8 @@ void CVideoDisplayDlg::DrawZoomedTexts(CDC* dc) {
     const std::string face = LoadResString(kStrFontFace);
     const Cell& c = m_cells[static_cast<size_t>(m_selected - 1)];
     auto& texts = m_textImages[static_cast<size_t>(m_selected - 1)];
-    const bool search = m_owner && m_owner->IsSearchLayout();
-    const bool current = m_owner && m_owner->IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
+    const bool search = g_MosaicState.IsSearchLayout();
+    const bool current = g_MosaicState.IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
     const COLORREF colour = current || search ? kRed : kWhite;
     const int h = search ? m_textHeight - 3 : m_textHeight;
     const CRect r(0, 0, m_display.Width(), m_display.Height());
@@ -1020,8 +1018,8 @@ void CVideoDisplayDlg::DrawCellTexts(CDC* dc, const RECT& cell, int index) {
                                   kOutline, kPaleYellow, face.c_str());
         return;
     }
-    const bool search = m_owner && m_owner->IsSearchLayout();
-    const bool current = m_owner && m_owner->IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
+    const bool search = g_MosaicState.IsSearchLayout();
+    const bool current = g_MosaicState.IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
     const COLORREF colour = current || search ? kRed : kWhite;
     texts[kTextCaption].Draw(dc, cell.left + 4, cell.bottom - 26, c.caption, 10, 0, 600, kOutline, colour,
                              face.c_str());

@@ -21,6 +21,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/VideoSurface.h"
 #include "source/center/liveview/LivePictureSink.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/windows/OutlinedTextImage.h"
 #include "source/center/liveview/windows/PictureAdjust.h"
 #include "source/center/liveview/windows/VideoDisplayGeometry.h"
@@ -36,8 +37,7 @@
 class CVFrame2;
 class CThreadBehindSearch;
 
-// 1 live view, 2 search playback (SetOverlayMode).
-extern std::atomic<int> g_nOverlayMode;
+// g_nOverlayMode (MosaicState.h): 1 live view, 2 search playback (SetOverlayMode).
 
 class CVideoDisplayDlg : public CDialog {
 public:

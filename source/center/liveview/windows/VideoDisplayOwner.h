@@ -1,7 +1,9 @@
 // The main window and the dome input as the display window reaches them. The main window
-// implements IVideoDisplayOwner (its skin areas, layout flags, the sites' titles and rights, the
-// playback thread and the search panel); the dome-controller input implements IDomeInput. Every
-// answer is the implementer's own: the interface has no defaults.
+// implements IVideoDisplayOwner (its skin areas and frame, the sites' titles and rights, the
+// playback thread and the search panel); the dome-controller input implements IDomeInput. The
+// mosaic, the search layout, the overlay mode and the dropped camera are the live view's own
+// (MosaicState.h) and the LAN mode the site contexts' (g_bLanMode): the display reads them there.
+// Every answer is the implementer's own: the interface has no defaults.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -27,13 +29,8 @@ public:
     // The window that gets message 9424 and WM_COMMAND 1227; null: none.
     virtual HWND GetNotifyWindow() const = 0;
 
-    // --- flags read from any thread (the decode thread among them) ---
-    virtual bool IsSearchLayout() const = 0;
-    virtual bool IsCurrentScreen() const = 0;
-    virtual bool IsLanMode() const = 0;
+    // --- flags read from any thread (the mosaic's and layout's are the mosaic state's) ---
     virtual int GetCurrentSite() const = 0;
-    // The mosaic cells in use (g_wCurrentScreenMask).
-    virtual WORD GetCurrentScreenMask() const = 0;
     // A connect command runs or the LAN connect dialog is open: no selection then.
     virtual bool IsConnectBusy() const = 0;
     // The current session is connected.
@@ -51,10 +48,6 @@ public:
     // --- live pictures (called on the decode thread: store, never touch a window) ---
     // The size of each live picture, its height doubled above 384 wide.
     virtual void OnLivePictureSize(int width, int height) = 0;
-    // The camera last dropped on the video area, -1 when none; the display takes it back once
-    // it has zoomed the camera's cell.
-    virtual int GetDroppedCamera() const = 0;
-    virtual void ClearDroppedCamera() = 0;
     // The cell text the switch to the search layout left (its leading number is the cell).
     virtual std::string GetFirstSearchCamera() const = 0;
 

@@ -236,7 +236,7 @@ void CVideoDisplayDlg::PostCellInfo(WPARAM code, int kind) {
     {
         std::lock_guard lock(m_lock);
         const int clicked = m_clickedCell - 1;
-        if (m_owner && m_owner->IsCurrentScreen()) {
+        if (g_MosaicState.IsCurrentScreen()) {
             if (clicked >= 0 && clicked < kCells) {
                 const Cell& c = m_cells[static_cast<size_t>(clicked)];
                 if (c.site >= 0 && c.camera >= 0)
@@ -366,7 +366,7 @@ const BYTE* CVideoDisplayDlg::CopyCellImage(int cell, SIZE* size, POINT* point, 
 // ---- PTZ and rights --------------------------------------------------------------------------
 
 bool CVideoDisplayDlg::IsPtzCell(int index) const {
-    if (!m_owner || m_owner->IsSearchLayout() || index < 0 || index >= kCells ||
+    if (!m_owner || g_MosaicState.IsSearchLayout() || index < 0 || index >= kCells ||
         !m_owner->IsSessionConnected())
         return false;
     int site = -1, camera = -1;
@@ -619,7 +619,7 @@ void CVideoDisplayDlg::OnRButtonUp(UINT flags, CPoint point) {
     if (m_owner) {
         const bool wasFull = m_owner->IsFullScreen();
         m_owner->SetFullScreen(0);
-        if (wasFull && m_owner->IsSearchLayout()) {
+        if (wasFull && g_MosaicState.IsSearchLayout()) {
             ApplyImageAdjust(kAdjustRestore);
             if (HWND target = m_owner->GetNotifyWindow())
                 ::SendMessage(target, WM_COMMAND, kFullScreenRestoredCommand, 0);

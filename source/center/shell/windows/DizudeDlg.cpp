@@ -59,7 +59,6 @@
 
 CDizudeDlg* g_pDizudeDlg = nullptr;
 std::string g_strImageDir;
-uint8_t g_bSearchLayout = 0;
 std::string g_strFirstSearchCamera;
 int g_nSearchLayoutCount = 0;
 uint8_t g_bCommandLineConnect = 0;

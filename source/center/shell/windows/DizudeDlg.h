@@ -23,6 +23,7 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/connect/SiteListFile.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/liveview/windows/LiveViewPart.h"
@@ -153,18 +154,12 @@ std::span<const int> MainSkinButtonIds();
 extern CDizudeDlg* g_pDizudeDlg;
 // The folder of the skin pictures: the artwork's "image" folder.
 extern std::string g_strImageDir;
-// Set while the main window shows its search layout; read by the display and the timers.
-extern uint8_t g_bSearchLayout;
 // The camera the display selects first in the search layout (empty: none), and the count of the
 // display's layouts since the search layout last opened.
 extern std::string g_strFirstSearchCamera;
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
-// The current-screen mosaic is on, and its enlarged cell (-1: none); the mosaic's commands keep
-// them, the Close command reads and ends them.
-extern uint8_t g_bCurrentScreen;
-extern int g_nCurrentScreenCell;
 
 // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
 // WM_NOW_SCREEN_PICTURE (9026) is the live view's current-screen notice (MultiSiteControl.h).
@@ -177,13 +172,10 @@ inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
 inline constexpr int IDC_BACKUP_ANIMATION = 10980;
 inline constexpr int IDC_PLAY_STOP = 1214;
 
-// The mosaic's cameras, the enlarged playback cell and the sites an alarm connected: plain memory
-// of the UI thread.
-extern uint16_t g_wCurrentScreenMask; // cameras of the mosaic
-extern uint16_t g_wSavedMosaicMask;   // the mosaic mask before a cell was enlarged
-extern int g_nDivision;               // cells of the mosaic
-extern int g_nPlaybackCell;           // the enlarged playback cell, -1 for none
-extern uint8_t g_bSetupSheetOpen;     // the remote setup sheet is open
+// The enlarged playback cell and the setup sheet: plain memory of the UI thread. (The mosaic's
+// state is the live view's, MosaicState.h.)
+extern int g_nPlaybackCell;       // the enlarged playback cell, -1 for none
+extern uint8_t g_bSetupSheetOpen; // the remote setup sheet is open
 
 // The camera number that a received current-screen picture's name carries: the two digits six
 // places before its first "."; -1 for a name without a "." or too short to hold them.

@@ -122,7 +122,7 @@ void CDizudeDlg::OnCloseCommand() {
                 g_pPopupFrame->SelectCell(-1);
             if (g_bCurrentScreen && g_pCurSession && g_pCurSession->IsConnected())
                 MultiSiteSetMask(g_wSavedMosaicMask);
-            g_nCurrentScreenCell = -1;
+            g_MosaicState.ClearEnlargedCell();
             ViewerSetCameras(g_wSavedMosaicMask);
             if (!popup)
                 RequestCurrentScreenVideo(g_nDivision);
@@ -167,8 +167,7 @@ void CDizudeDlg::ExitProgram() {
     StopAutoConnect();
     m_bSiteClosed = 1;
     if (g_bCurrentScreen) {
-        g_bCurrentScreen = 0;
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.LeaveCurrentScreen();
     }
 
     CloseAllSites();

@@ -362,8 +362,7 @@ void CDizudeDlg::DisconnectSite(bool noPrompt) {
 // --- closing the current site ---
 
 void CDizudeDlg::CloseCurrentSite() {
-    g_bCurrentScreen = 0;
-    g_nCurrentScreenCell = -1;
+    g_MosaicState.LeaveCurrentScreen();
     CloseSiteSlot({});
 }
 
@@ -418,7 +417,7 @@ void CDizudeDlg::CloseSiteSlot(const SlotClose& how) {
     RunHangUp();
     g_SiteContexts.SetLanMode(IsLanMode());
     if (!g_bLanMode)
-        g_wCurrentScreenMask = 0;
+        g_MosaicState.SetCurrentScreenMask(0);
     if (g_nCurSite < 0) {
         OpenSiteContext(this);
         g_SiteContexts.SetLanMode(IsLanMode());
@@ -458,8 +457,8 @@ void CDizudeDlg::SettleAfterSlotClosed() {
         // not-connected look).
         EndLiveView();
         closePtzPanel();
-        g_wCurrentScreenMask = 0;
-        g_bCurrentScreen = 0;
+        g_MosaicState.SetCurrentScreenMask(0);
+        g_MosaicState.SetCurrentScreen(false);
     } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
         closePtzPanel();
         bool anyCameras = false;
@@ -468,12 +467,12 @@ void CDizudeDlg::SettleAfterSlotClosed() {
                 anyCameras = true;
         if (!anyCameras) {
             RunCommand(IDC_CURRENT_SCREEN);
-            g_bCurrentScreen = 0;
+            g_MosaicState.SetCurrentScreen(false);
         }
     }
     // The dial-up line was hung up with the slot.
     if (!g_bLanMode)
-        g_wCurrentScreenMask = 0;
+        g_MosaicState.SetCurrentScreenMask(0);
     if (IsSessionConnected()) {
         ResumeMosaicAfterClose(g_bCurrentScreen != 0);
         RequestCurrentScreenVideo(g_nDivision);

@@ -78,7 +78,7 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
     if (g_bLanMode) {
         if (on) {
             // The mosaic's cells are handed out from cell 0 up, and not while the mosaic runs.
-            const int firstFree = std::countr_one(g_wCurrentScreenMask);
+            const int firstFree = std::countr_one(g_wCurrentScreenMask.load());
             if (firstFree >= kCameras || g_bCurrentScreen) {
                 LatchButton(id, false);
                 return;
@@ -96,8 +96,8 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
     else
         m_LiveView.MultiSite().RemoveCamera(camera);
     if (m_ClientConfig.GetRenderMode() != 0)
-        g_nDivision = m_LiveView.Viewers().GetDivision();
-    g_wSavedMosaicMask = MultiSiteGetMask();
+        g_MosaicState.SetDivision(m_LiveView.Viewers().GetDivision());
+    g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
     AutoConnectCamerasChanged();
     const uint16_t full = ModelCameraMask(store->m_nSiteModel);
     LatchButton(IDC_ALL_CAMERAS, (store->m_wCameraMask1 & full) == full);

@@ -75,13 +75,13 @@ bool CDizudeDlg::RestoreCurrentScreenLayout() {
     g_SiteContexts.MakeCurrent(site);
     if (IsSessionConnected() && camera >= 0 && camera < kCameras) {
         if (g_nCurrentScreenCell == -1)
-            g_wSavedMosaicMask = MultiSiteGetMask();
+            g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
         MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
     }
     if (g_nCurrentScreenCell != -1) {
         if (g_bCurrentScreen && IsSessionConnected())
             MultiSiteSetMask(g_wSavedMosaicMask);
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.ClearEnlargedCell();
         ViewerSetCameras(g_wSavedMosaicMask);
     }
     ViewerRedrawAll();
@@ -111,7 +111,7 @@ void CDizudeDlg::OnDivision(int count) {
     SelectFirstCameras(count);
     RequestCurrentScreenVideo(count);
     m_LiveView.Viewers().SetDivision(count);
-    g_nDivision = count;
+    g_MosaicState.SetDivision(count);
 }
 
 bool CDizudeDlg::StepToSite(int slot) {
@@ -126,7 +126,7 @@ bool CDizudeDlg::StepToSite(int slot) {
 }
 
 void CDizudeDlg::ShowCameraAtPoint(int slot, int camera, CPoint point) {
-    m_LiveView.ClearDroppedCamera();
+    g_MosaicState.ClearDroppedCamera();
     if (m_bSearchLayout) {
         SelectSearchCamera(slot * kSiteKeyFactor + camera);
         return;
@@ -158,7 +158,7 @@ void CDizudeDlg::ShowCameraAtPoint(int slot, int camera, CPoint point) {
     if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[camera]) {
         LatchButton(IDC_CAMERA_FIRST + camera, true);
         RunCommand(IDC_CAMERA_FIRST + camera);
-        m_LiveView.SetDroppedCamera(popup ? slot * kCameras + camera : camera);
+        g_MosaicState.SetDroppedCamera(popup ? slot * kCameras + camera : camera);
     }
     PostCameraTreeUpdate(kTreeCameraChanged);
     ArmMosaicReturn();

@@ -48,8 +48,7 @@ void CDizudeDlg::OnCurrentScreen() {
         RequestCurrentScreenVideo(g_nDivision);
         m_LiveView.SetLeavingMosaic(true);
         SaveCameraList();
-        g_bCurrentScreen = 0;
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.LeaveCurrentScreen();
         if (g_pSkinInfo) {
             const SKIN_GROUP& face = g_pSkinInfo->m_CurrentScreen;
             SetButtonFace(IDC_CURRENT_SCREEN, face.bx, face.by, face.cx, face.cy);
@@ -85,7 +84,7 @@ void CDizudeDlg::OnCurrentScreen() {
         LatchButton(IDC_CURRENT_SCREEN, false);
         return;
     }
-    g_bCurrentScreen = 1;
+    g_MosaicState.SetCurrentScreen(true);
     if (g_pSkinInfo) {
         const SKIN_GROUP& face = g_pSkinInfo->m_CurrentScreen;
         const POINT& on = g_pSkinInfo->m_ptCurrentScreenMosaicCell;

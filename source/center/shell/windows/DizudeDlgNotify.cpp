@@ -16,11 +16,6 @@
 #include <cstdio>
 #include <string>
 
-uint8_t g_bCurrentScreen = 0;
-uint16_t g_wCurrentScreenMask = 0;
-int g_nCurrentScreenCell = -1;
-uint16_t g_wSavedMosaicMask = 0;
-int g_nDivision = 16;
 int g_nPlaybackCell = -1;
 uint8_t g_bSetupSheetOpen = 0;
 
@@ -189,7 +184,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
             return;
         if (g_pCurSession && g_pCurSession->IsConnected())
             MultiSiteSetMask(g_wSavedMosaicMask);
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.ClearEnlargedCell();
         // The popup frame zooms and restores its cells itself; the single window is given the
         // mosaic's cameras again.
         if (!popup) {
@@ -203,7 +198,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
         if (!g_pCurSession || !g_pCurSession->IsConnected())
             return false;
         if (g_nCurrentScreenCell == -1)
-            g_wSavedMosaicMask = MultiSiteGetMask();
+            g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
         MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
         EnableOutputButtons();
         return true;
@@ -262,7 +257,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
                     offerPtzPanel();
                 return 0;
             }
-            g_nCurrentScreenCell = cell;
+            g_MosaicState.SetEnlargedCell(cell);
             ViewerShowOneCamera(cell, live);
             ViewerMoveViewer(cell, live, 1);
             UpdateConnectionView();
@@ -288,7 +283,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
         if (camera >= kCameras || !MakeSiteCurrent(site))
             return 0;
         const bool narrowed = narrowToCamera();
-        g_nCurrentScreenCell = static_cast<int>(static_cast<intptr_t>(wParam));
+        g_MosaicState.SetEnlargedCell(static_cast<int>(static_cast<intptr_t>(wParam)));
         if (narrowed)
             offerPtzPanel();
         return 0;

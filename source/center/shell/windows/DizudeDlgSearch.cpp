@@ -202,7 +202,7 @@ bool CDizudeDlg::LeaveLiveForSearch(CServiceManager* session, bool connected) {
         m_bMosaicBeforeSearch = g_bCurrentScreen != 0;
     if (g_bCurrentScreen)
         RunCommand(IDC_CURRENT_SCREEN);
-    g_bCurrentScreen = 0;
+    g_MosaicState.SetCurrentScreen(false);
     return !m_LiveView.IsLeavingMosaic();
 }
 

@@ -88,7 +88,7 @@ public:
     bool RestoreCurrentScreenLayout() override {
         if (!g_bCurrentScreen || g_nCurrentScreenCell == -1)
             return false;
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.ClearEnlargedCell();
         return true;
     }
     void RequestCurrentScreenVideo() override { m_dlg.RequestCurrentScreenVideo(g_nDivision); }
@@ -212,7 +212,7 @@ void CDizudeDlg::EndLiveView() {
 void CDizudeDlg::ResumeMosaicAfterClose(bool mosaicOn) {
     if (mosaicOn)
         MultiSiteSetMask(g_wCurrentScreenMask);
-    g_nCurrentScreenCell = -1;
+    g_MosaicState.ClearEnlargedCell();
     // Only a running mosaic pauses its control: one stopped with the mosaic off stays stopped.
     if (g_bCurrentScreen)
         m_LiveView.ResumeIfPaused();

@@ -47,14 +47,6 @@ std::string SiteIdOf(const CSiteSetupStore* store) {
 
 // --- shared ---
 
-bool CDizudeLiveLink::IsCurrentScreen() const {
-    return g_bCurrentScreen != 0;
-}
-
-bool CDizudeLiveLink::IsSearchLayout() const {
-    return g_bSearchLayout != 0;
-}
-
 bool CDizudeLiveLink::HasPlaybackThread() const {
     return m_dlg.GetPlayThread() != nullptr;
 }
@@ -72,14 +64,6 @@ CRequestedLiveMasks& CDizudeLiveLink::GetRequestedLiveMasks() {
     return m_dlg.m_LiveView.RequestedLive();
 }
 
-uint16_t CDizudeLiveLink::GetCurrentScreenMask() const {
-    return g_wCurrentScreenMask;
-}
-
-void CDizudeLiveLink::SetCurrentScreenMask(uint16_t mask) {
-    g_wCurrentScreenMask = mask;
-}
-
 long CDizudeLiveLink::GetDisplayMode() const {
     return m_dlg.m_ClientConfig.GetDisplayMode();
 }
@@ -92,16 +76,8 @@ RECT CDizudeLiveLink::GetVideoArea() const {
     return GetLiveArea();
 }
 
-ILivePictureSink* CDizudeLiveLink::GetPictureSink() {
-    return &m_dlg.m_LiveView.Viewers();
-}
-
 ILiveMosaicViewers* CDizudeLiveLink::GetMosaicViewers() {
     return &m_dlg.m_LiveView.Viewers();
-}
-
-ILiveFlowControl* CDizudeLiveLink::GetLiveFlowControl() {
-    return &m_dlg.m_LiveView.MultiSite();
 }
 
 // --- IVideoDisplayOwner ---
@@ -140,10 +116,6 @@ HWND CDizudeLiveLink::GetNotifyWindow() const {
     return m_dlg.m_hWnd;
 }
 
-bool CDizudeLiveLink::IsLanMode() const {
-    return g_bLanMode != 0;
-}
-
 int CDizudeLiveLink::GetCurrentSite() const {
     return g_nCurSite;
 }
@@ -180,14 +152,6 @@ WORD CDizudeLiveLink::GetSiteRights(int site) const {
 void CDizudeLiveLink::SendSelectedCamera(int cell) {
     if (CServiceManager* session = g_pCurSession)
         session->SendSelectedCamera(cell);
-}
-
-int CDizudeLiveLink::GetDroppedCamera() const {
-    return m_dlg.m_LiveView.GetDroppedCamera();
-}
-
-void CDizudeLiveLink::ClearDroppedCamera() {
-    m_dlg.m_LiveView.ClearDroppedCamera();
 }
 
 std::string CDizudeLiveLink::GetFirstSearchCamera() const {
@@ -293,16 +257,18 @@ int CDizudeLiveLink::GetMouseTool() const {
 }
 
 bool CDizudeLiveLink::IsWatermarkCheckOn() const {
-    return ShowsWatermarkProof();
+    return m_dlg.m_ClientConfig.GetWatermarkProof() != 0;
 }
 
-int CDizudeLiveLink::GetWatermarkStatus(int cell) const {
+int CDizudeLiveLink::GetWatermarkStatus(int camera) const {
     // A playback cell shows the camera of its number.
-    return GetWaterMarkStatus(cell);
+    const CVThreadPlay* play = m_dlg.GetPlayThread();
+    return play ? play->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
 }
 
 bool CDizudeLiveLink::IsPlayingAudioOf(int camera) const {
-    return IsAudioPlayingCamera(camera);
+    CVThreadPlay* play = m_dlg.GetPlayThread();
+    return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
 }
 
 // --- IPopupViewerHost ---
@@ -337,27 +303,9 @@ int CDizudeLiveLink::GetSearchMouseTool() const {
     return panel ? panel->GetZoomToolMode() : -1;
 }
 
-void CDizudeLiveLink::LockSearchPanelForPlayback(bool on) {
-    LockForPlayback(on ? 1 : 0);
-}
-
 void CDizudeLiveLink::ShowSearchPanel() {
     if (CWnd* panel = m_dlg.m_pSearchPanel; panel && panel->m_hWnd && m_dlg.m_bSearchLayout)
         panel->ShowWindow(SW_SHOW);
-}
-
-bool CDizudeLiveLink::ShowsWatermarkProof() const {
-    return m_dlg.m_ClientConfig.GetWatermarkProof() != 0;
-}
-
-int CDizudeLiveLink::GetWaterMarkStatus(int camera) const {
-    const CVThreadPlay* play = m_dlg.GetPlayThread();
-    return play ? play->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
-}
-
-bool CDizudeLiveLink::IsAudioPlayingCamera(int camera) const {
-    CVThreadPlay* play = m_dlg.GetPlayThread();
-    return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
 }
 
 bool CDizudeLiveLink::IsSkinned() const {

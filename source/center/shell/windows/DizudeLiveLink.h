@@ -1,9 +1,10 @@
-// The main window as the live view's objects reach it: the decode thread and the multi-site
-// control (ILiveViewOwner), the display window (IVideoDisplayOwner), the popup viewers
-// (IPopupViewerHost), the camera drop target (ICameraDropOwner), the audio output window
+// The main window as the live view's objects reach it on the user-interface side: the multi-site
+// control and the decode thread's start (ILiveViewOwner), the display window (IVideoDisplayOwner), the popup
+// viewers (IPopupViewerHost), the camera drop target (ICameraDropOwner), the audio output window
 // (IWaveOutOwner) and the dome input both viewers feed, and the window as its live view part needs
 // it (CLiveViewPart::Host). A member of the window for as long as the window lives; each call goes
-// to the window, its live view part or the globals it keeps. The interfaces name some
+// to the window, its live view part or the globals it keeps. A live picture asks it nothing: the
+// live road reads the live view's own state (MosaicState.h, the part's objects). The interfaces name some
 // operations as the window does with other meanings or types, so one object of their own answers
 // them instead of the window class itself.
 #pragma once
@@ -31,23 +32,23 @@ public:
     CDizudeLiveLink(const CDizudeLiveLink&) = delete;
     CDizudeLiveLink& operator=(const CDizudeLiveLink&) = delete;
 
-    // --- shared by several interfaces (read on the decode thread too) ---
-    bool IsCurrentScreen() const override;
-    bool IsSearchLayout() const override;
+    // --- shared by several interfaces (the display window's and the popup viewers') ---
     bool HasPlaybackThread() const override;
+    // The search panel's play buttons locked (1) or not (0) while a cell is zoomed.
+    void LockForPlayback(int on) override;
+    // The watermark proof option; a played camera's watermark state and whether its audio plays.
+    bool IsWatermarkCheckOn() const override;
+    int GetWatermarkStatus(int camera) const override;
+    bool IsPlayingAudioOf(int camera) const override;
     void SetAudioPlayback(int on, int camera) override;
     IDomeInput* GetDomeInput() override { return this; }
 
     // --- ILiveViewOwner ---
     CRequestedLiveMasks& GetRequestedLiveMasks() override;
-    uint16_t GetCurrentScreenMask() const override;
-    void SetCurrentScreenMask(uint16_t mask) override;
     long GetDisplayMode() const override;
     bool IsPopupViewerMode() const override;
     RECT GetVideoArea() const override;
-    ILivePictureSink* GetPictureSink() override;
     ILiveMosaicViewers* GetMosaicViewers() override;
-    ILiveFlowControl* GetLiveFlowControl() override;
 
     // --- IVideoDisplayOwner ---
     RECT GetLiveArea() const override;
@@ -57,15 +58,12 @@ public:
     bool IsFullScreen() const override;
     void SetFullScreen(int on) override;
     HWND GetNotifyWindow() const override;
-    bool IsLanMode() const override;
     int GetCurrentSite() const override;
     bool IsConnectBusy() const override;
     bool IsSessionConnected() const override;
     bool GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const override;
     WORD GetSiteRights(int site) const override;
     void SendSelectedCamera(int cell) override;
-    int GetDroppedCamera() const override;
-    void ClearDroppedCamera() override;
     std::string GetFirstSearchCamera() const override;
     bool HasSearchPanel() const override;
     // The playback as a click on a playback cell drives it.
@@ -75,7 +73,6 @@ public:
     void EnablePlaybackAudio(bool on) override;
     void SelectPlaybackCameras(WORD mask) override;
     void RestorePlaybackCameras() override;
-    void LockForPlayback(int on) override;
     void ResetImageSpinners() override;
     // The playback thread is idle again (paused or stopped): a spinner reset a step's picture asked
     // for while the step still ran is done now.
@@ -89,9 +86,6 @@ public:
     void OnLivePictureSize(int width, int height) override;
     CSize GetLivePictureSize() const;
     int GetMouseTool() const override;
-    bool IsWatermarkCheckOn() const override;
-    int GetWatermarkStatus(int cell) const override;
-    bool IsPlayingAudioOf(int camera) const override;
 
     // --- IPopupViewerHost ---
     CWnd* GetMainWindow() override;
@@ -102,11 +96,7 @@ public:
     void SetPendingZoomRequest(int site, int camera);
     bool IsSearchPanelShown() const override;
     int GetSearchMouseTool() const override;
-    void LockSearchPanelForPlayback(bool on) override;
     void ShowSearchPanel() override;
-    bool ShowsWatermarkProof() const override;
-    int GetWaterMarkStatus(int camera) const override;
-    bool IsAudioPlayingCamera(int camera) const override;
     bool IsSkinned() const override;
 
     // --- ICameraDropOwner ---

@@ -13,6 +13,7 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/tests/ScopedSiteContexts.h"
+#include "testing/liveview/ScopedMosaicState.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
@@ -36,14 +37,12 @@ struct Shown {
 
 class RecordingOwner : public ICameraDropOwner {
 public:
-    bool currentScreen = false;
     std::vector<std::string> calls; // "leave" and "show", in order
     std::vector<Shown> shown;
 
-    bool IsCurrentScreen() const override { return currentScreen; }
     void LeaveCurrentScreen() override {
         calls.push_back("leave");
-        currentScreen = false;
+        g_MosaicState.SetCurrentScreen(false);
     }
     void ShowCameraAtPoint(int slot, int camera, CPoint point) override {
         calls.push_back("show");
@@ -157,6 +156,7 @@ protected:
     std::vector<std::unique_ptr<CSiteSetupStore>> stores;
     session_test::ScopedSiteContexts contexts;
     FakeMainWindowLink link;
+    testing_liveview::ScopedMosaicState mosaic;
     RecordingOwner owner;
     CCameraDropTarget target{&owner};
     CWnd main;
@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(CameraDropTest, ACameraDraggedFromTheTreeReachesTheMainWindow) {
-    owner.currentScreen = true;
+    g_MosaicState.SetCurrentScreen(true);
     DragRow(1000, CPoint(500, 300));
     ASSERT_EQ(owner.shown.size(), 1u);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"leave", "show"})) << "the mosaic goes off first";
@@ -270,7 +270,7 @@ TEST_F(CameraDropTest, DragsOfAnotherTypeAreRefused) {
 }
 
 TEST_F(CameraDropTest, TextsThatNameNoCameraOfASlotInUseAreRefused) {
-    owner.currentScreen = true;
+    g_MosaicState.SetCurrentScreen(true);
     const struct {
         std::string text;
         bool shown;
@@ -292,7 +292,7 @@ TEST_F(CameraDropTest, TextsThatNameNoCameraOfASlotInUseAreRefused) {
     };
     for (const auto& c : cases) {
         owner = RecordingOwner{};
-        owner.currentScreen = true;
+        g_MosaicState.SetCurrentScreen(true);
         COleDataSource* source = Source(c.text);
         IDataObject* data = source->GetDataObject();
         DWORD effect = DROPEFFECT_NONE;
@@ -300,7 +300,8 @@ TEST_F(CameraDropTest, TextsThatNameNoCameraOfASlotInUseAreRefused) {
         data->Release();
         source->InternalRelease();
         ASSERT_EQ(owner.shown.size(), c.shown ? 1u : 0u) << c.text;
-        EXPECT_EQ(owner.currentScreen, !c.shown) << "a refused drop leaves the mosaic as it was: " << c.text;
+        EXPECT_EQ(g_MosaicState.IsCurrentScreen(), !c.shown)
+            << "a refused drop leaves the mosaic as it was: " << c.text;
         if (c.shown) {
             EXPECT_EQ(owner.shown[0].slot, c.slot);
             EXPECT_EQ(owner.shown[0].camera, c.camera);

@@ -12,6 +12,7 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/liveview/PopupViewerHostDefaults.h"
+#include "testing/liveview/ScopedMosaicState.h"
 #include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/UiTest.h"
 
@@ -39,7 +40,6 @@ public:
     };
     CLiveViewPart* part = nullptr;
     std::vector<PumpedCall> pumped;
-    uint16_t screenMask = 0;
 
     // --- CLiveViewPart::Host ---
     void RunPumping(const std::function<void()>& fn) override {
@@ -51,20 +51,14 @@ public:
     CWnd* VideoParent() override { return nullptr; }
 
     // --- the interfaces several bases name alike ---
-    bool IsCurrentScreen() const override { return true; }
-    bool IsSearchLayout() const override { return false; }
     IDomeInput* GetDomeInput() override { return nullptr; }
 
     // --- ILiveViewOwner ---
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return part->RequestedLive(); }
-    uint16_t GetCurrentScreenMask() const override { return screenMask; }
-    void SetCurrentScreenMask(uint16_t mask) override { screenMask = mask; }
     long GetDisplayMode() const override { return 0; }
     bool IsPopupViewerMode() const override { return false; }
     RECT GetVideoArea() const override { return GetLiveArea(); }
-    ILivePictureSink* GetPictureSink() override { return &part->Viewers(); }
     ILiveMosaicViewers* GetMosaicViewers() override { return &part->Viewers(); }
-    ILiveFlowControl* GetLiveFlowControl() override { return &part->MultiSite(); }
 
     // --- ICameraDropOwner ---
     void LeaveCurrentScreen() override {}
@@ -75,6 +69,7 @@ class LiveViewPartTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        g_MosaicState.SetCurrentScreen(true);
         part.emplace(CLiveViewPart::Owners{
             .host = window, .live = window, .display = window, .popup = window, .drop = window});
         window.part = &*part;
@@ -85,6 +80,7 @@ protected:
         UiTest::TearDown();
     }
 
+    testing_liveview::ScopedMosaicState mosaic;
     PartWindow window;
     std::optional<CLiveViewPart> part;
 };
@@ -153,7 +149,7 @@ TEST_F(LiveViewPartTest, TheZoomedCellAsksItsCameraOfTheCurrentSiteAloneAndTheMo
     stores[1].m_wCameraMask2 = 0x01DC;
     session_test::ScopedSiteContexts contexts;
     contexts.Put(0, &sessions[0], &stores[0]).Put(1, &sessions[1], &stores[1]).SetTop(1).MakeCurrent(1);
-    window.screenMask = 0x01FF;
+    g_MosaicState.SetCurrentScreenMask(0x01FF);
     struct Case {
         int count;
         int zoomedCamera;

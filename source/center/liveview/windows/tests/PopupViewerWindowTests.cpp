@@ -15,6 +15,7 @@
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/liveview/PopupViewerHostDefaults.h"
+#include "testing/liveview/ScopedMosaicState.h"
 #include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
@@ -62,21 +63,12 @@ std::vector<BYTE> Solid(int w, int h, Rgb c) {
 class FakeOwner : public ILiveViewOwner {
 public:
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return masks; }
-    uint16_t GetCurrentScreenMask() const override { return screenMask; }
-    void SetCurrentScreenMask(uint16_t mask) override { screenMask = mask; }
-    bool IsCurrentScreen() const override { return currentScreen; }
-    bool IsSearchLayout() const override { return searchLayout; }
     long GetDisplayMode() const override { return 0; }
     bool IsPopupViewerMode() const override { return popup; }
     RECT GetVideoArea() const override { return RECT{0, 0, 800, 600}; }
-    ILivePictureSink* GetPictureSink() override { return nullptr; }
     ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
-    ILiveFlowControl* GetLiveFlowControl() override { return nullptr; }
 
     CRequestedLiveMasks masks;
-    uint16_t screenMask = 0;
-    bool currentScreen = true;
-    bool searchLayout = false;
     bool popup = true;
 };
 
@@ -96,11 +88,11 @@ public:
     bool HasMousePtzRights(int) const override { return true; }
     bool IsSearchPanelShown() const override { return searchPanel; }
     int GetSearchMouseTool() const override { return searchPanel ? mouseTool : -1; }
-    void LockSearchPanelForPlayback(bool on) override { locks.push_back(on); }
+    void LockForPlayback(int on) override { locks.push_back(on != 0); }
     void ShowSearchPanel() override { ++panelShown; }
-    bool ShowsWatermarkProof() const override { return watermarkProof; }
-    int GetWaterMarkStatus(int camera) const override { return camera == 0 ? watermark : -1; }
-    bool IsAudioPlayingCamera(int camera) const override { return camera == audioCamera; }
+    bool IsWatermarkCheckOn() const override { return watermarkProof; }
+    int GetWatermarkStatus(int camera) const override { return camera == 0 ? watermark : -1; }
+    bool IsPlayingAudioOf(int camera) const override { return camera == audioCamera; }
     bool IsSkinned() const override { return false; }
     std::vector<BYTE> dome;
     bool searchPanel = false;
@@ -116,6 +108,7 @@ class PopupViewerTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        g_MosaicState.SetCurrentScreen(true);
         store.m_bHwLoaded = 1;
         std::memcpy(store.m_abHwSetup + 16, "Gate", 4);
         contexts.SetLanMode(true).SetStore(0, &store).SetTop(0).SetCurrentIndex(0);
@@ -136,7 +129,8 @@ protected:
     // The mosaic of cells 0..count-1, all of site 0, cameras 0..count-1, in an 800 x 600 frame.
     void OpenMosaic(int count) {
         const uint16_t mask = static_cast<uint16_t>((1u << count) - 1);
-        owner.screenMask = store.m_wCameraMask1 = store.m_wCameraMask2 = mask;
+        store.m_wCameraMask1 = store.m_wCameraMask2 = mask;
+        g_MosaicState.SetCurrentScreenMask(mask);
         manager.SetVideoRects(0, 0, 800, 600, 0, 0, 640, 480);
         manager.CreateViewers();
         ASSERT_NE(manager.GetFrame(), nullptr);
@@ -196,6 +190,7 @@ protected:
     fakesite::FakeSite site;
     std::unique_ptr<CServiceManager> session;
     CSiteSetupStore store;
+    testing_liveview::ScopedMosaicState mosaic;
     FakeOwner owner;
     FakeHost host;
     DisplayOwner displayOwner;
@@ -283,7 +278,7 @@ TEST_F(PopupViewerTest, MousePtzInAZoomedCellFeedsSpeedDirectionsAndStops) {
 }
 
 TEST_F(PopupViewerTest, FixedDivisionFillsTheCellsInTurn) {
-    owner.currentScreen = false;
+    g_MosaicState.SetCurrentScreen(false);
     manager.SetVideoRects(0, 0, 800, 600, 0, 0, 800, 600);
     manager.CreateViewers();
     CPopupViewerFrame& frame = *manager.GetFrame();
@@ -309,8 +304,9 @@ TEST_F(PopupViewerTest, FixedDivisionFillsTheCellsInTurn) {
 class PopupPlaybackTest : public PopupViewerTest {
 protected:
     void OpenPlayback() {
-        owner.currentScreen = false;
-        owner.searchLayout = host.searchPanel = true;
+        g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.EnterSearchLayout();
+        host.searchPanel = true;
         manager.SetVideoRects(0, 0, 800, 600, 0, 0, 800, 600);
         manager.CreateViewers();
         ASSERT_NE(manager.GetFrame(), nullptr);
@@ -411,7 +407,7 @@ TEST_F(PopupPlaybackTest, TheWatermarkProofIsGreenForAGoodPictureRedForABadOneAn
 }
 
 TEST_F(PopupViewerTest, DivisionFollowsTheCameraCount) {
-    owner.currentScreen = false;
+    g_MosaicState.SetCurrentScreen(false);
     manager.CreateViewers();
     struct Case {
         int cameras;
@@ -428,7 +424,8 @@ TEST_F(PopupViewerTest, DivisionFollowsTheCameraCount) {
 
 TEST_F(PopupViewerTest, MosaicCellsGetTheirSitesCamerasAndACellWithoutOneGetsNone) {
     // Site 0 owns cells 0..2 but selected only cameras 3 and 5.
-    owner.screenMask = store.m_wCameraMask2 = 0x7;
+    store.m_wCameraMask2 = 0x7;
+    g_MosaicState.SetCurrentScreenMask(0x7);
     store.m_wCameraMask1 = (1u << 3) | (1u << 5);
     manager.CreateViewers();
     manager.GetHolder(2)->SetSiteCamera(9, 4); // left from an earlier mosaic
@@ -446,7 +443,7 @@ TEST_F(PopupViewerTest, MosaicCellsGetTheirSitesCamerasAndACellWithoutOneGetsNon
 }
 
 TEST_F(PopupViewerTest, SingleWindowModeHandsPicturesToTheDisplayWindow) {
-    owner.currentScreen = false;
+    g_MosaicState.SetCurrentScreen(false);
     OpenDisplayWindow();
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(manager.GetFrame(), nullptr);
@@ -592,7 +589,7 @@ TEST_F(TwoSitePicturesTest, InThePopupFrameEachCellShowsItsOwnSitesCameraAndTitl
 }
 
 TEST_F(TwoSitePicturesTest, InTheDisplayWindowEachCellShowsItsOwnSitesPictureAndTitleWithoutACopy) {
-    owner.screenMask = 0x000F;
+    g_MosaicState.SetCurrentScreenMask(0x000F);
     OpenDisplayWindow();
     ASSERT_NE(display, nullptr);
     CVideoDisplayDlg& window = display->Window();
@@ -624,7 +621,7 @@ TEST_F(TwoSitePicturesTest, InTheDisplayWindowEachCellShowsItsOwnSitesPictureAnd
 }
 
 TEST_F(TwoSitePicturesTest, OutsideTheMosaicTheDisplayWindowShowsNoPictureOfAnotherSite) {
-    owner.screenMask = 0x000F;
+    g_MosaicState.SetCurrentScreenMask(0x000F);
     OpenDisplayWindow();
     ASSERT_NE(display, nullptr);
     CVideoDisplayDlg& window = display->Window();
@@ -632,7 +629,7 @@ TEST_F(TwoSitePicturesTest, OutsideTheMosaicTheDisplayWindowShowsNoPictureOfAnot
     ASSERT_TRUE(window.IsShownState());
     manager.SetCameras(0x000F);
     manager.SetDivision(4);
-    owner.currentScreen = false;
+    g_MosaicState.SetCurrentScreen(false);
     HandOneRound();
     HandOneRound();
     Settle(window.Surface());

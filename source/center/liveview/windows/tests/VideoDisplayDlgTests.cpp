@@ -9,6 +9,8 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/session/tests/ScopedSiteContexts.h"
+#include "testing/liveview/ScopedMosaicState.h"
 #include "testing/liveview/VideoDisplayOwnerDefaults.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
@@ -157,7 +159,6 @@ public:
         kind = camera == ptzCamera ? 0x11 : 0x00;
         return true;
     }
-    bool IsCurrentScreen() const override { return currentScreen; }
     int GetCurrentSite() const override { return 0; }
     HWND GetNotifyWindow() const override { return nullptr; }
     IDomeInput* GetDomeInput() override { return &dome; }
@@ -175,7 +176,6 @@ public:
     RECT live{13, 28, 893, 688}; // 880 x 660, where the PTZ zones lie
     WORD rights = 0x44;
     int ptzCamera = 2;
-    bool currentScreen = false;
     bool playback = false;
     bool stopsAtOnce = true;
     std::atomic<int> status{1};
@@ -200,6 +200,8 @@ class VideoDisplayDlgTest : public testing_ui::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        // The pictures come over the LAN.
+        contexts.SetLanMode(true);
         ResetOverlayForTests();
         CVideoDisplayDlg::SetOverlayMode(1);
         // A logo of its own colour, so the test can tell it from pictures and black.
@@ -246,6 +248,8 @@ protected:
     }
     QImage GrabDisplay() { return testing_ui::Grab(*dlg); }
 
+    testing_liveview::ScopedMosaicState mosaic;
+    session_test::ScopedSiteContexts contexts;
     FakeOwner owner;
     std::filesystem::path logoDir;
     std::unique_ptr<CVideoDisplayDlg> dlg;
@@ -313,7 +317,7 @@ TEST_F(VideoDisplayDlgTest, CaptionsAndTimeLinesAreDrawnInWhiteOverEachCell) {
     EXPECT_GT(CountColour(image, QRect(444, 2, 100, 14), qRgb(0, 225, 0)), 5) << "the PAN/TILT mark";
     EXPECT_EQ(CountColour(image, QRect(4, 2, 100, 14), qRgb(0, 225, 0)), 0);
     // Red in the current screen for the current site's cells.
-    owner.currentScreen = true;
+    g_MosaicState.SetCurrentScreen(true);
     dlg->Invalidate(FALSE);
     dlg->Surface().Invalidate(FALSE);
     testing_ui::ProcessEvents();

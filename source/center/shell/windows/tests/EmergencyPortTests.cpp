@@ -103,9 +103,9 @@ protected:
                                   std::to_string(site.VideoPort()));
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         // The mosaic starts empty: an earlier test's cameras would leave no cell for the alarm's.
-        g_bCurrentScreen = 0;
-        g_wCurrentScreenMask = 0;
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.SetCurrentScreenMask(0);
+        g_MosaicState.ClearEnlargedCell();
         g_bConnectDlgClosed = 1;
         window = std::make_unique<AlarmDlg>();
         ASSERT_TRUE(window->Create());
@@ -131,7 +131,7 @@ protected:
             window->DestroyWindow();
         window.reset();
         contexts.SetTop(-1).SetCurrentIndex(-1);
-        g_bCurrentScreen = 0;
+        g_MosaicState.SetCurrentScreen(false);
         SkinWindowTest::TearDown();
     }
     template <class Fn> bool Until(Fn done) {
@@ -252,7 +252,7 @@ TEST_F(EmergencyPortTest, CasesByTable) {
         // Without a camera the alarm arrives while the mosaic is on (entering it would ask for a
         // camera first).
         if (c.latchedCamera < 0)
-            g_bCurrentScreen = 1;
+            g_MosaicState.SetCurrentScreen(true);
         ASSERT_TRUE(Push(c.record, c.pieces));
         Until([&] { return app.GetEmergencyConnectionCount() == 0 && !window->connects.empty(); });
         Until([&] { return app.GetEmergencyConnectionCount() == 0; });
@@ -266,7 +266,7 @@ TEST_F(EmergencyPortTest, CasesByTable) {
         // The next case starts from no site, outside the mosaic.
         testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs + 10);
         if (c.latchedCamera < 0)
-            g_bCurrentScreen = 0;
+            g_MosaicState.SetCurrentScreen(false);
         if (g_bCurrentScreen)
             window->OnCurrentScreen();
         window->DisconnectSite(true);

@@ -55,7 +55,7 @@ TEST_F(MainWindowHandlerTest, ACurrentScreenPictureNamesItsSlotAndOnlyKnownSlots
     contexts.SetStore(1, &store).SetTop(1);
     store.m_wCameraMask1 = 0x00FF;
     store.m_wCameraMask2 = 0x00FF;
-    g_bCurrentScreen = 1;
+    g_MosaicState.SetCurrentScreen(true);
     hooked->pictureName = "C03_001.jpg";
 
     hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 301, 2);
@@ -66,7 +66,7 @@ TEST_F(MainWindowHandlerTest, ACurrentScreenPictureNamesItsSlotAndOnlyKnownSlots
     hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 17, 2);
     hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 5, 2);
     hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 1, 1);
-    g_bCurrentScreen = 0;
+    g_MosaicState.SetCurrentScreen(false);
     hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 1, 2);
     EXPECT_EQ(hooked->pictureNamesAsked.size(), 1u);
 }
@@ -77,8 +77,8 @@ TEST_F(MainWindowHandlerTest, InPopupModeAPictureOfAnotherCellHidesItsViewerWhil
     store.m_wCameraMask1 = 0x00FF;
     store.m_wCameraMask2 = 0x00FF;
     hooked->m_ClientConfig.SetRenderMode(1);
-    g_bCurrentScreen = 1;
-    g_nCurrentScreenCell = 1;
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetEnlargedCell(1);
     for (const char* name : {"C03_001.jpg", "C01_001.jpg", "3_0.jpg"}) {
         hooked->pictureName = name;
         hooked->SendMessage(WM_NOW_SCREEN_PICTURE, 0, 2);
@@ -92,8 +92,8 @@ TEST_F(MainWindowHandlerTest, ADoubleClickEnlargesAMosaicCellAndTheNextRestoresT
     OpenSlot0();
     store.m_wCameraMask1 = 0x00FF;
     store.m_wCameraMask2 = 0x00FF;
-    g_bCurrentScreen = 1;
-    g_nDivision = 9;
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetDivision(9);
     const LPARAM click = (2 << 16) | (0 << 8) | 5;
     hooked->OnVideoCellClick(0, click);
     EXPECT_EQ(g_nCurrentScreenCell, 5);
@@ -110,7 +110,7 @@ TEST_F(MainWindowHandlerTest, AClickNamingASlotOrCameraOutsideTheSixteenChangesN
     CreateHooked();
     session = std::make_unique<CServiceManager>();
     OpenSlot0();
-    g_bCurrentScreen = 1;
+    g_MosaicState.SetCurrentScreen(true);
     for (LPARAM click : {LPARAM((2 << 16) | (16 << 8) | 1), LPARAM((2 << 16) | (0 << 8) | 16),
                          LPARAM((3 << 16) | (200 << 8) | 1), LPARAM((3 << 16) | (0 << 8) | 99),
                          LPARAM((2 << 16) | (1 << 8) | 1)}) { // slot 1 has no session
@@ -126,8 +126,8 @@ TEST_F(MainWindowHandlerTest, RightClicksGrowTheEnlargedPictureToTheAreaThenGive
     CreateHooked();
     session = std::make_unique<CServiceManager>();
     OpenSlot0();
-    g_bCurrentScreen = 1;
-    g_nCurrentScreenCell = 2;
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetEnlargedCell(2);
     hooked->m_sizePicture = CSize(320, 240);
     std::vector<CSize> sizes;
     for (int i = 0; i < 5; ++i) {
@@ -136,7 +136,7 @@ TEST_F(MainWindowHandlerTest, RightClicksGrowTheEnlargedPictureToTheAreaThenGive
     }
     EXPECT_EQ(sizes, (std::vector<CSize>{{400, 300}, {480, 360}, {560, 420}, {640, 480}, {320, 240}}));
     // In the search layout a right click does nothing.
-    g_bSearchLayout = 1;
+    g_MosaicState.EnterSearchLayout();
     hooked->ShowSearchLayout(TRUE);
     hooked->OnVideoCellClick(0, (3 << 16) | 1);
     EXPECT_EQ(hooked->m_sizePicture, CSize(320, 240));
@@ -423,7 +423,7 @@ TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndOnlyUnlatches
         EXPECT_EQ(Latched(IDC_CAMERA_FIRST + n), n < 8) << n;
         EXPECT_EQ(hooked->commands[IDC_CAMERA_FIRST + n], n < 8 ? 1 : 0) << n;
     }
-    g_bCurrentScreen = 1;
+    g_MosaicState.SetCurrentScreen(true);
     hooked->SendMessage(WM_COMMAND, IDC_ALL_CAMERAS, 0);
     EXPECT_FALSE(Latched(IDC_ALL_CAMERAS));
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST)) << "the cameras stay";

@@ -90,9 +90,9 @@ protected:
         // The program's waits turn the window loop, as the application installs it.
         InstallWindowMessagePump();
         WriteSkinFiles();
-        g_bCurrentScreen = 0;
-        g_wCurrentScreenMask = 0;
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.SetCurrentScreenMask(0);
+        g_MosaicState.ClearEnlargedCell();
         g_nPlaybackCell = -1;
         g_bConnectDlgClosed = 1;
         contexts.Empty();
@@ -102,8 +102,7 @@ protected:
             hooked->DestroyWindow();
         hooked.reset();
         contexts.Empty();
-        g_bCurrentScreen = 0;
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.LeaveCurrentScreen();
         g_nPlaybackCell = -1;
         g_bSetupSheetOpen = 0;
         SetMessagePumpHook({});

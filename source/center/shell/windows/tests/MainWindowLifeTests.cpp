@@ -108,7 +108,7 @@ TEST_F(MainWindowLifeTest, CloseClosesOnlyThePtzPanelAlsoInTheMosaic) {
     CreateWindow();
     for (const uint8_t mosaic : {uint8_t{0}, uint8_t{1}}) {
         SCOPED_TRACE(mosaic);
-        g_bCurrentScreen = mosaic;
+        g_MosaicState.SetCurrentScreen(mosaic);
         std::strcpy(dlg->m_szPtzCamera, "01");
         dlg->CreateSkinControls(TRUE);
         dlg->m_bPtzPanel = 1;
@@ -126,7 +126,7 @@ TEST_F(MainWindowLifeTest, CloseClosesOnlyThePtzPanelAlsoInTheMosaic) {
     EXPECT_EQ(g_bCurrentScreen, 1);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_EQ(prompter.Boxes()[0].text, "Switch the current screen off before closing the program.");
-    g_bCurrentScreen = 0;
+    g_MosaicState.SetCurrentScreen(false);
 }
 
 TEST_F(MainWindowLifeTest, ExitAsksThenEmptiesTheSiteFilesAndKeepsTheirFolders) {

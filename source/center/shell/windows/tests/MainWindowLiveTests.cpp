@@ -193,9 +193,9 @@ protected:
         WriteSkinFiles();
         SetLanConnection();
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
-        g_bCurrentScreen = 0;
-        g_wCurrentScreenMask = 0;
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.SetCurrentScreenMask(0);
+        g_MosaicState.ClearEnlargedCell();
         g_bConnectDlgClosed = 1;
         for (fakesite::FakeSite* s : {&site, &siteB}) {
             s->UpdateState([](fakesite::SiteState& state) {
@@ -217,9 +217,9 @@ protected:
         window.reset();
         siteB.Stop();
         contexts.SetTop(-1).SetCurrentIndex(-1);
-        g_bCurrentScreen = 0;
-        g_wCurrentScreenMask = 0;
-        g_nCurrentScreenCell = -1;
+        g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.SetCurrentScreenMask(0);
+        g_MosaicState.ClearEnlargedCell();
         SetMessagePumpHook({});
         SkinWindowTest::TearDown();
     }
@@ -923,13 +923,13 @@ protected:
             laidOut->Put(i, &sessions[size_t(i)], &stores[size_t(i)]);
         }
         laidOut->SetTop(2).MakeCurrent(2);
-        g_bCurrentScreen = 0;
+        g_MosaicState.SetCurrentScreen(false);
         g_bConnectDlgClosed = 1;
     }
     void TearDown() override {
         laidOut.reset(); // the window's own context back, for the window to close
-        g_bCurrentScreen = 0;
-        g_wCurrentScreenMask = 0;
+        g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.SetCurrentScreenMask(0);
         SkinWindowTest::TearDown();
     }
 
@@ -945,8 +945,8 @@ TEST_F(MainWindowLiveCommandTest, TheNineCellMosaicAsksEachSiteForItsLowestCamer
     stores[1].m_wCameraMask1 = 0x00FF;
     stores[1].m_wCameraMask2 = 0x01DC;
     contexts.SetTop(1).SetCurrentIndex(0);
-    g_wCurrentScreenMask = 0x01FF;
-    g_bCurrentScreen = 1;
+    g_MosaicState.SetCurrentScreenMask(0x01FF);
+    g_MosaicState.SetCurrentScreen(true);
     struct Case {
         int count;
         uint16_t a, b;
@@ -1004,12 +1004,12 @@ TEST_F(MainWindowLiveCommandTest, ACameraButtonSpringsBackWhenTheMosaicIsFullOrR
         return dlg->GetSkinButton(IDC_CAMERA_FIRST + camera)->IsLatched();
     };
     // The seventeenth cell is refused.
-    g_wCurrentScreenMask = 0xFFFF;
+    g_MosaicState.SetCurrentScreenMask(0xFFFF);
     EXPECT_FALSE(press(0, true));
     EXPECT_EQ(stores[2].m_wCameraMask1, 0);
 
     // A free mosaic: the camera takes the lowest free cell and the site is asked for it.
-    g_wCurrentScreenMask = 0x0001; // cell 0 is another site's
+    g_MosaicState.SetCurrentScreenMask(0x0001); // cell 0 is another site's
     EXPECT_TRUE(press(1, true));
     EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
     EXPECT_EQ(stores[2].m_wCameraMask2, 0x0002);
@@ -1018,11 +1018,11 @@ TEST_F(MainWindowLiveCommandTest, ACameraButtonSpringsBackWhenTheMosaicIsFullOrR
     EXPECT_EQ(dlg->GetLiveView().MultiSite().GetMask(), 0x0003);
 
     // While the mosaic runs a camera neither joins nor leaves by its button.
-    g_bCurrentScreen = 1;
+    g_MosaicState.SetCurrentScreen(true);
     EXPECT_TRUE(press(1, false));
     EXPECT_FALSE(press(0, true));
     EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
-    g_bCurrentScreen = 0;
+    g_MosaicState.SetCurrentScreen(false);
 
     // Off again: the cell goes back.
     EXPECT_FALSE(press(1, false));

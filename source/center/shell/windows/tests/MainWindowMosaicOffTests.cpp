@@ -51,7 +51,7 @@ protected:
     // The mosaic was on: Current screen turns it off (the command comes from no press of the button,
     // so no debounce applies; the window's timers stay where they are).
     void MosaicOff() {
-        g_bCurrentScreen = 1;
+        g_MosaicState.SetCurrentScreen(true);
         win->SendMessage(WM_COMMAND, IDC_CURRENT_SCREEN, 0);
         testing_ui::ProcessEvents();
         ASSERT_FALSE(g_bCurrentScreen);

@@ -25,8 +25,8 @@ TEST_F(MainWindowTest, TheWindowReadsEachPicturesNameFromTheTablesTheLinkFilled)
     store.m_wCameraMask1 = 0x00FF;
     store.m_wCameraMask2 = 0x00FF;
     win.m_ClientConfig.SetRenderMode(1);
-    g_bCurrentScreen = 1;
-    g_nCurrentScreenCell = 1;
+    g_MosaicState.SetCurrentScreen(true);
+    g_MosaicState.SetEnlargedCell(1);
     CPictureNameTables& names = win.GetLiveView().MultiSite().PictureNames();
     // Site 1's pictures of cameras 3 and 1 (the zoomed cell), then an unused slot.
     const int third = names.Add(1, "C03_001.jpg");

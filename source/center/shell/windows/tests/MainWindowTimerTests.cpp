@@ -60,7 +60,7 @@ TEST_F(MainWindowTimerTest, OutputsFollowTheSiteWordUntilTheReturnToTheMosaicKil
     CreateHooked();
     store.m_nState = 0x05; // outputs 1 and 3
     store.m_nCcValue = 0;
-    g_wCurrentScreenMask = 0x000F;
+    g_MosaicState.SetCurrentScreenMask(0x000F);
     hooked->SetTimer(CDizudeDlg::kOutputStateTimer, 1);
     hooked->SetTimer(CDizudeDlg::kMosaicReturnTimer, 1000);
 
@@ -139,7 +139,10 @@ TEST_F(MainWindowTimerTest, TheEndOfAnEmergencyDisplayClosesWhatIsOpenAndDisconn
          {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 1}, Case{true, true, 2}}) {
         CreateHooked();
         // The search layout as the window keeps it: its own flag and the global.
-        g_bSearchLayout = c.search;
+        if (c.search)
+            g_MosaicState.EnterSearchLayout();
+        else
+            g_MosaicState.LeaveSearchLayout();
         hooked->m_bSearchLayout = c.search;
         hooked->m_bPtzPanel = c.ptz;
         hooked->m_Emergency.ArmDisplayEnd(5, true);
@@ -152,7 +155,7 @@ TEST_F(MainWindowTimerTest, TheEndOfAnEmergencyDisplayClosesWhatIsOpenAndDisconn
         EXPECT_FALSE(hooked->m_Emergency.IsAlarmConnected());
         EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
         hooked->DestroyWindow();
-        g_bSearchLayout = 0;
+        g_MosaicState.LeaveSearchLayout();
     }
 }
 

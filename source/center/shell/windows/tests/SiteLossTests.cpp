@@ -137,8 +137,8 @@ protected:
         InstallWindowMessagePump();
         WriteSkinFiles();
         SetLanConnection();
-        g_bCurrentScreen = 0;
-        g_wCurrentScreenMask = 0;
+        g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.SetCurrentScreenMask(0);
         g_bConnectDlgClosed = 1;
         g_bSetupSheetOpen = 0;
         // The window opens the first site context itself.

@@ -110,7 +110,7 @@ protected:
         site.Stop();
         contexts.Restore();
         g_pSkinInfo = nullptr;
-        g_bSearchLayout = 0;
+        g_MosaicState.LeaveSearchLayout();
         g_strFirstSearchCamera.clear();
         UiTest::TearDown();
     }

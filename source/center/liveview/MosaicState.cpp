@@ -1,0 +1,60 @@
+#include "source/center/liveview/MosaicState.h"
+
+constinit CMosaicState g_MosaicState;
+
+void CMosaicState::SetCurrentScreen(bool on) {
+    m_currentScreen = on ? 1 : 0;
+}
+
+void CMosaicState::LeaveCurrentScreen() {
+    m_currentScreen = 0;
+    m_enlargedCell = kNoCell;
+}
+
+void CMosaicState::SetEnlargedCell(int cell) {
+    m_enlargedCell = cell;
+}
+
+void CMosaicState::SetCurrentScreenMask(uint16_t mask) {
+    m_currentScreenMask = mask;
+}
+
+void CMosaicState::SaveMosaicMask(uint16_t mask) {
+    m_savedMosaicMask = mask;
+}
+
+void CMosaicState::SetDivision(int cells) {
+    m_division = cells;
+}
+
+void CMosaicState::EnterSearchLayout() {
+    m_searchLayout = 1;
+}
+
+void CMosaicState::LeaveSearchLayout() {
+    m_searchLayout = 0;
+}
+
+int CMosaicState::SetOverlayMode(int mode) {
+    return m_overlayMode.exchange(mode);
+}
+
+void CMosaicState::SetPopupFrame(CPopupViewerFrame* frame) {
+    m_popupFrame = frame;
+}
+
+void CMosaicState::SetDroppedCamera(int camera) {
+    m_droppedCamera = camera;
+}
+
+void CMosaicState::Reset() {
+    m_currentScreen = 0;
+    m_enlargedCell = kNoCell;
+    m_currentScreenMask = 0;
+    m_savedMosaicMask = 0;
+    m_division = kFullDivision;
+    m_searchLayout = 0;
+    m_overlayMode = kOverlayLive;
+    m_popupFrame = nullptr;
+    m_droppedCamera = -1;
+}
