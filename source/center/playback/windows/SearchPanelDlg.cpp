@@ -255,7 +255,7 @@ void CSearchPanelDlg::RebuildRegion() {
         ScreenToClient(&c);
         return QRect(c.left, c.top, c.Width(), c.Height());
     };
-    CWnd* main = m_owner.GetMainWnd();
+    CWnd* main = MainWnd();
     const CWnd* close = main ? main->GetDlgItem(IDC_MAIN_CLOSE) : nullptr;
     if (const auto uncovered = close ? placeOf(*close) : std::nullopt) {
         QRegion hole(*uncovered);
