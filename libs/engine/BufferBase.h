@@ -16,10 +16,6 @@ using BufferItemCompare = int (*)(const void* a, const void* b);
 // Item positions exist in the interface only; every buffer answers 1002 to them.
 using BUFPOSITION = void*;
 
-// The buffers built on the ring declare Create forms of their own, which hide the ring's on
-// purpose (it stays reachable through the base class): the warning about that is off here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CBufferBase {
 public:
     CBufferBase() = default;
@@ -46,11 +42,14 @@ public:
     virtual long Sort(BufferItemCompare compare);
     // Releases every held item; the argument is not used.
     virtual long RemoveAll(long* unused);
+    virtual ~CBufferBase();
+
     // A ring for maximum items of itemSize bytes each. Destroy runs first, so creating again
     // releases what was held. Without an item-free function items are released with operator
-    // delete (for plain blocks from operator new).
-    virtual long Create(long maximum, unsigned long itemSize, BufferItemFree freeItem);
-    virtual ~CBufferBase();
+    // delete (for plain blocks from operator new). Not virtual: each buffer built on the ring
+    // has a Create of its own shape that sets the ring up through this one, and none is
+    // reached through the ring's type, so the buffers' forms hide this one by design.
+    long Create(long maximum, unsigned long itemSize, BufferItemFree freeItem);
 
     // Releases the held items and the slot array; the buffer is then not created. 0.
     long Destroy();
@@ -72,4 +71,3 @@ protected:
     long m_nTail = 0; // slot of the item at the last (oldest) end
     BufferItemFree m_pfnFree = nullptr;
 };
-#pragma GCC diagnostic pop

@@ -2,10 +2,6 @@
 
 #include <utility>
 
-long CBufferHeapTree::Create(long maximum, unsigned long itemSize, BufferItemFree freeItem) {
-    return CBufferBase::Create(maximum, itemSize, freeItem);
-}
-
 void CBufferHeapTree::ExchangeItem(long i, long j) {
     std::swap(m_ppSlots[i], m_ppSlots[j]);
 }

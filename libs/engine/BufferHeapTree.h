@@ -5,12 +5,8 @@
 
 #include "libs/engine/BufferBase.h"
 
-// The write buffer's own Create hides the heap's on purpose, as for the ring.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class CBufferHeapTree : public CBufferBase {
 public:
-    long Create(long maximum, unsigned long itemSize, BufferItemFree freeItem) override;
     // Positive when a counts as greater than b.
     virtual int CompareItem(void* a, void* b) = 0;
     virtual long RemoveHeap(void** item);
@@ -21,4 +17,3 @@ public:
     static long GetTopWindow(long i) { return 2 * i + 1; }
     void ExchangeItem(long i, long j);
 };
-#pragma GCC diagnostic pop

@@ -31,7 +31,6 @@ constexpr long kCatchUpNext = 0x4A0000;
 constexpr long kCatchUpBack = 0x5A0000;
 constexpr long kReposition = 0xDC0000;
 
-constexpr uint8_t kTypeKey = 1;
 constexpr uint8_t kTypeDependent = 3;
 constexpr uint8_t kCodecOwn = 101;
 constexpr uint8_t kCodecOwnKeyed = 121;

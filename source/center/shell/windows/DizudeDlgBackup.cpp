@@ -42,8 +42,6 @@ private:
 };
 
 constexpr int kCameras = 16;
-// The backup server answers its backup state query, where it runs, by its window title.
-constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
 constexpr uint32_t WM_BACKUP_STATE_QUERY = 10024;
 constexpr size_t kHwNameOffset = 16;
 constexpr size_t kHwNameSize = 14;

@@ -26,7 +26,6 @@ constexpr uint32_t kSearchFirstMs = 3000;
 constexpr int kSearchWaits = 10;
 constexpr int kCameras = 16;
 constexpr int IDC_PLAY_FORWARD = 1215;
-constexpr int IDC_STEP_FORWARD = 1218;
 
 std::string SiteIdOf(const CSiteInfo& site) {
     return std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID));
