@@ -192,7 +192,8 @@ void CSearchModeSelectDlg::LoadPeriods(const std::string& descriptor) {
     m_periods.DeleteAllItems();
     CVIFManager vif;
     vif.ReadVIF(LocalFilePath(m_strFolder + "\\" + m_strSite + "\\vsinfo.vif").string().c_str(), 0);
-    const PeriodList list = ReadPeriods(descriptor, vif.GetTimeZoneInfo());
+    m_siteZone = *vif.GetTimeZoneInfo();
+    const PeriodList list = ReadPeriods(descriptor, &m_siteZone);
     for (size_t i = 0; i < list.periods.size(); ++i) {
         const Period& p = list.periods[i];
         const int row = m_periods.InsertItem(static_cast<int>(i), p.siteCode.c_str());
@@ -218,7 +219,7 @@ void CSearchModeSelectDlg::OnPeriodClick(NMHDR* header, LRESULT* result) {
     if (click->iItem < 0 || click->iItem >= m_periods.GetItemCount())
         return;
     std::string history, camera;
-    if (ReadSectionTexts(m_strDescriptor, click->iItem, &history, &camera))
+    if (ReadSectionTexts(m_strDescriptor, click->iItem, &m_siteZone, &history, &camera))
         HandOn(history, camera);
 }
 

@@ -68,6 +68,8 @@ private:
     std::string m_strFolder;
     std::string m_strSite;
     std::string m_strDescriptor;
+    // The time zone of the site whose periods are listed, for the jump to a period's start.
+    TIME_ZONE_INFORMATION m_siteZone{};
     int m_nKind = search_source::kKindBackup;
     bool m_bFromCd = false;
     std::string* m_pHistory = nullptr;

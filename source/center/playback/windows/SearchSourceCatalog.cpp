@@ -89,6 +89,28 @@ std::string FormatPeriodTime(const CVTime& time, const TIME_ZONE_INFORMATION* tz
     return text;
 }
 
+namespace {
+
+// The history text of a section: its own, or a jump to its period's start in the zone when it has
+// none (a period without a start has nothing to jump to).
+std::string SectionHistory(CIniStore& ini, const std::string& section, const TIME_ZONE_INFORMATION* tz) {
+    std::string history = ini.GetValue(section, "history");
+    if (!history.empty())
+        return history;
+    const int day = ini.GetValueInt(section, "startday");
+    if (day <= 0)
+        return history;
+    SYSTEMTIME st{};
+    if (!CVTime(day, ini.GetValueInt(section, "startsec")).GetLocalSystemTime(tz, &st, nullptr))
+        return history;
+    char text[64];
+    std::snprintf(text, sizeof text, "history,%04d/%02d/%02d %02d:%02d:%02d:00", st.wYear, st.wMonth, st.wDay,
+                  st.wHour, st.wMinute, st.wSecond);
+    return text;
+}
+
+} // namespace
+
 PeriodList ReadPeriods(const std::string& descriptorPath, const TIME_ZONE_INFORMATION* tz) {
     PeriodList list;
     CIniStore ini(LocalFilePath(descriptorPath).string());
@@ -108,15 +130,15 @@ PeriodList ReadPeriods(const std::string& descriptorPath, const TIME_ZONE_INFORM
         p.endText = FormatPeriodTime(end, tz);
         list.periods.push_back(std::move(p));
         if (i == 0) {
-            list.history = ini.GetValue(section, "history");
+            list.history = SectionHistory(ini, section, tz);
             list.camera = ini.GetValue(section, "camera");
         }
     }
     return list;
 }
 
-bool ReadSectionTexts(const std::string& descriptorPath, int section, std::string* history,
-                      std::string* camera) {
+bool ReadSectionTexts(const std::string& descriptorPath, int section, const TIME_ZONE_INFORMATION* tz,
+                      std::string* history, std::string* camera) {
     if (section < 0 || section >= kMaxPeriods)
         return false;
     CIniStore ini(LocalFilePath(descriptorPath).string());
@@ -125,7 +147,7 @@ bool ReadSectionTexts(const std::string& descriptorPath, int section, std::strin
     const std::string name = std::to_string(section);
     if (ini.FindSection(name) < 0)
         return false;
-    *history = ini.GetValue(name, "history");
+    *history = SectionHistory(ini, name, tz);
     *camera = ini.GetValue(name, "camera");
     return true;
 }

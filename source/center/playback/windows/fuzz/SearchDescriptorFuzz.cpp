@@ -34,13 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const search_source::PeriodList list = search_source::ReadPeriods(file.string(), tz);
     Require(list.read && list.periods.size() <= size_t(search_source::kMaxPeriods));
     std::string history = "unchanged", camera = "unchanged";
-    if (search_source::ReadSectionTexts(file.string(), 0, &history, &camera)) {
+    if (search_source::ReadSectionTexts(file.string(), 0, tz, &history, &camera)) {
         if (!list.periods.empty())
             Require(history == list.history && camera == list.camera);
     } else {
         Require(history == "unchanged" && camera == "unchanged" && list.history.empty() &&
                 list.camera.empty());
     }
-    Require(!search_source::ReadSectionTexts(file.string(), search_source::kMaxPeriods, &history, &camera));
+    Require(
+        !search_source::ReadSectionTexts(file.string(), search_source::kMaxPeriods, tz, &history, &camera));
     return 0;
 }

@@ -87,12 +87,36 @@ TEST_F(SearchSourceTreeTest, PeriodsInSectionOrderInTheSiteZone) {
     EXPECT_EQ(list.camera, ":0:5");
 
     std::string history, camera;
-    ASSERT_TRUE(ReadSectionTexts(path, 1, &history, &camera));
+    ASSERT_TRUE(ReadSectionTexts(path, 1, &tz, &history, &camera));
     EXPECT_EQ(history, "history,2014/07/01 23:00:05:02");
     EXPECT_EQ(camera, ":3");
-    EXPECT_FALSE(ReadSectionTexts(path, 2, &history, &camera));
-    EXPECT_FALSE(ReadSectionTexts(path, -1, &history, &camera));
+    EXPECT_FALSE(ReadSectionTexts(path, 2, &tz, &history, &camera));
+    EXPECT_FALSE(ReadSectionTexts(path, -1, &tz, &history, &camera));
     EXPECT_FALSE(ReadPeriods("C:\\Vdb\\BACKUP\\NONE\\descrpt.ini", &tz).read);
+}
+
+// A backup announced by its site has no history text: the period jumps to its own start, in the
+// site's zone (09:05:07 on the site's clock, in daylight time).
+TEST_F(SearchSourceTreeTest, APeriodWithoutHistoryJumpsToItsStart) {
+    const TIME_ZONE_INFORMATION tz = tools_test::UsEastern();
+    CVTime start, end;
+    ASSERT_TRUE(start.SetLocalTime(2014, 7, 1, 9, 5, 7, 0, &tz, 1)); // daylight time
+    ASSERT_TRUE(end.SetLocalTime(2014, 7, 1, 9, 8, 0, 0, &tz, 1));
+    const std::string path = "C:\\Vdb\\BACKUP\\NOHIST\\descrpt.ini";
+    tree.AddPeriod(path, 0, {start, end, "s-one", "gate", "10.0.0.1", "", ""});
+    tree.AddPeriod(path, 1, {end, end, "s-two", "yard", "10.0.0.2", "history,2014/07/01 23:00:05:02", ":3"});
+
+    const PeriodList list = ReadPeriods(path, &tz);
+    EXPECT_EQ(list.history, "history,2014/07/01 09:05:07:00");
+    std::string history, camera;
+    ASSERT_TRUE(ReadSectionTexts(path, 0, &tz, &history, &camera));
+    EXPECT_EQ(history, list.history);
+    EXPECT_EQ(camera, "");
+    // The text is whole: the jump reads every field of it.
+    EXPECT_EQ(AcceptedJumpText(history), history);
+    // A section with its own history keeps it.
+    ASSERT_TRUE(ReadSectionTexts(path, 1, &tz, &history, &camera));
+    EXPECT_EQ(history, "history,2014/07/01 23:00:05:02");
 }
 
 TEST_F(SearchSourceTreeTest, PeriodCountIsBounded) {
