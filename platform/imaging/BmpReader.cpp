@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -188,6 +189,11 @@ bool Convert(const uint8_t* data, const Layout& l, BmpPicture& pic) {
         const uint8_t* in = data + l.pixelsAt + static_cast<size_t>(l.stride) * r;
         const int outRow = l.topDown ? l.height - 1 - r : r;
         uint8_t* out = pic.bits.data() + static_cast<size_t>(pic.stride) * outRow;
+        // Rows already in the kept form are copied whole: the skin pictures are megabytes of them.
+        if (l.bitCount == 24) {
+            std::memcpy(out, in, static_cast<size_t>(l.width) * 3);
+            continue;
+        }
         for (int x = 0; x < l.width; ++x, out += 3) {
             switch (l.bitCount) {
             case 1:
@@ -270,6 +276,28 @@ int ReadBmpFile(const std::filesystem::path& path, BmpPicture& out) {
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return kBmpCannotOpen;
+    // Rows of 24 bits stored bottom-up are already the kept form: the file's own buffer becomes
+    // the picture, so a large picture (the skins are megabytes) costs one buffer, not two.
+    Layout l;
+    if (CheckHeaders(bytes.data(), bytes.size(), l) == kBmpOk && l.bitCount == 24 && !l.topDown) {
+        const size_t stride = static_cast<size_t>(l.stride);
+        const size_t packed = static_cast<size_t>(l.width) * 3;
+        const size_t rows = stride * static_cast<size_t>(l.height);
+        std::memmove(bytes.data(), bytes.data() + l.pixelsAt, rows);
+        bytes.resize(rows);
+        // A file with much more than its rows (bytes after the picture) does not keep them.
+        if (bytes.capacity() - rows > rows / 4)
+            bytes.shrink_to_fit();
+        // The padding of each row reads as zero, as in a converted picture.
+        if (packed != stride)
+            for (size_t at = packed; at < rows; at += stride)
+                std::fill_n(bytes.data() + at, stride - packed, uint8_t{0});
+        out.width = l.width;
+        out.height = l.height;
+        out.stride = static_cast<int>(stride);
+        out.bits = std::move(bytes);
+        return kBmpOk;
+    }
     return ReadBmp(bytes.data(), bytes.size(), out);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/media/AviMux.h"
 
+#include "platform/media/AvFormatLibrary.h"
 #include "platform/media/AvLog.h"
 #include "platform/media/AviTimeline.h"
 #include "platform/media/MediaCodes.h"
@@ -9,7 +10,6 @@
 #include <system_error>
 
 extern "C" {
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 }
 
@@ -22,9 +22,11 @@ AviMux::~AviMux() {
 void AviMux::Release() {
     if (!m_context)
         return;
+    // A context exists only once the library was loaded.
+    const AvFormatCalls& fmt = *AvFormat();
     if (m_context->pb)
-        avio_closep(&m_context->pb);
-    avformat_free_context(m_context);
+        fmt.ioClose(&m_context->pb);
+    fmt.freeContext(m_context);
     m_context = nullptr;
     m_video = nullptr;
     m_audio = nullptr;
@@ -36,10 +38,13 @@ long AviMux::Open(const std::filesystem::path& file, const VideoCompressor& vide
     const AVCodecContext* codec = video.Context();
     if (!codec)
         return kMediaBadArgument;
-    if (avformat_alloc_output_context2(&m_context, nullptr, "avi", nullptr) < 0 || !m_context)
+    const AvFormatCalls* fmt = AvFormat();
+    if (!fmt)
         return kMediaFileNotCreated;
-    m_video = avformat_new_stream(m_context, nullptr);
-    m_audio = avformat_new_stream(m_context, nullptr);
+    if (fmt->allocOutputContext2(&m_context, nullptr, "avi", nullptr) < 0 || !m_context)
+        return kMediaFileNotCreated;
+    m_video = fmt->newStream(m_context, nullptr);
+    m_audio = fmt->newStream(m_context, nullptr);
     if (!m_video || !m_audio || avcodec_parameters_from_context(m_video->codecpar, codec) < 0) {
         Release();
         return kMediaFileNotCreated;
@@ -47,8 +52,8 @@ long AviMux::Open(const std::filesystem::path& file, const VideoCompressor& vide
     m_video->time_base = AVRational{1, static_cast<int>(kFramesPerSecond)};
     m_video->avg_frame_rate = AVRational{static_cast<int>(kFramesPerSecond), 1};
     // The handler code the compressor is known by, when the AVI tag table has it for this codec.
-    const AVCodecTag* const tags[] = {avformat_get_riff_video_tags(), nullptr};
-    if (video.FourCC() != 0 && av_codec_get_id(tags, video.FourCC()) == codec->codec_id)
+    const AVCodecTag* const tags[] = {fmt->riffVideoTags(), nullptr};
+    if (video.FourCC() != 0 && fmt->codecIdOfTag(tags, video.FourCC()) == codec->codec_id)
         m_video->codecpar->codec_tag = video.FourCC();
 
     AVCodecParameters* audio = m_audio->codecpar;
@@ -62,11 +67,11 @@ long AviMux::Open(const std::filesystem::path& file, const VideoCompressor& vide
     audio->bit_rate = kGsmSampleRate * kGsmBlockAlign * 8 / kGsmSamplesPerBlock;
     m_audio->time_base = AVRational{1, kGsmSampleRate};
 
-    if (avio_open(&m_context->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) {
+    if (fmt->ioOpen(&m_context->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) {
         Release();
         return kMediaFileNotCreated;
     }
-    if (avformat_write_header(m_context, nullptr) < 0) {
+    if (fmt->writeHeader(m_context, nullptr) < 0) {
         // The file was made already: a mux that cannot start leaves none behind.
         Release();
         std::error_code ec;
@@ -87,7 +92,7 @@ bool AviMux::WriteVideo(std::vector<codec::AvPacketPtr>& packets) {
         packet->stream_index = m_video->index;
         av_packet_rescale_ts(packet.get(), AVRational{1, static_cast<int>(kFramesPerSecond)},
                              m_video->time_base);
-        if (av_write_frame(m_context, packet.get()) < 0)
+        if (AvFormat()->writeFrame(m_context, packet.get()) < 0)
             m_failed = true;
         else
             ++m_videoPackets;
@@ -112,7 +117,7 @@ bool AviMux::WriteAudio(const uint8_t* data, size_t length, int64_t start) {
     m_nextAudioPts = packet->pts + packet->duration;
     packet->stream_index = m_audio->index;
     av_packet_rescale_ts(packet.get(), AVRational{1, kGsmSampleRate}, m_audio->time_base);
-    if (av_write_frame(m_context, packet.get()) < 0) {
+    if (AvFormat()->writeFrame(m_context, packet.get()) < 0) {
         m_failed = true;
         return false;
     }
@@ -123,10 +128,11 @@ bool AviMux::WriteAudio(const uint8_t* data, size_t length, int64_t start) {
 bool AviMux::Close() {
     if (!m_context)
         return false;
-    const bool trailer = av_write_trailer(m_context) == 0;
+    const AvFormatCalls& fmt = *AvFormat();
+    const bool trailer = fmt.writeTrailer(m_context) == 0;
     bool ok = trailer && !m_failed;
     if (m_context->pb) {
-        avio_flush(m_context->pb);
+        fmt.ioFlush(m_context->pb);
         ok = ok && m_context->pb->error == 0;
     }
     Release();

@@ -403,4 +403,33 @@ TEST(DibEx, ReadsAFileByItsWindowsNameInAnyCase) {
     EXPECT_FALSE(dib.ReadDib((station.Root() / "image").string())) << "a folder is no file";
 }
 
+// A file read from disk holds the same picture, byte for byte, as the same file read from memory:
+// every kind, rows with padding the file filled with other bytes, bytes after the picture.
+TEST(DibEx, AFileReadsAsTheSameBytesFromDiskAsFromMemory) {
+    testing_support::TempStation station;
+    std::vector<GoodCase> cases = GoodCases();
+    cases.push_back({"24 bits three-pixel rows", With(BmpFields{}, [](BmpFields& s) { s.width = 3; })});
+    for (GoodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = Build(c.fields);
+        const uint32_t pixelsAt = plat::ReadLe32(bytes.data() + 10);
+        const size_t packed = static_cast<size_t>(c.fields.width) * c.fields.bitCount / 8;
+        const size_t stride = (static_cast<size_t>(c.fields.width) * c.fields.bitCount + 31) / 32 * 4;
+        for (int row = 0; row < Rows(c.fields) && c.fields.bitCount >= 8; ++row)
+            for (size_t at = packed; at < stride; ++at)
+                bytes[pixelsAt + row * stride + at] = 0xAB;
+        bytes.insert(bytes.end(), 4096, 0xCD);
+        CDib fromMemory;
+        ASSERT_EQ(fromMemory.ReadFromMemory(bytes.data(), bytes.size()), plat::kBmpOk);
+        station.WriteFile("image/picture.bmp", std::string(bytes.begin(), bytes.end()));
+        CDibEx fromDisk;
+        ASSERT_TRUE(fromDisk.ReadDib((station.Root() / "image" / "picture.bmp").string()));
+        ExpectPicture(fromDisk, c.fields);
+        ASSERT_EQ(fromDisk.GetStride(), fromMemory.GetStride());
+        const size_t size = static_cast<size_t>(fromMemory.GetStride()) * Rows(c.fields);
+        EXPECT_EQ(std::vector<uint8_t>(fromDisk.GetBits(), fromDisk.GetBits() + size),
+                  std::vector<uint8_t>(fromMemory.GetBits(), fromMemory.GetBits() + size));
+    }
+}
+
 } // namespace

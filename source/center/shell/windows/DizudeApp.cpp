@@ -300,6 +300,7 @@ BOOL CDizudeApp::InitInstance() {
         m_pSetupCamera.reset();
         g_pSetupCamera = nullptr;
     }
+    plat::StartupMark("camera tree window created");
 
     // 22. "/D" in any case: the site handed over in CenterDConnect.dat is connected shortly.
     std::string upper = m_lpCmdLine;

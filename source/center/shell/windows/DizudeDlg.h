@@ -361,8 +361,9 @@ protected:
     int GetPtzCamera() const;
 
     // --- skin members ---
-    std::unique_ptr<CDibEx> m_pSkinMain;    // live background
-    std::unique_ptr<CDibEx> m_pSkinSearch;  // search background
+    std::unique_ptr<CDibEx> m_pSkinMain;   // live background
+    std::unique_ptr<CDibEx> m_pSkinSearch; // search background, read when the search layout first paints
+    bool m_bSkinSearchRead = false;
     std::unique_ptr<CDibEx> m_pSkinLogo;    // created empty, never loaded
     std::unique_ptr<CDibEx> m_pSkinButtons; // faces and panel pieces
     CSkinButton m_aSkinButton[kMainSkinButtons];

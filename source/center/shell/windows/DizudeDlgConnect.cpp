@@ -30,7 +30,6 @@ constexpr uint16_t kAllCameras = 0xFFFF;
 // The panels RedrawPanels repaints: the side panel, then the lower button row.
 constexpr RECT kSidePanel = {895, 102, 1079, 692};
 constexpr RECT kLowerRow = {350, 697, 920, 768};
-constexpr uint32_t kPanelPaintMs = 100;
 constexpr LPARAM kTreePanelsRedrawn = 2;
 constexpr const char* kDisconnectInMosaicText =
     "Switch the current screen off before disconnecting the site.";
@@ -521,7 +520,11 @@ void CDizudeDlg::RedrawPanels() {
     RepaintPtzArea(); // the strip under the video and the side panel, not erased
     const CRect side(kSidePanel);
     InvalidateRect(&side, FALSE);
-    PumpMessages(kPanelPaintMs);
+    // The strip and the side panel are painted now, before the lower row is erased: a paint of
+    // its own rather than a pause, which would hold back what the connection does next (the
+    // live request of a site that has just connected).
+    UpdateWindow();
+    PumpMessages(0);
     const CRect lower(kLowerRow);
     InvalidateRect(&lower, TRUE);
     // The camera tree shows the site's cameras afresh.

@@ -97,6 +97,18 @@ void CDizudeSkinDlg::PlaceGroup(int id, const SKIN_GROUP& group, bool show) {
     PlaceControl(id, group.x, group.y, group.cx, group.cy, show);
 }
 
+const CDibEx* CDizudeSkinDlg::SearchBackground() {
+    if (!m_pSkinSearch)
+        return nullptr;
+    if (!m_bSkinSearchRead) {
+        m_bSkinSearchRead = true;
+        // As the other pictures: one that cannot be read leaves its layout unpainted.
+        if (!m_pSkinSearch->ReadDib(g_strImageDir + kSkinSearchFile))
+            m_pSkinSearch->Empty();
+    }
+    return m_pSkinSearch.get();
+}
+
 void CDizudeSkinDlg::LoadSkinBitmaps() {
     for (std::unique_ptr<CDibEx>* dib : {&m_pSkinMain, &m_pSkinSearch, &m_pSkinLogo, &m_pSkinButtons})
         if (!*dib)
@@ -106,9 +118,9 @@ void CDizudeSkinDlg::LoadSkinBitmaps() {
     // buttons work without faces; nothing is reported.
     const std::pair<CDibEx*, const char*> files[] = {
         {m_pSkinMain.get(), kSkinLiveFile},
-        {m_pSkinSearch.get(), kSkinSearchFile},
         {m_pSkinButtons.get(), kSkinButtonsFile},
     };
+    m_bSkinSearchRead = false;
     for (const auto& [dib, name] : files)
         if (!dib->ReadDib(g_strImageDir + name))
             dib->Empty();

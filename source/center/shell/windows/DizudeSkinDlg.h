@@ -51,6 +51,9 @@ protected:
     bool IsConnectHeld() const { return m_nModemLinkMode == 2; }
 
 private:
+    // The search background, read from its file the first time the search layout is painted: the
+    // start shows the live layout only and does not wait for a picture it does not show.
+    const CDibEx* SearchBackground(); // DizudeSkinDlg.cpp
     // The PTZ panel's details for the PTZ camera (DizudeSkinLive.cpp).
     void PlacePtzPanel(bool ptzOn, int camera);
 };

@@ -85,7 +85,7 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
     const bool ptz = !search && m_bPtzPanel != 0;
 
     // 1. The layout's background.
-    if (const CDibEx* background = search ? m_pSkinSearch.get() : m_pSkinMain.get();
+    if (const CDibEx* background = search ? SearchBackground() : m_pSkinMain.get();
         background && !background->IsEmpty())
         dc->StretchDib(0, 0, kMainWidth, kMainHeight, *background, 0, 0, kMainWidth, kMainHeight, SRCCOPY);
     DrawSiteBackupLines(dc);

@@ -60,6 +60,7 @@ public:
     using CDizudeDlg::m_pSkinSearch;
     using CDizudeDlg::m_strRecordCameras;
     using CDizudeDlg::m_szPtzCamera;
+    using CDizudeDlg::RedrawPanels;
     // The start, the Close command and the session's calls.
     using CDizudeDlg::m_bSearchLayout;
     using CDizudeDlg::m_bStartWithPassword;

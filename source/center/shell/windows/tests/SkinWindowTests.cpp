@@ -2,6 +2,8 @@
 // without pictures, and the "Connect" button that the dial-up link holds hidden.
 #include "SkinWindowFixture.h"
 
+#include "platform/base/Clock.h"
+
 #include <vector>
 
 namespace skin_test {
@@ -218,16 +220,34 @@ TEST_F(SkinWindowTest, ModeTwoOfTheDialUpLinkKeepsConnectHiddenThroughLayoutChan
 TEST_F(SkinWindowTest, TheBuiltArtworkLoadsAsTheWindowsPictures) {
     g_strImageDir = std::string(DZ_ARTWORK_BUILD_DIR) + "/image";
     CreateWindow();
+    // The start shows the live layout: the search background is read when its layout first paints.
+    EXPECT_TRUE(dlg->m_pSkinSearch->IsEmpty());
+    dlg->ShowSearchLayout(TRUE);
+    Grab();
     for (const CDibEx* background : {dlg->m_pSkinMain.get(), dlg->m_pSkinSearch.get()}) {
         EXPECT_EQ(background->GetDimensions().cx, CDizudeDlg::kMainWidth);
         EXPECT_EQ(background->GetDimensions().cy, CDizudeDlg::kMainHeight);
     }
+    dlg->ShowSearchLayout(FALSE);
     ASSERT_FALSE(dlg->m_pSkinButtons->IsEmpty());
     // The face of "Search" is the bitmap's cell where the record puts it (GetPixel: 0x00BBGGRR).
     const SKIN_GROUP& search = g_pSkinInfo->m_Search;
     const DWORD face = dlg->m_pSkinButtons->GetPixel(search.bx + 10, search.by + 10);
     EXPECT_EQ(At(Grab(), search.x + 10, search.y + 10),
               Rgb(qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF)));
+}
+
+// The panels' repaint after a connection change paints at once: it holds the window for no fixed
+// time, which would hold back the live request of a site that has just connected.
+TEST_F(SkinWindowTest, ThePanelsRepaintWithoutAPause) {
+    WriteSkinFiles();
+    CreateWindow();
+    const uint32_t before = plat::GetTickCount();
+    dlg->RedrawPanels();
+    EXPECT_LT(plat::GetTickCount() - before, 50u);
+    const QImage shot = Grab();
+    EXPECT_EQ(At(shot, 500, 300), Rgb(kLiveBackground));
+    EXPECT_EQ(At(shot, 925, 218), Rgb(ButtonPixel(311 + 5, 519 + 5))) << "the side panel";
 }
 
 TEST_F(SkinWindowTest, TheLookAnswersTheMainWindowLink) {
