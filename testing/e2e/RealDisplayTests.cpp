@@ -493,6 +493,7 @@ public:
             return;
         }
         Disconnect();
+        PlayBackup();
         CheckTool("disconnected", kLocalOptions);
         CloseAndEnd(demo);
     }
@@ -929,6 +930,27 @@ private:
         if (left)
             CheckMoving("live-after-search", kLiveVideo, 0.5);
         return left;
+    }
+
+    // With no site, Search asks where to play from: "Backup data" comes first with the backup made
+    // before, and OK plays it from its start, at its recorded pace. The layout's CLOSE leaves it.
+    void PlayBackup() {
+        std::set<std::string> before = WindowIds();
+        Click(kSearch.x, kSearch.y);
+        const auto source = NewWindow(before, 30s);
+        const fs::path asked = Grab("backup-source");
+        ASSERT_TRUE(source) << "step backup playback: Search without a site asked for no source; grab "
+                            << asked.string();
+        Focus(*source);
+        Xdotool("key Return");
+        EXPECT_TRUE(Until([&] { return !WindowIds().count(source->id); }, 30s))
+            << "step backup playback: the source dialog stays after OK; grab "
+            << Grab("backup-source-stays").string();
+        CheckMoving("backup-plays", kSearchPicture, 0.2);
+        CheckPlaybackClock("backup playback", kPlaybackCaptionSeconds);
+        Click(kSearchClose.x, kSearchClose.y);
+        EXPECT_TRUE(WaitStill("backup-closed", kSearchPicture, 60s))
+            << "step backup playback: the played picture goes on after CLOSE";
     }
 
     // Whether the red caption text in an area differs between two grabs: its pixels are told from
