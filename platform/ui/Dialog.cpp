@@ -48,6 +48,9 @@ public:
             const int show = d && !d->parent ? ui::TakeStartShow(SW_SHOW) : SW_SHOW;
             if (show == SW_MINIMIZE || show == SW_SHOWMINIMIZED) {
                 w->showMinimized();
+                // Without a window manager nothing minimises it and it stays on the screen: it
+                // goes beneath the other windows instead of over the one the person works in.
+                w->lower();
             } else {
                 w->show();
                 w->raise();

@@ -442,6 +442,7 @@ bool ListProc::operator()(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
         result = m_state->exStyle;
         m_state->exStyle = (m_state->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        m_view->infoTips = (m_state->exStyle & LVS_EX_INFOTIP) != 0;
         m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
         for (int i = 0; i < m_view->topLevelItemCount(); ++i)
             ShowDecorations(m_view->topLevelItem(i));

@@ -4,9 +4,33 @@
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/Wnd.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 
 namespace ui {
+
+bool ListViewWidget::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !infoTips)
+        return QTreeWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    // The cell's text, when the part of the cell the view shows is narrower than the text.
+    QString text;
+    if (index.isValid()) {
+        const QString cell = index.data(Qt::DisplayRole).toString();
+        const QRect shown = visualRect(index).intersected(viewport()->rect());
+        const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+        if (!cell.isEmpty() && fontMetrics().horizontalAdvance(cell) + margin > shown.width())
+            text = cell;
+    }
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    return true;
+}
 
 // Owner-drawn rows go to the owner through its WM_DRAWITEM.
 void ListViewWidget::drawRow(QPainter* painter, const QStyleOptionViewItem& option,

@@ -18,10 +18,13 @@ class ListViewWidget : public QTreeWidget {
 public:
     explicit ListViewWidget(QWidget* parent) : QTreeWidget(parent) {}
     HWND hwnd = nullptr;
+    // With the info-tip style a row whose text the view cuts off shows its whole text in a tip.
+    bool infoTips = false;
     // Offset of the row area from the client origin (the header's height).
     QPoint RowOffset() const { return viewport()->pos() - ui::EventBridge::ClientOrigin(this); }
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
 };

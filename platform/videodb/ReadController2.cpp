@@ -19,6 +19,8 @@ constexpr vdb::TimeKey kMinute = 6000;
 // Frames of one camera an id is looked for among, from the frame in hand: far more than lie
 // between two key frames of a camera.
 constexpr size_t kRunReach = 4096;
+// The camera bits of a store with frames of all sixteen cameras.
+constexpr uint32_t kEveryCamera = 0xFFFF;
 
 CVTime TimeOf(vdb::TimeKey key) {
     return CVTime(static_cast<int32_t>(key / CVTime::kCSecPerDay),
@@ -247,4 +249,29 @@ long CReadController2::GetTimeZone(CVTime& first, CVTime& last, long* boxes, lon
     if (frames)
         *frames = nf;
     return VDB_OK;
+}
+
+long CReadController2::GetRecordedCameras(CVTime& from, long frames, long* mask) {
+    if (!mask)
+        return VDB_ERR_BAD_ARGUMENT;
+    *mask = 0;
+    if (!m_bCreated)
+        return VDB_ERR_NOT_OPEN;
+    if (m_bStop)
+        return VDB_ERR_READ_CANCEL;
+    m_boxes.Refresh();
+    // Every camera's frames, on a position of its own: the one playback stands on stays.
+    const vdb::BoxSet::Filter every;
+    vdb::BoxSet::Position at;
+    long rc = m_boxes.SeekTime(vdb::KeyOfTime(from), true, every, at);
+    uint32_t seen = 0;
+    for (long n = 0; rc == VDB_OK && n < frames && seen != kEveryCamera; ++n) {
+        if (const vdb::BoxSet::FrameRef* f = m_boxes.At(at); f && f->camera < 16)
+            seen |= 1u << f->camera;
+        rc = m_boxes.Step(true, every, at);
+    }
+    if (rc == VDB_ERR_READ_CANCEL)
+        return rc;
+    *mask = static_cast<long>(seen);
+    return seen ? VDB_OK : VDB_ERR_NONE;
 }

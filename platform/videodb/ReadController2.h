@@ -64,6 +64,11 @@ public:
     // The first and last frame times; boxes and frames receive how many boxes hold frames and
     // how many frames there are. 0, or 2405 when there is nothing.
     long GetTimeZone(CVTime& first, CVTime& last, long* boxes, long* frames);
+    // The cameras of the frames from a time on, whatever the camera selection: bit n for camera
+    // n. At most frames frames are looked at, so a long store answers in bounded time, and no
+    // frame's data is read. 0, 2405 when no frame lies at or after the time, 3101 after
+    // SearchStop(1), 1004 before Create.
+    long GetRecordedCameras(CVTime& from, long frames, long* mask);
 
     bool IsCreated() const { return m_bCreated; }
 

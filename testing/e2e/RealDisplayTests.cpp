@@ -358,6 +358,8 @@ constexpr Spot kMainFrame{"the main window's frame", 974, 150};
 constexpr Area kBackupStrip{476, 1, 742, 25};
 // The column of the main buttons, where the PTZ panel stands while a PTZ camera's cell is zoomed.
 constexpr Area kButtonColumn{928, 238, 1022, 450};
+// The demo site's row in the site list beside the main buttons, which the narrow list cuts off.
+constexpr Spot kSiteRow{"the site list's row", 930, 483};
 // The first cell of the live mosaic (camera 1, a pan/tilt camera of the demo site).
 constexpr Spot kFirstCell{"the mosaic's first cell", 230, 190};
 
@@ -471,6 +473,7 @@ public:
         CheckFullScreen();
         PtzCell();
         Help();
+        SiteRowTip();
 
         // 4. The tools of the live layout and the companion programs; the live view is back after
         // the setup sheet and after the address book.
@@ -493,6 +496,7 @@ public:
             return;
         }
         Disconnect();
+        PlayBackup();
         CheckTool("disconnected", kLocalOptions);
         CloseAndEnd(demo);
     }
@@ -898,6 +902,35 @@ private:
         }
     }
 
+    // The narrow site list cuts its row off ("DEMO01 (Demo recorde"): with the pointer resting on
+    // the row, a tip shows it whole, wider than the list.
+    void SiteRowTip() {
+        const auto main = MainWindow();
+        ASSERT_TRUE(main) << "step site row: the client's main window is not shown";
+        // Tips show in the active window: a click on the main window's frame makes it so, with or
+        // without a window manager.
+        Click(kMainFrame.x, kMainFrame.y);
+        const std::set<std::string> before = WindowIds();
+        // Two moves: a tip follows a pointer that came to rest over the row.
+        const int x = main->x + kSiteRow.x, y = main->y + kSiteRow.y;
+        Xdotool("mousemove " + std::to_string(x - 4) + " " + std::to_string(y) + " mousemove " +
+                std::to_string(x) + " " + std::to_string(y));
+        std::optional<Window> tip;
+        Until(
+            [&] {
+                for (const Window& w : WindowsOf(m_client))
+                    if (!before.count(w.id) && w.id != main->id && w.width > 140 && w.height < 60)
+                        tip = w;
+                return tip.has_value();
+            },
+            30s);
+        const fs::path grab = Grab("site-row-tip");
+        EXPECT_TRUE(tip) << "step site row: no tip shows the cut row; windows of the client: "
+                         << Describe(WindowsOf(m_client)) << "; grab " << grab.string();
+        Xdotool("mousemove " + std::to_string(main->x + kMainFrame.x) + " " +
+                std::to_string(main->y + kMainFrame.y));
+    }
+
     // Search opens the search layout (its panel over the main buttons), and its CLOSE brings the
     // live layout and its moving mosaic back. Answers whether the layout was left.
     bool SearchAndClose() {
@@ -929,6 +962,27 @@ private:
         if (left)
             CheckMoving("live-after-search", kLiveVideo, 0.5);
         return left;
+    }
+
+    // With no site, Search asks where to play from: "Backup data" comes first with the backup made
+    // before, and OK plays it from its start, at its recorded pace. The layout's CLOSE leaves it.
+    void PlayBackup() {
+        std::set<std::string> before = WindowIds();
+        Click(kSearch.x, kSearch.y);
+        const auto source = NewWindow(before, 30s);
+        const fs::path asked = Grab("backup-source");
+        ASSERT_TRUE(source) << "step backup playback: Search without a site asked for no source; grab "
+                            << asked.string();
+        Focus(*source);
+        Xdotool("key Return");
+        EXPECT_TRUE(Until([&] { return !WindowIds().count(source->id); }, 30s))
+            << "step backup playback: the source dialog stays after OK; grab "
+            << Grab("backup-source-stays").string();
+        CheckMoving("backup-plays", kSearchPicture, 0.2);
+        CheckPlaybackClock("backup playback", kPlaybackCaptionSeconds);
+        Click(kSearchClose.x, kSearchClose.y);
+        EXPECT_TRUE(WaitStill("backup-closed", kSearchPicture, 60s))
+            << "step backup playback: the played picture goes on after CLOSE";
     }
 
     // Whether the red caption text in an area differs between two grabs: its pixels are told from

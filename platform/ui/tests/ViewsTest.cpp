@@ -6,6 +6,11 @@
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QTreeWidget>
+
 #include <tuple>
 #include <vector>
 
@@ -158,6 +163,47 @@ TEST_F(ViewsTest, ReportListTellsEveryChangeOfACheckBox) {
     list.SetCheck(0, FALSE);
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED); // the selection is no check change
     EXPECT_EQ((std::vector<std::tuple<int, UINT, UINT>>{{1, 1, 2}, {0, 1, 2}, {0, 2, 1}}), parent.checks);
+}
+
+// With the info-tip style, a row whose text a narrow view cuts off shows the whole text in a tip
+// where the pointer rests; a row that fits shows none, and neither does a view without the style.
+TEST_F(ViewsTest, AnInfoTipShowsACutRowWhole) {
+    const std::string cut = "DEMO01 (Demo recorder at the gate)";
+    const auto tipAt = [](CListCtrl& list, int row) {
+        auto* view = dynamic_cast<QTreeWidget*>(list.GetWidget());
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return QString("no view");
+        const QPoint at = view->visualItemRect(view->topLevelItem(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::text();
+    };
+    struct Case {
+        const char* name;
+        DWORD exStyle;
+        int row;
+        std::string tip;
+    };
+    // In this order: a tip once shown fades out on a timer of its own.
+    const Case cases[] = {
+        {"no info tips", LVS_EX_FULLROWSELECT, 0, ""},
+        {"a row that fits", LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT, 1, ""},
+        {"a cut row", LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT, 0, cut},
+    };
+    for (const Case& c : cases) {
+        CListCtrl list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, CRect(0, 0, 90, 120),
+                                &parent, 11));
+        list.InsertColumn(0, "Server Info", LVCFMT_LEFT);
+        list.SetColumnWidth(0, 300);
+        list.SetExtendedStyle(c.exStyle);
+        list.InsertItem(0, cut.c_str());
+        list.InsertItem(1, "A");
+        testing_ui::ProcessEvents();
+        EXPECT_EQ(tipAt(list, c.row).toStdString(), c.tip) << c.name;
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(ViewsTest, TreeItemsAndStaleHandles) {

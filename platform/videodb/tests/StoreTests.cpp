@@ -336,6 +336,53 @@ TEST_F(Store, EveryReaderAnswersEveryCommand) {
     EXPECT_EQ(unit.GetConstitutionData(&data), VDB_ERR_NOT_OPEN);
 }
 
+// The cameras a store recorded from a time on: every camera's frames count, whatever the camera
+// selection, as far as the bound on the frames looked at; the frame playback stands on stays.
+TEST_F(Store, RecordedCamerasFromATimeOn) {
+    recorder.reset();
+    CRCBoxUnitSearch2 reader;
+    long mask = -1;
+    CVTime from = kept[0].time;
+    EXPECT_EQ(reader.GetRecordedCameras(from, 100, &mask), VDB_ERR_NOT_OPEN);
+    EXPECT_EQ(mask, 0);
+    ASSERT_EQ(reader.Create(Station::Folder().c_str(), kSite, nullptr), 0);
+    ASSERT_EQ(reader.SetCameraSelect(1 << 2), 0);
+    long rc = 0;
+    auto f = Move(reader, 0xE30000, kept[10].time, -1, nullptr, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(CameraOf(*f), 2);
+
+    struct Row {
+        CVTime from;
+        long frames;
+        long rc;
+        long mask;
+    };
+    const Row rows[] = {
+        {kept[0].time, 1000, 0, 0x7},                          // all three cameras
+        {kept[0].time, 2, 0, 0x6},                             // only the first two frames: cameras 1 and 2
+        {kept[0].time - 6000, 1, 0, 0x2},                      // from before the first frame
+        {kept.back().time, 1000, 0, 1L << kept.back().camera}, // the last frame alone
+        {kept.back().time + 1, 1000, VDB_ERR_NONE, 0},         // nothing after the last frame
+        {kept[0].time, 0, VDB_ERR_NONE, 0},                    // no frame looked at
+    };
+    for (const Row& row : rows) {
+        CVTime time = row.from;
+        EXPECT_EQ(reader.GetRecordedCameras(time, row.frames, &mask), row.rc) << row.frames;
+        EXPECT_EQ(mask, row.mask) << row.frames;
+    }
+
+    // Playback goes on from its own frame, with its own cameras.
+    f = Move(reader, 0x420000, CVTime(), -1, nullptr, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(CameraOf(*f), 2);
+    EXPECT_EQ(TimeOf(*f), kept[13].time);
+
+    reader.SearchStop(1);
+    EXPECT_EQ(reader.GetRecordedCameras(from, 1000, &mask), VDB_ERR_READ_CANCEL);
+    EXPECT_EQ(mask, 0);
+}
+
 // Reopened after a stop, the recorder continues its last box; a reader sees old and new frames.
 TEST_F(Store, ReopenedRecorderContinues) {
     recorder->writer.reset();

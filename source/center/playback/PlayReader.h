@@ -24,6 +24,8 @@ public:
     // The store's index manager's month mask of a kind; 1004 without an index manager.
     virtual long SearchMonthInDate(CVTime& day, long kind, int* mask) = 0;
     virtual long GetTimeZone(CVTime& first, CVTime& last, long* boxes, long* frames) = 0;
+    // The cameras of the frames from a time on, at most frames of them looked at.
+    virtual long GetRecordedCameras(CVTime& from, long frames, long* mask) = 0;
     virtual long Destroy() = 0;
 };
 
@@ -46,6 +48,9 @@ public:
     }
     long GetTimeZone(CVTime& first, CVTime& last, long* boxes, long* frames) override {
         return m_controller.GetTimeZone(first, last, boxes, frames);
+    }
+    long GetRecordedCameras(CVTime& from, long frames, long* mask) override {
+        return m_controller.GetRecordedCameras(from, frames, mask);
     }
     long Destroy() override { return m_controller.Destroy(); }
 

@@ -31,6 +31,11 @@ std::unique_ptr<CVThreadPlay> CPlaybackController::MakeLocalThread(const PlayOut
     }
 }
 
+uint16_t CPlaybackController::RecordedCameras(const CVThreadPlay& thread, const CVTime& from) {
+    const auto* local = dynamic_cast<const CThreadPlayLocal*>(&thread);
+    return local ? local->RecordedCameras(from) : 0;
+}
+
 long CPlaybackController::MonthDays(const CVTime& time, uint32_t& days) const {
     CVThreadPlay* thread = Thread();
     if (!thread)

@@ -38,6 +38,10 @@ public:
                                                          const std::string& folder, const GUID& site,
                                                          const CVIFManager& siteInfo);
 
+    // The cameras a local source recorded from a time on (bit n for camera n); 0 for the remote
+    // thread and for a source with nothing there. Asked before the thread is started.
+    static uint16_t RecordedCameras(const CVThreadPlay& thread, const CVTime& from);
+
     CVThreadPlay* Thread() const { return m_running ? m_running() : nullptr; }
     // The days of the time's month with recordings (bit d-1 = day d; 0 unless the answer is 0).
     // The remote thread asks the site, its wait keeping the window's loop turning.

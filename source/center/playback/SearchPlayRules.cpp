@@ -229,6 +229,14 @@ uint16_t ParseCameraList(std::string_view text) {
     return mask;
 }
 
+std::string CameraListText(uint16_t mask) {
+    std::string text;
+    for (int n = 0; n < 16; ++n)
+        if (mask >> n & 1u)
+            text += ":" + std::to_string(n);
+    return text;
+}
+
 bool OpensSearchPanel(std::string_view version) {
     return version.compare(kSearchPanelVersion) >= 0;
 }

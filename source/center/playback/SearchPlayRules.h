@@ -116,6 +116,8 @@ int64_t JumpOffsetCSec(int second, int thousandths);
 // The cameras of a backup's camera text: each decimal number after a colon is a camera index
 // 0..15 (others ignored); the text before the first colon is not read.
 uint16_t ParseCameraList(std::string_view text);
+// The camera text of a mask, in the form ParseCameraList reads: ":0:2" for cameras 0 and 2.
+std::string CameraListText(uint16_t mask);
 
 // Whether a site of this version opens the search panel: the text compared byte by byte with
 // "4.030-Patch4-Alpha15", as the recorders' version texts have always been compared here.

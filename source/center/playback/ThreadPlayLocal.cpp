@@ -130,6 +130,16 @@ long CThreadPlayLocal::AttachAudioOutput(IAudioOutputWindow* window) {
     return 0;
 }
 
+uint16_t CThreadPlayLocal::RecordedCameras(const CVTime& from) const {
+    if (!m_pReader)
+        return 0;
+    CVTime time = from;
+    long mask = 0;
+    if (m_pReader->GetRecordedCameras(time, kRecordedCameraFrames, &mask) != VDB_OK)
+        return 0;
+    return static_cast<uint16_t>(mask & 0xFFFF);
+}
+
 long CThreadPlayLocal::GetMonthInDay(CVTime& day, long kind, int* mask) {
     if (!mask)
         return VDB_ERR_BAD_ARGUMENT;

@@ -47,6 +47,8 @@ public:
     // Frames the audio hand-off waits at most in 1 ms polls for the sound to reach a frame.
     static constexpr uint32_t kAudioWaitPollMs = 1;
     static constexpr uint32_t kIdleSleepMs = 2;
+    // Frames RecordedCameras looks at at most: a minute of sixteen cameras at 30 frames a second.
+    static constexpr long kRecordedCameraFrames = 16 * 30 * 60;
 
     ~CThreadPlayLocal() override;
 
@@ -66,6 +68,10 @@ public:
     // Status 8 (time-line display): the frame at the play start time is shown, then the thread
     // pauses (the base's loop turns a 0 into a pause).
     long DisplayFrameQuillaSearch() override;
+
+    // The cameras the source recorded from a time on (bit n for camera n; 0 when it has nothing
+    // there). Asked of the reader before the thread runs, while nothing else reads it.
+    uint16_t RecordedCameras(const CVTime& from) const;
 
     const LocalSourceTraits& Traits() const { return m_traits; }
     IPlayReader* Reader() const { return m_pReader.get(); }

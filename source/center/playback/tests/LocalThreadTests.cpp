@@ -57,6 +57,10 @@ public:
         return 0;
     }
     long GetTimeZone(CVTime&, CVTime&, long*, long*) override { return 0; }
+    long GetRecordedCameras(CVTime&, long, long* mask) override {
+        *mask = 0;
+        return VDB_ERR_NONE;
+    }
     long Destroy() override { return 0; }
 
     std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();

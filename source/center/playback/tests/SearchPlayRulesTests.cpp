@@ -294,6 +294,10 @@ TEST(SearchPlayRulesTest, JumpTextAndThousandths) {
     EXPECT_EQ(ParseCameraList(":15"), 0x8000);
     EXPECT_EQ(ParseCameraList("0:16:x:3"), 0x0008);
     EXPECT_EQ(ParseCameraList("5"), 0);
+    // A mask written as a camera text reads back as itself.
+    for (const uint16_t mask : {uint16_t{0}, uint16_t{0x0001}, uint16_t{0x8421}, uint16_t{0xFFFF}})
+        EXPECT_EQ(ParseCameraList(CameraListText(mask)), mask) << CameraListText(mask);
+    EXPECT_EQ(CameraListText(0x0005), ":0:2");
 }
 
 TEST(SearchPlayRulesTest, SearchPanelVersionGateIsByteWise) {

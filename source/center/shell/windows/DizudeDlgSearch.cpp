@@ -55,6 +55,24 @@ CVTime SiteNow(CServiceManager& session, const TIME_ZONE_INFORMATION* zone, cons
     return station;
 }
 
+// The camera list of a recording chosen in the source dialog: the cameras its record names, or,
+// when it names none (a backup a site announced), those its store recorded from the moment it is
+// played at, so that the chosen recording plays its own cameras. Empty when neither is known.
+std::string RecordingCameraList(CVThreadPlay& thread, const std::string& history,
+                                const std::string& cameras) {
+    if (searchplay::ParseCameraList(cameras) != 0)
+        return cameras;
+    const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(history);
+    if (!moment)
+        return {};
+    const CVIFManager* site = thread.GetVSiteInformation();
+    CVTime from;
+    if (!from.SetLocalTime(moment->year, moment->month, moment->day, moment->hour, moment->minute,
+                           moment->second, 0, site ? site->GetTimeZoneInfo() : nullptr, 1))
+        return {};
+    return searchplay::CameraListText(CPlaybackController::RecordedCameras(thread, from));
+}
+
 } // namespace
 
 void CDizudeDlg::MapPlaybackHandlers() {
@@ -140,6 +158,8 @@ void CDizudeDlg::OnSearch() {
     // The search's thread over the connected site or a source chosen in the source dialog, with a
     // fresh audio window; it reads the part's pointer to it from its first call on.
     EndSearchPlayback();
+    // A recording chosen in the source dialog limits the search cameras; the site's search does not.
+    m_strRecordCameras.clear();
     m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_pLiveLink.get());
     std::unique_ptr<CVThreadPlay> made =
         connected ? m_Playback.MakeRemote(session, m_ClientConfig.GetSaveDrive()) : ChooseLocalSource();
@@ -234,6 +254,8 @@ std::unique_ptr<CVThreadPlay> CDizudeDlg::ChooseLocalSource() {
         made->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
     if (!made->IsReadControllerCreate())
         return nullptr;
+    // Read before the thread runs, while nothing else reads its source.
+    m_strRecordCameras = RecordingCameraList(*made, m_strBackupHistory, m_strBackupCameras);
     return made;
 }
 

@@ -106,9 +106,12 @@ void CDizudeDlg::JumpToBackupMoment(const std::string& history, int thousandths)
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 
-    // With the panel the listed cameras are not applied (what it should select is not settled);
-    // without it every listed camera is chosen.
-    const uint16_t mask = GetSearchPanelDlg() ? 0 : searchplay::ParseCameraList(m_strBackupCameras);
+    // The cameras the backup's record lists, or else those its store holds (the recording's camera
+    // list, which the source dialog's choice filled), on the panel's time line as on the search
+    // camera buttons.
+    uint16_t mask = searchplay::ParseCameraList(m_strBackupCameras);
+    if (mask == 0)
+        mask = searchplay::ParseCameraList(m_strRecordCameras);
     m_Playback.SetSearchCameras(0);
     SetSearchCameras(static_cast<int16_t>(mask));
 

@@ -11,16 +11,21 @@
 #include "platform/base/Event.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/videodb/VUtil.h"
+#include "platform/videodb/VdbFile.h"
+#include "source/center/common/EmergencyRecord.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/liveview/windows/VideoDisplayGeometry.h"
+#include "source/center/playback/ThreadPlayBoxUnit.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/ThreadPlayCenterLocal.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/SessionWaits.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
+#include "testing/fakesite/AlarmPush.h"
 #include "testing/fakesite/LivePictures.h"
 #include "testing/fakesite/RecordedStore.h"
 
@@ -382,6 +387,47 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
     EXPECT_EQ(PlayTime().wMinute, 0);
     EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the cached picture";
+}
+
+// A backup a site announced names no camera in its description. Chosen under "Backup data", the
+// first source the dialog offers, it plays at once from its start with the cameras it holds: the
+// search camera row shows those alone, both chosen, and nothing asks for a camera.
+TEST_F(SearchEndToEndTest, ABackupThatNamesNoCameraPlaysTheCamerasItHolds) {
+    constexpr uint16_t kHeld = 0x000A; // cameras 2 and 4
+    const GUID suid{0x0B5E7A11, 0x57, 0x57, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const std::string set = CVUtil::SUIDToString(&suid);
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = vdb::LocalPath("C:\\vdb\\backup\\" + set);
+    plan.start = CVTime(2024, 5, 6, kRecordedHour, 0, 0, 0);
+    plan.minutes = 1;
+    plan.cameras = kHeld;
+    plan.framesPerMinute = 60;
+    fakesite::RecordedStore backup;
+    ASSERT_TRUE(backup.Build(plan));
+    // The description the station writes when the site announces the set.
+    const EMERGENCY_RECORD notice = fakesite::MakeBackupNotice("127.0.0.1", "C:", set, "E2E", "127.0.0.1",
+                                                               "gate", plan.start, plan.start + 6000);
+    ASSERT_EQ(WriteBackupNotice(notice, {"127.0.0.1"}), BackupNoticeResult::Written);
+
+    prompter.AnswerModal(IDOK, [](CWnd& w) { testing_ui::ClickControl(w, IDOK); });
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    ASSERT_NE(dynamic_cast<CThreadPlayBoxUnit*>(window->GetPlayThread()), nullptr);
+    EXPECT_EQ(prompter.Boxes().size(), 0u) << "nothing is asked of the person";
+    EXPECT_EQ(window->Playback().SearchCameras(), kHeld);
+    for (int n = 0; n < 16; ++n) {
+        CSkinButton* button = window->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + n);
+        ASSERT_NE(button, nullptr) << n;
+        const bool held = (kHeld >> n & 1) != 0;
+        EXPECT_EQ(button->IsWindowVisible() != 0, held) << "search camera button " << n + 1;
+        EXPECT_EQ(button->IsLatched(), held) << "search camera button " << n + 1;
+    }
+    // It plays from the set's start on, at the recorded pace.
+    ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 3; }))
+        << "status " << Status() << " at " << PlayTime().wHour << ":" << PlayTime().wMinute << ":"
+        << PlayTime().wSecond;
+    EXPECT_EQ(Status(), PLAY_FORWARD);
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_EQ(PlayTime().wMinute, 0);
 }
 
 // The time line's camera column carries the site's own camera titles, from the hardware file the
