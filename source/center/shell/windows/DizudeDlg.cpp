@@ -1,5 +1,7 @@
 #include "source/center/shell/windows/DizudeDlg.h"
+
 #include "source/center/shell/windows/DizudePtzLink.h"
+#include "source/center/shell/windows/MainCommandPort.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
 #include "platform/base/Clock.h"
@@ -128,11 +130,10 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapStillHandlers();
     MapBackupHandlers();
     MapPtzHandlers();
-    MapCommandPortHandlers();
+    m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
     MapPlaybackHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
-    m_abCommandFree.fill(1);
     m_SiteLoss.SetAllAlive(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
     ReadUnknownSiteSound();
     MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
@@ -158,7 +159,7 @@ CDizudeDlg::~CDizudeDlg() {
     if (m_pProcessLauncher)
         m_pProcessLauncher->KillProcess();
     m_pProcessLauncher.reset();
-    StopCommandPort();
+    m_pCommandPort->Stop();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
     EndBackupWork();
@@ -385,13 +386,8 @@ BOOL CDizudeDlg::OnInitDialog() {
 
     // 36. The local command port's receive slots and, in the client's application, its listener
     // (on the loopback address; a port that cannot be opened leaves the window running without it).
-    m_bCommandPortOpen = 1;
     if (dynamic_cast<CDizudeApp*>(AfxGetApp()))
-        StartCommandPort(cmdport::kCommandPort);
-    for (size_t n = 0; n < m_astrCommand.size(); ++n) {
-        m_astrCommand[n].clear();
-        m_abCommandFree[n] = 1;
-    }
+        m_pCommandPort->Start(cmdport::kCommandPort);
 
     // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
     // connection limit of maxconn.dat.
@@ -536,7 +532,7 @@ void CDizudeDlg::OnDestroy() {
     // the sites it reads.
     StopAutoConnect();
     StopProgressThread();
-    StopCommandPort();
+    m_pCommandPort->Stop();
     StopAlarmSound();
     EndBackupWork();
     // The playback thread hands its pictures to the viewers: it ends before them.

@@ -64,8 +64,7 @@ class CDizudePtzLink;
 class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
-class CCommandListenSocket;
-class CCommandClientSocket;
+class CMainCommandPort;
 class IDomeInput;
 class CProcessManager;
 class CQtxLaunchHost;
@@ -601,11 +600,8 @@ protected:
     int m_bSearchReady = 0;
     uint8_t m_bSiteClosed = 0;
     uint8_t m_bCommandPortAction = 0;
-    uint8_t m_bCommandPortOpen = 0;
     uint8_t m_bCameraClickPending = 0;
     uint8_t m_bSiteSearchStep = 0;
-    std::array<std::string, 10> m_astrCommand;
-    std::array<uint8_t, 10> m_abCommandFree{};
     std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
     plat::Thread m_progressThread;
     HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
@@ -1139,8 +1135,7 @@ protected:
     // applied on the window's thread), the held motion and the pattern tours.
     CPtzPanel m_PtzPanel;
 
-    // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port
-    // (DizudeDlgCommandPort.cpp) ---
+    // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port ---
 public:
     // An alarm the application took on its emergency-connect port, its address field already the
     // sender's: brings the window up, connects to the site or switches to it, sounds the alarm,
@@ -1148,53 +1143,18 @@ public:
     void CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record);
     bool IsEmergencyConnecting() const { return m_Emergency.IsConnecting(); }
 
-    // The command port: slots 0-9 take connections, slot 10 takes the eleventh and closes it.
-    static constexpr int kCmdPortSlots = 11;
-    static constexpr UINT_PTR kCmdPortIdleTimerFirst = 5120; // 5120-5129: a slot's text has ended
-    static constexpr UINT kCmdPortIdleMs = 500;
-    // Listens on the loopback address (port 0: any free port); false when it cannot.
-    bool StartCommandPort(uint16_t port);
-    void StopCommandPort();
-    uint16_t GetCommandPort() const;
-    int FindFreeCmdPortSlot();
-    LRESULT OnCmdPortAccept(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCmdPortReceive(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCmdPortClose(WPARAM wParam, LPARAM lParam);
-    // The grammar over a slot's text; ended: no more bytes will come for it.
-    void ParseCommandText(const std::string& text, int slot, bool ended = false);
-    void ShowSiteFromCommand(const std::string& siteId, bool showAllCameras);
-    void SelectListSiteById(const std::string& siteId);
-    void RunFindCommand(const std::string& text);
-    void RunFdipCommand(const std::string& text);
-    void RunQtxCommand(const std::string& text);
-    const std::string& GetCmdPortText(int slot) const { return m_astrCmdText[static_cast<size_t>(slot)]; }
+    // The local command port (MainCommandPort.h).
+    CMainCommandPort& CommandPort() { return *m_pCommandPort; }
 
 protected:
-    void MapCommandPortHandlers();
-    void OnCmdPortIdleTimer(UINT_PTR id);
     // The connection procedure of an alarm (CConnectProcedure::ConnectEmergency).
     virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record);
     // Plays the alarm's sound file over and over until StopAlarmSound.
     virtual void PlayAlarmSound(const std::string& file);
-    // Switches to the site of the site ID for a playback form, then plays the moment.
-    void SwitchToCommandSite(const std::string& siteId, bool searchShownAtEntry);
-    void PlayCommandMoment(const std::string& siteId, const std::string& timeJump, int thousandths,
-                           char option, bool playForm);
-    void OpenSearchLayoutAndWait();
-    // The Search command's last step: plays the moment of the time-jump text the command port left
-    // waiting, at the thousandths of the time text.
-    void RunCommandPortFind(const std::string& text, const std::string& time);
-    void LeaveViewsForCommand();
-    bool IsSiteOpen(const std::string& siteId, int* slot = nullptr) const;
-
     // The emergency part: the alarm's connection in progress, its sound and the end of its display.
     CEmergencyAlarm m_Emergency;
-    std::unique_ptr<CCommandListenSocket> m_pCmdListener;
-    std::array<CCommandClientSocket*, kCmdPortSlots> m_apCmdSocket{}; // owned by the listener
-    std::array<std::string, kCmdPortSlots> m_astrCmdText;
-    std::array<uint8_t, kCmdPortSlots> m_abCmdSlotFree{};
-    uint8_t m_bParserReady = 1;
-    int m_nCmdReceiveDepth = 0; // receive or close notices running
+    friend class CMainCommandPort;
+    std::unique_ptr<CMainCommandPort> m_pCommandPort;
     // --- search and playback: the Search command (DizudeDlgSearch.cpp), the date, time, speed and
     // picture controls (DizudeDlgPlayClock.cpp), the playback buttons and search cameras
     // (DizudeDlgPlayButtons.cpp), the calendar (DizudeDlgCalendar.cpp), the day click, play date

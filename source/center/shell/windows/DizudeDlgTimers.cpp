@@ -2,6 +2,8 @@
 // runs on the UI thread; after its branch each WM_TIMER also gets the default handling.
 #include "source/center/shell/windows/DizudeDlg.h"
 
+#include "source/center/shell/windows/MainCommandPort.h"
+
 #include "platform/base/Clock.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/ClientDC.h"
@@ -93,7 +95,7 @@ constexpr const char* kSixteenOutputVersion = "4.030";
 
 void CDizudeDlg::OnTimer(UINT_PTR id) {
     // The window's timers: the ids each branch serves.
-    static constexpr std::array<MainTimer, 14> kMainTimers = {{
+    static constexpr std::array<MainTimer, 13> kMainTimers = {{
         {CDizudeDlg::kClockTimer, CDizudeDlg::kClockTimer, &CDizudeDlg::OnClockTimer},
         {CDizudeDlg::kRepaintTimer, CDizudeDlg::kRepaintTimer, &CDizudeDlg::OnRepaintTimer},
         {CDizudeDlg::kAlarmSoundTimer, CDizudeDlg::kAlarmSoundTimer, &CDizudeDlg::OnAlarmSoundTimer},
@@ -109,14 +111,14 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
         {CDizudeDlg::kMosaicReturnTimer, CDizudeDlg::kMosaicReturnTimer, &CDizudeDlg::OnMosaicReturnTimer},
         {CDizudeDlg::kSessionClosedRetryTimer, CDizudeDlg::kSessionClosedRetryTimer,
          &CDizudeDlg::OnSessionClosedRetryTimer},
-        {CDizudeDlg::kCmdPortIdleTimerFirst, CDizudeDlg::kCmdPortIdleTimerFirst + 9,
-         &CDizudeDlg::OnCmdPortIdleTimer},
     }};
 
     const auto entry = std::find_if(kMainTimers.begin(), kMainTimers.end(),
                                     [id](const MainTimer& t) { return id >= t.first && id <= t.last; });
     if (entry != kMainTimers.end())
         (this->*entry->handler)(id);
+    else if (CMainCommandPort::IsIdleTimer(id))
+        m_pCommandPort->OnIdleTimer(id);
     CDialog::OnTimer(id);
 }
 
