@@ -112,6 +112,9 @@ std::optional<int32_t> ReadInt32File(const char* name) {
     return value;
 }
 
+// The connection commands, which the command-line connect mode hides.
+constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SITE_DOWN};
+
 } // namespace
 
 CDizudeDlg::CDizudeDlg(CWnd* parent)
@@ -200,9 +203,30 @@ void CDizudeDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDizudeDlg::OnInitDialog() {
-    // 1. The dialog, the command handlers' flags, the system menu.
     plat::StartupMark("main window: initialisation starts");
     CDialog::OnInitDialog();
+    if (!InitFrame())
+        return FALSE;
+    // 9. The session's side of the window.
+    if (!InitSession()) {
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        MessageBox(LoadResString(kIdsInitError), caption.c_str(), MB_OK);
+    }
+
+    // 10. The title, which other programs find in data\PID.dat.
+    SetTitleAndPidFile("");
+
+    InitSkinControls();
+    StartStationServices();
+    ShowFirstLayout();
+    StartSites();
+    StartCommandsAndOptions();
+    plat::StartupMark("main window: initialisation ends");
+    return TRUE;
+}
+
+bool CDizudeDlg::InitFrame() {
+    // 1. The command handlers' flags, the system menu.
     m_bCommandPortAction = 0;
     m_bCameraClickPending = 0;
     m_bSiteSearchStep = 0;
@@ -220,7 +244,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     // 3. The station's key, and this process as the client.
     if (!plat::Settings::KeyExists(plat::Hive::LocalMachine, kClientKey) &&
         plat::Settings::CreateKey(plat::Hive::LocalMachine, kClientKey) != plat::kRegOk)
-        return FALSE;
+        return false;
     plat::Settings::SetDword(plat::Hive::LocalMachine, kClientKey, "PID", static_cast<uint32_t>(::getpid()));
 
     // 4. (The window's icon file of string 61208 is not supplied: the window keeps the layer's.)
@@ -247,15 +271,10 @@ BOOL CDizudeDlg::OnInitDialog() {
         if (CWnd* w = GetDlgItem(id))
             w->MoveWindow(0, 0, 0, 0);
 
-    // 9. The session's side of the window.
-    if (!InitSession()) {
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        MessageBox(LoadResString(kIdsInitError), caption.c_str(), MB_OK);
-    }
+    return true;
+}
 
-    // 10. The title, which other programs find in data\PID.dat.
-    SetTitleAndPidFile("");
-
+void CDizudeDlg::InitSkinControls() {
     // 11. The skin.
     ShowControl(IDC_AUDIO_PLAY_SET, false);
     LoadSkinBitmaps();
@@ -281,7 +300,6 @@ BOOL CDizudeDlg::OnInitDialog() {
     }
 
     // 14. What no layout shows until it needs it, and the keypad of another variant.
-    constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SITE_DOWN};
     if (g_bCommandLineConnect)
         for (int id : kConnectIds)
             ShowControl(id, false);
@@ -305,7 +323,9 @@ BOOL CDizudeDlg::OnInitDialog() {
     for (const auto& [id, text] : kToolTips)
         if (CSkinButton* button = GetSkinButton(id))
             button->SetToolTip(LoadResString(text), 1000, 3000, 0, 0xFFFFFF, 20, 0);
+}
 
+void CDizudeDlg::StartStationServices() {
     // 16-17. Where the client runs from, and the clock.
     m_bRunFromCd = IsStationOnCdRom() ? 1 : 0;
     SetTimer(kClockTimer, kClockTimerMs);
@@ -336,7 +356,9 @@ BOOL CDizudeDlg::OnInitDialog() {
         SetTimer(kWebConnectTimer, kWebConnectDelayMs);
     else if (!m_bRunFromCd)
         shell::StartBackupServer();
+}
 
+void CDizudeDlg::ShowFirstLayout() {
     // 26. The live layout without the PTZ panel.
     m_PtzPanel.ResetPresetMode();
     CreateSkinControls(FALSE);
@@ -353,7 +375,9 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (g_bCommandLineConnect)
         for (int id : kConnectIds)
             ShowControl(id, false);
+}
 
+void CDizudeDlg::StartSites() {
     // 29. The site lists of an older version are converted once (not from a CD).
     if (!m_bRunFromCd && IsConvertedSiteList() == 0 && ConvertSiteLists() < 0)
         MessageBox(kConvertFailedText, nullptr, MB_OK | MB_ICONINFORMATION);
@@ -383,7 +407,9 @@ BOOL CDizudeDlg::OnInitDialog() {
         plat::StartupMark("main window: start-up connections done");
     }
     m_bSiteSearchStep = 0;
+}
 
+void CDizudeDlg::StartCommandsAndOptions() {
     // 36. The local command port's receive slots and, in the client's application, its listener
     // (on the loopback address; a port that cannot be opened leaves the window running without it).
     if (dynamic_cast<CDizudeApp*>(AfxGetApp()))
@@ -419,8 +445,6 @@ BOOL CDizudeDlg::OnInitDialog() {
 
     // 43.
     m_bCameraClickPending = 0;
-    plat::StartupMark("main window: initialisation ends");
-    return TRUE;
 }
 
 bool CDizudeDlg::InitSession() {

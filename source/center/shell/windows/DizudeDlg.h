@@ -41,6 +41,7 @@
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
+#include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -83,71 +84,6 @@ class LocalMessageLink;
 struct EMERGENCY_RECORD;
 struct tagSKIN_INFO;
 
-// Control ids of template 102 that the skin code names.
-inline constexpr int IDC_MAIN_CLOSE = 3;
-inline constexpr int IDC_DIVISION_4 = 1000;
-inline constexpr int IDC_DIVISION_9 = 1001;
-inline constexpr int IDC_DIVISION_16 = 1002;
-inline constexpr int IDC_SETUP = 1003;
-inline constexpr int IDC_SEARCH = 1004;
-inline constexpr int IDC_FULL_SCREEN = 1005;
-inline constexpr int IDC_CONNECT = 1006;
-inline constexpr int IDC_CURRENT_SCREEN = 1007;
-inline constexpr int IDC_SITE_UP = 1008;
-inline constexpr int IDC_SITE_DOWN = 1009;
-inline constexpr int IDC_DISCONNECT = 1010;
-inline constexpr int IDC_FAVORITES = 1011;
-inline constexpr int IDC_CAMERA_FIRST = 1052; // 1052-1067
-inline constexpr int IDC_SENSOR_FIRST = 1068; // 1068-1083
-// 1084-1091: up, down, left, right, zoom in, zoom out, focus in, focus out
-inline constexpr int IDC_PTZ_FIRST = 1084;
-inline constexpr int IDC_AUX_FIRST = 1092;           // 1092-1095: C1-C4
-inline constexpr int IDC_SEARCH_CAMERA_FIRST = 1096; // 1096-1111
-inline constexpr int IDC_CALENDAR_FIRST = 1112;      // 1112, 1120-1125, 1127-1161
-inline constexpr int IDC_DATE_LIST = 1113;
-inline constexpr int IDC_DATE_SPINNER_FIRST = 1201; // 1201-1210
-inline constexpr int IDC_SLIDE_OPEN = 1211;
-inline constexpr int IDC_SLIDE_CLOSE = 1212;
-inline constexpr int IDC_PLAY_FIRST = 1213;  // 1213-1219
-inline constexpr int IDC_SPEED_FIRST = 1220; // 1220-1223
-inline constexpr int IDC_PLAY_CAMERA = 1224;
-inline constexpr int IDC_PLAY_TIME = 1225;
-inline constexpr int IDC_TOOL_FIRST = 1226; // 1226-1230
-inline constexpr int IDC_BACKUP = 1231;
-inline constexpr int IDC_PRESET_FIRST = 1232; // 1232-1236, then 1238-1242
-inline constexpr int IDC_PRESET_MODE = 1237;
-inline constexpr int IDC_ALL_CAMERAS = 1248;
-inline constexpr int IDC_SEARCH_SITE_DOWN = 1250;
-inline constexpr int IDC_PTZ_SPEED_FIRST = 1251; // 1251-1254
-inline constexpr int IDC_KEYPAD_FIRST = 1255;    // 1255-1257
-inline constexpr int IDC_SHOW_TREE = 1261;
-inline constexpr int IDC_KEYPAD_KEY_FIRST = 1280; // 1280-1286
-inline constexpr int IDC_IRIS_OPEN = 1381;
-inline constexpr int IDC_IRIS_CLOSE = 1382;
-inline constexpr int IDC_AUDIO_PLAY_SET = 1405;
-inline constexpr int IDC_PATTERN_COMBO = 1717;
-inline constexpr int IDC_PATTERN_PRESET = 1798;
-inline constexpr int IDC_MINIMIZE = 1191;
-inline constexpr int IDC_MAXIMIZE = 1192;
-inline constexpr int IDC_P2P = 1193;
-inline constexpr int IDC_PROGRESS = 2088;
-inline constexpr int IDC_CAPTION_CLOSE = 3000;
-inline constexpr int IDC_TOP_TOOL_FIRST = 3001; // 3001-3005
-inline constexpr int IDC_OUTPUT_FIRST = 3081;   // 3081-3096
-inline constexpr int IDC_SITE_LIST = 4254;
-inline constexpr int IDC_SEARCH_SITE_UP = 5249;
-inline constexpr int IDC_ABOUT = 6252;
-inline constexpr int IDC_HELP = 6253;
-inline constexpr int IDC_SHOW_LOG = 6254;
-inline constexpr int IDC_ALL_SEARCH_CAMERAS = 6256;
-
-// The template's owner-drawn buttons, every one a skinned button of the main window.
-inline constexpr int kMainSkinButtons = 207;
-// The ids of the 42 day cells of the status panel's calendar, in cell order.
-std::span<const int> CalendarCellIds();
-// The ids of the owner-drawn buttons, in template order.
-std::span<const int> MainSkinButtonIds();
-
 // The running main window as the shell reaches it (the session keeps its own pointer of its own
 // interface type, g_pMainDlg).
 extern CDizudeDlg* g_pDizudeDlg;
@@ -159,17 +95,6 @@ extern std::string g_strFirstSearchCamera;
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
-
-// --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
-// WM_NOW_SCREEN_PICTURE (9026) is the live view's current-screen notice (MultiSiteControl.h).
-inline constexpr UINT WM_COMM_EVENT = 9124;       // lparam: the command link's event
-inline constexpr UINT WM_VIDEO_CELL_CLICK = 9424; // lparam: kind << 16 | site << 8 | camera
-inline constexpr UINT WM_BOOKMARKS = 2025;
-inline constexpr UINT WM_SET_USER_CHECK = 3029;
-inline constexpr UINT WM_IGNORED_5036 = 5036;
-inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
-inline constexpr int IDC_BACKUP_ANIMATION = 10980;
-inline constexpr int IDC_PLAY_STOP = 1214;
 
 // The enlarged playback cell and the setup sheet: plain memory of the UI thread. (The mosaic's
 // state is the live view's, MosaicState.h.)
@@ -188,23 +113,6 @@ struct AUTOLINK_RIGHTS {
 };
 inline constexpr uint16_t kPsaViewLog = PSA_VIEW_LOG; // psa: the user may view the site's logs
 inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytics pages may edit
-
-// The modem link as the dial-up image receipt uses it; the dial-up link object implements it.
-class CModemImageLink {
-public:
-    virtual ~CModemImageLink() = default;
-    virtual void SetBusy(bool busy) = 0;
-    // The site's data folder (a station path, '\' separators).
-    virtual std::string PrepareDataFolder() = 0;
-    // Receives the files the site sends into the pattern's folder; true when it succeeded.
-    virtual bool ReceiveFile(const std::string& pattern, bool overwrite) = 0;
-    virtual std::string GetTransferFileName() = 0;
-    virtual void ClearTransferFileName() = 0;
-    // The code of the site that calls in.
-    virtual std::string GetSiteCode() = 0;
-};
-// The dial-up link while one exists (set by the dial-up link's owner).
-extern CModemImageLink* g_pModemImageLink;
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
@@ -237,6 +145,7 @@ public:
     // The search panel takes its central-station layout and adds a "Full Screen" button.
     virtual BOOL HasExtendedFeatures();
 
+    // The start as a sequence of steps, each over its own part of the window.
     BOOL OnInitDialog() override;
     void OnOK() override {}     // Enter does not close the main window
     void OnCancel() override {} // nor does Esc
@@ -572,6 +481,14 @@ protected:
     void StopProgressThread();
     // The progress worker: follows the receive counters while m_bRunning is set.
     void ProgressThreadProc();
+    // OnInitDialog's steps: the frame (false when the station's key cannot be made), the skin's
+    // controls, the station's services, the first layout, the sites, the commands and options.
+    bool InitFrame();
+    void InitSkinControls();
+    void StartStationServices();
+    void ShowFirstLayout();
+    void StartSites();
+    void StartCommandsAndOptions();
     // The end of the program (the last branch of the Close command).
     void ExitProgram();
     // Closes every site session (joined, the window kept served) and, when the window opened the
@@ -1273,6 +1190,3 @@ protected:
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
 // taken in 64 bits; 0 when either is 0 or all has arrived.
 int ProgressPercent(int32_t expected, int32_t received);
-
-// Whether the station root lies on a CD-ROM (an ISO 9660 or UDF file system).
-bool IsStationOnCdRom();

@@ -3,6 +3,7 @@
 // Each handler answers 0; what a message names outside the sixteen site slots and cameras changes
 // nothing.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/ModemImageLink.h"
 
 #include "source/center/liveview/MosaicMasks.h"
 #include "source/center/liveview/VideoCellClick.h"
