@@ -1,4 +1,5 @@
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainPtzButtons.h"
 
 #include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
@@ -132,7 +133,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapLiveHandlers();
     MapStillHandlers();
     MapBackupHandlers();
-    MapPtzHandlers();
+    m_pPtzButtons = std::make_unique<CMainPtzButtons>(*this);
     m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
     MapPlaybackHandlers();
 
@@ -379,7 +380,7 @@ void CDizudeDlg::ShowFirstLayout() {
 
 void CDizudeDlg::StartSites() {
     // 29. The site lists of an older version are converted once (not from a CD).
-    if (!m_bRunFromCd && IsConvertedSiteList() == 0 && ConvertSiteLists() < 0)
+    if (!m_bRunFromCd && CSiteListFile::IsConverted() == 0 && CSiteListFile::ConvertSiteLists() < 0)
         MessageBox(kConvertFailedText, nullptr, MB_OK | MB_ICONINFORMATION);
     // 30. The automatic connection list opens with its worker.
     StartAutoConnect();
@@ -418,7 +419,7 @@ void CDizudeDlg::StartCommandsAndOptions() {
     // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
     // connection limit of maxconn.dat.
     LoadQtxSiteIds();
-    LoadConnectionLimit();
+    m_QtxSiteIds.LoadConnectionLimit();
 
     // 39. The blank strip below the video.
     if (!m_pEmptyDlg) {
@@ -732,4 +733,8 @@ void CDizudeDlg::OnHelpButton() {
     // The help program has its own window: the button does not stay pressed behind it.
     if (CSkinButton* button = GetSkinButton(IDC_HELP))
         button->CancelPress();
+}
+
+void CDizudeDlg::FillPresetCombo(int /*camera*/) {
+    m_pPtzButtons->FillPatternPresets();
 }

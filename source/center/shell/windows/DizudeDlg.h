@@ -66,6 +66,7 @@ class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
 class CMainCommandPort;
+class CMainPtzButtons;
 class IDomeInput;
 class CProcessManager;
 class CQtxLaunchHost;
@@ -217,6 +218,8 @@ public:
     std::string GetListeningTitle() const;
     // The connection limit index that start-up loaded from maxconn.dat.
     int GetConnectionLimit() const { return m_QtxSiteIds.GetConnectionLimit(); }
+    // The text-data site ids and the connection limit (Data\qtxid.dat, Data\maxconn.dat).
+    const CQtxSiteIds& QtxSiteIds() const { return m_QtxSiteIds; }
 
     // CSessionMainWindow: none of these waits for the window's thread.
     void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -795,15 +798,6 @@ protected:
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
     // DizudeDlgQtx.cpp) ---
 public:
-    // The value of data\cflist.dat: non-zero once the older site lists were converted.
-    int IsConvertedSiteList();
-    // The one-time conversion of SiteInfo.dat and the phone book: 0 done, -1 failed.
-    int ConvertSiteLists();
-    // The phone book into the dial-up list; always 0.
-    int ConvertPhoneBook();
-    // Rewrites the LAN list (kind 0) or the dial-up list (kind 1) whole: 0, or -1 with the old
-    // file kept.
-    int WriteSiteList(const CSiteItemList* entries, int kind);
     // Refills the site list from the list file of the connection type (g_bLanMode) and the view
     // 4254 with its sites ("<site ID> (<name>)", item data the entry's index): 0, or -1 with both
     // empty when the file is missing or not a whole list.
@@ -813,10 +807,6 @@ public:
     void LoadQtxSiteIds();
     // Stores the current site's text-data site id while its session is connected.
     void SaveQtxSiteId(const std::string& qtxId);
-    // The site ID of the text-data site id (exact); empty when none.
-    void FindSiteIdByQtxId(const std::string& qtxId, std::string& siteId) const;
-    // Reads or makes Data\maxconn.dat; answers the limit index.
-    int LoadConnectionLimit();
     std::string GetQtxManagerTitle(int kind);
     // Asks the text-data manager's window of the kind to close: true when one was found.
     bool CloseQtxManager(int kind);
@@ -988,69 +978,31 @@ protected:
     std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
-    // --- the PTZ panel: motion and AUX buttons (DizudeDlgPtzButtons.cpp), presets, speed and
-    // keypad (DizudeDlgPtzPresets.cpp), pattern presets (DizudeDlgPtzPattern.cpp), the AUX command
-    // window and the dome-controller receiver (DizudeDlgPtzLink.cpp) ---
+    // --- the PTZ panel: its buttons (MainPtzButtons.h), the AUX command window and the
+    // dome-controller receiver (DizudePtzLink.cpp) ---
 public:
     static constexpr int IDC_KEYPAD_DISPLAY = 1255;
     static constexpr int IDC_KEYPAD_CLEAR = 1256;
     static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
 
-    // The ten motion buttons' handlers; the first six are also pressed by the dome receiver.
-    void OnPtzUp();
-    void OnPtzDown();
-    void OnPtzLeft();
-    void OnPtzRight();
-    void OnZoomIn();
-    void OnZoomOut();
-    bool IsPtzMotionHeld() const { return m_PtzPanel.Hold().IsHeld(); }
-    // The panel closes or changes camera: a held motion stops on the camera that started it.
-    void StopHeldPtzMotion();
-    // C1-C4 (index 0-3), and all four AUX states at once (code 9, or 17 while "Presset" latches).
-    void OnAuxButton(int index);
-    void SendAuxOutputs();
-    // Presets 1-10, "Presset", the speed buttons and the keypad.
-    void OnPresetNumber(int n);
-    void OnPresetToggle();
-    void OnSpeedHold(UINT id);
-    void OnKeypadDisplay();
-    void OnKeypadClear();
-    void OnKeypadSelectCamera();
-    void SelectKeypadGroup(int id);
-    // The pattern presets of the view's camera.
-    BOOL FillPatternPresets();
-    void OnPatternPresetSelChange();
-    void OnPatternPresetButton();
-    void OnPatternState(const uint8_t* record, size_t length);
-    CPtzPatternTables& GetPatternTables() { return m_PtzPanel.PatternTables(); }
+    CMainPtzButtons& PtzButtons() { return *m_pPtzButtons; }
     // The session's refusal text for the warning window, shown on the window's thread.
     void ShowPtzWarning(const std::string& text) override;
     CPtzAuxCommandDlg* GetAuxCommandDlg();
     CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
-    int32_t GetKeypadNumber() const { return m_PtzPanel.KeypadNumber(); }
 
 protected:
     friend class CDizudePtzLink;
-    void MapPtzHandlers();
+    friend class CMainPtzButtons;
     void CreatePtzWindows();
     void DestroyPtzWindows();
-    void OnPtzMotion(int id);
-    // The PTZ panel's camera number 1..16 (0: none), from its text.
-    int PtzCameraNumber() const;
-    // Requests 600 and 657 through the multi-site control, the window kept served.
-    void SendPtz(int camera, int command, int value);
-    void SendPreset(int camera, int command, int value);
-    bool IsKeypadMode() const;
-    void ShowKeypadNumber();
-    int32_t CheckedPatternMask();
-    // The window-thread part of the session's PTZ pieces (ApplySessionState).
-    void ApplyPtzSessionState();
 
     std::unique_ptr<CDizudePtzLink> m_pPtzLink;
     std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
     // The PTZ part: the panel's state, what the session stores for it (under the part's own lock,
     // applied on the window's thread), the held motion and the pattern tours.
     CPtzPanel m_PtzPanel;
+    std::unique_ptr<CMainPtzButtons> m_pPtzButtons;
 
     // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port ---
 public:

@@ -3,6 +3,7 @@
 // thread that calls the window before the window goes, closes the sites, destroys the windows and
 // empties the working folder of the sites' cached files.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainPtzButtons.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Event.h"
@@ -78,7 +79,7 @@ void CDizudeDlg::OnCloseCommand() {
         if (m_bSearchLayout)
             EndSearchPlayback();
         if (m_bPtzPanel)
-            StopHeldPtzMotion();
+            m_pPtzButtons->StopHeldMotion();
         ExitProgram();
         return;
     }
@@ -114,7 +115,7 @@ void CDizudeDlg::OnCloseCommand() {
     if (m_bPtzPanel) {
         // The panel closes, and the enlarged cell it was opened for goes back into the mosaic, so
         // that Close always leads out of a PTZ camera's view.
-        StopHeldPtzMotion();
+        m_pPtzButtons->StopHeldMotion();
         m_bPtzPanel = 0;
         if (g_nCurrentScreenCell != -1) {
             const bool popup = m_ClientConfig.GetRenderMode() != 0;

@@ -429,7 +429,7 @@ void CMainCommandPort::RunQtx(const std::string& text) {
         return;
     std::string siteId;
     if (!fields.qtxId.empty())
-        m_dlg.FindSiteIdByQtxId(fields.qtxId, siteId);
+        siteId = m_dlg.m_QtxSiteIds.FindSiteId(fields.qtxId);
     else if (m_dlg.IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
         siteId = SiteIdOf(*g_pCurSiteStore->m_pSiteInfo);
     if (siteId.empty())
