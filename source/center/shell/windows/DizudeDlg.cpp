@@ -1,4 +1,5 @@
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
 
 #include "source/center/shell/windows/DizudePtzLink.h"
@@ -132,7 +133,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapSiteLossHandlers();
     MapLiveHandlers();
     MapStillHandlers();
-    MapBackupHandlers();
+    m_pBackup = std::make_unique<CMainBackup>(*this);
     m_pPtzButtons = std::make_unique<CMainPtzButtons>(*this);
     m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
     MapPlaybackHandlers();
@@ -166,7 +167,7 @@ CDizudeDlg::~CDizudeDlg() {
     m_pCommandPort->Stop();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
-    EndBackupWork();
+    m_pBackup->End();
     m_LiveView.End();
     DestroyPtzWindows();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
@@ -559,7 +560,7 @@ void CDizudeDlg::OnDestroy() {
     StopProgressThread();
     m_pCommandPort->Stop();
     StopAlarmSound();
-    EndBackupWork();
+    m_pBackup->End();
     // The playback thread hands its pictures to the viewers: it ends before them.
     EndSearchPlayback();
     m_LiveView.End();
@@ -737,4 +738,12 @@ void CDizudeDlg::OnHelpButton() {
 
 void CDizudeDlg::FillPresetCombo(int /*camera*/) {
     m_pPtzButtons->FillPatternPresets();
+}
+
+std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
+    return m_pBackup->MakeDialog();
+}
+
+void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
+    m_pBackup->StartLocal(schedule, type);
 }

@@ -67,6 +67,7 @@ class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
 class CMainCommandPort;
 class CMainPtzButtons;
+class CMainBackup;
 class IDomeInput;
 class CProcessManager;
 class CQtxLaunchHost;
@@ -926,37 +927,17 @@ protected:
     void OnSaveStill();
     void OnPrintStill();
     // The immediate backup dialog the Save command opens, and the local backup of played data it
-    // hands on to the client's backup thread (DizudeDlgBackup.cpp).
+    // hands on to the client's backup thread (CMainBackup's, through these so that tests can
+    // record them).
     virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
     virtual void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type);
-    struct BackupWork;
-    class BackupDialog;
-    BackupWork& GetBackupWork();
-    void MapBackupHandlers();
-    void EndBackupWork();
-    LRESULT OnSiteBackupCopyFail(WPARAM wParam, LPARAM lParam);
-    bool IsLocalBackupRunning() const;
-    void StopLocalBackup();
-    std::array<std::string, 16> PlayedCameraNames();
-    void KeepBackupCaption(const class CBackupDlg& dlg, const std::array<std::string, 16>& names);
-    std::shared_ptr<BackupWork> m_pBackupWork;
-
-    // A connected site's own backup, as the operator follows it in the window: two lines painted
-    // in the top bar beside the backup animation, and a box when it ends or fails. The Save
-    // command starts it; the backup server's activity, the site's announcement of the set and the
-    // clock's timer move it on (all on the window's thread).
-    backup::CSiteBackupWatch m_SiteBackupWatch;
-    void ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box);
-    bool IsBackupServerRunning();
+    friend class CMainBackup;
+    std::unique_ptr<CMainBackup> m_pBackup;
 
 public:
-    // Where the backup lines are painted.
-    static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
-    const backup::CSiteBackupWatch& SiteBackupWatch() const { return m_SiteBackupWatch; }
-    // A site announced a backup set on this station (its drive "X:" and set folder).
-    void OnSiteBackupAnnounced(const std::string& drive, const std::string& setFolder);
-    // The client's backup thread (made on first use).
-    class CSiteBackupThread& GetSiteBackupThread();
+    // The backups of played data and a connected site's own backup (MainBackup.h).
+    CMainBackup& Backup() { return *m_pBackup; }
+    const CMainBackup& Backup() const { return *m_pBackup; }
 
 protected:
     std::shared_ptr<CStillHost> m_pStillHost;

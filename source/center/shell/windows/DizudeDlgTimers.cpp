@@ -1,6 +1,7 @@
 // The main window's timers: one table of ids, each with the branch that serves it. Every timer
 // runs on the UI thread; after its branch each WM_TIMER also gets the default handling.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
 
 #include "source/center/shell/windows/MainCommandPort.h"
 
@@ -127,7 +128,7 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
 void CDizudeDlg::OnClockTimer(UINT_PTR) {
     DrawClock(std::chrono::system_clock::to_time_t(plat::Now()));
     // A site's backup that passed a deadline is told as failed.
-    ShowSiteBackup(m_SiteBackupWatch.Tick(plat::GetTickCount()), true);
+    m_pBackup->ShowSiteBackup(m_pBackup->SiteWatch().Tick(plat::GetTickCount()), true);
 }
 
 void CDizudeDlg::DrawClock(time_t now) {
