@@ -18,6 +18,7 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -312,7 +313,7 @@ int CDizudeApp::HandleBackupNotice(const EMERGENCY_RECORD& record) {
     // The set is whole on this station: the window tells whoever asked for it.
     if ((written == BackupNoticeResult::Written || written == BackupNoticeResult::WrittenOldestDropped) &&
         g_pDizudeDlg)
-        g_pDizudeDlg->OnSiteBackupAnnounced(RecordText(record.szDrive), RecordText(record.szSetFolder));
+        g_pDizudeDlg->Backup().OnSetAnnounced(RecordText(record.szDrive), RecordText(record.szSetFolder));
     return 1;
 }
 

@@ -1,5 +1,9 @@
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/shell/windows/MainPtzButtons.h"
+
 #include "source/center/shell/windows/DizudePtzLink.h"
+#include "source/center/shell/windows/MainCommandPort.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
 #include "platform/base/Clock.h"
@@ -110,6 +114,9 @@ std::optional<int32_t> ReadInt32File(const char* name) {
     return value;
 }
 
+// The connection commands, which the command-line connect mode hides.
+constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SITE_DOWN};
+
 } // namespace
 
 CDizudeDlg::CDizudeDlg(CWnd* parent)
@@ -126,13 +133,12 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapSiteLossHandlers();
     MapLiveHandlers();
     MapStillHandlers();
-    MapBackupHandlers();
-    MapPtzHandlers();
-    MapCommandPortHandlers();
+    m_pBackup = std::make_unique<CMainBackup>(*this);
+    m_pPtzButtons = std::make_unique<CMainPtzButtons>(*this);
+    m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
     MapPlaybackHandlers();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
-    m_abCommandFree.fill(1);
     m_SiteLoss.SetAllAlive(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
     ReadUnknownSiteSound();
     MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
@@ -158,10 +164,10 @@ CDizudeDlg::~CDizudeDlg() {
     if (m_pProcessLauncher)
         m_pProcessLauncher->KillProcess();
     m_pProcessLauncher.reset();
-    StopCommandPort();
+    m_pCommandPort->Stop();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     StopProgressThread();
-    EndBackupWork();
+    m_pBackup->End();
     m_LiveView.End();
     DestroyPtzWindows();
     if (m_pWarningDlg && m_pWarningDlg->m_hWnd)
@@ -199,9 +205,30 @@ void CDizudeDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDizudeDlg::OnInitDialog() {
-    // 1. The dialog, the command handlers' flags, the system menu.
     plat::StartupMark("main window: initialisation starts");
     CDialog::OnInitDialog();
+    if (!InitFrame())
+        return FALSE;
+    // 9. The session's side of the window.
+    if (!InitSession()) {
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        MessageBox(LoadResString(kIdsInitError), caption.c_str(), MB_OK);
+    }
+
+    // 10. The title, which other programs find in data\PID.dat.
+    SetTitleAndPidFile("");
+
+    InitSkinControls();
+    StartStationServices();
+    ShowFirstLayout();
+    StartSites();
+    StartCommandsAndOptions();
+    plat::StartupMark("main window: initialisation ends");
+    return TRUE;
+}
+
+bool CDizudeDlg::InitFrame() {
+    // 1. The command handlers' flags, the system menu.
     m_bCommandPortAction = 0;
     m_bCameraClickPending = 0;
     m_bSiteSearchStep = 0;
@@ -219,7 +246,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     // 3. The station's key, and this process as the client.
     if (!plat::Settings::KeyExists(plat::Hive::LocalMachine, kClientKey) &&
         plat::Settings::CreateKey(plat::Hive::LocalMachine, kClientKey) != plat::kRegOk)
-        return FALSE;
+        return false;
     plat::Settings::SetDword(plat::Hive::LocalMachine, kClientKey, "PID", static_cast<uint32_t>(::getpid()));
 
     // 4. (The window's icon file of string 61208 is not supplied: the window keeps the layer's.)
@@ -246,15 +273,10 @@ BOOL CDizudeDlg::OnInitDialog() {
         if (CWnd* w = GetDlgItem(id))
             w->MoveWindow(0, 0, 0, 0);
 
-    // 9. The session's side of the window.
-    if (!InitSession()) {
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        MessageBox(LoadResString(kIdsInitError), caption.c_str(), MB_OK);
-    }
+    return true;
+}
 
-    // 10. The title, which other programs find in data\PID.dat.
-    SetTitleAndPidFile("");
-
+void CDizudeDlg::InitSkinControls() {
     // 11. The skin.
     ShowControl(IDC_AUDIO_PLAY_SET, false);
     LoadSkinBitmaps();
@@ -280,7 +302,6 @@ BOOL CDizudeDlg::OnInitDialog() {
     }
 
     // 14. What no layout shows until it needs it, and the keypad of another variant.
-    constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SITE_DOWN};
     if (g_bCommandLineConnect)
         for (int id : kConnectIds)
             ShowControl(id, false);
@@ -304,7 +325,9 @@ BOOL CDizudeDlg::OnInitDialog() {
     for (const auto& [id, text] : kToolTips)
         if (CSkinButton* button = GetSkinButton(id))
             button->SetToolTip(LoadResString(text), 1000, 3000, 0, 0xFFFFFF, 20, 0);
+}
 
+void CDizudeDlg::StartStationServices() {
     // 16-17. Where the client runs from, and the clock.
     m_bRunFromCd = IsStationOnCdRom() ? 1 : 0;
     SetTimer(kClockTimer, kClockTimerMs);
@@ -335,7 +358,9 @@ BOOL CDizudeDlg::OnInitDialog() {
         SetTimer(kWebConnectTimer, kWebConnectDelayMs);
     else if (!m_bRunFromCd)
         shell::StartBackupServer();
+}
 
+void CDizudeDlg::ShowFirstLayout() {
     // 26. The live layout without the PTZ panel.
     m_PtzPanel.ResetPresetMode();
     CreateSkinControls(FALSE);
@@ -352,9 +377,11 @@ BOOL CDizudeDlg::OnInitDialog() {
     if (g_bCommandLineConnect)
         for (int id : kConnectIds)
             ShowControl(id, false);
+}
 
+void CDizudeDlg::StartSites() {
     // 29. The site lists of an older version are converted once (not from a CD).
-    if (!m_bRunFromCd && IsConvertedSiteList() == 0 && ConvertSiteLists() < 0)
+    if (!m_bRunFromCd && CSiteListFile::IsConverted() == 0 && CSiteListFile::ConvertSiteLists() < 0)
         MessageBox(kConvertFailedText, nullptr, MB_OK | MB_ICONINFORMATION);
     // 30. The automatic connection list opens with its worker.
     StartAutoConnect();
@@ -382,21 +409,18 @@ BOOL CDizudeDlg::OnInitDialog() {
         plat::StartupMark("main window: start-up connections done");
     }
     m_bSiteSearchStep = 0;
+}
 
+void CDizudeDlg::StartCommandsAndOptions() {
     // 36. The local command port's receive slots and, in the client's application, its listener
     // (on the loopback address; a port that cannot be opened leaves the window running without it).
-    m_bCommandPortOpen = 1;
     if (dynamic_cast<CDizudeApp*>(AfxGetApp()))
-        StartCommandPort(cmdport::kCommandPort);
-    for (size_t n = 0; n < m_astrCommand.size(); ++n) {
-        m_astrCommand[n].clear();
-        m_abCommandFree[n] = 1;
-    }
+        m_pCommandPort->Start(cmdport::kCommandPort);
 
     // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
     // connection limit of maxconn.dat.
     LoadQtxSiteIds();
-    LoadConnectionLimit();
+    m_QtxSiteIds.LoadConnectionLimit();
 
     // 39. The blank strip below the video.
     if (!m_pEmptyDlg) {
@@ -423,8 +447,6 @@ BOOL CDizudeDlg::OnInitDialog() {
 
     // 43.
     m_bCameraClickPending = 0;
-    plat::StartupMark("main window: initialisation ends");
-    return TRUE;
 }
 
 bool CDizudeDlg::InitSession() {
@@ -536,9 +558,9 @@ void CDizudeDlg::OnDestroy() {
     // the sites it reads.
     StopAutoConnect();
     StopProgressThread();
-    StopCommandPort();
+    m_pCommandPort->Stop();
     StopAlarmSound();
-    EndBackupWork();
+    m_pBackup->End();
     // The playback thread hands its pictures to the viewers: it ends before them.
     EndSearchPlayback();
     m_LiveView.End();
@@ -712,4 +734,16 @@ void CDizudeDlg::OnHelpButton() {
     // The help program has its own window: the button does not stay pressed behind it.
     if (CSkinButton* button = GetSkinButton(IDC_HELP))
         button->CancelPress();
+}
+
+void CDizudeDlg::FillPresetCombo(int /*camera*/) {
+    m_pPtzButtons->FillPatternPresets();
+}
+
+std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
+    return m_pBackup->MakeDialog();
+}
+
+void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
+    m_pBackup->StartLocal(schedule, type);
 }

@@ -41,6 +41,7 @@
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
+#include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
@@ -64,8 +65,9 @@ class CDizudePtzLink;
 class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
-class CCommandListenSocket;
-class CCommandClientSocket;
+class CMainCommandPort;
+class CMainPtzButtons;
+class CMainBackup;
 class IDomeInput;
 class CProcessManager;
 class CQtxLaunchHost;
@@ -84,71 +86,6 @@ class LocalMessageLink;
 struct EMERGENCY_RECORD;
 struct tagSKIN_INFO;
 
-// Control ids of template 102 that the skin code names.
-inline constexpr int IDC_MAIN_CLOSE = 3;
-inline constexpr int IDC_DIVISION_4 = 1000;
-inline constexpr int IDC_DIVISION_9 = 1001;
-inline constexpr int IDC_DIVISION_16 = 1002;
-inline constexpr int IDC_SETUP = 1003;
-inline constexpr int IDC_SEARCH = 1004;
-inline constexpr int IDC_FULL_SCREEN = 1005;
-inline constexpr int IDC_CONNECT = 1006;
-inline constexpr int IDC_CURRENT_SCREEN = 1007;
-inline constexpr int IDC_SITE_UP = 1008;
-inline constexpr int IDC_SITE_DOWN = 1009;
-inline constexpr int IDC_DISCONNECT = 1010;
-inline constexpr int IDC_FAVORITES = 1011;
-inline constexpr int IDC_CAMERA_FIRST = 1052; // 1052-1067
-inline constexpr int IDC_SENSOR_FIRST = 1068; // 1068-1083
-// 1084-1091: up, down, left, right, zoom in, zoom out, focus in, focus out
-inline constexpr int IDC_PTZ_FIRST = 1084;
-inline constexpr int IDC_AUX_FIRST = 1092;           // 1092-1095: C1-C4
-inline constexpr int IDC_SEARCH_CAMERA_FIRST = 1096; // 1096-1111
-inline constexpr int IDC_CALENDAR_FIRST = 1112;      // 1112, 1120-1125, 1127-1161
-inline constexpr int IDC_DATE_LIST = 1113;
-inline constexpr int IDC_DATE_SPINNER_FIRST = 1201; // 1201-1210
-inline constexpr int IDC_SLIDE_OPEN = 1211;
-inline constexpr int IDC_SLIDE_CLOSE = 1212;
-inline constexpr int IDC_PLAY_FIRST = 1213;  // 1213-1219
-inline constexpr int IDC_SPEED_FIRST = 1220; // 1220-1223
-inline constexpr int IDC_PLAY_CAMERA = 1224;
-inline constexpr int IDC_PLAY_TIME = 1225;
-inline constexpr int IDC_TOOL_FIRST = 1226; // 1226-1230
-inline constexpr int IDC_BACKUP = 1231;
-inline constexpr int IDC_PRESET_FIRST = 1232; // 1232-1236, then 1238-1242
-inline constexpr int IDC_PRESET_MODE = 1237;
-inline constexpr int IDC_ALL_CAMERAS = 1248;
-inline constexpr int IDC_SEARCH_SITE_DOWN = 1250;
-inline constexpr int IDC_PTZ_SPEED_FIRST = 1251; // 1251-1254
-inline constexpr int IDC_KEYPAD_FIRST = 1255;    // 1255-1257
-inline constexpr int IDC_SHOW_TREE = 1261;
-inline constexpr int IDC_KEYPAD_KEY_FIRST = 1280; // 1280-1286
-inline constexpr int IDC_IRIS_OPEN = 1381;
-inline constexpr int IDC_IRIS_CLOSE = 1382;
-inline constexpr int IDC_AUDIO_PLAY_SET = 1405;
-inline constexpr int IDC_PATTERN_COMBO = 1717;
-inline constexpr int IDC_PATTERN_PRESET = 1798;
-inline constexpr int IDC_MINIMIZE = 1191;
-inline constexpr int IDC_MAXIMIZE = 1192;
-inline constexpr int IDC_P2P = 1193;
-inline constexpr int IDC_PROGRESS = 2088;
-inline constexpr int IDC_CAPTION_CLOSE = 3000;
-inline constexpr int IDC_TOP_TOOL_FIRST = 3001; // 3001-3005
-inline constexpr int IDC_OUTPUT_FIRST = 3081;   // 3081-3096
-inline constexpr int IDC_SITE_LIST = 4254;
-inline constexpr int IDC_SEARCH_SITE_UP = 5249;
-inline constexpr int IDC_ABOUT = 6252;
-inline constexpr int IDC_HELP = 6253;
-inline constexpr int IDC_SHOW_LOG = 6254;
-inline constexpr int IDC_ALL_SEARCH_CAMERAS = 6256;
-
-// The template's owner-drawn buttons, every one a skinned button of the main window.
-inline constexpr int kMainSkinButtons = 207;
-// The ids of the 42 day cells of the status panel's calendar, in cell order.
-std::span<const int> CalendarCellIds();
-// The ids of the owner-drawn buttons, in template order.
-std::span<const int> MainSkinButtonIds();
-
 // The running main window as the shell reaches it (the session keeps its own pointer of its own
 // interface type, g_pMainDlg).
 extern CDizudeDlg* g_pDizudeDlg;
@@ -160,17 +97,6 @@ extern std::string g_strFirstSearchCamera;
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
-
-// --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
-// WM_NOW_SCREEN_PICTURE (9026) is the live view's current-screen notice (MultiSiteControl.h).
-inline constexpr UINT WM_COMM_EVENT = 9124;       // lparam: the command link's event
-inline constexpr UINT WM_VIDEO_CELL_CLICK = 9424; // lparam: kind << 16 | site << 8 | camera
-inline constexpr UINT WM_BOOKMARKS = 2025;
-inline constexpr UINT WM_SET_USER_CHECK = 3029;
-inline constexpr UINT WM_IGNORED_5036 = 5036;
-inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
-inline constexpr int IDC_BACKUP_ANIMATION = 10980;
-inline constexpr int IDC_PLAY_STOP = 1214;
 
 // The enlarged playback cell and the setup sheet: plain memory of the UI thread. (The mosaic's
 // state is the live view's, MosaicState.h.)
@@ -189,23 +115,6 @@ struct AUTOLINK_RIGHTS {
 };
 inline constexpr uint16_t kPsaViewLog = PSA_VIEW_LOG; // psa: the user may view the site's logs
 inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytics pages may edit
-
-// The modem link as the dial-up image receipt uses it; the dial-up link object implements it.
-class CModemImageLink {
-public:
-    virtual ~CModemImageLink() = default;
-    virtual void SetBusy(bool busy) = 0;
-    // The site's data folder (a station path, '\' separators).
-    virtual std::string PrepareDataFolder() = 0;
-    // Receives the files the site sends into the pattern's folder; true when it succeeded.
-    virtual bool ReceiveFile(const std::string& pattern, bool overwrite) = 0;
-    virtual std::string GetTransferFileName() = 0;
-    virtual void ClearTransferFileName() = 0;
-    // The code of the site that calls in.
-    virtual std::string GetSiteCode() = 0;
-};
-// The dial-up link while one exists (set by the dial-up link's owner).
-extern CModemImageLink* g_pModemImageLink;
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
@@ -238,6 +147,7 @@ public:
     // The search panel takes its central-station layout and adds a "Full Screen" button.
     virtual BOOL HasExtendedFeatures();
 
+    // The start as a sequence of steps, each over its own part of the window.
     BOOL OnInitDialog() override;
     void OnOK() override {}     // Enter does not close the main window
     void OnCancel() override {} // nor does Esc
@@ -309,6 +219,8 @@ public:
     std::string GetListeningTitle() const;
     // The connection limit index that start-up loaded from maxconn.dat.
     int GetConnectionLimit() const { return m_QtxSiteIds.GetConnectionLimit(); }
+    // The text-data site ids and the connection limit (Data\qtxid.dat, Data\maxconn.dat).
+    const CQtxSiteIds& QtxSiteIds() const { return m_QtxSiteIds; }
 
     // CSessionMainWindow: none of these waits for the window's thread.
     void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -574,6 +486,14 @@ protected:
     void StopProgressThread();
     // The progress worker: follows the receive counters while m_bRunning is set.
     void ProgressThreadProc();
+    // OnInitDialog's steps: the frame (false when the station's key cannot be made), the skin's
+    // controls, the station's services, the first layout, the sites, the commands and options.
+    bool InitFrame();
+    void InitSkinControls();
+    void StartStationServices();
+    void ShowFirstLayout();
+    void StartSites();
+    void StartCommandsAndOptions();
     // The end of the program (the last branch of the Close command).
     void ExitProgram();
     // Closes every site session (joined, the window kept served) and, when the window opened the
@@ -602,11 +522,8 @@ protected:
     int m_bSearchReady = 0;
     uint8_t m_bSiteClosed = 0;
     uint8_t m_bCommandPortAction = 0;
-    uint8_t m_bCommandPortOpen = 0;
     uint8_t m_bCameraClickPending = 0;
     uint8_t m_bSiteSearchStep = 0;
-    std::array<std::string, 10> m_astrCommand;
-    std::array<uint8_t, 10> m_abCommandFree{};
     std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
     plat::Thread m_progressThread;
     HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
@@ -883,15 +800,6 @@ protected:
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
     // DizudeDlgQtx.cpp) ---
 public:
-    // The value of data\cflist.dat: non-zero once the older site lists were converted.
-    int IsConvertedSiteList();
-    // The one-time conversion of SiteInfo.dat and the phone book: 0 done, -1 failed.
-    int ConvertSiteLists();
-    // The phone book into the dial-up list; always 0.
-    int ConvertPhoneBook();
-    // Rewrites the LAN list (kind 0) or the dial-up list (kind 1) whole: 0, or -1 with the old
-    // file kept.
-    int WriteSiteList(const CSiteItemList* entries, int kind);
     // Refills the site list from the list file of the connection type (g_bLanMode) and the view
     // 4254 with its sites ("<site ID> (<name>)", item data the entry's index): 0, or -1 with both
     // empty when the file is missing or not a whole list.
@@ -901,10 +809,6 @@ public:
     void LoadQtxSiteIds();
     // Stores the current site's text-data site id while its session is connected.
     void SaveQtxSiteId(const std::string& qtxId);
-    // The site ID of the text-data site id (exact); empty when none.
-    void FindSiteIdByQtxId(const std::string& qtxId, std::string& siteId) const;
-    // Reads or makes Data\maxconn.dat; answers the limit index.
-    int LoadConnectionLimit();
     std::string GetQtxManagerTitle(int kind);
     // Asks the text-data manager's window of the kind to close: true when one was found.
     bool CloseQtxManager(int kind);
@@ -1024,37 +928,17 @@ protected:
     void OnSaveStill();
     void OnPrintStill();
     // The immediate backup dialog the Save command opens, and the local backup of played data it
-    // hands on to the client's backup thread (DizudeDlgBackup.cpp).
+    // hands on to the client's backup thread (CMainBackup's, through these so that tests can
+    // record them).
     virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
     virtual void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type);
-    struct BackupWork;
-    class BackupDialog;
-    BackupWork& GetBackupWork();
-    void MapBackupHandlers();
-    void EndBackupWork();
-    LRESULT OnSiteBackupCopyFail(WPARAM wParam, LPARAM lParam);
-    bool IsLocalBackupRunning() const;
-    void StopLocalBackup();
-    std::array<std::string, 16> PlayedCameraNames();
-    void KeepBackupCaption(const class CBackupDlg& dlg, const std::array<std::string, 16>& names);
-    std::shared_ptr<BackupWork> m_pBackupWork;
-
-    // A connected site's own backup, as the operator follows it in the window: two lines painted
-    // in the top bar beside the backup animation, and a box when it ends or fails. The Save
-    // command starts it; the backup server's activity, the site's announcement of the set and the
-    // clock's timer move it on (all on the window's thread).
-    backup::CSiteBackupWatch m_SiteBackupWatch;
-    void ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box);
-    bool IsBackupServerRunning();
+    friend class CMainBackup;
+    std::unique_ptr<CMainBackup> m_pBackup;
 
 public:
-    // Where the backup lines are painted.
-    static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
-    const backup::CSiteBackupWatch& SiteBackupWatch() const { return m_SiteBackupWatch; }
-    // A site announced a backup set on this station (its drive "X:" and set folder).
-    void OnSiteBackupAnnounced(const std::string& drive, const std::string& setFolder);
-    // The client's backup thread (made on first use).
-    class CSiteBackupThread& GetSiteBackupThread();
+    // The backups of played data and a connected site's own backup (MainBackup.h).
+    CMainBackup& Backup() { return *m_pBackup; }
+    const CMainBackup& Backup() const { return *m_pBackup; }
 
 protected:
     std::shared_ptr<CStillHost> m_pStillHost;
@@ -1076,72 +960,33 @@ protected:
     std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
-    // --- the PTZ panel: motion and AUX buttons (DizudeDlgPtzButtons.cpp), presets, speed and
-    // keypad (DizudeDlgPtzPresets.cpp), pattern presets (DizudeDlgPtzPattern.cpp), the AUX command
-    // window and the dome-controller receiver (DizudeDlgPtzLink.cpp) ---
+    // --- the PTZ panel: its buttons (MainPtzButtons.h), the AUX command window and the
+    // dome-controller receiver (DizudePtzLink.cpp) ---
 public:
     static constexpr int IDC_KEYPAD_DISPLAY = 1255;
     static constexpr int IDC_KEYPAD_CLEAR = 1256;
     static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
 
-    // The ten motion buttons' handlers; the first six are also pressed by the dome receiver.
-    void OnPtzUp();
-    void OnPtzDown();
-    void OnPtzLeft();
-    void OnPtzRight();
-    void OnZoomIn();
-    void OnZoomOut();
-    bool IsPtzMotionHeld() const { return m_PtzPanel.Hold().IsHeld(); }
-    // The panel closes or changes camera: a held motion stops on the camera that started it.
-    void StopHeldPtzMotion();
-    // C1-C4 (index 0-3), and all four AUX states at once (code 9, or 17 while "Presset" latches).
-    void OnAuxButton(int index);
-    void SendAuxOutputs();
-    // Presets 1-10, "Presset", the speed buttons and the keypad.
-    void OnPresetNumber(int n);
-    void OnPresetToggle();
-    void OnSpeedHold(UINT id);
-    void OnKeypadDisplay();
-    void OnKeypadClear();
-    void OnKeypadSelectCamera();
-    void SelectKeypadGroup(int id);
-    // The pattern presets of the view's camera.
-    BOOL FillPatternPresets();
-    void OnPatternPresetSelChange();
-    void OnPatternPresetButton();
-    void OnPatternState(const uint8_t* record, size_t length);
-    CPtzPatternTables& GetPatternTables() { return m_PtzPanel.PatternTables(); }
+    CMainPtzButtons& PtzButtons() { return *m_pPtzButtons; }
     // The session's refusal text for the warning window, shown on the window's thread.
     void ShowPtzWarning(const std::string& text) override;
     CPtzAuxCommandDlg* GetAuxCommandDlg();
     CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
-    int32_t GetKeypadNumber() const { return m_PtzPanel.KeypadNumber(); }
 
 protected:
     friend class CDizudePtzLink;
-    void MapPtzHandlers();
+    friend class CMainPtzButtons;
     void CreatePtzWindows();
     void DestroyPtzWindows();
-    void OnPtzMotion(int id);
-    // The PTZ panel's camera number 1..16 (0: none), from its text.
-    int PtzCameraNumber() const;
-    // Requests 600 and 657 through the multi-site control, the window kept served.
-    void SendPtz(int camera, int command, int value);
-    void SendPreset(int camera, int command, int value);
-    bool IsKeypadMode() const;
-    void ShowKeypadNumber();
-    int32_t CheckedPatternMask();
-    // The window-thread part of the session's PTZ pieces (ApplySessionState).
-    void ApplyPtzSessionState();
 
     std::unique_ptr<CDizudePtzLink> m_pPtzLink;
     std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
     // The PTZ part: the panel's state, what the session stores for it (under the part's own lock,
     // applied on the window's thread), the held motion and the pattern tours.
     CPtzPanel m_PtzPanel;
+    std::unique_ptr<CMainPtzButtons> m_pPtzButtons;
 
-    // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port
-    // (DizudeDlgCommandPort.cpp) ---
+    // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port ---
 public:
     // An alarm the application took on its emergency-connect port, its address field already the
     // sender's: brings the window up, connects to the site or switches to it, sounds the alarm,
@@ -1149,53 +994,18 @@ public:
     void CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record);
     bool IsEmergencyConnecting() const { return m_Emergency.IsConnecting(); }
 
-    // The command port: slots 0-9 take connections, slot 10 takes the eleventh and closes it.
-    static constexpr int kCmdPortSlots = 11;
-    static constexpr UINT_PTR kCmdPortIdleTimerFirst = 5120; // 5120-5129: a slot's text has ended
-    static constexpr UINT kCmdPortIdleMs = 500;
-    // Listens on the loopback address (port 0: any free port); false when it cannot.
-    bool StartCommandPort(uint16_t port);
-    void StopCommandPort();
-    uint16_t GetCommandPort() const;
-    int FindFreeCmdPortSlot();
-    LRESULT OnCmdPortAccept(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCmdPortReceive(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCmdPortClose(WPARAM wParam, LPARAM lParam);
-    // The grammar over a slot's text; ended: no more bytes will come for it.
-    void ParseCommandText(const std::string& text, int slot, bool ended = false);
-    void ShowSiteFromCommand(const std::string& siteId, bool showAllCameras);
-    void SelectListSiteById(const std::string& siteId);
-    void RunFindCommand(const std::string& text);
-    void RunFdipCommand(const std::string& text);
-    void RunQtxCommand(const std::string& text);
-    const std::string& GetCmdPortText(int slot) const { return m_astrCmdText[static_cast<size_t>(slot)]; }
+    // The local command port (MainCommandPort.h).
+    CMainCommandPort& CommandPort() { return *m_pCommandPort; }
 
 protected:
-    void MapCommandPortHandlers();
-    void OnCmdPortIdleTimer(UINT_PTR id);
     // The connection procedure of an alarm (CConnectProcedure::ConnectEmergency).
     virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record);
     // Plays the alarm's sound file over and over until StopAlarmSound.
     virtual void PlayAlarmSound(const std::string& file);
-    // Switches to the site of the site ID for a playback form, then plays the moment.
-    void SwitchToCommandSite(const std::string& siteId, bool searchShownAtEntry);
-    void PlayCommandMoment(const std::string& siteId, const std::string& timeJump, int thousandths,
-                           char option, bool playForm);
-    void OpenSearchLayoutAndWait();
-    // The Search command's last step: plays the moment of the time-jump text the command port left
-    // waiting, at the thousandths of the time text.
-    void RunCommandPortFind(const std::string& text, const std::string& time);
-    void LeaveViewsForCommand();
-    bool IsSiteOpen(const std::string& siteId, int* slot = nullptr) const;
-
     // The emergency part: the alarm's connection in progress, its sound and the end of its display.
     CEmergencyAlarm m_Emergency;
-    std::unique_ptr<CCommandListenSocket> m_pCmdListener;
-    std::array<CCommandClientSocket*, kCmdPortSlots> m_apCmdSocket{}; // owned by the listener
-    std::array<std::string, kCmdPortSlots> m_astrCmdText;
-    std::array<uint8_t, kCmdPortSlots> m_abCmdSlotFree{};
-    uint8_t m_bParserReady = 1;
-    int m_nCmdReceiveDepth = 0; // receive or close notices running
+    friend class CMainCommandPort;
+    std::unique_ptr<CMainCommandPort> m_pCommandPort;
     // --- search and playback: the Search command (DizudeDlgSearch.cpp), the date, time, speed and
     // picture controls (DizudeDlgPlayClock.cpp), the playback buttons and search cameras
     // (DizudeDlgPlayButtons.cpp), the calendar (DizudeDlgCalendar.cpp), the day click, play date
@@ -1314,6 +1124,3 @@ protected:
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
 // taken in 64 bits; 0 when either is 0 or all has arrived.
 int ProgressPercent(int32_t expected, int32_t received);
-
-// Whether the station root lies on a CD-ROM (an ISO 9660 or UDF file system).
-bool IsStationOnCdRom();

@@ -1,6 +1,7 @@
 // Small services of the main window that other parts call: the one busy dialog, the progress bar
 // the dial-up transfer drives, the receipt of pictures a site pushes over the modem link, and help.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/ModemImageLink.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Event.h"

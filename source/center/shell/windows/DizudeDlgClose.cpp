@@ -3,6 +3,8 @@
 // thread that calls the window before the window goes, closes the sites, destroys the windows and
 // empties the working folder of the sites' cached files.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/shell/windows/MainPtzButtons.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Event.h"
@@ -78,7 +80,7 @@ void CDizudeDlg::OnCloseCommand() {
         if (m_bSearchLayout)
             EndSearchPlayback();
         if (m_bPtzPanel)
-            StopHeldPtzMotion();
+            m_pPtzButtons->StopHeldMotion();
         ExitProgram();
         return;
     }
@@ -114,7 +116,7 @@ void CDizudeDlg::OnCloseCommand() {
     if (m_bPtzPanel) {
         // The panel closes, and the enlarged cell it was opened for goes back into the mosaic, so
         // that Close always leads out of a PTZ camera's view.
-        StopHeldPtzMotion();
+        m_pPtzButtons->StopHeldMotion();
         m_bPtzPanel = 0;
         if (g_nCurrentScreenCell != -1) {
             const bool popup = m_ClientConfig.GetRenderMode() != 0;
@@ -143,14 +145,14 @@ void CDizudeDlg::ExitProgram() {
     };
     // A backup of played data still copying ends only when the person says so; kept, the
     // program keeps running with it.
-    if (!IsOrderlyEndRequested() && IsLocalBackupRunning()) {
+    if (!IsOrderlyEndRequested() && m_pBackup->IsLocalRunning()) {
         const std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
         MessageBox(LoadResString(kIdsBackupRunning), title.c_str(), MB_OK | MB_ICONWARNING);
         if (MessageBox(LoadResString(kIdsStopBackup), title.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
             releaseClose();
             return;
         }
-        StopLocalBackup();
+        m_pBackup->StopLocal();
     }
     g_SiteContexts.SetLanMode(IsLanMode());
     const std::string question = LoadResString(kIdsExitQuestion);

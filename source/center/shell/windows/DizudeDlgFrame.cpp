@@ -1,6 +1,7 @@
 // The main window as a window: closing, the skin's minimise and maximise buttons, full screen for
 // the video area, the small commands of the top row and the busy animation while a backup runs.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
 
 #include "platform/base/Clock.h"
 
@@ -231,7 +232,8 @@ void CDizudeDlg::OnBackupActivity(int source, int event) {
     const size_t self = static_cast<size_t>(it - std::begin(kBackupSources));
     // The backup server's sessions carry a site's own backup in.
     if (source == kBackupSources[1])
-        ShowSiteBackup(m_SiteBackupWatch.OnServerActivity(event == kBackupStart, plat::GetTickCount()), true);
+        m_pBackup->ShowSiteBackup(
+            m_pBackup->SiteWatch().OnServerActivity(event == kBackupStart, plat::GetTickCount()), true);
     const CRect place(kBackupAnimationRect);
     if (event == kBackupStart) {
         m_abBackupRunning[self] = true;

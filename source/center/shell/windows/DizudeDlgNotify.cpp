@@ -3,6 +3,8 @@
 // Each handler answers 0; what a message names outside the sixteen site slots and cameras changes
 // nothing.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainPtzButtons.h"
+#include "source/center/shell/windows/ModemImageLink.h"
 
 #include "source/center/liveview/MosaicMasks.h"
 #include "source/center/liveview/VideoCellClick.h"
@@ -116,7 +118,7 @@ bool CDizudeDlg::PassesPtzTest(int camera) {
 
 void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
     // A motion held on the camera shown before stops there.
-    StopHeldPtzMotion();
+    m_pPtzButtons->StopHeldMotion();
     // The panel stands complete before the site is asked anything: the asks below turn the event
     // loop, and a click that arrives meanwhile (the panel's Close, a double click on the cell) must
     // meet the panel as it is shown. Such a click may close it; the opening then ends there.
@@ -154,7 +156,7 @@ void CDizudeDlg::ClosePtzPanel() {
     if (m_bPtzPanel != 1)
         return;
     ++m_nPtzPanelOpening;
-    StopHeldPtzMotion();
+    m_pPtzButtons->StopHeldMotion();
     m_bPtzPanel = 0;
     CreateSkinControls(FALSE);
     RepaintPtzArea();

@@ -26,14 +26,6 @@ void CDizudeDlg::SaveQtxSiteId(const std::string& qtxId) {
         LoadQtxSiteIds();
 }
 
-void CDizudeDlg::FindSiteIdByQtxId(const std::string& qtxId, std::string& siteId) const {
-    siteId = m_QtxSiteIds.FindSiteId(qtxId);
-}
-
-int CDizudeDlg::LoadConnectionLimit() {
-    return m_QtxSiteIds.LoadConnectionLimit();
-}
-
 std::string CDizudeDlg::GetQtxManagerTitle(int kind) {
     return CQtxSiteIds::GetQtxManagerTitle(kind, IsQtxEnterprise());
 }

@@ -19,8 +19,10 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
+#include "source/center/shell/windows/MainCommandPort.h"
 
 #include <algorithm>
 #include <cstring>
@@ -191,7 +193,7 @@ void CDizudeDlg::OnSearch() {
     const std::string findTime = std::exchange(m_strPendingFindTime, {});
     const std::string findText = std::exchange(m_strPendingFindText, {});
     if (!findTime.empty() && !findText.empty())
-        RunCommandPortFind(findText, findTime);
+        m_pCommandPort->RunPendingFind(findText, findTime);
     // A backup period chosen in the source dialog starts playing at its moment.
     if (!connected && !m_strBackupHistory.empty()) {
         const std::string history = m_strBackupHistory;

@@ -3,6 +3,7 @@
 // threads), so each call only stores what it is given, under m_csLock where the window reads it
 // too, and posts the window work to the window's thread.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainPtzButtons.h"
 
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/Wnd.h"
@@ -46,7 +47,7 @@ LRESULT CDizudeDlg::OnSiteFileNoticeMessage(WPARAM, LPARAM) {
 
 // The site's notice 432 is a pattern tour's state.
 void CDizudeDlg::ApplySiteFileNotice(const std::vector<uint8_t>& body) {
-    OnPatternState(body.data(), body.size());
+    m_pPtzButtons->OnPatternState(body.data(), body.size());
 }
 
 int CDizudeDlg::QueueStreamResume(int32_t value) {
@@ -122,7 +123,7 @@ LRESULT CDizudeDlg::OnSessionState(WPARAM, LPARAM) {
 
 // The PTZ panel repaints its gauges and AUX buttons from the stored state.
 void CDizudeDlg::ApplySessionState() {
-    ApplyPtzSessionState();
+    m_pPtzButtons->ApplySessionState();
     if (m_bPtzPanel)
         Invalidate(FALSE);
 }

@@ -1,5 +1,4 @@
-// The main window's share of the address book: the one-time conversion of the older site lists,
-// the list writer, and the site list view 4254 with the site list behind it.
+// The main window's share of the address book: the site list view 4254 with the site list behind it.
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/connect/SiteListFile.h"
@@ -18,22 +17,6 @@ constexpr unsigned char kSiteColumnTypes[] = {SORT_TEXT, SORT_INTEGER, SORT_DATE
 constexpr int kSiteColumnWidth = 300;
 
 } // namespace
-
-int CDizudeDlg::IsConvertedSiteList() {
-    return CSiteListFile::IsConverted();
-}
-
-int CDizudeDlg::ConvertSiteLists() {
-    return CSiteListFile::ConvertSiteLists();
-}
-
-int CDizudeDlg::ConvertPhoneBook() {
-    return CSiteListFile::ConvertPhoneBook();
-}
-
-int CDizudeDlg::WriteSiteList(const CSiteItemList* entries, int kind) {
-    return CSiteListFile::WriteList(entries ? *entries : CSiteItemList{}, kind);
-}
 
 int CDizudeDlg::LoadSiteList() {
     m_SiteList.clear();

@@ -11,6 +11,7 @@
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/tools/StillSave.h"
 
 #include <cstdio>
@@ -81,13 +82,13 @@ public:
     bool IsPossibleTimeChange() override {
         return !m_dlg.GetPlayThread() || m_dlg.GetPlayThread()->IsPossibleTimeChange() != 0;
     }
-    bool IsBackupRunning() override { return m_dlg.IsLocalBackupRunning(); }
-    void StopBackup() override { m_dlg.StopLocalBackup(); }
+    bool IsBackupRunning() override { return m_dlg.m_pBackup->IsLocalRunning(); }
+    void StopBackup() override { m_dlg.m_pBackup->StopLocal(); }
     CServiceManager* ConnectedSession() override {
         return m_dlg.IsSessionConnected() ? g_pCurSession : nullptr;
     }
     void RunSessionCall(const std::function<void()>& call) override { CDizudeDlg::CallPumping(call); }
-    std::array<std::string, 16> CameraNames() override { return m_dlg.PlayedCameraNames(); }
+    std::array<std::string, 16> CameraNames() override { return m_dlg.m_pBackup->PlayedCameraNames(); }
     std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_dlg.MakeBackupDialog(); }
     bool CheckFreeSpace(char drive, uint64_t bytes) override {
         const auto space = plat::GetDriveSpace(drive);
@@ -102,18 +103,19 @@ public:
     void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) override {
         m_dlg.StartLocalBackup(schedule, type);
     }
-    bool IsBackupServerRunning() override { return m_dlg.IsBackupServerRunning(); }
+    bool IsBackupServerRunning() override { return CMainBackup::IsServerRunning(); }
     void SiteBackupRefused(const std::string& site, const std::string& why) override {
         // The command shows the reason in its own box.
-        m_dlg.ShowSiteBackup(m_dlg.m_SiteBackupWatch.Refused(site, why), false);
+        m_dlg.m_pBackup->ShowSiteBackup(m_dlg.m_pBackup->SiteWatch().Refused(site, why), false);
     }
     void SiteBackupStarted(const std::string& site, char drive, const std::string& setFolder,
                            bool queued) override {
         char where[300];
         std::snprintf(where, sizeof where, "%c:\\vdb\\backup\\%s", drive, setFolder.c_str());
-        m_dlg.ShowSiteBackup(m_dlg.m_SiteBackupWatch.Started(site, drive, setFolder, LocalFilePath(where),
-                                                             queued, plat::GetTickCount()),
-                             false);
+        m_dlg.m_pBackup->ShowSiteBackup(m_dlg.m_pBackup->SiteWatch().Started(site, drive, setFolder,
+                                                                             LocalFilePath(where), queued,
+                                                                             plat::GetTickCount()),
+                                        false);
     }
     std::string SiteText() override { return g_pCurSession ? g_pCurSession->GetSiteId() : std::string(); }
     std::string SiteLocation() override {

@@ -1,6 +1,9 @@
 // The main window's timers: one table of ids, each with the branch that serves it. Every timer
 // runs on the UI thread; after its branch each WM_TIMER also gets the default handling.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
+
+#include "source/center/shell/windows/MainCommandPort.h"
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Bitmap.h"
@@ -93,7 +96,7 @@ constexpr const char* kSixteenOutputVersion = "4.030";
 
 void CDizudeDlg::OnTimer(UINT_PTR id) {
     // The window's timers: the ids each branch serves.
-    static constexpr std::array<MainTimer, 14> kMainTimers = {{
+    static constexpr std::array<MainTimer, 13> kMainTimers = {{
         {CDizudeDlg::kClockTimer, CDizudeDlg::kClockTimer, &CDizudeDlg::OnClockTimer},
         {CDizudeDlg::kRepaintTimer, CDizudeDlg::kRepaintTimer, &CDizudeDlg::OnRepaintTimer},
         {CDizudeDlg::kAlarmSoundTimer, CDizudeDlg::kAlarmSoundTimer, &CDizudeDlg::OnAlarmSoundTimer},
@@ -109,14 +112,14 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
         {CDizudeDlg::kMosaicReturnTimer, CDizudeDlg::kMosaicReturnTimer, &CDizudeDlg::OnMosaicReturnTimer},
         {CDizudeDlg::kSessionClosedRetryTimer, CDizudeDlg::kSessionClosedRetryTimer,
          &CDizudeDlg::OnSessionClosedRetryTimer},
-        {CDizudeDlg::kCmdPortIdleTimerFirst, CDizudeDlg::kCmdPortIdleTimerFirst + 9,
-         &CDizudeDlg::OnCmdPortIdleTimer},
     }};
 
     const auto entry = std::find_if(kMainTimers.begin(), kMainTimers.end(),
                                     [id](const MainTimer& t) { return id >= t.first && id <= t.last; });
     if (entry != kMainTimers.end())
         (this->*entry->handler)(id);
+    else if (CMainCommandPort::IsIdleTimer(id))
+        m_pCommandPort->OnIdleTimer(id);
     CDialog::OnTimer(id);
 }
 
@@ -125,7 +128,7 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
 void CDizudeDlg::OnClockTimer(UINT_PTR) {
     DrawClock(std::chrono::system_clock::to_time_t(plat::Now()));
     // A site's backup that passed a deadline is told as failed.
-    ShowSiteBackup(m_SiteBackupWatch.Tick(plat::GetTickCount()), true);
+    m_pBackup->ShowSiteBackup(m_pBackup->SiteWatch().Tick(plat::GetTickCount()), true);
 }
 
 void CDizudeDlg::DrawClock(time_t now) {

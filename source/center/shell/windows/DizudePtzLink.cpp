@@ -5,6 +5,7 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 #include "source/center/tools/ptz/windows/PtzAuxCommandDlg.h"
 
@@ -19,7 +20,7 @@ void CDizudePtzLink::OnAuxCommandWindowClosed() {
 }
 
 int32_t CDizudePtzLink::GetSelectedPtzCamera() {
-    return m_dlg.PtzCameraNumber();
+    return m_dlg.m_pPtzButtons->CameraNumber();
 }
 
 void CDizudePtzLink::SendPtzAuxRecord(const void* bytes, int32_t length) {
@@ -59,7 +60,7 @@ void CDizudePtzLink::SetButtonPushState(int id, bool down) {
 }
 
 void CDizudePtzLink::RunMotionHandler(int id) {
-    m_dlg.OnPtzMotion(id);
+    m_dlg.m_pPtzButtons->OnMotion(id);
 }
 
 time_t CDizudePtzLink::DomeNow() {
@@ -86,8 +87,8 @@ void CDizudeDlg::CreatePtzWindows() {
         m_pDomeReceiver = std::move(receiver);
         SetDomeInput(m_pDomeReceiver.get());
     }
-    SelectKeypadGroup(IDC_KEYPAD_KEY_FIRST);
-    SelectKeypadGroup(IDC_KEYPAD_KEY_FIRST + 3);
+    m_pPtzButtons->SelectKeypadGroup(IDC_KEYPAD_KEY_FIRST);
+    m_pPtzButtons->SelectKeypadGroup(IDC_KEYPAD_KEY_FIRST + 3);
 }
 
 void CDizudeDlg::DestroyPtzWindows() {

@@ -2,6 +2,7 @@
 // bitmap, and the numbers and texts the window shows without controls. Every call paints from the
 // state as it is; nothing is kept between calls.
 #include "source/center/shell/windows/DizudeSkinDlg.h"
+#include "source/center/shell/windows/MainBackup.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/storerecords/VIFManager.h"
@@ -64,13 +65,13 @@ template <size_t N> std::string FieldText(const char (&field)[N]) {
 // A site's backup, in the top bar of either layout beside the backup animation: what it does and
 // where it goes, in yellow while it runs, green once ended and red once failed.
 void CDizudeSkinDlg::DrawSiteBackupLines(CDC* dc) {
-    const backup::SiteBackupReport& report = SiteBackupWatch().Current();
+    const backup::SiteBackupReport& report = Backup().SiteWatch().Current();
     if (report.line1.empty())
         return;
-    const COLORREF color = report.failed                   ? kBackupFailedText
-                           : SiteBackupWatch().IsWaiting() ? kBackupRunningText
-                                                           : kBackupEndedText;
-    const RECT& box = kSiteBackupLineRect;
+    const COLORREF color = report.failed                      ? kBackupFailedText
+                           : Backup().SiteWatch().IsWaiting() ? kBackupRunningText
+                                                              : kBackupEndedText;
+    const RECT& box = CMainBackup::kSiteBackupLineRect;
     DrawTextCached(dc, box.left, box.top + 1, report.line1.c_str(), kBackupLineHeight, 0, kBold, color,
                    kNumberFace, TRANSPARENT);
     DrawTextCached(dc, box.left, box.top + 1 + kBackupLineHeight, report.line2.c_str(), kBackupLineHeight, 0,

@@ -9,6 +9,7 @@
 #include "platform/net/TcpSocket.h"
 #include "programs/common/commandport/CommandPortText.h"
 #include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/shell/windows/MainCommandPort.h"
 #include "testing/ScopedEnv.h"
 
 #include <cstring>
@@ -92,8 +93,8 @@ protected:
         ASSERT_TRUE(window->Create());
         window->ShowWindow(SW_SHOW);
         testing_ui::ProcessEvents();
-        ASSERT_TRUE(window->StartCommandPort(0));
-        port = window->GetCommandPort();
+        ASSERT_TRUE(window->CommandPort().Start(0));
+        port = window->CommandPort().Port();
         ASSERT_NE(port, 0);
     }
     void TearDown() override {
@@ -168,7 +169,9 @@ TEST_F(CommandPortTest, FormsByTable) {
         window->connected.clear();
         window->jumps.clear();
         Send(c.text);
-        Until([&] { return window->GetCmdPortText(0).empty() && window->FindFreeCmdPortSlot() == 0; });
+        Until([&] {
+            return window->CommandPort().Text(0).empty() && window->CommandPort().FindFreeSlot() == 0;
+        });
         Until([&] { return !window->jumps.empty(); }, 50);
         EXPECT_EQ(window->connected, c.connected);
         EXPECT_EQ(window->jumps, c.jumps);
@@ -184,7 +187,7 @@ TEST_F(CommandPortTest, AFindOpeningTheSearchIsPlayedByTheSearchCommand) {
     ASSERT_FALSE(window->m_bSearchLayout);
     Send("find," + moment + ",042,x,ST01");
     ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }, 3000));
-    Until([&] { return window->GetCmdPortText(0).empty() && window->FindFreeCmdPortSlot() == 0; });
+    Until([&] { return window->CommandPort().Text(0).empty() && window->CommandPort().FindFreeSlot() == 0; });
     EXPECT_TRUE(window->m_bSearchLayout);
     EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{"history," + moment, 42}}));
     EXPECT_EQ(window->jumpsInSearch, std::vector<bool>{true});
@@ -208,7 +211,8 @@ TEST_F(CommandPortTest, DrippedTextIsActedOnOnceWhole) {
     plat::net::TcpSocket peer = Peer();
     for (const char c : text) {
         ASSERT_EQ(SendText(peer, std::string(1, c)), plat::net::kNetOk);
-        ASSERT_TRUE(Until([&] { return window->GetCmdPortText(0).size() > 0 || !window->jumps.empty(); }));
+        ASSERT_TRUE(
+            Until([&] { return window->CommandPort().Text(0).size() > 0 || !window->jumps.empty(); }));
         testing_ui::ProcessEvents();
     }
     EXPECT_TRUE(window->jumps.empty()) << "nothing before the text has ended";
@@ -229,22 +233,22 @@ TEST_F(CommandPortTest, EleventhPeerClosedAndLongTextDropped) {
     std::vector<plat::net::TcpSocket> peers;
     for (int n = 0; n < 10; ++n)
         peers.push_back(Peer());
-    ASSERT_TRUE(Until([&] { return window->FindFreeCmdPortSlot() == 10; }));
+    ASSERT_TRUE(Until([&] { return window->CommandPort().FindFreeSlot() == 10; }));
     plat::net::TcpSocket extra = Peer();
     char byte = 0;
     EXPECT_EQ(testing_ui::OffUiThread([&] { return extra.Receive(&byte, 1, 5000); }), plat::net::kNetClosed)
         << "the eleventh is closed at once";
     ASSERT_EQ(SendText(peers[3], "x"), plat::net::kNetOk);
-    ASSERT_TRUE(Until([&] { return window->GetCmdPortText(3) == "x"; }));
+    ASSERT_TRUE(Until([&] { return window->CommandPort().Text(3) == "x"; }));
     peers.clear();
-    ASSERT_TRUE(Until([&] { return window->FindFreeCmdPortSlot() == 0; }));
+    ASSERT_TRUE(Until([&] { return window->CommandPort().FindFreeSlot() == 0; }));
 
     plat::net::TcpSocket peer = Peer();
     const std::string longText(501, 'k');
     ASSERT_EQ(SendText(peer, longText), plat::net::kNetOk);
     testing_ui::ProcessEvents();
-    Until([&] { return window->GetCmdPortText(0).empty(); }, 100);
-    EXPECT_TRUE(window->GetCmdPortText(0).empty());
+    Until([&] { return window->CommandPort().Text(0).empty(); }, 100);
+    EXPECT_TRUE(window->CommandPort().Text(0).empty());
     EXPECT_TRUE(window->jumps.empty());
 }
 
@@ -277,8 +281,12 @@ TEST_F(CommandPortTest, AnHttpRequestOrACommandInsideATextIsRefused) {
         for (const std::string& chunk : c.chunks) {
             if (SendText(peer, chunk) != plat::net::kNetOk)
                 break; // the client closed the connection already
-            Until([&] { return !window->GetCmdPortText(0).empty() || window->FindFreeCmdPortSlot() == 0; },
-                  50);
+            Until(
+                [&] {
+                    return !window->CommandPort().Text(0).empty() ||
+                           window->CommandPort().FindFreeSlot() == 0;
+                },
+                50);
         }
         if (c.closedByClient) {
             char byte = 0;
@@ -286,10 +294,10 @@ TEST_F(CommandPortTest, AnHttpRequestOrACommandInsideATextIsRefused) {
                       plat::net::kNetClosed);
         }
         peer.Close();
-        ASSERT_TRUE(Until([&] { return window->FindFreeCmdPortSlot() == 0; }));
+        ASSERT_TRUE(Until([&] { return window->CommandPort().FindFreeSlot() == 0; }));
         Until([&] { return !window->connected.empty(); }, 100);
         EXPECT_TRUE(window->connected.empty());
-        EXPECT_TRUE(window->GetCmdPortText(0).empty());
+        EXPECT_TRUE(window->CommandPort().Text(0).empty());
     }
 
     Send(viewCam);

@@ -1,6 +1,7 @@
 // The main window's notifications, busy dialog and progress, dial-up picture receipt, frame
 // commands and camera, rights and notice handlers.
 #include "MainWindowHandlersFixture.h"
+#include "source/center/shell/windows/ModemImageLink.h"
 
 #include "platform/ui/ProgressCtrl.h"
 #include "source/center/liveview/MosaicMasks.h"

@@ -1,6 +1,7 @@
 // The main window's own start, its Close command with the shutdown it ends in, the calls the site
 // session makes from its threads, and the two folder-emptying helpers.
 #include "SkinWindowFixture.h"
+#include "source/center/shell/windows/MainBackup.h"
 
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"
@@ -167,7 +168,7 @@ TEST_F(MainWindowLifeTest, ExitWithABackupRunningAsksBeforeStoppingIt) {
     WriteSkinFiles();
     CreateWindow();
     // A backup to a backup server that has not answered yet: it runs until it is stopped.
-    CSiteBackupThread& backup = dlg->GetSiteBackupThread();
+    CSiteBackupThread& backup = dlg->Backup().Thread();
     backup.Init(nullptr, nullptr, nullptr, nullptr, "C:\\boxes", nullptr, 1003, nullptr, 0);
     BACKUP_SCHEDULE3 job{};
     job.Media[0].dwType = BACKUP_MEDIA_REMOTE;

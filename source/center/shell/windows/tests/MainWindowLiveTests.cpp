@@ -5,6 +5,7 @@
 // mid-frame. Then the window's live commands without pictures: the request masks of the visible
 // cells, the site steps and the tiles a drop lands on.
 #include "SkinWindowFixture.h"
+#include "source/center/shell/windows/MainBackup.h"
 
 #include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "platform/base/DriveMap.h"
@@ -1195,9 +1196,9 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     EXPECT_STREQ(sent.Media[0].szPassword, "night42");
     // The window says it started and where it goes, in its top bar.
     const std::string id = g_pCurSession->GetSiteId();
-    EXPECT_EQ(window->SiteBackupWatch().Current().line1,
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line1,
               "Backup of " + (id.empty() ? std::string("the site") : id) + " started");
-    EXPECT_EQ(window->SiteBackupWatch().Current().line2,
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line2,
               "to E:\\vdb\\backup\\" + CVUtil::SUIDToString(&suid));
 
     site.ClearReceived();
@@ -1229,7 +1230,7 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
 // A failed copy of the client's backup thread is shown once, captioned with the product title; a
 // notice that comes after a stop was asked is dropped.
 TEST_F(MainWindowLiveTest, AFailedLocalCopyIsShownUnlessTheBackupWasStopped) {
-    CSiteBackupThread& thread = window->GetSiteBackupThread();
+    CSiteBackupThread& thread = window->Backup().Thread();
     prompter.AnswerMessageBox(IDOK);
     window->SendMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, 0, 0);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
@@ -1244,7 +1245,7 @@ TEST_F(MainWindowLiveTest, AFailedLocalCopyIsShownUnlessTheBackupWasStopped) {
 // A backup its CD could not take is told with the reason the backup thread gives; a bad reason
 // reads as a plain copy error.
 TEST_F(MainWindowLiveTest, ABackupTheDiscCouldNotTakeIsShown) {
-    window->GetSiteBackupThread();
+    window->Backup().Thread();
     using plat::disc::DiscResult;
     const struct {
         LPARAM reason;

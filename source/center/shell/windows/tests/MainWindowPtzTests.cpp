@@ -7,6 +7,7 @@
 #include "source/center/common/DomeInput.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/shell/windows/DizudePtzLink.h"
+#include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/tools/ptz/PtzUserPriority.h"
 #include "source/center/tools/ptz/windows/PtzAuxCommandDlg.h"
 
@@ -239,7 +240,7 @@ TEST_F(MainWindowPtzTest, RequestBodiesAsTheSiteReceivesThem) {
         EXPECT_EQ(std::memcmp(unlocked.binary.data(), record, 12), 0);
 
         // The pattern button: 431, never a priority, bytes 9-39 zero.
-        ptz->FillPatternPresets();
+        ptz->PtzButtons().FillPatternPresets();
         CCheckComboBox* combo = static_cast<CCheckComboBox*>(ptz->GetDlgItem(IDC_PATTERN_COMBO));
         ASSERT_NE(combo, nullptr);
         combo->SetCheck(1, TRUE);
@@ -296,7 +297,7 @@ TEST_F(MainWindowPtzTest, TheHoldRuleAndACameraChangeWhileHeld) {
     site.ClearReceived();
     Press(IDC_PTZ_FIRST + 3, true);
     OpenPanel(5);
-    EXPECT_FALSE(ptz->IsPtzMotionHeld());
+    EXPECT_FALSE(ptz->m_PtzPanel.Hold().IsHeld());
     EXPECT_FALSE(Latched(IDC_PTZ_FIRST + 3));
     Press(IDC_PTZ_FIRST, true);
     Press(IDC_PTZ_FIRST, false);
@@ -367,7 +368,7 @@ TEST_F(MainWindowPtzTest, PresetButtonsAndTheKeypad) {
             Press(s.id, s.down);
         Marker();
         EXPECT_EQ(Moves(), c.moves) << c.name;
-        EXPECT_EQ(ptz->GetKeypadNumber(), c.keypad) << c.name;
+        EXPECT_EQ(ptz->m_PtzPanel.KeypadNumber(), c.keypad) << c.name;
         EXPECT_FALSE(Latched(IDC_PRESET_MODE)) << c.name << ": setting a preset releases Presset";
         for (int id :
              {IDC_AUX_FIRST + 1, CDizudeDlg::IDC_KEYPAD_DISPLAY, CDizudeDlg::IDC_KEYPAD_SELECT_CAMERA})
@@ -478,7 +479,7 @@ TEST_F(MainWindowPtzTest, PatternPresetsRoundTrip) {
     OpenPanel();
     auto* combo = static_cast<CCheckComboBox*>(ptz->GetDlgItem(IDC_PATTERN_COMBO));
     ASSERT_NE(combo, nullptr);
-    ptz->FillPatternPresets();
+    ptz->PtzButtons().FillPatternPresets();
     ASSERT_EQ(combo->GetCount(), 10);
     std::string text;
     combo->GetLBText(9, text);
@@ -494,7 +495,7 @@ TEST_F(MainWindowPtzTest, PatternPresetsRoundTrip) {
     combo->ResetContent();
     ptz->GetSkinButton(IDC_PATTERN_PRESET)->SetLatched(false);
     OpenPanel();
-    ptz->FillPatternPresets();
+    ptz->PtzButtons().FillPatternPresets();
     EXPECT_TRUE(combo->GetCheck(0));
     EXPECT_FALSE(combo->GetCheck(1));
     EXPECT_TRUE(combo->GetCheck(2));
@@ -525,12 +526,12 @@ TEST_F(MainWindowPtzTest, PatternPresetsRoundTrip) {
     // Another camera of the site: only the tables, shown when the view opens on it.
     report(7, 0x200, 1, "SITEA");
     EXPECT_FALSE(combo->GetCheck(9));
-    EXPECT_EQ(ptz->GetPatternTables().GetMask(0, 7), 0x200);
-    EXPECT_EQ(ptz->GetPatternTables().GetState(0, 7), 1);
+    EXPECT_EQ(ptz->m_PtzPanel.PatternTables().GetMask(0, 7), 0x200);
+    EXPECT_EQ(ptz->m_PtzPanel.PatternTables().GetState(0, 7), 1);
     // An unknown site and a camera outside 1..16 change nothing.
     report(8, 0x1, 1, "OTHER");
     report(17, 0x1, 1, "SITEA");
-    EXPECT_EQ(ptz->GetPatternTables().GetMask(0, 8), 0);
+    EXPECT_EQ(ptz->m_PtzPanel.PatternTables().GetMask(0, 8), 0);
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(MainWindowSiteListTest, TheStartConvertsTheOlderListsAndShowsTheLanSites)
     EXPECT_EQ(station.ReadFile(AppFile(CQtxSiteIds::kQtxIdFile)), IdRecord("7654321", "ATM-7"))
         << "pruned at the start";
     std::string site;
-    dlg->FindSiteIdByQtxId("ATM-7", site);
+    site = dlg->QtxSiteIds().FindSiteId("ATM-7");
     EXPECT_EQ(site, "7654321");
 }
 
@@ -105,7 +105,7 @@ TEST_F(MainWindowSiteListTest, AConversionThatFailsIsReportedAndTheStartGoesOn) 
     ASSERT_TRUE(dlg->m_hWnd);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_EQ(prompter.Boxes()[0].text, "Failed convert to connection list.\nPlease restart windows.");
-    EXPECT_EQ(dlg->IsConvertedSiteList(), 0);
+    EXPECT_EQ(CSiteListFile::IsConverted(), 0);
     EXPECT_EQ(View().GetItemCount(), 0);
 }
 
@@ -182,7 +182,7 @@ TEST_F(MainWindowSiteListTest, TheConnectedSitesTextDataIdIsStoredWhileItIsListe
     dlg->SaveQtxSiteId(" POS-1 ");
     EXPECT_EQ(station.ReadFile(AppFile(CQtxSiteIds::kQtxIdFile)), IdRecord("SiteA", "POS-1"));
     std::string site;
-    dlg->FindSiteIdByQtxId("POS-1", site);
+    site = dlg->QtxSiteIds().FindSiteId("POS-1");
     EXPECT_EQ(site, "SiteA") << "the save reloads the table";
     dlg->SaveQtxSiteId(std::string(21, 'Q'));
     EXPECT_EQ(station.ReadFile(AppFile(CQtxSiteIds::kQtxIdFile)), IdRecord("SiteA", "POS-1"))
@@ -192,7 +192,7 @@ TEST_F(MainWindowSiteListTest, TheConnectedSitesTextDataIdIsStoredWhileItIsListe
     session->SetSiteId("Other");
     dlg->SaveQtxSiteId("ATM-2");
     EXPECT_EQ(station.ReadFile(AppFile(CQtxSiteIds::kQtxIdFile)), IdRecord("SiteA", "POS-1"));
-    dlg->FindSiteIdByQtxId("ATM-2", site);
+    site = dlg->QtxSiteIds().FindSiteId("ATM-2");
     EXPECT_EQ(site, "");
 }
 

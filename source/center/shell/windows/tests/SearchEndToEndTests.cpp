@@ -5,6 +5,7 @@
 // from the search cache with the same picture. And the site's faults: playback stops, the window
 // stays served, Close returns to live view, nothing hangs at the end.
 #include "MainWindowHandlersFixture.h"
+#include "source/center/shell/windows/MainBackup.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/DriveMap.h"
@@ -51,7 +52,6 @@ public:
     using CDizudeDlg::m_ClientConfig;
     using CDizudeDlg::m_ptPicture;
     using CDizudeDlg::m_sizePicture;
-    using CDizudeDlg::PlayedCameraNames;
 
     // What the window did to its viewers, and the hidden "Time" command, in order.
     std::vector<std::string> viewerSteps;
@@ -460,7 +460,7 @@ TEST_F(SearchEndToEndTest, TheTimeLineNamesTheCamerasAsTheSiteDoes) {
     EXPECT_EQ(ctrl.GetTitleTips().GetText(&ctrl, 4), "Loading bay 4");
     // The backup dialog's camera boxes get the same names while the site's video plays.
     ASSERT_NE(window->GetPlayThread(), nullptr);
-    const std::array<std::string, 16> names = window->PlayedCameraNames();
+    const std::array<std::string, 16> names = window->Backup().PlayedCameraNames();
     EXPECT_EQ(names[0], "Gate");
     EXPECT_EQ(names[3], "Loading bay 4");
 }

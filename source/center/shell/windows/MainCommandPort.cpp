@@ -2,9 +2,11 @@
 // manager) ask the client to show a site live or to play a recorded moment. The port listens on
 // the loopback address only. Each connection's text is read whole as it arrives and parsed by the
 // grammar of CommandPortText.h; a form without a terminator is taken once its peer closes, no byte
-// came for kCmdPortIdleMs, or it is as long as any form can be. Only one command runs at a time.
+// came for kIdleMs, or it is as long as any form can be. Only one command runs at a time.
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
+#include "source/center/shell/windows/MainCommandPort.h"
+
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include "libs/playengine/VThreadPlay.h"
@@ -36,71 +38,74 @@ std::string AddressOf(const CSiteInfo& site) {
 
 } // namespace
 
-void CDizudeDlg::MapCommandPortHandlers() {
-    m_abCmdSlotFree.fill(1);
-    m_abCmdSlotFree[kCmdPortSlots - 1] = 0;
-    MapMessage(WM_CMDPORT_ACCEPT, &CDizudeDlg::OnCmdPortAccept);
-    MapMessage(WM_CMDPORT_RECEIVE, &CDizudeDlg::OnCmdPortReceive);
-    MapMessage(WM_CMDPORT_CLOSE, &CDizudeDlg::OnCmdPortClose);
+CMainCommandPort::CMainCommandPort(CDizudeDlg& dlg) : m_dlg(dlg) {
+    m_abSlotFree.fill(1);
+    m_abSlotFree[kSlots - 1] = 0;
+    m_dlg.MapMessage(WM_CMDPORT_ACCEPT, [this](WPARAM w, LPARAM l) { return OnAccept(w, l); });
+    m_dlg.MapMessage(WM_CMDPORT_RECEIVE, [this](WPARAM w, LPARAM l) { return OnReceive(w, l); });
+    m_dlg.MapMessage(WM_CMDPORT_CLOSE, [this](WPARAM w, LPARAM l) { return OnClose(w, l); });
 }
 
-bool CDizudeDlg::StartCommandPort(uint16_t port) {
-    StopCommandPort();
-    auto listener = std::make_unique<CCommandListenSocket>([this] { return FindFreeCmdPortSlot(); });
+// The window stops the port while it is whole (its destructor and OnDestroy).
+CMainCommandPort::~CMainCommandPort() = default;
+
+bool CMainCommandPort::Start(uint16_t port) {
+    Stop();
+    auto listener = std::make_unique<CCommandListenSocket>([this] { return FindFreeSlot(); });
     // Programs of this station only.
     if (!listener->Create(port, SOCK_STREAM, FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
                           "127.0.0.1") ||
         !listener->Listen(5))
         return false;
-    listener->SetNotifyWnd(m_hWnd);
-    m_pCmdListener = std::move(listener);
+    listener->SetNotifyWnd(m_dlg.m_hWnd);
+    m_pListener = std::move(listener);
     return true;
 }
 
-void CDizudeDlg::StopCommandPort() {
-    for (int slot = 0; slot < kCmdPortSlots; ++slot) {
-        if (m_hWnd && slot < kTextSlots)
-            KillTimer(kCmdPortIdleTimerFirst + static_cast<UINT_PTR>(slot));
-        m_apCmdSocket[static_cast<size_t>(slot)] = nullptr;
-        m_astrCmdText[static_cast<size_t>(slot)].clear();
-        m_abCmdSlotFree[static_cast<size_t>(slot)] = slot < kTextSlots ? 1 : 0;
+void CMainCommandPort::Stop() {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (m_dlg.m_hWnd && slot < kTextSlots)
+            m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        m_apSocket[static_cast<size_t>(slot)] = nullptr;
+        m_astrText[static_cast<size_t>(slot)].clear();
+        m_abSlotFree[static_cast<size_t>(slot)] = slot < kTextSlots ? 1 : 0;
     }
-    m_pCmdListener.reset();
+    m_pListener.reset();
 }
 
-uint16_t CDizudeDlg::GetCommandPort() const {
+uint16_t CMainCommandPort::Port() const {
     std::string address;
     UINT port = 0;
-    return m_pCmdListener && m_pCmdListener->GetSockName(address, port) ? static_cast<uint16_t>(port) : 0;
+    return m_pListener && m_pListener->GetSockName(address, port) ? static_cast<uint16_t>(port) : 0;
 }
 
-int CDizudeDlg::FindFreeCmdPortSlot() {
+int CMainCommandPort::FindFreeSlot() const {
     for (int slot = 0; slot < kTextSlots; ++slot)
-        if (m_abCmdSlotFree[static_cast<size_t>(slot)])
+        if (m_abSlotFree[static_cast<size_t>(slot)])
             return slot;
-    return kCmdPortSlots - 1;
+    return kSlots - 1;
 }
 
-LRESULT CDizudeDlg::OnCmdPortAccept(WPARAM, LPARAM lParam) {
+LRESULT CMainCommandPort::OnAccept(WPARAM, LPARAM lParam) {
     const int slot = static_cast<int>(lParam);
-    if (slot < 0 || slot >= kCmdPortSlots || !m_pCmdListener)
+    if (slot < 0 || slot >= kSlots || !m_pListener)
         return 0;
-    CCommandClientSocket* socket = m_pCmdListener->GetSlotSocket(slot);
-    socket->SetNotifyWnd(m_hWnd);
+    CCommandClientSocket* socket = m_pListener->GetSlotSocket(slot);
+    socket->SetNotifyWnd(m_dlg.m_hWnd);
     socket->m_nSlot = slot;
-    m_apCmdSocket[static_cast<size_t>(slot)] = socket;
-    m_abCmdSlotFree[static_cast<size_t>(slot)] = 0;
-    m_astrCmdText[static_cast<size_t>(slot)].clear();
-    if (slot == kCmdPortSlots - 1)
+    m_apSocket[static_cast<size_t>(slot)] = socket;
+    m_abSlotFree[static_cast<size_t>(slot)] = 0;
+    m_astrText[static_cast<size_t>(slot)].clear();
+    if (slot == kSlots - 1)
         socket->OnClose(0); // the eleventh at once: closed by the close notice
     return 1;
 }
 
-LRESULT CDizudeDlg::OnCmdPortReceive(WPARAM wParam, LPARAM) {
+LRESULT CMainCommandPort::OnReceive(WPARAM wParam, LPARAM) {
     auto* socket = reinterpret_cast<CCommandClientSocket*>(wParam);
     int slot = -1;
     for (int n = 0; n < kTextSlots; ++n)
-        if (socket && m_apCmdSocket[static_cast<size_t>(n)] == socket)
+        if (socket && m_apSocket[static_cast<size_t>(n)] == socket)
             slot = n;
     if (slot < 0) {
         // A socket of no text slot: what it sent is read and dropped.
@@ -110,8 +115,8 @@ LRESULT CDizudeDlg::OnCmdPortReceive(WPARAM wParam, LPARAM) {
             }
         return 1;
     }
-    ++m_nCmdReceiveDepth;
-    std::string& text = m_astrCmdText[static_cast<size_t>(slot)];
+    ++m_nReceiveDepth;
+    std::string& text = m_astrText[static_cast<size_t>(slot)];
     char buffer[kReadChunk];
     bool any = false;
     bool refused = false;
@@ -135,89 +140,89 @@ LRESULT CDizudeDlg::OnCmdPortReceive(WPARAM wParam, LPARAM) {
     if (refused) {
         // Nothing of it is read as a command: the text goes and the connection is closed.
         text.clear();
-        KillTimer(kCmdPortIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
         if (!socket->m_bClosed)
             socket->OnClose(0);
     } else if (any) {
         text = std::string(cmdport::TrimSpaces(text));
-        SetTimer(kCmdPortIdleTimerFirst + static_cast<UINT_PTR>(slot), kCmdPortIdleMs);
-        ParseCommandText(text, slot, false);
+        m_dlg.SetTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot), kIdleMs);
+        Parse(text, slot, false);
     }
-    if (--m_nCmdReceiveDepth == 0 && m_bParserReady && m_pCmdListener)
-        m_pCmdListener->DropRetired();
+    if (--m_nReceiveDepth == 0 && m_bParserReady && m_pListener)
+        m_pListener->DropRetired();
     return 1;
 }
 
-LRESULT CDizudeDlg::OnCmdPortClose(WPARAM wParam, LPARAM lParam) {
+LRESULT CMainCommandPort::OnClose(WPARAM wParam, LPARAM lParam) {
     const int slot = static_cast<int>(lParam);
-    if (slot < 0 || slot >= kCmdPortSlots)
+    if (slot < 0 || slot >= kSlots)
         return 1;
     // Only the connection the slot holds now: a notice of an older one changes nothing.
     auto* socket = reinterpret_cast<CCommandClientSocket*>(wParam);
-    if (socket && m_apCmdSocket[static_cast<size_t>(slot)] != socket)
+    if (socket && m_apSocket[static_cast<size_t>(slot)] != socket)
         return 1;
-    ++m_nCmdReceiveDepth;
+    ++m_nReceiveDepth;
     if (slot < kTextSlots) {
-        KillTimer(kCmdPortIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
         // The peer has closed: its text has ended.
-        const std::string text = m_astrCmdText[static_cast<size_t>(slot)];
+        const std::string text = m_astrText[static_cast<size_t>(slot)];
         if (!text.empty())
-            ParseCommandText(text, slot, true);
+            Parse(text, slot, true);
     }
-    if (m_pCmdListener)
-        m_pCmdListener->FreeSlot(slot);
-    m_apCmdSocket[static_cast<size_t>(slot)] = nullptr;
-    m_abCmdSlotFree[static_cast<size_t>(slot)] = slot < kTextSlots ? 1 : 0;
-    m_astrCmdText[static_cast<size_t>(slot)].clear();
-    --m_nCmdReceiveDepth;
+    if (m_pListener)
+        m_pListener->FreeSlot(slot);
+    m_apSocket[static_cast<size_t>(slot)] = nullptr;
+    m_abSlotFree[static_cast<size_t>(slot)] = slot < kTextSlots ? 1 : 0;
+    m_astrText[static_cast<size_t>(slot)].clear();
+    --m_nReceiveDepth;
     return 1;
 }
 
-void CDizudeDlg::OnCmdPortIdleTimer(UINT_PTR id) {
-    KillTimer(id);
-    const int slot = static_cast<int>(id - kCmdPortIdleTimerFirst);
-    if (slot < 0 || slot >= kTextSlots || !m_apCmdSocket[static_cast<size_t>(slot)])
+void CMainCommandPort::OnIdleTimer(UINT_PTR id) {
+    m_dlg.KillTimer(id);
+    const int slot = static_cast<int>(id - kIdleTimerFirst);
+    if (slot < 0 || slot >= kTextSlots || !m_apSocket[static_cast<size_t>(slot)])
         return;
-    const std::string text = m_astrCmdText[static_cast<size_t>(slot)];
+    const std::string text = m_astrText[static_cast<size_t>(slot)];
     if (!text.empty())
-        ParseCommandText(text, slot, true);
+        Parse(text, slot, true);
 }
 
-void CDizudeDlg::ParseCommandText(const std::string& text, int slot, bool ended) {
+void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
     // Another command is being carried out: the text waits in its slot.
     if (!m_bParserReady || slot < 0 || slot >= kTextSlots)
         return;
     m_bParserReady = 0;
     const cmdport::ParsedCommand parsed = cmdport::ParseCommandText(text, ended);
     if (parsed.form != cmdport::Form::Keep) {
-        m_astrCmdText[static_cast<size_t>(slot)].clear();
-        KillTimer(kCmdPortIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        m_astrText[static_cast<size_t>(slot)].clear();
+        m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
     }
     switch (parsed.form) {
     case cmdport::Form::ViewCam:
-        m_nViewCamMask = parsed.cameraMask;
-        ShowSiteFromCommand(parsed.siteId, false);
+        m_dlg.m_nViewCamMask = parsed.cameraMask;
+        ShowSite(parsed.siteId, false);
         break;
     case cmdport::Form::View:
-        ShowSiteFromCommand(parsed.siteId, true);
+        ShowSite(parsed.siteId, true);
         break;
     case cmdport::Form::Find:
-        m_bCommandRunning = 1;
-        RunFindCommand(parsed.text);
-        m_bCommandRunning = 0;
+        m_dlg.m_bCommandRunning = 1;
+        RunFind(parsed.text);
+        m_dlg.m_bCommandRunning = 0;
         break;
     case cmdport::Form::Fdip:
-        m_bCommandRunning = 1;
-        RunFdipCommand(parsed.text);
-        m_bCommandRunning = 0;
+        m_dlg.m_bCommandRunning = 1;
+        RunFdip(parsed.text);
+        m_dlg.m_bCommandRunning = 0;
         break;
     case cmdport::Form::TimeJump:
-        JumpToTime(parsed.text, 0);
+        m_dlg.JumpToTime(parsed.text, 0);
         break;
     case cmdport::Form::Qtx:
-        m_bCommandRunning = 1;
-        RunQtxCommand(parsed.text);
-        m_bCommandRunning = 0;
+        m_dlg.m_bCommandRunning = 1;
+        RunQtx(parsed.text);
+        m_dlg.m_bCommandRunning = 0;
         break;
     case cmdport::Form::Keep:
     case cmdport::Form::Drop:
@@ -226,66 +231,66 @@ void CDizudeDlg::ParseCommandText(const std::string& text, int slot, bool ended)
     m_bParserReady = 1;
 }
 
-void CDizudeDlg::LeaveViewsForCommand() {
-    if (m_bSearchLayout)
+void CMainCommandPort::LeaveViews() {
+    if (m_dlg.m_bSearchLayout)
         return;
-    if (m_bPtzPanel)
-        RunCommand(IDC_MAIN_CLOSE); // the single-camera view closes
+    if (m_dlg.m_bPtzPanel)
+        m_dlg.RunCommand(IDC_MAIN_CLOSE); // the single-camera view closes
     if (g_bCurrentScreen)
-        OnCurrentScreen();
+        m_dlg.OnCurrentScreen();
 }
 
-void CDizudeDlg::ShowSiteFromCommand(const std::string& siteId, bool showAllCameras) {
+void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) {
     if (g_bSetupSheetOpen || siteId.empty())
         return;
-    if (m_bSearchLayout) {
-        if (m_Playback.IsPlaying())
-            RunCommand(IDC_PLAY_STOP);
-        RunCommand(IDC_MAIN_CLOSE); // closes the search panel
+    if (m_dlg.m_bSearchLayout) {
+        if (m_dlg.m_Playback.IsPlaying())
+            m_dlg.RunCommand(IDC_PLAY_STOP);
+        m_dlg.RunCommand(IDC_MAIN_CLOSE); // closes the search panel
     }
-    LeaveViewsForCommand();
-    if (!m_bSearchLayout) {
+    LeaveViews();
+    if (!m_dlg.m_bSearchLayout) {
         for (int n = 0; n < kMaxSiteContexts; ++n) {
-            DisconnectSite(true);
+            m_dlg.DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)
-                OnCurrentScreen();
+                m_dlg.OnCurrentScreen();
         }
     }
-    if (!IsSessionConnected()) {
+    if (!m_dlg.IsSessionConnected()) {
         SelectListSiteById(siteId);
         PumpMessages(kShowPauseMs);
     }
     if (!g_bCurrentScreen && showAllCameras) {
-        const WORD present = GetPresentCameraMask();
+        const WORD present = m_dlg.GetPresentCameraMask();
         for (int camera = 0; camera < kCameras; ++camera) {
             if (!(present & (1u << camera)))
                 continue;
-            CSkinButton* button = GetSkinButton(IDC_CAMERA_FIRST + camera);
+            CSkinButton* button = m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera);
             if (button && !button->IsLatched()) {
                 button->SetLatched(true);
-                RunCommand(IDC_CAMERA_FIRST + camera);
+                m_dlg.RunCommand(IDC_CAMERA_FIRST + camera);
             }
         }
-        OnCurrentScreen();
+        m_dlg.OnCurrentScreen();
     }
-    m_nSingleCameraPick = -1;
+    m_dlg.m_nSingleCameraPick = -1;
 }
 
-void CDizudeDlg::SelectListSiteById(const std::string& siteId) {
-    for (size_t n = 0; n < ListedSiteCount(); ++n) {
-        const CSiteItem* item = ListedSite(n);
+void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
+    for (size_t n = 0; n < m_dlg.ListedSiteCount(); ++n) {
+        const CSiteItem* item = m_dlg.ListedSite(n);
         if (item && !AddressOf(item->SiteInfo).empty() &&
             plat::EqualsNoCase(SiteIdOf(item->SiteInfo), siteId)) {
-            m_pChosenSite = item;
-            ConnectListedSite();
+            m_dlg.m_pChosenSite = item;
+            m_dlg.ConnectListedSite();
             return;
         }
     }
 }
 
-bool CDizudeDlg::IsSiteOpen(const std::string& siteId, int* slot) const {
+bool CMainCommandPort::IsSiteOpen(const std::string& siteId, int* slot) const {
     for (int n = 0; n <= g_nSiteTop && n < kMaxSiteContexts; ++n) {
         const CServiceManager* session = g_apSiteSession[n];
         const CSiteSetupStore* store = g_apSiteStore[n];
@@ -299,16 +304,16 @@ bool CDizudeDlg::IsSiteOpen(const std::string& siteId, int* slot) const {
     return false;
 }
 
-void CDizudeDlg::OpenSearchLayoutAndWait() {
+void CMainCommandPort::OpenSearchLayoutAndWait() {
     PumpMessages(kShowPauseMs);
-    RunCommand(IDC_SEARCH);
+    m_dlg.RunCommand(IDC_SEARCH);
     PumpMessages(kSearchFirstMs);
-    for (int n = 0; n < kSearchWaits && !m_bSearchLayout; ++n)
+    for (int n = 0; n < kSearchWaits && !m_dlg.m_bSearchLayout; ++n)
         PumpMessages(kShowPauseMs);
 }
 
-void CDizudeDlg::SwitchToCommandSite(const std::string& siteId, bool searchShownAtEntry) {
-    if (!IsSessionConnected()) {
+void CMainCommandPort::SwitchToSite(const std::string& siteId) {
+    if (!m_dlg.IsSessionConnected()) {
         SelectListSiteById(siteId);
         PumpMessages(kShowPauseMs);
         return;
@@ -318,123 +323,117 @@ void CDizudeDlg::SwitchToCommandSite(const std::string& siteId, bool searchShown
         return; // the current site already
     int slot = -1;
     if (IsSiteOpen(siteId, &slot)) {
-        (void)searchShownAtEntry;
-        if (m_bSearchLayout && m_Playback.IsPlaying())
-            RunCommand(IDC_PLAY_STOP);
-        MakeSiteCurrent(slot);
-        UpdateConnectionView();
-        if (m_pProcessLauncher)
-            m_pProcessLauncher->KillProcess();
-        if (!m_bSearchLayout && m_bPtzPanel)
-            RunCommand(IDC_MAIN_CLOSE);
+        if (m_dlg.m_bSearchLayout && m_dlg.m_Playback.IsPlaying())
+            m_dlg.RunCommand(IDC_PLAY_STOP);
+        m_dlg.MakeSiteCurrent(slot);
+        m_dlg.UpdateConnectionView();
+        if (m_dlg.m_pProcessLauncher)
+            m_dlg.m_pProcessLauncher->KillProcess();
+        if (!m_dlg.m_bSearchLayout && m_dlg.m_bPtzPanel)
+            m_dlg.RunCommand(IDC_MAIN_CLOSE);
         OpenSearchLayoutAndWait();
-        m_bSiteSearchStep = 0;
-        if (CWnd* up = GetDlgItem(IDC_SEARCH_SITE_UP))
+        m_dlg.m_bSiteSearchStep = 0;
+        if (CWnd* up = m_dlg.GetDlgItem(IDC_SEARCH_SITE_UP))
             up->EnableWindow(TRUE);
         return;
     }
-    if (m_bSearchLayout) {
-        if (m_Playback.IsPlaying())
-            RunCommand(IDC_PLAY_STOP);
-        RunCommand(IDC_MAIN_CLOSE);
+    if (m_dlg.m_bSearchLayout) {
+        if (m_dlg.m_Playback.IsPlaying())
+            m_dlg.RunCommand(IDC_PLAY_STOP);
+        m_dlg.RunCommand(IDC_MAIN_CLOSE);
     }
-    LeaveViewsForCommand();
-    if (!m_bSearchLayout) {
+    LeaveViews();
+    if (!m_dlg.m_bSearchLayout) {
         // Room within the connection limit for the new site.
-        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > GetConnectionLimit() - 1; ++n) {
-            DisconnectSite(true);
+        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_dlg.GetConnectionLimit() - 1; ++n) {
+            m_dlg.DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)
-                OnCurrentScreen();
+                m_dlg.OnCurrentScreen();
         }
     }
     SelectListSiteById(siteId);
     PumpMessages(kShowPauseMs);
 }
 
-void CDizudeDlg::PlayCommandMoment(const std::string& siteId, const std::string& timeJump, int thousandths,
-                                   char option, bool playForm) {
+void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& timeJump, int thousandths,
+                                  char option, bool playForm) {
     if (!IsSiteOpen(siteId))
         return;
-    LeaveViewsForCommand();
+    LeaveViews();
     bool played = false;
-    if (!m_bSearchLayout) {
+    if (!m_dlg.m_bSearchLayout) {
         // The moment waits for the Search command, which plays it as soon as the layout is up.
-        m_strPendingFindTime = std::to_string(thousandths);
-        m_strPendingFindText = timeJump;
+        m_dlg.m_strPendingFindTime = std::to_string(thousandths);
+        m_dlg.m_strPendingFindText = timeJump;
         OpenSearchLayoutAndWait();
         // A Search that stopped early left them: they are no one's to play later.
-        played = m_strPendingFindText.empty();
-        m_strPendingFindTime.clear();
-        m_strPendingFindText.clear();
+        played = m_dlg.m_strPendingFindText.empty();
+        m_dlg.m_strPendingFindTime.clear();
+        m_dlg.m_strPendingFindText.clear();
     }
-    if (!played && IsSessionConnected())
-        JumpToTime(timeJump, thousandths);
+    if (!played && m_dlg.IsSessionConnected())
+        m_dlg.JumpToTime(timeJump, thousandths);
     if (!playForm)
         return;
     if (option == 'n') {
         PumpMessages(kShowPauseMs);
-        RunCommand(IDC_STEP_FORWARD);
+        m_dlg.RunCommand(CDizudeDlg::IDC_STEP_FORWARD);
     } else if (option == 'p') {
         PumpMessages(kShowPauseMs);
-        RunCommand(IDC_PLAY_FORWARD);
+        m_dlg.RunCommand(IDC_PLAY_FORWARD);
     }
 }
 
-void CDizudeDlg::RunCommandPortFind(const std::string& text, const std::string& time) {
-    if (IsSessionConnected())
-        JumpToTime(text, cmdport::ParseThousandths(time));
+void CMainCommandPort::RunPendingFind(const std::string& text, const std::string& time) {
+    if (m_dlg.IsSessionConnected())
+        m_dlg.JumpToTime(text, cmdport::ParseThousandths(time));
 }
 
-void CDizudeDlg::RunFindCommand(const std::string& text) {
+void CMainCommandPort::RunFind(const std::string& text) {
     if (g_bSetupSheetOpen)
         return;
-    const bool shown = m_bSearchLayout != 0;
     cmdport::PlaybackFields fields;
     if (!cmdport::ParseFindFields(text, fields) || fields.site.empty() ||
         fields.site.size() > cmdport::kMaxSiteIdLength)
         return;
-    SwitchToCommandSite(fields.site, shown);
-    PlayCommandMoment(fields.site, cmdport::TimeJumpTextOf(fields.moment), fields.thousandths, fields.option,
-                      true);
+    SwitchToSite(fields.site);
+    PlayMoment(fields.site, cmdport::TimeJumpTextOf(fields.moment), fields.thousandths, fields.option, true);
 }
 
-void CDizudeDlg::RunFdipCommand(const std::string& text) {
+void CMainCommandPort::RunFdip(const std::string& text) {
     if (g_bSetupSheetOpen)
         return;
-    const bool shown = m_bSearchLayout != 0;
     cmdport::PlaybackFields fields;
     if (!cmdport::ParseFdipFields(text, fields))
         return;
     // Only an address of the site list is ever connected.
     std::string siteId;
-    for (size_t n = 0; n < ListedSiteCount() && siteId.empty(); ++n) {
-        const CSiteItem* item = ListedSite(n);
+    for (size_t n = 0; n < m_dlg.ListedSiteCount() && siteId.empty(); ++n) {
+        const CSiteItem* item = m_dlg.ListedSite(n);
         if (item && !fields.site.empty() && plat::EqualsNoCase(AddressOf(item->SiteInfo), fields.site))
             siteId = SiteIdOf(item->SiteInfo);
     }
     if (siteId.empty())
         return;
-    SwitchToCommandSite(siteId, shown);
-    PlayCommandMoment(siteId, cmdport::TimeJumpTextOf(fields.moment), fields.thousandths, fields.option,
-                      true);
+    SwitchToSite(siteId);
+    PlayMoment(siteId, cmdport::TimeJumpTextOf(fields.moment), fields.thousandths, fields.option, true);
 }
 
-void CDizudeDlg::RunQtxCommand(const std::string& text) {
+void CMainCommandPort::RunQtx(const std::string& text) {
     if (g_bSetupSheetOpen)
         return;
-    const bool shown = m_bSearchLayout != 0;
     cmdport::QtxFields fields;
     if (!cmdport::ParseQtxFields(text, fields))
         return;
     std::string siteId;
     if (!fields.qtxId.empty())
-        FindSiteIdByQtxId(fields.qtxId, siteId);
-    else if (IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
+        siteId = m_dlg.m_QtxSiteIds.FindSiteId(fields.qtxId);
+    else if (m_dlg.IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
         siteId = SiteIdOf(*g_pCurSiteStore->m_pSiteInfo);
     if (siteId.empty())
         return;
-    SwitchToCommandSite(siteId, shown);
-    PlayCommandMoment(siteId, fields.timeJump, fields.thousandths, 0, false);
+    SwitchToSite(siteId);
+    PlayMoment(siteId, fields.timeJump, fields.thousandths, 0, false);
 }

@@ -1,6 +1,8 @@
 // The main window's side of the backups of played data: the immediate backup dialog the Save
 // command opens (with the played site's zone, time, cameras and version), and the client's backup
 // thread that runs local jobs, whose failed copies the window shows while no stop was asked.
+#include "source/center/shell/windows/MainBackup.h"
+
 #include "libs/engine/BackupData.h"
 #include "libs/engine/EngineWindow.h"
 #include "libs/playengine/VThreadPlay.h"
@@ -48,8 +50,8 @@ constexpr size_t kHwNameSize = 14;
 
 } // namespace
 
-struct CDizudeDlg::BackupWork {
-    explicit BackupWork(CDizudeDlg& dlg) : poster(dlg) {}
+struct CMainBackup::Work {
+    explicit Work(CDizudeDlg& dlg) : poster(dlg) {}
     MainWindowPoster poster;
     CSiteBackupThread thread;
     // The caption of an AVI export, as the last confirmed dialog chose it.
@@ -57,10 +59,11 @@ struct CDizudeDlg::BackupWork {
 };
 
 // The real dialog behind the Save command's link: its kinds are the command's type bits.
-class CDizudeDlg::BackupDialog : public CBackupDialogLink {
+class CMainBackup::SaveDialog : public CBackupDialogLink {
 public:
-    BackupDialog(CDizudeDlg& main, const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME& initial)
-        : m_main(main), m_dlg(zone, initial, &main) {}
+    SaveDialog(CMainBackup& backup, CDizudeDlg& main, const TIME_ZONE_INFORMATION* zone,
+               const SYSTEMTIME& initial)
+        : m_backup(backup), m_dlg(zone, initial, &main) {}
 
     CBackupDlg& Dialog() { return m_dlg; }
     void SetCameraNames(const std::array<std::string, 16>& names) override {
@@ -79,7 +82,7 @@ public:
             kinds |= 1 << CBackupDlg::kAvi;
         const INT_PTR answer = m_dlg.DoModal(kinds);
         if (answer == IDOK)
-            m_main.KeepBackupCaption(m_dlg, m_names);
+            m_backup.KeepCaption(m_dlg, m_names);
         return answer;
     }
     int GetBackupType() const override { return m_dlg.GetBackupType(); }
@@ -88,81 +91,87 @@ public:
     std::string ReadTransferClientInfo() const override { return m_dlg.ReadTransferClientInfo(); }
 
 private:
-    CDizudeDlg& m_main;
+    CMainBackup& m_backup;
     mutable CBackupDlg m_dlg;
     std::array<std::string, 16> m_names;
 };
 
-CDizudeDlg::BackupWork& CDizudeDlg::GetBackupWork() {
+CMainBackup::Work& CMainBackup::GetWork() {
     // The engine's thread starts with the object and is joined when it ends: both off the window's
     // thread, which keeps its loop turning meanwhile.
-    if (!m_pBackupWork)
-        CallPumping([this] { m_pBackupWork = std::make_shared<BackupWork>(*this); });
-    return *m_pBackupWork;
+    if (!m_pWork)
+        CDizudeDlg::CallPumping([this] { m_pWork = std::make_shared<Work>(m_dlg); });
+    return *m_pWork;
 }
 
-CSiteBackupThread& CDizudeDlg::GetSiteBackupThread() {
-    return GetBackupWork().thread;
+CSiteBackupThread& CMainBackup::Thread() {
+    return GetWork().thread;
 }
 
-void CDizudeDlg::MapBackupHandlers() {
-    MapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL, &CDizudeDlg::OnSiteBackupCopyFail);
+CMainBackup::CMainBackup(CDizudeDlg& dlg) : m_dlg(dlg) {
+    m_dlg.MapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL,
+                     [this](WPARAM w, LPARAM l) { return OnCopyFail(w, l); });
     // A backup on a CD-ROM drive that its disc could not take: the operator is told why; the
     // files wait in the drive's folder.
-    MapMessage(CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (!m_pBackupWork || !m_pBackupWork->thread.IsNoticeCurrent(wParam))
+    m_dlg.MapMessage(
+        CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (!m_pWork || !m_pWork->thread.IsNoticeCurrent(wParam))
+                return 0;
+            using plat::disc::DiscResult;
+            const DiscResult result = lParam > static_cast<LPARAM>(DiscResult::kOk) &&
+                                              lParam <= static_cast<LPARAM>(DiscResult::kFailed)
+                                          ? static_cast<DiscResult>(lParam)
+                                          : DiscResult::kFailed;
+            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+            ::MessageBox(m_dlg.m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
+                         MB_OK | MB_ICONERROR | MB_TOPMOST);
             return 0;
-        using plat::disc::DiscResult;
-        const DiscResult result = lParam > static_cast<LPARAM>(DiscResult::kOk) &&
-                                          lParam <= static_cast<LPARAM>(DiscResult::kFailed)
-                                      ? static_cast<DiscResult>(lParam)
-                                      : DiscResult::kFailed;
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        ::MessageBox(m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
-                     MB_OK | MB_ICONERROR | MB_TOPMOST);
-        return 0;
-    });
+        });
     // A backup that this station's backup server received into a CD-ROM drive's folder and did
     // not write to the disc: whoever chose the drive believes it is on the disc until told.
-    MapMessage(WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+    m_dlg.MapMessage(CDizudeDlg::WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const std::string text = backup::ServerDiscKeptText(static_cast<uintptr_t>(wParam), lParam);
         if (text.empty())
             return 0;
         const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        ::MessageBox(m_hWnd, text, caption.c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        ::MessageBox(m_dlg.m_hWnd, text, caption.c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
         return 0;
     });
 }
 
 static_assert(CDizudeDlg::WM_BACKUP_DISC_KEPT == backup::WM_SERVER_BACKUP_DISC_KEPT);
 
-void CDizudeDlg::EndBackupWork() {
-    if (std::shared_ptr<BackupWork> work = std::move(m_pBackupWork))
-        CallPumping([&work] { work.reset(); });
+// The window ends the work while it is whole (its destructor and OnDestroy).
+CMainBackup::~CMainBackup() = default;
+
+void CMainBackup::End() {
+    if (std::shared_ptr<Work> work = std::move(m_pWork))
+        CDizudeDlg::CallPumping([&work] { work.reset(); });
 }
 
-LRESULT CDizudeDlg::OnSiteBackupCopyFail(WPARAM wParam, LPARAM) {
+LRESULT CMainBackup::OnCopyFail(WPARAM wParam, LPARAM) {
     // A notice made before a stop was asked belongs to the stopped job: nobody waits for it.
-    if (!m_pBackupWork || !m_pBackupWork->thread.IsNoticeCurrent(wParam))
+    if (!m_pWork || !m_pWork->thread.IsNoticeCurrent(wParam))
         return 0;
     const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    ::MessageBox(m_hWnd, LoadResString(CSiteBackupThread::IDS_COPY_FAIL), caption.c_str(),
+    ::MessageBox(m_dlg.m_hWnd, LoadResString(CSiteBackupThread::IDS_COPY_FAIL), caption.c_str(),
                  MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return 0;
 }
 
-bool CDizudeDlg::IsLocalBackupRunning() const {
-    return m_pBackupWork && m_pBackupWork->thread.IsBackupProcess() != 0;
+bool CMainBackup::IsLocalRunning() const {
+    return m_pWork && m_pWork->thread.IsBackupProcess() != 0;
 }
 
-void CDizudeDlg::StopLocalBackup() {
-    if (std::shared_ptr<BackupWork> work = m_pBackupWork)
-        CallPumping([&work] { work->thread.Stop(); });
+void CMainBackup::StopLocal() {
+    if (std::shared_ptr<Work> work = m_pWork)
+        CDizudeDlg::CallPumping([&work] { work->thread.Stop(); });
 }
 
-std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
+std::array<std::string, 16> CMainBackup::PlayedCameraNames() {
     std::array<std::string, 16> names;
-    if (CVIFManager* site = m_Playback.Thread() ? m_Playback.Thread()->GetVSiteInformation() : nullptr) {
+    if (CVIFManager* site =
+            m_dlg.m_Playback.Thread() ? m_dlg.m_Playback.Thread()->GetVSiteInformation() : nullptr) {
         const auto* info = site->GetVIFInfo();
         bool named = false;
         for (int n = 0; n < kCameras; ++n) {
@@ -172,7 +181,7 @@ std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
         }
         // A connected site's information carries no camera texts until its hardware setup is
         // saved from this station: its names are then those of the setup it sent at login.
-        if (named || !m_Playback.Searches(g_pCurSession))
+        if (named || !m_dlg.m_Playback.Searches(g_pCurSession))
             return names;
     }
     if (CSiteSetupStore* store = g_pCurSiteStore) {
@@ -188,8 +197,8 @@ std::array<std::string, 16> CDizudeDlg::PlayedCameraNames() {
     return names;
 }
 
-void CDizudeDlg::KeepBackupCaption(const CBackupDlg& dlg, const std::array<std::string, 16>& names) {
-    tagBACKUP_DATA_EX& extra = GetBackupWork().extra;
+void CMainBackup::KeepCaption(const CBackupDlg& dlg, const std::array<std::string, 16>& names) {
+    tagBACKUP_DATA_EX& extra = GetWork().extra;
     std::memset(&extra, 0, sizeof extra);
     extra.lKind = BACKUP_DATA_CAPTION;
     const POINT offset = dlg.GetCaptionOffset();
@@ -202,26 +211,26 @@ void CDizudeDlg::KeepBackupCaption(const CBackupDlg& dlg, const std::array<std::
                       names[static_cast<size_t>(n)].c_str());
 }
 
-std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
-    const TIME_ZONE_INFORMATION* zone = m_Playback.TimeZone();
+std::unique_ptr<CBackupDialogLink> CMainBackup::MakeDialog() {
+    const TIME_ZONE_INFORMATION* zone = m_dlg.m_Playback.TimeZone();
     SYSTEMTIME initial{};
-    if (!m_Playback.PlayTime().GetLocalSystemTime(zone, &initial, nullptr)) {
+    if (!m_dlg.m_Playback.PlayTime().GetLocalSystemTime(zone, &initial, nullptr)) {
         CVTime now = CVTime::GetTickCount();
         now.GetLocalSystemTime(zone, &initial, nullptr);
     }
-    auto dialog = std::make_unique<BackupDialog>(*this, zone, initial);
+    auto dialog = std::make_unique<SaveDialog>(*this, m_dlg, zone, initial);
     CBackupDlg& dlg = dialog->Dialog();
     GUID suid{};
-    if (IsSessionConnected() && g_pCurSession) {
+    if (m_dlg.IsSessionConnected() && g_pCurSession) {
         dlg.SetSiteVersion(g_pCurSession->GetSiteVersion());
         g_pCurSession->GetSiteSuid(suid);
         // Boxes of cameras the site has and the user may see.
         uint16_t usable = 0;
         for (int n = 0; n < kCameras; ++n)
-            if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[n] && IsCameraAllowed(n))
+            if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[n] && m_dlg.IsCameraAllowed(n))
                 usable = static_cast<uint16_t>(usable | (1u << n));
         dlg.SetUsableCameras(usable);
-    } else if (CVThreadPlay* thread = m_Playback.Thread()) {
+    } else if (CVThreadPlay* thread = m_dlg.m_Playback.Thread()) {
         const auto* source =
             reinterpret_cast<const tagPLAYSOURCEINFO*>(thread->GetCurrentPlayDataInfo()->bySource);
         suid = source->siteSuid;
@@ -230,11 +239,11 @@ std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
     return dialog;
 }
 
-void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
-    CVThreadPlay* thread = m_Playback.Thread();
+void CMainBackup::StartLocal(const BACKUP_SCHEDULE3& schedule, int type) {
+    CVThreadPlay* thread = m_dlg.m_Playback.Thread();
     if (!thread)
         return;
-    BackupWork& work = GetBackupWork();
+    Work& work = GetWork();
     const tagPLAYDATAINFO* data = thread->GetCurrentPlayDataInfo();
     const auto* source = reinterpret_cast<const tagPLAYSOURCEINFO*>(data->bySource);
     const std::string folder(source->szFolder, strnlen(source->szFolder, sizeof source->szFolder));
@@ -248,23 +257,23 @@ void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
     work.thread.StartBackup(&job, type == CBackupDialogLink::kAvi ? &work.extra : nullptr);
 }
 
-bool CDizudeDlg::IsBackupServerRunning() {
+bool CMainBackup::IsServerRunning() {
     // The query is what the server answers anyway: it reports its running backups again.
-    return plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_STATE_QUERY, 0, 0);
+    return plat::PostLocalMessage(CDizudeDlg::kBackupServerTitle, WM_BACKUP_STATE_QUERY, 0, 0);
 }
 
-void CDizudeDlg::ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box) {
-    if (!report || !m_hWnd)
+void CMainBackup::ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box) {
+    if (!report || !m_dlg.m_hWnd)
         return;
     const CRect line(kSiteBackupLineRect);
-    InvalidateRect(&line, FALSE);
+    m_dlg.InvalidateRect(&line, FALSE);
     if (!box || report->message.empty())
         return;
     const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    ::MessageBox(m_hWnd, report->message, caption.c_str(),
+    ::MessageBox(m_dlg.m_hWnd, report->message, caption.c_str(),
                  MB_OK | MB_TOPMOST | (report->failed ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
-void CDizudeDlg::OnSiteBackupAnnounced(const std::string& drive, const std::string& setFolder) {
-    ShowSiteBackup(m_SiteBackupWatch.OnSetAnnounced(drive, setFolder), true);
+void CMainBackup::OnSetAnnounced(const std::string& drive, const std::string& setFolder) {
+    ShowSiteBackup(m_SiteWatch.OnSetAnnounced(drive, setFolder), true);
 }

@@ -1,0 +1,72 @@
+// The main window's local command port: other programs of this station (the command launcher, the
+// text-data manager) ask the client to show a site live or to play a recorded moment. It owns the
+// listener on the loopback address and the connections' text slots, and carries a parsed form out
+// by driving the window as its buttons do. Only one command runs at a time.
+#pragma once
+
+#include "platform/ui/WinDefs.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CDizudeDlg;
+class CCommandListenSocket;
+class CCommandClientSocket;
+
+class CMainCommandPort {
+public:
+    // Slots 0-9 take connections, slot 10 takes the eleventh and closes it.
+    static constexpr int kSlots = 11;
+    static constexpr UINT_PTR kIdleTimerFirst = 5120; // 5120-5129: a slot's text has ended
+    static constexpr UINT kIdleMs = 500;
+
+    // Maps the connections' notices to the window.
+    explicit CMainCommandPort(CDizudeDlg& dlg);
+    ~CMainCommandPort();
+    CMainCommandPort(const CMainCommandPort&) = delete;
+    CMainCommandPort& operator=(const CMainCommandPort&) = delete;
+
+    // Listens on the loopback address (port 0: any free port); false when it cannot.
+    bool Start(uint16_t port);
+    void Stop();
+    uint16_t Port() const;
+    int FindFreeSlot() const;
+    const std::string& Text(int slot) const { return m_astrText[static_cast<size_t>(slot)]; }
+    // Timers kIdleTimerFirst to kIdleTimerFirst + 9.
+    static bool IsIdleTimer(UINT_PTR id) {
+        return id >= kIdleTimerFirst && id < kIdleTimerFirst + kSlots - 1;
+    }
+    void OnIdleTimer(UINT_PTR id);
+    // The grammar over a slot's text; ended: no more bytes will come for it.
+    void Parse(const std::string& text, int slot, bool ended = false);
+    // The Search command's last step: plays the moment of the time-jump text the port left
+    // waiting, at the thousandths of the time text.
+    void RunPendingFind(const std::string& text, const std::string& time);
+
+private:
+    LRESULT OnAccept(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReceive(WPARAM wParam, LPARAM lParam);
+    LRESULT OnClose(WPARAM wParam, LPARAM lParam);
+    void ShowSite(const std::string& siteId, bool showAllCameras);
+    void SelectListSiteById(const std::string& siteId);
+    void RunFind(const std::string& text);
+    void RunFdip(const std::string& text);
+    void RunQtx(const std::string& text);
+    // Switches to the site of the site ID for a playback form, then plays the moment.
+    void SwitchToSite(const std::string& siteId);
+    void PlayMoment(const std::string& siteId, const std::string& timeJump, int thousandths, char option,
+                    bool playForm);
+    void OpenSearchLayoutAndWait();
+    void LeaveViews();
+    bool IsSiteOpen(const std::string& siteId, int* slot = nullptr) const;
+
+    CDizudeDlg& m_dlg;
+    std::unique_ptr<CCommandListenSocket> m_pListener;
+    std::array<CCommandClientSocket*, kSlots> m_apSocket{}; // owned by the listener
+    std::array<std::string, kSlots> m_astrText;
+    std::array<uint8_t, kSlots> m_abSlotFree{};
+    uint8_t m_bParserReady = 1;
+    int m_nReceiveDepth = 0; // receive or close notices running
+};

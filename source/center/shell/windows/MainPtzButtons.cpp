@@ -1,0 +1,334 @@
+// The PTZ panel's buttons. A motion button starts its movement on the panel's camera while no
+// other is held and stops it on release; the AUX buttons switch the camera's four auxiliary outputs
+// once the site has reported them. In the keypad mode of a site's panel the number buttons type a
+// number of up to four digits that "Select CAM" or "Presset" sends; otherwise a number button calls
+// (or, while "Presset" is latched, sets) its preset. The check list of presets 1-10 (combo 1717)
+// and the latching "Patten Preset" button (1798) send a pattern tour to the site (code 431); the
+// site reports tours back (code 432) for the shown camera or any connected site, kept per site slot
+// and camera. Requests go through the multi-site control; the panel's state and the commands its
+// buttons send are the window's PTZ part (PtzPanel.h).
+#include "source/center/shell/windows/MainPtzButtons.h"
+
+#include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/tools/ptz/windows/PtzAuxCommandDlg.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kAuxListCaption = "AUX";
+constexpr const char* kExtendedCommand = "COMMAND_EX";
+constexpr int32_t kExtendedParameter = 3;
+
+constexpr int kDigitKeyFirst = IDC_KEYPAD_KEY_FIRST; // "1", "2", "3"
+constexpr int kDigitKeys = 3;
+constexpr int kLetterKeyFirst = IDC_KEYPAD_KEY_FIRST + kDigitKeys; // "A".."D"
+constexpr int kLetterKeys = 4;
+constexpr int kKeypadAlignment = 4;
+
+// The id of preset button n (1..10): "Presset" stands between 5 and 6.
+int PresetButtonId(int n) {
+    return IDC_PRESET_FIRST + n - 1 + (n > 5 ? 1 : 0);
+}
+
+} // namespace
+
+int CMainPtzButtons::CameraNumber() const {
+    return std::atoi(m_dlg.m_szPtzCamera);
+}
+
+void CMainPtzButtons::SendPtz(int camera, int command, int value) {
+    CMultiSiteControl* control = &m_dlg.m_LiveView.MultiSite();
+    CDizudeDlg::CallPumping([control, camera, command, value] { control->SendPtz(camera, command, value); });
+}
+
+void CMainPtzButtons::SendPreset(int camera, int command, int value) {
+    CMultiSiteControl* control = &m_dlg.m_LiveView.MultiSite();
+    CDizudeDlg::CallPumping(
+        [control, camera, command, value] { control->SendPreset(camera, command, value); });
+}
+
+void CMainPtzButtons::OnMotion(int id) {
+    const int index = PtzMotionIndex(id);
+    CSkinButton* button = m_dlg.GetSkinButton(id);
+    if (index < 0 || !button)
+        return;
+    if (const auto sent = m_dlg.m_PtzPanel.Hold().OnButton(index, button->IsLatched(), CameraNumber()))
+        SendPtz(sent->camera, sent->code, 0);
+}
+
+void CMainPtzButtons::StopHeldMotion() {
+    for (const CPtzMotionHold::Send& stop : m_dlg.m_PtzPanel.Hold().ReleaseAll())
+        SendPtz(stop.camera, stop.code, 0);
+    for (const PTZ_MOTION_BUTTON& motion : kPtzMotionButtonTable)
+        m_dlg.LatchButton(motion.id, false);
+}
+
+void CMainPtzButtons::SendAuxOutputs() {
+    std::array<bool, 4> latched{};
+    for (int n = 0; n < 4; ++n) {
+        CSkinButton* button = m_dlg.GetSkinButton(IDC_AUX_FIRST + n);
+        latched[size_t(n)] = button && button->IsLatched();
+    }
+    CSkinButton* preset = m_dlg.GetSkinButton(IDC_PRESET_MODE);
+    SendPtz(CameraNumber(), CPtzPanel::AuxSetAllCommand(preset && preset->IsLatched()),
+            CPtzPanel::AuxSendValue(latched));
+}
+
+void CMainPtzButtons::OnAuxButton(int index) {
+    if (!m_dlg.m_PtzPanel.IsAuxStateKnown() || index < 0 || index > 3)
+        return;
+    CSkinButton* button = m_dlg.GetSkinButton(IDC_AUX_FIRST + index);
+    if (!button)
+        return;
+    const int camera = CameraNumber();
+    CPtzPanelState* state = m_dlg.m_pPtzSpec ? m_dlg.m_pPtzSpec->GetPanelState(camera - 1) : nullptr;
+    if (index == 2 && state)
+        m_dlg.SendPtzAuxCommand(camera - 1, kExtendedCommand, kExtendedParameter);
+    if (index == 3 && state && std::strcmp(state->GetAux4Caption(), kAuxListCaption) == 0) {
+        // The window comes once; the site's list (1601) fills it and shows it.
+        m_dlg.GetAuxCommandDlg();
+        if (CServiceManager* session = g_pCurSession)
+            CDizudeDlg::CallPumping([session, camera] { session->RequestPtzList(camera - 1); });
+        return;
+    }
+    if (button->GetKind() == SKIN_BUTTON_ONE_SHOT) {
+        if (button->IsLatched())
+            SendPtz(camera, CPtzPanel::kAuxPulse, CPtzPanel::AuxSendBit(index));
+        return;
+    }
+    SendAuxOutputs();
+}
+
+void CMainPtzButtons::ApplySessionState() {
+    const CPtzPanel::SessionState state = m_dlg.m_PtzPanel.TakeSessionState();
+    // A report for the panel's camera latches C1-C4 from bits 0-3 and wakes the AUX buttons.
+    const int camera = CameraNumber();
+    if (state.Reports(camera)) {
+        for (int n = 0; n < 4; ++n)
+            m_dlg.LatchButton(IDC_AUX_FIRST + n, state.AuxOn(camera, n));
+        m_dlg.m_PtzPanel.SetAuxStateKnown(true);
+    }
+    for (int n = 0; n < CDizudeDlg::kSiteSlots; ++n)
+        if (state.flashes & (1u << n))
+            m_dlg.FlashSensorButton(n);
+    if (state.listPending && !state.list.empty() && m_dlg.m_pAuxCommandWnd) {
+        auto* dlg = static_cast<CPtzAuxCommandDlg*>(m_dlg.m_pAuxCommandWnd.get());
+        dlg->SetCommandList(static_cast<int32_t>(state.listCamera), state.list);
+        dlg->ShowWindow(dlg->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+    }
+    for (const std::string& text : state.warnings)
+        m_dlg.ShowWarning(text);
+}
+
+CMainPtzButtons::CMainPtzButtons(CDizudeDlg& dlg) : m_dlg(dlg) {
+    for (int id : {IDC_PTZ_FIRST, IDC_PTZ_FIRST + 1, IDC_PTZ_FIRST + 2, IDC_PTZ_FIRST + 3, IDC_PTZ_FIRST + 4,
+                   IDC_PTZ_FIRST + 5, IDC_PTZ_FIRST + 6, IDC_PTZ_FIRST + 7, IDC_IRIS_OPEN, IDC_IRIS_CLOSE})
+        m_dlg.MapCommand(static_cast<UINT>(id), [this, id] { OnMotion(id); });
+    m_dlg.MapCommandRange(IDC_AUX_FIRST, IDC_AUX_FIRST + 3,
+                          [this](UINT id) { OnAuxButton(static_cast<int>(id) - IDC_AUX_FIRST); });
+    for (int n = 1; n <= 10; ++n)
+        m_dlg.MapCommand(static_cast<UINT>(PresetButtonId(n)), [this, n] { OnPresetNumber(n); });
+    m_dlg.MapCommand(IDC_PRESET_MODE, [this] { OnPresetToggle(); });
+    m_dlg.MapCommandRange(IDC_PTZ_SPEED_FIRST, IDC_PTZ_SPEED_FIRST + 3, [this](UINT id) { OnSpeedHold(id); });
+    m_dlg.MapCommand(CDizudeDlg::IDC_KEYPAD_DISPLAY, [this] { OnKeypadDisplay(); });
+    m_dlg.MapCommand(CDizudeDlg::IDC_KEYPAD_CLEAR, [this] { OnKeypadClear(); });
+    m_dlg.MapCommand(CDizudeDlg::IDC_KEYPAD_SELECT_CAMERA, [this] { OnKeypadSelectCamera(); });
+    m_dlg.MapCommandRange(IDC_KEYPAD_KEY_FIRST, IDC_KEYPAD_KEY_FIRST + kDigitKeys + kLetterKeys - 1,
+                          [this](UINT id) { SelectKeypadGroup(static_cast<int>(id)); });
+    m_dlg.MapCommand(IDC_PATTERN_PRESET, [this] { OnPatternPresetButton(); });
+    m_dlg.MapControl(CBN_SELCHANGE, IDC_PATTERN_COMBO, [this] { OnPatternPresetSelChange(); });
+}
+
+bool CMainPtzButtons::IsKeypadMode() const {
+    return m_dlg.m_pPtzState && m_dlg.m_pPtzState->GetPresetMode() == PTZ_PRESET_MODE_NUMBER;
+}
+
+void CMainPtzButtons::OnPresetNumber(int n) {
+    if (!m_dlg.m_pPtzState)
+        return;
+    if (IsKeypadMode() && m_dlg.m_PtzPanel.IsKeypadActive()) {
+        CSkinButton* button = m_dlg.GetSkinButton(PresetButtonId(n));
+        if (button && button->IsLatched() && m_dlg.m_PtzPanel.TypeKeypadDigit(n))
+            ShowKeypadNumber();
+        return;
+    }
+    CSkinButton* c2 = m_dlg.GetSkinButton(IDC_AUX_FIRST + 1);
+    SendPtz(CameraNumber(), m_dlg.m_PtzPanel.PresetCommand(c2 && c2->IsLatched()), n);
+    // Each setting of a preset returns the panel to calling presets.
+    CSkinButton* preset = m_dlg.GetSkinButton(IDC_PRESET_MODE);
+    if (m_dlg.m_pPtzState && m_dlg.m_pPtzState->GetPresetMode() != 0 && preset && preset->IsLatched()) {
+        preset->SetLatched(false);
+        OnPresetToggle();
+    }
+}
+
+void CMainPtzButtons::OnPresetToggle() {
+    if (!m_dlg.m_pPtzState)
+        return;
+    CSkinButton* preset = m_dlg.GetSkinButton(IDC_PRESET_MODE);
+    const bool latched = preset && preset->IsLatched();
+    if (IsKeypadMode()) {
+        if (m_dlg.m_PtzPanel.Hold().IsHeld() || !m_dlg.m_PtzPanel.IsKeypadActive())
+            return;
+        if (!latched)
+            OnKeypadClear();
+        else if (const auto value = m_dlg.m_PtzPanel.KeypadPresetValue())
+            SendPreset(CameraNumber(), CPtzPanel::kKeypadPreset, *value);
+        return;
+    }
+    m_dlg.m_PtzPanel.SetPresetSetting(latched);
+}
+
+void CMainPtzButtons::OnSpeedHold(UINT id) {
+    CSkinButton* button = m_dlg.GetSkinButton(static_cast<int>(id));
+    if (button && button->IsLatched())
+        m_dlg.SetTimer(CDizudeDlg::kPtSpeedUpTimer + (id - IDC_PTZ_SPEED_FIRST), 0);
+}
+
+void CMainPtzButtons::OnKeypadDisplay() {
+    if (!IsKeypadMode())
+        return;
+    CSkinButton* display = m_dlg.GetSkinButton(CDizudeDlg::IDC_KEYPAD_DISPLAY);
+    if (!display)
+        return;
+    if (display->IsLatched()) {
+        m_dlg.m_PtzPanel.ActivateKeypad();
+        ShowKeypadNumber();
+        m_dlg.LatchButton(IDC_PRESET_MODE, false);
+        return;
+    }
+    m_dlg.m_PtzPanel.DeactivateKeypad();
+    display->SetCaption("", 0, 0, kKeypadAlignment, "Normal", CRect());
+    display->Invalidate();
+    display->UpdateWindow();
+}
+
+void CMainPtzButtons::OnKeypadClear() {
+    if (!IsKeypadMode() || !m_dlg.m_PtzPanel.IsKeypadActive())
+        return;
+    m_dlg.m_PtzPanel.ClearKeypad();
+    ShowKeypadNumber();
+}
+
+void CMainPtzButtons::OnKeypadSelectCamera() {
+    if (!IsKeypadMode() || m_dlg.m_PtzPanel.Hold().IsHeld() || !m_dlg.m_PtzPanel.IsKeypadActive())
+        return;
+    CSkinButton* select = m_dlg.GetSkinButton(CDizudeDlg::IDC_KEYPAD_SELECT_CAMERA);
+    if (select && select->IsLatched()) {
+        if (const auto value = m_dlg.m_PtzPanel.KeypadCameraValue())
+            SendPtz(CameraNumber(), CPtzPanel::kKeypadCamera, *value);
+        return;
+    }
+    OnKeypadClear();
+}
+
+void CMainPtzButtons::SelectKeypadGroup(int id) {
+    const bool digit = id >= kDigitKeyFirst && id < kDigitKeyFirst + kDigitKeys;
+    const bool letter = id >= kLetterKeyFirst && id < kLetterKeyFirst + kLetterKeys;
+    if (!digit && !letter)
+        return;
+    const int first = digit ? kDigitKeyFirst : kLetterKeyFirst;
+    const int count = digit ? kDigitKeys : kLetterKeys;
+    for (int n = 0; n < count; ++n)
+        m_dlg.LatchButton(first + n, first + n == id);
+    m_dlg.m_PtzPanel.SelectKeypadGroup(digit, id - first + 1);
+}
+
+void CMainPtzButtons::ShowKeypadNumber() {
+    CSkinButton* display = m_dlg.GetSkinButton(CDizudeDlg::IDC_KEYPAD_DISPLAY);
+    if (!display)
+        return;
+    display->SetTextColor(0);
+    display->SetCaption(std::to_string(m_dlg.m_PtzPanel.KeypadNumber()), 15, 10, kKeypadAlignment, "Normal",
+                        CRect());
+    display->Invalidate();
+    display->UpdateWindow();
+}
+
+int32_t CMainPtzButtons::CheckedPatternMask() {
+    int32_t mask = 0;
+    if (!m_dlg.m_comboPreset.m_hWnd)
+        return 0;
+    const int count = std::min(m_dlg.m_comboPreset.GetCount(), kPtzPatternPresets);
+    for (int i = 0; i < count; ++i)
+        if (m_dlg.m_comboPreset.GetCheck(i))
+            mask |= 1 << i;
+    return mask;
+}
+
+BOOL CMainPtzButtons::FillPatternPresets() {
+    if (!m_dlg.m_comboPreset.m_hWnd)
+        return TRUE;
+    const int camera = CameraNumber();
+    const int32_t mask = m_dlg.m_PtzPanel.PatternTables().GetMask(g_nCurSite, camera);
+    m_dlg.m_comboPreset.ResetContent();
+    for (int i = 0; i < kPtzPatternPresets; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Preset %.2d", i + 1);
+        m_dlg.m_comboPreset.AddString(name);
+    }
+    m_dlg.m_comboPreset.SelectAll(FALSE);
+    for (int i = 0; i < kPtzPatternPresets; ++i)
+        if (mask & (1 << i))
+            m_dlg.m_comboPreset.SetCheck(i, TRUE);
+    m_dlg.LatchButton(IDC_PATTERN_PRESET, m_dlg.m_PtzPanel.PatternTables().GetState(g_nCurSite, camera) != 0);
+    return TRUE;
+}
+
+void CMainPtzButtons::OnPatternPresetSelChange() {
+    m_dlg.m_PtzPanel.PatternTables().SetMask(g_nCurSite, CameraNumber(), CheckedPatternMask());
+    OnPatternPresetButton();
+}
+
+void CMainPtzButtons::OnPatternPresetButton() {
+    const int32_t mask = CheckedPatternMask();
+    CSkinButton* button = m_dlg.GetSkinButton(IDC_PATTERN_PRESET);
+    if (mask == 0) {
+        m_dlg.LatchButton(IDC_PATTERN_PRESET, false);
+        return;
+    }
+    const bool on = button && button->IsLatched();
+    const int camera = CameraNumber();
+    m_dlg.m_PtzPanel.PatternTables().SetState(g_nCurSite, camera, on ? 1 : 0);
+    CServiceManager* session = g_pCurSession;
+    if (!session)
+        return;
+    const PTZ_PATTERN_RECORD record = MakePatternRecord(camera, mask, on);
+    CDizudeDlg::CallPumping([session, record] { session->SendPtzRawData(&record, sizeof record); });
+}
+
+void CMainPtzButtons::OnPatternState(const uint8_t* bytes, size_t length) {
+    PTZ_PATTERN_REPORT report;
+    if (!ParsePatternRecord(bytes, length, report))
+        return;
+    if (m_dlg.m_bPtzPanel && report.camera == CameraNumber()) {
+        m_dlg.LatchButton(IDC_PATTERN_PRESET, report.state != 0);
+        if (m_dlg.m_comboPreset.m_hWnd)
+            for (int i = 0; i < kPtzPatternPresets && i < m_dlg.m_comboPreset.GetCount(); ++i)
+                m_dlg.m_comboPreset.SetCheck(i, (report.mask >> i) & 1);
+        m_dlg.m_PtzPanel.PatternTables().SetMask(g_nCurSite, report.camera, report.mask);
+        m_dlg.m_PtzPanel.PatternTables().SetState(g_nCurSite, report.camera, report.state);
+        return;
+    }
+    // Another camera, or a site not shown: the slot whose site ID is the record's.
+    for (int slot = 0; slot < kPtzPatternSlots; ++slot) {
+        const CSiteSetupStore* store = g_apSiteStore[slot];
+        if (!store || !store->m_pSiteInfo)
+            continue;
+        const char* id = store->m_pSiteInfo->szSiteID;
+        if (std::string(id, strnlen(id, sizeof store->m_pSiteInfo->szSiteID)) != report.siteId)
+            continue;
+        m_dlg.m_PtzPanel.PatternTables().SetMask(slot, report.camera, report.mask);
+        m_dlg.m_PtzPanel.PatternTables().SetState(slot, report.camera, report.state);
+        return;
+    }
+}
