@@ -1,16 +1,22 @@
-# Read by CTest before it runs the tests: registers a GoogleTest program's tests, one CTest test per
-# suite, so that a suite's cases share one process start (a window test program under the
-# sanitizers takes a couple of seconds just to start). A suite named in ALONE runs each case in a
-# process of its own. Each case's result stays reported by name: in the test's output and in a
-# JUnit file per suite under RESULTS. The program is listed again only when it was rebuilt.
+# Read by CTest before it runs the tests: registers a GoogleTest program's tests, one CTest test
+# per group of up to GROUP suites (named <program>.<first suite> and, for more, +<how many more>),
+# so that the suites of a group share one process start: a window test program under the
+# sanitizers takes a couple of seconds of CPU just to start, map its libraries and check its memory
+# for leaks at the end. A suite named in ALONE runs each case in a process of its own. Each case's
+# result stays reported by name: in the test's output and in a JUnit file per test under RESULTS.
+# The program is listed again only when it or this file changed.
 cmake_policy(VERSION 3.25)
 function(dz_gtest_suites)
-  cmake_parse_arguments(ARG "" "PROGRAM;NAME;LIST;RESULTS;DIRECTORY" "ALONE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;NAME;LIST;RESULTS;DIRECTORY;GROUP" "ALONE;ENVIRONMENT" ${ARGN})
   if(NOT EXISTS "${ARG_PROGRAM}")
     add_test(${ARG_NAME}_NOT_BUILT ${ARG_NAME}_NOT_BUILT)
     return()
   endif()
-  if(NOT EXISTS "${ARG_LIST}" OR "${ARG_PROGRAM}" IS_NEWER_THAN "${ARG_LIST}")
+  if(NOT ARG_GROUP)
+    set(ARG_GROUP 8)
+  endif()
+  if(NOT EXISTS "${ARG_LIST}" OR "${ARG_PROGRAM}" IS_NEWER_THAN "${ARG_LIST}"
+     OR "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" IS_NEWER_THAN "${ARG_LIST}")
     foreach(assignment IN LISTS ARG_ENVIRONMENT)
       string(REGEX MATCH "^([^=]+)=(.*)$" matched "${assignment}")
       set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
@@ -27,11 +33,35 @@ function(dz_gtest_suites)
     set(script "")
     set(suite "")
     set(cases "")
+    set(group "")
+    # One test for the suites gathered so far.
+    macro(_dz_flush_group)
+      if(group)
+        list(GET group 0 first)
+        list(LENGTH group count)
+        set(test_name "${ARG_NAME}.${first}")
+        if(count GREATER 1)
+          math(EXPR more "${count} - 1")
+          string(APPEND test_name "+${more}")
+        endif()
+        list(TRANSFORM group APPEND ".*")
+        string(REPLACE ";" ":" filter "${group}")
+        string(REPLACE "/" "_" file_name "${first}")
+        string(APPEND script
+          "add_test([==[${test_name}]==] [==[${ARG_PROGRAM}]==] "
+          "[==[--gtest_filter=${filter}]==] "
+          "[==[--gtest_output=xml:${ARG_RESULTS}/${ARG_NAME}.${file_name}.xml]==])\n"
+          "set_tests_properties([==[${test_name}]==] PROPERTIES "
+          "LABELS [==[${ARG_NAME}]==] WORKING_DIRECTORY [==[${ARG_DIRECTORY}]==] "
+          "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n")
+        set(group "")
+      endif()
+    endmacro()
     macro(_dz_flush_suite)
       if(suite AND cases AND NOT suite MATCHES "(^|/)DISABLED_")
-        string(REPLACE "/" "_" file_name "${suite}")
         if(suite IN_LIST ARG_ALONE)
           foreach(case IN LISTS cases)
+            string(REPLACE "/" "_" file_name "${suite}")
             string(REPLACE "/" "_" case_file "${case}")
             string(APPEND script
               "add_test([==[${ARG_NAME}.${suite}.${case}]==] [==[${ARG_PROGRAM}]==] "
@@ -42,13 +72,11 @@ function(dz_gtest_suites)
               "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n")
           endforeach()
         else()
-          string(APPEND script
-            "add_test([==[${ARG_NAME}.${suite}]==] [==[${ARG_PROGRAM}]==] "
-            "[==[--gtest_filter=${suite}.*]==] "
-            "[==[--gtest_output=xml:${ARG_RESULTS}/${ARG_NAME}.${file_name}.xml]==])\n"
-            "set_tests_properties([==[${ARG_NAME}.${suite}]==] PROPERTIES "
-            "LABELS [==[${ARG_NAME}]==] WORKING_DIRECTORY [==[${ARG_DIRECTORY}]==] "
-            "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n")
+          list(APPEND group "${suite}")
+          list(LENGTH group count)
+          if(count EQUAL ARG_GROUP)
+            _dz_flush_group()
+          endif()
         endif()
       endif()
     endmacro()
@@ -67,6 +95,7 @@ function(dz_gtest_suites)
       endif()
     endforeach()
     _dz_flush_suite()
+    _dz_flush_group()
     file(WRITE "${ARG_LIST}" "${script}")
   endif()
   include("${ARG_LIST}")

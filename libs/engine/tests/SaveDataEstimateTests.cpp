@@ -20,7 +20,7 @@
 
 namespace {
 
-const GUID kSite{0xE571, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+const GUID kEstimateSite{0xE571, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
 const std::string kFolder = "C:\\vdb\\EST";
 
 // A store whose list holds the boxes numbered 5, 8 and 9 (6 and 7 are gone) and whose time
@@ -29,11 +29,11 @@ class Estimate : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(CVUtil::MakeDirectory(kFolder.c_str()), 0);
-        ASSERT_EQ(CIndexManager2::Create(kFolder.c_str(), &kSite, 1, 0x20000, 0x10000, -1), 0);
+        ASSERT_EQ(CIndexManager2::Create(kFolder.c_str(), &kEstimateSite, 1, 0x20000, 0x10000, -1), 0);
         index = std::make_unique<CTotalIndexManager2>(nullptr);
         ASSERT_EQ(index->AddIndexFile((kFolder + "\\" + CIndexManager2::kFileNames[0]).c_str(), 0), 0);
         list = std::make_unique<CConstitutionData2>();
-        ASSERT_EQ(list->Open(&kSite, "", "", kFolder.c_str(), index.get(), 2, nullptr, 0, 0), 0);
+        ASSERT_EQ(list->Open(&kEstimateSite, "", "", kFolder.c_str(), index.get(), 2, nullptr, 0, 0), 0);
         for (int box : {5, 8, 9}) {
             tagBOX_INFORMATION e{};
             std::strncpy(e.szFolder, kFolder.c_str(), sizeof(e.szFolder) - 1);

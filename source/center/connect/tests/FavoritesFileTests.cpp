@@ -15,7 +15,7 @@
 
 namespace {
 
-tagFAVORITE_RECORD Record(const char* name, int sites, int current) {
+tagFAVORITE_RECORD FavoriteRecord(const char* name, int sites, int current) {
     tagFAVORITE_RECORD record{};
     CFavoritesFile::SetName(record, name);
     for (int i = 0; i < sites; ++i) {
@@ -49,8 +49,8 @@ protected:
 
 TEST_F(FavoritesFileTest, TwoFavoritesWriteTheFileByteForByte) {
     CFavoritesFile file;
-    file.Add(Record("Office", 3, 1));
-    file.Add(Record("Yard", 1, 0));
+    file.Add(FavoriteRecord("Office", 3, 1));
+    file.Add(FavoriteRecord("Yard", 1, 0));
     file.SetShowAfterConnect(true);
     EXPECT_EQ(CFavoritesFile::DefaultPath(), Path());
     ASSERT_EQ(file.Save(CFavoritesFile::DefaultPath()), CFavoritesFile::kOk);
@@ -99,8 +99,8 @@ TEST_F(FavoritesFileTest, TwoFavoritesWriteTheFileByteForByte) {
 
 TEST_F(FavoritesFileTest, DamagedAndHostileFilesLoadAsEmptyAndStayOnDisk) {
     CFavoritesFile good;
-    good.Add(Record("Office", 2, 0));
-    good.Add(Record("Yard", 1, 0));
+    good.Add(FavoriteRecord("Office", 2, 0));
+    good.Add(FavoriteRecord("Yard", 1, 0));
     const std::string valid = good.Serialize();
     auto withCount = [&](int32_t count) {
         std::string bytes = valid;
@@ -124,7 +124,7 @@ TEST_F(FavoritesFileTest, DamagedAndHostileFilesLoadAsEmptyAndStayOnDisk) {
         SCOPED_TRACE(c.what);
         station.WriteFile("data/Favorites.dat", c.bytes);
         CFavoritesFile file;
-        file.Add(Record("stale", 1, 0));
+        file.Add(FavoriteRecord("stale", 1, 0));
         file.SetShowAfterConnect(true);
         EXPECT_EQ(file.Load(Path()), c.result);
         EXPECT_EQ(file.Count(), 0u);
@@ -138,13 +138,13 @@ TEST_F(FavoritesFileTest, DamagedAndHostileFilesLoadAsEmptyAndStayOnDisk) {
 
 TEST_F(FavoritesFileTest, AFailedSaveIsReportedAndReplacesNothing) {
     CFavoritesFile file;
-    file.Add(Record("Office", 2, 0));
+    file.Add(FavoriteRecord("Office", 2, 0));
     ASSERT_EQ(file.Save(Path()), CFavoritesFile::kOk);
     const std::string before = Bytes();
     // A folder standing where the new file would be renamed to makes the write fail.
     const std::filesystem::path blocked = station.Root() / "data" / "Blocked.dat";
     std::filesystem::create_directories(blocked / "inside");
-    file.Add(Record("Yard", 1, 0));
+    file.Add(FavoriteRecord("Yard", 1, 0));
     EXPECT_EQ(file.Save(blocked), CFavoritesFile::kWriteFailed);
     EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside")) << "what stood there stays";
     EXPECT_EQ(Bytes(), before);
@@ -155,7 +155,7 @@ TEST_F(FavoritesFileTest, AFailedSaveIsReportedAndReplacesNothing) {
 }
 
 TEST_F(FavoritesFileTest, NamesAreCutToTheFieldAndFilledEntriesStayWithinSixteenSlots) {
-    tagFAVORITE_RECORD record = Record("x", 3, 0);
+    tagFAVORITE_RECORD record = FavoriteRecord("x", 3, 0);
     CFavoritesFile::SetName(record, std::string(200, 'n'));
     EXPECT_EQ(CFavoritesFile::NameOf(record), std::string(127, 'n'));
     EXPECT_EQ(record.szName[127], '\0');
@@ -168,7 +168,7 @@ TEST_F(FavoritesFileTest, NamesAreCutToTheFieldAndFilledEntriesStayWithinSixteen
     record.nSiteTop = -7;
     EXPECT_TRUE(CFavoritesFile::FilledEntries(record).empty());
     // A hostile top slot reads no further than the sixteenth entry.
-    tagFAVORITE_RECORD full = Record("all", 16, 0);
+    tagFAVORITE_RECORD full = FavoriteRecord("all", 16, 0);
     full.nSiteTop = 0x40000000;
     EXPECT_EQ(CFavoritesFile::FilledEntries(full).size(), 16u);
 }

@@ -127,7 +127,7 @@ public:
     int hangUps = 0;
 };
 
-CSiteInfo Site(const char* siteId, const char* address, const char* name) {
+CSiteInfo LanSite(const char* siteId, const char* address, const char* name) {
     CSiteInfo site{};
     std::strncpy(site.szSiteID, siteId, sizeof(site.szSiteID) - 1);
     std::strncpy(site.szAddress, address, sizeof(site.szAddress) - 1);
@@ -267,7 +267,7 @@ TEST_F(LanConnectTest, TheProceduresResults) {
         bool adopted;
         uint32_t warning; // the text in the warning dialog, 0 none
     };
-    const CSiteInfo good = Site("S0001", "127.0.0.1", "Depot");
+    const CSiteInfo good = LanSite("S0001", "127.0.0.1", "Depot");
     fakesite::LoginScript refusing;
     refusing.password = "other";
     const Case cases[] = {
@@ -425,11 +425,11 @@ TEST_F(LanConnectTest, TheLanConnectCommandConnectsTheSitePickedInTheTree) {
 
 TEST_F(LanConnectTest, RefusalsComeBeforeAnyDialog) {
     // A second slot whose lower slot shows the same address, or the same site ID.
-    CSiteInfo open = Site("S0001", "10.1.2.3", "Depot");
+    CSiteInfo open = LanSite("S0001", "10.1.2.3", "Depot");
     *g_pCurSiteStore->m_pSiteInfo = open;
     ASSERT_TRUE(OpenSiteContext(&sessionMain));
-    EXPECT_FALSE(procedure.ConnectLanSite(Site("S0002", "10.1.2.3", "Other")));
-    EXPECT_FALSE(procedure.ConnectLanSite(Site("S0001", "10.9.9.9", "Other")));
+    EXPECT_FALSE(procedure.ConnectLanSite(LanSite("S0002", "10.1.2.3", "Other")));
+    EXPECT_FALSE(procedure.ConnectLanSite(LanSite("S0001", "10.9.9.9", "Other")));
     EXPECT_EQ(prompter.ModalRuns(), 0);
     EXPECT_TRUE(prompter.Boxes().empty());
 
@@ -438,7 +438,7 @@ TEST_F(LanConnectTest, RefusalsComeBeforeAnyDialog) {
         const char* what;
         std::function<int()> run;
     };
-    const CSiteInfo escaping = Site("../etc", "127.0.0.1", "Depot");
+    const CSiteInfo escaping = LanSite("../etc", "127.0.0.1", "Depot");
     main.commandSite[0] = "a/b";
     const Bad bad[] = {
         {"ConnectToSite", [&] { return procedure.ConnectToSite(escaping); }},
@@ -459,7 +459,7 @@ TEST_F(LanConnectTest, RefusalsComeBeforeAnyDialog) {
     g_SiteContexts.MakeCurrent(0);
     ASSERT_EQ(RunOffUiThreadConnect(), 0);
     prompter.AnswerMessageBox(IDOK);
-    procedure.m_PresetSite = Site("S0003", "127.0.0.1", "x");
+    procedure.m_PresetSite = LanSite("S0003", "127.0.0.1", "x");
     EXPECT_FALSE(procedure.ConnectLanInteractive(true));
     EXPECT_EQ(prompter.Boxes().back().text, LoadResString(IDS_ALREADY_CONNECTED));
 
@@ -483,7 +483,7 @@ TEST_F(LanConnectTest, ADialUpSiteIsDialledAndReachedAtTheFarEndOfTheLink) {
     const MessagePumpHook previous = dialup_ui_test::PaceDialsInRealTime();
     prompter.AnswerModal(IDCANCEL, dialup_ui_test::RunDialUntilUp);
     AnswerDialog();
-    const CSiteInfo dialled = Site("S0001", "5551234", "Depot");
+    const CSiteInfo dialled = LanSite("S0001", "5551234", "Depot");
     const bool connected = procedure.DialSite(dialled);
     SetMessagePumpHook(previous);
     EXPECT_TRUE(connected) << procedure.GetDialer()->GetStatusText();
@@ -514,7 +514,7 @@ TEST_F(LanConnectTest, EveryAttemptIsTimedOutAndTheGaugeCountsOncePerSecond) {
     StalledListener stalled;
     ASSERT_NE(stalled.Port(), 0);
     WritePorts(stalled.Port(), stalled.Port());
-    const CSiteInfo good = Site("S0001", "127.0.0.1", "Depot");
+    const CSiteInfo good = LanSite("S0001", "127.0.0.1", "Depot");
     // Two attempts in one run: the second is guarded by the time-out as the first was.
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -593,7 +593,7 @@ TEST_F(LanConnectTest, CancelAndTheTimeOutEndTheConnectAndTheLoginWhileTheyWait)
             EXPECT_TRUE(dialog.IsFinished());
             EXPECT_EQ(dialog.GetGauge().GetText(), LoadResString(IDS_CONNECT_DISCONNECTION));
         });
-        EXPECT_EQ(procedure.ConnectToSite(Site("S0001", "127.0.0.1", "Depot")), c.result);
+        EXPECT_EQ(procedure.ConnectToSite(LanSite("S0001", "127.0.0.1", "Depot")), c.result);
         EXPECT_FALSE(g_pCurSession->IsConnected());
         EXPECT_EQ(main.warnings.size(), c.cancel ? 0u : 1u);
     }
@@ -624,7 +624,7 @@ TEST_F(LanConnectTest, TheConnectAndTheLoginWaitForTheSiteAloneNotForAClock) {
         }
         EXPECT_TRUE(dialog.IsFinished());
     });
-    EXPECT_EQ(procedure.ConnectToSite(Site("S0001", "127.0.0.1", "Depot")), 0);
+    EXPECT_EQ(procedure.ConnectToSite(LanSite("S0001", "127.0.0.1", "Depot")), 0);
     EXPECT_TRUE(main.warnings.empty());
     EXPECT_EQ(site.LastSiteCode(), "S0001");
 }
@@ -645,7 +645,7 @@ TEST_F(LanConnectTest, TheTimeOutInsideTheWaitOfAReportEndsTheDialogOnce) {
         AdvanceTime(CLanConnectDlg::kTimeoutMs); // nothing left to time out
         EXPECT_EQ(dialog.GetGauge().GetText(), LoadResString(IDS_CONNECT_DISCONNECTION));
     });
-    EXPECT_EQ(procedure.ConnectToSite(Site("S0001", "127.0.0.1", "Depot")), -2);
+    EXPECT_EQ(procedure.ConnectToSite(LanSite("S0001", "127.0.0.1", "Depot")), -2);
     EXPECT_EQ(main.warnings, std::vector<std::string>{LoadResString(IDS_CONNECT_FAILED)});
     EXPECT_EQ(prompter.ModalRuns(), 1);
 }

@@ -139,12 +139,20 @@ public:
     FakeServer(std::string version, ft::Bytes driveList) {
         EXPECT_EQ(m_listener.Listen("127.0.0.1", 0), plat::net::kNetOk);
         m_thread = std::thread([this, version, driveList] {
+            // The dialog may come late on a loaded machine: the server waits for it until the test
+            // ends, not for a time of its own.
             plat::net::TcpSocket link;
-            if (m_listener.Accept(link, 10000) != plat::net::kNetOk)
+            int accepted = plat::net::kNetTimeout;
+            while (!m_stop && accepted == plat::net::kNetTimeout)
+                accepted = m_listener.Accept(link, 100);
+            if (accepted != plat::net::kNetOk)
                 return;
             ft::FrameSender sender(link);
             uint8_t buffer[4096];
-            if (link.Receive(buffer, sizeof buffer, 10000) <= 0)
+            int login = plat::net::kNetTimeout;
+            while (!m_stop && login == plat::net::kNetTimeout)
+                login = link.Receive(buffer, sizeof buffer, 100);
+            if (login <= 0)
                 return;
             sender.Send(ft::EncodeLoginReply(true, version));
             while (!m_stop) {
