@@ -33,10 +33,6 @@ StatusSite::~StatusSite() {
 bool StatusSite::Start(const SitePlan& plan) {
     if (m_thread.joinable())
         return false;
-    if (osprane::ServerBindAddress() != plan.bindAddress &&
-        plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
-                                  osprane::kBindAddressValue, plan.bindAddress) != 0)
-        return false;
     {
         std::lock_guard lock(m_lock);
         m_started = 0;
@@ -54,7 +50,11 @@ bool StatusSite::Start(const SitePlan& plan) {
     return true;
 }
 
-bool StatusSite::Make(SiteParts& parts, const SitePlan& plan) {
+bool MakeSite(SiteParts& parts, const SitePlan& plan) {
+    if (osprane::ServerBindAddress() != plan.bindAddress &&
+        plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
+                                  osprane::kBindAddressValue, plan.bindAddress) != 0)
+        return false;
     std::error_code ec;
     std::filesystem::remove(plan.database, ec);
     if (!CreateRecorderDatabase(parts.db, plan.database))
@@ -78,7 +78,7 @@ bool StatusSite::Make(SiteParts& parts, const SitePlan& plan) {
 void StatusSite::Loop(SitePlan plan) {
     auto parts = std::make_unique<SiteParts>();
     Waker waker;
-    const bool made = Make(*parts, plan);
+    const bool made = MakeSite(*parts, plan);
     {
         std::lock_guard lock(m_lock);
         m_started = made ? 1 : -1;

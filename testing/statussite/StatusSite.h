@@ -50,6 +50,11 @@ struct SitePlan {
     int sensors = 4;
 };
 
+// Makes the site's parts where the caller stands: the plan's address in the settings store, a fresh
+// database at the plan's path, the state sets watched by the monitor and the status server
+// listening at the plan's port. false on any failure.
+bool MakeSite(SiteParts& parts, const SitePlan& plan);
+
 class StatusSite {
 public:
     StatusSite();
@@ -74,7 +79,6 @@ public:
 
 private:
     void Loop(SitePlan plan);
-    bool Make(SiteParts& parts, const SitePlan& plan);
     void Wake();
     void RunQueued(SiteParts& parts);
 

@@ -3,25 +3,17 @@
 // request handler (on a site with its recorder database, state sets and system log, as the status
 // server runs). Whatever arrives, the station keeps each memo and log entry of a whole record once,
 // newest first, and a packet too short for its record leaves the lists as they were.
-#include "libs/statuslink/CameraStatus.h"
 #include "libs/statuslink/ClientDizudeController.h"
-#include "libs/statuslink/ControlStatus.h"
 #include "libs/statuslink/DizudeController.h"
 #include "libs/statuslink/DizudeStateManager.h"
 #include "libs/statuslink/LinkProtocol.h"
-#include "libs/statuslink/LinkSettings.h"
-#include "libs/statuslink/MotionStatus.h"
 #include "libs/statuslink/Packet.h"
 #include "libs/statuslink/PacketReader.h"
 #include "libs/statuslink/PacketSocket.h"
-#include "libs/statuslink/RecStatus.h"
 #include "libs/statuslink/ResultCodes.h"
-#include "libs/statuslink/SensorStatus.h"
-#include "libs/statuslink/StatesMonitor.h"
-#include "libs/statuslink/SystemLogManager.h"
-#include "platform/base/Settings.h"
 #include "testing/fuzz/FuzzFolder.h"
 #include "testing/statussite/FakeRecorderDb.h"
+#include "testing/statussite/StatusSite.h"
 
 #include <cstdint>
 #include <cstring>
@@ -73,46 +65,24 @@ void Station(const uint8_t* data, size_t size) {
     });
 }
 
-// The site as its status server runs, made once: its recorder database lives in the fuzz folder.
+// The site as its status server runs, made once, with a memo and a log entry to serve: its recorder
+// database lives in the fuzz folder.
 struct Site {
-    CDaoDatabase db;
-    CSystemLogManager logs;
-    CCameraStatus cameras;
-    CControlStatus controls;
-    CMotionStatus motion;
-    CSensorStatus sensors;
-    CRecStatus rec;
-    CStatesMonitor monitor;
-    CDizudeController server;
+    statussite::SiteParts parts;
     CPacketSocket socket; // the station's connection as the handler sees it: never connected here
 
     Site() {
-        plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
-                                  osprane::kBindAddressValue, "127.0.0.1");
-        Require(statussite::CreateRecorderDatabase(db, fuzz_support::FuzzFolder() / "site.db"));
-        statussite::AddMemoRow(db, 1400000000, "subject", "comment");
-        statussite::AddLogRow(db, 1400000000, 3, "log entry");
-        cameras.Create(4);
-        controls.Create(2);
-        motion.Create(4);
-        sensors.Create(4);
-        monitor.SetCameraStateObject(&cameras);
-        monitor.SetControlObject(&controls);
-        monitor.SetMotionObject(&motion);
-        monitor.SetSensorObject(&sensors);
-        monitor.SetRecObjct(&rec);
-        Require(server.Create(0, &db) == 0);
-        Require(logs.CreateAndLoad(&db, 1) == 0);
-        server.SetSysLogManager(&logs);
-        monitor.SetNetworkSub(&server);
+        Require(statussite::MakeSite(parts, {.database = fuzz_support::FuzzFolder() / "site.db"}));
+        statussite::AddMemoRow(parts.db, 1400000000, "subject", "comment");
+        statussite::AddLogRow(parts.db, 1400000000, 3, "log entry");
     }
 };
 
 void SiteServer(const uint8_t* data, size_t size) {
     static Site* site = new Site; // lives as long as the fuzzing does
     ForEachPacket(data, size,
-                  [&](const CPacket& packet) { site->server.HandleRequest(0, site->socket, packet); });
-    Require(site->server.GetConnectNum() == 0);
+                  [&](const CPacket& packet) { site->parts.server.HandleRequest(0, site->socket, packet); });
+    Require(site->parts.server.GetConnectNum() == 0);
 }
 
 const fuzz_support::Reader kEnds[] = {Station, SiteServer};

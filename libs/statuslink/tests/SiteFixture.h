@@ -1,6 +1,6 @@
-// A site on the loopback: the recorder's database, the state sets, the state monitor and the
-// status server listening on 127.0.0.1 at a free port; and a station with its status client and
-// state store connected to it.
+// A site on the loopback, made as the fake status site makes its own: the recorder's database, the
+// state sets, the state monitor and the status server listening on 127.0.0.1 at a free port; and a
+// station with its status client and state store connected to it.
 #pragma once
 
 #include "libs/statuslink/CameraStatus.h"
@@ -19,6 +19,7 @@
 #include "platform/base/Settings.h"
 #include "testing/TempStation.h"
 #include "testing/statussite/FakeRecorderDb.h"
+#include "testing/statussite/StatusSite.h"
 
 #include <gtest/gtest.h>
 
@@ -33,36 +34,22 @@ using statussite::CreateRecorderDatabase;
 struct SiteFixture : ::testing::Test {
     testing_support::TempStation station;
     ScopedTimeZone zone{"UTC"};
-    CDaoDatabase db;
-    CSystemLogManager logs;
-    CCameraStatus cameras;
-    CControlStatus controls;
-    CMotionStatus motion;
-    CSensorStatus sensors;
-    CRecStatus rec;
-    CStatesMonitor monitor;
-    CDizudeController server;
+    statussite::SiteParts site;
+    CDaoDatabase& db = site.db;
+    CSystemLogManager& logs = site.logs;
+    CCameraStatus& cameras = site.cameras;
+    CControlStatus& controls = site.controls;
+    CMotionStatus& motion = site.motion;
+    CSensorStatus& sensors = site.sensors;
+    CRecStatus& rec = site.rec;
+    CStatesMonitor& monitor = site.monitor;
+    CDizudeController& server = site.server;
     uint16_t port = 0;
 
     void SetUp() override {
-        plat::Settings::SetString(plat::Hive::LocalMachine, osprane::kLinkSettingsKey,
-                                  osprane::kBindAddressValue, "127.0.0.1");
-        ASSERT_TRUE(CreateRecorderDatabase(db, station.Root() / "site.db"));
-        cameras.Create(4);
-        controls.Create(2);
-        motion.Create(4);
-        sensors.Create(4);
-        monitor.SetCameraStateObject(&cameras);
-        monitor.SetControlObject(&controls);
-        monitor.SetMotionObject(&motion);
-        monitor.SetSensorObject(&sensors);
-        monitor.SetRecObjct(&rec);
-        ASSERT_EQ(server.Create(0, &db), 0);
+        ASSERT_TRUE(statussite::MakeSite(site, {.database = station.Root() / "site.db"}));
         port = server.GetListenPort();
         ASSERT_NE(port, 0);
-        ASSERT_EQ(logs.CreateAndLoad(&db, 1), 0);
-        server.SetSysLogManager(&logs);
-        monitor.SetNetworkSub(&server);
     }
 };
 
