@@ -324,9 +324,9 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dz_assign_precompiled_
 # is declared there by a file of the batch already. A namespace brought in (using namespace) reaches
 # every file after it in the batch, so the files that bring namespaces in come last, and only those
 # that bring the same ones share a batch: the others never see a name they did not ask for. A clash
-# the scan misses is a compile error, never a silent change: name the helper apart or share it. A source with definitions or options of
-# its own (dz_path_definitions) is compiled alone, as is every source of a target whose DZ_UNITY
-# property is OFF.
+# the scan misses is a compile error, never a silent change: name the helper apart or share it. A
+# source with definitions or options of its own (dz_path_definitions) is compiled alone, as is every
+# source of a target whose DZ_UNITY property is OFF.
 
 # The names <file> declares at file scope: macros, types, aliases and the first unqualified name of
 # each declaration that starts a line. Macro calls (all capitals) and what is not a name are left
