@@ -26,8 +26,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace skin_test {
@@ -138,6 +140,19 @@ protected:
         for (int i = 0; i < 500 && !done(); ++i) {
             testing_ui::ProcessEvents();
             testing_ui::AdvanceTime(10);
+        }
+        return done();
+    }
+    // Until, and then, for what another thread brings in (a socket's reader), the loop turning
+    // without moving the clock until a deadline generous for a loaded machine. Only for waits
+    // that must end in success: a wait that may fail keeps to Until.
+    template <class Fn> bool UntilPatiently(Fn done) {
+        if (Until(done))
+            return true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            testing_ui::ProcessEvents();
         }
         return done();
     }
@@ -308,7 +323,9 @@ TEST_F(EmergencyPortTest, SecondAlarmDuringTheFirstConnectStops) {
               0);
     window->duringConnect = [&] {
         ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST02", "x", 1, 30, 3)));
-        Until([&] { return window->IsEmergencyConnecting() && app.GetEmergencyConnectionCount() <= 1; });
+        ASSERT_TRUE(UntilPatiently([&] {
+            return window->IsEmergencyConnecting() && app.GetEmergencyConnectionCount() <= 1;
+        })) << "the second alarm was not taken while the first connected";
     };
     ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
     ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
