@@ -109,6 +109,12 @@ function(dz_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # A position-independent test program is relocated at each start: millions of relative
+  # relocations in a large window test program, about a CPU-second under the address sanitizer.
+  # Linked at a fixed address it starts without them. The thread sanitizer keeps its default.
+  if(NOT DZ_TSAN)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   if(DZ_TSAN)
     add_dependencies(dz_tsan_tests ${name})
   endif()
