@@ -198,6 +198,9 @@ void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
         m_astrText[static_cast<size_t>(slot)].clear();
         m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
     }
+    // While a form is carried out, a site it closes keeps its camera selection for its next
+    // connection, as a site the client replaces on its own does.
+    m_dlg.m_bCommandPortAction = 1;
     switch (parsed.form) {
     case cmdport::Form::ViewCam:
         m_dlg.m_nViewCamMask = parsed.cameraMask;
@@ -228,6 +231,7 @@ void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
     case cmdport::Form::Drop:
         break;
     }
+    m_dlg.m_bCommandPortAction = 0;
     m_bParserReady = 1;
 }
 
