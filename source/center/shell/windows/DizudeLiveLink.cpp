@@ -251,11 +251,6 @@ CSize CDizudeLiveLink::GetLivePictureSize() const {
     return UnpackSize(m_livePictureSize.load());
 }
 
-int CDizudeLiveLink::GetMouseTool() const {
-    const int tool = GetSearchMouseTool();
-    return tool < 0 ? 0 : tool;
-}
-
 bool CDizudeLiveLink::IsWatermarkCheckOn() const {
     return m_dlg.m_ClientConfig.GetWatermarkProof() != 0;
 }
@@ -298,7 +293,7 @@ bool CDizudeLiveLink::IsSearchPanelShown() const {
     return m_dlg.m_bSearchLayout != 0;
 }
 
-int CDizudeLiveLink::GetSearchMouseTool() const {
+int CDizudeLiveLink::GetMouseTool() const {
     const CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg();
     return panel ? panel->GetZoomToolMode() : -1;
 }
