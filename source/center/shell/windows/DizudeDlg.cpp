@@ -4,6 +4,7 @@
 
 #include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
 #include "platform/base/Clock.h"
@@ -129,7 +130,8 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
-    MapConnectHandlers();
+    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(*this);
+    m_pConnect = std::make_unique<CMainConnect>(*this);
     MapSiteLossHandlers();
     MapLiveHandlers();
     MapStillHandlers();
@@ -145,7 +147,6 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapMessage(WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
     MapMessage(WM_MAIN_SESSION_STATE, &CDizudeDlg::OnSessionState);
     MapMessage(WM_SITE_FILE_NOTICE, &CDizudeDlg::OnSiteFileNoticeMessage);
-    MapMessage(WM_ACTIVATE_PROGRAM, &CDizudeDlg::OnActivateProgramMessage);
     m_pProcessLauncher = std::make_unique<CProcessManager>();
     MapCommandRange(shell::IDC_ALARM_MONITOR, shell::IDC_BACKUP_SERVER,
                     [this](UINT id) { OnCompanionButton(id); });
@@ -229,7 +230,6 @@ BOOL CDizudeDlg::OnInitDialog() {
 
 bool CDizudeDlg::InitFrame() {
     // 1. The command handlers' flags, the system menu.
-    m_bCommandPortAction = 0;
     m_bCameraClickPending = 0;
     m_bSiteSearchStep = 0;
     ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
@@ -405,7 +405,7 @@ void CDizudeDlg::StartSites() {
         // The start-up connection takes seconds (connect, login, the site's setup files): the
         // window shows first, at the screen's top-left corner, so the person sees it connect.
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-        AutoLinkAtStart();
+        m_pConnect->AutoLinkAtStart();
         plat::StartupMark("main window: start-up connections done");
     }
     m_bSiteSearchStep = 0;

@@ -41,6 +41,7 @@
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
+#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
@@ -521,7 +522,6 @@ protected:
     int m_bCheckUserExpiry = 1;
     int m_bSearchReady = 0;
     uint8_t m_bSiteClosed = 0;
-    uint8_t m_bCommandPortAction = 0;
     uint8_t m_bCameraClickPending = 0;
     uint8_t m_bSiteSearchStep = 0;
     std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
@@ -579,93 +579,29 @@ protected:
     std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
     CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};
 
-    // --- connect and disconnect commands, site list view, activation requests, favorites ---
+    // --- the connections (MainConnect.h) and the window in line with the current site
+    // (DizudeDlgConnectView.cpp) ---
 public:
-    // Command 1006 and the favorites: runs the connection that fits the mode; prepared connects
-    // the site of the connection record (SetConnectRecord) instead of asking. True for a new LAN
-    // connection, and in dial-up mode when Connect closed the open line.
-    bool ConnectSite(bool prepared);
-    // The site the next ConnectSite(true) connects.
-    void SetConnectRecord(const CSiteInfo& site);
-    // Command 1010: disconnects the current site, asking first unless told not to.
-    void DisconnectSite(bool noPrompt);
-    // Tears the current site down and pops its context; an empty context is left when none is.
-    void CloseCurrentSite();
+    // The Connect and Disconnect commands, the site list view's connections, the favorites, the
+    // links made at the start and the activation requests.
+    CMainConnect& Connect() { return *m_pConnect; }
     // Repaints the strip under the video, the side panel and the lower button row.
     void RedrawPanels();
     void ShowConnectButton(int cmdShow);
-    // Sets the title "(LAN)" or "(PSTN)" by the saved connection type; always true.
-    bool ResetConnectionTitle();
-    // The dial-up link's dial mode: -1 closed, 0 tone, 1 pulse, 2 direct line.
-    int GetModemLinkState() const { return m_nModemLinkMode; }
     // Latches or releases camera button 1052 + camera (0-15) and runs its command.
     void SetCameraButton(bool on, int camera);
     // Switches the current-screen mosaic off when it is on; true.
     bool LeaveCurrentScreen();
-    // Closes the current site without asking; 0 when nothing was connected, else 1.
-    int CloseCurrentSiteQuietly();
-    // Connects the chosen site of the list view next to the sites already open.
-    void ConnectListedSite();
-    // Connects every listed site whose autolink.dat section asks for it; once, at the start.
-    void AutoLinkAtStart();
-    // Makes each open site current in turn and restores its camera selection.
-    void RestoreAllSiteCameras();
-    // Applies the saved (CameraList.dat) or the command port's camera selection to the current
-    // site; 0 when the file cannot be opened.
-    int RestoreCameraSelection(const std::string& site);
-    // The live request's camera (1-16): toggled, then the mosaic after a second.
-    void ShowRequestedCamera(int camera);
-    const std::string& GetSiteTitle() const { return m_strSiteTitle; }
-    void SetSiteTitle(const std::string& title) { m_strSiteTitle = title; }
-
-    // How many 100 ms steps a close waits for the frame in hand to be dispatched; the session
-    // thread is joined afterwards all the same.
-    static constexpr int kReceiveIdleSteps = 50;
-    // String ids of the connect commands.
-    static constexpr UINT IDS_DISCONNECT_QUESTION = 63019;
-    static constexpr UINT IDS_SITE_ALREADY_OPEN = 63045;
-    static constexpr UINT IDS_SITE_CODE_ALREADY_OPEN = 63046;
-    static constexpr UINT IDS_ENTER_PASSWORD = 65223;
 
 protected:
-    void MapConnectHandlers();
-    void OnConnect();
-    void OnDisconnect();
-    void OnFavorites();
-    void OnSiteListDblClk(NMHDR* header, LRESULT* result);
-    void OnSiteListCustomDraw(NMHDR* header, LRESULT* result);
-    // The steps after a connect: the view, and (outside a batch) the camera selection and the
-    // mosaic again.
-    void PostConnectRefresh();
     // Latches camera button n and runs its command for every bit n of the mask.
     void LatchCameraButtons(uint16_t mask);
-    // The command-line connect's view: every camera the site has, then the mosaic.
-    void ShowAllSiteCameras();
-    // The selection refresh of the listed-site connection.
-    void RefreshCameraSelection(const std::string& siteId);
-    // After a connect the auto-login entry is loaded; a wrong one disconnects at once and asks for
-    // the password. False then.
-    bool AcceptAutoLogin(const std::string& siteId);
-    // Pumps until the service channel is between frames, at most kReceiveIdleSteps steps.
-    void WaitReceiveIdle();
-    // Closes the current session's links and threads, keeping the window served.
-    void ShutdownCurrentSession();
-    // Drops a slot opened for a connection that failed: its session closed, its context gone, an
-    // empty one when none is left, the current slot's session and store current again.
-    void DropFailedSlot(int slot);
     void SetConnectedFace(bool connected);
     // Button mask of the current site's camera row: 0xFFFF for a 16-channel site, else 0x00FF
     // (0x003F in the lite edition for a six-camera site).
     WORD CameraButtonMask() const;
-    // The activation request's steps (DizudeDlgActivate.cpp).
-    void ConnectOrSwitchTo(const CSiteInfo& site);
-    void CarryOutActivationRequest();
-    // Makes the connect host, the procedures' windows and the slots' secure-channel records.
-    void MakeConnectHost();
-    friend class CDizudeDlgConnectHost;
-    friend class CDizudeDlgFavoritesHost;
 
-    // The connection procedures and the objects of the connection as these commands reach them.
+    // The connection procedures as the connect commands reach them; tests stand in for them.
     virtual bool RunDialInteractive();
     virtual bool RunConnectLanInteractive(bool usePreset);
     virtual bool RunConnectFromCommandLine();
@@ -686,33 +622,9 @@ protected:
     virtual void ViewersCloseAll();
     virtual void ViewersShow(bool show);
 
-    // The connection procedures and the windows they open; they reach this window through the
-    // connect host (DizudeDlgConnectHost.cpp).
-    std::unique_ptr<CConnectMainWindow> m_pConnectHost;
-    std::unique_ptr<CConnectWindows> m_pConnectWindows;
-    CConnectProcedure m_Connect;
+    friend class CMainConnect;
+    std::unique_ptr<CMainConnect> m_pConnect;
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
-    int m_bConnectFinished = 0;
-    std::unique_ptr<CSecureChInfo[]> m_pSecureChInfo; // one per site slot
-    uint8_t m_abWatermarkSetting[12] = {};
-    uint8_t m_abWatermarkRecord[16] = {};
-    uint8_t m_bBatchConnect = 0;
-    int m_bQuietDisconnect = 0;
-    uint8_t m_bNoDisconnectPrompt = 0;
-    std::string m_strLinkKind;
-    std::string m_strSiteTitle;
-    CSiteInfo m_ConnectRecord{};              // the preset site of ConnectSite(true)
-    const CSiteItem* m_pChosenSite = nullptr; // the listed site ConnectListedSite connects
-    bool m_bListActionRunning = false;        // a double click is being handled
-    int32_t m_bListActionDone = 1;
-    bool m_bAutoLinkStart = false;
-    int32_t m_nViewCamMask = -1; // the command port's camera mask, applied once
-    int32_t m_nSingleCameraPick = -1;
-    uint8_t m_bCommandRunning = 0; // the command port runs a find, fdip or text-data command
-    // The activation requests: live, search, setup.
-    uint8_t m_bLiveRequest = 0;
-    uint8_t m_bSearchRequest = 0;
-    uint8_t m_bSetupRequest = 0;
     // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
 public:
     // Sent by the automatic connection worker: wParam is a call to run on the window's thread.
@@ -750,27 +662,6 @@ protected:
     LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
     // The reconnection item of the current slot's site.
     void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
-    // How a slot closes: what differs between the Disconnect command and a lost site.
-    struct SlotClose {
-        // The wait before each camera leaves the mosaic, the window served (a lost site beside
-        // others leaves it camera by camera, 100 ms apart).
-        uint32_t cameraWaitMs = 0;
-        // A site closed by hand leaves the automatic connection list; a lost one is listed again
-        // by the handler.
-        bool leaveAutoConnect = true;
-    };
-    // Closes the current site's slot, for the Disconnect command and for a lost site alike: the
-    // site leaves the automatic connection list (as told), its cameras leave the multi-site mosaic,
-    // the store's setup blocks are cleared, its session ends and its users let it go before it is
-    // deleted, the viewers close with the last site, the context goes (an empty one is opened when
-    // none is left, and made current), the dial-up line is hung up and the site's title goes.
-    void CloseSiteSlot(const SlotClose& how);
-    // The window brought in line after a slot closed, alike for both ways: with no site left the
-    // live pictures end and the window takes its not-connected look; with the mosaic on and no
-    // cameras of any site in it the mosaic goes off; the remaining sites' mosaic goes on; the
-    // buttons follow the now current site, whose user the window takes; an emergency display
-    // ends with its site.
-    void SettleAfterSlotClosed();
     // The window takes the auto-login user of the now current site.
     void TakeCurrentSiteUser();
     // After a site closed with others still open: the mosaic's mask to the multi-site control, no

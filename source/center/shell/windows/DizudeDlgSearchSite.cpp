@@ -11,6 +11,7 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include <cstring>
 
@@ -84,7 +85,7 @@ void CDizudeDlg::StepSearchSite(bool up) {
         EndSearchPlayback();
         RestoreLiveAfterSearch();
     }
-    if (m_bCommandRunning) {
+    if (m_pConnect->m_bCommandRunning) {
         // The command port opens the search itself.
         m_bSiteSearchStep = 0;
         if (CWnd* b = GetDlgItem(own))

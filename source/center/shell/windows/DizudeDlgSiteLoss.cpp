@@ -4,6 +4,7 @@
 // and the window's side of the automatic connection list (its files, its worker and the calls the
 // worker sends to this thread).
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include "platform/base/Clock.h"
 #include "platform/strings/ResString.h"
@@ -286,9 +287,9 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
 
             // The slot closes as the Disconnect command closes it, the site kept for the automatic
             // connection; with other sites open, the lost site's cameras leave the mosaic one by one.
-            CloseSiteSlot(
+            m_pConnect->CloseSiteSlot(
                 {.cameraWaitMs = g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0, .leaveAutoConnect = false});
-            SettleAfterSlotClosed();
+            m_pConnect->SettleAfterSlotClosed();
             KillTimer(kEmergencyEndTimer);
             m_Emergency.DisplayEnded();
 
@@ -317,14 +318,7 @@ void CDizudeDlg::OnSessionClosedRetryTimer(UINT_PTR id) {
 // --- silent sites ---
 
 void CDizudeDlg::DisconnectCurrentSiteQuietly() {
-    // The quiet branch of the Disconnect command: no question, the camera selection kept, the site
-    // out of the automatic list and its context closed.
-    if (!IsSessionConnected())
-        return;
-    const int quiet = m_bQuietDisconnect;
-    m_bQuietDisconnect = 1;
-    DisconnectSite(true);
-    m_bQuietDisconnect = quiet;
+    m_pConnect->DisconnectQuietly();
 }
 
 void CDizudeDlg::CheckSiteAlive() {

@@ -6,6 +6,7 @@
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include "source/center/shell/windows/DizudeDlg.h"
 
@@ -200,38 +201,38 @@ void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
     }
     // While a form is carried out, a site it closes keeps its camera selection for its next
     // connection, as a site the client replaces on its own does.
-    m_dlg.m_bCommandPortAction = 1;
+    m_dlg.Connect().m_bCommandPortAction = 1;
     switch (parsed.form) {
     case cmdport::Form::ViewCam:
-        m_dlg.m_nViewCamMask = parsed.cameraMask;
+        m_dlg.Connect().m_nViewCamMask = parsed.cameraMask;
         ShowSite(parsed.siteId, false);
         break;
     case cmdport::Form::View:
         ShowSite(parsed.siteId, true);
         break;
     case cmdport::Form::Find:
-        m_dlg.m_bCommandRunning = 1;
+        m_dlg.Connect().m_bCommandRunning = 1;
         RunFind(parsed.text);
-        m_dlg.m_bCommandRunning = 0;
+        m_dlg.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::Fdip:
-        m_dlg.m_bCommandRunning = 1;
+        m_dlg.Connect().m_bCommandRunning = 1;
         RunFdip(parsed.text);
-        m_dlg.m_bCommandRunning = 0;
+        m_dlg.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::TimeJump:
         m_dlg.JumpToTime(parsed.text, 0);
         break;
     case cmdport::Form::Qtx:
-        m_dlg.m_bCommandRunning = 1;
+        m_dlg.Connect().m_bCommandRunning = 1;
         RunQtx(parsed.text);
-        m_dlg.m_bCommandRunning = 0;
+        m_dlg.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::Keep:
     case cmdport::Form::Drop:
         break;
     }
-    m_dlg.m_bCommandPortAction = 0;
+    m_dlg.Connect().m_bCommandPortAction = 0;
     m_bParserReady = 1;
 }
 
@@ -255,7 +256,7 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
     LeaveViews();
     if (!m_dlg.m_bSearchLayout) {
         for (int n = 0; n < kMaxSiteContexts; ++n) {
-            m_dlg.DisconnectSite(true);
+            m_dlg.Connect().DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)
@@ -279,7 +280,7 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
         }
         m_dlg.OnCurrentScreen();
     }
-    m_dlg.m_nSingleCameraPick = -1;
+    m_dlg.Connect().m_nSingleCameraPick = -1;
 }
 
 void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
@@ -287,8 +288,7 @@ void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
         const CSiteItem* item = m_dlg.ListedSite(n);
         if (item && !AddressOf(item->SiteInfo).empty() &&
             plat::EqualsNoCase(SiteIdOf(item->SiteInfo), siteId)) {
-            m_dlg.m_pChosenSite = item;
-            m_dlg.ConnectListedSite();
+            m_dlg.Connect().ConnectListedSite(item);
             return;
         }
     }
@@ -350,7 +350,7 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
     if (!m_dlg.m_bSearchLayout) {
         // Room within the connection limit for the new site.
         for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_dlg.GetConnectionLimit() - 1; ++n) {
-            m_dlg.DisconnectSite(true);
+            m_dlg.Connect().DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)

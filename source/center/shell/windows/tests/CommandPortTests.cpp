@@ -178,7 +178,7 @@ TEST_F(CommandPortTest, FormsByTable) {
         Until([&] { return !window->jumps.empty(); }, 50);
         EXPECT_EQ(window->connected, c.connected);
         EXPECT_EQ(window->jumps, c.jumps);
-        window->DisconnectSite(true);
+        window->Connect().DisconnectSite(true);
     }
 }
 

@@ -75,7 +75,7 @@ public:
         for (int n = 0; n < 4; ++n)
             g_pCurSiteStore->m_abHwSetup[n] = 0x01;
         g_pCurSiteStore->m_bHwLoaded = 1;
-        m_bConnectFinished = 1;
+        Connect().SetConnectFinished(1);
     }
 
 protected:
@@ -210,7 +210,8 @@ protected:
 TEST_F(EmergencyPortTest, AlarmConnectsToTheSenderShowsTheCameraAndSounds) {
     ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "10.9.8.7", 1234, 30, 2)));
     ASSERT_TRUE(Until([&] {
-        return !window->connects.empty() && window->GetSiteTitle().empty() && Latched(IDC_CAMERA_FIRST + 2);
+        return !window->connects.empty() && window->Connect().GetSiteTitle().empty() &&
+               Latched(IDC_CAMERA_FIRST + 2);
     }));
     EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress})
         << "never the address the record claims";
@@ -284,7 +285,7 @@ TEST_F(EmergencyPortTest, CasesByTable) {
             g_MosaicState.SetCurrentScreen(false);
         if (g_bCurrentScreen)
             window->OnCurrentScreen();
-        window->DisconnectSite(true);
+        window->Connect().DisconnectSite(true);
         ASSERT_FALSE(Connected(g_nCurSite));
         for (int camera = 0; camera < 16; ++camera)
             if (CSkinButton* b = window->GetSkinButton(IDC_CAMERA_FIRST + camera))

@@ -134,7 +134,6 @@ bool IsWhite(QRgb p) {
 // its four cameras as the procedures do.
 class LiveDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::m_bBatchConnect;
     using CDizudeDlg::m_bConnecting;
     using CDizudeDlg::m_Emergency;
 
@@ -227,9 +226,9 @@ protected:
 
     void Connect(const char* id, bool besideTheOpenOnes) {
         window->picked = Site(id, id);
-        window->m_bBatchConnect = besideTheOpenOnes ? 1 : 0;
+        window->Connect().m_bBatchConnect = besideTheOpenOnes ? 1 : 0;
         window->SendMessage(WM_COMMAND, IDC_CONNECT, 0);
-        window->m_bBatchConnect = 0;
+        window->Connect().m_bBatchConnect = 0;
     }
     void LatchCameras(std::initializer_list<int> cameras) {
         for (int camera : cameras)
@@ -1426,7 +1425,7 @@ TEST_F(MainWindowLiveTest, DisconnectAndSiteLossLeaveTheSameState) {
     };
     const auto closeAll = [&] {
         while (g_pCurSession && g_pCurSession->IsConnected())
-            window->DisconnectSite(true);
+            window->Connect().DisconnectSite(true);
         ASSERT_EQ(g_nSiteTop, 0);
     };
     for (const bool twoSites : {false, true}) {
