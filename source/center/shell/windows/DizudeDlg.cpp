@@ -138,7 +138,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     m_pBackup = std::make_unique<CMainBackup>(*this);
     m_pPtzButtons = std::make_unique<CMainPtzButtons>(*this);
     m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
-    MapPlaybackHandlers();
+    m_pSearch = std::make_unique<CMainSearch>(*this);
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     m_SiteLoss.SetAllAlive(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
@@ -562,7 +562,7 @@ void CDizudeDlg::OnDestroy() {
     StopAlarmSound();
     m_pBackup->End();
     // The playback thread hands its pictures to the viewers: it ends before them.
-    EndSearchPlayback();
+    m_pSearch->EndSearchPlayback();
     m_LiveView.End();
     DestroyPtzWindows();
     KillTimer(kSlideTimer);

@@ -42,6 +42,7 @@
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainSearch.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
@@ -845,9 +846,6 @@ public:
 protected:
     class BookmarkHost;
     class QtxHost;
-    // Moves the search panel and the playback to a moment: the day loaded, the time line, the
-    // month's recorded days and the date and time fields (DizudeDlgSearchDay.cpp).
-    virtual void MoveSearchToTime(const CVTime& time);
     std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
@@ -897,119 +895,25 @@ protected:
     CEmergencyAlarm m_Emergency;
     friend class CMainCommandPort;
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
-    // --- search and playback: the Search command (DizudeDlgSearch.cpp), the date, time, speed and
-    // picture controls (DizudeDlgPlayClock.cpp), the playback buttons and search cameras
-    // (DizudeDlgPlayButtons.cpp), the calendar (DizudeDlgCalendar.cpp), the day click, play date
-    // and picture placement (DizudeDlgSearchDay.cpp), the search-site steps
-    // (DizudeDlgSearchSite.cpp) and the time jump (DizudeDlgTimeJump.cpp). The playback threads and
-    // the search panel reach the window through CDizudePlaybackLink ---
+    // --- search and playback: the search layout's commands (MainSearch.h); the playback threads
+    // and the search panel reach the window through CDizudePlaybackLink ---
 public:
-    static constexpr int IDC_BPLAY = 1213;
-    static constexpr int IDC_PLAY = 1215;
-    static constexpr int IDC_PLAY_FIRST_FRAME = 1216;
-    static constexpr int IDC_STEP_BACK = 1217;
-    static constexpr int IDC_STEP_FORWARD = 1218;
-    static constexpr int IDC_PLAY_LAST = 1219;
-    static constexpr int IDC_SHARP_RESET = 1226;
-    static constexpr int IDC_OWN_SIZE = 1227;
-    static constexpr int IDC_SAVE_CD = 1230;
-    static constexpr UINT IDS_SELECT_SEARCH_CAMERA = 62026;
-    static constexpr UINT IDS_COPY_ERROR = 63055;
-    static constexpr UINT IDS_INSERT_FLOPPY = 63056;
-    static constexpr UINT IDS_NO_FREE_SPACE = 63057;
-    static constexpr UINT IDS_INSERT_CD = 63069;
-    // The playback threads' window work, posted (wParam: CDizudePlaybackLink::PostedKind).
-    static constexpr UINT WM_PLAYBACK_STATE = 0x7E30;
-    // A search layout that the time jump asks for comes within this (the window kept served).
-    static constexpr uint32_t kJumpSearchWaitMs = 4000;
-
-    // Command 1004: live view to playback.
-    void OnSearch();
-    // Ends the search (thread, panel, audio window) without touching the layout.
-    void EndSearchPlayback();
     // The playback part: the thread, the play time, speed and delay, the search cameras, the
     // month's recorded days and the calendar.
     CPlaybackPart& Playback() { return m_Playback; }
-    CVThreadPlay* GetPlayThread() const { return m_Playback.Thread(); }
+    CMainSearch& Search() { return *m_pSearch; }
     CSearchPanelDlg* GetSearchPanelDlg() const;
-
-    // Date, time, speed and picture controls.
-    void OnClockButton(int id); // 1201-1210
-    void OnDateList();          // 1113
-    void OnSpeedButton(bool up);
-    void OnDelayButton(bool up);
-    void OnResetPicture(); // 1226
-    void OnOwnSize();      // 1227
-    bool CheckFreeSpace(char drive, const std::string& file);
-
-    // Playback buttons and search cameras.
-    void OnPlayButton(int id); // 1213-1219
-    bool ApplySearchCameraSelection();
-    bool SetSearchCameras(int16_t mask);
-    void OnSearchCameraButton(int n); // 0-15
-    int RevertSearchButtons();
-
-    // The calendar.
-    void RefreshPlayDateTime();
-    void MarkRecordedDays(const CVTime& date);
-    void DrawCalendarDays();
-
-    // Day click, play date and picture placement.
-    void SelectCalendarDay(int cell);
-    void SetPlaybackTime(const SYSTEMTIME& local);
-    void ResetPictureZoom();
-    void FitPictureToVideoArea();
-    void EnableSearchCameraButtons(bool enable);
-    void OnBackUpTools();
-
-    // Search-site steps.
-    void OnSearchSiteUp();
-    void OnSearchSiteDown();
-
-    // Time jump (the 30-character text, or a backup's history and camera texts); JumpToTime answers
-    // false when it could not run.
+    // Time jump (the 30-character text): false when it could not run. Tests stand in for it.
     virtual bool JumpToTime(const std::string& text, int thousandths);
-    void JumpToBackupMoment(const std::string& history, int thousandths);
 
 protected:
     friend class CDizudePlaybackLink;
-    void MapPlaybackHandlers();
-    // The Search command's steps: the live view left (false: the search does not open), the source
-    // dialog's thread, the viewers turned to playback, the panel, the search layout's controls.
-    bool LeaveLiveForSearch(CServiceManager* session, bool connected);
-    std::unique_ptr<CVThreadPlay> ChooseLocalSource();
-    void TurnViewersToPlayback(bool popup);
-    void OpenSearchPanel(CServiceManager& session, bool popup);
-    void ShowSearchControls();
-    LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
-    void StepSearchSite(bool up);
-    // Keeps the window served for ms of the clock.
-    void PumpFor(uint32_t ms);
-    // The skin's date and time areas repainted.
-    void InvalidatePlayTimeAreas();
-    // Back to live pictures after a search was torn down.
-    void RestoreLiveAfterSearch();
-
+    friend class CMainSearch;
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
     // The playback part; its thread ends before the link it calls goes (EndSearchPlayback).
     CPlaybackPart m_Playback{&CDizudeDlg::CallPumping};
     std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
-    bool m_bSearchCamerasEnabled = true;
-    bool m_bBackUpTools = false;
-    bool m_bDateListOpen = false;
-    int m_bSearchSiteBusy = 0;
-    uint8_t m_bSearchBusy = 0;
-    int m_nPictureZoom = 100;
-    int m_nPictureX = 0;
-    // A search of the local command port waiting for the Search command (the thousandths of its
-    // moment, and its time-jump text), and the moment and cameras a backup's description names (the
-    // source dialog fills them).
-    std::string m_strPendingFindTime;
-    std::string m_strPendingFindText;
-    std::string m_strBackupHistory;
-    std::string m_strBackupCameras;
-    // The bookmark dialog while it runs: it ends with result 0 when the search ends.
-    CDialog* m_pOpenBookmarks = nullptr;
+    std::unique_ptr<CMainSearch> m_pSearch;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

@@ -369,13 +369,13 @@ void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& 
     bool played = false;
     if (!m_dlg.m_bSearchLayout) {
         // The moment waits for the Search command, which plays it as soon as the layout is up.
-        m_dlg.m_strPendingFindTime = std::to_string(thousandths);
-        m_dlg.m_strPendingFindText = timeJump;
+        m_dlg.Search().m_strPendingFindTime = std::to_string(thousandths);
+        m_dlg.Search().m_strPendingFindText = timeJump;
         OpenSearchLayoutAndWait();
         // A Search that stopped early left them: they are no one's to play later.
-        played = m_dlg.m_strPendingFindText.empty();
-        m_dlg.m_strPendingFindTime.clear();
-        m_dlg.m_strPendingFindText.clear();
+        played = m_dlg.Search().m_strPendingFindText.empty();
+        m_dlg.Search().m_strPendingFindTime.clear();
+        m_dlg.Search().m_strPendingFindText.clear();
     }
     if (!played && m_dlg.IsSessionConnected())
         m_dlg.JumpToTime(timeJump, thousandths);
@@ -383,7 +383,7 @@ void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& 
         return;
     if (option == 'n') {
         PumpMessages(kShowPauseMs);
-        m_dlg.RunCommand(CDizudeDlg::IDC_STEP_FORWARD);
+        m_dlg.RunCommand(CMainSearch::IDC_STEP_FORWARD);
     } else if (option == 'p') {
         PumpMessages(kShowPauseMs);
         m_dlg.RunCommand(IDC_PLAY_FORWARD);

@@ -189,12 +189,12 @@ void CMainConnect::CarryOutActivationRequest() {
         if (m_dlg.m_Playback.Thread() &&
             start.SetLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                                local.tm_min, local.tm_sec, 0, m_dlg.m_Playback.TimeZone(), 1))
-            m_dlg.MoveSearchToTime(start);
+            m_dlg.Search().MoveSearchToTime(start);
         const int button = IDC_SEARCH_CAMERA_FIRST + requested.camera - 1;
         if (m_dlg.GetSearchPanelDlg()) {
             // With the search panel its time line, not the buttons, holds the cameras.
             m_dlg.m_Playback.SetSearchCameras(0);
-            m_dlg.SetSearchCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
+            m_dlg.Search().SetSearchCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
         } else {
             if (CSkinButton* b = m_dlg.GetSkinButton(button))
                 b->SetLatched(!b->IsLatched());

@@ -33,8 +33,6 @@ CSiteItem Listed(const char* id, const char* address) {
 
 class CommandDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::m_strPendingFindText;
-    using CDizudeDlg::m_strPendingFindTime;
     std::vector<std::string> connected;
     std::vector<std::pair<std::string, int>> jumps;
     // Whether each jump was made by the Search command's own last step.
@@ -194,8 +192,8 @@ TEST_F(CommandPortTest, AFindOpeningTheSearchIsPlayedByTheSearchCommand) {
     EXPECT_TRUE(window->m_bSearchLayout);
     EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{"history," + moment, 42}}));
     EXPECT_EQ(window->jumpsInSearch, std::vector<bool>{true});
-    EXPECT_TRUE(window->m_strPendingFindTime.empty());
-    EXPECT_TRUE(window->m_strPendingFindText.empty());
+    EXPECT_TRUE(window->Search().m_strPendingFindTime.empty());
+    EXPECT_TRUE(window->Search().m_strPendingFindText.empty());
 
     // The operator's own Search afterwards plays nothing.
     window->jumps.clear();
