@@ -121,11 +121,6 @@ inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytic
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
     enum { IDD = 102 };
-    // Timers of the window.
-    static constexpr UINT_PTR kSlideTimer = 1412;
-    static constexpr UINT kSlideTimerMs = 20;
-    static constexpr UINT_PTR kRepaintTimer = 123123112;
-    static constexpr UINT kRepaintTimerMs = 200;
     static constexpr int kMainWidth = 1024;
     static constexpr int kMainHeight = 768;
 
@@ -167,30 +162,9 @@ public:
     HWND GetCameraWindow() override { return m_hCameraWnd; }
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
-    // Timers and messages of the window's own start-up and of the session's calls.
-    static constexpr UINT_PTR kClockTimer = 100;
-    static constexpr UINT kClockTimerMs = 1000;
-    static constexpr UINT_PTR kCenterConnectTimer = 301; // armed by the application for "/D"
-    static constexpr UINT kCenterConnectTimerMs = 2000;
-    static constexpr UINT_PTR kOutputStateTimer = 400;
-    static constexpr UINT kOutputStateTimerMs = 100;
-    static constexpr UINT_PTR kUserValidityTimer = 12345;
-    static constexpr UINT kUserValidityTimerMs = 60000;
-    // In the command-line connect mode the Connect command follows the window's start after 5 s:
-    // a one-shot timer instead of a wait that would stop the window for that long.
-    static constexpr UINT_PTR kWebConnectTimer = 1006;
-    static constexpr UINT kWebConnectDelayMs = 5000;
-    // Posted to the window by its own workers and by the session: arm the timer wParam with the
-    // period lParam (timers are set on the window's thread).
-    static constexpr UINT WM_MAIN_ARM_TIMER = 0x7E10;
-    // The session's pieces for the window (PTZ levels, AUX states, preset pulse, AUX list):
-    // stored under m_csLock, applied on the window's thread.
-    static constexpr UINT WM_MAIN_SESSION_STATE = 0x7E11;
     // A second copy of the client asks this one to come forward (wParam 1 "/L", 2 "/S", 3 "/C";
     // 0 from timer 301).
     static constexpr UINT WM_ACTIVATE_PROGRAM = 0x6BC;
-    // The backup server's window is told that the client has started.
-    static constexpr UINT WM_BACKUP_SERVER_NOTICE = 0x2728;
     static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
     // The backup server reports its work to the window found under the client's title.
     static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
@@ -219,9 +193,8 @@ public:
     // The title under which the window listens for other programs' messages; empty when it does
     // not listen.
     std::string GetListeningTitle() const;
-    // The connection limit index that start-up loaded from maxconn.dat.
-    int GetConnectionLimit() const { return m_QtxSiteIds.GetConnectionLimit(); }
-    // The text-data site ids and the connection limit (Data\qtxid.dat, Data\maxconn.dat).
+    // The text-data site ids and the connection limit index start-up loaded (Data\qtxid.dat,
+    // Data\maxconn.dat).
     const CQtxSiteIds& QtxSiteIds() const { return m_QtxSiteIds; }
 
     // CSessionMainWindow: none of these waits for the window's thread.
@@ -311,13 +284,6 @@ protected:
     uint8_t m_bModemLineConnected = 0;
     // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
 public:
-    // Further timers of the main window (DizudeDlgTimers.cpp holds the table of them all).
-    static constexpr UINT_PTR kEmergencyEndTimer = 300;
-    static constexpr UINT_PTR kPtSpeedUpTimer = 320; // 320-323: the PTZ speed buttons held
-    static constexpr UINT_PTR kAlarmSoundTimer = 324;
-    static constexpr UINT_PTR kSensorTimerFirst = 217; // 217-232: sensors 1-16
-    static constexpr UINT_PTR kMosaicReturnTimer = 512;
-
     // DizudeDlgTimers.cpp
     void DrawClock(time_t now);
     // DizudeDlgBusy.cpp
@@ -628,13 +594,6 @@ protected:
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
     // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
 public:
-    // Sent by the automatic connection worker: wParam is a call to run on the window's thread.
-    static constexpr UINT WM_AUTO_CONNECT_CALL = 0x7E2A;
-    // Sites older than this version send no alive notice.
-    static constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
-    // A closed session's thread is awaited this long at its teardown.
-    static constexpr uint32_t kSessionThreadWaitMs = 10000;
-
     // The closed-session queue (the session's QueueStreamResume): stores the control socket in a
     // free slot and counts only a stored entry; answers the count before.
     int QueueClosedSession(int32_t socket);
@@ -646,7 +605,6 @@ public:
     virtual void CheckSiteAlive();
     // The slot's alive time becomes now (every connect into a slot, every alive notice).
     void SetSiteAliveNow(int slot);
-    CAutoConnectList& GetAutoConnectList() { return m_AutoConnect; }
     // For the connect commands: a site closed by hand leaves the list; a camera change of the
     // current site is kept in its item.
     void AutoConnectSiteClosed(const std::string& siteId);
@@ -685,8 +643,6 @@ protected:
     // off while the connect dialog is open keep their reasons; the timer runs them once it has
     // ended) and what a close reason means.
     CSiteLossWatch m_SiteLoss;
-    static constexpr UINT_PTR kSessionClosedRetryTimer = 9474;
-    static constexpr UINT kSessionClosedRetryMs = 200;
     void OnSessionClosedRetryTimer(UINT_PTR id);
     uint8_t m_bClosingSite = 0; // set while the handler closes a site of a given reason
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
@@ -728,19 +684,9 @@ protected:
     // (DizudeDlgLiveRequests.cpp), the camera, output and sensor buttons (DizudeDlgLiveButtons.cpp),
     // the mosaic and the site stepping (DizudeDlgMosaic.cpp) ---
 public:
-    // Presses of a site step that a camera pick makes at most to reach a slot: one per slot.
-    static constexpr int kMaxSiteStepPresses = 16;
-    static constexpr UINT kSensorFlashMs = 1000;
-    static constexpr UINT kMosaicReturnMs = 1000;
-    static constexpr UINT IDS_SELECT_CAMERA = 63018;
-    static constexpr UINT IDS_NOT_ENOUGH_VIDEO_MEMORY = 64805;
-
     // The live view part: its objects, the requested live masks and what the mosaic's commands keep.
     CLiveViewPart& GetLiveView() { return m_LiveView; }
     CDizudeLiveLink& GetLiveLink() { return *m_pLiveLink; }
-    // The dome-controller input that mouse PTZ of both viewers feeds (kept by the live view part).
-    void SetDomeInput(IDomeInput* input) { m_LiveView.SetDomeInput(input); }
-    IDomeInput* GetDomeInput() const { return m_LiveView.GetDomeInput(); }
 
     // Current-screen requests and camera picks.
     bool RestoreCurrentScreenLayout();
@@ -810,10 +756,6 @@ protected:
 
     // --- the Save and Print commands on the played pictures (DizudeDlgStill.cpp) ---
 public:
-    static constexpr int IDC_SAVE_STILL = IDC_TOOL_FIRST + 2;  // 1228
-    static constexpr int IDC_PRINT_STILL = IDC_TOOL_FIRST + 3; // 1229
-    CStillCommand& GetStillCommand() { return *m_pStillCommand; }
-
 protected:
     class StillHost;
     void MapStillHandlers();
@@ -852,10 +794,6 @@ protected:
     // --- the PTZ panel: its buttons (MainPtzButtons.h), the AUX command window and the
     // dome-controller receiver (DizudePtzLink.cpp) ---
 public:
-    static constexpr int IDC_KEYPAD_DISPLAY = 1255;
-    static constexpr int IDC_KEYPAD_CLEAR = 1256;
-    static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
-
     CMainPtzButtons& PtzButtons() { return *m_pPtzButtons; }
     // The session's refusal text for the warning window, shown on the window's thread.
     void ShowPtzWarning(const std::string& text) override;

@@ -140,7 +140,7 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     if (m_pConnect->ConnectFinished()) {
         const CEmergencyAlarm::Sound sound = m_Emergency.SoundFor(GetAppDirectory() + kAutoLinkFile, siteId);
         PlayAlarmSound(sound.file);
-        SetTimer(kAlarmSoundTimer, EmergencyTimerMs(sound.seconds));
+        SetTimer(mainwnd::kAlarmSoundTimer, EmergencyTimerMs(sound.seconds));
     }
 
     if (m_bSearchLayout) {
@@ -171,8 +171,8 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     }
     // The end of the display disconnects the current site: never one the operator opened.
     if (const uint32_t endMs = m_Emergency.ArmDisplayEnd(record.nDisplaySecs, emergencySlot)) {
-        KillTimer(kEmergencyEndTimer);
-        SetTimer(kEmergencyEndTimer, endMs);
+        KillTimer(mainwnd::kEmergencyEndTimer);
+        SetTimer(mainwnd::kEmergencyEndTimer, endMs);
     }
     if (m_Emergency.EntersMosaic(g_bCurrentScreen != 0)) {
         PumpMessages(kScreenPauseMs);

@@ -26,6 +26,11 @@
 
 namespace {
 
+// Sent by the automatic connection worker: wParam is a call to run on the window's thread.
+constexpr UINT WM_AUTO_CONNECT_CALL = 0x7E2A;
+// Sites older than this version send no alive notice.
+constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
+
 constexpr const char* kAutoConnectSettingsFile = "\\data\\AutomatedConnect.Dat";
 constexpr const char* kAutoConnectListFile = "\\data\\AutomatedConnectList.Dat";
 
@@ -225,7 +230,7 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
     // handler runs with its reason once the dialog has ended.
     if (!g_bConnectDlgClosed) {
         m_SiteLoss.Defer(lParam);
-        SetTimer(kSessionClosedRetryTimer, kSessionClosedRetryMs, nullptr);
+        SetTimer(mainwnd::kSessionClosedRetryTimer, mainwnd::kSessionClosedRetryMs, nullptr);
         return 0;
     }
     // The running handler takes every queued entry, also those queued while it waits: a run that
@@ -290,7 +295,7 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
             m_pConnect->CloseSiteSlot(
                 {.cameraWaitMs = g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0, .leaveAutoConnect = false});
             m_pConnect->SettleAfterSlotClosed();
-            KillTimer(kEmergencyEndTimer);
+            KillTimer(mainwnd::kEmergencyEndTimer);
             m_Emergency.DisplayEnded();
 
             if (autoConnect && m_AutoConnect.IsRunning()) {

@@ -349,7 +349,8 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
     LeaveViews();
     if (!m_dlg.m_bSearchLayout) {
         // Room within the connection limit for the new site.
-        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_dlg.GetConnectionLimit() - 1; ++n) {
+        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_dlg.QtxSiteIds().GetConnectionLimit() - 1;
+             ++n) {
             m_dlg.Connect().DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;

@@ -323,7 +323,7 @@ void CMainSearch::ShowSearchControls() {
         const SKIN_GROUP& dates = skin.m_DateButton;
         m_dlg.SetButtonFace(IDC_DATE_LIST, dates.bx, dates.by, dates.cx, dates.cy);
         const bool tools = skin.m_nSkinStyle == kLayoutKindTools;
-        for (int id : {CDizudeDlg::IDC_SAVE_STILL, IDC_SAVE_CD, CDizudeDlg::IDC_PRINT_STILL}) {
+        for (int id : {IDC_SAVE_STILL, IDC_SAVE_CD, IDC_PRINT_STILL}) {
             const SKIN_GROUP& tool = skin.m_aToolButton[id - IDC_TOOL_FIRST];
             m_dlg.PlaceControl(id, tool.x, tool.y, tool.cx, tool.cy, tools);
         }

@@ -98,8 +98,8 @@ void CMainSearch::OnBackUpTools() {
     const SKIN_GROUP& off = skin.m_BackUp;
     const POINT cell = m_bBackUpTools ? skin.m_ptBackUpOnCell : POINT{off.bx, off.by};
     m_dlg.SetButtonFace(IDC_BACKUP, cell.x, cell.y, off.cx, off.cy);
-    m_dlg.ShowControl(CDizudeDlg::IDC_SAVE_STILL, m_bBackUpTools);
-    m_dlg.ShowControl(CDizudeDlg::IDC_PRINT_STILL, m_bBackUpTools);
+    m_dlg.ShowControl(IDC_SAVE_STILL, m_bBackUpTools);
+    m_dlg.ShowControl(IDC_PRINT_STILL, m_bBackUpTools);
     m_dlg.ShowControl(IDC_SAVE_CD, false);
     if (CWnd* b = m_dlg.GetDlgItem(IDC_BACKUP)) {
         CRect r;

@@ -220,8 +220,8 @@ TEST_F(EmergencyPortTest, AlarmConnectsToTheSenderShowsTheCameraAndSounds) {
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
     EXPECT_EQ(window->sounds, std::vector<std::string>{"c:\\wav\\alarm.wav"});
-    EXPECT_TRUE(TimerSet(CDizudeDlg::kAlarmSoundTimer));
-    EXPECT_TRUE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+    EXPECT_TRUE(TimerSet(mainwnd::kAlarmSoundTimer));
+    EXPECT_TRUE(TimerSet(mainwnd::kEmergencyEndTimer));
     EXPECT_TRUE(window->m_Emergency.IsAlarmConnected());
     EXPECT_TRUE(g_SiteContexts.IsAlarmSlot(0));
     EXPECT_EQ(g_bCurrentScreen, 1) << "the alarm ends in the mosaic";
@@ -275,9 +275,9 @@ TEST_F(EmergencyPortTest, CasesByTable) {
         EXPECT_EQ(!window->connects.empty(), c.connects);
         for (int camera = 0; camera < 16; ++camera)
             EXPECT_EQ(Latched(IDC_CAMERA_FIRST + camera), camera == c.latchedCamera) << camera;
-        EXPECT_EQ(TimerSet(CDizudeDlg::kEmergencyEndTimer), c.endMs != 0);
+        EXPECT_EQ(TimerSet(mainwnd::kEmergencyEndTimer), c.endMs != 0);
         if (c.endMs != 0) {
-            EXPECT_EQ(ui::TimerService::Period(window->m_hWnd, CDizudeDlg::kEmergencyEndTimer), c.endMs);
+            EXPECT_EQ(ui::TimerService::Period(window->m_hWnd, mainwnd::kEmergencyEndTimer), c.endMs);
         }
         // The next case starts from no site, outside the mosaic.
         testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs + 10);
@@ -290,7 +290,7 @@ TEST_F(EmergencyPortTest, CasesByTable) {
         for (int camera = 0; camera < 16; ++camera)
             if (CSkinButton* b = window->GetSkinButton(IDC_CAMERA_FIRST + camera))
                 b->SetLatched(false);
-        window->KillTimer(CDizudeDlg::kEmergencyEndTimer);
+        window->KillTimer(mainwnd::kEmergencyEndTimer);
         if (g_bCurrentScreen)
             window->OnCurrentScreen();
     }
@@ -692,7 +692,7 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     EXPECT_FALSE(AnyAlarmSlot()) << "no emergency slot: the site keeps the operator's rights";
     EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), rights);
     EXPECT_EQ(window->GetAutoLinkList().GetPsa("ST01"), 0) << "no entry loaded for the record's ID";
-    EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer)) << "the end of the display would disconnect it";
+    EXPECT_FALSE(TimerSet(mainwnd::kEmergencyEndTimer)) << "the end of the display would disconnect it";
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
 
     // Every context in use, none of them the alarming site: the alarm is refused and the site the
@@ -709,7 +709,7 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     EXPECT_EQ(g_nCurSite, 3);
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS3");
     EXPECT_FALSE(AnyAlarmSlot());
-    EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+    EXPECT_FALSE(TimerSet(mainwnd::kEmergencyEndTimer));
     EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 5));
     EXPECT_TRUE(window->sounds.empty());
     while (g_nSiteTop > 0) {

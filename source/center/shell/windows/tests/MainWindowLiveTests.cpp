@@ -990,7 +990,7 @@ TEST_F(MainWindowLiveCommandTest, SiteStepsWrapAndAPickStopsWhenTheStepsAreRefus
     g_bConnectDlgClosed = 0;
     const int refused = dlg->commands[IDC_SITE_DOWN];
     EXPECT_FALSE(dlg->StepToSite(0));
-    EXPECT_EQ(dlg->commands[IDC_SITE_DOWN] - refused, CDizudeDlg::kMaxSiteStepPresses);
+    EXPECT_EQ(dlg->commands[IDC_SITE_DOWN] - refused, mainwnd::kMaxSiteStepPresses);
     EXPECT_EQ(g_nCurSite, 2);
     g_bConnectDlgClosed = 1;
 }
@@ -1077,7 +1077,7 @@ TEST_F(MainWindowLiveTest, SaveWritesTheSelectedCellsPictureToTheChosenDrive) {
     g_nPlaybackCell = 1;
     const SIZE size = Display()->GetPictureSize(1);
     prompter.AnswerMessageBox(IDOK); // where the still went
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
     g_nPlaybackCell = -1;
     EXPECT_EQ(offered, still::kTypeStill | still::kTypeEncrypted | still::kTypeAvi);
 
@@ -1141,7 +1141,7 @@ TEST_F(MainWindowLiveTest, SaveThroughTheBackupDialogWritesTheStillToTheChosenDr
         testing_ui::ClickControl(dlg, IDOK);
     });
     prompter.AnswerMessageBox(IDOK); // where the still went
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
     g_nPlaybackCell = -1;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(drive))
@@ -1178,7 +1178,7 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
         ChooseDrive(dlg, 'E');
         testing_ui::ClickControl(dlg, IDOK);
     });
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
     fakesite::ReceivedFrame frame;
     ASSERT_TRUE(site.WaitForFrame(SVC_SITE_BACKUP_REQ, 5000, &frame));
     ASSERT_EQ(frame.binary.size(), 2524u);
@@ -1215,7 +1215,7 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
         testing_ui::ClickControl(dlg, CBackupDlg::IDC_SELECT_MEDIA);
         testing_ui::ClickControl(dlg, IDOK);
     });
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
     ASSERT_TRUE(site.WaitForFrame(SVC_SITE_BACKUP_REQ_EX, 5000, &frame));
     ASSERT_EQ(frame.binary.size(), sizeof(BACKUP_SCHEDULE3));
     std::memcpy(&sent, frame.binary.data(), frame.binary.size());

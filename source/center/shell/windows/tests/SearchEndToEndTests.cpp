@@ -334,7 +334,7 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
         const std::string pdf = (station.Root() / "still.pdf").string();
         prompter.AnswerPrint(IDOK, pdf);
         prompter.AnswerMessageBox(IDOK); // where the page went
-        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PRINT_STILL, 0);
+        window->SendMessage(WM_COMMAND, IDC_PRINT_STILL, 0);
         EXPECT_TRUE(std::filesystem::exists(pdf)) << "the chosen picture is printed";
         // A second click puts the cell back into the grid.
         testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
@@ -638,7 +638,7 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     EXPECT_EQ(display->GetPictureSize(2).cx, 0);
     EXPECT_FALSE(display->IsPackedMode());
     CWnd* dates = window->GetDlgItem(IDC_DATE_LIST);
-    CWnd* save = window->GetDlgItem(CDizudeDlg::IDC_SAVE_STILL);
+    CWnd* save = window->GetDlgItem(IDC_SAVE_STILL);
     ASSERT_TRUE(dates && save);
     EXPECT_TRUE(dates->GetStyle() & WS_VISIBLE);
     EXPECT_FALSE(save->GetStyle() & WS_VISIBLE);

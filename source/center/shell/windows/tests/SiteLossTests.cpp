@@ -44,8 +44,6 @@ constexpr uint32_t kBoundMs = 20000;
 
 class SiteLossDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::kSessionClosedRetryMs;
-    using CDizudeDlg::kSessionClosedRetryTimer;
     using CDizudeDlg::m_AutoConnect;
     using CDizudeDlg::m_pWarningDlg;
 
@@ -311,7 +309,7 @@ TEST_F(SiteLossTest, ASiteLostWhileTheConnectDialogIsOpenClosesOnceTheDialogHasE
 
     // The dialog ends: the next turn of the retry runs the handler with the reason it was given.
     g_bConnectDlgClosed = 1;
-    testing_ui::AdvanceTime(SiteLossDlg::kSessionClosedRetryMs);
+    testing_ui::AdvanceTime(mainwnd::kSessionClosedRetryMs);
     EXPECT_EQ(loss->m_SiteLoss.Pending(), 0);
     // The lost session is gone (a fresh one may take its address): the slot holds an empty site.
     ASSERT_NE(g_pCurSession, nullptr);
@@ -320,7 +318,7 @@ TEST_F(SiteLossTest, ASiteLostWhileTheConnectDialogIsOpenClosesOnceTheDialogHasE
     EXPECT_STREQ(g_pCurSiteStore->m_pSiteInfo->szSiteID, "");
     EXPECT_EQ(loss->WarningText(),
               "Server 'SiteA' has disconnected.\nYour account, 'kim', might have been expired.");
-    EXPECT_EQ(ui::TimerService::Period(loss->m_hWnd, SiteLossDlg::kSessionClosedRetryTimer), 0u);
+    EXPECT_EQ(ui::TimerService::Period(loss->m_hWnd, mainwnd::kSessionClosedRetryTimer), 0u);
 }
 
 TEST_F(SiteLossTest, OnlyStoredEntriesAreCounted) {
