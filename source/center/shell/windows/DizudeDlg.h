@@ -594,11 +594,6 @@ protected:
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
     // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
 public:
-    // The closed-session queue (the session's QueueStreamResume): stores the control socket in a
-    // free slot and counts only a stored entry; answers the count before.
-    int QueueClosedSession(int32_t socket);
-    // Takes the first stored entry: answers the count before (0: nothing taken).
-    int TakeClosedSession(int32_t& socket);
     // The automatic connection worker's liveness check, on the window's thread: drops a connected
     // site of a version that sends alive notices when it was silent for more than 20 s, and lists
     // it for a reconnection.
@@ -674,9 +669,8 @@ public:
     void SetSiteTreeDlg(CSiteTreeDlg* dlg) { m_pSiteTreeDlg = dlg; }
 
 protected:
-    friend class CDizudeSiteTreeLink;
     CSiteTreeDlg* m_pSiteTreeDlg = nullptr;
-    CDizudeSiteTreeLink m_siteTreeLink{*this};
+    CDizudeSiteTreeLink m_siteTreeLink{*this, m_listSites};
 
     // --- the live view the window owns: the live frame queue, the multi-site control, the live
     // decode thread, the viewers (display window or popup frame) and the drop target, built and

@@ -51,7 +51,7 @@ void CDizudeDlg::ApplySiteFileNotice(const std::vector<uint8_t>& body) {
 }
 
 int CDizudeDlg::QueueStreamResume(int32_t value) {
-    return QueueClosedSession(value);
+    return m_SiteLoss.Queue(value);
 }
 
 void CDizudeDlg::PostOutputState(int32_t stateWord) {

@@ -159,16 +159,6 @@ void CDizudeDlg::AutoConnectCamerasChanged() {
                                g_pCurSiteStore->m_wCameraMask1);
 }
 
-// --- the closed-session queue ---
-
-int CDizudeDlg::QueueClosedSession(int32_t socket) {
-    return m_SiteLoss.Queue(socket);
-}
-
-int CDizudeDlg::TakeClosedSession(int32_t& socket) {
-    return m_SiteLoss.Take(socket);
-}
-
 // --- alive times ---
 
 void CDizudeDlg::SetSiteAliveNow(int slot) {
@@ -262,7 +252,7 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
         }
 
         int32_t socket = -1;
-        while (TakeClosedSession(socket) >= 1) {
+        while (m_SiteLoss.Take(socket) >= 1) {
             const bool autoConnect = m_AutoConnect.IsEnabled();
             if (!autoConnect)
                 ShowWarning(text);

@@ -325,17 +325,17 @@ TEST_F(SiteLossTest, OnlyStoredEntriesAreCounted) {
     CreateLossWindow();
     int before = -1;
     for (int i = 0; i < 17; ++i)
-        before = loss->QueueClosedSession(100 + i);
+        before = loss->m_SiteLoss.Queue(100 + i);
     EXPECT_EQ(before, 16) << "the seventeenth finds 16";
     EXPECT_EQ(loss->m_SiteLoss.Pending(), 16) << "the handle that found no slot is not counted";
     int32_t socket = -1;
     std::vector<int32_t> taken;
-    while (loss->TakeClosedSession(socket) >= 1)
+    while (loss->m_SiteLoss.Take(socket) >= 1)
         taken.push_back(socket);
     ASSERT_EQ(taken.size(), 16u) << "the taking ends";
     EXPECT_EQ(taken.front(), 100);
     EXPECT_EQ(taken.back(), 115);
-    EXPECT_EQ(loss->TakeClosedSession(socket), 0);
+    EXPECT_EQ(loss->m_SiteLoss.Take(socket), 0);
 }
 
 TEST_F(SiteLossTest, ASilentNewSiteIsDroppedAfterTwentySecondsAndRetriedThirtyLater) {
