@@ -15,7 +15,7 @@ public:
     int GetPendingZoomRequest() const override { return -1; }
     void ClearPendingZoomRequest() override {}
     bool IsSearchPanelShown() const override { return false; }
-    int GetSearchMouseTool() const override { return -1; }
+    int GetMouseTool() const override { return -1; }
     void LockForPlayback(int) override {}
     void ShowSearchPanel() override {}
     bool IsWatermarkCheckOn() const override { return false; }

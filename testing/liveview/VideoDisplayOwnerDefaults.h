@@ -39,7 +39,7 @@ public:
     void FitPictureToVideoArea() override {}
     void SetZoomSize(int, int) override {}
     bool HasSearchPanel() const override { return false; }
-    int GetMouseTool() const override { return 0; }
+    int GetMouseTool() const override { return -1; }
     void LockForPlayback(int) override {}
     void ResetImageSpinners() override {}
     bool IsWatermarkCheckOn() const override { return false; }

@@ -152,7 +152,7 @@ void CPopupViewerFrame::OnRButtonDown(UINT, CPoint point) {
         return;
     }
     const CPoint p(point.x - m_zoomRect.left, point.y - m_zoomRect.top);
-    switch (m_host ? m_host->GetSearchMouseTool() : -1) {
+    switch (m_host ? m_host->GetMouseTool() : -1) {
     case 0:
         h->ZoomIn(p, m_zoomRect);
         InvalidateFrame(false);
@@ -217,7 +217,7 @@ BOOL CPopupViewerFrame::OnMouseWheel(UINT, short delta, CPoint) {
 
 BOOL CPopupViewerFrame::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
     if (!m_liveMode && m_zoomed >= 0 && m_host && m_zoomRect.PtInRect(m_lastMouse)) {
-        const int tool = m_host->GetSearchMouseTool();
+        const int tool = m_host->GetMouseTool();
         if (tool == 0 || tool == 1) {
             SetCursor(ui::LoadCursorResource(tool == 0 ? kZoomInCursor : kZoomOutCursor));
             return TRUE;

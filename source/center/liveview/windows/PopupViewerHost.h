@@ -29,7 +29,7 @@ public:
     // panel), the lock of its play buttons while a cell is zoomed (on 1, off 0), showing it again.
     // The lock and the marks below bear the display window owner's names for the same things.
     virtual bool IsSearchPanelShown() const = 0;
-    virtual int GetSearchMouseTool() const = 0;
+    virtual int GetMouseTool() const = 0;
     virtual void LockForPlayback(int on) = 0;
     virtual void ShowSearchPanel() = 0;
 

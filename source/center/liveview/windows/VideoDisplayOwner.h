@@ -67,7 +67,8 @@ public:
     // The main window refits a playback picture of a new size, and takes the zoom size.
     virtual void FitPictureToVideoArea() = 0;
     virtual void SetZoomSize(int width, int height) = 0;
-    // Search panel: open, its mouse tool (0 zoom in, 1 zoom out, 2 pan), its lock.
+    // Search panel: open, its mouse tool (0 zoom in, 1 zoom out, 2 pan; -1 without a panel), its
+    // lock.
     virtual bool HasSearchPanel() const = 0;
     virtual int GetMouseTool() const = 0;
     virtual void LockForPlayback(int on) = 0;

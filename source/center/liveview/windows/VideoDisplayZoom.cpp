@@ -602,12 +602,14 @@ void CVideoDisplayDlg::OnRButtonDown(UINT flags, CPoint point) {
             SetCapture();
             return;
         }
-        ZoomSourceRect(display, size, m_source, point.x, point.y, tool == 0 ? kZoomIn : kZoomOut,
-                       m_dragPoint);
-        ShowOverlayRegion(m_display, m_sourceSize.cx, m_sourceSize.cy, m_source);
-        m_overlayShown = true;
-        RefreshSurfaceLocked();
-        Invalidate(FALSE);
+        if (tool == 0 || tool == 1) { // the panel may have gone since it was asked for
+            ZoomSourceRect(display, size, m_source, point.x, point.y, tool == 0 ? kZoomIn : kZoomOut,
+                           m_dragPoint);
+            ShowOverlayRegion(m_display, m_sourceSize.cx, m_sourceSize.cy, m_source);
+            m_overlayShown = true;
+            RefreshSurfaceLocked();
+            Invalidate(FALSE);
+        }
     }
     CDialog::OnRButtonDown(flags, point);
 }

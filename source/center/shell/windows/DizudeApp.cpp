@@ -33,6 +33,8 @@
 
 namespace {
 
+constexpr UINT kCenterConnectTimerMs = 2000;
+
 // The marker a CD carries in its root, and the variant it names, in the order they are looked for.
 struct CD_MARKER {
     const char* name;
@@ -308,7 +310,7 @@ BOOL CDizudeApp::InitInstance() {
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (upper.find("/D") != std::string::npos) {
         m_bSwitchD = 1;
-        m_pMainDlg->SetTimer(CDizudeDlg::kCenterConnectTimer, CDizudeDlg::kCenterConnectTimerMs);
+        m_pMainDlg->SetTimer(mainwnd::kCenterConnectTimer, kCenterConnectTimerMs);
     }
     // 23. Exactly one of the other switches.
     m_bSwitchL = upper.find("/L") != std::string::npos;

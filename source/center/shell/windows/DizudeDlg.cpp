@@ -4,6 +4,7 @@
 
 #include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
 #include "platform/base/Clock.h"
@@ -69,6 +70,12 @@ uint8_t g_bCommandLineConnect = 0;
 
 namespace {
 
+constexpr UINT kSlideTimerMs = 20;
+constexpr UINT kClockTimerMs = 1000;
+constexpr UINT kWebConnectDelayMs = 5000;
+// The backup server's window is told that the client has started.
+constexpr UINT WM_BACKUP_SERVER_NOTICE = 0x2728;
+
 // Placing flags of the layouts: shown or hidden, never redrawn by the move itself.
 constexpr UINT kPlaceShow = SWP_SHOWWINDOW | SWP_NOREDRAW; // 72
 constexpr UINT kPlaceHide = SWP_HIDEWINDOW | SWP_NOREDRAW; // 136
@@ -129,23 +136,23 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
-    MapConnectHandlers();
+    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(*this);
+    m_pConnect = std::make_unique<CMainConnect>(*this);
     MapSiteLossHandlers();
     MapLiveHandlers();
     MapStillHandlers();
     m_pBackup = std::make_unique<CMainBackup>(*this);
     m_pPtzButtons = std::make_unique<CMainPtzButtons>(*this);
     m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
-    MapPlaybackHandlers();
+    m_pSearch = std::make_unique<CMainSearch>(*this);
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     m_SiteLoss.SetAllAlive(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
     ReadUnknownSiteSound();
     MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
-    MapMessage(WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
-    MapMessage(WM_MAIN_SESSION_STATE, &CDizudeDlg::OnSessionState);
+    MapMessage(mainwnd::WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
+    MapMessage(mainwnd::WM_MAIN_SESSION_STATE, &CDizudeDlg::OnSessionState);
     MapMessage(WM_SITE_FILE_NOTICE, &CDizudeDlg::OnSiteFileNoticeMessage);
-    MapMessage(WM_ACTIVATE_PROGRAM, &CDizudeDlg::OnActivateProgramMessage);
     m_pProcessLauncher = std::make_unique<CProcessManager>();
     MapCommandRange(shell::IDC_ALARM_MONITOR, shell::IDC_BACKUP_SERVER,
                     [this](UINT id) { OnCompanionButton(id); });
@@ -229,7 +236,6 @@ BOOL CDizudeDlg::OnInitDialog() {
 
 bool CDizudeDlg::InitFrame() {
     // 1. The command handlers' flags, the system menu.
-    m_bCommandPortAction = 0;
     m_bCameraClickPending = 0;
     m_bSiteSearchStep = 0;
     ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
@@ -330,7 +336,7 @@ void CDizudeDlg::InitSkinControls() {
 void CDizudeDlg::StartStationServices() {
     // 16-17. Where the client runs from, and the clock.
     m_bRunFromCd = IsStationOnCdRom() ? 1 : 0;
-    SetTimer(kClockTimer, kClockTimerMs);
+    SetTimer(mainwnd::kClockTimer, kClockTimerMs);
     // 18-19. (The status bars stay hidden until the live view has them.) The client's application
     // listens on the emergency-connect port; a port that cannot be opened leaves it running
     // without alarms.
@@ -355,7 +361,7 @@ void CDizudeDlg::StartStationServices() {
     // 25. The command-line connect mode connects after five seconds; otherwise the backup server
     // starts beside the client (not from a CD).
     if (g_bCommandLineConnect)
-        SetTimer(kWebConnectTimer, kWebConnectDelayMs);
+        SetTimer(mainwnd::kWebConnectTimer, kWebConnectDelayMs);
     else if (!m_bRunFromCd)
         shell::StartBackupServer();
 }
@@ -405,7 +411,7 @@ void CDizudeDlg::StartSites() {
         // The start-up connection takes seconds (connect, login, the site's setup files): the
         // window shows first, at the screen's top-left corner, so the person sees it connect.
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-        AutoLinkAtStart();
+        m_pConnect->AutoLinkAtStart();
         plat::StartupMark("main window: start-up connections done");
     }
     m_bSiteSearchStep = 0;
@@ -443,7 +449,7 @@ void CDizudeDlg::StartCommandsAndOptions() {
     // 42. The user-validity check, except in OEM variant 202.
     m_bCheckUserExpiry = 1;
     if (GetOemType() != OEM_202)
-        SetTimer(kUserValidityTimer, kUserValidityTimerMs);
+        SetTimer(mainwnd::kUserValidityTimer, mainwnd::kUserValidityTimerMs);
 
     // 43.
     m_bCameraClickPending = 0;
@@ -562,15 +568,15 @@ void CDizudeDlg::OnDestroy() {
     StopAlarmSound();
     m_pBackup->End();
     // The playback thread hands its pictures to the viewers: it ends before them.
-    EndSearchPlayback();
+    m_pSearch->EndSearchPlayback();
     m_LiveView.End();
     DestroyPtzWindows();
-    KillTimer(kSlideTimer);
-    KillTimer(kRepaintTimer);
-    KillTimer(kClockTimer);
-    KillTimer(kUserValidityTimer);
-    KillTimer(kWebConnectTimer);
-    KillTimer(kOutputStateTimer);
+    KillTimer(mainwnd::kSlideTimer);
+    KillTimer(mainwnd::kRepaintTimer);
+    KillTimer(mainwnd::kClockTimer);
+    KillTimer(mainwnd::kUserValidityTimer);
+    KillTimer(mainwnd::kWebConnectTimer);
+    KillTimer(mainwnd::kOutputStateTimer);
     if (g_pMainWindowLink == this)
         g_pMainWindowLink = nullptr;
     // Other programs' messages stop with the window's handle.
@@ -688,7 +694,7 @@ void CDizudeDlg::OnSlideOpen() {
     if (CWnd* w = GetDlgItem(IDC_SLIDE_CLOSE))
         w->EnableWindow(TRUE);
     PlaceControl(IDC_SLIDE_OPEN, open.x, open.y, open.cx, open.cy, false);
-    SetTimer(kSlideTimer, kSlideTimerMs);
+    SetTimer(mainwnd::kSlideTimer, kSlideTimerMs);
 }
 
 void CDizudeDlg::OnSlideClose() {
@@ -702,7 +708,7 @@ void CDizudeDlg::OnSlideClose() {
     if (CWnd* w = GetDlgItem(IDC_SLIDE_OPEN))
         w->EnableWindow(TRUE);
     PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
-    SetTimer(kSlideTimer, kSlideTimerMs);
+    SetTimer(mainwnd::kSlideTimer, kSlideTimerMs);
 }
 // --- other programs and the companion buttons ---
 

@@ -41,6 +41,8 @@
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
+#include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainSearch.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
@@ -119,11 +121,6 @@ inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytic
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
     enum { IDD = 102 };
-    // Timers of the window.
-    static constexpr UINT_PTR kSlideTimer = 1412;
-    static constexpr UINT kSlideTimerMs = 20;
-    static constexpr UINT_PTR kRepaintTimer = 123123112;
-    static constexpr UINT kRepaintTimerMs = 200;
     static constexpr int kMainWidth = 1024;
     static constexpr int kMainHeight = 768;
 
@@ -165,30 +162,9 @@ public:
     HWND GetCameraWindow() override { return m_hCameraWnd; }
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
-    // Timers and messages of the window's own start-up and of the session's calls.
-    static constexpr UINT_PTR kClockTimer = 100;
-    static constexpr UINT kClockTimerMs = 1000;
-    static constexpr UINT_PTR kCenterConnectTimer = 301; // armed by the application for "/D"
-    static constexpr UINT kCenterConnectTimerMs = 2000;
-    static constexpr UINT_PTR kOutputStateTimer = 400;
-    static constexpr UINT kOutputStateTimerMs = 100;
-    static constexpr UINT_PTR kUserValidityTimer = 12345;
-    static constexpr UINT kUserValidityTimerMs = 60000;
-    // In the command-line connect mode the Connect command follows the window's start after 5 s:
-    // a one-shot timer instead of a wait that would stop the window for that long.
-    static constexpr UINT_PTR kWebConnectTimer = 1006;
-    static constexpr UINT kWebConnectDelayMs = 5000;
-    // Posted to the window by its own workers and by the session: arm the timer wParam with the
-    // period lParam (timers are set on the window's thread).
-    static constexpr UINT WM_MAIN_ARM_TIMER = 0x7E10;
-    // The session's pieces for the window (PTZ levels, AUX states, preset pulse, AUX list):
-    // stored under m_csLock, applied on the window's thread.
-    static constexpr UINT WM_MAIN_SESSION_STATE = 0x7E11;
     // A second copy of the client asks this one to come forward (wParam 1 "/L", 2 "/S", 3 "/C";
     // 0 from timer 301).
     static constexpr UINT WM_ACTIVATE_PROGRAM = 0x6BC;
-    // The backup server's window is told that the client has started.
-    static constexpr UINT WM_BACKUP_SERVER_NOTICE = 0x2728;
     static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
     // The backup server reports its work to the window found under the client's title.
     static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
@@ -217,9 +193,8 @@ public:
     // The title under which the window listens for other programs' messages; empty when it does
     // not listen.
     std::string GetListeningTitle() const;
-    // The connection limit index that start-up loaded from maxconn.dat.
-    int GetConnectionLimit() const { return m_QtxSiteIds.GetConnectionLimit(); }
-    // The text-data site ids and the connection limit (Data\qtxid.dat, Data\maxconn.dat).
+    // The text-data site ids and the connection limit index start-up loaded (Data\qtxid.dat,
+    // Data\maxconn.dat).
     const CQtxSiteIds& QtxSiteIds() const { return m_QtxSiteIds; }
 
     // CSessionMainWindow: none of these waits for the window's thread.
@@ -309,13 +284,6 @@ protected:
     uint8_t m_bModemLineConnected = 0;
     // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
 public:
-    // Further timers of the main window (DizudeDlgTimers.cpp holds the table of them all).
-    static constexpr UINT_PTR kEmergencyEndTimer = 300;
-    static constexpr UINT_PTR kPtSpeedUpTimer = 320; // 320-323: the PTZ speed buttons held
-    static constexpr UINT_PTR kAlarmSoundTimer = 324;
-    static constexpr UINT_PTR kSensorTimerFirst = 217; // 217-232: sensors 1-16
-    static constexpr UINT_PTR kMosaicReturnTimer = 512;
-
     // DizudeDlgTimers.cpp
     void DrawClock(time_t now);
     // DizudeDlgBusy.cpp
@@ -521,7 +489,6 @@ protected:
     int m_bCheckUserExpiry = 1;
     int m_bSearchReady = 0;
     uint8_t m_bSiteClosed = 0;
-    uint8_t m_bCommandPortAction = 0;
     uint8_t m_bCameraClickPending = 0;
     uint8_t m_bSiteSearchStep = 0;
     std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
@@ -579,93 +546,29 @@ protected:
     std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
     CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};
 
-    // --- connect and disconnect commands, site list view, activation requests, favorites ---
+    // --- the connections (MainConnect.h) and the window in line with the current site
+    // (DizudeDlgConnectView.cpp) ---
 public:
-    // Command 1006 and the favorites: runs the connection that fits the mode; prepared connects
-    // the site of the connection record (SetConnectRecord) instead of asking. True for a new LAN
-    // connection, and in dial-up mode when Connect closed the open line.
-    bool ConnectSite(bool prepared);
-    // The site the next ConnectSite(true) connects.
-    void SetConnectRecord(const CSiteInfo& site);
-    // Command 1010: disconnects the current site, asking first unless told not to.
-    void DisconnectSite(bool noPrompt);
-    // Tears the current site down and pops its context; an empty context is left when none is.
-    void CloseCurrentSite();
+    // The Connect and Disconnect commands, the site list view's connections, the favorites, the
+    // links made at the start and the activation requests.
+    CMainConnect& Connect() { return *m_pConnect; }
     // Repaints the strip under the video, the side panel and the lower button row.
     void RedrawPanels();
     void ShowConnectButton(int cmdShow);
-    // Sets the title "(LAN)" or "(PSTN)" by the saved connection type; always true.
-    bool ResetConnectionTitle();
-    // The dial-up link's dial mode: -1 closed, 0 tone, 1 pulse, 2 direct line.
-    int GetModemLinkState() const { return m_nModemLinkMode; }
     // Latches or releases camera button 1052 + camera (0-15) and runs its command.
     void SetCameraButton(bool on, int camera);
     // Switches the current-screen mosaic off when it is on; true.
     bool LeaveCurrentScreen();
-    // Closes the current site without asking; 0 when nothing was connected, else 1.
-    int CloseCurrentSiteQuietly();
-    // Connects the chosen site of the list view next to the sites already open.
-    void ConnectListedSite();
-    // Connects every listed site whose autolink.dat section asks for it; once, at the start.
-    void AutoLinkAtStart();
-    // Makes each open site current in turn and restores its camera selection.
-    void RestoreAllSiteCameras();
-    // Applies the saved (CameraList.dat) or the command port's camera selection to the current
-    // site; 0 when the file cannot be opened.
-    int RestoreCameraSelection(const std::string& site);
-    // The live request's camera (1-16): toggled, then the mosaic after a second.
-    void ShowRequestedCamera(int camera);
-    const std::string& GetSiteTitle() const { return m_strSiteTitle; }
-    void SetSiteTitle(const std::string& title) { m_strSiteTitle = title; }
-
-    // How many 100 ms steps a close waits for the frame in hand to be dispatched; the session
-    // thread is joined afterwards all the same.
-    static constexpr int kReceiveIdleSteps = 50;
-    // String ids of the connect commands.
-    static constexpr UINT IDS_DISCONNECT_QUESTION = 63019;
-    static constexpr UINT IDS_SITE_ALREADY_OPEN = 63045;
-    static constexpr UINT IDS_SITE_CODE_ALREADY_OPEN = 63046;
-    static constexpr UINT IDS_ENTER_PASSWORD = 65223;
 
 protected:
-    void MapConnectHandlers();
-    void OnConnect();
-    void OnDisconnect();
-    void OnFavorites();
-    void OnSiteListDblClk(NMHDR* header, LRESULT* result);
-    void OnSiteListCustomDraw(NMHDR* header, LRESULT* result);
-    // The steps after a connect: the view, and (outside a batch) the camera selection and the
-    // mosaic again.
-    void PostConnectRefresh();
     // Latches camera button n and runs its command for every bit n of the mask.
     void LatchCameraButtons(uint16_t mask);
-    // The command-line connect's view: every camera the site has, then the mosaic.
-    void ShowAllSiteCameras();
-    // The selection refresh of the listed-site connection.
-    void RefreshCameraSelection(const std::string& siteId);
-    // After a connect the auto-login entry is loaded; a wrong one disconnects at once and asks for
-    // the password. False then.
-    bool AcceptAutoLogin(const std::string& siteId);
-    // Pumps until the service channel is between frames, at most kReceiveIdleSteps steps.
-    void WaitReceiveIdle();
-    // Closes the current session's links and threads, keeping the window served.
-    void ShutdownCurrentSession();
-    // Drops a slot opened for a connection that failed: its session closed, its context gone, an
-    // empty one when none is left, the current slot's session and store current again.
-    void DropFailedSlot(int slot);
     void SetConnectedFace(bool connected);
     // Button mask of the current site's camera row: 0xFFFF for a 16-channel site, else 0x00FF
     // (0x003F in the lite edition for a six-camera site).
     WORD CameraButtonMask() const;
-    // The activation request's steps (DizudeDlgActivate.cpp).
-    void ConnectOrSwitchTo(const CSiteInfo& site);
-    void CarryOutActivationRequest();
-    // Makes the connect host, the procedures' windows and the slots' secure-channel records.
-    void MakeConnectHost();
-    friend class CDizudeDlgConnectHost;
-    friend class CDizudeDlgFavoritesHost;
 
-    // The connection procedures and the objects of the connection as these commands reach them.
+    // The connection procedures as the connect commands reach them; tests stand in for them.
     virtual bool RunDialInteractive();
     virtual bool RunConnectLanInteractive(bool usePreset);
     virtual bool RunConnectFromCommandLine();
@@ -686,54 +589,17 @@ protected:
     virtual void ViewersCloseAll();
     virtual void ViewersShow(bool show);
 
-    // The connection procedures and the windows they open; they reach this window through the
-    // connect host (DizudeDlgConnectHost.cpp).
-    std::unique_ptr<CConnectMainWindow> m_pConnectHost;
-    std::unique_ptr<CConnectWindows> m_pConnectWindows;
-    CConnectProcedure m_Connect;
+    friend class CMainConnect;
+    std::unique_ptr<CMainConnect> m_pConnect;
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
-    int m_bConnectFinished = 0;
-    std::unique_ptr<CSecureChInfo[]> m_pSecureChInfo; // one per site slot
-    uint8_t m_abWatermarkSetting[12] = {};
-    uint8_t m_abWatermarkRecord[16] = {};
-    uint8_t m_bBatchConnect = 0;
-    int m_bQuietDisconnect = 0;
-    uint8_t m_bNoDisconnectPrompt = 0;
-    std::string m_strLinkKind;
-    std::string m_strSiteTitle;
-    CSiteInfo m_ConnectRecord{};              // the preset site of ConnectSite(true)
-    const CSiteItem* m_pChosenSite = nullptr; // the listed site ConnectListedSite connects
-    bool m_bListActionRunning = false;        // a double click is being handled
-    int32_t m_bListActionDone = 1;
-    bool m_bAutoLinkStart = false;
-    int32_t m_nViewCamMask = -1; // the command port's camera mask, applied once
-    int32_t m_nSingleCameraPick = -1;
-    uint8_t m_bCommandRunning = 0; // the command port runs a find, fdip or text-data command
-    // The activation requests: live, search, setup.
-    uint8_t m_bLiveRequest = 0;
-    uint8_t m_bSearchRequest = 0;
-    uint8_t m_bSetupRequest = 0;
     // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
 public:
-    // Sent by the automatic connection worker: wParam is a call to run on the window's thread.
-    static constexpr UINT WM_AUTO_CONNECT_CALL = 0x7E2A;
-    // Sites older than this version send no alive notice.
-    static constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
-    // A closed session's thread is awaited this long at its teardown.
-    static constexpr uint32_t kSessionThreadWaitMs = 10000;
-
-    // The closed-session queue (the session's QueueStreamResume): stores the control socket in a
-    // free slot and counts only a stored entry; answers the count before.
-    int QueueClosedSession(int32_t socket);
-    // Takes the first stored entry: answers the count before (0: nothing taken).
-    int TakeClosedSession(int32_t& socket);
     // The automatic connection worker's liveness check, on the window's thread: drops a connected
     // site of a version that sends alive notices when it was silent for more than 20 s, and lists
     // it for a reconnection.
     virtual void CheckSiteAlive();
     // The slot's alive time becomes now (every connect into a slot, every alive notice).
     void SetSiteAliveNow(int slot);
-    CAutoConnectList& GetAutoConnectList() { return m_AutoConnect; }
     // For the connect commands: a site closed by hand leaves the list; a camera change of the
     // current site is kept in its item.
     void AutoConnectSiteClosed(const std::string& siteId);
@@ -750,27 +616,6 @@ protected:
     LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
     // The reconnection item of the current slot's site.
     void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
-    // How a slot closes: what differs between the Disconnect command and a lost site.
-    struct SlotClose {
-        // The wait before each camera leaves the mosaic, the window served (a lost site beside
-        // others leaves it camera by camera, 100 ms apart).
-        uint32_t cameraWaitMs = 0;
-        // A site closed by hand leaves the automatic connection list; a lost one is listed again
-        // by the handler.
-        bool leaveAutoConnect = true;
-    };
-    // Closes the current site's slot, for the Disconnect command and for a lost site alike: the
-    // site leaves the automatic connection list (as told), its cameras leave the multi-site mosaic,
-    // the store's setup blocks are cleared, its session ends and its users let it go before it is
-    // deleted, the viewers close with the last site, the context goes (an empty one is opened when
-    // none is left, and made current), the dial-up line is hung up and the site's title goes.
-    void CloseSiteSlot(const SlotClose& how);
-    // The window brought in line after a slot closed, alike for both ways: with no site left the
-    // live pictures end and the window takes its not-connected look; with the mosaic on and no
-    // cameras of any site in it the mosaic goes off; the remaining sites' mosaic goes on; the
-    // buttons follow the now current site, whose user the window takes; an emergency display
-    // ends with its site.
-    void SettleAfterSlotClosed();
     // The window takes the auto-login user of the now current site.
     void TakeCurrentSiteUser();
     // After a site closed with others still open: the mosaic's mask to the multi-site control, no
@@ -793,8 +638,6 @@ protected:
     // off while the connect dialog is open keep their reasons; the timer runs them once it has
     // ended) and what a close reason means.
     CSiteLossWatch m_SiteLoss;
-    static constexpr UINT_PTR kSessionClosedRetryTimer = 9474;
-    static constexpr UINT kSessionClosedRetryMs = 200;
     void OnSessionClosedRetryTimer(UINT_PTR id);
     uint8_t m_bClosingSite = 0; // set while the handler closes a site of a given reason
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
@@ -826,9 +669,8 @@ public:
     void SetSiteTreeDlg(CSiteTreeDlg* dlg) { m_pSiteTreeDlg = dlg; }
 
 protected:
-    friend class CDizudeSiteTreeLink;
     CSiteTreeDlg* m_pSiteTreeDlg = nullptr;
-    CDizudeSiteTreeLink m_siteTreeLink{*this};
+    CDizudeSiteTreeLink m_siteTreeLink{*this, m_listSites};
 
     // --- the live view the window owns: the live frame queue, the multi-site control, the live
     // decode thread, the viewers (display window or popup frame) and the drop target, built and
@@ -836,19 +678,9 @@ protected:
     // (DizudeDlgLiveRequests.cpp), the camera, output and sensor buttons (DizudeDlgLiveButtons.cpp),
     // the mosaic and the site stepping (DizudeDlgMosaic.cpp) ---
 public:
-    // Presses of a site step that a camera pick makes at most to reach a slot: one per slot.
-    static constexpr int kMaxSiteStepPresses = 16;
-    static constexpr UINT kSensorFlashMs = 1000;
-    static constexpr UINT kMosaicReturnMs = 1000;
-    static constexpr UINT IDS_SELECT_CAMERA = 63018;
-    static constexpr UINT IDS_NOT_ENOUGH_VIDEO_MEMORY = 64805;
-
     // The live view part: its objects, the requested live masks and what the mosaic's commands keep.
     CLiveViewPart& GetLiveView() { return m_LiveView; }
     CDizudeLiveLink& GetLiveLink() { return *m_pLiveLink; }
-    // The dome-controller input that mouse PTZ of both viewers feeds (kept by the live view part).
-    void SetDomeInput(IDomeInput* input) { m_LiveView.SetDomeInput(input); }
-    IDomeInput* GetDomeInput() const { return m_LiveView.GetDomeInput(); }
 
     // Current-screen requests and camera picks.
     bool RestoreCurrentScreenLayout();
@@ -918,10 +750,6 @@ protected:
 
     // --- the Save and Print commands on the played pictures (DizudeDlgStill.cpp) ---
 public:
-    static constexpr int IDC_SAVE_STILL = IDC_TOOL_FIRST + 2;  // 1228
-    static constexpr int IDC_PRINT_STILL = IDC_TOOL_FIRST + 3; // 1229
-    CStillCommand& GetStillCommand() { return *m_pStillCommand; }
-
 protected:
     class StillHost;
     void MapStillHandlers();
@@ -954,19 +782,12 @@ public:
 protected:
     class BookmarkHost;
     class QtxHost;
-    // Moves the search panel and the playback to a moment: the day loaded, the time line, the
-    // month's recorded days and the date and time fields (DizudeDlgSearchDay.cpp).
-    virtual void MoveSearchToTime(const CVTime& time);
     std::shared_ptr<CQtxLaunchHost> m_pQtxHost;
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
     // --- the PTZ panel: its buttons (MainPtzButtons.h), the AUX command window and the
     // dome-controller receiver (DizudePtzLink.cpp) ---
 public:
-    static constexpr int IDC_KEYPAD_DISPLAY = 1255;
-    static constexpr int IDC_KEYPAD_CLEAR = 1256;
-    static constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
-
     CMainPtzButtons& PtzButtons() { return *m_pPtzButtons; }
     // The session's refusal text for the warning window, shown on the window's thread.
     void ShowPtzWarning(const std::string& text) override;
@@ -1006,119 +827,25 @@ protected:
     CEmergencyAlarm m_Emergency;
     friend class CMainCommandPort;
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
-    // --- search and playback: the Search command (DizudeDlgSearch.cpp), the date, time, speed and
-    // picture controls (DizudeDlgPlayClock.cpp), the playback buttons and search cameras
-    // (DizudeDlgPlayButtons.cpp), the calendar (DizudeDlgCalendar.cpp), the day click, play date
-    // and picture placement (DizudeDlgSearchDay.cpp), the search-site steps
-    // (DizudeDlgSearchSite.cpp) and the time jump (DizudeDlgTimeJump.cpp). The playback threads and
-    // the search panel reach the window through CDizudePlaybackLink ---
+    // --- search and playback: the search layout's commands (MainSearch.h); the playback threads
+    // and the search panel reach the window through CDizudePlaybackLink ---
 public:
-    static constexpr int IDC_BPLAY = 1213;
-    static constexpr int IDC_PLAY = 1215;
-    static constexpr int IDC_PLAY_FIRST_FRAME = 1216;
-    static constexpr int IDC_STEP_BACK = 1217;
-    static constexpr int IDC_STEP_FORWARD = 1218;
-    static constexpr int IDC_PLAY_LAST = 1219;
-    static constexpr int IDC_SHARP_RESET = 1226;
-    static constexpr int IDC_OWN_SIZE = 1227;
-    static constexpr int IDC_SAVE_CD = 1230;
-    static constexpr UINT IDS_SELECT_SEARCH_CAMERA = 62026;
-    static constexpr UINT IDS_COPY_ERROR = 63055;
-    static constexpr UINT IDS_INSERT_FLOPPY = 63056;
-    static constexpr UINT IDS_NO_FREE_SPACE = 63057;
-    static constexpr UINT IDS_INSERT_CD = 63069;
-    // The playback threads' window work, posted (wParam: CDizudePlaybackLink::PostedKind).
-    static constexpr UINT WM_PLAYBACK_STATE = 0x7E30;
-    // A search layout that the time jump asks for comes within this (the window kept served).
-    static constexpr uint32_t kJumpSearchWaitMs = 4000;
-
-    // Command 1004: live view to playback.
-    void OnSearch();
-    // Ends the search (thread, panel, audio window) without touching the layout.
-    void EndSearchPlayback();
     // The playback part: the thread, the play time, speed and delay, the search cameras, the
     // month's recorded days and the calendar.
     CPlaybackPart& Playback() { return m_Playback; }
-    CVThreadPlay* GetPlayThread() const { return m_Playback.Thread(); }
+    CMainSearch& Search() { return *m_pSearch; }
     CSearchPanelDlg* GetSearchPanelDlg() const;
-
-    // Date, time, speed and picture controls.
-    void OnClockButton(int id); // 1201-1210
-    void OnDateList();          // 1113
-    void OnSpeedButton(bool up);
-    void OnDelayButton(bool up);
-    void OnResetPicture(); // 1226
-    void OnOwnSize();      // 1227
-    bool CheckFreeSpace(char drive, const std::string& file);
-
-    // Playback buttons and search cameras.
-    void OnPlayButton(int id); // 1213-1219
-    bool ApplySearchCameraSelection();
-    bool SetSearchCameras(int16_t mask);
-    void OnSearchCameraButton(int n); // 0-15
-    int RevertSearchButtons();
-
-    // The calendar.
-    void RefreshPlayDateTime();
-    void MarkRecordedDays(const CVTime& date);
-    void DrawCalendarDays();
-
-    // Day click, play date and picture placement.
-    void SelectCalendarDay(int cell);
-    void SetPlaybackTime(const SYSTEMTIME& local);
-    void ResetPictureZoom();
-    void FitPictureToVideoArea();
-    void EnableSearchCameraButtons(bool enable);
-    void OnBackUpTools();
-
-    // Search-site steps.
-    void OnSearchSiteUp();
-    void OnSearchSiteDown();
-
-    // Time jump (the 30-character text, or a backup's history and camera texts); JumpToTime answers
-    // false when it could not run.
+    // Time jump (the 30-character text): false when it could not run. Tests stand in for it.
     virtual bool JumpToTime(const std::string& text, int thousandths);
-    void JumpToBackupMoment(const std::string& history, int thousandths);
 
 protected:
     friend class CDizudePlaybackLink;
-    void MapPlaybackHandlers();
-    // The Search command's steps: the live view left (false: the search does not open), the source
-    // dialog's thread, the viewers turned to playback, the panel, the search layout's controls.
-    bool LeaveLiveForSearch(CServiceManager* session, bool connected);
-    std::unique_ptr<CVThreadPlay> ChooseLocalSource();
-    void TurnViewersToPlayback(bool popup);
-    void OpenSearchPanel(CServiceManager& session, bool popup);
-    void ShowSearchControls();
-    LRESULT OnPlaybackState(WPARAM kind, LPARAM value);
-    void StepSearchSite(bool up);
-    // Keeps the window served for ms of the clock.
-    void PumpFor(uint32_t ms);
-    // The skin's date and time areas repainted.
-    void InvalidatePlayTimeAreas();
-    // Back to live pictures after a search was torn down.
-    void RestoreLiveAfterSearch();
-
+    friend class CMainSearch;
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
     // The playback part; its thread ends before the link it calls goes (EndSearchPlayback).
     CPlaybackPart m_Playback{&CDizudeDlg::CallPumping};
     std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
-    bool m_bSearchCamerasEnabled = true;
-    bool m_bBackUpTools = false;
-    bool m_bDateListOpen = false;
-    int m_bSearchSiteBusy = 0;
-    uint8_t m_bSearchBusy = 0;
-    int m_nPictureZoom = 100;
-    int m_nPictureX = 0;
-    // A search of the local command port waiting for the Search command (the thousandths of its
-    // moment, and its time-jump text), and the moment and cameras a backup's description names (the
-    // source dialog fills them).
-    std::string m_strPendingFindTime;
-    std::string m_strPendingFindText;
-    std::string m_strBackupHistory;
-    std::string m_strBackupCameras;
-    // The bookmark dialog while it runs: it ends with result 0 when the search ends.
-    CDialog* m_pOpenBookmarks = nullptr;
+    std::unique_ptr<CMainSearch> m_pSearch;
 };
 
 // The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,

@@ -78,7 +78,7 @@ void CDizudeDlg::OnCloseCommand() {
     if (IsOrderlyEndRequested()) {
         // The system ends the program: the playback and a held PTZ motion stop, then the end.
         if (m_bSearchLayout)
-            EndSearchPlayback();
+            m_pSearch->EndSearchPlayback();
         if (m_bPtzPanel)
             m_pPtzButtons->StopHeldMotion();
         ExitProgram();
@@ -98,8 +98,8 @@ void CDizudeDlg::OnCloseCommand() {
         // Back to live pictures: the playback goes with its panel and its audio window.
         const bool mosaicBack = m_bClosePress && m_bMosaicBeforeSearch;
         m_bMosaicBeforeSearch = false;
-        EndSearchPlayback();
-        RestoreLiveAfterSearch();
+        m_pSearch->EndSearchPlayback();
+        m_pSearch->RestoreLiveAfterSearch();
         ShowSearchLayout(FALSE);
         ShowCameraButtons(TRUE, GetPresentCameraMask(), 0);
         Invalidate(TRUE);

@@ -6,6 +6,7 @@
 // part (EmergencyAlarm.h) keeps the alarm's state and decides its steps, and its in-progress flag
 // keeps a second alarm from starting a connection while the first one is made.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/EmergencyRecord.h"
@@ -28,7 +29,7 @@ constexpr int kConnectWaitSteps = 600;
 } // namespace
 
 void CDizudeDlg::RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record) {
-    m_Connect.ConnectEmergency(address, reinterpret_cast<const uint8_t*>(&record));
+    m_pConnect->Procedure().ConnectEmergency(address, reinterpret_cast<const uint8_t*>(&record));
 }
 
 void CDizudeDlg::PlayAlarmSound(const std::string& file) {
@@ -85,7 +86,7 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
         m_Emergency.Begin();
         PumpMessages(kStepMs);
         if (!IsSessionConnected()) {
-            DropFailedSlot(g_nCurSite);
+            m_pConnect->DropFailedSlot(g_nCurSite);
             m_Emergency.EndConnect();
             return;
         }
@@ -120,7 +121,7 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
         PumpMessages(kStepMs);
         m_Emergency.EndConnect();
         if (!IsSessionConnected()) {
-            DropFailedSlot(fresh);
+            m_pConnect->DropFailedSlot(fresh);
             return;
         }
         UpdateConnectionView();
@@ -136,10 +137,10 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     m_bSearchReady = 0;
 
     // The site's alarm sound for its time, or the sound of an unknown site.
-    if (m_bConnectFinished) {
+    if (m_pConnect->ConnectFinished()) {
         const CEmergencyAlarm::Sound sound = m_Emergency.SoundFor(GetAppDirectory() + kAutoLinkFile, siteId);
         PlayAlarmSound(sound.file);
-        SetTimer(kAlarmSoundTimer, EmergencyTimerMs(sound.seconds));
+        SetTimer(mainwnd::kAlarmSoundTimer, EmergencyTimerMs(sound.seconds));
     }
 
     if (m_bSearchLayout) {
@@ -170,8 +171,8 @@ void CDizudeDlg::CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record) {
     }
     // The end of the display disconnects the current site: never one the operator opened.
     if (const uint32_t endMs = m_Emergency.ArmDisplayEnd(record.nDisplaySecs, emergencySlot)) {
-        KillTimer(kEmergencyEndTimer);
-        SetTimer(kEmergencyEndTimer, endMs);
+        KillTimer(mainwnd::kEmergencyEndTimer);
+        SetTimer(mainwnd::kEmergencyEndTimer, endMs);
     }
     if (m_Emergency.EntersMosaic(g_bCurrentScreen != 0)) {
         PumpMessages(kScreenPauseMs);

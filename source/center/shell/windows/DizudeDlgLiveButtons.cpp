@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr UINT kSensorFlashMs = 1000;
+constexpr UINT IDS_NOT_ENOUGH_VIDEO_MEMORY = 64805;
+
 constexpr int kCameras = 16;
 // The overlay cell a camera button must still find room for in single-window mode.
 constexpr int kOverlayCellWidth = 384;
@@ -146,7 +149,7 @@ void CDizudeDlg::FlashSensorButton(int sensor) {
     if (sensor < 0 || sensor >= kCameras)
         return;
     LatchButton(IDC_SENSOR_FIRST + sensor, true);
-    SetTimer(kSensorTimerFirst + static_cast<UINT_PTR>(sensor), kSensorFlashMs);
+    SetTimer(mainwnd::kSensorTimerFirst + static_cast<UINT_PTR>(sensor), kSensorFlashMs);
 }
 
 void CDizudeDlg::ShowStatusBars(int cmdShow) {

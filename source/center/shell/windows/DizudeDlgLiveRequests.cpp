@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr UINT kMosaicReturnMs = 1000;
+
 constexpr int kCameras = 16;
 // What the camera tree window is told (lparam of its update message).
 constexpr LPARAM kTreeCameraChanged = 3;
@@ -37,7 +39,7 @@ void CDizudeDlg::PostCameraTreeUpdate(LPARAM what) {
 void CDizudeDlg::ArmMosaicReturn() {
     if (m_bCameraClickPending)
         return;
-    SetTimer(kMosaicReturnTimer, kMosaicReturnMs);
+    SetTimer(mainwnd::kMosaicReturnTimer, kMosaicReturnMs);
     m_bCameraClickPending = 1;
 }
 
@@ -120,7 +122,7 @@ bool CDizudeDlg::StepToSite(int slot) {
     const CSiteSetupStore* wanted = g_apSiteStore[slot];
     // Each press moves one slot down; a refused press (one site, a connection under way) moves
     // nothing, so the presses stop after one round of the slots at the latest.
-    for (int press = 0; press < kMaxSiteStepPresses && g_pCurSiteStore != wanted; ++press)
+    for (int press = 0; press < mainwnd::kMaxSiteStepPresses && g_pCurSiteStore != wanted; ++press)
         RunCommand(IDC_SITE_DOWN);
     return g_pCurSiteStore == wanted;
 }

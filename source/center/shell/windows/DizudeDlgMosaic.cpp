@@ -14,6 +14,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr UINT IDS_SELECT_CAMERA = 63018;
+
+} // namespace
+
 BOOL CDizudeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const bool savedScreen = m_bCurrentScreenPress;
     const bool savedClose = m_bClosePress;

@@ -233,7 +233,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
                 InvalidateRect(&sliders, FALSE);
                 m_Playback.SetSearchCameras(0);
                 g_nPlaybackCell = -1;
-                ApplySearchCameraSelection();
+                m_pSearch->ApplySearchCameraSelection();
             }
         }
         if (!g_bCurrentScreen || m_bConnecting || !g_bConnectDlgClosed)

@@ -12,7 +12,8 @@ void CDizudeDlg::RestoreMainWindow() {
     SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOOWNERZORDER);
 }
 
-CDizudeSiteTreeLink::CDizudeSiteTreeLink(CDizudeDlg& dlg) : m_dlg(dlg) {
+CDizudeSiteTreeLink::CDizudeSiteTreeLink(CDizudeDlg& dlg, CWnd& siteListView)
+    : m_dlg(dlg), m_siteListView(siteListView) {
     g_pSiteTreeOwner = this;
 }
 
@@ -34,8 +35,8 @@ int CDizudeSiteTreeLink::LoadSiteList() {
 }
 
 void CDizudeSiteTreeLink::RedrawSiteListView() {
-    if (m_dlg.m_listSites.GetSafeHwnd())
-        m_dlg.m_listSites.RedrawWindow();
+    if (m_siteListView.GetSafeHwnd())
+        m_siteListView.RedrawWindow();
 }
 
 void CDizudeSiteTreeLink::LoadQtxSiteIds() {

@@ -51,7 +51,7 @@ void CDizudeDlg::ApplySiteFileNotice(const std::vector<uint8_t>& body) {
 }
 
 int CDizudeDlg::QueueStreamResume(int32_t value) {
-    return QueueClosedSession(value);
+    return m_SiteLoss.Queue(value);
 }
 
 void CDizudeDlg::PostOutputState(int32_t stateWord) {
@@ -61,7 +61,7 @@ void CDizudeDlg::PostOutputState(int32_t stateWord) {
         m_bOutputStatePosted = true;
     }
     // Timer 400 is armed on the window's thread, which then shows the outputs.
-    PostSessionMessage(WM_MAIN_ARM_TIMER, kOutputStateTimer, kOutputStateTimerMs);
+    PostSessionMessage(mainwnd::WM_MAIN_ARM_TIMER, mainwnd::kOutputStateTimer, mainwnd::kOutputStateTimerMs);
 }
 
 LRESULT CDizudeDlg::OnArmTimer(WPARAM id, LPARAM periodMs) {
@@ -69,7 +69,7 @@ LRESULT CDizudeDlg::OnArmTimer(WPARAM id, LPARAM periodMs) {
     // A site whose control setup is not loaded has no outputs to show: its word is dropped and the
     // output timer is not armed.
     const CSiteSetupStore* store = g_pCurSiteStore;
-    if (id == kOutputStateTimer && !(store && store->m_bAcLoaded)) {
+    if (id == mainwnd::kOutputStateTimer && !(store && store->m_bAcLoaded)) {
         m_bOutputStatePosted = false;
         return 0;
     }
@@ -81,18 +81,18 @@ void CDizudeDlg::SetAuxOutputState(uint8_t bits, const char* channel) {
     // The camera comes as a two-digit text, "01" to "16".
     if (!m_PtzPanel.StoreAuxState(bits, channel))
         return;
-    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+    PostSessionMessage(mainwnd::WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 void CDizudeDlg::FlashPresetButton(int32_t index) {
     if (!m_PtzPanel.StoreFlash(index))
         return;
-    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+    PostSessionMessage(mainwnd::WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 void CDizudeDlg::ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) {
     m_PtzPanel.StoreAuxList(camera, items);
-    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+    PostSessionMessage(mainwnd::WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 // The priority of the user logged in at the current site, from the site folder's PTZUser.dat;
@@ -108,12 +108,12 @@ bool CDizudeDlg::GetPtzUserPriority(uint32_t& priority) {
 
 void CDizudeDlg::ShowPtzWarning(const std::string& text) {
     m_PtzPanel.StoreWarning(text);
-    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+    PostSessionMessage(mainwnd::WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 void CDizudeDlg::SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) {
     m_PtzPanel.StoreLevels(panTiltSpeed, zoomFocusSpeed, presetMode);
-    PostSessionMessage(WM_MAIN_SESSION_STATE, 0, 0);
+    PostSessionMessage(mainwnd::WM_MAIN_SESSION_STATE, 0, 0);
 }
 
 LRESULT CDizudeDlg::OnSessionState(WPARAM, LPARAM) {

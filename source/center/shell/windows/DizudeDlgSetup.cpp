@@ -11,6 +11,7 @@
 #include "source/center/setup/windows/SetupHost.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 namespace {
 
@@ -71,14 +72,14 @@ void CDizudeDlg::OnSetup() {
     const bool connected = session && session->IsConnected();
     const SetupCommandPlan plan = PlanSetupCommand(g_bLanMode != 0, connected, g_bCommandLineConnect != 0);
     if (plan.sheet == SetupSheetChoice::Remote) {
-        MainSetupHost host(*this, m_abWatermarkSetting, m_abWatermarkRecord);
+        MainSetupHost host(*this, m_pConnect->WatermarkSetting(), m_pConnect->WatermarkRecord());
         g_pSetupHost = &host;
         m_SetupLauncher.OpenSetupSheet(this);
         g_pSetupHost = nullptr;
     } else if (plan.sheet == SetupSheetChoice::Local) {
         if (plan.stopMultiSite)
             StopMultiSiteForSetup();
-        m_Connect.RunSetupSheet();
+        m_pConnect->Procedure().RunSetupSheet();
     }
     if (plan.enableOutputs)
         EnableOutputButtons();

@@ -4,6 +4,7 @@
 // and the window's side of the automatic connection list (its files, its worker and the calls the
 // worker sends to this thread).
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include "platform/base/Clock.h"
 #include "platform/strings/ResString.h"
@@ -24,6 +25,11 @@
 #include <thread>
 
 namespace {
+
+// Sent by the automatic connection worker: wParam is a call to run on the window's thread.
+constexpr UINT WM_AUTO_CONNECT_CALL = 0x7E2A;
+// Sites older than this version send no alive notice.
+constexpr const char* kAliveNoticeVersion = "4.120 Patch3 Alpha4";
 
 constexpr const char* kAutoConnectSettingsFile = "\\data\\AutomatedConnect.Dat";
 constexpr const char* kAutoConnectListFile = "\\data\\AutomatedConnectList.Dat";
@@ -153,16 +159,6 @@ void CDizudeDlg::AutoConnectCamerasChanged() {
                                g_pCurSiteStore->m_wCameraMask1);
 }
 
-// --- the closed-session queue ---
-
-int CDizudeDlg::QueueClosedSession(int32_t socket) {
-    return m_SiteLoss.Queue(socket);
-}
-
-int CDizudeDlg::TakeClosedSession(int32_t& socket) {
-    return m_SiteLoss.Take(socket);
-}
-
 // --- alive times ---
 
 void CDizudeDlg::SetSiteAliveNow(int slot) {
@@ -224,7 +220,7 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
     // handler runs with its reason once the dialog has ended.
     if (!g_bConnectDlgClosed) {
         m_SiteLoss.Defer(lParam);
-        SetTimer(kSessionClosedRetryTimer, kSessionClosedRetryMs, nullptr);
+        SetTimer(mainwnd::kSessionClosedRetryTimer, mainwnd::kSessionClosedRetryMs, nullptr);
         return 0;
     }
     // The running handler takes every queued entry, also those queued while it waits: a run that
@@ -256,7 +252,7 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
         }
 
         int32_t socket = -1;
-        while (TakeClosedSession(socket) >= 1) {
+        while (m_SiteLoss.Take(socket) >= 1) {
             const bool autoConnect = m_AutoConnect.IsEnabled();
             if (!autoConnect)
                 ShowWarning(text);
@@ -286,10 +282,10 @@ LRESULT CDizudeDlg::OnSessionClosed(WPARAM, LPARAM lParam) {
 
             // The slot closes as the Disconnect command closes it, the site kept for the automatic
             // connection; with other sites open, the lost site's cameras leave the mosaic one by one.
-            CloseSiteSlot(
+            m_pConnect->CloseSiteSlot(
                 {.cameraWaitMs = g_nSiteTop > 0 ? kMosaicCameraWaitMs : 0, .leaveAutoConnect = false});
-            SettleAfterSlotClosed();
-            KillTimer(kEmergencyEndTimer);
+            m_pConnect->SettleAfterSlotClosed();
+            KillTimer(mainwnd::kEmergencyEndTimer);
             m_Emergency.DisplayEnded();
 
             if (autoConnect && m_AutoConnect.IsRunning()) {
@@ -317,14 +313,7 @@ void CDizudeDlg::OnSessionClosedRetryTimer(UINT_PTR id) {
 // --- silent sites ---
 
 void CDizudeDlg::DisconnectCurrentSiteQuietly() {
-    // The quiet branch of the Disconnect command: no question, the camera selection kept, the site
-    // out of the automatic list and its context closed.
-    if (!IsSessionConnected())
-        return;
-    const int quiet = m_bQuietDisconnect;
-    m_bQuietDisconnect = 1;
-    DisconnectSite(true);
-    m_bQuietDisconnect = quiet;
+    m_pConnect->DisconnectQuietly();
 }
 
 void CDizudeDlg::CheckSiteAlive() {

@@ -75,12 +75,12 @@ public:
     // The playback's own source kind (its play data); without a playback thread, the site while
     // one is connected and the local store otherwise.
     int SourceKind() override {
-        if (CVThreadPlay* thread = m_dlg.GetPlayThread())
+        if (CVThreadPlay* thread = m_dlg.Playback().Thread())
             return static_cast<int>(thread->GetCurrentPlayDataInfo()->dwLast);
         return m_dlg.IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
     }
     bool IsPossibleTimeChange() override {
-        return !m_dlg.GetPlayThread() || m_dlg.GetPlayThread()->IsPossibleTimeChange() != 0;
+        return !m_dlg.Playback().Thread() || m_dlg.Playback().Thread()->IsPossibleTimeChange() != 0;
     }
     bool IsBackupRunning() override { return m_dlg.m_pBackup->IsLocalRunning(); }
     void StopBackup() override { m_dlg.m_pBackup->StopLocal(); }

@@ -97,20 +97,19 @@ constexpr const char* kSixteenOutputVersion = "4.030";
 void CDizudeDlg::OnTimer(UINT_PTR id) {
     // The window's timers: the ids each branch serves.
     static constexpr std::array<MainTimer, 13> kMainTimers = {{
-        {CDizudeDlg::kClockTimer, CDizudeDlg::kClockTimer, &CDizudeDlg::OnClockTimer},
-        {CDizudeDlg::kRepaintTimer, CDizudeDlg::kRepaintTimer, &CDizudeDlg::OnRepaintTimer},
-        {CDizudeDlg::kAlarmSoundTimer, CDizudeDlg::kAlarmSoundTimer, &CDizudeDlg::OnAlarmSoundTimer},
-        {CDizudeDlg::kUserValidityTimer, CDizudeDlg::kUserValidityTimer, &CDizudeDlg::OnUserCheckTimer},
-        {CDizudeDlg::kCenterConnectTimer, CDizudeDlg::kCenterConnectTimer,
-         &CDizudeDlg::OnDeferredConnectTimer},
-        {CDizudeDlg::kWebConnectTimer, CDizudeDlg::kWebConnectTimer, &CDizudeDlg::OnWebConnectTimer},
-        {CDizudeDlg::kSlideTimer, CDizudeDlg::kSlideTimer, &CDizudeDlg::OnSlideTimer},
-        {CDizudeDlg::kEmergencyEndTimer, CDizudeDlg::kEmergencyEndTimer, &CDizudeDlg::OnEmergencyEndTimer},
-        {CDizudeDlg::kSensorTimerFirst, CDizudeDlg::kSensorTimerFirst + 15, &CDizudeDlg::OnSensorTimer},
-        {CDizudeDlg::kPtSpeedUpTimer, CDizudeDlg::kPtSpeedUpTimer + 3, &CDizudeDlg::OnPtzSpeedTimer},
-        {CDizudeDlg::kOutputStateTimer, CDizudeDlg::kOutputStateTimer, &CDizudeDlg::OnOutputStateTimer},
-        {CDizudeDlg::kMosaicReturnTimer, CDizudeDlg::kMosaicReturnTimer, &CDizudeDlg::OnMosaicReturnTimer},
-        {CDizudeDlg::kSessionClosedRetryTimer, CDizudeDlg::kSessionClosedRetryTimer,
+        {mainwnd::kClockTimer, mainwnd::kClockTimer, &CDizudeDlg::OnClockTimer},
+        {mainwnd::kRepaintTimer, mainwnd::kRepaintTimer, &CDizudeDlg::OnRepaintTimer},
+        {mainwnd::kAlarmSoundTimer, mainwnd::kAlarmSoundTimer, &CDizudeDlg::OnAlarmSoundTimer},
+        {mainwnd::kUserValidityTimer, mainwnd::kUserValidityTimer, &CDizudeDlg::OnUserCheckTimer},
+        {mainwnd::kCenterConnectTimer, mainwnd::kCenterConnectTimer, &CDizudeDlg::OnDeferredConnectTimer},
+        {mainwnd::kWebConnectTimer, mainwnd::kWebConnectTimer, &CDizudeDlg::OnWebConnectTimer},
+        {mainwnd::kSlideTimer, mainwnd::kSlideTimer, &CDizudeDlg::OnSlideTimer},
+        {mainwnd::kEmergencyEndTimer, mainwnd::kEmergencyEndTimer, &CDizudeDlg::OnEmergencyEndTimer},
+        {mainwnd::kSensorTimerFirst, mainwnd::kSensorTimerFirst + 15, &CDizudeDlg::OnSensorTimer},
+        {mainwnd::kPtSpeedUpTimer, mainwnd::kPtSpeedUpTimer + 3, &CDizudeDlg::OnPtzSpeedTimer},
+        {mainwnd::kOutputStateTimer, mainwnd::kOutputStateTimer, &CDizudeDlg::OnOutputStateTimer},
+        {mainwnd::kMosaicReturnTimer, mainwnd::kMosaicReturnTimer, &CDizudeDlg::OnMosaicReturnTimer},
+        {mainwnd::kSessionClosedRetryTimer, mainwnd::kSessionClosedRetryTimer,
          &CDizudeDlg::OnSessionClosedRetryTimer},
     }};
 
@@ -221,14 +220,14 @@ void CDizudeDlg::DrawClock(time_t now) {
 // --- timer 123123112: the one repaint after a layout ---
 
 void CDizudeDlg::OnRepaintTimer(UINT_PTR) {
-    KillTimer(kRepaintTimer);
+    KillTimer(mainwnd::kRepaintTimer);
     Invalidate(TRUE);
 }
 
 // --- timer 324: the end of the alarm sound ---
 
 void CDizudeDlg::OnAlarmSoundTimer(UINT_PTR) {
-    KillTimer(kAlarmSoundTimer);
+    KillTimer(mainwnd::kAlarmSoundTimer);
     StopAlarmSound();
 }
 
@@ -237,7 +236,7 @@ void CDizudeDlg::OnAlarmSoundTimer(UINT_PTR) {
 void CDizudeDlg::OnUserCheckTimer(UINT_PTR) {
     if (!m_bCheckUserExpiry)
         return;
-    KillTimer(kUserValidityTimer);
+    KillTimer(mainwnd::kUserValidityTimer);
     for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot) {
         // A disconnect examines the same slot again; it is then no longer connected.
         for (;;) {
@@ -256,20 +255,20 @@ void CDizudeDlg::OnUserCheckTimer(UINT_PTR) {
             CallPumping([session, reason] { session->Disconnect(reason); });
         }
     }
-    SetTimer(kUserValidityTimer, kUserValidityTimerMs);
+    SetTimer(mainwnd::kUserValidityTimer, mainwnd::kUserValidityTimerMs);
 }
 
 // --- timer 301: the deferred activation of a " /D" start ---
 
 void CDizudeDlg::OnDeferredConnectTimer(UINT_PTR) {
-    KillTimer(kCenterConnectTimer);
+    KillTimer(mainwnd::kCenterConnectTimer);
     PostMessage(WM_ACTIVATE_PROGRAM, 0, 0);
 }
 
 // --- timer 1006: the command-line connect mode's Connect, five seconds after the start ---
 
 void CDizudeDlg::OnWebConnectTimer(UINT_PTR) {
-    KillTimer(kWebConnectTimer);
+    KillTimer(mainwnd::kWebConnectTimer);
     PostMessage(WM_COMMAND, IDC_CONNECT, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
@@ -277,7 +276,7 @@ void CDizudeDlg::OnWebConnectTimer(UINT_PTR) {
 
 void CDizudeDlg::OnSlideTimer(UINT_PTR) {
     if (!IsSkinned() || !g_pSkinInfo) {
-        KillTimer(kSlideTimer);
+        KillTimer(mainwnd::kSlideTimer);
         return;
     }
     const tagSKIN_INFO& skin = *g_pSkinInfo;
@@ -292,7 +291,7 @@ void CDizudeDlg::OnSlideTimer(UINT_PTR) {
             if (showArrow)
                 PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, true);
             ShowStatusPanel(TRUE);
-            KillTimer(kSlideTimer);
+            KillTimer(mainwnd::kSlideTimer);
             m_bPanelOpen = 1;
             m_bPanelShown = 1;
         }
@@ -304,7 +303,7 @@ void CDizudeDlg::OnSlideTimer(UINT_PTR) {
             const SKIN_GROUP& open = skin.m_SlideOpen;
             if (showArrow)
                 PlaceControl(IDC_SLIDE_OPEN, open.x, open.y, open.cx, open.cy, true);
-            KillTimer(kSlideTimer);
+            KillTimer(mainwnd::kSlideTimer);
             m_bPanelOpen = 0;
             m_bPanelShown = 0;
         }
@@ -318,7 +317,7 @@ void CDizudeDlg::OnSlideTimer(UINT_PTR) {
 // --- timer 300: the end of an emergency display ---
 
 void CDizudeDlg::OnEmergencyEndTimer(UINT_PTR) {
-    KillTimer(kEmergencyEndTimer);
+    KillTimer(mainwnd::kEmergencyEndTimer);
     if (g_bCurrentScreen)
         RunCommand(IDC_CURRENT_SCREEN);
     SetFullScreen(false);
@@ -347,13 +346,13 @@ void CDizudeDlg::OnEmergencyEndTimer(UINT_PTR) {
 
 void CDizudeDlg::OnSensorTimer(UINT_PTR id) {
     KillTimer(id);
-    LatchButton(kSensorButtonBase + static_cast<int>(id - kSensorTimerFirst + 1), false);
+    LatchButton(kSensorButtonBase + static_cast<int>(id - mainwnd::kSensorTimerFirst + 1), false);
 }
 
 // --- timers 320-323: a PTZ speed button held ---
 
 void CDizudeDlg::OnPtzSpeedTimer(UINT_PTR id) {
-    const PtzSpeedStep& step = kPtzSpeedSteps[id - kPtSpeedUpTimer];
+    const PtzSpeedStep& step = kPtzSpeedSteps[id - mainwnd::kPtSpeedUpTimer];
     CSkinButton* button = GetSkinButton(step.button);
     const bool held = button && button->IsLatched();
     if (held) {
@@ -432,10 +431,10 @@ void CDizudeDlg::OnMosaicReturnTimer(UINT_PTR) {
         LatchButton(IDC_CURRENT_SCREEN, true);
         RunCommand(IDC_CURRENT_SCREEN);
     }
-    KillTimer(kMosaicReturnTimer);
+    KillTimer(mainwnd::kMosaicReturnTimer);
     m_bCameraClickPending = 0;
     std::lock_guard lock(m_csLock);
-    KillTimer(kOutputStateTimer);
+    KillTimer(mainwnd::kOutputStateTimer);
 }
 
 void CDizudeDlg::LatchButton(int id, bool latched) {

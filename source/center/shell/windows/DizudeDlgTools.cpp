@@ -52,7 +52,7 @@ public:
                                  1))
             return;
         m_dlg.m_Playback.SetPlayTime(moment);
-        m_dlg.MoveSearchToTime(moment);
+        m_dlg.Search().MoveSearchToTime(moment);
     }
     void ShowBusy(bool show) override {
         if (show)
@@ -76,9 +76,9 @@ private:
 void CDizudeDlg::RunBookmarkDialog() {
     BookmarkHost host(*this);
     CBookmarkDlg dlg(host, this);
-    m_pOpenBookmarks = &dlg;
+    m_pSearch->m_pOpenBookmarks = &dlg;
     dlg.DoModal();
-    m_pOpenBookmarks = nullptr;
+    m_pSearch->m_pOpenBookmarks = nullptr;
 }
 
 // The text-data manager is another program: its windows are found by their titles and it is

@@ -48,13 +48,13 @@ std::string SiteIdOf(const CSiteSetupStore* store) {
 // --- shared ---
 
 bool CDizudeLiveLink::HasPlaybackThread() const {
-    return m_dlg.GetPlayThread() != nullptr;
+    return m_dlg.Playback().Thread() != nullptr;
 }
 
 void CDizudeLiveLink::SetAudioPlayback(int on, int camera) {
     if (on >= 0)
         m_dlg.m_nAudioPlaySwitch = on;
-    if (CVThreadPlay* play = m_dlg.GetPlayThread())
+    if (CVThreadPlay* play = m_dlg.Playback().Thread())
         play->SetAudioPlayback(on < 0 ? m_dlg.m_nAudioPlaySwitch.load() : on, camera);
 }
 
@@ -163,32 +163,32 @@ bool CDizudeLiveLink::HasSearchPanel() const {
 }
 
 bool CDizudeLiveLink::CanPlaybackChangeTime() const {
-    const CVThreadPlay* play = m_dlg.GetPlayThread();
+    const CVThreadPlay* play = m_dlg.Playback().Thread();
     return !play || play->IsPossibleTimeChange();
 }
 
 int CDizudeLiveLink::GetPlayStatus() const {
-    CVThreadPlay* play = m_dlg.GetPlayThread();
+    CVThreadPlay* play = m_dlg.Playback().Thread();
     return play ? play->GetCurrPlayStatus() : PLAY_STOPPED;
 }
 
 void CDizudeLiveLink::SetPlayStatus(int status) {
-    if (CVThreadPlay* play = m_dlg.GetPlayThread())
+    if (CVThreadPlay* play = m_dlg.Playback().Thread())
         play->SetPlayStatus(status);
 }
 
 void CDizudeLiveLink::EnablePlaybackAudio(bool on) {
-    if (CVThreadPlay* play = m_dlg.GetPlayThread())
+    if (CVThreadPlay* play = m_dlg.Playback().Thread())
         play->EnableAudio(on);
 }
 
 void CDizudeLiveLink::SelectPlaybackCameras(WORD mask) {
-    if (CVThreadPlay* play = m_dlg.GetPlayThread())
+    if (CVThreadPlay* play = m_dlg.Playback().Thread())
         play->SetCameraSelect(mask);
 }
 
 void CDizudeLiveLink::RestorePlaybackCameras() {
-    if (CVThreadPlay* play = m_dlg.GetPlayThread())
+    if (CVThreadPlay* play = m_dlg.Playback().Thread())
         play->SetCameraSelect(static_cast<uint32_t>(m_dlg.GetSearchCameraSelection()));
 }
 
@@ -204,7 +204,7 @@ void CDizudeLiveLink::ResetImageSpinners() {
     // The picture of a step is drawn while the step still runs, so the panel refuses the reset
     // then; it is done once the step has paused the thread, however late the picture's notice
     // reaches this thread. Pictures of continuous play leave the spinners as they are.
-    CVThreadPlay* play = m_dlg.GetPlayThread();
+    CVThreadPlay* play = m_dlg.Playback().Thread();
     const int status = play ? play->GetCurrPlayStatus() : PLAY_STOPPED;
     m_spinnerResetAfterStep =
         !panel->ResetImageSpinners() && (status == PLAY_STEP_FORWARD || status == PLAY_STEP_BACKWARD);
@@ -218,7 +218,7 @@ void CDizudeLiveLink::OnPlaybackIdle() {
 }
 
 void CDizudeLiveLink::FitPictureToVideoArea() {
-    m_dlg.FitPictureToVideoArea();
+    m_dlg.Search().FitPictureToVideoArea();
 }
 
 namespace {
@@ -251,23 +251,18 @@ CSize CDizudeLiveLink::GetLivePictureSize() const {
     return UnpackSize(m_livePictureSize.load());
 }
 
-int CDizudeLiveLink::GetMouseTool() const {
-    const int tool = GetSearchMouseTool();
-    return tool < 0 ? 0 : tool;
-}
-
 bool CDizudeLiveLink::IsWatermarkCheckOn() const {
     return m_dlg.m_ClientConfig.GetWatermarkProof() != 0;
 }
 
 int CDizudeLiveLink::GetWatermarkStatus(int camera) const {
     // A playback cell shows the camera of its number.
-    const CVThreadPlay* play = m_dlg.GetPlayThread();
+    const CVThreadPlay* play = m_dlg.Playback().Thread();
     return play ? play->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
 }
 
 bool CDizudeLiveLink::IsPlayingAudioOf(int camera) const {
-    CVThreadPlay* play = m_dlg.GetPlayThread();
+    CVThreadPlay* play = m_dlg.Playback().Thread();
     return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
 }
 
@@ -298,7 +293,7 @@ bool CDizudeLiveLink::IsSearchPanelShown() const {
     return m_dlg.m_bSearchLayout != 0;
 }
 
-int CDizudeLiveLink::GetSearchMouseTool() const {
+int CDizudeLiveLink::GetMouseTool() const {
     const CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg();
     return panel ? panel->GetZoomToolMode() : -1;
 }
@@ -333,7 +328,7 @@ void CDizudeLiveLink::SetAudioPlaySwitch(int value) {
 }
 
 int CDizudeLiveLink::GetAudioPlayingCamera() const {
-    CVThreadPlay* play = m_dlg.GetPlayThread();
+    CVThreadPlay* play = m_dlg.Playback().Thread();
     return play ? play->GetAudioPlayingCamera() : -1;
 }
 

@@ -36,6 +36,8 @@ public:
     bool HasPlaybackThread() const override;
     // The search panel's play buttons locked (1) or not (0) while a cell is zoomed.
     void LockForPlayback(int on) override;
+    // The search panel's mouse tool: 0 zoom in, 1 zoom out, 2 pan; -1 without a panel.
+    int GetMouseTool() const override;
     // The watermark proof option; a played camera's watermark state and whether its audio plays.
     bool IsWatermarkCheckOn() const override;
     int GetWatermarkStatus(int camera) const override;
@@ -85,7 +87,6 @@ public:
     // Kept for the main window as the decode thread tells it (height doubled above 384 wide).
     void OnLivePictureSize(int width, int height) override;
     CSize GetLivePictureSize() const;
-    int GetMouseTool() const override;
 
     // --- IPopupViewerHost ---
     CWnd* GetMainWindow() override;
@@ -95,7 +96,6 @@ public:
     // The main window asks for camera's cell of site slot to be zoomed once it shows a picture.
     void SetPendingZoomRequest(int site, int camera);
     bool IsSearchPanelShown() const override;
-    int GetSearchMouseTool() const override;
     void ShowSearchPanel() override;
     bool IsSkinned() const override;
 

@@ -34,7 +34,7 @@ CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg) : m_dlg(dlg), m_displa
 
 void CDizudePlaybackLink::SetPlayButtonState(int which, int state) {
     // The buttons and the panel are the window's: the change is posted.
-    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostPlayButton,
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostPlayButton,
                 PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
@@ -48,7 +48,7 @@ int CDizudePlaybackLink::GetFrameSkipSelection() {
 
 void CDizudePlaybackLink::ClearFrameSkipSelection() {
     m_dlg.m_Playback.ClearFrameSkip();
-    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostFrameSkip, 0);
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostFrameSkip, 0);
 }
 
 int CDizudePlaybackLink::GetAudioPlaySwitch() {
@@ -61,9 +61,9 @@ int CDizudePlaybackLink::IsSearchRecording() {
 
 void CDizudePlaybackLink::EnableSearchCameraButtons(int enable) {
     if (ui::IsUiThread())
-        m_dlg.EnableSearchCameraButtons(enable != 0);
+        m_dlg.Search().EnableSearchCameraButtons(enable != 0);
     else
-        PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostCameraButtons, enable != 0 ? 1 : 0);
+        PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostCameraButtons, enable != 0 ? 1 : 0);
 }
 
 bool CDizudePlaybackLink::HasSearchPanel() {
@@ -71,12 +71,12 @@ bool CDizudePlaybackLink::HasSearchPanel() {
 }
 
 void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
-    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostPanelPlayButton,
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostPanelPlayButton,
                 PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
 void CDizudePlaybackLink::IndexSearchProgress(int phase, int kind) {
-    PostMessage(CDizudeDlg::WM_PLAYBACK_STATE, kPostIndexProgress, PostedPair{phase, kind}.Word());
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostIndexProgress, PostedPair{phase, kind}.Word());
 }
 
 // --- the display window as the panel uses it ---
@@ -254,11 +254,11 @@ void CDizudePlaybackLink::PanelDisplay::ReselectCell() {
 // --- CSearchPanelOwner: the panel's calls, on the window's thread ---
 
 void CDizudePlaybackLink::InvalidatePlayTimeFields(bool, bool) {
-    m_dlg.InvalidatePlayTimeAreas();
+    m_dlg.Search().InvalidatePlayTimeAreas();
 }
 
 void CDizudePlaybackLink::SetPlaybackTime(const SYSTEMTIME& local) {
-    m_dlg.SetPlaybackTime(local);
+    m_dlg.Search().SetPlaybackTime(local);
 }
 
 bool CDizudePlaybackLink::IsPopupViewerMode() {
@@ -332,11 +332,11 @@ bool CDizudePlaybackLink::CanSearchTextData() {
 }
 
 void CDizudePlaybackLink::ApplySearchCameraSelection() {
-    m_dlg.ApplySearchCameraSelection();
+    m_dlg.Search().ApplySearchCameraSelection();
 }
 
 void CDizudePlaybackLink::ResetPictureZoom() {
-    m_dlg.ResetPictureZoom();
+    m_dlg.Search().ResetPictureZoom();
 }
 
 int CDizudePlaybackLink::GetPlaybackCell() {
@@ -369,7 +369,7 @@ void CDizudePlaybackLink::DownloadDatabase(int kind) {
 }
 
 void CDizudePlaybackLink::FitPictureToVideoArea() {
-    m_dlg.FitPictureToVideoArea();
+    m_dlg.Search().FitPictureToVideoArea();
 }
 
 int CDizudePlaybackLink::GetSelectedPictureWidth() {

@@ -85,15 +85,15 @@ void CDizudeDlg::CreatePtzWindows() {
     if (receiver->Create(this)) {
         receiver->ShowWindow(SW_HIDE);
         m_pDomeReceiver = std::move(receiver);
-        SetDomeInput(m_pDomeReceiver.get());
+        m_LiveView.SetDomeInput(m_pDomeReceiver.get());
     }
     m_pPtzButtons->SelectKeypadGroup(IDC_KEYPAD_KEY_FIRST);
     m_pPtzButtons->SelectKeypadGroup(IDC_KEYPAD_KEY_FIRST + 3);
 }
 
 void CDizudeDlg::DestroyPtzWindows() {
-    if (GetDomeInput() == m_pDomeReceiver.get())
-        SetDomeInput(nullptr);
+    if (m_LiveView.GetDomeInput() == m_pDomeReceiver.get())
+        m_LiveView.SetDomeInput(nullptr);
     if (m_pDomeReceiver && m_pDomeReceiver->m_hWnd)
         m_pDomeReceiver->DestroyWindow();
     m_pDomeReceiver.reset();

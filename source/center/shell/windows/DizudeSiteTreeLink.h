@@ -1,15 +1,16 @@
 // The main window as the site tree dialog reaches it: a member of the main window that stands as
 // the connection windows' CSiteTreeOwner for as long as the window lives, and hands each call to
-// the window (DizudeDlgRestore.cpp).
+// the window's public calls and to the site list view it is given (DizudeDlgRestore.cpp).
 #pragma once
 
 #include "source/center/connect/windows/SiteTreeOwner.h"
 
 class CDizudeDlg;
+class CWnd;
 
 class CDizudeSiteTreeLink : public CSiteTreeOwner {
 public:
-    explicit CDizudeSiteTreeLink(CDizudeDlg& dlg);
+    CDizudeSiteTreeLink(CDizudeDlg& dlg, CWnd& siteListView);
     ~CDizudeSiteTreeLink() override;
     CDizudeSiteTreeLink(const CDizudeSiteTreeLink&) = delete;
     CDizudeSiteTreeLink& operator=(const CDizudeSiteTreeLink&) = delete;
@@ -23,4 +24,5 @@ public:
 
 private:
     CDizudeDlg& m_dlg;
+    CWnd& m_siteListView;
 };

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr UINT kRepaintTimerMs = 200;
+
 constexpr int kPtzPeriodMs = 100;
 constexpr const char* kAuxSetCaption = "AUX / SET"; // C4's caption when it opens the AUX window
 
@@ -161,7 +163,7 @@ void CDizudeSkinDlg::CreateSkinControls(BOOL ptzOn) {
     m_comboPreset.SetOption(0);
     ShowCameraButtons(!ptzOn, cameras, 0);
     Invalidate(FALSE);
-    SetTimer(kRepaintTimer, kRepaintTimerMs);
+    SetTimer(mainwnd::kRepaintTimer, kRepaintTimerMs);
 }
 
 void CDizudeSkinDlg::PlacePtzPanel(bool ptzOn, int camera) {

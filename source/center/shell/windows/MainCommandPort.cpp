@@ -6,6 +6,7 @@
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include "source/center/shell/windows/DizudeDlg.h"
 
@@ -198,36 +199,40 @@ void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
         m_astrText[static_cast<size_t>(slot)].clear();
         m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
     }
+    // While a form is carried out, a site it closes keeps its camera selection for its next
+    // connection, as a site the client replaces on its own does.
+    m_dlg.Connect().m_bCommandPortAction = 1;
     switch (parsed.form) {
     case cmdport::Form::ViewCam:
-        m_dlg.m_nViewCamMask = parsed.cameraMask;
+        m_dlg.Connect().m_nViewCamMask = parsed.cameraMask;
         ShowSite(parsed.siteId, false);
         break;
     case cmdport::Form::View:
         ShowSite(parsed.siteId, true);
         break;
     case cmdport::Form::Find:
-        m_dlg.m_bCommandRunning = 1;
+        m_dlg.Connect().m_bCommandRunning = 1;
         RunFind(parsed.text);
-        m_dlg.m_bCommandRunning = 0;
+        m_dlg.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::Fdip:
-        m_dlg.m_bCommandRunning = 1;
+        m_dlg.Connect().m_bCommandRunning = 1;
         RunFdip(parsed.text);
-        m_dlg.m_bCommandRunning = 0;
+        m_dlg.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::TimeJump:
         m_dlg.JumpToTime(parsed.text, 0);
         break;
     case cmdport::Form::Qtx:
-        m_dlg.m_bCommandRunning = 1;
+        m_dlg.Connect().m_bCommandRunning = 1;
         RunQtx(parsed.text);
-        m_dlg.m_bCommandRunning = 0;
+        m_dlg.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::Keep:
     case cmdport::Form::Drop:
         break;
     }
+    m_dlg.Connect().m_bCommandPortAction = 0;
     m_bParserReady = 1;
 }
 
@@ -251,7 +256,7 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
     LeaveViews();
     if (!m_dlg.m_bSearchLayout) {
         for (int n = 0; n < kMaxSiteContexts; ++n) {
-            m_dlg.DisconnectSite(true);
+            m_dlg.Connect().DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)
@@ -275,7 +280,7 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
         }
         m_dlg.OnCurrentScreen();
     }
-    m_dlg.m_nSingleCameraPick = -1;
+    m_dlg.Connect().m_nSingleCameraPick = -1;
 }
 
 void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
@@ -283,8 +288,7 @@ void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
         const CSiteItem* item = m_dlg.ListedSite(n);
         if (item && !AddressOf(item->SiteInfo).empty() &&
             plat::EqualsNoCase(SiteIdOf(item->SiteInfo), siteId)) {
-            m_dlg.m_pChosenSite = item;
-            m_dlg.ConnectListedSite();
+            m_dlg.Connect().ConnectListedSite(item);
             return;
         }
     }
@@ -345,8 +349,9 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
     LeaveViews();
     if (!m_dlg.m_bSearchLayout) {
         // Room within the connection limit for the new site.
-        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_dlg.GetConnectionLimit() - 1; ++n) {
-            m_dlg.DisconnectSite(true);
+        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_dlg.QtxSiteIds().GetConnectionLimit() - 1;
+             ++n) {
+            m_dlg.Connect().DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)
@@ -365,13 +370,13 @@ void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& 
     bool played = false;
     if (!m_dlg.m_bSearchLayout) {
         // The moment waits for the Search command, which plays it as soon as the layout is up.
-        m_dlg.m_strPendingFindTime = std::to_string(thousandths);
-        m_dlg.m_strPendingFindText = timeJump;
+        m_dlg.Search().m_strPendingFindTime = std::to_string(thousandths);
+        m_dlg.Search().m_strPendingFindText = timeJump;
         OpenSearchLayoutAndWait();
         // A Search that stopped early left them: they are no one's to play later.
-        played = m_dlg.m_strPendingFindText.empty();
-        m_dlg.m_strPendingFindTime.clear();
-        m_dlg.m_strPendingFindText.clear();
+        played = m_dlg.Search().m_strPendingFindText.empty();
+        m_dlg.Search().m_strPendingFindTime.clear();
+        m_dlg.Search().m_strPendingFindText.clear();
     }
     if (!played && m_dlg.IsSessionConnected())
         m_dlg.JumpToTime(timeJump, thousandths);
@@ -379,7 +384,7 @@ void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& 
         return;
     if (option == 'n') {
         PumpMessages(kShowPauseMs);
-        m_dlg.RunCommand(CDizudeDlg::IDC_STEP_FORWARD);
+        m_dlg.RunCommand(CMainSearch::IDC_STEP_FORWARD);
     } else if (option == 'p') {
         PumpMessages(kShowPauseMs);
         m_dlg.RunCommand(IDC_PLAY_FORWARD);

@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int IDC_KEYPAD_CLEAR = 1256;
+
 constexpr const char* kAuxListCaption = "AUX";
 constexpr const char* kExtendedCommand = "COMMAND_EX";
 constexpr int32_t kExtendedParameter = 3;
@@ -139,9 +141,9 @@ CMainPtzButtons::CMainPtzButtons(CDizudeDlg& dlg) : m_dlg(dlg) {
         m_dlg.MapCommand(static_cast<UINT>(PresetButtonId(n)), [this, n] { OnPresetNumber(n); });
     m_dlg.MapCommand(IDC_PRESET_MODE, [this] { OnPresetToggle(); });
     m_dlg.MapCommandRange(IDC_PTZ_SPEED_FIRST, IDC_PTZ_SPEED_FIRST + 3, [this](UINT id) { OnSpeedHold(id); });
-    m_dlg.MapCommand(CDizudeDlg::IDC_KEYPAD_DISPLAY, [this] { OnKeypadDisplay(); });
-    m_dlg.MapCommand(CDizudeDlg::IDC_KEYPAD_CLEAR, [this] { OnKeypadClear(); });
-    m_dlg.MapCommand(CDizudeDlg::IDC_KEYPAD_SELECT_CAMERA, [this] { OnKeypadSelectCamera(); });
+    m_dlg.MapCommand(IDC_KEYPAD_DISPLAY, [this] { OnKeypadDisplay(); });
+    m_dlg.MapCommand(IDC_KEYPAD_CLEAR, [this] { OnKeypadClear(); });
+    m_dlg.MapCommand(IDC_KEYPAD_SELECT_CAMERA, [this] { OnKeypadSelectCamera(); });
     m_dlg.MapCommandRange(IDC_KEYPAD_KEY_FIRST, IDC_KEYPAD_KEY_FIRST + kDigitKeys + kLetterKeys - 1,
                           [this](UINT id) { SelectKeypadGroup(static_cast<int>(id)); });
     m_dlg.MapCommand(IDC_PATTERN_PRESET, [this] { OnPatternPresetButton(); });
@@ -191,13 +193,13 @@ void CMainPtzButtons::OnPresetToggle() {
 void CMainPtzButtons::OnSpeedHold(UINT id) {
     CSkinButton* button = m_dlg.GetSkinButton(static_cast<int>(id));
     if (button && button->IsLatched())
-        m_dlg.SetTimer(CDizudeDlg::kPtSpeedUpTimer + (id - IDC_PTZ_SPEED_FIRST), 0);
+        m_dlg.SetTimer(mainwnd::kPtSpeedUpTimer + (id - IDC_PTZ_SPEED_FIRST), 0);
 }
 
 void CMainPtzButtons::OnKeypadDisplay() {
     if (!IsKeypadMode())
         return;
-    CSkinButton* display = m_dlg.GetSkinButton(CDizudeDlg::IDC_KEYPAD_DISPLAY);
+    CSkinButton* display = m_dlg.GetSkinButton(IDC_KEYPAD_DISPLAY);
     if (!display)
         return;
     if (display->IsLatched()) {
@@ -222,7 +224,7 @@ void CMainPtzButtons::OnKeypadClear() {
 void CMainPtzButtons::OnKeypadSelectCamera() {
     if (!IsKeypadMode() || m_dlg.m_PtzPanel.Hold().IsHeld() || !m_dlg.m_PtzPanel.IsKeypadActive())
         return;
-    CSkinButton* select = m_dlg.GetSkinButton(CDizudeDlg::IDC_KEYPAD_SELECT_CAMERA);
+    CSkinButton* select = m_dlg.GetSkinButton(IDC_KEYPAD_SELECT_CAMERA);
     if (select && select->IsLatched()) {
         if (const auto value = m_dlg.m_PtzPanel.KeypadCameraValue())
             SendPtz(CameraNumber(), CPtzPanel::kKeypadCamera, *value);
@@ -244,7 +246,7 @@ void CMainPtzButtons::SelectKeypadGroup(int id) {
 }
 
 void CMainPtzButtons::ShowKeypadNumber() {
-    CSkinButton* display = m_dlg.GetSkinButton(CDizudeDlg::IDC_KEYPAD_DISPLAY);
+    CSkinButton* display = m_dlg.GetSkinButton(IDC_KEYPAD_DISPLAY);
     if (!display)
         return;
     display->SetTextColor(0);

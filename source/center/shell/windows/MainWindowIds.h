@@ -35,7 +35,9 @@ inline constexpr int IDC_PLAY_FIRST = 1213;  // 1213-1219
 inline constexpr int IDC_SPEED_FIRST = 1220; // 1220-1223
 inline constexpr int IDC_PLAY_CAMERA = 1224;
 inline constexpr int IDC_PLAY_TIME = 1225;
-inline constexpr int IDC_TOOL_FIRST = 1226; // 1226-1230
+inline constexpr int IDC_TOOL_FIRST = 1226;                // 1226-1230
+inline constexpr int IDC_SAVE_STILL = IDC_TOOL_FIRST + 2;  // 1228
+inline constexpr int IDC_PRINT_STILL = IDC_TOOL_FIRST + 3; // 1229
 inline constexpr int IDC_BACKUP = 1231;
 inline constexpr int IDC_PRESET_FIRST = 1232; // 1232-1236, then 1238-1242
 inline constexpr int IDC_PRESET_MODE = 1237;
@@ -43,6 +45,8 @@ inline constexpr int IDC_ALL_CAMERAS = 1248;
 inline constexpr int IDC_SEARCH_SITE_DOWN = 1250;
 inline constexpr int IDC_PTZ_SPEED_FIRST = 1251; // 1251-1254
 inline constexpr int IDC_KEYPAD_FIRST = 1255;    // 1255-1257
+inline constexpr int IDC_KEYPAD_DISPLAY = 1255;
+inline constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
 inline constexpr int IDC_SHOW_TREE = 1261;
 inline constexpr int IDC_KEYPAD_KEY_FIRST = 1280; // 1280-1286
 inline constexpr int IDC_IRIS_OPEN = 1381;
@@ -81,3 +85,34 @@ inline constexpr UINT WM_IGNORED_5036 = 5036;
 inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
 inline constexpr int IDC_BACKUP_ANIMATION = 10980;
 inline constexpr int IDC_PLAY_STOP = 1214;
+
+// The main window's timers (DizudeDlgTimers.cpp holds the table of them all) and the messages its
+// own workers and the session post to it.
+namespace mainwnd {
+inline constexpr UINT_PTR kClockTimer = 100;
+inline constexpr UINT_PTR kSensorTimerFirst = 217; // 217-232: sensors 1-16
+inline constexpr UINT_PTR kEmergencyEndTimer = 300;
+inline constexpr UINT_PTR kCenterConnectTimer = 301; // armed by the application for "/D"
+inline constexpr UINT_PTR kPtSpeedUpTimer = 320;     // 320-323: the PTZ speed buttons held
+inline constexpr UINT_PTR kAlarmSoundTimer = 324;
+inline constexpr UINT_PTR kOutputStateTimer = 400;
+inline constexpr UINT kOutputStateTimerMs = 100;
+inline constexpr UINT_PTR kMosaicReturnTimer = 512;
+// In the command-line connect mode the Connect command follows the window's start after 5 s: a
+// one-shot timer instead of a wait that would stop the window for that long.
+inline constexpr UINT_PTR kWebConnectTimer = 1006;
+inline constexpr UINT_PTR kSlideTimer = 1412;
+inline constexpr UINT_PTR kSessionClosedRetryTimer = 9474;
+inline constexpr UINT kSessionClosedRetryMs = 200;
+inline constexpr UINT_PTR kUserValidityTimer = 12345;
+inline constexpr UINT kUserValidityTimerMs = 60000;
+inline constexpr UINT_PTR kRepaintTimer = 123123112;
+// Presses of a site step that a camera pick makes at most to reach a slot: one per slot.
+inline constexpr int kMaxSiteStepPresses = 16;
+// Posted to the window by its own workers and by the session: arm the timer wParam with the period
+// lParam (timers are set on the window's thread).
+inline constexpr UINT WM_MAIN_ARM_TIMER = 0x7E10;
+// The session's pieces for the window (PTZ levels, AUX states, preset pulse, AUX list): stored
+// under the window's lock, applied on the window's thread.
+inline constexpr UINT WM_MAIN_SESSION_STATE = 0x7E11;
+} // namespace mainwnd

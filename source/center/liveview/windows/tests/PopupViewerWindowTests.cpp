@@ -87,7 +87,7 @@ public:
     }
     bool HasMousePtzRights(int) const override { return true; }
     bool IsSearchPanelShown() const override { return searchPanel; }
-    int GetSearchMouseTool() const override { return searchPanel ? mouseTool : -1; }
+    int GetMouseTool() const override { return searchPanel ? mouseTool : -1; }
     void LockForPlayback(int on) override { locks.push_back(on != 0); }
     void ShowSearchPanel() override { ++panelShown; }
     bool IsWatermarkCheckOn() const override { return watermarkProof; }

@@ -298,13 +298,13 @@ TEST_F(AppStartTest, SwitchesAreReadAfterUpperCasing) {
     EXPECT_EQ(app.m_bSwitchD, 1);
     EXPECT_EQ(app.m_bSwitchS, 1);
     EXPECT_EQ(app.m_bSwitchL, 0);
-    EXPECT_TRUE(ui::TimerService::IsSet(dlg->m_hWnd, CDizudeDlg::kCenterConnectTimer));
-    EXPECT_EQ(ui::TimerService::Period(dlg->m_hWnd, CDizudeDlg::kCenterConnectTimer), 2000u);
+    EXPECT_TRUE(ui::TimerService::IsSet(dlg->m_hWnd, mainwnd::kCenterConnectTimer));
+    EXPECT_EQ(ui::TimerService::Period(dlg->m_hWnd, mainwnd::kCenterConnectTimer), 2000u);
 }
 
 TEST_F(AppStartTest, ExitFreesTheWindowAndTheRecords) {
     ASSERT_TRUE(Start("/L"));
-    EXPECT_FALSE(ui::TimerService::IsSet(app.GetMainDialog()->m_hWnd, CDizudeDlg::kCenterConnectTimer));
+    EXPECT_FALSE(ui::TimerService::IsSet(app.GetMainDialog()->m_hWnd, mainwnd::kCenterConnectTimer));
     EXPECT_EQ(app.m_bSwitchL, 1);
     app.ExitInstance();
     EXPECT_EQ(app.GetMainDialog(), nullptr);

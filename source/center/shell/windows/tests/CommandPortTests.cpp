@@ -8,11 +8,14 @@
 #include "platform/base/Process.h"
 #include "platform/net/TcpSocket.h"
 #include "programs/common/commandport/CommandPortText.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/MainCommandPort.h"
 #include "testing/ScopedEnv.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,6 @@ CSiteItem Listed(const char* id, const char* address) {
 
 class CommandDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::m_strPendingFindText;
-    using CDizudeDlg::m_strPendingFindTime;
     std::vector<std::string> connected;
     std::vector<std::pair<std::string, int>> jumps;
     // Whether each jump was made by the Search command's own last step.
@@ -175,7 +176,7 @@ TEST_F(CommandPortTest, FormsByTable) {
         Until([&] { return !window->jumps.empty(); }, 50);
         EXPECT_EQ(window->connected, c.connected);
         EXPECT_EQ(window->jumps, c.jumps);
-        window->DisconnectSite(true);
+        window->Connect().DisconnectSite(true);
     }
 }
 
@@ -191,8 +192,8 @@ TEST_F(CommandPortTest, AFindOpeningTheSearchIsPlayedByTheSearchCommand) {
     EXPECT_TRUE(window->m_bSearchLayout);
     EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{"history," + moment, 42}}));
     EXPECT_EQ(window->jumpsInSearch, std::vector<bool>{true});
-    EXPECT_TRUE(window->m_strPendingFindTime.empty());
-    EXPECT_TRUE(window->m_strPendingFindText.empty());
+    EXPECT_TRUE(window->Search().m_strPendingFindTime.empty());
+    EXPECT_TRUE(window->Search().m_strPendingFindText.empty());
 
     // The operator's own Search afterwards plays nothing.
     window->jumps.clear();
@@ -204,6 +205,30 @@ TEST_F(CommandPortTest, AFindOpeningTheSearchIsPlayedByTheSearchCommand) {
     ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }, 3000));
     EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{"history," + moment, 1}}));
     EXPECT_EQ(window->jumpsInSearch, std::vector<bool>{false});
+}
+
+// A site that a command closes to show another keeps the cameras it showed: its camera list is
+// written as it goes, for its next connection to restore them.
+TEST_F(CommandPortTest, ASiteACommandClosesKeepsItsCameraList) {
+    Send("view,ST01");
+    ASSERT_TRUE(Until([&] { return !window->connected.empty() && g_MosaicState.IsCurrentScreen(); }, 3000));
+    ASSERT_NE(g_pCurSession, nullptr);
+    // The site's folder, as the site's files fill it at a real connection.
+    const std::filesystem::path list = LocalFilePath(g_pCurSession->GetSiteFolder() + "CameraList.dat");
+    std::filesystem::create_directories(list.parent_path());
+    // The operator leaves the mosaic (which keeps the list itself) and the list goes.
+    window->SendMessage(WM_COMMAND, IDC_CURRENT_SCREEN, 0);
+    ASSERT_TRUE(Until([&] { return !g_MosaicState.IsCurrentScreen(); }));
+    std::filesystem::remove(list);
+
+    // A site the list does not hold: the open one closes, and nothing else connects.
+    Send("view,ST09");
+    ASSERT_TRUE(Until([&] { return !g_pCurSession || !g_pCurSession->IsConnected(); }, 3000));
+    std::ifstream file(list, std::ios::binary);
+    unsigned char bytes[2] = {};
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+        << "the closed site's list was not kept";
+    EXPECT_EQ(bytes[0] | (bytes[1] << 8), 0x000F) << "the four cameras the command showed";
 }
 
 TEST_F(CommandPortTest, DrippedTextIsActedOnOnceWhole) {

@@ -75,7 +75,7 @@ public:
         for (int n = 0; n < 4; ++n)
             g_pCurSiteStore->m_abHwSetup[n] = 0x01;
         g_pCurSiteStore->m_bHwLoaded = 1;
-        m_bConnectFinished = 1;
+        Connect().SetConnectFinished(1);
     }
 
 protected:
@@ -210,7 +210,8 @@ protected:
 TEST_F(EmergencyPortTest, AlarmConnectsToTheSenderShowsTheCameraAndSounds) {
     ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "10.9.8.7", 1234, 30, 2)));
     ASSERT_TRUE(Until([&] {
-        return !window->connects.empty() && window->GetSiteTitle().empty() && Latched(IDC_CAMERA_FIRST + 2);
+        return !window->connects.empty() && window->Connect().GetSiteTitle().empty() &&
+               Latched(IDC_CAMERA_FIRST + 2);
     }));
     EXPECT_EQ(window->connects, std::vector<std::string>{kSiteAddress})
         << "never the address the record claims";
@@ -219,8 +220,8 @@ TEST_F(EmergencyPortTest, AlarmConnectsToTheSenderShowsTheCameraAndSounds) {
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "ST01");
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
     EXPECT_EQ(window->sounds, std::vector<std::string>{"c:\\wav\\alarm.wav"});
-    EXPECT_TRUE(TimerSet(CDizudeDlg::kAlarmSoundTimer));
-    EXPECT_TRUE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+    EXPECT_TRUE(TimerSet(mainwnd::kAlarmSoundTimer));
+    EXPECT_TRUE(TimerSet(mainwnd::kEmergencyEndTimer));
     EXPECT_TRUE(window->m_Emergency.IsAlarmConnected());
     EXPECT_TRUE(g_SiteContexts.IsAlarmSlot(0));
     EXPECT_EQ(g_bCurrentScreen, 1) << "the alarm ends in the mosaic";
@@ -274,9 +275,9 @@ TEST_F(EmergencyPortTest, CasesByTable) {
         EXPECT_EQ(!window->connects.empty(), c.connects);
         for (int camera = 0; camera < 16; ++camera)
             EXPECT_EQ(Latched(IDC_CAMERA_FIRST + camera), camera == c.latchedCamera) << camera;
-        EXPECT_EQ(TimerSet(CDizudeDlg::kEmergencyEndTimer), c.endMs != 0);
+        EXPECT_EQ(TimerSet(mainwnd::kEmergencyEndTimer), c.endMs != 0);
         if (c.endMs != 0) {
-            EXPECT_EQ(ui::TimerService::Period(window->m_hWnd, CDizudeDlg::kEmergencyEndTimer), c.endMs);
+            EXPECT_EQ(ui::TimerService::Period(window->m_hWnd, mainwnd::kEmergencyEndTimer), c.endMs);
         }
         // The next case starts from no site, outside the mosaic.
         testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs + 10);
@@ -284,12 +285,12 @@ TEST_F(EmergencyPortTest, CasesByTable) {
             g_MosaicState.SetCurrentScreen(false);
         if (g_bCurrentScreen)
             window->OnCurrentScreen();
-        window->DisconnectSite(true);
+        window->Connect().DisconnectSite(true);
         ASSERT_FALSE(Connected(g_nCurSite));
         for (int camera = 0; camera < 16; ++camera)
             if (CSkinButton* b = window->GetSkinButton(IDC_CAMERA_FIRST + camera))
                 b->SetLatched(false);
-        window->KillTimer(CDizudeDlg::kEmergencyEndTimer);
+        window->KillTimer(mainwnd::kEmergencyEndTimer);
         if (g_bCurrentScreen)
             window->OnCurrentScreen();
     }
@@ -691,7 +692,7 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     EXPECT_FALSE(AnyAlarmSlot()) << "no emergency slot: the site keeps the operator's rights";
     EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), rights);
     EXPECT_EQ(window->GetAutoLinkList().GetPsa("ST01"), 0) << "no entry loaded for the record's ID";
-    EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer)) << "the end of the display would disconnect it";
+    EXPECT_FALSE(TimerSet(mainwnd::kEmergencyEndTimer)) << "the end of the display would disconnect it";
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
 
     // Every context in use, none of them the alarming site: the alarm is refused and the site the
@@ -708,7 +709,7 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     EXPECT_EQ(g_nCurSite, 3);
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS3");
     EXPECT_FALSE(AnyAlarmSlot());
-    EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+    EXPECT_FALSE(TimerSet(mainwnd::kEmergencyEndTimer));
     EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 5));
     EXPECT_TRUE(window->sounds.empty());
     while (g_nSiteTop > 0) {

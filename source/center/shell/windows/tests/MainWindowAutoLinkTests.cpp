@@ -161,13 +161,13 @@ TEST_F(MainWindowAutoLinkTest, TheMinutesCheckEndsTheSessionOfAUserWhoseDayIsOve
     ASSERT_TRUE(window->GetAutoLinkList().Load(kSite));
     SiteHasExpiryList({Entry("op", 31, 0, 23)});
     SetSiteTime(3, 31, 12);
-    dlg->SetTimer(CDizudeDlg::kUserValidityTimer, CDizudeDlg::kUserValidityTimerMs);
-    testing_ui::AdvanceTime(CDizudeDlg::kUserValidityTimerMs);
+    dlg->SetTimer(mainwnd::kUserValidityTimer, mainwnd::kUserValidityTimerMs);
+    testing_ui::AdvanceTime(mainwnd::kUserValidityTimerMs);
     testing_ui::ProcessEvents();
     EXPECT_TRUE(session->IsConnected()) << "within its last day";
 
     SetSiteTime(4, 1, 12);
-    testing_ui::AdvanceTime(CDizudeDlg::kUserValidityTimerMs);
+    testing_ui::AdvanceTime(mainwnd::kUserValidityTimerMs);
     testing_ui::ProcessEvents();
     EXPECT_FALSE(session->IsConnected()) << "the site's next day";
 }

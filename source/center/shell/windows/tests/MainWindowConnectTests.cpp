@@ -40,7 +40,6 @@ std::string IdOf(const CSiteInfo& site) {
 // site, unless the site's ID is one set to fail.
 class ConnectDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::m_ConnectRecord;
     using CDizudeDlg::m_listSites;
 
     CSiteInfo picked{};          // what the site tree would give the Connect command
@@ -67,12 +66,12 @@ protected:
         store->m_bHwLoaded = 1;
         const std::string title = "SITE : " + id + "(" + site.szSiteName + ")";
         SetTitleAndPidFile(title);
-        SetSiteTitle(title);
+        Connect().SetSiteTitle(title);
         connected.push_back(id);
         return true;
     }
     bool RunConnectLanInteractive(bool usePreset) override {
-        return Adopt(usePreset ? m_ConnectRecord : picked);
+        return Adopt(usePreset ? Connect().ConnectRecord() : picked);
     }
     bool RunConnectLanSite(const CSiteInfo& site) override { return Adopt(site); }
     bool RunConnectFromCommandLine() override { return Adopt(commandLineSite); }
@@ -159,7 +158,7 @@ TEST_F(MainWindowConnectTest, ConnectAndDisconnectCommandsShowTheSiteAndTheIdleV
     const std::string title = Title();
     EXPECT_NE(title.find(" - SITE : S1(Lobby)"), std::string::npos) << title;
     EXPECT_EQ(testing_support::TempStation::ReadFile(station.Root() / "data" / "PID.dat"), title + '\0');
-    EXPECT_EQ(window->GetSiteTitle(), "SITE : S1(Lobby)");
+    EXPECT_EQ(window->Connect().GetSiteTitle(), "SITE : S1(Lobby)");
     // The site's four cameras get their buttons: the picture shows them where the idle one did not.
     const QImage connected = GrabWindow();
     for (int n = 0; n < 4; ++n) {
@@ -190,7 +189,7 @@ TEST_F(MainWindowConnectTest, ConnectAndDisconnectCommandsShowTheSiteAndTheIdleV
     EXPECT_EQ(g_nSiteTop, 0) << "one empty context stays";
     EXPECT_TRUE(site.WaitForNoLinks(2000));
     EXPECT_NE(Title().find(" - (LAN)"), std::string::npos) << Title();
-    EXPECT_TRUE(window->GetSiteTitle().empty());
+    EXPECT_TRUE(window->Connect().GetSiteTitle().empty());
     EXPECT_FALSE(Shown(IDC_CAMERA_FIRST));
     EXPECT_EQ(Area(GrabWindow(), IDC_CAMERA_FIRST), Area(idle, IDC_CAMERA_FIRST));
 
@@ -342,7 +341,7 @@ TEST_F(MainWindowConnectTest, ADoubleClickInTheSiteListConnectsASecondSite) {
     ASSERT_TRUE(Connected(0));
     ASSERT_EQ(g_nSiteTop, 0);
     EXPECT_NE(Title().find("SITE : S1(Lobby)"), std::string::npos) << Title();
-    EXPECT_EQ(window->GetSiteTitle(), "SITE : S1(Lobby)");
+    EXPECT_EQ(window->Connect().GetSiteTitle(), "SITE : S1(Lobby)");
 
     window->DestroyWindow();
     window.reset();

@@ -43,8 +43,8 @@ TEST_F(MainWindowLifeTest, InitialisationOnAFreshStation) {
     EXPECT_EQ(dlg->m_bStartWithPassword, 0);
     EXPECT_EQ(dlg->m_nSiteSortOrder, 0);
     // The clock and the user-validity check run.
-    EXPECT_EQ(ui::TimerService::Period(dlg->m_hWnd, CDizudeDlg::kClockTimer), 1000u);
-    EXPECT_EQ(ui::TimerService::Period(dlg->m_hWnd, CDizudeDlg::kUserValidityTimer), 60000u);
+    EXPECT_EQ(ui::TimerService::Period(dlg->m_hWnd, mainwnd::kClockTimer), 1000u);
+    EXPECT_EQ(ui::TimerService::Period(dlg->m_hWnd, mainwnd::kUserValidityTimer), 60000u);
     // Enter and Escape leave the window as it is.
     testing_ui::PressKey(*dlg, Qt::Key_Return);
     testing_ui::PressKey(*dlg, Qt::Key_Escape);
@@ -78,7 +78,7 @@ TEST_F(MainWindowLifeTest, VariantAndAccountDecideTheStart) {
         if (row.accountMessage)
             prompter.AnswerMessageBox(IDOK);
         CreateWindow();
-        EXPECT_EQ(ui::TimerService::IsSet(dlg->m_hWnd, CDizudeDlg::kUserValidityTimer), row.validityTimer);
+        EXPECT_EQ(ui::TimerService::IsSet(dlg->m_hWnd, mainwnd::kUserValidityTimer), row.validityTimer);
         EXPECT_EQ(dlg->m_bStartWithPassword, row.startWithPassword);
         EXPECT_EQ(dlg->m_nSiteSortOrder, row.sortOrder);
         if (row.accountMessage) {
@@ -271,7 +271,7 @@ TEST_F(MainWindowLifeTest, SessionCallsReturnWhileTheWindowThreadWaitsForTheirTh
     EXPECT_EQ(dlg->m_SiteLoss.Entry(2), -1);
     EXPECT_EQ(dlg->m_nOutputState, 0x00A5);
     // The output timer was armed on the window's thread.
-    EXPECT_TRUE(ui::TimerService::IsSet(dlg->m_hWnd, CDizudeDlg::kOutputStateTimer));
+    EXPECT_TRUE(ui::TimerService::IsSet(dlg->m_hWnd, mainwnd::kOutputStateTimer));
     // The site's levels are clamped.
     EXPECT_EQ(dlg->m_PtzPanel.PtSpeed(), 4);
     EXPECT_EQ(dlg->m_PtzPanel.ZfSpeed(), 0);

@@ -102,7 +102,7 @@ TEST_F(MainWindowLinksTest, StartLoadsTheConnectionLimit) {
             station.WriteFile("data/maxconn.dat", row.file);
         CreateWindow();
         EXPECT_EQ(station.ReadFile(file), row.after);
-        EXPECT_EQ(dlg->GetConnectionLimit(), row.limit);
+        EXPECT_EQ(dlg->QtxSiteIds().GetConnectionLimit(), row.limit);
         dlg->DestroyWindow();
         dlg.reset();
     }

@@ -134,7 +134,6 @@ bool IsWhite(QRgb p) {
 // its four cameras as the procedures do.
 class LiveDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::m_bBatchConnect;
     using CDizudeDlg::m_bConnecting;
     using CDizudeDlg::m_Emergency;
 
@@ -227,9 +226,9 @@ protected:
 
     void Connect(const char* id, bool besideTheOpenOnes) {
         window->picked = Site(id, id);
-        window->m_bBatchConnect = besideTheOpenOnes ? 1 : 0;
+        window->Connect().m_bBatchConnect = besideTheOpenOnes ? 1 : 0;
         window->SendMessage(WM_COMMAND, IDC_CONNECT, 0);
-        window->m_bBatchConnect = 0;
+        window->Connect().m_bBatchConnect = 0;
     }
     void LatchCameras(std::initializer_list<int> cameras) {
         for (int camera : cameras)
@@ -991,7 +990,7 @@ TEST_F(MainWindowLiveCommandTest, SiteStepsWrapAndAPickStopsWhenTheStepsAreRefus
     g_bConnectDlgClosed = 0;
     const int refused = dlg->commands[IDC_SITE_DOWN];
     EXPECT_FALSE(dlg->StepToSite(0));
-    EXPECT_EQ(dlg->commands[IDC_SITE_DOWN] - refused, CDizudeDlg::kMaxSiteStepPresses);
+    EXPECT_EQ(dlg->commands[IDC_SITE_DOWN] - refused, mainwnd::kMaxSiteStepPresses);
     EXPECT_EQ(g_nCurSite, 2);
     g_bConnectDlgClosed = 1;
 }
@@ -1078,7 +1077,7 @@ TEST_F(MainWindowLiveTest, SaveWritesTheSelectedCellsPictureToTheChosenDrive) {
     g_nPlaybackCell = 1;
     const SIZE size = Display()->GetPictureSize(1);
     prompter.AnswerMessageBox(IDOK); // where the still went
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
     g_nPlaybackCell = -1;
     EXPECT_EQ(offered, still::kTypeStill | still::kTypeEncrypted | still::kTypeAvi);
 
@@ -1142,7 +1141,7 @@ TEST_F(MainWindowLiveTest, SaveThroughTheBackupDialogWritesTheStillToTheChosenDr
         testing_ui::ClickControl(dlg, IDOK);
     });
     prompter.AnswerMessageBox(IDOK); // where the still went
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
     g_nPlaybackCell = -1;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(drive))
@@ -1179,7 +1178,7 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
         ChooseDrive(dlg, 'E');
         testing_ui::ClickControl(dlg, IDOK);
     });
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
     fakesite::ReceivedFrame frame;
     ASSERT_TRUE(site.WaitForFrame(SVC_SITE_BACKUP_REQ, 5000, &frame));
     ASSERT_EQ(frame.binary.size(), 2524u);
@@ -1216,7 +1215,7 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
         testing_ui::ClickControl(dlg, CBackupDlg::IDC_SELECT_MEDIA);
         testing_ui::ClickControl(dlg, IDOK);
     });
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_SAVE_STILL, 0);
+    window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
     ASSERT_TRUE(site.WaitForFrame(SVC_SITE_BACKUP_REQ_EX, 5000, &frame));
     ASSERT_EQ(frame.binary.size(), sizeof(BACKUP_SCHEDULE3));
     std::memcpy(&sent, frame.binary.data(), frame.binary.size());
@@ -1426,7 +1425,7 @@ TEST_F(MainWindowLiveTest, DisconnectAndSiteLossLeaveTheSameState) {
     };
     const auto closeAll = [&] {
         while (g_pCurSession && g_pCurSession->IsConnected())
-            window->DisconnectSite(true);
+            window->Connect().DisconnectSite(true);
         ASSERT_EQ(g_nSiteTop, 0);
     };
     for (const bool twoSites : {false, true}) {

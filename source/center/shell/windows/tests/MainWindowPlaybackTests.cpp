@@ -88,29 +88,29 @@ TEST_F(MainWindowPlaybackTest, EachPlaybackButtonHandsTheThreadItsStatus) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
         // Both directions latched before each press (the pressed one not).
-        dlg2->GetSkinButton(CDizudeDlg::IDC_PLAY)->SetLatched(r.id != CDizudeDlg::IDC_PLAY);
-        dlg2->GetSkinButton(CDizudeDlg::IDC_BPLAY)->SetLatched(r.id != CDizudeDlg::IDC_BPLAY);
+        dlg2->GetSkinButton(CMainSearch::IDC_PLAY)->SetLatched(r.id != CMainSearch::IDC_PLAY);
+        dlg2->GetSkinButton(CMainSearch::IDC_BPLAY)->SetLatched(r.id != CMainSearch::IDC_BPLAY);
         thread->statuses.clear();
         dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(r.id), 0);
         ASSERT_EQ(thread->statuses.size(), 1u);
         EXPECT_EQ(thread->statuses[0], r.status);
-        EXPECT_EQ(Latched2(CDizudeDlg::IDC_PLAY), r.play);
-        EXPECT_EQ(Latched2(CDizudeDlg::IDC_BPLAY), r.bplay);
+        EXPECT_EQ(Latched2(CMainSearch::IDC_PLAY), r.play);
+        EXPECT_EQ(Latched2(CMainSearch::IDC_BPLAY), r.bplay);
     }
     EXPECT_TRUE(prompter.Boxes().empty());
 
     // Play while playing forward only latches Play again: no new status.
     thread->SetCurrent(PLAY_FORWARD);
-    dlg2->GetSkinButton(CDizudeDlg::IDC_PLAY)->SetLatched(false);
+    dlg2->GetSkinButton(CMainSearch::IDC_PLAY)->SetLatched(false);
     thread->statuses.clear();
-    dlg2->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+    dlg2->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
     EXPECT_TRUE(thread->statuses.empty());
-    EXPECT_TRUE(Latched2(CDizudeDlg::IDC_PLAY));
+    EXPECT_TRUE(Latched2(CMainSearch::IDC_PLAY));
 }
 
 TEST_F(MainWindowPlaybackTest, WithoutCamerasMotionAsksForOneAndStopNeverDoes) {
     // No search camera latched and none applied.
-    for (int id : {CDizudeDlg::IDC_PLAY, CDizudeDlg::IDC_STEP_FORWARD}) {
+    for (int id : {CMainSearch::IDC_PLAY, CMainSearch::IDC_STEP_FORWARD}) {
         SCOPED_TRACE(id);
         prompter.AnswerMessageBox(IDOK);
         dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
@@ -125,7 +125,7 @@ TEST_F(MainWindowPlaybackTest, WithoutCamerasMotionAsksForOneAndStopNeverDoes) {
 
     // A latched search camera button is the selection: it goes to the thread, then Play runs.
     dlg2->GetSkinButton(IDC_SEARCH_CAMERA_FIRST + 2)->SetLatched(true);
-    dlg2->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+    dlg2->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
     EXPECT_EQ(dlg2->Playback().SearchCameras(), 0x0004);
     EXPECT_EQ(thread->cameraMasks.back(), 0x0004u);
     EXPECT_EQ(thread->statuses.back(), PLAY_FORWARD);
@@ -145,11 +145,11 @@ TEST_F(MainWindowPlaybackTest, SearchCameraButtonsFollowTheThreadAndTheSelection
     // SetSearchCameras latches exactly the mask's buttons, and "All" at 0xFFFF.
     thread->SetCurrent(PLAY_PAUSED);
     dlg2->Playback().SetSearchCameras(0);
-    EXPECT_TRUE(dlg2->SetSearchCameras(static_cast<int16_t>(0xFFFF)));
+    EXPECT_TRUE(dlg2->Search().SetSearchCameras(static_cast<int16_t>(0xFFFF)));
     EXPECT_TRUE(Latched2(IDC_ALL_SEARCH_CAMERAS));
     EXPECT_TRUE(Latched2(IDC_SEARCH_CAMERA_FIRST + 15));
     dlg2->Playback().SetSearchCameras(0);
-    EXPECT_FALSE(dlg2->SetSearchCameras(0));
+    EXPECT_FALSE(dlg2->Search().SetSearchCameras(0));
     EXPECT_FALSE(Latched2(IDC_ALL_SEARCH_CAMERAS));
     EXPECT_FALSE(Latched2(IDC_SEARCH_CAMERA_FIRST + 1));
 }
@@ -187,7 +187,7 @@ TEST_F(MainWindowPlaybackTest, TheDateListMovesToTheChosenDayAtTheSameMinute) {
     // 7 March 2005 12:34:56; the 1st and the 31st hold recordings. The list chooses its last day.
     SetPlayTime(LocalAt(2005, 3, 7, 12, 34, 56));
     thread->monthDays = (1u << 0) | (1u << 30);
-    dlg2->SetPlaybackTime(Local(LocalAt(2005, 3, 7, 12, 34, 56)));
+    dlg2->Search().SetPlaybackTime(Local(LocalAt(2005, 3, 7, 12, 34, 56)));
     prompter.AnswerModal(IDOK, [&](CWnd& w) {
         auto* list = static_cast<CListBox*>(w.GetDlgItem(CDateListDlg::IDC_DAYS));
         ASSERT_NE(list, nullptr);
@@ -235,7 +235,7 @@ TEST_F(MainWindowPlaybackTest, ACalendarClickMovesToTheDayAtTheSameMinute) {
     // 3 March 2023 10:42:37; the 15th holds recordings (March 2023 starts on a Wednesday).
     SetPlayTime(LocalAt(2023, 3, 3, 10, 42, 37));
     thread->monthDays = 1u << 14;
-    dlg2->SetPlaybackTime(Local(LocalAt(2023, 3, 3, 10, 42, 37)));
+    dlg2->Search().SetPlaybackTime(Local(LocalAt(2023, 3, 3, 10, 42, 37)));
     ASSERT_EQ(dlg2->Playback().CalendarCell(), 5);
     // A day without recordings is ignored, so is a day of February.
     dlg2->SendMessage(WM_COMMAND, static_cast<WPARAM>(searchplay::CalendarIdOfCell(16)), 0);
@@ -275,9 +275,9 @@ TEST_F(MainWindowPlaybackTest, TheThreadsCallsKeepThePlayTimeAndPostTheWindowWor
     EXPECT_EQ(st.wHour, 23);
     EXPECT_EQ(st.wMinute, 59);
     // The button is the window's: latched once the posted work has run.
-    EXPECT_FALSE(Latched2(CDizudeDlg::IDC_PLAY));
+    EXPECT_FALSE(Latched2(CMainSearch::IDC_PLAY));
     testing_ui::ProcessEvents();
-    EXPECT_TRUE(Latched2(CDizudeDlg::IDC_PLAY));
+    EXPECT_TRUE(Latched2(CMainSearch::IDC_PLAY));
 }
 
 TEST_F(MainWindowPlaybackTest, TimeJumpPositionsOnTheThousandthsOfTheNamedSecond) {

@@ -33,7 +33,7 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         const LRESULT r = HookedDlg::WindowProc(message, wParam, lParam);
-        if (message == WM_MAIN_SESSION_STATE || message == WM_SITE_FILE_NOTICE) {
+        if (message == mainwnd::WM_MAIN_SESSION_STATE || message == WM_SITE_FILE_NOTICE) {
             std::lock_guard lock(m_lock);
             ++handled[message];
             m_changed.notify_all();
@@ -148,9 +148,9 @@ protected:
     }
     // The site reports the AUX outputs of the panel's camera, which wakes the AUX buttons.
     void ReportAux(const std::string& flags) {
-        const int before = ptz->handled[CDizudeDlg::WM_MAIN_SESSION_STATE];
+        const int before = ptz->handled[mainwnd::WM_MAIN_SESSION_STATE];
         site.SendToAll(SVC_PTZ_AUX_STATE, {}, U32(kCamera, flags));
-        ASSERT_TRUE(ptz->WaitHandled(CDizudeDlg::WM_MAIN_SESSION_STATE, before + 1));
+        ASSERT_TRUE(ptz->WaitHandled(mainwnd::WM_MAIN_SESSION_STATE, before + 1));
     }
 
     std::unique_ptr<PtzDlg> ptz;
@@ -201,7 +201,7 @@ TEST_F(MainWindowPtzTest, RequestBodiesAsTheSiteReceivesThem) {
 
         // The keypad's "Presset": 657.
         ptz->m_pPtzState->SetPresetMode(PTZ_PRESET_MODE_NUMBER);
-        Press(CDizudeDlg::IDC_KEYPAD_DISPLAY, true);
+        Press(IDC_KEYPAD_DISPLAY, true);
         Press(IDC_PRESET_FIRST + 4, true); // "5"
         Press(IDC_PRESET_MODE, true);
         auto preset = Expect(SVC_PTZ_PRESET);
@@ -209,7 +209,7 @@ TEST_F(MainWindowPtzTest, RequestBodiesAsTheSiteReceivesThem) {
         EXPECT_EQ(Field<uint32_t>(preset.binary, 0), 10005u);
         EXPECT_EQ(Field<uint16_t>(preset.binary, 4), kCamera);
         EXPECT_EQ(Field<uint32_t>(preset.binary, 6), 15u);
-        Press(CDizudeDlg::IDC_KEYPAD_DISPLAY, false);
+        Press(IDC_KEYPAD_DISPLAY, false);
         Press(IDC_PRESET_MODE, false);
         ptz->m_pPtzState->SetPresetMode(312);
 
@@ -335,7 +335,7 @@ TEST_F(MainWindowPtzTest, PresetButtonsAndTheKeypad) {
         {"C2 latched", 312, {{IDC_AUX_FIRST + 1, true}, {IDC_PRESET_FIRST + 2, true}}, {{kCamera, 18, 3}}, 0},
         {"the keypad keeps four digits",
          314,
-         {{CDizudeDlg::IDC_KEYPAD_DISPLAY, true},
+         {{IDC_KEYPAD_DISPLAY, true},
           {IDC_PRESET_FIRST + 4, true},
           {IDC_PRESET_FIRST + 6, true},
           {IDC_PRESET_FIRST + 7, true},
@@ -346,18 +346,18 @@ TEST_F(MainWindowPtzTest, PresetButtonsAndTheKeypad) {
         {"Select CAM with digit group 2",
          314,
          {{IDC_KEYPAD_KEY_FIRST + 1, true},
-          {CDizudeDlg::IDC_KEYPAD_DISPLAY, true},
+          {IDC_KEYPAD_DISPLAY, true},
           {IDC_PRESET_FIRST + 7, true}, // "7" (1239: "Presset" stands at 1237)
-          {CDizudeDlg::IDC_KEYPAD_SELECT_CAMERA, true}},
+          {IDC_KEYPAD_SELECT_CAMERA, true}},
          {{kCamera, 14, 207}},
          7},
         {"Select CAM refuses 100",
          314,
-         {{CDizudeDlg::IDC_KEYPAD_DISPLAY, true},
+         {{IDC_KEYPAD_DISPLAY, true},
           {IDC_PRESET_FIRST, true},
           {IDC_PRESET_FIRST + 10, true},
           {IDC_PRESET_FIRST + 10, true},
-          {CDizudeDlg::IDC_KEYPAD_SELECT_CAMERA, true}},
+          {IDC_KEYPAD_SELECT_CAMERA, true}},
          {},
          100},
     };
@@ -370,15 +370,14 @@ TEST_F(MainWindowPtzTest, PresetButtonsAndTheKeypad) {
         EXPECT_EQ(Moves(), c.moves) << c.name;
         EXPECT_EQ(ptz->m_PtzPanel.KeypadNumber(), c.keypad) << c.name;
         EXPECT_FALSE(Latched(IDC_PRESET_MODE)) << c.name << ": setting a preset releases Presset";
-        for (int id :
-             {IDC_AUX_FIRST + 1, CDizudeDlg::IDC_KEYPAD_DISPLAY, CDizudeDlg::IDC_KEYPAD_SELECT_CAMERA})
+        for (int id : {IDC_AUX_FIRST + 1, IDC_KEYPAD_DISPLAY, IDC_KEYPAD_SELECT_CAMERA})
             if (Latched(id))
                 Press(id, false);
     }
     // Letter group C and 57: "Presset" sends 657 with 3 x 10000 + 57.
     site.ClearReceived();
     Press(IDC_KEYPAD_KEY_FIRST + 5, true);
-    Press(CDizudeDlg::IDC_KEYPAD_DISPLAY, true);
+    Press(IDC_KEYPAD_DISPLAY, true);
     Press(IDC_PRESET_FIRST + 4, true);
     Press(IDC_PRESET_FIRST + 7, true);
     Press(IDC_PRESET_MODE, true);
@@ -397,9 +396,9 @@ TEST_F(MainWindowPtzTest, PresetButtonsAndTheKeypad) {
 TEST_F(MainWindowPtzTest, NoticesFromTheSite) {
     OpenPanel();
     // 601 reason 2: the warning window shows the text.
-    int states = ptz->handled[CDizudeDlg::WM_MAIN_SESSION_STATE];
+    int states = ptz->handled[mainwnd::WM_MAIN_SESSION_STATE];
     site.SendToAll(SVC_PTZ_CONTROL_DENIED, {}, U32(2));
-    ASSERT_TRUE(ptz->WaitHandled(CDizudeDlg::WM_MAIN_SESSION_STATE, ++states));
+    ASSERT_TRUE(ptz->WaitHandled(mainwnd::WM_MAIN_SESSION_STATE, ++states));
     CWnd* warning = ptz->m_pWarningDlg.get();
     ASSERT_NE(warning, nullptr);
     EXPECT_TRUE(warning->IsWindowVisible());
@@ -407,7 +406,7 @@ TEST_F(MainWindowPtzTest, NoticesFromTheSite) {
 
     // 605 latches C1-C4 from the four flags.
     ReportAux("1010");
-    states = ptz->handled[CDizudeDlg::WM_MAIN_SESSION_STATE];
+    states = ptz->handled[mainwnd::WM_MAIN_SESSION_STATE];
     EXPECT_TRUE(Latched(IDC_AUX_FIRST));
     EXPECT_FALSE(Latched(IDC_AUX_FIRST + 1));
     EXPECT_TRUE(Latched(IDC_AUX_FIRST + 2));
@@ -415,12 +414,12 @@ TEST_F(MainWindowPtzTest, NoticesFromTheSite) {
     EXPECT_TRUE(ptz->m_PtzPanel.IsAuxStateKnown());
     // Another camera's report changes no button.
     site.SendToAll(SVC_PTZ_AUX_STATE, {}, U32(9, "1111"));
-    ASSERT_TRUE(ptz->WaitHandled(CDizudeDlg::WM_MAIN_SESSION_STATE, ++states));
+    ASSERT_TRUE(ptz->WaitHandled(mainwnd::WM_MAIN_SESSION_STATE, ++states));
     EXPECT_FALSE(Latched(IDC_AUX_FIRST + 1));
 
     // 608 flashes sensor 5 for one second.
     site.SendToAll(SVC_PTZ_CHANNEL_PULSE, {}, U32(4));
-    ASSERT_TRUE(ptz->WaitHandled(CDizudeDlg::WM_MAIN_SESSION_STATE, ++states));
+    ASSERT_TRUE(ptz->WaitHandled(mainwnd::WM_MAIN_SESSION_STATE, ++states));
     EXPECT_TRUE(Latched(IDC_SENSOR_FIRST + 4));
     testing_ui::AdvanceTime(999);
     EXPECT_TRUE(Latched(IDC_SENSOR_FIRST + 4));
@@ -438,17 +437,17 @@ TEST_F(MainWindowPtzTest, NoticesFromTheSite) {
         list.insert(list.end(), entry.begin(), entry.end());
     }
     site.SendToAll(SVC_PTZ_AUX_LIST, {}, list);
-    ASSERT_TRUE(ptz->WaitHandled(CDizudeDlg::WM_MAIN_SESSION_STATE, ++states));
+    ASSERT_TRUE(ptz->WaitHandled(mainwnd::WM_MAIN_SESSION_STATE, ++states));
     EXPECT_EQ(aux->GetItems().size(), 2u);
     EXPECT_TRUE(aux->IsWindowVisible());
     site.SendToAll(SVC_PTZ_AUX_LIST, {}, list);
-    ASSERT_TRUE(ptz->WaitHandled(CDizudeDlg::WM_MAIN_SESSION_STATE, ++states));
+    ASSERT_TRUE(ptz->WaitHandled(mainwnd::WM_MAIN_SESSION_STATE, ++states));
     EXPECT_FALSE(aux->IsWindowVisible()) << "a second list hides it";
 }
 
 TEST_F(MainWindowPtzTest, WheelBytesZoomTheCameraAndTheStopFollows) {
     OpenPanel();
-    IDomeInput* dome = ptz->GetDomeInput();
+    IDomeInput* dome = ptz->GetLiveView().GetDomeInput();
     ASSERT_NE(dome, nullptr);
     const auto feed = [&](uint8_t bits) {
         uint8_t packet[6] = {2, kCamera, 1, bits, 0, 0};

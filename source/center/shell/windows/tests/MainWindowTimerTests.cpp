@@ -17,7 +17,7 @@ QImage DateArea(const QImage& shot, const tagSKIN_INFO& s) {
 
 TEST_F(MainWindowTimerTest, TheClockAtMidnightWipesYesterdaysDateBeforeItWritesTheNewOne) {
     CreateHooked();
-    hooked->SetTimer(CDizudeDlg::kClockTimer, 1000);
+    hooked->SetTimer(mainwnd::kClockTimer, 1000);
 
     // One second before midnight, then midnight.
     SetLocalNow(2024, 3, 9, 23, 59, 58);
@@ -32,7 +32,7 @@ TEST_F(MainWindowTimerTest, TheClockAtMidnightWipesYesterdaysDateBeforeItWritesT
     // A window that only ever wrote the new date shows the same box: nothing of the old is left.
     hooked->DestroyWindow();
     CreateHooked();
-    hooked->SetTimer(CDizudeDlg::kClockTimer, 1000);
+    hooked->SetTimer(mainwnd::kClockTimer, 1000);
     SetLocalNow(2024, 3, 10, 0, 0, 1);
     testing_ui::AdvanceTime(1000);
     testing_ui::ProcessEvents();
@@ -41,7 +41,7 @@ TEST_F(MainWindowTimerTest, TheClockAtMidnightWipesYesterdaysDateBeforeItWritesT
 
 TEST_F(MainWindowTimerTest, AChangedDateFormatTakesEffectOnTheNextTick) {
     CreateHooked();
-    hooked->SetTimer(CDizudeDlg::kClockTimer, 1000);
+    hooked->SetTimer(mainwnd::kClockTimer, 1000);
     SetLocalNow(2024, 3, 9, 12, 0, 0);
     testing_ui::AdvanceTime(1000);
     testing_ui::ProcessEvents();
@@ -61,8 +61,8 @@ TEST_F(MainWindowTimerTest, OutputsFollowTheSiteWordUntilTheReturnToTheMosaicKil
     store.m_nState = 0x05; // outputs 1 and 3
     store.m_nCcValue = 0;
     g_MosaicState.SetCurrentScreenMask(0x000F);
-    hooked->SetTimer(CDizudeDlg::kOutputStateTimer, 1);
-    hooked->SetTimer(CDizudeDlg::kMosaicReturnTimer, 1000);
+    hooked->SetTimer(mainwnd::kOutputStateTimer, 1);
+    hooked->SetTimer(mainwnd::kMosaicReturnTimer, 1000);
 
     testing_ui::AdvanceTime(20);
     EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST));
@@ -74,8 +74,8 @@ TEST_F(MainWindowTimerTest, OutputsFollowTheSiteWordUntilTheReturnToTheMosaicKil
     EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST + 1));
 
     testing_ui::AdvanceTime(1000);
-    EXPECT_FALSE(TimerSet(CDizudeDlg::kOutputStateTimer)) << "512 kills 400";
-    EXPECT_FALSE(TimerSet(CDizudeDlg::kMosaicReturnTimer));
+    EXPECT_FALSE(TimerSet(mainwnd::kOutputStateTimer)) << "512 kills 400";
+    EXPECT_FALSE(TimerSet(mainwnd::kMosaicReturnTimer));
     EXPECT_EQ(hooked->commands[IDC_CURRENT_SCREEN], 1) << "back to the mosaic";
 
     // The word no longer reaches the buttons.
@@ -92,16 +92,16 @@ TEST_F(MainWindowTimerTest, AWordTheSitePostsReachesTheStoreAndTheButtonsOnTheOu
     // From the site session's thread: the word is only stored and the timer armed on the window's.
     std::thread([&] { hooked->PostOutputState(0x06); }).join();
     testing_ui::ProcessEvents();
-    ASSERT_TRUE(TimerSet(CDizudeDlg::kOutputStateTimer));
+    ASSERT_TRUE(TimerSet(mainwnd::kOutputStateTimer));
     EXPECT_EQ(store.m_nState, 0) << "the session does not touch the store";
-    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    testing_ui::AdvanceTime(mainwnd::kOutputStateTimerMs);
     EXPECT_EQ(store.m_nState, 0x06);
     EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST));
     EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST + 1));
     EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST + 2));
     // A later change of the store's word (an output button pressed) is not undone by the old report.
     store.m_nState = 0x01;
-    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    testing_ui::AdvanceTime(mainwnd::kOutputStateTimerMs);
     EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST));
     EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST + 1));
 }
@@ -113,18 +113,18 @@ TEST_F(MainWindowTimerTest, WithoutALoadedControlSetupTheSitesWordIsDropped) {
     store.m_bAcLoaded = 0;
     std::thread([&] { hooked->PostOutputState(0x06); }).join();
     testing_ui::ProcessEvents();
-    EXPECT_FALSE(TimerSet(CDizudeDlg::kOutputStateTimer)) << "no timer for a site without outputs";
-    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    EXPECT_FALSE(TimerSet(mainwnd::kOutputStateTimer)) << "no timer for a site without outputs";
+    testing_ui::AdvanceTime(mainwnd::kOutputStateTimerMs);
     EXPECT_EQ(store.m_nState, 0x01) << "the store keeps its word";
     EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST + 1));
     // A word posted while the timer already runs is dropped on its tick the same way, and does not
     // come back once the control setup is loaded.
-    hooked->SetTimer(CDizudeDlg::kOutputStateTimer, CDizudeDlg::kOutputStateTimerMs);
+    hooked->SetTimer(mainwnd::kOutputStateTimer, mainwnd::kOutputStateTimerMs);
     std::thread([&] { hooked->PostOutputState(0x06); }).join();
-    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    testing_ui::AdvanceTime(mainwnd::kOutputStateTimerMs);
     EXPECT_EQ(store.m_nState, 0x01);
     store.m_bAcLoaded = 1;
-    testing_ui::AdvanceTime(CDizudeDlg::kOutputStateTimerMs);
+    testing_ui::AdvanceTime(mainwnd::kOutputStateTimerMs);
     EXPECT_EQ(store.m_nState, 0x01);
     EXPECT_TRUE(Latched(IDC_OUTPUT_FIRST));
     EXPECT_FALSE(Latched(IDC_OUTPUT_FIRST + 1));
@@ -146,14 +146,14 @@ TEST_F(MainWindowTimerTest, TheEndOfAnEmergencyDisplayClosesWhatIsOpenAndDisconn
         hooked->m_bSearchLayout = c.search;
         hooked->m_bPtzPanel = c.ptz;
         hooked->m_Emergency.ArmDisplayEnd(5, true);
-        hooked->SetTimer(CDizudeDlg::kEmergencyEndTimer, 5000);
+        hooked->SetTimer(mainwnd::kEmergencyEndTimer, 5000);
         testing_ui::AdvanceTime(5000);
         testing_ui::ProcessEvents();
         EXPECT_EQ(hooked->commands[IDC_MAIN_CLOSE], c.closes) << c.search << c.ptz;
         EXPECT_EQ(hooked->commands[IDC_PLAY_STOP], c.search ? 1 : 0);
         EXPECT_EQ(hooked->commands[IDC_DISCONNECT], 1);
         EXPECT_FALSE(hooked->m_Emergency.IsAlarmConnected());
-        EXPECT_FALSE(TimerSet(CDizudeDlg::kEmergencyEndTimer));
+        EXPECT_FALSE(TimerSet(mainwnd::kEmergencyEndTimer));
         hooked->DestroyWindow();
         g_MosaicState.LeaveSearchLayout();
     }
@@ -161,7 +161,7 @@ TEST_F(MainWindowTimerTest, TheEndOfAnEmergencyDisplayClosesWhatIsOpenAndDisconn
 
 TEST_F(MainWindowTimerTest, TheDeferredActivationPostsItsMessageOnce) {
     CreateHooked();
-    hooked->SetTimer(CDizudeDlg::kCenterConnectTimer, 2000);
+    hooked->SetTimer(mainwnd::kCenterConnectTimer, 2000);
     testing_ui::AdvanceTime(1999);
     testing_ui::ProcessEvents();
     EXPECT_TRUE(hooked->activations.empty());
@@ -175,12 +175,12 @@ TEST_F(MainWindowTimerTest, AFlashedSensorGoesBackAfterItsSecond) {
     CreateHooked();
     for (int sensor : {1, 16}) {
         Latch(IDC_SENSOR_FIRST + sensor - 1, true);
-        hooked->SetTimer(CDizudeDlg::kSensorTimerFirst + sensor - 1, 1000);
+        hooked->SetTimer(mainwnd::kSensorTimerFirst + sensor - 1, 1000);
     }
     testing_ui::AdvanceTime(1000);
     EXPECT_FALSE(Latched(IDC_SENSOR_FIRST));
     EXPECT_FALSE(Latched(IDC_SENSOR_FIRST + 15));
-    EXPECT_FALSE(TimerSet(CDizudeDlg::kSensorTimerFirst));
+    EXPECT_FALSE(TimerSet(mainwnd::kSensorTimerFirst));
 }
 
 TEST_F(MainWindowTimerTest, AHeldSpeedButtonStepsUntilReleasedAndStopsWithoutAFurtherStep) {
@@ -194,7 +194,7 @@ TEST_F(MainWindowTimerTest, AHeldSpeedButtonStepsUntilReleasedAndStopsWithoutAFu
           Case{IDC_PTZ_SPEED_FIRST + 2, true, 3, 4}, Case{IDC_PTZ_SPEED_FIRST + 3, true, 1, 0}}) {
         CreateHooked();
         std::strcpy(hooked->m_szPtzCamera, "01");
-        const UINT_PTR timer = CDizudeDlg::kPtSpeedUpTimer + (c.button - IDC_PTZ_SPEED_FIRST);
+        const UINT_PTR timer = mainwnd::kPtSpeedUpTimer + (c.button - IDC_PTZ_SPEED_FIRST);
         auto speed = [&] { return hooked->m_PtzPanel.Speed(c.zoomFocus); };
         // The button reports itself held while it is down.
         hooked->GetSkinButton(c.button)->SetKind(SKIN_BUTTON_LATCH, 0);
@@ -235,11 +235,11 @@ TEST_F(MainWindowTimerTest, TheValidityCheckEndsAnExpiredUsersSessionButNotAnAla
         CreateHooked();
         hooked->autoLoginUser = c.user;
         hooked->expiryReason = c.reason;
-        hooked->SetTimer(CDizudeDlg::kUserValidityTimer, CDizudeDlg::kUserValidityTimerMs);
-        testing_ui::AdvanceTime(CDizudeDlg::kUserValidityTimerMs);
+        hooked->SetTimer(mainwnd::kUserValidityTimer, mainwnd::kUserValidityTimerMs);
+        testing_ui::AdvanceTime(mainwnd::kUserValidityTimerMs);
         testing_ui::ProcessEvents();
         EXPECT_EQ(session->IsConnected(), c.stillConnected) << c.name;
-        EXPECT_TRUE(TimerSet(CDizudeDlg::kUserValidityTimer)) << "armed again";
+        EXPECT_TRUE(TimerSet(mainwnd::kUserValidityTimer)) << "armed again";
         hooked->DestroyWindow();
         testing_ui::RunOffUiThread([&] {
             session->CloseConnect();
@@ -254,14 +254,14 @@ TEST_F(MainWindowTimerTest, TheValidityCheckWaitsWhileItsGateIsShut) {
     CreateHooked();
     hooked->SendMessage(WM_SET_USER_CHECK, 0, 0);
     EXPECT_EQ(hooked->m_bCheckUserExpiry, 0);
-    hooked->SetTimer(CDizudeDlg::kUserValidityTimer, 1000);
+    hooked->SetTimer(mainwnd::kUserValidityTimer, 1000);
     testing_ui::AdvanceTime(3000);
-    EXPECT_TRUE(TimerSet(CDizudeDlg::kUserValidityTimer)) << "it keeps firing and does nothing";
-    EXPECT_EQ(ui::TimerService::Period(hooked->m_hWnd, CDizudeDlg::kUserValidityTimer), 1000u);
+    EXPECT_TRUE(TimerSet(mainwnd::kUserValidityTimer)) << "it keeps firing and does nothing";
+    EXPECT_EQ(ui::TimerService::Period(hooked->m_hWnd, mainwnd::kUserValidityTimer), 1000u);
     hooked->SendMessage(WM_SET_USER_CHECK, 1, 0);
     testing_ui::AdvanceTime(1000);
-    EXPECT_EQ(ui::TimerService::Period(hooked->m_hWnd, CDizudeDlg::kUserValidityTimer),
-              CDizudeDlg::kUserValidityTimerMs);
+    EXPECT_EQ(ui::TimerService::Period(hooked->m_hWnd, mainwnd::kUserValidityTimer),
+              mainwnd::kUserValidityTimerMs);
 }
 
 } // namespace

@@ -191,7 +191,7 @@ protected:
         return ShowsCamera(image, display->GetCellRect(0), camera);
     }
     int Status() {
-        CVThreadPlay* thread = window->GetPlayThread();
+        CVThreadPlay* thread = window->Playback().Thread();
         return thread ? thread->GetCurrPlayStatus() : -1;
     }
     SYSTEMTIME PlayTime() {
@@ -212,7 +212,7 @@ protected:
     // returned flag is held, the playback waits on its first frame until it is stopped.
     std::shared_ptr<std::atomic<bool>> PaceOnTestClock() {
         auto held = std::make_shared<std::atomic<bool>>(false);
-        auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread());
+        auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->Playback().Thread());
         EXPECT_NE(remote, nullptr);
         if (!remote)
             return held;
@@ -234,8 +234,8 @@ protected:
     // Plays from the minute's start until the pictures of every camera of the grid came, and
     // pauses again.
     void PlayAWhile() {
-        window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
-        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+        window->Search().SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
+        window->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
         ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }));
         window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
         ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
@@ -277,7 +277,7 @@ int TextPixels(const QImage& image, const QRect& area, QRgb colour) {
 TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     ConnectAndLogin();
     window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
-    ASSERT_NE(dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread()), nullptr);
+    ASSERT_NE(dynamic_cast<CThreadPlayCenterDizude*>(window->Playback().Thread()), nullptr);
     CSearchPanelDlg* panel = window->GetSearchPanelDlg();
     ASSERT_NE(panel, nullptr) << "the site's version opens the panel";
     EXPECT_TRUE(window->IsSearchPanelShown());
@@ -303,7 +303,7 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     // frame); Stop pauses inside it.
     window->SendMessage(WM_COMMAND, IDC_SPEED_FIRST + 3, 0); // delay down: 0 wraps to 50
     ASSERT_EQ(window->Playback().DelayMs(), 1000u);
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
     EXPECT_TRUE(Until([&] { return PlayTime().wSecond != 0 || PlayTime().wMinute != 0; }));
     window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
@@ -314,11 +314,11 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
 
     // -1 and +1 step one frame of the camera each: its frames lie 10 s apart.
     const CVTime stopped = window->Playback().PlayTime();
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_BACK, 0);
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_STEP_BACK, 0);
     ASSERT_TRUE(Until([&] { return window->Playback().PlayTime() != stopped && Status() == PLAY_PAUSED; }));
     EXPECT_EQ(CVTime::GetDiffCSec(stopped, window->Playback().PlayTime()), 1000);
     const CVTime before = window->Playback().PlayTime();
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_STEP_FORWARD, 0);
     ASSERT_TRUE(Until([&] { return window->Playback().PlayTime() != before && Status() == PLAY_PAUSED; }));
     EXPECT_EQ(CVTime::GetDiffCSec(window->Playback().PlayTime(), before), 1000);
     EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera));
@@ -334,7 +334,7 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
         const std::string pdf = (station.Root() / "still.pdf").string();
         prompter.AnswerPrint(IDOK, pdf);
         prompter.AnswerMessageBox(IDOK); // where the page went
-        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PRINT_STILL, 0);
+        window->SendMessage(WM_COMMAND, IDC_PRINT_STILL, 0);
         EXPECT_TRUE(std::filesystem::exists(pdf)) << "the chosen picture is printed";
         // A second click puts the cell back into the grid.
         testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
@@ -352,7 +352,7 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     // Close returns to live view; the site goes.
     window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
     EXPECT_FALSE(window->IsSearchPanelShown());
-    EXPECT_EQ(window->GetPlayThread(), nullptr);
+    EXPECT_EQ(window->Playback().Thread(), nullptr);
     EXPECT_EQ(window->Playback().SearchSite(), nullptr);
     Disconnect();
 
@@ -368,7 +368,7 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
         testing_ui::ClickControl(w, IDOK);
     });
     window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
-    ASSERT_NE(dynamic_cast<CThreadPlayCenterLocal*>(window->GetPlayThread()), nullptr);
+    ASSERT_NE(dynamic_cast<CThreadPlayCenterLocal*>(window->Playback().Thread()), nullptr);
     EXPECT_EQ(window->GetSearchPanelDlg(), nullptr);
 
     // The same minute from the cache: the camera's button, the time, one step.
@@ -380,10 +380,10 @@ TEST_F(SearchEndToEndTest, ARecordedMinutePlaysFromTheSiteAndThenFromTheCache) {
     minute.wDay = 6;
     minute.wHour = kRecordedHour;
     minute.wSecond = 5;
-    window->SetPlaybackTime(minute);
+    window->Search().SetPlaybackTime(minute);
     // The frame at or after 10:00:05 is the one of 10:00:10, cached while it played: its time
     // proves it was read.
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_STEP_FORWARD, 0);
     ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
     EXPECT_EQ(PlayTime().wMinute, 0);
     EXPECT_TRUE(DisplayShowsCamera(kPlayedCamera)) << "the cached picture";
@@ -411,7 +411,7 @@ TEST_F(SearchEndToEndTest, ABackupThatNamesNoCameraPlaysTheCamerasItHolds) {
 
     prompter.AnswerModal(IDOK, [](CWnd& w) { testing_ui::ClickControl(w, IDOK); });
     window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
-    ASSERT_NE(dynamic_cast<CThreadPlayBoxUnit*>(window->GetPlayThread()), nullptr);
+    ASSERT_NE(dynamic_cast<CThreadPlayBoxUnit*>(window->Playback().Thread()), nullptr);
     EXPECT_EQ(prompter.Boxes().size(), 0u) << "nothing is asked of the person";
     EXPECT_EQ(window->Playback().SearchCameras(), kHeld);
     for (int n = 0; n < 16; ++n) {
@@ -459,7 +459,7 @@ TEST_F(SearchEndToEndTest, TheTimeLineNamesTheCamerasAsTheSiteDoes) {
     EXPECT_EQ(ctrl.GetTitleTips().GetText(&ctrl, 1), "Gate");
     EXPECT_EQ(ctrl.GetTitleTips().GetText(&ctrl, 4), "Loading bay 4");
     // The backup dialog's camera boxes get the same names while the site's video plays.
-    ASSERT_NE(window->GetPlayThread(), nullptr);
+    ASSERT_NE(window->Playback().Thread(), nullptr);
     const std::array<std::string, 16> names = window->Backup().PlayedCameraNames();
     EXPECT_EQ(names[0], "Gate");
     EXPECT_EQ(names[3], "Loading bay 4");
@@ -489,28 +489,28 @@ TEST_F(SearchEndToEndTest, TheSitesFaultsStopPlaybackAndCloseStillReturnsToLiveV
         }
         // The frames the cache still holds play at once: the fault, not the recorded pace, is
         // what this play meets.
-        auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->GetPlayThread());
+        auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(window->Playback().Thread());
         ASSERT_NE(remote, nullptr);
         auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
         remote->SetPaceClock({[ticks] { return ticks->load(); }, [ticks](uint32_t ms) { *ticks += ms; }});
-        window->SetSearchCameras(static_cast<int16_t>(1 << kPlayedCamera));
-        window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 30, 0});
-        window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+        window->Search().SetSearchCameras(static_cast<int16_t>(1 << kPlayedCamera));
+        window->Search().SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 30, 0});
+        window->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
         // Playback stops by itself after its forward step failed; the window keeps being served
         // meanwhile, its Play button released.
         EXPECT_TRUE(Until([&] {
-            CVThreadPlay* thread = window->GetPlayThread();
+            CVThreadPlay* thread = window->Playback().Thread();
             return thread && thread->GetCurrPlayStatus() == PLAY_STOPPED &&
                    thread->GetPrevPlayStatus() == PLAY_FORWARD;
         }));
-        EXPECT_TRUE(Until([&] { return !window->GetSkinButton(CDizudeDlg::IDC_PLAY)->IsLatched(); }));
+        EXPECT_TRUE(Until([&] { return !window->GetSkinButton(CMainSearch::IDC_PLAY)->IsLatched(); }));
 
         // Stop and Close return to live view within a bound.
         const auto start = std::chrono::steady_clock::now();
         window->SendMessage(WM_COMMAND, IDC_PLAY_STOP, 0);
         window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-        EXPECT_EQ(window->GetPlayThread(), nullptr);
+        EXPECT_EQ(window->Playback().Thread(), nullptr);
         EXPECT_FALSE(window->IsSearchPanelShown());
 
         site.SetFault(fakesite::Fault::None);
@@ -551,7 +551,7 @@ TEST_F(SearchEndToEndTest, AMomentHandedOverOnAnotherDayShowsAndPlays) {
     station.WriteFile("rcam.dat", std::string(reinterpret_cast<const char*>(rcam), sizeof rcam));
     ASSERT_TRUE(plat::PostLocalMessage(window->GetListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0));
 
-    ASSERT_TRUE(Until([&] { return window->GetPlayThread() && Status() == PLAY_FORWARD; }));
+    ASSERT_TRUE(Until([&] { return window->Playback().Thread() && Status() == PLAY_FORWARD; }));
     ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }))
         << "played to " << PlayTime().wMonth << "/" << PlayTime().wDay << " " << PlayTime().wHour << ":"
         << PlayTime().wMinute << ":" << PlayTime().wSecond;
@@ -570,7 +570,7 @@ TEST_F(SearchEndToEndTest, OpeningAnIndexItemShowsThePictureOfTheChosenMinute) {
     ASSERT_NE(panel, nullptr);
     ClickRecordedMinute(*panel, 0);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_STEP_FORWARD, 0);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && DisplayShowsCamera(kPlayedCamera); }));
 
     // The picture shown goes; in index mode the next minute's click shows none.
@@ -638,7 +638,7 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     EXPECT_EQ(display->GetPictureSize(2).cx, 0);
     EXPECT_FALSE(display->IsPackedMode());
     CWnd* dates = window->GetDlgItem(IDC_DATE_LIST);
-    CWnd* save = window->GetDlgItem(CDizudeDlg::IDC_SAVE_STILL);
+    CWnd* save = window->GetDlgItem(IDC_SAVE_STILL);
     ASSERT_TRUE(dates && save);
     EXPECT_TRUE(dates->GetStyle() & WS_VISIBLE);
     EXPECT_FALSE(save->GetStyle() & WS_VISIBLE);
@@ -707,8 +707,8 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
 
     // While the video plays a division button changes nothing.
     *held = true;
-    window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_PLAY, 0);
+    window->Search().SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 0, 0});
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
     ASSERT_TRUE(Until([&] { return Status() == PLAY_FORWARD; }));
     press(QSB_DIV4);
     EXPECT_EQ(window->Playback().SearchCameras(), 0xFFFF);
@@ -823,8 +823,8 @@ TEST_F(SearchEndToEndTest, PlaybackCellsShowTheirWatermarkAndAZoomedCellTakesThe
     brightness.SetValue(brightness.GetDefault() + 10);
     ASSERT_NE(brightness.GetValue(), brightness.GetDefault());
     // The frame at or after 10:00:05 is the one of 10:00:10.
-    window->SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 5, 0});
-    window->SendMessage(WM_COMMAND, CDizudeDlg::IDC_STEP_FORWARD, 0);
+    window->Search().SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, kRecordedHour, 0, 5, 0});
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_STEP_FORWARD, 0);
     ASSERT_TRUE(Until([&] { return PlayTime().wSecond == 10 && Status() == PLAY_PAUSED; }));
     EXPECT_TRUE(Until([&] { return brightness.GetValue() == brightness.GetDefault(); }));
 

@@ -44,8 +44,6 @@ constexpr uint32_t kBoundMs = 20000;
 
 class SiteLossDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::kSessionClosedRetryMs;
-    using CDizudeDlg::kSessionClosedRetryTimer;
     using CDizudeDlg::m_AutoConnect;
     using CDizudeDlg::m_pWarningDlg;
 
@@ -311,7 +309,7 @@ TEST_F(SiteLossTest, ASiteLostWhileTheConnectDialogIsOpenClosesOnceTheDialogHasE
 
     // The dialog ends: the next turn of the retry runs the handler with the reason it was given.
     g_bConnectDlgClosed = 1;
-    testing_ui::AdvanceTime(SiteLossDlg::kSessionClosedRetryMs);
+    testing_ui::AdvanceTime(mainwnd::kSessionClosedRetryMs);
     EXPECT_EQ(loss->m_SiteLoss.Pending(), 0);
     // The lost session is gone (a fresh one may take its address): the slot holds an empty site.
     ASSERT_NE(g_pCurSession, nullptr);
@@ -320,24 +318,24 @@ TEST_F(SiteLossTest, ASiteLostWhileTheConnectDialogIsOpenClosesOnceTheDialogHasE
     EXPECT_STREQ(g_pCurSiteStore->m_pSiteInfo->szSiteID, "");
     EXPECT_EQ(loss->WarningText(),
               "Server 'SiteA' has disconnected.\nYour account, 'kim', might have been expired.");
-    EXPECT_EQ(ui::TimerService::Period(loss->m_hWnd, SiteLossDlg::kSessionClosedRetryTimer), 0u);
+    EXPECT_EQ(ui::TimerService::Period(loss->m_hWnd, mainwnd::kSessionClosedRetryTimer), 0u);
 }
 
 TEST_F(SiteLossTest, OnlyStoredEntriesAreCounted) {
     CreateLossWindow();
     int before = -1;
     for (int i = 0; i < 17; ++i)
-        before = loss->QueueClosedSession(100 + i);
+        before = loss->m_SiteLoss.Queue(100 + i);
     EXPECT_EQ(before, 16) << "the seventeenth finds 16";
     EXPECT_EQ(loss->m_SiteLoss.Pending(), 16) << "the handle that found no slot is not counted";
     int32_t socket = -1;
     std::vector<int32_t> taken;
-    while (loss->TakeClosedSession(socket) >= 1)
+    while (loss->m_SiteLoss.Take(socket) >= 1)
         taken.push_back(socket);
     ASSERT_EQ(taken.size(), 16u) << "the taking ends";
     EXPECT_EQ(taken.front(), 100);
     EXPECT_EQ(taken.back(), 115);
-    EXPECT_EQ(loss->TakeClosedSession(socket), 0);
+    EXPECT_EQ(loss->m_SiteLoss.Take(socket), 0);
 }
 
 TEST_F(SiteLossTest, ASilentNewSiteIsDroppedAfterTwentySecondsAndRetriedThirtyLater) {

@@ -13,120 +13,131 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
+#include "source/center/shell/windows/MainSearch.h"
 
 #include <cstdlib>
 #include <string>
 
-void CDizudeDlg::InvalidatePlayTimeAreas() {
+namespace {
+
+constexpr UINT IDS_COPY_ERROR = 63055;
+constexpr UINT IDS_INSERT_FLOPPY = 63056;
+constexpr UINT IDS_NO_FREE_SPACE = 63057;
+constexpr UINT IDS_INSERT_CD = 63069;
+
+} // namespace
+
+void CMainSearch::InvalidatePlayTimeAreas() {
     if (!g_pSkinInfo) {
-        Invalidate(FALSE);
+        m_dlg.Invalidate(FALSE);
         return;
     }
     const tagSKIN_INFO& skin = *g_pSkinInfo;
     for (const RECT* r : {&skin.m_rcYear, &skin.m_rcMonth, &skin.m_rcDay, &skin.m_rcHour, &skin.m_rcMinute})
-        InvalidateRect(r, FALSE);
+        m_dlg.InvalidateRect(r, FALSE);
 }
 
-void CDizudeDlg::OnClockButton(int id) {
-    if (!m_Playback.CanChangeTime())
+void CMainSearch::OnClockButton(int id) {
+    if (!m_dlg.m_Playback.CanChangeTime())
         return;
     const auto button = static_cast<searchplay::ClockButton>(id);
     const std::optional<CVTime> next =
-        searchplay::StepPlayTime(m_Playback.PlayTime(), button, m_Playback.TimeZone());
-    if (!next || !m_Playback.MoveTo(*next))
+        searchplay::StepPlayTime(m_dlg.m_Playback.PlayTime(), button, m_dlg.m_Playback.TimeZone());
+    if (!next || !m_dlg.m_Playback.MoveTo(*next))
         return;
     // A new year or month has other recorded days.
     if (button != searchplay::ClockButton::HourUp && button != searchplay::ClockButton::HourDown &&
         button != searchplay::ClockButton::MinuteUp && button != searchplay::ClockButton::MinuteDown) {
-        m_Playback.AskMonthDays(*next);
+        m_dlg.m_Playback.AskMonthDays(*next);
         RefreshPlayDateTime();
     }
     InvalidatePlayTimeAreas();
-    if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
         panel->SetCurrentTime(*next, 1);
 }
 
-void CDizudeDlg::OnDateList() {
-    if (!m_Playback.CanChangeTime() || m_bDateListOpen)
+void CMainSearch::OnDateList() {
+    if (!m_dlg.m_Playback.CanChangeTime() || m_bDateListOpen)
         return;
-    const TIME_ZONE_INFORMATION* tz = m_Playback.TimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_dlg.m_Playback.TimeZone();
     SYSTEMTIME now{};
-    if (!m_Playback.PlayTime().GetLocalSystemTime(tz, &now, nullptr))
+    if (!m_dlg.m_Playback.PlayTime().GetLocalSystemTime(tz, &now, nullptr))
         return;
     m_bDateListOpen = true;
-    CDateListDlg list(this);
+    CDateListDlg list(&m_dlg);
     if (g_pSkinInfo) {
         POINT at = g_pSkinInfo->m_ptDateList;
-        ClientToScreen(&at);
+        m_dlg.ClientToScreen(&at);
         list.SetPosition(at.x, at.y);
     }
     // The chosen text is "yyyy-mm-dd" with blanks padding the fields.
     const std::string& text = list.GetResult();
     CVTime next;
-    if (list.DoModalForMonth(now.wYear, now.wMonth, m_Playback.MonthDays()) == IDOK && text.size() >= 10 &&
+    if (list.DoModalForMonth(now.wYear, now.wMonth, m_dlg.m_Playback.MonthDays()) == IDOK &&
+        text.size() >= 10 &&
         next.SetLocalTime(std::atoi(text.substr(0, 4).c_str()), std::atoi(text.substr(5, 2).c_str()),
                           std::atoi(text.substr(text.size() - 2).c_str()), now.wHour, now.wMinute, 0, 0, tz,
                           1) &&
-        m_Playback.MoveTo(next)) {
+        m_dlg.m_Playback.MoveTo(next)) {
         RefreshPlayDateTime();
         InvalidatePlayTimeAreas();
     }
     m_bDateListOpen = false;
 }
 
-void CDizudeDlg::OnSpeedButton(bool up) {
-    m_Playback.StepSpeed(up, g_pCurSession && g_pCurSession->IsConnected());
+void CMainSearch::OnSpeedButton(bool up) {
+    m_dlg.m_Playback.StepSpeed(up, g_pCurSession && g_pCurSession->IsConnected());
     if (g_pSkinInfo)
-        InvalidateRect(&g_pSkinInfo->m_rcSpeedStep, FALSE);
+        m_dlg.InvalidateRect(&g_pSkinInfo->m_rcSpeedStep, FALSE);
 }
 
-void CDizudeDlg::OnDelayButton(bool up) {
-    m_Playback.StepDelay(up);
+void CMainSearch::OnDelayButton(bool up) {
+    m_dlg.m_Playback.StepDelay(up);
     if (g_pSkinInfo)
-        InvalidateRect(&g_pSkinInfo->m_rcDelayStep, FALSE);
+        m_dlg.InvalidateRect(&g_pSkinInfo->m_rcDelayStep, FALSE);
 }
 
-void CDizudeDlg::OnResetPicture() {
+void CMainSearch::OnResetPicture() {
     if (g_pSkinInfo) {
         const tagSKIN_INFO& skin = *g_pSkinInfo;
-        const int knobHalf = IsSkinned() ? 0 : skin.m_szSliderKnob.cx / 2;
-        m_ptSharpKnob =
+        const int knobHalf = m_dlg.IsSkinned() ? 0 : skin.m_szSliderKnob.cx / 2;
+        m_dlg.m_ptSharpKnob =
             CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - knobHalf, skin.m_ptSharpSlider.y);
         const CRect strip(skin.m_ptSharpSlider.x, skin.m_ptSharpSlider.y,
                           skin.m_ptSharpSlider.x + skin.m_nSliderWidth + 8,
                           skin.m_ptSharpSlider.y + skin.m_szSliderKnob.cy);
-        InvalidateRect(&strip, FALSE);
+        m_dlg.InvalidateRect(&strip, FALSE);
     }
-    m_nSharpLevel = 100;
-    if (m_ClientConfig.GetRenderMode() == 0) {
-        if (g_nPlaybackCell != -1 && HasDisplayWindow())
-            DisplaySetSmoothSharp(m_nSharpLevel);
-    } else if (const int cell = PopupFrameSelectedCell(); cell != -1) {
-        PopupFrameSetCellAdjustLevel(cell, m_nSharpLevel);
+    m_dlg.m_nSharpLevel = 100;
+    if (m_dlg.m_ClientConfig.GetRenderMode() == 0) {
+        if (g_nPlaybackCell != -1 && m_dlg.HasDisplayWindow())
+            m_dlg.DisplaySetSmoothSharp(m_dlg.m_nSharpLevel);
+    } else if (const int cell = m_dlg.PopupFrameSelectedCell(); cell != -1) {
+        m_dlg.PopupFrameSetCellAdjustLevel(cell, m_dlg.m_nSharpLevel);
     }
 }
 
-void CDizudeDlg::OnOwnSize() {
-    if (m_ClientConfig.GetRenderMode() != 0 || !g_pSkinInfo)
+void CMainSearch::OnOwnSize() {
+    if (m_dlg.m_ClientConfig.GetRenderMode() != 0 || !g_pSkinInfo)
         return;
     const tagSKIN_INFO& skin = *g_pSkinInfo;
-    m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+    m_dlg.m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
     const CRect strip(skin.m_ptSizeSlider.x, skin.m_ptSizeSlider.y,
                       skin.m_ptSizeSlider.x + skin.m_nSliderWidth + 8,
                       skin.m_ptSizeSlider.y + skin.m_szSliderKnob.cy);
-    InvalidateRect(&strip, FALSE);
-    const CSize picture = g_nPlaybackCell != -1 ? DisplayCellImageSize(g_nPlaybackCell) : CSize(0, 0);
+    m_dlg.InvalidateRect(&strip, FALSE);
+    const CSize picture = g_nPlaybackCell != -1 ? m_dlg.DisplayCellImageSize(g_nPlaybackCell) : CSize(0, 0);
     const searchplay::PictureSize size = searchplay::OwnPictureSize(picture.cx);
-    m_sizePicture = CSize(size.cx, size.cy);
+    m_dlg.m_sizePicture = CSize(size.cx, size.cy);
     if (g_nPlaybackCell != -1) {
         const SKIN_PLACE& area = skin.m_rcSearchVideo;
         const int left = area.x + area.cx / 2 - size.cx / 2;
         const int top = area.y + area.cy / 2 - size.cy / 2;
-        ViewerShowOneCamera(g_nPlaybackCell, CRect(left, top, left + size.cx, top + size.cy));
+        m_dlg.ViewerShowOneCamera(g_nPlaybackCell, CRect(left, top, left + size.cx, top + size.cy));
     }
 }
 
-bool CDizudeDlg::CheckFreeSpace(char drive, const std::string& file) {
+bool CMainSearch::CheckFreeSpace(char drive, const std::string& file) {
     const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
     const int room = searchplay::FreeSpaceFor(drive, plat::ToLocalPath(file));
     std::string text;
@@ -145,6 +156,6 @@ bool CDizudeDlg::CheckFreeSpace(char drive, const std::string& file) {
         text = LoadResString(IDS_COPY_ERROR);
         break;
     }
-    MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    m_dlg.MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
     return false;
 }

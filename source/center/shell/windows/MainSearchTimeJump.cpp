@@ -5,6 +5,7 @@
 #include "libs/playengine/VThreadPlay.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainSearch.h"
 
 namespace {
 
@@ -31,41 +32,75 @@ bool PrepareJump(CDizudeDlg& dlg, bool searchLayout, const std::function<void()>
                  const std::function<void()>& stop) {
     if (!searchLayout)
         search();
-    if (!dlg.GetPlayThread())
+    if (!dlg.Playback().Thread())
         return false;
-    if (dlg.GetPlayThread()->IsPlaying())
+    if (dlg.Playback().Thread()->IsPlaying())
         stop();
     return true;
 }
 
 } // namespace
 
-bool CDizudeDlg::JumpToTime(const std::string& text, int thousandths) {
+void CMainSearch::JumpToBackupMoment(const std::string& history, int thousandths) {
     if (!PrepareJump(
-            *this, m_bSearchLayout != 0, [this] { OnSearch(); }, [this] { OnPlayButton(IDC_PLAY_STOP); }) ||
-        !m_bSearchLayout)
+            m_dlg, m_dlg.m_bSearchLayout != 0, [this] { OnSearch(); },
+            [this] { OnPlayButton(IDC_PLAY_STOP); }))
+        return;
+    if (history.empty())
+        return;
+    const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(history);
+    if (!moment)
+        return;
+    const TIME_ZONE_INFORMATION* tz = m_dlg.m_Playback.TimeZone();
+    CVTime time;
+    if (!MomentTime(*moment, tz, time))
+        return;
+    m_dlg.m_Playback.SetPlayTime(time);
+    m_dlg.m_Playback.AskMonthDays(time);
+    RefreshPlayDateTime();
+    InvalidatePlayTimeAreas();
+
+    // The cameras the backup's record lists, or else those its store holds (the recording's camera
+    // list, which the source dialog's choice filled), on the panel's time line as on the search
+    // camera buttons.
+    uint16_t mask = searchplay::ParseCameraList(m_strBackupCameras);
+    if (mask == 0)
+        mask = searchplay::ParseCameraList(m_dlg.m_strRecordCameras);
+    m_dlg.m_Playback.SetSearchCameras(0);
+    SetSearchCameras(static_cast<int16_t>(mask));
+
+    PositionOnSecond(m_dlg.m_Playback, time, moment->second, thousandths);
+    OnPlayButton(IDC_PLAY_FIRST_FRAME);
+    OnPlayButton(IDC_PLAY);
+}
+
+bool CMainSearch::JumpTo(const std::string& text, int thousandths) {
+    if (!PrepareJump(
+            m_dlg, m_dlg.m_bSearchLayout != 0, [this] { OnSearch(); },
+            [this] { OnPlayButton(IDC_PLAY_STOP); }) ||
+        !m_dlg.m_bSearchLayout)
         return false;
-    CVThreadPlay* thread = m_Playback.Thread();
+    CVThreadPlay* thread = m_dlg.m_Playback.Thread();
     // 30 characters are read at fixed places: a shorter text is refused before any is read.
     const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(text);
     if (!moment || moment->camera == 0)
         return false;
-    if (!IsCameraAllowed(moment->camera - 1))
+    if (!m_dlg.IsCameraAllowed(moment->camera - 1))
         return false;
-    const TIME_ZONE_INFORMATION* tz = m_Playback.TimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_dlg.m_Playback.TimeZone();
     CVTime time;
     if (!MomentTime(*moment, tz, time))
         return false;
-    m_Playback.SetPlayTime(time);
-    m_Playback.AskMonthDays(time);
+    m_dlg.m_Playback.SetPlayTime(time);
+    m_dlg.m_Playback.AskMonthDays(time);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 
     const uint16_t bit = static_cast<uint16_t>(1u << (moment->camera - 1));
-    if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
+    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg()) {
         CQuillaSearchCtrl& ctrl = panel->GetSearchCtrl();
         ctrl.SetSelectedCamera(bit, TRUE);
-        m_Playback.SelectCameras(static_cast<uint16_t>(ctrl.GetSelectedCamera()));
+        m_dlg.m_Playback.SelectCameras(static_cast<uint16_t>(ctrl.GetSelectedCamera()));
         SYSTEMTIME shown{}, wanted{};
         const bool known = ctrl.GetSelectedTime().GetLocalSystemTime(tz, &shown, nullptr);
         time.GetLocalSystemTime(tz, &wanted, nullptr);
@@ -76,46 +111,14 @@ bool CDizudeDlg::JumpToTime(const std::string& text, int thousandths) {
         panel->SetCurrentTime(time, 1);
         panel->UpdatePlayCameras();
     } else {
-        m_Playback.SetSearchCameras(0);
+        m_dlg.m_Playback.SetSearchCameras(0);
         SetSearchCameras(static_cast<int16_t>(bit));
     }
-    if (m_ClientConfig.GetRenderMode() != 0)
-        ViewersShow(true);
+    if (m_dlg.m_ClientConfig.GetRenderMode() != 0)
+        m_dlg.ViewersShow(true);
 
     // The exact moment: the named second and the hundredths of the thousandths.
-    PositionOnSecond(m_Playback, time, moment->second, thousandths);
+    PositionOnSecond(m_dlg.m_Playback, time, moment->second, thousandths);
     OnPlayButton(IDC_STEP_FORWARD);
     return true;
-}
-
-void CDizudeDlg::JumpToBackupMoment(const std::string& history, int thousandths) {
-    if (!PrepareJump(
-            *this, m_bSearchLayout != 0, [this] { OnSearch(); }, [this] { OnPlayButton(IDC_PLAY_STOP); }))
-        return;
-    if (history.empty())
-        return;
-    const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(history);
-    if (!moment)
-        return;
-    const TIME_ZONE_INFORMATION* tz = m_Playback.TimeZone();
-    CVTime time;
-    if (!MomentTime(*moment, tz, time))
-        return;
-    m_Playback.SetPlayTime(time);
-    m_Playback.AskMonthDays(time);
-    RefreshPlayDateTime();
-    InvalidatePlayTimeAreas();
-
-    // The cameras the backup's record lists, or else those its store holds (the recording's camera
-    // list, which the source dialog's choice filled), on the panel's time line as on the search
-    // camera buttons.
-    uint16_t mask = searchplay::ParseCameraList(m_strBackupCameras);
-    if (mask == 0)
-        mask = searchplay::ParseCameraList(m_strRecordCameras);
-    m_Playback.SetSearchCameras(0);
-    SetSearchCameras(static_cast<int16_t>(mask));
-
-    PositionOnSecond(m_Playback, time, moment->second, thousandths);
-    OnPlayButton(IDC_PLAY_FIRST_FRAME);
-    OnPlayButton(IDC_PLAY);
 }

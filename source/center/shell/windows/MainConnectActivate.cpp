@@ -4,6 +4,7 @@
 // window comes forward, connects that site (or switches to it when it is open) and carries out
 // the request: a live camera, a recorded moment (both from rcam.dat) or the remote setup.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/FileLookup.h"
@@ -60,10 +61,10 @@ std::string Field(const char* text, size_t size) {
 
 } // namespace
 
-LRESULT CDizudeDlg::OnActivateProgramMessage(WPARAM request, LPARAM) {
-    if (IsIconic())
-        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-    SetForegroundWindow();
+LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
+    if (m_dlg.IsIconic())
+        m_dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    m_dlg.SetForegroundWindow();
     if (request == 1)
         m_bLiveRequest = 1;
     else if (request == 2)
@@ -89,31 +90,31 @@ LRESULT CDizudeDlg::OnActivateProgramMessage(WPARAM request, LPARAM) {
     // The site ID names the site's folder: it must be one plain name, or nothing is connected.
     const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
     if (!plat::SafeJoin(LocalFilePath(GetAppDirectory() + kSitesFolder), id)) {
-        MessageBox(kBadSiteId);
+        m_dlg.MessageBox(kBadSiteId);
         return 0;
     }
     ConnectOrSwitchTo(site);
-    if (!IsSessionConnected())
+    if (!m_dlg.IsSessionConnected())
         return 0;
     CarryOutActivationRequest();
     return 0;
 }
 
-void CDizudeDlg::ConnectOrSwitchTo(const CSiteInfo& site) {
+void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
     const std::string address = Field(site.szAddress, sizeof site.szAddress);
-    if (!IsSessionConnected()) {
-        RunConnectToSite(site);
-        LoadAutoLink(id);
-        UpdateConnectionView();
-        if (!IsLanMode()) {
-            m_bModemLineConnected = 1;
-            SetConnectedFace(true);
+    if (!m_dlg.IsSessionConnected()) {
+        m_dlg.RunConnectToSite(site);
+        m_dlg.LoadAutoLink(id);
+        m_dlg.UpdateConnectionView();
+        if (!m_dlg.IsLanMode()) {
+            m_dlg.m_bModemLineConnected = 1;
+            m_dlg.SetConnectedFace(true);
         }
     }
-    if (!IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_bSearchLayout)
+    if (!m_dlg.IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_dlg.m_bSearchLayout)
         return;
-    if (!OpenSiteContext(this))
+    if (!OpenSiteContext(&m_dlg))
         return;
     const int fresh = g_nCurSite;
     for (int slot = 0; slot < g_nSiteTop; ++slot) {
@@ -122,35 +123,35 @@ void CDizudeDlg::ConnectOrSwitchTo(const CSiteInfo& site) {
             Field(store->m_pSiteInfo->szAddress, sizeof store->m_pSiteInfo->szAddress) != address)
             continue;
         // The site is open already: the fresh context goes again, never left half open.
-        MakeSiteCurrent(fresh);
+        m_dlg.MakeSiteCurrent(fresh);
         ShutdownCurrentSession();
         CloseSiteContext();
         if (g_bSetupSheetOpen)
             return;
         if (slot == g_nCurSite) {
-            UpdateConnectionView();
-        } else if (!m_bSearchLayout) {
-            MakeSiteCurrent(slot);
-            UpdateConnectionView();
-            ViewerRedrawAll();
+            m_dlg.UpdateConnectionView();
+        } else if (!m_dlg.m_bSearchLayout) {
+            m_dlg.MakeSiteCurrent(slot);
+            m_dlg.UpdateConnectionView();
+            m_dlg.ViewerRedrawAll();
         }
         return;
     }
-    if (RunConnectToSite(site) != 0)
+    if (m_dlg.RunConnectToSite(site) != 0)
         DropFailedSlot(fresh);
     PumpMessages(kSwitchPauseMs);
-    UpdateConnectionView();
+    m_dlg.UpdateConnectionView();
     if (g_nSiteTop >= 0)
-        ViewerRedrawAll();
+        m_dlg.ViewerRedrawAll();
 }
 
-void CDizudeDlg::CarryOutActivationRequest() {
+void CMainConnect::CarryOutActivationRequest() {
     if (m_bLiveRequest) {
         m_bLiveRequest = 0;
         if (g_bSetupSheetOpen)
             return;
-        if (m_bSearchLayout)
-            OnCloseCommand();
+        if (m_dlg.m_bSearchLayout)
+            m_dlg.OnCloseCommand();
         RequestedCamera requested{};
         const bool there = std::filesystem::exists(WorkingFile(kRequestedCameraFile));
         if (ReadRequestedCamera(requested))
@@ -167,13 +168,13 @@ void CDizudeDlg::CarryOutActivationRequest() {
         if (requested.camera < 1 || requested.camera > 16 || g_bSetupSheetOpen)
             return;
         if (g_bCurrentScreen)
-            RunCommand(IDC_CURRENT_SCREEN);
-        if (!m_bSearchLayout) {
-            RunCommand(IDC_SEARCH);
-        } else if (m_Playback.IsPlaying()) {
-            RunCommand(IDC_PLAY_STOP);
-            for (int step = 0; step < kPlayStopSteps && m_Playback.Thread() &&
-                               m_Playback.Thread()->GetCurrPlayStatus() != PLAY_STOPPED;
+            m_dlg.RunCommand(IDC_CURRENT_SCREEN);
+        if (!m_dlg.m_bSearchLayout) {
+            m_dlg.RunCommand(IDC_SEARCH);
+        } else if (m_dlg.m_Playback.IsPlaying()) {
+            m_dlg.RunCommand(IDC_PLAY_STOP);
+            for (int step = 0; step < kPlayStopSteps && m_dlg.m_Playback.Thread() &&
+                               m_dlg.m_Playback.Thread()->GetCurrPlayStatus() != PLAY_STOPPED;
                  ++step)
                 PumpMessages(100);
             PumpMessages(kAfterStopMs);
@@ -185,44 +186,44 @@ void CDizudeDlg::CarryOutActivationRequest() {
         // the one shown would be refused and end the playback before its first picture. The date
         // fields, the calendar and the panel's day follow.
         CVTime start;
-        if (m_Playback.Thread() &&
+        if (m_dlg.m_Playback.Thread() &&
             start.SetLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, local.tm_sec, 0, m_Playback.TimeZone(), 1))
-            MoveSearchToTime(start);
+                               local.tm_min, local.tm_sec, 0, m_dlg.m_Playback.TimeZone(), 1))
+            m_dlg.Search().MoveSearchToTime(start);
         const int button = IDC_SEARCH_CAMERA_FIRST + requested.camera - 1;
-        if (GetSearchPanelDlg()) {
+        if (m_dlg.GetSearchPanelDlg()) {
             // With the search panel its time line, not the buttons, holds the cameras.
-            m_Playback.SetSearchCameras(0);
-            SetSearchCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
+            m_dlg.m_Playback.SetSearchCameras(0);
+            m_dlg.Search().SetSearchCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
         } else {
-            if (CSkinButton* b = GetSkinButton(button))
+            if (CSkinButton* b = m_dlg.GetSkinButton(button))
                 b->SetLatched(!b->IsLatched());
-            RunCommand(button);
+            m_dlg.RunCommand(button);
         }
-        RunCommand(IDC_PLAY_FORWARD);
+        m_dlg.RunCommand(IDC_PLAY_FORWARD);
         DeleteWorkingFile(kRequestedCameraFile);
         return;
     }
     if (m_bSetupRequest) {
         m_bSetupRequest = 0;
         if (g_bCurrentScreen)
-            RunCommand(IDC_CURRENT_SCREEN);
-        else if (m_bSearchLayout)
-            OnCloseCommand();
+            m_dlg.RunCommand(IDC_CURRENT_SCREEN);
+        else if (m_dlg.m_bSearchLayout)
+            m_dlg.OnCloseCommand();
         else if (g_bSetupSheetOpen)
             return;
-        RunCommand(IDC_SETUP);
+        m_dlg.RunCommand(IDC_SETUP);
     }
 }
 
-void CDizudeDlg::ShowRequestedCamera(int camera) {
+void CMainConnect::ShowRequestedCamera(int camera) {
     if (camera < 1 || camera > 16)
         return;
     if (g_bCurrentScreen)
-        RunCommand(IDC_CURRENT_SCREEN);
+        m_dlg.RunCommand(IDC_CURRENT_SCREEN);
     const int button = IDC_CAMERA_FIRST + camera - 1;
-    if (CSkinButton* b = GetSkinButton(button))
-        SetCameraButton(!b->IsLatched(), camera - 1);
+    if (CSkinButton* b = m_dlg.GetSkinButton(button))
+        m_dlg.SetCameraButton(!b->IsLatched(), camera - 1);
     PumpMessages(kCameraShowMs);
-    RunCommand(IDC_CURRENT_SCREEN);
+    m_dlg.RunCommand(IDC_CURRENT_SCREEN);
 }

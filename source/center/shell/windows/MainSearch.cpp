@@ -2,6 +2,7 @@
 // local source picked in the source dialog), makes the window's one playback thread over it with a
 // fresh audio output window, sets the play time to the site's present time, and switches the
 // window to its search layout, with the search panel for sites new enough to have one.
+#include "source/center/shell/windows/MainSearch.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/ui/Prompter.h"
 #include "platform/videodb/VUtil.h"
@@ -77,82 +78,70 @@ std::string RecordingCameraList(CVThreadPlay& thread, const std::string& history
 
 } // namespace
 
-void CDizudeDlg::MapPlaybackHandlers() {
-    m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(*this);
+CMainSearch::CMainSearch(CDizudeDlg& dlg) : m_dlg(dlg) {
+    m_dlg.m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(m_dlg);
     // The play threads show their pictures in the live view's cells and report their times to
     // the playback part; the window only posts what a moved play time changes on its face.
-    m_Playback.Connect(
-        m_pPlaybackLink.get(), &m_LiveView.Viewers(), [this](const CPlaybackPart::FrameTime& t) {
+    m_dlg.m_Playback.Connect(
+        m_dlg.m_pPlaybackLink.get(), &m_dlg.m_LiveView.Viewers(), [this](const CPlaybackPart::FrameTime& t) {
             if (t.moved)
-                m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields, 0);
+                m_dlg.m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields,
+                                                   0);
             // The panel's time line follows the play time on the window's thread.
             if (t.panelTime)
-                m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPanelTime, 0);
+                m_dlg.m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPanelTime, 0);
         });
-    MapCommand(IDC_SEARCH, &CDizudeDlg::OnSearch);
-    MapCommandRange(IDC_DATE_SPINNER_FIRST, IDC_DATE_SPINNER_FIRST + 9,
-                    [this](UINT id) { OnClockButton(static_cast<int>(id)); });
-    MapCommand(IDC_DATE_LIST, &CDizudeDlg::OnDateList);
-    MapCommand(IDC_SPEED_FIRST, [this] { OnSpeedButton(true); });
-    MapCommand(IDC_SPEED_FIRST + 1, [this] { OnSpeedButton(false); });
-    MapCommand(IDC_SPEED_FIRST + 2, [this] { OnDelayButton(true); });
-    MapCommand(IDC_SPEED_FIRST + 3, [this] { OnDelayButton(false); });
-    MapCommand(IDC_SHARP_RESET, &CDizudeDlg::OnResetPicture);
-    MapCommand(IDC_OWN_SIZE, &CDizudeDlg::OnOwnSize);
-    MapCommandRange(IDC_PLAY_FIRST, IDC_PLAY_FIRST + 6,
-                    [this](UINT id) { OnPlayButton(static_cast<int>(id)); });
-    MapCommandRange(IDC_SEARCH_CAMERA_FIRST, IDC_SEARCH_CAMERA_FIRST + 15, [this](UINT id) {
+    m_dlg.MapCommand(IDC_SEARCH, [this] { OnSearch(); });
+    m_dlg.MapCommandRange(IDC_DATE_SPINNER_FIRST, IDC_DATE_SPINNER_FIRST + 9,
+                          [this](UINT id) { OnClockButton(static_cast<int>(id)); });
+    m_dlg.MapCommand(IDC_DATE_LIST, [this] { OnDateList(); });
+    m_dlg.MapCommand(IDC_SPEED_FIRST, [this] { OnSpeedButton(true); });
+    m_dlg.MapCommand(IDC_SPEED_FIRST + 1, [this] { OnSpeedButton(false); });
+    m_dlg.MapCommand(IDC_SPEED_FIRST + 2, [this] { OnDelayButton(true); });
+    m_dlg.MapCommand(IDC_SPEED_FIRST + 3, [this] { OnDelayButton(false); });
+    m_dlg.MapCommand(IDC_SHARP_RESET, [this] { OnResetPicture(); });
+    m_dlg.MapCommand(IDC_OWN_SIZE, [this] { OnOwnSize(); });
+    m_dlg.MapCommandRange(IDC_PLAY_FIRST, IDC_PLAY_FIRST + 6,
+                          [this](UINT id) { OnPlayButton(static_cast<int>(id)); });
+    m_dlg.MapCommandRange(IDC_SEARCH_CAMERA_FIRST, IDC_SEARCH_CAMERA_FIRST + 15, [this](UINT id) {
         OnSearchCameraButton(static_cast<int>(id) - IDC_SEARCH_CAMERA_FIRST);
     });
     for (int cell = 0; cell < searchplay::kCalendarCells; ++cell)
-        MapCommand(static_cast<UINT>(searchplay::CalendarIdOfCell(cell)),
-                   [this, cell] { SelectCalendarDay(cell); });
-    MapCommand(IDC_BACKUP, &CDizudeDlg::OnBackUpTools);
-    MapCommand(IDC_SAVE_CD, [] {});
-    MapCommand(IDC_SEARCH_SITE_UP, &CDizudeDlg::OnSearchSiteUp);
-    MapCommand(IDC_SEARCH_SITE_DOWN, &CDizudeDlg::OnSearchSiteDown);
-    MapMessage(WM_PLAYBACK_STATE, &CDizudeDlg::OnPlaybackState);
+        m_dlg.MapCommand(static_cast<UINT>(searchplay::CalendarIdOfCell(cell)),
+                         [this, cell] { SelectCalendarDay(cell); });
+    m_dlg.MapCommand(IDC_BACKUP, [this] { OnBackUpTools(); });
+    m_dlg.MapCommand(IDC_SAVE_CD, [] {});
+    m_dlg.MapCommand(IDC_SEARCH_SITE_UP, [this] { OnSearchSiteUp(); });
+    m_dlg.MapCommand(IDC_SEARCH_SITE_DOWN, [this] { OnSearchSiteDown(); });
+    m_dlg.MapMessage(WM_PLAYBACK_STATE, [this](WPARAM w, LPARAM l) { return OnPlaybackState(w, l); });
 }
 
-CSearchPanelDlg* CDizudeDlg::GetSearchPanelDlg() const {
-    return dynamic_cast<CSearchPanelDlg*>(m_pSearchPanel);
-}
+CMainSearch::~CMainSearch() = default;
 
-void CDizudeDlg::SiteSessionClosing(int slot) {
-    if (slot < 0 || slot >= kMaxSiteContexts)
-        return;
-    // The every-right entry of an alarm's slot lives as long as the slot.
-    EndAlarmRights(slot);
-    if (!m_Playback.Searches(g_apSiteSession[slot]))
-        return;
-    // The remote thread and the panel ask the site through this session's index client.
-    EndSearchPlayback();
-}
-
-void CDizudeDlg::EndSearchPlayback() {
+void CMainSearch::EndSearchPlayback() {
     // A bookmark dialog works on the search: it ends with it.
     if (m_pOpenBookmarks && m_pOpenBookmarks->m_hWnd)
         m_pOpenBookmarks->EndDialog(0);
-    if (m_pAudioOut)
-        m_pAudioOut->CloseWave();
+    if (m_dlg.m_pAudioOut)
+        m_dlg.m_pAudioOut->CloseWave();
     // The thread's last calls reach the window: it stays served while the thread ends.
-    m_Playback.End();
-    if (m_pSearchPanel) {
-        CWnd* panel = m_pSearchPanel;
-        m_pSearchPanel = nullptr;
-        m_Playback.SetPanelExists(false);
+    m_dlg.m_Playback.End();
+    if (m_dlg.m_pSearchPanel) {
+        CWnd* panel = m_dlg.m_pSearchPanel;
+        m_dlg.m_pSearchPanel = nullptr;
+        m_dlg.m_Playback.SetPanelExists(false);
         if (panel->m_hWnd)
             panel->DestroyWindow();
         delete panel;
     }
-    if (m_pAudioOut) {
-        if (m_pAudioOut->m_hWnd)
-            m_pAudioOut->DestroyWindow();
-        m_pAudioOut.reset();
+    if (m_dlg.m_pAudioOut) {
+        if (m_dlg.m_pAudioOut->m_hWnd)
+            m_dlg.m_pAudioOut->DestroyWindow();
+        m_dlg.m_pAudioOut.reset();
     }
 }
 
-void CDizudeDlg::OnSearch() {
+void CMainSearch::OnSearch() {
     CServiceManager* session = g_pCurSession;
     const bool connected = session && session->IsConnected();
     if (!LeaveLiveForSearch(session, connected))
@@ -161,28 +150,29 @@ void CDizudeDlg::OnSearch() {
     // fresh audio window; it reads the part's pointer to it from its first call on.
     EndSearchPlayback();
     // A recording chosen in the source dialog limits the search cameras; the site's search does not.
-    m_strRecordCameras.clear();
-    m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_pLiveLink.get());
+    m_dlg.m_strRecordCameras.clear();
+    m_dlg.m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_dlg.m_pLiveLink.get());
     std::unique_ptr<CVThreadPlay> made =
-        connected ? m_Playback.MakeRemote(session, m_ClientConfig.GetSaveDrive()) : ChooseLocalSource();
+        connected ? m_dlg.m_Playback.MakeRemote(session, m_dlg.m_ClientConfig.GetSaveDrive())
+                  : ChooseLocalSource();
     if (!made)
         return;
-    CVThreadPlay* thread = m_Playback.Take(std::move(made));
+    CVThreadPlay* thread = m_dlg.m_Playback.Take(std::move(made));
     thread->CreateVThread(0, 0);
-    thread->SetWaterMarkCheck(m_ClientConfig.GetWatermarkProof() != 0);
+    thread->SetWaterMarkCheck(m_dlg.m_ClientConfig.GetWatermarkProof() != 0);
     if (!connected)
-        if (CSkinButton* search = GetSkinButton(IDC_SEARCH))
+        if (CSkinButton* search = m_dlg.GetSkinButton(IDC_SEARCH))
             search->ResetPress();
     const CVTime station = CVTime::GetTickCount();
-    const CVTime now = connected ? SiteNow(*session, m_Playback.TimeZone(), station) : station;
-    if (m_bSearchLayout)
-        PostCameraTreeUpdate(1);
+    const CVTime now = connected ? SiteNow(*session, m_dlg.m_Playback.TimeZone(), station) : station;
+    if (m_dlg.m_bSearchLayout)
+        m_dlg.PostCameraTreeUpdate(1);
     // The play time, speed 0, and the month's recorded days as the thread tells them.
-    m_Playback.BeginSearch(now);
+    m_dlg.m_Playback.BeginSearch(now);
     if (connected)
-        ShowControl(IDC_AUDIO_PLAY_SET, false);
+        m_dlg.ShowControl(IDC_AUDIO_PLAY_SET, false);
 
-    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
     TurnViewersToPlayback(popup);
     // A site new enough for it searches through the panel (its version compared byte by byte).
     if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion()))
@@ -193,7 +183,7 @@ void CDizudeDlg::OnSearch() {
     const std::string findTime = std::exchange(m_strPendingFindTime, {});
     const std::string findText = std::exchange(m_strPendingFindText, {});
     if (!findTime.empty() && !findText.empty())
-        m_pCommandPort->RunPendingFind(findText, findTime);
+        m_dlg.m_pCommandPort->RunPendingFind(findText, findTime);
     // A backup period chosen in the source dialog starts playing at its moment.
     if (!connected && !m_strBackupHistory.empty()) {
         const std::string history = m_strBackupHistory;
@@ -203,33 +193,33 @@ void CDizudeDlg::OnSearch() {
     }
 }
 
-bool CDizudeDlg::LeaveLiveForSearch(CServiceManager* session, bool connected) {
-    if (!m_bSearchReady)
+bool CMainSearch::LeaveLiveForSearch(CServiceManager* session, bool connected) {
+    if (!m_dlg.m_bSearchReady)
         return false;
     if (connected) {
         bool overlay = false;
-        CallPumping([&] { overlay = session->QueryTextOverlay(); });
+        CDizudeDlg::CallPumping([&] { overlay = session->QueryTextOverlay(); });
         session->SetTextOverlayReply(overlay ? "TRUE" : "FALSE");
     }
     // A site that enforces user rights searches only with the search right of psa1.
-    if (HasUserFile() && !(GetSitePsa1() & 0x0002))
+    if (m_dlg.HasUserFile() && !(m_dlg.GetSitePsa1() & 0x0002))
         return false;
     if (m_bSearchBusy)
         return false;
-    if (CSkinButton* search = GetSkinButton(IDC_SEARCH))
+    if (CSkinButton* search = m_dlg.GetSkinButton(IDC_SEARCH))
         search->ResetPress();
     // A search opened afresh remembers whether the live view ran, for the Close that ends it; a
     // search opened again within the layout (another site's) keeps what the first one found.
-    if (!m_bSearchLayout)
-        m_bMosaicBeforeSearch = g_bCurrentScreen != 0;
+    if (!m_dlg.m_bSearchLayout)
+        m_dlg.m_bMosaicBeforeSearch = g_bCurrentScreen != 0;
     if (g_bCurrentScreen)
-        RunCommand(IDC_CURRENT_SCREEN);
+        m_dlg.RunCommand(IDC_CURRENT_SCREEN);
     g_MosaicState.SetCurrentScreen(false);
-    return !m_LiveView.IsLeavingMosaic();
+    return !m_dlg.m_LiveView.IsLeavingMosaic();
 }
 
-std::unique_ptr<CVThreadPlay> CDizudeDlg::ChooseLocalSource() {
-    CSearchModeSelectDlg dialog(this);
+std::unique_ptr<CVThreadPlay> CMainSearch::ChooseLocalSource() {
+    CSearchModeSelectDlg dialog(&m_dlg);
     m_strBackupHistory.clear();
     m_strBackupCameras.clear();
     dialog.SetPendingTexts(&m_strBackupHistory, &m_strBackupCameras);
@@ -248,23 +238,24 @@ std::unique_ptr<CVThreadPlay> CDizudeDlg::ChooseLocalSource() {
         return nullptr;
     CVIFManager info;
     info.ReadVIF(vdb::LocalPath(folder + "\\vsinfo.vif").string().c_str(), 0);
-    std::unique_ptr<CVThreadPlay> made = m_Playback.MakeLocal(dialog.GetSourceKind(), folder, site, info);
+    std::unique_ptr<CVThreadPlay> made =
+        m_dlg.m_Playback.MakeLocal(dialog.GetSourceKind(), folder, site, info);
     if (!made)
         return nullptr;
-    made->AttachAudioOutput(m_pAudioOut.get());
+    made->AttachAudioOutput(m_dlg.m_pAudioOut.get());
     if (dialog.GetSourceKind() == search_source::kKindNowScreen)
         made->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
     if (!made->IsReadControllerCreate())
         return nullptr;
     // Read before the thread runs, while nothing else reads its source.
-    m_strRecordCameras = RecordingCameraList(*made, m_strBackupHistory, m_strBackupCameras);
+    m_dlg.m_strRecordCameras = RecordingCameraList(*made, m_strBackupHistory, m_strBackupCameras);
     return made;
 }
 
-void CDizudeDlg::TurnViewersToPlayback(bool popup) {
+void CMainSearch::TurnViewersToPlayback(bool popup) {
     // The still windows are laid out afresh for the search (the cell holders keep none of their
     // own, so nothing moves today).
-    m_LiveView.Viewers().TileImageWindows();
+    m_dlg.m_LiveView.Viewers().TileImageWindows();
     // The viewers show the playback from now on.
     if (!popup)
         CVideoDisplayDlg::SetOverlayMode(2);
@@ -275,84 +266,85 @@ void CDizudeDlg::TurnViewersToPlayback(bool popup) {
     }
     // The search's cameras, the hidden "Time" command, then the live viewers out of the way
     // until the first played pictures arrive.
-    ViewerSetCameras(m_Playback.SearchCameras());
-    SendMessage(WM_COMMAND, IDC_PLAY_TIME, 0);
-    ViewersShow(false);
-    ViewersCloseAll();
+    m_dlg.ViewerSetCameras(m_dlg.m_Playback.SearchCameras());
+    m_dlg.SendMessage(WM_COMMAND, IDC_PLAY_TIME, 0);
+    m_dlg.ViewersShow(false);
+    m_dlg.ViewersCloseAll();
 
     // Picture placement and the two knobs.
-    m_nSharpLevel = 100;
-    if (m_sizePicture.cx != 0 || m_sizePicture.cy != 0)
-        m_sizePicture = CSize(360, 240);
+    m_dlg.m_nSharpLevel = 100;
+    if (m_dlg.m_sizePicture.cx != 0 || m_dlg.m_sizePicture.cy != 0)
+        m_dlg.m_sizePicture = CSize(360, 240);
     if (g_pSkinInfo) {
         const tagSKIN_INFO& skin = *g_pSkinInfo;
         const SKIN_PLACE& area = skin.m_rcSearchVideo;
-        m_ptPicture =
-            CPoint(area.x + area.cx / 2 - m_sizePicture.cx / 2, area.y + area.cy / 2 - m_sizePicture.cy / 2);
-        m_ptSharpKnob = CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - skin.m_szSliderKnob.cx / 2,
-                               skin.m_ptSharpSlider.y);
-        m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+        m_dlg.m_ptPicture = CPoint(area.x + area.cx / 2 - m_dlg.m_sizePicture.cx / 2,
+                                   area.y + area.cy / 2 - m_dlg.m_sizePicture.cy / 2);
+        m_dlg.m_ptSharpKnob =
+            CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - skin.m_szSliderKnob.cx / 2,
+                   skin.m_ptSharpSlider.y);
+        m_dlg.m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
     }
-    m_bSharpDrag = 0;
-    m_bSizeDrag = 0;
+    m_dlg.m_bSharpDrag = 0;
+    m_dlg.m_bSizeDrag = 0;
     // The first played picture of each cell lays the display out anew.
     if (!popup)
-        if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow()) {
+        if (CVideoDisplayDlg* display = m_dlg.m_LiveView.DisplayWindow()) {
             display->ForgetPictureSizes();
-            Invalidate(FALSE);
+            m_dlg.Invalidate(FALSE);
         }
-    m_bPanelOpen = 0;
-    m_bPanelShown = 0;
-    m_nPanelSlide = 0;
+    m_dlg.m_bPanelOpen = 0;
+    m_dlg.m_bPanelShown = 0;
+    m_dlg.m_nPanelSlide = 0;
 }
 
-void CDizudeDlg::OpenSearchPanel(CServiceManager& session, bool popup) {
-    m_Playback.SetSearchSite(session.GetVIFManager());
+void CMainSearch::OpenSearchPanel(CServiceManager& session, bool popup) {
+    m_dlg.m_Playback.SetSearchSite(session.GetVIFManager());
     // The panel is given the window's frame, the playback part, the facts and the viewers once.
-    m_pSearchPanel =
-        new CSearchPanelDlg(*m_pPlaybackLink, m_Playback, *m_pPlaybackLink, *m_pPlaybackLink, this);
-    m_Playback.SetPanelExists(true);
-    m_pSearchPanel->ShowWindow(SW_SHOW);
+    m_dlg.m_pSearchPanel = new CSearchPanelDlg(*m_dlg.m_pPlaybackLink, m_dlg.m_Playback,
+                                               *m_dlg.m_pPlaybackLink, *m_dlg.m_pPlaybackLink, &m_dlg);
+    m_dlg.m_Playback.SetPanelExists(true);
+    m_dlg.m_pSearchPanel->ShowWindow(SW_SHOW);
     if (!popup) {
-        if (CVideoDisplayDlg* display = m_LiveView.DisplayWindow())
+        if (CVideoDisplayDlg* display = m_dlg.m_LiveView.DisplayWindow())
             display->SetPackedMode(false);
     } else if (g_pPopupFrame) {
         g_pPopupFrame->SetFixedDivision(false);
     }
 }
 
-void CDizudeDlg::ShowSearchControls() {
-    ShowCameraButtons(FALSE, GetPresentCameraMask(), CameraButtonMask());
-    ShowSearchLayout(TRUE);
-    Invalidate(FALSE);
-    if (IsSkinned() && g_pSkinInfo) {
+void CMainSearch::ShowSearchControls() {
+    m_dlg.ShowCameraButtons(FALSE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
+    m_dlg.ShowSearchLayout(TRUE);
+    m_dlg.Invalidate(FALSE);
+    if (m_dlg.IsSkinned() && g_pSkinInfo) {
         // One layout keeps the still tools in the search layout; the others the date list there.
         const tagSKIN_INFO& skin = *g_pSkinInfo;
         const SKIN_GROUP& dates = skin.m_DateButton;
-        SetButtonFace(IDC_DATE_LIST, dates.bx, dates.by, dates.cx, dates.cy);
+        m_dlg.SetButtonFace(IDC_DATE_LIST, dates.bx, dates.by, dates.cx, dates.cy);
         const bool tools = skin.m_nSkinStyle == kLayoutKindTools;
         for (int id : {IDC_SAVE_STILL, IDC_SAVE_CD, IDC_PRINT_STILL}) {
             const SKIN_GROUP& tool = skin.m_aToolButton[id - IDC_TOOL_FIRST];
-            PlaceControl(id, tool.x, tool.y, tool.cx, tool.cy, tools);
+            m_dlg.PlaceControl(id, tool.x, tool.y, tool.cx, tool.cy, tools);
         }
-        PlaceControl(IDC_DATE_LIST, dates.x, dates.y, dates.cx, dates.cy, !tools);
+        m_dlg.PlaceControl(IDC_DATE_LIST, dates.x, dates.y, dates.cx, dates.cy, !tools);
         m_bBackUpTools = false;
         RefreshPlayDateTime();
-        UpdateWindow();
-        RunCommand(IDC_SLIDE_OPEN);
+        m_dlg.UpdateWindow();
+        m_dlg.RunCommand(IDC_SLIDE_OPEN);
     }
 
     // The layout's Close has its place now: the panel leaves it uncovered.
-    if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
         panel->RebuildRegion();
 
-    m_Playback.SetSearchCameras(0);
+    m_dlg.m_Playback.SetSearchCameras(0);
     SetSearchCameras(0);
-    ShowControl(IDC_CAPTION_CLOSE, false);
-    ShowControl(IDC_MAXIMIZE, false);
+    m_dlg.ShowControl(IDC_CAPTION_CLOSE, false);
+    m_dlg.ShowControl(IDC_MAXIMIZE, false);
 }
 
-LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
+LRESULT CMainSearch::OnPlaybackState(WPARAM kind, LPARAM value) {
     switch (kind) {
     case CDizudePlaybackLink::kPostTimeFields:
         InvalidatePlayTimeAreas();
@@ -360,38 +352,38 @@ LRESULT CDizudeDlg::OnPlaybackState(WPARAM kind, LPARAM value) {
     case CDizudePlaybackLink::kPostPlayButton: {
         const auto [which, state] = CDizudePlaybackLink::PostedPair::FromWord(value);
         const int id = which ? IDC_PLAY : IDC_BPLAY;
-        if (CSkinButton* b = GetSkinButton(id); b && b->IsLatched() != (state != 0))
+        if (CSkinButton* b = m_dlg.GetSkinButton(id); b && b->IsLatched() != (state != 0))
             b->SetLatched(state != 0);
-        if (CSearchPanelDlg* panel = GetSearchPanelDlg())
+        if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
             panel->CheckPlayButton(which, state);
         break;
     }
     case CDizudePlaybackLink::kPostFrameSkip:
-        m_Playback.TakeFrameSkip();
+        m_dlg.m_Playback.TakeFrameSkip();
         if (g_pSkinInfo) {
             const RECT r = g_pSkinInfo->m_rcSpeedStep;
-            InvalidateRect(&r, FALSE);
+            m_dlg.InvalidateRect(&r, FALSE);
         }
         break;
     case CDizudePlaybackLink::kPostCameraButtons:
         EnableSearchCameraButtons(value != 0);
         break;
     case CDizudePlaybackLink::kPostPanelPlayButton:
-        if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
+        if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg()) {
             const auto [which, state] = CDizudePlaybackLink::PostedPair::FromWord(value);
             panel->CheckPlayButton(which, state);
         }
         break;
     case CDizudePlaybackLink::kPostPanelTime:
-        if (CSearchPanelDlg* panel = GetSearchPanelDlg())
-            panel->SetCurrentTime(m_Playback.PlayTime(), 0);
+        if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
+            panel->SetCurrentTime(m_dlg.m_Playback.PlayTime(), 0);
         break;
     case CDizudePlaybackLink::kPostIndexProgress:
-        if (CSearchPanelDlg* panel = GetSearchPanelDlg()) {
+        if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg()) {
             const auto [phase, kindOfIndex] = CDizudePlaybackLink::PostedPair::FromWord(value);
             panel->IndexSearchProgress(phase, kindOfIndex, nullptr, nullptr, nullptr);
             if (phase == 1 && kindOfIndex == CThreadPlayCenterDizude::kProgressIdle)
-                m_pLiveLink->OnPlaybackIdle();
+                m_dlg.m_pLiveLink->OnPlaybackIdle();
         }
         break;
     default:

@@ -1,6 +1,7 @@
-// The main window as the connection procedures reach it (CConnectMainWindow), and the calls of
-// the connect commands into those procedures.
+// The main window as the connection procedures reach it (CConnectMainWindow): the part's own
+// connection state, and the window's title, buttons, warning window and lists.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include "source/center/common/windows/WarningDlg.h"
 #include "source/center/connect/windows/ConnectDialogs.h"
@@ -13,13 +14,13 @@
 
 #include <cstring>
 
-class CDizudeDlgConnectHost : public CConnectMainWindow {
+class CMainConnect::Host : public CConnectMainWindow {
 public:
-    explicit CDizudeDlgConnectHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    Host(CMainConnect& part, CDizudeDlg& dlg) : m_part(part), m_dlg(dlg) {}
 
     void SetSiteTitle(const std::string& title) override {
         m_dlg.SetTitleAndPidFile(title);
-        m_dlg.m_strSiteTitle = title;
+        m_part.m_strSiteTitle = title;
     }
     void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
     // The sessions push their live frames into the window's queue, which the decode thread drains.
@@ -31,15 +32,15 @@ public:
             if (CWnd* w = m_dlg.GetDlgItem(IDC_CAMERA_FIRST + n))
                 w->EnableWindow((present & (1u << n)) && (sixteen || n < 8) ? TRUE : FALSE);
     }
-    void CloseCurrentSite() override { m_dlg.CloseCurrentSite(); }
-    void SetConnectFinished(int value) override { m_dlg.m_bConnectFinished = value; }
-    int GetConnectFinished() override { return m_dlg.m_bConnectFinished; }
+    void CloseCurrentSite() override { m_part.CloseCurrentSite(); }
+    void SetConnectFinished(int value) override { m_part.m_bConnectFinished = value; }
+    int GetConnectFinished() override { return m_part.m_bConnectFinished; }
     bool IsConnecting() override { return m_dlg.m_bConnecting != 0; }
     void ClearConnecting() override { m_dlg.m_bConnecting = 0; }
     CSecureChInfo* GetSecureChInfo(int slot) override {
-        if (slot < 0 || slot >= CDizudeDlg::kSiteSlots || !m_dlg.m_pSecureChInfo)
+        if (slot < 0 || slot >= CDizudeDlg::kSiteSlots || !m_part.m_pSecureChInfo)
             return nullptr;
-        return &m_dlg.m_pSecureChInfo[static_cast<size_t>(slot)];
+        return &m_part.m_pSecureChInfo[static_cast<size_t>(slot)];
     }
     void ShowWarning(const std::string& text) override {
         if (!m_dlg.m_pWarningDlg) {
@@ -54,8 +55,8 @@ public:
         warning->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
     void SetWatermark(const uint8_t (&setting)[12], const uint8_t (&record)[16]) override {
-        std::memcpy(m_dlg.m_abWatermarkSetting, setting, sizeof setting);
-        std::memcpy(m_dlg.m_abWatermarkRecord, record, sizeof record);
+        std::memcpy(m_part.m_abWatermarkSetting, setting, sizeof setting);
+        std::memcpy(m_part.m_abWatermarkRecord, record, sizeof record);
     }
     void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
         // A stored id is kept only while its site is listed: the table is rebuilt after a write.
@@ -86,45 +87,21 @@ public:
         item.wCameraMask = cameraMask;
         m_dlg.m_AutoConnect.Add(&item, 0);
     }
-    void HangUpLine() override { m_dlg.m_Connect.HangUp(); }
+    void HangUpLine() override { m_part.m_Connect.HangUp(); }
     void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
         m_dlg.m_pOptionsLink->TakeDisplayOptions(reconnectSec, flags);
     }
 
 private:
+    CMainConnect& m_part;
     CDizudeDlg& m_dlg;
 };
 
-void CDizudeDlg::MakeConnectHost() {
-    m_pSecureChInfo = std::make_unique<CSecureChInfo[]>(kSiteSlots);
-    m_pConnectHost = std::make_unique<CDizudeDlgConnectHost>(*this);
-    auto windows = std::make_unique<CConnectDialogs>(this, m_pConnectHost.get());
-    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(*this);
-    windows->SetOptionsHost(m_pOptionsLink.get(), GetOemType(), IsLiteType() != 0);
+void CMainConnect::MakeHost() {
+    m_pSecureChInfo = std::make_unique<CSecureChInfo[]>(CDizudeDlg::kSiteSlots);
+    m_pConnectHost = std::make_unique<Host>(*this, m_dlg);
+    auto windows = std::make_unique<CConnectDialogs>(&m_dlg, m_pConnectHost.get());
+    windows->SetOptionsHost(m_dlg.m_pOptionsLink.get(), GetOemType(), IsLiteType() != 0);
     m_pConnectWindows = std::move(windows);
     m_Connect.SetHost(m_pConnectHost.get(), m_pConnectWindows.get());
-}
-
-bool CDizudeDlg::RunDialInteractive() {
-    return m_Connect.DialInteractive();
-}
-bool CDizudeDlg::RunConnectLanInteractive(bool usePreset) {
-    if (usePreset)
-        m_Connect.m_PresetSite = m_ConnectRecord;
-    return m_Connect.ConnectLanInteractive(usePreset);
-}
-bool CDizudeDlg::RunConnectFromCommandLine() {
-    return m_Connect.ConnectFromCommandLine();
-}
-bool CDizudeDlg::RunConnectLanSite(const CSiteInfo& site) {
-    return m_Connect.ConnectLanSite(site);
-}
-bool CDizudeDlg::RunDialSite(const CSiteInfo& site) {
-    return m_Connect.DialSite(site);
-}
-int CDizudeDlg::RunConnectToSite(const CSiteInfo& site) {
-    return m_Connect.ConnectToSite(site);
-}
-void CDizudeDlg::RunHangUp() {
-    m_Connect.HangUp();
 }

@@ -11,6 +11,8 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainSearch.h"
 
 #include <cstring>
 
@@ -28,29 +30,29 @@ std::string SlotSiteId(int slot) {
 
 } // namespace
 
-void CDizudeDlg::OnSearchSiteUp() {
+void CMainSearch::OnSearchSiteUp() {
     StepSearchSite(true);
 }
 
-void CDizudeDlg::OnSearchSiteDown() {
+void CMainSearch::OnSearchSiteDown() {
     StepSearchSite(false);
 }
 
-void CDizudeDlg::RestoreLiveAfterSearch() {
-    const bool popup = m_ClientConfig.GetRenderMode() != 0;
+void CMainSearch::RestoreLiveAfterSearch() {
+    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
     if (popup) {
         SetImageSource(1);
         if (g_pPopupFrame)
             g_pPopupFrame->ResetCells(true);
     } else {
         CVideoDisplayDlg::SetOverlayMode(1);
-        if (ISingleWindowDisplay* display = m_LiveView.Viewers().GetDisplay())
+        if (ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay())
             display->HideVideo();
     }
-    PostCameraTreeUpdate(1);
+    m_dlg.PostCameraTreeUpdate(1);
 }
 
-void CDizudeDlg::StepSearchSite(bool up) {
+void CMainSearch::StepSearchSite(bool up) {
     if (m_bSearchSiteBusy)
         return;
     m_bSearchSiteBusy = 1;
@@ -59,44 +61,44 @@ void CDizudeDlg::StepSearchSite(bool up) {
         ~Release() { flag = 0; }
     } release{m_bSearchSiteBusy};
 
-    if (HasUserFile()) {
-        if (g_nSiteTop <= 0 || m_bConnecting || !g_bConnectDlgClosed)
+    if (m_dlg.HasUserFile()) {
+        if (g_nSiteTop <= 0 || m_dlg.m_bConnecting || !g_bConnectDlgClosed)
             return;
         // The target slot's auto-login user must hold the search right.
         const int target = searchplay::ProbeSearchSite(g_nCurSite, g_nSiteTop, up);
         AUTOLINK_RIGHTS rights;
-        if (!GetAutoLinkRights(SlotSiteId(target), rights) || !(rights.psa1 & kPsa1Search))
+        if (!m_dlg.GetAutoLinkRights(SlotSiteId(target), rights) || !(rights.psa1 & kPsa1Search))
             return;
     }
     if (!g_pCurSession || !g_pCurSession->IsConnected())
         return;
 
     const int own = up ? IDC_SEARCH_SITE_UP : IDC_SEARCH_SITE_DOWN;
-    if (CWnd* b = GetDlgItem(own))
+    if (CWnd* b = m_dlg.GetDlgItem(own))
         b->EnableWindow(FALSE);
-    m_bSiteSearchStep = 1;
-    if (m_bSearchLayout) {
+    m_dlg.m_bSiteSearchStep = 1;
+    if (m_dlg.m_bSearchLayout) {
         // Down stops in any case; Up only a running playback.
-        CVThreadPlay* thread = m_Playback.Thread();
+        CVThreadPlay* thread = m_dlg.m_Playback.Thread();
         if (!up || (thread && (thread->IsPlaying() || thread->IsBackPlaying())))
             OnPlayButton(IDC_PLAY_STOP);
         OnResetPicture();
         EndSearchPlayback();
         RestoreLiveAfterSearch();
     }
-    if (m_bCommandRunning) {
+    if (m_dlg.m_pConnect->m_bCommandRunning) {
         // The command port opens the search itself.
-        m_bSiteSearchStep = 0;
-        if (CWnd* b = GetDlgItem(own))
+        m_dlg.m_bSiteSearchStep = 0;
+        if (CWnd* b = m_dlg.GetDlgItem(own))
             b->EnableWindow(TRUE);
         return;
     }
     if (up)
-        OnSiteUp();
+        m_dlg.OnSiteUp();
     else
-        OnSiteDown();
+        m_dlg.OnSiteDown();
     OnSearch();
-    m_bSiteSearchStep = 0;
-    if (CWnd* b = GetDlgItem(own))
+    m_dlg.m_bSiteSearchStep = 0;
+    if (CWnd* b = m_dlg.GetDlgItem(own))
         b->EnableWindow(TRUE);
 }

@@ -3,6 +3,7 @@
 // connection serves the automatic links made at the start. Each site's camera selection survives
 // across connections in CameraList.dat of its folder (two bytes, the mask little-endian).
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include "platform/base/FileLookup.h"
 #include "platform/controls/ProcessManager.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr const char* kCameraListFile = "CameraList.dat";
 constexpr const char* kAutoLinkFile = "\\data\\autolink.dat";
 constexpr int kCameras = 16;
+constexpr UINT IDS_SITE_ALREADY_OPEN = 63045;
+constexpr UINT IDS_SITE_CODE_ALREADY_OPEN = 63046;
 constexpr COLORREF kOpenSiteText = RGB(255, 0, 0);
 constexpr COLORREF kOtherSiteText = RGB(0, 255, 0);
 // The resolved address of a slot is compared on its first characters only.
@@ -68,27 +71,25 @@ private:
 
 } // namespace
 
-void CDizudeDlg::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
+void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
     *result = 0;
     ReentryGuard guard(m_bListActionRunning);
     if (!guard.Entered())
         return;
     m_bListActionDone = 0;
-    LeaveCurrentScreen();
+    m_dlg.LeaveCurrentScreen();
     const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
     const int row = click->iItem;
     auto done = [this] { m_bListActionDone = 1; };
-    if (row < 0 || row >= m_listSites.GetItemCount())
+    if (row < 0 || row >= m_dlg.m_listSites.GetItemCount())
         return done();
-    const CSiteItem* item = ListedSite(static_cast<size_t>(m_listSites.GetItemData(row)));
-    if (!item) {
-        m_pChosenSite = nullptr;
+    const CSiteItem* item = m_dlg.ListedSite(static_cast<size_t>(m_dlg.m_listSites.GetItemData(row)));
+    if (!item)
         return done();
-    }
     const std::string id = SiteIdOf(item->SiteInfo);
 
     // A site open in a slot (walked from slot 0 while slots name a site) is not connected again.
-    if (IsSessionConnected())
+    if (m_dlg.IsSessionConnected())
         for (int slot = 0; slot < kMaxSiteContexts; ++slot) {
             const CSiteInfo* open = SlotSite(slot);
             if (!open || SiteIdOf(*open).empty())
@@ -97,7 +98,6 @@ void CDizudeDlg::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
                 return done();
         }
 
-    m_pChosenSite = item;
     const std::string chosen = ResolveHostToIp(AddressOf(item->SiteInfo));
     const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
     for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot) {
@@ -106,21 +106,22 @@ void CDizudeDlg::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
             continue;
         const std::string address = AddressOf(*open).substr(0, kSlotAddressChars);
         if (!address.empty() && plat::EqualsNoCase(ResolveHostToIp(address), chosen)) {
-            MessageBox(LoadResString(IDS_SITE_ALREADY_OPEN), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+            m_dlg.MessageBox(LoadResString(IDS_SITE_ALREADY_OPEN), caption.c_str(),
+                             MB_OK | MB_ICONINFORMATION);
             return done();
         }
         const std::string openId = SiteIdOf(*open);
         if (!openId.empty() && plat::EqualsNoCase(openId, id)) {
-            MessageBox(LoadResString(IDS_SITE_CODE_ALREADY_OPEN), caption.c_str(),
-                       MB_OK | MB_ICONINFORMATION);
+            m_dlg.MessageBox(LoadResString(IDS_SITE_CODE_ALREADY_OPEN), caption.c_str(),
+                             MB_OK | MB_ICONINFORMATION);
             return done();
         }
     }
-    ConnectListedSite();
+    ConnectListedSite(item);
     done();
 }
 
-void CDizudeDlg::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
+void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
     *result = CDRF_DODEFAULT;
     if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
@@ -130,8 +131,8 @@ void CDizudeDlg::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
     if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
         return;
     bool open = false;
-    if (IsSessionConnected())
-        if (const CSiteItem* item = ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
+    if (m_dlg.IsSessionConnected())
+        if (const CSiteItem* item = m_dlg.ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
             const std::string id = SiteIdOf(item->SiteInfo);
             for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts && !open; ++slot)
                 if (const CSiteInfo* site = SlotSite(slot))
@@ -140,162 +141,160 @@ void CDizudeDlg::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
     draw->clrText = open ? kOpenSiteText : kOtherSiteText;
 }
 
-int CDizudeDlg::CloseCurrentSiteQuietly() {
-    if (!IsSessionConnected())
+int CMainConnect::CloseCurrentSiteQuietly() {
+    if (!m_dlg.IsSessionConnected())
         return 0;
-    LeaveCurrentScreen();
-    if (m_pProcessLauncher)
-        m_pProcessLauncher->KillProcess();
-    m_bSiteClosed = 1;
+    m_dlg.LeaveCurrentScreen();
+    if (m_dlg.m_pProcessLauncher)
+        m_dlg.m_pProcessLauncher->KillProcess();
+    m_dlg.m_bSiteClosed = 1;
     CloseCurrentSite();
-    UpdateConnectionView();
-    if (CSkinButton* button = GetSkinButton(IDC_DISCONNECT))
+    m_dlg.UpdateConnectionView();
+    if (CSkinButton* button = m_dlg.GetSkinButton(IDC_DISCONNECT))
         button->ResetPress();
     return 1;
 }
 
-void CDizudeDlg::RefreshCameraSelection(const std::string& siteId) {
-    if (CWnd* search = GetDlgItem(IDC_SEARCH))
+void CMainConnect::RefreshCameraSelection(const std::string& siteId) {
+    if (CWnd* search = m_dlg.GetDlgItem(IDC_SEARCH))
         search->EnableWindow(FALSE);
     RestoreCameraSelection(siteId);
     if (g_wCurrentScreenMask)
-        RunCommand(IDC_CURRENT_SCREEN);
-    if (CWnd* search = GetDlgItem(IDC_SEARCH))
+        m_dlg.RunCommand(IDC_CURRENT_SCREEN);
+    if (CWnd* search = m_dlg.GetDlgItem(IDC_SEARCH))
         search->EnableWindow(TRUE);
 }
 
-void CDizudeDlg::ConnectListedSite() {
-    if (!m_pChosenSite)
+void CMainConnect::ConnectListedSite(const CSiteItem* item) {
+    if (!item)
         return;
     // A copy, taken first: the list may be reloaded while the close below or the connection's
     // dialogs pump messages.
-    const CSiteInfo site = m_pChosenSite->SiteInfo;
-    m_pChosenSite = nullptr;
-    if (IsSessionConnected() && !m_bAutoLinkStart)
+    const CSiteInfo site = item->SiteInfo;
+    if (m_dlg.IsSessionConnected() && !m_bAutoLinkStart)
         CloseCurrentSiteQuietly();
-    if (m_bConnecting)
+    if (m_dlg.m_bConnecting)
         return;
     const std::string id = SiteIdOf(site);
     auto finish = [this] {
-        m_bConnecting = 0;
+        m_dlg.m_bConnecting = 0;
         g_SiteContexts.SetLanMode(false);
-        if (CSkinButton* button = GetSkinButton(IDC_CONNECT))
+        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
             button->ResetPress();
     };
 
     if (g_bLanMode) {
-        LeaveCurrentScreen();
-        if (IsSessionConnected()) {
+        m_dlg.LeaveCurrentScreen();
+        if (m_dlg.IsSessionConnected()) {
             if (g_bCommandLineConnect || g_bCurrentScreen)
                 return;
-            if (!IsLanMode()) {
-                m_bSiteClosed = 1;
+            if (!m_dlg.IsLanMode()) {
+                m_dlg.m_bSiteClosed = 1;
                 CloseCurrentSite();
-                UpdateConnectionView();
+                m_dlg.UpdateConnectionView();
                 if (!m_bAutoLinkStart)
                     RefreshCameraSelection(id);
                 return finish();
             }
-            if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(this)) {
+            if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_dlg)) {
                 const int slot = g_nCurSite;
-                m_bConnecting = 1;
-                if (RunConnectLanSite(site)) {
+                m_dlg.m_bConnecting = 1;
+                if (m_dlg.RunConnectLanSite(site)) {
                     if (!AcceptAutoLogin(id)) {
-                        m_bConnecting = 0;
+                        m_dlg.m_bConnecting = 0;
                         return;
                     }
-                    UpdateConnectionView();
+                    m_dlg.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    SetSiteAliveNow(g_nCurSite);
+                    m_dlg.SetSiteAliveNow(g_nCurSite);
                 } else {
                     DropFailedSlot(slot);
                 }
                 if (g_nSiteTop >= 0)
-                    ViewerRedrawAll();
+                    m_dlg.ViewerRedrawAll();
             }
         } else {
-            m_bConnecting = 1;
+            m_dlg.m_bConnecting = 1;
             bool connected = false;
             if (g_bCommandLineConnect) {
-                connected = RunConnectFromCommandLine();
+                connected = m_dlg.RunConnectFromCommandLine();
                 if (connected) {
-                    UpdateConnectionView();
+                    m_dlg.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
                     if (g_pCurSession)
-                        g_pCurSession->SetOwnerWindow(this);
+                        g_pCurSession->SetOwnerWindow(&m_dlg);
                     ShowAllSiteCameras();
                 }
             } else {
-                connected = RunConnectLanSite(site);
+                connected = m_dlg.RunConnectLanSite(site);
                 if (connected) {
                     if (AcceptAutoLogin(id)) {
-                        UpdateConnectionView();
+                        m_dlg.UpdateConnectionView();
                         RefreshCameraSelection(id);
                         if (g_pCurSession)
-                            g_pCurSession->SetOwnerWindow(this);
+                            g_pCurSession->SetOwnerWindow(&m_dlg);
                     }
-                    SetSiteAliveNow(g_nCurSite);
-                    UpdateConnectionView();
+                    m_dlg.SetSiteAliveNow(g_nCurSite);
+                    m_dlg.UpdateConnectionView();
                     if (g_pCurSession)
-                        g_pCurSession->SetOwnerWindow(this);
+                        g_pCurSession->SetOwnerWindow(&m_dlg);
                 }
             }
             if (!connected) {
                 ShutdownCurrentSession();
                 CloseSiteContext();
                 if (g_nCurSite < 0)
-                    OpenSiteContext(this);
-                g_SiteContexts.SetLanMode(IsLanMode());
+                    OpenSiteContext(&m_dlg);
+                g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
             }
         }
-        if (CSkinButton* button = GetSkinButton(IDC_CONNECT))
+        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
             button->ResetPress();
-        m_bConnecting = 0;
+        m_dlg.m_bConnecting = 0;
         return;
     }
 
-    if (!m_bModemLineConnected) {
-        m_bConnecting = 1;
-        if (RunDialSite(site)) {
-            m_bModemLineConnected = 1;
-            SetSiteAliveNow(g_nCurSite);
+    if (!m_dlg.m_bModemLineConnected) {
+        m_dlg.m_bConnecting = 1;
+        if (m_dlg.RunDialSite(site)) {
+            m_dlg.m_bModemLineConnected = 1;
+            m_dlg.SetSiteAliveNow(g_nCurSite);
             if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
-                ShowCameraButtons(TRUE, GetPresentCameraMask(), CameraButtonMask());
-            SetConnectedFace(true);
-            RedrawPanels();
+                m_dlg.ShowCameraButtons(TRUE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
+            m_dlg.SetConnectedFace(true);
+            m_dlg.RedrawPanels();
             AcceptAutoLogin(id);
         }
-        m_bConnecting = 0;
+        m_dlg.m_bConnecting = 0;
         return;
     }
     WaitReceiveIdle();
     if (g_bCurrentScreen)
         return;
-    m_bSiteClosed = 1;
+    m_dlg.m_bSiteClosed = 1;
     CloseCurrentSite();
-    UpdateConnectionView();
+    m_dlg.UpdateConnectionView();
     if (!m_bAutoLinkStart)
         RefreshCameraSelection(id);
     finish();
 }
 
-void CDizudeDlg::AutoLinkAtStart() {
+void CMainConnect::AutoLinkAtStart() {
     m_bAutoLinkStart = true;
     CIniStore links;
     links.SetPath(GetAppDirectory() + kAutoLinkFile);
     const bool readable = links.ReadFile();
     bool lastLinked = false;
-    const size_t count = ListedSiteCount();
+    const size_t count = m_dlg.ListedSiteCount();
     for (size_t i = 0; i < count; ++i) {
-        const CSiteItem* item = ListedSite(i);
+        const CSiteItem* item = m_dlg.ListedSite(i);
         if (!item || AddressOf(item->SiteInfo).empty())
             continue;
-        m_pChosenSite = item;
         lastLinked = readable && links.GetValue(SiteIdOf(item->SiteInfo), "autolink") == "1";
         if (lastLinked)
-            ConnectListedSite();
+            ConnectListedSite(item);
         // The connection has waited for its own answers: what it left for the window (repaints,
         // the first live pictures) is served before the next site, without a fixed pause that
         // would hold back the rest of the start-up.
@@ -305,20 +304,20 @@ void CDizudeDlg::AutoLinkAtStart() {
         RestoreAllSiteCameras();
 }
 
-void CDizudeDlg::RestoreAllSiteCameras() {
+void CMainConnect::RestoreAllSiteCameras() {
     // A direct switch to each slot: at most sixteen, none pressed twice.
     for (int slot = 0; slot < kMaxSiteContexts && slot <= g_nSiteTop; ++slot) {
         const CSiteInfo* site = SlotSite(slot);
         if (!site || AddressOf(*site).empty() || SiteIdOf(*site).empty())
             break;
-        if (!MakeSiteCurrent(slot))
+        if (!m_dlg.MakeSiteCurrent(slot))
             break;
-        UpdateConnectionView();
+        m_dlg.UpdateConnectionView();
         RestoreCameraSelection(SiteIdOf(*site));
     }
 }
 
-int CDizudeDlg::RestoreCameraSelection(const std::string&) {
+int CMainConnect::RestoreCameraSelection(const std::string&) {
     if (m_bCommandRunning)
         return 1;
     uint16_t mask = 0;
@@ -335,12 +334,12 @@ int CDizudeDlg::RestoreCameraSelection(const std::string&) {
         mask = static_cast<uint16_t>(m_nViewCamMask);
         m_nViewCamMask = -1;
     }
-    LatchCameraButtons(static_cast<uint16_t>(mask & GetPresentCameraMask()));
+    m_dlg.LatchCameraButtons(static_cast<uint16_t>(mask & m_dlg.GetPresentCameraMask()));
     if (fromCommand) {
         m_nSingleCameraPick = -1;
         int latched = 0;
         for (int n = 0; n < kCameras; ++n) {
-            CSkinButton* button = GetSkinButton(IDC_CAMERA_FIRST + n);
+            CSkinButton* button = m_dlg.GetSkinButton(IDC_CAMERA_FIRST + n);
             if (button && button->IsLatched()) {
                 ++latched;
                 m_nSingleCameraPick = n;
