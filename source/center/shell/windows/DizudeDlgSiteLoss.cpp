@@ -84,13 +84,9 @@ public:
     }
     int ConnectToSite(CSiteInfo& site) override { return m_dlg.AutoConnectToSite(site); }
     void SetSiteAliveNow(int slot) override { m_dlg.SetSiteAliveNow(slot); }
-    // An enlarged mosaic cell goes back to the mosaic.
-    bool RestoreCurrentScreenLayout() override {
-        if (!g_bCurrentScreen || g_nCurrentScreenCell == -1)
-            return false;
-        g_MosaicState.ClearEnlargedCell();
-        return true;
-    }
+    // A zoomed cell goes back to the grid as the window's own division buttons take it back: the
+    // display leaves its zoom and the search panel is freed with it.
+    bool RestoreCurrentScreenLayout() override { return m_dlg.RestoreCurrentScreenLayout(); }
     void RequestCurrentScreenVideo() override { m_dlg.RequestCurrentScreenVideo(g_nDivision); }
     bool IsCurrentScreenOn() override { return g_bCurrentScreen != 0; }
     uint16_t GetCurrentScreenMask() override { return g_wCurrentScreenMask; }
