@@ -30,7 +30,9 @@ COemSiteQSPosCenter::COemSiteQSPosCenter() {
     m_rcPanel = {CVRect(0, 0, 1024, 768), CVRect(0, 0, 1024, 768)};
     m_nTop = {726, 556};
     m_rcBackground = {CVRect::At(0, 212, 1024, 42), CVRect::At(0, 0, 1024, 212)};
-    m_rcSearch = {CVRect(4, 730, 732, 764), CVRect(4, 560, 732, 764)};
+    // The collapsed strip's search control lies one row high below the main window's search
+    // camera row (y 702 to 742), which stays the person's way to choose cameras there.
+    m_rcSearch = {CVRect(4, 742, 732, 766), CVRect(4, 560, 732, 764)};
     m_dwStateShow = {kCollapsedShow, kExpandedShow};
     m_dwShowFlag = kExpandedShow;
 

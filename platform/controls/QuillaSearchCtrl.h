@@ -158,6 +158,9 @@ public:
     void ISMoveLast() {}
     void ISOnSearchStop(long a, long b, long c);
 
+    // A control too low for the options row above the hour bar (a one-line strip) shows the date
+    // picker and the 24 hours side by side in one row and leaves the options out.
+    bool IsOneRow() const;
     // Geometry of the parts, in client coordinates (for painting, hit tests and tests).
     CRect DateTextRect() const;
     CRect DayBackRect() const;

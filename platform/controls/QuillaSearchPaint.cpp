@@ -21,6 +21,8 @@ constexpr int kCameraColumn = 44;
 constexpr int kCalendarCell = 24;
 constexpr int kCalendarRow = 18;
 constexpr int kCalendarTop = 20;
+// Between the date picker and the hours of a one-row control.
+constexpr int kOneRowGap = 6;
 
 constexpr COLORREF kBack = RGB(22, 26, 32);
 constexpr COLORREF kText = RGB(235, 238, 242);
@@ -81,7 +83,15 @@ CRect CQuillaSearchCtrl::DayAheadRect() const {
     return CRect(134, 2, 150, kRowHeight - 2);
 }
 
+bool CQuillaSearchCtrl::IsOneRow() const {
+    CRect client;
+    GetClientRect(&client);
+    return client.Height() < kHourBarTop + kHourBarHeight;
+}
+
 CRect CQuillaSearchCtrl::OptionRect(int option) const {
+    if (IsOneRow())
+        return CRect();
     const int left = 240 + option * 56;
     return CRect(left, 2, left + 54, kRowHeight - 2);
 }
@@ -89,6 +99,13 @@ CRect CQuillaSearchCtrl::OptionRect(int option) const {
 CRect CQuillaSearchCtrl::HourRect(int hour) const {
     CRect client;
     GetClientRect(&client);
+    if (IsOneRow()) {
+        // The hours follow the date picker in its row.
+        const int first = DayAheadRect().right + kOneRowGap;
+        const int width = std::max((client.Width() - first) / 24, 1);
+        const int left = first + hour * width;
+        return CRect(left, 2, left + width - 1, std::max(client.Height() - 2, kRowHeight - 2));
+    }
     const int width = std::max((client.Width() - kCameraColumn) / 24, 1);
     const int left = kCameraColumn + hour * width;
     return CRect(left, kHourBarTop, left + width - 1, kHourBarTop + kHourBarHeight - 1);
@@ -220,11 +237,13 @@ void CQuillaSearchCtrl::OnPaint() {
                                                            : "");
     dc.DrawText(dateText, &date, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 
+    const bool oneRow = IsOneRow();
     // Search options.
     CRect title(160, 2, 238, kRowHeight - 2);
     dc.SetTextColor(kText);
-    dc.DrawText(m_create.szOptionTitle, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    for (int option = 0; option < 4; ++option) {
+    if (!oneRow)
+        dc.DrawText(m_create.szOptionTitle, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    for (int option = 0; option < 4 && !oneRow; ++option) {
         CRect box = OptionRect(option);
         const bool chosen = option == m_option;
         dc.FillSolidRect(&box, chosen ? RGB(70, 90, 130) : RGB(40, 44, 52));
@@ -236,7 +255,7 @@ void CQuillaSearchCtrl::OnPaint() {
     // Legend: no recording, sensor, motion.
     int x = 240 + 4 * 56 + 8;
     const COLORREF legendColours[3] = {kNoneColour, KindColour(QSC_KIND_SENSOR), KindColour(QSC_KIND_MOTION)};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3 && !oneRow; ++i) {
         dc.FillSolidRect(x, 6, 10, 8, legendColours[i]);
         CRect label(x + 12, 2, x + 60, kRowHeight - 2);
         dc.SetTextColor(kText);
@@ -246,7 +265,8 @@ void CQuillaSearchCtrl::OnPaint() {
 
     // Hour bar.
     CRect timeCaption(0, kHourBarTop, kCameraColumn - 2, kHourBarTop + kHourBarHeight - 1);
-    dc.DrawText(m_create.szLegend[4], &timeCaption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (!oneRow)
+        dc.DrawText(m_create.szLegend[4], &timeCaption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     for (int hour = 0; hour < 24; ++hour) {
         CRect cell = HourRect(hour);
         bool any = false;

@@ -107,9 +107,20 @@ void CEdit::AttachClass() {
             return true;
         case EM_LIMITTEXT: {
             const int n = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
-            if (line)
+            if (line) {
+                // Qt sets the text again for a new limit, which puts the caret after its last
+                // character and scrolls a long text to its end: the caret and the selection stay
+                // where they were, so a text the dialog just filled in still shows from its start.
+                const int cursor = line->cursorPosition();
+                const int selectionStart = line->selectionStart();
+                const int selectionLength = static_cast<int>(line->selectedText().size());
                 line->setMaxLength(std::min(n, 32767));
-            else
+                const int length = static_cast<int>(line->text().size());
+                if (selectionStart >= 0 && selectionStart < length)
+                    line->setSelection(selectionStart, std::min(selectionLength, length - selectionStart));
+                else
+                    line->setCursorPosition(std::min(cursor, length));
+            } else
                 *limit = wParam == 0 ? 0 : n;
             result = 0;
             return true;

@@ -565,6 +565,14 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
         Say(out, "demo: cannot record the fake site's video into " + folders.record.string());
         return 1;
     }
+    // The site information names the site its login names.
+    fakesite::LoginScript login;
+    GUID siteId{};
+    std::memcpy(&siteId, login.suid.data(), sizeof siteId);
+    if (!PrepareSiteInformation(folders, siteId, error)) {
+        Say(out, "demo: " + error);
+        return 1;
+    }
     fakesite::FakeSite site;
     site.UpdateState([&](fakesite::SiteState& s) {
         s.filesFolder = folders.files;
@@ -572,7 +580,6 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     });
     site.SetAliveInterval(kAliveMs);
     // The site's login password is the numeric one the address book gives the client.
-    fakesite::LoginScript login;
     login.password = std::to_string(kDemoSitePassword);
     site.SetLogin(login);
     if (!site.Start(0, 0, "127.0.0.1")) {

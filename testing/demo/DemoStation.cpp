@@ -1,11 +1,13 @@
 #include "testing/demo/DemoStation.h"
 
 #include "libs/filetransfer/lanmere/TransferClientInfo.h"
+#include "libs/videostore/VUtilConfig.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/PortTable.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StationRoot.h"
+#include "platform/storerecords/StoreRecords.h"
 #include "source/center/common/ClientConfig.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/ModemSettings.h"
@@ -24,6 +26,8 @@ namespace demo {
 namespace {
 
 constexpr const char* kSiteFolder = "demo-site";
+// The software version the demo site's information file names.
+constexpr const char* kDemoSiteVersion = "4.100";
 
 // A TCP port free on every address at this moment (0 when none can be had): the system picks it
 // from its ephemeral range, so runs side by side, or a station's own programs, do not meet.
@@ -86,6 +90,19 @@ bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std
     info.location = "Demo station";
     site.SetSiteInfo(info);
     return site.Write(folders.files, error);
+}
+
+bool PrepareSiteInformation(const DemoSiteFolders& folders, const GUID& site, std::string& error) {
+    tagVDBSITEINFORMATION_2_1 record{};
+    CVUtilConfig::MakeVDBSiteInfo(&site, kDemoSiteId, kDemoSiteVersion, kDemoSiteVersion, kDemoSiteName,
+                                  nullptr, 0, &record);
+    // The fake site writes its frame times in GMT, whatever this machine's zone.
+    std::memset(&record.TimeZone, 0, sizeof record.TimeZone);
+    if (CVUtilConfig::WriteVDBSiteInfo(folders.record.string().c_str(), &record) != 0) {
+        error = "cannot write the site information file in " + folders.record.string();
+        return false;
+    }
+    return true;
 }
 
 bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error) {

@@ -3,6 +3,8 @@
 // accepted, and the fake site's recorded video and files beside it.
 #pragma once
 
+#include "platform/base/WinTypes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,6 +28,12 @@ bool PrepareSiteFolders(DemoSiteFolders& folders, std::string& error);
 // fixture) with the given cameras present and in use (named "Camera n") and the site information
 // naming the demo site. false with a message when one cannot be written.
 bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras, std::string& error);
+
+// The site information file of the fake site's recorded data, as a recorder keeps it beside its
+// store: the site's identity, its ID and name, and the zone its frame times were written in (GMT,
+// as the fake site records). A backup of the site carries it, so the station's source dialog
+// names the set. false with a message when it cannot be written.
+bool PrepareSiteInformation(const DemoSiteFolders& folders, const GUID& site, std::string& error);
 
 // Writes what lets the client come up in the station without asking anything, with the fake site's
 // ports in the port table, and free ports there for the backup server and the emergency port. false with a

@@ -350,6 +350,14 @@ constexpr Spot kSearch{"Search", 974, 290};
 constexpr Spot kSearchClose{"CLOSE (search layout)", 979, 731};
 constexpr Spot kBackup{"BAK (backup)", 814, 630};
 constexpr Spot kHelp{"Help", 226, 13};
+// The search panel's fold button (expanded) and unfold button (on its strip), and the main
+// window's search camera 1 in the camera row above the strip.
+constexpr Spot kPanelFold{"Fold (search panel)", 1006, 576};
+constexpr Spot kPanelUnfold{"Unfold (search panel strip)", 937, 746};
+constexpr Spot kSearchCamera1{"search camera 1", 70, 729};
+constexpr Area kSearchCamera1Button{61, 720, 79, 738};
+// The expanded panel's tools, which the strip leaves to the main window.
+constexpr Area kPanelTools{740, 560, 1020, 700};
 // The PTZ panel's Close, where the live layout's Close stands without it.
 constexpr Spot kPtzClose{"Close (PTZ panel)", 971, 716};
 // A place of the main window that does nothing when clicked: the frame above the clock.
@@ -457,6 +465,7 @@ public:
             << "step search: the played picture goes on after Stop";
         for (const Tool& tool : kSearchTools)
             CheckTool("search", tool);
+        FoldedPanel();
         BackupRoad();
         ::kill(demo.Pid(), SIGUSR1); // back to live video
 
@@ -929,6 +938,37 @@ private:
                          << Describe(WindowsOf(m_client)) << "; grab " << grab.string();
         Xdotool("mousemove " + std::to_string(main->x + kMainFrame.x) + " " +
                 std::to_string(main->y + kMainFrame.y));
+    }
+
+    // Folded to its strip, the search panel leaves the main window's search camera row whole: a
+    // click on a camera's button there reaches the button (its face changes, and back with a second
+    // click), and the strip's unfold button brings the whole panel back.
+    void FoldedPanel() {
+        const QImage open = Screen();
+        Click(kPanelFold.x, kPanelFold.y);
+        const bool folded =
+            Until([&] { return ChangedShare(open, Screen(), OnScreen(kPanelTools)) > 0.3; }, 30s);
+        const fs::path strip = Grab("panel-folded");
+        ASSERT_TRUE(folded) << "step folded panel: the panel's fold button left it whole; grab "
+                            << strip.string();
+        const QImage before = Screen();
+        Click(kSearchCamera1.x, kSearchCamera1.y);
+        const bool reached =
+            Until([&] { return ChangedShare(before, Screen(), OnScreen(kSearchCamera1Button)) > 0; }, 30s);
+        const fs::path chosen = Grab("panel-folded-camera");
+        EXPECT_TRUE(reached) << "step folded panel: a click on search camera 1 above the strip did not reach "
+                                "its button; grabs "
+                             << strip.string() << " and " << chosen.string();
+        if (reached) {
+            const QImage latched = Screen();
+            Click(kSearchCamera1.x, kSearchCamera1.y);
+            Until([&] { return ChangedShare(latched, Screen(), OnScreen(kSearchCamera1Button)) > 0; }, 30s);
+        }
+        const QImage folding = Screen();
+        Click(kPanelUnfold.x, kPanelUnfold.y);
+        EXPECT_TRUE(Until([&] { return ChangedShare(folding, Screen(), OnScreen(kPanelTools)) > 0.3; }, 30s))
+            << "step folded panel: the strip's unfold button did not bring the panel back; grab "
+            << Grab("panel-unfolded").string();
     }
 
     // Search opens the search layout (its panel over the main buttons), and its CLOSE brings the

@@ -68,6 +68,7 @@ CVTime RecordedStore::FromGmtSeconds(uint32_t seconds) {
 
 bool RecordedStore::Build(const Plan& plan) {
     m_boxes.clear();
+    m_folder = plan.folder;
     std::error_code ec;
     std::filesystem::create_directories(plan.folder, ec);
     const std::string folder = plan.folder.string();

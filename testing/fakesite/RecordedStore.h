@@ -53,6 +53,9 @@ public:
     // Records the frames that Plan describes into boxes numbered from 1 and reads them back; false when the
     // engine refused something.
     bool Build(const Plan& plan);
+    // The folder the store was built in: the site's recorded data, where its site information
+    // file lies when the site has one.
+    const std::filesystem::path& Folder() const { return m_folder; }
 
     // The answers; false where the site answers 304. Times of a first-generation request are GMT
     // seconds of the times' own calendars (the site's difference from GMT is 0).
@@ -86,6 +89,7 @@ private:
     bool Scan(const std::string& path, int32_t number);
 
     std::vector<Box> m_boxes;
+    std::filesystem::path m_folder;
     CVIFManager m_site;
     std::unique_ptr<CTotalIndexManager2> m_index;
 };

@@ -54,12 +54,26 @@ public:
             failed.store(true);
     }
     void OnBackupNotify(long) override {}
-    void OnCopyFinished(const std::string&) override { ++copied; }
+    // As a recorder's backup does, the site information file of its recorded data goes beside
+    // every box it copied, so the set names its site and its time zone wherever it is played.
+    void OnCopyFinished(const std::string& destination) override {
+        ++copied;
+        std::error_code ec;
+        if (siteInfo.empty() || !std::filesystem::is_regular_file(siteInfo, ec) || destination.empty())
+            return;
+        std::string target = destination;
+        if (target.back() != '\\')
+            target += '\\';
+        if (CopyBox(siteInfo.string(), target + kSiteInfoName, 0, 1) != kCopyOk)
+            failed.store(true);
+    }
     long SendMsgVFTClient(CVFTMsg& msg) override {
         if (client)
             client->Process(msg);
         return 0;
     }
+    static constexpr const char* kSiteInfoName = "vsinfo.vif";
+    std::filesystem::path siteInfo;
     CVFileTransClientMain* client = nullptr;
     std::atomic<bool> failed{false};
     std::atomic<int> copied{0};
@@ -249,6 +263,7 @@ SiteBackup::Outcome SiteBackup::RunJob(const Job& job) {
     SiteBackupThread thread;
     TransferClient client(thread);
     thread.client = &client;
+    thread.siteInfo = m_store->Folder() / SiteBackupThread::kSiteInfoName;
     thread.SetMonitorHandle(&monitor);
     thread.Init(nullptr, &client, nullptr, nullptr, staging.string().c_str(), &job.site, kFolderMode, nullptr,
                 1);

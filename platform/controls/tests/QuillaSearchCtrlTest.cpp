@@ -168,4 +168,38 @@ TEST_F(QuillaSearchCtrlTest, ClicksReportTimesAndCamerasWithinTheRules) {
     EXPECT_EQ(parent.events.size(), locked);
 }
 
+// Made as low as a one-line strip, the control shows the date picker and all 24 hours in its one
+// row, each hour whole inside it and taking its click; the options are left out.
+TEST_F(QuillaSearchCtrlTest, AOneRowStripKeepsTheDateAndEveryHourInItsRow) {
+    ctrl.MoveWindow(4, 4, 728, 24);
+    ctrl.SetDate(2014, 3, 5);
+    ctrl.AddNormalData(0, Local(2014, 3, 5, 10, 21));
+    ctrl.ComputeData();
+    ctrl.SetCurrentTime(Local(2014, 3, 5, 12, 0));
+    testing_ui::ProcessEvents();
+    ASSERT_TRUE(ctrl.IsOneRow());
+    CRect client;
+    ctrl.GetClientRect(&client);
+    for (int hour = 0; hour < 24; ++hour) {
+        const CRect r = ctrl.HourRect(hour);
+        SCOPED_TRACE(hour);
+        EXPECT_GE(r.left, ctrl.DayAheadRect().right) << "beside the date picker";
+        EXPECT_LE(r.right, client.right);
+        EXPECT_LE(r.bottom, client.bottom);
+        EXPECT_GE(r.Width(), 12) << "wide enough for its number";
+    }
+    EXPECT_TRUE(ctrl.OptionRect(QSC_OPTION_SENSOR).IsRectEmpty());
+
+    // The recorded hour is coloured where the person sees it.
+    const QImage image = testing_ui::Grab(ctrl);
+    const CRect ten = ctrl.HourRect(10);
+    EXPECT_EQ(image.pixel(ten.left + 2, ten.bottom - 2) & 0xFFFFFF, Rgb(ctrl.KindColour(QSC_KIND_NORMAL)));
+
+    testing_ui::Click(ctrl, ctrl.HourRect(20).CenterPoint());
+    ASSERT_FALSE(parent.events.empty());
+    EXPECT_EQ(parent.events.back(), std::make_pair(WPARAM(QSC_EVENT_HOUR), LPARAM(20 * 60)));
+    testing_ui::Click(ctrl, ctrl.DayAheadRect().CenterPoint());
+    EXPECT_EQ(parent.events.back().first, static_cast<WPARAM>(QSC_EVENT_DATE));
+}
+
 } // namespace

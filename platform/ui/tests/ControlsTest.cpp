@@ -164,6 +164,29 @@ TEST_F(ControlsTest, EditReportsChangesAndKeepsItsLimit) {
     EXPECT_EQ(edit.GetWindowText(), "z");
 }
 
+// A page fills its edits and then sets their limits: a text longer than its field still shows from
+// its start, caret first, as one that was given no limit.
+TEST_F(ControlsTest, ALimitSetAfterTheTextKeepsTheTextShownFromItsStart) {
+    CEdit plain, limited;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 60, 20), &parent, 6));
+    ASSERT_TRUE(limited.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 30, 60, 50), &parent, 7));
+    const char* text = "Sensor 1 at the gate";
+    plain.SetWindowText(text);
+    limited.SetWindowText(text);
+    limited.SetLimitText(38);
+    // Neither edit has the focus, so neither shows a caret in the grabs.
+    CButton other;
+    ASSERT_TRUE(other.Create("OK", WS_CHILD | WS_VISIBLE, CRect(0, 60, 60, 80), &parent, 8));
+    other.SetFocus();
+    int start = -1, end = -1;
+    limited.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 0);
+    EXPECT_EQ(limited.GetWindowText(), text);
+    testing_ui::ProcessEvents();
+    EXPECT_EQ(testing_ui::Grab(limited), testing_ui::Grab(plain)) << "the same start of the text shows";
+}
+
 TEST_F(ControlsTest, MultiLineEditScrollsByLines) {
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE,

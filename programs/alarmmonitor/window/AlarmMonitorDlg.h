@@ -16,7 +16,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LocalMessageLink.h"
 #include "programs/alarmmonitor/AlarmSetup.h"
-#include "programs/alarmmonitor/window/ButtonST.h"
+#include "programs/common/statuslinkwindows/ButtonST.h"
 #include "programs/common/statuslinkwindows/LinkWindowBridge.h"
 
 #include <array>

@@ -1,9 +1,11 @@
 // A station's immediate backup of a site's recorded period, end to end over 127.0.0.1: the client's
 // session asks the fake site, the site sends the boxes of the period through the engine to this
 // server, and announces the set on the station's emergency-connect port once it is whole.
+#include "libs/videostore/VUtilConfig.h"
 #include "platform/base/FileLookup.h"
 #include "platform/base/PortTable.h"
 #include "platform/net/TcpSocket.h"
+#include "platform/storerecords/VIFManager.h"
 #include "platform/videodb/BoxScan.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbFile.h"
@@ -98,6 +100,11 @@ protected:
 TEST_F(SiteBackupTest, TheBoxesOfThePeriodArriveWithTheirFramesAndTheSetIsAnnounced) {
     const CVTime start = plan.start + 3000; // 10:00:30 to 10:01:30
     const CVTime end = plan.start + 9000;
+    // The site's recorded data names its site: the file goes with the set.
+    const GUID recorder{0x5173B, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ASSERT_EQ(CVUtilConfig::WriteVDBSiteInfo(plan.folder.string().c_str(), &recorder, "SITEB", "4.1", "test",
+                                             "Site B", nullptr, 0),
+              0);
     BACKUP_SCHEDULE3 schedule = Request(start, end);
     ASSERT_EQ(session.RequestDizudeBackup(&schedule, sizeof schedule), 1);
 
@@ -110,6 +117,12 @@ TEST_F(SiteBackupTest, TheBoxesOfThePeriodArriveWithTheirFramesAndTheSetIsAnnoun
     session.GetSiteSuid(suid);
     EXPECT_EQ(std::string(notice.szSetFolder), CVUtil::SUIDToString(&suid));
     EXPECT_EQ(site.BackupOutcomes(), std::vector{fakesite::SiteBackup::Outcome::Done});
+
+    // The site information lies beside the boxes, as the source dialog reads it to name the set.
+    CVIFManager arrived;
+    ASSERT_TRUE(arrived.ReadVIF(plat::ResolvePath(SetFolder() / "vsinfo.vif").string().c_str(), 0));
+    EXPECT_STREQ(arrived.GetVIFInfo()->szSiteName, "SITEB");
+    EXPECT_STREQ(arrived.GetVIFInfo()->szFreeText, "Site B");
 
     // Every box holding a frame of the period is there, and its frames read back as recorded.
     size_t boxesSeen = 0;

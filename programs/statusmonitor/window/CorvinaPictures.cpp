@@ -152,7 +152,63 @@ constexpr ToolPicture kToolPictures[] = {
     {ID_AUTOCHECK, AutoCheck}, {ID_SETUP, Setup},           {ID_EXIT, Exit},
 };
 
+// The memo tab's buttons: a pencil over a sheet (Write), the sheet under a magnifier (View), the
+// sheet crossed out (Delete), on white, which the buttons leave out.
+void MemoSheet(QPainter& p) {
+    p.setPen(QPen(kOutline, 1));
+    p.setBrush(QColor(250, 250, 235));
+    p.drawRect(QRectF(3.5, 1.5, 13, 17));
+    p.setPen(QPen(QColor(110, 120, 140), 1));
+    for (double y = 5.5; y < 17; y += 3)
+        p.drawLine(QPointF(6, y), QPointF(14, y));
+}
+
+void MemoWrite(QPainter& p) {
+    MemoSheet(p);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(QColor(240, 180, 40));
+    QPainterPath pencil;
+    pencil.moveTo(9, 17);
+    pencil.lineTo(18, 8);
+    pencil.lineTo(20, 10);
+    pencil.lineTo(11, 19);
+    pencil.lineTo(8, 20);
+    pencil.closeSubpath();
+    p.drawPath(pencil);
+}
+
+void MemoView(QPainter& p) {
+    MemoSheet(p);
+    p.setPen(QPen(QColor(30, 60, 120), 2));
+    p.setBrush(QColor(200, 225, 255, 160));
+    p.drawEllipse(QRectF(8, 7, 8, 8));
+    p.setPen(QPen(QColor(30, 60, 120), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(15, 14), QPointF(19.5, 18.5));
+}
+
+void MemoDelete(QPainter& p) {
+    MemoSheet(p);
+    p.setPen(QPen(QColor(200, 30, 30), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6, 6), QPointF(18, 18));
+    p.drawLine(QPointF(18, 6), QPointF(6, 18));
+}
+
 } // namespace
+
+QImage MemoButtonImage(uint32_t bitmap) {
+    const std::function<void(QPainter&)> draw = bitmap == kMemoWriteBitmap    ? MemoWrite
+                                                : bitmap == kMemoViewBitmap   ? MemoView
+                                                : bitmap == kMemoDeleteBitmap ? MemoDelete
+                                                                              : nullptr;
+    if (!draw)
+        return {};
+    QImage image(kMemoPictureSize, kMemoPictureSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    draw(p);
+    return image;
+}
 
 QImage ProgramImage() {
     QImage image = Blank(kToolSize);

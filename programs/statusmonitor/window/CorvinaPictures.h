@@ -31,6 +31,13 @@ QImage SitePictureImage(SitePicture picture);
 std::vector<QImage> SiteListImages();
 // The site trees' pictures at indexes 0 to 3: open group, group, selected site, site.
 std::vector<QImage> SiteTreeImages();
+// The memo tab's button pictures by bitmap number, kMemoPictureSize square on white (the colour
+// the buttons leave out); an empty image for another number.
+inline constexpr uint32_t kMemoWriteBitmap = 190;
+inline constexpr uint32_t kMemoViewBitmap = 191;
+inline constexpr uint32_t kMemoDeleteBitmap = 192;
+inline constexpr int kMemoPictureSize = 22;
+QImage MemoButtonImage(uint32_t bitmap);
 // Makes images a list of 16 x 16 pictures holding these.
 void FillImageList(CImageList& images, const std::vector<QImage>& pictures);
 // One 32 x 32 picture per command of the tool bar, side by side in the given order; a command

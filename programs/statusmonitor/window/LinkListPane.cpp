@@ -2,6 +2,7 @@
 
 #include "libs/statuslink/Util.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/ControlFactory.h"
 #include "platform/ui/DC.h"
 #include "programs/statusmonitor/window/MainFrame.h"
 
@@ -37,6 +38,18 @@ CMainFrame* CLinkListPane::Frame() const {
 int CLinkListPane::OnCreate(LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
         return -1;
+    if (const ui::DlgTemplate* form = m_layout.form) {
+        m_font.CreatePointFont(form->fontSize * 10, form->fontFace);
+        m_templateControls = ui::CreateTemplateControls(*form, *this, m_font, ui::TemplateBaseUnits(*form));
+        if (!m_list.SubclassDlgItem(m_layout.listId, this))
+            return -1;
+        for (size_t i = 0; i < m_buttons.size(); ++i)
+            if (!m_buttons[i].SubclassDlgItem(m_layout.buttons[i].id, this))
+                return -1;
+        if (CMainFrame* frame = Frame())
+            Register(*frame);
+        return 0;
+    }
     if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | m_layout.listStyle,
                        CRect(0, 0, 10, 10), this, m_layout.listId))
         return -1;
@@ -54,7 +67,8 @@ int CLinkListPane::OnCreate(LPCREATESTRUCT cs) {
 
 void CLinkListPane::OnSize(UINT type, int cx, int cy) {
     CView::OnSize(type, cx, cy);
-    if (!m_list.m_hWnd)
+    // A form keeps its controls where its template puts them.
+    if (!m_list.m_hWnd || m_layout.form)
         return;
     const int buttonsX = std::max(kMargin, cx - kMargin - kButtonWidth);
     m_list.MoveWindow(kMargin, kMargin, std::max(0, buttonsX - 2 * kMargin), std::max(0, cy - 2 * kMargin));

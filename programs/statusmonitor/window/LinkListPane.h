@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/ui/Brush.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/View.h"
+#include "programs/common/statuslinkwindows/ButtonST.h"
 #include "programs/common/statuslinkwindows/progress/ProgressWnd.h"
 
 #include <array>
@@ -16,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMainFrame;
 
@@ -33,6 +36,10 @@ public:
         DWORD listStyle;                   // added to a bordered report list
         std::array<PaneButton, 3> buttons; // top to bottom; the last is the default button
         int buttonHeight;
+        // A tab that is a form: its list and buttons are its template's, where the template puts
+        // them in its font's units, and the buttons are drawn by the tab (picture buttons).
+        // Without one the list fills the tab beside a column of plain buttons.
+        const ui::DlgTemplate* form = nullptr;
     };
 
     CListCtrl& List() { return m_list; }
@@ -81,6 +88,8 @@ protected:
             insert(*it);
     }
 
+    CButtonST& Button(size_t index) { return m_buttons[index]; }
+
     CListCtrl m_list;
     std::unique_ptr<CProgressWnd> m_pProgress;
     int m_nSelected = -1;
@@ -90,6 +99,10 @@ private:
     LRESULT OnProgressClosed(WPARAM, LPARAM);
 
     Layout m_layout;
-    std::array<CButton, 3> m_buttons;
+    // Plain push buttons unless the form makes them owner-drawn.
+    std::array<CButtonST, 3> m_buttons;
     CBrush m_brush;
+    // A form's font, and its controls that no member has taken over.
+    CFont m_font;
+    std::vector<std::unique_ptr<CWnd>> m_templateControls;
 };

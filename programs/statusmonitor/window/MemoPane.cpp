@@ -6,6 +6,7 @@
 #include "platform/strings/ResString.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/CorvinaStrings.h"
+#include "programs/statusmonitor/window/CorvinaPictures.h"
 #include "programs/statusmonitor/window/MainFrame.h"
 #include "programs/statusmonitor/window/MemoInputDlg.h"
 #include "programs/statusmonitor/window/MemoViewDlg.h"
@@ -14,16 +15,44 @@ IMPLEMENT_DYNCREATE(CMemoPane, CLinkListPane)
 
 namespace {
 
+constexpr DWORD kListStyle = LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+constexpr DWORD kPictureButton = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+// The list and the three buttons beside it, in dialog units.
+constexpr std::array<ui::DlgItem, 4> kItems{{
+    {ui::Ctl::ListView, CMemoPane::IDC_LIST, 7, 7, 285, 270, "",
+     WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | kListStyle},
+    {ui::Ctl::Button, CMemoPane::IDC_WRITE, 297, 7, 60, 28, "&Write", kPictureButton},
+    {ui::Ctl::Button, CMemoPane::IDC_DELETE, 297, 37, 60, 28, "&Delete", kPictureButton},
+    {ui::Ctl::Button, CMemoPane::IDC_VIEW, 297, 67, 60, 28, "&View", kPictureButton},
+}};
+// In the current-state tab's font, so that the form (364 x 277 units) stays whole in the pane the
+// fixed-size frame gives its tabs, as that tab's does.
+constexpr int kFontPoints = 9;
+constexpr ui::DlgTemplate kTemplate{CMemoPane::IDD, 0,        0,       364,         284,
+                                    nullptr,        WS_CHILD, "Arial", kFontPoints, kItems};
+
 constexpr CLinkListPane::Layout kLayout{
     CMemoPane::IDC_LIST,
-    LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+    kListStyle,
     {{{CMemoPane::IDC_WRITE, "&Write", corvina::IDS_WRITE},
       {CMemoPane::IDC_DELETE, "&Delete", corvina::IDS_DELETE},
       {CMemoPane::IDC_VIEW, "&View", corvina::IDS_VIEW}}},
     56,
+    &kTemplate,
 };
 
+// The buttons' pictures, top to bottom, and their grounds.
+constexpr std::array<uint32_t, 3> kPictures{corvina::kMemoWriteBitmap, corvina::kMemoDeleteBitmap,
+                                            corvina::kMemoViewBitmap};
+constexpr COLORREF kPictureTransparent = RGB(255, 255, 255);
+constexpr COLORREF kPointerOver = RGB(30, 62, 96);
+constexpr COLORREF kButtonText = RGB(255, 255, 255);
+
 } // namespace
+
+const ui::DlgTemplate& CMemoPane::Template() {
+    return kTemplate;
+}
 
 CMemoPane::CMemoPane() : CLinkListPane(kLayout) {
     MapCommand(IDC_WRITE, &CMemoPane::OnWrite);
@@ -33,6 +62,21 @@ CMemoPane::CMemoPane() : CLinkListPane(kLayout) {
 }
 
 CMemoPane::~CMemoPane() = default;
+
+void CMemoPane::OnInitialUpdate() {
+    CLinkListPane::OnInitialUpdate();
+    for (size_t i = 0; i < kPictures.size(); ++i) {
+        CButtonST& button = Button(i);
+        button.SetBitmaps(corvina::MemoButtonImage(kPictures[i]), kPictureTransparent);
+        button.SetColor(CButtonST::BTNST_COLOR_BK_IN, kPointerOver, FALSE);
+        button.SetColor(CButtonST::BTNST_COLOR_BK_OUT, kBackground, FALSE);
+        button.SetColor(CButtonST::BTNST_COLOR_BK_FOCUS, kBackground, FALSE);
+        for (int text :
+             {CButtonST::BTNST_COLOR_FG_IN, CButtonST::BTNST_COLOR_FG_OUT, CButtonST::BTNST_COLOR_FG_FOCUS})
+            button.SetColor(text, kButtonText, FALSE);
+        button.Invalidate();
+    }
+}
 
 void CMemoPane::Register(CMainFrame& frame) {
     frame.SetMemoPane(this);

@@ -1,6 +1,7 @@
 // CMemoPane, the "Memo" tab: the memos stored on the connected site, newest first, with Write,
-// Delete and View. Each row keeps the id of its memo, so Delete and View act on the memo the row
-// shows even when memos arrived while another tab was shown.
+// Delete and View as picture buttons, a form built from its template (131). Each row keeps the id
+// of its memo, so Delete and View act on the memo the row shows even when memos arrived while
+// another tab was shown.
 #pragma once
 
 #include "libs/statuslink/LinkProtocol.h"
@@ -18,12 +19,16 @@ public:
     CMemoPane();
     ~CMemoPane() override;
 
+    // The form: the list and its three picture buttons with their ids and places in dialog units.
+    static const ui::DlgTemplate& Template();
+
     // A memo arrived while the pane is shown: a row at the top.
     void InsertMemoRow(const MEMO& memo);
 
     bool MemosLoaded() const { return m_bLoaded; }
 
 protected:
+    void OnInitialUpdate() override;
     void Register(CMainFrame& frame) override;
     void InsertColumns() override;
     void OnProgressCancelled(CMainFrame& frame) override;

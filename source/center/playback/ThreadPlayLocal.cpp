@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <strings.h>
 #include <thread>
 
@@ -99,6 +100,7 @@ void CThreadPlayLocal::ResetAudio() {
 
 long CThreadPlayLocal::Move(long flags, CVTime& time, long camera, CSIBoxFrameID* id) {
     DestroyFrame();
+    std::lock_guard lock(m_readerLock);
     return m_pReader->MoveFrame(flags, time, camera, id, &m_pCurFrame);
 }
 
@@ -112,6 +114,7 @@ void CThreadPlayLocal::SleepMs(uint32_t ms) {
 long CThreadPlayLocal::GetTimeZone(CVTime& first, CVTime& last, long* boxes, long* frames) {
     if (m_traits.timeZoneNeedsBox && (!FolderHas(m_folder, ".bix") || !FolderHas(m_folder, ".box")))
         return 0;
+    std::lock_guard lock(m_readerLock);
     return m_pReader->GetTimeZone(first, last, boxes, frames);
 }
 
@@ -135,6 +138,7 @@ uint16_t CThreadPlayLocal::RecordedCameras(const CVTime& from) const {
         return 0;
     CVTime time = from;
     long mask = 0;
+    std::lock_guard lock(m_readerLock);
     if (m_pReader->GetRecordedCameras(time, kRecordedCameraFrames, &mask) != VDB_OK)
         return 0;
     return static_cast<uint16_t>(mask & 0xFFFF);
@@ -143,6 +147,8 @@ uint16_t CThreadPlayLocal::RecordedCameras(const CVTime& from) const {
 long CThreadPlayLocal::GetMonthInDay(CVTime& day, long kind, int* mask) {
     if (!mask)
         return VDB_ERR_BAD_ARGUMENT;
+    // Asked from the window's thread while the play thread may be moving the same reader.
+    std::lock_guard lock(m_readerLock);
     if (m_traits.monthFromIndex) {
         if (m_pReader->SearchMonthInDate(day, kind, mask) != VDB_OK)
             *mask = 0;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CVIFManager;
@@ -104,6 +105,10 @@ private:
     long FillPlayData(const GUID& siteSuid);
 
     LocalSourceTraits m_traits;
+    // Held around every call that reads the store's position or box list: the play thread moves
+    // the reader while the window asks it for a month's days or the recorded range. SearchStop
+    // stays outside, so that it can end a long move that holds the lock.
+    mutable std::mutex m_readerLock;
     std::unique_ptr<IPlayReader> m_pReader;
     std::string m_folder;
 };

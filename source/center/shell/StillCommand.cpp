@@ -132,7 +132,10 @@ void CStillCommand::BackUpRecords(const CBackupDialogLink& dialog) {
         m_host.StartLocalBackup(schedule, dialog.GetBackupType());
         return;
     }
-    const std::string site = session->GetSiteId();
+    // The operator knows the site by its ID (the address book's, the window title's); its address
+    // names it only while that is unknown.
+    const std::string name = session->GetSiteName();
+    const std::string site = name.empty() ? session->GetSiteId() : name;
     // The site logs in to this station's backup server with the password put into the request;
     // the server lets nobody in without one, and nothing arrives while it is not running. Either
     // way the request would start a backup that cannot arrive: it is not sent, and the operator is

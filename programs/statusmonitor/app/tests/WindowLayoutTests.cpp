@@ -12,9 +12,11 @@
 #include "programs/statusmonitor/window/LogSearchDlg.h"
 #include "programs/statusmonitor/window/LogViewDlg.h"
 #include "programs/statusmonitor/window/MemoInputDlg.h"
+#include "programs/statusmonitor/window/MemoPane.h"
 #include "programs/statusmonitor/window/MemoViewDlg.h"
 #include "programs/statusmonitor/window/MonitorSetupDlg.h"
 #include "programs/statusmonitor/window/QuillaSetupDlg.h"
+#include "programs/statusmonitor/window/TabWnd.h"
 #include "testing/ScopedEnv.h"
 #include "testing/ui/LayoutCheck.h"
 // The site side comes before Qt, whose keywords its headers use as names.
@@ -112,6 +114,14 @@ const std::vector<testing_ui::WindowRow>& Rows() {
          [](RowVisit& v) { LookAtFrame(v, [](CMainFrame& frame) -> CWnd* { return &frame; }); }},
         {"CCorvinaPane", "programs/statusmonitor/window/CorvinaPane.cpp",
          [](RowVisit& v) { LookAtFrame(v, [](CMainFrame& frame) -> CWnd* { return frame.CameraPane(); }); }},
+        {"CMemoPane", "programs/statusmonitor/window/MemoPane.cpp",
+         [](RowVisit& v) {
+             LookAtFrame(v, [](CMainFrame& frame) -> CWnd* {
+                 frame.TabWnd()->SetActiveView(1);
+                 testing_ui::ProcessEvents();
+                 return frame.MemoPane();
+             });
+         }},
         {"CMonitorSetupDlg", "programs/statusmonitor/window/MonitorSetupDlg.cpp",
          [](RowVisit& v) {
              Station station;

@@ -1,9 +1,12 @@
 // What a person sees of the monitor's own pictures: the About box with the icon beside the name
 // and version, a picture on every tool bar button, the window's icon, and the group and site
 // pictures of the site tree.
+#include "platform/ui/ControlFactory.h"
 #include "programs/statusmonitor/CorvinaIds.h"
 #include "programs/statusmonitor/window/CorvinaAboutDlg.h"
 #include "programs/statusmonitor/window/CorvinaPictures.h"
+#include "programs/statusmonitor/window/MemoPane.h"
+#include "programs/statusmonitor/window/TabWnd.h"
 #include "programs/statusmonitor/window/tests/MonitorFixture.h"
 #include "testing/ui/Input.h"
 
@@ -115,6 +118,41 @@ TEST_F(MonitorTest, TheSiteTreeShowsAFolderForTheGroupAndAScreenForEachSite) {
     for (int i = 1; i < 3; ++i) {
         EXPECT_GT(count(rows[i], screen), 20) << i;
         EXPECT_EQ(0, count(rows[i], folder)) << i;
+    }
+}
+
+// The memo tab is its form: the list and the three buttons where the template puts them, and the
+// buttons are the monitor's picture buttons on the tab's dark ground, not plain grey buttons.
+TEST_F(MonitorTest, TheMemoTabIsItsFormWithPictureButtons) {
+    ASSERT_TRUE(MakeFrame());
+    frame->TabWnd()->SetActiveView(1);
+    CMemoPane* pane = frame->MemoPane();
+    ASSERT_NE(pane, nullptr);
+    testing_ui::ProcessEvents();
+    const ui::DlgTemplate& form = CMemoPane::Template();
+    const ui::BaseUnits units = ui::TemplateBaseUnits(form);
+    CRect client;
+    pane->GetClientRect(&client);
+    const QImage shown = testing_ui::Grab(*pane);
+    for (const ui::DlgItem& item : form.items) {
+        SCOPED_TRACE(item.id);
+        CRect want(item.x, item.y, item.x + item.cx, item.y + item.cy);
+        ui::MapDialogUnits(&want, units);
+        CWnd* control = pane->GetDlgItem(static_cast<UINT>(item.id));
+        ASSERT_NE(control, nullptr);
+        CRect at;
+        control->GetWindowRect(&at);
+        pane->ScreenToClient(&at);
+        EXPECT_EQ(at, want);
+        CRect inside;
+        EXPECT_TRUE(inside.IntersectRect(at, client) && inside == at) << "whole in the tab";
+        if (item.kind != ui::Ctl::Button)
+            continue;
+        const QRect face(at.left, at.top, at.Width(), at.Height());
+        // The ground is the tab's navy, and a picture stands on it.
+        const QColor ground = shown.pixelColor(face.left() + 3, face.bottom() - 3);
+        EXPECT_EQ(RGB(ground.red(), ground.green(), ground.blue()), CLinkListPane::kBackground);
+        EXPECT_GT(MarkedPixels(shown, face), 60) << "picture and caption";
     }
 }
 

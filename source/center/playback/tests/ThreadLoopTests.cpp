@@ -178,6 +178,45 @@ TEST(ThreadLoopTest, TheWindowReadsTheWatermarkResultsWhileTheThreadPlays) {
     }
 }
 
+// The search panel's calendar asks the source for the month's recorded days on the window's
+// thread while the play thread moves through the same store: both read its box list.
+TEST(ThreadLoopTest, TheWindowAsksForTheMonthsDaysWhileTheThreadPlays) {
+    testing_support::TempStation station;
+    fakesite::RecordedStore store;
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = station.Root() / "backup";
+    plan.minutes = 1;
+    ASSERT_TRUE(store.Build(plan));
+    CountingOwner owner;
+    owner.wanted = store.Headers(1).size() + store.Headers(2).size();
+    CVIFManager info;
+    CThreadPlayBoxUnit thread(owner.Outlets(), plan.folder.string(), GUID{}, &info);
+    ASSERT_TRUE(thread.IsReadControllerCreate());
+    thread.SetPaceClock(playtest::InstantPaceClock());
+    thread.SetCameraSelect(0xFFFF);
+    thread.SetPlayStartTime(kStart);
+    ASSERT_TRUE(thread.CreateVThread());
+    std::atomic<bool> asking{true};
+    std::atomic<int> wrongMasks{0};
+    std::thread calendar([&] {
+        while (asking.load()) {
+            CVTime month = kStart;
+            int mask = 0;
+            thread.GetMonthInDay(month, 0, &mask);
+            // The store recorded on the 6th of its month only.
+            wrongMasks += mask == (1 << 5) ? 0 : 1;
+        }
+    });
+    thread.SetPlayStatus(PLAY_FORWARD);
+    const bool played = owner.enough.Wait(kBoundMs) == plat::kWaitObject0;
+    asking.store(false);
+    calendar.join();
+    EXPECT_TRUE(played);
+    EXPECT_EQ(wrongMasks.load(), 0);
+    thread.Exit();
+    EXPECT_EQ(thread.ThreadWait(kBoundMs), plat::kWaitObject0);
+}
+
 TEST(ThreadLoopTest, StalledSiteRequestEndsOnStopAndTheThreadExits) {
     testing_support::TempStation station;
     fakesite::RecordedStore store;

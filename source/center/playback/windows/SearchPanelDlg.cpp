@@ -256,9 +256,24 @@ void CSearchPanelDlg::RebuildRegion() {
         return QRect(c.left, c.top, c.Width(), c.Height());
     };
     CWnd* main = MainWnd();
+    QRegion hole;
     const CWnd* close = main ? main->GetDlgItem(IDC_MAIN_CLOSE) : nullptr;
-    if (const auto uncovered = close ? placeOf(*close) : std::nullopt) {
-        QRegion hole(*uncovered);
+    if (const auto uncovered = close ? placeOf(*close) : std::nullopt)
+        hole += *uncovered;
+    // The collapsed strip shows no cameras of its own: the main window's search camera row above
+    // it is where a person chooses them, so the strip leaves that row whole, as one band.
+    if (!m_nExpanded && main) {
+        QRect row;
+        for (int id = IDC_MAIN_CAMERA_FIRST; id <= IDC_MAIN_CAMERA_FIRST + 15; ++id)
+            if (const CWnd* camera = main->GetDlgItem(id))
+                if (const auto place = placeOf(*camera))
+                    row |= *place;
+        if (const CWnd* all = main->GetDlgItem(IDC_MAIN_ALL_CAMERAS))
+            if (const auto place = placeOf(*all))
+                row |= *place;
+        hole += row;
+    }
+    if (!hole.isEmpty()) {
         for (const CExtButton& b : m_buttons)
             if (const auto own = placeOf(b))
                 hole -= *own;

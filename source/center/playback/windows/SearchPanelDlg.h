@@ -39,6 +39,7 @@ public:
     static constexpr int IDC_MAIN_PRINT = 1229;
     static constexpr int IDC_MAIN_AUDIO = 1405;
     static constexpr int IDC_MAIN_CAMERA_FIRST = 1096; // to 1111
+    static constexpr int IDC_MAIN_ALL_CAMERAS = 6256;
     static constexpr int IDC_MAIN_SITE_UP = 5249;
     static constexpr int IDC_MAIN_SITE_DOWN = 1250;
     // The main window opens its bookmark dialog on this message.
@@ -108,7 +109,8 @@ public:
     int GetToolArea() const { return m_nToolArea; }
     COemSiteQSPosCenter* GetLayout() const { return m_pLayout.get(); }
     // Shapes the window to the panel's visible part, leaving the main window's Close uncovered
-    // where it stands beside the panel's own controls. The main window calls it again once it has
+    // where it stands beside the panel's own controls, and in the collapsed strip the main
+    // window's search camera row. The main window calls it again once it has
     // laid out the layout the panel belongs to.
     void RebuildRegion();
     CQuillaSearchCtrl& GetSearchCtrl() { return m_search; }

@@ -188,7 +188,8 @@ void CAstraPreset::PaintKeypadPanel(CDC* dc) const {
 
 void CAstraPreset::OnPaint() {
     CPaintDC dc(this);
-    PaintStillPreview(&dc, m_preview, m_ptOrigin, IsUnit360());
+    // The picture stays inside the zones' box, clear of the camera column and the buttons below.
+    PaintStillPreview(&dc, m_preview, m_ptOrigin, IsUnit360(), PictureBox().Size());
     if (HasCamera())
         PaintZones(&dc);
     PaintKeypadPanel(&dc);

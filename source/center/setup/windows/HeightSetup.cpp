@@ -196,6 +196,10 @@ BOOL CHeightSetup::OnSetActive() {
     return CSetupPage::OnSetActive();
 }
 
+CSize CHeightSetup::PictureArea() const {
+    return CSize(IsUnit360() ? 340 : 320, 240);
+}
+
 void CHeightSetup::SetPictureGeometry() {
     m_box.cy = 240;
     if (IsUnit360())
@@ -217,8 +221,12 @@ void CHeightSetup::TakeStill(int camera) {
     if (CServiceManager* session = g_pCurSession)
         CallPumping([&] { m_preview.Take(session, camera); });
     if (m_preview.GetCurrent()) {
+        // A picture larger than the page's picture area (a CIF still is 352 x 288) is shown cut to
+        // the area, and the ruler stays where the picture shows.
         const SIZE preview = m_preview.GetPreviewSize();
-        m_box = CSize(preview.cx - (IsUnit360() ? 20 : 0), preview.cy);
+        const CSize area = PictureArea();
+        m_box = CSize(std::min<LONG>(preview.cx - (IsUnit360() ? 20 : 0), area.cx),
+                      std::min<LONG>(preview.cy, area.cy));
     }
     Invalidate();
 }
@@ -431,7 +439,7 @@ void CHeightSetup::OnLButtonUp(UINT flags, CPoint point) {
 void CHeightSetup::OnPaint() {
     CPaintDC dc(this);
     if (m_nCamera >= 0)
-        PaintStillPreview(&dc, m_preview, m_ptOrigin, IsUnit360());
+        PaintStillPreview(&dc, m_preview, m_ptOrigin, IsUnit360(), PictureArea());
     if (!m_pTool->IsTooShort())
         m_pTool->Draw(&dc);
 }

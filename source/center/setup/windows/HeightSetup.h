@@ -52,6 +52,9 @@ public:
     const CRulerData& GetRulers() const { return m_rulers; }
     const CRulerLineTracker& GetTool() const { return *m_pTool; }
     CSize GetBox() const { return m_box; }
+    // Where the page shows its still picture, beside its controls: 320 x 240 (340 wide on the
+    // 360 unit).
+    CSize PictureArea() const;
     // The local ruler.dat is one this page fetched or wrote, so Setup may upload it.
     bool IsFileOwned() const { return m_bFileOwned; }
 

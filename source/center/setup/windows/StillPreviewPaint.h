@@ -8,5 +8,7 @@
 class CDC;
 class CStillPreview;
 
-// True when a picture was drawn.
-bool PaintStillPreview(CDC* dc, const CStillPreview& preview, POINT origin, bool unit360);
+// True when a picture was drawn. A page whose picture box is smaller than the pictures the site
+// may send gives the box: the picture is cut to it, one pixel for one, so that it never lies over
+// the page's controls and the overlay keeps its place on the picture.
+bool PaintStillPreview(CDC* dc, const CStillPreview& preview, POINT origin, bool unit360, SIZE box = SIZE{});

@@ -281,9 +281,10 @@ TEST_F(StillCommandTest, RefusalsAndLocalBackup) {
 }
 
 // A connected site's own backup: accepted, the folders for what it sends are made on the chosen
-// drive; queued or refused, the operator is told.
+// drive; queued or refused, the operator is told, naming the site by its ID, not its address.
 TEST_F(StillCommandTest, ASitesOwnBackupIsRequested) {
     Connect(false);
+    session->SetSiteId("127.0.0.1"); // the address the connect procedure leaves
     host.cell = -1;
     host.dialog.type = CBackupDialogLink::kEncrypted;
     command.OnSave();
@@ -293,12 +294,11 @@ TEST_F(StillCommandTest, ASitesOwnBackupIsRequested) {
     GUID suid{};
     session->GetSiteSuid(suid);
     const std::string set = CVUtil::SUIDToString(&suid);
-    EXPECT_EQ(host.told, std::vector<std::string>{"started " + session->GetSiteId() + " E " + set});
+    EXPECT_EQ(host.told, std::vector<std::string>{"started Depot E " + set});
     for (const auto& [result, text, told] :
-         {std::tuple{2, CStillCommand::IDS_BACKUP_SCHEDULED, "queued " + session->GetSiteId() + " E " + set},
+         {std::tuple{2, CStillCommand::IDS_BACKUP_SCHEDULED, "queued Depot E " + set},
           std::tuple{5, CStillCommand::IDS_CANNOT_BACK_UP,
-                     "refused " + session->GetSiteId() + ": " +
-                         LoadResString(CStillCommand::IDS_CANNOT_BACK_UP)}}) {
+                     "refused Depot: " + LoadResString(CStillCommand::IDS_CANNOT_BACK_UP)}}) {
         site->UpdateState([&](fakesite::SiteState& s) { s.backupResult = result; });
         prompter.AnswerMessageBox(IDOK);
         command.OnSave();
@@ -337,7 +337,7 @@ TEST_F(StillCommandTest, ASitesBackupThatCouldNotArriveIsNotRequested) {
         command.OnSave();
         ASSERT_FALSE(prompter.Boxes().empty());
         EXPECT_EQ(prompter.Boxes().back().text, c.says);
-        EXPECT_EQ(host.told.back(), "refused " + session->GetSiteId() + ": " + c.says);
+        EXPECT_EQ(host.told.back(), std::string("refused Depot: ") + c.says);
     }
     EXPECT_EQ(requests.load(), 0);
     EXPECT_FALSE(fs::exists(drive / "vdb"));

@@ -22,6 +22,10 @@ constexpr UINT kSensorFlashMs = 1000;
 constexpr UINT IDS_NOT_ENOUGH_VIDEO_MEMORY = 64805;
 
 constexpr int kCameras = 16;
+// The four-camera models, whose output and sensor rows hold four buttons.
+constexpr int kFourCameraModel = 1004;
+constexpr int kFourCameraModelNew = 4000;
+constexpr int kFourCameraRow = 4;
 // The overlay cell a camera button must still find room for in single-window mode.
 constexpr int kOverlayCellWidth = 384;
 constexpr int kOverlayCellHeight = 288;
@@ -159,9 +163,13 @@ void CDizudeDlg::ShowStatusBars(int cmdShow) {
         outputs = linked && m_ClientConfig.GetControlStatusBar() != 0;
         sensors = linked && m_ClientConfig.GetSensorStatusBar() != 0;
     }
-    const int count = HasSixteenOutputs() ? kCameras : 8;
-    for (int n = 0; n < count; ++n) {
-        ShowControl(IDC_OUTPUT_FIRST + n, outputs);
-        ShowControl(IDC_SENSOR_FIRST + n, sensors);
+    // The rows hold what the site's hardware setup installs, as the live layout places them, so
+    // that the rows never change their length when one or the other last showed them; sites of
+    // the four-camera models keep outputs and sensors 1 to 4.
+    const int model = GetSiteModel();
+    const int count = model == kFourCameraModel || model == kFourCameraModelNew ? kFourCameraRow : kCameras;
+    for (int n = 0; n < kCameras; ++n) {
+        ShowControl(IDC_OUTPUT_FIRST + n, outputs && n < count && IsOutputInstalled(n));
+        ShowControl(IDC_SENSOR_FIRST + n, sensors && n < count && IsSensorInstalled(n));
     }
 }

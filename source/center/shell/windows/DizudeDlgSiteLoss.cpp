@@ -90,8 +90,13 @@ public:
     }
     int ConnectToSite(CSiteInfo& site) override { return m_dlg.AutoConnectToSite(site); }
     void SetSiteAliveNow(int slot) override { m_dlg.SetSiteAliveNow(slot); }
-    // An enlarged mosaic cell goes back to the mosaic.
+    // A zoomed cell goes back to the grid as the window's own division buttons take it back: the
+    // display leaves its zoom and the search panel is freed with it. The popup viewers keep their
+    // own zoom: an enlarged mosaic cell is given up, and only then is the mosaic asked for again,
+    // so the other sites' live video does not restart at every attempt.
     bool RestoreCurrentScreenLayout() override {
+        if (m_dlg.m_ClientConfig.GetRenderMode() == 0)
+            return m_dlg.RestoreCurrentScreenLayout();
         if (!g_bCurrentScreen || g_nCurrentScreenCell == -1)
             return false;
         g_MosaicState.ClearEnlargedCell();

@@ -263,20 +263,19 @@ void CDizudeSkinDlg::ShowCameraButtons(BOOL show, WORD cameraMask, WORD extraMas
     PlaceControl(IDC_ALL_CAMERAS, all.x, all.y, skin.m_szAllCamera.cx, skin.m_szAllCamera.cy,
                  on && cameraMask != 0);
 
-    // 3. and 4. Sensors and outputs: the installed ones, and those the extra mask asks for.
+    // 3. and 4. Sensors and outputs: the ones the site's hardware setup installs. The extra mask
+    // the callers pass is the camera buttons' (8 or 16 whatever the site has): showing outputs and
+    // sensors for it made the rows change length with whichever call placed them last, so the rows
+    // follow the site alone, as the status-bar option's ShowStatusBars does.
+    (void)extraMask;
     const bool connected = IsSiteConnected();
     const bool outputRow = on && m_ClientConfig.GetControlStatusBar() && connected;
     const bool sensorRow = on && m_ClientConfig.GetSensorStatusBar() && connected;
     const int rowLength = IsFourCameraModel(model) ? kFourCameraRowLength : kSkinCameras;
-    const bool extraAllowed = GetOemType() != OEM_202;
-    const bool sixteen = HasSixteenOutputs();
     for (int n = 0; n < kSkinCameras; ++n) {
-        const bool asked = extraAllowed && (extraMask & (1u << n)) && (n < 8 || sixteen);
         const bool kept = n < rowLength;
-        PlaceGroup(IDC_OUTPUT_FIRST + n, skin.m_aOutputButton[n],
-                   outputRow && kept && (asked || IsOutputInstalled(n)));
-        PlaceGroup(IDC_SENSOR_FIRST + n, skin.m_aSensorButton[n],
-                   sensorRow && kept && (asked || IsSensorInstalled(n)));
+        PlaceGroup(IDC_OUTPUT_FIRST + n, skin.m_aOutputButton[n], outputRow && kept && IsOutputInstalled(n));
+        PlaceGroup(IDC_SENSOR_FIRST + n, skin.m_aSensorButton[n], sensorRow && kept && IsSensorInstalled(n));
     }
 
     // 5. Full screen and the divisions, only for a connected site.

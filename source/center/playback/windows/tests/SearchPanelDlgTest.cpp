@@ -374,6 +374,48 @@ TEST_F(SearchPanelTest, LeavesTheMainWindowsCloseUncovered) {
     }
 }
 
+// The collapsed strip leaves the main window's search camera row (where the search layout puts
+// it, 18 x 18 buttons from 61, 720, 23 apart) whole and pressable: the strip's time line lies
+// below it and nothing of the panel covers a camera button. Expanded, the panel's own camera rows
+// take their place.
+TEST_F(SearchPanelTest, TheCollapsedStripLeavesTheMainWindowsCameraRowUncovered) {
+    std::vector<CRect> cameras;
+    for (int n = 0; n < 16; ++n) {
+        CWnd* camera = main.GetDlgItem(CSearchPanelDlg::IDC_MAIN_CAMERA_FIRST + n);
+        ASSERT_NE(camera, nullptr);
+        camera->MoveWindow(61 + 23 * n, 720, 18, 18);
+        camera->ShowWindow(SW_SHOW);
+        cameras.emplace_back(61 + 23 * n, 720, 61 + 23 * n + 18, 738);
+    }
+    CSearchPanelDlg& p = Open();
+    ClickButton(CSearchPanelDlg::BTN_EXPAND);
+    ASSERT_EQ(p.IsExpanded(), 0);
+    const QRegion mask = p.GetWidget()->mask();
+    CRect search;
+    p.GetSearchCtrl().GetWindowRect(&search);
+    p.ScreenToClient(&search);
+    for (size_t n = 0; n < cameras.size(); ++n) {
+        SCOPED_TRACE(n);
+        const CRect& c = cameras[n];
+        EXPECT_FALSE(mask.intersects(QRect(c.left, c.top, c.Width(), c.Height()))) << "the strip covers it";
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(c, search)) << "the time line lies over it";
+    }
+    // The strip's time line, transport buttons and Close are still the panel's.
+    EXPECT_TRUE(mask.contains(QPoint(search.CenterPoint().x, search.CenterPoint().y)));
+    EXPECT_TRUE(mask.contains(QPoint(200, search.bottom - 2)));
+    for (int button : {QSB_PLAY, QSB_CLOSE}) {
+        CRect r;
+        p.GetButton(button).GetWindowRect(&r);
+        p.ScreenToClient(&r);
+        EXPECT_TRUE(mask.contains(QPoint(r.CenterPoint().x, r.CenterPoint().y))) << button;
+    }
+
+    ClickButton(CSearchPanelDlg::BTN_EXPAND);
+    ASSERT_EQ(p.IsExpanded(), 1);
+    EXPECT_TRUE(p.GetWidget()->mask().contains(QPoint(70, 729))) << "expanded, the panel's own rows";
+}
+
 TEST_F(SearchPanelTest, SlidersSetTheSkipCountAndTheDelay) {
     CSearchPanelDlg& p = Open();
     CImageSlider& skip = p.GetSkipSlider();

@@ -99,3 +99,27 @@ TEST_F(StillPreviewPaintTest, AWidePictureIsHalvedAndARefusalKeepsIt) {
     EXPECT_EQ(preview.GetCurrent(), shown);
     ExpectShown(Show(preview, false), *shown, 352);
 }
+
+// A page whose picture area is smaller than the still (a CIF picture on a 320 x 240 area) shows it
+// cut to the area, one pixel for one: nothing of it lies beyond, over the page's controls.
+TEST_F(StillPreviewPaintTest, APictureLargerThanThePagesAreaIsCutToIt) {
+    Connect();
+    SiteUnit(0x2002, 352, 288);
+    CStillPreview preview;
+    ASSERT_TRUE(Take(preview, 0));
+    const CDibEx* dib = preview.GetCurrent();
+    ASSERT_TRUE(dib);
+    ASSERT_EQ(preview.GetPreviewSize().cx, 352);
+    ASSERT_EQ(preview.GetPreviewSize().cy, 288);
+    Canvas canvas;
+    canvas.draw = [&](CDC& dc) { PaintStillPreview(&dc, preview, POINT{20, 20}, false, SIZE{320, 240}); };
+    ASSERT_TRUE(canvas.Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 420, 300), nullptr, 0));
+    const QImage shown = testing_ui::Grab(canvas);
+    for (int y = 0; y < 270; y += 5)
+        for (int x = 0; x < 352; x += 3) {
+            const DWORD bgr = dib->GetPixel(x, y);
+            const QRgb want =
+                x < 320 && y < 240 ? qRgb(bgr & 0xFF, bgr >> 8 & 0xFF, bgr >> 16 & 0xFF) : qRgb(255, 0, 255);
+            ASSERT_EQ(shown.pixel(20 + x, 20 + y), want) << "pixel " << x << ", " << y;
+        }
+}

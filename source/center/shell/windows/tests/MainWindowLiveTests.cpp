@@ -1193,10 +1193,8 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     g_pCurSession->GetSiteSuid(suid);
     EXPECT_TRUE(std::filesystem::is_directory(drive / "vdb" / "backup" / CVUtil::SUIDToString(&suid)));
     EXPECT_STREQ(sent.Media[0].szPassword, "night42");
-    // The window says it started and where it goes, in its top bar.
-    const std::string id = g_pCurSession->GetSiteId();
-    EXPECT_EQ(window->Backup().SiteWatch().Current().line1,
-              "Backup of " + (id.empty() ? std::string("the site") : id) + " started");
+    // The window says it started and where it goes, in its top bar, naming the site by its ID.
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of SA started");
     EXPECT_EQ(window->Backup().SiteWatch().Current().line2,
               "to E:\\vdb\\backup\\" + CVUtil::SUIDToString(&suid));
 

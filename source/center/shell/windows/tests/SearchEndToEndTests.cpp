@@ -774,6 +774,25 @@ TEST_F(SearchEndToEndTest, LeavingTheZoomedCellFromTheWindowFreesThePanel) {
     EXPECT_EQ(display->GetTextHeight(), 10);
 }
 
+// An attempt of the automatic connection list takes a zoomed cell back to the grid as the window
+// does, before it looks at the site: the display leaves its zoom and the panel is free again.
+TEST_F(SearchEndToEndTest, AnAutomaticConnectionAttemptLeavesTheZoomedCellAndFreesThePanel) {
+    ConnectAndLogin();
+    CSearchPanelDlg* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayTheMinuteInFourCells(panel));
+    CVideoDisplayDlg* display = Display();
+    CWnd& zoomTool = panel->GetButton(QSB_ZOOMTOOL);
+    testing_ui::Click(*display, display->GetCellRect(0).CenterPoint());
+    ASSERT_TRUE(Until([&] { return display->GetSelectedCell() == 1; }));
+    ASSERT_TRUE(zoomTool.IsWindowEnabled());
+
+    tagAUTO_CONNECT_ITEM item{};
+    window->GetAutoConnectList().Reconnect(item);
+    EXPECT_EQ(display->GetSelectedCell(), 0) << "the zoomed cell is left";
+    EXPECT_FALSE(zoomTool.IsWindowEnabled()) << "the panel is free again";
+    EXPECT_EQ(display->GetTextHeight(), 10);
+}
+
 // With the watermark option each played cell shows its recording's watermark: proven in green
 // (camera 1), changed in red (camera 2), nothing for an unmarked one (camera 3). A click zooms a
 // cell: the main window takes the picture's place and size, the mark follows the zoomed picture,

@@ -77,7 +77,10 @@ TEST_F(SkinLiveTest, ThePatternListIsHiddenOutsideThePtzPanel) {
     EXPECT_FALSE(Visible(IDC_PATTERN_COMBO));
 }
 
-TEST_F(SkinLiveTest, SensorAndOutputRowsShowWhatTheSiteInstalledOrTheExtraMaskAsks) {
+// The sensor and output rows hold what the site's hardware setup installs, whatever mask the
+// caller passes and whether the live layout or the status-bar option placed them last, so a row
+// never changes its length by itself.
+TEST_F(SkinLiveTest, SensorAndOutputRowsShowWhatTheSiteInstalled) {
     WriteSkinFiles();
     CreateWindow();
     dlg->m_ClientConfig.ShowControlStatusBar(1);
@@ -94,10 +97,19 @@ TEST_F(SkinLiveTest, SensorAndOutputRowsShowWhatTheSiteInstalledOrTheExtraMaskAs
     };
     const RowCase cases[] = {
         {"installed only", 0, 2000, 0, 0x0005, 0x0002, 0, true, {1, 3}, {2}},
-        {"extra 5-8", 0, 2000, 0, 0x0005, 0x0002, 0x00F0, true, {1, 3, 5, 6, 7, 8}, {2, 5, 6, 7, 8}},
-        {"extra 9-12 on an 8-output site", 0, 2000, 0, 0, 0, 0x0F00, true, {}, {}},
-        {"extra 9-12 on a 16-output site", 0, 2000, 1, 0, 0, 0x0F00, true, {9, 10, 11, 12}, {9, 10, 11, 12}},
-        {"OEM 202 ignores the extra mask", 202, 2000, 1, 0x0005, 0x0002, 0xFFFF, true, {1, 3}, {2}},
+        {"the camera mask adds none", 0, 2000, 0, 0x0005, 0x0002, 0x00FF, true, {1, 3}, {2}},
+        {"nor on a 16-output site", 0, 2000, 1, 0x0005, 0x0002, 0xFFFF, true, {1, 3}, {2}},
+        {"installed 9-12 on a 16-output site",
+         0,
+         2000,
+         1,
+         0x0F00,
+         0x0F00,
+         0xFFFF,
+         true,
+         {9, 10, 11, 12},
+         {9, 10, 11, 12}},
+        {"OEM 202 likewise", 202, 2000, 1, 0x0005, 0x0002, 0xFFFF, true, {1, 3}, {2}},
         {"a four-camera site keeps 1-4", 0, 4000, 1, 0xFFFF, 0xFFFF, 0xFFFF, true, Range(1, 4), Range(1, 4)},
         {"model 1004 likewise", 0, 1004, 1, 0xFFFF, 0, 0, true, Range(1, 4), {}},
         {"no line, no rows", 0, 2000, 1, 0xFFFF, 0xFFFF, 0xFFFF, false, {}, {}},
@@ -115,6 +127,11 @@ TEST_F(SkinLiveTest, SensorAndOutputRowsShowWhatTheSiteInstalledOrTheExtraMaskAs
         dlg->ShowCameraButtons(TRUE, 0xFFFF, c.extra);
         EXPECT_EQ(Shown(IDC_OUTPUT_FIRST), c.shownOutputs);
         EXPECT_EQ(Shown(IDC_SENSOR_FIRST), c.shownSensors);
+        // The status-bar option's placing keeps the same rows.
+        dlg->ShowStatusBars(SW_SHOW);
+        EXPECT_EQ(Shown(IDC_OUTPUT_FIRST), c.shownOutputs) << "after ShowStatusBars";
+        EXPECT_EQ(Shown(IDC_SENSOR_FIRST), c.shownSensors) << "after ShowStatusBars";
+        dlg->ShowCameraButtons(TRUE, 0xFFFF, c.extra);
         EXPECT_EQ(Place(IDC_OUTPUT_FIRST + 2), CRect(kCameraX + 2 * kPitch, 742, kCameraX + 3 * kPitch, 767));
         EXPECT_EQ(Place(IDC_SENSOR_FIRST + 2), CRect(kCameraX + 2 * kPitch, 717, kCameraX + 3 * kPitch, 742));
     }

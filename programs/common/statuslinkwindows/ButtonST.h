@@ -1,4 +1,4 @@
-// CButtonST, the alarm monitor's picture buttons: an owner-drawn push button that shows a bitmap
+// CButtonST, the monitors' picture buttons: an owner-drawn push button that shows a bitmap
 // with one colour left out (the ground shows through it) and its caption below the picture, in
 // colours of its own for the pointer-over, pointer-out and focused states.
 #pragma once

@@ -1,4 +1,4 @@
-#include "programs/alarmmonitor/window/ButtonST.h"
+#include "programs/common/statuslinkwindows/ButtonST.h"
 
 #include "platform/ui/DC.h"
 #include "platform/ui/Font.h"
