@@ -193,11 +193,14 @@ function(dz_run_on_display name)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;DZ_GALLERY_DIR=${CMAKE_BINARY_DIR}/gallery-x11")
 endfunction()
 
-# dz_path_definitions(<target> <NAME="value">...) sets definitions that hold a path of this checkout
-# or its build only on the target's sources that use them, directly or through a header beside
-# them. The compiler cache keys on the definitions, so the target's other sources still hit the
-# cache in a clone of the tree in another folder.
+# dz_path_definitions(<target> <NAME="value">...) gives the target's sources that use NAME, directly
+# or through a header beside them, a path of this checkout or its build. The path itself is compiled
+# only into a small generated source of the target; the users see NAME as that source's constant
+# (a `const char[]`), declared by a generated header that holds no path. The compiler cache keys
+# on a source's definitions and included files, so every source but the small one still hits the
+# cache in a clone of the tree in another folder (what CI builds).
 function(dz_path_definitions target)
+  string(REGEX REPLACE "[^A-Za-z0-9_]" "_" prefix "dz_path_${target}")
   get_target_property(srcs ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
   file(GLOB_RECURSE headers ${dir}/*.h)
@@ -213,6 +216,9 @@ function(dz_path_definitions target)
     endforeach()
     set(users)
     foreach(src IN LISTS srcs)
+      if(src MATCHES "/dz_paths/")
+        continue()
+      endif()
       if(NOT IS_ABSOLUTE ${src})
         set(src ${dir}/${src})
       endif()
@@ -233,7 +239,20 @@ function(dz_path_definitions target)
     if(NOT users)
       message(FATAL_ERROR "dz_path_definitions: no source of ${target} uses ${name}")
     endif()
-    set_property(SOURCE ${users} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS "${def}")
+    string(REGEX REPLACE "^[A-Za-z_0-9]+=" "" value "${def}")
+    set(symbol ${prefix}_${name})
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/dz_paths/${symbol})
+    file(GENERATE OUTPUT ${out}.h CONTENT "#pragma once\nextern const char ${symbol}[];\n")
+    file(GENERATE OUTPUT ${out}.cpp CONTENT "extern const char ${symbol}[] = ${value};\n")
+    target_sources(${target} PRIVATE ${out}.cpp)
+    set_source_files_properties(${out}.cpp TARGET_DIRECTORY ${target} PROPERTIES
+      GENERATED TRUE SKIP_PRECOMPILE_HEADERS ON)
+    set_property(SOURCE ${users} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
+      "${name}=${symbol}")
+    # The declaration comes first, so these few sources go without the precompiled header.
+    set_property(SOURCE ${users} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+      -include ${out}.h)
+    set_property(SOURCE ${users} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
 endfunction()
 
@@ -446,6 +465,10 @@ function(dz_batch_sources)
       endif()
       if(NOT IS_ABSOLUTE ${src})
         set(src ${dir}/${src})
+      endif()
+      get_source_file_property(generated ${src} TARGET_DIRECTORY ${target} GENERATED)
+      if(generated)
+        continue()
       endif()
       get_source_file_property(defs ${src} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
       get_source_file_property(opts ${src} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
