@@ -49,6 +49,7 @@ constexpr int kRecordedHour = 10;
 
 class SearchDlg : public HookedDlg {
 public:
+    using CDizudeDlg::m_AutoConnect;
     using CDizudeDlg::m_ClientConfig;
     using CDizudeDlg::m_ptPicture;
     using CDizudeDlg::m_sizePicture;
@@ -787,7 +788,7 @@ TEST_F(SearchEndToEndTest, AnAutomaticConnectionAttemptLeavesTheZoomedCellAndFre
     ASSERT_TRUE(zoomTool.IsWindowEnabled());
 
     tagAUTO_CONNECT_ITEM item{};
-    window->GetAutoConnectList().Reconnect(item);
+    window->m_AutoConnect.Reconnect(item);
     EXPECT_EQ(display->GetSelectedCell(), 0) << "the zoomed cell is left";
     EXPECT_FALSE(zoomTool.IsWindowEnabled()) << "the panel is free again";
     EXPECT_EQ(display->GetTextHeight(), 10);
