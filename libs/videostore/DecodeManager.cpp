@@ -3,7 +3,11 @@
 #include "platform/codec/EngineDecoderH263.h"
 #include "platform/codec/EngineDecoderK.h"
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -27,26 +31,88 @@ bool IsOutputType(long type) {
            type == plat::codec::kOutputBgr24;
 }
 
+// Decoders their managers let go of, reset, for the next manager that asks for the same codec
+// and output type. A decoder made afresh pays for its first pictures with zero-filled tables,
+// frame buffers and picture, page faults included, which costs a seek on a new reader more than
+// the decoding itself; a kept one decodes at once. A few of each kind are kept, so the memory
+// they hold stays small; the rest are deleted.
+class DecoderPool {
+public:
+    static constexpr size_t kPerKind = 4;
+
+    // A kept decoder of the kind, or null.
+    std::unique_ptr<CEngineDecoder> Take(long type, long output) {
+        std::lock_guard lock(m_lock);
+        for (auto it = m_idle.begin(); it != m_idle.end(); ++it)
+            if (it->type == type && it->output == output) {
+                std::unique_ptr<CEngineDecoder> decoder = std::move(it->decoder);
+                m_idle.erase(it);
+                return decoder;
+            }
+        return nullptr;
+    }
+    void Give(std::unique_ptr<CEngineDecoder> decoder, long type, long output) {
+        if (!decoder)
+            return;
+        decoder->Reset();
+        {
+            std::lock_guard lock(m_lock);
+            const auto kept = std::count_if(m_idle.begin(), m_idle.end(), [&](const Idle& i) {
+                return i.type == type && i.output == output;
+            });
+            if (size_t(kept) < kPerKind) {
+                m_idle.push_back(Idle{type, output, std::move(decoder)});
+                return;
+            }
+        }
+        // Deleted outside the lock: a decoder's end frees its buffers.
+        decoder.reset();
+    }
+
+private:
+    struct Idle {
+        long type;
+        long output;
+        std::unique_ptr<CEngineDecoder> decoder;
+    };
+    std::mutex m_lock;
+    std::vector<Idle> m_idle;
+};
+
+// Never destroyed: managers of static objects may let their decoders go while the program ends.
+DecoderPool& Pool() {
+    static DecoderPool* const pool = new DecoderPool;
+    return *pool;
+}
+
 } // namespace
 
 CDecodeManager::~CDecodeManager() {
     Destroy();
 }
 
-bool CDecodeManager::InitDecompress(long decoderType, long outputType) {
-    delete m_pDecoder;
+void CDecodeManager::ReleaseDecoder() {
+    Pool().Give(std::unique_ptr<CEngineDecoder>(m_pDecoder), m_nDecoderType, m_wOutputType);
     m_pDecoder = nullptr;
     m_bCreated = 0;
     m_wOutputType = 202;
     m_nDecoderType = 101;
+}
+
+bool CDecodeManager::InitDecompress(long decoderType, long outputType) {
+    ReleaseDecoder();
     for (const auto& kind : kDecoders) {
         if (kind.type != decoderType)
             continue;
-        m_pDecoder = kind.make();
-        if (!m_pDecoder)
-            return false;
-        if (IsOutputType(outputType))
-            m_pDecoder->SetOutputType(outputType);
+        std::unique_ptr<CEngineDecoder> decoder = Pool().Take(decoderType, outputType);
+        if (!decoder) {
+            decoder.reset(kind.make());
+            if (!decoder)
+                return false;
+            if (IsOutputType(outputType))
+                decoder->SetOutputType(outputType);
+        }
+        m_pDecoder = decoder.release();
         m_wOutputType = static_cast<uint16_t>(outputType);
         m_nDecoderType = static_cast<int>(decoderType);
         m_bCreated = 1;
@@ -60,11 +126,7 @@ long CDecodeManager::Create(long decoderType, long outputType) {
 }
 
 long CDecodeManager::Destroy() {
-    delete m_pDecoder;
-    m_pDecoder = nullptr;
-    m_bCreated = 0;
-    m_wOutputType = 202;
-    m_nDecoderType = 101;
+    ReleaseDecoder();
     return DM_OK;
 }
 

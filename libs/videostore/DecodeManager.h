@@ -2,7 +2,9 @@
 // codec type byte of the frame header (101 and 121 the system's own codec, 151 H.263). Each
 // consumer keeps one per camera or picture source and restarts it when the codec type of the
 // incoming frames changes. Results: 0, 1901 no decoder for the type, 1902 no decoder, 1903
-// decoding failed or gave an empty picture.
+// decoding failed or gave an empty picture. A decoder a manager lets go of (Destroy, a restart,
+// its end) is reset and kept for the next manager of the same codec and output type, which then
+// decodes its first pictures without the cost of a decoder made afresh.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -51,6 +53,9 @@ public:
 
 private:
     bool InitDecompress(long decoderType, long outputType);
+    // Lets the decoder go (reset, to be reused by the next manager of its kind) and goes back to
+    // the state of construction.
+    void ReleaseDecoder();
 
     int m_bCreated = 0;
     CEngineDecoder* m_pDecoder = nullptr; // owned

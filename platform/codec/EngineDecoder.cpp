@@ -41,6 +41,12 @@ long CEngineDecoder::GetImageSize() const {
     return m_bHasImage ? PictureBytes(m_nOutputType, m_nWidth, m_nHeight) : 0;
 }
 
+void CEngineDecoder::Reset() {
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_bHasImage = false;
+}
+
 bool CEngineDecoder::PrepareImage(int width, int height) {
     if (!IsCodecPictureSize(width, height))
         return false;

@@ -33,6 +33,10 @@ public:
     // which the decoder then decodes into (it grows it when too small). false, other unchanged,
     // when there is no picture; after a swap GetImage answers null until the next Decode.
     bool SwapImage(std::vector<uint8_t>& other);
+    // Back to the state of a decoder just made for its codec and output type, for another
+    // stream: no picture, no size, no reference picture. The room it has grown stays, so a
+    // stream after the reset decodes without allocating and zero-filling it again.
+    virtual void Reset();
     virtual int GetWidth() const { return m_nWidth; }
     virtual int GetHeight() const { return m_nHeight; }
 

@@ -32,6 +32,14 @@ CEngineDecoderH263::CEngineDecoderH263(long /*reserved*/) {
     m_packet = std::move(packet);
 }
 
+void CEngineDecoderH263::Reset() {
+    if (m_context)
+        avcodec_flush_buffers(m_context.get());
+    if (m_frame)
+        av_frame_unref(m_frame.get());
+    CEngineDecoder::Reset();
+}
+
 bool CEngineDecoderH263::DecodePlanes(const BYTE* data, long length) {
     if (!m_context || !data || length <= 0 ||
         length > std::numeric_limits<int>::max() - AV_INPUT_BUFFER_PADDING_SIZE)

@@ -12,6 +12,8 @@ public:
 
     bool Decode(const BYTE* data, long length) override;
     bool DecodeReference(const BYTE* data, long length) override;
+    // Also drops libavcodec's reference pictures; its context, tables and buffer pool stay.
+    void Reset() override;
 
 private:
     // Hands the picture to libavcodec and takes the decoded planes into m_frame; false when

@@ -18,6 +18,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -160,15 +161,22 @@ TcpSocket::~TcpSocket() {
     Close();
 }
 
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : m_fd(other.m_fd) {
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept
+    : m_fd(other.m_fd), m_receiveWait(other.m_receiveWait), m_receiveTimeoutMs(other.m_receiveTimeoutMs) {
     other.m_fd = -1;
+    other.m_receiveWait = ReceiveWait::Unknown;
+    other.m_receiveTimeoutMs = 0;
 }
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
     if (this != &other) {
         Close();
         m_fd = other.m_fd;
+        m_receiveWait = other.m_receiveWait;
+        m_receiveTimeoutMs = other.m_receiveTimeoutMs;
         other.m_fd = -1;
+        other.m_receiveWait = ReceiveWait::Unknown;
+        other.m_receiveTimeoutMs = 0;
     }
     return *this;
 }
@@ -238,6 +246,8 @@ void TcpSocket::Close() {
         ::close(m_fd);
         m_fd = -1;
     }
+    m_receiveWait = ReceiveWait::Unknown;
+    m_receiveTimeoutMs = 0;
 }
 
 void TcpSocket::Shutdown() {
@@ -267,11 +277,49 @@ int TcpSocket::SendAll(const void* data, size_t size, uint32_t timeoutMs) {
     return kNetOk;
 }
 
+bool TcpSocket::WaitsInReceive(uint32_t timeoutMs) {
+    if (m_receiveWait == ReceiveWait::Unknown) {
+        // A descriptor handed in may not block; its receives keep to poll.
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        m_receiveWait = flags >= 0 && !(flags & O_NONBLOCK) ? ReceiveWait::InCall : ReceiveWait::Poll;
+    }
+    if (m_receiveWait != ReceiveWait::InCall)
+        return false;
+    if (m_receiveTimeoutMs != timeoutMs) {
+        // A zero time-out waits without limit.
+        timeval limit{};
+        if (timeoutMs != kNoTimeout) {
+            limit.tv_sec = static_cast<time_t>(timeoutMs / 1000);
+            limit.tv_usec = static_cast<suseconds_t>(timeoutMs % 1000) * 1000;
+        }
+        if (::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+            m_receiveWait = ReceiveWait::Poll;
+            return false;
+        }
+        m_receiveTimeoutMs = timeoutMs;
+    }
+    return true;
+}
+
 int TcpSocket::Receive(void* data, size_t size, uint32_t timeoutMs) {
     if (m_fd < 0)
         return kNetError;
     if (size == 0)
         return kNetError;
+    // Off the user-interface thread a bounded receive waits inside the receive call, under the
+    // socket's receive time-out: one call for each arrival where a poll and a read made two, which
+    // the links of live video pay for every frame. Shutdown ends the wait as it ends a poll.
+    if (timeoutMs != 0 && !ui_wait::IsUiThread() && WaitsInReceive(timeoutMs)) {
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, data, std::min<size_t>(size, 0x7FFFFFFF), 0);
+            if (n >= 0)
+                return static_cast<int>(n);
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return kNetTimeout;
+            if (errno != EINTR)
+                return kNetError;
+        }
+    }
     for (;;) {
         int w = WaitFor(m_fd, POLLIN, timeoutMs);
         if (w == 0)

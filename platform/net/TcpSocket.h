@@ -48,7 +48,7 @@ public:
     // Sends every byte: kNetOk, kNetTimeout when the peer takes nothing for timeoutMs, or kNetError.
     int SendAll(const void* data, size_t size, uint32_t timeoutMs = kNoTimeout);
     // Receives at most size bytes: the count (> 0), kNetClosed (0) when the peer closed, kNetTimeout,
-    // or kNetError.
+    // or kNetError. One thread receives on a socket at a time.
     int Receive(void* data, size_t size, uint32_t timeoutMs);
     // Receives exactly size bytes in pieces of at most 4096: kNetOk, kNetClosed when the peer closed
     // first, kNetTimeout when a piece takes longer than timeoutMs, or kNetError.
@@ -60,7 +60,15 @@ public:
     void SetNoDelay(bool on);
 
 private:
+    // Whether a receive may wait inside the receive call under the socket's receive time-out,
+    // which is then set to timeoutMs when it is not already.
+    bool WaitsInReceive(uint32_t timeoutMs);
+
     int m_fd = -1;
+    // What the receiving thread knows of the descriptor: unknown until its first receive.
+    enum class ReceiveWait : uint8_t { Unknown, InCall, Poll };
+    ReceiveWait m_receiveWait = ReceiveWait::Unknown;
+    uint32_t m_receiveTimeoutMs = 0; // the receive time-out set on the socket; 0: none set
 };
 
 class TcpListener {

@@ -25,8 +25,8 @@ std::vector<BYTE> Picture(int t) {
     return p;
 }
 
-// Frames of a codec type: the first a key frame, then the encoder's choice.
-std::vector<std::vector<BYTE>> Encode(long type, int count) {
+// Frames of a codec type: the first a key frame, then the encoder's choice; pictures from first on.
+std::vector<std::vector<BYTE>> Encode(long type, int count, int first = 0) {
     std::unique_ptr<CEngineEncoder> encoder;
     if (type == 151)
         encoder = std::make_unique<CEngineEncoderH263>();
@@ -35,7 +35,7 @@ std::vector<std::vector<BYTE>> Encode(long type, int count) {
     EXPECT_TRUE(encoder->Init(kW, kH, 85, 1));
     std::vector<std::vector<BYTE>> frames;
     for (int t = 0; t < count; ++t) {
-        const auto p = Picture(t);
+        const auto p = Picture(first + t);
         EXPECT_TRUE(encoder->Encode(p.data(), t == 0 ? 1 : 2));
         frames.emplace_back(encoder->GetData(), encoder->GetData() + encoder->GetDataLength());
     }
@@ -196,6 +196,58 @@ TEST(DecodeManager, RestartRules) {
     EXPECT_EQ(decode(), DM_OK);
     EXPECT_EQ(m.Destroy(), DM_OK);
     EXPECT_EQ(decode(), DM_ERR_NO_DECODER);
+}
+
+// A decoder a manager lets go of serves the next manager of its kind, reset: it decodes another
+// stream exactly as a decoder made afresh does, also a stream that begins without its key frame,
+// and shows no picture or size of the stream before.
+TEST(DecodeManager, ADecoderLetGoOfDecodesTheNextStreamExactlyAsAFreshOne) {
+    const auto before = Encode(151, 8, 0);
+    const auto next = Encode(151, 8, 50);
+    struct Case {
+        const char* name;
+        size_t from; // the next stream's first frame: 0 its key frame, 1 a frame that needs it
+    };
+    for (const Case c : {Case{"from its key frame", 0}, Case{"without its key frame", 1}}) {
+        SCOPED_TRACE(c.name);
+        {
+            // More managers than are kept of a kind, each with a stream decoded, let go together:
+            // the next manager of the kind gets one of them.
+            CDecodeManager used[6];
+            for (CDecodeManager& m : used) {
+                ASSERT_EQ(m.Create(151, 202), DM_OK);
+                for (auto frame : before) {
+                    BYTE* picture = nullptr;
+                    long size = 0;
+                    ASSERT_EQ(m.SetFrame(frame.data(), long(frame.size()), &picture, &size), DM_OK);
+                }
+            }
+        }
+        CDecodeManager reused;
+        ASSERT_EQ(reused.Create(151, 202), DM_OK);
+        long width = -1, height = -1;
+        EXPECT_EQ(reused.GetDecompressedImageRes(&width, &height), DM_OK);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        std::vector<BYTE> taken;
+        EXPECT_EQ(reused.TakePicture(taken), DM_ERR_DECODE) << "a picture of the stream before";
+
+        CEngineDecoderH263 fresh(1);
+        ASSERT_TRUE(fresh.SetOutputType(202));
+        for (size_t i = c.from; i < next.size(); ++i) {
+            SCOPED_TRACE(i);
+            auto frame = next[i];
+            const bool freshDecoded = fresh.Decode(frame.data(), long(frame.size()));
+            BYTE* picture = nullptr;
+            long size = 0;
+            const long answer = reused.SetFrame(frame.data(), long(frame.size()), &picture, &size);
+            ASSERT_EQ(answer == DM_OK, freshDecoded);
+            if (!freshDecoded)
+                continue;
+            ASSERT_EQ(size, fresh.GetImageSize());
+            EXPECT_TRUE(std::equal(picture, picture + size, fresh.GetImage())) << "the pictures differ";
+        }
+    }
 }
 
 TEST(IFrameMaker, NothingBeforeTheFirstPicture) {

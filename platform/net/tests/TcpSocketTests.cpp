@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <future>
 #include <numeric>
@@ -58,6 +61,38 @@ TEST(TcpSocket, SilentPeerTimesOut) {
     uint8_t b;
     EXPECT_EQ(pair.client.Receive(&b, 1, 20), kNetTimeout);
     EXPECT_EQ(pair.client.ReceiveExact(&b, 1, 20), kNetTimeout);
+}
+
+// Each receive waits as long as its own call says, whatever the call before asked for, and a
+// descriptor handed in that does not block still waits its time rather than answer at once.
+TEST(TcpSocket, EachReceiveWaitsItsOwnTimeOut) {
+    using Clock = std::chrono::steady_clock;
+    LoopbackPair pair;
+    uint8_t b = 0;
+    EXPECT_EQ(pair.client.Receive(&b, 1, 20), kNetTimeout);
+    // A byte that comes well after the first call's time-out still reaches the longer wait.
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const uint8_t one = 7;
+        EXPECT_EQ(pair.server.SendAll(&one, 1, 2000), kNetOk);
+    });
+    EXPECT_EQ(pair.client.Receive(&b, 1, 20000), 1);
+    EXPECT_EQ(b, 7);
+    late.join();
+    EXPECT_EQ(pair.client.Receive(&b, 1, 20), kNetTimeout);
+
+    int fd[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fd), 0);
+    ASSERT_EQ(::fcntl(fd[0], F_SETFL, ::fcntl(fd[0], F_GETFL) | O_NONBLOCK), 0);
+    TcpSocket handedIn(fd[0]);
+    TcpSocket peer(fd[1]);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(handedIn.Receive(&b, 1, 100), kNetTimeout);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(90)) << "answered before its time-out";
+    const uint8_t two = 9;
+    ASSERT_EQ(peer.SendAll(&two, 1, 2000), kNetOk);
+    EXPECT_EQ(handedIn.Receive(&b, 1, 20000), 1);
+    EXPECT_EQ(b, 9);
 }
 
 TEST(TcpSocket, ShutdownWakesABlockedReceive) {
