@@ -216,24 +216,29 @@ bool AviClip::Parse(const uint8_t* data, size_t size, std::string* error) {
         return fail("no frames");
     const Format& f = *found.format;
     const int width = f.width, height = std::abs(f.height);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (found.frames.size() > kMaxClipPixels / pixels)
+        return fail("frames too large to hold");
     const size_t stride = ((static_cast<size_t>(width) * static_cast<size_t>(f.bits) + 31) / 32) * 4;
-    std::vector<uint8_t> indexed(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    std::vector<uint8_t> indexed(pixels, 0);
     for (const auto& [bytes, n] : found.frames) {
         QImage frame(width, height, QImage::Format_RGB32);
         if (f.compression == kRle8) {
             if (!DecodeRle8(bytes, n, indexed, width, height))
                 return fail("broken RLE8 frame");
-            for (int y = 0; y < height; ++y)
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* src = indexed.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+                auto* dst = reinterpret_cast<QRgb*>(frame.scanLine(height - 1 - y));
                 for (int x = 0; x < width; ++x)
-                    frame.setPixel(x, height - 1 - y,
-                                   f.palette[indexed[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                                     static_cast<size_t>(x)]]);
+                    dst[x] = f.palette[src[x]];
+            }
         } else {
             if (n < stride * static_cast<size_t>(height))
                 return fail("frame shorter than its picture");
             for (int row = 0; row < height; ++row) {
                 const uint8_t* src = bytes + stride * static_cast<size_t>(row);
                 const int y = f.height > 0 ? height - 1 - row : row;
+                auto* dst = reinterpret_cast<QRgb*>(frame.scanLine(y));
                 for (int x = 0; x < width; ++x) {
                     QRgb c;
                     if (f.bits == 8)
@@ -242,7 +247,7 @@ bool AviClip::Parse(const uint8_t* data, size_t size, std::string* error) {
                         c = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
                     else
                         c = qRgb(src[x * 4 + 2], src[x * 4 + 1], src[x * 4]);
-                    frame.setPixel(x, y, c);
+                    dst[x] = c;
                 }
             }
         }

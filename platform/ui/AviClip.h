@@ -19,6 +19,9 @@ public:
     static constexpr size_t kMaxFileBytes = 64u << 20;
     static constexpr int kMaxFrames = 10000;
     static constexpr int kMaxSide = 4096;
+    // Pixels of all decoded frames together: a few bytes of empty run-length frames would
+    // otherwise each become a whole picture in memory.
+    static constexpr size_t kMaxClipPixels = size_t{1} << 25;
 
     bool Load(const std::filesystem::path& path, std::string* error = nullptr);
     bool Parse(const uint8_t* data, size_t size, std::string* error = nullptr);

@@ -70,6 +70,46 @@ TEST(AviClipTest, BrokenFilesAreRefusedWithAReason) {
     }
 }
 
+// A clip of run-length coded frames of the given size, each frame empty: it repeats the one before.
+std::vector<uint8_t> EmptyRleClip(int32_t side, int frames) {
+    std::vector<uint8_t> b;
+    auto put32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto fourcc = [&b](const char* id) { b.insert(b.end(), id, id + 4); };
+    fourcc("RIFF");
+    put32(4 + 48 + 8 * static_cast<uint32_t>(frames));
+    fourcc("AVI ");
+    fourcc("strf");
+    put32(40);
+    put32(40);                          // header size
+    put32(static_cast<uint32_t>(side)); // width
+    put32(static_cast<uint32_t>(side)); // height
+    put32(8u << 16 | 1);                // one plane of 8 bits
+    put32(1);                           // RLE8
+    for (int i = 0; i < 5; ++i)
+        put32(0);
+    for (int i = 0; i < frames; ++i) {
+        fourcc("00dc");
+        put32(0);
+    }
+    return b;
+}
+
+TEST(AviClipTest, FramesThatWouldNotFitInMemoryAreRefused) {
+    ui::AviClip clip;
+    std::string error;
+    const std::vector<uint8_t> small = EmptyRleClip(16, 4);
+    ASSERT_TRUE(clip.Parse(small.data(), small.size(), &error)) << error;
+    EXPECT_EQ(clip.FrameCount(), 4);
+    // A few dozen bytes that would decode to three pictures of the largest size.
+    const std::vector<uint8_t> huge = EmptyRleClip(ui::AviClip::kMaxSide, 3);
+    EXPECT_FALSE(clip.Parse(huge.data(), huge.size(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(clip.FrameCount(), 0);
+}
+
 class AnimateTest : public testing_ui::UiTest {};
 
 TEST_F(AnimateTest, PlaysFramesOnItsTimerAndStops) {
