@@ -14,7 +14,6 @@
 #include "source/center/session/SiteSetupStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -70,36 +69,18 @@ int CLiveDecodeThread::CameraSlotFromMask(int camera, uint16_t cameraMask, uint1
 }
 
 unsigned CLiveDecodeThread::ThreadProc(void*) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kGather = std::chrono::milliseconds(kGatherMs);
     ResetDecoders();
     m_pWorkers = std::make_unique<CLiveDecodeWorkers>(WorkerCount());
     std::vector<uint8_t> bytes;
     int32_t tag = 0;
-    Clock::time_point lastWake;
-    bool gathering = false;
     while (!m_bExit.load()) {
-        if (gathering) {
-            // Frames came closer together than the gathering time: the next ones gather before
-            // they are taken. When none came meanwhile the flow has thinned, and the thread
-            // waits for the next frame as it comes.
-            std::this_thread::sleep_for(kGather);
-            gathering = m_frameEvent.Wait(0) == plat::kWaitObject0;
-        }
         // The event is auto-reset: a wake-up consumes it, and a push after this point sets it again.
-        if (!gathering) {
-            if (m_frameEvent.Wait(kFrameWaitMs) != plat::kWaitObject0)
-                continue;
-            const Clock::time_point now = Clock::now();
-            gathering = now - lastWake < kGather;
-            lastWake = now;
-        }
-        // One batch drains all but the newest frame, which the queue keeps until the next push;
-        // its frames reach the workers with one wake-up for several cells.
-        CLiveDecodeWorkers::Batch batch(*m_pWorkers);
+        if (m_frameEvent.Wait(kFrameWaitMs) != plat::kWaitObject0)
+            continue;
+        // One batch drains all but the newest frame, which the queue keeps until the next push.
         while (!m_bExit.load()) {
             const int left = m_queue.Pop(bytes, tag);
-            if (left == 0 || HandleFrame(bytes, tag, left, batch) == Step::EndBatch)
+            if (left == 0 || HandleFrame(bytes, tag, left) == Step::EndBatch)
                 break;
         }
     }
@@ -110,8 +91,7 @@ unsigned CLiveDecodeThread::ThreadProc(void*) {
     return 0;
 }
 
-CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left,
-                                                       CLiveDecodeWorkers::Batch& batch) {
+CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left) {
     // A tag that names no site slot cannot index the site tables.
     if (tag < 0 || tag >= kMaxSiteContexts)
         return Step::Next;
@@ -175,7 +155,7 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     // Outside the lock: a full pool makes this wait for workers whose hand-over takes the lock.
     taken.bytes = std::move(bytes);
     const int slot = taken.slot;
-    batch.Submit(slot, [this, taken = std::move(taken)] { DecodeTaken(taken); });
+    m_pWorkers->Submit(slot, [this, taken = std::move(taken)] { DecodeTaken(taken); });
     bytes.clear();
     return Step::Next;
 }

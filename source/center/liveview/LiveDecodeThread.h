@@ -6,9 +6,7 @@
 // picture, with the frame's time on the site's clock, to the live view's picture sink. A cell's frames
 // are decoded and shown in order, by one worker at a time; the cells run side by side on as many
 // workers as there are processors (at most one per cell). The thread also pauses the live video of
-// every site when the queue runs too full and resumes it once the queue has drained. While frames
-// come thick and fast it lets them gather for a few milliseconds between batches, so that its own
-// wake-ups and its workers' serve several frames each.
+// every site when the queue runs too full and resumes it once the queue has drained.
 //
 // On its way a frame reads only the live view's own state (the road given at Start and the mosaic
 // state, MosaicState.h), never the main window, and takes the site context lock once: when the
@@ -29,7 +27,6 @@
 #include "platform/base/Event.h"
 #include "platform/tools/VThread.h"
 #include "platform/tools/VTime.h"
-#include "source/center/liveview/LiveDecodeWorkers.h"
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/MosaicMasks.h"
@@ -42,6 +39,7 @@
 #include <vector>
 
 class CFrameQueue;
+class CLiveDecodeWorkers;
 class CRequestedLiveMasks;
 class CServiceManager;
 class CVFrame2;
@@ -62,11 +60,6 @@ class CLiveDecodeThread : public CVThread {
 public:
     // The longest the thread waits for the live-frame event before it looks at its exit flag.
     static constexpr uint32_t kFrameWaitMs = 50;
-    // While frames come closer together than this, the thread lets them gather for this long
-    // before it takes them, so that one wake-up of the thread and of a worker serves several
-    // frames; a frame waits at most this much longer. Sparser frames are taken as they come.
-    static constexpr uint32_t kGatherMs = 5;
-    static_assert(kGatherMs < kFrameWaitMs, "gathering never delays a frame past a wait's bound");
 
     // queue: the live frame queue the sessions push into; frameEvent: the event they set after a
     // push (auto-reset). Both outlive the thread object.
@@ -120,7 +113,7 @@ private:
     // What one popped frame does to the batch that took it.
     enum class Step { Next, EndBatch };
     // On the thread: the checks under the site context lock, then the hand-over to the workers.
-    Step HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left, CLiveDecodeWorkers::Batch& batch);
+    Step HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left);
     // On the worker that has the cell: decodes the frame and hands its picture on.
     void DecodeTaken(const Taken& taken);
     // Makes sure the cell's decoder decodes codec: a decoder made for another codec is restarted.

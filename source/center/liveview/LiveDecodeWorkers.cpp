@@ -28,19 +28,10 @@ CLiveDecodeWorkers::~CLiveDecodeWorkers() {
 }
 
 bool CLiveDecodeWorkers::Submit(int key, Job job) {
-    return Add(key, std::move(job), nullptr);
-}
-
-bool CLiveDecodeWorkers::Add(int key, Job job, int* unannounced) {
     if (!job)
         return false;
     std::unique_lock g(m_lock);
     if (!m_ending && m_pending >= m_limit) {
-        // The keys a batch has not woken anyone for yet must run before room can come.
-        if (unannounced && *unannounced > 0) {
-            *unannounced = 0;
-            m_work.notify_all();
-        }
         ++m_waiting;
         m_room.wait(g, [&] { return m_ending || m_pending < m_limit; });
         --m_waiting;
@@ -52,23 +43,10 @@ bool CLiveDecodeWorkers::Add(int key, Job job, int* unannounced) {
     ++m_pending;
     if (!s.running && s.jobs.size() == 1) {
         m_ready.push_back(key);
-        if (unannounced && ++*unannounced < kKeysPerWake)
-            return true;
-        if (unannounced)
-            *unannounced = 0;
         g.unlock();
         m_work.notify_one();
     }
     return true;
-}
-
-void CLiveDecodeWorkers::Announce(int& unannounced) {
-    if (unannounced == 0)
-        return;
-    unannounced = 0;
-    // The ready keys were queued under the lock, which a worker tests them under: a worker that
-    // is not waiting now finds them before it waits.
-    m_work.notify_one();
 }
 
 void CLiveDecodeWorkers::Drain() {

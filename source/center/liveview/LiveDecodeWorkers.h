@@ -4,10 +4,7 @@
 // stream's decoder is used by one thread at a time and its pictures stay in order; jobs of
 // different keys run side by side. Submit waits while kMaxPendingPerWorker jobs per worker are
 // waiting, so the backlog stays in the live frame queue, where the decode thread's pause and
-// resume thresholds see it. A taker that hands over several frames at a time submits them as a
-// batch, which wakes one worker for every kKeysPerWake keys it makes ready instead of one per key:
-// each wake-up costs about as much as a frame's work outside decoding, and one woken worker takes
-// the ready keys in turn.
+// resume thresholds see it.
 #pragma once
 
 #include <condition_variable>
@@ -25,27 +22,6 @@ public:
     using Job = std::function<void()>;
     static constexpr int kMaxWorkers = 64;
     static constexpr size_t kMaxPendingPerWorker = 4;
-    // A batch wakes a worker for this many keys it makes ready (and once more at its end).
-    static constexpr int kKeysPerWake = 4;
-    static_assert(kKeysPerWake >= 1, "a batch wakes a worker");
-
-    // Jobs submitted together, their workers woken as the batch fills and when it ends. Submits
-    // come from one thread; Drain is not called while a batch of that thread is open.
-    class Batch {
-    public:
-        explicit Batch(CLiveDecodeWorkers& pool) : m_pool(pool) {}
-        ~Batch() { End(); }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-        // As CLiveDecodeWorkers::Submit, without a wake-up of its own for each job.
-        bool Submit(int key, Job job) { return m_pool.Add(key, std::move(job), &m_unannounced); }
-        // Wakes a worker for the keys made ready since the last wake-up. The batch may go on.
-        void End() { m_pool.Announce(m_unannounced); }
-
-    private:
-        CLiveDecodeWorkers& m_pool;
-        int m_unannounced = 0; // keys made ready that no wake-up has been given for
-    };
 
     // workers: 1..kMaxWorkers threads (clamped).
     explicit CLiveDecodeWorkers(int workers);
@@ -67,10 +43,6 @@ private:
         std::deque<Job> jobs;
         bool running = false; // a worker has this key's jobs in hand
     };
-    // Queues the job; a key made ready wakes a worker at once, or (with unannounced) is counted
-    // there until kKeysPerWake of them wake one.
-    bool Add(int key, Job job, int* unannounced);
-    void Announce(int& unannounced);
     void Run();
 
     mutable std::mutex m_lock;

@@ -69,51 +69,6 @@ TEST(LiveDecodeWorkers, DifferentStreamsRunSideBySide) {
     EXPECT_EQ(met.load(), 2);
 }
 
-// A batch wakes fewer workers, but every job of it runs, each stream's in order, also when the
-// batch fills the pool and has to wait for room while keys it made ready wait for a wake-up.
-TEST(LiveDecodeWorkers, ABatchsJobsAllRunEachStreamInOrder) {
-    constexpr int kJobs = 50;
-    struct Case {
-        int streams, workers;
-    };
-    // Fewer streams than a wake-up serves fill a one-worker pool before any wake-up was given.
-    for (const Case c : {Case{7, 3}, Case{2, 1}, Case{16, 1}}) {
-        SCOPED_TRACE(testing::Message() << c.streams << " streams, " << c.workers << " workers");
-        std::vector<std::vector<int>> order(size_t(c.streams));
-        CLiveDecodeWorkers pool(c.workers);
-        {
-            CLiveDecodeWorkers::Batch batch(pool);
-            for (int j = 0; j < kJobs; ++j)
-                for (int k = 0; k < c.streams; ++k)
-                    ASSERT_TRUE(batch.Submit(k, [&o = order[size_t(k)], j] { o.push_back(j); }));
-        }
-        pool.Drain();
-        for (int k = 0; k < c.streams; ++k) {
-            ASSERT_EQ(order[size_t(k)].size(), size_t(kJobs)) << "stream " << k;
-            for (int j = 0; j < kJobs; ++j)
-                ASSERT_EQ(order[size_t(k)][size_t(j)], j) << "stream " << k;
-        }
-    }
-}
-
-// A batch of more streams than one wake-up serves wakes another worker: the first stream's job
-// waits for the last stream's to start, which the first worker, held there, cannot run.
-TEST(LiveDecodeWorkers, ABatchOfManyStreamsRunsThemOnMoreThanOneWorker) {
-    constexpr int kStreams = CLiveDecodeWorkers::kKeysPerWake + 1;
-    CLiveDecodeWorkers pool(2);
-    plat::Event lastStarted(true);
-    std::atomic<bool> met{false};
-    {
-        CLiveDecodeWorkers::Batch batch(pool);
-        ASSERT_TRUE(batch.Submit(0, [&] { met = lastStarted.Wait(kBound) == plat::kWaitObject0; }));
-        for (int k = 1; k < kStreams - 1; ++k)
-            ASSERT_TRUE(batch.Submit(k, [] {}));
-        ASSERT_TRUE(batch.Submit(kStreams - 1, [&] { lastStarted.Set(); }));
-    }
-    pool.Drain();
-    EXPECT_TRUE(met.load());
-}
-
 // The backlog is bounded: with the one worker held, Submit takes kMaxPendingPerWorker jobs and
 // waits with the next until a job has finished.
 TEST(LiveDecodeWorkers, SubmitWaitsWhileThePoolIsFull) {
