@@ -77,7 +77,10 @@ std::vector<uint8_t> EmptyRleClip(int32_t side, int frames) {
         for (int i = 0; i < 4; ++i)
             b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
-    auto fourcc = [&b](const char* id) { b.insert(b.end(), id, id + 4); };
+    auto fourcc = [&b](const char* id) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<uint8_t>(id[i]));
+    };
     fourcc("RIFF");
     put32(4 + 48 + 8 * static_cast<uint32_t>(frames));
     fourcc("AVI ");
