@@ -10,13 +10,13 @@
 #include "libs/statuslink/EmergencyListManager.h"
 #include "libs/statuslink/EmergencyListener.h"
 #include "platform/audio/SoundPlayer.h"
+#include "platform/controls/ButtonST.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/LocalMessageLink.h"
 #include "programs/alarmmonitor/AlarmSetup.h"
-#include "programs/common/statuslinkwindows/ButtonST.h"
 #include "programs/common/statuslinkwindows/LinkWindowBridge.h"
 
 #include <array>

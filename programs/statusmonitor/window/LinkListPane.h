@@ -4,12 +4,12 @@
 // arrived while another tab was shown; and the progress window of a list being received.
 #pragma once
 
+#include "platform/controls/ButtonST.h"
 #include "platform/ui/Brush.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/View.h"
-#include "programs/common/statuslinkwindows/ButtonST.h"
 #include "programs/common/statuslinkwindows/progress/ProgressWnd.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "programs/common/statuslinkwindows/ButtonST.h"
+#include "platform/controls/ButtonST.h"
 
 #include "platform/ui/DC.h"
 #include "platform/ui/Font.h"
