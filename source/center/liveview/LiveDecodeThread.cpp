@@ -95,6 +95,12 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     // A tag that names no site slot cannot index the site tables.
     if (tag < 0 || tag >= kMaxSiteContexts)
         return Step::Next;
+    // A frame of a camera the mosaic did not ask for is dropped whatever the slot holds, so while
+    // the flow control has nothing to do it is dropped without the site context lock. When a site
+    // sends more cameras than the mosaic shows, such frames are most of what this thread takes,
+    // and a burst of them must leave the queue faster than the sessions fill it.
+    if (IsUnrequested(bytes, tag) && !FlowControlDue(left))
+        return Step::Next;
     Taken taken;
     {
         // The main window closes sites (deleting their stores and moving later slots down) while
@@ -108,6 +114,7 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
         taken.cellMask = store->m_wCameraMask2;
 
         if (ILiveFlowControl* flow = m_road.flow) {
+            // Pause and resume go through the sites' tables: they run under the lock.
             if (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused())
                 flow->Resume();
             if (left > CFrameQueue::kDecodePauseAbove && !flow->IsPaused())
@@ -158,6 +165,24 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     m_pWorkers->Submit(slot, [this, taken = std::move(taken)] { DecodeTaken(taken); });
     bytes.clear();
     return Step::Next;
+}
+
+bool CLiveDecodeThread::IsUnrequested(const std::vector<uint8_t>& bytes, int32_t tag) const {
+    CSIBoxIndex index;
+    if (bytes.size() < sizeof index)
+        return false;
+    std::memcpy(&index, bytes.data(), sizeof index);
+    const int camera = index.FrameID.GetCamera();
+    // A camera outside the mosaic's 16 ends the batch, but only for a slot that holds a site.
+    return camera < liveview::kMosaicCells && !((m_road.requested->Get(tag) >> camera) & 1u);
+}
+
+bool CLiveDecodeThread::FlowControlDue(int left) const {
+    const ILiveFlowControl* flow = m_road.flow;
+    if (!flow)
+        return false;
+    return (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused()) ||
+           (left > CFrameQueue::kDecodePauseAbove && !flow->IsPaused());
 }
 
 void CLiveDecodeThread::DecodeTaken(const Taken& taken) {

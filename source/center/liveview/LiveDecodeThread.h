@@ -114,6 +114,11 @@ private:
     enum class Step { Next, EndBatch };
     // On the thread: the checks under the site context lock, then the hand-over to the workers.
     Step HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left);
+    // Whether the frame is of a camera (0..15) that its site slot was not asked for.
+    bool IsUnrequested(const std::vector<uint8_t>& bytes, int32_t tag) const;
+    // Whether the flow control would pause or resume the sites at this frame (left: what its pop
+    // answered).
+    bool FlowControlDue(int left) const;
     // On the worker that has the cell: decodes the frame and hands its picture on.
     void DecodeTaken(const Taken& taken);
     // Makes sure the cell's decoder decodes codec: a decoder made for another codec is restarted.
