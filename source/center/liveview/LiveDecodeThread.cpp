@@ -75,8 +75,10 @@ unsigned CLiveDecodeThread::ThreadProc(void*) {
     int32_t tag = 0;
     while (!m_bExit.load()) {
         // The event is auto-reset: a wake-up consumes it, and a push after this point sets it again.
-        if (m_frameEvent.Wait(kFrameWaitMs) != plat::kWaitObject0)
+        if (m_frameEvent.Wait(kFrameWaitMs) != plat::kWaitObject0) {
+            ResumeDrained();
             continue;
+        }
         // One batch drains all but the newest frame, which the queue keeps until the next push.
         while (!m_bExit.load()) {
             const int left = m_queue.Pop(bytes, tag);
@@ -165,6 +167,18 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     m_pWorkers->Submit(slot, [this, taken = std::move(taken)] { DecodeTaken(taken); });
     bytes.clear();
     return Step::Next;
+}
+
+void CLiveDecodeThread::ResumeDrained() {
+    // A session pauses the sites after its push has left too many frames queued, but the pause
+    // may take effect only after this thread has drained them: then no frame is left to carry the
+    // resume below the threshold, and live video would stay stopped for good.
+    ILiveFlowControl* flow = m_road.flow;
+    if (!flow || !flow->IsPausedForBacklog() || m_queue.GetCount() >= CFrameQueue::kDecodeResumeBelow)
+        return;
+    std::lock_guard contexts(SiteContextLock());
+    if (flow->IsPausedForBacklog() && m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow)
+        flow->Resume();
 }
 
 bool CLiveDecodeThread::IsUnrequested(const std::vector<uint8_t>& bytes, int32_t tag) const {
