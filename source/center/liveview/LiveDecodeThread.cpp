@@ -36,7 +36,11 @@ int CLiveDecodeThread::Start(const LiveRoad& road, intptr_t context, const std::
     m_caption = caption;
     m_rect = rect;
     m_context = context;
-    return CreateVThread(kPriorityNormal, 0) ? 0 : -1;
+    // The one consumer of every session's pushes runs above them: when all the sites' cameras
+    // come at once, sixteen receive threads and the decode workers wait for a core beside it, and
+    // each wait of this thread grows the queue towards the sessions' pause threshold. Raising a
+    // thread's priority needs the privilege to do so; without it the thread runs at normal.
+    return CreateVThread(kPriorityAboveNormal, 0) ? 0 : -1;
 }
 
 int CLiveDecodeThread::Stop() {
