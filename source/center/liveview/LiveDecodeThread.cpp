@@ -36,7 +36,11 @@ int CLiveDecodeThread::Start(const LiveRoad& road, intptr_t context, const std::
     m_caption = caption;
     m_rect = rect;
     m_context = context;
-    return CreateVThread(kPriorityNormal, 0) ? 0 : -1;
+    // The one consumer of every session's pushes runs above them: when all the sites' cameras
+    // come at once, sixteen receive threads and the decode workers wait for a core beside it, and
+    // each wait of this thread grows the queue towards the sessions' pause threshold. Raising a
+    // thread's priority needs the privilege to do so; without it the thread runs at normal.
+    return CreateVThread(kPriorityAboveNormal, 0) ? 0 : -1;
 }
 
 int CLiveDecodeThread::Stop() {
@@ -75,8 +79,10 @@ unsigned CLiveDecodeThread::ThreadProc(void*) {
     int32_t tag = 0;
     while (!m_bExit.load()) {
         // The event is auto-reset: a wake-up consumes it, and a push after this point sets it again.
-        if (m_frameEvent.Wait(kFrameWaitMs) != plat::kWaitObject0)
+        if (m_frameEvent.Wait(kFrameWaitMs) != plat::kWaitObject0) {
+            ResumeDrained();
             continue;
+        }
         // One batch drains all but the newest frame, which the queue keeps until the next push.
         while (!m_bExit.load()) {
             const int left = m_queue.Pop(bytes, tag);
@@ -95,6 +101,12 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     // A tag that names no site slot cannot index the site tables.
     if (tag < 0 || tag >= kMaxSiteContexts)
         return Step::Next;
+    // A frame of a camera the mosaic did not ask for is dropped whatever the slot holds, so while
+    // the flow control has nothing to do it is dropped without the site context lock. When a site
+    // sends more cameras than the mosaic shows, such frames are most of what this thread takes,
+    // and a burst of them must leave the queue faster than the sessions fill it.
+    if (IsUnrequested(bytes, tag) && !FlowControlDue(left))
+        return Step::Next;
     Taken taken;
     {
         // The main window closes sites (deleting their stores and moving later slots down) while
@@ -108,6 +120,7 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
         taken.cellMask = store->m_wCameraMask2;
 
         if (ILiveFlowControl* flow = m_road.flow) {
+            // Pause and resume go through the sites' tables: they run under the lock.
             if (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused())
                 flow->Resume();
             if (left > CFrameQueue::kDecodePauseAbove && !flow->IsPaused())
@@ -158,6 +171,36 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
     m_pWorkers->Submit(slot, [this, taken = std::move(taken)] { DecodeTaken(taken); });
     bytes.clear();
     return Step::Next;
+}
+
+void CLiveDecodeThread::ResumeDrained() {
+    // A session pauses the sites after its push has left too many frames queued, but the pause
+    // may take effect only after this thread has drained them: then no frame is left to carry the
+    // resume below the threshold, and live video would stay stopped for good.
+    ILiveFlowControl* flow = m_road.flow;
+    if (!flow || !flow->IsPausedForBacklog() || m_queue.GetCount() >= CFrameQueue::kDecodeResumeBelow)
+        return;
+    std::lock_guard contexts(SiteContextLock());
+    if (flow->IsPausedForBacklog() && m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow)
+        flow->Resume();
+}
+
+bool CLiveDecodeThread::IsUnrequested(const std::vector<uint8_t>& bytes, int32_t tag) const {
+    CSIBoxIndex index;
+    if (bytes.size() < sizeof index)
+        return false;
+    std::memcpy(&index, bytes.data(), sizeof index);
+    const int camera = index.FrameID.GetCamera();
+    // A camera outside the mosaic's 16 ends the batch, but only for a slot that holds a site.
+    return camera < liveview::kMosaicCells && !((m_road.requested->Get(tag) >> camera) & 1u);
+}
+
+bool CLiveDecodeThread::FlowControlDue(int left) const {
+    const ILiveFlowControl* flow = m_road.flow;
+    if (!flow)
+        return false;
+    return (m_queue.GetCount() < CFrameQueue::kDecodeResumeBelow && flow->IsPaused()) ||
+           (left > CFrameQueue::kDecodePauseAbove && !flow->IsPaused());
 }
 
 void CLiveDecodeThread::DecodeTaken(const Taken& taken) {

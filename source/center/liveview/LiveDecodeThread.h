@@ -6,7 +6,8 @@
 // picture, with the frame's time on the site's clock, to the live view's picture sink. A cell's frames
 // are decoded and shown in order, by one worker at a time; the cells run side by side on as many
 // workers as there are processors (at most one per cell). The thread also pauses the live video of
-// every site when the queue runs too full and resumes it once the queue has drained.
+// every site when the queue runs too full and resumes it once the queue has drained, also when a
+// pause for the backlog came after the last frame had left and a wait brought no frame.
 //
 // On its way a frame reads only the live view's own state (the road given at Start and the mosaic
 // state, MosaicState.h), never the main window, and takes the site context lock once: when the
@@ -114,6 +115,14 @@ private:
     enum class Step { Next, EndBatch };
     // On the thread: the checks under the site context lock, then the hand-over to the workers.
     Step HandleFrame(std::vector<uint8_t>& bytes, int32_t tag, int left);
+    // After a wait in which no frame came: resumes the sites when they are paused for a backlog
+    // that has drained since.
+    void ResumeDrained();
+    // Whether the frame is of a camera (0..15) that its site slot was not asked for.
+    bool IsUnrequested(const std::vector<uint8_t>& bytes, int32_t tag) const;
+    // Whether the flow control would pause or resume the sites at this frame (left: what its pop
+    // answered).
+    bool FlowControlDue(int left) const;
     // On the worker that has the cell: decodes the frame and hands its picture on.
     void DecodeTaken(const Taken& taken);
     // Makes sure the cell's decoder decodes codec: a decoder made for another codec is restarted.

@@ -55,6 +55,7 @@ void CMultiSiteControl::Stop() {
 }
 
 void CMultiSiteControl::StopLocked() {
+    m_bPausedForBacklog.store(false);
     m_wMosaicMask.store(0);
     if (!m_bActive.load())
         return;
@@ -67,6 +68,7 @@ bool CMultiSiteControl::Start(uint16_t mask) {
     std::lock_guard lock(m_liveLock);
     if (m_bActive.load())
         StopLocked();
+    m_bPausedForBacklog.store(false);
     m_wMosaicMask.store(mask);
     m_bActive.store(true);
     // Each site is asked for its own requested cameras; the mask is only kept.
@@ -88,10 +90,12 @@ void CMultiSiteControl::Pause(int flag) {
             session.StopLive(flag != 0);
     });
     m_bStopped.store(true);
+    m_bPausedForBacklog.store(true);
 }
 
 bool CMultiSiteControl::Resume() {
     std::lock_guard lock(m_liveLock);
+    m_bPausedForBacklog.store(false);
     m_bActive.store(true);
     ForEachSite([](CServiceManager& session, uint16_t requested) {
         if (requested != 0)

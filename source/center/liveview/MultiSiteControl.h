@@ -56,6 +56,8 @@ public:
     // state. true.
     bool Resume() override;
     bool IsPaused() const override { return m_bStopped.load(); }
+    // Paused by Pause, not stopped by Stop: a stop is the user's and stays.
+    bool IsPausedForBacklog() const override { return m_bPausedForBacklog.load(); }
     bool IsActive() const { return m_bActive.load(); }
 
     // Camera 0..15 of the current site joins the mosaic in the lowest free cell (none when all 16
@@ -92,5 +94,6 @@ private:
     // change them run one at a time.
     std::atomic<bool> m_bStopped{true};
     std::atomic<bool> m_bActive{false};
+    std::atomic<bool> m_bPausedForBacklog{false};
     std::mutex m_liveLock;
 };

@@ -21,7 +21,7 @@ int CFrameQueue::Push(const void* bytes, int32_t length, int32_t tag) {
     }
     slot.tag = tag;
     m_nWrite = next;
-    return ++m_nCount;
+    return m_nCount.fetch_add(1) + 1;
 }
 
 int CFrameQueue::Push(std::vector<uint8_t>&& frame, int32_t tag) {
@@ -36,7 +36,7 @@ int CFrameQueue::Push(std::vector<uint8_t>&& frame, int32_t tag) {
     frame.clear();
     slot.tag = tag;
     m_nWrite = next;
-    return ++m_nCount;
+    return m_nCount.fetch_add(1) + 1;
 }
 
 bool CFrameQueue::AdvanceRead() {
@@ -56,7 +56,7 @@ int CFrameQueue::Pop(std::vector<uint8_t>& frame, int32_t& tag) {
     frame.swap(slot.block);
     slot.block.clear();
     tag = slot.tag;
-    return --m_nCount;
+    return m_nCount.fetch_sub(1) - 1;
 }
 
 int CFrameQueue::DropOldest() {
@@ -64,7 +64,7 @@ int CFrameQueue::DropOldest() {
     if (!AdvanceRead())
         return 0;
     m_slots[size_t(m_nRead)].block.clear();
-    return --m_nCount;
+    return m_nCount.fetch_sub(1) - 1;
 }
 
 void CFrameQueue::RemoveAll() {
@@ -72,14 +72,13 @@ void CFrameQueue::RemoveAll() {
     // The newest frame, which a pop never hands out, goes too.
     for (Slot& slot : m_slots)
         slot.block.clear();
-    m_nCount = 0;
+    m_nCount.store(0);
     m_nWrite = 0;
     m_nRead = 0;
 }
 
 int CFrameQueue::GetCount() const {
-    std::lock_guard lock(m_lock);
-    return m_nCount;
+    return m_nCount.load();
 }
 
 void CFrameQueue::Enable() {

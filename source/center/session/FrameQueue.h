@@ -8,6 +8,7 @@
 #include "platform/base/CriticalSection.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     int DropOldest();
     // Drops every frame; count and positions back to 0.
     void RemoveAll();
+    // The frames held now. Read without the lock: the decode thread asks for every frame it takes,
+    // and the sessions' pushes hold the lock all the while.
     int GetCount() const;
     void Enable();
     void Disable();
@@ -57,8 +60,8 @@ private:
 
     bool m_bEnabled = true;
     mutable plat::CriticalSection m_lock;
-    int m_nCount = 0;
-    int m_nWrite = 0; // slot filled last
-    int m_nRead = 0;  // slot emptied last
+    std::atomic<int> m_nCount{0}; // written under the lock
+    int m_nWrite = 0;             // slot filled last
+    int m_nRead = 0;              // slot emptied last
     std::array<Slot, kSlotCount> m_slots;
 };

@@ -266,6 +266,22 @@ TEST_F(DecodeThread, FlowControlPausesOnceAt240LeftAndResumesBelow20) {
     }
 }
 
+// A session pauses the sites once its push has left too many frames queued; when the pause takes
+// effect only after the thread has drained them, no frame is left to carry the resume.
+TEST_F(DecodeThread, APauseForABacklogThatHasDrainedIsLiftedWithoutAFrame) {
+    owner.paused.store(true);
+    Run();
+    ASSERT_TRUE(owner.WaitForFlowCall("resume"));
+    EXPECT_FALSE(owner.paused.load());
+    const auto calls = owner.FlowCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].queued, 0);
+    // The sites it resumed send again, and their pictures show.
+    Push(H263Frame(0, At(0)), 0);
+    Push(H263Frame(0, At(1)), 0);
+    EXPECT_TRUE(owner.WaitForPictures(1));
+}
+
 TEST_F(DecodeThread, FramesOfNoSiteSlotAreDropped) {
     Run();
     // Tags outside the 16 slots, and a slot without a site.

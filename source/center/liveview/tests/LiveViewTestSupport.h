@@ -134,6 +134,7 @@ public:
         Record([&] { flow.push_back({"resume", queue ? queue->GetCount() : -1, 0}); });
         return true;
     }
+    bool IsPausedForBacklog() const override { return paused.load() && !stopped.load(); }
 
     // --- CSessionMainWindow ---
     void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
@@ -145,6 +146,13 @@ public:
     }
     char GetNowScreenDrive() override { return 'D'; }
 
+    // Waits (bounded) until a flow-control call of that kind ("pause", "resume") has come.
+    bool WaitForFlowCall(const std::string& what) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
+            return std::any_of(flow.begin(), flow.end(), [&](const FlowCall& c) { return c.what == what; });
+        });
+    }
     // Waits (bounded) until count pictures have come.
     bool WaitForPictures(size_t count) {
         std::unique_lock lock(m_lock);
@@ -187,6 +195,7 @@ public:
     ILivePictureSink* pictureSink = this; // a test may put a sink of its own in front
     const CFrameQueue* queue = nullptr;   // read at each flow-control call
     std::atomic<bool> paused{false};
+    std::atomic<bool> stopped{false};     // paused by the user's stop rather than for a backlog
     std::vector<std::string> viewerCalls; // user-interface thread only
 
 private:

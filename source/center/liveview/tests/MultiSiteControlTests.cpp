@@ -232,6 +232,26 @@ TEST_F(LiveSites, StopEmptiesTheQueueAndResumeRestartsTheRequestedSites) {
     EXPECT_TRUE(fake[1].WaitForLiveMask(0x0004, kWaitMs));
 }
 
+// The decode thread lifts a pause for a backlog once the queue has drained, never a stop.
+TEST_F(LiveSites, APauseIsForTheBacklogAndAStopIsNot) {
+    Add(0, {1});
+    EXPECT_FALSE(control.IsPausedForBacklog()) << "stopped from the start";
+    control.Start(control.GetMask());
+    EXPECT_FALSE(control.IsPausedForBacklog());
+    control.Pause(0);
+    EXPECT_TRUE(control.IsPausedForBacklog());
+    control.Resume();
+    EXPECT_FALSE(control.IsPausedForBacklog());
+    control.Pause(0);
+    control.Stop();
+    EXPECT_TRUE(control.IsPaused());
+    EXPECT_FALSE(control.IsPausedForBacklog());
+    control.Start(control.GetMask());
+    control.Pause(0);
+    control.Start(control.GetMask());
+    EXPECT_FALSE(control.IsPausedForBacklog()) << "a new start";
+}
+
 TEST_F(LiveSites, ASiteWithoutSelectedCamerasIsLeftAlone) {
     Add(0, {3});
     owner.requested.Set(1, 0x0003); // asked once, but the site's selection is empty now
