@@ -346,8 +346,9 @@ constexpr Spot kCloseButton{"Close", 971, 716};
 constexpr Spot kDisconnect{"Disconnect", 974, 398};
 constexpr Spot kCurrentScreen{"Current screen", 974, 254};
 constexpr Spot kSearch{"Search", 974, 290};
-// The search layout's own CLOSE, which leaves it for the live view.
-constexpr Spot kSearchClose{"CLOSE (search layout)", 979, 731};
+// The search layout's CLOSE, which leaves it for the live view: the search panel's own, which
+// stands over the main window's Close (where it is without the panel).
+constexpr Spot kSearchClose{"CLOSE (search layout)", 999, 746};
 constexpr Spot kBackup{"BAK (backup)", 814, 630};
 constexpr Spot kHelp{"Help", 226, 13};
 // The search panel's fold button (expanded) and unfold button (on its strip), and the main
