@@ -635,11 +635,21 @@ public:
 
 private:
     // The client's main window (the one named for its site); empty when it is not shown.
+    // One reading of the window list from the X server can miss the main window while another of
+    // the client's windows comes or goes: the list is read again until it shows, for up to 10 s.
     std::optional<Window> MainWindow() const {
-        for (const Window& w : WindowsOf(m_client))
-            if (w.title.find("SITE :") != std::string::npos || w.width == 1024)
-                return w;
-        return std::nullopt;
+        std::optional<Window> found;
+        Until(
+            [&] {
+                for (const Window& w : WindowsOf(m_client))
+                    if (w.title.find("SITE :") != std::string::npos || w.width == 1024) {
+                        found = w;
+                        return true;
+                    }
+                return false;
+            },
+            10s);
+        return found;
     }
 
     fs::path Grab(const std::string& name, QImage* image = nullptr) {
