@@ -28,8 +28,9 @@ constexpr DWORD kCollapsedShow = QS_GROUP_TRANSPORT | QS_GROUP_CLOSE | QS_GROUP_
 
 COemSiteQSPosCenter::COemSiteQSPosCenter() {
     m_rcPanel = {CVRect(0, 0, 1024, 768), CVRect(0, 0, 1024, 768)};
-    m_nTop = {726, 556};
-    m_rcBackground = {CVRect::At(0, 212, 1024, 42), CVRect::At(0, 0, 1024, 212)};
+    // The folded strip begins at its transport row, below the main window's picture sliders.
+    m_nTop = {734, 556};
+    m_rcBackground = {CVRect::At(0, 212, 1024, 34), CVRect::At(0, 0, 1024, 212)};
     // The collapsed strip's search control lies one row high below the main window's search
     // camera row (y 702 to 742), which stays the person's way to choose cameras there.
     m_rcSearch = {CVRect(4, 742, 732, 766), CVRect(4, 560, 732, 764)};

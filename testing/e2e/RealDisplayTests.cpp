@@ -346,8 +346,9 @@ constexpr Spot kCloseButton{"Close", 971, 716};
 constexpr Spot kDisconnect{"Disconnect", 974, 398};
 constexpr Spot kCurrentScreen{"Current screen", 974, 254};
 constexpr Spot kSearch{"Search", 974, 290};
-// The search layout's own CLOSE, which leaves it for the live view.
-constexpr Spot kSearchClose{"CLOSE (search layout)", 979, 731};
+// The search layout's CLOSE, which leaves it for the live view: the search panel's own, which
+// stands over the main window's Close (where it is without the panel).
+constexpr Spot kSearchClose{"CLOSE (search layout)", 999, 746};
 constexpr Spot kBackup{"BAK (backup)", 814, 630};
 constexpr Spot kHelp{"Help", 226, 13};
 // The search panel's fold button (expanded) and unfold button (on its strip), and the main
@@ -634,11 +635,21 @@ public:
 
 private:
     // The client's main window (the one named for its site); empty when it is not shown.
+    // One reading of the window list from the X server can miss the main window while another of
+    // the client's windows comes or goes: the list is read again until it shows, for up to 10 s.
     std::optional<Window> MainWindow() const {
-        for (const Window& w : WindowsOf(m_client))
-            if (w.title.find("SITE :") != std::string::npos || w.width == 1024)
-                return w;
-        return std::nullopt;
+        std::optional<Window> found;
+        Until(
+            [&] {
+                for (const Window& w : WindowsOf(m_client))
+                    if (w.title.find("SITE :") != std::string::npos || w.width == 1024) {
+                        found = w;
+                        return true;
+                    }
+                return false;
+            },
+            10s);
+        return found;
     }
 
     fs::path Grab(const std::string& name, QImage* image = nullptr) {

@@ -2,10 +2,12 @@
 
 #include "platform/controls/OemSiteQSPosCenter.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <vector>
 
 namespace qscart {
@@ -112,9 +114,14 @@ void DrawOneFace(QPainter& p, const QRect& r, bool down, Mark mark, const char* 
         DrawMark(p, QRectF(r).adjusted(2, 2, -2, -2), mark, ink);
         return;
     }
+    // The word fits inside its face's frame with two pixels to spare on each side, down to the
+    // smallest size.
     QFont font("Liberation Sans");
     font.setBold(true);
-    font.setPixelSize(std::max(7, std::min(r.height() - 8, 11)));
+    int size = std::max(7, std::min(r.height() - 8, 11));
+    font.setPixelSize(size);
+    while (size > 7 && QFontMetrics(font).horizontalAdvance(QString::fromUtf8(text)) > r.width() - 6)
+        font.setPixelSize(--size);
     p.setFont(font);
     p.setPen(ink);
     p.drawText(r, Qt::AlignCenter, QString::fromUtf8(text));

@@ -197,10 +197,12 @@ CSkinInfoDefault::CSkinInfoDefault() {
     m_aSpeedSpinner[SKIN_DELAY_DOWN] = Group(661, 612, 1011, 29, 13, 13);
     m_aToolButton[SKIN_TOOL_RESET] = Group(610, 660, 894, 50, 60, 20);
     m_aToolButton[SKIN_TOOL_ORIGINAL_SIZE] = Group(610, 703, 894, 71, 60, 20);
-    m_aToolButton[SKIN_TOOL_SAVE] = Group(575, 742, 894, 92, 45, 25);
-    m_aToolButton[SKIN_TOOL_PRINT] = Group(622, 742, 894, 118, 45, 25);
-    m_aToolButton[SKIN_TOOL_SAVE_CD] = Group(669, 742, 894, 144, 45, 25);
-    m_BackUp = Group(462, 713, 435, 85, 109, 55);
+    // Backup and the still tools it opens stand above the band along the bottom edge, which the
+    // search panel's folded strip takes.
+    m_aToolButton[SKIN_TOOL_SAVE] = Group(140, 673, 894, 92, 45, 25);
+    m_aToolButton[SKIN_TOOL_PRINT] = Group(187, 673, 894, 118, 45, 25);
+    m_aToolButton[SKIN_TOOL_SAVE_CD] = Group(234, 673, 894, 144, 45, 25);
+    m_BackUp = Group(330, 643, 435, 85, 109, 55);
     m_ptBackUpOnCell = {435, m_BackUp.by + m_BackUp.cy + 1};
     m_DateButton = Group(875, 233, 646, 567, 60, 22);
     m_ptDateList = {748, 221};

@@ -43,4 +43,28 @@ TEST(QscArtTest, EveryLayoutCellIsDrawnInTheBuiltBitmaps) {
         EXPECT_NE(background.pixel(bg.left + 10, bg.top + bg.Height() / 2) | 0xFF000000, qscart::kUnused);
 }
 
+// The worded faces (CLOSE, UNDO) keep their word inside the face: the columns next to the face's
+// left and right edges hold none of the word's light ink, in both faces.
+TEST(QscArtTest, WordedFacesHoldTheirWordWhole) {
+    const QImage buttons(QString::fromStdString((ui::ArtworkFolder() / "image").string() + "/QscBtn.bmp"));
+    ASSERT_FALSE(buttons.isNull());
+    const COemSiteQSPosCenter L;
+    const auto ink = [](QRgb p) { return qRed(p) > 200 || qGreen(p) > 190; };
+    for (int b : {QSB_CLOSE, QSB_UNDO}) {
+        const CVRect& cell = L.m_button[static_cast<size_t>(b)].cell;
+        for (int face = 0; face < 2; ++face) {
+            const int left = cell.left + face * cell.Width();
+            int inked = 0, edge = 0;
+            for (int y = cell.top + 2; y < cell.bottom - 2; ++y) {
+                for (int x = left + 2; x < left + cell.Width() - 2; ++x)
+                    inked += ink(buttons.pixel(x, y)) ? 1 : 0;
+                edge +=
+                    ink(buttons.pixel(left + 2, y)) || ink(buttons.pixel(left + cell.Width() - 3, y)) ? 1 : 0;
+            }
+            EXPECT_GT(inked, 10) << "button " << b << " face " << face << ": its word is drawn";
+            EXPECT_EQ(edge, 0) << "button " << b << " face " << face << ": its word runs to the face's edge";
+        }
+    }
+}
+
 } // namespace

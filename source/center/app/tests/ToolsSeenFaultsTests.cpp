@@ -32,7 +32,7 @@ class ToolsSeenFaults : public testing_ui::UiTest {};
     return ::testing::AssertionSuccess();
 }
 
-// The drive list (beside Format CDR/CDRW, above the camera group) and the priority and part-length
+// The drive list (beside Format CDR/CDRW, down to the camera group) and the priority and part-length
 // lists (under the Option group's bottom edge) are one line: the room their templates give the
 // open list stays the dialog's plain face.
 TEST_F(ToolsSeenFaults, TheBackupDialogsListsAreOneLineOverTheGroupsBesideThem) {
@@ -59,7 +59,7 @@ TEST_F(ToolsSeenFaults, TheBackupDialogsListsAreOneLineOverTheGroupsBesideThem) 
             const char* list;
             RECT below; // dialog units, inside the list's template rectangle and under its field
         } cases[] = {
-            {"drives", {14, 142, 80, 170}},
+            {"drives", {14, 142, 80, 153}},
             {"priority and part length", {240, 91, 316, 120}},
         };
         for (const auto& c : cases) {

@@ -143,7 +143,7 @@ TEST(SkinInfo, TheDefaultSkinHoldsEveryGivenNumber) {
           s.m_aDateSpinner[SKIN_HOUR_DOWN].x, s.m_aDateSpinner[SKIN_MINUTE_UP].y,
           s.m_aDateSpinner[SKIN_MINUTE_DOWN].x, s.m_aDateSpinner[SKIN_MINUTE_DOWN].y},
          {882, 458, 895, 479, 895, 479}},
-        {"BackUp", Place(s.m_BackUp), {462, 713, 109, 55}},
+        {"BackUp", Place(s.m_BackUp), {330, 643, 109, 55}},
         {"search panel piece", V(s.m_SearchPanel), {748, 15, 218, 1, 216, 206}},
         {"status panel",
          {s.m_ptStatusPanel.x, s.m_ptStatusPanel.y, s.m_ptStatusPanelSource.x, s.m_ptStatusPanelSource.y,

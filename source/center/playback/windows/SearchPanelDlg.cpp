@@ -241,10 +241,6 @@ void CSearchPanelDlg::RebuildRegion() {
     const QPolygon polygon({QPoint(0, top), QPoint(r.Width(), top), QPoint(r.Width(), r.Height()),
                             QPoint(0, r.Height()), QPoint(0, top)});
     QRegion region(polygon, Qt::WindingFill);
-    // The panel, a child of the main window stacked over its siblings, lies over the main window's
-    // lower part, where the main window's Close stands in every layout: the panel's background
-    // leaves it uncovered, so that a person presses Close where it always is. The panel's own
-    // controls stay whole over it.
     // A control counts when it is shown within its parent, whether or not that is shown yet.
     const auto placeOf = [this](const CWnd& control) -> std::optional<QRect> {
         const QWidget* widget = control.m_hWnd ? control.GetWidget() : nullptr;
@@ -257,9 +253,6 @@ void CSearchPanelDlg::RebuildRegion() {
     };
     CWnd* main = MainWnd();
     QRegion hole;
-    const CWnd* close = main ? main->GetDlgItem(IDC_MAIN_CLOSE) : nullptr;
-    if (const auto uncovered = close ? placeOf(*close) : std::nullopt)
-        hole += *uncovered;
     // The collapsed strip shows no cameras of its own: the main window's search camera row above
     // it is where a person chooses them, so the strip leaves that row whole, as one band.
     if (!m_nExpanded && main) {
@@ -569,8 +562,24 @@ void CSearchPanelDlg::OnPaint() {
     dc.SelectObject(old);
 }
 
+void CSearchPanelDlg::CoverMainClose(bool cover) {
+    // The panel's own Close stands where the main window's does (and its Help and Undo over that
+    // Close's corners): while the panel is shown, the main window's Close stays hidden under it,
+    // so a person sees and presses the panel's buttons whole; it comes back with the panel gone.
+    CWnd* main = MainWnd();
+    CWnd* close = main && main->m_hWnd ? main->GetDlgItem(IDC_MAIN_CLOSE) : nullptr;
+    if (close && close->m_hWnd)
+        close->ShowWindow(cover ? SW_HIDE : SW_SHOW);
+}
+
+void CSearchPanelDlg::OnDestroy() {
+    CoverMainClose(false);
+    CDialog::OnDestroy();
+}
+
 void CSearchPanelDlg::OnShowWindow(BOOL show, UINT status) {
     CDialog::OnShowWindow(show, status);
+    CoverMainClose(show != FALSE);
     if (m_pLayout)
         RefreshFromMainWindow();
 }

@@ -108,10 +108,9 @@ public:
     uint16_t GetZoomToolMode() const { return m_wZoomMode; }
     int GetToolArea() const { return m_nToolArea; }
     COemSiteQSPosCenter* GetLayout() const { return m_pLayout.get(); }
-    // Shapes the window to the panel's visible part, leaving the main window's Close uncovered
-    // where it stands beside the panel's own controls, and in the collapsed strip the main
-    // window's search camera row. The main window calls it again once it has
-    // laid out the layout the panel belongs to.
+    // Shapes the window to the panel's visible part, leaving in the collapsed strip the main
+    // window's search camera row uncovered. The main window calls it again once it has laid out
+    // the layout the panel belongs to.
     void RebuildRegion();
     CQuillaSearchCtrl& GetSearchCtrl() { return m_search; }
     CExtButton& GetButton(int button) { return m_buttons[static_cast<size_t>(button)]; }
@@ -128,6 +127,7 @@ protected:
     void OnCancel() override {}
     void OnPaint() override;
     void OnShowWindow(BOOL show, UINT status) override;
+    void OnDestroy() override;
 
 private:
     // Window (SearchPanelDlg.cpp).
@@ -136,6 +136,8 @@ private:
     void CreateSkinButton(int button, const CVRect& cell, const CVRect& pos, int kind, const char* tooltip,
                           DWORD group);
     void ToggleExpand();
+    // Hides the main window's Close under the shown panel, or shows it again.
+    void CoverMainClose(bool cover);
     void PlaceControls();
     void PlaceSpinner(int index, DWORD group, const CVRect& area);
     int ButtonFromHandle(HWND hwnd) const;

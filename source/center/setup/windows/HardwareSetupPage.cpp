@@ -113,33 +113,37 @@ std::vector<ui::DlgItem> CHardwareSetupPage::BuildItems(bool newer) {
     const auto add = [&](Ctl kind, int id, int x, int y, int cx, int cy, const char* text, DWORD style) {
         v.push_back({kind, id, x, y, cx, cy, text, style});
     };
-    // Cameras. The older page has no Type column and shorter link edits.
-    const int camWidth = newer ? 310 : 250;
-    const int linkWidth = newer ? 55 : 40;
-    const int sensorX = newer ? 110 : 110, motionX = sensorX + linkWidth + 5, ptX = motionX + linkWidth + 5;
+    // Cameras. The older page has no Type column and shorter link edits (up to 7 characters);
+    // the newer one's link texts ("Sensor 1 at the gate") and receiver names ("Sensormantic:
+    // RAS-716LS") take the page's width, its sensor group narrowed to what it holds.
+    const int nameWidth = newer ? 66 : 60;
+    const int linkWidth = newer ? 88 : 40;
+    const int typeWidth = 98;
+    const int sensorX = 45 + nameWidth + 4, motionX = sensorX + linkWidth + 4, ptX = motionX + linkWidth + 4;
+    const int camWidth = newer ? ptX + 18 + typeWidth + 10 : 250;
     add(Ctl::Button, IDC_CAMERA_GROUP, 5, 5, camWidth, 140, "Camera Setup", kVisible | BS_GROUPBOX);
     add(Ctl::Static, IDC_CAMERA_ENABLE_LABEL, 21, 15, 24, 8, "Enable", kVisible);
-    add(Ctl::Static, IDC_CAMERA_NAME_LABEL, 46, 15, 59, 8, "Name", kVisible);
+    add(Ctl::Static, IDC_CAMERA_NAME_LABEL, 46, 15, nameWidth - 1, 8, "Name", kVisible);
     add(Ctl::Static, IDC_CAMERA_SENSOR_LABEL, sensorX, 15, linkWidth, 8, "Sensor", kVisible);
     add(Ctl::Static, IDC_CAMERA_MOTION_LABEL, motionX, 15, linkWidth, 8, "Motion", kVisible);
     add(Ctl::Static, IDC_CAMERA_PT_LABEL, ptX, 15, 15, 8, "P/T", kVisible);
     if (newer)
-        add(Ctl::Static, IDC_TYPE_OR_TIME_LABEL, ptX + 18, 15, 45, 8, "Type", kVisible);
+        add(Ctl::Static, IDC_TYPE_OR_TIME_LABEL, ptX + 18, 15, typeWidth, 8, "Type", kVisible);
     for (int r = 0; r < kRows; ++r) {
         const int y = 25 + 14 * r;
         add(Ctl::Static, IDC_CAMERA_NUMBER + r, 10, y + 2, 12, 8, "", kVisible);
         add(Ctl::Button, IDC_CAMERA_USE + r, 28, y + 1, 10, 10, "", kCheck | WS_DISABLED);
-        add(Ctl::Edit, IDC_CAMERA_NAME + r, 45, y, 60, 12, "", kEdit);
+        add(Ctl::Edit, IDC_CAMERA_NAME + r, 45, y, nameWidth, 12, "", kEdit);
         add(Ctl::Edit, IDC_SENSOR_LINK + r, sensorX, y, linkWidth, 12, "", kEdit);
         add(Ctl::Edit, IDC_MOTION_LINK + r, motionX, y, linkWidth, 12, "", kEdit);
         add(Ctl::Button, IDC_CAMERA_PT + r, ptX + 2, y + 1, 10, 10, "", kCheck | WS_DISABLED);
         if (newer)
-            add(Ctl::Edit, IDC_CAMERA_TYPE + r, ptX + 18, y, 45, 12, "", kEdit | ES_READONLY);
+            add(Ctl::Edit, IDC_CAMERA_TYPE + r, ptX + 18, y, typeWidth, 12, "", kEdit | ES_READONLY);
     }
     add(Ctl::ScrollBar, IDC_CAMERA_SCROLL, camWidth - 8, 25, 10, 112, "", kScroll);
 
     // Sensors, beside the cameras; the older page adds the active times of sensors 1..8.
-    const int sx = camWidth + 10, sw = 455 - sx;
+    const int sx = camWidth + 10, sw = (newer ? kSetupPageCx - 5 : 455) - sx;
     add(Ctl::Button, IDC_SENSOR_GROUP, sx, 5, sw, 140, "Sensor Setup", kVisible | BS_GROUPBOX);
     add(Ctl::Static, IDC_SENSOR_ENABLE_LABEL, sx + 5, 15, 60, 8, "Enable    NC/NO", kVisible);
     if (!newer)
@@ -157,7 +161,7 @@ std::vector<ui::DlgItem> CHardwareSetupPage::BuildItems(bool newer) {
             add(Ctl::ComboBox, IDC_SENSOR_TO_MINUTE + r, lx + 89, y, 26, 120, "", kList);
         }
     }
-    add(Ctl::ScrollBar, IDC_SENSOR_SCROLL, 445, 25, 8, 112, "", kScroll);
+    add(Ctl::ScrollBar, IDC_SENSOR_SCROLL, sx + sw - 10, 25, 8, 112, "", kScroll);
 
     add(Ctl::Button, IDC_ALARM_ENABLE, 10, 149, 90, 10, "Enable Alarm",
         WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);

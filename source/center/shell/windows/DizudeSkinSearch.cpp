@@ -246,9 +246,11 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
     if (s) {
         SetButtonFace(IDC_AUDIO_PLAY_SET, skin.m_AudioPlay.bx, skin.m_AudioPlay.by, skin.m_szAudioPlayCell.cx,
                       skin.m_szAudioPlayCell.cy);
+        // A shown search panel stands over this Close with its own Close in its place.
+        const bool panelShown = m_pSearchPanel && m_pSearchPanel->m_hWnd && m_pSearchPanel->IsWindowVisible();
         const SKIN_GROUP& close = skin.m_CloseSearch;
         SetButtonFace(IDC_MAIN_CLOSE, close.bx, close.by, close.cx, close.cy);
-        PlaceGroup(IDC_MAIN_CLOSE, close, true);
+        PlaceGroup(IDC_MAIN_CLOSE, close, !panelShown);
     } else {
         const SKIN_GROUP& close = skin.m_CloseLive;
         SetButtonFace(IDC_MAIN_CLOSE, close.bx, close.by, close.cx, close.cy);

@@ -334,9 +334,10 @@ TEST_F(SearchPanelTest, CollapseAndExpandMakeNoSecondControlButTheBarToggle) {
     EXPECT_EQ(p.GetZoomToolMode(), 0);
 }
 
-// The main window's Close (where the search layout puts it) stays pressable through the panel's
-// background, expanded and collapsed, while the panel's own controls stay whole over it.
-TEST_F(SearchPanelTest, LeavesTheMainWindowsCloseUncovered) {
+// The panel's own Close, Help and Undo stand where the main window's Close does: while the panel
+// is shown, expanded or folded, that Close is hidden under it and the panel takes every click on
+// its place; hidden by its Hide button or gone, the panel gives the main window its Close back.
+TEST_F(SearchPanelTest, HidesTheMainWindowsCloseUnderItsOwn) {
     CWnd* close = main.GetDlgItem(CSearchPanelDlg::IDC_MAIN_CLOSE);
     ASSERT_NE(close, nullptr);
     close->MoveWindow(950, 702, 58, 58);
@@ -355,23 +356,29 @@ TEST_F(SearchPanelTest, LeavesTheMainWindowsCloseUncovered) {
         bool expanded, collapsed; // whether the panel takes a click there
     };
     const Case cases[] = {
-        {"the main window's Close", QPoint(979, 731), false, false},
-        {"the main window's Close, its upper right", QPoint(1003, 712), false, false},
         {"the panel's own Close", centre(QSB_CLOSE), true, true},
-        {"the panel's Undo over the Close's corner", QPoint(952, 704), true, false},
-        {"the panel's background beside the Close", QPoint(1015, 700), true, false},
-        {"the strip's background left of the Close", QPoint(940, 762), true, true},
+        {"the panel's Help beside it", centre(CSearchPanelDlg::BTN_HELP), true, true},
+        {"the panel's Undo over the Close's corner", centre(QSB_UNDO), true, false},
+        {"the main window's Close, below the strip's top", QPoint(979, 745), true, true},
+        {"the main window's Close, its upper right", QPoint(1003, 712), true, false},
         {"above the panel", QPoint(979, 500), false, false},
     };
     for (const bool expanded : {true, false}) {
         if (!expanded)
             ClickButton(CSearchPanelDlg::BTN_EXPAND);
         ASSERT_EQ(p.IsExpanded(), expanded ? 1 : 0);
+        EXPECT_FALSE(close->IsWindowVisible()) << (expanded ? "expanded" : "collapsed");
         const QRegion mask = p.GetWidget()->mask();
         for (const Case& c : cases)
             EXPECT_EQ(mask.contains(c.point), expanded ? c.expanded : c.collapsed)
                 << c.what << (expanded ? " (expanded)" : " (collapsed)");
     }
+    ClickButton(QSB_HIDE);
+    EXPECT_TRUE(close->IsWindowVisible()) << "the panel hidden";
+    p.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(close->IsWindowVisible()) << "the panel shown again";
+    panel.reset();
+    EXPECT_TRUE(close->IsWindowVisible()) << "the panel gone";
 }
 
 // The collapsed strip leaves the main window's search camera row (where the search layout puts

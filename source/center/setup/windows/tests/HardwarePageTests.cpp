@@ -11,9 +11,13 @@
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 #include "testing/ui/Input.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QStyle>
+#include <QWidget>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -274,6 +278,40 @@ TEST_F(HardwarePageTest, OlderGenerationStoresTypedWorkingTimesAndShortLinkTexts
     int32_t work = 0;
     std::memcpy(&work, sentAc.data() + 416, 4);
     EXPECT_EQ(work, 300);
+}
+
+// The camera rows show a site's texts whole in their fields, in the page's font: a title of the
+// longest kind, the long sensor and motion link texts and the longest receiver name.
+TEST_F(HardwarePageTest, TheCameraFieldsShowTheSitesTextsWhole) {
+    tagCAMERA_TYPE types{};
+    for (int c = 0; c < 16; ++c) {
+        // Thirteen characters and the end mark fill the title's 14 bytes.
+        const std::string title = (c < 9 ? "Loading bay " : "Rear door ") + std::to_string(c + 1);
+        std::memset(hw.aszCameraName[c], 0, sizeof hw.aszCameraName[c]);
+        std::memcpy(hw.aszCameraName[c], title.data(), title.size());
+        std::snprintf(longTexts.aszSensor[c], 40, "Sensor %d at the gate", c + 1);
+        std::snprintf(longTexts.aszMotion[c], 40, "Motion on camera %d", c + 1);
+        types.aEntry[c] = {c + 1, 27}; // "Sensormantic: RAS-716LS"
+    }
+    SiteFile("CameraType.Dat", &types, sizeof types);
+    ServeAll();
+    ConnectSite();
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        EXPECT_EQ(page.GetDlgItemText(Page::IDC_CAMERA_TYPE), "Sensormantic: RAS-716LS");
+        for (int row = 0; row < 8; ++row)
+            for (int id : {Page::IDC_CAMERA_NAME, Page::IDC_SENSOR_LINK, Page::IDC_MOTION_LINK,
+                           Page::IDC_CAMERA_TYPE}) {
+                CWnd* field = page.GetDlgItem(id + row);
+                ASSERT_NE(field, nullptr);
+                const QWidget* w = field->GetWidget();
+                const QString text = QString::fromStdString(page.GetDlgItemText(id + row));
+                // A one-line field draws its text inside its frame and the line's own margins.
+                const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+                const int room = w->width() - 2 * frame - 4;
+                EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(text), room)
+                    << "row " << row << ", field " << id << ": \"" << text.toStdString() << "\" is cut";
+            }
+    });
 }
 
 TEST_F(HardwarePageTest, GrabbedPageShowsTheSkinnedButtonRowAndTheRows) {

@@ -880,3 +880,69 @@ TEST_F(SearchEndToEndTest, PlaybackCellsShowTheirWatermarkAndAZoomedCellTakesThe
 
 } // namespace
 } // namespace skin_test
+
+namespace skin_test {
+namespace {
+
+// The search layout's lower part as a person meets it: every shown button of the main window lies
+// wholly under the search panel or wholly beside it, and none beside it is overlapped by a shown
+// control of the panel; expanded, folded to its strip, and folded with the still tools of the
+// main window's Backup open. The panel's own Close leaves the layout and gives the main window
+// its Close back.
+TEST_F(SearchEndToEndTest, TheMainWindowsButtonsAndTheSearchPanelsStandApart) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    const auto placeOf = [&](CWnd& control) {
+        CRect r;
+        control.GetWindowRect(&r);
+        window->ScreenToClient(&r);
+        return QRect(r.left, r.top, r.Width(), r.Height());
+    };
+    const auto check = [&](const char* state) {
+        testing_ui::ProcessEvents();
+        // The panel covers the main window from its top left corner: its mask is in the
+        // main window's coordinates.
+        const QRegion mask = panel->GetWidget()->mask();
+        ASSERT_FALSE(mask.isEmpty()) << state;
+        std::vector<std::pair<int, QRect>> own;
+        for (int b = 0; b < CSearchPanelDlg::BTN_TOTAL; ++b)
+            if (CExtButton& button = panel->GetButton(b); button.m_hWnd && button.IsWindowVisible())
+                own.emplace_back(b, placeOf(button));
+        own.emplace_back(-1, placeOf(panel->GetSearchCtrl()));
+        for (int id : MainSkinButtonIds()) {
+            CWnd* control = window->GetDlgItem(id);
+            if (!control || !control->IsWindowVisible())
+                continue;
+            const QRect r = placeOf(*control);
+            if (r.isEmpty())
+                continue;
+            const QRegion under = mask.intersected(r);
+            EXPECT_TRUE(under.isEmpty() || under == QRegion(r))
+                << state << ": the main window's button " << id << " at (" << r.x() << "," << r.y() << " "
+                << r.width() << "x" << r.height() << ") stands half under the panel";
+            if (!under.isEmpty())
+                continue;
+            for (const auto& [button, place] : own)
+                EXPECT_FALSE(place.intersects(r))
+                    << state << ": the main window's button " << id << " and the panel's control " << button
+                    << " at (" << place.x() << "," << place.y() << ") overlap";
+        }
+    };
+    check("expanded");
+    Press(*panel, CSearchPanelDlg::BTN_EXPAND);
+    ASSERT_EQ(panel->IsExpanded(), 0);
+    check("folded");
+    window->SendMessage(WM_COMMAND, IDC_BACKUP, 0);
+    ASSERT_TRUE(window->GetDlgItem(IDC_SAVE_STILL)->IsWindowVisible());
+    check("folded with the still tools");
+
+    Press(*panel, QSB_CLOSE);
+    EXPECT_FALSE(window->IsSearchPanelShown());
+    EXPECT_EQ(window->GetSearchPanelDlg(), nullptr);
+    EXPECT_TRUE(window->GetDlgItem(IDC_MAIN_CLOSE)->IsWindowVisible()) << "the main window's Close is back";
+}
+
+} // namespace
+} // namespace skin_test

@@ -45,10 +45,11 @@ constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr DWORD kDate = WS_VISIBLE | WS_TABSTOP | DTS_LONGDATEFORMAT;
 constexpr DWORD kTime = WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT;
 
-// Camera boxes: two rows of eight.
+// Camera boxes: four rows of four, each wide enough for a site's camera title (up to 14
+// characters, "Camera 16" and the like).
 #define DZ_CAMERA(n, text)                                                                                   \
     {                                                                                                        \
-        ui::Ctl::Button, CBackupDlg::IDC_CAMERA_FIRST + (n), 12 + ((n) % 8) * 38, 184 + ((n) / 8) * 14, 36,  \
+        ui::Ctl::Button, CBackupDlg::IDC_CAMERA_FIRST + (n), 12 + ((n) % 4) * 77, 167 + ((n) / 4) * 13, 75,  \
             10, text, kCheck                                                                                 \
     }
 
@@ -81,7 +82,7 @@ constexpr ui::DlgItem kItems[] = {
     {ui::Ctl::Button, CBackupDlg::IDC_OK_REDUCED, 208, 124, 54, 14, "OK", kPush},
     {ui::Ctl::Button, CBackupDlg::IDC_CANCEL_REDUCED, 268, 124, 54, 14, "Cancel", kPush},
     {ui::Ctl::Static, CBackupDlg::IDC_MARK_REDUCED, 0, 141, 1, 4, "", 0},
-    {ui::Ctl::Button, CBackupDlg::IDC_CAMERA_GROUP, 7, 172, 316, 58, "Camera", kGroup},
+    {ui::Ctl::Button, CBackupDlg::IDC_CAMERA_GROUP, 7, 155, 316, 77, "Camera", kGroup},
     DZ_CAMERA(0, "Cam0"),
     DZ_CAMERA(1, "Cam1"),
     DZ_CAMERA(2, "Cam2"),
@@ -98,7 +99,7 @@ constexpr ui::DlgItem kItems[] = {
     DZ_CAMERA(13, "CamD"),
     DZ_CAMERA(14, "CamE"),
     DZ_CAMERA(15, "CamF"),
-    {ui::Ctl::Button, CBackupDlg::IDC_CAMERA_ALL, 12, 214, 36, 10, "All", kCheck},
+    {ui::Ctl::Button, CBackupDlg::IDC_CAMERA_ALL, 12, 219, 36, 10, "All", kCheck},
     {ui::Ctl::Static, CBackupDlg::IDC_COMPRESSOR_LABEL, 7, 238, 72, 8, "Select Compressor :", kLabel},
     {ui::Ctl::Button, CBackupDlg::IDC_COMPRESSOR, 82, 235, 241, 14, "", kPush},
     {ui::Ctl::Static, IDC_AVI_CAPTION_LABEL, 7, 256, 72, 8, "AVI Caption :", kLabel},

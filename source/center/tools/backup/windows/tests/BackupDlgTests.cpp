@@ -15,6 +15,7 @@
 #include "testing/ScopedEnv.h"
 #include "testing/TempStation.h"
 #include "testing/ui/Input.h"
+#include "testing/ui/LayoutCheck.h"
 #include "testing/ui/UiTest.h"
 
 #include <QImage>
@@ -283,6 +284,27 @@ TEST_F(BackupDlgTest, CameraNamesAndUsableCameras) {
         EXPECT_EQ(d.IsDlgButtonChecked(CBackupDlg::IDC_CAMERA_FIRST + 2), BST_UNCHECKED);
         testing_ui::ClickControl(d, CBackupDlg::IDC_CAMERA_FIRST);
         EXPECT_EQ(d.IsDlgButtonChecked(CBackupDlg::IDC_CAMERA_ALL), BST_UNCHECKED);
+    });
+}
+
+// The sixteen camera boxes show a site's titles whole, "Camera 1" to "Camera 16" and a title of the
+// longest kind, in the window's own font: the layout check finds nothing cut or overlapping.
+TEST_F(BackupDlgTest, TheCameraBoxesShowTheSitesTitlesWhole) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 15; ++n)
+        names.push_back("Camera " + std::to_string(n));
+    names.push_back("Front entrance");
+    CBackupDlg dlg(&zone, initial);
+    dlg.SetCameraNames(names);
+    dlg.SetDizudeSite(1);
+    dlg.SetSiteVersion("4.120");
+    dlg.SetCompressors({"Microsoft Video 1"});
+    Run(dlg, kCopyAndAvi, [&](CBackupDlg& d) {
+        ASSERT_TRUE(d.IsFullLayout());
+        EXPECT_EQ(d.GetDlgItemText(CBackupDlg::IDC_CAMERA_FIRST + 15), "Front entrance");
+        const std::vector<std::string> faults = testing_ui::CheckLayout(d, "CBackupDlg");
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
     });
 }
 
