@@ -64,7 +64,6 @@
 
 CDizudeDlg* g_pDizudeDlg = nullptr;
 std::string g_strImageDir;
-std::string g_strFirstSearchCamera;
 int g_nSearchLayoutCount = 0;
 uint8_t g_bCommandLineConnect = 0;
 

@@ -93,9 +93,8 @@ struct tagSKIN_INFO;
 extern CDizudeDlg* g_pDizudeDlg;
 // The folder of the skin pictures: the artwork's "image" folder.
 extern std::string g_strImageDir;
-// The camera the display selects first in the search layout (empty: none), and the count of the
-// display's layouts since the search layout last opened.
-extern std::string g_strFirstSearchCamera;
+// The count of the display's layouts since the search layout last opened. (The camera the display
+// selects first there is the mosaic state's.)
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;

@@ -13,14 +13,10 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
 constexpr int kCameras = 16;
-// A camera's name in the hardware block: 14 bytes from offset 16 + 14 x camera.
-constexpr size_t kCameraNameOffset = 16;
-constexpr size_t kCameraNameSize = 14;
 // The psa1 bits that let the auto-login user steer a dome with the mouse.
 constexpr uint16_t kMousePtzRights = 0x0044;
 
@@ -28,8 +24,7 @@ RECT AreaOf(const SKIN_PLACE& place) {
     return RECT{place.x, place.y, place.x + place.cx, place.y + place.cy};
 }
 
-// The store of a slot (-1: the current one); null for a slot that holds none. Read and used under
-// the context stack's lock: the live decode workers ask while the main window may close a site.
+// The store of a slot (-1: the current one); null for a slot that holds none.
 const CSiteSetupStore* StoreOf(int site) {
     if (site < 0)
         return g_pCurSiteStore;
@@ -124,24 +119,6 @@ bool CDizudeLiveLink::IsConnectBusy() const {
     return m_dlg.m_bConnecting != 0 || !g_bConnectDlgClosed;
 }
 
-bool CDizudeLiveLink::IsSessionConnected() const {
-    // Asked by the live decode workers too: the current session is not deleted under the lock.
-    std::lock_guard contexts(SiteContextLock());
-    return m_dlg.IsSessionConnected();
-}
-
-bool CDizudeLiveLink::GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const {
-    std::lock_guard contexts(SiteContextLock());
-    const CSiteSetupStore* store = StoreOf(site);
-    if (!store || !store->m_bHwLoaded || camera < 0 || camera >= kCameras)
-        return false;
-    const char* name = reinterpret_cast<const char*>(store->m_abHwSetup + kCameraNameOffset +
-                                                     kCameraNameSize * size_t(camera));
-    title.assign(name, strnlen(name, kCameraNameSize));
-    kind = store->m_abHwSetup[camera];
-    return true;
-}
-
 WORD CDizudeLiveLink::GetSiteRights(int site) const {
     AUTOLINK_RIGHTS rights;
     if (!m_dlg.GetAutoLinkRights(SiteIdOf(StoreOf(site)), rights))
@@ -152,10 +129,6 @@ WORD CDizudeLiveLink::GetSiteRights(int site) const {
 void CDizudeLiveLink::SendSelectedCamera(int cell) {
     if (CServiceManager* session = g_pCurSession)
         session->SendSelectedCamera(cell);
-}
-
-std::string CDizudeLiveLink::GetFirstSearchCamera() const {
-    return g_strFirstSearchCamera;
 }
 
 bool CDizudeLiveLink::HasSearchPanel() const {
@@ -274,19 +247,6 @@ CWnd* CDizudeLiveLink::GetMainWindow() {
 
 bool CDizudeLiveLink::HasMousePtzRights(int site) const {
     return (GetSiteRights(site) & kMousePtzRights) == kMousePtzRights;
-}
-
-int CDizudeLiveLink::GetPendingZoomRequest() const {
-    return m_pendingZoomRequest.load();
-}
-
-void CDizudeLiveLink::ClearPendingZoomRequest() {
-    m_pendingZoomRequest = -1;
-}
-
-void CDizudeLiveLink::SetPendingZoomRequest(int site, int camera) {
-    const bool valid = site >= 0 && site < kMaxSiteContexts && camera >= 0 && camera < kCameras;
-    m_pendingZoomRequest = valid ? (site << 4) | camera : -1;
 }
 
 bool CDizudeLiveLink::IsSearchPanelShown() const {

@@ -4,7 +4,8 @@
 // (IWaveOutOwner) and the dome input both viewers feed, and the window as its live view part needs
 // it (CLiveViewPart::Host). A member of the window for as long as the window lives; each call goes
 // to the window, its live view part or the globals it keeps. A live picture asks it nothing: the
-// live road reads the live view's own state (MosaicState.h, the part's objects). The interfaces name some
+// live road reads the live view's own state (MosaicState.h, the part's objects, the sites' camera
+// titles in SiteCameraTitles.h). The interfaces name some
 // operations as the window does with other meanings or types, so one object of their own answers
 // them instead of the window class itself.
 #pragma once
@@ -62,11 +63,8 @@ public:
     HWND GetNotifyWindow() const override;
     int GetCurrentSite() const override;
     bool IsConnectBusy() const override;
-    bool IsSessionConnected() const override;
-    bool GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const override;
     WORD GetSiteRights(int site) const override;
     void SendSelectedCamera(int cell) override;
-    std::string GetFirstSearchCamera() const override;
     bool HasSearchPanel() const override;
     // The playback as a click on a playback cell drives it.
     bool CanPlaybackChangeTime() const override;
@@ -91,10 +89,6 @@ public:
     // --- IPopupViewerHost ---
     CWnd* GetMainWindow() override;
     bool HasMousePtzRights(int site) const override;
-    int GetPendingZoomRequest() const override;
-    void ClearPendingZoomRequest() override;
-    // The main window asks for camera's cell of site slot to be zoomed once it shows a picture.
-    void SetPendingZoomRequest(int site, int camera);
     bool IsSearchPanelShown() const override;
     void ShowSearchPanel() override;
     bool IsSkinned() const override;
@@ -118,8 +112,6 @@ public:
 
 private:
     CDizudeDlg& m_dlg;
-    // The pending zoom request: (site slot << 4) | camera, -1 for none; the decode thread reads it.
-    std::atomic<int> m_pendingZoomRequest{-1};
     // The last live picture's size: width in the high half, height in the low half.
     std::atomic<uint32_t> m_livePictureSize{0};
     // The zoomed playback picture's size, packed the same way.

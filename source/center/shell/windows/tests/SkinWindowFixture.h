@@ -112,7 +112,7 @@ protected:
         contexts.Restore();
         g_pSkinInfo = nullptr;
         g_MosaicState.LeaveSearchLayout();
-        g_strFirstSearchCamera.clear();
+        g_MosaicState.SetFirstSearchCamera({});
         UiTest::TearDown();
     }
 
