@@ -135,7 +135,9 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
-    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(*this);
+    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(
+        *this, CDizudeOptionsLink::Shared{m_ClientConfig, m_nSiteSortOrder, m_bStartWithPassword, m_Emergency,
+                                          [this](bool show) { ViewersShow(show); }});
     m_pConnect = std::make_unique<CMainConnect>(*this);
     MapSiteLossHandlers();
     MapLiveHandlers();

@@ -708,7 +708,6 @@ public:
 
 protected:
     friend class CDizudeLiveLink;
-    friend class CDizudeOptionsLink;
     // Command 1003: the local options sheet (DizudeDlgOptions.cpp).
     void OnSetupButton();
     void StopMultiSiteForSetup();
@@ -794,7 +793,6 @@ public:
     CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
 
 protected:
-    friend class CDizudePtzLink;
     friend class CMainPtzButtons;
     void CreatePtzWindows();
     void DestroyPtzWindows();
