@@ -48,6 +48,7 @@
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
+#include "source/center/shell/windows/MainStill.h"
 #include "source/center/users/AccountFile.h"
 
 #include <unistd.h>
@@ -141,8 +142,14 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     m_pConnect = std::make_unique<CMainConnect>(*this);
     MapSiteLossHandlers();
     MapLiveHandlers();
-    MapStillHandlers();
     m_pBackup = std::make_unique<CMainBackup>(*this);
+    m_pStill = std::make_unique<CMainStill>(CMainStill::Shared{
+        m_ClientConfig, m_LiveView, m_Playback, *m_pBackup, m_pSearchPanel, m_bRunFromCd,
+        [this] { return PopupFrameSelectedCell(); }, [this](bool enable) { EnableVideoWindow(enable); },
+        [this] { return MakeBackupDialog(); },
+        [this](const std::string& folder) { return GetSiteLocation(folder); }});
+    MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
+    MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
     m_pPtzButtons = std::make_unique<CMainPtzButtons>(*this);
     m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
     m_pSearch = std::make_unique<CMainSearch>(*this);
@@ -749,8 +756,4 @@ void CDizudeDlg::FillPresetCombo(int /*camera*/) {
 
 std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
     return m_pBackup->MakeDialog();
-}
-
-void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
-    m_pBackup->StartLocal(schedule, type);
 }

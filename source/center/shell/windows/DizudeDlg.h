@@ -70,6 +70,7 @@ class CDizudeOptionsLink;
 class CMainCommandPort;
 class CMainPtzButtons;
 class CMainBackup;
+class CMainStill;
 class IDomeInput;
 class CProcessManager;
 class CQtxLaunchHost;
@@ -746,29 +747,18 @@ protected:
     // use while the current site is connected.
     void ReturnToMosaic();
 
-    // --- the Save and Print commands on the played pictures (DizudeDlgStill.cpp) ---
-public:
-protected:
-    class StillHost;
-    void MapStillHandlers();
-    void OnSaveStill();
-    void OnPrintStill();
-    // The immediate backup dialog the Save command opens, and the local backup of played data it
-    // hands on to the client's backup thread (CMainBackup's, through these so that tests can
-    // record them).
-    virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
-    virtual void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type);
-    friend class CMainBackup;
-    std::unique_ptr<CMainBackup> m_pBackup;
-
+    // --- the Save and Print commands on the played pictures (MainStill.h) and the backups ---
 public:
     // The backups of played data and a connected site's own backup (MainBackup.h).
     CMainBackup& Backup() { return *m_pBackup; }
     const CMainBackup& Backup() const { return *m_pBackup; }
 
 protected:
-    std::shared_ptr<CStillHost> m_pStillHost;
-    std::shared_ptr<CStillCommand> m_pStillCommand;
+    // The immediate backup dialog the Save command opens (CMainBackup's; tests stand in for it).
+    virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
+    friend class CMainBackup;
+    std::unique_ptr<CMainBackup> m_pBackup;
+    std::unique_ptr<CMainStill> m_pStill;
 
     // --- bookmarks, the text-data manager and its databases (DizudeDlgTools.cpp) ---
 public:
