@@ -142,7 +142,8 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     m_pConnect = std::make_unique<CMainConnect>(*this);
     MapSiteLossHandlers();
     MapLiveHandlers();
-    m_pBackup = std::make_unique<CMainBackup>(*this);
+    m_pBackup = std::make_unique<CMainBackup>(
+        *this, [this](UINT message, MessageHandler handler) { MapMessage(message, std::move(handler)); });
     m_pStill = std::make_unique<CMainStill>(CMainStill::Shared{
         m_ClientConfig, m_LiveView, m_Playback, *m_pBackup, m_pSearchPanel, m_bRunFromCd,
         [this] { return PopupFrameSelectedCell(); }, [this](bool enable) { EnableVideoWindow(enable); },

@@ -756,7 +756,6 @@ public:
 protected:
     // The immediate backup dialog the Save command opens (CMainBackup's; tests stand in for it).
     virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
-    friend class CMainBackup;
     std::unique_ptr<CMainBackup> m_pBackup;
     std::unique_ptr<CMainStill> m_pStill;
 
