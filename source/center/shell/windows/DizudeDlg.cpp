@@ -1,6 +1,7 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
@@ -54,7 +55,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -156,7 +156,6 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     m_pSearch = std::make_unique<CMainSearch>(*this);
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
-    m_SiteLoss.SetAllAlive(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
     ReadUnknownSiteSound();
     MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
     MapMessage(mainwnd::WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
@@ -268,7 +267,7 @@ bool CDizudeDlg::InitFrame() {
 
     // 5. No site closed yet, nothing waits for a resume.
     m_bSiteClosed = 0;
-    m_SiteLoss.Clear();
+    m_pSiteLoss->Watch().Clear();
 
     // 6. The window's size, and the window as the rest of the client reaches it.
     SetWindowPos(nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOMOVE | SWP_NOZORDER);
@@ -571,7 +570,7 @@ void CDizudeDlg::ProgressThreadProc() {
 void CDizudeDlg::OnDestroy() {
     // Every thread that calls the window ends before the window does; the live view ends before
     // the sites it reads.
-    StopAutoConnect();
+    m_pSiteLoss->StopAutoConnect();
     StopProgressThread();
     m_pCommandPort->Stop();
     StopAlarmSound();

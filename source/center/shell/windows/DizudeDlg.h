@@ -71,6 +71,7 @@ class CMainCommandPort;
 class CMainPtzButtons;
 class CMainBackup;
 class CMainStill;
+class CMainSiteLoss;
 class IDomeInput;
 class CProcessManager;
 class CQtxLaunchHost;
@@ -592,30 +593,20 @@ protected:
     friend class CMainConnect;
     std::unique_ptr<CMainConnect> m_pConnect;
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
-    // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
+    // --- site loss and liveness, and the automatic connection list (MainSiteLoss.h; the window's
+    // side in DizudeDlgSiteLoss.cpp) ---
 public:
-    // The automatic connection worker's liveness check, on the window's thread: drops a connected
-    // site of a version that sends alive notices when it was silent for more than 20 s, and lists
-    // it for a reconnection.
+    CMainSiteLoss& SiteLoss();
+    // The automatic connection worker's liveness check, on the window's thread (the part's; tests
+    // stand in for it).
     virtual void CheckSiteAlive();
-    // The slot's alive time becomes now (every connect into a slot, every alive notice).
-    void SetSiteAliveNow(int slot);
-    // For the connect commands: a site closed by hand leaves the list; a camera change of the
-    // current site is kept in its item.
-    void AutoConnectSiteClosed(const std::string& siteId);
-    void AutoConnectCamerasChanged();
 
 protected:
     class AutoConnectHost;
+    class SiteLossWindow;
     void MapSiteLossHandlers();
-    // Opens the list's two files and starts its worker; stops it.
+    // Opens the list's two files and starts its worker.
     void StartAutoConnect();
-    void StopAutoConnect();
-    LRESULT OnSessionClosed(WPARAM, LPARAM reason);
-    LRESULT OnSiteAlive(WPARAM slot, LPARAM);
-    LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
-    // The reconnection item of the current slot's site.
-    void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
     // The window takes the auto-login user of the now current site.
     void TakeCurrentSiteUser();
     // After a site closed with others still open: the mosaic's mask to the multi-site control, no
@@ -626,20 +617,12 @@ protected:
     void EndLiveView();
     // The search panel's open sub-dialog (the database download), ended when a site is lost.
     CDialog* m_pPanelSubDialog = nullptr;
-    // Disconnects the current site without asking (the Disconnect command's quiet branch).
-    virtual void DisconnectCurrentSiteQuietly();
     // The connection procedure an automatic attempt runs: 0 or its negative code.
     virtual int AutoConnectToSite(CSiteInfo& site) { return RunConnectToSite(site); }
     void ShowWarning(const std::string& text);
-
-    CAutoConnectList m_AutoConnect;
     std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
-    // The site-loss part: the closed-session queue, the alive times, the handler's runs (those put
-    // off while the connect dialog is open keep their reasons; the timer runs them once it has
-    // ended) and what a close reason means.
-    CSiteLossWatch m_SiteLoss;
-    void OnSessionClosedRetryTimer(UINT_PTR id);
-    uint8_t m_bClosingSite = 0; // set while the handler closes a site of a given reason
+    std::unique_ptr<SiteLossWindow> m_pSiteLossWindow;
+    std::unique_ptr<CMainSiteLoss> m_pSiteLoss;
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
     // DizudeDlgQtx.cpp) ---
 public:
