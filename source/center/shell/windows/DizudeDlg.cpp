@@ -141,6 +141,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
                                           [this](bool show) { ViewersShow(show); }});
     m_pConnect = std::make_unique<CMainConnect>(*this);
     MapSiteLossHandlers();
+    MakeEmergencyPart();
     MapLiveHandlers();
     m_pBackup = std::make_unique<CMainBackup>(
         *this, [this](UINT message, MessageHandler handler) { MapMessage(message, std::move(handler)); });
@@ -573,7 +574,7 @@ void CDizudeDlg::OnDestroy() {
     m_pSiteLoss->StopAutoConnect();
     StopProgressThread();
     m_pCommandPort->Stop();
-    StopAlarmSound();
+    m_Emergency.StopSound();
     m_pBackup->End();
     // The playback thread hands its pictures to the viewers: it ends before them.
     m_pSearch->EndSearchPlayback();
@@ -748,10 +749,6 @@ void CDizudeDlg::OnHelpButton() {
     // The help program has its own window: the button does not stay pressed behind it.
     if (CSkinButton* button = GetSkinButton(IDC_HELP))
         button->CancelPress();
-}
-
-void CDizudeDlg::FillPresetCombo(int /*camera*/) {
-    m_pPtzButtons->FillPatternPresets();
 }
 
 std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {

@@ -42,7 +42,9 @@
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainEmergency.h"
 #include "source/center/shell/windows/MainSearch.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
@@ -71,7 +73,6 @@ class CMainCommandPort;
 class CMainPtzButtons;
 class CMainBackup;
 class CMainStill;
-class CMainSiteLoss;
 class IDomeInput;
 class CProcessManager;
 class CQtxLaunchHost;
@@ -386,7 +387,6 @@ protected:
     virtual void MultiSiteSetMask(uint16_t mask);
     virtual std::string MultiSitePictureName(int site, int slot);
     virtual void ViewerShowOneCamera(int cell, const CRect& rect);
-    virtual void ViewerMoveViewer(int cell, const CRect& rect, int repaint);
     virtual void ViewerRedrawAll();
     virtual void ViewerSetCameras(uint16_t mask);
     // Popup-viewer mode: the picture of the popup cell goes from the screen.
@@ -400,11 +400,6 @@ protected:
     // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
     // -2 no entry, -3 outside the daily window.
     virtual int UserExpiryReason(int slot, const std::string& user);
-    // Ends the alarm sound (timer 324, DizudeDlgEmergency.cpp).
-    virtual void StopAlarmSound();
-    virtual void CloseRemoteSetupSheet(); // DizudeDlgSetup.cpp
-    virtual bool HasDisplayWindow();
-    virtual bool SetDisplayRect(const CRect& rect);
     virtual void EnableVideoWindow(bool enable);
     virtual void OpenLogViewer();
     virtual void RunBookmarkDialog();
@@ -417,8 +412,6 @@ protected:
     // The connect view, the PTZ presets, the current-screen requests and the output buttons.
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
-    // The pattern presets of the PTZ panel's camera (DizudeDlgPtzPattern.cpp).
-    virtual void FillPresetCombo(int camera);
     // Asks the sites for the cameras of the first count used mosaic cells (1: the zoomed cell's).
     virtual void RequestCurrentScreenVideo(int count);
     virtual void EnableOutputButtons();
@@ -621,7 +614,7 @@ protected:
     virtual int AutoConnectToSite(CSiteInfo& site) { return RunConnectToSite(site); }
     void ShowWarning(const std::string& text);
     std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
-    std::unique_ptr<SiteLossWindow> m_pSiteLossWindow;
+    std::unique_ptr<CMainSiteLoss::Window> m_pSiteLossWindow;
     std::unique_ptr<CMainSiteLoss> m_pSiteLoss;
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
     // DizudeDlgQtx.cpp) ---
@@ -776,24 +769,25 @@ protected:
     CPtzPanel m_PtzPanel;
     std::unique_ptr<CMainPtzButtons> m_pPtzButtons;
 
-    // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port ---
+    // --- the emergency alarm (MainEmergency.h; the window's side in DizudeDlgEmergency.cpp) and
+    // the local command port ---
 public:
-    // An alarm the application took on its emergency-connect port, its address field already the
-    // sender's: brings the window up, connects to the site or switches to it, sounds the alarm,
-    // latches and shows the camera and arms the end of the emergency display.
-    void CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record);
-    bool IsEmergencyConnecting() const { return m_Emergency.IsConnecting(); }
-
+    // The alarms the application takes on its emergency-connect port are carried out here.
+    CMainEmergency& Emergency();
     // The local command port (MainCommandPort.h).
     CMainCommandPort& CommandPort() { return *m_pCommandPort; }
 
 protected:
+    class EmergencyWindow;
+    void MakeEmergencyPart();
     // The connection procedure of an alarm (CConnectProcedure::ConnectEmergency).
     virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record);
-    // Plays the alarm's sound file over and over until StopAlarmSound.
+    // Plays the alarm's sound file over and over until the emergency part stops it.
     virtual void PlayAlarmSound(const std::string& file);
     // The emergency part: the alarm's connection in progress, its sound and the end of its display.
     CEmergencyAlarm m_Emergency;
+    std::unique_ptr<CMainEmergency::Window> m_pEmergencyWindow;
+    std::unique_ptr<CMainEmergency> m_pEmergencyPart;
     friend class CMainCommandPort;
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
     // --- search and playback: the search layout's commands (MainSearch.h); the playback threads

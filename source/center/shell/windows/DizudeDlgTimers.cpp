@@ -229,7 +229,7 @@ void CDizudeDlg::OnRepaintTimer(UINT_PTR) {
 
 void CDizudeDlg::OnAlarmSoundTimer(UINT_PTR) {
     KillTimer(mainwnd::kAlarmSoundTimer);
-    StopAlarmSound();
+    m_Emergency.StopSound();
 }
 
 // --- timer 12345: the users' validity on the connected sites ---
