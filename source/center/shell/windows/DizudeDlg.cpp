@@ -128,7 +128,12 @@ constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SIT
 
 CDizudeDlg::CDizudeDlg(CWnd* parent)
     : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()),
-      m_pLiveLink(std::make_unique<CDizudeLiveLink>(*this)), m_LiveView(LiveViewOwners()) {
+      m_pLiveLink(std::make_unique<CDizudeLiveLink>(
+          *this, CDizudeLiveLink::Shared{m_ClientConfig, m_bConnecting, m_pSearchPanel, m_nAudioPlaySwitch,
+                                         [this](const std::string& siteId, AUTOLINK_RIGHTS& rights) {
+                                             return GetAutoLinkRights(siteId, rights);
+                                         }})),
+      m_LiveView(LiveViewOwners()) {
     if (g_pSkinInfo) {
         m_ptSharpKnob = CPoint(g_pSkinInfo->m_ptSharpSlider);
         m_ptSizeKnob = CPoint(g_pSkinInfo->m_ptSizeKnob);

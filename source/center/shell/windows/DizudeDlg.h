@@ -684,7 +684,6 @@ public:
     bool StepToSite(int slot);
 
 protected:
-    friend class CDizudeLiveLink;
     // Command 1003: the local options sheet (DizudeDlgOptions.cpp).
     void OnSetupButton();
     void StopMultiSiteForSetup();
@@ -705,13 +704,14 @@ protected:
     // The display window's zoomed cell gets back the picture it had before any adjustment.
     void DisplayClearImageAdjust();
 
+    // The audio-play switch the live link and the playback share (read on any thread).
+    std::atomic<int> m_nAudioPlaySwitch{1};
     // The live link answers the live view's interfaces; it is made before the live view part and
     // goes after it.
     std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
     // What the local options sheet's pages reach of this window.
     std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
     CLiveViewPart m_LiveView;
-    std::atomic<int> m_nAudioPlaySwitch{1};
     // The Current screen command being handled came from its button's press.
     bool m_bCurrentScreenPress = false;
     // The Close command being handled came from its button's press or the window's close.

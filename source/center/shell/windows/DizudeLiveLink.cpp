@@ -48,23 +48,23 @@ bool CDizudeLiveLink::HasPlaybackThread() const {
 
 void CDizudeLiveLink::SetAudioPlayback(int on, int camera) {
     if (on >= 0)
-        m_dlg.m_nAudioPlaySwitch = on;
+        m_shared.audioPlaySwitch = on;
     if (CVThreadPlay* play = m_dlg.Playback().Thread())
-        play->SetAudioPlayback(on < 0 ? m_dlg.m_nAudioPlaySwitch.load() : on, camera);
+        play->SetAudioPlayback(on < 0 ? m_shared.audioPlaySwitch.load() : on, camera);
 }
 
 // --- ILiveViewOwner ---
 
 CRequestedLiveMasks& CDizudeLiveLink::GetRequestedLiveMasks() {
-    return m_dlg.m_LiveView.RequestedLive();
+    return m_dlg.GetLiveView().RequestedLive();
 }
 
 long CDizudeLiveLink::GetDisplayMode() const {
-    return m_dlg.m_ClientConfig.GetDisplayMode();
+    return m_shared.config.GetDisplayMode();
 }
 
 bool CDizudeLiveLink::IsPopupViewerMode() const {
-    return m_dlg.m_ClientConfig.GetRenderMode() != 0;
+    return m_shared.config.GetRenderMode() != 0;
 }
 
 RECT CDizudeLiveLink::GetVideoArea() const {
@@ -72,7 +72,7 @@ RECT CDizudeLiveLink::GetVideoArea() const {
 }
 
 ILiveMosaicViewers* CDizudeLiveLink::GetMosaicViewers() {
-    return &m_dlg.m_LiveView.Viewers();
+    return &m_dlg.GetLiveView().Viewers();
 }
 
 // --- IVideoDisplayOwner ---
@@ -116,12 +116,12 @@ int CDizudeLiveLink::GetCurrentSite() const {
 }
 
 bool CDizudeLiveLink::IsConnectBusy() const {
-    return m_dlg.m_bConnecting != 0 || !g_bConnectDlgClosed;
+    return m_shared.connecting != 0 || !g_bConnectDlgClosed;
 }
 
 WORD CDizudeLiveLink::GetSiteRights(int site) const {
     AUTOLINK_RIGHTS rights;
-    if (!m_dlg.GetAutoLinkRights(SiteIdOf(StoreOf(site)), rights))
+    if (!m_shared.autoLinkRights(SiteIdOf(StoreOf(site)), rights))
         return 0;
     return rights.psa1;
 }
@@ -132,7 +132,7 @@ void CDizudeLiveLink::SendSelectedCamera(int cell) {
 }
 
 bool CDizudeLiveLink::HasSearchPanel() const {
-    return m_dlg.m_pSearchPanel != nullptr;
+    return m_shared.searchPanel != nullptr;
 }
 
 bool CDizudeLiveLink::CanPlaybackChangeTime() const {
@@ -225,7 +225,7 @@ CSize CDizudeLiveLink::GetLivePictureSize() const {
 }
 
 bool CDizudeLiveLink::IsWatermarkCheckOn() const {
-    return m_dlg.m_ClientConfig.GetWatermarkProof() != 0;
+    return m_shared.config.GetWatermarkProof() != 0;
 }
 
 int CDizudeLiveLink::GetWatermarkStatus(int camera) const {
@@ -250,7 +250,7 @@ bool CDizudeLiveLink::HasMousePtzRights(int site) const {
 }
 
 bool CDizudeLiveLink::IsSearchPanelShown() const {
-    return m_dlg.m_bSearchLayout != 0;
+    return m_dlg.IsSearchPanelShown();
 }
 
 int CDizudeLiveLink::GetMouseTool() const {
@@ -259,7 +259,7 @@ int CDizudeLiveLink::GetMouseTool() const {
 }
 
 void CDizudeLiveLink::ShowSearchPanel() {
-    if (CWnd* panel = m_dlg.m_pSearchPanel; panel && panel->m_hWnd && m_dlg.m_bSearchLayout)
+    if (CWnd* panel = m_shared.searchPanel; panel && panel->m_hWnd && m_dlg.IsSearchPanelShown())
         panel->ShowWindow(SW_SHOW);
 }
 
@@ -280,11 +280,11 @@ void CDizudeLiveLink::ShowCameraAtPoint(int slot, int camera, CPoint point) {
 // --- liveview::IWaveOutOwner ---
 
 int CDizudeLiveLink::GetAudioPlaySwitch() const {
-    return m_dlg.m_nAudioPlaySwitch.load();
+    return m_shared.audioPlaySwitch.load();
 }
 
 void CDizudeLiveLink::SetAudioPlaySwitch(int value) {
-    m_dlg.m_nAudioPlaySwitch = value;
+    m_shared.audioPlaySwitch = value;
 }
 
 int CDizudeLiveLink::GetAudioPlayingCamera() const {
@@ -293,7 +293,7 @@ int CDizudeLiveLink::GetAudioPlayingCamera() const {
 }
 
 int CDizudeLiveLink::GetSelectedCell() const {
-    const ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay();
+    const ISingleWindowDisplay* display = m_dlg.GetLiveView().Viewers().GetDisplay();
     const int selected = display ? display->GetSelectedCell() : 0;
     return selected > 0 && selected <= kCameras ? selected : 0;
 }
@@ -301,7 +301,7 @@ int CDizudeLiveLink::GetSelectedCell() const {
 // --- IDomeInput ---
 
 void CDizudeLiveLink::OnDomeByte(BYTE value, int flag) {
-    if (IDomeInput* dome = m_dlg.m_LiveView.GetDomeInput())
+    if (IDomeInput* dome = m_dlg.GetLiveView().GetDomeInput())
         dome->OnDomeByte(value, flag);
 }
 

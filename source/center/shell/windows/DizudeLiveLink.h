@@ -18,8 +18,14 @@
 #include "source/center/liveview/windows/WaveOutOwner.h"
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 
+class CClientConfig;
 class CDizudeDlg;
+struct AUTOLINK_RIGHTS;
 
 class CDizudeLiveLink : public ILiveViewOwner,
                         public IVideoDisplayOwner,
@@ -29,7 +35,18 @@ class CDizudeLiveLink : public ILiveViewOwner,
                         public IDomeInput,
                         public CLiveViewPart::Host {
 public:
-    explicit CDizudeLiveLink(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    // What the link shares with the window: it reads these, and of the window it calls only what
+    // the window offers everyone.
+    struct Shared {
+        const CClientConfig& config;
+        const uint8_t& connecting; // a connect command runs
+        CWnd* const& searchPanel;  // the search panel while it exists
+        std::atomic<int>& audioPlaySwitch;
+        // The auto-login entry's rights of a site ID (false: none), as the window reads them.
+        std::function<bool(const std::string&, AUTOLINK_RIGHTS&)> autoLinkRights;
+    };
+
+    CDizudeLiveLink(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_shared(std::move(shared)) {}
     CDizudeLiveLink(const CDizudeLiveLink&) = delete;
     CDizudeLiveLink& operator=(const CDizudeLiveLink&) = delete;
 
@@ -112,6 +129,7 @@ public:
 
 private:
     CDizudeDlg& m_dlg;
+    Shared m_shared;
     // The last live picture's size: width in the high half, height in the low half.
     std::atomic<uint32_t> m_livePictureSize{0};
     // The zoomed playback picture's size, packed the same way.
