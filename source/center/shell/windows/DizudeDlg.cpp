@@ -157,7 +157,18 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
         [this](const std::string& folder) { return GetSiteLocation(folder); }});
     MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
     MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
-    m_pPtzButtons = std::make_unique<CMainPtzButtons>(*this);
+    m_pPtzButtons = std::make_unique<CMainPtzButtons>(
+        *this, CMainPtzButtons::Shared{m_PtzPanel, m_comboPreset, m_pPtzState, m_pPtzSpec, m_bPtzPanel,
+                                       m_szPtzCamera, m_pAuxCommandWnd,
+                                       [this](const std::string& text) { ShowWarning(text); }});
+    m_pPtzButtons->MapCommands(
+        {[this](UINT id, std::function<void()> handler) { MapCommand(id, std::move(handler)); },
+         [this](UINT first, UINT last, std::function<void(UINT)> handler) {
+             MapCommandRange(first, last, std::move(handler));
+         },
+         [this](UINT code, UINT id, std::function<void()> handler) {
+             MapControl(code, id, std::move(handler));
+         }});
     m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
     m_pSearch = std::make_unique<CMainSearch>(*this);
 

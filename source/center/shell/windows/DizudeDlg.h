@@ -758,7 +758,6 @@ public:
     CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
 
 protected:
-    friend class CMainPtzButtons;
     void CreatePtzWindows();
     void DestroyPtzWindows();
 
