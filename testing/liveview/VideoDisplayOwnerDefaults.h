@@ -23,8 +23,6 @@ public:
     WORD GetSiteRights(int) const override { return 0; }
     void SendSelectedCamera(int) override {}
 
-    void OnLivePictureSize(int, int) override {}
-
     bool HasPlaybackThread() const override { return false; }
     bool CanPlaybackChangeTime() const override { return true; }
     int GetPlayStatus() const override { return 0; }

@@ -524,8 +524,6 @@ BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, c
             else if (m_owner)
                 PostOwnerWorkLocked(kOwnerFit);
         }
-    } else if (m_owner) {
-        m_owner->OnLivePictureSize(width, width > 384 ? 2 * height : height);
     }
 
     if ((m_firstPicture && m_selected == 0) || sizeChanged || m_relayoutFlag) {

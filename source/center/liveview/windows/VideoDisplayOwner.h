@@ -41,10 +41,6 @@ public:
     // Sends the zoomed cell number (1..16) to the current site.
     virtual void SendSelectedCamera(int cell) = 0;
 
-    // --- live pictures (called on the decode thread: store, never touch a window) ---
-    // The size of each live picture, its height doubled above 384 wide.
-    virtual void OnLivePictureSize(int width, int height) = 0;
-
     // --- playback and the search panel (user-interface thread) ---
     virtual bool HasPlaybackThread() const = 0;
     // The playback's time may change now (stopped or paused).

@@ -216,14 +216,6 @@ CSize CDizudeLiveLink::GetZoomSize() const {
     return UnpackSize(m_zoomSize.load());
 }
 
-void CDizudeLiveLink::OnLivePictureSize(int width, int height) {
-    m_livePictureSize = PackSize(width, height);
-}
-
-CSize CDizudeLiveLink::GetLivePictureSize() const {
-    return UnpackSize(m_livePictureSize.load());
-}
-
 bool CDizudeLiveLink::IsWatermarkCheckOn() const {
     return m_shared.config.GetWatermarkProof() != 0;
 }

@@ -99,9 +99,6 @@ public:
     // The zoomed playback picture's size, kept beside the live picture's size.
     void SetZoomSize(int width, int height) override;
     CSize GetZoomSize() const;
-    // Kept for the main window as the decode thread tells it (height doubled above 384 wide).
-    void OnLivePictureSize(int width, int height) override;
-    CSize GetLivePictureSize() const;
 
     // --- IPopupViewerHost ---
     CWnd* GetMainWindow() override;
@@ -130,9 +127,7 @@ public:
 private:
     CDizudeDlg& m_dlg;
     Shared m_shared;
-    // The last live picture's size: width in the high half, height in the low half.
-    std::atomic<uint32_t> m_livePictureSize{0};
-    // The zoomed playback picture's size, packed the same way.
+    // The zoomed playback picture's size: width in the high half, height in the low half.
     std::atomic<uint32_t> m_zoomSize{0};
     // A step's picture asked for the image spinners' reset before the step had ended (UI thread).
     bool m_spinnerResetAfterStep = false;
