@@ -1,5 +1,5 @@
 // The popup viewers' host as a test double starts from: no main window, no dome input, no PTZ
-// rights, no pending zoom, no search panel, no watermark proof, no audio camera, plain look. A
+// rights, no search panel, no watermark proof, no audio camera, plain look. A
 // test overrides only what its case is about.
 #pragma once
 
@@ -12,8 +12,6 @@ public:
     CWnd* GetMainWindow() override { return nullptr; }
     IDomeInput* GetDomeInput() override { return nullptr; }
     bool HasMousePtzRights(int) const override { return false; }
-    int GetPendingZoomRequest() const override { return -1; }
-    void ClearPendingZoomRequest() override {}
     bool IsSearchPanelShown() const override { return false; }
     int GetMouseTool() const override { return -1; }
     void LockForPlayback(int) override {}

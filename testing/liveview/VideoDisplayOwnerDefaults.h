@@ -19,14 +19,9 @@ public:
 
     int GetCurrentSite() const override { return -1; }
     bool IsConnectBusy() const override { return false; }
-    bool IsSessionConnected() const override { return false; }
 
-    bool GetCameraTitle(int, int, std::string&, BYTE&) const override { return false; }
     WORD GetSiteRights(int) const override { return 0; }
     void SendSelectedCamera(int) override {}
-
-    void OnLivePictureSize(int, int) override {}
-    std::string GetFirstSearchCamera() const override { return {}; }
 
     bool HasPlaybackThread() const override { return false; }
     bool CanPlaybackChangeTime() const override { return true; }

@@ -1,5 +1,9 @@
 #include "source/center/liveview/MosaicState.h"
 
+#include "source/center/session/SiteContext.h"
+
+#include <utility>
+
 constinit CMosaicState g_MosaicState;
 
 void CMosaicState::SetCurrentScreen(bool on) {
@@ -47,6 +51,23 @@ void CMosaicState::SetDroppedCamera(int camera) {
     m_droppedCamera = camera;
 }
 
+void CMosaicState::SetPendingZoom(int site, int camera) {
+    constexpr int kCameras = 16;
+    const bool valid = site >= 0 && site < kMaxSiteContexts && camera >= 0 && camera < kCameras;
+    m_pendingZoom = valid ? (site << 4) | camera : -1;
+}
+
+void CMosaicState::SetFirstSearchCamera(std::string text) {
+    std::lock_guard lock(m_firstSearchLock);
+    m_hasFirstSearchCamera = !text.empty();
+    m_firstSearchCamera = std::move(text);
+}
+
+std::string CMosaicState::FirstSearchCamera() const {
+    std::lock_guard lock(m_firstSearchLock);
+    return m_firstSearchCamera;
+}
+
 void CMosaicState::Reset() {
     m_currentScreen = 0;
     m_enlargedCell = kNoCell;
@@ -57,4 +78,6 @@ void CMosaicState::Reset() {
     m_overlayMode = kOverlayLive;
     m_popupFrame = nullptr;
     m_droppedCamera = -1;
+    m_pendingZoom = -1;
+    SetFirstSearchCamera({});
 }

@@ -1,18 +1,23 @@
 // The live view's mosaic state: whether the current-screen mosaic is on, its cameras and enlarged
 // cell, the mask kept while a cell is enlarged, its division, whether the search layout is shown,
-// what the display window overlays (live or playback), the popup viewer frame and the camera a
-// drop on the video area picked.
+// what the display window overlays (live or playback), the popup viewer frame, the camera a
+// drop on the video area picked, the zoom asked for before its cell shows a picture and the cell
+// text the search layout opened with.
 //
 // One object, CMosaicState, owns this state and is the only thing that changes it, through the
 // operations below; the main window's commands call them. The names the rest of the client reads
 // (g_bCurrentScreen, g_wCurrentScreenMask, ...) are read-only views of it, bound when the program
 // is compiled, so a write from anywhere else does not compile. Every value but the popup frame is
 // atomic: the live decode thread and its workers read them for each picture without a lock and
-// without asking the main window, and a change shows from the next picture.
+// without asking the main window, and a change shows from the next picture. The search layout's
+// cell text is a string: it is copied under a lock of its own, and the road reads only whether
+// there is one.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 class CPopupViewerFrame;
 
@@ -56,6 +61,15 @@ public:
     // slot x 16 + camera (popup viewers). The display window takes it back once it has zoomed it.
     void SetDroppedCamera(int camera);
     void ClearDroppedCamera() { SetDroppedCamera(-1); }
+    // A zoom asked for before the cell of site slot's camera shows a picture: the popup frame
+    // zooms that cell once it does, and clears the request. A slot or camera outside the tables
+    // clears it.
+    void SetPendingZoom(int site, int camera);
+    void ClearPendingZoom() { m_pendingZoom = -1; }
+
+    // The cell text the search layout opened with (its leading number is the cell the display
+    // selects first); empty for none.
+    void SetFirstSearchCamera(std::string text);
 
     // Everything back to its state at program start (the main window's teardown).
     void Reset();
@@ -71,6 +85,10 @@ public:
     // User-interface thread only, as the frame itself.
     constexpr CPopupViewerFrame* const& PopupFrame() const { return m_popupFrame; }
     constexpr const std::atomic<int>& DroppedCamera() const { return m_droppedCamera; }
+    // camera | site << 4; -1 for none.
+    constexpr const std::atomic<int>& PendingZoom() const { return m_pendingZoom; }
+    std::string FirstSearchCamera() const;
+    bool HasFirstSearchCamera() const { return m_hasFirstSearchCamera.load(); }
 
     bool IsCurrentScreen() const { return m_currentScreen.load() != 0; }
     bool IsSearchLayout() const { return m_searchLayout.load() != 0; }
@@ -86,6 +104,10 @@ private:
     std::atomic<int> m_overlayMode{kOverlayLive};
     CPopupViewerFrame* m_popupFrame = nullptr;
     std::atomic<int> m_droppedCamera{-1};
+    std::atomic<int> m_pendingZoom{-1};
+    mutable std::mutex m_firstSearchLock;
+    std::string m_firstSearchCamera; // under m_firstSearchLock
+    std::atomic<bool> m_hasFirstSearchCamera{false};
 };
 
 extern constinit CMosaicState g_MosaicState;

@@ -258,8 +258,7 @@ void CPopupViewerFrame::RefreshCell(int n, int) {
         if (zoomed >= 0 && n != zoomed)
             return;
         m_lastRefreshed = n;
-        if (zoomed < 0 && m_host && m_host->GetPendingZoomRequest() != -1 &&
-            !m_zoomCheckPosted.exchange(true))
+        if (zoomed < 0 && g_MosaicState.PendingZoom().load() != -1 && !m_zoomCheckPosted.exchange(true))
             PostMessage(WM_CHECK_ZOOM_REQUEST);
         return;
     }
@@ -280,16 +279,16 @@ LRESULT CPopupViewerFrame::OnCheckZoomRequest(WPARAM, LPARAM) {
 
 // A zoom the main window asked for is carried out once the cell of that site and camera shows.
 void CPopupViewerFrame::CheckZoomRequest() {
-    if (!m_host || !m_liveMode || m_zoomed >= 0)
+    if (!m_liveMode || m_zoomed >= 0)
         return;
-    const int request = m_host->GetPendingZoomRequest();
+    const int request = g_MosaicState.PendingZoom().load();
     const int a = m_lastRefreshed;
     const CPopupImageViewer* h = Holder(a);
     if (request == -1 || !h)
         return;
     if ((request & 0xF) == h->GetCamera() && (request >> 4) == h->GetSite()) {
         SelectCell(a);
-        m_host->ClearPendingZoomRequest();
+        g_MosaicState.ClearPendingZoom();
     }
 }
 

@@ -1,7 +1,6 @@
 // The main window as the popup viewers reach it, beyond what the live view's owner interface
-// gives: where the frame's notices go, the pending zoom request, the dome input that mouse PTZ
-// feeds, the site's PTZ rights, and the search panel of the playback layout. The main window
-// implements it; tests record what reaches it.
+// gives: where the frame's notices go, the dome input that mouse PTZ feeds, the site's PTZ rights, and the
+// search panel of the playback layout. The main window implements it; tests record what reaches it.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -19,11 +18,6 @@ public:
     virtual IDomeInput* GetDomeInput() = 0;
     // The site's auto-login rights allow PTZ with the mouse (psa1 bits 0x04 and 0x40).
     virtual bool HasMousePtzRights(int site) const = 0;
-
-    // A zoom the main window asked for before the cell had a picture: camera | site << 4, -1 for
-    // none. Read on the decode thread too.
-    virtual int GetPendingZoomRequest() const = 0;
-    virtual void ClearPendingZoomRequest() = 0;
 
     // The search layout's panel: shown, its mouse tool (0 zoom in, 1 zoom out, 2 pan; -1 without a
     // panel), the lock of its play buttons while a cell is zoomed (on 1, off 0), showing it again.

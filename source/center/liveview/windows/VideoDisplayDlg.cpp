@@ -79,7 +79,8 @@ int RectHeight(const RECT& r) {
 
 } // namespace
 
-CVideoDisplayDlg::CVideoDisplayDlg(IVideoDisplayOwner* owner) : CDialog(kTemplate, nullptr), m_owner(owner) {
+CVideoDisplayDlg::CVideoDisplayDlg(IVideoDisplayOwner* owner, const ICameraTitleSource& titles)
+    : CDialog(kTemplate, nullptr), m_owner(owner), m_titles(titles) {
     MapMessage(WM_DISPLAY_RELAYOUT, &CVideoDisplayDlg::OnRelayoutPosted);
     MapMessage(WM_DISPLAY_ZOOM_CELL, &CVideoDisplayDlg::OnZoomCellPosted);
     MapMessage(WM_DISPLAY_SELECT_TEXT, &CVideoDisplayDlg::OnSelectTextPosted);
@@ -523,8 +524,6 @@ BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, c
             else if (m_owner)
                 PostOwnerWorkLocked(kOwnerFit);
         }
-    } else if (m_owner) {
-        m_owner->OnLivePictureSize(width, width > 384 ? 2 * height : height);
     }
 
     if ((m_firstPicture && m_selected == 0) || sizeChanged || m_relayoutFlag) {
@@ -574,7 +573,7 @@ BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, c
     }
     if (m_firstEver) {
         m_firstEver = false;
-        if (m_owner && !m_owner->GetFirstSearchCamera().empty() && m_hWnd)
+        if (g_MosaicState.HasFirstSearchCamera() && m_hWnd)
             ::PostMessage(m_hWnd, WM_DISPLAY_SELECT_TEXT, 0, 0);
     }
     if (handOver >= 0) {
@@ -757,14 +756,15 @@ void CVideoDisplayDlg::SetTextsLocked(int slot, int camera, const CVFrame2* fram
     const bool live = g_nOverlayMode != 2;
     if (live && m_owner && g_bLanMode) {
         // A live picture brings its site's titles; without them the owner reads the site's store.
-        if (titles ? titles->Get(camera, title, kind) : m_owner->GetCameraTitle(c.site, camera, title, kind))
+        if (titles ? titles->Get(camera, title, kind) : m_titles.GetCameraTitle(c.site, camera, title, kind))
             name = title;
         c.caption = FormatCaption(camera, name.c_str());
         c.timeLine = FormatTimeLine(time);
     } else {
-        if (m_owner && m_owner->GetCameraTitle(-1, camera, title, kind))
+        // A dial-up line has one site, the current one; a played picture is the current site's.
+        if (m_owner && m_titles.GetCameraTitle(-1, camera, title, kind))
             name = title;
-        const bool connected = m_owner && m_owner->IsSessionConnected();
+        const bool connected = m_owner && m_titles.IsSessionConnected();
         c.caption = FormatCaption(camera, connected ? name.c_str() : nullptr);
         const CSIBoxIndex* index = frame ? frame->GetIndex() : nullptr;
         c.timeLine = FormatTimeLine(time, index ? index->bySequence : 0);

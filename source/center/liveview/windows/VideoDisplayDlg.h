@@ -22,6 +22,7 @@
 #include "platform/ui/VideoSurface.h"
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/MosaicState.h"
+#include "source/center/liveview/SiteCameraTitles.h"
 #include "source/center/liveview/windows/OutlinedTextImage.h"
 #include "source/center/liveview/windows/PictureAdjust.h"
 #include "source/center/liveview/windows/VideoDisplayGeometry.h"
@@ -70,7 +71,10 @@ public:
     // Adjust commands beyond those of CPictureAdjust.
     static constexpr int kZoomInCommand = videodisplay::kZoomIn;
 
-    explicit CVideoDisplayDlg(IVideoDisplayOwner* owner);
+    // The camera titles and the connection a caption or a PTZ check reads when a picture brings
+    // none come from titles: the sites' own stores unless a test gives another source.
+    explicit CVideoDisplayDlg(IVideoDisplayOwner* owner,
+                              const ICameraTitleSource& titles = CSiteCameraTitles::Instance());
     ~CVideoDisplayDlg() override;
 
     // Creates the window from its template, hidden at 0,0 size 0 x 0: inside the given main window
@@ -291,6 +295,7 @@ private:
     void PostOwnerWorkLocked(unsigned work);
 
     IVideoDisplayOwner* m_owner;
+    const ICameraTitleSource& m_titles;
     mutable std::recursive_mutex m_lock;
     ui::VideoSurface m_surface;
     std::array<Cell, videodisplay::kCells> m_cells;

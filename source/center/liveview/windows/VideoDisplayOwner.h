@@ -1,5 +1,5 @@
 // The main window and the dome input as the display window reaches them. The main window
-// implements IVideoDisplayOwner (its skin areas and frame, the sites' titles and rights, the
+// implements IVideoDisplayOwner (its skin areas and frame, the sites' rights, the
 // playback thread and the search panel); the dome-controller input implements IDomeInput. The
 // mosaic, the search layout, the overlay mode and the dropped camera are the live view's own
 // (MosaicState.h) and the LAN mode the site contexts' (g_bLanMode): the display reads them there.
@@ -33,23 +33,13 @@ public:
     virtual int GetCurrentSite() const = 0;
     // A connect command runs or the LAN connect dialog is open: no selection then.
     virtual bool IsConnectBusy() const = 0;
-    // The current session is connected.
-    virtual bool IsSessionConnected() const = 0;
 
-    // --- the sites (any thread) ---
-    // The camera's title and kind byte from the hardware setup of the site in that slot (-1: the
-    // current site); false when the site has no hardware setup loaded.
-    virtual bool GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const = 0;
+    // --- the sites (any thread; their camera titles and the session's connection are the
+    // display's title source's, SiteCameraTitles.h) ---
     // The psa1 rights word of the user's auto-login entry for the site in that slot; 0 unknown.
     virtual WORD GetSiteRights(int site) const = 0;
     // Sends the zoomed cell number (1..16) to the current site.
     virtual void SendSelectedCamera(int cell) = 0;
-
-    // --- live pictures (called on the decode thread: store, never touch a window) ---
-    // The size of each live picture, its height doubled above 384 wide.
-    virtual void OnLivePictureSize(int width, int height) = 0;
-    // The cell text the switch to the search layout left (its leading number is the cell).
-    virtual std::string GetFirstSearchCamera() const = 0;
 
     // --- playback and the search panel (user-interface thread) ---
     virtual bool HasPlaybackThread() const = 0;

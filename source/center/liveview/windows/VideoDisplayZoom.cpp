@@ -215,7 +215,7 @@ BOOL CVideoDisplayDlg::SelectCellAt(UINT flags, int x, int y) {
 BOOL CVideoDisplayDlg::SelectCellFromText() {
     if (!m_owner)
         return FALSE;
-    const int index = std::atoi(m_owner->GetFirstSearchCamera().c_str());
+    const int index = std::atoi(g_MosaicState.FirstSearchCamera().c_str());
     std::unique_lock lock(m_lock);
     if (index < 0 || index >= kCells)
         return FALSE;
@@ -367,7 +367,7 @@ const BYTE* CVideoDisplayDlg::CopyCellImage(int cell, SIZE* size, POINT* point, 
 
 bool CVideoDisplayDlg::IsPtzCell(int index) const {
     if (!m_owner || g_MosaicState.IsSearchLayout() || index < 0 || index >= kCells ||
-        !m_owner->IsSessionConnected())
+        !m_titles.IsSessionConnected())
         return false;
     int site = -1, camera = -1;
     {
@@ -380,7 +380,7 @@ bool CVideoDisplayDlg::IsPtzCell(int index) const {
         return false;
     std::string title;
     BYTE kind = 0;
-    return m_owner->GetCameraTitle(site, camera, title, kind) && (kind & 0xF0) != 0;
+    return m_titles.GetCameraTitle(site, camera, title, kind) && (kind & 0xF0) != 0;
 }
 
 bool CVideoDisplayDlg::ZoomedIsPtz() const {
@@ -522,7 +522,7 @@ void CVideoDisplayDlg::OnLButtonDblClk(UINT flags, CPoint point) {
             return;
     }
     const bool playback = m_owner && m_owner->HasPlaybackThread();
-    if (playback && !m_owner->CanPlaybackChangeTime() && m_owner->IsSessionConnected())
+    if (playback && !m_owner->CanPlaybackChangeTime() && m_titles.IsSessionConnected())
         return;
     if (playback && m_behindBusy)
         return; // a click waits for the playback already

@@ -10,6 +10,7 @@
 // written into the set's descrpt.ini, an alarm goes to the main window, which connects to the
 // address the alarm came from (never to the address the record claims) and shows the camera.
 #include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/shell/windows/MainEmergency.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/PortTable.h"
@@ -298,7 +299,7 @@ void CDizudeApp::OnEmergencyAlarm(CEmergencySocket* socket) {
     // The client connects only to where the alarm came from.
     SetRecordText(record.szAddress, peer);
     ++m_nEmergencyDepth;
-    main->CarryOutEmergencyAlarm(record);
+    main->Emergency().CarryOut(record);
     --m_nEmergencyDepth;
     // The record is carried out: the connection has served (a site sends one record per
     // connection) and gives its place up, whether or not the site closes it. The object itself

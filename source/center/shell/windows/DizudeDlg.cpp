@@ -1,6 +1,7 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
@@ -48,12 +49,12 @@
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
+#include "source/center/shell/windows/MainStill.h"
 #include "source/center/users/AccountFile.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -64,7 +65,6 @@
 
 CDizudeDlg* g_pDizudeDlg = nullptr;
 std::string g_strImageDir;
-std::string g_strFirstSearchCamera;
 int g_nSearchLayoutCount = 0;
 uint8_t g_bCommandLineConnect = 0;
 
@@ -128,7 +128,12 @@ constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SIT
 
 CDizudeDlg::CDizudeDlg(CWnd* parent)
     : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()),
-      m_pLiveLink(std::make_unique<CDizudeLiveLink>(*this)), m_LiveView(LiveViewOwners()) {
+      m_pLiveLink(std::make_unique<CDizudeLiveLink>(
+          *this, CDizudeLiveLink::Shared{m_ClientConfig, m_bConnecting, m_pSearchPanel, m_nAudioPlaySwitch,
+                                         [this](const std::string& siteId, AUTOLINK_RIGHTS& rights) {
+                                             return GetAutoLinkRights(siteId, rights);
+                                         }})),
+      m_LiveView(LiveViewOwners()) {
     if (g_pSkinInfo) {
         m_ptSharpKnob = CPoint(g_pSkinInfo->m_ptSharpSlider);
         m_ptSizeKnob = CPoint(g_pSkinInfo->m_ptSizeKnob);
@@ -136,18 +141,38 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
-    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(*this);
+    m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(
+        *this, CDizudeOptionsLink::Shared{m_ClientConfig, m_nSiteSortOrder, m_bStartWithPassword, m_Emergency,
+                                          [this](bool show) { ViewersShow(show); }});
     m_pConnect = std::make_unique<CMainConnect>(*this);
     MapSiteLossHandlers();
+    MakeEmergencyPart();
     MapLiveHandlers();
-    MapStillHandlers();
-    m_pBackup = std::make_unique<CMainBackup>(*this);
-    m_pPtzButtons = std::make_unique<CMainPtzButtons>(*this);
+    m_pBackup = std::make_unique<CMainBackup>(
+        *this, [this](UINT message, MessageHandler handler) { MapMessage(message, std::move(handler)); });
+    m_pStill = std::make_unique<CMainStill>(CMainStill::Shared{
+        m_ClientConfig, m_LiveView, m_Playback, *m_pBackup, m_pSearchPanel, m_bRunFromCd,
+        [this] { return PopupFrameSelectedCell(); }, [this](bool enable) { EnableVideoWindow(enable); },
+        [this] { return MakeBackupDialog(); },
+        [this](const std::string& folder) { return GetSiteLocation(folder); }});
+    MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
+    MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
+    m_pPtzButtons = std::make_unique<CMainPtzButtons>(
+        *this, CMainPtzButtons::Shared{m_PtzPanel, m_comboPreset, m_pPtzState, m_pPtzSpec, m_bPtzPanel,
+                                       m_szPtzCamera, m_pAuxCommandWnd,
+                                       [this](const std::string& text) { ShowWarning(text); }});
+    m_pPtzButtons->MapCommands(
+        {[this](UINT id, std::function<void()> handler) { MapCommand(id, std::move(handler)); },
+         [this](UINT first, UINT last, std::function<void(UINT)> handler) {
+             MapCommandRange(first, last, std::move(handler));
+         },
+         [this](UINT code, UINT id, std::function<void()> handler) {
+             MapControl(code, id, std::move(handler));
+         }});
     m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
     m_pSearch = std::make_unique<CMainSearch>(*this);
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
-    m_SiteLoss.SetAllAlive(static_cast<int64_t>(std::chrono::system_clock::to_time_t(plat::Now())));
     ReadUnknownSiteSound();
     MapCommand(IDC_MAIN_CLOSE, &CDizudeDlg::OnCloseCommand);
     MapMessage(mainwnd::WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
@@ -259,7 +284,7 @@ bool CDizudeDlg::InitFrame() {
 
     // 5. No site closed yet, nothing waits for a resume.
     m_bSiteClosed = 0;
-    m_SiteLoss.Clear();
+    m_pSiteLoss->Watch().Clear();
 
     // 6. The window's size, and the window as the rest of the client reaches it.
     SetWindowPos(nullptr, 0, 0, kMainWidth, kMainHeight, SWP_NOMOVE | SWP_NOZORDER);
@@ -562,10 +587,10 @@ void CDizudeDlg::ProgressThreadProc() {
 void CDizudeDlg::OnDestroy() {
     // Every thread that calls the window ends before the window does; the live view ends before
     // the sites it reads.
-    StopAutoConnect();
+    m_pSiteLoss->StopAutoConnect();
     StopProgressThread();
     m_pCommandPort->Stop();
-    StopAlarmSound();
+    m_Emergency.StopSound();
     m_pBackup->End();
     // The playback thread hands its pictures to the viewers: it ends before them.
     m_pSearch->EndSearchPlayback();
@@ -742,14 +767,6 @@ void CDizudeDlg::OnHelpButton() {
         button->CancelPress();
 }
 
-void CDizudeDlg::FillPresetCombo(int /*camera*/) {
-    m_pPtzButtons->FillPatternPresets();
-}
-
 std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
     return m_pBackup->MakeDialog();
-}
-
-void CDizudeDlg::StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) {
-    m_pBackup->StartLocal(schedule, type);
 }

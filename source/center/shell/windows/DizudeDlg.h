@@ -42,7 +42,9 @@
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainEmergency.h"
 #include "source/center/shell/windows/MainSearch.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
@@ -70,6 +72,7 @@ class CDizudeOptionsLink;
 class CMainCommandPort;
 class CMainPtzButtons;
 class CMainBackup;
+class CMainStill;
 class IDomeInput;
 class CProcessManager;
 class CQtxLaunchHost;
@@ -93,9 +96,8 @@ struct tagSKIN_INFO;
 extern CDizudeDlg* g_pDizudeDlg;
 // The folder of the skin pictures: the artwork's "image" folder.
 extern std::string g_strImageDir;
-// The camera the display selects first in the search layout (empty: none), and the count of the
-// display's layouts since the search layout last opened.
-extern std::string g_strFirstSearchCamera;
+// The count of the display's layouts since the search layout last opened. (The camera the display
+// selects first there is the mosaic state's.)
 extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
@@ -385,7 +387,6 @@ protected:
     virtual void MultiSiteSetMask(uint16_t mask);
     virtual std::string MultiSitePictureName(int site, int slot);
     virtual void ViewerShowOneCamera(int cell, const CRect& rect);
-    virtual void ViewerMoveViewer(int cell, const CRect& rect, int repaint);
     virtual void ViewerRedrawAll();
     virtual void ViewerSetCameras(uint16_t mask);
     // Popup-viewer mode: the picture of the popup cell goes from the screen.
@@ -399,11 +400,6 @@ protected:
     // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
     // -2 no entry, -3 outside the daily window.
     virtual int UserExpiryReason(int slot, const std::string& user);
-    // Ends the alarm sound (timer 324, DizudeDlgEmergency.cpp).
-    virtual void StopAlarmSound();
-    virtual void CloseRemoteSetupSheet(); // DizudeDlgSetup.cpp
-    virtual bool HasDisplayWindow();
-    virtual bool SetDisplayRect(const CRect& rect);
     virtual void EnableVideoWindow(bool enable);
     virtual void OpenLogViewer();
     virtual void RunBookmarkDialog();
@@ -416,8 +412,6 @@ protected:
     // The connect view, the PTZ presets, the current-screen requests and the output buttons.
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
-    // The pattern presets of the PTZ panel's camera (DizudeDlgPtzPattern.cpp).
-    virtual void FillPresetCombo(int camera);
     // Asks the sites for the cameras of the first count used mosaic cells (1: the zoomed cell's).
     virtual void RequestCurrentScreenVideo(int count);
     virtual void EnableOutputButtons();
@@ -592,30 +586,20 @@ protected:
     friend class CMainConnect;
     std::unique_ptr<CMainConnect> m_pConnect;
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
-    // --- site loss and liveness, and the automatic connection list (DizudeDlgSiteLoss.cpp) ---
+    // --- site loss and liveness, and the automatic connection list (MainSiteLoss.h; the window's
+    // side in DizudeDlgSiteLoss.cpp) ---
 public:
-    // The automatic connection worker's liveness check, on the window's thread: drops a connected
-    // site of a version that sends alive notices when it was silent for more than 20 s, and lists
-    // it for a reconnection.
+    CMainSiteLoss& SiteLoss();
+    // The automatic connection worker's liveness check, on the window's thread (the part's; tests
+    // stand in for it).
     virtual void CheckSiteAlive();
-    // The slot's alive time becomes now (every connect into a slot, every alive notice).
-    void SetSiteAliveNow(int slot);
-    // For the connect commands: a site closed by hand leaves the list; a camera change of the
-    // current site is kept in its item.
-    void AutoConnectSiteClosed(const std::string& siteId);
-    void AutoConnectCamerasChanged();
 
 protected:
     class AutoConnectHost;
+    class SiteLossWindow;
     void MapSiteLossHandlers();
-    // Opens the list's two files and starts its worker; stops it.
+    // Opens the list's two files and starts its worker.
     void StartAutoConnect();
-    void StopAutoConnect();
-    LRESULT OnSessionClosed(WPARAM, LPARAM reason);
-    LRESULT OnSiteAlive(WPARAM slot, LPARAM);
-    LRESULT OnAutoConnectCall(WPARAM call, LPARAM);
-    // The reconnection item of the current slot's site.
-    void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) const;
     // The window takes the auto-login user of the now current site.
     void TakeCurrentSiteUser();
     // After a site closed with others still open: the mosaic's mask to the multi-site control, no
@@ -626,20 +610,12 @@ protected:
     void EndLiveView();
     // The search panel's open sub-dialog (the database download), ended when a site is lost.
     CDialog* m_pPanelSubDialog = nullptr;
-    // Disconnects the current site without asking (the Disconnect command's quiet branch).
-    virtual void DisconnectCurrentSiteQuietly();
     // The connection procedure an automatic attempt runs: 0 or its negative code.
     virtual int AutoConnectToSite(CSiteInfo& site) { return RunConnectToSite(site); }
     void ShowWarning(const std::string& text);
-
-    CAutoConnectList m_AutoConnect;
     std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
-    // The site-loss part: the closed-session queue, the alive times, the handler's runs (those put
-    // off while the connect dialog is open keep their reasons; the timer runs them once it has
-    // ended) and what a close reason means.
-    CSiteLossWatch m_SiteLoss;
-    void OnSessionClosedRetryTimer(UINT_PTR id);
-    uint8_t m_bClosingSite = 0; // set while the handler closes a site of a given reason
+    std::unique_ptr<CMainSiteLoss::Window> m_pSiteLossWindow;
+    std::unique_ptr<CMainSiteLoss> m_pSiteLoss;
     // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
     // DizudeDlgQtx.cpp) ---
 public:
@@ -708,8 +684,6 @@ public:
     bool StepToSite(int slot);
 
 protected:
-    friend class CDizudeLiveLink;
-    friend class CDizudeOptionsLink;
     // Command 1003: the local options sheet (DizudeDlgOptions.cpp).
     void OnSetupButton();
     void StopMultiSiteForSetup();
@@ -730,13 +704,14 @@ protected:
     // The display window's zoomed cell gets back the picture it had before any adjustment.
     void DisplayClearImageAdjust();
 
+    // The audio-play switch the live link and the playback share (read on any thread).
+    std::atomic<int> m_nAudioPlaySwitch{1};
     // The live link answers the live view's interfaces; it is made before the live view part and
     // goes after it.
     std::unique_ptr<CDizudeLiveLink> m_pLiveLink;
     // What the local options sheet's pages reach of this window.
     std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
     CLiveViewPart m_LiveView;
-    std::atomic<int> m_nAudioPlaySwitch{1};
     // The Current screen command being handled came from its button's press.
     bool m_bCurrentScreenPress = false;
     // The Close command being handled came from its button's press or the window's close.
@@ -748,29 +723,17 @@ protected:
     // use while the current site is connected.
     void ReturnToMosaic();
 
-    // --- the Save and Print commands on the played pictures (DizudeDlgStill.cpp) ---
-public:
-protected:
-    class StillHost;
-    void MapStillHandlers();
-    void OnSaveStill();
-    void OnPrintStill();
-    // The immediate backup dialog the Save command opens, and the local backup of played data it
-    // hands on to the client's backup thread (CMainBackup's, through these so that tests can
-    // record them).
-    virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
-    virtual void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type);
-    friend class CMainBackup;
-    std::unique_ptr<CMainBackup> m_pBackup;
-
+    // --- the Save and Print commands on the played pictures (MainStill.h) and the backups ---
 public:
     // The backups of played data and a connected site's own backup (MainBackup.h).
     CMainBackup& Backup() { return *m_pBackup; }
     const CMainBackup& Backup() const { return *m_pBackup; }
 
 protected:
-    std::shared_ptr<CStillHost> m_pStillHost;
-    std::shared_ptr<CStillCommand> m_pStillCommand;
+    // The immediate backup dialog the Save command opens (CMainBackup's; tests stand in for it).
+    virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
+    std::unique_ptr<CMainBackup> m_pBackup;
+    std::unique_ptr<CMainStill> m_pStill;
 
     // --- bookmarks, the text-data manager and its databases (DizudeDlgTools.cpp) ---
 public:
@@ -795,8 +758,6 @@ public:
     CDomeReceiverDlg* GetDomeReceiver() { return m_pDomeReceiver.get(); }
 
 protected:
-    friend class CDizudePtzLink;
-    friend class CMainPtzButtons;
     void CreatePtzWindows();
     void DestroyPtzWindows();
 
@@ -807,24 +768,25 @@ protected:
     CPtzPanel m_PtzPanel;
     std::unique_ptr<CMainPtzButtons> m_pPtzButtons;
 
-    // --- the emergency alarm (DizudeDlgEmergency.cpp) and the local command port ---
+    // --- the emergency alarm (MainEmergency.h; the window's side in DizudeDlgEmergency.cpp) and
+    // the local command port ---
 public:
-    // An alarm the application took on its emergency-connect port, its address field already the
-    // sender's: brings the window up, connects to the site or switches to it, sounds the alarm,
-    // latches and shows the camera and arms the end of the emergency display.
-    void CarryOutEmergencyAlarm(const EMERGENCY_RECORD& record);
-    bool IsEmergencyConnecting() const { return m_Emergency.IsConnecting(); }
-
+    // The alarms the application takes on its emergency-connect port are carried out here.
+    CMainEmergency& Emergency();
     // The local command port (MainCommandPort.h).
     CMainCommandPort& CommandPort() { return *m_pCommandPort; }
 
 protected:
+    class EmergencyWindow;
+    void MakeEmergencyPart();
     // The connection procedure of an alarm (CConnectProcedure::ConnectEmergency).
     virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record);
-    // Plays the alarm's sound file over and over until StopAlarmSound.
+    // Plays the alarm's sound file over and over until the emergency part stops it.
     virtual void PlayAlarmSound(const std::string& file);
     // The emergency part: the alarm's connection in progress, its sound and the end of its display.
     CEmergencyAlarm m_Emergency;
+    std::unique_ptr<CMainEmergency::Window> m_pEmergencyWindow;
+    std::unique_ptr<CMainEmergency> m_pEmergencyPart;
     friend class CMainCommandPort;
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
     // --- search and playback: the search layout's commands (MainSearch.h); the playback threads

@@ -5,6 +5,7 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Event.h"
@@ -165,8 +166,8 @@ void CDizudeDlg::ExitProgram() {
     for (int kind : {1, 4, 3, 2})
         CloseQtxManager(kind);
     // A normal end leaves no site to reconnect at the next start, and no attempt runs meanwhile.
-    m_AutoConnect.Clear();
-    StopAutoConnect();
+    m_pSiteLoss->AutoConnect().Clear();
+    m_pSiteLoss->StopAutoConnect();
     m_bSiteClosed = 1;
     if (g_bCurrentScreen) {
         g_MosaicState.LeaveCurrentScreen();

@@ -147,14 +147,14 @@ void CDizudeDlg::OnFullScreen() {
             frame->SetFullScreen(true);
         return;
     }
-    if (HasDisplayWindow())
+    if (m_LiveView.Viewers().GetDisplay())
         SetFullScreen(true);
 }
 
 bool CDizudeDlg::SetFullScreen(bool on) {
     if (m_bFullScreen == on)
         return true;
-    if (!HasDisplayWindow())
+    if (!m_LiveView.Viewers().GetDisplay())
         return false;
     // The display writes the rectangle it is given into the skin record's area of the layout, so
     // the normal areas of both layouts are kept aside while the video is in full screen, and put
@@ -172,17 +172,13 @@ bool CDizudeDlg::SetFullScreen(bool on) {
         m_pLiveLink->StoreVideoArea(true, m_rcNormalVideo[1]);
         rc = m_rcNormalVideo[g_bSearchLayout ? 1 : 0];
     }
-    if (!SetDisplayRect(rc))
+    if (!display || !display->SetDisplayRect(rc))
         return false;
     m_bFullScreen = on;
     if (display)
         display->SetWindowPos(on ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0,
                               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return true;
-}
-
-void CDizudeDlg::CloseSetupSheet() {
-    CloseRemoteSetupSheet();
 }
 
 void CDizudeDlg::OnAudioPlaySet() {

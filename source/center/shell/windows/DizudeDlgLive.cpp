@@ -52,10 +52,6 @@ void CDizudeDlg::ViewerShowOneCamera(int cell, const CRect& rect) {
     m_LiveView.Viewers().ShowOneCamera(cell, rect);
 }
 
-void CDizudeDlg::ViewerMoveViewer(int cell, const CRect& rect, int repaint) {
-    m_LiveView.Viewers().MoveViewer(cell, rect, repaint);
-}
-
 void CDizudeDlg::ViewerHide(int cell) {
     m_LiveView.Viewers().HideViewer(cell);
 }
@@ -78,15 +74,6 @@ CSize CDizudeDlg::ViewerPictureSize(int cell) {
 
 int CDizudeDlg::PopupFrameSelectedCell() {
     return g_pPopupFrame ? g_pPopupFrame->GetSelectedCell() : -1;
-}
-
-bool CDizudeDlg::HasDisplayWindow() {
-    return m_LiveView.Viewers().GetDisplay() != nullptr;
-}
-
-bool CDizudeDlg::SetDisplayRect(const CRect& rect) {
-    CVideoDisplayDlg* display = m_LiveView.DisplayWindow();
-    return display && display->SetDisplayRect(rect);
 }
 
 void CDizudeDlg::EnableVideoWindow(bool enable) {

@@ -3,6 +3,7 @@
 // (3081-3096), which switch the site's relays, and the sensor indicators (1068-1083), which flash
 // for a second when a sensor fires.
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "platform/strings/ResString.h"
 #include "source/center/liveview/MosaicMasks.h"
@@ -105,7 +106,7 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
     if (m_ClientConfig.GetRenderMode() != 0)
         g_MosaicState.SetDivision(m_LiveView.Viewers().GetDivision());
     g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
-    AutoConnectCamerasChanged();
+    m_pSiteLoss->AutoConnectCamerasChanged();
     const uint16_t full = ModelCameraMask(store->m_nSiteModel);
     LatchButton(IDC_ALL_CAMERAS, (store->m_wCameraMask1 & full) == full);
 }

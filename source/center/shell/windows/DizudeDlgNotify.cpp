@@ -4,6 +4,8 @@
 // nothing.
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
+
+#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/shell/windows/ModemImageLink.h"
 
 #include "source/center/liveview/MosaicMasks.h"
@@ -145,7 +147,7 @@ void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
             return;
     }
     if (fetchEtc)
-        FillPresetCombo(camera);
+        m_pPtzButtons->FillPatternPresets();
     if (session)
         CallPumping([session, camera] { session->SelectPtzCameraEx(camera + 1); });
     if (!closedMeanwhile())
@@ -261,7 +263,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
             }
             g_MosaicState.SetEnlargedCell(cell);
             ViewerShowOneCamera(cell, live);
-            ViewerMoveViewer(cell, live, 1);
+            m_LiveView.Viewers().MoveViewer(cell, live, 1);
             UpdateConnectionView();
             RequestCurrentScreenVideo(1);
             if (narrowed)

@@ -4,6 +4,7 @@
 // too, and posts the window work to the window's thread.
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/Wnd.h"
@@ -51,7 +52,7 @@ void CDizudeDlg::ApplySiteFileNotice(const std::vector<uint8_t>& body) {
 }
 
 int CDizudeDlg::QueueStreamResume(int32_t value) {
-    return m_SiteLoss.Queue(value);
+    return m_pSiteLoss->Watch().Queue(value);
 }
 
 void CDizudeDlg::PostOutputState(int32_t stateWord) {
@@ -148,7 +149,7 @@ void CDizudeDlg::MoveSiteSlot(int from, int to) {
         return;
     // The cameras last asked of the site go with it.
     m_LiveView.RequestedLive().Set(to, m_LiveView.RequestedLive().Get(from));
-    m_SiteLoss.MoveSlot(from, to);
+    m_pSiteLoss->Watch().MoveSlot(from, to);
     std::lock_guard lock(m_csLock);
     m_awSiteCameras[to] = m_awSiteCameras[from];
     m_PtzPanel.PatternTables().MoveSlot(from, to);

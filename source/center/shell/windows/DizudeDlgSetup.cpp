@@ -111,7 +111,7 @@ void CDizudeDlg::OnSetup() {
         ReturnToMosaic();
 }
 
-void CDizudeDlg::CloseRemoteSetupSheet() {
+void CDizudeDlg::CloseSetupSheet() {
     // Posted: a close that arrives while a page waits takes effect when its handler has returned;
     // the launcher removes the password copies after the run, whatever ended it.
     m_SetupLauncher.CloseSetupSheet();

@@ -2,6 +2,7 @@
 // runs on the UI thread; after its branch each WM_TIMER also gets the default handling.
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainBackup.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "source/center/shell/windows/MainCommandPort.h"
 
@@ -96,7 +97,7 @@ constexpr const char* kSixteenOutputVersion = "4.030";
 
 void CDizudeDlg::OnTimer(UINT_PTR id) {
     // The window's timers: the ids each branch serves.
-    static constexpr std::array<MainTimer, 13> kMainTimers = {{
+    static constexpr std::array<MainTimer, 12> kMainTimers = {{
         {mainwnd::kClockTimer, mainwnd::kClockTimer, &CDizudeDlg::OnClockTimer},
         {mainwnd::kRepaintTimer, mainwnd::kRepaintTimer, &CDizudeDlg::OnRepaintTimer},
         {mainwnd::kAlarmSoundTimer, mainwnd::kAlarmSoundTimer, &CDizudeDlg::OnAlarmSoundTimer},
@@ -109,14 +110,14 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
         {mainwnd::kPtSpeedUpTimer, mainwnd::kPtSpeedUpTimer + 3, &CDizudeDlg::OnPtzSpeedTimer},
         {mainwnd::kOutputStateTimer, mainwnd::kOutputStateTimer, &CDizudeDlg::OnOutputStateTimer},
         {mainwnd::kMosaicReturnTimer, mainwnd::kMosaicReturnTimer, &CDizudeDlg::OnMosaicReturnTimer},
-        {mainwnd::kSessionClosedRetryTimer, mainwnd::kSessionClosedRetryTimer,
-         &CDizudeDlg::OnSessionClosedRetryTimer},
     }};
 
     const auto entry = std::find_if(kMainTimers.begin(), kMainTimers.end(),
                                     [id](const MainTimer& t) { return id >= t.first && id <= t.last; });
     if (entry != kMainTimers.end())
         (this->*entry->handler)(id);
+    else if (id == mainwnd::kSessionClosedRetryTimer)
+        m_pSiteLoss->OnRetryTimer(id);
     else if (CMainCommandPort::IsIdleTimer(id))
         m_pCommandPort->OnIdleTimer(id);
     CDialog::OnTimer(id);
@@ -228,7 +229,7 @@ void CDizudeDlg::OnRepaintTimer(UINT_PTR) {
 
 void CDizudeDlg::OnAlarmSoundTimer(UINT_PTR) {
     KillTimer(mainwnd::kAlarmSoundTimer);
-    StopAlarmSound();
+    m_Emergency.StopSound();
 }
 
 // --- timer 12345: the users' validity on the connected sites ---

@@ -13,14 +13,10 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
 constexpr int kCameras = 16;
-// A camera's name in the hardware block: 14 bytes from offset 16 + 14 x camera.
-constexpr size_t kCameraNameOffset = 16;
-constexpr size_t kCameraNameSize = 14;
 // The psa1 bits that let the auto-login user steer a dome with the mouse.
 constexpr uint16_t kMousePtzRights = 0x0044;
 
@@ -28,8 +24,7 @@ RECT AreaOf(const SKIN_PLACE& place) {
     return RECT{place.x, place.y, place.x + place.cx, place.y + place.cy};
 }
 
-// The store of a slot (-1: the current one); null for a slot that holds none. Read and used under
-// the context stack's lock: the live decode workers ask while the main window may close a site.
+// The store of a slot (-1: the current one); null for a slot that holds none.
 const CSiteSetupStore* StoreOf(int site) {
     if (site < 0)
         return g_pCurSiteStore;
@@ -53,23 +48,23 @@ bool CDizudeLiveLink::HasPlaybackThread() const {
 
 void CDizudeLiveLink::SetAudioPlayback(int on, int camera) {
     if (on >= 0)
-        m_dlg.m_nAudioPlaySwitch = on;
+        m_shared.audioPlaySwitch = on;
     if (CVThreadPlay* play = m_dlg.Playback().Thread())
-        play->SetAudioPlayback(on < 0 ? m_dlg.m_nAudioPlaySwitch.load() : on, camera);
+        play->SetAudioPlayback(on < 0 ? m_shared.audioPlaySwitch.load() : on, camera);
 }
 
 // --- ILiveViewOwner ---
 
 CRequestedLiveMasks& CDizudeLiveLink::GetRequestedLiveMasks() {
-    return m_dlg.m_LiveView.RequestedLive();
+    return m_dlg.GetLiveView().RequestedLive();
 }
 
 long CDizudeLiveLink::GetDisplayMode() const {
-    return m_dlg.m_ClientConfig.GetDisplayMode();
+    return m_shared.config.GetDisplayMode();
 }
 
 bool CDizudeLiveLink::IsPopupViewerMode() const {
-    return m_dlg.m_ClientConfig.GetRenderMode() != 0;
+    return m_shared.config.GetRenderMode() != 0;
 }
 
 RECT CDizudeLiveLink::GetVideoArea() const {
@@ -77,7 +72,7 @@ RECT CDizudeLiveLink::GetVideoArea() const {
 }
 
 ILiveMosaicViewers* CDizudeLiveLink::GetMosaicViewers() {
-    return &m_dlg.m_LiveView.Viewers();
+    return &m_dlg.GetLiveView().Viewers();
 }
 
 // --- IVideoDisplayOwner ---
@@ -121,30 +116,12 @@ int CDizudeLiveLink::GetCurrentSite() const {
 }
 
 bool CDizudeLiveLink::IsConnectBusy() const {
-    return m_dlg.m_bConnecting != 0 || !g_bConnectDlgClosed;
-}
-
-bool CDizudeLiveLink::IsSessionConnected() const {
-    // Asked by the live decode workers too: the current session is not deleted under the lock.
-    std::lock_guard contexts(SiteContextLock());
-    return m_dlg.IsSessionConnected();
-}
-
-bool CDizudeLiveLink::GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const {
-    std::lock_guard contexts(SiteContextLock());
-    const CSiteSetupStore* store = StoreOf(site);
-    if (!store || !store->m_bHwLoaded || camera < 0 || camera >= kCameras)
-        return false;
-    const char* name = reinterpret_cast<const char*>(store->m_abHwSetup + kCameraNameOffset +
-                                                     kCameraNameSize * size_t(camera));
-    title.assign(name, strnlen(name, kCameraNameSize));
-    kind = store->m_abHwSetup[camera];
-    return true;
+    return m_shared.connecting != 0 || !g_bConnectDlgClosed;
 }
 
 WORD CDizudeLiveLink::GetSiteRights(int site) const {
     AUTOLINK_RIGHTS rights;
-    if (!m_dlg.GetAutoLinkRights(SiteIdOf(StoreOf(site)), rights))
+    if (!m_shared.autoLinkRights(SiteIdOf(StoreOf(site)), rights))
         return 0;
     return rights.psa1;
 }
@@ -154,12 +131,8 @@ void CDizudeLiveLink::SendSelectedCamera(int cell) {
         session->SendSelectedCamera(cell);
 }
 
-std::string CDizudeLiveLink::GetFirstSearchCamera() const {
-    return g_strFirstSearchCamera;
-}
-
 bool CDizudeLiveLink::HasSearchPanel() const {
-    return m_dlg.m_pSearchPanel != nullptr;
+    return m_shared.searchPanel != nullptr;
 }
 
 bool CDizudeLiveLink::CanPlaybackChangeTime() const {
@@ -243,16 +216,8 @@ CSize CDizudeLiveLink::GetZoomSize() const {
     return UnpackSize(m_zoomSize.load());
 }
 
-void CDizudeLiveLink::OnLivePictureSize(int width, int height) {
-    m_livePictureSize = PackSize(width, height);
-}
-
-CSize CDizudeLiveLink::GetLivePictureSize() const {
-    return UnpackSize(m_livePictureSize.load());
-}
-
 bool CDizudeLiveLink::IsWatermarkCheckOn() const {
-    return m_dlg.m_ClientConfig.GetWatermarkProof() != 0;
+    return m_shared.config.GetWatermarkProof() != 0;
 }
 
 int CDizudeLiveLink::GetWatermarkStatus(int camera) const {
@@ -276,21 +241,8 @@ bool CDizudeLiveLink::HasMousePtzRights(int site) const {
     return (GetSiteRights(site) & kMousePtzRights) == kMousePtzRights;
 }
 
-int CDizudeLiveLink::GetPendingZoomRequest() const {
-    return m_pendingZoomRequest.load();
-}
-
-void CDizudeLiveLink::ClearPendingZoomRequest() {
-    m_pendingZoomRequest = -1;
-}
-
-void CDizudeLiveLink::SetPendingZoomRequest(int site, int camera) {
-    const bool valid = site >= 0 && site < kMaxSiteContexts && camera >= 0 && camera < kCameras;
-    m_pendingZoomRequest = valid ? (site << 4) | camera : -1;
-}
-
 bool CDizudeLiveLink::IsSearchPanelShown() const {
-    return m_dlg.m_bSearchLayout != 0;
+    return m_dlg.IsSearchPanelShown();
 }
 
 int CDizudeLiveLink::GetMouseTool() const {
@@ -299,7 +251,7 @@ int CDizudeLiveLink::GetMouseTool() const {
 }
 
 void CDizudeLiveLink::ShowSearchPanel() {
-    if (CWnd* panel = m_dlg.m_pSearchPanel; panel && panel->m_hWnd && m_dlg.m_bSearchLayout)
+    if (CWnd* panel = m_shared.searchPanel; panel && panel->m_hWnd && m_dlg.IsSearchPanelShown())
         panel->ShowWindow(SW_SHOW);
 }
 
@@ -320,11 +272,11 @@ void CDizudeLiveLink::ShowCameraAtPoint(int slot, int camera, CPoint point) {
 // --- liveview::IWaveOutOwner ---
 
 int CDizudeLiveLink::GetAudioPlaySwitch() const {
-    return m_dlg.m_nAudioPlaySwitch.load();
+    return m_shared.audioPlaySwitch.load();
 }
 
 void CDizudeLiveLink::SetAudioPlaySwitch(int value) {
-    m_dlg.m_nAudioPlaySwitch = value;
+    m_shared.audioPlaySwitch = value;
 }
 
 int CDizudeLiveLink::GetAudioPlayingCamera() const {
@@ -333,7 +285,7 @@ int CDizudeLiveLink::GetAudioPlayingCamera() const {
 }
 
 int CDizudeLiveLink::GetSelectedCell() const {
-    const ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay();
+    const ISingleWindowDisplay* display = m_dlg.GetLiveView().Viewers().GetDisplay();
     const int selected = display ? display->GetSelectedCell() : 0;
     return selected > 0 && selected <= kCameras ? selected : 0;
 }
@@ -341,7 +293,7 @@ int CDizudeLiveLink::GetSelectedCell() const {
 // --- IDomeInput ---
 
 void CDizudeLiveLink::OnDomeByte(BYTE value, int flag) {
-    if (IDomeInput* dome = m_dlg.m_LiveView.GetDomeInput())
+    if (IDomeInput* dome = m_dlg.GetLiveView().GetDomeInput())
         dome->OnDomeByte(value, flag);
 }
 

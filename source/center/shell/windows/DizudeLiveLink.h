@@ -4,7 +4,8 @@
 // (IWaveOutOwner) and the dome input both viewers feed, and the window as its live view part needs
 // it (CLiveViewPart::Host). A member of the window for as long as the window lives; each call goes
 // to the window, its live view part or the globals it keeps. A live picture asks it nothing: the
-// live road reads the live view's own state (MosaicState.h, the part's objects). The interfaces name some
+// live road reads the live view's own state (MosaicState.h, the part's objects, the sites' camera
+// titles in SiteCameraTitles.h). The interfaces name some
 // operations as the window does with other meanings or types, so one object of their own answers
 // them instead of the window class itself.
 #pragma once
@@ -17,8 +18,14 @@
 #include "source/center/liveview/windows/WaveOutOwner.h"
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 
+class CClientConfig;
 class CDizudeDlg;
+struct AUTOLINK_RIGHTS;
 
 class CDizudeLiveLink : public ILiveViewOwner,
                         public IVideoDisplayOwner,
@@ -28,7 +35,18 @@ class CDizudeLiveLink : public ILiveViewOwner,
                         public IDomeInput,
                         public CLiveViewPart::Host {
 public:
-    explicit CDizudeLiveLink(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    // What the link shares with the window: it reads these, and of the window it calls only what
+    // the window offers everyone.
+    struct Shared {
+        const CClientConfig& config;
+        const uint8_t& connecting; // a connect command runs
+        CWnd* const& searchPanel;  // the search panel while it exists
+        std::atomic<int>& audioPlaySwitch;
+        // The auto-login entry's rights of a site ID (false: none), as the window reads them.
+        std::function<bool(const std::string&, AUTOLINK_RIGHTS&)> autoLinkRights;
+    };
+
+    CDizudeLiveLink(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_shared(std::move(shared)) {}
     CDizudeLiveLink(const CDizudeLiveLink&) = delete;
     CDizudeLiveLink& operator=(const CDizudeLiveLink&) = delete;
 
@@ -62,11 +80,8 @@ public:
     HWND GetNotifyWindow() const override;
     int GetCurrentSite() const override;
     bool IsConnectBusy() const override;
-    bool IsSessionConnected() const override;
-    bool GetCameraTitle(int site, int camera, std::string& title, BYTE& kind) const override;
     WORD GetSiteRights(int site) const override;
     void SendSelectedCamera(int cell) override;
-    std::string GetFirstSearchCamera() const override;
     bool HasSearchPanel() const override;
     // The playback as a click on a playback cell drives it.
     bool CanPlaybackChangeTime() const override;
@@ -84,17 +99,10 @@ public:
     // The zoomed playback picture's size, kept beside the live picture's size.
     void SetZoomSize(int width, int height) override;
     CSize GetZoomSize() const;
-    // Kept for the main window as the decode thread tells it (height doubled above 384 wide).
-    void OnLivePictureSize(int width, int height) override;
-    CSize GetLivePictureSize() const;
 
     // --- IPopupViewerHost ---
     CWnd* GetMainWindow() override;
     bool HasMousePtzRights(int site) const override;
-    int GetPendingZoomRequest() const override;
-    void ClearPendingZoomRequest() override;
-    // The main window asks for camera's cell of site slot to be zoomed once it shows a picture.
-    void SetPendingZoomRequest(int site, int camera);
     bool IsSearchPanelShown() const override;
     void ShowSearchPanel() override;
     bool IsSkinned() const override;
@@ -118,11 +126,8 @@ public:
 
 private:
     CDizudeDlg& m_dlg;
-    // The pending zoom request: (site slot << 4) | camera, -1 for none; the decode thread reads it.
-    std::atomic<int> m_pendingZoomRequest{-1};
-    // The last live picture's size: width in the high half, height in the low half.
-    std::atomic<uint32_t> m_livePictureSize{0};
-    // The zoomed playback picture's size, packed the same way.
+    Shared m_shared;
+    // The zoomed playback picture's size: width in the high half, height in the low half.
     std::atomic<uint32_t> m_zoomSize{0};
     // A step's picture asked for the image spinners' reset before the step had ended (UI thread).
     bool m_spinnerResetAfterStep = false;

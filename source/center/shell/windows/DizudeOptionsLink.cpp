@@ -17,33 +17,33 @@ constexpr RECT kSidePanel{895, 159, 1079, 692};
 } // namespace
 
 CClientConfig& CDizudeOptionsLink::GetClientConfig() {
-    return m_dlg.m_ClientConfig;
+    return m_shared.config;
 }
 
 int CDizudeOptionsLink::GetSiteSortOrder() {
-    return m_dlg.m_nSiteSortOrder;
+    return m_shared.siteSortOrder;
 }
 
 void CDizudeOptionsLink::SetSiteSortOrder(int order) {
-    m_dlg.m_nSiteSortOrder = order;
+    m_shared.siteSortOrder = order;
 }
 
 int CDizudeOptionsLink::GetStartWithPassword() {
-    return m_dlg.m_bStartWithPassword;
+    return m_shared.startWithPassword;
 }
 
 void CDizudeOptionsLink::SetStartWithPassword(int on) {
-    m_dlg.m_bStartWithPassword = on;
+    m_shared.startWithPassword = on;
 }
 
 void CDizudeOptionsLink::GetUnknownSound(std::string& path, int& seconds) {
-    const CEmergencyAlarm::Sound& sound = m_dlg.m_Emergency.GetUnknownSound();
+    const CEmergencyAlarm::Sound& sound = m_shared.emergency.GetUnknownSound();
     path = sound.file;
     seconds = sound.seconds;
 }
 
 void CDizudeOptionsLink::SetUnknownSound(const std::string& path, int seconds) {
-    m_dlg.m_Emergency.SetUnknownSound(path, seconds);
+    m_shared.emergency.SetUnknownSound(path, seconds);
 }
 
 void CDizudeOptionsLink::DestroyViewers() {
@@ -63,7 +63,7 @@ void CDizudeOptionsLink::SetLanMode(bool lan) {
 }
 
 void CDizudeOptionsLink::ShowLiveLayout() {
-    m_dlg.ViewersShow(true);
+    m_shared.showViewers(true);
     m_dlg.ShowSearchLayout(FALSE);
     if (g_pSkinInfo) {
         for (const SKIN_GROUP& g : {g_pSkinInfo->m_Disconnect, g_pSkinInfo->m_ShowTree}) {
@@ -87,9 +87,9 @@ void CDizudeOptionsLink::SetClockFormat(int format) {
 }
 
 void CDizudeOptionsLink::TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) {
-    m_dlg.m_ClientConfig.SetReconnectSec(reconnectSec);
-    m_dlg.m_ClientConfig.ShowControlStatusBar(static_cast<int>(flags & CLIENT_CONFIG_FLAG_CONTROL_BAR));
-    m_dlg.m_ClientConfig.ShowSensorStatusBar(static_cast<int>(flags & CLIENT_CONFIG_FLAG_SENSOR_BAR));
+    m_shared.config.SetReconnectSec(reconnectSec);
+    m_shared.config.ShowControlStatusBar(static_cast<int>(flags & CLIENT_CONFIG_FLAG_CONTROL_BAR));
+    m_shared.config.ShowSensorStatusBar(static_cast<int>(flags & CLIENT_CONFIG_FLAG_SENSOR_BAR));
     // Below the live video area of the skin.
     const int top =
         g_pSkinInfo ? static_cast<int>(g_pSkinInfo->m_rcLiveVideo.y + g_pSkinInfo->m_rcLiveVideo.cy) : 0;

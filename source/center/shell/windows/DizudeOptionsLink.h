@@ -1,16 +1,31 @@
 // The main window as the local options sheet's pages reach it: its option record, site-list order,
 // start-with-password flag and unknown-site sound, its live view's windows, the LAN mode with the
 // live layout and the site list, the modem of the dial-up entry and the clock format. A member of
-// the window for as long as the window lives.
+// the window for as long as the window lives: the state it shares with the window comes as
+// references, and of the window it calls only what the window offers everyone.
 #pragma once
 
 #include "source/center/look/windows/LocalOptionsHost.h"
 
+#include <functional>
+#include <utility>
+
 class CDizudeDlg;
+class CEmergencyAlarm;
 
 class CDizudeOptionsLink : public CLocalOptionsHost {
 public:
-    explicit CDizudeOptionsLink(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    // What the sheet's pages change of the window's own state.
+    struct Shared {
+        CClientConfig& config;
+        int& siteSortOrder;
+        int& startWithPassword;
+        CEmergencyAlarm& emergency; // the unknown site's sound
+        // Shows or hides the live view's viewers as the window's live layout does.
+        std::function<void(bool)> showViewers;
+    };
+
+    CDizudeOptionsLink(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_shared(std::move(shared)) {}
     CDizudeOptionsLink(const CDizudeOptionsLink&) = delete;
     CDizudeOptionsLink& operator=(const CDizudeOptionsLink&) = delete;
 
@@ -36,4 +51,5 @@ public:
 
 private:
     CDizudeDlg& m_dlg;
+    Shared m_shared;
 };

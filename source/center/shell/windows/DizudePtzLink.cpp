@@ -16,11 +16,12 @@ void CDizudePtzLink::SendPtzAuxCommand(int32_t camera, const std::string& comman
 }
 
 void CDizudePtzLink::OnAuxCommandWindowClosed() {
-    m_dlg.LatchButton(IDC_AUX_FIRST + 3, false);
+    if (CSkinButton* button = m_dlg.GetSkinButton(IDC_AUX_FIRST + 3))
+        button->SetLatched(false);
 }
 
 int32_t CDizudePtzLink::GetSelectedPtzCamera() {
-    return m_dlg.m_pPtzButtons->CameraNumber();
+    return m_dlg.PtzButtons().CameraNumber();
 }
 
 void CDizudePtzLink::SendPtzAuxRecord(const void* bytes, int32_t length) {
@@ -38,7 +39,7 @@ bool CDizudePtzLink::IsDomeInputIgnored() {
 }
 
 const CPtzPanelState* CDizudePtzLink::GetDomePanelState() {
-    return m_dlg.m_pPtzState;
+    return m_panelState;
 }
 
 uint8_t CDizudePtzLink::GetCameraHardware(int camera) {
@@ -60,7 +61,7 @@ void CDizudePtzLink::SetButtonPushState(int id, bool down) {
 }
 
 void CDizudePtzLink::RunMotionHandler(int id) {
-    m_dlg.m_pPtzButtons->OnMotion(id);
+    m_dlg.PtzButtons().OnMotion(id);
 }
 
 time_t CDizudePtzLink::DomeNow() {
@@ -79,7 +80,7 @@ CPtzAuxCommandDlg* CDizudeDlg::GetAuxCommandDlg() {
 }
 
 void CDizudeDlg::CreatePtzWindows() {
-    m_pPtzLink = std::make_unique<CDizudePtzLink>(*this);
+    m_pPtzLink = std::make_unique<CDizudePtzLink>(*this, m_pPtzState);
     // The dome receiver, hidden, and the mouse PTZ of both viewers fed into it.
     auto receiver = std::make_unique<CDomeReceiverDlg>(*m_pPtzLink, this);
     if (receiver->Create(this)) {

@@ -1,15 +1,19 @@
 // The main window as the PTZ windows reach it: the AUX command windows send through it, and the
-// dome-controller receiver presses the PTZ panel's buttons through it.
+// dome-controller receiver presses the PTZ panel's buttons through it. It reads the panel state the
+// window keeps through a reference and calls only what the window offers everyone.
 #pragma once
 
 #include "source/center/tools/ptz/DomePacketDecoder.h"
 #include "source/center/tools/ptz/windows/PtzAuxOwner.h"
 
 class CDizudeDlg;
+class CPtzPanelState;
 
 class CDizudePtzLink : public IPtzAuxOwner, public IDomePanel {
 public:
-    explicit CDizudePtzLink(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    // panelState: the PTZ camera's panel state once painted (null before).
+    CDizudePtzLink(CDizudeDlg& dlg, CPtzPanelState* const& panelState)
+        : m_dlg(dlg), m_panelState(panelState) {}
 
     // IPtzAuxOwner
     void SendPtzAuxCommand(int32_t camera, const std::string& command, int32_t parameter) override;
@@ -28,4 +32,5 @@ public:
 
 private:
     CDizudeDlg& m_dlg;
+    CPtzPanelState* const& m_panelState;
 };

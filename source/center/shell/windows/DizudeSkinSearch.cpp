@@ -275,7 +275,7 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
                 continue;
             ShowControl(IDC_SEARCH_CAMERA_FIRST + camera, true);
         }
-        g_strFirstSearchCamera = items.size() == 1 ? items.front() : std::string();
+        g_MosaicState.SetFirstSearchCamera(items.size() == 1 ? items.front() : std::string());
     }
 
     // 18. and 19.

@@ -108,28 +108,27 @@ CSiteBackupThread& CMainBackup::Thread() {
     return GetWork().thread;
 }
 
-CMainBackup::CMainBackup(CDizudeDlg& dlg) : m_dlg(dlg) {
-    m_dlg.MapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL,
-                     [this](WPARAM w, LPARAM l) { return OnCopyFail(w, l); });
+CMainBackup::CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage) : m_dlg(dlg) {
+    mapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL,
+               [this](WPARAM w, LPARAM l) { return OnCopyFail(w, l); });
     // A backup on a CD-ROM drive that its disc could not take: the operator is told why; the
     // files wait in the drive's folder.
-    m_dlg.MapMessage(
-        CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (!m_pWork || !m_pWork->thread.IsNoticeCurrent(wParam))
-                return 0;
-            using plat::disc::DiscResult;
-            const DiscResult result = lParam > static_cast<LPARAM>(DiscResult::kOk) &&
-                                              lParam <= static_cast<LPARAM>(DiscResult::kFailed)
-                                          ? static_cast<DiscResult>(lParam)
-                                          : DiscResult::kFailed;
-            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-            ::MessageBox(m_dlg.m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
-                         MB_OK | MB_ICONERROR | MB_TOPMOST);
+    mapMessage(CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (!m_pWork || !m_pWork->thread.IsNoticeCurrent(wParam))
             return 0;
-        });
+        using plat::disc::DiscResult;
+        const DiscResult result = lParam > static_cast<LPARAM>(DiscResult::kOk) &&
+                                          lParam <= static_cast<LPARAM>(DiscResult::kFailed)
+                                      ? static_cast<DiscResult>(lParam)
+                                      : DiscResult::kFailed;
+        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+        ::MessageBox(m_dlg.m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
+                     MB_OK | MB_ICONERROR | MB_TOPMOST);
+        return 0;
+    });
     // A backup that this station's backup server received into a CD-ROM drive's folder and did
     // not write to the disc: whoever chose the drive believes it is on the disc until told.
-    m_dlg.MapMessage(CDizudeDlg::WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+    mapMessage(CDizudeDlg::WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const std::string text = backup::ServerDiscKeptText(static_cast<uintptr_t>(wParam), lParam);
         if (text.empty())
             return 0;
@@ -171,7 +170,7 @@ void CMainBackup::StopLocal() {
 std::array<std::string, 16> CMainBackup::PlayedCameraNames() {
     std::array<std::string, 16> names;
     if (CVIFManager* site =
-            m_dlg.m_Playback.Thread() ? m_dlg.m_Playback.Thread()->GetVSiteInformation() : nullptr) {
+            m_dlg.Playback().Thread() ? m_dlg.Playback().Thread()->GetVSiteInformation() : nullptr) {
         const auto* info = site->GetVIFInfo();
         bool named = false;
         for (int n = 0; n < kCameras; ++n) {
@@ -181,7 +180,7 @@ std::array<std::string, 16> CMainBackup::PlayedCameraNames() {
         }
         // A connected site's information carries no camera texts until its hardware setup is
         // saved from this station: its names are then those of the setup it sent at login.
-        if (named || !m_dlg.m_Playback.Searches(g_pCurSession))
+        if (named || !m_dlg.Playback().Searches(g_pCurSession))
             return names;
     }
     if (CSiteSetupStore* store = g_pCurSiteStore) {
@@ -212,16 +211,16 @@ void CMainBackup::KeepCaption(const CBackupDlg& dlg, const std::array<std::strin
 }
 
 std::unique_ptr<CBackupDialogLink> CMainBackup::MakeDialog() {
-    const TIME_ZONE_INFORMATION* zone = m_dlg.m_Playback.TimeZone();
+    const TIME_ZONE_INFORMATION* zone = m_dlg.Playback().TimeZone();
     SYSTEMTIME initial{};
-    if (!m_dlg.m_Playback.PlayTime().GetLocalSystemTime(zone, &initial, nullptr)) {
+    if (!m_dlg.Playback().PlayTime().GetLocalSystemTime(zone, &initial, nullptr)) {
         CVTime now = CVTime::GetTickCount();
         now.GetLocalSystemTime(zone, &initial, nullptr);
     }
     auto dialog = std::make_unique<SaveDialog>(*this, m_dlg, zone, initial);
     CBackupDlg& dlg = dialog->Dialog();
     GUID suid{};
-    if (m_dlg.IsSessionConnected() && g_pCurSession) {
+    if (g_pCurSession && g_pCurSession->IsConnected()) {
         dlg.SetSiteVersion(g_pCurSession->GetSiteVersion());
         g_pCurSession->GetSiteSuid(suid);
         // Boxes of cameras the site has and the user may see.
@@ -230,7 +229,7 @@ std::unique_ptr<CBackupDialogLink> CMainBackup::MakeDialog() {
             if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[n] && m_dlg.IsCameraAllowed(n))
                 usable = static_cast<uint16_t>(usable | (1u << n));
         dlg.SetUsableCameras(usable);
-    } else if (CVThreadPlay* thread = m_dlg.m_Playback.Thread()) {
+    } else if (CVThreadPlay* thread = m_dlg.Playback().Thread()) {
         const auto* source =
             reinterpret_cast<const tagPLAYSOURCEINFO*>(thread->GetCurrentPlayDataInfo()->bySource);
         suid = source->siteSuid;
@@ -240,7 +239,7 @@ std::unique_ptr<CBackupDialogLink> CMainBackup::MakeDialog() {
 }
 
 void CMainBackup::StartLocal(const BACKUP_SCHEDULE3& schedule, int type) {
-    CVThreadPlay* thread = m_dlg.m_Playback.Thread();
+    CVThreadPlay* thread = m_dlg.Playback().Thread();
     if (!thread)
         return;
     Work& work = GetWork();

@@ -8,6 +8,7 @@
 #include "source/center/tools/backup/SiteBackupWatch.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,10 @@ public:
     // Where the site backup's two lines are painted in the top bar.
     static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
 
-    // Maps the backup thread's and the backup server's notices to the window.
-    explicit CMainBackup(CDizudeDlg& dlg);
+    // Maps the backup thread's and the backup server's notices to the window through mapMessage
+    // (the window's message map); of the window it calls only what the window offers everyone.
+    using MessageMapper = std::function<void(UINT, std::function<LRESULT(WPARAM, LPARAM)>)>;
+    CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage);
     ~CMainBackup();
     CMainBackup(const CMainBackup&) = delete;
     CMainBackup& operator=(const CMainBackup&) = delete;

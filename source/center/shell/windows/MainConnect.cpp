@@ -3,6 +3,7 @@
 // Favorites command. The connection procedures themselves belong to the connection code; the
 // commands reach them through the window's Run... members, where tests stand in for them.
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/windows/DizudeDlg.h"
@@ -185,7 +186,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
             m_dlg.m_bConnecting = 1;
             if (m_dlg.RunDialInteractive()) {
                 m_dlg.m_bModemLineConnected = 1;
-                m_dlg.SetSiteAliveNow(g_nCurSite);
+                m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
                 if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
                     m_dlg.ShowCameraButtons(TRUE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
                 m_dlg.SetConnectedFace(true);
@@ -233,7 +234,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                     if (g_pCurSession)
                         g_pCurSession->SetOwnerWindow(&m_dlg);
                 }
-                m_dlg.SetSiteAliveNow(g_nCurSite);
+                m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
                 m_dlg.UpdateConnectionView();
                 if (g_pCurSession)
                     g_pCurSession->SetOwnerWindow(&m_dlg);
@@ -272,7 +273,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 }
                 PostConnectRefresh();
                 result = true;
-                m_dlg.SetSiteAliveNow(g_nCurSite);
+                m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
             } else {
                 DropFailedSlot(slot);
             }
@@ -339,7 +340,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     CServiceManager* session = g_pCurSession;
     CSiteSetupStore* store = g_pCurSiteStore;
     if (how.leaveAutoConnect)
-        m_dlg.AutoConnectSiteClosed(SiteIdOf(store));
+        m_dlg.SiteLoss().AutoConnectSiteClosed(SiteIdOf(store));
     // The slot that holds the closing site: the waits serve the window, whose handlers may make
     // another site current or close one below it.
     const auto keepCurrent = [&] {

@@ -2,6 +2,7 @@
 // connection state, and the window's title, buttons, warning window and lists.
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "source/center/common/windows/WarningDlg.h"
 #include "source/center/connect/windows/ConnectDialogs.h"
@@ -79,13 +80,13 @@ public:
             name = field(2);
         }
     }
-    bool IsAutoConnectEnabled() override { return m_dlg.m_AutoConnect.IsEnabled(); }
-    bool IsAutoConnectRunning() override { return m_dlg.m_AutoConnect.IsRunning(); }
+    bool IsAutoConnectEnabled() override { return m_dlg.SiteLoss().AutoConnect().IsEnabled(); }
+    bool IsAutoConnectRunning() override { return m_dlg.SiteLoss().AutoConnect().IsRunning(); }
     void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) override {
         tagAUTO_CONNECT_ITEM item{};
         item.SiteInfo = site;
         item.wCameraMask = cameraMask;
-        m_dlg.m_AutoConnect.Add(&item, 0);
+        m_dlg.SiteLoss().AutoConnect().Add(&item, 0);
     }
     void HangUpLine() override { m_part.m_Connect.HangUp(); }
     void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {

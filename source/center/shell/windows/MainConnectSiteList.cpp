@@ -4,6 +4,7 @@
 // across connections in CameraList.dat of its folder (two bytes, the mask little-endian).
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "platform/base/FileLookup.h"
 #include "platform/controls/ProcessManager.h"
@@ -207,7 +208,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     m_dlg.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    m_dlg.SetSiteAliveNow(g_nCurSite);
+                    m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
                 } else {
                     DropFailedSlot(slot);
                 }
@@ -236,7 +237,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                         if (g_pCurSession)
                             g_pCurSession->SetOwnerWindow(&m_dlg);
                     }
-                    m_dlg.SetSiteAliveNow(g_nCurSite);
+                    m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
                     m_dlg.UpdateConnectionView();
                     if (g_pCurSession)
                         g_pCurSession->SetOwnerWindow(&m_dlg);
@@ -260,7 +261,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
         m_dlg.m_bConnecting = 1;
         if (m_dlg.RunDialSite(site)) {
             m_dlg.m_bModemLineConnected = 1;
-            m_dlg.SetSiteAliveNow(g_nCurSite);
+            m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
             if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
                 m_dlg.ShowCameraButtons(TRUE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
             m_dlg.SetConnectedFace(true);

@@ -21,39 +21,42 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
-
-constexpr int IDC_KEYPAD_CLEAR = 1256;
 
 constexpr const char* kAuxListCaption = "AUX";
 constexpr const char* kExtendedCommand = "COMMAND_EX";
 constexpr int32_t kExtendedParameter = 3;
 
 constexpr int kDigitKeyFirst = IDC_KEYPAD_KEY_FIRST; // "1", "2", "3"
-constexpr int kDigitKeys = 3;
+constexpr int kDigitKeys = CMainPtzButtons::kDigitKeys;
 constexpr int kLetterKeyFirst = IDC_KEYPAD_KEY_FIRST + kDigitKeys; // "A".."D"
-constexpr int kLetterKeys = 4;
+constexpr int kLetterKeys = CMainPtzButtons::kLetterKeys;
 constexpr int kKeypadAlignment = 4;
-
-// The id of preset button n (1..10): "Presset" stands between 5 and 6.
-int PresetButtonId(int n) {
-    return IDC_PRESET_FIRST + n - 1 + (n > 5 ? 1 : 0);
-}
 
 } // namespace
 
+int CMainPtzButtons::PresetButtonId(int n) {
+    return IDC_PRESET_FIRST + n - 1 + (n > 5 ? 1 : 0);
+}
+
+void CMainPtzButtons::LatchButton(int id, bool latched) {
+    if (CSkinButton* button = m_dlg.GetSkinButton(id))
+        button->SetLatched(latched);
+}
+
 int CMainPtzButtons::CameraNumber() const {
-    return std::atoi(m_dlg.m_szPtzCamera);
+    return std::atoi(m_s.cameraText);
 }
 
 void CMainPtzButtons::SendPtz(int camera, int command, int value) {
-    CMultiSiteControl* control = &m_dlg.m_LiveView.MultiSite();
+    CMultiSiteControl* control = &m_dlg.GetLiveView().MultiSite();
     CDizudeDlg::CallPumping([control, camera, command, value] { control->SendPtz(camera, command, value); });
 }
 
 void CMainPtzButtons::SendPreset(int camera, int command, int value) {
-    CMultiSiteControl* control = &m_dlg.m_LiveView.MultiSite();
+    CMultiSiteControl* control = &m_dlg.GetLiveView().MultiSite();
     CDizudeDlg::CallPumping(
         [control, camera, command, value] { control->SendPreset(camera, command, value); });
 }
@@ -63,15 +66,15 @@ void CMainPtzButtons::OnMotion(int id) {
     CSkinButton* button = m_dlg.GetSkinButton(id);
     if (index < 0 || !button)
         return;
-    if (const auto sent = m_dlg.m_PtzPanel.Hold().OnButton(index, button->IsLatched(), CameraNumber()))
+    if (const auto sent = m_s.panel.Hold().OnButton(index, button->IsLatched(), CameraNumber()))
         SendPtz(sent->camera, sent->code, 0);
 }
 
 void CMainPtzButtons::StopHeldMotion() {
-    for (const CPtzMotionHold::Send& stop : m_dlg.m_PtzPanel.Hold().ReleaseAll())
+    for (const CPtzMotionHold::Send& stop : m_s.panel.Hold().ReleaseAll())
         SendPtz(stop.camera, stop.code, 0);
     for (const PTZ_MOTION_BUTTON& motion : kPtzMotionButtonTable)
-        m_dlg.LatchButton(motion.id, false);
+        LatchButton(motion.id, false);
 }
 
 void CMainPtzButtons::SendAuxOutputs() {
@@ -86,13 +89,13 @@ void CMainPtzButtons::SendAuxOutputs() {
 }
 
 void CMainPtzButtons::OnAuxButton(int index) {
-    if (!m_dlg.m_PtzPanel.IsAuxStateKnown() || index < 0 || index > 3)
+    if (!m_s.panel.IsAuxStateKnown() || index < 0 || index > 3)
         return;
     CSkinButton* button = m_dlg.GetSkinButton(IDC_AUX_FIRST + index);
     if (!button)
         return;
     const int camera = CameraNumber();
-    CPtzPanelState* state = m_dlg.m_pPtzSpec ? m_dlg.m_pPtzSpec->GetPanelState(camera - 1) : nullptr;
+    CPtzPanelState* state = m_s.specs ? m_s.specs->GetPanelState(camera - 1) : nullptr;
     if (index == 2 && state)
         m_dlg.SendPtzAuxCommand(camera - 1, kExtendedCommand, kExtendedParameter);
     if (index == 3 && state && std::strcmp(state->GetAux4Caption(), kAuxListCaption) == 0) {
@@ -111,83 +114,85 @@ void CMainPtzButtons::OnAuxButton(int index) {
 }
 
 void CMainPtzButtons::ApplySessionState() {
-    const CPtzPanel::SessionState state = m_dlg.m_PtzPanel.TakeSessionState();
+    const CPtzPanel::SessionState state = m_s.panel.TakeSessionState();
     // A report for the panel's camera latches C1-C4 from bits 0-3 and wakes the AUX buttons.
     const int camera = CameraNumber();
     if (state.Reports(camera)) {
         for (int n = 0; n < 4; ++n)
-            m_dlg.LatchButton(IDC_AUX_FIRST + n, state.AuxOn(camera, n));
-        m_dlg.m_PtzPanel.SetAuxStateKnown(true);
+            LatchButton(IDC_AUX_FIRST + n, state.AuxOn(camera, n));
+        m_s.panel.SetAuxStateKnown(true);
     }
     for (int n = 0; n < CDizudeDlg::kSiteSlots; ++n)
         if (state.flashes & (1u << n))
             m_dlg.FlashSensorButton(n);
-    if (state.listPending && !state.list.empty() && m_dlg.m_pAuxCommandWnd) {
-        auto* dlg = static_cast<CPtzAuxCommandDlg*>(m_dlg.m_pAuxCommandWnd.get());
+    if (state.listPending && !state.list.empty() && m_s.auxCommandWnd) {
+        auto* dlg = static_cast<CPtzAuxCommandDlg*>(m_s.auxCommandWnd.get());
         dlg->SetCommandList(static_cast<int32_t>(state.listCamera), state.list);
         dlg->ShowWindow(dlg->IsWindowVisible() ? SW_HIDE : SW_SHOW);
     }
     for (const std::string& text : state.warnings)
-        m_dlg.ShowWarning(text);
+        m_s.showWarning(text);
 }
 
-CMainPtzButtons::CMainPtzButtons(CDizudeDlg& dlg) : m_dlg(dlg) {
+CMainPtzButtons::CMainPtzButtons(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_s(std::move(shared)) {}
+
+void CMainPtzButtons::MapCommands(const CommandMap& map) {
     for (int id : {IDC_PTZ_FIRST, IDC_PTZ_FIRST + 1, IDC_PTZ_FIRST + 2, IDC_PTZ_FIRST + 3, IDC_PTZ_FIRST + 4,
                    IDC_PTZ_FIRST + 5, IDC_PTZ_FIRST + 6, IDC_PTZ_FIRST + 7, IDC_IRIS_OPEN, IDC_IRIS_CLOSE})
-        m_dlg.MapCommand(static_cast<UINT>(id), [this, id] { OnMotion(id); });
-    m_dlg.MapCommandRange(IDC_AUX_FIRST, IDC_AUX_FIRST + 3,
-                          [this](UINT id) { OnAuxButton(static_cast<int>(id) - IDC_AUX_FIRST); });
+        map.command(static_cast<UINT>(id), [this, id] { OnMotion(id); });
+    map.range(IDC_AUX_FIRST, IDC_AUX_FIRST + 3,
+              [this](UINT id) { OnAuxButton(static_cast<int>(id) - IDC_AUX_FIRST); });
     for (int n = 1; n <= 10; ++n)
-        m_dlg.MapCommand(static_cast<UINT>(PresetButtonId(n)), [this, n] { OnPresetNumber(n); });
-    m_dlg.MapCommand(IDC_PRESET_MODE, [this] { OnPresetToggle(); });
-    m_dlg.MapCommandRange(IDC_PTZ_SPEED_FIRST, IDC_PTZ_SPEED_FIRST + 3, [this](UINT id) { OnSpeedHold(id); });
-    m_dlg.MapCommand(IDC_KEYPAD_DISPLAY, [this] { OnKeypadDisplay(); });
-    m_dlg.MapCommand(IDC_KEYPAD_CLEAR, [this] { OnKeypadClear(); });
-    m_dlg.MapCommand(IDC_KEYPAD_SELECT_CAMERA, [this] { OnKeypadSelectCamera(); });
-    m_dlg.MapCommandRange(IDC_KEYPAD_KEY_FIRST, IDC_KEYPAD_KEY_FIRST + kDigitKeys + kLetterKeys - 1,
-                          [this](UINT id) { SelectKeypadGroup(static_cast<int>(id)); });
-    m_dlg.MapCommand(IDC_PATTERN_PRESET, [this] { OnPatternPresetButton(); });
-    m_dlg.MapControl(CBN_SELCHANGE, IDC_PATTERN_COMBO, [this] { OnPatternPresetSelChange(); });
+        map.command(static_cast<UINT>(PresetButtonId(n)), [this, n] { OnPresetNumber(n); });
+    map.command(IDC_PRESET_MODE, [this] { OnPresetToggle(); });
+    map.range(IDC_PTZ_SPEED_FIRST, IDC_PTZ_SPEED_FIRST + 3, [this](UINT id) { OnSpeedHold(id); });
+    map.command(IDC_KEYPAD_DISPLAY, [this] { OnKeypadDisplay(); });
+    map.command(IDC_KEYPAD_CLEAR, [this] { OnKeypadClear(); });
+    map.command(IDC_KEYPAD_SELECT_CAMERA, [this] { OnKeypadSelectCamera(); });
+    map.range(IDC_KEYPAD_KEY_FIRST, IDC_KEYPAD_KEY_FIRST + kDigitKeys + kLetterKeys - 1,
+              [this](UINT id) { SelectKeypadGroup(static_cast<int>(id)); });
+    map.command(IDC_PATTERN_PRESET, [this] { OnPatternPresetButton(); });
+    map.control(CBN_SELCHANGE, IDC_PATTERN_COMBO, [this] { OnPatternPresetSelChange(); });
 }
 
 bool CMainPtzButtons::IsKeypadMode() const {
-    return m_dlg.m_pPtzState && m_dlg.m_pPtzState->GetPresetMode() == PTZ_PRESET_MODE_NUMBER;
+    return m_s.panelState && m_s.panelState->GetPresetMode() == PTZ_PRESET_MODE_NUMBER;
 }
 
 void CMainPtzButtons::OnPresetNumber(int n) {
-    if (!m_dlg.m_pPtzState)
+    if (!m_s.panelState)
         return;
-    if (IsKeypadMode() && m_dlg.m_PtzPanel.IsKeypadActive()) {
+    if (IsKeypadMode() && m_s.panel.IsKeypadActive()) {
         CSkinButton* button = m_dlg.GetSkinButton(PresetButtonId(n));
-        if (button && button->IsLatched() && m_dlg.m_PtzPanel.TypeKeypadDigit(n))
+        if (button && button->IsLatched() && m_s.panel.TypeKeypadDigit(n))
             ShowKeypadNumber();
         return;
     }
     CSkinButton* c2 = m_dlg.GetSkinButton(IDC_AUX_FIRST + 1);
-    SendPtz(CameraNumber(), m_dlg.m_PtzPanel.PresetCommand(c2 && c2->IsLatched()), n);
+    SendPtz(CameraNumber(), m_s.panel.PresetCommand(c2 && c2->IsLatched()), n);
     // Each setting of a preset returns the panel to calling presets.
     CSkinButton* preset = m_dlg.GetSkinButton(IDC_PRESET_MODE);
-    if (m_dlg.m_pPtzState && m_dlg.m_pPtzState->GetPresetMode() != 0 && preset && preset->IsLatched()) {
+    if (m_s.panelState && m_s.panelState->GetPresetMode() != 0 && preset && preset->IsLatched()) {
         preset->SetLatched(false);
         OnPresetToggle();
     }
 }
 
 void CMainPtzButtons::OnPresetToggle() {
-    if (!m_dlg.m_pPtzState)
+    if (!m_s.panelState)
         return;
     CSkinButton* preset = m_dlg.GetSkinButton(IDC_PRESET_MODE);
     const bool latched = preset && preset->IsLatched();
     if (IsKeypadMode()) {
-        if (m_dlg.m_PtzPanel.Hold().IsHeld() || !m_dlg.m_PtzPanel.IsKeypadActive())
+        if (m_s.panel.Hold().IsHeld() || !m_s.panel.IsKeypadActive())
             return;
         if (!latched)
             OnKeypadClear();
-        else if (const auto value = m_dlg.m_PtzPanel.KeypadPresetValue())
+        else if (const auto value = m_s.panel.KeypadPresetValue())
             SendPreset(CameraNumber(), CPtzPanel::kKeypadPreset, *value);
         return;
     }
-    m_dlg.m_PtzPanel.SetPresetSetting(latched);
+    m_s.panel.SetPresetSetting(latched);
 }
 
 void CMainPtzButtons::OnSpeedHold(UINT id) {
@@ -203,30 +208,30 @@ void CMainPtzButtons::OnKeypadDisplay() {
     if (!display)
         return;
     if (display->IsLatched()) {
-        m_dlg.m_PtzPanel.ActivateKeypad();
+        m_s.panel.ActivateKeypad();
         ShowKeypadNumber();
-        m_dlg.LatchButton(IDC_PRESET_MODE, false);
+        LatchButton(IDC_PRESET_MODE, false);
         return;
     }
-    m_dlg.m_PtzPanel.DeactivateKeypad();
+    m_s.panel.DeactivateKeypad();
     display->SetCaption("", 0, 0, kKeypadAlignment, "Normal", CRect());
     display->Invalidate();
     display->UpdateWindow();
 }
 
 void CMainPtzButtons::OnKeypadClear() {
-    if (!IsKeypadMode() || !m_dlg.m_PtzPanel.IsKeypadActive())
+    if (!IsKeypadMode() || !m_s.panel.IsKeypadActive())
         return;
-    m_dlg.m_PtzPanel.ClearKeypad();
+    m_s.panel.ClearKeypad();
     ShowKeypadNumber();
 }
 
 void CMainPtzButtons::OnKeypadSelectCamera() {
-    if (!IsKeypadMode() || m_dlg.m_PtzPanel.Hold().IsHeld() || !m_dlg.m_PtzPanel.IsKeypadActive())
+    if (!IsKeypadMode() || m_s.panel.Hold().IsHeld() || !m_s.panel.IsKeypadActive())
         return;
     CSkinButton* select = m_dlg.GetSkinButton(IDC_KEYPAD_SELECT_CAMERA);
     if (select && select->IsLatched()) {
-        if (const auto value = m_dlg.m_PtzPanel.KeypadCameraValue())
+        if (const auto value = m_s.panel.KeypadCameraValue())
             SendPtz(CameraNumber(), CPtzPanel::kKeypadCamera, *value);
         return;
     }
@@ -241,8 +246,8 @@ void CMainPtzButtons::SelectKeypadGroup(int id) {
     const int first = digit ? kDigitKeyFirst : kLetterKeyFirst;
     const int count = digit ? kDigitKeys : kLetterKeys;
     for (int n = 0; n < count; ++n)
-        m_dlg.LatchButton(first + n, first + n == id);
-    m_dlg.m_PtzPanel.SelectKeypadGroup(digit, id - first + 1);
+        LatchButton(first + n, first + n == id);
+    m_s.panel.SelectKeypadGroup(digit, id - first + 1);
 }
 
 void CMainPtzButtons::ShowKeypadNumber() {
@@ -250,7 +255,7 @@ void CMainPtzButtons::ShowKeypadNumber() {
     if (!display)
         return;
     display->SetTextColor(0);
-    display->SetCaption(std::to_string(m_dlg.m_PtzPanel.KeypadNumber()), 15, 10, kKeypadAlignment, "Normal",
+    display->SetCaption(std::to_string(m_s.panel.KeypadNumber()), 15, 10, kKeypadAlignment, "Normal",
                         CRect());
     display->Invalidate();
     display->UpdateWindow();
@@ -258,36 +263,36 @@ void CMainPtzButtons::ShowKeypadNumber() {
 
 int32_t CMainPtzButtons::CheckedPatternMask() {
     int32_t mask = 0;
-    if (!m_dlg.m_comboPreset.m_hWnd)
+    if (!m_s.presetCombo.m_hWnd)
         return 0;
-    const int count = std::min(m_dlg.m_comboPreset.GetCount(), kPtzPatternPresets);
+    const int count = std::min(m_s.presetCombo.GetCount(), kPtzPatternPresets);
     for (int i = 0; i < count; ++i)
-        if (m_dlg.m_comboPreset.GetCheck(i))
+        if (m_s.presetCombo.GetCheck(i))
             mask |= 1 << i;
     return mask;
 }
 
 BOOL CMainPtzButtons::FillPatternPresets() {
-    if (!m_dlg.m_comboPreset.m_hWnd)
+    if (!m_s.presetCombo.m_hWnd)
         return TRUE;
     const int camera = CameraNumber();
-    const int32_t mask = m_dlg.m_PtzPanel.PatternTables().GetMask(g_nCurSite, camera);
-    m_dlg.m_comboPreset.ResetContent();
+    const int32_t mask = m_s.panel.PatternTables().GetMask(g_nCurSite, camera);
+    m_s.presetCombo.ResetContent();
     for (int i = 0; i < kPtzPatternPresets; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Preset %.2d", i + 1);
-        m_dlg.m_comboPreset.AddString(name);
+        m_s.presetCombo.AddString(name);
     }
-    m_dlg.m_comboPreset.SelectAll(FALSE);
+    m_s.presetCombo.SelectAll(FALSE);
     for (int i = 0; i < kPtzPatternPresets; ++i)
         if (mask & (1 << i))
-            m_dlg.m_comboPreset.SetCheck(i, TRUE);
-    m_dlg.LatchButton(IDC_PATTERN_PRESET, m_dlg.m_PtzPanel.PatternTables().GetState(g_nCurSite, camera) != 0);
+            m_s.presetCombo.SetCheck(i, TRUE);
+    LatchButton(IDC_PATTERN_PRESET, m_s.panel.PatternTables().GetState(g_nCurSite, camera) != 0);
     return TRUE;
 }
 
 void CMainPtzButtons::OnPatternPresetSelChange() {
-    m_dlg.m_PtzPanel.PatternTables().SetMask(g_nCurSite, CameraNumber(), CheckedPatternMask());
+    m_s.panel.PatternTables().SetMask(g_nCurSite, CameraNumber(), CheckedPatternMask());
     OnPatternPresetButton();
 }
 
@@ -295,12 +300,12 @@ void CMainPtzButtons::OnPatternPresetButton() {
     const int32_t mask = CheckedPatternMask();
     CSkinButton* button = m_dlg.GetSkinButton(IDC_PATTERN_PRESET);
     if (mask == 0) {
-        m_dlg.LatchButton(IDC_PATTERN_PRESET, false);
+        LatchButton(IDC_PATTERN_PRESET, false);
         return;
     }
     const bool on = button && button->IsLatched();
     const int camera = CameraNumber();
-    m_dlg.m_PtzPanel.PatternTables().SetState(g_nCurSite, camera, on ? 1 : 0);
+    m_s.panel.PatternTables().SetState(g_nCurSite, camera, on ? 1 : 0);
     CServiceManager* session = g_pCurSession;
     if (!session)
         return;
@@ -312,13 +317,13 @@ void CMainPtzButtons::OnPatternState(const uint8_t* bytes, size_t length) {
     PTZ_PATTERN_REPORT report;
     if (!ParsePatternRecord(bytes, length, report))
         return;
-    if (m_dlg.m_bPtzPanel && report.camera == CameraNumber()) {
-        m_dlg.LatchButton(IDC_PATTERN_PRESET, report.state != 0);
-        if (m_dlg.m_comboPreset.m_hWnd)
-            for (int i = 0; i < kPtzPatternPresets && i < m_dlg.m_comboPreset.GetCount(); ++i)
-                m_dlg.m_comboPreset.SetCheck(i, (report.mask >> i) & 1);
-        m_dlg.m_PtzPanel.PatternTables().SetMask(g_nCurSite, report.camera, report.mask);
-        m_dlg.m_PtzPanel.PatternTables().SetState(g_nCurSite, report.camera, report.state);
+    if (m_s.panelOpen && report.camera == CameraNumber()) {
+        LatchButton(IDC_PATTERN_PRESET, report.state != 0);
+        if (m_s.presetCombo.m_hWnd)
+            for (int i = 0; i < kPtzPatternPresets && i < m_s.presetCombo.GetCount(); ++i)
+                m_s.presetCombo.SetCheck(i, (report.mask >> i) & 1);
+        m_s.panel.PatternTables().SetMask(g_nCurSite, report.camera, report.mask);
+        m_s.panel.PatternTables().SetState(g_nCurSite, report.camera, report.state);
         return;
     }
     // Another camera, or a site not shown: the slot whose site ID is the record's.
@@ -329,8 +334,8 @@ void CMainPtzButtons::OnPatternState(const uint8_t* bytes, size_t length) {
         const char* id = store->m_pSiteInfo->szSiteID;
         if (std::string(id, strnlen(id, sizeof store->m_pSiteInfo->szSiteID)) != report.siteId)
             continue;
-        m_dlg.m_PtzPanel.PatternTables().SetMask(slot, report.camera, report.mask);
-        m_dlg.m_PtzPanel.PatternTables().SetState(slot, report.camera, report.state);
+        m_s.panel.PatternTables().SetMask(slot, report.camera, report.mask);
+        m_s.panel.PatternTables().SetState(slot, report.camera, report.state);
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/DriveMap.h"
 #include "platform/strings/ResString.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/DateListDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
@@ -110,7 +111,7 @@ void CMainSearch::OnResetPicture() {
     }
     m_dlg.m_nSharpLevel = 100;
     if (m_dlg.m_ClientConfig.GetRenderMode() == 0) {
-        if (g_nPlaybackCell != -1 && m_dlg.HasDisplayWindow())
+        if (g_nPlaybackCell != -1 && m_dlg.GetLiveView().Viewers().GetDisplay())
             m_dlg.DisplaySetSmoothSharp(m_dlg.m_nSharpLevel);
     } else if (const int cell = m_dlg.PopupFrameSelectedCell(); cell != -1) {
         m_dlg.PopupFrameSetCellAdjustLevel(cell, m_dlg.m_nSharpLevel);

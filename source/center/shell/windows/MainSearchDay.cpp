@@ -2,6 +2,7 @@
 // zoom reset of the playback picture, the search camera buttons' enabling and the BackUp toggle of
 // the picture tools.
 #include "libs/playengine/VThreadPlay.h"
+#include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/ServiceManager.h"
@@ -64,7 +65,7 @@ void CMainSearch::ResetPictureZoom() {
     m_nPictureZoom = 100;
     const CRect repaint = VideoAreaRepaint(area);
     m_dlg.InvalidateRect(&repaint, FALSE);
-    if (g_nPlaybackCell != -1 && m_dlg.HasDisplayWindow())
+    if (g_nPlaybackCell != -1 && m_dlg.GetLiveView().Viewers().GetDisplay())
         m_dlg.DisplaySetSmoothSharp(100);
 }
 

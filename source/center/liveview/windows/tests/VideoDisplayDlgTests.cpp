@@ -148,7 +148,7 @@ private:
     std::mutex m_lock;
 };
 
-class FakeOwner : public testing_liveview::VideoDisplayOwnerDefaults {
+class FakeOwner : public testing_liveview::VideoDisplayOwnerDefaults, public ICameraTitleSource {
 public:
     RECT GetLiveArea() const override { return live; }
     RECT GetSearchArea() const override { return RECT{74, 79, 714, 559}; }
@@ -211,7 +211,7 @@ protected:
         logo.fill(qRgb(0, 0, 255));
         for (const char* name : {"RX9Logo4.bmp", "RX9Logo9.bmp", "RX9Logo16.bmp"})
             ASSERT_TRUE(logo.save(QString::fromStdString((logoDir / name).string()), "BMP"));
-        dlg = std::make_unique<CVideoDisplayDlg>(&owner);
+        dlg = std::make_unique<CVideoDisplayDlg>(&owner, owner);
         dlg->SetImageFolder(logoDir.string());
         ASSERT_TRUE(dlg->Create());
         ASSERT_TRUE(dlg->Prepare());
@@ -373,6 +373,28 @@ TEST_F(VideoDisplayDlgTest, ANewTimeLineShowsWhileUnchangedCaptionsAndCellsStay)
     EXPECT_GT(CountColour(after, timeLine, qRgb(255, 255, 255)), 5);
     EXPECT_EQ(after.copy(caption), before.copy(caption)) << "the unchanged caption looks the same";
     EXPECT_EQ(after.copy(second), before.copy(second)) << "the cell without a new picture keeps it";
+}
+
+// The search layout's cell text is set on the user-interface thread while the decode thread's
+// first picture asks whether there is one: the picture reads it without a race (the thread
+// sanitizer's build checks) and the display selects the text's cell.
+TEST_F(VideoDisplayDlgTest, TheFirstPictureSelectsTheSearchLayoutsCellWhileItsTextIsSetAgain) {
+    g_MosaicState.SetFirstSearchCamera("2");
+    dlg->SetLiveDivision(4);
+    std::atomic<bool> shown{false};
+    std::thread decoder([&] {
+        for (int n = 0; n < 4; ++n) {
+            const std::vector<BYTE> p = Solid(320, 240, kPalette[n]);
+            dlg->SetCurrentSite(0, n);
+            dlg->ShowPicture(p.data(), 320, 240, nullptr, n, 0x000F, Noon());
+        }
+        shown = true;
+    });
+    while (!shown)
+        g_MosaicState.SetFirstSearchCamera("2");
+    decoder.join();
+    Settle();
+    EXPECT_EQ(dlg->GetSelectedCell(), 3);
 }
 
 TEST_F(VideoDisplayDlgTest, WhileACellIsZoomedOtherCellsAreNotDrawnAndItFillsTheWindow) {
@@ -679,7 +701,7 @@ TEST_F(VideoDisplayDlgTest, TheOverlayErrorIsToldAndTheWindowStaysHidden) {
     ResetOverlayForTests();
     SetOverlaySupportForTests(false);
     prompter.AnswerMessageBox(IDOK);
-    dlg = std::make_unique<CVideoDisplayDlg>(&owner);
+    dlg = std::make_unique<CVideoDisplayDlg>(&owner, owner);
     ASSERT_TRUE(dlg->Create());
     EXPECT_FALSE(dlg->Prepare());
     EXPECT_FALSE(dlg->IsShownState());

@@ -18,6 +18,7 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/shell/windows/MainEmergency.h"
 #include "testing/fakesite/AlarmPush.h"
 
 #include <arpa/inet.h>
@@ -325,7 +326,7 @@ TEST_F(EmergencyPortTest, SecondAlarmDuringTheFirstConnectStops) {
     window->duringConnect = [&] {
         ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST02", "x", 1, 30, 3)));
         ASSERT_TRUE(UntilPatiently([&] {
-            return window->IsEmergencyConnecting() && app.GetEmergencyConnectionCount() <= 1;
+            return window->Emergency().IsConnecting() && app.GetEmergencyConnectionCount() <= 1;
         })) << "the second alarm was not taken while the first connected";
     };
     ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));

@@ -265,10 +265,10 @@ TEST_F(MainWindowLifeTest, SessionCallsReturnWhileTheWindowThreadWaitsForTheirTh
 
     EXPECT_EQ(before[0], 0);
     EXPECT_EQ(before[1], 1);
-    EXPECT_EQ(dlg->m_SiteLoss.Pending(), 2);
-    EXPECT_EQ(dlg->m_SiteLoss.Entry(0), 77);
-    EXPECT_EQ(dlg->m_SiteLoss.Entry(1), 78);
-    EXPECT_EQ(dlg->m_SiteLoss.Entry(2), -1);
+    EXPECT_EQ(dlg->SiteLoss().Watch().Pending(), 2);
+    EXPECT_EQ(dlg->SiteLoss().Watch().Entry(0), 77);
+    EXPECT_EQ(dlg->SiteLoss().Watch().Entry(1), 78);
+    EXPECT_EQ(dlg->SiteLoss().Watch().Entry(2), -1);
     EXPECT_EQ(dlg->m_nOutputState, 0x00A5);
     // The output timer was armed on the window's thread.
     EXPECT_TRUE(ui::TimerService::IsSet(dlg->m_hWnd, mainwnd::kOutputStateTimer));

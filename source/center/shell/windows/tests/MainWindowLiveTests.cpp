@@ -511,15 +511,14 @@ TEST_F(MainWindowLiveTest, PopupModeZoomsTheRequestedCameraOnceItsCellShowsAPict
     window->m_ClientConfig.SetRenderMode(1);
     window->GetLiveView().CreateViewers();
     ASSERT_NE(g_pPopupFrame, nullptr);
-    CDizudeLiveLink& link = window->GetLiveLink();
     Connect("SA", false);
-    link.SetPendingZoomRequest(g_nCurSite, 1);
-    EXPECT_EQ(link.GetPendingZoomRequest(), g_nCurSite << 4 | 1);
+    g_MosaicState.SetPendingZoom(g_nCurSite, 1);
+    EXPECT_EQ(g_MosaicState.PendingZoom().load(), g_nCurSite << 4 | 1);
     LatchCameras({0, 1});
     PressCurrentScreen();
     CPopupViewerFrame& frame = *g_pPopupFrame;
     ASSERT_TRUE(Until([&] { return frame.GetSelectedCell() == 1; }));
-    EXPECT_EQ(link.GetPendingZoomRequest(), -1) << "a request is carried out once";
+    EXPECT_EQ(g_MosaicState.PendingZoom().load(), -1) << "a request is carried out once";
     const QImage image = testing_ui::Grab(frame).convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(ShowsCamera(image, image.rect().adjusted(4, 4, -4, -4), 1)) << "camera 2 fills the frame";
 }

@@ -49,7 +49,6 @@ constexpr int kRecordedHour = 10;
 
 class SearchDlg : public HookedDlg {
 public:
-    using CDizudeDlg::m_AutoConnect;
     using CDizudeDlg::m_ClientConfig;
     using CDizudeDlg::m_ptPicture;
     using CDizudeDlg::m_sizePicture;
@@ -788,7 +787,7 @@ TEST_F(SearchEndToEndTest, AnAutomaticConnectionAttemptLeavesTheZoomedCellAndFre
     ASSERT_TRUE(zoomTool.IsWindowEnabled());
 
     tagAUTO_CONNECT_ITEM item{};
-    window->m_AutoConnect.Reconnect(item);
+    window->SiteLoss().AutoConnect().Reconnect(item);
     EXPECT_EQ(display->GetSelectedCell(), 0) << "the zoomed cell is left";
     EXPECT_FALSE(zoomTool.IsWindowEnabled()) << "the panel is free again";
     EXPECT_EQ(display->GetTextHeight(), 10);

@@ -44,7 +44,6 @@ constexpr uint32_t kBoundMs = 20000;
 
 class SiteLossDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::m_AutoConnect;
     using CDizudeDlg::m_pWarningDlg;
 
     // The sessions' queue calls: counted, and the test told.
@@ -60,7 +59,7 @@ public:
         // One entry per message, in the order they came (a message may come inside the run of an
         // earlier one): what the queue held then, the sites left after it.
         const size_t index = runs.size();
-        runs.push_back({m_SiteLoss.Pending(), -1, false});
+        runs.push_back({SiteLoss().Watch().Pending(), -1, false});
         const LRESULT result = TestSkinDlg::WindowProc(message, wParam, lParam);
         runs[index].siteTop = g_nSiteTop;
         runs[index].connected = IsSessionConnected();
@@ -188,7 +187,7 @@ protected:
         std::strcpy(info.szSiteID, id);
         std::strcpy(info.szSiteName, name);
         g_pCurSiteStore->m_wCameraMask1 = 0x0011;
-        loss->SetSiteAliveNow(g_nCurSite);
+        loss->SiteLoss().SetSiteAliveNow(g_nCurSite);
     }
     // Serves the window until pred holds, the manual clock standing still.
     template <typename Pred> bool ServeUntil(Pred pred, plat::Event& progress) {
@@ -241,7 +240,7 @@ TEST_F(SiteLossTest, TwoSitesLostTogetherAreClosedByOneHandlerRun) {
         }
     }).join();
     ASSERT_EQ(loss->queued, 2);
-    EXPECT_EQ(loss->m_SiteLoss.Pending(), 2);
+    EXPECT_EQ(loss->SiteLoss().Watch().Pending(), 2);
 
     ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty() && g_nSiteTop == 0; }, loss->runEvent));
     testing_ui::ProcessEvents();
@@ -250,7 +249,7 @@ TEST_F(SiteLossTest, TwoSitesLostTogetherAreClosedByOneHandlerRun) {
     EXPECT_EQ(loss->runs[0].pending, 2) << "the first run took both";
     EXPECT_EQ(loss->runs[0].siteTop, 0);
     EXPECT_FALSE(loss->runs[0].connected);
-    EXPECT_EQ(loss->m_SiteLoss.Pending(), 0);
+    EXPECT_EQ(loss->SiteLoss().Watch().Pending(), 0);
     // Each site's message names its user; after each close the window takes the user of the site
     // left current: the other site, then none.
     const std::vector<std::string>& asked = loss->namesAsked;
@@ -266,7 +265,7 @@ TEST_F(SiteLossTest, TwoSitesLostTogetherAreClosedByOneHandlerRun) {
     EXPECT_EQ(g_nCurSite, 0);
     ASSERT_NE(g_pCurSession, nullptr);
     EXPECT_FALSE(g_pCurSession->IsConnected());
-    EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 0) << "automatic connection is off";
+    EXPECT_EQ(loss->SiteLoss().AutoConnect().GetListCount(), 0) << "automatic connection is off";
 }
 
 TEST_F(SiteLossTest, AnAccountReasonNamesTheSiteAndTheUserInItsOrder) {
@@ -304,13 +303,13 @@ TEST_F(SiteLossTest, ASiteLostWhileTheConnectDialogIsOpenClosesOnceTheDialogHasE
     ASSERT_TRUE(ServeUntil([&] { return !loss->runs.empty(); }, loss->runEvent));
     testing_ui::AdvanceTime(1000);
     EXPECT_EQ(g_pCurSession, session) << "the session is kept while the dialog is open";
-    EXPECT_EQ(loss->m_SiteLoss.Pending(), 1) << "and stays queued";
+    EXPECT_EQ(loss->SiteLoss().Watch().Pending(), 1) << "and stays queued";
     EXPECT_FALSE(loss->WarningShown());
 
     // The dialog ends: the next turn of the retry runs the handler with the reason it was given.
     g_bConnectDlgClosed = 1;
     testing_ui::AdvanceTime(mainwnd::kSessionClosedRetryMs);
-    EXPECT_EQ(loss->m_SiteLoss.Pending(), 0);
+    EXPECT_EQ(loss->SiteLoss().Watch().Pending(), 0);
     // The lost session is gone (a fresh one may take its address): the slot holds an empty site.
     ASSERT_NE(g_pCurSession, nullptr);
     EXPECT_FALSE(g_pCurSession->IsConnected());
@@ -325,17 +324,17 @@ TEST_F(SiteLossTest, OnlyStoredEntriesAreCounted) {
     CreateLossWindow();
     int before = -1;
     for (int i = 0; i < 17; ++i)
-        before = loss->m_SiteLoss.Queue(100 + i);
+        before = loss->SiteLoss().Watch().Queue(100 + i);
     EXPECT_EQ(before, 16) << "the seventeenth finds 16";
-    EXPECT_EQ(loss->m_SiteLoss.Pending(), 16) << "the handle that found no slot is not counted";
+    EXPECT_EQ(loss->SiteLoss().Watch().Pending(), 16) << "the handle that found no slot is not counted";
     int32_t socket = -1;
     std::vector<int32_t> taken;
-    while (loss->m_SiteLoss.Take(socket) >= 1)
+    while (loss->SiteLoss().Watch().Take(socket) >= 1)
         taken.push_back(socket);
     ASSERT_EQ(taken.size(), 16u) << "the taking ends";
     EXPECT_EQ(taken.front(), 100);
     EXPECT_EQ(taken.back(), 115);
-    EXPECT_EQ(loss->m_SiteLoss.Take(socket), 0);
+    EXPECT_EQ(loss->SiteLoss().Watch().Take(socket), 0);
 }
 
 TEST_F(SiteLossTest, ASilentNewSiteIsDroppedAfterTwentySecondsAndRetriedThirtyLater) {
@@ -352,8 +351,8 @@ TEST_F(SiteLossTest, ASilentNewSiteIsDroppedAfterTwentySecondsAndRetriedThirtyLa
     EXPECT_FALSE(loss->WarningShown()) << "with automatic connection on nobody is told";
     // The listing wakes the worker at once: its pass finds the site not due.
     ASSERT_TRUE(ServeUntil([&] { return loss->checks > loss->dropAt; }, loss->checkEvent));
-    EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 1);
-    EXPECT_EQ(loss->m_AutoConnect.GetRetryCount(), 1);
+    EXPECT_EQ(loss->SiteLoss().AutoConnect().GetListCount(), 1);
+    EXPECT_EQ(loss->SiteLoss().AutoConnect().GetRetryCount(), 1);
     const std::string file =
         testing_support::TempStation::ReadFile(station.Root() / "data" / "AutomatedConnectList.Dat");
     ASSERT_EQ(file.size(), 8u + 180u);
@@ -364,7 +363,7 @@ TEST_F(SiteLossTest, ASilentNewSiteIsDroppedAfterTwentySecondsAndRetriedThirtyLa
     EXPECT_TRUE(loss->attempts.empty()) << "25 s after the drop";
     ASSERT_TRUE(NextCheck(6000));
     EXPECT_EQ(loss->attempts, std::vector<std::string>{"001-A"}) << "31 s after the drop";
-    EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 1) << "a failed attempt keeps the site listed";
+    EXPECT_EQ(loss->SiteLoss().AutoConnect().GetListCount(), 1) << "a failed attempt keeps the site listed";
 }
 
 TEST_F(SiteLossTest, AnOldSiteThatSendsNoNoticeIsKept) {
@@ -376,7 +375,7 @@ TEST_F(SiteLossTest, AnOldSiteThatSendsNoNoticeIsKept) {
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(NextCheck(15000));
     EXPECT_TRUE(g_pCurSession->IsConnected()) << "60 s without a notice";
-    EXPECT_EQ(loss->m_AutoConnect.GetListCount(), 0);
+    EXPECT_EQ(loss->SiteLoss().AutoConnect().GetListCount(), 0);
     EXPECT_TRUE(loss->attempts.empty());
 }
 

@@ -50,7 +50,7 @@ TEST_F(SkinSearchTest, ARecordingShowsOnlyItsCameras) {
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.list);
-        g_strFirstSearchCamera = "left over";
+        g_MosaicState.SetFirstSearchCamera("left over");
         g_nSearchLayoutCount = 5;
         dlg->m_strRecordCameras = c.list;
         dlg->ShowSearchLayout(TRUE);
@@ -59,7 +59,7 @@ TEST_F(SkinSearchTest, ARecordingShowsOnlyItsCameras) {
             EXPECT_EQ(Place(IDC_SEARCH_CAMERA_FIRST + number - 1), SearchCamera(number));
         EXPECT_FALSE(Visible(IDC_ALL_SEARCH_CAMERAS));
         EXPECT_FALSE(Visible(IDC_SEARCH_CAMERA_FIRST - 1)) << "the control before the row (C4) stays hidden";
-        EXPECT_EQ(g_strFirstSearchCamera, c.firstCamera);
+        EXPECT_EQ(g_MosaicState.FirstSearchCamera(), c.firstCamera);
         EXPECT_EQ(g_nSearchLayoutCount, 0);
     }
     // Without a recording every camera the site can have shows, and "AllS" after them.

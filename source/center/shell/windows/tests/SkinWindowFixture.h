@@ -15,6 +15,7 @@
 #include "source/center/session/tests/ScopedSiteContexts.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeSkinDlg.h"
+#include "source/center/shell/windows/MainSiteLoss.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/ui/Input.h"
@@ -67,7 +68,6 @@ public:
     using CDizudeDlg::m_nOutputState;
     using CDizudeDlg::m_nSiteSortOrder;
     using CDizudeDlg::m_PtzPanel;
-    using CDizudeDlg::m_SiteLoss;
 
     std::map<int, int> commands;
 
@@ -112,7 +112,7 @@ protected:
         contexts.Restore();
         g_pSkinInfo = nullptr;
         g_MosaicState.LeaveSearchLayout();
-        g_strFirstSearchCamera.clear();
+        g_MosaicState.SetFirstSearchCamera({});
         UiTest::TearDown();
     }
 

@@ -1,6 +1,6 @@
-// The main window's Save (1228) and Print (1229) commands: the still command runs them, and the
-// window answers it from the viewer mode in use (the display window's cell pictures or the popup
-// frame's zoomed cell), the current session and the playback.
+// The Save and Print commands' answers: the viewer mode's pictures, the current session, the
+// playback and the backups (MainStill.h).
+#include "source/center/shell/windows/MainStill.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DriveMap.h"
@@ -18,12 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 
-class CDizudeDlg::StillHost : public CStillHost {
+class CMainStill::Host : public CStillHost {
 public:
-    explicit StillHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    explicit Host(Shared shared) : m_s(std::move(shared)) {}
 
-    bool IsPopupMode() override { return m_dlg.m_ClientConfig.GetRenderMode() != 0; }
-    int SelectedCell() override { return IsPopupMode() ? m_dlg.PopupFrameSelectedCell() : g_nPlaybackCell; }
+    bool IsPopupMode() override { return m_s.config.GetRenderMode() != 0; }
+    int SelectedCell() override { return IsPopupMode() ? m_s.popupSelectedCell() : g_nPlaybackCell; }
 
     bool TakePicture(int cell, STILL_PICTURE& picture) override {
         if (IsPopupMode()) {
@@ -46,7 +46,7 @@ public:
             picture.camera = frame->GetViewerChannel(cell);
             return true;
         }
-        CVideoDisplayDlg* display = m_dlg.m_LiveView.DisplayWindow();
+        CVideoDisplayDlg* display = m_s.liveView.DisplayWindow();
         if (!display)
             return false;
         CVideoDisplayDlg& window = *display;
@@ -75,68 +75,66 @@ public:
     // The playback's own source kind (its play data); without a playback thread, the site while
     // one is connected and the local store otherwise.
     int SourceKind() override {
-        if (CVThreadPlay* thread = m_dlg.Playback().Thread())
+        if (CVThreadPlay* thread = m_s.playback.Thread())
             return static_cast<int>(thread->GetCurrentPlayDataInfo()->dwLast);
-        return m_dlg.IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
+        return IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
     }
     bool IsPossibleTimeChange() override {
-        return !m_dlg.Playback().Thread() || m_dlg.Playback().Thread()->IsPossibleTimeChange() != 0;
+        return !m_s.playback.Thread() || m_s.playback.Thread()->IsPossibleTimeChange() != 0;
     }
-    bool IsBackupRunning() override { return m_dlg.m_pBackup->IsLocalRunning(); }
-    void StopBackup() override { m_dlg.m_pBackup->StopLocal(); }
-    CServiceManager* ConnectedSession() override {
-        return m_dlg.IsSessionConnected() ? g_pCurSession : nullptr;
-    }
+    bool IsBackupRunning() override { return m_s.backup.IsLocalRunning(); }
+    void StopBackup() override { m_s.backup.StopLocal(); }
+    CServiceManager* ConnectedSession() override { return IsSessionConnected() ? g_pCurSession : nullptr; }
     void RunSessionCall(const std::function<void()>& call) override { CDizudeDlg::CallPumping(call); }
-    std::array<std::string, 16> CameraNames() override { return m_dlg.m_pBackup->PlayedCameraNames(); }
-    std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_dlg.MakeBackupDialog(); }
+    std::array<std::string, 16> CameraNames() override { return m_s.backup.PlayedCameraNames(); }
+    std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_s.makeBackupDialog(); }
     bool CheckFreeSpace(char drive, uint64_t bytes) override {
         const auto space = plat::GetDriveSpace(drive);
         return space && space->freeBytes >= bytes;
     }
     void EnablePanels(bool enable) override {
-        if (m_dlg.m_pSearchPanel)
-            m_dlg.m_pSearchPanel->EnableWindow(enable ? TRUE : FALSE);
-        m_dlg.EnableVideoWindow(enable);
+        if (m_s.searchPanel)
+            m_s.searchPanel->EnableWindow(enable ? TRUE : FALSE);
+        m_s.enableVideoWindow(enable);
     }
-    bool RunsFromCd() override { return m_dlg.m_bRunFromCd != 0; }
+    bool RunsFromCd() override { return m_s.runFromCd != 0; }
     void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) override {
-        m_dlg.StartLocalBackup(schedule, type);
+        m_s.backup.StartLocal(schedule, type);
     }
     bool IsBackupServerRunning() override { return CMainBackup::IsServerRunning(); }
     void SiteBackupRefused(const std::string& site, const std::string& why) override {
         // The command shows the reason in its own box.
-        m_dlg.m_pBackup->ShowSiteBackup(m_dlg.m_pBackup->SiteWatch().Refused(site, why), false);
+        m_s.backup.ShowSiteBackup(m_s.backup.SiteWatch().Refused(site, why), false);
     }
     void SiteBackupStarted(const std::string& site, char drive, const std::string& setFolder,
                            bool queued) override {
         char where[300];
         std::snprintf(where, sizeof where, "%c:\\vdb\\backup\\%s", drive, setFolder.c_str());
-        m_dlg.m_pBackup->ShowSiteBackup(m_dlg.m_pBackup->SiteWatch().Started(site, drive, setFolder,
-                                                                             LocalFilePath(where), queued,
-                                                                             plat::GetTickCount()),
-                                        false);
+        m_s.backup.ShowSiteBackup(m_s.backup.SiteWatch().Started(site, drive, setFolder, LocalFilePath(where),
+                                                                 queued, plat::GetTickCount()),
+                                  false);
     }
     std::string SiteText() override { return g_pCurSession ? g_pCurSession->GetSiteId() : std::string(); }
     std::string SiteLocation() override {
-        return g_pCurSession ? m_dlg.GetSiteLocation(g_pCurSession->GetSiteName()) : std::string();
+        return g_pCurSession ? m_s.siteLocation(g_pCurSession->GetSiteName()) : std::string();
     }
 
 private:
-    CDizudeDlg& m_dlg;
+    static bool IsSessionConnected() { return g_pCurSession && g_pCurSession->IsConnected(); }
+
+    Shared m_s;
 };
 
-void CDizudeDlg::MapStillHandlers() {
-    m_pStillHost = std::make_shared<StillHost>(*this);
-    m_pStillCommand = std::make_shared<CStillCommand>(*m_pStillHost);
-    MapCommand(IDC_SAVE_STILL, &CDizudeDlg::OnSaveStill);
-    MapCommand(IDC_PRINT_STILL, &CDizudeDlg::OnPrintStill);
+CMainStill::CMainStill(Shared shared)
+    : m_host(std::make_unique<Host>(std::move(shared))), m_command(std::make_unique<CStillCommand>(*m_host)) {
 }
 
-void CDizudeDlg::OnSaveStill() {
-    m_pStillCommand->OnSave();
+CMainStill::~CMainStill() = default;
+
+void CMainStill::OnSave() {
+    m_command->OnSave();
 }
 
-void CDizudeDlg::OnPrintStill() {
-    m_pStillCommand->OnPrint();
+void CMainStill::OnPrint() {
+    m_command->OnPrint();
 }

@@ -1,0 +1,149 @@
+#include "source/center/shell/windows/MainEmergency.h"
+
+#include "platform/ui/EventLoop.h"
+#include "source/center/common/AppUtil.h"
+#include "source/center/common/EmergencyRecord.h"
+#include "source/center/liveview/MosaicState.h"
+#include "source/center/session/ServiceManager.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/EmergencyAlarm.h"
+#include "source/center/shell/StationFlags.h"
+#include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainWindowIds.h"
+
+namespace {
+
+constexpr const char* kAutoLinkFile = "\\data\\autolink.dat";
+constexpr uint32_t kStepMs = 100;
+constexpr uint32_t kScreenPauseMs = 1000;
+// A connection procedure that runs longer than this many steps no longer holds the alarm back.
+constexpr int kConnectWaitSteps = 600;
+
+bool IsSessionConnected() {
+    return g_pCurSession && g_pCurSession->IsConnected();
+}
+
+// The open slot whose connection record names the address; -1 when none.
+int FindSiteSlot(const std::string& address) {
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot) {
+        const CSiteSetupStore* store = g_apSiteStore[slot];
+        if (store && store->m_pSiteInfo && RecordText(store->m_pSiteInfo->szAddress) == address)
+            return slot;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool CMainEmergency::IsConnecting() const {
+    return m_alarm.IsConnecting();
+}
+
+void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
+    const std::string address = RecordText(record.szAddress);
+    const std::string siteId = RecordText(record.szSiteID);
+    m_alarm.Begin();
+
+    // A connection procedure that runs is left to end first.
+    for (int step = 0; step < kConnectWaitSteps && !g_bConnectDlgClosed; ++step)
+        PumpMessages(kStepMs);
+
+    // The window comes up in front of whatever covered it.
+    m_window.BringToFront();
+
+    // The site slot. Only a slot this alarm connected becomes an emergency slot (every right, the
+    // record's site ID): a site the operator has open keeps its user, rights and site ID, and with
+    // every context in use the alarm is refused rather than put over the operator's site.
+    bool connectedByAlarm = false;
+    const int open = FindSiteSlot(address);
+    switch (m_alarm.ChooseWay(IsSessionConnected(), g_nSiteTop, open, kMaxSiteContexts)) {
+    case CEmergencyAlarm::Way::Busy:
+    case CEmergencyAlarm::Way::Refuse:
+        return;
+    case CEmergencyAlarm::Way::ConnectFirst:
+        m_alarm.BeginConnect();
+        m_window.RunConnectEmergency(address, record);
+        m_alarm.Begin();
+        PumpMessages(kStepMs);
+        if (!IsSessionConnected()) {
+            m_window.Connect().DropFailedSlot(g_nCurSite);
+            m_alarm.EndConnect();
+            return;
+        }
+        m_window.ShowFirstSiteConnected();
+        m_alarm.EndConnect();
+        connectedByAlarm = true;
+        break;
+    case CEmergencyAlarm::Way::ShowOpen: {
+        const CServiceManager* session = g_apSiteSession[open];
+        if (!session || !session->IsConnected() || !session->IsLoggedIn())
+            return; // still being connected
+        m_window.MakeSiteCurrent(open);
+        m_window.ShowCurrentSite();
+        m_alarm.Begin();
+        break;
+    }
+    case CEmergencyAlarm::Way::ConnectNew: {
+        if (!m_window.OpenSiteContext())
+            return;
+        const int fresh = g_nCurSite;
+        m_alarm.BeginConnect();
+        m_window.RunConnectEmergency(address, record);
+        PumpMessages(kStepMs);
+        m_alarm.EndConnect();
+        if (!IsSessionConnected()) {
+            m_window.Connect().DropFailedSlot(fresh);
+            return;
+        }
+        m_window.ShowCurrentSite();
+        connectedByAlarm = true;
+        break;
+    }
+    }
+    // An alarm that found its site open acts as an emergency slot only when an alarm opened it.
+    const bool emergencySlot =
+        CEmergencyAlarm::IsEmergencySlot(connectedByAlarm, g_SiteContexts.IsAlarmSlot(g_nCurSite));
+
+    m_window.SetSearchReady(false);
+
+    // The site's alarm sound for its time, or the sound of an unknown site.
+    if (m_window.Connect().ConnectFinished()) {
+        const CEmergencyAlarm::Sound sound = m_alarm.SoundFor(GetAppDirectory() + kAutoLinkFile, siteId);
+        m_window.PlayAlarmSound(sound.file);
+        m_window.ArmTimer(mainwnd::kAlarmSoundTimer, EmergencyTimerMs(sound.seconds));
+    }
+
+    if (m_window.IsSearchLayout()) {
+        m_window.SetSearchReady(true);
+        return;
+    }
+    const int camera = record.nCamera;
+    const bool validCamera = CEmergencyAlarm::IsValidCamera(camera);
+    if (m_alarm.LeavesMosaicFirst(g_bCurrentScreen != 0, g_pCurSiteStore != nullptr,
+                                  g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask1 : 0, camera)) {
+        PumpMessages(kScreenPauseMs);
+        m_window.RunCommand(IDC_CURRENT_SCREEN); // leaves the mosaic
+    }
+
+    if (connectedByAlarm) {
+        g_SiteContexts.MarkAlarmSlot(g_nCurSite);
+        m_window.LoadAutoLink(siteId);
+        if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
+            SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, siteId);
+    }
+
+    if (validCamera)
+        m_window.LatchCamera(camera);
+    // The end of the display disconnects the current site: never one the operator opened.
+    if (const uint32_t endMs = m_alarm.ArmDisplayEnd(record.nDisplaySecs, emergencySlot)) {
+        m_window.StopTimer(mainwnd::kEmergencyEndTimer);
+        m_window.ArmTimer(mainwnd::kEmergencyEndTimer, endMs);
+    }
+    if (m_alarm.EntersMosaic(g_bCurrentScreen != 0)) {
+        PumpMessages(kScreenPauseMs);
+        m_window.RunCommand(IDC_CURRENT_SCREEN);
+        PumpMessages(kStepMs);
+    }
+    m_window.SetSearchReady(true);
+}
