@@ -595,6 +595,8 @@ public:
     virtual void CheckSiteAlive();
 
 protected:
+    // The answers every part's window adapter shares (DizudeDlgPartWindow.h).
+    template <class PartInterface> class PartWindow;
     class AutoConnectHost;
     class SiteLossWindow;
     void MapSiteLossHandlers();

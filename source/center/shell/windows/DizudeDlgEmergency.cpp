@@ -1,6 +1,6 @@
 // The main window's side of an alarm on the emergency-connect port (MainEmergency.h): what the
 // emergency part reaches of the window, and the connection procedure and sound tests stand in for.
-#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudeDlgPartWindow.h"
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainEmergency.h"
 
@@ -10,13 +10,10 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/StationFlags.h"
 
-class CDizudeDlg::EmergencyWindow : public CMainEmergency::Window {
+class CDizudeDlg::EmergencyWindow : public CDizudeDlg::PartWindow<CMainEmergency::Window> {
 public:
-    explicit EmergencyWindow(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    using PartWindow::PartWindow;
 
-    void ArmTimer(UINT_PTR id, uint32_t ms) override { m_dlg.SetTimer(id, ms); }
-    void StopTimer(UINT_PTR id) override { m_dlg.KillTimer(id); }
-    void RunCommand(int id) override { m_dlg.RunCommand(id); }
     void BringToFront() override {
         if (g_bSetupSheetOpen)
             m_dlg.CloseSetupSheet();
@@ -28,7 +25,6 @@ public:
     void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record) override {
         m_dlg.RunConnectEmergency(address, record);
     }
-    CMainConnect& Connect() override { return m_dlg.Connect(); }
     void ShowFirstSiteConnected() override {
         if (m_dlg.m_pSiteTreeDlg) {
             m_dlg.m_pSiteTreeDlg->CloseDialog();
@@ -44,7 +40,6 @@ public:
         m_dlg.UpdateConnectionView();
         m_dlg.ViewerRedrawAll();
     }
-    bool MakeSiteCurrent(int slot) override { return m_dlg.MakeSiteCurrent(slot); }
     bool OpenSiteContext() override { return ::OpenSiteContext(&m_dlg); }
     void SetSearchReady(bool ready) override { m_dlg.m_bSearchReady = ready ? 1 : 0; }
     bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
@@ -57,9 +52,6 @@ public:
             m_dlg.RunCommand(IDC_CAMERA_FIRST + camera);
         }
     }
-
-private:
-    CDizudeDlg& m_dlg;
 };
 
 void CDizudeDlg::MakeEmergencyPart() {

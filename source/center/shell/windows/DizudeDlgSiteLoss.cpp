@@ -1,7 +1,7 @@
 // The main window's side of site loss and liveness (MainSiteLoss.h): what the part reaches of the
 // window, the automatic connection worker's view of the window, and the messages that reach the
 // part.
-#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudeDlgPartWindow.h"
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 
@@ -29,13 +29,10 @@ void SetLatched(CSkinButton* button, bool on) {
 
 // --- what the site-loss part reaches of the window ---
 
-class CDizudeDlg::SiteLossWindow : public CMainSiteLoss::Window {
+class CDizudeDlg::SiteLossWindow : public CDizudeDlg::PartWindow<CMainSiteLoss::Window> {
 public:
-    explicit SiteLossWindow(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    using PartWindow::PartWindow;
 
-    void ArmTimer(UINT_PTR id, uint32_t ms) override { m_dlg.SetTimer(id, ms, nullptr); }
-    void StopTimer(UINT_PTR id) override { m_dlg.KillTimer(id); }
-    void RunCommand(int id) override { m_dlg.RunCommand(id); }
     void ShowWarning(const std::string& text) override { m_dlg.ShowWarning(text); }
     bool IsSearchPanelShown() override { return m_dlg.IsSearchPanelShown(); }
     void ReleaseSearchPanel() override {
@@ -51,8 +48,6 @@ public:
     std::string AutoLinkUserName(const std::string& siteName) override {
         return m_dlg.GetAutoLinkUserName(siteName);
     }
-    bool MakeSiteCurrent(int slot) override { return m_dlg.MakeSiteCurrent(slot); }
-    CMainConnect& Connect() override { return m_dlg.Connect(); }
     void EndEmergencyDisplay() override {
         m_dlg.KillTimer(mainwnd::kEmergencyEndTimer);
         m_dlg.m_Emergency.DisplayEnded();
@@ -69,9 +64,6 @@ public:
         m_dlg.RequestCurrentScreenVideo(g_nDivision);
     }
     void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
-
-private:
-    CDizudeDlg& m_dlg;
 };
 
 // --- the automatic connection worker's view of the window ---

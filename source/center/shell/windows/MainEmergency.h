@@ -8,7 +8,7 @@
 // CMainEmergency::Window.
 #pragma once
 
-#include "platform/ui/WinDefs.h"
+#include "source/center/shell/windows/MainWindowCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -20,26 +20,18 @@ struct EMERGENCY_RECORD;
 class CMainEmergency {
 public:
     // What the alarm's steps need of the main window, all on the window's thread.
-    class Window {
+    class Window : public CMainWindowCalls {
     public:
-        virtual ~Window() = default;
-        virtual void ArmTimer(UINT_PTR id, uint32_t ms) = 0;
-        virtual void StopTimer(UINT_PTR id) = 0;
-        // Runs a command of the window as its button does.
-        virtual void RunCommand(int id) = 0;
         // The window comes up in front of whatever covered it: the setup sheet closes, a
         // minimised window is restored and an open warning is answered.
         virtual void BringToFront() = 0;
         // The connection procedure of an alarm to the address.
         virtual void RunConnectEmergency(const std::string& address, const EMERGENCY_RECORD& record) = 0;
-        virtual CMainConnect& Connect() = 0;
         // The alarm connected its site in the first context: the site tree closes and the window
         // shows the site (over a dial-up line, the line as up).
         virtual void ShowFirstSiteConnected() = 0;
         // The window follows the current site: its connection view, the viewers redrawn.
         virtual void ShowCurrentSite() = 0;
-        // Slot becomes the current site; false for a slot without a session.
-        virtual bool MakeSiteCurrent(int slot) = 0;
         // A new site context on top of the stack, made current; false when none is free.
         virtual bool OpenSiteContext() = 0;
         // The search layout's steps wait while an alarm is carried out.

@@ -6,9 +6,9 @@
 // the main window only through CMainSiteLoss::Window.
 #pragma once
 
-#include "platform/ui/WinDefs.h"
 #include "source/center/connect/AutoConnectList.h"
 #include "source/center/shell/SiteLossWatch.h"
+#include "source/center/shell/windows/MainWindowCalls.h"
 
 #include <cstdint>
 #include <string>
@@ -18,13 +18,8 @@ class CMainConnect;
 class CMainSiteLoss {
 public:
     // What the handlers need of the main window, all on the window's thread.
-    class Window {
+    class Window : public CMainWindowCalls {
     public:
-        virtual ~Window() = default;
-        virtual void ArmTimer(UINT_PTR id, uint32_t ms) = 0;
-        virtual void StopTimer(UINT_PTR id) = 0;
-        // Runs a command of the window as its button does.
-        virtual void RunCommand(int id) = 0;
         // The warning window shows the text.
         virtual void ShowWarning(const std::string& text) = 0;
         // The search layout is shown; its panel (and the panel's open sub-dialog) lets go and the
@@ -34,10 +29,6 @@ public:
         virtual void CloseSetupSheet() = 0;
         // The auto-login user of the site, for the operator's text.
         virtual std::string AutoLinkUserName(const std::string& siteName) = 0;
-        // Slot becomes the current site; false for a slot without a session.
-        virtual bool MakeSiteCurrent(int slot) = 0;
-        // The connections: a lost slot closes as the Disconnect command closes it.
-        virtual CMainConnect& Connect() = 0;
         // A lost site ends the emergency display armed for it.
         virtual void EndEmergencyDisplay() = 0;
         virtual void HideAuxCommandWindow() = 0;

@@ -1,0 +1,19 @@
+// The main window's answers to what every part may ask of it (MainWindowCalls.h), shared by each
+// part's window adapter; an adapter adds the answers of its part's own interface.
+#pragma once
+
+#include "source/center/shell/windows/DizudeDlg.h"
+
+template <class PartInterface> class CDizudeDlg::PartWindow : public PartInterface {
+public:
+    explicit PartWindow(CDizudeDlg& dlg) : m_dlg(dlg) {}
+
+    void ArmTimer(UINT_PTR id, uint32_t ms) override { m_dlg.SetTimer(id, ms, nullptr); }
+    void StopTimer(UINT_PTR id) override { m_dlg.KillTimer(id); }
+    void RunCommand(int id) override { m_dlg.RunCommand(id); }
+    bool MakeSiteCurrent(int slot) override { return m_dlg.MakeSiteCurrent(slot); }
+    CMainConnect& Connect() override { return m_dlg.Connect(); }
+
+protected:
+    CDizudeDlg& m_dlg;
+};

@@ -1,0 +1,23 @@
+// What every part of the main window may ask of it, all on the window's thread: its timers, its
+// commands as their buttons run them, the current site and the connections. A part's own window
+// interface adds what only that part needs.
+#pragma once
+
+#include "platform/ui/WinDefs.h"
+
+#include <cstdint>
+
+class CMainConnect;
+
+class CMainWindowCalls {
+public:
+    virtual ~CMainWindowCalls() = default;
+    virtual void ArmTimer(UINT_PTR id, uint32_t ms) = 0;
+    virtual void StopTimer(UINT_PTR id) = 0;
+    // Runs a command of the window as its button does.
+    virtual void RunCommand(int id) = 0;
+    // Slot becomes the current site; false for a slot without a session.
+    virtual bool MakeSiteCurrent(int slot) = 0;
+    // The connections: a lost or alarming slot closes and opens as the commands do.
+    virtual CMainConnect& Connect() = 0;
+};
