@@ -3,11 +3,13 @@
 // record, and the in-memory item of an on-demand check. Texts end with a zero inside their fields.
 #pragma once
 
+#include "libs/statuslink/FixedText.h"
 #include "libs/statuslink/LinkProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <string>
 
 // A site to connect to (CenterDConnect.dat, CorvinaDConnect.dat, SiteInfo.dat).
 class CSiteInfo {
@@ -23,6 +25,14 @@ static_assert(offsetof(CSiteInfo, wPassword) == 2);
 static_assert(offsetof(CSiteInfo, szAddress) == 4);
 static_assert(offsetof(CSiteInfo, szSiteID) == 34);
 static_assert(offsetof(CSiteInfo, szSiteName) == 42);
+
+// The site's ID and address as texts, each read within its field.
+inline std::string SiteIdText(const CSiteInfo& site) {
+    return osprane::ReadField(site.szSiteID);
+}
+inline std::string AddressText(const CSiteInfo& site) {
+    return osprane::ReadField(site.szAddress);
+}
 
 // One entry of a site list (LSiteCInfo.dat, PSiteCInfo.dat). A group carries only its name, in
 // the site-name field; the sites below it, up to the next group, belong to it.

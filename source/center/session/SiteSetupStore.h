@@ -54,3 +54,8 @@ public:
     uint8_t m_abPtzSpec[kPtzSpecSize] = {};
     uint8_t m_bEtcLoaded = 0;
 };
+
+// The site ID of the site the store holds; empty without a store or a site.
+inline std::string StoreSiteId(const CSiteSetupStore* store) {
+    return store && store->m_pSiteInfo ? SiteIdText(*store->m_pSiteInfo) : std::string();
+}

@@ -31,13 +31,6 @@ const CSiteSetupStore* StoreOf(int site) {
     return site < kMaxSiteContexts ? g_apSiteStore[site] : nullptr;
 }
 
-std::string SiteIdOf(const CSiteSetupStore* store) {
-    if (!store || !store->m_pSiteInfo)
-        return {};
-    const char* id = store->m_pSiteInfo->szSiteID;
-    return std::string(id, strnlen(id, sizeof store->m_pSiteInfo->szSiteID));
-}
-
 } // namespace
 
 // --- shared ---
@@ -121,7 +114,7 @@ bool CDizudeLiveLink::IsConnectBusy() const {
 
 WORD CDizudeLiveLink::GetSiteRights(int site) const {
     AUTOLINK_RIGHTS rights;
-    if (!m_shared.autoLinkRights(SiteIdOf(StoreOf(site)), rights))
+    if (!m_shared.autoLinkRights(StoreSiteId(StoreOf(site)), rights))
         return 0;
     return rights.psa1;
 }

@@ -30,13 +30,6 @@ constexpr int kSearchWaits = 10;
 constexpr int kCameras = 16;
 constexpr int IDC_PLAY_FORWARD = 1215;
 
-std::string SiteIdOf(const CSiteInfo& site) {
-    return std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID));
-}
-std::string AddressOf(const CSiteInfo& site) {
-    return std::string(site.szAddress, strnlen(site.szAddress, sizeof site.szAddress));
-}
-
 } // namespace
 
 CMainCommandPort::CMainCommandPort(CDizudeDlg& dlg) : m_dlg(dlg) {
@@ -286,8 +279,8 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
 void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
     for (size_t n = 0; n < m_dlg.ListedSiteCount(); ++n) {
         const CSiteItem* item = m_dlg.ListedSite(n);
-        if (item && !AddressOf(item->SiteInfo).empty() &&
-            plat::EqualsNoCase(SiteIdOf(item->SiteInfo), siteId)) {
+        if (item && !AddressText(item->SiteInfo).empty() &&
+            plat::EqualsNoCase(SiteIdText(item->SiteInfo), siteId)) {
             m_dlg.Connect().ConnectListedSite(item);
             return;
         }
@@ -299,7 +292,7 @@ bool CMainCommandPort::IsSiteOpen(const std::string& siteId, int* slot) const {
         const CServiceManager* session = g_apSiteSession[n];
         const CSiteSetupStore* store = g_apSiteStore[n];
         if (session && session->IsConnected() && store && store->m_pSiteInfo &&
-            plat::EqualsNoCase(SiteIdOf(*store->m_pSiteInfo), siteId)) {
+            plat::EqualsNoCase(SiteIdText(*store->m_pSiteInfo), siteId)) {
             if (slot)
                 *slot = n;
             return true;
@@ -323,7 +316,7 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         return;
     }
     if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo &&
-        plat::EqualsNoCase(SiteIdOf(*g_pCurSiteStore->m_pSiteInfo), siteId))
+        plat::EqualsNoCase(SiteIdText(*g_pCurSiteStore->m_pSiteInfo), siteId))
         return; // the current site already
     int slot = -1;
     if (IsSiteOpen(siteId, &slot)) {
@@ -417,8 +410,8 @@ void CMainCommandPort::RunFdip(const std::string& text) {
     std::string siteId;
     for (size_t n = 0; n < m_dlg.ListedSiteCount() && siteId.empty(); ++n) {
         const CSiteItem* item = m_dlg.ListedSite(n);
-        if (item && !fields.site.empty() && plat::EqualsNoCase(AddressOf(item->SiteInfo), fields.site))
-            siteId = SiteIdOf(item->SiteInfo);
+        if (item && !fields.site.empty() && plat::EqualsNoCase(AddressText(item->SiteInfo), fields.site))
+            siteId = SiteIdText(item->SiteInfo);
     }
     if (siteId.empty())
         return;
@@ -436,7 +429,7 @@ void CMainCommandPort::RunQtx(const std::string& text) {
     if (!fields.qtxId.empty())
         siteId = m_dlg.m_QtxSiteIds.FindSiteId(fields.qtxId);
     else if (m_dlg.IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
-        siteId = SiteIdOf(*g_pCurSiteStore->m_pSiteInfo);
+        siteId = SiteIdText(*g_pCurSiteStore->m_pSiteInfo);
     if (siteId.empty())
         return;
     SwitchToSite(siteId);

@@ -30,13 +30,6 @@ constexpr UINT IDS_ENTER_PASSWORD = 65223;
 constexpr const char* kDisconnectInMosaicText =
     "Switch the current screen off before disconnecting the site.";
 
-std::string SiteIdOf(const CSiteSetupStore* store) {
-    if (!store || !store->m_pSiteInfo)
-        return {};
-    const char* id = store->m_pSiteInfo->szSiteID;
-    return std::string(id, strnlen(id, sizeof store->m_pSiteInfo->szSiteID));
-}
-
 } // namespace
 
 // The favorites dialog's view of the connections and the window.
@@ -145,7 +138,7 @@ void CMainConnect::PostConnectRefresh() {
         return;
     if (CWnd* search = m_dlg.GetDlgItem(IDC_SEARCH))
         search->EnableWindow(FALSE);
-    RestoreCameraSelection(SiteIdOf(g_pCurSiteStore));
+    RestoreCameraSelection(StoreSiteId(g_pCurSiteStore));
     if (g_wCurrentScreenMask)
         m_dlg.RunCommand(IDC_CURRENT_SCREEN);
     if (CWnd* search = m_dlg.GetDlgItem(IDC_SEARCH))
@@ -191,7 +184,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                     m_dlg.ShowCameraButtons(TRUE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
                 m_dlg.SetConnectedFace(true);
                 m_dlg.RedrawPanels();
-                AcceptAutoLogin(SiteIdOf(g_pCurSiteStore));
+                AcceptAutoLogin(StoreSiteId(g_pCurSiteStore));
             }
             m_dlg.m_bConnecting = 0;
             return false;
@@ -220,7 +213,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
             if (connected) {
                 // As after every connection: the site's auto-login entry gives the rights the
                 // cameras are latched with (a site without a user has every right).
-                m_dlg.LoadAutoLink(SiteIdOf(g_pCurSiteStore));
+                m_dlg.LoadAutoLink(StoreSiteId(g_pCurSiteStore));
                 PostConnectRefresh();
                 if (g_pCurSession)
                     g_pCurSession->SetOwnerWindow(&m_dlg);
@@ -229,7 +222,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
         } else {
             connected = m_dlg.RunConnectLanInteractive(prepared);
             if (connected) {
-                if (AcceptAutoLogin(SiteIdOf(g_pCurSiteStore))) {
+                if (AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
                     PostConnectRefresh();
                     if (g_pCurSession)
                         g_pCurSession->SetOwnerWindow(&m_dlg);
@@ -267,7 +260,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
             m_dlg.m_bConnecting = 1;
             if (m_dlg.RunConnectLanInteractive(prepared)) {
                 m_dlg.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
-                if (!AcceptAutoLogin(SiteIdOf(g_pCurSiteStore))) {
+                if (!AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
                     m_dlg.m_bConnecting = 0;
                     return false;
                 }
@@ -340,7 +333,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     CServiceManager* session = g_pCurSession;
     CSiteSetupStore* store = g_pCurSiteStore;
     if (how.leaveAutoConnect)
-        m_dlg.SiteLoss().AutoConnectSiteClosed(SiteIdOf(store));
+        m_dlg.SiteLoss().AutoConnectSiteClosed(StoreSiteId(store));
     // The slot that holds the closing site: the waits serve the window, whose handlers may make
     // another site current or close one below it.
     const auto keepCurrent = [&] {

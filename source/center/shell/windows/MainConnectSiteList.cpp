@@ -33,15 +33,6 @@ constexpr COLORREF kOtherSiteText = RGB(0, 255, 0);
 // The resolved address of a slot is compared on its first characters only.
 constexpr size_t kSlotAddressChars = 15;
 
-std::string Field(const char* text, size_t size) {
-    return std::string(text, strnlen(text, size));
-}
-std::string SiteIdOf(const CSiteInfo& site) {
-    return Field(site.szSiteID, sizeof site.szSiteID);
-}
-std::string AddressOf(const CSiteInfo& site) {
-    return Field(site.szAddress, sizeof site.szAddress);
-}
 // The site record of a slot, when the slot holds a store with one.
 const CSiteInfo* SlotSite(int slot) {
     if (slot < 0 || slot >= kMaxSiteContexts || !g_apSiteStore[slot] || !g_apSiteStore[slot]->m_pSiteInfo)
@@ -87,31 +78,31 @@ void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
     const CSiteItem* item = m_dlg.ListedSite(static_cast<size_t>(m_dlg.m_listSites.GetItemData(row)));
     if (!item)
         return done();
-    const std::string id = SiteIdOf(item->SiteInfo);
+    const std::string id = SiteIdText(item->SiteInfo);
 
     // A site open in a slot (walked from slot 0 while slots name a site) is not connected again.
     if (m_dlg.IsSessionConnected())
         for (int slot = 0; slot < kMaxSiteContexts; ++slot) {
             const CSiteInfo* open = SlotSite(slot);
-            if (!open || SiteIdOf(*open).empty())
+            if (!open || SiteIdText(*open).empty())
                 break;
-            if (SiteIdOf(*open) == id)
+            if (SiteIdText(*open) == id)
                 return done();
         }
 
-    const std::string chosen = ResolveHostToIp(AddressOf(item->SiteInfo));
+    const std::string chosen = ResolveHostToIp(AddressText(item->SiteInfo));
     const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
     for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot) {
         const CSiteInfo* open = SlotSite(slot);
         if (!open)
             continue;
-        const std::string address = AddressOf(*open).substr(0, kSlotAddressChars);
+        const std::string address = AddressText(*open).substr(0, kSlotAddressChars);
         if (!address.empty() && plat::EqualsNoCase(ResolveHostToIp(address), chosen)) {
             m_dlg.MessageBox(LoadResString(IDS_SITE_ALREADY_OPEN), caption.c_str(),
                              MB_OK | MB_ICONINFORMATION);
             return done();
         }
-        const std::string openId = SiteIdOf(*open);
+        const std::string openId = SiteIdText(*open);
         if (!openId.empty() && plat::EqualsNoCase(openId, id)) {
             m_dlg.MessageBox(LoadResString(IDS_SITE_CODE_ALREADY_OPEN), caption.c_str(),
                              MB_OK | MB_ICONINFORMATION);
@@ -134,10 +125,10 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
     bool open = false;
     if (m_dlg.IsSessionConnected())
         if (const CSiteItem* item = m_dlg.ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
-            const std::string id = SiteIdOf(item->SiteInfo);
+            const std::string id = SiteIdText(item->SiteInfo);
             for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts && !open; ++slot)
                 if (const CSiteInfo* site = SlotSite(slot))
-                    open = !id.empty() && SiteIdOf(*site) == id;
+                    open = !id.empty() && SiteIdText(*site) == id;
         }
     draw->clrText = open ? kOpenSiteText : kOtherSiteText;
 }
@@ -176,7 +167,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
         CloseCurrentSiteQuietly();
     if (m_dlg.m_bConnecting)
         return;
-    const std::string id = SiteIdOf(site);
+    const std::string id = SiteIdText(site);
     auto finish = [this] {
         m_dlg.m_bConnecting = 0;
         g_SiteContexts.SetLanMode(false);
@@ -291,9 +282,9 @@ void CMainConnect::AutoLinkAtStart() {
     const size_t count = m_dlg.ListedSiteCount();
     for (size_t i = 0; i < count; ++i) {
         const CSiteItem* item = m_dlg.ListedSite(i);
-        if (!item || AddressOf(item->SiteInfo).empty())
+        if (!item || AddressText(item->SiteInfo).empty())
             continue;
-        lastLinked = readable && links.GetValue(SiteIdOf(item->SiteInfo), "autolink") == "1";
+        lastLinked = readable && links.GetValue(SiteIdText(item->SiteInfo), "autolink") == "1";
         if (lastLinked)
             ConnectListedSite(item);
         // The connection has waited for its own answers: what it left for the window (repaints,
@@ -309,12 +300,12 @@ void CMainConnect::RestoreAllSiteCameras() {
     // A direct switch to each slot: at most sixteen, none pressed twice.
     for (int slot = 0; slot < kMaxSiteContexts && slot <= g_nSiteTop; ++slot) {
         const CSiteInfo* site = SlotSite(slot);
-        if (!site || AddressOf(*site).empty() || SiteIdOf(*site).empty())
+        if (!site || AddressText(*site).empty() || SiteIdText(*site).empty())
             break;
         if (!m_dlg.MakeSiteCurrent(slot))
             break;
         m_dlg.UpdateConnectionView();
-        RestoreCameraSelection(SiteIdOf(*site));
+        RestoreCameraSelection(SiteIdText(*site));
     }
 }
 

@@ -329,10 +329,7 @@ void CMainPtzButtons::OnPatternState(const uint8_t* bytes, size_t length) {
     // Another camera, or a site not shown: the slot whose site ID is the record's.
     for (int slot = 0; slot < kPtzPatternSlots; ++slot) {
         const CSiteSetupStore* store = g_apSiteStore[slot];
-        if (!store || !store->m_pSiteInfo)
-            continue;
-        const char* id = store->m_pSiteInfo->szSiteID;
-        if (std::string(id, strnlen(id, sizeof store->m_pSiteInfo->szSiteID)) != report.siteId)
+        if (!store || !store->m_pSiteInfo || StoreSiteId(store) != report.siteId)
             continue;
         m_s.panel.PatternTables().SetMask(slot, report.camera, report.mask);
         m_s.panel.PatternTables().SetState(slot, report.camera, report.state);

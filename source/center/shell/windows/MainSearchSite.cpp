@@ -22,10 +22,7 @@ namespace {
 constexpr uint16_t kPsa1Search = 0x0002;
 
 std::string SlotSiteId(int slot) {
-    if (slot < 0 || slot >= kMaxSiteContexts || !g_apSiteStore[slot] || !g_apSiteStore[slot]->m_pSiteInfo)
-        return {};
-    const char* id = g_apSiteStore[slot]->m_pSiteInfo->szSiteID;
-    return std::string(id, strnlen(id, sizeof g_apSiteStore[slot]->m_pSiteInfo->szSiteID));
+    return slot < 0 || slot >= kMaxSiteContexts ? std::string() : StoreSiteId(g_apSiteStore[slot]);
 }
 
 } // namespace

@@ -81,8 +81,7 @@ void CMainSiteLoss::AutoConnectCamerasChanged() {
         !g_pCurSiteStore->m_pSiteInfo)
         return;
     const CSiteInfo& site = *g_pCurSiteStore->m_pSiteInfo;
-    m_autoConnect.SetSiteValue(std::string(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID)),
-                               g_pCurSiteStore->m_wCameraMask1);
+    m_autoConnect.SetSiteValue(SiteIdText(site), g_pCurSiteStore->m_wCameraMask1);
 }
 
 // --- alive times ---
