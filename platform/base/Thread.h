@@ -28,7 +28,9 @@ public:
     bool Start(std::function<void()> body);
     void RequestExit() { m_exit.store(true); }
     bool ExitRequested() const { return m_exit.load(); }
-    bool IsRunning() const { return m_running.load(); }
+    // Running until the end event is set: whoever sees the thread ended may join it, or wait on
+    // its end event, without blocking on the body's last steps.
+    bool IsRunning() const { return m_running.load() || !m_end.IsSet(); }
     Event& EndEvent() { return m_end; }
     // Waits up to ms for the body to end; on success the thread is joined and true answered.
     bool Join(uint32_t ms = kInfinite);

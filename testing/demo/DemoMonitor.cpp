@@ -18,9 +18,6 @@
 namespace demo {
 namespace {
 
-// How long a monitor asked to end may take before it is killed.
-constexpr uint32_t kMonitorEndMs = 5000;
-
 void Say(std::FILE* out, const std::string& line) {
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
@@ -85,10 +82,10 @@ void DemoMonitor::Look(std::FILE* out) {
 void DemoMonitor::Stop(std::FILE* out) {
     if (m_pid > 0) {
         ::kill(m_pid, SIGTERM);
-        std::optional<int> code = plat::WaitProcess(m_pid, kMonitorEndMs);
+        std::optional<int> code = plat::WaitProcess(m_pid, kProgramEndMs);
         if (!code) {
             ::kill(m_pid, SIGKILL);
-            code = plat::WaitProcess(m_pid, kMonitorEndMs);
+            code = plat::WaitProcess(m_pid, kProgramEndMs);
         }
         if (out)
             Say(out, "monitor: ended with code " + std::to_string(code.value_or(-1)));

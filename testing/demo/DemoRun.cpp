@@ -31,8 +31,6 @@ namespace {
 
 // How often the demo looks at the client and the site.
 constexpr long kLookMs = 100;
-// How long a client asked to end may take before it is killed.
-constexpr uint32_t kClientEndMs = 5000;
 // The fake site's notice that it is alive, as a site sends it.
 constexpr uint32_t kAliveMs = 3000;
 // The recorded moment the demo asks the client to play: this second of the store's first minute,
@@ -433,10 +431,10 @@ bool IsExecutable(const std::filesystem::path& path) {
 // Ends a client that is still running: asked first, killed when it does not end in time.
 int EndClient(int pid) {
     ::kill(pid, SIGTERM);
-    if (auto code = plat::WaitProcess(pid, kClientEndMs))
+    if (auto code = plat::WaitProcess(pid, kProgramEndMs))
         return *code;
     ::kill(pid, SIGKILL);
-    return plat::WaitProcess(pid, kClientEndMs).value_or(-1);
+    return plat::WaitProcess(pid, kProgramEndMs).value_or(-1);
 }
 
 // Whether a process still runs: one that has ended but is not yet reaped by its parent (the
@@ -478,7 +476,7 @@ void EndStationPrograms(int sparedPid, std::FILE* out) {
         std::string program;
         std::getline(comm, program);
         ::kill(pid, SIGTERM);
-        for (int i = 0; i < 50 && StillRuns(pid); ++i)
+        for (uint32_t waited = 0; waited < kProgramEndMs && StillRuns(pid); waited += 100)
             ::usleep(100000);
         const bool stayed = StillRuns(pid);
         if (stayed)

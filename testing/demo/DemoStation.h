@@ -67,6 +67,9 @@ bool PreparePopupViewers(std::string& error);
 inline constexpr const char* kDemoSiteId = "DEMO01";
 inline constexpr const char* kDemoSiteName = "Demo recorder";
 inline constexpr uint16_t kDemoSitePassword = 4321;
+// How long a program the demo asks to end (SIGTERM) may take before it is killed: a client saving
+// its state on a loaded two-core machine, or built with sanitizers, may need several seconds.
+inline constexpr uint32_t kProgramEndMs = 20000;
 
 // Where the settings live.
 inline constexpr const char* kPortKey = "SOFTWARE\\ZER4\\PORT";

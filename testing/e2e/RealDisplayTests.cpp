@@ -676,8 +676,11 @@ private:
 
     void Click(int x, int y, int button = 1) {
         const auto main = MainWindow();
-        if (!main)
+        if (!main) {
+            ADD_FAILURE() << "a click at " << x << "," << y
+                          << " has no main window to go to; windows: " << Describe(WindowsOf(m_client));
             return;
+        }
         Xdotool("mousemove " + std::to_string(main->x + x) + " " + std::to_string(main->y + y) + " click " +
                 std::to_string(button));
     }

@@ -54,6 +54,19 @@ TEST(Thread, EndsThroughItsExitFlagAndSetsTheEndEvent) {
     EXPECT_EQ(thread.Id(), 0u);
 }
 
+// A body ends by clearing its running flag and then setting its end event; a caller that saw it
+// ended in between would block on the end event (on the user-interface thread, a stall).
+TEST(Thread, AThreadSeenEndedHasSetItsEndEvent) {
+    Thread thread;
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_TRUE(thread.Start([] {}));
+        while (thread.IsRunning())
+            std::this_thread::yield();
+        ASSERT_TRUE(thread.EndEvent().IsSet()) << "start " << i;
+    }
+    EXPECT_TRUE(thread.Join(kBoundMs));
+}
+
 TEST(Thread, ASecondStartWhileRunningIsRefused) {
     Thread thread;
     plat::Event release(true);

@@ -732,11 +732,14 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
         SetTextsLocked(textSlot, camera, frame, time, timeValid, titles);
     m_sequence = index ? index->bySequence : 0;
     m_noPicture = 0;
-    if (m_selected != 0 && m_owner && m_owner->HasSearchPanel()) {
-        if (ui::IsUiThread())
-            m_owner->ResetImageSpinners();
-        else
+    // The search panel's image spinners follow the selected cell's picture. Whether the panel is
+    // shown is the owner's to say on its own thread: a decode worker only posts (once, however
+    // many pictures come before the user-interface thread runs it).
+    if (m_selected != 0 && m_owner) {
+        if (!ui::IsUiThread())
             PostOwnerWorkLocked(kOwnerSpinners);
+        else if (m_owner->HasSearchPanel())
+            m_owner->ResetImageSpinners();
     }
     return true;
 }
