@@ -99,8 +99,6 @@ constexpr const char* kConvertFailedText = "Failed convert to connection list.\n
 // The blank strip below the video.
 constexpr int kEmptyStripTop = 568;
 constexpr int kEmptyStripHeight = 200;
-// How long the end of the progress worker is awaited before its wake-up is given again.
-constexpr uint32_t kProgressStopStepMs = 100;
 
 // The main commands' tool tips, by string id.
 constexpr std::pair<int, UINT> kToolTips[] = {
@@ -134,16 +132,13 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
                                              return GetAutoLinkRights(siteId, rights);
                                          }})),
       m_LiveView(LiveViewOwners()) {
-    if (g_pSkinInfo) {
-        m_ptSharpKnob = CPoint(g_pSkinInfo->m_ptSharpSlider);
-        m_ptSizeKnob = CPoint(g_pSkinInfo->m_ptSizeKnob);
-    }
+    MakeSliders();
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
     m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(
         *this, CDizudeOptionsLink::Shared{m_ClientConfig, m_nSiteSortOrder, m_bStartWithPassword, m_Emergency,
-                                          [this](bool show) { ViewersShow(show); }});
+                                          [this](bool show) { LiveCalls().ViewersShow(show); }});
     m_pConnect = std::make_unique<CMainConnect>(*this);
     MapSiteLossHandlers();
     MakeEmergencyPart();
@@ -152,8 +147,8 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
         *this, [this](UINT message, MessageHandler handler) { MapMessage(message, std::move(handler)); });
     m_pStill = std::make_unique<CMainStill>(CMainStill::Shared{
         m_ClientConfig, m_LiveView, m_Playback, *m_pBackup, m_pSearchPanel, m_bRunFromCd,
-        [this] { return PopupFrameSelectedCell(); }, [this](bool enable) { EnableVideoWindow(enable); },
-        [this] { return MakeBackupDialog(); },
+        [this] { return LiveCalls().PopupFrameSelectedCell(); },
+        [this](bool enable) { LiveCalls().EnableVideoWindow(enable); }, [this] { return MakeBackupDialog(); },
         [this](const std::string& folder) { return GetSiteLocation(folder); }});
     MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
     MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
@@ -198,7 +193,7 @@ CDizudeDlg::~CDizudeDlg() {
     m_pProcessLauncher.reset();
     m_pCommandPort->Stop();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
-    StopProgressThread();
+    m_ProgressWorker.Stop();
     m_pBackup->End();
     m_LiveView.End();
     DestroyPtzWindows();
@@ -381,7 +376,7 @@ void CDizudeDlg::StartStationServices() {
 
     // 24. Progress in per cent, followed by its worker.
     m_Progress.SetRange(0, 100);
-    StartProgressThread();
+    m_ProgressWorker.Start(m_Progress.m_hWnd);
 
     // 25. The command-line connect mode connects after five seconds; otherwise the backup server
     // starts beside the client (not from a CD).
@@ -542,53 +537,11 @@ void CDizudeDlg::ReadAccountOptions() {
         m_nSiteSortOrder = 1;
 }
 
-// --- the progress worker ---
-
-int ProgressPercent(int32_t expected, int32_t received) {
-    if (expected <= 0 || received <= 0 || received >= expected)
-        return 0;
-    return static_cast<int>((static_cast<int64_t>(received) * 100 + 10) / expected);
-}
-
-void CDizudeDlg::StartProgressThread() {
-    m_hProgressWnd = m_Progress.m_hWnd;
-    m_bRunning = 1;
-    m_progressThread.Start([this] { ProgressThreadProc(); });
-}
-
-void CDizudeDlg::StopProgressThread() {
-    m_bRunning = 0;
-    // The worker waits on the progress event without limit: waking it makes it see the flag.
-    // Another reader of the event may take a wake-up: it is given again until the worker ends.
-    while (m_progressThread.IsRunning()) {
-        CReceiveProgress::ProgressEvent().Set();
-        if (ui::IsUiThread())
-            ui::WaitPumping(m_progressThread.EndEvent(), kProgressStopStepMs);
-        else
-            m_progressThread.EndEvent().Wait(kProgressStopStepMs);
-    }
-    m_progressThread.Join();
-}
-
-void CDizudeDlg::ProgressThreadProc() {
-    while (m_bRunning) {
-        CReceiveProgress::ProgressEvent().Wait(plat::kInfinite);
-        if (!m_bRunning)
-            break;
-        int32_t expected = 0, received = 0;
-        CReceiveProgress::GetProgress(expected, received);
-        // The bar belongs to the window's thread: the worker posts its position.
-        if (m_hProgressWnd)
-            ::PostMessage(m_hProgressWnd, PBM_SETPOS,
-                          static_cast<WPARAM>(ProgressPercent(expected, received)), 0);
-    }
-}
-
 void CDizudeDlg::OnDestroy() {
     // Every thread that calls the window ends before the window does; the live view ends before
     // the sites it reads.
     m_pSiteLoss->StopAutoConnect();
-    StopProgressThread();
+    m_ProgressWorker.Stop();
     m_pCommandPort->Stop();
     m_Emergency.StopSound();
     m_pBackup->End();

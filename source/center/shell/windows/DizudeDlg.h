@@ -43,8 +43,11 @@
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainEmergency.h"
+#include "source/center/shell/windows/MainLiveCalls.h"
+#include "source/center/shell/windows/MainProgress.h"
 #include "source/center/shell/windows/MainSearch.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/shell/windows/MainSliders.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
@@ -268,8 +271,6 @@ protected:
     int m_nPanelSlide = 0; // 0 closed to the skin's slide distance open
     int m_bPanelOpen = 0;
     int m_bPanelShown = 0;
-    CPoint m_ptSharpKnob; // markers of the picture tools' two strips
-    CPoint m_ptSizeKnob;
     std::string m_strRecordCameras; // ":n:m" of the chosen recording; empty: no limit
 
     // --- what the look reads of the rest of the window ---
@@ -304,8 +305,6 @@ public:
     bool IsFullScreen() const { return m_bFullScreen; }
     bool SetFullScreen(bool on);
     void CloseSetupSheet();
-    void OnBackupActivity(int source, int event);
-    bool IsBackupAnimationShown() const;
     // DizudeDlgCamera.cpp
     int GetSiteCamState();
     int GetSitePsa();
@@ -334,7 +333,6 @@ protected:
     void OnAudioPlaySet();
     void OnP2P();
     void OnAbout();
-    LRESULT OnBackupActivityMessage(WPARAM wParam, LPARAM lParam);
     // DizudeDlgSetup.cpp
     void OnSetup();
     // DizudeDlgCamera.cpp
@@ -378,21 +376,9 @@ public:
     static void CallPumping(const std::function<void()>& fn);
 
 protected:
-    // Calls into the live view's objects (the multi-site control with the picture-name tables the
-    // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into the
-    // objects the window reaches beside them (the auto-link and user-expiry lists, the alarm sound,
-    // the remote setup launcher, the log viewer and the bookmark dialog). Virtual so that tests can
-    // record them.
-    virtual uint16_t MultiSiteGetMask();
-    virtual void MultiSiteSetMask(uint16_t mask);
-    virtual std::string MultiSitePictureName(int site, int slot);
-    virtual void ViewerShowOneCamera(int cell, const CRect& rect);
-    virtual void ViewerRedrawAll();
-    virtual void ViewerSetCameras(uint16_t mask);
-    // Popup-viewer mode: the picture of the popup cell goes from the screen.
-    virtual void ViewerHide(int cell);
-    virtual CSize ViewerPictureSize(int cell);
-    virtual int PopupFrameSelectedCell();
+    // Calls into the objects the window reaches beside the live view (the auto-link and
+    // user-expiry lists, the log viewer and the bookmark dialog). Virtual so that tests can record
+    // them.
     // The auto-link list's rights of the site's user (false when the site was never loaded) and its
     // user name (DizudeDlgAutoLink.cpp).
     virtual bool GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights);
@@ -400,15 +386,11 @@ protected:
     // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
     // -2 no entry, -3 outside the daily window.
     virtual int UserExpiryReason(int slot, const std::string& user);
-    virtual void EnableVideoWindow(bool enable);
     virtual void OpenLogViewer();
     virtual void RunBookmarkDialog();
     // Opens a help file named as the station names files (a "\" path, and a ">window" suffix
     // for the viewer) with the desktop's viewer; says so when the file or the viewer is missing.
     virtual void OpenHelpFile(const std::string& path);
-    // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
-    // mode the image source; answers the value it replaced.
-    virtual int SwitchPictureSource(bool popupViewer, int value);
     // The connect view, the PTZ presets, the current-screen requests and the output buttons.
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
@@ -417,15 +399,11 @@ protected:
     virtual void EnableOutputButtons();
 
     uint8_t m_bConnecting = 0;
-    int m_nSharpLevel = 100;
-    CSize m_sizePicture{320, 240};
     std::unique_ptr<CBusyDlg> m_pBusyDlg;
     bool m_bFullScreen = false;
     // The video area's normal rectangles of the live [0] and search [1] layouts while the video
     // is in full screen: the display writes the full-screen rectangle into the skin record.
     RECT m_rcNormalVideo[2] = {};
-    bool m_abBackupRunning[2] = {false, false}; // sources 101 and 102
-    std::unique_ptr<CAnimateCtrl> m_pBackupAnimation;
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     void ReadUnknownSiteSound();
@@ -443,11 +421,6 @@ protected:
     LRESULT OnSiteFileNoticeMessage(WPARAM, LPARAM);
     LRESULT OnActivateProgramMessage(WPARAM request, LPARAM);
     void OnClose() override;
-    // Starts the progress worker; ends it and joins it (the join keeps the window served).
-    void StartProgressThread();
-    void StopProgressThread();
-    // The progress worker: follows the receive counters while m_bRunning is set.
-    void ProgressThreadProc();
     // OnInitDialog's steps: the frame (false when the station's key cannot be made), the skin's
     // controls, the station's services, the first layout, the sites, the commands and options.
     bool InitFrame();
@@ -485,9 +458,8 @@ protected:
     uint8_t m_bSiteClosed = 0;
     uint8_t m_bCameraClickPending = 0;
     uint8_t m_bSiteSearchStep = 0;
-    std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
-    plat::Thread m_progressThread;
-    HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
+    // The progress bar's worker (MainProgress.h).
+    CMainProgress m_ProgressWorker;
     std::unique_ptr<CWnd> m_pWarningDlg;
     std::unique_ptr<CWnd> m_pEmptyDlg;
     // The station's own copy of the text overlay settings (DATA\display.dat), read once at start.
@@ -498,30 +470,20 @@ protected:
     std::unique_ptr<CProcessManager> m_pProcessLauncher;
     std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
 
-    // --- the search layout's smooth/sharp and picture-size sliders (DizudeDlgSliders.cpp) ---
+    // --- the search layout's smooth/sharp and picture-size sliders (MainSliders.h; the window's
+    // side in DizudeDlgSliders.cpp) ---
+public:
+    CMainSliders& Sliders() const;
+
 protected:
-    // A press on a slider steps its knob (or starts a drag of it); a drag steps the knob toward
-    // the pointer; the release ends the drag.
+    class SliderWindow;
+    void MakeSliders();
+    // The search layout's mouse goes to the sliders.
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
-    // The press's steps on one slider; false when the handler ends without the default processing.
-    bool PressSharpSlider(CPoint point);
-    bool PressSizeSlider(CPoint point);
-    // The playback cell the sliders work on: the popup frame's selected cell or g_nPlaybackCell.
-    int SliderPlaybackCell();
-    // The display window and the popup frame as the sliders reach them (DizudeDlgSliderHooks.cpp);
-    // without the one of the mode nothing happens and no picture has a size.
-    virtual void DisplaySetSmoothSharp(int level);
-    virtual CSize DisplayCellImageSize(int cell);
-    virtual void PopupFrameSetCellAdjustLevel(int cell, int level);
-    virtual CSize PopupFrameCellImageSize(int cell);
-    virtual void PopupFrameZoomSelectedCell(bool in);
-    virtual void PopupFrameRedraw();
-    CPoint m_ptPicture{0, 0}; // the playback picture's corner in single-window mode
-    uint8_t m_bSharpDrag = 0;
-    uint8_t m_bSizeDrag = 0;
-    // --- end of the sliders ---
+    std::unique_ptr<CMainSliders::Window> m_pSliderWindow;
+    std::unique_ptr<CMainSliders> m_pSliders;
 
     // --- the auto-link list: the sites' auto-login users and their rights (DizudeDlgAutoLink.cpp) ---
 public:
@@ -577,11 +539,6 @@ protected:
     // them.
     virtual size_t ListedSiteCount();
     virtual const CSiteItem* ListedSite(size_t index);
-    // The multi-site control's camera removal, the viewers' close (popup-viewer mode: every cell's
-    // picture goes) and show.
-    virtual void MultiSiteRemoveCamera(int camera);
-    virtual void ViewersCloseAll();
-    virtual void ViewersShow(bool show);
 
     friend class CMainConnect;
     std::unique_ptr<CMainConnect> m_pConnect;
@@ -659,6 +616,8 @@ public:
     // The live view part: its objects, the requested live masks and what the mosaic's commands keep.
     CLiveViewPart& GetLiveView() { return m_LiveView; }
     CDizudeLiveLink& GetLiveLink() { return *m_pLiveLink; }
+    // The calls of the window's handlers into the live view's objects and windows (MainLiveCalls.h).
+    CMainLiveCalls& LiveCalls() { return *m_pLiveCalls; }
 
     // Current-screen requests and camera picks.
     bool RestoreCurrentScreenLayout();
@@ -714,6 +673,10 @@ protected:
     // What the local options sheet's pages reach of this window.
     std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
     CLiveViewPart m_LiveView;
+    CMainLiveCalls m_OwnLiveCalls{m_LiveView};
+    CMainLiveCalls* m_pLiveCalls = &m_OwnLiveCalls;
+    // A test window records the live calls with its own.
+    void UseLiveCalls(CMainLiveCalls& calls) { m_pLiveCalls = &calls; }
     // The Current screen command being handled came from its button's press.
     bool m_bCurrentScreenPress = false;
     // The Close command being handled came from its button's press or the window's close.
@@ -811,7 +774,3 @@ protected:
     std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
     std::unique_ptr<CMainSearch> m_pSearch;
 };
-
-// The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
-// taken in 64 bits; 0 when either is 0 or all has arrived.
-int ProgressPercent(int32_t expected, int32_t received);

@@ -95,7 +95,7 @@ void CDizudeDlg::SetProgress(uint32_t total, uint32_t done) {
 void CDizudeDlg::ReceiveModemImages() {
     // 1. The live view shows the received pictures for the time of the receipt.
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
-    const int previous = SwitchPictureSource(popup, 1);
+    const int previous = LiveCalls().SwitchPictureSource(popup, 1);
     CModemImageLink* link = g_pModemImageLink;
     if (!IsLanMode() && link) {
         link->SetBusy(true);
@@ -123,7 +123,7 @@ void CDizudeDlg::ReceiveModemImages() {
         link->SetBusy(false);
     }
     if (previous != 0)
-        SwitchPictureSource(popup, previous);
+        LiveCalls().SwitchPictureSource(popup, previous);
 }
 
 void CDizudeDlg::WinHelp(uintptr_t, UINT) {

@@ -124,9 +124,9 @@ void CDizudeDlg::OnCloseCommand() {
             if (popup && g_pPopupFrame)
                 g_pPopupFrame->SelectCell(-1);
             if (g_bCurrentScreen && g_pCurSession && g_pCurSession->IsConnected())
-                MultiSiteSetMask(g_wSavedMosaicMask);
+                LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
             g_MosaicState.ClearEnlargedCell();
-            ViewerSetCameras(g_wSavedMosaicMask);
+            LiveCalls().ViewerSetCameras(g_wSavedMosaicMask);
             if (!popup)
                 RequestCurrentScreenVideo(g_nDivision);
         }

@@ -128,7 +128,7 @@ void CDizudeDlg::ResetIdleView() {
     ShowCameraButtons(FALSE, 0x00FF, 0x00FF);
     for (int n = 0; n < kCameras; ++n)
         LatchButton(IDC_CAMERA_FIRST + n, false);
-    ViewersShow(false);
+    LiveCalls().ViewersShow(false);
     if (g_pSkinInfo) {
         const SKIN_GROUP& screen = g_pSkinInfo->m_CurrentScreen;
         SetButtonFace(IDC_CURRENT_SCREEN, screen.bx, screen.by, screen.cx, screen.cy);

@@ -38,7 +38,7 @@ public:
     }
     void ShowCurrentSite() override {
         m_dlg.UpdateConnectionView();
-        m_dlg.ViewerRedrawAll();
+        m_dlg.LiveCalls().ViewerRedrawAll();
     }
     bool OpenSiteContext() override { return ::OpenSiteContext(&m_dlg); }
     void SetSearchReady(bool ready) override { m_dlg.m_bSearchReady = ready ? 1 : 0; }

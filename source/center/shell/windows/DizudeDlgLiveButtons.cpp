@@ -98,14 +98,14 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
         }
     }
     if (g_nCurrentScreenCell != -1 && g_bCurrentScreen && IsSessionConnected())
-        MultiSiteSetMask(g_wSavedMosaicMask);
+        LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
     if (on)
         m_LiveView.MultiSite().AddCamera(camera);
     else
         m_LiveView.MultiSite().RemoveCamera(camera);
     if (m_ClientConfig.GetRenderMode() != 0)
         g_MosaicState.SetDivision(m_LiveView.Viewers().GetDivision());
-    g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
+    g_MosaicState.SaveMosaicMask(LiveCalls().MultiSiteGetMask());
     m_pSiteLoss->AutoConnectCamerasChanged();
     const uint16_t full = ModelCameraMask(store->m_nSiteModel);
     LatchButton(IDC_ALL_CAMERAS, (store->m_wCameraMask1 & full) == full);

@@ -77,16 +77,16 @@ bool CDizudeDlg::RestoreCurrentScreenLayout() {
     g_SiteContexts.MakeCurrent(site);
     if (IsSessionConnected() && camera >= 0 && camera < kCameras) {
         if (g_nCurrentScreenCell == -1)
-            g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
-        MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
+            g_MosaicState.SaveMosaicMask(LiveCalls().MultiSiteGetMask());
+        LiveCalls().MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
     }
     if (g_nCurrentScreenCell != -1) {
         if (g_bCurrentScreen && IsSessionConnected())
-            MultiSiteSetMask(g_wSavedMosaicMask);
+            LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
         g_MosaicState.ClearEnlargedCell();
-        ViewerSetCameras(g_wSavedMosaicMask);
+        LiveCalls().ViewerSetCameras(g_wSavedMosaicMask);
     }
-    ViewerRedrawAll();
+    LiveCalls().ViewerRedrawAll();
     return true;
 }
 

@@ -74,7 +74,7 @@ void CDizudeDlg::OnCurrentScreen() {
         return;
     }
 
-    SwitchPictureSource(popup, 1);
+    LiveCalls().SwitchPictureSource(popup, 1);
     if (!IsSessionConnected()) {
         LatchButton(IDC_CURRENT_SCREEN, false);
         return;
@@ -135,7 +135,7 @@ void CDizudeDlg::StepSite(bool up) {
         InvalidateRect(&area, FALSE);
     }
     UpdateConnectionView();
-    ViewerRedrawAll();
+    LiveCalls().ViewerRedrawAll();
     if (m_pProcessLauncher)
         m_pProcessLauncher->KillProcess();
     if (m_ClientConfig.GetRenderMode() != 0 && g_pPopupFrame)

@@ -348,11 +348,11 @@ void CDizudePlaybackLink::SetPlaybackCell(int cell) {
 }
 
 void CDizudePlaybackLink::SetViewerCameras(uint16_t mask) {
-    m_dlg.ViewerSetCameras(mask);
+    m_dlg.LiveCalls().ViewerSetCameras(mask);
 }
 
 void CDizudePlaybackLink::RedrawAllViewers() {
-    m_dlg.ViewerRedrawAll();
+    m_dlg.LiveCalls().ViewerRedrawAll();
 }
 
 void CDizudePlaybackLink::StartHelp() {
@@ -373,7 +373,9 @@ void CDizudePlaybackLink::FitPictureToVideoArea() {
 }
 
 int CDizudePlaybackLink::GetSelectedPictureWidth() {
-    return g_nPlaybackCell != -1 ? static_cast<int>(m_dlg.DisplayCellImageSize(g_nPlaybackCell).cx) : 0;
+    return g_nPlaybackCell != -1
+               ? static_cast<int>(m_dlg.LiveCalls().DisplayCellImageSize(g_nPlaybackCell).cx)
+               : 0;
 }
 
 RECT CDizudePlaybackLink::GetVideoArea() {
@@ -393,9 +395,9 @@ RECT CDizudePlaybackLink::GetZoomStrip() {
 
 void CDizudePlaybackLink::ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) {
     const RECT strip = GetZoomStrip();
-    m_dlg.m_ptSizeKnob.x = markerX;
+    m_dlg.Sliders().m_ptSizeKnob.x = markerX;
     m_dlg.InvalidateRect(&strip, FALSE);
-    m_dlg.m_ptPicture = CPoint(picture.left, picture.top);
+    m_dlg.Sliders().m_ptPicture = CPoint(picture.left, picture.top);
     if (g_nPlaybackCell != -1)
-        m_dlg.ViewerShowOneCamera(g_nPlaybackCell, CRect(clipped));
+        m_dlg.LiveCalls().ViewerShowOneCamera(g_nPlaybackCell, CRect(clipped));
 }

@@ -113,9 +113,9 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
             CopyPiece(dc, *buttons, skin.m_SpeedPiece);
             CopyPiece(dc, *buttons, skin.m_DelayPiece);
             const SIZE knob = skin.m_szSliderKnob;
-            dc->StretchDib(m_ptSharpKnob.x, m_ptSharpKnob.y, knob.cx, knob.cy, *buttons,
+            dc->StretchDib(Sliders().m_ptSharpKnob.x, Sliders().m_ptSharpKnob.y, knob.cx, knob.cy, *buttons,
                            skin.m_ptSharpKnobCell.x, skin.m_ptSharpKnobCell.y, knob.cx, knob.cy, SRCCOPY);
-            dc->StretchDib(m_ptSizeKnob.x, m_ptSizeKnob.y, knob.cx, knob.cy, *buttons,
+            dc->StretchDib(Sliders().m_ptSizeKnob.x, Sliders().m_ptSizeKnob.y, knob.cx, knob.cy, *buttons,
                            skin.m_ptSizeKnobCell.x, skin.m_ptSizeKnobCell.y, knob.cx, knob.cy, SRCCOPY);
 
             // The shown frame's time in the site's own zone, while the panel is fully open; the

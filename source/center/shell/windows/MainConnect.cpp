@@ -272,7 +272,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
             }
         }
         if (g_nSiteTop >= 0)
-            m_dlg.ViewerRedrawAll();
+            m_dlg.LiveCalls().ViewerRedrawAll();
     }
     if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
         button->ResetPress();
@@ -305,7 +305,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
     m_dlg.TakeCurrentSiteUser();
     m_dlg.EnableWindow(TRUE);
     m_dlg.Invalidate(FALSE);
-    m_dlg.EnableVideoWindow(true);
+    m_dlg.LiveCalls().EnableVideoWindow(true);
     if (CSkinButton* button = m_dlg.GetSkinButton(IDC_DISCONNECT))
         button->ResetPress();
 }
@@ -352,7 +352,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
             if (!keepCurrent())
                 return; // closed meanwhile by another way
         }
-        m_dlg.MultiSiteRemoveCamera(n);
+        m_dlg.LiveCalls().MultiSiteRemoveCamera(n);
     }
     if (store) {
         store->ClearHwSetup();
@@ -369,7 +369,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     if (!keepCurrent() && store)
         return;
     if (g_nSiteTop == 0)
-        m_dlg.ViewersCloseAll();
+        m_dlg.LiveCalls().ViewersCloseAll();
     CloseSiteContext();
     m_dlg.m_bModemLineConnected = 0;
     m_dlg.RunHangUp();

@@ -133,7 +133,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         } else if (!m_dlg.m_bSearchLayout) {
             m_dlg.MakeSiteCurrent(slot);
             m_dlg.UpdateConnectionView();
-            m_dlg.ViewerRedrawAll();
+            m_dlg.LiveCalls().ViewerRedrawAll();
         }
         return;
     }
@@ -142,7 +142,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     PumpMessages(kSwitchPauseMs);
     m_dlg.UpdateConnectionView();
     if (g_nSiteTop >= 0)
-        m_dlg.ViewerRedrawAll();
+        m_dlg.LiveCalls().ViewerRedrawAll();
 }
 
 void CMainConnect::CarryOutActivationRequest() {

@@ -204,7 +204,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     DropFailedSlot(slot);
                 }
                 if (g_nSiteTop >= 0)
-                    m_dlg.ViewerRedrawAll();
+                    m_dlg.LiveCalls().ViewerRedrawAll();
             }
         } else {
             m_dlg.m_bConnecting = 1;

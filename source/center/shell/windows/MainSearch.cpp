@@ -266,27 +266,27 @@ void CMainSearch::TurnViewersToPlayback(bool popup) {
     }
     // The search's cameras, the hidden "Time" command, then the live viewers out of the way
     // until the first played pictures arrive.
-    m_dlg.ViewerSetCameras(m_dlg.m_Playback.SearchCameras());
+    m_dlg.LiveCalls().ViewerSetCameras(m_dlg.m_Playback.SearchCameras());
     m_dlg.SendMessage(WM_COMMAND, IDC_PLAY_TIME, 0);
-    m_dlg.ViewersShow(false);
-    m_dlg.ViewersCloseAll();
+    m_dlg.LiveCalls().ViewersShow(false);
+    m_dlg.LiveCalls().ViewersCloseAll();
 
     // Picture placement and the two knobs.
-    m_dlg.m_nSharpLevel = 100;
-    if (m_dlg.m_sizePicture.cx != 0 || m_dlg.m_sizePicture.cy != 0)
-        m_dlg.m_sizePicture = CSize(360, 240);
+    m_dlg.Sliders().m_nSharpLevel = 100;
+    if (m_dlg.Sliders().m_sizePicture.cx != 0 || m_dlg.Sliders().m_sizePicture.cy != 0)
+        m_dlg.Sliders().m_sizePicture = CSize(360, 240);
     if (g_pSkinInfo) {
         const tagSKIN_INFO& skin = *g_pSkinInfo;
         const SKIN_PLACE& area = skin.m_rcSearchVideo;
-        m_dlg.m_ptPicture = CPoint(area.x + area.cx / 2 - m_dlg.m_sizePicture.cx / 2,
-                                   area.y + area.cy / 2 - m_dlg.m_sizePicture.cy / 2);
-        m_dlg.m_ptSharpKnob =
+        m_dlg.Sliders().m_ptPicture = CPoint(area.x + area.cx / 2 - m_dlg.Sliders().m_sizePicture.cx / 2,
+                                             area.y + area.cy / 2 - m_dlg.Sliders().m_sizePicture.cy / 2);
+        m_dlg.Sliders().m_ptSharpKnob =
             CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - skin.m_szSliderKnob.cx / 2,
                    skin.m_ptSharpSlider.y);
-        m_dlg.m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+        m_dlg.Sliders().m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
     }
-    m_dlg.m_bSharpDrag = 0;
-    m_dlg.m_bSizeDrag = 0;
+    m_dlg.Sliders().m_bSharpDrag = 0;
+    m_dlg.Sliders().m_bSizeDrag = 0;
     // The first played picture of each cell lays the display out anew.
     if (!popup)
         if (CVideoDisplayDlg* display = m_dlg.m_LiveView.DisplayWindow()) {

@@ -1,6 +1,7 @@
 // The main window's notifications, busy dialog and progress, dial-up picture receipt, frame
 // commands and camera, rights and notice handlers.
 #include "MainWindowHandlersFixture.h"
+#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/ModemImageLink.h"
 
 #include "platform/ui/ProgressCtrl.h"
@@ -303,7 +304,7 @@ TEST_F(MainWindowHandlerTest, TheBackupAnimationStaysUntilBothSourcesHaveEnded) 
          {Step{101, 1011, true}, Step{102, 1011, true}, Step{101, 1012, true}, Step{103, 1012, true},
           Step{102, 1099, true}, Step{102, 1012, false}, Step{102, 1011, true}, Step{102, 1012, false}}) {
         hooked->SendMessage(CDizudeDlg::WM_BACKUP_ACTIVITY, s.source, s.event);
-        EXPECT_EQ(hooked->IsBackupAnimationShown(), s.shown) << s.source << " " << s.event;
+        EXPECT_EQ(hooked->Backup().IsAnimationShown(), s.shown) << s.source << " " << s.event;
     }
 }
 

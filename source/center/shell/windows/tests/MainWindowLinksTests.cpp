@@ -15,6 +15,7 @@
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/windows/AgreementDlg.h"
 #include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/tools/backup/DiscBackup.h"
 #include "testing/ScopedEnv.h"
 
@@ -149,13 +150,13 @@ TEST_F(MainWindowLinksTest, OtherProgramsReachTheWindowOnlyWithItsOwnMessages) {
 TEST_F(MainWindowLinksTest, TheBackupServersReportsThroughTheTitleRunTheBackupAnimation) {
     RecordingDlg& window = CreateRecordingWindow();
     const std::string title = PidFileTitle();
-    EXPECT_FALSE(window.IsBackupAnimationShown());
+    EXPECT_FALSE(window.Backup().IsAnimationShown());
     std::thread([&] { plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1011); }).join();
     TurnUntilReceived(window, 1);
-    EXPECT_TRUE(window.IsBackupAnimationShown()) << "the server's backup started";
+    EXPECT_TRUE(window.Backup().IsAnimationShown()) << "the server's backup started";
     std::thread([&] { plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1012); }).join();
     TurnUntilReceived(window, 2);
-    EXPECT_FALSE(window.IsBackupAnimationShown()) << "the server's backup ended";
+    EXPECT_FALSE(window.Backup().IsAnimationShown()) << "the server's backup ended";
 }
 
 TEST_F(MainWindowLinksTest, ABackupTheServerKeptOffTheDiscIsToldWithItsReason) {

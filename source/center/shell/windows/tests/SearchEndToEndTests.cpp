@@ -50,8 +50,7 @@ constexpr int kRecordedHour = 10;
 class SearchDlg : public HookedDlg {
 public:
     using CDizudeDlg::m_ClientConfig;
-    using CDizudeDlg::m_ptPicture;
-    using CDizudeDlg::m_sizePicture;
+    CPoint& m_ptPicture = Sliders().m_ptPicture;
 
     // What the window did to its viewers, and the hidden "Time" command, in order.
     std::vector<std::string> viewerSteps;
