@@ -1,7 +1,10 @@
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudeDlgPartWindow.h"
 #include "source/center/shell/windows/MainBackup.h"
+#include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/shell/windows/MainTitle.h"
 
 #include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
@@ -44,6 +47,7 @@
 #include "source/center/shell/CommandListenSocket.h"
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/shell/WorkFolders.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeDlgTemplate.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
@@ -88,7 +92,6 @@ constexpr size_t kHwSensorInUse = 736;
 
 // Files and keys of the start-up.
 constexpr const char* kClientKey = "SOFTWARE\\zer4";
-constexpr const char* kPidFile = "\\data\\PID.dat";
 constexpr const char* kClockFormatFile = "\\DATA\\Clockformat.dat";
 constexpr const char* kUnknownSoundFile = "\\Data\\Unknown_soundfile.dat";
 constexpr const char* kSiteFilesFolder = "\\Dizude";
@@ -124,6 +127,35 @@ constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SIT
 
 } // namespace
 
+// What the companion programs' part reaches of the window.
+// What the title part reaches of the window.
+class CDizudeDlg::TitleWindow : public CDizudeDlg::PartWindow<CMainTitle::Window> {
+public:
+    using PartWindow::PartWindow;
+
+    void ShowTitle(const std::string& title) override { m_dlg.SetWindowText(title); }
+    HWND Handle() override { return m_dlg.m_hWnd; }
+    bool IsRunFromCd() override { return m_dlg.m_bRunFromCd != 0; }
+    std::unique_ptr<ui::LocalMessageLink> MakeListener(const std::string& title) override {
+        // A second copy's request and the backup server's reports; nothing else from outside.
+        return std::make_unique<ui::LocalMessageLink>(
+            title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, CMainBackup::WM_BACKUP_ACTIVITY,
+                                               CMainBackup::WM_BACKUP_DISC_KEPT});
+    }
+};
+
+class CDizudeDlg::CompanionsWindow : public CDizudeDlg::PartWindow<CMainCompanions::Window> {
+public:
+    using PartWindow::PartWindow;
+
+    CWnd* Owner() override { return &m_dlg; }
+    void CancelHelpPress() override {
+        // The help program has its own window: the button does not stay pressed behind it.
+        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_HELP))
+            button->CancelPress();
+    }
+};
+
 CDizudeDlg::CDizudeDlg(CWnd* parent)
     : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()),
       m_pLiveLink(std::make_unique<CDizudeLiveLink>(
@@ -140,6 +172,8 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
         *this, CDizudeOptionsLink::Shared{m_ClientConfig, m_nSiteSortOrder, m_bStartWithPassword, m_Emergency,
                                           [this](bool show) { LiveCalls().ViewersShow(show); }});
     m_pConnect = std::make_unique<CMainConnect>(*this);
+    m_pOwnConnectCalls = std::make_unique<CMainConnectCalls>(*m_pConnect, m_SiteList, m_AutoLink);
+    m_pConnectCalls = m_pOwnConnectCalls.get();
     MapSiteLossHandlers();
     MakeEmergencyPart();
     MapLiveHandlers();
@@ -173,11 +207,14 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapMessage(mainwnd::WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
     MapMessage(mainwnd::WM_MAIN_SESSION_STATE, &CDizudeDlg::OnSessionState);
     MapMessage(WM_SITE_FILE_NOTICE, &CDizudeDlg::OnSiteFileNoticeMessage);
-    m_pProcessLauncher = std::make_unique<CProcessManager>();
+    m_pTitleWindow = std::make_unique<TitleWindow>(*this);
+    m_pTitle = std::make_unique<CMainTitle>(*m_pTitleWindow);
+    m_pCompanionsWindow = std::make_unique<CompanionsWindow>(*this);
+    m_pCompanions = std::make_unique<CMainCompanions>(*m_pCompanionsWindow);
     MapCommandRange(shell::IDC_ALARM_MONITOR, shell::IDC_BACKUP_SERVER,
-                    [this](UINT id) { OnCompanionButton(id); });
-    MapCommand(shell::IDC_CENTRAL_WORK, &CDizudeDlg::OnCentralWork);
-    MapCommand(shell::IDC_HELP_BUTTON, &CDizudeDlg::OnHelpButton);
+                    [this](UINT id) { m_pCompanions->OnCompanionButton(static_cast<int>(id)); });
+    MapCommand(shell::IDC_CENTRAL_WORK, [this] { m_pCompanions->OnCentralWork(); });
+    MapCommand(shell::IDC_HELP_BUTTON, [this] { m_pCompanions->OnHelpButton(); });
     MapCommand(IDC_SETUP, &CDizudeDlg::OnSetupButton);
     // The window's creation brings up the product's logo over it (when the start enabled it).
     MapMessage(WM_CREATE, [this](WPARAM, LPARAM) -> LRESULT {
@@ -188,9 +225,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
 
 CDizudeDlg::~CDizudeDlg() {
     // The companion program the window started last ends with it.
-    if (m_pProcessLauncher)
-        m_pProcessLauncher->KillProcess();
-    m_pProcessLauncher.reset();
+    m_pCompanions->EndLastStarted();
     m_pCommandPort->Stop();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
     m_ProgressWorker.Stop();
@@ -243,7 +278,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     }
 
     // 10. The title, which other programs find in data\PID.dat.
-    SetTitleAndPidFile("");
+    m_pTitle->Set("");
 
     InitSkinControls();
     StartStationServices();
@@ -372,7 +407,7 @@ void CDizudeDlg::StartStationServices() {
     // 22. (The knobs of the picture tools come from the skin record at construction.)
 
     // 23. The temporary data folder starts empty: its plain files go, nothing below it.
-    DeletePlainFilesIn(GetRamDataFolder());
+    shell::DeletePlainFilesIn(GetRamDataFolder());
 
     // 24. Progress in per cent, followed by its worker.
     m_Progress.SetRange(0, 100);
@@ -421,13 +456,13 @@ void CDizudeDlg::StartSites() {
         ReadAccountOptions();
 
     // 33. The backup server learns that the client has started.
-    if (plat::LocalListenerExists(kBackupServerTitle))
-        plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
+    if (plat::LocalListenerExists(CMainBackup::kServerTitle))
+        plat::PostLocalMessage(CMainBackup::kServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
     // 34-35. The site list view (not from a CD); the sites marked in autolink.dat connect; from
     // now on a listed site connects next to the open ones.
     if (!m_bRunFromCd) {
-        LoadSiteList();
+        m_SiteList.Load();
         // The start-up connection takes seconds (connect, login, the site's setup files): the
         // window shows first, at the screen's top-left corner, so the person sees it connect.
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -445,8 +480,8 @@ void CDizudeDlg::StartCommandsAndOptions() {
 
     // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
     // connection limit of maxconn.dat.
-    LoadQtxSiteIds();
-    m_QtxSiteIds.LoadConnectionLimit();
+    m_SiteList.LoadQtxSiteIds();
+    m_SiteList.QtxSiteIds().LoadConnectionLimit();
 
     // 39. The blank strip below the video.
     if (!m_pEmptyDlg) {
@@ -505,19 +540,6 @@ bool CDizudeDlg::InitSession() {
     return true;
 }
 
-void CDizudeDlg::SetTitleAndPidFile(const std::string& text) {
-    std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    if (!text.empty())
-        title += " - " + text;
-    SetWindowText(title);
-    ListenUnderTitle(title);
-    if (m_bRunFromCd)
-        return;
-    std::string bytes = title;
-    bytes.push_back('\0');
-    plat::ReplaceFileContents(LocalFilePath(GetAppDirectory() + kPidFile), bytes, 0644);
-}
-
 void CDizudeDlg::SetClockFormat(int format) {
     if (format != m_nClockFormat)
         m_bClockFormatChanged = 1;
@@ -558,7 +580,7 @@ void CDizudeDlg::OnDestroy() {
     if (g_pMainWindowLink == this)
         g_pMainWindowLink = nullptr;
     // Other programs' messages stop with the window's handle.
-    m_pTitleLink.reset();
+    m_pTitle->StopListening();
     CDialog::OnDestroy();
     if (m_pBusyDlg && m_pBusyDlg->m_hWnd)
         m_pBusyDlg->DestroyWindow();
@@ -689,36 +711,6 @@ void CDizudeDlg::OnSlideClose() {
     SetTimer(mainwnd::kSlideTimer, kSlideTimerMs);
 }
 // --- other programs and the companion buttons ---
-
-void CDizudeDlg::ListenUnderTitle(const std::string& title) {
-    if (!m_hWnd || (m_pTitleLink && m_pTitleLink->Title() == title))
-        return;
-    m_pTitleLink.reset();
-    // A second copy's request and the backup server's reports; nothing else from outside.
-    auto link = std::make_unique<ui::LocalMessageLink>(
-        title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, WM_BACKUP_ACTIVITY, WM_BACKUP_DISC_KEPT});
-    if (link->Open(m_hWnd))
-        m_pTitleLink = std::move(link);
-}
-
-std::string CDizudeDlg::GetListeningTitle() const {
-    return m_pTitleLink ? m_pTitleLink->Title() : std::string();
-}
-
-void CDizudeDlg::OnCompanionButton(UINT id) {
-    shell::BringUpCompanion(static_cast<int>(id), *m_pProcessLauncher, this);
-}
-
-void CDizudeDlg::OnCentralWork() {
-    shell::StartCentralWork();
-}
-
-void CDizudeDlg::OnHelpButton() {
-    shell::StartHelp(this);
-    // The help program has its own window: the button does not stay pressed behind it.
-    if (CSkinButton* button = GetSkinButton(IDC_HELP))
-        button->CancelPress();
-}
 
 std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
     return m_pBackup->MakeDialog();

@@ -19,9 +19,7 @@
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/connect/AutoConnectList.h"
-#include "source/center/connect/AutoLinkList.h"
 #include "source/center/connect/ConnectProcedure.h"
-#include "source/center/connect/QtxSiteIds.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/MultiSiteControl.h"
@@ -41,13 +39,18 @@
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
+#include "source/center/shell/windows/MainAutoLink.h"
+#include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainConnectCalls.h"
 #include "source/center/shell/windows/MainEmergency.h"
 #include "source/center/shell/windows/MainLiveCalls.h"
 #include "source/center/shell/windows/MainProgress.h"
 #include "source/center/shell/windows/MainSearch.h"
+#include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 #include "source/center/shell/windows/MainSliders.h"
+#include "source/center/shell/windows/MainTitle.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
@@ -77,7 +80,6 @@ class CMainPtzButtons;
 class CMainBackup;
 class CMainStill;
 class IDomeInput;
-class CProcessManager;
 class CQtxLaunchHost;
 class CQtxLauncher;
 class CSiteTreeDlg;
@@ -87,9 +89,6 @@ class CDizudePlaybackLink;
 class CSearchPanelDlg;
 namespace liveview {
 class CWaveOut;
-}
-namespace ui {
-class LocalMessageLink;
 }
 struct EMERGENCY_RECORD;
 struct tagSKIN_INFO;
@@ -113,15 +112,6 @@ extern uint8_t g_bSetupSheetOpen; // the remote setup sheet is open
 // The camera number that a received current-screen picture's name carries: the two digits six
 // places before its first "."; -1 for a name without a "." or too short to hold them.
 int CameraOfPictureName(std::string_view name);
-
-// The rights words of a site's auto-login user.
-struct AUTOLINK_RIGHTS {
-    uint16_t camState = 0;
-    uint16_t psa = 0;
-    uint16_t psa1 = 0;
-};
-inline constexpr uint16_t kPsaViewLog = PSA_VIEW_LOG; // psa: the user may view the site's logs
-inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytics pages may edit
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
@@ -170,18 +160,11 @@ public:
     // A second copy of the client asks this one to come forward (wParam 1 "/L", 2 "/S", 3 "/C";
     // 0 from timer 301).
     static constexpr UINT WM_ACTIVATE_PROGRAM = 0x6BC;
-    static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
-    // The backup server reports its work to the window found under the client's title.
-    static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
-    // And tells it of a backup in a CD-ROM drive's folder that is not on the disc.
-    static constexpr UINT WM_BACKUP_DISC_KEPT = 8731;
     // The site slots.
     static constexpr int kSiteSlots = 16;
 
-    // The title: the product title, then " - " and the text when there is one; unless the client
-    // runs from a CD, data\PID.dat receives the title and its NUL (replaced whole), so that other
-    // programs of the station find this window.
-    void SetTitleAndPidFile(const std::string& text);
+    // The title, the PID file and the listener under the title (MainTitle.h).
+    CMainTitle& Title() { return *m_pTitle; }
     // Step 9 of the start: the data folders, the working folder of site files, the first site
     // context and the client options; false when the options cannot be loaded.
     bool InitSession();
@@ -190,17 +173,8 @@ public:
     // Command 3 (and WM_CLOSE): leaves the search layout, or closes the PTZ panel, or ends the
     // program after asking (DizudeDlgClose.cpp).
     void OnCloseCommand();
-    // Deletes every plain file below folder, keeping the folders. Only a folder below
-    // <station root>/Dizude is emptied, and no link is followed (a link is removed, not its target).
-    static void DeleteFolderFiles(const std::string& folder);
-    // Deletes the plain files directly in folder; sub-folders and what they hold stay.
-    static void DeletePlainFilesIn(const std::string& folder);
-    // The title under which the window listens for other programs' messages; empty when it does
-    // not listen.
-    std::string GetListeningTitle() const;
-    // The text-data site ids and the connection limit index start-up loaded (Data\qtxid.dat,
-    // Data\maxconn.dat).
-    const CQtxSiteIds& QtxSiteIds() const { return m_QtxSiteIds; }
+    // The companion programs the window's buttons start; the one started last ends with it.
+    CMainCompanions& Companions() { return *m_pCompanions; }
 
     // CSessionMainWindow: none of these waits for the window's thread.
     void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -409,13 +383,6 @@ protected:
     void ReadUnknownSiteSound();
     // Line 2 ("FALSE": no start password) and line 3 (sort order 0 or 1) of data\A.dat.
     void ReadAccountOptions();
-    // Listens under the title, so that the station's other programs reach the window by it; a
-    // changed title moves the listener.
-    void ListenUnderTitle(const std::string& title);
-    // Buttons 3001-3004: the companion program comes up; 3005 and HELP start their programs.
-    void OnCompanionButton(UINT id);
-    void OnCentralWork();
-    void OnHelpButton();
     LRESULT OnArmTimer(WPARAM id, LPARAM periodMs);
     LRESULT OnSessionState(WPARAM, LPARAM);
     LRESULT OnSiteFileNoticeMessage(WPARAM, LPARAM);
@@ -465,10 +432,13 @@ protected:
     // The station's own copy of the text overlay settings (DATA\display.dat), read once at start.
     CTextOverlayConfig m_textOverlay;
     bool m_bSessionOpened = false; // InitSession opened the first site context
-    CQtxSiteIds m_QtxSiteIds;
-    // Starts the companion programs; the one it started last ends with the window.
-    std::unique_ptr<CProcessManager> m_pProcessLauncher;
-    std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
+    // The companion programs' buttons (MainCompanions.h).
+    class CompanionsWindow;
+    std::unique_ptr<CMainCompanions::Window> m_pCompanionsWindow;
+    std::unique_ptr<CMainCompanions> m_pCompanions;
+    class TitleWindow;
+    std::unique_ptr<CMainTitle::Window> m_pTitleWindow;
+    std::unique_ptr<CMainTitle> m_pTitle;
 
     // --- the search layout's smooth/sharp and picture-size sliders (MainSliders.h; the window's
     // side in DizudeDlgSliders.cpp) ---
@@ -485,22 +455,13 @@ protected:
     std::unique_ptr<CMainSliders::Window> m_pSliderWindow;
     std::unique_ptr<CMainSliders> m_pSliders;
 
-    // --- the auto-link list: the sites' auto-login users and their rights (DizudeDlgAutoLink.cpp) ---
+    // --- the auto-link list: the sites' auto-login users and their rights (MainAutoLink.h) ---
 public:
     // The connection code loads the connected site's entry after each connection.
-    CAutoLinkList& GetAutoLinkList() { return m_AutoLinkList; }
-    const std::string& GetAutoLoginUserName() const { return m_strAutoLoginUser; }
+    CMainAutoLink& AutoLink() { return m_AutoLink; }
 
 protected:
-    // The list's view of this window: the current slot's alarm bit, the auto-login user name and
-    // the station's OEM variant.
-    std::unique_ptr<CAutoLinkOwner> MakeAutoLinkOwner();
-    // The slot is closing: when an alarm connected it and no other alarm's slot holds its site,
-    // the site's every-right entry goes with it.
-    void EndAlarmRights(int slot);
-    std::string m_strAutoLoginUser;
-    std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
-    CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};
+    CMainAutoLink m_AutoLink;
 
     // --- the connections (MainConnect.h) and the window in line with the current site
     // (DizudeDlgConnectView.cpp) ---
@@ -508,6 +469,7 @@ public:
     // The Connect and Disconnect commands, the site list view's connections, the favorites, the
     // links made at the start and the activation requests.
     CMainConnect& Connect() { return *m_pConnect; }
+    CMainConnectCalls& ConnectCalls() { return *m_pConnectCalls; }
     // Repaints the strip under the video, the side panel and the lower button row.
     void RedrawPanels();
     void ShowConnectButton(int cmdShow);
@@ -524,24 +486,12 @@ protected:
     // (0x003F in the lite edition for a six-camera site).
     WORD CameraButtonMask() const;
 
-    // The connection procedures as the connect commands reach them; tests stand in for them.
-    virtual bool RunDialInteractive();
-    virtual bool RunConnectLanInteractive(bool usePreset);
-    virtual bool RunConnectFromCommandLine();
-    virtual bool RunConnectLanSite(const CSiteInfo& site);
-    virtual bool RunDialSite(const CSiteInfo& site);
-    virtual int RunConnectToSite(const CSiteInfo& site);
-    virtual void RunHangUp();
-    // CAutoLinkList::Load of the site ID: true when the site has no auto-login user or the user is
-    // accepted.
-    virtual bool LoadAutoLink(const std::string& siteId);
-    // The records behind the list view's rows (the item data is the index), as LoadSiteList keeps
-    // them.
-    virtual size_t ListedSiteCount();
-    virtual const CSiteItem* ListedSite(size_t index);
-
     friend class CMainConnect;
     std::unique_ptr<CMainConnect> m_pConnect;
+    // What connects a site (MainConnectCalls.h); a test window stands in with its own.
+    std::unique_ptr<CMainConnectCalls> m_pOwnConnectCalls;
+    CMainConnectCalls* m_pConnectCalls = nullptr;
+    void UseConnectCalls(CMainConnectCalls& calls) { m_pConnectCalls = &calls; }
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
     // --- site loss and liveness, and the automatic connection list (MainSiteLoss.h; the window's
     // side in DizudeDlgSiteLoss.cpp) ---
@@ -570,29 +520,20 @@ protected:
     // The search panel's open sub-dialog (the database download), ended when a site is lost.
     CDialog* m_pPanelSubDialog = nullptr;
     // The connection procedure an automatic attempt runs: 0 or its negative code.
-    virtual int AutoConnectToSite(CSiteInfo& site) { return RunConnectToSite(site); }
+    virtual int AutoConnectToSite(CSiteInfo& site) { return m_pConnectCalls->RunConnectToSite(site); }
     void ShowWarning(const std::string& text);
     std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
     std::unique_ptr<CMainSiteLoss::Window> m_pSiteLossWindow;
     std::unique_ptr<CMainSiteLoss> m_pSiteLoss;
-    // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
-    // DizudeDlgQtx.cpp) ---
+    // --- the address book: the site list and its view, the text-data site ids (MainSiteList.h) ---
 public:
-    // Refills the site list from the list file of the connection type (g_bLanMode) and the view
-    // 4254 with its sites ("<site ID> (<name>)", item data the entry's index): 0, or -1 with both
-    // empty when the file is missing or not a whole list.
-    int LoadSiteList();
-    const CSiteItemList& GetSiteList() const { return m_SiteList; }
-    // Rebuilds the text-data site ids from Data\qtxid.dat, dropping sites the site list lacks.
-    void LoadQtxSiteIds();
+    CMainSiteList& SiteList() { return m_SiteList; }
+    const CMainSiteList& SiteList() const { return m_SiteList; }
     // Stores the current site's text-data site id while its session is connected.
     void SaveQtxSiteId(const std::string& qtxId);
-    std::string GetQtxManagerTitle(int kind);
-    // Asks the text-data manager's window of the kind to close: true when one was found.
-    bool CloseQtxManager(int kind);
 
 protected:
-    CSiteItemList m_SiteList; // the entries of the list file in file order
+    CMainSiteList m_SiteList{m_listSites, m_nSiteSortOrder};
 
     // --- site tree dialog: the open dialog's registration and the emergency restore ---
 public:

@@ -24,18 +24,6 @@ constexpr LPARAM kTreePanelsRedrawn = 2;
 
 } // namespace
 
-bool CDizudeDlg::LoadAutoLink(const std::string& siteId) {
-    return m_AutoLinkList.Load(siteId);
-}
-
-size_t CDizudeDlg::ListedSiteCount() {
-    return m_SiteList.size();
-}
-
-const CSiteItem* CDizudeDlg::ListedSite(size_t index) {
-    return index < m_SiteList.size() ? &m_SiteList[index] : nullptr;
-}
-
 void CDizudeDlg::LatchCameraButtons(uint16_t mask) {
     for (int n = 0; n < kCameras; ++n)
         if (mask & (1u << n)) {
@@ -64,7 +52,7 @@ void CDizudeDlg::SetConnectedFace(bool connected) {
 }
 
 void CDizudeDlg::TakeCurrentSiteUser() {
-    m_strAutoLoginUser = g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string();
+    m_AutoLink.SetUserName(g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string());
 }
 
 void CDizudeDlg::UpdateConnectionView() {
@@ -152,36 +140,4 @@ bool CDizudeDlg::LeaveCurrentScreen() {
     if (g_bCurrentScreen)
         RunCommand(IDC_CURRENT_SCREEN);
     return true;
-}
-
-// --- the connection procedures as the connect commands reach them ---
-
-bool CDizudeDlg::RunDialInteractive() {
-    return m_pConnect->Procedure().DialInteractive();
-}
-
-bool CDizudeDlg::RunConnectLanInteractive(bool usePreset) {
-    if (usePreset)
-        m_pConnect->Procedure().m_PresetSite = m_pConnect->ConnectRecord();
-    return m_pConnect->Procedure().ConnectLanInteractive(usePreset);
-}
-
-bool CDizudeDlg::RunConnectFromCommandLine() {
-    return m_pConnect->Procedure().ConnectFromCommandLine();
-}
-
-bool CDizudeDlg::RunConnectLanSite(const CSiteInfo& site) {
-    return m_pConnect->Procedure().ConnectLanSite(site);
-}
-
-bool CDizudeDlg::RunDialSite(const CSiteInfo& site) {
-    return m_pConnect->Procedure().DialSite(site);
-}
-
-int CDizudeDlg::RunConnectToSite(const CSiteInfo& site) {
-    return m_pConnect->Procedure().ConnectToSite(site);
-}
-
-void CDizudeDlg::RunHangUp() {
-    m_pConnect->Procedure().HangUp();
 }

@@ -136,8 +136,7 @@ void CDizudeDlg::StepSite(bool up) {
     }
     UpdateConnectionView();
     LiveCalls().ViewerRedrawAll();
-    if (m_pProcessLauncher)
-        m_pProcessLauncher->KillProcess();
+    m_pCompanions->EndLastStarted();
     if (m_ClientConfig.GetRenderMode() != 0 && g_pPopupFrame)
         g_pPopupFrame->ResetCells(up);
 }

@@ -64,8 +64,8 @@ LRESULT CDizudeDlg::OnCommEvent(WPARAM, LPARAM lParam) {
         ReceiveModemImages();
         break;
     case kCommConnecting:
-        SetTitleAndPidFile("Connecting from " +
-                           (g_pModemImageLink ? g_pModemImageLink->GetSiteCode() : std::string()) + "...");
+        Title().Set("Connecting from " +
+                    (g_pModemImageLink ? g_pModemImageLink->GetSiteCode() : std::string()) + "...");
         break;
     case kCommLinkLost:
         ResetIdleView();

@@ -47,7 +47,7 @@ public:
     }
     std::string GetImageFolder() override { return g_strImageDir; }
     void SetSetupSheetOpen(bool open) override { g_bSetupSheetOpen = open ? 1 : 0; }
-    std::string GetLoginUserName() override { return m_dlg.GetAutoLoginUserName(); }
+    std::string GetLoginUserName() override { return m_dlg.AutoLink().UserName(); }
 
 private:
     CDizudeDlg& m_dlg;

@@ -88,7 +88,7 @@ public:
     explicit QtxHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
     std::string DataFolder() override { return qtx::InstalledFolder(); }
     bool IsEnterprise() override { return IsQtxEnterprise(); }
-    std::string ManagerTitle(int kind) override { return m_dlg.GetQtxManagerTitle(kind); }
+    std::string ManagerTitle(int kind) override { return CMainSiteList::QtxManagerTitle(kind); }
     std::string RequestQtxId() override {
         std::string id;
         if (CServiceManager* session = g_pCurSession)
@@ -124,4 +124,9 @@ void CDizudeDlg::RunDatabaseDownload(int kind, CWnd* parent) {
     m_pPanelSubDialog = &dlg;
     dlg.DoModal();
     m_pPanelSubDialog = nullptr;
+}
+
+void CDizudeDlg::SaveQtxSiteId(const std::string& qtxId) {
+    if (IsSessionConnected() && g_pCurSession)
+        m_SiteList.SaveQtxSiteId(g_pCurSession->GetSiteId(), qtxId);
 }

@@ -124,7 +124,7 @@ CMainBackup::CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage) : m_d
     mapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL,
                [this](WPARAM w, LPARAM l) { return OnCopyFail(w, l); });
     // The backup server reports its work (and this client's, source 101) to the window.
-    mapMessage(CDizudeDlg::WM_BACKUP_ACTIVITY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+    mapMessage(WM_BACKUP_ACTIVITY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         OnServerActivity(static_cast<int>(wParam), static_cast<int>(lParam));
         return 0;
     });
@@ -145,7 +145,7 @@ CMainBackup::CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage) : m_d
     });
     // A backup that this station's backup server received into a CD-ROM drive's folder and did
     // not write to the disc: whoever chose the drive believes it is on the disc until told.
-    mapMessage(CDizudeDlg::WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+    mapMessage(WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const std::string text = backup::ServerDiscKeptText(static_cast<uintptr_t>(wParam), lParam);
         if (text.empty())
             return 0;
@@ -155,7 +155,7 @@ CMainBackup::CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage) : m_d
     });
 }
 
-static_assert(CDizudeDlg::WM_BACKUP_DISC_KEPT == backup::WM_SERVER_BACKUP_DISC_KEPT);
+static_assert(CMainBackup::WM_BACKUP_DISC_KEPT == backup::WM_SERVER_BACKUP_DISC_KEPT);
 
 // The window ends the work while it is whole (its destructor and OnDestroy).
 CMainBackup::~CMainBackup() = default;
@@ -275,7 +275,7 @@ void CMainBackup::StartLocal(const BACKUP_SCHEDULE3& schedule, int type) {
 
 bool CMainBackup::IsServerRunning() {
     // The query is what the server answers anyway: it reports its running backups again.
-    return plat::PostLocalMessage(CDizudeDlg::kBackupServerTitle, WM_BACKUP_STATE_QUERY, 0, 0);
+    return plat::PostLocalMessage(kServerTitle, WM_BACKUP_STATE_QUERY, 0, 0);
 }
 
 void CMainBackup::ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box) {

@@ -21,6 +21,12 @@ class CSiteBackupThread;
 
 class CMainBackup {
 public:
+    // The station's backup server, found by its title.
+    static constexpr const char* kServerTitle = "V-Dizude Backup Server";
+    // The backup server reports its work to the window found under the client's title.
+    static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
+    // And tells it of a backup in a CD-ROM drive's folder that is not on the disc.
+    static constexpr UINT WM_BACKUP_DISC_KEPT = 8731;
     // Where the site backup's two lines are painted in the top bar.
     static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
 

@@ -277,8 +277,8 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
 }
 
 void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
-    for (size_t n = 0; n < m_dlg.ListedSiteCount(); ++n) {
-        const CSiteItem* item = m_dlg.ListedSite(n);
+    for (size_t n = 0; n < m_dlg.ConnectCalls().ListedSiteCount(); ++n) {
+        const CSiteItem* item = m_dlg.ConnectCalls().ListedSite(n);
         if (item && !AddressText(item->SiteInfo).empty() &&
             plat::EqualsNoCase(SiteIdText(item->SiteInfo), siteId)) {
             m_dlg.Connect().ConnectListedSite(item);
@@ -324,8 +324,7 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
             m_dlg.RunCommand(IDC_PLAY_STOP);
         m_dlg.MakeSiteCurrent(slot);
         m_dlg.UpdateConnectionView();
-        if (m_dlg.m_pProcessLauncher)
-            m_dlg.m_pProcessLauncher->KillProcess();
+        m_dlg.Companions().EndLastStarted();
         if (!m_dlg.m_bSearchLayout && m_dlg.m_bPtzPanel)
             m_dlg.RunCommand(IDC_MAIN_CLOSE);
         OpenSearchLayoutAndWait();
@@ -342,7 +341,8 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
     LeaveViews();
     if (!m_dlg.m_bSearchLayout) {
         // Room within the connection limit for the new site.
-        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_dlg.QtxSiteIds().GetConnectionLimit() - 1;
+        for (int n = 0;
+             n < kMaxSiteContexts && g_nSiteTop > m_dlg.SiteList().QtxSiteIds().GetConnectionLimit() - 1;
              ++n) {
             m_dlg.Connect().DisconnectSite(true);
             if (g_nSiteTop <= 0)
@@ -408,8 +408,8 @@ void CMainCommandPort::RunFdip(const std::string& text) {
         return;
     // Only an address of the site list is ever connected.
     std::string siteId;
-    for (size_t n = 0; n < m_dlg.ListedSiteCount() && siteId.empty(); ++n) {
-        const CSiteItem* item = m_dlg.ListedSite(n);
+    for (size_t n = 0; n < m_dlg.ConnectCalls().ListedSiteCount() && siteId.empty(); ++n) {
+        const CSiteItem* item = m_dlg.ConnectCalls().ListedSite(n);
         if (item && !fields.site.empty() && plat::EqualsNoCase(AddressText(item->SiteInfo), fields.site))
             siteId = SiteIdText(item->SiteInfo);
     }
@@ -427,7 +427,7 @@ void CMainCommandPort::RunQtx(const std::string& text) {
         return;
     std::string siteId;
     if (!fields.qtxId.empty())
-        siteId = m_dlg.m_QtxSiteIds.FindSiteId(fields.qtxId);
+        siteId = m_dlg.SiteList().QtxSiteIds().FindSiteId(fields.qtxId);
     else if (m_dlg.IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
         siteId = SiteIdText(*g_pCurSiteStore->m_pSiteInfo);
     if (siteId.empty())

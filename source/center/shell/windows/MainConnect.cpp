@@ -122,7 +122,7 @@ void CMainConnect::ShutdownCurrentSession() {
 }
 
 bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
-    if (m_dlg.LoadAutoLink(siteId))
+    if (m_dlg.ConnectCalls().LoadAutoLink(siteId))
         return true;
     m_bQuietDisconnect = 1;
     DisconnectSite(false);
@@ -177,7 +177,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
     if (!g_bLanMode) {
         if (!m_dlg.m_bModemLineConnected) {
             m_dlg.m_bConnecting = 1;
-            if (m_dlg.RunDialInteractive()) {
+            if (m_dlg.ConnectCalls().RunDialInteractive()) {
                 m_dlg.m_bModemLineConnected = 1;
                 m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
                 if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
@@ -209,18 +209,18 @@ bool CMainConnect::ConnectSite(bool prepared) {
         m_dlg.m_bConnecting = 1;
         bool connected = false;
         if (g_bCommandLineConnect) {
-            connected = m_dlg.RunConnectFromCommandLine();
+            connected = m_dlg.ConnectCalls().RunConnectFromCommandLine();
             if (connected) {
                 // As after every connection: the site's auto-login entry gives the rights the
                 // cameras are latched with (a site without a user has every right).
-                m_dlg.LoadAutoLink(StoreSiteId(g_pCurSiteStore));
+                m_dlg.ConnectCalls().LoadAutoLink(StoreSiteId(g_pCurSiteStore));
                 PostConnectRefresh();
                 if (g_pCurSession)
                     g_pCurSession->SetOwnerWindow(&m_dlg);
                 ShowAllSiteCameras();
             }
         } else {
-            connected = m_dlg.RunConnectLanInteractive(prepared);
+            connected = m_dlg.ConnectCalls().RunConnectLanInteractive(prepared);
             if (connected) {
                 if (AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
                     PostConnectRefresh();
@@ -258,7 +258,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
         if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_dlg)) {
             const int slot = g_nCurSite;
             m_dlg.m_bConnecting = 1;
-            if (m_dlg.RunConnectLanInteractive(prepared)) {
+            if (m_dlg.ConnectCalls().RunConnectLanInteractive(prepared)) {
                 m_dlg.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
                 if (!AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
                     m_dlg.m_bConnecting = 0;
@@ -287,8 +287,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
         return;
     bool close = true;
     if (m_dlg.m_Emergency.IsAlarmConnected()) {
-        if (m_dlg.m_pProcessLauncher)
-            m_dlg.m_pProcessLauncher->KillProcess();
+        m_dlg.Companions().EndLastStarted();
     } else if (m_bQuietDisconnect || m_bCommandPortAction) {
         m_dlg.SaveCameraList();
     } else if (!noPrompt) {
@@ -372,7 +371,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
         m_dlg.LiveCalls().ViewersCloseAll();
     CloseSiteContext();
     m_dlg.m_bModemLineConnected = 0;
-    m_dlg.RunHangUp();
+    m_dlg.ConnectCalls().RunHangUp();
     g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
@@ -389,15 +388,15 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
         // The session knows its site by the site ID; the address book gives the name beside it.
         const std::string id = g_pCurSession->GetSiteName();
         std::string name;
-        for (size_t i = 0; i < m_dlg.ListedSiteCount(); ++i)
-            if (const CSiteItem* item = m_dlg.ListedSite(i);
+        for (size_t i = 0; i < m_dlg.ConnectCalls().ListedSiteCount(); ++i)
+            if (const CSiteItem* item = m_dlg.ConnectCalls().ListedSite(i);
                 item && item->nKind == CSiteItem::kSite &&
                 CSiteListFile::Text(item->SiteInfo.szSiteID) == id) {
                 name = CSiteListFile::Text(item->SiteInfo.szSiteName);
                 break;
             }
         m_strSiteTitle = "SITE : " + id + "(" + name + ")";
-        m_dlg.SetTitleAndPidFile(m_strSiteTitle);
+        m_dlg.Title().Set(m_strSiteTitle);
     }
     if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
         m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
@@ -447,6 +446,6 @@ bool CMainConnect::ResetConnectionTitle() {
     } else {
         m_strLinkKind = "PSTN";
     }
-    m_dlg.SetTitleAndPidFile("(" + m_strLinkKind + ")");
+    m_dlg.Title().Set("(" + m_strLinkKind + ")");
     return true;
 }

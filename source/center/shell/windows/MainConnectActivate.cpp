@@ -104,8 +104,8 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
     const std::string address = Field(site.szAddress, sizeof site.szAddress);
     if (!m_dlg.IsSessionConnected()) {
-        m_dlg.RunConnectToSite(site);
-        m_dlg.LoadAutoLink(id);
+        m_dlg.ConnectCalls().RunConnectToSite(site);
+        m_dlg.ConnectCalls().LoadAutoLink(id);
         m_dlg.UpdateConnectionView();
         if (!m_dlg.IsLanMode()) {
             m_dlg.m_bModemLineConnected = 1;
@@ -137,7 +137,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         }
         return;
     }
-    if (m_dlg.RunConnectToSite(site) != 0)
+    if (m_dlg.ConnectCalls().RunConnectToSite(site) != 0)
         DropFailedSlot(fresh);
     PumpMessages(kSwitchPauseMs);
     m_dlg.UpdateConnectionView();

@@ -20,7 +20,7 @@ public:
     Host(CMainConnect& part, CDizudeDlg& dlg) : m_part(part), m_dlg(dlg) {}
 
     void SetSiteTitle(const std::string& title) override {
-        m_dlg.SetTitleAndPidFile(title);
+        m_dlg.Title().Set(title);
         m_part.m_strSiteTitle = title;
     }
     void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
@@ -60,9 +60,7 @@ public:
         std::memcpy(m_part.m_abWatermarkRecord, record, sizeof record);
     }
     void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
-        // A stored id is kept only while its site is listed: the table is rebuilt after a write.
-        if (m_dlg.m_QtxSiteIds.Save(siteId, qtxId))
-            m_dlg.LoadQtxSiteIds();
+        m_dlg.SiteList().SaveQtxSiteId(siteId, qtxId);
     }
     int GetOemType() override { return ::GetOemType(); }
     bool IsLanConnection() override { return m_dlg.IsLanMode(); }

@@ -75,7 +75,8 @@ void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
     auto done = [this] { m_bListActionDone = 1; };
     if (row < 0 || row >= m_dlg.m_listSites.GetItemCount())
         return done();
-    const CSiteItem* item = m_dlg.ListedSite(static_cast<size_t>(m_dlg.m_listSites.GetItemData(row)));
+    const CSiteItem* item =
+        m_dlg.ConnectCalls().ListedSite(static_cast<size_t>(m_dlg.m_listSites.GetItemData(row)));
     if (!item)
         return done();
     const std::string id = SiteIdText(item->SiteInfo);
@@ -124,7 +125,8 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
         return;
     bool open = false;
     if (m_dlg.IsSessionConnected())
-        if (const CSiteItem* item = m_dlg.ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
+        if (const CSiteItem* item =
+                m_dlg.ConnectCalls().ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
             const std::string id = SiteIdText(item->SiteInfo);
             for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts && !open; ++slot)
                 if (const CSiteInfo* site = SlotSite(slot))
@@ -137,8 +139,7 @@ int CMainConnect::CloseCurrentSiteQuietly() {
     if (!m_dlg.IsSessionConnected())
         return 0;
     m_dlg.LeaveCurrentScreen();
-    if (m_dlg.m_pProcessLauncher)
-        m_dlg.m_pProcessLauncher->KillProcess();
+    m_dlg.Companions().EndLastStarted();
     m_dlg.m_bSiteClosed = 1;
     CloseCurrentSite();
     m_dlg.UpdateConnectionView();
@@ -191,7 +192,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
             if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_dlg)) {
                 const int slot = g_nCurSite;
                 m_dlg.m_bConnecting = 1;
-                if (m_dlg.RunConnectLanSite(site)) {
+                if (m_dlg.ConnectCalls().RunConnectLanSite(site)) {
                     if (!AcceptAutoLogin(id)) {
                         m_dlg.m_bConnecting = 0;
                         return;
@@ -210,7 +211,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
             m_dlg.m_bConnecting = 1;
             bool connected = false;
             if (g_bCommandLineConnect) {
-                connected = m_dlg.RunConnectFromCommandLine();
+                connected = m_dlg.ConnectCalls().RunConnectFromCommandLine();
                 if (connected) {
                     m_dlg.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
@@ -220,7 +221,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     ShowAllSiteCameras();
                 }
             } else {
-                connected = m_dlg.RunConnectLanSite(site);
+                connected = m_dlg.ConnectCalls().RunConnectLanSite(site);
                 if (connected) {
                     if (AcceptAutoLogin(id)) {
                         m_dlg.UpdateConnectionView();
@@ -250,7 +251,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
 
     if (!m_dlg.m_bModemLineConnected) {
         m_dlg.m_bConnecting = 1;
-        if (m_dlg.RunDialSite(site)) {
+        if (m_dlg.ConnectCalls().RunDialSite(site)) {
             m_dlg.m_bModemLineConnected = 1;
             m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
             if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
@@ -279,9 +280,9 @@ void CMainConnect::AutoLinkAtStart() {
     links.SetPath(GetAppDirectory() + kAutoLinkFile);
     const bool readable = links.ReadFile();
     bool lastLinked = false;
-    const size_t count = m_dlg.ListedSiteCount();
+    const size_t count = m_dlg.ConnectCalls().ListedSiteCount();
     for (size_t i = 0; i < count; ++i) {
-        const CSiteItem* item = m_dlg.ListedSite(i);
+        const CSiteItem* item = m_dlg.ConnectCalls().ListedSite(i);
         if (!item || AddressText(item->SiteInfo).empty())
             continue;
         lastLinked = readable && links.GetValue(SiteIdText(item->SiteInfo), "autolink") == "1";

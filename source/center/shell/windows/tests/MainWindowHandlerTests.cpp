@@ -303,7 +303,7 @@ TEST_F(MainWindowHandlerTest, TheBackupAnimationStaysUntilBothSourcesHaveEnded) 
     for (const Step& s :
          {Step{101, 1011, true}, Step{102, 1011, true}, Step{101, 1012, true}, Step{103, 1012, true},
           Step{102, 1099, true}, Step{102, 1012, false}, Step{102, 1011, true}, Step{102, 1012, false}}) {
-        hooked->SendMessage(CDizudeDlg::WM_BACKUP_ACTIVITY, s.source, s.event);
+        hooked->SendMessage(CMainBackup::WM_BACKUP_ACTIVITY, s.source, s.event);
         EXPECT_EQ(hooked->Backup().IsAnimationShown(), s.shown) << s.source << " " << s.event;
     }
 }

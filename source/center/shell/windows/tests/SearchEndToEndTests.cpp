@@ -548,7 +548,8 @@ TEST_F(SearchEndToEndTest, AMomentHandedOverOnAnotherDayShowsAndPlays) {
     wanted.tm_isdst = -1;
     const int32_t rcam[2] = {static_cast<int32_t>(std::mktime(&wanted)), kPlayedCamera + 1};
     station.WriteFile("rcam.dat", std::string(reinterpret_cast<const char*>(rcam), sizeof rcam));
-    ASSERT_TRUE(plat::PostLocalMessage(window->GetListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0));
+    ASSERT_TRUE(
+        plat::PostLocalMessage(window->Title().ListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0));
 
     ASSERT_TRUE(Until([&] { return window->Playback().Thread() && Status() == PLAY_FORWARD; }));
     ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }))

@@ -42,8 +42,10 @@ namespace {
 // right.
 constexpr uint32_t kBoundMs = 20000;
 
-class SiteLossDlg : public TestSkinDlg {
+// The test window stands in for what connects a site with its own connect calls.
+class SiteLossDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
+    SiteLossDlg() : CMainConnectCalls(Connect(), SiteList(), AutoLink()) { UseConnectCalls(*this); }
     using CDizudeDlg::m_pWarningDlg;
 
     // The sessions' queue calls: counted, and the test told.
