@@ -87,9 +87,6 @@ static_assert(kPlaceShow == 72 && kPlaceHide == 136);
 
 // File systems of a CD-ROM.
 
-// Hardware record offsets (HWSetup.dat).
-constexpr size_t kHwSensorInUse = 736;
-
 // Files and keys of the start-up.
 constexpr const char* kClientKey = "SOFTWARE\\zer4";
 constexpr const char* kClockFormatFile = "\\DATA\\Clockformat.dat";
@@ -515,8 +512,7 @@ bool CDizudeDlg::InitSession() {
     // The working folder of the sites' cached files.
     std::error_code ec;
     std::filesystem::create_directories(LocalFilePath(GetAppDirectory() + kSiteFilesFolder), ec);
-    if (!m_pBusyDlg)
-        m_pBusyDlg = std::make_unique<CBusyDlg>(this);
+    m_Busy.Dialog(this);
     // The first site context, unless one is current already.
     if (!m_bSessionOpened && g_nSiteTop < 0 && !g_pCurSiteStore)
         m_bSessionOpened = OpenSiteContext(this);
@@ -582,9 +578,7 @@ void CDizudeDlg::OnDestroy() {
     // Other programs' messages stop with the window's handle.
     m_pTitle->StopListening();
     CDialog::OnDestroy();
-    if (m_pBusyDlg && m_pBusyDlg->m_hWnd)
-        m_pBusyDlg->DestroyWindow();
-    m_pBusyDlg.reset();
+    m_Busy.Destroy();
     if (m_bSessionOpened) {
         // A window that goes without the Close command still ends its sites' threads first.
         CloseAllSites();
@@ -645,38 +639,8 @@ void CDizudeDlg::SetButtonFace(int id, int cellX, int cellY, int cx, int cy) {
 
 // --- the current site ---
 
-bool CDizudeDlg::IsSessionConnected() const {
-    return g_pCurSession && g_pCurSession->IsConnected();
-}
-
 bool CDizudeDlg::IsSiteConnected() {
-    return IsLanMode() ? IsSessionConnected() : m_bModemLineConnected != 0;
-}
-
-int CDizudeDlg::GetSiteModel() const {
-    return g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
-}
-
-WORD CDizudeDlg::GetPresentCameraMask() const {
-    WORD mask = 0;
-    if (g_pCurSiteStore)
-        for (int n = 0; n < 16; ++n)
-            if (g_pCurSiteStore->m_abHwSetup[n] & 0x0F)
-                mask |= static_cast<WORD>(1u << n);
-    return mask;
-}
-
-bool CDizudeDlg::IsSensorInstalled(int index) const {
-    return g_pCurSiteStore && index >= 0 && index < 16 &&
-           g_pCurSiteStore->m_abHwSetup[kHwSensorInUse + index] != 0;
-}
-
-bool CDizudeDlg::IsOutputInstalled(int index) const {
-    return g_pCurSiteStore && index >= 0 && index < 16 && g_pCurSiteStore->m_abAcSetup[index] != 0;
-}
-
-bool CDizudeDlg::HasSixteenOutputs() const {
-    return g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
+    return IsLanMode() ? currentsite::IsSessionConnected() : m_bModemLineConnected != 0;
 }
 
 int CDizudeDlg::GetPtzCamera() const {

@@ -35,11 +35,13 @@
 #include "source/center/setup/AudioPlayConfig.h"
 #include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/shell/CurrentSite.h"
 #include "source/center/shell/EmergencyAlarm.h"
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/MainAutoLink.h"
+#include "source/center/shell/windows/MainBusy.h"
 #include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainConnectCalls.h"
@@ -108,10 +110,6 @@ extern uint8_t g_bCommandLineConnect;
 // state is the live view's, MosaicState.h.)
 extern int g_nPlaybackCell;       // the enlarged playback cell, -1 for none
 extern uint8_t g_bSetupSheetOpen; // the remote setup sheet is open
-
-// The camera number that a received current-screen picture's name carries: the two digits six
-// places before its first "."; -1 for a name without a "." or too short to hold them.
-int CameraOfPictureName(std::string_view name);
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
@@ -214,15 +212,9 @@ protected:
     void SetButtonFace(int id, int cellX, int cellY, int cx, int cy);
 
     // --- the current site as the layouts read it ---
-    bool IsSessionConnected() const;
-    // In LAN mode the site session, otherwise the modem line.
+    // (Its session, model and hardware are shell/CurrentSite.h.) In LAN mode the site session,
+    // otherwise the modem line.
     bool IsSiteConnected();
-    int GetSiteModel() const;
-    // Cameras whose hardware byte has a low nibble (bit n: camera n + 1).
-    WORD GetPresentCameraMask() const;
-    bool IsSensorInstalled(int index) const; // 0-15
-    bool IsOutputInstalled(int index) const; // 0-15
-    bool HasSixteenOutputs() const;
     // The number in the PTZ camera text minus 1; negative when no PTZ camera is chosen.
     int GetPtzCamera() const;
 
@@ -263,12 +255,8 @@ protected:
 public:
     // DizudeDlgTimers.cpp
     void DrawClock(time_t now);
-    // DizudeDlgBusy.cpp
-    bool ShowBusyDialog(CWnd* parent, const std::string& caption, int animationId,
-                        const std::string& animationFile);
-    int CloseBusyDialog();
-    CBusyDlg* CreateBusyDialog();
-    void DestroyBusyDialog();
+    // The one busy dialog (MainBusy.h); DizudeDlgBusy.cpp.
+    CMainBusy& Busy() { return m_Busy; }
     void ShowProgress(int show);
     void SetProgress(uint32_t total, uint32_t done);
     void ReceiveModemImages();
@@ -350,15 +338,11 @@ public:
     static void CallPumping(const std::function<void()>& fn);
 
 protected:
-    // Calls into the objects the window reaches beside the live view (the auto-link and
-    // user-expiry lists, the log viewer and the bookmark dialog). Virtual so that tests can record
-    // them.
-    // The auto-link list's rights of the site's user (false when the site was never loaded) and its
-    // user name (DizudeDlgAutoLink.cpp).
+    // Calls into the objects the window reaches beside the live view, virtual so that tests can
+    // record them: the auto-link part's rights, user names and validity check (MainAutoLink.h says
+    // what they answer; DizudeDlgAutoLink.cpp), the log viewer, the bookmark dialog and help.
     virtual bool GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights);
     virtual std::string GetAutoLinkUserName(const std::string& siteName);
-    // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
-    // -2 no entry, -3 outside the daily window.
     virtual int UserExpiryReason(int slot, const std::string& user);
     virtual void OpenLogViewer();
     virtual void RunBookmarkDialog();
@@ -373,7 +357,7 @@ protected:
     virtual void EnableOutputButtons();
 
     uint8_t m_bConnecting = 0;
-    std::unique_ptr<CBusyDlg> m_pBusyDlg;
+    CMainBusy m_Busy;
     bool m_bFullScreen = false;
     // The video area's normal rectangles of the live [0] and search [1] layouts while the video
     // is in full screen: the display writes the full-screen rectangle into the skin record.
@@ -574,8 +558,6 @@ public:
     void SwitchOutput(int buttonId, int output);
     void FlashSensorButton(int sensor);
     void ShowStatusBars(int cmdShow);
-    // The full camera mask of a site model (the All button latches at it).
-    static uint16_t ModelCameraMask(int model);
 
     // The mosaic and the site steps.
     void OnCurrentScreen();

@@ -53,7 +53,7 @@ void CDizudeDlg::OnAllCameras() {
         return;
     }
     const bool latched = all->IsLatched();
-    const WORD present = GetPresentCameraMask();
+    const WORD present = currentsite::PresentCameraMask();
     for (int i = 0; i < 16; ++i) {
         if (!(present & (1u << i)))
             continue;
@@ -84,7 +84,7 @@ void CDizudeDlg::OnAllSearchCameras() {
 // The rights of the current site's auto-login user, looked up by the store's site ID; false when
 // no site is connected.
 bool CDizudeDlg::CurrentSiteRights(AUTOLINK_RIGHTS& rights) {
-    if (!IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return false;
     std::string id;
     if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
@@ -128,7 +128,7 @@ bool CDizudeDlg::HasUserFile() {
 // --- the log list ---
 
 void CDizudeDlg::OnShowLog() {
-    if (!IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         MessageBox(LoadResString(IDS_CONNECT_FIRST));
         return;
     }

@@ -93,7 +93,7 @@ void CDizudeDlg::OnCloseCommand() {
         m_pSearch->EndSearchPlayback();
         m_pSearch->RestoreLiveAfterSearch();
         ShowSearchLayout(FALSE);
-        ShowCameraButtons(TRUE, GetPresentCameraMask(), 0);
+        ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), 0);
         Invalidate(TRUE);
         for (int id : {IDC_CAPTION_CLOSE, IDC_MINIMIZE, IDC_MAXIMIZE})
             ShowControl(id, true);

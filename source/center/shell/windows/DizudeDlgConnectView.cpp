@@ -36,7 +36,7 @@ WORD CDizudeDlg::CameraButtonMask() const {
     const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
     if (sixteen)
         return 0xFFFF;
-    if (IsLiteType() && GetPresentCameraMask() == 0x003F)
+    if (IsLiteType() && currentsite::PresentCameraMask() == 0x003F)
         return 0x003F;
     return 0x00FF;
 }
@@ -57,9 +57,9 @@ void CDizudeDlg::TakeCurrentSiteUser() {
 
 void CDizudeDlg::UpdateConnectionView() {
     CSiteSetupStore* store = g_pCurSiteStore;
-    if (!IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         if (store && store->m_bHwLoaded) {
-            const WORD present = GetPresentCameraMask();
+            const WORD present = currentsite::PresentCameraMask();
             const WORD buttons = CameraButtonMask();
             if (m_bPtzPanel) {
                 m_bPtzPanel = 0;
@@ -80,7 +80,7 @@ void CDizudeDlg::UpdateConnectionView() {
         return;
     }
     if (!m_bPtzPanel) {
-        ShowCameraButtons(TRUE, GetPresentCameraMask(), CameraButtonMask());
+        ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), CameraButtonMask());
         for (int n = 0; n < kCameras; ++n)
             LatchButton(IDC_CAMERA_FIRST + n, (store->m_wCameraMask1 >> n) & 1u);
         LatchButton(IDC_ALL_CAMERAS, store->m_wCameraMask1 == kAllCameras);
@@ -110,7 +110,7 @@ void CDizudeDlg::ShowConnectButton(int cmdShow) {
 }
 
 void CDizudeDlg::ResetIdleView() {
-    if (m_nModemLinkMode == 2 || IsSessionConnected())
+    if (m_nModemLinkMode == 2 || currentsite::IsSessionConnected())
         return;
     m_pConnect->ResetConnectionTitle();
     ShowCameraButtons(FALSE, 0x00FF, 0x00FF);

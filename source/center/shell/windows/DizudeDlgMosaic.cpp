@@ -35,7 +35,8 @@ BOOL CDizudeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CDizudeDlg::ReturnToMosaic() {
-    if (g_bCurrentScreen || m_bSearchLayout || g_wCurrentScreenMask == 0 || !IsSessionConnected())
+    if (g_bCurrentScreen || m_bSearchLayout || g_wCurrentScreenMask == 0 ||
+        !currentsite::IsSessionConnected())
         return;
     LatchButton(IDC_CURRENT_SCREEN, true);
     RunCommand(IDC_CURRENT_SCREEN);
@@ -75,7 +76,7 @@ void CDizudeDlg::OnCurrentScreen() {
     }
 
     LiveCalls().SwitchPictureSource(popup, 1);
-    if (!IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         LatchButton(IDC_CURRENT_SCREEN, false);
         return;
     }

@@ -46,18 +46,6 @@ constexpr RECT kPtzPanelArea = {895, 102, 1079, 692};
 
 } // namespace
 
-int CameraOfPictureName(std::string_view name) {
-    const size_t dot = name.find('.');
-    // The two digits stand six places before the dot: a shorter name holds none.
-    if (dot == std::string_view::npos || dot < 6)
-        return -1;
-    const char hi = name[dot - 6];
-    const char lo = name[dot - 5];
-    if (!std::isdigit(static_cast<unsigned char>(hi)) || !std::isdigit(static_cast<unsigned char>(lo)))
-        return -1;
-    return (hi - '0') * 10 + (lo - '0');
-}
-
 LRESULT CDizudeDlg::OnCommEvent(WPARAM, LPARAM lParam) {
     switch (lParam) {
     case kCommFilesComing:

@@ -56,10 +56,10 @@ public:
     }
     void ShowBusy(bool show) override {
         if (show)
-            m_opened = m_dlg.ShowBusyDialog(nullptr, LoadResString(IDS_INITIALIZING), 0,
-                                            GetAppDirectory() + "\\Data\\findcomp.avi");
+            m_opened = m_dlg.Busy().Show(nullptr, LoadResString(IDS_INITIALIZING), 0,
+                                         GetAppDirectory() + "\\Data\\findcomp.avi");
         else if (m_opened)
-            m_dlg.CloseBusyDialog();
+            m_dlg.Busy().Close();
     }
     std::string ProductTitle() override {
         return g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
@@ -127,6 +127,6 @@ void CDizudeDlg::RunDatabaseDownload(int kind, CWnd* parent) {
 }
 
 void CDizudeDlg::SaveQtxSiteId(const std::string& qtxId) {
-    if (IsSessionConnected() && g_pCurSession)
+    if (currentsite::IsSessionConnected() && g_pCurSession)
         m_SiteList.SaveQtxSiteId(g_pCurSession->GetSiteId(), qtxId);
 }

@@ -278,7 +278,7 @@ void CDizudePlaybackLink::SetCacheRecording(int on) {
 }
 
 int CDizudePlaybackLink::GetSiteModel() {
-    return m_dlg.CDizudeDlg::GetSiteModel();
+    return currentsite::SiteModel();
 }
 
 bool CDizudePlaybackLink::IsLiteEdition() {
@@ -300,7 +300,7 @@ uint16_t CDizudePlaybackLink::GetSiteCamState() {
 }
 
 uint16_t CDizudePlaybackLink::GetPresentCameras() {
-    return m_dlg.GetPresentCameraMask();
+    return currentsite::PresentCameraMask();
 }
 
 std::string CDizudePlaybackLink::GetCameraTitle(int camera) {

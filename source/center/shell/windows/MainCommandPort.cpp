@@ -256,12 +256,12 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
                 m_dlg.OnCurrentScreen();
         }
     }
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         SelectListSiteById(siteId);
         PumpMessages(kShowPauseMs);
     }
     if (!g_bCurrentScreen && showAllCameras) {
-        const WORD present = m_dlg.GetPresentCameraMask();
+        const WORD present = currentsite::PresentCameraMask();
         for (int camera = 0; camera < kCameras; ++camera) {
             if (!(present & (1u << camera)))
                 continue;
@@ -310,7 +310,7 @@ void CMainCommandPort::OpenSearchLayoutAndWait() {
 }
 
 void CMainCommandPort::SwitchToSite(const std::string& siteId) {
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         SelectListSiteById(siteId);
         PumpMessages(kShowPauseMs);
         return;
@@ -371,7 +371,7 @@ void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& 
         m_dlg.Search().m_strPendingFindTime.clear();
         m_dlg.Search().m_strPendingFindText.clear();
     }
-    if (!played && m_dlg.IsSessionConnected())
+    if (!played && currentsite::IsSessionConnected())
         m_dlg.JumpToTime(timeJump, thousandths);
     if (!playForm)
         return;
@@ -385,7 +385,7 @@ void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& 
 }
 
 void CMainCommandPort::RunPendingFind(const std::string& text, const std::string& time) {
-    if (m_dlg.IsSessionConnected())
+    if (currentsite::IsSessionConnected())
         m_dlg.JumpToTime(text, cmdport::ParseThousandths(time));
 }
 
@@ -428,7 +428,7 @@ void CMainCommandPort::RunQtx(const std::string& text) {
     std::string siteId;
     if (!fields.qtxId.empty())
         siteId = m_dlg.SiteList().QtxSiteIds().FindSiteId(fields.qtxId);
-    else if (m_dlg.IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
+    else if (currentsite::IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
         siteId = SiteIdText(*g_pCurSiteStore->m_pSiteInfo);
     if (siteId.empty())
         return;

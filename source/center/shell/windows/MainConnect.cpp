@@ -80,7 +80,7 @@ void CMainConnect::OnConnect() {
 }
 
 void CMainConnect::OnDisconnect() {
-    if (g_bCurrentScreen && m_dlg.IsSessionConnected()) {
+    if (g_bCurrentScreen && currentsite::IsSessionConnected()) {
         // The mosaic holds the site's cameras and keeps its sites while it runs: the person is
         // told why nothing happened, as the Close command tells it.
         const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
@@ -147,9 +147,9 @@ void CMainConnect::PostConnectRefresh() {
 
 void CMainConnect::DropFailedSlot(int slot) {
     m_dlg.MakeSiteCurrent(slot <= g_nSiteTop ? slot : g_nSiteTop);
-    if (m_dlg.IsSessionConnected())
+    if (currentsite::IsSessionConnected())
         ShutdownCurrentSession();
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         // The session never got as far as a connection: its threads still end before it goes.
         ShutdownCurrentSession();
         CloseSiteContext();
@@ -167,7 +167,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
     if (m_dlg.m_bConnecting)
         return false;
     // A LAN site that is open is replaced by the one to be picked, without asking.
-    if (g_bLanMode && m_dlg.IsSessionConnected() && !m_bBatchConnect) {
+    if (g_bLanMode && currentsite::IsSessionConnected() && !m_bBatchConnect) {
         m_bQuietDisconnect = 1;
         DisconnectSite(true);
         m_bQuietDisconnect = 0;
@@ -181,7 +181,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 m_dlg.m_bModemLineConnected = 1;
                 m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
                 if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
-                    m_dlg.ShowCameraButtons(TRUE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
+                    m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
                 m_dlg.SetConnectedFace(true);
                 m_dlg.RedrawPanels();
                 AcceptAutoLogin(StoreSiteId(g_pCurSiteStore));
@@ -205,7 +205,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
     }
 
     m_dlg.LeaveCurrentScreen();
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         m_dlg.m_bConnecting = 1;
         bool connected = false;
         if (g_bCommandLineConnect) {
@@ -234,7 +234,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 result = true;
             }
         }
-        if (!connected && !m_dlg.IsSessionConnected()) {
+        if (!connected && !currentsite::IsSessionConnected()) {
             ShutdownCurrentSession();
             CloseSiteContext();
             if (g_nCurSite < 0)
@@ -283,7 +283,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
 // --- the Disconnect command ---
 
 void CMainConnect::DisconnectSite(bool noPrompt) {
-    if (!m_dlg.IsSessionConnected() || g_bCurrentScreen)
+    if (!currentsite::IsSessionConnected() || g_bCurrentScreen)
         return;
     bool close = true;
     if (m_dlg.m_Emergency.IsAlarmConnected()) {
@@ -312,7 +312,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
 void CMainConnect::DisconnectQuietly() {
     // No question, the camera selection kept, the site out of the automatic list and its context
     // closed.
-    if (!m_dlg.IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return;
     const int quiet = m_bQuietDisconnect;
     m_bQuietDisconnect = 1;
@@ -384,7 +384,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     // window as it is, titled with that site, not the closed one.
     m_dlg.ResetIdleView();
     m_strSiteTitle.clear();
-    if (m_dlg.IsSessionConnected() && g_pCurSession) {
+    if (currentsite::IsSessionConnected() && g_pCurSession) {
         // The session knows its site by the site ID; the address book gives the name beside it.
         const std::string id = g_pCurSession->GetSiteName();
         std::string name;
@@ -410,7 +410,7 @@ void CMainConnect::SettleAfterSlotClosed() {
         g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
         m_dlg.CreateSkinControls(FALSE);
     };
-    if (g_nCurSite == 0 && !m_dlg.IsSessionConnected()) {
+    if (g_nCurSite == 0 && !currentsite::IsSessionConnected()) {
         // No site left: the live pictures end (the slot's close gave the window its
         // not-connected look).
         m_dlg.EndLiveView();
@@ -431,7 +431,7 @@ void CMainConnect::SettleAfterSlotClosed() {
     // The dial-up line was hung up with the slot.
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
-    if (m_dlg.IsSessionConnected()) {
+    if (currentsite::IsSessionConnected()) {
         m_dlg.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
         m_dlg.RequestCurrentScreenVideo(g_nDivision);
     }

@@ -94,7 +94,7 @@ LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
         return 0;
     }
     ConnectOrSwitchTo(site);
-    if (!m_dlg.IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return 0;
     CarryOutActivationRequest();
     return 0;
@@ -103,7 +103,7 @@ LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
 void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
     const std::string address = Field(site.szAddress, sizeof site.szAddress);
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         m_dlg.ConnectCalls().RunConnectToSite(site);
         m_dlg.ConnectCalls().LoadAutoLink(id);
         m_dlg.UpdateConnectionView();
@@ -112,7 +112,7 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
             m_dlg.SetConnectedFace(true);
         }
     }
-    if (!m_dlg.IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_dlg.m_bSearchLayout)
+    if (!currentsite::IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_dlg.m_bSearchLayout)
         return;
     if (!OpenSiteContext(&m_dlg))
         return;

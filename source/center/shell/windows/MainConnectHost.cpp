@@ -28,7 +28,7 @@ public:
     CFrameQueue* GetLiveFrameQueue() override { return &m_dlg.GetLiveView().FrameQueue(); }
     void EnableSiteCameraButtons() override {
         const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
-        const WORD present = m_dlg.GetPresentCameraMask();
+        const WORD present = currentsite::PresentCameraMask();
         for (int n = 0; n < 16; ++n)
             if (CWnd* w = m_dlg.GetDlgItem(IDC_CAMERA_FIRST + n))
                 w->EnableWindow((present & (1u << n)) && (sixteen || n < 8) ? TRUE : FALSE);

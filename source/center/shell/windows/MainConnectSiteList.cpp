@@ -82,7 +82,7 @@ void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
     const std::string id = SiteIdText(item->SiteInfo);
 
     // A site open in a slot (walked from slot 0 while slots name a site) is not connected again.
-    if (m_dlg.IsSessionConnected())
+    if (currentsite::IsSessionConnected())
         for (int slot = 0; slot < kMaxSiteContexts; ++slot) {
             const CSiteInfo* open = SlotSite(slot);
             if (!open || SiteIdText(*open).empty())
@@ -124,7 +124,7 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
     if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
         return;
     bool open = false;
-    if (m_dlg.IsSessionConnected())
+    if (currentsite::IsSessionConnected())
         if (const CSiteItem* item =
                 m_dlg.ConnectCalls().ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
             const std::string id = SiteIdText(item->SiteInfo);
@@ -136,7 +136,7 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
 }
 
 int CMainConnect::CloseCurrentSiteQuietly() {
-    if (!m_dlg.IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return 0;
     m_dlg.LeaveCurrentScreen();
     m_dlg.Companions().EndLastStarted();
@@ -164,7 +164,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     // A copy, taken first: the list may be reloaded while the close below or the connection's
     // dialogs pump messages.
     const CSiteInfo site = item->SiteInfo;
-    if (m_dlg.IsSessionConnected() && !m_bAutoLinkStart)
+    if (currentsite::IsSessionConnected() && !m_bAutoLinkStart)
         CloseCurrentSiteQuietly();
     if (m_dlg.m_bConnecting)
         return;
@@ -178,7 +178,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
 
     if (g_bLanMode) {
         m_dlg.LeaveCurrentScreen();
-        if (m_dlg.IsSessionConnected()) {
+        if (currentsite::IsSessionConnected()) {
             if (g_bCommandLineConnect || g_bCurrentScreen)
                 return;
             if (!m_dlg.IsLanMode()) {
@@ -255,7 +255,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
             m_dlg.m_bModemLineConnected = 1;
             m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
             if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
-                m_dlg.ShowCameraButtons(TRUE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
+                m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
             m_dlg.SetConnectedFace(true);
             m_dlg.RedrawPanels();
             AcceptAutoLogin(id);
@@ -327,7 +327,7 @@ int CMainConnect::RestoreCameraSelection(const std::string&) {
         mask = static_cast<uint16_t>(m_nViewCamMask);
         m_nViewCamMask = -1;
     }
-    m_dlg.LatchCameraButtons(static_cast<uint16_t>(mask & m_dlg.GetPresentCameraMask()));
+    m_dlg.LatchCameraButtons(static_cast<uint16_t>(mask & currentsite::PresentCameraMask()));
     if (fromCommand) {
         m_nSingleCameraPick = -1;
         int latched = 0;

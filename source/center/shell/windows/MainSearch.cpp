@@ -146,6 +146,18 @@ void CMainSearch::OnSearch() {
     const bool connected = session && session->IsConnected();
     if (!LeaveLiveForSearch(session, connected))
         return;
+    if (!StartSearchPlayback(session, connected))
+        return;
+    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
+    TurnViewersToPlayback(popup);
+    // A site new enough for it searches through the panel (its version compared byte by byte).
+    if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion()))
+        OpenSearchPanel(*session, popup);
+    ShowSearchControls();
+    PlayPendingMoments(connected);
+}
+
+bool CMainSearch::StartSearchPlayback(CServiceManager* session, bool connected) {
     // The search's thread over the connected site or a source chosen in the source dialog, with a
     // fresh audio window; it reads the part's pointer to it from its first call on.
     EndSearchPlayback();
@@ -156,7 +168,7 @@ void CMainSearch::OnSearch() {
         connected ? m_dlg.m_Playback.MakeRemote(session, m_dlg.m_ClientConfig.GetSaveDrive())
                   : ChooseLocalSource();
     if (!made)
-        return;
+        return false;
     CVThreadPlay* thread = m_dlg.m_Playback.Take(std::move(made));
     thread->CreateVThread(0, 0);
     thread->SetWaterMarkCheck(m_dlg.m_ClientConfig.GetWatermarkProof() != 0);
@@ -171,14 +183,10 @@ void CMainSearch::OnSearch() {
     m_dlg.m_Playback.BeginSearch(now);
     if (connected)
         m_dlg.ShowControl(IDC_AUDIO_PLAY_SET, false);
+    return true;
+}
 
-    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
-    TurnViewersToPlayback(popup);
-    // A site new enough for it searches through the panel (its version compared byte by byte).
-    if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion()))
-        OpenSearchPanel(*session, popup);
-    ShowSearchControls();
-
+void CMainSearch::PlayPendingMoments(bool connected) {
     // A moment the command port asked for while it opened the layout: played from here.
     const std::string findTime = std::exchange(m_strPendingFindTime, {});
     const std::string findText = std::exchange(m_strPendingFindText, {});
@@ -314,7 +322,7 @@ void CMainSearch::OpenSearchPanel(CServiceManager& session, bool popup) {
 }
 
 void CMainSearch::ShowSearchControls() {
-    m_dlg.ShowCameraButtons(FALSE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
+    m_dlg.ShowCameraButtons(FALSE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
     m_dlg.ShowSearchLayout(TRUE);
     m_dlg.Invalidate(FALSE);
     if (m_dlg.IsSkinned() && g_pSkinInfo) {

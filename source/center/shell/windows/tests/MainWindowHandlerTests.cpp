@@ -148,13 +148,13 @@ TEST_F(MainWindowHandlerTest, RightClicksGrowTheEnlargedPictureToTheAreaThenGive
 
 TEST_F(MainWindowHandlerTest, OneBusyDialogAtATime) {
     CreateHooked();
-    EXPECT_TRUE(hooked->ShowBusyDialog(hooked.get(), "Searching", CBusyDlg::kAnimationId, ""));
-    EXPECT_FALSE(hooked->ShowBusyDialog(hooked.get(), "Other", CBusyDlg::kAnimationId, ""));
-    EXPECT_EQ(hooked->CreateBusyDialog()->GetWindowText(), "Searching");
-    EXPECT_EQ(hooked->CloseBusyDialog(), 1);
-    EXPECT_EQ(hooked->CloseBusyDialog(), 0);
-    EXPECT_TRUE(hooked->ShowBusyDialog(hooked.get(), "Again", CBusyDlg::kAnimationId, ""));
-    hooked->DestroyBusyDialog();
+    EXPECT_TRUE(hooked->Busy().Show(hooked.get(), "Searching", CBusyDlg::kAnimationId, ""));
+    EXPECT_FALSE(hooked->Busy().Show(hooked.get(), "Other", CBusyDlg::kAnimationId, ""));
+    EXPECT_EQ(hooked->Busy().Dialog()->GetWindowText(), "Searching");
+    EXPECT_EQ(hooked->Busy().Close(), 1);
+    EXPECT_EQ(hooked->Busy().Close(), 0);
+    EXPECT_TRUE(hooked->Busy().Show(hooked.get(), "Again", CBusyDlg::kAnimationId, ""));
+    hooked->Busy().Destroy();
 }
 
 TEST_F(MainWindowHandlerTest, TheProgressBarCountsKilobytes) {

@@ -64,15 +64,15 @@ public:
         runs.push_back({SiteLoss().Watch().Pending(), -1, false});
         const LRESULT result = TestSkinDlg::WindowProc(message, wParam, lParam);
         runs[index].siteTop = g_nSiteTop;
-        runs[index].connected = IsSessionConnected();
+        runs[index].connected = currentsite::IsSessionConnected();
         runEvent.Set();
         return result;
     }
     void CheckSiteAlive() override {
-        const bool connected = IsSessionConnected();
+        const bool connected = currentsite::IsSessionConnected();
         TestSkinDlg::CheckSiteAlive();
         ++checks;
-        if (connected && !IsSessionConnected())
+        if (connected && !currentsite::IsSessionConnected())
             dropAt = checks;
         checkEvent.Set();
     }
