@@ -125,6 +125,33 @@ constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SIT
 } // namespace
 
 // What the companion programs' part reaches of the window.
+// What the command port's forms drive of the window.
+class CDizudeDlg::CommandPortWindow : public CDizudeDlg::PartWindow<CMainCommandPort::Window> {
+public:
+    using PartWindow::PartWindow;
+
+    void MapMessage(UINT message, MessageHandler handler) override {
+        m_dlg.MapMessage(message, std::move(handler));
+    }
+    HWND Handle() override { return m_dlg.m_hWnd; }
+    bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
+    bool IsPtzPanelOpen() override { return m_dlg.m_bPtzPanel != 0; }
+    bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
+    void EndSiteSearchStep() override { m_dlg.m_bSiteSearchStep = 0; }
+    void OnCurrentScreen() override { m_dlg.OnCurrentScreen(); }
+    void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
+    bool JumpToTime(const std::string& text, int thousandths) override {
+        return m_dlg.JumpToTime(text, thousandths);
+    }
+    CSkinButton* GetSkinButton(int id) override { return m_dlg.GetSkinButton(id); }
+    CWnd* GetDlgItem(int id) override { return m_dlg.GetDlgItem(id); }
+    CPlaybackPart& Playback() override { return m_dlg.m_Playback; }
+    CMainSearch& Search() override { return m_dlg.Search(); }
+    CMainConnectCalls& ConnectCalls() override { return m_dlg.ConnectCalls(); }
+    CMainSiteList& SiteList() override { return m_dlg.SiteList(); }
+    CMainCompanions& Companions() override { return m_dlg.Companions(); }
+};
+
 // What the title part reaches of the window.
 class CDizudeDlg::TitleWindow : public CDizudeDlg::PartWindow<CMainTitle::Window> {
 public:
@@ -195,7 +222,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
          [this](UINT code, UINT id, std::function<void()> handler) {
              MapControl(code, id, std::move(handler));
          }});
-    m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
+    m_pCommandPort = std::make_unique<CMainCommandPort>(std::make_unique<CommandPortWindow>(*this));
     m_pSearch = std::make_unique<CMainSearch>(*this);
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---

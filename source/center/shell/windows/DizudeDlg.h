@@ -675,7 +675,7 @@ protected:
     CEmergencyAlarm m_Emergency;
     std::unique_ptr<CMainEmergency::Window> m_pEmergencyWindow;
     std::unique_ptr<CMainEmergency> m_pEmergencyPart;
-    friend class CMainCommandPort;
+    class CommandPortWindow;
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
     // --- search and playback: the search layout's commands (MainSearch.h); the playback threads
     // and the search panel reach the window through CDizudePlaybackLink ---
@@ -689,7 +689,6 @@ public:
     virtual bool JumpToTime(const std::string& text, int thousandths);
 
 protected:
-    friend class CDizudePlaybackLink;
     friend class CMainSearch;
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
     // The playback part; its thread ends before the link it calls goes (EndSearchPlayback).

@@ -79,7 +79,9 @@ std::string RecordingCameraList(CVThreadPlay& thread, const std::string& history
 } // namespace
 
 CMainSearch::CMainSearch(CDizudeDlg& dlg) : m_dlg(dlg) {
-    m_dlg.m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(m_dlg);
+    m_dlg.m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(
+        m_dlg,
+        CDizudePlaybackLink::Shared{m_dlg.m_ClientConfig, m_dlg.m_pSearchPanel, m_dlg.m_nAudioPlaySwitch});
     // The play threads show their pictures in the live view's cells and report their times to
     // the playback part; the window only posts what a moved play time changes on its face.
     m_dlg.m_Playback.Connect(
