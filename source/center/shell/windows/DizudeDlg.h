@@ -255,7 +255,7 @@ protected:
 public:
     // DizudeDlgTimers.cpp
     void DrawClock(time_t now);
-    // The one busy dialog (MainBusy.h); DizudeDlgBusy.cpp.
+    // The one busy dialog (MainBusy.h). DizudeDlgBusy.cpp:
     CMainBusy& Busy() { return m_Busy; }
     void ShowProgress(int show);
     void SetProgress(uint32_t total, uint32_t done);

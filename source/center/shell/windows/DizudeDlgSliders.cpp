@@ -10,6 +10,7 @@ public:
     bool IsPopupMode() override { return m_dlg.m_ClientConfig.GetRenderMode() != 0; }
     bool IsSkinned() override { return m_dlg.IsSkinned() != FALSE; }
     bool IsPlaybackHeld() override { return m_dlg.m_Playback.Thread() && !m_dlg.m_Playback.CanChangeTime(); }
+    int EnlargedPlaybackCell() override { return g_nPlaybackCell; }
     CMainLiveCalls& LiveCalls() override { return m_dlg.LiveCalls(); }
     void Invalidate(const CRect& rect) override { m_dlg.InvalidateRect(&rect, FALSE); }
     void CaptureMouse(bool capture) override {

@@ -3,12 +3,12 @@
 // where m_ptSharpKnob and m_ptSizeKnob say.
 #include "source/center/shell/windows/MainSliders.h"
 
+#include "platform/ui/Messages.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/PictureSliders.h"
-#include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainLiveCalls.h"
 
 #include <cstdlib>
@@ -36,7 +36,8 @@ CMainSliders::CMainSliders(Window& window) : m_window(window) {
 }
 
 int CMainSliders::PlaybackCell() {
-    return m_window.IsPopupMode() ? m_window.LiveCalls().PopupFrameSelectedCell() : g_nPlaybackCell;
+    return m_window.IsPopupMode() ? m_window.LiveCalls().PopupFrameSelectedCell()
+                                  : m_window.EnlargedPlaybackCell();
 }
 
 bool CMainSliders::OnPress(CPoint point) {
@@ -109,7 +110,8 @@ bool CMainSliders::PressSizeSlider(CPoint point) {
             const Picture next = PictureSmaller(now, area, ZoomStepForWidth(image.cx));
             m_ptPicture = next.at;
             m_sizePicture = next.size;
-            m_window.LiveCalls().ViewerShowOneCamera(g_nPlaybackCell, CRect(ClipToArea(next, area)));
+            m_window.LiveCalls().ViewerShowOneCamera(m_window.EnlargedPlaybackCell(),
+                                                     CRect(ClipToArea(next, area)));
             m_window.LiveCalls().ViewerRedrawAll();
         }
     } else {
@@ -120,7 +122,8 @@ bool CMainSliders::PressSizeSlider(CPoint point) {
             const Picture next = PictureLarger(now, area, ZoomStepForWidth(image.cx));
             m_ptPicture = next.at;
             m_sizePicture = next.size;
-            m_window.LiveCalls().ViewerShowOneCamera(g_nPlaybackCell, CRect(m_ptPicture, m_sizePicture));
+            m_window.LiveCalls().ViewerShowOneCamera(m_window.EnlargedPlaybackCell(),
+                                                     CRect(m_ptPicture, m_sizePicture));
             m_window.LiveCalls().ViewerRedrawAll();
         }
     }
@@ -158,7 +161,8 @@ void CMainSliders::OnRelease() {
     } else if (m_bSizeDrag) {
         m_bSizeDrag = 0;
         if (!m_window.IsPopupMode())
-            m_window.LiveCalls().ViewerShowOneCamera(g_nPlaybackCell, CRect(m_ptPicture, m_sizePicture));
+            m_window.LiveCalls().ViewerShowOneCamera(m_window.EnlargedPlaybackCell(),
+                                                     CRect(m_ptPicture, m_sizePicture));
         m_window.CaptureMouse(false);
     }
 }

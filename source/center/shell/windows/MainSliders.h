@@ -23,6 +23,8 @@ public:
         virtual bool IsSkinned() = 0;
         // A playback runs whose play time cannot change now.
         virtual bool IsPlaybackHeld() = 0;
+        // The enlarged playback cell of single-window mode; -1 for none.
+        virtual int EnlargedPlaybackCell() = 0;
         // The display window, the popup frame and the viewers.
         virtual CMainLiveCalls& LiveCalls() = 0;
         virtual void Invalidate(const CRect& rect) = 0;
@@ -41,7 +43,7 @@ public:
     bool OnPress(CPoint point);
     bool OnMove(UINT flags, CPoint point);
     void OnRelease();
-    // The playback cell the sliders work on: the popup frame's selected cell or g_nPlaybackCell.
+    // The playback cell the sliders work on: the popup frame's selected cell or the enlarged one.
     int PlaybackCell();
 
     // What the skin paints and the search layout sets: the knobs' corners, the smooth/sharp level,

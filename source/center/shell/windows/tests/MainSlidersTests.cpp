@@ -2,8 +2,8 @@
 // playback cell goes nowhere; in popup mode a press on the smooth/sharp knob takes the mouse, a
 // drag steps the knob once the pointer is a step away (as a press of the window's handler) and the
 // release lets the mouse go.
+#include "platform/ui/Messages.h"
 #include "source/center/look/SkinInfo.h"
-#include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainLiveCalls.h"
 #include "source/center/shell/windows/MainSliders.h"
 
@@ -39,6 +39,7 @@ public:
     bool IsPopupMode() override { return true; }
     bool IsSkinned() override { return true; }
     bool IsPlaybackHeld() override { return false; }
+    int EnlargedPlaybackCell() override { return -1; }
     CMainLiveCalls& LiveCalls() override { return live; }
     void Invalidate(const CRect& rect) override { invalidated.push_back(rect); }
     void CaptureMouse(bool capture) override { captures.push_back(capture); }
