@@ -1,6 +1,7 @@
 #include "source/center/liveview/PictureNameTables.h"
 
 #include <algorithm>
+#include <cctype>
 
 int CPictureNameTables::Add(int site, std::string_view name) {
     if (site < 0 || site >= kSites)
@@ -19,4 +20,16 @@ std::string CPictureNameTables::Get(int site, int slot) const {
         return {};
     std::lock_guard guard(m_lock);
     return m_sites[static_cast<size_t>(site)].names[static_cast<size_t>(slot)];
+}
+
+int CameraOfPictureName(std::string_view name) {
+    const size_t dot = name.find('.');
+    // The two digits stand six places before the dot: a shorter name holds none.
+    if (dot == std::string_view::npos || dot < 6)
+        return -1;
+    const char hi = name[dot - 6];
+    const char lo = name[dot - 5];
+    if (!std::isdigit(static_cast<unsigned char>(hi)) || !std::isdigit(static_cast<unsigned char>(lo)))
+        return -1;
+    return (hi - '0') * 10 + (lo - '0');
 }

@@ -31,3 +31,7 @@ private:
     mutable std::mutex m_lock;
     std::array<SiteTable, kSites> m_sites;
 };
+
+// The camera number that a received current-screen picture's name carries: the two digits six
+// places before its first "."; -1 for a name without a "." or too short to hold them.
+int CameraOfPictureName(std::string_view name);

@@ -1,7 +1,10 @@
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudeDlgPartWindow.h"
 #include "source/center/shell/windows/MainBackup.h"
+#include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/shell/windows/MainTitle.h"
 
 #include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
@@ -44,6 +47,7 @@
 #include "source/center/shell/CommandListenSocket.h"
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/shell/WorkFolders.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeDlgTemplate.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
@@ -83,12 +87,8 @@ static_assert(kPlaceShow == 72 && kPlaceHide == 136);
 
 // File systems of a CD-ROM.
 
-// Hardware record offsets (HWSetup.dat).
-constexpr size_t kHwSensorInUse = 736;
-
 // Files and keys of the start-up.
 constexpr const char* kClientKey = "SOFTWARE\\zer4";
-constexpr const char* kPidFile = "\\data\\PID.dat";
 constexpr const char* kClockFormatFile = "\\DATA\\Clockformat.dat";
 constexpr const char* kUnknownSoundFile = "\\Data\\Unknown_soundfile.dat";
 constexpr const char* kSiteFilesFolder = "\\Dizude";
@@ -99,8 +99,6 @@ constexpr const char* kConvertFailedText = "Failed convert to connection list.\n
 // The blank strip below the video.
 constexpr int kEmptyStripTop = 568;
 constexpr int kEmptyStripHeight = 200;
-// How long the end of the progress worker is awaited before its wake-up is given again.
-constexpr uint32_t kProgressStopStepMs = 100;
 
 // The main commands' tool tips, by string id.
 constexpr std::pair<int, UINT> kToolTips[] = {
@@ -126,6 +124,62 @@ constexpr int kConnectIds[] = {IDC_CONNECT, IDC_DISCONNECT, IDC_SITE_UP, IDC_SIT
 
 } // namespace
 
+// What the companion programs' part reaches of the window.
+// What the command port's forms drive of the window.
+class CDizudeDlg::CommandPortWindow : public CDizudeDlg::PartWindow<CMainCommandPort::Window> {
+public:
+    using PartWindow::PartWindow;
+
+    void MapMessage(UINT message, MessageHandler handler) override {
+        m_dlg.MapMessage(message, std::move(handler));
+    }
+    HWND Handle() override { return m_dlg.m_hWnd; }
+    bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
+    bool IsPtzPanelOpen() override { return m_dlg.m_bPtzPanel != 0; }
+    bool IsSetupSheetOpen() override { return g_bSetupSheetOpen != 0; }
+    void EndSiteSearchStep() override { m_dlg.m_bSiteSearchStep = 0; }
+    void OnCurrentScreen() override { m_dlg.OnCurrentScreen(); }
+    void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
+    bool JumpToTime(const std::string& text, int thousandths) override {
+        return m_dlg.JumpToTime(text, thousandths);
+    }
+    CSkinButton* GetSkinButton(int id) override { return m_dlg.GetSkinButton(id); }
+    CWnd* GetDlgItem(int id) override { return m_dlg.GetDlgItem(id); }
+    CPlaybackPart& Playback() override { return m_dlg.m_Playback; }
+    CMainSearch& Search() override { return m_dlg.Search(); }
+    CMainConnectCalls& ConnectCalls() override { return m_dlg.ConnectCalls(); }
+    CMainSiteList& SiteList() override { return m_dlg.SiteList(); }
+    CMainCompanions& Companions() override { return m_dlg.Companions(); }
+};
+
+// What the title part reaches of the window.
+class CDizudeDlg::TitleWindow : public CDizudeDlg::PartWindow<CMainTitle::Window> {
+public:
+    using PartWindow::PartWindow;
+
+    void ShowTitle(const std::string& title) override { m_dlg.SetWindowText(title); }
+    HWND Handle() override { return m_dlg.m_hWnd; }
+    bool IsRunFromCd() override { return m_dlg.m_bRunFromCd != 0; }
+    std::unique_ptr<ui::LocalMessageLink> MakeListener(const std::string& title) override {
+        // A second copy's request and the backup server's reports; nothing else from outside.
+        return std::make_unique<ui::LocalMessageLink>(
+            title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, CMainBackup::WM_BACKUP_ACTIVITY,
+                                               CMainBackup::WM_BACKUP_DISC_KEPT});
+    }
+};
+
+class CDizudeDlg::CompanionsWindow : public CDizudeDlg::PartWindow<CMainCompanions::Window> {
+public:
+    using PartWindow::PartWindow;
+
+    CWnd* Owner() override { return &m_dlg; }
+    void CancelHelpPress() override {
+        // The help program has its own window: the button does not stay pressed behind it.
+        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_HELP))
+            button->CancelPress();
+    }
+};
+
 CDizudeDlg::CDizudeDlg(CWnd* parent)
     : CDialog(MainWindowTemplate(), parent), m_pPtzSpec(std::make_unique<CPtzSpecTable>()),
       m_pLiveLink(std::make_unique<CDizudeLiveLink>(
@@ -134,17 +188,16 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
                                              return GetAutoLinkRights(siteId, rights);
                                          }})),
       m_LiveView(LiveViewOwners()) {
-    if (g_pSkinInfo) {
-        m_ptSharpKnob = CPoint(g_pSkinInfo->m_ptSharpSlider);
-        m_ptSizeKnob = CPoint(g_pSkinInfo->m_ptSizeKnob);
-    }
+    MakeSliders();
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);
     MapSmallHandlers();
     m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(
         *this, CDizudeOptionsLink::Shared{m_ClientConfig, m_nSiteSortOrder, m_bStartWithPassword, m_Emergency,
-                                          [this](bool show) { ViewersShow(show); }});
+                                          [this](bool show) { LiveCalls().ViewersShow(show); }});
     m_pConnect = std::make_unique<CMainConnect>(*this);
+    m_pOwnConnectCalls = std::make_unique<CMainConnectCalls>(*m_pConnect, m_SiteList, m_AutoLink);
+    m_pConnectCalls = m_pOwnConnectCalls.get();
     MapSiteLossHandlers();
     MakeEmergencyPart();
     MapLiveHandlers();
@@ -152,8 +205,8 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
         *this, [this](UINT message, MessageHandler handler) { MapMessage(message, std::move(handler)); });
     m_pStill = std::make_unique<CMainStill>(CMainStill::Shared{
         m_ClientConfig, m_LiveView, m_Playback, *m_pBackup, m_pSearchPanel, m_bRunFromCd,
-        [this] { return PopupFrameSelectedCell(); }, [this](bool enable) { EnableVideoWindow(enable); },
-        [this] { return MakeBackupDialog(); },
+        [this] { return LiveCalls().PopupFrameSelectedCell(); },
+        [this](bool enable) { LiveCalls().EnableVideoWindow(enable); }, [this] { return MakeBackupDialog(); },
         [this](const std::string& folder) { return GetSiteLocation(folder); }});
     MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
     MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
@@ -169,7 +222,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
          [this](UINT code, UINT id, std::function<void()> handler) {
              MapControl(code, id, std::move(handler));
          }});
-    m_pCommandPort = std::make_unique<CMainCommandPort>(*this);
+    m_pCommandPort = std::make_unique<CMainCommandPort>(std::make_unique<CommandPortWindow>(*this));
     m_pSearch = std::make_unique<CMainSearch>(*this);
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
@@ -178,11 +231,14 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapMessage(mainwnd::WM_MAIN_ARM_TIMER, &CDizudeDlg::OnArmTimer);
     MapMessage(mainwnd::WM_MAIN_SESSION_STATE, &CDizudeDlg::OnSessionState);
     MapMessage(WM_SITE_FILE_NOTICE, &CDizudeDlg::OnSiteFileNoticeMessage);
-    m_pProcessLauncher = std::make_unique<CProcessManager>();
+    m_pTitleWindow = std::make_unique<TitleWindow>(*this);
+    m_pTitle = std::make_unique<CMainTitle>(*m_pTitleWindow);
+    m_pCompanionsWindow = std::make_unique<CompanionsWindow>(*this);
+    m_pCompanions = std::make_unique<CMainCompanions>(*m_pCompanionsWindow);
     MapCommandRange(shell::IDC_ALARM_MONITOR, shell::IDC_BACKUP_SERVER,
-                    [this](UINT id) { OnCompanionButton(id); });
-    MapCommand(shell::IDC_CENTRAL_WORK, &CDizudeDlg::OnCentralWork);
-    MapCommand(shell::IDC_HELP_BUTTON, &CDizudeDlg::OnHelpButton);
+                    [this](UINT id) { m_pCompanions->OnCompanionButton(static_cast<int>(id)); });
+    MapCommand(shell::IDC_CENTRAL_WORK, [this] { m_pCompanions->OnCentralWork(); });
+    MapCommand(shell::IDC_HELP_BUTTON, [this] { m_pCompanions->OnHelpButton(); });
     MapCommand(IDC_SETUP, &CDizudeDlg::OnSetupButton);
     // The window's creation brings up the product's logo over it (when the start enabled it).
     MapMessage(WM_CREATE, [this](WPARAM, LPARAM) -> LRESULT {
@@ -193,12 +249,10 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
 
 CDizudeDlg::~CDizudeDlg() {
     // The companion program the window started last ends with it.
-    if (m_pProcessLauncher)
-        m_pProcessLauncher->KillProcess();
-    m_pProcessLauncher.reset();
+    m_pCompanions->EndLastStarted();
     m_pCommandPort->Stop();
     // A window destroyed without its OnDestroy (never created) still has no worker running.
-    StopProgressThread();
+    m_ProgressWorker.Stop();
     m_pBackup->End();
     m_LiveView.End();
     DestroyPtzWindows();
@@ -248,7 +302,7 @@ BOOL CDizudeDlg::OnInitDialog() {
     }
 
     // 10. The title, which other programs find in data\PID.dat.
-    SetTitleAndPidFile("");
+    m_pTitle->Set("");
 
     InitSkinControls();
     StartStationServices();
@@ -377,11 +431,11 @@ void CDizudeDlg::StartStationServices() {
     // 22. (The knobs of the picture tools come from the skin record at construction.)
 
     // 23. The temporary data folder starts empty: its plain files go, nothing below it.
-    DeletePlainFilesIn(GetRamDataFolder());
+    shell::DeletePlainFilesIn(GetRamDataFolder());
 
     // 24. Progress in per cent, followed by its worker.
     m_Progress.SetRange(0, 100);
-    StartProgressThread();
+    m_ProgressWorker.Start(m_Progress.m_hWnd);
 
     // 25. The command-line connect mode connects after five seconds; otherwise the backup server
     // starts beside the client (not from a CD).
@@ -426,13 +480,13 @@ void CDizudeDlg::StartSites() {
         ReadAccountOptions();
 
     // 33. The backup server learns that the client has started.
-    if (plat::LocalListenerExists(kBackupServerTitle))
-        plat::PostLocalMessage(kBackupServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
+    if (plat::LocalListenerExists(CMainBackup::kServerTitle))
+        plat::PostLocalMessage(CMainBackup::kServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
     // 34-35. The site list view (not from a CD); the sites marked in autolink.dat connect; from
     // now on a listed site connects next to the open ones.
     if (!m_bRunFromCd) {
-        LoadSiteList();
+        m_SiteList.Load();
         // The start-up connection takes seconds (connect, login, the site's setup files): the
         // window shows first, at the screen's top-left corner, so the person sees it connect.
         SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -450,8 +504,8 @@ void CDizudeDlg::StartCommandsAndOptions() {
 
     // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
     // connection limit of maxconn.dat.
-    LoadQtxSiteIds();
-    m_QtxSiteIds.LoadConnectionLimit();
+    m_SiteList.LoadQtxSiteIds();
+    m_SiteList.QtxSiteIds().LoadConnectionLimit();
 
     // 39. The blank strip below the video.
     if (!m_pEmptyDlg) {
@@ -485,8 +539,7 @@ bool CDizudeDlg::InitSession() {
     // The working folder of the sites' cached files.
     std::error_code ec;
     std::filesystem::create_directories(LocalFilePath(GetAppDirectory() + kSiteFilesFolder), ec);
-    if (!m_pBusyDlg)
-        m_pBusyDlg = std::make_unique<CBusyDlg>(this);
+    m_Busy.Dialog(this);
     // The first site context, unless one is current already.
     if (!m_bSessionOpened && g_nSiteTop < 0 && !g_pCurSiteStore)
         m_bSessionOpened = OpenSiteContext(this);
@@ -510,19 +563,6 @@ bool CDizudeDlg::InitSession() {
     return true;
 }
 
-void CDizudeDlg::SetTitleAndPidFile(const std::string& text) {
-    std::string title = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    if (!text.empty())
-        title += " - " + text;
-    SetWindowText(title);
-    ListenUnderTitle(title);
-    if (m_bRunFromCd)
-        return;
-    std::string bytes = title;
-    bytes.push_back('\0');
-    plat::ReplaceFileContents(LocalFilePath(GetAppDirectory() + kPidFile), bytes, 0644);
-}
-
 void CDizudeDlg::SetClockFormat(int format) {
     if (format != m_nClockFormat)
         m_bClockFormatChanged = 1;
@@ -542,53 +582,11 @@ void CDizudeDlg::ReadAccountOptions() {
         m_nSiteSortOrder = 1;
 }
 
-// --- the progress worker ---
-
-int ProgressPercent(int32_t expected, int32_t received) {
-    if (expected <= 0 || received <= 0 || received >= expected)
-        return 0;
-    return static_cast<int>((static_cast<int64_t>(received) * 100 + 10) / expected);
-}
-
-void CDizudeDlg::StartProgressThread() {
-    m_hProgressWnd = m_Progress.m_hWnd;
-    m_bRunning = 1;
-    m_progressThread.Start([this] { ProgressThreadProc(); });
-}
-
-void CDizudeDlg::StopProgressThread() {
-    m_bRunning = 0;
-    // The worker waits on the progress event without limit: waking it makes it see the flag.
-    // Another reader of the event may take a wake-up: it is given again until the worker ends.
-    while (m_progressThread.IsRunning()) {
-        CReceiveProgress::ProgressEvent().Set();
-        if (ui::IsUiThread())
-            ui::WaitPumping(m_progressThread.EndEvent(), kProgressStopStepMs);
-        else
-            m_progressThread.EndEvent().Wait(kProgressStopStepMs);
-    }
-    m_progressThread.Join();
-}
-
-void CDizudeDlg::ProgressThreadProc() {
-    while (m_bRunning) {
-        CReceiveProgress::ProgressEvent().Wait(plat::kInfinite);
-        if (!m_bRunning)
-            break;
-        int32_t expected = 0, received = 0;
-        CReceiveProgress::GetProgress(expected, received);
-        // The bar belongs to the window's thread: the worker posts its position.
-        if (m_hProgressWnd)
-            ::PostMessage(m_hProgressWnd, PBM_SETPOS,
-                          static_cast<WPARAM>(ProgressPercent(expected, received)), 0);
-    }
-}
-
 void CDizudeDlg::OnDestroy() {
     // Every thread that calls the window ends before the window does; the live view ends before
     // the sites it reads.
     m_pSiteLoss->StopAutoConnect();
-    StopProgressThread();
+    m_ProgressWorker.Stop();
     m_pCommandPort->Stop();
     m_Emergency.StopSound();
     m_pBackup->End();
@@ -605,11 +603,9 @@ void CDizudeDlg::OnDestroy() {
     if (g_pMainWindowLink == this)
         g_pMainWindowLink = nullptr;
     // Other programs' messages stop with the window's handle.
-    m_pTitleLink.reset();
+    m_pTitle->StopListening();
     CDialog::OnDestroy();
-    if (m_pBusyDlg && m_pBusyDlg->m_hWnd)
-        m_pBusyDlg->DestroyWindow();
-    m_pBusyDlg.reset();
+    m_Busy.Destroy();
     if (m_bSessionOpened) {
         // A window that goes without the Close command still ends its sites' threads first.
         CloseAllSites();
@@ -670,38 +666,8 @@ void CDizudeDlg::SetButtonFace(int id, int cellX, int cellY, int cx, int cy) {
 
 // --- the current site ---
 
-bool CDizudeDlg::IsSessionConnected() const {
-    return g_pCurSession && g_pCurSession->IsConnected();
-}
-
 bool CDizudeDlg::IsSiteConnected() {
-    return IsLanMode() ? IsSessionConnected() : m_bModemLineConnected != 0;
-}
-
-int CDizudeDlg::GetSiteModel() const {
-    return g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
-}
-
-WORD CDizudeDlg::GetPresentCameraMask() const {
-    WORD mask = 0;
-    if (g_pCurSiteStore)
-        for (int n = 0; n < 16; ++n)
-            if (g_pCurSiteStore->m_abHwSetup[n] & 0x0F)
-                mask |= static_cast<WORD>(1u << n);
-    return mask;
-}
-
-bool CDizudeDlg::IsSensorInstalled(int index) const {
-    return g_pCurSiteStore && index >= 0 && index < 16 &&
-           g_pCurSiteStore->m_abHwSetup[kHwSensorInUse + index] != 0;
-}
-
-bool CDizudeDlg::IsOutputInstalled(int index) const {
-    return g_pCurSiteStore && index >= 0 && index < 16 && g_pCurSiteStore->m_abAcSetup[index] != 0;
-}
-
-bool CDizudeDlg::HasSixteenOutputs() const {
-    return g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
+    return IsLanMode() ? currentsite::IsSessionConnected() : m_bModemLineConnected != 0;
 }
 
 int CDizudeDlg::GetPtzCamera() const {
@@ -736,36 +702,6 @@ void CDizudeDlg::OnSlideClose() {
     SetTimer(mainwnd::kSlideTimer, kSlideTimerMs);
 }
 // --- other programs and the companion buttons ---
-
-void CDizudeDlg::ListenUnderTitle(const std::string& title) {
-    if (!m_hWnd || (m_pTitleLink && m_pTitleLink->Title() == title))
-        return;
-    m_pTitleLink.reset();
-    // A second copy's request and the backup server's reports; nothing else from outside.
-    auto link = std::make_unique<ui::LocalMessageLink>(
-        title, std::initializer_list<UINT>{WM_ACTIVATE_PROGRAM, WM_BACKUP_ACTIVITY, WM_BACKUP_DISC_KEPT});
-    if (link->Open(m_hWnd))
-        m_pTitleLink = std::move(link);
-}
-
-std::string CDizudeDlg::GetListeningTitle() const {
-    return m_pTitleLink ? m_pTitleLink->Title() : std::string();
-}
-
-void CDizudeDlg::OnCompanionButton(UINT id) {
-    shell::BringUpCompanion(static_cast<int>(id), *m_pProcessLauncher, this);
-}
-
-void CDizudeDlg::OnCentralWork() {
-    shell::StartCentralWork();
-}
-
-void CDizudeDlg::OnHelpButton() {
-    shell::StartHelp(this);
-    // The help program has its own window: the button does not stay pressed behind it.
-    if (CSkinButton* button = GetSkinButton(IDC_HELP))
-        button->CancelPress();
-}
 
 std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
     return m_pBackup->MakeDialog();

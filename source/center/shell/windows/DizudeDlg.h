@@ -19,9 +19,7 @@
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/connect/AutoConnectList.h"
-#include "source/center/connect/AutoLinkList.h"
 #include "source/center/connect/ConnectProcedure.h"
-#include "source/center/connect/QtxSiteIds.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/MultiSiteControl.h"
@@ -37,14 +35,24 @@
 #include "source/center/setup/AudioPlayConfig.h"
 #include "source/center/setup/TextOverlayConfig.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
+#include "source/center/shell/CurrentSite.h"
 #include "source/center/shell/EmergencyAlarm.h"
 #include "source/center/shell/SiteLossWatch.h"
 #include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
+#include "source/center/shell/windows/MainAutoLink.h"
+#include "source/center/shell/windows/MainBusy.h"
+#include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainConnectCalls.h"
 #include "source/center/shell/windows/MainEmergency.h"
+#include "source/center/shell/windows/MainLiveCalls.h"
+#include "source/center/shell/windows/MainProgress.h"
 #include "source/center/shell/windows/MainSearch.h"
+#include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/shell/windows/MainSliders.h"
+#include "source/center/shell/windows/MainTitle.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "source/center/tools/ptz/PtzPanel.h"
@@ -74,7 +82,6 @@ class CMainPtzButtons;
 class CMainBackup;
 class CMainStill;
 class IDomeInput;
-class CProcessManager;
 class CQtxLaunchHost;
 class CQtxLauncher;
 class CSiteTreeDlg;
@@ -84,9 +91,6 @@ class CDizudePlaybackLink;
 class CSearchPanelDlg;
 namespace liveview {
 class CWaveOut;
-}
-namespace ui {
-class LocalMessageLink;
 }
 struct EMERGENCY_RECORD;
 struct tagSKIN_INFO;
@@ -106,19 +110,6 @@ extern uint8_t g_bCommandLineConnect;
 // state is the live view's, MosaicState.h.)
 extern int g_nPlaybackCell;       // the enlarged playback cell, -1 for none
 extern uint8_t g_bSetupSheetOpen; // the remote setup sheet is open
-
-// The camera number that a received current-screen picture's name carries: the two digits six
-// places before its first "."; -1 for a name without a "." or too short to hold them.
-int CameraOfPictureName(std::string_view name);
-
-// The rights words of a site's auto-login user.
-struct AUTOLINK_RIGHTS {
-    uint16_t camState = 0;
-    uint16_t psa = 0;
-    uint16_t psa1 = 0;
-};
-inline constexpr uint16_t kPsaViewLog = PSA_VIEW_LOG; // psa: the user may view the site's logs
-inline constexpr uint16_t kPsa1ZoneEdit = 0x0004;     // psa1: zone and analytics pages may edit
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {
 public:
@@ -167,18 +158,11 @@ public:
     // A second copy of the client asks this one to come forward (wParam 1 "/L", 2 "/S", 3 "/C";
     // 0 from timer 301).
     static constexpr UINT WM_ACTIVATE_PROGRAM = 0x6BC;
-    static constexpr const char* kBackupServerTitle = "V-Dizude Backup Server";
-    // The backup server reports its work to the window found under the client's title.
-    static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
-    // And tells it of a backup in a CD-ROM drive's folder that is not on the disc.
-    static constexpr UINT WM_BACKUP_DISC_KEPT = 8731;
     // The site slots.
     static constexpr int kSiteSlots = 16;
 
-    // The title: the product title, then " - " and the text when there is one; unless the client
-    // runs from a CD, data\PID.dat receives the title and its NUL (replaced whole), so that other
-    // programs of the station find this window.
-    void SetTitleAndPidFile(const std::string& text);
+    // The title, the PID file and the listener under the title (MainTitle.h).
+    CMainTitle& Title() { return *m_pTitle; }
     // Step 9 of the start: the data folders, the working folder of site files, the first site
     // context and the client options; false when the options cannot be loaded.
     bool InitSession();
@@ -187,17 +171,8 @@ public:
     // Command 3 (and WM_CLOSE): leaves the search layout, or closes the PTZ panel, or ends the
     // program after asking (DizudeDlgClose.cpp).
     void OnCloseCommand();
-    // Deletes every plain file below folder, keeping the folders. Only a folder below
-    // <station root>/Dizude is emptied, and no link is followed (a link is removed, not its target).
-    static void DeleteFolderFiles(const std::string& folder);
-    // Deletes the plain files directly in folder; sub-folders and what they hold stay.
-    static void DeletePlainFilesIn(const std::string& folder);
-    // The title under which the window listens for other programs' messages; empty when it does
-    // not listen.
-    std::string GetListeningTitle() const;
-    // The text-data site ids and the connection limit index start-up loaded (Data\qtxid.dat,
-    // Data\maxconn.dat).
-    const CQtxSiteIds& QtxSiteIds() const { return m_QtxSiteIds; }
+    // The companion programs the window's buttons start; the one started last ends with it.
+    CMainCompanions& Companions() { return *m_pCompanions; }
 
     // CSessionMainWindow: none of these waits for the window's thread.
     void PostSessionMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -237,15 +212,9 @@ protected:
     void SetButtonFace(int id, int cellX, int cellY, int cx, int cy);
 
     // --- the current site as the layouts read it ---
-    bool IsSessionConnected() const;
-    // In LAN mode the site session, otherwise the modem line.
+    // (Its session, model and hardware are shell/CurrentSite.h.) In LAN mode the site session,
+    // otherwise the modem line.
     bool IsSiteConnected();
-    int GetSiteModel() const;
-    // Cameras whose hardware byte has a low nibble (bit n: camera n + 1).
-    WORD GetPresentCameraMask() const;
-    bool IsSensorInstalled(int index) const; // 0-15
-    bool IsOutputInstalled(int index) const; // 0-15
-    bool HasSixteenOutputs() const;
     // The number in the PTZ camera text minus 1; negative when no PTZ camera is chosen.
     int GetPtzCamera() const;
 
@@ -268,8 +237,6 @@ protected:
     int m_nPanelSlide = 0; // 0 closed to the skin's slide distance open
     int m_bPanelOpen = 0;
     int m_bPanelShown = 0;
-    CPoint m_ptSharpKnob; // markers of the picture tools' two strips
-    CPoint m_ptSizeKnob;
     std::string m_strRecordCameras; // ":n:m" of the chosen recording; empty: no limit
 
     // --- what the look reads of the rest of the window ---
@@ -288,12 +255,8 @@ protected:
 public:
     // DizudeDlgTimers.cpp
     void DrawClock(time_t now);
-    // DizudeDlgBusy.cpp
-    bool ShowBusyDialog(CWnd* parent, const std::string& caption, int animationId,
-                        const std::string& animationFile);
-    int CloseBusyDialog();
-    CBusyDlg* CreateBusyDialog();
-    void DestroyBusyDialog();
+    // The one busy dialog (MainBusy.h). DizudeDlgBusy.cpp:
+    CMainBusy& Busy() { return m_Busy; }
     void ShowProgress(int show);
     void SetProgress(uint32_t total, uint32_t done);
     void ReceiveModemImages();
@@ -304,8 +267,6 @@ public:
     bool IsFullScreen() const { return m_bFullScreen; }
     bool SetFullScreen(bool on);
     void CloseSetupSheet();
-    void OnBackupActivity(int source, int event);
-    bool IsBackupAnimationShown() const;
     // DizudeDlgCamera.cpp
     int GetSiteCamState();
     int GetSitePsa();
@@ -334,7 +295,6 @@ protected:
     void OnAudioPlaySet();
     void OnP2P();
     void OnAbout();
-    LRESULT OnBackupActivityMessage(WPARAM wParam, LPARAM lParam);
     // DizudeDlgSetup.cpp
     void OnSetup();
     // DizudeDlgCamera.cpp
@@ -378,37 +338,17 @@ public:
     static void CallPumping(const std::function<void()>& fn);
 
 protected:
-    // Calls into the live view's objects (the multi-site control with the picture-name tables the
-    // LAN command link fills, the viewers, the display window: DizudeDlgLive.cpp) and into the
-    // objects the window reaches beside them (the auto-link and user-expiry lists, the alarm sound,
-    // the remote setup launcher, the log viewer and the bookmark dialog). Virtual so that tests can
-    // record them.
-    virtual uint16_t MultiSiteGetMask();
-    virtual void MultiSiteSetMask(uint16_t mask);
-    virtual std::string MultiSitePictureName(int site, int slot);
-    virtual void ViewerShowOneCamera(int cell, const CRect& rect);
-    virtual void ViewerRedrawAll();
-    virtual void ViewerSetCameras(uint16_t mask);
-    // Popup-viewer mode: the picture of the popup cell goes from the screen.
-    virtual void ViewerHide(int cell);
-    virtual CSize ViewerPictureSize(int cell);
-    virtual int PopupFrameSelectedCell();
-    // The auto-link list's rights of the site's user (false when the site was never loaded) and its
-    // user name (DizudeDlgAutoLink.cpp).
+    // Calls into the objects the window reaches beside the live view, virtual so that tests can
+    // record them: the auto-link part's rights, user names and validity check (MainAutoLink.h says
+    // what they answer; DizudeDlgAutoLink.cpp), the log viewer, the bookmark dialog and help.
     virtual bool GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights);
     virtual std::string GetAutoLinkUserName(const std::string& siteName);
-    // The reason to end a site's session for its auto-login user: 0 none, -1 past the end date,
-    // -2 no entry, -3 outside the daily window.
     virtual int UserExpiryReason(int slot, const std::string& user);
-    virtual void EnableVideoWindow(bool enable);
     virtual void OpenLogViewer();
     virtual void RunBookmarkDialog();
     // Opens a help file named as the station names files (a "\" path, and a ">window" suffix
     // for the viewer) with the desktop's viewer; says so when the file or the viewer is missing.
     virtual void OpenHelpFile(const std::string& path);
-    // The live view's picture global for a dial-up receipt: the overlay mode, or in popup-viewer
-    // mode the image source; answers the value it replaced.
-    virtual int SwitchPictureSource(bool popupViewer, int value);
     // The connect view, the PTZ presets, the current-screen requests and the output buttons.
     virtual void ResetIdleView();
     virtual void UpdateConnectionView();
@@ -417,37 +357,21 @@ protected:
     virtual void EnableOutputButtons();
 
     uint8_t m_bConnecting = 0;
-    int m_nSharpLevel = 100;
-    CSize m_sizePicture{320, 240};
-    std::unique_ptr<CBusyDlg> m_pBusyDlg;
+    CMainBusy m_Busy;
     bool m_bFullScreen = false;
     // The video area's normal rectangles of the live [0] and search [1] layouts while the video
     // is in full screen: the display writes the full-screen rectangle into the skin record.
     RECT m_rcNormalVideo[2] = {};
-    bool m_abBackupRunning[2] = {false, false}; // sources 101 and 102
-    std::unique_ptr<CAnimateCtrl> m_pBackupAnimation;
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     void ReadUnknownSiteSound();
     // Line 2 ("FALSE": no start password) and line 3 (sort order 0 or 1) of data\A.dat.
     void ReadAccountOptions();
-    // Listens under the title, so that the station's other programs reach the window by it; a
-    // changed title moves the listener.
-    void ListenUnderTitle(const std::string& title);
-    // Buttons 3001-3004: the companion program comes up; 3005 and HELP start their programs.
-    void OnCompanionButton(UINT id);
-    void OnCentralWork();
-    void OnHelpButton();
     LRESULT OnArmTimer(WPARAM id, LPARAM periodMs);
     LRESULT OnSessionState(WPARAM, LPARAM);
     LRESULT OnSiteFileNoticeMessage(WPARAM, LPARAM);
     LRESULT OnActivateProgramMessage(WPARAM request, LPARAM);
     void OnClose() override;
-    // Starts the progress worker; ends it and joins it (the join keeps the window served).
-    void StartProgressThread();
-    void StopProgressThread();
-    // The progress worker: follows the receive counters while m_bRunning is set.
-    void ProgressThreadProc();
     // OnInitDialog's steps: the frame (false when the station's key cannot be made), the skin's
     // controls, the station's services, the first layout, the sites, the commands and options.
     bool InitFrame();
@@ -485,60 +409,43 @@ protected:
     uint8_t m_bSiteClosed = 0;
     uint8_t m_bCameraClickPending = 0;
     uint8_t m_bSiteSearchStep = 0;
-    std::atomic<uint8_t> m_bRunning{1}; // cleared when the window ends; the progress worker loops on it
-    plat::Thread m_progressThread;
-    HWND m_hProgressWnd = nullptr; // the progress bar as the worker posts to it
+    // The progress bar's worker (MainProgress.h).
+    CMainProgress m_ProgressWorker;
     std::unique_ptr<CWnd> m_pWarningDlg;
     std::unique_ptr<CWnd> m_pEmptyDlg;
     // The station's own copy of the text overlay settings (DATA\display.dat), read once at start.
     CTextOverlayConfig m_textOverlay;
     bool m_bSessionOpened = false; // InitSession opened the first site context
-    CQtxSiteIds m_QtxSiteIds;
-    // Starts the companion programs; the one it started last ends with the window.
-    std::unique_ptr<CProcessManager> m_pProcessLauncher;
-    std::unique_ptr<ui::LocalMessageLink> m_pTitleLink;
+    // The companion programs' buttons (MainCompanions.h).
+    class CompanionsWindow;
+    std::unique_ptr<CMainCompanions::Window> m_pCompanionsWindow;
+    std::unique_ptr<CMainCompanions> m_pCompanions;
+    class TitleWindow;
+    std::unique_ptr<CMainTitle::Window> m_pTitleWindow;
+    std::unique_ptr<CMainTitle> m_pTitle;
 
-    // --- the search layout's smooth/sharp and picture-size sliders (DizudeDlgSliders.cpp) ---
+    // --- the search layout's smooth/sharp and picture-size sliders (MainSliders.h; the window's
+    // side in DizudeDlgSliders.cpp) ---
+public:
+    CMainSliders& Sliders() const;
+
 protected:
-    // A press on a slider steps its knob (or starts a drag of it); a drag steps the knob toward
-    // the pointer; the release ends the drag.
+    class SliderWindow;
+    void MakeSliders();
+    // The search layout's mouse goes to the sliders.
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
-    // The press's steps on one slider; false when the handler ends without the default processing.
-    bool PressSharpSlider(CPoint point);
-    bool PressSizeSlider(CPoint point);
-    // The playback cell the sliders work on: the popup frame's selected cell or g_nPlaybackCell.
-    int SliderPlaybackCell();
-    // The display window and the popup frame as the sliders reach them (DizudeDlgSliderHooks.cpp);
-    // without the one of the mode nothing happens and no picture has a size.
-    virtual void DisplaySetSmoothSharp(int level);
-    virtual CSize DisplayCellImageSize(int cell);
-    virtual void PopupFrameSetCellAdjustLevel(int cell, int level);
-    virtual CSize PopupFrameCellImageSize(int cell);
-    virtual void PopupFrameZoomSelectedCell(bool in);
-    virtual void PopupFrameRedraw();
-    CPoint m_ptPicture{0, 0}; // the playback picture's corner in single-window mode
-    uint8_t m_bSharpDrag = 0;
-    uint8_t m_bSizeDrag = 0;
-    // --- end of the sliders ---
+    std::unique_ptr<CMainSliders::Window> m_pSliderWindow;
+    std::unique_ptr<CMainSliders> m_pSliders;
 
-    // --- the auto-link list: the sites' auto-login users and their rights (DizudeDlgAutoLink.cpp) ---
+    // --- the auto-link list: the sites' auto-login users and their rights (MainAutoLink.h) ---
 public:
     // The connection code loads the connected site's entry after each connection.
-    CAutoLinkList& GetAutoLinkList() { return m_AutoLinkList; }
-    const std::string& GetAutoLoginUserName() const { return m_strAutoLoginUser; }
+    CMainAutoLink& AutoLink() { return m_AutoLink; }
 
 protected:
-    // The list's view of this window: the current slot's alarm bit, the auto-login user name and
-    // the station's OEM variant.
-    std::unique_ptr<CAutoLinkOwner> MakeAutoLinkOwner();
-    // The slot is closing: when an alarm connected it and no other alarm's slot holds its site,
-    // the site's every-right entry goes with it.
-    void EndAlarmRights(int slot);
-    std::string m_strAutoLoginUser;
-    std::unique_ptr<CAutoLinkOwner> m_pAutoLinkOwner{MakeAutoLinkOwner()};
-    CAutoLinkList m_AutoLinkList{m_pAutoLinkOwner.get()};
+    CMainAutoLink m_AutoLink;
 
     // --- the connections (MainConnect.h) and the window in line with the current site
     // (DizudeDlgConnectView.cpp) ---
@@ -546,6 +453,7 @@ public:
     // The Connect and Disconnect commands, the site list view's connections, the favorites, the
     // links made at the start and the activation requests.
     CMainConnect& Connect() { return *m_pConnect; }
+    CMainConnectCalls& ConnectCalls() { return *m_pConnectCalls; }
     // Repaints the strip under the video, the side panel and the lower button row.
     void RedrawPanels();
     void ShowConnectButton(int cmdShow);
@@ -562,29 +470,12 @@ protected:
     // (0x003F in the lite edition for a six-camera site).
     WORD CameraButtonMask() const;
 
-    // The connection procedures as the connect commands reach them; tests stand in for them.
-    virtual bool RunDialInteractive();
-    virtual bool RunConnectLanInteractive(bool usePreset);
-    virtual bool RunConnectFromCommandLine();
-    virtual bool RunConnectLanSite(const CSiteInfo& site);
-    virtual bool RunDialSite(const CSiteInfo& site);
-    virtual int RunConnectToSite(const CSiteInfo& site);
-    virtual void RunHangUp();
-    // CAutoLinkList::Load of the site ID: true when the site has no auto-login user or the user is
-    // accepted.
-    virtual bool LoadAutoLink(const std::string& siteId);
-    // The records behind the list view's rows (the item data is the index), as LoadSiteList keeps
-    // them.
-    virtual size_t ListedSiteCount();
-    virtual const CSiteItem* ListedSite(size_t index);
-    // The multi-site control's camera removal, the viewers' close (popup-viewer mode: every cell's
-    // picture goes) and show.
-    virtual void MultiSiteRemoveCamera(int camera);
-    virtual void ViewersCloseAll();
-    virtual void ViewersShow(bool show);
-
     friend class CMainConnect;
     std::unique_ptr<CMainConnect> m_pConnect;
+    // What connects a site (MainConnectCalls.h); a test window stands in with its own.
+    std::unique_ptr<CMainConnectCalls> m_pOwnConnectCalls;
+    CMainConnectCalls* m_pConnectCalls = nullptr;
+    void UseConnectCalls(CMainConnectCalls& calls) { m_pConnectCalls = &calls; }
     CDizudeSetupLauncher m_SetupLauncher; // the remote setup sheet (DizudeDlgSetup.cpp)
     // --- site loss and liveness, and the automatic connection list (MainSiteLoss.h; the window's
     // side in DizudeDlgSiteLoss.cpp) ---
@@ -613,29 +504,20 @@ protected:
     // The search panel's open sub-dialog (the database download), ended when a site is lost.
     CDialog* m_pPanelSubDialog = nullptr;
     // The connection procedure an automatic attempt runs: 0 or its negative code.
-    virtual int AutoConnectToSite(CSiteInfo& site) { return RunConnectToSite(site); }
+    virtual int AutoConnectToSite(CSiteInfo& site) { return m_pConnectCalls->RunConnectToSite(site); }
     void ShowWarning(const std::string& text);
     std::unique_ptr<CAutoConnectHost> m_pAutoConnectHost;
     std::unique_ptr<CMainSiteLoss::Window> m_pSiteLossWindow;
     std::unique_ptr<CMainSiteLoss> m_pSiteLoss;
-    // --- the address book's site list and view, the text-data site ids (DizudeDlgSiteList.cpp,
-    // DizudeDlgQtx.cpp) ---
+    // --- the address book: the site list and its view, the text-data site ids (MainSiteList.h) ---
 public:
-    // Refills the site list from the list file of the connection type (g_bLanMode) and the view
-    // 4254 with its sites ("<site ID> (<name>)", item data the entry's index): 0, or -1 with both
-    // empty when the file is missing or not a whole list.
-    int LoadSiteList();
-    const CSiteItemList& GetSiteList() const { return m_SiteList; }
-    // Rebuilds the text-data site ids from Data\qtxid.dat, dropping sites the site list lacks.
-    void LoadQtxSiteIds();
+    CMainSiteList& SiteList() { return m_SiteList; }
+    const CMainSiteList& SiteList() const { return m_SiteList; }
     // Stores the current site's text-data site id while its session is connected.
     void SaveQtxSiteId(const std::string& qtxId);
-    std::string GetQtxManagerTitle(int kind);
-    // Asks the text-data manager's window of the kind to close: true when one was found.
-    bool CloseQtxManager(int kind);
 
 protected:
-    CSiteItemList m_SiteList; // the entries of the list file in file order
+    CMainSiteList m_SiteList{m_listSites, m_nSiteSortOrder};
 
     // --- site tree dialog: the open dialog's registration and the emergency restore ---
 public:
@@ -659,6 +541,8 @@ public:
     // The live view part: its objects, the requested live masks and what the mosaic's commands keep.
     CLiveViewPart& GetLiveView() { return m_LiveView; }
     CDizudeLiveLink& GetLiveLink() { return *m_pLiveLink; }
+    // The calls of the window's handlers into the live view's objects and windows (MainLiveCalls.h).
+    CMainLiveCalls& LiveCalls() { return *m_pLiveCalls; }
 
     // Current-screen requests and camera picks.
     bool RestoreCurrentScreenLayout();
@@ -674,8 +558,6 @@ public:
     void SwitchOutput(int buttonId, int output);
     void FlashSensorButton(int sensor);
     void ShowStatusBars(int cmdShow);
-    // The full camera mask of a site model (the All button latches at it).
-    static uint16_t ModelCameraMask(int model);
 
     // The mosaic and the site steps.
     void OnCurrentScreen();
@@ -714,6 +596,10 @@ protected:
     // What the local options sheet's pages reach of this window.
     std::unique_ptr<CDizudeOptionsLink> m_pOptionsLink;
     CLiveViewPart m_LiveView;
+    CMainLiveCalls m_OwnLiveCalls{m_LiveView};
+    CMainLiveCalls* m_pLiveCalls = &m_OwnLiveCalls;
+    // A test window records the live calls with its own.
+    void UseLiveCalls(CMainLiveCalls& calls) { m_pLiveCalls = &calls; }
     // The Current screen command being handled came from its button's press.
     bool m_bCurrentScreenPress = false;
     // The Close command being handled came from its button's press or the window's close.
@@ -789,7 +675,7 @@ protected:
     CEmergencyAlarm m_Emergency;
     std::unique_ptr<CMainEmergency::Window> m_pEmergencyWindow;
     std::unique_ptr<CMainEmergency> m_pEmergencyPart;
-    friend class CMainCommandPort;
+    class CommandPortWindow;
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
     // --- search and playback: the search layout's commands (MainSearch.h); the playback threads
     // and the search panel reach the window through CDizudePlaybackLink ---
@@ -803,7 +689,6 @@ public:
     virtual bool JumpToTime(const std::string& text, int thousandths);
 
 protected:
-    friend class CDizudePlaybackLink;
     friend class CMainSearch;
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
     // The playback part; its thread ends before the link it calls goes (EndSearchPlayback).
@@ -811,7 +696,3 @@ protected:
     std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
     std::unique_ptr<CMainSearch> m_pSearch;
 };
-
-// The progress bar's position for received of expected bytes: (received x 100 + 10) / expected,
-// taken in 64 bits; 0 when either is 0 or all has arrived.
-int ProgressPercent(int32_t expected, int32_t received);

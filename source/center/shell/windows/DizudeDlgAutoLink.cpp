@@ -1,11 +1,12 @@
-// The main window's auto-link list: the rights of the sites' auto-login users, and the reason the
-// minute's validity check ends a site's session for its user.
-#include "source/center/shell/windows/DizudeDlg.h"
+// The auto-link part (MainAutoLink.h): the rights of the sites' auto-login users, and the reason
+// the minute's validity check ends a site's session for its user.
+#include "source/center/shell/windows/MainAutoLink.h"
 
 #include "source/center/common/EmergencyRecord.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/StationFlags.h"
+#include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/users/UserExpiryList.h"
 
 namespace {
@@ -29,11 +30,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<CAutoLinkOwner> CDizudeDlg::MakeAutoLinkOwner() {
-    return std::make_unique<CMainWindowAutoLinkOwner>(m_strAutoLoginUser);
-}
+CMainAutoLink::CMainAutoLink()
+    : m_pOwner(std::make_unique<CMainWindowAutoLinkOwner>(m_strUser)), m_List(m_pOwner.get()) {}
 
-void CDizudeDlg::EndAlarmRights(int slot) {
+CMainAutoLink::~CMainAutoLink() = default;
+
+void CMainAutoLink::EndAlarmRights(int slot) {
     if (!g_SiteContexts.IsAlarmSlot(slot))
         return;
     const auto idOf = [](int n) {
@@ -45,12 +47,12 @@ void CDizudeDlg::EndAlarmRights(int slot) {
     for (int other = 0; other <= g_nSiteTop && other < kMaxSiteContexts; ++other)
         if (other != slot && g_SiteContexts.IsAlarmSlot(other) && idOf(other) == id)
             return;
-    m_AutoLinkList.EndEmergency(id);
+    m_List.EndEmergency(id);
 }
 
-bool CDizudeDlg::GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights) {
+bool CMainAutoLink::Rights(const std::string& siteId, AUTOLINK_RIGHTS& rights) {
     tagAUTO_LINK_INFO info{};
-    if (!m_AutoLinkList.Lookup(siteId, info))
+    if (!m_List.Lookup(siteId, info))
         return false;
     rights.camState = info.camstate;
     rights.psa = info.psa;
@@ -58,11 +60,11 @@ bool CDizudeDlg::GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& r
     return true;
 }
 
-std::string CDizudeDlg::GetAutoLinkUserName(const std::string& siteName) {
-    return m_AutoLinkList.GetUserName(siteName);
+std::string CMainAutoLink::UserNameOf(const std::string& siteName) {
+    return m_List.GetUserName(siteName);
 }
 
-int CDizudeDlg::UserExpiryReason(int slot, const std::string& user) {
+int CMainAutoLink::UserExpiryReason(int slot, const std::string& user) {
     // Judged by the site's time as its session last received it; the list asks for the next.
     CUserExpiryList list(slot);
     list.Load();
@@ -75,4 +77,18 @@ int CDizudeDlg::UserExpiryReason(int slot, const std::string& user) {
         break;
     }
     return list.TestTimeWindow(user) == UEX_OUT_OF_WINDOW ? kReasonOutsideWindow : kReasonNone;
+}
+
+// --- the window's answers, which tests stand in for ---
+
+bool CDizudeDlg::GetAutoLinkRights(const std::string& siteId, AUTOLINK_RIGHTS& rights) {
+    return m_AutoLink.Rights(siteId, rights);
+}
+
+std::string CDizudeDlg::GetAutoLinkUserName(const std::string& siteName) {
+    return m_AutoLink.UserNameOf(siteName);
+}
+
+int CDizudeDlg::UserExpiryReason(int slot, const std::string& user) {
+    return CMainAutoLink::UserExpiryReason(slot, user);
 }

@@ -1,5 +1,6 @@
-// Small services of the main window that other parts call: the one busy dialog, the progress bar
-// the dial-up transfer drives, the receipt of pictures a site pushes over the modem link, and help.
+// Small services of the main window that other parts call: the progress bar the dial-up transfer
+// drives, the receipt of pictures a site pushes over the modem link, and help. (The one busy dialog
+// is MainBusy.h.)
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/ModemImageLink.h"
 
@@ -38,43 +39,6 @@ void CDizudeDlg::CallPumping(const std::function<void()>& fn) {
     worker.join();
 }
 
-bool CDizudeDlg::ShowBusyDialog(CWnd* parent, const std::string& caption, int animationId,
-                                const std::string& animationFile) {
-    if (!m_pBusyDlg)
-        CreateBusyDialog();
-    if (m_pBusyDlg->m_hWnd)
-        return false;
-    if (!m_pBusyDlg->Create(parent))
-        return false;
-    m_pBusyDlg->SetWindowText(caption);
-    if (animationFile.empty())
-        m_pBusyDlg->SetAnimationId(animationId);
-    else
-        m_pBusyDlg->SetAnimationFile(animationFile);
-    return true;
-}
-
-int CDizudeDlg::CloseBusyDialog() {
-    if (!m_pBusyDlg || !m_pBusyDlg->m_hWnd)
-        return 0;
-    m_pBusyDlg->Close();
-    return 1;
-}
-
-CBusyDlg* CDizudeDlg::CreateBusyDialog() {
-    if (!m_pBusyDlg)
-        m_pBusyDlg = std::make_unique<CBusyDlg>();
-    return m_pBusyDlg.get();
-}
-
-void CDizudeDlg::DestroyBusyDialog() {
-    if (!m_pBusyDlg)
-        return;
-    if (m_pBusyDlg->m_hWnd)
-        m_pBusyDlg->DestroyWindow();
-    m_pBusyDlg.reset();
-}
-
 void CDizudeDlg::ShowProgress(int show) {
     if (m_Progress.m_hWnd)
         m_Progress.ShowWindow(show);
@@ -95,7 +59,7 @@ void CDizudeDlg::SetProgress(uint32_t total, uint32_t done) {
 void CDizudeDlg::ReceiveModemImages() {
     // 1. The live view shows the received pictures for the time of the receipt.
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
-    const int previous = SwitchPictureSource(popup, 1);
+    const int previous = LiveCalls().SwitchPictureSource(popup, 1);
     CModemImageLink* link = g_pModemImageLink;
     if (!IsLanMode() && link) {
         link->SetBusy(true);
@@ -123,7 +87,7 @@ void CDizudeDlg::ReceiveModemImages() {
         link->SetBusy(false);
     }
     if (previous != 0)
-        SwitchPictureSource(popup, previous);
+        LiveCalls().SwitchPictureSource(popup, previous);
 }
 
 void CDizudeDlg::WinHelp(uintptr_t, UINT) {

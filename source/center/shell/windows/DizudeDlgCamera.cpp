@@ -53,7 +53,7 @@ void CDizudeDlg::OnAllCameras() {
         return;
     }
     const bool latched = all->IsLatched();
-    const WORD present = GetPresentCameraMask();
+    const WORD present = currentsite::PresentCameraMask();
     for (int i = 0; i < 16; ++i) {
         if (!(present & (1u << i)))
             continue;
@@ -84,7 +84,7 @@ void CDizudeDlg::OnAllSearchCameras() {
 // The rights of the current site's auto-login user, looked up by the store's site ID; false when
 // no site is connected.
 bool CDizudeDlg::CurrentSiteRights(AUTOLINK_RIGHTS& rights) {
-    if (!IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return false;
     std::string id;
     if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
@@ -128,7 +128,7 @@ bool CDizudeDlg::HasUserFile() {
 // --- the log list ---
 
 void CDizudeDlg::OnShowLog() {
-    if (!IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         MessageBox(LoadResString(IDS_CONNECT_FIRST));
         return;
     }
@@ -180,11 +180,11 @@ void CDizudeDlg::SendPtzAuxCommand(int32_t id, const std::string& text, int32_t 
 LRESULT CDizudeDlg::OnBookmarks(WPARAM, LPARAM) {
     if (m_pSearchPanel)
         m_pSearchPanel->EnableWindow(FALSE);
-    EnableVideoWindow(false);
+    LiveCalls().EnableVideoWindow(false);
     RunBookmarkDialog();
     if (m_pSearchPanel)
         m_pSearchPanel->EnableWindow(TRUE);
-    EnableVideoWindow(true);
+    LiveCalls().EnableVideoWindow(true);
     return 0;
 }
 
@@ -209,9 +209,9 @@ LRESULT CDizudeDlg::OnViewerCellSelected(WPARAM wParam, LPARAM) {
     LONG knobX = skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2;
     if (!IsSkinned())
         knobX -= skin.m_szSliderKnob.cx / 2;
-    m_ptSharpKnob = CPoint(knobX, skin.m_ptSharpSlider.y);
-    m_ptSizeKnob = CPoint(skin.m_ptSizeSlider.x, skin.m_ptSizeSlider.y);
-    m_nSharpLevel = 100;
+    Sliders().m_ptSharpKnob = CPoint(knobX, skin.m_ptSharpSlider.y);
+    Sliders().m_ptSizeKnob = CPoint(skin.m_ptSizeSlider.x, skin.m_ptSizeSlider.y);
+    Sliders().m_nSharpLevel = 100;
     for (const POINT& origin : {skin.m_ptSharpSlider, skin.m_ptSizeSlider}) {
         const CRect area(origin.x, origin.y, origin.x + skin.m_nSliderWidth,
                          origin.y + skin.m_szSliderKnob.cy);

@@ -25,6 +25,7 @@
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/OrderlyEnd.h"
+#include "source/center/shell/WorkFolders.h"
 
 #include <filesystem>
 #include <functional>
@@ -37,7 +38,6 @@ constexpr UINT kIdsGoodbye = 62003;
 constexpr UINT kIdsStopBackup = 63106;    // "Do you want to stop the current backup?"
 constexpr UINT kIdsBackupRunning = 63107; // "Warning! Backup is in progress."
 constexpr const char* kCameraListFile = "CameraList.dat";
-constexpr const char* kSiteFilesFolder = "Dizude";
 constexpr const char* kCloseInMosaicText = "Switch the current screen off before closing the program.";
 
 // Runs a call that waits for other threads (a session's close, a playback thread's end) on a
@@ -54,15 +54,6 @@ void RunKeepingWindowServed(const std::function<void()>& call) {
     });
     ui::WaitPumping(done, plat::kInfinite);
     worker.join();
-}
-
-// Whether the path lies in base or below it, both resolved (base itself is no link).
-bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& base) {
-    auto p = path.begin();
-    for (auto b = base.begin(); b != base.end(); ++b, ++p)
-        if (p == path.end() || *p != *b)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -102,7 +93,7 @@ void CDizudeDlg::OnCloseCommand() {
         m_pSearch->EndSearchPlayback();
         m_pSearch->RestoreLiveAfterSearch();
         ShowSearchLayout(FALSE);
-        ShowCameraButtons(TRUE, GetPresentCameraMask(), 0);
+        ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), 0);
         Invalidate(TRUE);
         for (int id : {IDC_CAPTION_CLOSE, IDC_MINIMIZE, IDC_MAXIMIZE})
             ShowControl(id, true);
@@ -124,9 +115,9 @@ void CDizudeDlg::OnCloseCommand() {
             if (popup && g_pPopupFrame)
                 g_pPopupFrame->SelectCell(-1);
             if (g_bCurrentScreen && g_pCurSession && g_pCurSession->IsConnected())
-                MultiSiteSetMask(g_wSavedMosaicMask);
+                LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
             g_MosaicState.ClearEnlargedCell();
-            ViewerSetCameras(g_wSavedMosaicMask);
+            LiveCalls().ViewerSetCameras(g_wSavedMosaicMask);
             if (!popup)
                 RequestCurrentScreenVideo(g_nDivision);
         }
@@ -164,7 +155,7 @@ void CDizudeDlg::ExitProgram() {
     }
     // The text-data manager's windows are asked to close: POS, IOPC, card access, ATM.
     for (int kind : {1, 4, 3, 2})
-        CloseQtxManager(kind);
+        CMainSiteList::CloseQtxManager(kind);
     // A normal end leaves no site to reconnect at the next start, and no attempt runs meanwhile.
     m_pSiteLoss->AutoConnect().Clear();
     m_pSiteLoss->StopAutoConnect();
@@ -179,7 +170,7 @@ void CDizudeDlg::ExitProgram() {
     shell::CloseHelpWindow();
     // The window goes with every thread that calls it (its OnDestroy joins the progress worker).
     DestroyMainWindow();
-    DeleteFolderFiles(GetAppDirectory() + "\\" + kSiteFilesFolder + "\\");
+    shell::DeleteFolderFiles(GetAppDirectory() + "\\" + shell::kSiteFilesFolder + "\\");
 }
 
 void CDizudeDlg::CloseAllSites() {
@@ -206,37 +197,4 @@ int CDizudeDlg::SaveCameraList() {
     plat::ReplaceFileContents(LocalFilePath(folder + "\\" + kCameraListFile), std::string_view(bytes, 2),
                               0644);
     return 1;
-}
-
-void CDizudeDlg::DeleteFolderFiles(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path base = fs::weakly_canonical(plat::StationRoot(), ec) / kSiteFilesFolder;
-    if (ec || fs::is_symlink(base, ec))
-        return;
-    const fs::path target = fs::canonical(LocalFilePath(folder), ec);
-    if (ec || !IsWithin(target, fs::canonical(base, ec)) || ec)
-        return;
-    // The walk does not enter linked folders; a link found is removed, never what it names.
-    for (auto it = fs::recursive_directory_iterator(target, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const fs::file_status status = it->symlink_status(ec);
-        if (ec)
-            break;
-        if (!fs::is_directory(status))
-            fs::remove(it->path(), ec);
-    }
-}
-
-void CDizudeDlg::DeletePlainFilesIn(const std::string& folder) {
-    namespace fs = std::filesystem;
-    if (folder.empty())
-        return;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(LocalFilePath(folder), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        std::error_code statusError;
-        if (fs::is_regular_file(it->symlink_status(statusError)))
-            fs::remove(it->path(), statusError);
-    }
 }

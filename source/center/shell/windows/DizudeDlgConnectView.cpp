@@ -24,18 +24,6 @@ constexpr LPARAM kTreePanelsRedrawn = 2;
 
 } // namespace
 
-bool CDizudeDlg::LoadAutoLink(const std::string& siteId) {
-    return m_AutoLinkList.Load(siteId);
-}
-
-size_t CDizudeDlg::ListedSiteCount() {
-    return m_SiteList.size();
-}
-
-const CSiteItem* CDizudeDlg::ListedSite(size_t index) {
-    return index < m_SiteList.size() ? &m_SiteList[index] : nullptr;
-}
-
 void CDizudeDlg::LatchCameraButtons(uint16_t mask) {
     for (int n = 0; n < kCameras; ++n)
         if (mask & (1u << n)) {
@@ -48,7 +36,7 @@ WORD CDizudeDlg::CameraButtonMask() const {
     const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
     if (sixteen)
         return 0xFFFF;
-    if (IsLiteType() && GetPresentCameraMask() == 0x003F)
+    if (IsLiteType() && currentsite::PresentCameraMask() == 0x003F)
         return 0x003F;
     return 0x00FF;
 }
@@ -64,14 +52,14 @@ void CDizudeDlg::SetConnectedFace(bool connected) {
 }
 
 void CDizudeDlg::TakeCurrentSiteUser() {
-    m_strAutoLoginUser = g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string();
+    m_AutoLink.SetUserName(g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string());
 }
 
 void CDizudeDlg::UpdateConnectionView() {
     CSiteSetupStore* store = g_pCurSiteStore;
-    if (!IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         if (store && store->m_bHwLoaded) {
-            const WORD present = GetPresentCameraMask();
+            const WORD present = currentsite::PresentCameraMask();
             const WORD buttons = CameraButtonMask();
             if (m_bPtzPanel) {
                 m_bPtzPanel = 0;
@@ -92,7 +80,7 @@ void CDizudeDlg::UpdateConnectionView() {
         return;
     }
     if (!m_bPtzPanel) {
-        ShowCameraButtons(TRUE, GetPresentCameraMask(), CameraButtonMask());
+        ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), CameraButtonMask());
         for (int n = 0; n < kCameras; ++n)
             LatchButton(IDC_CAMERA_FIRST + n, (store->m_wCameraMask1 >> n) & 1u);
         LatchButton(IDC_ALL_CAMERAS, store->m_wCameraMask1 == kAllCameras);
@@ -122,13 +110,13 @@ void CDizudeDlg::ShowConnectButton(int cmdShow) {
 }
 
 void CDizudeDlg::ResetIdleView() {
-    if (m_nModemLinkMode == 2 || IsSessionConnected())
+    if (m_nModemLinkMode == 2 || currentsite::IsSessionConnected())
         return;
     m_pConnect->ResetConnectionTitle();
     ShowCameraButtons(FALSE, 0x00FF, 0x00FF);
     for (int n = 0; n < kCameras; ++n)
         LatchButton(IDC_CAMERA_FIRST + n, false);
-    ViewersShow(false);
+    LiveCalls().ViewersShow(false);
     if (g_pSkinInfo) {
         const SKIN_GROUP& screen = g_pSkinInfo->m_CurrentScreen;
         SetButtonFace(IDC_CURRENT_SCREEN, screen.bx, screen.by, screen.cx, screen.cy);
@@ -152,36 +140,4 @@ bool CDizudeDlg::LeaveCurrentScreen() {
     if (g_bCurrentScreen)
         RunCommand(IDC_CURRENT_SCREEN);
     return true;
-}
-
-// --- the connection procedures as the connect commands reach them ---
-
-bool CDizudeDlg::RunDialInteractive() {
-    return m_pConnect->Procedure().DialInteractive();
-}
-
-bool CDizudeDlg::RunConnectLanInteractive(bool usePreset) {
-    if (usePreset)
-        m_pConnect->Procedure().m_PresetSite = m_pConnect->ConnectRecord();
-    return m_pConnect->Procedure().ConnectLanInteractive(usePreset);
-}
-
-bool CDizudeDlg::RunConnectFromCommandLine() {
-    return m_pConnect->Procedure().ConnectFromCommandLine();
-}
-
-bool CDizudeDlg::RunConnectLanSite(const CSiteInfo& site) {
-    return m_pConnect->Procedure().ConnectLanSite(site);
-}
-
-bool CDizudeDlg::RunDialSite(const CSiteInfo& site) {
-    return m_pConnect->Procedure().DialSite(site);
-}
-
-int CDizudeDlg::RunConnectToSite(const CSiteInfo& site) {
-    return m_pConnect->Procedure().ConnectToSite(site);
-}
-
-void CDizudeDlg::RunHangUp() {
-    m_pConnect->Procedure().HangUp();
 }

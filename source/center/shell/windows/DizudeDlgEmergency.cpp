@@ -38,13 +38,15 @@ public:
     }
     void ShowCurrentSite() override {
         m_dlg.UpdateConnectionView();
-        m_dlg.ViewerRedrawAll();
+        m_dlg.LiveCalls().ViewerRedrawAll();
     }
     bool OpenSiteContext() override { return ::OpenSiteContext(&m_dlg); }
     void SetSearchReady(bool ready) override { m_dlg.m_bSearchReady = ready ? 1 : 0; }
     bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
     void PlayAlarmSound(const std::string& file) override { m_dlg.PlayAlarmSound(file); }
-    bool LoadAutoLink(const std::string& siteId) override { return m_dlg.LoadAutoLink(siteId); }
+    bool LoadAutoLink(const std::string& siteId) override {
+        return m_dlg.ConnectCalls().LoadAutoLink(siteId);
+    }
     void LatchCamera(int camera) override {
         CSkinButton* button = m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera);
         if (button && !button->IsLatched()) {

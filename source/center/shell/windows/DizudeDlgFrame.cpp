@@ -34,14 +34,6 @@
 
 namespace {
 
-// Backup activity: its two sources and two events.
-constexpr int kBackupSources[] = {101, 102};
-constexpr int kBackupStart = 1011;
-constexpr int kBackupEnd = 1012;
-// The animation's place, beside the title.
-constexpr RECT kBackupAnimationRect = {433, 5, 433 + 37, 5 + 19};
-constexpr const char* kBackupClip = "\\Backup.avi";
-
 constexpr UINT kSizeTypeShowBit = 1; // SIZE_MINIMIZED (1) or SIZE_MAXSHOW (3)
 constexpr int kCameraTreeCommand = 0x863;
 // The text height of a zoomed cell of the display window in full screen.
@@ -81,7 +73,6 @@ void CDizudeDlg::MapSmallHandlers() {
     MapMessage(WM_COMM_EVENT, &CDizudeDlg::OnCommEvent);
     MapMessage(WM_NOW_SCREEN_PICTURE, &CDizudeDlg::OnNowScreenPicture);
     MapMessage(WM_VIDEO_CELL_CLICK, &CDizudeDlg::OnVideoCellClick);
-    MapMessage(WM_BACKUP_ACTIVITY, &CDizudeDlg::OnBackupActivityMessage);
     MapMessage(WM_IGNORED_5036, [](WPARAM, LPARAM) -> LRESULT { return 0; });
     MapMessage(WM_BOOKMARKS, &CDizudeDlg::OnBookmarks);
     MapMessage(WM_SET_USER_CHECK, &CDizudeDlg::OnSetUserCheck);
@@ -208,51 +199,10 @@ void CDizudeDlg::OnP2P() {
 }
 
 void CDizudeDlg::OnAbout() {
-    EnableVideoWindow(false);
+    LiveCalls().EnableVideoWindow(false);
     CAboutDlg about(this, GetOemType(), IsLiteType() != 0);
     about.DoModal();
     if (CSkinButton* button = GetSkinButton(IDC_ABOUT))
         button->ResetPress();
-    EnableVideoWindow(true);
-}
-
-LRESULT CDizudeDlg::OnBackupActivityMessage(WPARAM wParam, LPARAM lParam) {
-    OnBackupActivity(static_cast<int>(wParam), static_cast<int>(lParam));
-    return 0;
-}
-
-void CDizudeDlg::OnBackupActivity(int source, int event) {
-    const auto it = std::find(std::begin(kBackupSources), std::end(kBackupSources), source);
-    if (it == std::end(kBackupSources) || (event != kBackupStart && event != kBackupEnd))
-        return;
-    const size_t self = static_cast<size_t>(it - std::begin(kBackupSources));
-    // The backup server's sessions carry a site's own backup in.
-    if (source == kBackupSources[1])
-        m_pBackup->ShowSiteBackup(
-            m_pBackup->SiteWatch().OnServerActivity(event == kBackupStart, plat::GetTickCount()), true);
-    const CRect place(kBackupAnimationRect);
-    if (event == kBackupStart) {
-        m_abBackupRunning[self] = true;
-        if (!m_pBackupAnimation) {
-            m_pBackupAnimation = std::make_unique<CAnimateCtrl>();
-            m_pBackupAnimation->Create(WS_CHILD | ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY, place, this,
-                                       IDC_BACKUP_ANIMATION);
-        }
-        if (m_pBackupAnimation->Open(LocalFilePath(g_strImageDir + kBackupClip).string().c_str()))
-            InvalidateRect(&place, TRUE);
-        m_pBackupAnimation->ShowWindow(SW_SHOW);
-        return;
-    }
-    m_abBackupRunning[self] = false;
-    if (m_abBackupRunning[1 - self])
-        return;
-    if (m_pBackupAnimation && m_pBackupAnimation->m_hWnd) {
-        m_pBackupAnimation->ShowWindow(SW_HIDE);
-        m_pBackupAnimation->Close();
-    }
-    InvalidateRect(&place, TRUE);
-}
-
-bool CDizudeDlg::IsBackupAnimationShown() const {
-    return m_pBackupAnimation && m_pBackupAnimation->m_hWnd && m_pBackupAnimation->IsWindowVisible();
+    LiveCalls().EnableVideoWindow(true);
 }

@@ -31,23 +31,7 @@ constexpr int kFourCameraRow = 4;
 constexpr int kOverlayCellWidth = 384;
 constexpr int kOverlayCellHeight = 288;
 
-// The cameras of each site model; every other model word has sixteen.
-struct ModelCameras {
-    int model;
-    uint16_t mask;
-};
-constexpr ModelCameras kModelCameras[] = {
-    {1004, 0x000F}, {1006, 0x003F}, {1008, 0x00FF}, {1010, 0x03FF}, {1016, 0xFFFF},
-};
-
 } // namespace
-
-uint16_t CDizudeDlg::ModelCameraMask(int model) {
-    for (const ModelCameras& row : kModelCameras)
-        if (row.model == model)
-            return row.mask;
-    return 0xFFFF;
-}
 
 void CDizudeDlg::OnCameraButton(int camera) {
     CSkinButton* button = GetSkinButton(IDC_CAMERA_FIRST + camera);
@@ -97,17 +81,17 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
             return;
         }
     }
-    if (g_nCurrentScreenCell != -1 && g_bCurrentScreen && IsSessionConnected())
-        MultiSiteSetMask(g_wSavedMosaicMask);
+    if (g_nCurrentScreenCell != -1 && g_bCurrentScreen && currentsite::IsSessionConnected())
+        LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
     if (on)
         m_LiveView.MultiSite().AddCamera(camera);
     else
         m_LiveView.MultiSite().RemoveCamera(camera);
     if (m_ClientConfig.GetRenderMode() != 0)
         g_MosaicState.SetDivision(m_LiveView.Viewers().GetDivision());
-    g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
+    g_MosaicState.SaveMosaicMask(LiveCalls().MultiSiteGetMask());
     m_pSiteLoss->AutoConnectCamerasChanged();
-    const uint16_t full = ModelCameraMask(store->m_nSiteModel);
+    const uint16_t full = currentsite::ModelCameraMask(store->m_nSiteModel);
     LatchButton(IDC_ALL_CAMERAS, (store->m_wCameraMask1 & full) == full);
 }
 
@@ -144,10 +128,10 @@ void CDizudeDlg::SwitchOutput(int buttonId, int output) {
 }
 
 void CDizudeDlg::EnableOutputButtons() {
-    const int outputs = HasSixteenOutputs() ? kCameras : 8;
+    const int outputs = currentsite::HasSixteenOutputs() ? kCameras : 8;
     for (int n = 0; n < outputs; ++n)
         if (CWnd* w = GetDlgItem(IDC_OUTPUT_FIRST + n))
-            w->EnableWindow(IsOutputInstalled(n) ? TRUE : FALSE);
+            w->EnableWindow(currentsite::IsOutputInstalled(n) ? TRUE : FALSE);
 }
 
 void CDizudeDlg::FlashSensorButton(int sensor) {
@@ -167,10 +151,10 @@ void CDizudeDlg::ShowStatusBars(int cmdShow) {
     // The rows hold what the site's hardware setup installs, as the live layout places them, so
     // that the rows never change their length when one or the other last showed them; sites of
     // the four-camera models keep outputs and sensors 1 to 4.
-    const int model = GetSiteModel();
+    const int model = currentsite::SiteModel();
     const int count = model == kFourCameraModel || model == kFourCameraModelNew ? kFourCameraRow : kCameras;
     for (int n = 0; n < kCameras; ++n) {
-        ShowControl(IDC_OUTPUT_FIRST + n, outputs && n < count && IsOutputInstalled(n));
-        ShowControl(IDC_SENSOR_FIRST + n, sensors && n < count && IsSensorInstalled(n));
+        ShowControl(IDC_OUTPUT_FIRST + n, outputs && n < count && currentsite::IsOutputInstalled(n));
+        ShowControl(IDC_SENSOR_FIRST + n, sensors && n < count && currentsite::IsSensorInstalled(n));
     }
 }

@@ -75,18 +75,18 @@ bool CDizudeDlg::RestoreCurrentScreenLayout() {
         return false;
     // The zoomed camera's site becomes the current one (the session keeps its own index).
     g_SiteContexts.MakeCurrent(site);
-    if (IsSessionConnected() && camera >= 0 && camera < kCameras) {
+    if (currentsite::IsSessionConnected() && camera >= 0 && camera < kCameras) {
         if (g_nCurrentScreenCell == -1)
-            g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
-        MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
+            g_MosaicState.SaveMosaicMask(LiveCalls().MultiSiteGetMask());
+        LiveCalls().MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
     }
     if (g_nCurrentScreenCell != -1) {
-        if (g_bCurrentScreen && IsSessionConnected())
-            MultiSiteSetMask(g_wSavedMosaicMask);
+        if (g_bCurrentScreen && currentsite::IsSessionConnected())
+            LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
         g_MosaicState.ClearEnlargedCell();
-        ViewerSetCameras(g_wSavedMosaicMask);
+        LiveCalls().ViewerSetCameras(g_wSavedMosaicMask);
     }
-    ViewerRedrawAll();
+    LiveCalls().ViewerRedrawAll();
     return true;
 }
 
@@ -188,7 +188,7 @@ void CDizudeDlg::SelectSearchCamera(int key) {
 }
 
 bool CDizudeDlg::IsCameraAllowed(int camera) {
-    if (!IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return true;
     PostCameraTreeUpdate(kTreeCameraChanged);
     const int camState = GetSiteCamState();

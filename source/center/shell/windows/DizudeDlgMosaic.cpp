@@ -35,7 +35,8 @@ BOOL CDizudeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CDizudeDlg::ReturnToMosaic() {
-    if (g_bCurrentScreen || m_bSearchLayout || g_wCurrentScreenMask == 0 || !IsSessionConnected())
+    if (g_bCurrentScreen || m_bSearchLayout || g_wCurrentScreenMask == 0 ||
+        !currentsite::IsSessionConnected())
         return;
     LatchButton(IDC_CURRENT_SCREEN, true);
     RunCommand(IDC_CURRENT_SCREEN);
@@ -74,8 +75,8 @@ void CDizudeDlg::OnCurrentScreen() {
         return;
     }
 
-    SwitchPictureSource(popup, 1);
-    if (!IsSessionConnected()) {
+    LiveCalls().SwitchPictureSource(popup, 1);
+    if (!currentsite::IsSessionConnected()) {
         LatchButton(IDC_CURRENT_SCREEN, false);
         return;
     }
@@ -135,9 +136,8 @@ void CDizudeDlg::StepSite(bool up) {
         InvalidateRect(&area, FALSE);
     }
     UpdateConnectionView();
-    ViewerRedrawAll();
-    if (m_pProcessLauncher)
-        m_pProcessLauncher->KillProcess();
+    LiveCalls().ViewerRedrawAll();
+    m_pCompanions->EndLastStarted();
     if (m_ClientConfig.GetRenderMode() != 0 && g_pPopupFrame)
         g_pPopupFrame->ResetCells(up);
 }

@@ -46,26 +46,14 @@ constexpr RECT kPtzPanelArea = {895, 102, 1079, 692};
 
 } // namespace
 
-int CameraOfPictureName(std::string_view name) {
-    const size_t dot = name.find('.');
-    // The two digits stand six places before the dot: a shorter name holds none.
-    if (dot == std::string_view::npos || dot < 6)
-        return -1;
-    const char hi = name[dot - 6];
-    const char lo = name[dot - 5];
-    if (!std::isdigit(static_cast<unsigned char>(hi)) || !std::isdigit(static_cast<unsigned char>(lo)))
-        return -1;
-    return (hi - '0') * 10 + (lo - '0');
-}
-
 LRESULT CDizudeDlg::OnCommEvent(WPARAM, LPARAM lParam) {
     switch (lParam) {
     case kCommFilesComing:
         ReceiveModemImages();
         break;
     case kCommConnecting:
-        SetTitleAndPidFile("Connecting from " +
-                           (g_pModemImageLink ? g_pModemImageLink->GetSiteCode() : std::string()) + "...");
+        Title().Set("Connecting from " +
+                    (g_pModemImageLink ? g_pModemImageLink->GetSiteCode() : std::string()) + "...");
         break;
     case kCommLinkLost:
         ResetIdleView();
@@ -83,7 +71,7 @@ LRESULT CDizudeDlg::OnNowScreenPicture(WPARAM wParam, LPARAM lParam) {
     const int site = picture.site, slot = picture.picture;
     if (site >= kMaxSiteContexts || site > g_nSiteTop || !g_apSiteStore[site])
         return 0;
-    const int camera = CameraOfPictureName(MultiSitePictureName(site, slot));
+    const int camera = CameraOfPictureName(LiveCalls().MultiSitePictureName(site, slot));
     if (camera < 0 || camera >= kCameras)
         return 0;
     const CSiteSetupStore& store = *g_apSiteStore[site];
@@ -91,7 +79,7 @@ LRESULT CDizudeDlg::OnNowScreenPicture(WPARAM wParam, LPARAM lParam) {
     // A zoomed cell stays alone on screen: the others' pictures go.
     if (m_ClientConfig.GetRenderMode() && g_nCurrentScreenCell != -1 && cell != liveview::kNoCell &&
         cell != g_nCurrentScreenCell)
-        ViewerHide(cell);
+        LiveCalls().ViewerHide(cell);
     return 0;
 }
 
@@ -165,9 +153,9 @@ void CDizudeDlg::ClosePtzPanel() {
 }
 
 CRect CDizudeDlg::CenteredPicture(const SKIN_PLACE& area) const {
-    const LONG left = area.x + area.cx / 2 - m_sizePicture.cx / 2;
-    const LONG top = area.y + area.cy / 2 - m_sizePicture.cy / 2;
-    return CRect(left, top, left + m_sizePicture.cx, top + m_sizePicture.cy);
+    const LONG left = area.x + area.cx / 2 - Sliders().m_sizePicture.cx / 2;
+    const LONG top = area.y + area.cy / 2 - Sliders().m_sizePicture.cy / 2;
+    return CRect(left, top, left + Sliders().m_sizePicture.cx, top + Sliders().m_sizePicture.cy);
 }
 
 LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
@@ -187,12 +175,12 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
         if (g_nCurrentScreenCell == -1)
             return;
         if (g_pCurSession && g_pCurSession->IsConnected())
-            MultiSiteSetMask(g_wSavedMosaicMask);
+            LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
         g_MosaicState.ClearEnlargedCell();
         // The popup frame zooms and restores its cells itself; the single window is given the
         // mosaic's cameras again.
         if (!popup) {
-            ViewerSetCameras(g_wSavedMosaicMask);
+            LiveCalls().ViewerSetCameras(g_wSavedMosaicMask);
             RequestCurrentScreenVideo(g_nDivision);
         }
     };
@@ -202,8 +190,8 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
         if (!g_pCurSession || !g_pCurSession->IsConnected())
             return false;
         if (g_nCurrentScreenCell == -1)
-            g_MosaicState.SaveMosaicMask(MultiSiteGetMask());
-        MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
+            g_MosaicState.SaveMosaicMask(LiveCalls().MultiSiteGetMask());
+        LiveCalls().MultiSiteSetMask(static_cast<uint16_t>(1u << camera));
         EnableOutputButtons();
         return true;
     };
@@ -221,14 +209,14 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
         if (m_bSearchLayout) {
             if (g_nPlaybackCell == -1) {
                 g_nPlaybackCell = key;
-                ViewerShowOneCamera(key, CenteredPicture(skin.m_rcSearchVideo));
-                ViewerRedrawAll();
+                LiveCalls().ViewerShowOneCamera(key, CenteredPicture(skin.m_rcSearchVideo));
+                LiveCalls().ViewerRedrawAll();
             } else {
-                m_ptSharpKnob =
+                Sliders().m_ptSharpKnob =
                     CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - skin.m_szSliderKnob.cx / 2,
                            skin.m_ptSharpSlider.y);
-                m_ptSizeKnob = CPoint(skin.m_ptSizeKnob);
-                m_nSharpLevel = kSharpLevelDefault;
+                Sliders().m_ptSizeKnob = CPoint(skin.m_ptSizeKnob);
+                Sliders().m_nSharpLevel = kSharpLevelDefault;
                 const CRect sliders(skin.m_ptSharpSlider.x, skin.m_ptSharpSlider.y,
                                     skin.m_ptSharpSlider.x + skin.m_nSliderWidth,
                                     skin.m_ptSharpSlider.y + skin.m_szSliderKnob.cy);
@@ -262,14 +250,14 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             g_MosaicState.SetEnlargedCell(cell);
-            ViewerShowOneCamera(cell, live);
+            LiveCalls().ViewerShowOneCamera(cell, live);
             m_LiveView.Viewers().MoveViewer(cell, live, 1);
             UpdateConnectionView();
             RequestCurrentScreenVideo(1);
             if (narrowed)
                 offerPtzPanel();
         }
-        ViewerRedrawAll();
+        LiveCalls().ViewerRedrawAll();
         return 0;
     }
 
@@ -300,7 +288,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
     if (!MakeSiteCurrent(site))
         return 0;
     EnableOutputButtons();
-    if (popup && PopupFrameSelectedCell() != -1)
+    if (popup && LiveCalls().PopupFrameSelectedCell() != -1)
         return 0;
     if (g_nCurrentScreenCell == -1 || popup) {
         if (PassesPtzTest(camera))
@@ -311,10 +299,11 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
             UpdateConnectionView();
         return 0;
     }
-    if (m_sizePicture.cx + kPictureGrowX <= skin.m_rcLiveVideo.cx)
-        m_sizePicture = CSize(m_sizePicture.cx + kPictureGrowX, m_sizePicture.cy + kPictureGrowY);
+    if (Sliders().m_sizePicture.cx + kPictureGrowX <= skin.m_rcLiveVideo.cx)
+        Sliders().m_sizePicture =
+            CSize(Sliders().m_sizePicture.cx + kPictureGrowX, Sliders().m_sizePicture.cy + kPictureGrowY);
     else
-        m_sizePicture = ViewerPictureSize(g_nCurrentScreenCell);
-    ViewerShowOneCamera(g_nCurrentScreenCell, CenteredPicture(skin.m_rcLiveVideo));
+        Sliders().m_sizePicture = LiveCalls().ViewerPictureSize(g_nCurrentScreenCell);
+    LiveCalls().ViewerShowOneCamera(g_nCurrentScreenCell, CenteredPicture(skin.m_rcLiveVideo));
     return 0;
 }

@@ -31,7 +31,7 @@ CSiteTreeDlg* CDizudeSiteTreeLink::GetSiteTreeDlg() {
 }
 
 int CDizudeSiteTreeLink::LoadSiteList() {
-    return m_dlg.LoadSiteList();
+    return m_dlg.SiteList().Load();
 }
 
 void CDizudeSiteTreeLink::RedrawSiteListView() {
@@ -40,7 +40,7 @@ void CDizudeSiteTreeLink::RedrawSiteListView() {
 }
 
 void CDizudeSiteTreeLink::LoadQtxSiteIds() {
-    m_dlg.LoadQtxSiteIds();
+    m_dlg.SiteList().LoadQtxSiteIds();
 }
 
 std::string CDizudeSiteTreeLink::ResolveHostToIp(std::string_view address) {

@@ -13,7 +13,7 @@ void CDizudeDlg::SiteSessionClosing(int slot) {
     if (slot < 0 || slot >= kMaxSiteContexts)
         return;
     // The every-right entry of an alarm's slot lives as long as the slot.
-    EndAlarmRights(slot);
+    m_AutoLink.EndAlarmRights(slot);
     if (!m_Playback.Searches(g_apSiteSession[slot]))
         return;
     // The remote thread and the panel ask the site through this session's index client.

@@ -103,7 +103,7 @@ bool CDizudeDlg::GetPtzUserPriority(uint32_t& priority) {
         return false;
     CServiceManager* session = g_pCurSession;
     const std::string folder = session ? session->GetSiteFolder() : std::string();
-    priority = static_cast<uint32_t>(::GetPtzUserPriority(folder, GetAutoLoginUserName()));
+    priority = static_cast<uint32_t>(::GetPtzUserPriority(folder, m_AutoLink.UserName()));
     return true;
 }
 

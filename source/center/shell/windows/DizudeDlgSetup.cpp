@@ -33,9 +33,9 @@ public:
     bool IsCentralStation() override { return ::IsCentralStation() != 0; }
     bool IsLanMode() override { return g_bLanMode != 0; }
     bool ShowBusyDialog(CWnd* parent, const std::string& caption) override {
-        return m_dlg.ShowBusyDialog(parent, caption, 0, GetAppDirectory() + "\\Data\\findcomp.avi");
+        return m_dlg.Busy().Show(parent, caption, 0, GetAppDirectory() + "\\Data\\findcomp.avi");
     }
-    void CloseBusyDialog() override { m_dlg.CloseBusyDialog(); }
+    void CloseBusyDialog() override { m_dlg.Busy().Close(); }
     void ShowCameraButtons(bool show, uint16_t cameraMask, uint16_t outputMask) override {
         m_dlg.ShowCameraButtons(show ? TRUE : FALSE, cameraMask, outputMask);
     }
@@ -47,7 +47,7 @@ public:
     }
     std::string GetImageFolder() override { return g_strImageDir; }
     void SetSetupSheetOpen(bool open) override { g_bSetupSheetOpen = open ? 1 : 0; }
-    std::string GetLoginUserName() override { return m_dlg.GetAutoLoginUserName(); }
+    std::string GetLoginUserName() override { return m_dlg.AutoLink().UserName(); }
 
 private:
     CDizudeDlg& m_dlg;

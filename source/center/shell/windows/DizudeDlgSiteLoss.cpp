@@ -42,7 +42,7 @@ public:
                 sub->EndDialog(0);
             panel->EnableWindow(TRUE);
         }
-        m_dlg.EnableVideoWindow(true);
+        m_dlg.LiveCalls().EnableVideoWindow(true);
     }
     void CloseSetupSheet() override { m_dlg.CloseSetupSheet(); }
     std::string AutoLinkUserName(const std::string& siteName) override {
@@ -59,7 +59,7 @@ public:
     bool IsConnecting() override { return m_dlg.m_bConnecting != 0; }
     void DisconnectCurrentSiteQuietly() override { m_dlg.Connect().DisconnectQuietly(); }
     void ResumeMosaic(bool mosaicWasOn) override {
-        m_dlg.ViewerSetCameras(g_wCurrentScreenMask);
+        m_dlg.LiveCalls().ViewerSetCameras(g_wCurrentScreenMask);
         m_dlg.ResumeMosaicAfterClose(mosaicWasOn);
         m_dlg.RequestCurrentScreenVideo(g_nDivision);
     }
@@ -109,7 +109,7 @@ public:
         SetLatched(m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera), on);
     }
     void UpdateConnectionView() override { m_dlg.UpdateConnectionView(); }
-    void RedrawViewers() override { m_dlg.ViewerRedrawAll(); }
+    void RedrawViewers() override { m_dlg.LiveCalls().ViewerRedrawAll(); }
     bool IsLanMode() override { return m_dlg.IsLanMode(); }
     void ShowDialUpConnected() override {
         m_dlg.m_bModemLineConnected = 1;
@@ -165,7 +165,7 @@ void CDizudeDlg::EndLiveView() {
             display->SetCameraMask(0);
             display->HideVideo();
         }
-        ViewersCloseAll();
+        LiveCalls().ViewersCloseAll();
     } else {
         m_LiveView.Viewers().ResetFrame();
         m_LiveView.Viewers().ShowViewers(SW_HIDE);
@@ -174,7 +174,7 @@ void CDizudeDlg::EndLiveView() {
 
 void CDizudeDlg::ResumeMosaicAfterClose(bool mosaicOn) {
     if (mosaicOn)
-        MultiSiteSetMask(g_wCurrentScreenMask);
+        LiveCalls().MultiSiteSetMask(g_wCurrentScreenMask);
     g_MosaicState.ClearEnlargedCell();
     // Only a running mosaic pauses its control: one stopped with the mosaic off stays stopped.
     if (g_bCurrentScreen)

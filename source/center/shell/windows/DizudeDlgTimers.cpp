@@ -325,7 +325,7 @@ void CDizudeDlg::OnEmergencyEndTimer(UINT_PTR) {
     if (g_bSearchLayout) {
         if (m_pSearchPanel) {
             m_pSearchPanel->EnableWindow(TRUE);
-            EnableVideoWindow(true);
+            LiveCalls().EnableVideoWindow(true);
         }
         RunCommand(IDC_PLAY_STOP);
         PumpMessages(1000);
@@ -336,7 +336,7 @@ void CDizudeDlg::OnEmergencyEndTimer(UINT_PTR) {
     if (m_bPtzPanel)
         RunCommand(IDC_MAIN_CLOSE); // closes the PTZ panel
     EnableWindow(TRUE);
-    EnableVideoWindow(true);
+    LiveCalls().EnableVideoWindow(true);
     Invalidate(TRUE);
     RunCommand(IDC_DISCONNECT);
     PumpMessages(100);

@@ -56,10 +56,10 @@ public:
     }
     void ShowBusy(bool show) override {
         if (show)
-            m_opened = m_dlg.ShowBusyDialog(nullptr, LoadResString(IDS_INITIALIZING), 0,
-                                            GetAppDirectory() + "\\Data\\findcomp.avi");
+            m_opened = m_dlg.Busy().Show(nullptr, LoadResString(IDS_INITIALIZING), 0,
+                                         GetAppDirectory() + "\\Data\\findcomp.avi");
         else if (m_opened)
-            m_dlg.CloseBusyDialog();
+            m_dlg.Busy().Close();
     }
     std::string ProductTitle() override {
         return g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
@@ -88,7 +88,7 @@ public:
     explicit QtxHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
     std::string DataFolder() override { return qtx::InstalledFolder(); }
     bool IsEnterprise() override { return IsQtxEnterprise(); }
-    std::string ManagerTitle(int kind) override { return m_dlg.GetQtxManagerTitle(kind); }
+    std::string ManagerTitle(int kind) override { return CMainSiteList::QtxManagerTitle(kind); }
     std::string RequestQtxId() override {
         std::string id;
         if (CServiceManager* session = g_pCurSession)
@@ -124,4 +124,9 @@ void CDizudeDlg::RunDatabaseDownload(int kind, CWnd* parent) {
     m_pPanelSubDialog = &dlg;
     dlg.DoModal();
     m_pPanelSubDialog = nullptr;
+}
+
+void CDizudeDlg::SaveQtxSiteId(const std::string& qtxId) {
+    if (currentsite::IsSessionConnected() && g_pCurSession)
+        m_SiteList.SaveQtxSiteId(g_pCurSession->GetSiteId(), qtxId);
 }

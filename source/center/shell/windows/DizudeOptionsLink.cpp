@@ -55,7 +55,7 @@ void CDizudeOptionsLink::CreateViewers() {
 }
 
 void CDizudeOptionsLink::LoadSiteList() {
-    m_dlg.LoadSiteList();
+    m_dlg.SiteList().Load();
 }
 
 void CDizudeOptionsLink::SetLanMode(bool lan) {

@@ -28,7 +28,8 @@ constexpr int kDivisionCellHeight = 288;
 
 } // namespace
 
-CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg) : m_dlg(dlg), m_display(*this), m_frame(*this) {}
+CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg, const Shared& shared)
+    : m_dlg(dlg), m_s(shared), m_display(*this), m_frame(*this) {}
 
 // --- CDizudeDlgPlayback: the playback thread's calls ---
 
@@ -43,20 +44,20 @@ bool CDizudePlaybackLink::PostMessage(uint32_t message, uintptr_t wParam, intptr
 }
 
 int CDizudePlaybackLink::GetFrameSkipSelection() {
-    return m_dlg.m_Playback.FrameSkip();
+    return m_dlg.Playback().FrameSkip();
 }
 
 void CDizudePlaybackLink::ClearFrameSkipSelection() {
-    m_dlg.m_Playback.ClearFrameSkip();
+    m_dlg.Playback().ClearFrameSkip();
     PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostFrameSkip, 0);
 }
 
 int CDizudePlaybackLink::GetAudioPlaySwitch() {
-    return m_dlg.m_nAudioPlaySwitch.load();
+    return m_s.audioPlaySwitch.load();
 }
 
 int CDizudePlaybackLink::IsSearchRecording() {
-    return m_dlg.m_ClientConfig.GetSaveSearchData() != 0 ? 1 : 0;
+    return m_s.config.GetSaveSearchData() != 0 ? 1 : 0;
 }
 
 void CDizudePlaybackLink::EnableSearchCameraButtons(int enable) {
@@ -67,7 +68,7 @@ void CDizudePlaybackLink::EnableSearchCameraButtons(int enable) {
 }
 
 bool CDizudePlaybackLink::HasSearchPanel() {
-    return m_dlg.m_Playback.PanelExists();
+    return m_dlg.Playback().PanelExists();
 }
 
 void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
@@ -96,7 +97,7 @@ CSearchPopupFrame* CDizudePlaybackLink::GetPopupFrame() {
 }
 
 CPopupViewerFrame* CDizudePlaybackLink::PanelFrame::Frame() {
-    CPopupViewerFrame* frame = m_link.m_dlg.m_LiveView.Viewers().GetFrame();
+    CPopupViewerFrame* frame = m_link.m_dlg.GetLiveView().Viewers().GetFrame();
     return frame && frame->m_hWnd ? frame : nullptr;
 }
 
@@ -172,7 +173,7 @@ void CDizudePlaybackLink::PanelFrame::ZoomSelectedCell(int in, int reset) {
 }
 
 CVideoDisplayDlg* CDizudePlaybackLink::PanelDisplay::Window() {
-    CVideoDisplayDlg* display = m_link.m_dlg.m_LiveView.DisplayWindow();
+    CVideoDisplayDlg* display = m_link.m_dlg.GetLiveView().DisplayWindow();
     return display && display->m_hWnd ? display : nullptr;
 }
 
@@ -262,23 +263,23 @@ void CDizudePlaybackLink::SetPlaybackTime(const SYSTEMTIME& local) {
 }
 
 bool CDizudePlaybackLink::IsPopupViewerMode() {
-    return m_dlg.m_ClientConfig.GetRenderMode() != 0;
+    return m_s.config.GetRenderMode() != 0;
 }
 
 int CDizudePlaybackLink::GetDisplayMode() {
-    return m_dlg.m_ClientConfig.GetDisplayMode();
+    return m_s.config.GetDisplayMode();
 }
 
 int CDizudePlaybackLink::GetCacheRecording() {
-    return m_dlg.m_ClientConfig.GetSaveSearchData();
+    return m_s.config.GetSaveSearchData();
 }
 
 void CDizudePlaybackLink::SetCacheRecording(int on) {
-    m_dlg.m_ClientConfig.SetSaveSearchData(on);
+    m_s.config.SetSaveSearchData(on);
 }
 
 int CDizudePlaybackLink::GetSiteModel() {
-    return m_dlg.CDizudeDlg::GetSiteModel();
+    return currentsite::SiteModel();
 }
 
 bool CDizudePlaybackLink::IsLiteEdition() {
@@ -300,7 +301,7 @@ uint16_t CDizudePlaybackLink::GetSiteCamState() {
 }
 
 uint16_t CDizudePlaybackLink::GetPresentCameras() {
-    return m_dlg.GetPresentCameraMask();
+    return currentsite::PresentCameraMask();
 }
 
 std::string CDizudePlaybackLink::GetCameraTitle(int camera) {
@@ -348,11 +349,11 @@ void CDizudePlaybackLink::SetPlaybackCell(int cell) {
 }
 
 void CDizudePlaybackLink::SetViewerCameras(uint16_t mask) {
-    m_dlg.ViewerSetCameras(mask);
+    m_dlg.LiveCalls().ViewerSetCameras(mask);
 }
 
 void CDizudePlaybackLink::RedrawAllViewers() {
-    m_dlg.ViewerRedrawAll();
+    m_dlg.LiveCalls().ViewerRedrawAll();
 }
 
 void CDizudePlaybackLink::StartHelp() {
@@ -364,8 +365,7 @@ void CDizudePlaybackLink::TextDataSearch(int kind) {
 }
 
 void CDizudePlaybackLink::DownloadDatabase(int kind) {
-    m_dlg.RunDatabaseDownload(kind,
-                              m_dlg.GetSearchPanelDlg() ? static_cast<CWnd*>(m_dlg.m_pSearchPanel) : &m_dlg);
+    m_dlg.RunDatabaseDownload(kind, m_dlg.GetSearchPanelDlg() ? m_s.searchPanel : &m_dlg);
 }
 
 void CDizudePlaybackLink::FitPictureToVideoArea() {
@@ -373,7 +373,9 @@ void CDizudePlaybackLink::FitPictureToVideoArea() {
 }
 
 int CDizudePlaybackLink::GetSelectedPictureWidth() {
-    return g_nPlaybackCell != -1 ? static_cast<int>(m_dlg.DisplayCellImageSize(g_nPlaybackCell).cx) : 0;
+    return g_nPlaybackCell != -1
+               ? static_cast<int>(m_dlg.LiveCalls().DisplayCellImageSize(g_nPlaybackCell).cx)
+               : 0;
 }
 
 RECT CDizudePlaybackLink::GetVideoArea() {
@@ -393,9 +395,9 @@ RECT CDizudePlaybackLink::GetZoomStrip() {
 
 void CDizudePlaybackLink::ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) {
     const RECT strip = GetZoomStrip();
-    m_dlg.m_ptSizeKnob.x = markerX;
+    m_dlg.Sliders().m_ptSizeKnob.x = markerX;
     m_dlg.InvalidateRect(&strip, FALSE);
-    m_dlg.m_ptPicture = CPoint(picture.left, picture.top);
+    m_dlg.Sliders().m_ptPicture = CPoint(picture.left, picture.top);
     if (g_nPlaybackCell != -1)
-        m_dlg.ViewerShowOneCamera(g_nPlaybackCell, CRect(clipped));
+        m_dlg.LiveCalls().ViewerShowOneCamera(g_nPlaybackCell, CRect(clipped));
 }

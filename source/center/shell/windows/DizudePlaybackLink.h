@@ -9,8 +9,12 @@
 #include "libs/playengine/DizudeDlgPlayback.h"
 #include "source/center/playback/windows/SearchPanelOwner.h"
 
+#include <atomic>
+
+class CClientConfig;
 class CDizudeDlg;
 class CPopupViewerFrame;
+class CWnd;
 class CVideoDisplayDlg;
 
 class CDizudePlaybackLink : public CDizudeDlgPlayback,
@@ -38,7 +42,14 @@ public:
         }
     };
 
-    explicit CDizudePlaybackLink(CDizudeDlg& dlg);
+    // What the link shares with the window beyond its public face: the client options, the
+    // search panel while it exists and the audio-play switch.
+    struct Shared {
+        CClientConfig& config;
+        CWnd* const& searchPanel;
+        const std::atomic<int>& audioPlaySwitch;
+    };
+    CDizudePlaybackLink(CDizudeDlg& dlg, const Shared& shared);
 
     // CDizudeDlgPlayback (playback threads)
     void SetPlayButtonState(int which, int state) override;
@@ -146,6 +157,7 @@ private:
     };
 
     CDizudeDlg& m_dlg;
+    Shared m_s;
     PanelDisplay m_display;
     PanelFrame m_frame;
 };

@@ -131,7 +131,8 @@ void CDizudeSkinDlg::CreateSkinControls(BOOL ptzOn) {
     PlaceGroup(IDC_SITE_DOWN, skin.m_SiteDown, siteSteps && live);
 
     // 5. and 6. Full screen while a site is connected; "Connect".
-    PlaceGroup(IDC_FULL_SCREEN, skin.m_FullScreen, IsSessionConnected() && !g_bCommandLineConnect);
+    PlaceGroup(IDC_FULL_SCREEN, skin.m_FullScreen,
+               currentsite::IsSessionConnected() && !g_bCommandLineConnect);
     if (!IsConnectHeld())
         PlaceGroup(IDC_CONNECT, skin.m_Connect, !m_bRunFromCd && live && !g_bCommandLineConnect);
     if (g_bCommandLineConnect)
@@ -152,7 +153,7 @@ void CDizudeSkinDlg::CreateSkinControls(BOOL ptzOn) {
     PlaceGroup(IDC_MAIN_CLOSE, close, true);
 
     // 10. and 11. The cameras of the site; without a PTZ camera the layout ends here.
-    const WORD cameras = GetPresentCameraMask();
+    const WORD cameras = currentsite::PresentCameraMask();
     const int camera = GetPtzCamera();
     if (camera < 0)
         return;
@@ -244,7 +245,7 @@ void CDizudeSkinDlg::ShowCameraButtons(BOOL show, WORD cameraMask, WORD extraMas
         return;
     const tagSKIN_INFO& skin = *g_pSkinInfo;
     const bool on = show != 0;
-    const int model = GetSiteModel();
+    const int model = currentsite::SiteModel();
     const bool lite = IsLiteType() != 0;
 
     // 1. The cameras the model and the edition allow.
@@ -274,13 +275,15 @@ void CDizudeSkinDlg::ShowCameraButtons(BOOL show, WORD cameraMask, WORD extraMas
     const int rowLength = IsFourCameraModel(model) ? kFourCameraRowLength : kSkinCameras;
     for (int n = 0; n < kSkinCameras; ++n) {
         const bool kept = n < rowLength;
-        PlaceGroup(IDC_OUTPUT_FIRST + n, skin.m_aOutputButton[n], outputRow && kept && IsOutputInstalled(n));
-        PlaceGroup(IDC_SENSOR_FIRST + n, skin.m_aSensorButton[n], sensorRow && kept && IsSensorInstalled(n));
+        PlaceGroup(IDC_OUTPUT_FIRST + n, skin.m_aOutputButton[n],
+                   outputRow && kept && currentsite::IsOutputInstalled(n));
+        PlaceGroup(IDC_SENSOR_FIRST + n, skin.m_aSensorButton[n],
+                   sensorRow && kept && currentsite::IsSensorInstalled(n));
     }
 
     // 5. Full screen and the divisions, only for a connected site.
     const SKIN_GROUP& full = skin.m_FullScreen;
-    if (g_bCommandLineConnect || !IsSessionConnected()) {
+    if (g_bCommandLineConnect || !currentsite::IsSessionConnected()) {
         PlaceGroup(IDC_FULL_SCREEN, full, false);
         for (int n = 0; n < 3; ++n)
             PlaceControl(IDC_DIVISION_4 + n, skin.m_ptDivision.x, skin.m_ptDivision.y, skin.m_szDivision.cx,

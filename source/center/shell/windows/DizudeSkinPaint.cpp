@@ -104,7 +104,7 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
                            skin.m_ptStatusPanelSource.y + skin.m_nSlideDistance - offset,
                            skin.m_nStatusPanelWidth, skin.m_nStatusPanelClosedHeight + offset, SRCCOPY);
             CopyPiece(dc, *buttons, skin.m_SearchTools);
-            const int model = GetSiteModel();
+            const int model = currentsite::SiteModel();
             const SkinSearchStrip strip = model == 1008   ? SKIN_STRIP_MODEL_1008
                                           : model == 1004 ? SKIN_STRIP_MODEL_1004
                                                           : SKIN_STRIP_STANDARD;
@@ -113,9 +113,9 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
             CopyPiece(dc, *buttons, skin.m_SpeedPiece);
             CopyPiece(dc, *buttons, skin.m_DelayPiece);
             const SIZE knob = skin.m_szSliderKnob;
-            dc->StretchDib(m_ptSharpKnob.x, m_ptSharpKnob.y, knob.cx, knob.cy, *buttons,
+            dc->StretchDib(Sliders().m_ptSharpKnob.x, Sliders().m_ptSharpKnob.y, knob.cx, knob.cy, *buttons,
                            skin.m_ptSharpKnobCell.x, skin.m_ptSharpKnobCell.y, knob.cx, knob.cy, SRCCOPY);
-            dc->StretchDib(m_ptSizeKnob.x, m_ptSizeKnob.y, knob.cx, knob.cy, *buttons,
+            dc->StretchDib(Sliders().m_ptSizeKnob.x, Sliders().m_ptSizeKnob.y, knob.cx, knob.cy, *buttons,
                            skin.m_ptSizeKnobCell.x, skin.m_ptSizeKnobCell.y, knob.cx, knob.cy, SRCCOPY);
 
             // The shown frame's time in the site's own zone, while the panel is fully open; the
@@ -152,7 +152,7 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
 
         // 3. The row labels under the video area.
         if (!search && !ptz) {
-            const bool connected = IsSessionConnected();
+            const bool connected = currentsite::IsSessionConnected();
             if (connected)
                 CopyPiece(dc, *buttons, skin.m_SiteLabel);
             if (connected && m_ClientConfig.GetControlStatusBar())
@@ -163,7 +163,7 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
     }
 
     // 4. and 5. The site box of the LAN status panel: the connected site's address and ID.
-    const bool connected = IsSessionConnected();
+    const bool connected = currentsite::IsSessionConnected();
     if (g_bLanMode && (!search || connected)) {
         POINT box = {skin.m_SiteInfo.x, skin.m_SiteInfo.y};
         POINT line1 = {box.x + skin.m_ptSiteLine1.x, box.y + skin.m_ptSiteLine1.y};

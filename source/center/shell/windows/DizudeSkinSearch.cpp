@@ -118,7 +118,7 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
     const bool l = !s;
     const int oem = GetOemType();
     const bool lanMode = IsLanMode();
-    const bool connected = IsSessionConnected();
+    const bool connected = currentsite::IsSessionConnected();
 
     // 1. The flags; back in the live layout the rows return.
     if (s) {
@@ -127,7 +127,7 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
     } else {
         m_bSearchLayout = 0;
         g_MosaicState.LeaveSearchLayout();
-        ShowCameraButtons(TRUE, GetPresentCameraMask(), 0);
+        ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), 0);
     }
 
     // 2. and 3. The column, the help buttons and the top tools.
@@ -213,7 +213,7 @@ void CDizudeSkinDlg::ShowSearchLayout(BOOL show) {
                      skin.m_szDivision.cy, false);
 
     // 13. The search camera row and "AllS" by the model and the edition.
-    const int model = GetSiteModel();
+    const int model = currentsite::SiteModel();
     const bool lite = IsLiteType() != 0;
     const POINT shift = skin.m_ptFourCameraShift;
     auto cameraPlace = [&](int n) {

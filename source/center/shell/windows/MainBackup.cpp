@@ -10,7 +10,9 @@
 #include "platform/base/LocalMessage.h"
 #include "platform/storerecords/VIFManager.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/MessageBox.h"
+#include "source/center/common/AppUtil.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/playback/ThreadPlayLocal.h"
 #include "source/center/session/ServiceManager.h"
@@ -22,9 +24,19 @@
 #include "source/center/tools/backup/SiteBackupThread.h"
 #include "source/center/tools/backup/windows/BackupDlg.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
+
+// Backup activity: its two sources and two events.
+constexpr int kBackupSources[] = {101, 102};
+constexpr int kBackupStart = 1011;
+constexpr int kBackupEnd = 1012;
+// The animation's place, beside the title.
+constexpr RECT kBackupAnimationRect = {433, 5, 433 + 37, 5 + 19};
+constexpr const char* kBackupClip = "\\Backup.avi";
 
 // Carries the engine's messages to the main window (safe from the backup thread).
 class MainWindowPoster : public CEngineWindow {
@@ -111,6 +123,11 @@ CSiteBackupThread& CMainBackup::Thread() {
 CMainBackup::CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage) : m_dlg(dlg) {
     mapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL,
                [this](WPARAM w, LPARAM l) { return OnCopyFail(w, l); });
+    // The backup server reports its work (and this client's, source 101) to the window.
+    mapMessage(WM_BACKUP_ACTIVITY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        OnServerActivity(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
+    });
     // A backup on a CD-ROM drive that its disc could not take: the operator is told why; the
     // files wait in the drive's folder.
     mapMessage(CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -128,7 +145,7 @@ CMainBackup::CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage) : m_d
     });
     // A backup that this station's backup server received into a CD-ROM drive's folder and did
     // not write to the disc: whoever chose the drive believes it is on the disc until told.
-    mapMessage(CDizudeDlg::WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+    mapMessage(WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const std::string text = backup::ServerDiscKeptText(static_cast<uintptr_t>(wParam), lParam);
         if (text.empty())
             return 0;
@@ -138,7 +155,7 @@ CMainBackup::CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage) : m_d
     });
 }
 
-static_assert(CDizudeDlg::WM_BACKUP_DISC_KEPT == backup::WM_SERVER_BACKUP_DISC_KEPT);
+static_assert(CMainBackup::WM_BACKUP_DISC_KEPT == backup::WM_SERVER_BACKUP_DISC_KEPT);
 
 // The window ends the work while it is whole (its destructor and OnDestroy).
 CMainBackup::~CMainBackup() = default;
@@ -258,7 +275,7 @@ void CMainBackup::StartLocal(const BACKUP_SCHEDULE3& schedule, int type) {
 
 bool CMainBackup::IsServerRunning() {
     // The query is what the server answers anyway: it reports its running backups again.
-    return plat::PostLocalMessage(CDizudeDlg::kBackupServerTitle, WM_BACKUP_STATE_QUERY, 0, 0);
+    return plat::PostLocalMessage(kServerTitle, WM_BACKUP_STATE_QUERY, 0, 0);
 }
 
 void CMainBackup::ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box) {
@@ -275,4 +292,39 @@ void CMainBackup::ShowSiteBackup(const std::optional<backup::SiteBackupReport>& 
 
 void CMainBackup::OnSetAnnounced(const std::string& drive, const std::string& setFolder) {
     ShowSiteBackup(m_SiteWatch.OnSetAnnounced(drive, setFolder), true);
+}
+
+void CMainBackup::OnServerActivity(int source, int event) {
+    const auto it = std::find(std::begin(kBackupSources), std::end(kBackupSources), source);
+    if (it == std::end(kBackupSources) || (event != kBackupStart && event != kBackupEnd))
+        return;
+    const size_t self = static_cast<size_t>(it - std::begin(kBackupSources));
+    // The backup server's sessions carry a site's own backup in.
+    if (source == kBackupSources[1])
+        ShowSiteBackup(SiteWatch().OnServerActivity(event == kBackupStart, plat::GetTickCount()), true);
+    const CRect place(kBackupAnimationRect);
+    if (event == kBackupStart) {
+        m_abServerRunning[self] = true;
+        if (!m_pAnimation) {
+            m_pAnimation = std::make_unique<CAnimateCtrl>();
+            m_pAnimation->Create(WS_CHILD | ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY, place, &m_dlg,
+                                 IDC_BACKUP_ANIMATION);
+        }
+        if (m_pAnimation->Open(LocalFilePath(g_strImageDir + kBackupClip).string().c_str()))
+            m_dlg.InvalidateRect(&place, TRUE);
+        m_pAnimation->ShowWindow(SW_SHOW);
+        return;
+    }
+    m_abServerRunning[self] = false;
+    if (m_abServerRunning[1 - self])
+        return;
+    if (m_pAnimation && m_pAnimation->m_hWnd) {
+        m_pAnimation->ShowWindow(SW_HIDE);
+        m_pAnimation->Close();
+    }
+    m_dlg.InvalidateRect(&place, TRUE);
+}
+
+bool CMainBackup::IsAnimationShown() const {
+    return m_pAnimation && m_pAnimation->m_hWnd && m_pAnimation->IsWindowVisible();
 }

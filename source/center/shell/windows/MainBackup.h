@@ -1,6 +1,7 @@
 // The main window's side of the backups: the client's backup thread that runs local jobs of played
 // data (made on first use; its failed copies shown while no stop was asked), the immediate backup
-// dialog the Save command opens, and a connected site's own backup as the operator follows it.
+// dialog the Save command opens, a connected site's own backup as the operator follows it, and the
+// busy animation while a backup runs.
 #pragma once
 
 #include "platform/ui/WinDefs.h"
@@ -14,11 +15,18 @@
 #include <string>
 
 class CDizudeDlg;
+class CAnimateCtrl;
 class CBackupDlg;
 class CSiteBackupThread;
 
 class CMainBackup {
 public:
+    // The station's backup server, found by its title.
+    static constexpr const char* kServerTitle = "V-Dizude Backup Server";
+    // The backup server reports its work to the window found under the client's title.
+    static constexpr UINT WM_BACKUP_ACTIVITY = 8725;
+    // And tells it of a backup in a CD-ROM drive's folder that is not on the disc.
+    static constexpr UINT WM_BACKUP_DISC_KEPT = 8731;
     // Where the site backup's two lines are painted in the top bar.
     static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
 
@@ -54,6 +62,9 @@ public:
     void ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box);
     // A site announced a backup set on this station (its drive "X:" and set folder).
     void OnSetAnnounced(const std::string& drive, const std::string& setFolder);
+    // The busy animation beside the title runs while this client's backup (source 101) or the
+    // backup server's (102) runs.
+    bool IsAnimationShown() const;
 
 private:
     struct Work;
@@ -61,8 +72,12 @@ private:
     Work& GetWork();
     LRESULT OnCopyFail(WPARAM wParam, LPARAM lParam);
     void KeepCaption(const CBackupDlg& dlg, const std::array<std::string, 16>& names);
+    // The backup server's report of a source's start (1011) or end (1012).
+    void OnServerActivity(int source, int event);
 
     CDizudeDlg& m_dlg;
     std::shared_ptr<Work> m_pWork;
     backup::CSiteBackupWatch m_SiteWatch;
+    bool m_abServerRunning[2] = {false, false}; // sources 101 and 102
+    std::unique_ptr<CAnimateCtrl> m_pAnimation;
 };

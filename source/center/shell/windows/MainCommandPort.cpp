@@ -6,9 +6,16 @@
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainConnect.h"
+#include "source/center/shell/windows/MainConnectCalls.h"
+#include "source/center/shell/windows/MainSearch.h"
+#include "source/center/shell/windows/MainSiteList.h"
+#include "source/center/shell/windows/MainWindowIds.h"
 
-#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/common/windows/SkinButton.h"
+#include "source/center/liveview/MosaicState.h"
+#include "source/center/playback/PlaybackPart.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/FileLookup.h"
@@ -19,6 +26,7 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/CommandListenSocket.h"
+#include "source/center/shell/CurrentSite.h"
 
 namespace {
 
@@ -32,12 +40,13 @@ constexpr int IDC_PLAY_FORWARD = 1215;
 
 } // namespace
 
-CMainCommandPort::CMainCommandPort(CDizudeDlg& dlg) : m_dlg(dlg) {
+CMainCommandPort::CMainCommandPort(std::unique_ptr<Window> window)
+    : m_pWindow(std::move(window)), m_window(*m_pWindow) {
     m_abSlotFree.fill(1);
     m_abSlotFree[kSlots - 1] = 0;
-    m_dlg.MapMessage(WM_CMDPORT_ACCEPT, [this](WPARAM w, LPARAM l) { return OnAccept(w, l); });
-    m_dlg.MapMessage(WM_CMDPORT_RECEIVE, [this](WPARAM w, LPARAM l) { return OnReceive(w, l); });
-    m_dlg.MapMessage(WM_CMDPORT_CLOSE, [this](WPARAM w, LPARAM l) { return OnClose(w, l); });
+    m_window.MapMessage(WM_CMDPORT_ACCEPT, [this](WPARAM w, LPARAM l) { return OnAccept(w, l); });
+    m_window.MapMessage(WM_CMDPORT_RECEIVE, [this](WPARAM w, LPARAM l) { return OnReceive(w, l); });
+    m_window.MapMessage(WM_CMDPORT_CLOSE, [this](WPARAM w, LPARAM l) { return OnClose(w, l); });
 }
 
 // The window stops the port while it is whole (its destructor and OnDestroy).
@@ -51,15 +60,15 @@ bool CMainCommandPort::Start(uint16_t port) {
                           "127.0.0.1") ||
         !listener->Listen(5))
         return false;
-    listener->SetNotifyWnd(m_dlg.m_hWnd);
+    listener->SetNotifyWnd(m_window.Handle());
     m_pListener = std::move(listener);
     return true;
 }
 
 void CMainCommandPort::Stop() {
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (m_dlg.m_hWnd && slot < kTextSlots)
-            m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        if (m_window.Handle() && slot < kTextSlots)
+            m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
         m_apSocket[static_cast<size_t>(slot)] = nullptr;
         m_astrText[static_cast<size_t>(slot)].clear();
         m_abSlotFree[static_cast<size_t>(slot)] = slot < kTextSlots ? 1 : 0;
@@ -85,7 +94,7 @@ LRESULT CMainCommandPort::OnAccept(WPARAM, LPARAM lParam) {
     if (slot < 0 || slot >= kSlots || !m_pListener)
         return 0;
     CCommandClientSocket* socket = m_pListener->GetSlotSocket(slot);
-    socket->SetNotifyWnd(m_dlg.m_hWnd);
+    socket->SetNotifyWnd(m_window.Handle());
     socket->m_nSlot = slot;
     m_apSocket[static_cast<size_t>(slot)] = socket;
     m_abSlotFree[static_cast<size_t>(slot)] = 0;
@@ -134,12 +143,12 @@ LRESULT CMainCommandPort::OnReceive(WPARAM wParam, LPARAM) {
     if (refused) {
         // Nothing of it is read as a command: the text goes and the connection is closed.
         text.clear();
-        m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
         if (!socket->m_bClosed)
             socket->OnClose(0);
     } else if (any) {
         text = std::string(cmdport::TrimSpaces(text));
-        m_dlg.SetTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot), kIdleMs);
+        m_window.ArmTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot), kIdleMs);
         Parse(text, slot, false);
     }
     if (--m_nReceiveDepth == 0 && m_bParserReady && m_pListener)
@@ -157,7 +166,7 @@ LRESULT CMainCommandPort::OnClose(WPARAM wParam, LPARAM lParam) {
         return 1;
     ++m_nReceiveDepth;
     if (slot < kTextSlots) {
-        m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
         // The peer has closed: its text has ended.
         const std::string text = m_astrText[static_cast<size_t>(slot)];
         if (!text.empty())
@@ -173,7 +182,7 @@ LRESULT CMainCommandPort::OnClose(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainCommandPort::OnIdleTimer(UINT_PTR id) {
-    m_dlg.KillTimer(id);
+    m_window.StopTimer(id);
     const int slot = static_cast<int>(id - kIdleTimerFirst);
     if (slot < 0 || slot >= kTextSlots || !m_apSocket[static_cast<size_t>(slot)])
         return;
@@ -190,98 +199,98 @@ void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
     const cmdport::ParsedCommand parsed = cmdport::ParseCommandText(text, ended);
     if (parsed.form != cmdport::Form::Keep) {
         m_astrText[static_cast<size_t>(slot)].clear();
-        m_dlg.KillTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
+        m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
     }
     // While a form is carried out, a site it closes keeps its camera selection for its next
     // connection, as a site the client replaces on its own does.
-    m_dlg.Connect().m_bCommandPortAction = 1;
+    m_window.Connect().m_bCommandPortAction = 1;
     switch (parsed.form) {
     case cmdport::Form::ViewCam:
-        m_dlg.Connect().m_nViewCamMask = parsed.cameraMask;
+        m_window.Connect().m_nViewCamMask = parsed.cameraMask;
         ShowSite(parsed.siteId, false);
         break;
     case cmdport::Form::View:
         ShowSite(parsed.siteId, true);
         break;
     case cmdport::Form::Find:
-        m_dlg.Connect().m_bCommandRunning = 1;
+        m_window.Connect().m_bCommandRunning = 1;
         RunFind(parsed.text);
-        m_dlg.Connect().m_bCommandRunning = 0;
+        m_window.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::Fdip:
-        m_dlg.Connect().m_bCommandRunning = 1;
+        m_window.Connect().m_bCommandRunning = 1;
         RunFdip(parsed.text);
-        m_dlg.Connect().m_bCommandRunning = 0;
+        m_window.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::TimeJump:
-        m_dlg.JumpToTime(parsed.text, 0);
+        m_window.JumpToTime(parsed.text, 0);
         break;
     case cmdport::Form::Qtx:
-        m_dlg.Connect().m_bCommandRunning = 1;
+        m_window.Connect().m_bCommandRunning = 1;
         RunQtx(parsed.text);
-        m_dlg.Connect().m_bCommandRunning = 0;
+        m_window.Connect().m_bCommandRunning = 0;
         break;
     case cmdport::Form::Keep:
     case cmdport::Form::Drop:
         break;
     }
-    m_dlg.Connect().m_bCommandPortAction = 0;
+    m_window.Connect().m_bCommandPortAction = 0;
     m_bParserReady = 1;
 }
 
 void CMainCommandPort::LeaveViews() {
-    if (m_dlg.m_bSearchLayout)
+    if (m_window.IsSearchLayout())
         return;
-    if (m_dlg.m_bPtzPanel)
-        m_dlg.RunCommand(IDC_MAIN_CLOSE); // the single-camera view closes
+    if (m_window.IsPtzPanelOpen())
+        m_window.RunCommand(IDC_MAIN_CLOSE); // the single-camera view closes
     if (g_bCurrentScreen)
-        m_dlg.OnCurrentScreen();
+        m_window.OnCurrentScreen();
 }
 
 void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) {
-    if (g_bSetupSheetOpen || siteId.empty())
+    if (m_window.IsSetupSheetOpen() || siteId.empty())
         return;
-    if (m_dlg.m_bSearchLayout) {
-        if (m_dlg.m_Playback.IsPlaying())
-            m_dlg.RunCommand(IDC_PLAY_STOP);
-        m_dlg.RunCommand(IDC_MAIN_CLOSE); // closes the search panel
+    if (m_window.IsSearchLayout()) {
+        if (m_window.Playback().IsPlaying())
+            m_window.RunCommand(IDC_PLAY_STOP);
+        m_window.RunCommand(IDC_MAIN_CLOSE); // closes the search panel
     }
     LeaveViews();
-    if (!m_dlg.m_bSearchLayout) {
+    if (!m_window.IsSearchLayout()) {
         for (int n = 0; n < kMaxSiteContexts; ++n) {
-            m_dlg.Connect().DisconnectSite(true);
+            m_window.Connect().DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)
-                m_dlg.OnCurrentScreen();
+                m_window.OnCurrentScreen();
         }
     }
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         SelectListSiteById(siteId);
         PumpMessages(kShowPauseMs);
     }
     if (!g_bCurrentScreen && showAllCameras) {
-        const WORD present = m_dlg.GetPresentCameraMask();
+        const WORD present = currentsite::PresentCameraMask();
         for (int camera = 0; camera < kCameras; ++camera) {
             if (!(present & (1u << camera)))
                 continue;
-            CSkinButton* button = m_dlg.GetSkinButton(IDC_CAMERA_FIRST + camera);
+            CSkinButton* button = m_window.GetSkinButton(IDC_CAMERA_FIRST + camera);
             if (button && !button->IsLatched()) {
                 button->SetLatched(true);
-                m_dlg.RunCommand(IDC_CAMERA_FIRST + camera);
+                m_window.RunCommand(IDC_CAMERA_FIRST + camera);
             }
         }
-        m_dlg.OnCurrentScreen();
+        m_window.OnCurrentScreen();
     }
-    m_dlg.Connect().m_nSingleCameraPick = -1;
+    m_window.Connect().m_nSingleCameraPick = -1;
 }
 
 void CMainCommandPort::SelectListSiteById(const std::string& siteId) {
-    for (size_t n = 0; n < m_dlg.ListedSiteCount(); ++n) {
-        const CSiteItem* item = m_dlg.ListedSite(n);
+    for (size_t n = 0; n < m_window.ConnectCalls().ListedSiteCount(); ++n) {
+        const CSiteItem* item = m_window.ConnectCalls().ListedSite(n);
         if (item && !AddressText(item->SiteInfo).empty() &&
             plat::EqualsNoCase(SiteIdText(item->SiteInfo), siteId)) {
-            m_dlg.Connect().ConnectListedSite(item);
+            m_window.Connect().ConnectListedSite(item);
             return;
         }
     }
@@ -303,14 +312,14 @@ bool CMainCommandPort::IsSiteOpen(const std::string& siteId, int* slot) const {
 
 void CMainCommandPort::OpenSearchLayoutAndWait() {
     PumpMessages(kShowPauseMs);
-    m_dlg.RunCommand(IDC_SEARCH);
+    m_window.RunCommand(IDC_SEARCH);
     PumpMessages(kSearchFirstMs);
-    for (int n = 0; n < kSearchWaits && !m_dlg.m_bSearchLayout; ++n)
+    for (int n = 0; n < kSearchWaits && !m_window.IsSearchLayout(); ++n)
         PumpMessages(kShowPauseMs);
 }
 
 void CMainCommandPort::SwitchToSite(const std::string& siteId) {
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         SelectListSiteById(siteId);
         PumpMessages(kShowPauseMs);
         return;
@@ -320,35 +329,35 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         return; // the current site already
     int slot = -1;
     if (IsSiteOpen(siteId, &slot)) {
-        if (m_dlg.m_bSearchLayout && m_dlg.m_Playback.IsPlaying())
-            m_dlg.RunCommand(IDC_PLAY_STOP);
-        m_dlg.MakeSiteCurrent(slot);
-        m_dlg.UpdateConnectionView();
-        if (m_dlg.m_pProcessLauncher)
-            m_dlg.m_pProcessLauncher->KillProcess();
-        if (!m_dlg.m_bSearchLayout && m_dlg.m_bPtzPanel)
-            m_dlg.RunCommand(IDC_MAIN_CLOSE);
+        if (m_window.IsSearchLayout() && m_window.Playback().IsPlaying())
+            m_window.RunCommand(IDC_PLAY_STOP);
+        m_window.MakeSiteCurrent(slot);
+        m_window.UpdateConnectionView();
+        m_window.Companions().EndLastStarted();
+        if (!m_window.IsSearchLayout() && m_window.IsPtzPanelOpen())
+            m_window.RunCommand(IDC_MAIN_CLOSE);
         OpenSearchLayoutAndWait();
-        m_dlg.m_bSiteSearchStep = 0;
-        if (CWnd* up = m_dlg.GetDlgItem(IDC_SEARCH_SITE_UP))
+        m_window.EndSiteSearchStep();
+        if (CWnd* up = m_window.GetDlgItem(IDC_SEARCH_SITE_UP))
             up->EnableWindow(TRUE);
         return;
     }
-    if (m_dlg.m_bSearchLayout) {
-        if (m_dlg.m_Playback.IsPlaying())
-            m_dlg.RunCommand(IDC_PLAY_STOP);
-        m_dlg.RunCommand(IDC_MAIN_CLOSE);
+    if (m_window.IsSearchLayout()) {
+        if (m_window.Playback().IsPlaying())
+            m_window.RunCommand(IDC_PLAY_STOP);
+        m_window.RunCommand(IDC_MAIN_CLOSE);
     }
     LeaveViews();
-    if (!m_dlg.m_bSearchLayout) {
+    if (!m_window.IsSearchLayout()) {
         // Room within the connection limit for the new site.
-        for (int n = 0; n < kMaxSiteContexts && g_nSiteTop > m_dlg.QtxSiteIds().GetConnectionLimit() - 1;
+        for (int n = 0;
+             n < kMaxSiteContexts && g_nSiteTop > m_window.SiteList().QtxSiteIds().GetConnectionLimit() - 1;
              ++n) {
-            m_dlg.Connect().DisconnectSite(true);
+            m_window.Connect().DisconnectSite(true);
             if (g_nSiteTop <= 0)
                 break;
             if (g_bCurrentScreen)
-                m_dlg.OnCurrentScreen();
+                m_window.OnCurrentScreen();
         }
     }
     SelectListSiteById(siteId);
@@ -361,36 +370,36 @@ void CMainCommandPort::PlayMoment(const std::string& siteId, const std::string& 
         return;
     LeaveViews();
     bool played = false;
-    if (!m_dlg.m_bSearchLayout) {
+    if (!m_window.IsSearchLayout()) {
         // The moment waits for the Search command, which plays it as soon as the layout is up.
-        m_dlg.Search().m_strPendingFindTime = std::to_string(thousandths);
-        m_dlg.Search().m_strPendingFindText = timeJump;
+        m_window.Search().m_strPendingFindTime = std::to_string(thousandths);
+        m_window.Search().m_strPendingFindText = timeJump;
         OpenSearchLayoutAndWait();
         // A Search that stopped early left them: they are no one's to play later.
-        played = m_dlg.Search().m_strPendingFindText.empty();
-        m_dlg.Search().m_strPendingFindTime.clear();
-        m_dlg.Search().m_strPendingFindText.clear();
+        played = m_window.Search().m_strPendingFindText.empty();
+        m_window.Search().m_strPendingFindTime.clear();
+        m_window.Search().m_strPendingFindText.clear();
     }
-    if (!played && m_dlg.IsSessionConnected())
-        m_dlg.JumpToTime(timeJump, thousandths);
+    if (!played && currentsite::IsSessionConnected())
+        m_window.JumpToTime(timeJump, thousandths);
     if (!playForm)
         return;
     if (option == 'n') {
         PumpMessages(kShowPauseMs);
-        m_dlg.RunCommand(CMainSearch::IDC_STEP_FORWARD);
+        m_window.RunCommand(CMainSearch::IDC_STEP_FORWARD);
     } else if (option == 'p') {
         PumpMessages(kShowPauseMs);
-        m_dlg.RunCommand(IDC_PLAY_FORWARD);
+        m_window.RunCommand(IDC_PLAY_FORWARD);
     }
 }
 
 void CMainCommandPort::RunPendingFind(const std::string& text, const std::string& time) {
-    if (m_dlg.IsSessionConnected())
-        m_dlg.JumpToTime(text, cmdport::ParseThousandths(time));
+    if (currentsite::IsSessionConnected())
+        m_window.JumpToTime(text, cmdport::ParseThousandths(time));
 }
 
 void CMainCommandPort::RunFind(const std::string& text) {
-    if (g_bSetupSheetOpen)
+    if (m_window.IsSetupSheetOpen())
         return;
     cmdport::PlaybackFields fields;
     if (!cmdport::ParseFindFields(text, fields) || fields.site.empty() ||
@@ -401,15 +410,15 @@ void CMainCommandPort::RunFind(const std::string& text) {
 }
 
 void CMainCommandPort::RunFdip(const std::string& text) {
-    if (g_bSetupSheetOpen)
+    if (m_window.IsSetupSheetOpen())
         return;
     cmdport::PlaybackFields fields;
     if (!cmdport::ParseFdipFields(text, fields))
         return;
     // Only an address of the site list is ever connected.
     std::string siteId;
-    for (size_t n = 0; n < m_dlg.ListedSiteCount() && siteId.empty(); ++n) {
-        const CSiteItem* item = m_dlg.ListedSite(n);
+    for (size_t n = 0; n < m_window.ConnectCalls().ListedSiteCount() && siteId.empty(); ++n) {
+        const CSiteItem* item = m_window.ConnectCalls().ListedSite(n);
         if (item && !fields.site.empty() && plat::EqualsNoCase(AddressText(item->SiteInfo), fields.site))
             siteId = SiteIdText(item->SiteInfo);
     }
@@ -420,15 +429,15 @@ void CMainCommandPort::RunFdip(const std::string& text) {
 }
 
 void CMainCommandPort::RunQtx(const std::string& text) {
-    if (g_bSetupSheetOpen)
+    if (m_window.IsSetupSheetOpen())
         return;
     cmdport::QtxFields fields;
     if (!cmdport::ParseQtxFields(text, fields))
         return;
     std::string siteId;
     if (!fields.qtxId.empty())
-        siteId = m_dlg.m_QtxSiteIds.FindSiteId(fields.qtxId);
-    else if (m_dlg.IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
+        siteId = m_window.SiteList().QtxSiteIds().FindSiteId(fields.qtxId);
+    else if (currentsite::IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
         siteId = SiteIdText(*g_pCurSiteStore->m_pSiteInfo);
     if (siteId.empty())
         return;

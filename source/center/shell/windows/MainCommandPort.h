@@ -5,15 +5,23 @@
 #pragma once
 
 #include "platform/ui/WinDefs.h"
+#include "source/center/shell/windows/MainWindowCalls.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
-class CDizudeDlg;
 class CCommandListenSocket;
 class CCommandClientSocket;
+class CMainCompanions;
+class CMainConnectCalls;
+class CMainSearch;
+class CMainSiteList;
+class CPlaybackPart;
+class CSkinButton;
+class CWnd;
 
 class CMainCommandPort {
 public:
@@ -22,8 +30,33 @@ public:
     static constexpr UINT_PTR kIdleTimerFirst = 5120; // 5120-5129: a slot's text has ended
     static constexpr UINT kIdleMs = 500;
 
-    // Maps the connections' notices to the window.
-    explicit CMainCommandPort(CDizudeDlg& dlg);
+    // What the port's forms drive of the main window, all on the window's thread: its commands as
+    // their buttons run them, its layout and the parts the forms reach.
+    class Window : public CMainWindowCalls {
+    public:
+        virtual void MapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) = 0;
+        // The window the sockets notify.
+        virtual HWND Handle() = 0;
+        virtual bool IsSearchLayout() = 0;
+        virtual bool IsPtzPanelOpen() = 0;
+        virtual bool IsSetupSheetOpen() = 0;
+        // The search layout's site step has ended.
+        virtual void EndSiteSearchStep() = 0;
+        // The Current screen command as its handler runs it (not as a press of its button).
+        virtual void OnCurrentScreen() = 0;
+        virtual void UpdateConnectionView() = 0;
+        virtual bool JumpToTime(const std::string& text, int thousandths) = 0;
+        virtual CSkinButton* GetSkinButton(int id) = 0;
+        virtual CWnd* GetDlgItem(int id) = 0;
+        virtual CPlaybackPart& Playback() = 0;
+        virtual CMainSearch& Search() = 0;
+        virtual CMainConnectCalls& ConnectCalls() = 0;
+        virtual CMainSiteList& SiteList() = 0;
+        virtual CMainCompanions& Companions() = 0;
+    };
+
+    // Maps the connections' notices to the window; the port keeps the window it is given.
+    explicit CMainCommandPort(std::unique_ptr<Window> window);
     ~CMainCommandPort();
     CMainCommandPort(const CMainCommandPort&) = delete;
     CMainCommandPort& operator=(const CMainCommandPort&) = delete;
@@ -62,7 +95,8 @@ private:
     void LeaveViews();
     bool IsSiteOpen(const std::string& siteId, int* slot = nullptr) const;
 
-    CDizudeDlg& m_dlg;
+    std::unique_ptr<Window> m_pWindow;
+    Window& m_window;
     std::unique_ptr<CCommandListenSocket> m_pListener;
     std::array<CCommandClientSocket*, kSlots> m_apSocket{}; // owned by the listener
     std::array<std::string, kSlots> m_astrText;

@@ -80,7 +80,7 @@ void CMainConnect::OnConnect() {
 }
 
 void CMainConnect::OnDisconnect() {
-    if (g_bCurrentScreen && m_dlg.IsSessionConnected()) {
+    if (g_bCurrentScreen && currentsite::IsSessionConnected()) {
         // The mosaic holds the site's cameras and keeps its sites while it runs: the person is
         // told why nothing happened, as the Close command tells it.
         const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
@@ -122,7 +122,7 @@ void CMainConnect::ShutdownCurrentSession() {
 }
 
 bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
-    if (m_dlg.LoadAutoLink(siteId))
+    if (m_dlg.ConnectCalls().LoadAutoLink(siteId))
         return true;
     m_bQuietDisconnect = 1;
     DisconnectSite(false);
@@ -147,9 +147,9 @@ void CMainConnect::PostConnectRefresh() {
 
 void CMainConnect::DropFailedSlot(int slot) {
     m_dlg.MakeSiteCurrent(slot <= g_nSiteTop ? slot : g_nSiteTop);
-    if (m_dlg.IsSessionConnected())
+    if (currentsite::IsSessionConnected())
         ShutdownCurrentSession();
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         // The session never got as far as a connection: its threads still end before it goes.
         ShutdownCurrentSession();
         CloseSiteContext();
@@ -167,7 +167,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
     if (m_dlg.m_bConnecting)
         return false;
     // A LAN site that is open is replaced by the one to be picked, without asking.
-    if (g_bLanMode && m_dlg.IsSessionConnected() && !m_bBatchConnect) {
+    if (g_bLanMode && currentsite::IsSessionConnected() && !m_bBatchConnect) {
         m_bQuietDisconnect = 1;
         DisconnectSite(true);
         m_bQuietDisconnect = 0;
@@ -177,11 +177,11 @@ bool CMainConnect::ConnectSite(bool prepared) {
     if (!g_bLanMode) {
         if (!m_dlg.m_bModemLineConnected) {
             m_dlg.m_bConnecting = 1;
-            if (m_dlg.RunDialInteractive()) {
+            if (m_dlg.ConnectCalls().RunDialInteractive()) {
                 m_dlg.m_bModemLineConnected = 1;
                 m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
                 if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
-                    m_dlg.ShowCameraButtons(TRUE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
+                    m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
                 m_dlg.SetConnectedFace(true);
                 m_dlg.RedrawPanels();
                 AcceptAutoLogin(StoreSiteId(g_pCurSiteStore));
@@ -205,22 +205,22 @@ bool CMainConnect::ConnectSite(bool prepared) {
     }
 
     m_dlg.LeaveCurrentScreen();
-    if (!m_dlg.IsSessionConnected()) {
+    if (!currentsite::IsSessionConnected()) {
         m_dlg.m_bConnecting = 1;
         bool connected = false;
         if (g_bCommandLineConnect) {
-            connected = m_dlg.RunConnectFromCommandLine();
+            connected = m_dlg.ConnectCalls().RunConnectFromCommandLine();
             if (connected) {
                 // As after every connection: the site's auto-login entry gives the rights the
                 // cameras are latched with (a site without a user has every right).
-                m_dlg.LoadAutoLink(StoreSiteId(g_pCurSiteStore));
+                m_dlg.ConnectCalls().LoadAutoLink(StoreSiteId(g_pCurSiteStore));
                 PostConnectRefresh();
                 if (g_pCurSession)
                     g_pCurSession->SetOwnerWindow(&m_dlg);
                 ShowAllSiteCameras();
             }
         } else {
-            connected = m_dlg.RunConnectLanInteractive(prepared);
+            connected = m_dlg.ConnectCalls().RunConnectLanInteractive(prepared);
             if (connected) {
                 if (AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
                     PostConnectRefresh();
@@ -234,7 +234,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
                 result = true;
             }
         }
-        if (!connected && !m_dlg.IsSessionConnected()) {
+        if (!connected && !currentsite::IsSessionConnected()) {
             ShutdownCurrentSession();
             CloseSiteContext();
             if (g_nCurSite < 0)
@@ -258,7 +258,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
         if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_dlg)) {
             const int slot = g_nCurSite;
             m_dlg.m_bConnecting = 1;
-            if (m_dlg.RunConnectLanInteractive(prepared)) {
+            if (m_dlg.ConnectCalls().RunConnectLanInteractive(prepared)) {
                 m_dlg.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
                 if (!AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
                     m_dlg.m_bConnecting = 0;
@@ -272,7 +272,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
             }
         }
         if (g_nSiteTop >= 0)
-            m_dlg.ViewerRedrawAll();
+            m_dlg.LiveCalls().ViewerRedrawAll();
     }
     if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
         button->ResetPress();
@@ -283,12 +283,11 @@ bool CMainConnect::ConnectSite(bool prepared) {
 // --- the Disconnect command ---
 
 void CMainConnect::DisconnectSite(bool noPrompt) {
-    if (!m_dlg.IsSessionConnected() || g_bCurrentScreen)
+    if (!currentsite::IsSessionConnected() || g_bCurrentScreen)
         return;
     bool close = true;
     if (m_dlg.m_Emergency.IsAlarmConnected()) {
-        if (m_dlg.m_pProcessLauncher)
-            m_dlg.m_pProcessLauncher->KillProcess();
+        m_dlg.Companions().EndLastStarted();
     } else if (m_bQuietDisconnect || m_bCommandPortAction) {
         m_dlg.SaveCameraList();
     } else if (!noPrompt) {
@@ -305,7 +304,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
     m_dlg.TakeCurrentSiteUser();
     m_dlg.EnableWindow(TRUE);
     m_dlg.Invalidate(FALSE);
-    m_dlg.EnableVideoWindow(true);
+    m_dlg.LiveCalls().EnableVideoWindow(true);
     if (CSkinButton* button = m_dlg.GetSkinButton(IDC_DISCONNECT))
         button->ResetPress();
 }
@@ -313,7 +312,7 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
 void CMainConnect::DisconnectQuietly() {
     // No question, the camera selection kept, the site out of the automatic list and its context
     // closed.
-    if (!m_dlg.IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return;
     const int quiet = m_bQuietDisconnect;
     m_bQuietDisconnect = 1;
@@ -352,7 +351,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
             if (!keepCurrent())
                 return; // closed meanwhile by another way
         }
-        m_dlg.MultiSiteRemoveCamera(n);
+        m_dlg.LiveCalls().MultiSiteRemoveCamera(n);
     }
     if (store) {
         store->ClearHwSetup();
@@ -369,10 +368,10 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     if (!keepCurrent() && store)
         return;
     if (g_nSiteTop == 0)
-        m_dlg.ViewersCloseAll();
+        m_dlg.LiveCalls().ViewersCloseAll();
     CloseSiteContext();
     m_dlg.m_bModemLineConnected = 0;
-    m_dlg.RunHangUp();
+    m_dlg.ConnectCalls().RunHangUp();
     g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
@@ -385,19 +384,19 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     // window as it is, titled with that site, not the closed one.
     m_dlg.ResetIdleView();
     m_strSiteTitle.clear();
-    if (m_dlg.IsSessionConnected() && g_pCurSession) {
+    if (currentsite::IsSessionConnected() && g_pCurSession) {
         // The session knows its site by the site ID; the address book gives the name beside it.
         const std::string id = g_pCurSession->GetSiteName();
         std::string name;
-        for (size_t i = 0; i < m_dlg.ListedSiteCount(); ++i)
-            if (const CSiteItem* item = m_dlg.ListedSite(i);
+        for (size_t i = 0; i < m_dlg.ConnectCalls().ListedSiteCount(); ++i)
+            if (const CSiteItem* item = m_dlg.ConnectCalls().ListedSite(i);
                 item && item->nKind == CSiteItem::kSite &&
                 CSiteListFile::Text(item->SiteInfo.szSiteID) == id) {
                 name = CSiteListFile::Text(item->SiteInfo.szSiteName);
                 break;
             }
         m_strSiteTitle = "SITE : " + id + "(" + name + ")";
-        m_dlg.SetTitleAndPidFile(m_strSiteTitle);
+        m_dlg.Title().Set(m_strSiteTitle);
     }
     if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
         m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
@@ -411,7 +410,7 @@ void CMainConnect::SettleAfterSlotClosed() {
         g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
         m_dlg.CreateSkinControls(FALSE);
     };
-    if (g_nCurSite == 0 && !m_dlg.IsSessionConnected()) {
+    if (g_nCurSite == 0 && !currentsite::IsSessionConnected()) {
         // No site left: the live pictures end (the slot's close gave the window its
         // not-connected look).
         m_dlg.EndLiveView();
@@ -432,7 +431,7 @@ void CMainConnect::SettleAfterSlotClosed() {
     // The dial-up line was hung up with the slot.
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
-    if (m_dlg.IsSessionConnected()) {
+    if (currentsite::IsSessionConnected()) {
         m_dlg.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
         m_dlg.RequestCurrentScreenVideo(g_nDivision);
     }
@@ -447,6 +446,6 @@ bool CMainConnect::ResetConnectionTitle() {
     } else {
         m_strLinkKind = "PSTN";
     }
-    m_dlg.SetTitleAndPidFile("(" + m_strLinkKind + ")");
+    m_dlg.Title().Set("(" + m_strLinkKind + ")");
     return true;
 }

@@ -94,7 +94,7 @@ LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
         return 0;
     }
     ConnectOrSwitchTo(site);
-    if (!m_dlg.IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return 0;
     CarryOutActivationRequest();
     return 0;
@@ -103,16 +103,16 @@ LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
 void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
     const std::string address = Field(site.szAddress, sizeof site.szAddress);
-    if (!m_dlg.IsSessionConnected()) {
-        m_dlg.RunConnectToSite(site);
-        m_dlg.LoadAutoLink(id);
+    if (!currentsite::IsSessionConnected()) {
+        m_dlg.ConnectCalls().RunConnectToSite(site);
+        m_dlg.ConnectCalls().LoadAutoLink(id);
         m_dlg.UpdateConnectionView();
         if (!m_dlg.IsLanMode()) {
             m_dlg.m_bModemLineConnected = 1;
             m_dlg.SetConnectedFace(true);
         }
     }
-    if (!m_dlg.IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_dlg.m_bSearchLayout)
+    if (!currentsite::IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_dlg.m_bSearchLayout)
         return;
     if (!OpenSiteContext(&m_dlg))
         return;
@@ -133,16 +133,16 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
         } else if (!m_dlg.m_bSearchLayout) {
             m_dlg.MakeSiteCurrent(slot);
             m_dlg.UpdateConnectionView();
-            m_dlg.ViewerRedrawAll();
+            m_dlg.LiveCalls().ViewerRedrawAll();
         }
         return;
     }
-    if (m_dlg.RunConnectToSite(site) != 0)
+    if (m_dlg.ConnectCalls().RunConnectToSite(site) != 0)
         DropFailedSlot(fresh);
     PumpMessages(kSwitchPauseMs);
     m_dlg.UpdateConnectionView();
     if (g_nSiteTop >= 0)
-        m_dlg.ViewerRedrawAll();
+        m_dlg.LiveCalls().ViewerRedrawAll();
 }
 
 void CMainConnect::CarryOutActivationRequest() {

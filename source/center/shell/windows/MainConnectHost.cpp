@@ -20,7 +20,7 @@ public:
     Host(CMainConnect& part, CDizudeDlg& dlg) : m_part(part), m_dlg(dlg) {}
 
     void SetSiteTitle(const std::string& title) override {
-        m_dlg.SetTitleAndPidFile(title);
+        m_dlg.Title().Set(title);
         m_part.m_strSiteTitle = title;
     }
     void ShowStatusBars(bool show) override { m_dlg.ShowStatusBars(show ? SW_SHOW : SW_HIDE); }
@@ -28,7 +28,7 @@ public:
     CFrameQueue* GetLiveFrameQueue() override { return &m_dlg.GetLiveView().FrameQueue(); }
     void EnableSiteCameraButtons() override {
         const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
-        const WORD present = m_dlg.GetPresentCameraMask();
+        const WORD present = currentsite::PresentCameraMask();
         for (int n = 0; n < 16; ++n)
             if (CWnd* w = m_dlg.GetDlgItem(IDC_CAMERA_FIRST + n))
                 w->EnableWindow((present & (1u << n)) && (sixteen || n < 8) ? TRUE : FALSE);
@@ -60,9 +60,7 @@ public:
         std::memcpy(m_part.m_abWatermarkRecord, record, sizeof record);
     }
     void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
-        // A stored id is kept only while its site is listed: the table is rebuilt after a write.
-        if (m_dlg.m_QtxSiteIds.Save(siteId, qtxId))
-            m_dlg.LoadQtxSiteIds();
+        m_dlg.SiteList().SaveQtxSiteId(siteId, qtxId);
     }
     int GetOemType() override { return ::GetOemType(); }
     bool IsLanConnection() override { return m_dlg.IsLanMode(); }

@@ -75,13 +75,14 @@ void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
     auto done = [this] { m_bListActionDone = 1; };
     if (row < 0 || row >= m_dlg.m_listSites.GetItemCount())
         return done();
-    const CSiteItem* item = m_dlg.ListedSite(static_cast<size_t>(m_dlg.m_listSites.GetItemData(row)));
+    const CSiteItem* item =
+        m_dlg.ConnectCalls().ListedSite(static_cast<size_t>(m_dlg.m_listSites.GetItemData(row)));
     if (!item)
         return done();
     const std::string id = SiteIdText(item->SiteInfo);
 
     // A site open in a slot (walked from slot 0 while slots name a site) is not connected again.
-    if (m_dlg.IsSessionConnected())
+    if (currentsite::IsSessionConnected())
         for (int slot = 0; slot < kMaxSiteContexts; ++slot) {
             const CSiteInfo* open = SlotSite(slot);
             if (!open || SiteIdText(*open).empty())
@@ -123,8 +124,9 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
     if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
         return;
     bool open = false;
-    if (m_dlg.IsSessionConnected())
-        if (const CSiteItem* item = m_dlg.ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
+    if (currentsite::IsSessionConnected())
+        if (const CSiteItem* item =
+                m_dlg.ConnectCalls().ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
             const std::string id = SiteIdText(item->SiteInfo);
             for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts && !open; ++slot)
                 if (const CSiteInfo* site = SlotSite(slot))
@@ -134,11 +136,10 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
 }
 
 int CMainConnect::CloseCurrentSiteQuietly() {
-    if (!m_dlg.IsSessionConnected())
+    if (!currentsite::IsSessionConnected())
         return 0;
     m_dlg.LeaveCurrentScreen();
-    if (m_dlg.m_pProcessLauncher)
-        m_dlg.m_pProcessLauncher->KillProcess();
+    m_dlg.Companions().EndLastStarted();
     m_dlg.m_bSiteClosed = 1;
     CloseCurrentSite();
     m_dlg.UpdateConnectionView();
@@ -163,7 +164,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     // A copy, taken first: the list may be reloaded while the close below or the connection's
     // dialogs pump messages.
     const CSiteInfo site = item->SiteInfo;
-    if (m_dlg.IsSessionConnected() && !m_bAutoLinkStart)
+    if (currentsite::IsSessionConnected() && !m_bAutoLinkStart)
         CloseCurrentSiteQuietly();
     if (m_dlg.m_bConnecting)
         return;
@@ -177,7 +178,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
 
     if (g_bLanMode) {
         m_dlg.LeaveCurrentScreen();
-        if (m_dlg.IsSessionConnected()) {
+        if (currentsite::IsSessionConnected()) {
             if (g_bCommandLineConnect || g_bCurrentScreen)
                 return;
             if (!m_dlg.IsLanMode()) {
@@ -191,7 +192,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
             if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_dlg)) {
                 const int slot = g_nCurSite;
                 m_dlg.m_bConnecting = 1;
-                if (m_dlg.RunConnectLanSite(site)) {
+                if (m_dlg.ConnectCalls().RunConnectLanSite(site)) {
                     if (!AcceptAutoLogin(id)) {
                         m_dlg.m_bConnecting = 0;
                         return;
@@ -204,13 +205,13 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     DropFailedSlot(slot);
                 }
                 if (g_nSiteTop >= 0)
-                    m_dlg.ViewerRedrawAll();
+                    m_dlg.LiveCalls().ViewerRedrawAll();
             }
         } else {
             m_dlg.m_bConnecting = 1;
             bool connected = false;
             if (g_bCommandLineConnect) {
-                connected = m_dlg.RunConnectFromCommandLine();
+                connected = m_dlg.ConnectCalls().RunConnectFromCommandLine();
                 if (connected) {
                     m_dlg.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
@@ -220,7 +221,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
                     ShowAllSiteCameras();
                 }
             } else {
-                connected = m_dlg.RunConnectLanSite(site);
+                connected = m_dlg.ConnectCalls().RunConnectLanSite(site);
                 if (connected) {
                     if (AcceptAutoLogin(id)) {
                         m_dlg.UpdateConnectionView();
@@ -250,11 +251,11 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
 
     if (!m_dlg.m_bModemLineConnected) {
         m_dlg.m_bConnecting = 1;
-        if (m_dlg.RunDialSite(site)) {
+        if (m_dlg.ConnectCalls().RunDialSite(site)) {
             m_dlg.m_bModemLineConnected = 1;
             m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
             if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
-                m_dlg.ShowCameraButtons(TRUE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
+                m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
             m_dlg.SetConnectedFace(true);
             m_dlg.RedrawPanels();
             AcceptAutoLogin(id);
@@ -279,9 +280,9 @@ void CMainConnect::AutoLinkAtStart() {
     links.SetPath(GetAppDirectory() + kAutoLinkFile);
     const bool readable = links.ReadFile();
     bool lastLinked = false;
-    const size_t count = m_dlg.ListedSiteCount();
+    const size_t count = m_dlg.ConnectCalls().ListedSiteCount();
     for (size_t i = 0; i < count; ++i) {
-        const CSiteItem* item = m_dlg.ListedSite(i);
+        const CSiteItem* item = m_dlg.ConnectCalls().ListedSite(i);
         if (!item || AddressText(item->SiteInfo).empty())
             continue;
         lastLinked = readable && links.GetValue(SiteIdText(item->SiteInfo), "autolink") == "1";
@@ -326,7 +327,7 @@ int CMainConnect::RestoreCameraSelection(const std::string&) {
         mask = static_cast<uint16_t>(m_nViewCamMask);
         m_nViewCamMask = -1;
     }
-    m_dlg.LatchCameraButtons(static_cast<uint16_t>(mask & m_dlg.GetPresentCameraMask()));
+    m_dlg.LatchCameraButtons(static_cast<uint16_t>(mask & currentsite::PresentCameraMask()));
     if (fromCommand) {
         m_nSingleCameraPick = -1;
         int latched = 0;

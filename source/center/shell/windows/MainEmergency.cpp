@@ -7,6 +7,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/CurrentSite.h"
 #include "source/center/shell/EmergencyAlarm.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/MainConnect.h"
@@ -19,10 +20,6 @@ constexpr uint32_t kStepMs = 100;
 constexpr uint32_t kScreenPauseMs = 1000;
 // A connection procedure that runs longer than this many steps no longer holds the alarm back.
 constexpr int kConnectWaitSteps = 600;
-
-bool IsSessionConnected() {
-    return g_pCurSession && g_pCurSession->IsConnected();
-}
 
 // The open slot whose connection record names the address; -1 when none.
 int FindSiteSlot(const std::string& address) {
@@ -57,7 +54,7 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
     // every context in use the alarm is refused rather than put over the operator's site.
     bool connectedByAlarm = false;
     const int open = FindSiteSlot(address);
-    switch (m_alarm.ChooseWay(IsSessionConnected(), g_nSiteTop, open, kMaxSiteContexts)) {
+    switch (m_alarm.ChooseWay(currentsite::IsSessionConnected(), g_nSiteTop, open, kMaxSiteContexts)) {
     case CEmergencyAlarm::Way::Busy:
     case CEmergencyAlarm::Way::Refuse:
         return;
@@ -66,7 +63,7 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
         m_window.RunConnectEmergency(address, record);
         m_alarm.Begin();
         PumpMessages(kStepMs);
-        if (!IsSessionConnected()) {
+        if (!currentsite::IsSessionConnected()) {
             m_window.Connect().DropFailedSlot(g_nCurSite);
             m_alarm.EndConnect();
             return;
@@ -92,7 +89,7 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
         m_window.RunConnectEmergency(address, record);
         PumpMessages(kStepMs);
         m_alarm.EndConnect();
-        if (!IsSessionConnected()) {
+        if (!currentsite::IsSessionConnected()) {
             m_window.Connect().DropFailedSlot(fresh);
             return;
         }

@@ -79,7 +79,9 @@ std::string RecordingCameraList(CVThreadPlay& thread, const std::string& history
 } // namespace
 
 CMainSearch::CMainSearch(CDizudeDlg& dlg) : m_dlg(dlg) {
-    m_dlg.m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(m_dlg);
+    m_dlg.m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(
+        m_dlg,
+        CDizudePlaybackLink::Shared{m_dlg.m_ClientConfig, m_dlg.m_pSearchPanel, m_dlg.m_nAudioPlaySwitch});
     // The play threads show their pictures in the live view's cells and report their times to
     // the playback part; the window only posts what a moved play time changes on its face.
     m_dlg.m_Playback.Connect(
@@ -146,6 +148,18 @@ void CMainSearch::OnSearch() {
     const bool connected = session && session->IsConnected();
     if (!LeaveLiveForSearch(session, connected))
         return;
+    if (!StartSearchPlayback(session, connected))
+        return;
+    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
+    TurnViewersToPlayback(popup);
+    // A site new enough for it searches through the panel (its version compared byte by byte).
+    if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion()))
+        OpenSearchPanel(*session, popup);
+    ShowSearchControls();
+    PlayPendingMoments(connected);
+}
+
+bool CMainSearch::StartSearchPlayback(CServiceManager* session, bool connected) {
     // The search's thread over the connected site or a source chosen in the source dialog, with a
     // fresh audio window; it reads the part's pointer to it from its first call on.
     EndSearchPlayback();
@@ -156,7 +170,7 @@ void CMainSearch::OnSearch() {
         connected ? m_dlg.m_Playback.MakeRemote(session, m_dlg.m_ClientConfig.GetSaveDrive())
                   : ChooseLocalSource();
     if (!made)
-        return;
+        return false;
     CVThreadPlay* thread = m_dlg.m_Playback.Take(std::move(made));
     thread->CreateVThread(0, 0);
     thread->SetWaterMarkCheck(m_dlg.m_ClientConfig.GetWatermarkProof() != 0);
@@ -171,14 +185,10 @@ void CMainSearch::OnSearch() {
     m_dlg.m_Playback.BeginSearch(now);
     if (connected)
         m_dlg.ShowControl(IDC_AUDIO_PLAY_SET, false);
+    return true;
+}
 
-    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
-    TurnViewersToPlayback(popup);
-    // A site new enough for it searches through the panel (its version compared byte by byte).
-    if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion()))
-        OpenSearchPanel(*session, popup);
-    ShowSearchControls();
-
+void CMainSearch::PlayPendingMoments(bool connected) {
     // A moment the command port asked for while it opened the layout: played from here.
     const std::string findTime = std::exchange(m_strPendingFindTime, {});
     const std::string findText = std::exchange(m_strPendingFindText, {});
@@ -266,27 +276,27 @@ void CMainSearch::TurnViewersToPlayback(bool popup) {
     }
     // The search's cameras, the hidden "Time" command, then the live viewers out of the way
     // until the first played pictures arrive.
-    m_dlg.ViewerSetCameras(m_dlg.m_Playback.SearchCameras());
+    m_dlg.LiveCalls().ViewerSetCameras(m_dlg.m_Playback.SearchCameras());
     m_dlg.SendMessage(WM_COMMAND, IDC_PLAY_TIME, 0);
-    m_dlg.ViewersShow(false);
-    m_dlg.ViewersCloseAll();
+    m_dlg.LiveCalls().ViewersShow(false);
+    m_dlg.LiveCalls().ViewersCloseAll();
 
     // Picture placement and the two knobs.
-    m_dlg.m_nSharpLevel = 100;
-    if (m_dlg.m_sizePicture.cx != 0 || m_dlg.m_sizePicture.cy != 0)
-        m_dlg.m_sizePicture = CSize(360, 240);
+    m_dlg.Sliders().m_nSharpLevel = 100;
+    if (m_dlg.Sliders().m_sizePicture.cx != 0 || m_dlg.Sliders().m_sizePicture.cy != 0)
+        m_dlg.Sliders().m_sizePicture = CSize(360, 240);
     if (g_pSkinInfo) {
         const tagSKIN_INFO& skin = *g_pSkinInfo;
         const SKIN_PLACE& area = skin.m_rcSearchVideo;
-        m_dlg.m_ptPicture = CPoint(area.x + area.cx / 2 - m_dlg.m_sizePicture.cx / 2,
-                                   area.y + area.cy / 2 - m_dlg.m_sizePicture.cy / 2);
-        m_dlg.m_ptSharpKnob =
+        m_dlg.Sliders().m_ptPicture = CPoint(area.x + area.cx / 2 - m_dlg.Sliders().m_sizePicture.cx / 2,
+                                             area.y + area.cy / 2 - m_dlg.Sliders().m_sizePicture.cy / 2);
+        m_dlg.Sliders().m_ptSharpKnob =
             CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - skin.m_szSliderKnob.cx / 2,
                    skin.m_ptSharpSlider.y);
-        m_dlg.m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+        m_dlg.Sliders().m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
     }
-    m_dlg.m_bSharpDrag = 0;
-    m_dlg.m_bSizeDrag = 0;
+    m_dlg.Sliders().m_bSharpDrag = 0;
+    m_dlg.Sliders().m_bSizeDrag = 0;
     // The first played picture of each cell lays the display out anew.
     if (!popup)
         if (CVideoDisplayDlg* display = m_dlg.m_LiveView.DisplayWindow()) {
@@ -314,7 +324,7 @@ void CMainSearch::OpenSearchPanel(CServiceManager& session, bool popup) {
 }
 
 void CMainSearch::ShowSearchControls() {
-    m_dlg.ShowCameraButtons(FALSE, m_dlg.GetPresentCameraMask(), m_dlg.CameraButtonMask());
+    m_dlg.ShowCameraButtons(FALSE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
     m_dlg.ShowSearchLayout(TRUE);
     m_dlg.Invalidate(FALSE);
     if (m_dlg.IsSkinned() && g_pSkinInfo) {

@@ -72,6 +72,11 @@ private:
     // The Search command's steps: the live view left (false: the search does not open), the source
     // dialog's thread, the viewers turned to playback, the panel, the search layout's controls.
     bool LeaveLiveForSearch(CServiceManager* session, bool connected);
+    // The search's play thread made, started and at the site's present moment; false when no
+    // source was chosen.
+    bool StartSearchPlayback(CServiceManager* session, bool connected);
+    // What the command port or the source dialog asked to be played once the layout is open.
+    void PlayPendingMoments(bool connected);
     std::unique_ptr<CVThreadPlay> ChooseLocalSource();
     void TurnViewersToPlayback(bool popup);
     void OpenSearchPanel(CServiceManager& session, bool popup);

@@ -66,7 +66,7 @@ void CMainSearch::OnPlayButton(int id) {
             panel->CheckPlayButton(forward ? 1 : 0, 1);
         thread->SetPlayStatus(status);
         if (popup) {
-            m_dlg.ViewersShow(true);
+            m_dlg.LiveCalls().ViewersShow(true);
             if (g_pPopupFrame) {
                 g_pPopupFrame->SetPlaying(true);
                 g_pPopupFrame->AdjustSelectedCell(kReapplyAdjust);
@@ -117,14 +117,14 @@ bool CMainSearch::ApplySearchCameraSelection() {
     const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
     const bool fixed = panel && popup && g_pPopupFrame && g_pPopupFrame->IsFixedDivision();
     const uint16_t cameras = m_dlg.m_Playback.SearchCameras();
-    m_dlg.ViewerSetCameras(fixed ? m_dlg.m_Playback.FixedDivisionCameras() : cameras);
+    m_dlg.LiveCalls().ViewerSetCameras(fixed ? m_dlg.m_Playback.FixedDivisionCameras() : cameras);
     // The display window is made ready here, on this thread: a first picture that only prepared
     // it would be lost, and a single frame (a time-line click, a step) would never show.
     if (!popup && cameras != 0)
         if (ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay();
             display && !display->IsShownState())
             m_dlg.m_LiveView.Viewers().PrepareDisplay(0);
-    m_dlg.ViewerRedrawAll();
+    m_dlg.LiveCalls().ViewerRedrawAll();
     return cameras != 0;
 }
 

@@ -102,19 +102,19 @@ void CMainSearch::OnResetPicture() {
     if (g_pSkinInfo) {
         const tagSKIN_INFO& skin = *g_pSkinInfo;
         const int knobHalf = m_dlg.IsSkinned() ? 0 : skin.m_szSliderKnob.cx / 2;
-        m_dlg.m_ptSharpKnob =
+        m_dlg.Sliders().m_ptSharpKnob =
             CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - knobHalf, skin.m_ptSharpSlider.y);
         const CRect strip(skin.m_ptSharpSlider.x, skin.m_ptSharpSlider.y,
                           skin.m_ptSharpSlider.x + skin.m_nSliderWidth + 8,
                           skin.m_ptSharpSlider.y + skin.m_szSliderKnob.cy);
         m_dlg.InvalidateRect(&strip, FALSE);
     }
-    m_dlg.m_nSharpLevel = 100;
+    m_dlg.Sliders().m_nSharpLevel = 100;
     if (m_dlg.m_ClientConfig.GetRenderMode() == 0) {
         if (g_nPlaybackCell != -1 && m_dlg.GetLiveView().Viewers().GetDisplay())
-            m_dlg.DisplaySetSmoothSharp(m_dlg.m_nSharpLevel);
-    } else if (const int cell = m_dlg.PopupFrameSelectedCell(); cell != -1) {
-        m_dlg.PopupFrameSetCellAdjustLevel(cell, m_dlg.m_nSharpLevel);
+            m_dlg.LiveCalls().DisplaySetSmoothSharp(m_dlg.Sliders().m_nSharpLevel);
+    } else if (const int cell = m_dlg.LiveCalls().PopupFrameSelectedCell(); cell != -1) {
+        m_dlg.LiveCalls().PopupFrameSetCellAdjustLevel(cell, m_dlg.Sliders().m_nSharpLevel);
     }
 }
 
@@ -122,19 +122,21 @@ void CMainSearch::OnOwnSize() {
     if (m_dlg.m_ClientConfig.GetRenderMode() != 0 || !g_pSkinInfo)
         return;
     const tagSKIN_INFO& skin = *g_pSkinInfo;
-    m_dlg.m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+    m_dlg.Sliders().m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
     const CRect strip(skin.m_ptSizeSlider.x, skin.m_ptSizeSlider.y,
                       skin.m_ptSizeSlider.x + skin.m_nSliderWidth + 8,
                       skin.m_ptSizeSlider.y + skin.m_szSliderKnob.cy);
     m_dlg.InvalidateRect(&strip, FALSE);
-    const CSize picture = g_nPlaybackCell != -1 ? m_dlg.DisplayCellImageSize(g_nPlaybackCell) : CSize(0, 0);
+    const CSize picture =
+        g_nPlaybackCell != -1 ? m_dlg.LiveCalls().DisplayCellImageSize(g_nPlaybackCell) : CSize(0, 0);
     const searchplay::PictureSize size = searchplay::OwnPictureSize(picture.cx);
-    m_dlg.m_sizePicture = CSize(size.cx, size.cy);
+    m_dlg.Sliders().m_sizePicture = CSize(size.cx, size.cy);
     if (g_nPlaybackCell != -1) {
         const SKIN_PLACE& area = skin.m_rcSearchVideo;
         const int left = area.x + area.cx / 2 - size.cx / 2;
         const int top = area.y + area.cy / 2 - size.cy / 2;
-        m_dlg.ViewerShowOneCamera(g_nPlaybackCell, CRect(left, top, left + size.cx, top + size.cy));
+        m_dlg.LiveCalls().ViewerShowOneCamera(g_nPlaybackCell,
+                                              CRect(left, top, left + size.cx, top + size.cy));
     }
 }
 

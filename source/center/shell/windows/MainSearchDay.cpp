@@ -61,19 +61,19 @@ void CMainSearch::ResetPictureZoom() {
     if (!g_pSkinInfo)
         return;
     const SKIN_PLACE& area = g_pSkinInfo->m_rcSearchVideo;
-    m_dlg.m_ptPicture = CPoint(area.x + area.cx / 2, area.y);
+    m_dlg.Sliders().m_ptPicture = CPoint(area.x + area.cx / 2, area.y);
     m_nPictureZoom = 100;
     const CRect repaint = VideoAreaRepaint(area);
     m_dlg.InvalidateRect(&repaint, FALSE);
     if (g_nPlaybackCell != -1 && m_dlg.GetLiveView().Viewers().GetDisplay())
-        m_dlg.DisplaySetSmoothSharp(100);
+        m_dlg.LiveCalls().DisplaySetSmoothSharp(100);
 }
 
 void CMainSearch::FitPictureToVideoArea() {
     if (!g_pSkinInfo)
         return;
     const SKIN_PLACE& area = g_pSkinInfo->m_rcSearchVideo;
-    const int width = g_nPlaybackCell != -1 ? m_dlg.DisplayCellImageSize(g_nPlaybackCell).cx : 0;
+    const int width = g_nPlaybackCell != -1 ? m_dlg.LiveCalls().DisplayCellImageSize(g_nPlaybackCell).cx : 0;
     m_nPictureX = width >= kWidePicture ? area.x + area.cx - 8 : area.x;
     const CRect repaint = VideoAreaRepaint(area);
     m_dlg.InvalidateRect(&repaint, FALSE);

@@ -115,7 +115,7 @@ bool CMainSearch::JumpTo(const std::string& text, int thousandths) {
         SetSearchCameras(static_cast<int16_t>(bit));
     }
     if (m_dlg.m_ClientConfig.GetRenderMode() != 0)
-        m_dlg.ViewersShow(true);
+        m_dlg.LiveCalls().ViewersShow(true);
 
     // The exact moment: the named second and the hundredths of the thousandths.
     PositionOnSecond(m_dlg.m_Playback, time, moment->second, thousandths);

@@ -8,6 +8,7 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/shell/CurrentSite.h"
 #include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainWindowIds.h"
@@ -46,10 +47,6 @@ std::string FillNames(const std::string& text, std::initializer_list<std::string
 
 int64_t NowSecs() {
     return std::chrono::system_clock::to_time_t(plat::Now());
-}
-
-bool IsSessionConnected() {
-    return g_pCurSession && g_pCurSession->IsConnected();
 }
 
 } // namespace
@@ -223,7 +220,7 @@ void CMainSiteLoss::CheckSiteAlive() {
         for (CServiceManager* other : g_apSiteSession)
             if (other && other->IsConnected())
                 ++connected;
-        if (IsSessionConnected())
+        if (currentsite::IsSessionConnected())
             m_window.ResumeMosaic(mosaicWasOn);
         m_window.UpdateConnectionView();
         if (mosaicWasOn && !g_bCurrentScreen && connected > 0)

@@ -10,6 +10,7 @@
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/shell/CurrentSite.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainBackup.h"
 #include "source/center/tools/StillSave.h"
@@ -77,14 +78,16 @@ public:
     int SourceKind() override {
         if (CVThreadPlay* thread = m_s.playback.Thread())
             return static_cast<int>(thread->GetCurrentPlayDataInfo()->dwLast);
-        return IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
+        return currentsite::IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
     }
     bool IsPossibleTimeChange() override {
         return !m_s.playback.Thread() || m_s.playback.Thread()->IsPossibleTimeChange() != 0;
     }
     bool IsBackupRunning() override { return m_s.backup.IsLocalRunning(); }
     void StopBackup() override { m_s.backup.StopLocal(); }
-    CServiceManager* ConnectedSession() override { return IsSessionConnected() ? g_pCurSession : nullptr; }
+    CServiceManager* ConnectedSession() override {
+        return currentsite::IsSessionConnected() ? g_pCurSession : nullptr;
+    }
     void RunSessionCall(const std::function<void()>& call) override { CDizudeDlg::CallPumping(call); }
     std::array<std::string, 16> CameraNames() override { return m_s.backup.PlayedCameraNames(); }
     std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_s.makeBackupDialog(); }
@@ -120,8 +123,6 @@ public:
     }
 
 private:
-    static bool IsSessionConnected() { return g_pCurSession && g_pCurSession->IsConnected(); }
-
     Shared m_s;
 };
 

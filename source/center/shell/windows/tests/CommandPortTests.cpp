@@ -31,8 +31,10 @@ CSiteItem Listed(const char* id, const char* address) {
     return item;
 }
 
-class CommandDlg : public TestSkinDlg {
+// The test window stands in for what connects a site with its own connect calls.
+class CommandDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
+    CommandDlg() : CMainConnectCalls(Connect(), SiteList(), AutoLink()) { UseConnectCalls(*this); }
     std::vector<std::string> connected;
     std::vector<std::pair<std::string, int>> jumps;
     // Whether each jump was made by the Search command's own last step.

@@ -54,7 +54,6 @@ bool CanUseSecondLoopback() {
 
 class AlarmDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::LoadAutoLink;
     using CDizudeDlg::m_Emergency;
     using CDizudeDlg::MakeSiteCurrent;
     std::vector<std::string> connects; // the addresses the procedure was asked to connect
@@ -595,8 +594,8 @@ TEST_F(EmergencyPortTest, ASiteTheBookNamesByHostNameIsHeardThoughItIsDoneAtOnce
 
 TEST_F(EmergencyPortTest, TheAlarmsEveryRightGoesWithItsSlot) {
     // An entry loaded for a site no alarm connected stays throughout.
-    ASSERT_TRUE(window->LoadAutoLink("OPS"));
-    const uint16_t operatorRights = window->GetAutoLinkList().GetPsa("OPS");
+    ASSERT_TRUE(window->ConnectCalls().LoadAutoLink("OPS"));
+    const uint16_t operatorRights = window->AutoLink().List().GetPsa("OPS");
     ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
     ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
     ASSERT_TRUE(g_SiteContexts.IsAlarmSlot(g_nCurSite));
@@ -606,8 +605,8 @@ TEST_F(EmergencyPortTest, TheAlarmsEveryRightGoesWithItsSlot) {
     testing_ui::AdvanceTime(CLiveViewPart::kCurrentScreenDebounceMs + 30 * 1000);
     ASSERT_TRUE(Until([&] { return !Connected(g_nCurSite) && !g_SiteContexts.IsAlarmSlot(g_nCurSite); }));
     tagAUTO_LINK_INFO info{};
-    EXPECT_FALSE(window->GetAutoLinkList().Lookup("ST01", info)) << "no entry outlives the alarm's slot";
-    EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), operatorRights);
+    EXPECT_FALSE(window->AutoLink().List().Lookup("ST01", info)) << "no entry outlives the alarm's slot";
+    EXPECT_EQ(window->AutoLink().List().GetPsa("OPS"), operatorRights);
     // A later connection of the same site that no alarm made (in the fresh first context) finds no
     // right it was not given.
     window->ConnectCurrent(kSiteAddress, "ST01");
@@ -684,15 +683,15 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     ASSERT_EQ(g_nSiteTop, 0);
     window->ConnectCurrent(kSiteAddress, "OPS");
     ASSERT_TRUE(Connected(0));
-    ASSERT_TRUE(window->LoadAutoLink("OPS"));
-    const uint32_t rights = window->GetAutoLinkList().GetPsa("OPS");
+    ASSERT_TRUE(window->ConnectCalls().LoadAutoLink("OPS"));
+    const uint32_t rights = window->AutoLink().List().GetPsa("OPS");
     ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
     EXPECT_TRUE(window->connects.empty()) << "the open site is shown, not connected again";
     EXPECT_EQ(g_nCurSite, 0);
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS") << "its site ID stays";
     EXPECT_FALSE(AnyAlarmSlot()) << "no emergency slot: the site keeps the operator's rights";
-    EXPECT_EQ(window->GetAutoLinkList().GetPsa("OPS"), rights);
-    EXPECT_EQ(window->GetAutoLinkList().GetPsa("ST01"), 0) << "no entry loaded for the record's ID";
+    EXPECT_EQ(window->AutoLink().List().GetPsa("OPS"), rights);
+    EXPECT_EQ(window->AutoLink().List().GetPsa("ST01"), 0) << "no entry loaded for the record's ID";
     EXPECT_FALSE(TimerSet(mainwnd::kEmergencyEndTimer)) << "the end of the display would disconnect it";
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
 

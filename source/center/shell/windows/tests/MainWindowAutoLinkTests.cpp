@@ -104,17 +104,17 @@ protected:
 
 TEST_F(MainWindowAutoLinkTest, TheCurrentSitesRightsAreItsAutoLoginUsers) {
     EXPECT_EQ(window->GetSitePsa1(), 0) << "a site never loaded has no rights";
-    ASSERT_TRUE(window->GetAutoLinkList().Load(kSite));
+    ASSERT_TRUE(window->AutoLink().List().Load(kSite));
     EXPECT_EQ(window->GetSitePsa1(), 2);
     EXPECT_EQ(window->GetSitePsa(), 0x4000);
     EXPECT_EQ(window->GetSiteCamState(), 15);
-    EXPECT_EQ(window->GetAutoLoginUserName(), "op");
+    EXPECT_EQ(window->AutoLink().UserName(), "op");
 
     // Connected by an alarm: every right, and no auto-login user.
     contexts.SetAlarmSlot(0, true);
-    ASSERT_TRUE(window->GetAutoLinkList().Load(kSite));
+    ASSERT_TRUE(window->AutoLink().List().Load(kSite));
     EXPECT_EQ(window->GetSitePsa1(), 0xFFFF);
-    EXPECT_EQ(window->GetAutoLoginUserName(), "");
+    EXPECT_EQ(window->AutoLink().UserName(), "");
 }
 
 // The alarm's every right stays with the alarm's site: an operator's site before it closes, the
@@ -129,11 +129,11 @@ TEST_F(MainWindowAutoLinkTest, ASiteOpenedAfterAnAlarmSiteMovedGetsItsOwnRights)
     ASSERT_EQ(g_apSiteSession[1], alarmSite);
     ASSERT_TRUE(OpenSiteContext(window)); // slot 2 again: a third site
     ASSERT_EQ(g_nCurSite, 2);
-    window->GetAutoLinkList().Load(kSite);
-    EXPECT_NE(window->GetAutoLinkList().GetPsa1(kSite), 0xFFFF) << "the third site's rights are its own";
+    window->AutoLink().List().Load(kSite);
+    EXPECT_NE(window->AutoLink().List().GetPsa1(kSite), 0xFFFF) << "the third site's rights are its own";
     ASSERT_TRUE(g_SiteContexts.MakeCurrent(1));
-    ASSERT_TRUE(window->GetAutoLinkList().Load(kSite));
-    EXPECT_EQ(window->GetAutoLinkList().GetPsa1(kSite), 0xFFFF) << "the alarm's site keeps its mark";
+    ASSERT_TRUE(window->AutoLink().List().Load(kSite));
+    EXPECT_EQ(window->AutoLink().List().GetPsa1(kSite), 0xFFFF) << "the alarm's site keeps its mark";
     while (g_nSiteTop > 0) {
         g_SiteContexts.MakeCurrent(g_nSiteTop);
         CloseSiteContext();
@@ -142,7 +142,7 @@ TEST_F(MainWindowAutoLinkTest, ASiteOpenedAfterAnAlarmSiteMovedGetsItsOwnRights)
 }
 
 TEST_F(MainWindowAutoLinkTest, TheValidityCheckJudgesTheUserByTheSitesClock) {
-    ASSERT_TRUE(window->GetAutoLinkList().Load(kSite));
+    ASSERT_TRUE(window->AutoLink().List().Load(kSite));
     SiteHasExpiryList({Entry("op", 31, 8, 17)});
     testing_ui::RunOffUiThread([&] { session->DownloadSetupFile("UExpired.Dat", 4096); });
     struct Case {
@@ -158,7 +158,7 @@ TEST_F(MainWindowAutoLinkTest, TheValidityCheckJudgesTheUserByTheSitesClock) {
 }
 
 TEST_F(MainWindowAutoLinkTest, TheMinutesCheckEndsTheSessionOfAUserWhoseDayIsOver) {
-    ASSERT_TRUE(window->GetAutoLinkList().Load(kSite));
+    ASSERT_TRUE(window->AutoLink().List().Load(kSite));
     SiteHasExpiryList({Entry("op", 31, 0, 23)});
     SetSiteTime(3, 31, 12);
     dlg->SetTimer(mainwnd::kUserValidityTimer, mainwnd::kUserValidityTimerMs);

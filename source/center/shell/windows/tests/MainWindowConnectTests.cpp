@@ -38,8 +38,10 @@ std::string IdOf(const CSiteInfo& site) {
 
 // The window with the procedures replaced: each connects the current slot's session to the fake
 // site, unless the site's ID is one set to fail.
-class ConnectDlg : public TestSkinDlg {
+// The test window stands in for what connects a site with its own connect calls.
+class ConnectDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
+    ConnectDlg() : CMainConnectCalls(Connect(), SiteList(), AutoLink()) { UseConnectCalls(*this); }
     using CDizudeDlg::m_listSites;
 
     CSiteInfo picked{};          // what the site tree would give the Connect command
@@ -65,7 +67,7 @@ protected:
             store->m_abHwSetup[n] = 0x01;
         store->m_bHwLoaded = 1;
         const std::string title = "SITE : " + id + "(" + site.szSiteName + ")";
-        SetTitleAndPidFile(title);
+        Title().Set(title);
         Connect().SetSiteTitle(title);
         connected.push_back(id);
         return true;
@@ -369,7 +371,7 @@ protected:
     void HandOver(const std::string& bytes) {
         station.WriteFile("CenterDConnect.dat", bytes);
         ASSERT_TRUE(
-            plat::PostLocalMessage(window->GetListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 0, 0));
+            plat::PostLocalMessage(window->Title().ListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 0, 0));
         ASSERT_TRUE(Until([&] { return !std::filesystem::exists(HandOverFile()); }));
         testing_ui::ProcessEvents();
     }

@@ -1,6 +1,7 @@
 // The main window's notifications, busy dialog and progress, dial-up picture receipt, frame
 // commands and camera, rights and notice handlers.
 #include "MainWindowHandlersFixture.h"
+#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/ModemImageLink.h"
 
 #include "platform/ui/ProgressCtrl.h"
@@ -147,13 +148,13 @@ TEST_F(MainWindowHandlerTest, RightClicksGrowTheEnlargedPictureToTheAreaThenGive
 
 TEST_F(MainWindowHandlerTest, OneBusyDialogAtATime) {
     CreateHooked();
-    EXPECT_TRUE(hooked->ShowBusyDialog(hooked.get(), "Searching", CBusyDlg::kAnimationId, ""));
-    EXPECT_FALSE(hooked->ShowBusyDialog(hooked.get(), "Other", CBusyDlg::kAnimationId, ""));
-    EXPECT_EQ(hooked->CreateBusyDialog()->GetWindowText(), "Searching");
-    EXPECT_EQ(hooked->CloseBusyDialog(), 1);
-    EXPECT_EQ(hooked->CloseBusyDialog(), 0);
-    EXPECT_TRUE(hooked->ShowBusyDialog(hooked.get(), "Again", CBusyDlg::kAnimationId, ""));
-    hooked->DestroyBusyDialog();
+    EXPECT_TRUE(hooked->Busy().Show(hooked.get(), "Searching", CBusyDlg::kAnimationId, ""));
+    EXPECT_FALSE(hooked->Busy().Show(hooked.get(), "Other", CBusyDlg::kAnimationId, ""));
+    EXPECT_EQ(hooked->Busy().Dialog()->GetWindowText(), "Searching");
+    EXPECT_EQ(hooked->Busy().Close(), 1);
+    EXPECT_EQ(hooked->Busy().Close(), 0);
+    EXPECT_TRUE(hooked->Busy().Show(hooked.get(), "Again", CBusyDlg::kAnimationId, ""));
+    hooked->Busy().Destroy();
 }
 
 TEST_F(MainWindowHandlerTest, TheProgressBarCountsKilobytes) {
@@ -302,8 +303,8 @@ TEST_F(MainWindowHandlerTest, TheBackupAnimationStaysUntilBothSourcesHaveEnded) 
     for (const Step& s :
          {Step{101, 1011, true}, Step{102, 1011, true}, Step{101, 1012, true}, Step{103, 1012, true},
           Step{102, 1099, true}, Step{102, 1012, false}, Step{102, 1011, true}, Step{102, 1012, false}}) {
-        hooked->SendMessage(CDizudeDlg::WM_BACKUP_ACTIVITY, s.source, s.event);
-        EXPECT_EQ(hooked->IsBackupAnimationShown(), s.shown) << s.source << " " << s.event;
+        hooked->SendMessage(CMainBackup::WM_BACKUP_ACTIVITY, s.source, s.event);
+        EXPECT_EQ(hooked->Backup().IsAnimationShown(), s.shown) << s.source << " " << s.event;
     }
 }
 

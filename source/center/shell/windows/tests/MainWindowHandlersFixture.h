@@ -16,18 +16,21 @@
 
 namespace skin_test {
 
-class HookedDlg : public TestSkinDlg {
+// The test window is its own live calls object: what it overrides of CMainLiveCalls it records.
+class HookedDlg : public TestSkinDlg, public CMainLiveCalls {
 public:
-    using CDizudeDlg::m_abBackupRunning;
+    HookedDlg() : CMainLiveCalls(GetLiveView()) { UseLiveCalls(*this); }
+
     using CDizudeDlg::m_bCameraClickPending;
     using CDizudeDlg::m_bCheckUserExpiry;
     using CDizudeDlg::m_bClockFormatChanged;
     using CDizudeDlg::m_Emergency;
     using CDizudeDlg::m_nClockFormat;
-    using CDizudeDlg::m_nSharpLevel;
     using CDizudeDlg::m_PtzPanel;
-    using CDizudeDlg::m_sizePicture;
     using CDizudeDlg::OnVideoCellClick;
+    // The sliders' state, read and set as the window's own.
+    int& m_nSharpLevel = Sliders().m_nSharpLevel;
+    CSize& m_sizePicture = Sliders().m_sizePicture;
 
     // Records the activation requests the window receives; the window's own handler still runs.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {

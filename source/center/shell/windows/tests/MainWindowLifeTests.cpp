@@ -10,6 +10,7 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/shell/WorkFolders.h"
 #include "source/center/tools/backup/SiteBackupThread.h"
 
 #include <chrono>
@@ -285,18 +286,18 @@ TEST_F(MainWindowLifeTest, SessionCallsReturnWhileTheWindowThreadWaitsForTheirTh
 TEST_F(MainWindowLifeTest, EmptyingHelpersStayInTheirFolder) {
     // The working folder of site files: only below <root>/Dizude.
     const fs::path other = station.WriteFile("Other/file.dat", "x");
-    CDizudeDlg::DeleteFolderFiles((station.Root() / "Other").string());
+    shell::DeleteFolderFiles((station.Root() / "Other").string());
     EXPECT_TRUE(fs::exists(other));
     // A Dizude folder that is itself a link is not followed.
     fs::create_directory_symlink(station.Root() / "Other", station.Root() / "Dizude");
-    CDizudeDlg::DeleteFolderFiles((station.Root() / "Dizude").string());
+    shell::DeleteFolderFiles((station.Root() / "Dizude").string());
     EXPECT_TRUE(fs::exists(other));
 
     // The temporary data folder: only its own plain files.
     const fs::path plain = station.WriteFile("Ram/a.tmp", "x");
     const fs::path nested = station.WriteFile("Ram/sub/b.tmp", "x");
     fs::create_symlink(other, station.Root() / "Ram" / "link.tmp");
-    CDizudeDlg::DeletePlainFilesIn((station.Root() / "Ram").string());
+    shell::DeletePlainFilesIn((station.Root() / "Ram").string());
     EXPECT_FALSE(fs::exists(plain));
     EXPECT_TRUE(fs::exists(nested));
     EXPECT_TRUE(fs::exists(fs::symlink_status(station.Root() / "Ram" / "link.tmp")));

@@ -15,6 +15,7 @@
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/windows/AgreementDlg.h"
 #include "source/center/shell/windows/DizudeApp.h"
+#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/tools/backup/DiscBackup.h"
 #include "testing/ScopedEnv.h"
 
@@ -44,13 +45,12 @@ struct Received {
 // The window, recording the messages that may come from other programs as they reach it.
 class RecordingDlg : public TestSkinDlg {
 public:
-    using CDizudeDlg::m_pProcessLauncher;
     std::vector<Received> received;
 
 protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-        for (UINT recorded : {CDizudeDlg::WM_ACTIVATE_PROGRAM, CDizudeDlg::WM_BACKUP_ACTIVITY,
-                              CDizudeDlg::WM_BACKUP_DISC_KEPT})
+        for (UINT recorded : {CDizudeDlg::WM_ACTIVATE_PROGRAM, CMainBackup::WM_BACKUP_ACTIVITY,
+                              CMainBackup::WM_BACKUP_DISC_KEPT})
             if (message == recorded)
                 received.push_back({message, wParam, lParam});
         return TestSkinDlg::OnWndMsg(message, wParam, lParam, result);
@@ -102,7 +102,7 @@ TEST_F(MainWindowLinksTest, StartLoadsTheConnectionLimit) {
             station.WriteFile("data/maxconn.dat", row.file);
         CreateWindow();
         EXPECT_EQ(station.ReadFile(file), row.after);
-        EXPECT_EQ(dlg->QtxSiteIds().GetConnectionLimit(), row.limit);
+        EXPECT_EQ(dlg->SiteList().QtxSiteIds().GetConnectionLimit(), row.limit);
         dlg->DestroyWindow();
         dlg.reset();
     }
@@ -112,10 +112,10 @@ TEST_F(MainWindowLinksTest, TheWindowListensUnderTheTitleOfPidDatWhileItExists) 
     CreateWindow();
     const std::string title = skin->GetProductTitle();
     ASSERT_EQ(PidFileTitle(), title);
-    EXPECT_EQ(dlg->GetListeningTitle(), title);
+    EXPECT_EQ(dlg->Title().ListeningTitle(), title);
     EXPECT_TRUE(plat::LocalListenerExists(title));
     // A site's name in the title moves the listener with PID.dat.
-    dlg->SetTitleAndPidFile("SiteA");
+    dlg->Title().Set("SiteA");
     const std::string withSite = title + " - SiteA";
     EXPECT_EQ(PidFileTitle(), withSite);
     EXPECT_TRUE(plat::LocalListenerExists(withSite));
@@ -132,14 +132,14 @@ TEST_F(MainWindowLinksTest, OtherProgramsReachTheWindowOnlyWithItsOwnMessages) {
     std::thread other([&] {
         plat::PostLocalMessage(title, WM_COMMAND, IDC_MAIN_CLOSE, 0);
         plat::PostLocalMessage(title, CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0);
-        plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1011);
-        plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1012);
+        plat::PostLocalMessage(title, CMainBackup::WM_BACKUP_ACTIVITY, 102, 1011);
+        plat::PostLocalMessage(title, CMainBackup::WM_BACKUP_ACTIVITY, 102, 1012);
     });
     other.join();
     TurnUntilReceived(window, 3);
     const std::vector<Received> expected = {{CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0},
-                                            {CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1011},
-                                            {CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1012}};
+                                            {CMainBackup::WM_BACKUP_ACTIVITY, 102, 1011},
+                                            {CMainBackup::WM_BACKUP_ACTIVITY, 102, 1012}};
     EXPECT_EQ(window.received, expected);
     EXPECT_EQ(window.commands[IDC_MAIN_CLOSE], 0);
     EXPECT_TRUE(prompter.Boxes().empty());
@@ -149,13 +149,13 @@ TEST_F(MainWindowLinksTest, OtherProgramsReachTheWindowOnlyWithItsOwnMessages) {
 TEST_F(MainWindowLinksTest, TheBackupServersReportsThroughTheTitleRunTheBackupAnimation) {
     RecordingDlg& window = CreateRecordingWindow();
     const std::string title = PidFileTitle();
-    EXPECT_FALSE(window.IsBackupAnimationShown());
-    std::thread([&] { plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1011); }).join();
+    EXPECT_FALSE(window.Backup().IsAnimationShown());
+    std::thread([&] { plat::PostLocalMessage(title, CMainBackup::WM_BACKUP_ACTIVITY, 102, 1011); }).join();
     TurnUntilReceived(window, 1);
-    EXPECT_TRUE(window.IsBackupAnimationShown()) << "the server's backup started";
-    std::thread([&] { plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_ACTIVITY, 102, 1012); }).join();
+    EXPECT_TRUE(window.Backup().IsAnimationShown()) << "the server's backup started";
+    std::thread([&] { plat::PostLocalMessage(title, CMainBackup::WM_BACKUP_ACTIVITY, 102, 1012); }).join();
     TurnUntilReceived(window, 2);
-    EXPECT_FALSE(window.IsBackupAnimationShown()) << "the server's backup ended";
+    EXPECT_FALSE(window.Backup().IsAnimationShown()) << "the server's backup ended";
 }
 
 TEST_F(MainWindowLinksTest, ABackupTheServerKeptOffTheDiscIsToldWithItsReason) {
@@ -180,7 +180,7 @@ TEST_F(MainWindowLinksTest, ABackupTheServerKeptOffTheDiscIsToldWithItsReason) {
         if (c.says)
             prompter.AnswerMessageBox(IDOK);
         std::thread([&] {
-            plat::PostLocalMessage(title, CDizudeDlg::WM_BACKUP_DISC_KEPT, c.letter, c.why);
+            plat::PostLocalMessage(title, CMainBackup::WM_BACKUP_DISC_KEPT, c.letter, c.why);
         }).join();
         TurnUntilReceived(window, n + 1);
         ASSERT_EQ(window.received.size(), n + 1);
@@ -225,7 +225,7 @@ TEST_F(MainWindowLinksTest, CompanionButtonsBringUpTheirProgramsAndTheLastStarte
     plat::LocalMessage restore;
     ASSERT_TRUE(alarmMonitor.Receive(restore, kProgramWaitMs));
     EXPECT_EQ(restore.message, shell::kActivateProgramMessage);
-    EXPECT_EQ(window.m_pProcessLauncher->GetProcessId(), 0);
+    EXPECT_EQ(window.Companions().Launcher().GetProcessId(), 0);
     // The missing backup server says "Call Fail".
     prompter.AnswerMessageBox(IDOK);
     window.SendMessage(WM_COMMAND, shell::IDC_BACKUP_SERVER, 0);
@@ -233,7 +233,7 @@ TEST_F(MainWindowLinksTest, CompanionButtonsBringUpTheirProgramsAndTheLastStarte
     EXPECT_EQ(prompter.Boxes().back().text, LoadResString(shell::IDS_CALL_FAIL));
     // The status monitor starts through the window's launcher.
     window.SendMessage(WM_COMMAND, shell::IDC_STATUS_MONITOR, 0);
-    const int pid = window.m_pProcessLauncher->GetRunningProcess();
+    const int pid = window.Companions().Launcher().GetRunningProcess();
     ASSERT_GT(pid, 0);
     EXPECT_EQ(prompter.Boxes().size(), 1u);
 

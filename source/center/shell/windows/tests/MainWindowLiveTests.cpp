@@ -132,8 +132,10 @@ bool IsWhite(QRgb p) {
 // The window with the connection procedures replaced: each connects the current slot's session to
 // the fake site of the site ID, through the window's live frame queue, and adopts the site with
 // its four cameras as the procedures do.
-class LiveDlg : public TestSkinDlg {
+// The test window stands in for what connects a site with its own connect calls.
+class LiveDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
+    LiveDlg() : CMainConnectCalls(Connect(), SiteList(), AutoLink()) { UseConnectCalls(*this); }
     using CDizudeDlg::m_bConnecting;
     using CDizudeDlg::m_Emergency;
 
@@ -768,7 +770,7 @@ protected:
     void ShowPtzMosaic() {
         window->cameraKind = 0x11;
         Connect("SA", false);
-        window->GetAutoLinkList().Load("SA");
+        window->AutoLink().List().Load("SA");
         LatchCameras({0, 1, 2});
         PressCurrentScreen();
     }
@@ -1361,7 +1363,7 @@ TEST_F(MainWindowLiveTest, DisconnectAndSiteLossLeaveTheSameState) {
         s.connected = g_pCurSession && g_pCurSession->IsConnected();
         s.sessionSite = g_pCurSession ? g_pCurSession->GetSiteName() : "";
         s.storeSite = g_pCurSiteStore ? g_pCurSiteStore->m_pSiteInfo->szSiteID : "";
-        s.autoLoginUser = window->GetAutoLoginUserName();
+        s.autoLoginUser = window->AutoLink().UserName();
         s.cameraMask = g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask1 : 0;
         s.cellMask = g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask2 : 0;
         s.screenMask = g_wCurrentScreenMask;

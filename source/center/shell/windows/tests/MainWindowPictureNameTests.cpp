@@ -9,8 +9,10 @@
 namespace skin_test {
 namespace {
 
-class PictureNameDlg : public TestSkinDlg {
+class PictureNameDlg : public TestSkinDlg, public CMainLiveCalls {
 public:
+    PictureNameDlg() : CMainLiveCalls(GetLiveView()) { UseLiveCalls(*this); }
+
     std::vector<int> hiddenViewers;
 
 protected:

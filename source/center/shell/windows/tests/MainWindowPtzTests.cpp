@@ -28,7 +28,6 @@ public:
     using CDizudeDlg::m_pPtzLink;
     using CDizudeDlg::m_pPtzState;
     using CDizudeDlg::m_pWarningDlg;
-    using CDizudeDlg::m_strAutoLoginUser;
     using CDizudeDlg::OpenPtzPanel;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -171,7 +170,7 @@ TEST_F(MainWindowPtzTest, RequestBodiesAsTheSiteReceivesThem) {
         std::strcpy(r.szAux4Caption, "AUX");
     }
     WriteSiteFile("PtzSpec.dat", std::string(reinterpret_cast<const char*>(spec), sizeof spec));
-    ptz->m_strAutoLoginUser = "OP";
+    ptz->AutoLink().SetUserName("OP");
 
     for (const uint32_t variant : {0u, 202u}) {
         SCOPED_TRACE(variant);

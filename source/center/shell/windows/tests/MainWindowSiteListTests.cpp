@@ -85,7 +85,7 @@ TEST_F(MainWindowSiteListTest, TheStartConvertsTheOlderListsAndShowsTheLanSites)
     ASSERT_TRUE(dlg->m_hWnd);
     EXPECT_TRUE(prompter.Boxes().empty());
     EXPECT_EQ(station.ReadFile(AppFile(CSiteListFile::kConvertedFile)), std::string("\x01\0\0\0", 4));
-    EXPECT_EQ(dlg->GetSiteList().size(), 3u) << "the group Server and its two sites";
+    EXPECT_EQ(dlg->SiteList().Sites().size(), 3u) << "the group Server and its two sites";
     // Sort order 0 of the station's account: the first column ascending.
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1234567 (Lobby)=1", "7654321 (Dock)=2"}));
     EXPECT_EQ(View().GetItemText(0, 1), "1");
@@ -93,7 +93,7 @@ TEST_F(MainWindowSiteListTest, TheStartConvertsTheOlderListsAndShowsTheLanSites)
     EXPECT_EQ(station.ReadFile(AppFile(CQtxSiteIds::kQtxIdFile)), IdRecord("7654321", "ATM-7"))
         << "pruned at the start";
     std::string site;
-    site = dlg->QtxSiteIds().FindSiteId("ATM-7");
+    site = dlg->SiteList().QtxSiteIds().FindSiteId("ATM-7");
     EXPECT_EQ(site, "7654321");
 }
 
@@ -119,11 +119,11 @@ TEST_F(MainWindowSiteListTest, TheViewShowsTheSitesOfTheListFileInTheSortOrder) 
                       CSiteListFile::MakeSite("1234567", "Lobby", "555 0100", 0, 7)};
     station.WriteFile("data/PSiteCInfo.dat", Bytes(two));
     contexts.SetLanMode(false);
-    ASSERT_EQ(dlg->LoadSiteList(), 0);
+    ASSERT_EQ(dlg->SiteList().Load(), 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1234567 (Lobby)=1"}));
     EXPECT_EQ(View().GetItemText(0, 1), "1");
-    EXPECT_EQ(dlg->GetSiteList().size(), 2u);
-    EXPECT_EQ(dlg->GetSiteList()[0].nKind, 0);
+    EXPECT_EQ(dlg->SiteList().Sites().size(), 2u);
+    EXPECT_EQ(dlg->SiteList().Sites()[0].nKind, 0);
 
     // The LAN list: sites in two groups, an entry of a third kind shown nowhere.
     CSiteItem odd = CSiteListFile::MakeSite("ODD", "Odd", "1.1.1.1", 1, 1);
@@ -148,17 +148,17 @@ TEST_F(MainWindowSiteListTest, TheViewShowsTheSitesOfTheListFileInTheSortOrder) 
     };
     for (const Case& c : cases) {
         dlg->m_nSiteSortOrder = c.sortOrder;
-        ASSERT_EQ(dlg->LoadSiteList(), 0);
+        ASSERT_EQ(dlg->SiteList().Load(), 0);
         EXPECT_EQ(Rows(), c.rows) << "sort order " << c.sortOrder;
-        EXPECT_EQ(dlg->GetSiteList().size(), 6u);
+        EXPECT_EQ(dlg->SiteList().Sites().size(), 6u);
         EXPECT_EQ(View().GetHeaderCtrl()->GetItemCount(), 2) << "the columns are rebuilt, not added";
     }
 
     // A 95-byte list: nothing, and the view empty under its heading.
     station.WriteFile("data/LSiteCInfo.dat", Bytes(lan).substr(0, 95));
-    EXPECT_EQ(dlg->LoadSiteList(), -1);
+    EXPECT_EQ(dlg->SiteList().Load(), -1);
     EXPECT_EQ(View().GetItemCount(), 0);
-    EXPECT_TRUE(dlg->GetSiteList().empty());
+    EXPECT_TRUE(dlg->SiteList().Sites().empty());
     EXPECT_FALSE(FirstRowDrawn());
     EXPECT_EQ(View().GetHeaderCtrl()->GetItemCount(), 2);
     EXPECT_EQ(station.ReadFile(AppFile(CSiteListFile::kLanListFile)), Bytes(lan).substr(0, 95))
@@ -182,7 +182,7 @@ TEST_F(MainWindowSiteListTest, TheConnectedSitesTextDataIdIsStoredWhileItIsListe
     dlg->SaveQtxSiteId(" POS-1 ");
     EXPECT_EQ(station.ReadFile(AppFile(CQtxSiteIds::kQtxIdFile)), IdRecord("SiteA", "POS-1"));
     std::string site;
-    site = dlg->QtxSiteIds().FindSiteId("POS-1");
+    site = dlg->SiteList().QtxSiteIds().FindSiteId("POS-1");
     EXPECT_EQ(site, "SiteA") << "the save reloads the table";
     dlg->SaveQtxSiteId(std::string(21, 'Q'));
     EXPECT_EQ(station.ReadFile(AppFile(CQtxSiteIds::kQtxIdFile)), IdRecord("SiteA", "POS-1"))
@@ -192,7 +192,7 @@ TEST_F(MainWindowSiteListTest, TheConnectedSitesTextDataIdIsStoredWhileItIsListe
     session->SetSiteId("Other");
     dlg->SaveQtxSiteId("ATM-2");
     EXPECT_EQ(station.ReadFile(AppFile(CQtxSiteIds::kQtxIdFile)), IdRecord("SiteA", "POS-1"));
-    site = dlg->QtxSiteIds().FindSiteId("ATM-2");
+    site = dlg->SiteList().QtxSiteIds().FindSiteId("ATM-2");
     EXPECT_EQ(site, "");
 }
 
@@ -201,13 +201,13 @@ TEST_F(MainWindowSiteListTest, TheTextDataManagersWindowIsAskedToClose) {
     ASSERT_TRUE(dlg->m_hWnd);
     plat::LocalMessageListener manager("QTX Data Manager - [IOPC]");
     ASSERT_TRUE(manager.Open());
-    EXPECT_EQ(dlg->GetQtxManagerTitle(4), "QTX Data Manager - [IOPC]");
-    EXPECT_TRUE(dlg->CloseQtxManager(4));
+    EXPECT_EQ(dlg->SiteList().QtxManagerTitle(4), "QTX Data Manager - [IOPC]");
+    EXPECT_TRUE(dlg->SiteList().CloseQtxManager(4));
     plat::LocalMessage message;
     ASSERT_TRUE(manager.Receive(message, 0));
     EXPECT_EQ(message.message, WM_SYSCOMMAND);
     EXPECT_EQ(message.wParam, SC_CLOSE);
-    EXPECT_FALSE(dlg->CloseQtxManager(1)) << "no POS manager runs";
+    EXPECT_FALSE(dlg->SiteList().CloseQtxManager(1)) << "no POS manager runs";
     EXPECT_FALSE(manager.Receive(message, 0));
 
     // The program's end asks every kind's manager, POS first.

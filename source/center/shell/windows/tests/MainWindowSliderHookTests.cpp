@@ -47,10 +47,11 @@ std::vector<BYTE> Grey(int w, int h, BYTE y) {
 
 class SliderDisplayDlg : public HookedDlg {
 public:
-    using CDizudeDlg::m_bSharpDrag;
-    using CDizudeDlg::m_ptPicture;
-    using CDizudeDlg::m_ptSharpKnob;
-    using CDizudeDlg::m_ptSizeKnob;
+    // The sliders' state, read and set as the window's own.
+    uint8_t& m_bSharpDrag = Sliders().m_bSharpDrag;
+    CPoint& m_ptPicture = Sliders().m_ptPicture;
+    CPoint& m_ptSharpKnob = Sliders().m_ptSharpKnob;
+    CPoint& m_ptSizeKnob = Sliders().m_ptSizeKnob;
 };
 
 class SliderDisplayTest : public MainWindowTest {

@@ -16,11 +16,12 @@ constexpr POINT kSharpKnobCell{316, 329}, kSizeKnobCell{331, 329};
 
 class SliderDlg : public HookedDlg {
 public:
-    using CDizudeDlg::m_bSharpDrag;
-    using CDizudeDlg::m_bSizeDrag;
-    using CDizudeDlg::m_ptPicture;
-    using CDizudeDlg::m_ptSharpKnob;
-    using CDizudeDlg::m_ptSizeKnob;
+    // The sliders' state, read and set as the window's own.
+    uint8_t& m_bSharpDrag = Sliders().m_bSharpDrag;
+    uint8_t& m_bSizeDrag = Sliders().m_bSizeDrag;
+    CPoint& m_ptPicture = Sliders().m_ptPicture;
+    CPoint& m_ptSharpKnob = Sliders().m_ptSharpKnob;
+    CPoint& m_ptSizeKnob = Sliders().m_ptSizeKnob;
 
     std::vector<int> displayLevels;
     std::vector<std::pair<int, int>> popupLevels;

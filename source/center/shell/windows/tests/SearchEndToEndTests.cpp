@@ -50,8 +50,7 @@ constexpr int kRecordedHour = 10;
 class SearchDlg : public HookedDlg {
 public:
     using CDizudeDlg::m_ClientConfig;
-    using CDizudeDlg::m_ptPicture;
-    using CDizudeDlg::m_sizePicture;
+    CPoint& m_ptPicture = Sliders().m_ptPicture;
 
     // What the window did to its viewers, and the hidden "Time" command, in order.
     std::vector<std::string> viewerSteps;
@@ -549,7 +548,8 @@ TEST_F(SearchEndToEndTest, AMomentHandedOverOnAnotherDayShowsAndPlays) {
     wanted.tm_isdst = -1;
     const int32_t rcam[2] = {static_cast<int32_t>(std::mktime(&wanted)), kPlayedCamera + 1};
     station.WriteFile("rcam.dat", std::string(reinterpret_cast<const char*>(rcam), sizeof rcam));
-    ASSERT_TRUE(plat::PostLocalMessage(window->GetListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0));
+    ASSERT_TRUE(
+        plat::PostLocalMessage(window->Title().ListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM, 2, 0));
 
     ASSERT_TRUE(Until([&] { return window->Playback().Thread() && Status() == PLAY_FORWARD; }));
     ASSERT_TRUE(Until([&] { return PlayTime().wSecond >= 30 || PlayTime().wMinute > 0; }))

@@ -42,8 +42,10 @@ namespace {
 // right.
 constexpr uint32_t kBoundMs = 20000;
 
-class SiteLossDlg : public TestSkinDlg {
+// The test window stands in for what connects a site with its own connect calls.
+class SiteLossDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
+    SiteLossDlg() : CMainConnectCalls(Connect(), SiteList(), AutoLink()) { UseConnectCalls(*this); }
     using CDizudeDlg::m_pWarningDlg;
 
     // The sessions' queue calls: counted, and the test told.
@@ -62,15 +64,15 @@ public:
         runs.push_back({SiteLoss().Watch().Pending(), -1, false});
         const LRESULT result = TestSkinDlg::WindowProc(message, wParam, lParam);
         runs[index].siteTop = g_nSiteTop;
-        runs[index].connected = IsSessionConnected();
+        runs[index].connected = currentsite::IsSessionConnected();
         runEvent.Set();
         return result;
     }
     void CheckSiteAlive() override {
-        const bool connected = IsSessionConnected();
+        const bool connected = currentsite::IsSessionConnected();
         TestSkinDlg::CheckSiteAlive();
         ++checks;
-        if (connected && !IsSessionConnected())
+        if (connected && !currentsite::IsSessionConnected())
             dropAt = checks;
         checkEvent.Set();
     }

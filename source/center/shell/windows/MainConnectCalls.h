@@ -1,0 +1,45 @@
+// The calls of the main window's connections (MainConnect.h) into what connects a site: the
+// connection procedures, the load of a connected site's auto-login entry and the records behind
+// the site list view's rows. The connections make every such call through one of these, made over
+// the connections, the address book and the auto-link list; its methods are virtual so that tests
+// can stand in for them (a test window puts its own in with CDizudeDlg::UseConnectCalls).
+#pragma once
+
+#include "source/center/connect/SiteListFile.h"
+
+#include <cstddef>
+#include <string>
+
+class CMainAutoLink;
+class CMainConnect;
+class CMainSiteList;
+
+class CMainConnectCalls {
+public:
+    CMainConnectCalls(CMainConnect& connect, CMainSiteList& siteList, CMainAutoLink& autoLink)
+        : m_connect(connect), m_siteList(siteList), m_autoLink(autoLink) {}
+    virtual ~CMainConnectCalls() = default;
+    CMainConnectCalls(const CMainConnectCalls&) = delete;
+    CMainConnectCalls& operator=(const CMainConnectCalls&) = delete;
+
+    // The connection procedures as the connect commands reach them.
+    virtual bool RunDialInteractive();
+    virtual bool RunConnectLanInteractive(bool usePreset);
+    virtual bool RunConnectFromCommandLine();
+    virtual bool RunConnectLanSite(const CSiteInfo& site);
+    virtual bool RunDialSite(const CSiteInfo& site);
+    virtual int RunConnectToSite(const CSiteInfo& site);
+    virtual void RunHangUp();
+    // CAutoLinkList::Load of the site ID: true when the site has no auto-login user or the user is
+    // accepted.
+    virtual bool LoadAutoLink(const std::string& siteId);
+    // The records behind the list view's rows (the item data is the index), as the address book
+    // keeps them.
+    virtual size_t ListedSiteCount();
+    virtual const CSiteItem* ListedSite(size_t index);
+
+private:
+    CMainConnect& m_connect;
+    CMainSiteList& m_siteList;
+    CMainAutoLink& m_autoLink;
+};
