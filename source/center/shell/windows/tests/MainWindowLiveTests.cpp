@@ -1279,9 +1279,12 @@ TEST_F(MainWindowLiveTest, ALostSiteLeavesTheMosaicAndThePausedVideoOfTheOtherSi
     LatchCameras({2, 3});
     PressCurrentScreen();
     ASSERT_TRUE(Until([&] { return CellsShow({{0, 0}, {1, 1}, {2, 2}, {3, 3}}); }));
-    // The live video is paused, as a full frame queue pauses it, when site B goes.
+    // The live video is paused, as a full frame queue pauses it, when site B goes. The decode
+    // thread lifts a pause that no backlog holds soon after, so the site's stop is looked for
+    // among what it received rather than in its live mask of the moment.
+    site.ClearReceived();
     window->GetLiveView().MultiSite().Pause(0);
-    ASSERT_TRUE(site.WaitForLiveMask(0, 5000));
+    ASSERT_TRUE(site.WaitForFrame(SVC_LIVE_STOP, 5000));
     CServiceManager* lost = g_apSiteSession[1];
 
     siteB.CloseConnections();
