@@ -239,10 +239,9 @@ int main(int argc, char** argv) {
         refused += p->refused;
     }
     const double handed = double(stats.handed);
-    // The surface's share: the hand-over on the producers' threads (each packed picture's rows
-    // shrunk to its cell's height), the surface's worker (idle while the layout holds), and the UI
-    // thread (painting: the conversion into the screen's copy, the captions the window draws, and
-    // the event loop that carries the repaints).
+    // The surface's share: the hand-over on the producers' threads (conversion and scaling), the
+    // surface's worker (scaling kept pictures again; idle while the layout holds), and the UI
+    // thread (painting, with the captions the window draws).
     const double surfaceCpu = handCpu + converterCpu + uiCpu;
     // What else the process spent: the producers' waking on their schedule, Qt's own threads.
     const double restCpu = processCpu - decodeCpu - surfaceCpu;
@@ -261,18 +260,17 @@ int main(int argc, char** argv) {
                 handed > 0 ? 100.0 * double(stats.replaced) / handed : 0.0);
     std::printf("CPU per picture handed over:\n");
     std::printf("  surface (hand-over, conversion and scaling, painting): %7.1f us\n", surfaceUs);
-    std::printf("    hand-over (producer threads): rows shrunk, or a copy: %6.1f us\n",
+    std::printf("    hand-over: conversion and scaling (producer threads): %6.1f us\n",
                 1e6 * handCpu / handed);
     std::printf("    scaling again (surface's worker):                    %7.1f us\n",
                 1e6 * converterCpu / handed);
-    std::printf("    painting (UI thread), with the conversion into the screen: %4.1f us\n",
-                1e6 * uiCpu / handed);
+    std::printf("    painting (UI thread):                                %7.1f us\n", 1e6 * uiCpu / handed);
     std::printf("    stages (any thread):\n");
     const auto stage = [&](const char* what, uint64_t ns) {
         std::printf("      %-48s %7.1f us\n", what, 1e-3 * double(ns) / handed);
     };
     stage("copies of pictures kept as they came", stats.copyNs);
-    stage("scaling to the cell (packed: rows, then columns and colour)", stats.scaleNs);
+    stage("scaling to the cell (packed pictures: and colour)", stats.scaleNs);
     stage("conversion to colour", stats.colourNs);
     stage("drawing the pictures (UI thread)", stats.drawNs);
     stage("captions (UI thread)", stats.captionNs);

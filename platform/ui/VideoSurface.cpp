@@ -10,11 +10,9 @@
 #include "platform/ui/Yuy2Scale.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QTransform>
 #include <QWidget>
 
 extern "C" {
@@ -25,7 +23,6 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -126,20 +123,6 @@ struct Source {
         }
     }
 
-    // The packed picture scaled to rows in height (Yuy2RowScaler).
-    bool ScaleRowsFrom(const PictureView& view, int rows, Yuy2RowScaler& scaler, uint64_t number) {
-        format = view.format;
-        width = view.width;
-        height = rows;
-        serial = number;
-        std::fill(std::begin(strides), std::end(strides), 0);
-        std::fill(std::begin(offsets), std::end(offsets), 0);
-        strides[0] = PlaneRowBytes(*Info(format), 0, width);
-        bytes.resize(static_cast<size_t>(strides[0]) * rows);
-        return scaler.Scale(view.planes[0], view.strides[0], view.width, view.height, bytes.data(),
-                            strides[0], rows);
-    }
-
     PictureView View() const {
         PictureView view;
         view.format = format;
@@ -186,44 +169,6 @@ struct Frame {
         return true;
     }
 };
-
-// Converts a packed 4:2:2 picture straight into the screen's copy of the window the painter
-// draws on, scaled to place (in the painter's coordinates): no picture in between, no copy. Only
-// when the painter draws into an image of 32-bit colour without scaling, and place lies wholly
-// inside the image, the painter's clip and the system's (what the paint may cover, without the
-// windows above); false, with nothing written, otherwise.
-bool ConvertIntoDevice(QPainter& painter, const QRect& place, const PictureView& src, Yuy2Scaler& scaler) {
-    QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    // The scaler writes B, G, R, 255: right for each of these forms.
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    // A shared image would be copied by the write access, away from the painter's.
-    if (image->devicePixelRatio() != 1.0 || !image->isDetached())
-        return false;
-    const QTransform& transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
-        transform.dy() != std::floor(transform.dy()))
-        return false;
-    const QRect onDevice =
-        place.translated(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
-    if (!image->rect().contains(onDevice))
-        return false;
-    if (painter.hasClipping() && !(QRegion(place) - painter.clipRegion()).isEmpty())
-        return false;
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty() && !(QRegion(onDevice) - system).isEmpty())
-        return false;
-    uint8_t* dst = image->bits() + static_cast<size_t>(onDevice.top()) * image->bytesPerLine() +
-                   static_cast<size_t>(onDevice.left()) * 4;
-    return scaler.Convert(src.planes[0], src.strides[0], src.width, src.height, dst,
-                          static_cast<int>(image->bytesPerLine()), place.width(), place.height());
-}
 
 // A picture in planar 4:2:0 in a buffer of the surface's own, rows aligned for the scaler.
 struct Planar {
@@ -283,6 +228,7 @@ public:
         sws_freeContext(m_toPlanar[0]);
         sws_freeContext(m_toPlanar[1]);
         sws_freeContext(m_toScreen);
+        sws_freeContext(m_again);
     }
 
     // Scales src into mid (planar at out's size), then converts mid into out. A picture scaled
@@ -327,61 +273,76 @@ public:
     // Room for the planar step of a picture that is not kept.
     Planar& Scratch() { return m_scratch; }
 
-    // Whether a picture goes to a cell of that size in one pass of the surface's own (Yuy2Scale.h),
-    // which the paint runs: packed 4:2:2 (the live pictures) shrunk or enlarged up to twice its
-    // area. Its cost follows the cell's pixels, so a picture enlarged further is cheaper in the
-    // library's two steps.
+    // Whether a picture goes to a cell of that size in one pass of the surface's own: packed
+    // 4:2:2 (the live pictures) shrunk or enlarged up to twice its area. Its cost follows the
+    // cell's pixels, so a picture enlarged further is cheaper in the library's two steps.
     static bool OnePass(const PictureView& src, QSize target) {
         return src.format == PictureFormat::Yuy2 && static_cast<int64_t>(target.width()) * target.height() <=
                                                         2 * static_cast<int64_t>(src.width) * src.height;
     }
 
+    // Scales and converts packed 4:2:2 into out in one pass of the surface's own.
+    bool ConvertPacked(const PictureView& src, Frame& out, StageTimes& times) {
+        const uint64_t t0 = ThreadCpuNs();
+        const bool done = m_packed.Convert(src.planes[0], src.strides[0], src.width, src.height,
+                                           out.data.get(), out.stride, out.image.width(), out.image.height());
+        times.scale.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+        return done;
+    }
+
+    // Scales a converted picture into out (a cell that changed size while its picture was kept
+    // only in colour).
+    bool Rescale(const Frame& from, Frame& out, StageTimes& times) {
+        const QSize in = from.image.size(), to = out.image.size();
+        m_again =
+            sws_getCachedContext(m_again, in.width(), in.height(), AV_PIX_FMT_BGRA, to.width(), to.height(),
+                                 AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_again || !from.data)
+            return false;
+        const uint64_t t0 = ThreadCpuNs();
+        const uint8_t* src[4] = {from.data.get(), nullptr, nullptr, nullptr};
+        const int srcStrides[4] = {from.stride, 0, 0, 0};
+        uint8_t* dst[4] = {out.data.get(), nullptr, nullptr, nullptr};
+        const int dstStrides[4] = {out.stride, 0, 0, 0};
+        const bool done = sws_scale(m_again, src, srcStrides, 0, in.height(), dst, dstStrides) > 0;
+        times.scale.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+        return done;
+    }
+
 private:
     SwsContext* m_toPlanar[2] = {nullptr, nullptr};
     SwsContext* m_toScreen = nullptr;
+    SwsContext* m_again = nullptr;
     Planar m_scratch;
+    Yuy2Scaler m_packed;
 };
 
 } // namespace
 
-// One cell's slot. A packed 4:2:2 picture that goes to its cell in one pass (the live pictures)
-// is shrunk to the cell's height (or copied as it came) into `rawSpare` by its producer and
-// swapped with `raw`; the paint converts `raw` straight into the screen's copy of the window, so
-// the picture is converted once and never copied again on the UI thread (`showsRaw`). Any other
-// picture is converted by the thread that hands it over. The cell keeps its newest picture, so it
-// can be scaled again when the cell changes size or is shown: a packed picture as it was kept
-// (the paint scales it to whatever size the cell has then; enlarged from shrunk rows it is softer
-// until the next one comes); a picture converted as it was handed over at the size of the cell then, as
-// the converted picture itself (converted in one pass) or in the planar form of the library's
-// first step (the copy that conversion makes anyway); a
+// One cell's slot. The cell keeps its newest picture, so it can be scaled again when the cell
+// changes size or is shown: a picture converted as it was handed over is kept at the size of the
+// cell then, as the converted picture itself (converted in one pass) or in the planar form of
+// the library's first step (the copy that conversion makes anyway); a
 // picture enlarged from it is softer until the next one comes, as on a surface that holds its
 // pictures at cell size. A picture that could not be converted at once (its cell hidden, or
 // handed over on the UI thread) is kept as it came. The thread that converts (the producer, or
 // the worker) scales into `spare` and swaps that with `ready`, which the UI thread paints.
-// Converting is serialised per cell by `convert`; `lock` is held only for the swaps, the
-// bookkeeping and the paint's conversion of `raw`.
+// Converting is serialised per cell by `convert`; `lock` is held only for the swaps and the
+// bookkeeping, so a conversion never holds up a paint.
 struct VideoSurface::Core {
-    // Raw: the picture in `raw`, converted by each paint.
-    enum class Kept { None, AsHanded, Planar, Raw };
+    // Screen: the ready picture, which only a holder of `convert` replaces.
+    enum class Kept { None, AsHanded, Planar, Screen };
 
     struct Cell {
         std::mutex convert; // guards the kept picture, spare and scaler
         Kept kept = Kept::None;
         Source asHanded;
-        Source rawSpare;
-        Yuy2RowScaler rowScaler;
         Planar planar;
         Frame spare;
         Scaler scaler;
 
         std::mutex lock;
         Frame ready;
-        Source raw;
-        bool showsRaw = false; // the cell's picture is `raw`; `ready` holds only its serial
-        // The paint's conversion of `raw` (UI thread): the scaler, and the picture converted for a
-        // paint that cannot write the screen's copy directly.
-        Yuy2Scaler paintScaler;
-        Frame paintFrame;
         bool hasReady = false;
         uint64_t pendingSerial = 0;  // the newest picture while it is not yet in ready
         uint32_t keptGeneration = 0; // generation the kept picture was handed over in
@@ -508,9 +469,8 @@ struct VideoSurface::Core {
         } else if (c.kept == Kept::Planar) {
             src = c.planar.View();
             serial = c.planar.serial;
-        } else if (c.kept == Kept::Raw) {
-            Mark(index); // the paint converts it to the cell's size, whatever that is now
-            return;
+        } else if (c.kept == Kept::Screen) {
+            serial = c.ready.serial;
         } else {
             return;
         }
@@ -534,8 +494,11 @@ struct VideoSurface::Core {
             if (const FormatInfo* f = Info(src.format))
                 KeepAsHanded(index, *f, src, serial);
         } else if (fresh && Scaler::OnePass(src, target)) {
-            KeepRaw(index, src, target, serial, generation);
-            return;
+            // The converted picture, once ready, is the kept one.
+            c.kept = Kept::None;
+            converted = c.spare.Ensure(target) && c.scaler.ConvertPacked(src, c.spare, times);
+            if (converted)
+                c.kept = Kept::Screen;
         } else if (fresh) {
             // The planar step's result stays as the kept picture.
             c.kept = Kept::None;
@@ -544,11 +507,12 @@ struct VideoSurface::Core {
                 c.planar.serial = serial;
                 c.kept = Kept::Planar;
             }
-        } else if (c.kept == Kept::AsHanded && Scaler::OnePass(src, target)) {
-            // Handed over on the UI thread or to a hidden cell: from now on the paint converts it.
-            c.kept = Kept::Raw;
-            ShowRaw(index, c.asHanded, serial, generation);
-            return;
+        } else if (c.kept == Kept::Screen) {
+            converted = c.spare.Ensure(target) && c.scaler.Rescale(c.ready, c.spare, times);
+            if (!converted)
+                c.kept = Kept::None;
+        } else if (Scaler::OnePass(src, target)) {
+            converted = c.spare.Ensure(target) && c.scaler.ConvertPacked(src, c.spare, times);
         } else {
             converted =
                 c.spare.Ensure(target) && c.scaler.Convert(src, c.scaler.Scratch(), c.spare, true, times);
@@ -562,7 +526,6 @@ struct VideoSurface::Core {
             if (c.hasReady && !c.ready.painted && c.ready.serial != serial)
                 replaced.fetch_add(1);
             const bool wasPainted = c.hasReady && c.ready.serial == serial && c.ready.painted;
-            c.showsRaw = false;
             if (converted) {
                 std::swap(c.spare, c.ready);
             } else {
@@ -575,46 +538,6 @@ struct VideoSurface::Core {
         }
         if (converted)
             Mark(index);
-    }
-
-    // Makes a packed picture the cell's for the paint to convert: shrunk to the cell's height
-    // when it is taller (the paint's first step, done here while the picture is in this thread's
-    // caches, and fewer bytes for the paint to read), else copied as it came. The caller holds
-    // the cell's convert lock.
-    void KeepRaw(int index, const PictureView& src, QSize target, uint64_t serial, uint32_t generation) {
-        Cell& c = cells[index];
-        const uint64_t t0 = ThreadCpuNs();
-        if (target.height() < src.height &&
-            c.rawSpare.ScaleRowsFrom(src, target.height(), c.rowScaler, serial)) {
-            times.scale.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
-        } else {
-            c.rawSpare.CopyFrom(*Info(src.format), src, serial);
-            times.copy.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
-        }
-        c.kept = Kept::Raw;
-        ShowRaw(index, c.rawSpare, serial, generation);
-    }
-
-    // Swaps the packed picture in `from` with the cell's `raw` and has the paint show it; the
-    // caller holds the cell's convert lock.
-    void ShowRaw(int index, Source& from, uint64_t serial, uint32_t generation) {
-        Cell& c = cells[index];
-        {
-            std::lock_guard g(c.lock);
-            if (c.generation != generation)
-                return; // cleared meanwhile; the clearing counted it
-            if (c.pendingSerial == serial)
-                c.pendingSerial = 0;
-            const bool wasPainted = c.hasReady && c.ready.serial == serial && c.ready.painted;
-            if (c.hasReady && !c.ready.painted && c.ready.serial != serial)
-                replaced.fetch_add(1);
-            std::swap(c.raw, from);
-            c.showsRaw = true;
-            c.ready.serial = serial;
-            c.ready.painted = wasPainted;
-            c.hasReady = true;
-        }
-        Mark(index);
     }
 
     // Marks the cell for the next tick and starts the ticks when they are not running.
@@ -923,22 +846,6 @@ void VideoSurface::OnTimer(UINT_PTR id) {
         StartPacing();
 }
 
-// Paints the cell's packed picture at place: converted straight into the screen's copy, or, where
-// the paint cannot write that, converted into the cell's paint frame and drawn from there.
-// The caller holds the cell's lock.
-static bool PaintPacked(QPainter& painter, const QRect& place, VideoSurface::Core::Cell& cell) {
-    const PictureView src = cell.raw.View();
-    if (ConvertIntoDevice(painter, place, src, cell.paintScaler))
-        return true;
-    Frame& frame = cell.paintFrame;
-    if (!frame.Ensure(place.size()) ||
-        !cell.paintScaler.Convert(src.planes[0], src.strides[0], src.width, src.height, frame.data.get(),
-                                  frame.stride, place.width(), place.height()))
-        return false;
-    painter.drawImage(place, frame.image);
-    return true;
-}
-
 void VideoSurface::OnPaint() {
     CPaintDC dc(this);
     QPainter* painter = dc.Painter();
@@ -956,7 +863,6 @@ void VideoSurface::OnPaint() {
     }
     const QColor background(GetRValue(m_background), GetGValue(m_background), GetBValue(m_background));
     QRegion uncovered = region;
-    uint64_t converting = 0; // of packed pictures, counted as their scaling
     bool shows[kMaxCells] = {};
     bool any[kMaxCells] = {};
     for (int i = 0; i < kMaxCells; ++i) {
@@ -975,7 +881,7 @@ void VideoSurface::OnPaint() {
         {
             // Pictures are swapped under this lock, so the one drawn stays whole while it is drawn.
             std::lock_guard g(c.lock);
-            if (c.hasReady && (c.showsRaw ? !c.raw.bytes.empty() : !c.ready.image.isNull())) {
+            if (c.hasReady && !c.ready.image.isNull()) {
                 const CRect p = c.Target();
                 const QRect place(p.left, p.top, p.Width(), p.Height());
                 if (place != target) {
@@ -983,14 +889,7 @@ void VideoSurface::OnPaint() {
                     for (const QRect& r : QRegion(target) - QRegion(place))
                         painter->fillRect(r, background);
                 }
-                if (c.showsRaw) {
-                    const uint64_t s0 = ThreadCpuNs();
-                    if (!PaintPacked(*painter, place, c))
-                        painter->fillRect(place, background);
-                    converting += ThreadCpuNs() - s0;
-                } else {
-                    painter->drawImage(place, c.ready.image);
-                }
+                painter->drawImage(place, c.ready.image);
                 shows[i] = true;
                 plat::StartupMarkOnce("first live or played picture painted");
                 if (!c.ready.painted) {
@@ -1006,8 +905,7 @@ void VideoSurface::OnPaint() {
     for (const QRect& r : uncovered)
         painter->fillRect(r, background);
     const uint64_t t1 = ThreadCpuNs();
-    m_core->times.scale.fetch_add(converting, std::memory_order_relaxed);
-    m_core->times.draw.fetch_add(t1 - t0 - converting, std::memory_order_relaxed);
+    m_core->times.draw.fetch_add(t1 - t0, std::memory_order_relaxed);
     CWnd* parent = GetParent();
     for (int i = 0; i < kMaxCells; ++i) {
         if (!any[i])

@@ -1,12 +1,9 @@
 // The window that live and played pictures are shown on: up to 16 cells, each with a slot that
 // holds the latest picture handed over by any thread (a decoder, a receive or playback thread).
-// A packed 4:2:2 picture (the live pictures) is converted once, by the paint, straight into the
-// screen's copy of the window: the thread that hands it over only shrinks it to its cell's height
-// while it is still in its caches (or copies it as it came), so the UI thread reads fewer bytes
-// and writes the screen's pixels without a picture in between. A picture of another form is
-// converted and scaled into its cell's size by the thread that hands it over (one handed over on
-// the UI thread, and one whose cell changes size, by a worker of the surface), and the UI thread
-// copies it to the screen. Repaints are paced at the screen's rate: a cell with a new
+// The thread that hands a picture over converts and scales it into its cell's size while the
+// picture is still in its caches (a picture handed over on the UI thread, and one whose cell
+// changes size, is converted by a worker of the surface instead), so the UI thread only copies
+// finished pictures to the screen. Repaints are paced at the screen's rate: a cell with a new
 // picture is marked, and each tick repaints all marked cells in one paint; a picture that arrives
 // before the one before it was painted replaces it (both are counted). The first picture after a
 // quiet spell is painted at once, and the ticks stop when a tick finds nothing new.
@@ -48,14 +45,12 @@ struct VideoSurfaceStats {
     uint64_t handed = 0;   // pictures accepted by SetPicture
     uint64_t painted = 0;  // pictures that reached the screen
     uint64_t replaced = 0; // pictures replaced by a newer one, or cleared, before being painted
-    // Pictures copied as they came for the surface's worker to convert later (handed over on the
-    // UI thread, or to a hidden cell), instead of being converted (or, packed, made ready for the
-    // paint) at once from the producer's memory.
+    // Pictures copied as they came, to be converted later (handed over on the UI thread, or to a
+    // hidden cell), instead of being converted at once from the producer's memory.
     uint64_t copied = 0;
     // CPU time of the stages, in nanoseconds of the threads that ran them: copies of pictures kept
-    // as they came (for the worker, or a packed picture for the paint), the scaling step (a packed
-    // picture's: its rows by its producer, then its columns and colour by the paint), the colour
-    // step, drawing the pictures, the captions (the parent's WM_DRAWITEM).
+    // as they came, the scaling step, the colour step, drawing the pictures, the captions (the
+    // parent's WM_DRAWITEM).
     uint64_t copyNs = 0, scaleNs = 0, colourNs = 0, drawNs = 0, captionNs = 0;
 };
 
@@ -94,9 +89,9 @@ public:
     void SetBackgroundColor(COLORREF color);
 
     // --- pictures (any thread) ---
-    // Converts the picture into the cell's slot (a packed one: shrinks or copies it there for the
-    // paint to convert; on the UI thread any picture is copied there for the worker), replacing
-    // one not yet painted; FALSE (nothing kept) for a bad cell, form, size, plane or stride.
+    // Converts the picture into the cell's slot (or copies it there for the worker, on the UI
+    // thread), replacing one not yet painted; FALSE (nothing kept) for a bad cell, form, size,
+    // plane or stride.
     BOOL SetPicture(int cell, const ui::PictureView& picture);
     BOOL SetPicture(int cell, ui::PictureFormat format, const void* bits, size_t bytes, int width,
                     int height);

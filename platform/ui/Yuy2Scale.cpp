@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include <immintrin.h>
 
@@ -206,34 +205,6 @@ bool Yuy2Scaler::FillGroups(const Taps& taps, size_t perGroup, std::span<const i
                 out.weights[g * 8 + lane] = static_cast<int16_t>(i % 2 == 0 ? 256 - w : w);
             }
         }
-    }
-    return true;
-}
-
-bool Yuy2RowScaler::Scale(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, uint8_t* dst,
-                          int dstStride, int dstHeight) {
-    const int rowBytes = srcWidth * 2;
-    if (!src || !dst || srcWidth < 2 || srcWidth % 2 != 0 || srcHeight < 1 || dstHeight < 1 ||
-        srcStride < rowBytes || dstStride < rowBytes)
-        return false;
-    if (srcHeight != m_srcHeight || dstHeight != m_dstHeight) {
-        struct {
-            std::vector<int32_t> offset, weight;
-        } taps;
-        PlaceTaps(taps, dstHeight, srcHeight, 1);
-        m_offset = std::move(taps.offset);
-        m_weight = std::move(taps.weight);
-        m_srcHeight = srcHeight;
-        m_dstHeight = dstHeight;
-    }
-    for (int y = 0; y < dstHeight; ++y) {
-        const size_t i = static_cast<size_t>(y);
-        const uint8_t* top = src + static_cast<size_t>(m_offset[i]) * srcStride;
-        uint8_t* out = dst + i * dstStride;
-        if (m_weight[i] == 0)
-            std::memcpy(out, top, static_cast<size_t>(rowBytes));
-        else
-            BlendRows(top, top + srcStride, m_weight[i], out, rowBytes);
     }
     return true;
 }

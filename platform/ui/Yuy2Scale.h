@@ -13,24 +13,6 @@
 
 namespace ui {
 
-// The first step of Yuy2Scaler alone: packed YUV 4:2:2 scaled in height only, each row blended
-// from the two source rows around it and rounded to bytes as Yuy2Scaler blends it. Yuy2Scaler
-// converting these rows at their own height gives the same pixels as converting the picture
-// itself to that height: a picture shrunk in height travels in fewer bytes.
-class Yuy2RowScaler {
-public:
-    // Scales the picture (srcWidth even, rows srcStride bytes apart) into dstHeight rows of dst,
-    // dstStride bytes apart. FALSE, with nothing written, for an empty or odd-width source or no
-    // rows.
-    bool Scale(const uint8_t* src, int srcStride, int srcWidth, int srcHeight, uint8_t* dst, int dstStride,
-               int dstHeight);
-
-private:
-    int m_srcHeight = 0, m_dstHeight = 0;
-    std::vector<int32_t> m_offset; // the first source row of each row
-    std::vector<int32_t> m_weight; // the next row's weight in 1/256
-};
-
 class Yuy2Scaler {
 public:
     // Scales the picture (srcWidth even, rows srcStride bytes apart) into dst (dstWidth x

@@ -360,9 +360,9 @@ TEST_P(VideoSurfaceKeptTest, APictureIsScaledAgainWhenItsCellChangesSize) {
     EXPECT_EQ(stats.painted, 1u) << "scaling again does not make a new picture";
 }
 
-// A packed picture is kept as it came and each paint scales it to its cell: when the cell grows,
-// and when it shrinks back with the grid.
-TEST_P(VideoSurfaceKeptTest, APackedPictureIsScaledAgainFromThePictureAsItCame) {
+// A packed picture converted in one pass is kept as the cell's converted picture and scaled
+// from it when the cell grows, and shrinks back with the grid.
+TEST_P(VideoSurfaceKeptTest, APackedPictureIsScaledAgainFromItsConvertedPicture) {
     ASSERT_TRUE(surface.SetDivision(16));
     const Expected e = ColoursOf(9);
     Hand(7, PictureFormat::Yuy2, 352, 288, e, GetParam());
@@ -581,59 +581,6 @@ TEST_F(VideoSurfaceTest, AClearedCellShowsNothingAndItsUnpaintedPictureIsCounted
     EXPECT_EQ(stats.handed, 3u);
     EXPECT_EQ(stats.painted, 2u);
     EXPECT_EQ(stats.replaced, 1u) << "the third picture was cleared before it was painted";
-}
-
-// A packed picture is converted by the paint straight into the image the window is painted on
-// when that image takes 32-bit colour, and otherwise into a picture of its own that is drawn from
-// there: both give the same pixels, in place wherever the window lies on the image, and nothing
-// is written outside the window.
-TEST_F(VideoSurfaceTest, APackedPictureShowsTheSamePixelsOnEveryFormOfTheImageUnderThePaint) {
-    ASSERT_TRUE(surface.SetDivision(4));
-    std::thread producer([&] {
-        for (int i = 0; i < 4; ++i) {
-            const Expected e = ColoursOf(i);
-            const auto bytes = MakePicture(PictureFormat::Yuy2, 352, 288, e.topLeft, e.topRight, e.bottom);
-            EXPECT_TRUE(surface.SetPicture(i, PictureFormat::Yuy2, bytes.data(), bytes.size(), 352, 288));
-        }
-    });
-    producer.join();
-    ASSERT_TRUE(surface.WaitConverted(600000));
-    testing_ui::ProcessEvents();
-    struct Case {
-        QImage::Format format;
-        QPoint offset; // where the window lies on the image
-    };
-    const Case cases[] = {{QImage::Format_RGB32, QPoint(0, 0)},
-                          {QImage::Format_RGB32, QPoint(13, 7)},
-                          {QImage::Format_ARGB32_Premultiplied, QPoint(5, 0)},
-                          {QImage::Format_RGB888, QPoint(0, 0)}, // not 32-bit: drawn from a picture
-                          {QImage::Format_RGB888, QPoint(13, 7)}};
-    const QRgb outside = qRgb(90, 91, 92);
-    QImage first;
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(int(k.format)) + " at " + std::to_string(k.offset.x()) + "," +
-                     std::to_string(k.offset.y()));
-        QImage image(640 + 20, 480 + 20, k.format);
-        image.fill(outside);
-        surface.GetWidget()->render(&image, k.offset);
-        image = image.convertToFormat(QImage::Format_RGB32);
-        const QImage window = image.copy(QRect(k.offset, QSize(640, 480)));
-        for (int i = 0; i < 4; ++i)
-            ExpectCellShows(window, surface.GetCellRect(i), ColoursOf(i), i);
-        if (first.isNull())
-            first = window;
-        else
-            EXPECT_TRUE(window == first) << "the pixels differ from the first case's";
-        for (const QPoint p : {QPoint(k.offset.x() + 640, k.offset.y() + 100),
-                               QPoint(k.offset.x() + 100, 480 + k.offset.y()), QPoint(659, 499)})
-            EXPECT_EQ(image.pixel(p), outside) << p.x() << "," << p.y() << ": outside the window";
-        if (k.offset.y() > 0) {
-            EXPECT_EQ(image.pixel(k.offset.x() + 100, k.offset.y() - 1), outside);
-        }
-        if (k.offset.x() > 0) {
-            EXPECT_EQ(image.pixel(k.offset.x() - 1, k.offset.y() + 100), outside);
-        }
-    }
 }
 
 // A picture placed in a part of its cell fills that part, scaled to it, and the rest of the cell

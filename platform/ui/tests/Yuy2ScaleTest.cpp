@@ -1,8 +1,7 @@
 // The packed-picture scaler against libswscale's two steps (bilinear to planar 4:2:0 at the
 // output size, then colour), which the surface used for live pictures before: over the sizes the
 // recorders send and the cells of the live view's divisions and the popup frame, the same picture
-// must come out. Also: rows scaled to their height first convert to the same pixels, nothing is
-// written outside the output, and bad sizes are refused.
+// must come out. Also: nothing is written outside the output, and bad sizes are refused.
 #include "platform/ui/Yuy2Scale.h"
 
 #include <gtest/gtest.h>
@@ -201,43 +200,6 @@ TEST(Yuy2ScaleTest, AFlatPictureStaysFlatToItsEdges) {
     EXPECT_NEAR(r, 0, 2);
     EXPECT_NEAR(g, 255, 2);
     EXPECT_NEAR(b, 0, 2);
-}
-
-// The rows scaled to a height first and converted at that height give the same pixels as the
-// picture converted to it in one go, byte for byte; a source whose rows lie further apart than
-// they are long is read row by row.
-TEST(Yuy2ScaleTest, RowsScaledFirstConvertToTheSamePixels) {
-    struct Case {
-        int sw, sh, srcStride, dw, dh;
-    };
-    const Case cases[] = {{352, 288, 704, 256, 192},  {352, 288, 704, 176, 95}, {704, 576, 1500, 341, 287},
-                          {640, 480, 1280, 640, 480}, {352, 240, 704, 100, 1},  {160, 120, 400, 256, 119}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.dw) + "x" +
-                     std::to_string(c.dh));
-        const auto src = MakeScene(c.sw, c.sh, c.srcStride);
-        ui::Yuy2Scaler direct, fromRows;
-        std::vector<uint32_t> want(static_cast<size_t>(c.dw) * c.dh), got(want.size());
-        ASSERT_TRUE(direct.Convert(src.data(), c.srcStride, c.sw, c.sh,
-                                   reinterpret_cast<uint8_t*>(want.data()), c.dw * 4, c.dw, c.dh));
-        const int rowBytes = c.sw * 2;
-        std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * c.dh);
-        ui::Yuy2RowScaler rowScaler;
-        ASSERT_TRUE(rowScaler.Scale(src.data(), c.srcStride, c.sw, c.sh, rows.data(), rowBytes, c.dh));
-        ASSERT_TRUE(fromRows.Convert(rows.data(), rowBytes, c.sw, c.dh,
-                                     reinterpret_cast<uint8_t*>(got.data()), c.dw * 4, c.dw, c.dh));
-        EXPECT_TRUE(got == want);
-    }
-    // Bad sizes are refused with nothing written.
-    std::vector<uint8_t> src(64 * 2 * 8, 128), out(64 * 2 * 8, 7);
-    ui::Yuy2RowScaler rowScaler;
-    EXPECT_FALSE(rowScaler.Scale(src.data(), 128, 63, 8, out.data(), 128, 4)) << "odd width";
-    EXPECT_FALSE(rowScaler.Scale(src.data(), 128, 64, 8, out.data(), 128, 0)) << "no rows";
-    EXPECT_FALSE(rowScaler.Scale(src.data(), 100, 64, 8, out.data(), 128, 4)) << "source stride short";
-    EXPECT_FALSE(rowScaler.Scale(src.data(), 128, 64, 8, out.data(), 100, 4)) << "output stride short";
-    EXPECT_FALSE(rowScaler.Scale(nullptr, 128, 64, 8, out.data(), 128, 4)) << "no source";
-    for (uint8_t v : out)
-        ASSERT_EQ(v, 7);
 }
 
 TEST(Yuy2ScaleTest, BadSizesAreRefusedWithNothingWritten) {
