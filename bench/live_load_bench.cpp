@@ -18,8 +18,8 @@
 // video flows: a window of the live path, then a slice of decoding alone, and again, so that a
 // change of the machine's load weighs on both alike. Where the path's time goes is read from the
 // threads' own CPU time: the receiving sessions (receive, frame check, queue push), the decode
-// thread (queue pop, checks, hand-over), the workers beyond decoding (frame copy, hand-over to the
-// sink) and the sink. 5 windows of 2 s by default (--windows=N for a longer run).
+// thread (queue pop, checks, hand-over), the workers beyond decoding (the job, the frame read in
+// place, hand-over to the sink) and the sink. 5 windows of 2 s by default (--windows=N for a longer run).
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
 #include "bench/LiveMainWindow.h"
@@ -374,7 +374,7 @@ int main(int argc, char** argv) {
                 others / decodeEstimate);
     std::printf("  decode thread: queue pop, checks, hand-over %.3f (%.3f)\n", spent.decodeThread * perK,
                 spent.decodeThread / decodeEstimate);
-    std::printf("  workers beyond decoding: frame copy, handing on %.3f (%.3f)\n", workersBeyond * perK,
+    std::printf("  workers beyond decoding: job, frame, handing on %.3f (%.3f)\n", workersBeyond * perK,
                 workersBeyond / decodeEstimate);
     std::printf("  sink: picture kept, repaint noted          %.3f (%.3f)\n", spent.sink * perK,
                 spent.sink / decodeEstimate);

@@ -48,9 +48,11 @@ CVFrame2::~CVFrame2() {
 }
 
 int CVFrame2::Destroy() {
-    delete[] m_pBuffer;
+    if (m_bOwned)
+        delete[] m_pBuffer;
     m_pBuffer = nullptr;
     m_nSize = 0;
+    m_bOwned = true;
     return 1;
 }
 
@@ -122,6 +124,16 @@ int CVFrame2::Create(BYTE* buffer, long length, int copy) {
         m_pBuffer = buffer;
     }
     m_nSize = static_cast<size_t>(length);
+    return 1;
+}
+
+int CVFrame2::Borrow(BYTE* buffer, long length) {
+    Destroy();
+    if (!buffer || length < 0 || static_cast<uint64_t>(length) > kMaxFrame)
+        return VS_ERR_BAD_ARGUMENT;
+    m_pBuffer = buffer;
+    m_nSize = static_cast<size_t>(length);
+    m_bOwned = false;
     return 1;
 }
 

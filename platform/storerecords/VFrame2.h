@@ -1,8 +1,9 @@
 // A second-generation frame: one buffer holding the 60-byte CSIBoxIndex header, optional block
 // data, the video part (length word, bytes) and the audio part (length word, bytes). The
-// container owns its buffer; an adopted buffer must come from new BYTE[] because the container
-// frees it with delete[]. Bytes from outside go through CheckFrameBuffer (FrameCheck.h) first;
-// the accessors still never answer a part that does not lie inside the buffer.
+// container owns its buffer, except one it borrows; an adopted buffer must come from new BYTE[]
+// because the container frees it with delete[]. Bytes from outside go through CheckFrameBuffer
+// (FrameCheck.h) first; the accessors still never answer a part that does not lie inside the
+// buffer.
 #pragma once
 
 #include "platform/storerecords/SIBoxIndex.h"
@@ -32,6 +33,9 @@ public:
     int Create(const CSIBoxIndex* header, const BYTE* data);
     // copy non-zero: the frame copies length bytes; zero: it adopts the buffer. 1, or 1003.
     int Create(BYTE* buffer, long length, int copy);
+    // The frame reads and writes length bytes of buffer in place and never frees them: the buffer
+    // must outlive the frame, or its next Create or Destroy. 1, or 1003.
+    int Borrow(BYTE* buffer, long length);
 
     // The header; null for an empty frame or one shorter than a header.
     CSIBoxIndex* GetIndex();
@@ -64,5 +68,6 @@ private:
     size_t FrameLimit() const;
 
     BYTE* m_pBuffer = nullptr;
-    size_t m_nSize = 0; // bytes held, so that no accessor reads past them
+    size_t m_nSize = 0;   // bytes held, so that no accessor reads past them
+    bool m_bOwned = true; // the buffer is freed with the frame (not a borrowed one)
 };

@@ -188,6 +188,47 @@ TEST(VFrame2, AdoptAndCopyBuffers) {
     EXPECT_EQ(length, 0);
 }
 
+// A borrowed buffer is read in place and left to its owner: its parts are the frame's, and
+// neither a new Create nor the destructor frees it.
+TEST(VFrame2, ABorrowedBufferIsReadInPlaceAndNeverFreed) {
+    const CSIBoxIndex h = Header2(VF_FLAG_AUDIO, 0, 3, 2);
+    CVFrame2 built;
+    const BYTE video[3] = {1, 2, 3}, audio[2] = {4, 5};
+    ASSERT_EQ(built.Create(&h, nullptr, video, 3, audio, 2), 1);
+    BYTE* bytes = nullptr;
+    long length = 0;
+    built.GetBuffer(&bytes, &length);
+    Bytes owned(bytes, bytes + length);
+    {
+        CVFrame2 frame;
+        EXPECT_EQ(frame.Borrow(nullptr, 4), VS_ERR_BAD_ARGUMENT);
+        EXPECT_EQ(frame.Borrow(owned.data(), -1), VS_ERR_BAD_ARGUMENT);
+        ASSERT_EQ(frame.Borrow(owned.data(), length), 1);
+        EXPECT_EQ(static_cast<const void*>(frame.GetIndex()), static_cast<const void*>(owned.data()));
+        BYTE* p = nullptr;
+        long n = 0;
+        frame.GetVideoBuffer(&p, &n);
+        EXPECT_EQ(Bytes(p, p + n), Bytes(video, video + 3));
+        frame.GetAudioBuffer(&p, &n);
+        EXPECT_EQ(Bytes(p, p + n), Bytes(audio, audio + 2));
+        // A frame built anew after a borrow owns its new buffer and leaves the borrowed one.
+        ASSERT_EQ(frame.Create(bytes, length, 1), 1);
+        frame.GetBuffer(&p, nullptr);
+        EXPECT_NE(p, owned.data());
+        ASSERT_EQ(frame.Borrow(owned.data(), length), 1);
+    } // the destructor must not free it
+    EXPECT_EQ(owned, Bytes(bytes, bytes + length));
+    // Too short for a header: no parts, nothing read past the bytes.
+    CVFrame2 shortFrame;
+    ASSERT_EQ(shortFrame.Borrow(owned.data(), 10), 1);
+    EXPECT_EQ(shortFrame.GetIndex(), nullptr);
+    BYTE* p = nullptr;
+    long n = 0;
+    shortFrame.GetVideoBuffer(&p, &n);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(n, 0);
+}
+
 TEST(VFrame, AdoptThenForgetLeavesTheCallersBuffer) {
     tagBOX_INDEX h{};
     h.dwDataLen = 4 + 2 + 4;

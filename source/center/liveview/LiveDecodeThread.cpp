@@ -94,6 +94,9 @@ unsigned CLiveDecodeThread::ThreadProc(void*) {
     // decoder must see every frame before the next run's, and the road may go once Exit returns.
     m_pWorkers.reset();
     ResetDecoders();
+    // Every job has given its record back.
+    m_spares.clear();
+    m_takenAll.clear();
     return 0;
 }
 
@@ -166,11 +169,37 @@ CLiveDecodeThread::Step CLiveDecodeThread::HandleFrame(std::vector<uint8_t>& byt
         }
     }
     // Outside the lock: a full pool makes this wait for workers whose hand-over takes the lock.
-    taken.bytes = std::move(bytes);
-    const int slot = taken.slot;
-    m_pWorkers->Submit(slot, [this, taken = std::move(taken)] { DecodeTaken(taken); });
+    Taken* job = TakeSpare();
+    std::vector<uint8_t> used = std::move(job->bytes);
+    *job = std::move(taken);
+    job->bytes.swap(bytes); // the frame goes with its job
+    bytes.swap(used);       // and the record's last frame's buffer goes back to the queue
     bytes.clear();
+    if (!m_pWorkers->Submit(job->slot, [this, job] {
+            DecodeTaken(*job);
+            GiveBack(job);
+        }))
+        GiveBack(job);
     return Step::Next;
+}
+
+CLiveDecodeThread::Taken* CLiveDecodeThread::TakeSpare() {
+    {
+        std::lock_guard g(m_spareLock);
+        if (!m_spares.empty()) {
+            Taken* spare = m_spares.back();
+            m_spares.pop_back();
+            return spare;
+        }
+    }
+    // As many as the workers hold at once, and one more in the thread's hands.
+    m_takenAll.push_back(std::make_unique<Taken>());
+    return m_takenAll.back().get();
+}
+
+void CLiveDecodeThread::GiveBack(Taken* taken) {
+    std::lock_guard g(m_spareLock);
+    m_spares.push_back(taken);
 }
 
 void CLiveDecodeThread::ResumeDrained() {
@@ -203,11 +232,13 @@ bool CLiveDecodeThread::FlowControlDue(int left) const {
            (left > CFrameQueue::kDecodePauseAbove && !flow->IsPaused());
 }
 
-void CLiveDecodeThread::DecodeTaken(const Taken& taken) {
+void CLiveDecodeThread::DecodeTaken(Taken& taken) {
     if (!PrepareDecoder(taken.slot, taken.codec, taken.outputType))
         return;
+    // The frame reads the taken bytes in place: they stay in the record until its job has
+    // returned, so through the decode and the sink's use of the frame.
     CVFrame2 frame;
-    if (frame.Create(const_cast<uint8_t*>(taken.bytes.data()), static_cast<long>(taken.bytes.size()), 1) != 1)
+    if (frame.Borrow(taken.bytes.data(), static_cast<long>(taken.bytes.size())) != 1)
         return;
     BYTE* video = nullptr;
     long videoLength = 0;

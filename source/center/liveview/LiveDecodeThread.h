@@ -36,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,9 @@ private:
     // Whether the flow control would pause or resume the sites at this frame (left: what its pop
     // answered).
     bool FlowControlDue(int left) const;
-    // On the worker that has the cell: decodes the frame and hands its picture on.
-    void DecodeTaken(const Taken& taken);
+    // On the worker that has the cell: decodes the frame (its bytes read in place) and hands its
+    // picture on.
+    void DecodeTaken(Taken& taken);
     // Makes sure the cell's decoder decodes codec: a decoder made for another codec is restarted.
     bool PrepareDecoder(int slot, long codec, long outputType);
     void Deliver(const BYTE* picture, long size, std::vector<BYTE>* buffer, const CVFrame2& frame,
@@ -146,4 +148,14 @@ private:
     std::array<CVTime, liveview::kMosaicCells> m_lastTimes{};
     // While the thread runs: the workers it hands the cells' frames to.
     std::unique_ptr<CLiveDecodeWorkers> m_pWorkers;
+    // Taken records go round instead of being made per frame: the thread fills a spare one for
+    // each frame it keeps, and its job carries only a pointer to it (a job small enough to need no
+    // allocation); the job gives it back once the frame is decoded and handed on. The buffer of a
+    // record's last frame goes back to the queue with the thread's next pop, so the next push into
+    // that slot reuses it. The thread owns every record; the lock guards the spares.
+    Taken* TakeSpare();
+    void GiveBack(Taken* taken);
+    std::mutex m_spareLock;
+    std::vector<std::unique_ptr<Taken>> m_takenAll; // the thread's alone
+    std::vector<Taken*> m_spares;
 };

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <string>
 #include <thread>
 
 namespace {
@@ -100,6 +101,15 @@ protected:
         frameEvent.Set();
     }
     void Run() { ASSERT_EQ(thread.Start(owner.Road(), 0, "live", RECT{0, 0, 640, 480}), 0); }
+    // Gives camera 1 of each site slot its title and kind byte in the slot's hardware setup.
+    static void NameCameraOne(const char* const (&names)[2], const BYTE (&kinds)[2]) {
+        for (int slot = 0; slot < 2; ++slot) {
+            CSiteSetupStore& store = *g_apSiteStore[slot];
+            store.m_bHwLoaded = 1;
+            std::memcpy(store.m_abHwSetup + 16, names[slot], std::strlen(names[slot]));
+            store.m_abHwSetup[0] = kinds[slot];
+        }
+    }
 
     testing_support::TempStation station;
     RecordingOwner owner;
@@ -187,12 +197,7 @@ TEST_F(DecodeThread, EachPictureBringsItsOwnSitesMasksAndCameraTitle) {
     // what their own site's store held when their frames were taken, so no sink reads a store.
     const char* const names[] = {"Dock", "Yard"};
     const BYTE kinds[] = {0x11, 0x20};
-    for (int slot = 0; slot < 2; ++slot) {
-        CSiteSetupStore& store = *g_apSiteStore[slot];
-        store.m_bHwLoaded = 1;
-        std::memcpy(store.m_abHwSetup + 16, names[slot], std::strlen(names[slot]));
-        store.m_abHwSetup[0] = kinds[slot];
-    }
+    NameCameraOne(names, kinds);
     Run();
     Push(H263Frame(0, At(0)), 0);
     Push(H263Frame(0, At(0)), 1);
@@ -209,6 +214,39 @@ TEST_F(DecodeThread, EachPictureBringsItsOwnSitesMasksAndCameraTitle) {
         EXPECT_EQ(p.cellMask, 1u << site);
         EXPECT_EQ(p.title, names[site]);
         EXPECT_EQ(p.kind, kinds[site]);
+    }
+}
+
+TEST_F(DecodeThread, EveryPictureOfALongRunBringsItsOwnFramesSiteAndPicture) {
+    // The thread hands each frame on in a record that goes round from frame to frame, with the
+    // frame's bytes read in place by the decode: every picture brings what its own frame's site
+    // held and the decode of its own bytes, never anything of a frame before it.
+    const char* const names[] = {"Dock", "Yard"};
+    const BYTE kinds[] = {0x11, 0x20};
+    NameCameraOne(names, kinds);
+    constexpr int kRounds = 60;
+    Run();
+    for (int round = 0; round < kRounds; ++round)
+        for (int slot = 0; slot < 2; ++slot)
+            Push(H263Frame(0, At(round * 10)), slot);
+    Push(H263Frame(0, At(kRounds * 10)), 0); // lets the last frame out
+    ASSERT_TRUE(owner.WaitForPictures(2 * kRounds));
+    thread.Stop();
+    const std::vector<uint8_t> reference = ReferenceDecode(H263Frame(0, At(0)), plat::codec::kCodecH263);
+    const auto shown = owner.Pictures();
+    ASSERT_EQ(shown.size(), size_t(2 * kRounds));
+    int next[2] = {0, 0};
+    for (const ShownPicture& p : shown) {
+        const int site = p.slot.site;
+        ASSERT_TRUE(site == 0 || site == 1);
+        SCOPED_TRACE("site " + std::to_string(site) + " picture " + std::to_string(next[site]));
+        EXPECT_EQ(p.slot.cell, site);
+        EXPECT_EQ(CVTime::GetDiffCSec(p.time, At(0)), 10 * next[site]++);
+        EXPECT_EQ(p.cameraMask, 0x0001);
+        EXPECT_EQ(p.cellMask, 1u << site);
+        EXPECT_EQ(p.title, names[site]);
+        EXPECT_EQ(p.kind, kinds[site]);
+        EXPECT_TRUE(p.pixels == reference);
     }
 }
 
