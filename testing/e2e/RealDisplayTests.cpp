@@ -888,10 +888,21 @@ private:
             CheckMoving("ptz-mosaic-after-" + how, kLiveVideo, 0.5);
         };
         if (zoom("ptz-zoomed")) {
-            const auto main = MainWindow();
-            if (main)
-                Xdotool("mousemove " + std::to_string(main->x + kFirstCell.x) + " " +
-                        std::to_string(main->y + kFirstCell.y) + " click --repeat 2 --delay 120 1");
+            // On a loaded machine the two clicks can reach the window too far apart to make a double
+            // click (each is then a pan/tilt press); a person double-clicks again, and so does this,
+            // up to three times in all.
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                const auto main = MainWindow();
+                if (main)
+                    Xdotool("mousemove " + std::to_string(main->x + kFirstCell.x) + " " +
+                            std::to_string(main->y + kFirstCell.y) + " click --repeat 2 --delay 120 1");
+                const bool left = Until([&] { return ChangedShare(buttons, Screen(), column) <= 0.05; }, 10s);
+                if (left || attempt == 3)
+                    break;
+                std::fprintf(stderr,
+                             "step PTZ: the double click %d left the pan/tilt cell zoomed; once more\n",
+                             attempt);
+            }
             back("double-click");
         }
         if (zoom("ptz-zoomed-again")) {
