@@ -3,6 +3,7 @@
 #include "platform/base/Ascii.h"
 
 #include <dirent.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -113,6 +114,17 @@ std::optional<std::filesystem::path> SafeJoin(const std::filesystem::path& folde
     if (name.size() >= 2 && name[1] == ':' && first >= 'a' && first <= 'z')
         return std::nullopt;
     return folder / std::string(name);
+}
+
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& base) {
+    auto p = path.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++p) {
+        if (b->empty() && std::next(b) == base.end())
+            break; // base's trailing separator
+        if (p == path.end() || *p != *b)
+            return false;
+    }
+    return true;
 }
 
 } // namespace plat

@@ -26,6 +26,10 @@ std::filesystem::path ResolveBelow(const std::filesystem::path& base, std::strin
 // is empty, absolute, holds a '/' or '\' separator, a drive prefix ("c:"), or is "." or "..".
 std::optional<std::filesystem::path> SafeJoin(const std::filesystem::path& folder, std::string_view name);
 
+// Whether path is base or lies below it, name by name as written (a trailing separator of base
+// counts for nothing). Neither is resolved: callers compare canonical paths to follow links.
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& base);
+
 // True when two names are equal ignoring ASCII case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

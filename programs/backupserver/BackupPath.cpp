@@ -57,17 +57,6 @@ std::optional<std::vector<std::string_view>> NamesBelowRoot(std::string_view res
     return names;
 }
 
-bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& root) {
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-        if (r->empty() && std::next(r) == root.end())
-            break; // a trailing separator of the root
-        if (p == path.end() || *p != *r)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool IsInsideBackupRoot(const std::filesystem::path& local) {
@@ -78,7 +67,7 @@ bool IsInsideBackupRoot(const std::filesystem::path& local) {
     const auto real = std::filesystem::weakly_canonical(local, ec);
     if (ec)
         return false;
-    return IsWithin(real, root);
+    return plat::IsWithin(real, root);
 }
 
 std::optional<std::filesystem::path> ResolveBackupPath(std::string_view windowsPath) {

@@ -92,6 +92,20 @@ TEST(FileLookup, SafeJoinRefusesNamesThatLeaveTheFolder) {
     }
 }
 
+TEST(FileLookup, IsWithinComparesWholeNames) {
+    struct Case {
+        const char* path;
+        const char* base;
+        bool within;
+    };
+    for (const Case& c :
+         {Case{"/st/Dizude", "/st/Dizude", true}, Case{"/st/Dizude/a/b", "/st/Dizude", true},
+          Case{"/st/Dizude/a", "/st/Dizude/", true}, Case{"/st/DizudeX/a", "/st/Dizude", false},
+          Case{"/st", "/st/Dizude", false}, Case{"/other/Dizude", "/st/Dizude", false},
+          Case{"st/Dizude/a", "/st/Dizude", false}})
+        EXPECT_EQ(IsWithin(c.path, c.base), c.within) << c.path << " in " << c.base;
+}
+
 TEST(FileLookup, EqualsNoCaseIgnoresOnlyAsciiCase) {
     EXPECT_TRUE(EqualsNoCase("Time.inx", "TIME.INX"));
     EXPECT_TRUE(EqualsNoCase("", ""));

@@ -1,6 +1,7 @@
 #include "source/center/common/ProgramDrive.h"
 
 #include "platform/base/DriveMap.h"
+#include "platform/base/FileLookup.h"
 #include "source/center/common/AppUtil.h"
 
 #include <sys/stat.h>
@@ -20,10 +21,8 @@ constexpr long kUdfMagic = 0x15013346;
 // Whether folder is base or lies below it, compared as absolute, normal paths.
 bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& base) {
     std::error_code error;
-    const std::filesystem::path relative =
-        std::filesystem::weakly_canonical(folder, error)
-            .lexically_relative(std::filesystem::weakly_canonical(base, error));
-    return !relative.empty() && *relative.begin() != "..";
+    return plat::IsWithin(std::filesystem::weakly_canonical(folder, error),
+                          std::filesystem::weakly_canonical(base, error));
 }
 
 } // namespace

@@ -1,24 +1,12 @@
 // Emptying the client's working folders, never beyond them.
 #include "source/center/shell/WorkFolders.h"
 
+#include "platform/base/FileLookup.h"
 #include "platform/base/StationRoot.h"
 #include "source/center/common/AppUtil.h"
 
 #include <filesystem>
 #include <system_error>
-
-namespace {
-
-// Whether the path lies in base or below it, both resolved (base itself is no link).
-bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& base) {
-    auto p = path.begin();
-    for (auto b = base.begin(); b != base.end(); ++b, ++p)
-        if (p == path.end() || *p != *b)
-            return false;
-    return true;
-}
-
-} // namespace
 
 namespace shell {
 
@@ -29,7 +17,7 @@ void DeleteFolderFiles(const std::string& folder) {
     if (ec || fs::is_symlink(base, ec))
         return;
     const fs::path target = fs::canonical(LocalFilePath(folder), ec);
-    if (ec || !IsWithin(target, fs::canonical(base, ec)) || ec)
+    if (ec || !plat::IsWithin(target, fs::canonical(base, ec)) || ec)
         return;
     // The walk does not enter linked folders; a link found is removed, never what it names.
     for (auto it = fs::recursive_directory_iterator(target, ec);
