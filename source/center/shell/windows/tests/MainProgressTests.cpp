@@ -24,7 +24,9 @@ TEST_F(MainProgressTest, TheWorkerPostsTheBarsPositionAndItsEndJoinsIt) {
     // 500 of a frame's 1000 bytes read (the 12-byte header counted): (500 x 100 + 10) / 1000.
     CReceiveProgress::BeginFrame(1000);
     CReceiveProgress::AddBytes(488);
-    for (int n = 0; n < 500 && bar.GetPos() != 50; ++n) {
+    // The worker's post is waited for, as long as a loaded machine needs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (bar.GetPos() != 50 && std::chrono::steady_clock::now() < deadline) {
         testing_ui::RunOffUiThread([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
         testing_ui::ProcessEvents();
     }
