@@ -1,10 +1,10 @@
 // Loads a box from whatever its two files hold, as the recorder and the store's readers do: read
 // only, continued by a writer after its last sound frame (with the repair of a box that was not
 // closed cleanly), or reused under its own number. The input is laid out as the readers' target
-// lays out a box: a byte that picks the generation (4 modulo 5 the first, any other the second),
-// the index file's length (4 bytes, little-endian), the index file and the data file. A second-
-// generation box that a writer takes must take a frame after its last one and give that frame
-// back as its last when it is read again.
+// lays out a box: a byte that picks the generation (4 modulo 5 the first, any other the second;
+// its top bit reuses a second-generation box), the index file's length (4 bytes, little-endian),
+// the index file and the data file. A second-generation box that a writer continues must take a
+// frame after its last one and give that frame back as its last when it is read again.
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
@@ -61,45 +61,60 @@ void MakeFrame(CVFrame2& frame, uint32_t day, uint32_t hundredths) {
 }
 
 void LoadSecondGeneration(const std::string& path, bool reuse) {
+    // The headers a ring's writer hands over when it reuses the box: the box's own, under the next
+    // number, with nothing committed.
+    CSIhBoxFileIndex index;
+    CSIhBoxFileFrame frame;
+    bool readable = false;
     {
         CBoxManagerLocalWriteReader2 reader;
         if (reader.LoadBox(path.c_str(), vdb::kLoadRead, nullptr) == VDB_OK) {
-            CSIhBoxFileIndex index;
-            CSIhBoxFileFrame frame;
             tagIDENTIFY id{};
             CSIBoxIndex last;
             Require(reader.GetFileHeader(&index, &frame) == VDB_OK);
             Require(reader.GetBoxID(&id) == VDB_OK);
             reader.GetLastIndex(&last);
+            readable = true;
         }
     }
+    if (reuse && !readable)
+        return;
+    const uint32_t next = index.dwHead[vdb::kIxBoxNumber] + 1;
+    index.dwHead[vdb::kIxBoxNumber] = next;
+    index.dwHead[vdb::kIxCount] = 0;
+    frame.dwWords[vdb::kDwBoxNumber] = next;
     CBoxManagerWriter2 writer;
-    const long mode = reuse ? vdb::kLoadNew : vdb::kLoadContinue;
-    if (writer.LoadBox(path.c_str(), FileSize(path + ".bix"), FileSize(path + ".box"), mode, nullptr, nullptr,
-                       nullptr) != VDB_OK)
+    if (writer.LoadBox(path.c_str(), FileSize(path + ".bix"), FileSize(path + ".box"),
+                       reuse ? vdb::kLoadNew : vdb::kLoadContinue, reuse ? &index : nullptr,
+                       reuse ? &frame : nullptr, nullptr) != VDB_OK)
         return;
     tagIDENTIFY id{};
     Require(writer.GetBoxID(&id) == VDB_OK);
+    Require(!reuse || id.lBoxID == static_cast<int32_t>(next));
     CVTime lastTime;
     if (!reuse)
         writer.Recovery(&lastTime);
     // Whatever times the box holds, the frame written last is its last.
-    CVFrame2 frame;
-    MakeFrame(frame, 739000, 4320000);
-    const long written =
-        writer.IsDataFull(static_cast<long>(frame.GetIndex()->dwDataLen)) || writer.IsIndexFull()
+    CVFrame2 written;
+    MakeFrame(written, 739000, 4320000);
+    const long rc =
+        writer.IsDataFull(static_cast<long>(written.GetIndex()->dwDataLen)) || writer.IsIndexFull()
             ? VDB_ERR_BOX_DATA_FULL
-            : writer.Write(&frame);
-    Require(writer.CloseBox() == VDB_OK || written != VDB_OK);
-    if (written != VDB_OK)
+            : writer.Write(&written);
+    Require(writer.CloseBox() == VDB_OK || rc != VDB_OK);
+    if (rc != VDB_OK)
         return;
     CBoxManagerLocalWriteReader2 reader;
     Require(reader.LoadBox(path.c_str(), vdb::kLoadRead, nullptr) == VDB_OK);
     tagIDENTIFY again{};
     Require(reader.GetBoxID(&again) == VDB_OK && again.lBoxID == id.lBoxID);
+    // A reused box's old records that happen to carry its new number would go on its chain: only a
+    // continued box is held to its last frame.
+    if (reuse)
+        return;
     CSIBoxIndex last;
     Require(reader.GetLastIndex(&last) == VDB_OK);
-    Require(std::memcmp(&last, frame.GetIndex(), sizeof last) == 0);
+    Require(std::memcmp(&last, written.GetIndex(), sizeof last) == 0);
 }
 
 void LoadFirstGeneration(const std::string& path) {

@@ -45,6 +45,11 @@ std::string FieldText(const char (&field)[260]) {
     return std::string(field, length);
 }
 
+// A profile value as the recorder reads it from its zero-terminated field: up to its first zero.
+std::string AsField(const std::string& value) {
+    return value.substr(0, value.find('\0'));
+}
+
 // DPassword.ini: the image the recorder receives holds the profile's four values, each ended within
 // its field, or is refused whole; a level without a password opens with an empty text and one with
 // a stored form only with the text it was made from; a planned change is read back as written.
@@ -56,10 +61,10 @@ void FuzzKeypadPasswords(const uint8_t* data, size_t size) {
     profile.SetProfileName(file.string());
     tagDPASSWORD_IMAGE image;
     if (BuildDvrPasswordImage(profile, image)) {
-        Require(FieldText(image.user) == ReadDvrUser(profile));
-        Require(FieldText(image.data1) == ReadDvrStoredForm(profile, 2));
-        Require(FieldText(image.data2) == ReadDvrStoredForm(profile, 0));
-        Require(FieldText(image.data3) == ReadDvrStoredForm(profile, 1));
+        Require(FieldText(image.user) == AsField(ReadDvrUser(profile)));
+        Require(FieldText(image.data1) == AsField(ReadDvrStoredForm(profile, 2)));
+        Require(FieldText(image.data2) == AsField(ReadDvrStoredForm(profile, 0)));
+        Require(FieldText(image.data3) == AsField(ReadDvrStoredForm(profile, 1)));
     } else {
         Require(std::all_of(reinterpret_cast<const uint8_t*>(&image),
                             reinterpret_cast<const uint8_t*>(&image) + sizeof image,
