@@ -120,8 +120,16 @@ void CVThreadWriteManager2::_Recovery() {
             return;
         const std::string path = vdb::BoxPathOf(entry);
         CBoxManagerWriter2 box;
-        if (box.LoadBox(path.c_str(), m_nBoxIndexSize, m_nBoxDataSize, vdb::kLoadContinue, nullptr, nullptr,
-                        m_pSite) != VDB_OK)
+        const long loaded = box.LoadBox(path.c_str(), m_nBoxIndexSize, m_nBoxDataSize, vdb::kLoadContinue,
+                                        nullptr, nullptr, m_pSite);
+        if (loaded == VDB_ERR_BOX_HEADER && entry.lBoxOrder > 0 && m_pIndex) {
+            // No header of either file tells what the box holds any more, so no reader finds a
+            // frame in it: no record may send a search for one of its minutes into it. A growing
+            // store goes on in a new box after it; a ring sets it aside when it opens it.
+            tagIDENTIFY lost{entry.lBoxOrder};
+            m_pIndex->RemoveIndex(static_cast<long>(DriveNumberOf(path)), &lost, 1);
+        }
+        if (loaded != VDB_OK)
             return;
         tagIDENTIFY id{-1};
         if (box.GetBoxID(&id) != VDB_OK || id.lBoxID < 0)

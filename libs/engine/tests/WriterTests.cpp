@@ -5,6 +5,7 @@
 #include "platform/storerecords/SIhBoxFileIndex.h"
 #include "platform/videodb/BoxManagerLocalWriteReader2.h"
 #include "platform/videodb/BoxManagerWriter2.h"
+#include "platform/videodb/TimeIndexFile.h"
 #include "platform/videodb/VdbCodes.h"
 
 #include "testing/ChildProcess.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sys/resource.h>
 
 using namespace write_test;
@@ -44,6 +46,34 @@ struct Growing {
         return numbers;
     }
 };
+
+// What a check of the store's minute index finds: each time record, of any kind, whose box holds
+// no frame of its minute, as "<index file> minute <minute> box <box>".
+std::vector<std::string> StaleMinuteRecords(const std::string& folder) {
+    std::map<int32_t, std::set<vdb::TimeKey>> minutes; // of each box
+    for (const StoredFrame& f : ReadStore(folder))
+        minutes[f.box].insert(vdb::MakeTimeKey(vdb::kLayoutGen2,
+                                               static_cast<uint32_t>(f.Time().GetTotalDay()),
+                                               static_cast<uint32_t>(f.Time().GetCSecPDay())) /
+                              6000);
+    std::vector<std::string> stale;
+    for (const char* name : CIndexManager2::kFileNames) {
+        const std::string bytes =
+            testing_support::TempStation::ReadFile(vdb::LocalPath(vdb::JoinPath(folder, name)));
+        vdb::MemorySource source(bytes.data(), bytes.size());
+        vdb::tagVDB_TIME_HEADER header;
+        std::vector<vdb::TimeIndexFile::Entry> entries;
+        if (vdb::TimeIndexFile::Parse(source, vdb::kVersionGen2, header, entries) != VDB_OK)
+            continue;
+        for (const auto& e : entries) {
+            const auto box = minutes.find(e.Box());
+            if (box == minutes.end() || !box->second.contains(e.key / 6000))
+                stale.push_back(std::string(name) + " minute " + std::to_string(e.key / 6000) + " box " +
+                                std::to_string(e.Box()));
+        }
+    }
+    return stale;
+}
 
 class StoreWriter : public ::testing::Test {
 protected:
@@ -632,6 +662,41 @@ TEST_F(StoreWriter, AMinuteWhoseFirstBoxGoesIsRecordedInABoxTheStoreKeeps) {
         ASSERT_NE(box, held.end()) << "box " << r.dwBoxID << " is not in the store";
         EXPECT_NE(std::find(box->second.begin(), box->second.end(), r.GetFrameTime()), box->second.end());
         EXPECT_LT(r.GetFrameTime(), base + (minute + 1) * 6000);
+    }
+}
+
+// The newest box of a growing store has lost everything (both files zeroed). The next recorder
+// starts a box after it, as every start of a growing store does; no record of the lost box's
+// minutes is left to send a search into it, after that recorder and after the next.
+TEST_F(StoreWriter, AGrowingStoreWhoseNewestBoxWasZeroedKeepsNoRecordOfItsMinutes) {
+    FakeDrive drive(uint64_t{1} << 40);
+    const std::string folder = Growing().folder;
+    const auto run = [&](int from, int to) {
+        Growing g;
+        ASSERT_EQ(g.Create(0), 0);
+        for (int i = from; i < to; ++i) // a new minute each, seven frames a box
+            ASSERT_EQ(g.writer.PutFrame(Frame(base + i * 6000, i % 2, 1000).get()), 0) << i;
+        g.writer.Destroy();
+    };
+    run(0, 17); // boxes 1 and 2 full, box 3 with minutes 14 to 16
+    ASSERT_EQ(StaleMinuteRecords(folder), std::vector<std::string>{});
+    const auto boxes = WrittenBoxes(folder);
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const char* extension : {".bix", ".box"}) {
+        const auto file = vdb::LocalPath(boxes.back().second + extension);
+        const auto size = std::filesystem::file_size(file);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
+    }
+    for (const auto& [from, to] : {std::pair{17, 20}, std::pair{20, 22}}) {
+        SCOPED_TRACE(from);
+        run(from, to);
+        EXPECT_EQ(StaleMinuteRecords(folder), std::vector<std::string>{});
+        // The minutes recorded since are found in the boxes that hold them.
+        auto index = OpenIndex(folder);
+        CSITimeIndex r;
+        CVTime t = base + (to - 1) * 6000;
+        ASSERT_EQ(index->Search(t, &r, 0, 0), 0);
+        EXPECT_EQ(r.GetFrameTime(), base + (to - 1) * 6000);
     }
 }
 

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
+#include <sodium.h>
 #include <sys/stat.h>
 
 namespace {
@@ -54,10 +56,31 @@ constexpr size_t kCompactTextFrom = 64 * 1024;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr uint32_t kFree = UINT32_MAX;
 
+// The names come from files that sites send, so whoever writes a file chooses them: with a hash
+// anyone can compute, names chosen to share a table place would make each lookup walk all of them
+// and a file of a few megabytes take minutes to read. The tables are placed by SipHash under a key
+// drawn at random once per process instead, which nobody outside the process can aim at.
+using NameHashKey = std::array<unsigned char, crypto_shorthash_KEYBYTES>;
+
+NameHashKey MakeNameHashKey() {
+    NameHashKey key{};
+    if (sodium_init() >= 0) {
+        crypto_shorthash_keygen(key.data());
+    } else {
+        // The library's random source could not be opened: the system's own serves as well.
+        std::random_device random;
+        for (unsigned char& byte : key)
+            byte = static_cast<unsigned char>(random());
+    }
+    return key;
+}
+
 uint64_t HashName(std::string_view name) {
-    uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    static const NameHashKey key = MakeNameHashKey();
+    unsigned char out[crypto_shorthash_BYTES];
+    crypto_shorthash(out, reinterpret_cast<const unsigned char*>(name.data()), name.size(), key.data());
+    uint64_t hash;
+    std::memcpy(&hash, out, sizeof hash);
     return hash;
 }
 

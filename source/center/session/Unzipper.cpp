@@ -8,6 +8,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -137,6 +138,81 @@ std::filesystem::path RecordFolder() {
 
 // A staging folder's name: this prefix and the record's own six characters.
 constexpr std::string_view kStagingPrefix = ".unpack-";
+// The file in a staging folder that lists, while a commit puts the files in place, where each
+// staged file goes and which folders the unpack made: entries of a kind letter and a path, each
+// ended by a zero byte; the files' destinations ('F') in the order of the staged files' numbers,
+// the folders ('D') outermost first. It exists from before the first rename until the last has
+// been made, so a start that finds it knows that a commit was cut short and can take back what it
+// had done.
+constexpr std::string_view kCommitJournal = "commit";
+constexpr char kJournalFile = 'F';
+constexpr char kJournalFolder = 'D';
+// What a staged file is renamed to while the file it replaces is set aside: its name and this.
+constexpr std::string_view kAsideSuffix = ".old";
+
+std::atomic<UnpackCommitHook> g_commitHook{nullptr};
+
+std::filesystem::path AsideOf(const std::filesystem::path& temp) {
+    return temp.string() + std::string(kAsideSuffix);
+}
+
+bool Exists(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Takes back the renames of a commit that was cut short, as the commit itself does when a rename
+// fails: every destination gets back the file it held before (set aside as "<n>.old"), and a file
+// that replaced nothing goes. What a staged file's two names tell: its temporary name still there
+// and nothing set aside, the commit had not reached it; something set aside, that is the old file,
+// whether the new one was put in place yet or not; neither, the new file stands where none was.
+// Then the folders the unpack made go when they are empty again. A path outside the staging
+// folder's own folder is not touched, whatever the list says.
+void UndoCutCommit(const std::filesystem::path& staging) {
+    const int fd = ::open((staging / kCommitJournal).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    std::string text;
+    char piece[4096];
+    for (ssize_t n; (n = ::read(fd, piece, sizeof piece)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(piece, size_t(n));
+    }
+    ::close(fd);
+    const std::filesystem::path target = staging.parent_path().lexically_normal();
+    const auto inTarget = [&](const std::filesystem::path& path) {
+        return path.is_absolute() && path != target && plat::IsWithin(path, target) &&
+               !plat::IsWithin(path, staging.lexically_normal());
+    };
+    std::vector<std::filesystem::path> files, folders;
+    // Only whole entries count: a list cut short while it was written comes before any rename.
+    for (size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
+        if (end == at)
+            continue;
+        std::filesystem::path path =
+            std::filesystem::path(text.substr(at + 1, end - at - 1)).lexically_normal();
+        if (text[at] == kJournalFile)
+            files.push_back(std::move(path));
+        else if (text[at] == kJournalFolder)
+            folders.push_back(std::move(path));
+    }
+    for (size_t i = files.size(); i-- > 0;) {
+        if (!inTarget(files[i]))
+            continue;
+        const std::filesystem::path temp = staging / std::to_string(i);
+        const std::filesystem::path aside = AsideOf(temp);
+        if (Exists(aside))
+            ::rename(aside.c_str(), files[i].c_str());
+        else if (!Exists(temp))
+            ::unlink(files[i].c_str());
+    }
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        if (inTarget(*it))
+            ::rmdir(it->c_str()); // only when empty: nothing of anyone else goes
+}
 
 // The record of one running unpack: a file named at random in the record folder that holds the
 // staging folder's path, locked while the unpack runs.
@@ -237,7 +313,17 @@ public:
     // Every file into its place, with the entry's date, or none: a file a rename would replace is
     // first moved aside into the staging folder, and when a later rename fails each file already
     // placed is taken back and what it replaced returns. A folder is never replaced by a file.
+    //
+    // A commit cut short by the end of the process is taken back at the next start: the list of
+    // destinations is written before the first rename and removed after the last, and
+    // RemoveUnpackLeftovers undoes what a staging folder with that list shows was done. So that
+    // the names alone tell how far each file got, a file taken back here returns to its
+    // temporary name before what it replaced returns.
     bool Commit() {
+        if (!m_files.empty() && !WriteJournal()) {
+            Discard();
+            return false;
+        }
         size_t placed = 0;
         for (; placed < m_files.size(); ++placed) {
             File& file = m_files[placed];
@@ -245,11 +331,13 @@ public:
             if (::lstat(file.path.c_str(), &st) == 0) {
                 if (S_ISDIR(st.st_mode))
                     break;
-                const std::filesystem::path aside = file.temp.string() + ".old";
+                const std::filesystem::path aside = AsideOf(file.temp);
                 if (::rename(file.path.c_str(), aside.c_str()) != 0)
                     break;
                 file.aside = aside;
             }
+            if (const UnpackCommitHook hook = g_commitHook.load())
+                hook(placed);
             if (::rename(file.temp.c_str(), file.path.c_str()) != 0) {
                 if (!file.aside.empty() && ::rename(file.aside.c_str(), file.path.c_str()) == 0)
                     file.aside.clear();
@@ -259,14 +347,17 @@ public:
         if (placed < m_files.size()) {
             for (size_t i = placed; i-- > 0;) {
                 const File& file = m_files[i];
-                if (file.aside.empty())
+                if (::rename(file.path.c_str(), file.temp.c_str()) != 0)
                     ::unlink(file.path.c_str());
-                else
+                if (!file.aside.empty())
                     ::rename(file.aside.c_str(), file.path.c_str());
             }
             Discard();
             return false;
         }
+        // Every file is in place: from here on a cut leaves the new files, and only the staging
+        // folder with the old ones is left to remove.
+        ::unlink((m_staging / kCommitJournal).c_str());
         for (const File& file : m_files)
             SetDate(file.path, file.date);
         // The folders now hold the files; only the staging folder and what was set aside go.
@@ -288,6 +379,27 @@ public:
     }
 
 private:
+    // The list of destinations and made folders, written whole.
+    bool WriteJournal() const {
+        std::string text;
+        for (const File& file : m_files) {
+            text += kJournalFile;
+            text += file.path.string();
+            text += '\0';
+        }
+        for (const std::filesystem::path& folder : m_folders) {
+            text += kJournalFolder;
+            text += folder.string();
+            text += '\0';
+        }
+        const std::filesystem::path journal = m_staging / kCommitJournal;
+        const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const bool written = WriteAllTo(fd, text.data(), text.size());
+        return ::close(fd) == 0 && written;
+    }
+
     // The staging folder, once its record names it.
     bool OpenStaging() {
         std::filesystem::path staging;
@@ -519,6 +631,10 @@ bool UnzipArchive(const char* archive, const char* folder, bool ignorePath) {
     return ok;
 }
 
+UnpackCommitHook SetUnpackCommitHookForTests(UnpackCommitHook hook) {
+    return g_commitHook.exchange(hook);
+}
+
 void RemoveUnpackLeftovers() {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(RecordFolder(), ec), end; !ec && it != end;
@@ -534,10 +650,13 @@ void RemoveUnpackLeftovers() {
         char text[4096];
         const ssize_t n = ::read(fd, text, sizeof text);
         const std::filesystem::path staging(std::string(text, n > 0 ? size_t(n) : 0));
-        // Only a staging folder of an unpack is removed, whatever the record says.
+        // Only a staging folder of an unpack is removed, whatever the record says, and only after
+        // a commit it shows cut short has been taken back.
         std::error_code removed;
-        if (staging.is_absolute() && staging.filename().string().starts_with(kStagingPrefix))
+        if (staging.is_absolute() && staging.filename().string().starts_with(kStagingPrefix)) {
+            UndoCutCommit(staging);
             std::filesystem::remove_all(staging, removed);
+        }
         ::unlink(it->path().c_str());
         ::close(fd);
     }

@@ -5,7 +5,8 @@
 // of it is written. Each file is written under a temporary name into a staging folder inside the
 // target (".unpack-" and six characters) and renamed into place once the whole archive has been
 // read; when one of those renames fails, the files already placed are taken back and the files
-// they replaced return, so an archive that fails part way leaves nothing and changes nothing.
+// they replaced return, so an archive that fails part way leaves nothing and changes nothing, and
+// the same holds, from the next start on, for an unpack killed while it put its files in place.
 // While it runs, an unpack keeps a locked record of its staging folder in the station root's
 // "unpacking" folder; RemoveUnpackLeftovers, at the client's start, removes what a killed one
 // left. Paths are paths as the client builds them (drive paths through the drive map, '\' or '/').
@@ -93,5 +94,13 @@ private:
 bool UnzipArchive(const char* archive, const char* folder, bool ignorePath);
 
 // Removes the staging folders of unpacks that were killed before they ended (their records are
-// no longer locked), with the temporary files in them, and their records.
+// no longer locked), with the temporary files in them, and their records. An unpack killed while
+// it put its files in place is first taken back: every file it replaced returns and every file it
+// added goes, so the folder holds what it held before the unpack.
 void RemoveUnpackLeftovers();
+
+// Called by a commit for each file it puts in place, after the file that stood there was set
+// aside and before the new one takes its place (its number among the archive's files). Answers
+// the hook it replaces; null calls nothing.
+using UnpackCommitHook = void (*)(size_t file);
+UnpackCommitHook SetUnpackCommitHookForTests(UnpackCommitHook hook);

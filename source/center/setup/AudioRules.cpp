@@ -1,6 +1,7 @@
 #include "source/center/setup/AudioRules.h"
 
 #include <algorithm>
+#include <cstring>
 
 AudioCardInfo AudioCardOf(int cardKind, int boardChannels) {
     switch (cardKind) {
@@ -15,6 +16,20 @@ AudioCardInfo AudioCardOf(int cardKind, int boardChannels) {
     default:
         return {false, 0, 0};
     }
+}
+
+std::vector<uint32_t> CapabilityDeviceCodes(std::span<const uint8_t> capabilities) {
+    constexpr size_t kCountAt = 4, kCodesAt = 12;
+    std::vector<uint32_t> codes;
+    if (capabilities.size() < kCodesAt)
+        return codes;
+    int32_t count = 0;
+    std::memcpy(&count, capabilities.data() + kCountAt, sizeof count);
+    const size_t places = (capabilities.size() - kCodesAt) / sizeof(uint32_t);
+    codes.resize(std::clamp<size_t>(count < 0 ? 0 : static_cast<size_t>(count), 0, places));
+    for (size_t u = 0; u < codes.size(); ++u)
+        std::memcpy(&codes[u], capabilities.data() + kCodesAt + sizeof(uint32_t) * u, sizeof(uint32_t));
+    return codes;
 }
 
 int CountBoardAudioChannels(std::span<const uint32_t> deviceCodes) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // The card kinds of the audio record's byte 10.
 inline constexpr int kAudioCardOneChannel = 1;
@@ -19,6 +20,10 @@ struct AudioCardInfo {
     int cameras;  // selectable cameras 1..cameras
     int channels; // the count shown before "Channel(s) of Audio Available"; 0 for boards not found
 };
+// The device codes of the capture units in a site's capability record (84 bytes): the count at
+// offset 4, kept within the places the record has, the codes from offset 12. Nothing for a record
+// shorter than its fixed part.
+std::vector<uint32_t> CapabilityDeviceCodes(std::span<const uint8_t> capabilities);
 // boardChannels: the channels counted over the capability list (kind 21 only).
 AudioCardInfo AudioCardOf(int cardKind, int boardChannels);
 // 8 for each device code 0x81002003, 4 for each 0x2002, nothing for others.

@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view kMonthSuffix = ".logs";
 constexpr std::string_view kDayPrefix = "lg";
 constexpr std::string_view kDaySuffix = ".log";
+constexpr int64_t kSecondsPerDay = 86400;
 
 struct MonthNumber {
     std::string_view name;
@@ -135,6 +136,9 @@ std::vector<LOG_ENTRY> ReadDayLog(const std::filesystem::path& path) {
     CIniStore store(path.string());
     if (!store.ReadFile())
         return entries;
+    // The site logs a day's entries under the seconds of that day, which fall on different seconds
+    // of a day: a file with more is no day's log, and its further entries would only fill memory.
+    std::vector<bool> taken(kSecondsPerDay);
     for (int s = 0; s < store.GetSectionCount(); ++s) {
         LOG_ENTRY entry;
         entry.section = store.GetSectionName(s);
@@ -144,6 +148,10 @@ std::vector<LOG_ENTRY> ReadDayLog(const std::filesystem::path& path) {
         const std::optional<int32_t> time = LogEntryTime(entry.section);
         if (!time)
             continue;
+        const int64_t second = (int64_t{*time} % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+        if (taken[static_cast<size_t>(second)])
+            continue;
+        taken[static_cast<size_t>(second)] = true;
         entry.time = *time;
         entry.user = store.GetValueAtIndex(s, "name");
         entry.text = store.GetValueAtIndex(s, "msg");

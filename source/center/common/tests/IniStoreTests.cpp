@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,53 @@ mode_t ModeOf(const std::filesystem::path& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 0777;
+}
+
+// FNV-1a over 64 bits from state: a hash anyone can compute. The low bits of its state after a text
+// depend only on the low bits before it, so a block that brings them back to where they were can
+// be put into a name any number of times.
+uint64_t Fnv1a(uint64_t state, std::string_view text) {
+    for (const char c : text)
+        state = (state ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return state;
+}
+
+// 2^bits distinct names whose FNV-1a hashes share their low 22 bits, so that a table of up to
+// four million places indexed by them puts them all in one place: the letter "n" and then bits
+// blocks, each one of two five-letter blocks that leave those bits as they found them.
+std::vector<std::string> CollidingNames(int bits) {
+    constexpr uint64_t kLow = (uint64_t{1} << 22) - 1;
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const uint64_t start = Fnv1a(14695981039346656037ull, "n");
+    std::vector<std::string> blocks;
+    std::string block(5, ' ');
+    const auto search = [&] {
+        for (const char a : kLetters)
+            for (const char b : kLetters)
+                for (const char c : kLetters)
+                    for (const char d : kLetters) {
+                        block[0] = a, block[1] = b, block[2] = c, block[3] = d;
+                        const uint64_t before = Fnv1a(start, std::string_view(block).substr(0, 4));
+                        for (const char e : kLetters)
+                            if (((Fnv1a(before, std::string_view(&e, 1)) ^ start) & kLow) == 0) {
+                                block[4] = e;
+                                blocks.push_back(block);
+                                if (blocks.size() == 2)
+                                    return;
+                            }
+                    }
+    };
+    search();
+    std::vector<std::string> names;
+    if (blocks.size() < 2)
+        return names;
+    for (uint32_t n = 0; n < (1u << bits); ++n) {
+        std::string name = "n";
+        for (int bit = 0; bit < bits; ++bit)
+            name += blocks[(n >> bit) & 1];
+        names.push_back(std::move(name));
+    }
+    return names;
 }
 
 class IniStoreTest : public ::testing::Test {
@@ -359,6 +411,49 @@ TEST_F(IniStoreTest, LookupsStayRightAcrossManyNamesAndDeletions) {
     EXPECT_EQ(store.FindSection("s10"), 86401);
     ASSERT_TRUE(store.SetValue("wide", "K0", "again", true));
     EXPECT_EQ(store.FindKey(86399, "k0"), 2999);
+}
+
+// A site writes the files this reader takes, so it can choose their names. Names chosen to share
+// their place in the tables under a hash anyone can compute, as sections and as the keys of one
+// section, are still read and found in about the time ordinary names take: a store whose lookups
+// walked them all would need minutes for these files.
+TEST_F(IniStoreTest, NamesChosenToShareATablePlaceAreReadInLinearTime) {
+    const std::vector<std::string> names = CollidingNames(15);
+    ASSERT_EQ(names.size(), 32768u);
+    ASSERT_EQ(Fnv1a(14695981039346656037ull, names[1]) & 0x3FFFFF,
+              Fnv1a(14695981039346656037ull, names[12345]) & 0x3FFFFF);
+    struct Case {
+        const char* what;
+        bool asKeys;
+    };
+    for (const Case& c : {Case{"sections", false}, Case{"keys of one section", true}}) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.asKeys ? HexLine("[wide]") : std::string();
+        for (size_t n = 0; n < names.size(); ++n)
+            bytes += c.asKeys ? HexLine(names[n] + "=" + std::to_string(n))
+                              : HexLine("[" + names[n] + "]") + HexLine("k=" + std::to_string(n));
+        station.WriteFile("chosen.ini", bytes);
+        // In a child, so that a reader gone quadratic fails the test at the limit instead of holding
+        // the suite for many minutes; the limit is generous for a sanitizer build on a busy machine.
+        const auto end = testing_support::WaitChild(
+            testing_support::StartChild([&] {
+                CIniStore store(Path("chosen.ini"));
+                if (!store.ReadFile())
+                    return 2;
+                for (const size_t n : {size_t{0}, size_t{777}, names.size() - 1}) {
+                    const std::string value =
+                        c.asKeys ? store.GetValue("wide", names[n]) : store.GetValue(names[n], "k");
+                    if (value != std::to_string(n))
+                        return 3;
+                }
+                const int expected = c.asKeys ? 1 : static_cast<int>(names.size());
+                return store.GetSectionCount() == expected ? 0 : 4;
+            }),
+            std::chrono::seconds(30));
+        EXPECT_FALSE(end.timedOut) << "reading took more than half a minute";
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 0);
+    }
 }
 
 TEST_F(IniStoreTest, AReadOnlyFileIsMadeWritableAndPrivate) {

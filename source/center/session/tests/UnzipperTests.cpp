@@ -249,6 +249,52 @@ TEST_F(Unzipper, TheTemporaryFilesOfAKilledUnpackGoAtTheNextStart) {
     EXPECT_EQ(TempStation::ReadFile(out / "kept.mdb"), "kept");
 }
 
+// The file of the archive at which the child below ends, as a kill would end it.
+size_t g_endAtFile = 0;
+
+// An unpack killed while it puts its files in place, at each file between the set-aside of the
+// file it replaces and its own rename into place, where the old file stands only in the staging
+// folder: the next start puts back every file the unpack replaced and takes away every file and
+// folder it added, so the folder holds exactly what it held before.
+TEST_F(Unzipper, AnUnpackKilledWhileItPutsItsFilesInPlaceIsTakenBackAtTheNextStart) {
+    const fs::path out = station.Root() / "placed";
+    const fs::path records = station.Root() / kUnpackRecordFolder;
+    // The archive holds dir/sub/x.txt (new, in a new folder), top.TXT and dir/readme.md (both
+    // replacing a file), in that order.
+    for (size_t file = 0; file < 3; ++file) {
+        SCOPED_TRACE(file);
+        fs::remove_all(out);
+        station.WriteFile("placed/top.TXT", "old top");
+        station.WriteFile("placed/dir/readme.md", "old readme");
+        station.WriteFile("placed/other.txt", "not in the archive");
+        const std::vector<std::string> before = Listing(out);
+        g_endAtFile = file;
+        const testing_support::ChildEnd end = testing_support::WaitChild(testing_support::StartChild([&] {
+            SetUnpackCommitHookForTests([](size_t placing) {
+                if (placing == g_endAtFile)
+                    ::_exit(7);
+            });
+            return UnzipArchive(archive.c_str(), out.string().c_str(), false) ? 1 : 0;
+        }));
+        ASSERT_TRUE(end.exited);
+        ASSERT_EQ(end.code, 7) << "the child was to end inside the commit";
+        if (file == 1) {
+            ASSERT_FALSE(fs::exists(out / "top.TXT")) << "the old file stands only in the staging folder";
+        }
+
+        RemoveUnpackLeftovers();
+        EXPECT_EQ(Listing(out), before);
+        EXPECT_EQ(TempStation::ReadFile(out / "top.TXT"), "old top");
+        EXPECT_EQ(TempStation::ReadFile(out / "dir" / "readme.md"), "old readme");
+        EXPECT_EQ(TempStation::ReadFile(out / "other.txt"), "not in the archive");
+        EXPECT_EQ(Listing(records), std::vector<std::string>{});
+    }
+    // Nothing was left behind that would hinder the unpack when it runs whole.
+    ASSERT_TRUE(UnzipArchive(archive.c_str(), out.string().c_str(), false));
+    EXPECT_EQ(TempStation::ReadFile(out / "top.TXT"), "top");
+    EXPECT_EQ(TempStation::ReadFile(out / "dir" / "sub" / "x.txt"), "x bytes");
+}
+
 // A running unpack's record is locked: a start meanwhile (another copy) leaves it and its files.
 TEST_F(Unzipper, TheRecordOfARunningUnpackIsLeftAlone) {
     const fs::path records = station.Root() / kUnpackRecordFolder;

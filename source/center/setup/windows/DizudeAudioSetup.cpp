@@ -66,19 +66,11 @@ constexpr ui::Caption kCaptions[] = {
     {IDC_SETUP_CLOSE, 64308},                     // "Close"
 };
 
-// The device codes of the capture units in the capability reply the session keeps: the count at
-// offset 4 (bounded by the 18 places the reply has), the codes from offset 12.
+// The device codes of the capture units in the capability reply the session keeps.
 std::vector<uint32_t> CaptureUnitCodes(const CServiceManager& session) {
     uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
     session.GetSiteCapabilities(caps);
-    int32_t count = 0;
-    std::memcpy(&count, caps + 4, sizeof count);
-    constexpr int32_t kMaxUnits = (CServiceManager::kCapabilitiesSize - 12) / 4;
-    count = std::clamp(count, int32_t{0}, kMaxUnits);
-    std::vector<uint32_t> codes(static_cast<size_t>(count));
-    for (int32_t u = 0; u < count; ++u)
-        std::memcpy(&codes[static_cast<size_t>(u)], caps + 12 + 4 * u, sizeof(uint32_t));
-    return codes;
+    return CapabilityDeviceCodes(caps);
 }
 
 // The local copy of a fetched file, up to a bound far above the 4 bytes the site sends.

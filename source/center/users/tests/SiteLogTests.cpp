@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +158,59 @@ TEST_F(SiteLogTest, EntryTimesAreReadStrictlySoCommentsLandOnTheirOwnEntry) {
     for (const auto& c : cases)
         EXPECT_EQ(back.GetValue(c.section, "memo"), c.entry ? std::string("seen ") + c.section : "")
             << '"' << c.section << '"';
+}
+
+// A day has 86,400 seconds and the site logs each entry under its own: the reader keeps the first
+// section on each second of the day and leaves out later ones on a second already taken (another
+// day's entries, or a file made to hold millions), so no file yields more than 86,400 entries.
+TEST_F(SiteLogTest, ADayFileGivesAtMostOneEntryForEachSecondOfTheDay) {
+    constexpr int32_t kDay = 1083369600; // 2004-05-01 00:00 UTC
+    const struct {
+        int32_t time;
+        bool kept;
+    } cases[] = {
+        {kDay, true},
+        {kDay + 5, true},
+        {kDay + 86399, true},
+        {kDay + 86400 + 5, false},
+        {kDay - 86400, false},
+        {kDay + 86400 * 1000 + 17, true},
+        {-5, true},
+        {kDay + 86395, false},
+        {kDay + 17, false},
+    };
+    const fs::path day = Logs() / "may2004.logs" / "lg01052004.log";
+    fs::create_directories(day.parent_path());
+    {
+        CIniStore file(day.string());
+        for (const auto& c : cases)
+            file.SetValue(std::to_string(c.time), "msg", "at " + std::to_string(c.time), true);
+        ASSERT_TRUE(file.WriteFile());
+    }
+    std::vector<int32_t> expected;
+    for (const auto& c : cases)
+        if (c.kept)
+            expected.push_back(c.time);
+    std::vector<int32_t> times;
+    for (const auto& entry : users::ReadDayLog(day)) {
+        times.push_back(entry.time);
+        EXPECT_EQ(entry.text, "at " + entry.section);
+    }
+    EXPECT_EQ(times, expected);
+
+    // Three days' worth of distinct times in one file: one day's worth of entries, the first of
+    // each second.
+    const fs::path flood = Logs() / "may2004.logs" / "lg02052004.log";
+    {
+        CIniStore file(flood.string());
+        for (int32_t t = 0; t < 3 * 86400; ++t)
+            file.SetValue(std::to_string(kDay + t), "msg", "m", true);
+        ASSERT_TRUE(file.WriteFile());
+    }
+    const auto entries = users::ReadDayLog(flood);
+    ASSERT_EQ(entries.size(), 86400u);
+    EXPECT_EQ(entries.front().time, kDay);
+    EXPECT_EQ(entries.back().time, kDay + 86399);
 }
 
 TEST(SiteLogFormat, TheExportLineAndTheSitesClock) {
