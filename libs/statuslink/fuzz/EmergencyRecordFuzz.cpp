@@ -77,12 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool nameStranger = (data[0] & 8) != 0;
     Configure(quilla, nameStranger);
 
-    CEmergencyListManager rows;
-    CEmergencyListener listener;
+    // One listener for every input, emptied at each: its host names stay known, as a running
+    // listener's do, instead of being looked up again for every input.
+    static CEmergencyListManager rows;
+    static CEmergencyListener listener;
+    static CSiteAutoCheckInfoList checkList;
+    static std::vector<osprane::ListedSite> listed;
+    listener.DestoryAllEventObject();
     listener.SetListManager(&rows);
     listener.SetLogMaxSize(4 + (data[0] >> 4));
-    CSiteAutoCheckInfoList checkList;
-    std::vector<osprane::ListedSite> listed;
+    checkList.clear();
+    listed.clear();
     for (const Entry& entry : kEntries) {
         CSiteAutoCheckInfo info{};
         osprane::WriteField(info.SiteItem.SiteInfo.szAddress, entry.address);
@@ -91,10 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkList.push_back(info);
         listed.push_back({entry.address, entry.id});
     }
-    if (quilla)
-        listener.SetSiteList(&checkList);
-    else
-        listener.SetListedSites([&listed] { return listed; });
+    // The Quilla edition's sites are its check list; the others' come from the owner's source.
+    listener.SetSiteList(&checkList);
+    listener.SetListedSites([quilla] { return quilla ? std::vector<osprane::ListedSite>{} : listed; });
 
     osprane::PacketReader reader;
     size_t used = 1;
