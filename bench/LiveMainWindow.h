@@ -43,6 +43,9 @@ public:
             g_apSiteSession[i]->Resume();
         return true;
     }
+    // Every pause here is for the queue's backlog (the decode thread's, or a session's after its
+    // push), and the next resume ends it.
+    bool IsPausedForBacklog() const override { return IsPaused(); }
 
     // --- CSessionMainWindow ---
     bool GetPtzUserPriority(uint32_t& priority) override {

@@ -156,6 +156,10 @@ private:
             Note();
             return m_main.FlowControl()->Resume();
         }
+        bool IsPausedForBacklog() const override {
+            Note();
+            return m_main.FlowControl()->IsPausedForBacklog();
+        }
 
     private:
         void Note() const {

@@ -1,7 +1,8 @@
 // A site's backup notice and the description file it is appended to: a 212-byte notice record,
 // then the bytes of the set folder's descrpt.ini as an earlier notice may have left it. Whatever
-// the bytes, a notice is written as one more section holding its values (the oldest making room at
-// the bound), and any other answer leaves the file as it was.
+// the bytes, a notice is written as one more set holding its values, after the sets renumbered
+// "0" .. n-1 in order when their numbers had gaps (the oldest making room at the bound), and any
+// other answer leaves the file as it was.
 #include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"
 #include "source/center/common/EmergencyRecord.h"
@@ -34,6 +35,27 @@ std::optional<std::string> ReadAll(const fs::path& path) {
     return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The sets of a description file and its other sections, and those of each that hold keys.
+struct FileShape {
+    size_t sets = 0, filledSets = 0, others = 0, filledOthers = 0;
+};
+
+FileShape ShapeOf(const CIniStore& store) {
+    FileShape shape;
+    for (int s = 0; s < store.GetSectionCount(); ++s) {
+        const std::string name = store.GetSectionName(s);
+        const bool filled = store.GetValueCount(name) > 0;
+        if (DescriptionSetNumber(name)) {
+            ++shape.sets;
+            shape.filledSets += filled ? 1 : 0;
+        } else {
+            ++shape.others;
+            shape.filledOthers += filled ? 1 : 0;
+        }
+    }
+    return shape;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 return 0;
         }
     std::optional<std::string> before;
-    int sections = 0;
+    FileShape shape;
     if (description) {
         before = ReadAll(*description);
         CIniStore store(description->string());
         if (store.ReadFile())
-            sections = store.GetSectionCount();
+            shape = ShapeOf(store);
     }
 
     const BackupNoticeResult result =
@@ -79,15 +101,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Values read from the file come back in lower case.
     CIniStore store(description->string());
     Require(store.ReadFile());
-    // At the bound the oldest sets made room: the others were renumbered from "0".
-    Require(dropped == (sections >= kMaxBackupNoticeSections));
-    const int last = store.GetSectionCount() - 1;
-    Require(dropped ? last < kMaxBackupNoticeSections : last == sections);
-    // The new set is the last section, named by a number no earlier set had.
-    const std::string section = store.GetSectionName(last);
-    Require(!section.empty() && section.find_first_not_of("0123456789") == std::string::npos &&
-            std::stoll(section) >= last);
-    Require(store.FindSection(section) == last);
+    // The sets are numbered "0" .. n-1 in order after every write (a file with gaps was
+    // renumbered), the new one last; at the bound the oldest made room.
+    Require(dropped == (shape.sets >= size_t(kMaxBackupNoticeSections)));
+    const std::vector<int> sets = DescriptionSets(store);
+    for (size_t i = 0; i < sets.size(); ++i)
+        Require(sets[i] == int(i));
+    if (dropped)
+        Require(sets.size() <= size_t(kMaxBackupNoticeSections));
+    else
+        Require(shape.filledSets + 1 <= sets.size() && sets.size() <= shape.sets + 1);
+    // Sections that are no sets stay.
+    const FileShape after = ShapeOf(store);
+    Require(shape.filledOthers <= after.others && after.others <= shape.others);
+    const std::string section = std::to_string(sets.back());
+    Require(store.GetSectionName(store.GetSectionCount() - 1) == section);
     Require(store.GetValueInt(section, "startday") == record.start.nDay);
     Require(store.GetValueInt(section, "endsec") == record.end.nCSecPDay);
     Require(plat::EqualsNoCase(store.GetValue(section, "sitecode"), RecordText(record.szSiteCode)));

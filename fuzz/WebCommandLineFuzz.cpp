@@ -1,7 +1,8 @@
 // The command line other software starts the client with to connect at once ("WEB" and four
-// fields). Whatever it holds, the parser fills four terminated fields without blanks and leaves
-// the fifth empty, or refuses it with every field cleared and the mode untouched; four accepted
-// fields written back the same way parse again the same.
+// fields). Whatever it holds, the parser takes only a line that starts with "WEB" and a blank,
+// fills four terminated fields without blanks and leaves the fifth empty, or refuses it with every
+// field cleared and the mode untouched; four accepted fields written back the same way parse again
+// the same.
 #include "source/center/common/WebCommandLine.h"
 #include "testing/fuzz/FuzzFolder.h"
 
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Require(webMode);
+    Require(line.starts_with("WEB "));
     Require(fields[kWebFieldCount - 1][0] == '\0');
     std::string again = "WEB";
     bool whole = true;

@@ -77,10 +77,14 @@ std::vector<osprane::ListedSite> CEmergencyListener::Listed() const {
     return sites;
 }
 
+bool CEmergencyListener::IsNamed(const std::string& sender) const {
+    return m_senderNames.Names(EmergencySites(), sender);
+}
+
 bool CEmergencyListener::IsAdmitted(const std::string& address) const {
     if (address.empty())
         return false;
-    if (IsEmergencySiteAccepted(address))
+    if (IsNamed(address))
         return true;
     return !m_senderNames.Match(AddressesOf(Listed()), address).empty();
 }
@@ -94,7 +98,7 @@ bool CEmergencyListener::MaySpeakFor(const std::string& sender, const std::strin
             return true;
     // A named sender speaks for sites the lists do not hold and for dial-up sites, never for a site
     // on the network: that site's alarms come from its own address.
-    if (!IsEmergencySiteAccepted(sender))
+    if (!IsNamed(sender))
         return false;
     return std::none_of(sites.begin(), sites.end(), [&](const osprane::ListedSite& site) {
         return site.siteId == siteId && IsNetworkAddress(site.address);
@@ -137,7 +141,7 @@ int CEmergencyListener::FindInSiteList(const CEmergencyInfo* record, std::string
     const std::string id = ReadField(record->szSiteID);
     // Only a dial-up site, whose entry holds its telephone number, is taken by ID alone, and only
     // from an address the settings name.
-    const bool named = IsEmergencySiteAccepted(sender);
+    const bool named = IsNamed(std::string(sender));
     std::vector<std::string> addresses;
     for (const CSiteAutoCheckInfo& entry : *m_pSiteList)
         addresses.push_back(ReadField(entry.SiteItem.SiteInfo.szAddress));
@@ -173,8 +177,7 @@ LRESULT CEmergencyListener::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 int CEmergencyListener::OnNotifyAccept(WPARAM, LPARAM) {
-    const int slot = m_nConnect;
-    if (slot >= kSlots)
+    if (m_nConnect >= kSlots)
         return kFailed;
     auto socket = std::make_unique<CPacketSocket>();
     std::string refused;
@@ -185,17 +188,45 @@ int CEmergencyListener::OnNotifyAccept(WPARAM, LPARAM) {
                             refused.c_str());
         return kOk;
     }
+    if (m_nConnect >= kMaxConnections) {
+        // Every place is held: the connection heard from longest ago that has nothing being
+        // handled gives its place up, so that connections held open and silent, whoever holds
+        // them, never keep a site's alarm out. Its site sends what it still holds at its next push.
+        const int idle = IdlestSlot();
+        if (idle < 0) {
+            socket->Close(); // every place has a packet being handled
+            return kOk;
+        }
+        CVTrace::VTrace("CEmergencyListener - the idle connection from %s gave its place up\n",
+                        m_clients[static_cast<size_t>(idle)]->GetPeerAddress().c_str());
+        m_clients[static_cast<size_t>(idle)]->Close();
+        Destroy(idle);
+    }
+    const int slot = m_nConnect;
     socket->SetSlot(slot);
     socket->SetOwner(this);
     m_clients[static_cast<size_t>(slot)] = std::move(socket);
     m_lastHeard[static_cast<size_t>(slot)] = plat::GetTickCount();
     IncreaseConnect();
-    if (slot + 1 >= kSlots) {
-        // The sixteenth at once: no room for it.
-        m_clients[static_cast<size_t>(slot)]->Close();
-        ReAllocPointer(slot);
-    }
     return kOk;
+}
+
+int CEmergencyListener::IdlestSlot() const {
+    const uint32_t now = plat::GetTickCount();
+    int idlest = -1;
+    for (int slot = 0; slot < m_nConnect && slot < kSlots; ++slot) {
+        const auto& client = m_clients[static_cast<size_t>(slot)];
+        if (!client)
+            continue;
+        const HWND socket = client->GetSafeHwnd();
+        if (socket == m_hHandling || std::any_of(m_waiting.begin(), m_waiting.end(),
+                                                 [&](const WaitingPacket& w) { return w.socket == socket; }))
+            continue;
+        if (idlest < 0 ||
+            now - m_lastHeard[static_cast<size_t>(slot)] > now - m_lastHeard[static_cast<size_t>(idlest)])
+            idlest = slot;
+    }
+    return idlest;
 }
 
 int CEmergencyListener::OnNotifyClientClose(WPARAM wParam, LPARAM) {
@@ -237,9 +268,11 @@ int CEmergencyListener::OnNotifyClientReceive(WPARAM wParam, LPARAM) {
     m_nBusy = 1;
     if (socket.GetPacket(&m_recvPacket) == kOk) {
         m_strSender = socket.GetPeerAddress();
+        m_hHandling = socket.GetSafeHwnd();
         ProcessToRequest(slot);
     }
     HandleWaiting();
+    m_hHandling = 0;
     m_nBusy = 0;
     return kOk;
 }
@@ -269,6 +302,7 @@ void CEmergencyListener::HandleWaiting() {
             continue;
         const int slot = SlotOf(waiting.socket);
         m_strSender = slot >= 0 ? m_clients[static_cast<size_t>(slot)]->GetPeerAddress() : std::string();
+        m_hHandling = waiting.socket;
         ProcessToRequest(slot);
     }
 }
@@ -337,13 +371,14 @@ int CEmergencyListener::ProcessToEmergency() {
     }
     CEmergencyInfo record;
     std::memcpy(&record, body, sizeof record);
-    if (CUtil::IsQuilla())
-        return LogQuilla(record); // the site it updates is matched by ID and sender there
+    // In every edition an alarm is logged only under an ID the sender may speak for.
     if (!MaySpeakFor(m_strSender, ReadField(record.szSiteID))) {
         CVTrace::VTrace("CEmergencyListener - an alarm from %s under another site's ID was refused\n",
                         m_strSender.c_str());
         return kFailed;
     }
+    if (CUtil::IsQuilla())
+        return LogQuilla(record); // the site it updates is matched by ID and sender there
     return LogAndList(record);
 }
 

@@ -1,14 +1,17 @@
 // The station's end of the emergency push: listens on the emergency port, takes the sites'
-// connections (at most 15 at once), answers every pushed alarm, keeps the alarms in the emergency
-// log with the address they came from, and tells its owner. In the Quilla edition only video-loss
-// alarms are kept, and each one updates the matching site of the owner's check list.
+// connections (at most 15 at once; when every place is held, the connection heard from longest
+// ago with nothing being handled gives its place to the new one), answers every pushed alarm,
+// keeps the alarms in the emergency log with the address they came from, and tells its owner. In
+// the Quilla edition only video-loss alarms are kept, and each one updates the matching site of
+// the owner's check list.
 //
 // The push has no login, so the sender's address decides: a connection is kept only from the
-// address of a site in the owner's site list (SetSiteList, SetListedSites), a site entered by host
-// name by the address its name gives, or one the settings name (EmergencySettings.h); any other is
-// closed at once and takes no place. An alarm is taken only under the site ID of a listed site the
-// sender matched (a sender the settings name also under an ID the lists do not hold on the
-// network): a site cannot raise another's. In the Quilla edition an alarm updates that listed site.
+// address of a site in the owner's site list (SetSiteList, SetListedSites) or of one the settings
+// name (EmergencySettings.h), a site or sender entered by host name by the address its name gives;
+// any other is closed at once and takes no place. In every edition an alarm is taken (and logged)
+// only under the site ID of a listed site the sender matched (a sender the settings name also
+// under an ID the lists do not hold on the network): a site cannot raise another's. In the Quilla
+// edition an alarm updates that listed site.
 // A connection silent for the idle time-out is closed, so silent peers cannot hold every place. A
 // push whose body is not exactly one record is refused unread. A packet that arrives while an earlier
 // one is being handled (the owner's handler runs a message loop) waits in a short queue and is
@@ -54,6 +57,8 @@ using CEmergencyLog = std::deque<EmergencyLogItem>;
 class CEmergencyListener : public osprane::MsgWindow {
 public:
     static constexpr int kSlots = 16;
+    // Connections open at once: a place is always left for the accept to take.
+    static constexpr int kMaxConnections = kSlots - 1;
     static constexpr int kMaxLogSize = 1024;
     // Packets that may wait while another is handled; beyond this they are dropped and traced.
     static constexpr size_t kMaxWaitingPackets = 64;
@@ -135,6 +140,11 @@ private:
 
     // Every listed site, of the site list and of the source.
     std::vector<osprane::ListedSite> Listed() const;
+    // Whether the settings name the sender, by address or host name, or name every sender.
+    bool IsNamed(const std::string& sender) const;
+    // The slot of the connection heard from longest ago whose packet is neither being handled nor
+    // waiting; -1 when none is.
+    int IdlestSlot() const;
 
     CSiteAutoCheckInfoList* m_pSiteList = nullptr;
     SiteSource m_listedSites;
@@ -147,7 +157,8 @@ private:
     osprane::HWND m_hNotify = 0;
     int m_nConnect = 0;
     CPacket m_recvPacket;
-    std::string m_strSender; // of the packet being handled
+    std::string m_strSender;       // of the packet being handled
+    osprane::HWND m_hHandling = 0; // the client whose packet is being handled, 0 when none
     std::deque<WaitingPacket> m_waiting;
     std::array<std::unique_ptr<CPacketSocket>, kSlots> m_clients;
     std::array<uint32_t, kSlots> m_lastHeard{}; // tick count of the client's last packet, by slot

@@ -12,12 +12,4 @@ std::vector<std::string> EmergencySites() {
     return ReadLinkList(kEmergencySitesValue);
 }
 
-bool IsEmergencySiteAccepted(std::string_view address) {
-    const std::vector<std::string> sites = EmergencySites();
-    for (const std::string& site : sites)
-        if (site == kEveryAddress || (!address.empty() && site == address))
-            return true;
-    return false;
-}
-
 } // namespace osprane

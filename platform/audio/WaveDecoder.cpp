@@ -71,6 +71,8 @@ size_t WaveDecoder::Decode(const uint8_t* data, size_t length, std::vector<int16
     const size_t blocks = length / m_format.blockAlign;
     if (m_format.tag == kWaveFormatPcm) {
         const size_t samples = blocks * m_format.channels;
+        if (samples == 0)
+            return 0; // nothing to copy into an output that may hold nothing yet
         const size_t at = out.size();
         out.resize(at + samples);
         std::memcpy(out.data() + at, data, samples * sizeof(int16_t));

@@ -84,6 +84,14 @@ std::vector<size_t> HostAddressCache::Match(const std::vector<std::string>& text
     return Compare(texts, peer);
 }
 
+bool HostAddressCache::Names(const std::vector<std::string>& senders, const std::string& peer) {
+    if (peer.empty())
+        return false;
+    if (std::find(senders.begin(), senders.end(), kEverySender) != senders.end())
+        return true;
+    return !Match(senders, peer).empty();
+}
+
 std::vector<size_t> HostAddressCache::Compare(const std::vector<std::string>& texts,
                                               const std::string& peer) const {
     std::vector<size_t> found;

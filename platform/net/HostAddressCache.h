@@ -43,6 +43,10 @@ public:
     // to it, or a name whose address is it. The names are compared as the cache knows them first;
     // when none matches, with the names looked up again (each at most once per kRetryMs).
     std::vector<size_t> Match(const std::vector<std::string>& texts, const std::string& peer);
+    // Whether a list of senders that a setting names (dotted addresses and host names, matched as
+    // Match does, or kEverySender for every peer) names peer.
+    bool Names(const std::vector<std::string>& senders, const std::string& peer);
+    static constexpr std::string_view kEverySender = "*";
     // The address the cache holds for a name; empty when it holds none or the name did not resolve.
     std::string Cached(const std::string& name) const;
     size_t Size() const;

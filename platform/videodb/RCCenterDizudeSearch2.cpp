@@ -147,13 +147,30 @@ void CRCCenterDizudeSearch2::LoadFolder() {
             // Taken into memory only: the file holds it already.
             const size_t b = size_t(subId) / size_t(kBlockRecords);
             if (subId >= 0 && subId % kBlockRecords == 0 && b < box->blocks.size()) {
-                for (uint32_t i = 0; i < count && size_t(subId) + i < box->records.size(); ++i)
-                    box->records[size_t(subId) + i] = records[i];
+                CSIBoxIndex* kept = box->Block(b);
+                if (!kept)
+                    break;
+                for (uint32_t i = 0; i < count && size_t(subId) + i < box->count; ++i)
+                    kept[i] = records[i];
                 box->blocks[b] = 1;
             }
             at += length;
         }
     }
+}
+
+const CSIBoxIndex& CRCCenterDizudeSearch2::Box::Record(size_t i) const {
+    static const CSIBoxIndex kNone{};
+    const size_t block = i / size_t(kBlockRecords);
+    return block < records.size() && records[block] ? records[block][i % size_t(kBlockRecords)] : kNone;
+}
+
+CSIBoxIndex* CRCCenterDizudeSearch2::Box::Block(size_t block) {
+    if (block >= records.size())
+        return nullptr;
+    if (!records[block])
+        records[block].reset(new (std::nothrow) CSIBoxIndex[kBlockRecords]);
+    return records[block].get();
 }
 
 CRCCenterDizudeSearch2::Box* CRCCenterDizudeSearch2::Find(int32_t box) {
@@ -192,8 +209,9 @@ long CRCCenterDizudeSearch2::AddBox(const CSIhBoxFileIndex* header) {
     box.header = *header;
     box.count = count;
     try {
-        box.records.resize(count);
-        box.blocks.resize((size_t(count) + kBlockRecords - 1) / kBlockRecords, 0);
+        const size_t blocks = (size_t(count) + kBlockRecords - 1) / kBlockRecords;
+        box.records.resize(blocks);
+        box.blocks.resize(blocks, 0);
     } catch (const std::bad_alloc&) {
         m_boxes.erase(number);
         return VDB_ERR_BAD_ARGUMENT;
@@ -234,11 +252,14 @@ long CRCCenterDizudeSearch2::AddIndex(const tagIDENTIFY* box, long subId, const 
     std::lock_guard lock(m_lock);
     Box* b = box ? Find(box->lBoxID) : nullptr;
     if (!b || (!records && count > 0) || count < 0 || count > kBlockRecords || subId < 0 ||
-        subId % kBlockRecords != 0 || size_t(subId) >= b->records.size())
+        subId % kBlockRecords != 0 || size_t(subId) >= b->count)
+        return VDB_ERR_BAD_ARGUMENT;
+    CSIBoxIndex* kept = b->Block(size_t(subId) / size_t(kBlockRecords));
+    if (!kept)
         return VDB_ERR_BAD_ARGUMENT;
     // Records past the box's count (the site gave more than its header said) are not kept.
-    const size_t room = std::min(size_t(count), b->records.size() - size_t(subId));
-    std::copy(records, records + room, b->records.begin() + subId);
+    const size_t room = std::min(size_t(count), size_t(b->count) - size_t(subId));
+    std::copy(records, records + room, kept);
     b->blocks[size_t(subId) / size_t(kBlockRecords)] = 1;
     AppendBlockFile(box->lBoxID, subId, records, static_cast<long>(room));
     return VDB_OK;
@@ -279,9 +300,9 @@ void CRCCenterDizudeSearch2::LoadFrames(int32_t number, Box& box) {
         std::memcpy(static_cast<void*>(&h), r.byHeader, sizeof h);
         // The first word is the frame's number in the site's box; one that does not name a
         // record of the same frame is not ours.
-        if (h.dwLead < box.records.size() &&
-            (box.records[h.dwLead].FrameID.dwDayCamera == 0 ||
-             std::memcmp(&box.records[h.dwLead].FrameID, &h.FrameID, sizeof h.FrameID) == 0))
+        if (h.dwLead < box.count &&
+            (box.Record(h.dwLead).FrameID.dwDayCamera == 0 ||
+             std::memcmp(&box.Record(h.dwLead).FrameID, &h.FrameID, sizeof h.FrameID) == 0))
             box.onDisk[h.dwLead] = r;
     }
 }
@@ -313,7 +334,7 @@ long CRCCenterDizudeSearch2::Scan(int32_t number, Box& box, uint32_t& at, bool f
             at = static_cast<uint32_t>(i);
             return RC_ERR_NO_INDEX;
         }
-        if (Matches(box.records[size_t(i)], flags, camera)) {
+        if (Matches(box.Record(size_t(i)), flags, camera)) {
             at = static_cast<uint32_t>(i);
             return VDB_OK;
         }
@@ -324,7 +345,7 @@ long CRCCenterDizudeSearch2::Scan(int32_t number, Box& box, uint32_t& at, bool f
 long CRCCenterDizudeSearch2::Locate(int32_t number, Box& box, const CSIBoxFrameID& id, long subId,
                                     bool forward, uint32_t& at, long* outSubId) {
     // The site named the block; the frame lies in it or, with equal times, near it.
-    if (subId < 0 || subId % kBlockRecords != 0 || size_t(subId) >= box.records.size())
+    if (subId < 0 || subId % kBlockRecords != 0 || size_t(subId) >= box.count)
         subId = 0;
     const size_t block = size_t(subId) / size_t(kBlockRecords);
     if (box.count == 0)
@@ -337,20 +358,20 @@ long CRCCenterDizudeSearch2::Locate(int32_t number, Box& box, const CSIBoxFrameI
     }
     const uint64_t want = KeyOf(id);
     const size_t from = size_t(subId);
-    const size_t to = std::min(box.records.size(), from + size_t(kBlockRecords));
+    const size_t to = std::min(size_t(box.count), from + size_t(kBlockRecords));
     // The exact frame first; else the nearest record on the side of travel within the block.
     for (size_t i = from; i < to; ++i) {
-        if (KeyOf(box.records[i].FrameID) == want) {
+        if (KeyOf(box.Record(i).FrameID) == want) {
             at = static_cast<uint32_t>(i);
             return VDB_OK;
         }
     }
     long long best = -1;
     for (size_t i = from; i < to; ++i) {
-        const uint64_t k = KeyOf(box.records[i].FrameID);
+        const uint64_t k = KeyOf(box.Record(i).FrameID);
         if (forward ? k >= want : k <= want) {
-            if (best < 0 || (forward ? k < KeyOf(box.records[size_t(best)].FrameID)
-                                     : k >= KeyOf(box.records[size_t(best)].FrameID)))
+            if (best < 0 || (forward ? k < KeyOf(box.Record(size_t(best)).FrameID)
+                                     : k >= KeyOf(box.Record(size_t(best)).FrameID)))
                 best = static_cast<long long>(i);
         }
     }
@@ -377,7 +398,7 @@ long CRCCenterDizudeSearch2::MakeFrame(int32_t number, Box& box, uint32_t record
     }
     if (bytes.size() < sizeof(CSIBoxIndex)) {
         // The record alone: the caller fetches its picture.
-        CSIBoxIndex h = box.records[record];
+        CSIBoxIndex h = box.Record(record);
         h.dwLead = record;
         h.dwDataLen = 0;
         bytes.resize(sizeof h);
@@ -432,7 +453,7 @@ long CRCCenterDizudeSearch2::MoveFrame(long flags, long camera, CSIBoxFrameID* i
             if (rc != VDB_OK)
                 return rc;
             // A frame asked for by its id is answered whatever the filter.
-            if ((flags & RC_FROM_ID) && KeyOf(b->records[at].FrameID) == KeyOf(*id)) {
+            if ((flags & RC_FROM_ID) && KeyOf(b->Record(at).FrameID) == KeyOf(*id)) {
                 m_cur = Cursor{number, at, true};
                 return MakeFrame(number, *b, at, frame);
             }
@@ -474,10 +495,10 @@ long CRCCenterDizudeSearch2::WriteFrame(CVFrame2* frame) {
         return VDB_ERR_BAD_ARGUMENT;
     // The frame is the record answered last, or another record of the same box with its id.
     uint32_t number = m_cur.record;
-    if (number >= b->count || KeyOf(b->records[number].FrameID) != KeyOf(h->FrameID)) {
+    if (number >= b->count || KeyOf(b->Record(number).FrameID) != KeyOf(h->FrameID)) {
         number = b->count;
         for (uint32_t i = 0; i < b->count; ++i) {
-            if (KeyOf(b->records[i].FrameID) == KeyOf(h->FrameID)) {
+            if (KeyOf(b->Record(i).FrameID) == KeyOf(h->FrameID)) {
                 number = i;
                 break;
             }

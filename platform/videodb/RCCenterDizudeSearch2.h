@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -109,8 +110,14 @@ private:
     struct Box {
         CSIhBoxFileIndex header;
         uint32_t count = 0;
-        std::vector<CSIBoxIndex> records;
+        // The records by block of kBlockRecords, each made when the site's block arrives: a header
+        // may announce kMaxRecords, but only the blocks sent take room.
+        std::vector<std::unique_ptr<CSIBoxIndex[]>> records;
         std::vector<uint8_t> blocks; // 1 per cached block
+        // Record i (below count); an empty record where its block never came.
+        const CSIBoxIndex& Record(size_t i) const;
+        // The block's records, made (empty) when it has none yet; null when no memory is left.
+        CSIBoxIndex* Block(size_t block);
         bool framesLoaded = false;
         uint32_t dataCapacity = 0;
         std::map<uint32_t, vdb::tagVDB_INDEX_RECORD> onDisk; // frame number -> record in N.box

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -173,6 +176,7 @@ TEST_F(ListenerFixture, OnlyListedSitesAndNamedAddressesAreHeard) {
         {"another address named", {{"10.1.1.1", "S09"}}, "10.1.1.2", false},
         {"listed", {{"10.1.1.1", "S09"}, {"127.0.0.1", "S01"}}, "", true},
         {"named", {}, "10.1.1.1, 127.0.0.1", true},
+        {"named by host name", {{"10.1.1.1", "S09"}}, "10.1.1.2 localhost", true},
         {"every address named", {}, "*", true},
     };
     for (const Case& c : cases) {
@@ -345,16 +349,57 @@ TEST_F(ListenerFixture, CloseAfterPushAnswersFirstAndSlotsMoveUp) {
     EXPECT_EQ(listener.GetEmergencyLog().size(), 3u);
 }
 
-TEST_F(ListenerFixture, TheSixteenthConnectionIsClosedAtOnce) {
-    std::vector<std::unique_ptr<PushingSite>> sites;
-    for (int i = 0; i < 15; ++i)
-        sites.push_back(Site());
-    ASSERT_TRUE(Connections(15));
-    auto extra = Site();
-    EXPECT_TRUE(extra->WaitClosed());
-    EXPECT_EQ(listener.GetConnectNum(), 15);
-    ASSERT_TRUE(sites.back()->Push(Alarm(1, "S15")));
-    EXPECT_EQ(sites.back()->Answer(), EMG_ACCEPTED);
+namespace {
+
+// Whether this machine lets a socket leave from 127.0.0.2 (every Linux loopback does).
+bool CanUseSecondLoopback() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    const bool ok = fd >= 0 && inet_pton(AF_INET, "127.0.0.2", &local.sin_addr) == 1 &&
+                    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+TEST_F(ListenerFixture, IdleConnectionsGiveTheirPlacesUpOldestFirstSoAnotherSitesAlarmGetsIn) {
+    if (!CanUseSecondLoopback())
+        GTEST_SKIP() << "no 127.0.0.2 on this machine";
+    ASSERT_TRUE(Connections(0));
+    // A second site of the list on 127.0.0.2; the first holds every place, one connection a
+    // moment after the other, the first of them heard from again last.
+    listed = {{"127.0.0.1", "S01"}, {"127.0.0.2", "S02"}};
+    std::vector<std::unique_ptr<PushingSite>> held;
+    for (int i = 0; i < CEmergencyListener::kMaxConnections; ++i) {
+        held.push_back(Site());
+        ASSERT_TRUE(Connections(i + 1));
+        AdvanceManualTimers(100);
+    }
+    ASSERT_TRUE(held.front()->Push(Alarm(1, "S01")));
+    ASSERT_EQ(held.front()->Answer(), EMG_ACCEPTED);
+
+    PushingSite other;
+    ASSERT_TRUE(other.ConnectFrom(port, "127.0.0.2"));
+    ASSERT_TRUE(other.Push(Alarm(2, "S02")));
+    EXPECT_EQ(other.Answer(), EMG_ACCEPTED);
+    EXPECT_EQ(osprane::ReadField(listener.GetEmergencyLog().back().record.szSiteID), "S02");
+    // The oldest idle connection gave its place up; the one heard from since kept its own.
+    EXPECT_TRUE(held[1]->WaitClosed());
+    EXPECT_EQ(listener.GetConnectNum(), CEmergencyListener::kMaxConnections);
+    ASSERT_TRUE(held.front()->Push(Alarm(1, "S01")));
+    EXPECT_EQ(held.front()->Answer(), EMG_ACCEPTED);
+    ASSERT_TRUE(held.back()->Push(Alarm(1, "S01")));
+    EXPECT_EQ(held.back()->Answer(), EMG_ACCEPTED);
+
+    // The next newcomer takes the place of the next oldest.
+    auto next = Site();
+    ASSERT_TRUE(next->Push(Alarm(1, "S01")));
+    EXPECT_EQ(next->Answer(), EMG_ACCEPTED);
+    EXPECT_TRUE(held[2]->WaitClosed());
+    EXPECT_EQ(listener.GetConnectNum(), CEmergencyListener::kMaxConnections);
 }
 
 TEST_F(ListenerFixture, SiteInfoOfALoggedAlarm) {
@@ -431,9 +476,14 @@ TEST_F(QuillaFixture, AVideoLossUpdatesTheFirstMatchingSite) {
     EXPECT_EQ(std::next(sites.begin(), 2)->tNotified, 5) << "only the first match";
     EXPECT_EQ(list.rows.size(), 1u) << "this edition lists nothing";
 
-    // Other kinds are taken and dropped; an unknown site is refused but logged.
+    // Other kinds are taken and dropped. An ID the sender's sites do not hold is refused and not
+    // logged; from a sender the settings name, a site of no list is refused but logged.
     ASSERT_TRUE(site->Push(Alarm(1, "S01")));
     EXPECT_EQ(site->Answer(), EMG_ACCEPTED);
+    ASSERT_TRUE(site->Push(Alarm(2, "S99")));
+    EXPECT_EQ(site->Answer(), EMG_REFUSED);
+    ASSERT_EQ(listener.GetEmergencyLog().size(), 1u);
+    plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "127.0.0.1");
     ASSERT_TRUE(site->Push(Alarm(2, "S99")));
     EXPECT_EQ(site->Answer(), EMG_REFUSED);
     ASSERT_EQ(listener.GetEmergencyLog().size(), 2u);
@@ -445,7 +495,7 @@ TEST_F(QuillaFixture, ASiteCannotRaiseAnotherSitesVideoLoss) {
         return *std::next(sites.begin(), index);
     };
     auto site = Site();
-    // The records name sites at other addresses than the sender's.
+    // The records name sites at other addresses than the sender's: neither updated nor logged.
     ASSERT_TRUE(site->Push(Alarm(2, "S03")));
     EXPECT_EQ(site->Answer(), EMG_REFUSED);
     ASSERT_TRUE(site->Push(Alarm(2, "S04")));
@@ -453,6 +503,7 @@ TEST_F(QuillaFixture, ASiteCannotRaiseAnotherSitesVideoLoss) {
     EXPECT_EQ(owner.Count(WM_CHECK_SITE_DONE), 0u);
     EXPECT_EQ(entry(3).tNotified, 5);
     EXPECT_EQ(entry(4).tNotified, 5);
+    EXPECT_TRUE(listener.GetEmergencyLog().empty());
 
     // A dial-up site has no address to match: it is taken by ID from an address the settings name.
     plat::Settings::SetString(plat::Hive::LocalMachine, kLinkSettingsKey, kEmergencySitesValue, "127.0.0.1");
@@ -463,6 +514,8 @@ TEST_F(QuillaFixture, ASiteCannotRaiseAnotherSitesVideoLoss) {
     ASSERT_TRUE(site->Push(Alarm(2, "S03")));
     EXPECT_EQ(site->Answer(), EMG_REFUSED) << "a site on the network only from its own address";
     EXPECT_EQ(entry(3).tNotified, 5);
+    ASSERT_EQ(listener.GetEmergencyLog().size(), 1u);
+    EXPECT_EQ(osprane::ReadField(listener.GetEmergencyLog()[0].record.szSiteID), "S04");
     site->Close();
     EXPECT_TRUE(Connections(0));
 

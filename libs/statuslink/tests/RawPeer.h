@@ -40,6 +40,8 @@ public:
     explicit RawPeer(plat::net::TcpSocket socket) : m_socket(std::move(socket)) {}
 
     bool Connect(uint16_t port) { return m_socket.Connect("127.0.0.1", port, 2000) == plat::net::kNetOk; }
+    // Connects to 127.0.0.1 leaving from another loopback address (a second peer's, "127.0.0.2").
+    bool ConnectFrom(uint16_t port, const char* from);
     bool SendBytes(const std::vector<uint8_t>& bytes) {
         return m_socket.SendAll(bytes.data(), bytes.size(), 2000) == plat::net::kNetOk;
     }

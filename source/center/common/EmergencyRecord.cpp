@@ -29,20 +29,26 @@ char DriveLetter(const std::string& drive) {
     return !folder.empty() && std::filesystem::is_directory(folder, ec) ? letter : 0;
 }
 
-// The newest keep sections of the store, in their order, renumbered "0" .. keep-1 into out (bound
-// to the same file): what the reader takes as the list of sets once the oldest are gone.
-void KeepNewestSections(CIniStore& store, int keep, CIniStore& out) {
-    const int count = store.GetSectionCount();
-    int number = 0;
-    for (int s = std::max(0, count - keep); s < count; ++s) {
-        const std::string from = store.GetSectionName(s);
-        const std::string to = std::to_string(number);
+// The newest keep of the store's sets, in their order, renumbered "0" .. into out (bound to the
+// same file), after the sections that are no sets, which stay as they are: what the reader takes
+// as the list of sets once the oldest are gone and the gaps closed. Answers the sets written.
+int KeepNewestSets(CIniStore& store, const std::vector<int>& sets, size_t keep, CIniStore& out) {
+    const auto copy = [&](const std::string& from, const std::string& to) {
         const int keys = store.GetValueCount(from);
         for (int k = 0; k < keys; ++k)
             out.SetValue(to, store.GetKeyName(from, k), store.GetValueAt(from, k), true);
-        // A section without keys lists nothing: it gives its number to the next.
-        number += keys > 0 ? 1 : 0;
+        return keys > 0;
+    };
+    for (int s = 0; s < store.GetSectionCount(); ++s) {
+        const std::string name = store.GetSectionName(s);
+        if (!DescriptionSetNumber(name))
+            copy(name, name);
     }
+    int number = 0;
+    for (size_t i = sets.size() - std::min(keep, sets.size()); i < sets.size(); ++i)
+        // A section without keys lists nothing: it gives its number to the next.
+        number += copy(std::to_string(sets[i]), std::to_string(number)) ? 1 : 0;
+    return number;
 }
 
 } // namespace
@@ -69,6 +75,28 @@ size_t CEmergencyRecordGatherer::Feed(const void* data, size_t size) {
     std::memcpy(reinterpret_cast<uint8_t*>(&m_record) + m_nGot, data, take);
     m_nGot += take;
     return take;
+}
+
+std::optional<int> DescriptionSetNumber(std::string_view name) {
+    // Written by "%d": no sign, no leading zero, no more digits than the bound allows.
+    if (name.empty() || name.size() > kMaxDescriptionSetDigits || (name.size() > 1 && name[0] == '0'))
+        return std::nullopt;
+    int number = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+std::vector<int> DescriptionSets(const CIniStore& store) {
+    std::vector<int> sets;
+    for (int s = 0; s < store.GetSectionCount(); ++s)
+        if (const std::optional<int> number = DescriptionSetNumber(store.GetSectionName(s)))
+            sets.push_back(*number);
+    std::sort(sets.begin(), sets.end());
+    return sets;
 }
 
 BackupNoticeResult WriteBackupNotice(const EMERGENCY_RECORD& record,
@@ -107,17 +135,21 @@ BackupNoticeResult WriteBackupNotice(const EMERGENCY_RECORD& record,
         return BackupNoticeResult::WriteFailed;
     // At the bound the oldest sets make room, so the newest is always listed and none beyond the
     // bound is ever refused.
-    const bool dropOldest = read.GetSectionCount() >= kMaxBackupNoticeSections;
+    const std::vector<int> sets = DescriptionSets(read);
+    const bool dropOldest = sets.size() >= static_cast<size_t>(kMaxBackupNoticeSections);
+    // The new set is named by the number of sets, the next a reader of "0" .. n-1 looks for. A
+    // file whose numbers have a gap (a set's section removed by hand) is renumbered first, so that
+    // the new set neither takes a listed set's name nor lands past the count.
+    bool numberedInOrder = true;
+    for (size_t i = 0; i < sets.size() && numberedInOrder; ++i)
+        numberedInOrder = sets[i] == static_cast<int>(i);
     CIniStore renumbered(file.string());
-    if (dropOldest)
-        KeepNewestSections(read, kMaxBackupNoticeSections - 1, renumbered);
-    CIniStore& store = dropOldest ? renumbered : read;
-    // Named by the number of sets listed; a file whose sections were numbered otherwise (a set's
-    // section removed by hand) may hold that name already, and the next free number is taken so
-    // that no listed set is overwritten.
-    int number = store.GetSectionCount();
-    while (store.FindSection(std::to_string(number)) >= 0)
-        ++number;
+    const bool renumber = dropOldest || !numberedInOrder;
+    int number = static_cast<int>(sets.size());
+    if (renumber)
+        number =
+            KeepNewestSets(read, sets, dropOldest ? kMaxBackupNoticeSections - 1 : sets.size(), renumbered);
+    CIniStore& store = renumber ? renumbered : read;
     const std::string section = std::to_string(number);
     store.SetValueInt(section, "startday", start.GetTotalDay(), true);
     store.SetValueInt(section, "startsec", start.GetCSecPDay(), true);

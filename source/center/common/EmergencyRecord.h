@@ -9,9 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class CIniStore;
 
 // A time as the site writes it into the record: the 12-byte memory form of its time value, whose
 // first 4 bytes are the object's table pointer (meaningless here and skipped), then the day number
@@ -117,19 +120,28 @@ enum class BackupNoticeResult {
     WriteFailed,          // the folder or the file could not be written (the old file is kept)
 };
 
-// The most sets one descrpt.ini lists. The search panel reads the sections "0" .. n-1 in order,
-// so every set stays findable up to this many; a notice beyond it drops the oldest set's section
-// and moves the others up one number, so the newest sets are always listed. Each notice reads and
-// rewrites the whole file on the user interface thread: 4096 sections of the longest texts are
-// about 1.5 MB, years of daily backups into one set folder.
+// The most sets one descrpt.ini lists. The search panel lists the sets present in the order of
+// their numbers, so every set stays findable up to this many; a notice beyond it drops the oldest
+// set's section and moves the others up one number, so the newest sets are always listed. Each
+// notice reads and rewrites the whole file on the user interface thread: 4096 sections of the
+// longest texts are about 1.5 MB, years of daily backups into one set folder.
 inline constexpr int kMaxBackupNoticeSections = 4096;
 // The largest descrpt.ini a notice reads: well above what kMaxBackupNoticeSections sections of the
 // longest texts take (hex doubles them). A larger one was not written here and is left alone.
 inline constexpr uintmax_t kMaxBackupNoticeFileBytes = 4u << 20;
 
+// A set of descrpt.ini is a section named by its number as "%d" writes it ("0", "17"); its
+// number, or none for a section of any other name. Numbers have at most this many digits.
+inline constexpr size_t kMaxDescriptionSetDigits = 9;
+std::optional<int> DescriptionSetNumber(std::string_view name);
+// The numbers of the sets the file holds, in order: the order they were written in. A set removed
+// by hand leaves a gap that nothing is listed for.
+std::vector<int> DescriptionSets(const CIniStore& store);
+
 // Appends the notice's description to <drive>\vdb\backup\<set folder>\descrpt.ini as a new
-// section named by the number of sections the file held (after the oldest were dropped at
-// kMaxBackupNoticeSections): the start and end day and hundredths,
+// section named by the number of sets the file held (after the oldest were dropped at
+// kMaxBackupNoticeSections, or the sets renumbered "0" .. n-1 in order when their numbers had
+// gaps): the start and end day and hundredths,
 // the site code, the location and the site address. localAddresses are this station's IPv4
 // addresses in dotted form; the notice's station address must equal one of them (case ignored).
 // The file is rewritten whole, so a failure leaves the one that was there.

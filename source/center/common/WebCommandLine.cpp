@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr size_t kFirstBlank = 3; // "WEB" then a blank
+constexpr std::string_view kWebWord = "WEB";
+constexpr size_t kFirstBlank = kWebWord.size(); // "WEB" then a blank
 constexpr size_t kParsedFields = 4;
 constexpr std::string_view kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\RODAZIRAZEVE";
@@ -17,6 +18,11 @@ constexpr std::string_view kMainModuleValue = "Installed MainModule";
 
 bool ParseWebCommandLine(std::string_view commandLine, WebFields& fields, bool& webMode) {
     std::memset(fields, 0, sizeof fields);
+    // The word stands alone: "WEBx" or a line that does not start with it is another command
+    // line, whose text would otherwise be taken as the fields one character on.
+    if (!commandLine.starts_with(kWebWord) || commandLine.size() <= kFirstBlank ||
+        commandLine[kFirstBlank] != ' ')
+        return false;
     const std::string line = std::string(commandLine) + " ";
     size_t blank = kFirstBlank;
     for (size_t field = 0; field < kParsedFields; ++field) {

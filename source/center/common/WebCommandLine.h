@@ -14,7 +14,8 @@ inline constexpr size_t kWebFieldCount = 5;
 inline constexpr size_t kWebFieldSize = 100;
 using WebFields = char[kWebFieldCount][kWebFieldSize];
 
-// Parses "WEB f1 f2 f3 f4": the first field starts just after the blank at position 3, each field
+// Parses "WEB f1 f2 f3 f4": the line starts with "WEB" and a blank (anything else, "WEBx" or
+// "WEB\t" among them, is refused), the first field starts just after that blank, each field
 // ends at the next blank (two blanks in a row make an empty field), text after the fourth field is
 // ignored. Clears all fields first. True, with webMode set, when four fields were found; false
 // (webMode unchanged) for fewer fields, or for a field longer than 99 characters, which is refused

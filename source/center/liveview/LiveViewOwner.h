@@ -22,8 +22,8 @@ public:
     virtual void Pause(int flag) = 0;
     virtual bool Resume() = 0;
     // Paused by Pause, for the queue's backlog, and neither resumed nor stopped since: only such a
-    // pause is the decode thread's to lift once the queue has drained. By default every pause is.
-    virtual bool IsPausedForBacklog() const { return IsPaused(); }
+    // pause is the decode thread's to lift once the queue has drained.
+    virtual bool IsPausedForBacklog() const = 0;
 };
 
 // The cameras of the mosaic as the viewers show them (user-interface thread only).

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -244,24 +247,55 @@ TEST_F(BackupNoticeTest, TheMovedSetsKeepEveryKeyAndTheBoundFitsTheLongestTexts)
     EXPECT_LT(std::filesystem::file_size(file), kMaxBackupNoticeFileBytes / 2);
 }
 
-TEST_F(BackupNoticeTest, ASetListedUnderTheCountsNumberIsNotOverwritten) {
-    // Set "0" was removed by hand: the file lists one set, under "1".
+TEST_F(BackupNoticeTest, SetsRemovedByHandLeaveNoGapAndTheNewSetFollowsTheRest) {
+    // Sets "0" and "2" of four were removed by hand; a section of another name is no set.
     const auto file = SetFolder("Set5") / "descrpt.ini";
     std::filesystem::create_directories(file.parent_path());
     {
         CIniStore store(file.string());
-        store.SetValue("1", "sitecode", "kept", true);
+        store.SetValue("3", "sitecode", "third", true);
+        store.SetValue("notes", "text", "by hand", true);
+        store.SetValue("1", "sitecode", "first", true);
+        store.SetValue("1", "camera", ":2", true);
         ASSERT_TRUE(store.WriteFile());
     }
     ASSERT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set5", "NEW"), addresses),
               BackupNoticeResult::Written);
     CIniStore store(file.string());
     ASSERT_TRUE(store.ReadFile());
-    ASSERT_EQ(store.GetSectionCount(), 2);
-    EXPECT_EQ(store.GetValue("1", "sitecode"), "kept");
-    EXPECT_EQ(store.GetValueCount("1"), 1);
-    EXPECT_EQ(store.GetSectionName(1), "2");
+    // Renumbered in the order of their numbers, every key kept, the new set last under the count.
+    EXPECT_EQ(DescriptionSets(store), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(store.GetValue("0", "sitecode"), "first");
+    EXPECT_EQ(store.GetValue("0", "camera"), ":2");
+    EXPECT_EQ(store.GetValue("1", "sitecode"), "third");
     EXPECT_EQ(store.GetValue("2", "sitecode"), "new");
+    EXPECT_EQ(store.GetSectionName(store.GetSectionCount() - 1), "2");
+    EXPECT_EQ(store.GetValue("notes", "text"), "by hand");
+
+    // A file numbered in order is only appended to.
+    ASSERT_EQ(WriteBackupNotice(Notice("10.0.0.5", "D:", "Set5", "NEXT"), addresses),
+              BackupNoticeResult::Written);
+    ASSERT_TRUE(store.ReadFile());
+    EXPECT_EQ(DescriptionSets(store), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(store.GetValue("3", "sitecode"), "next");
+}
+
+TEST(DescriptionSetNumber, OnlyNumbersAsTheyAreWritten) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"0", 0},
+        {"17", 17},
+        {"999999999", 999999999},
+        {"1000000000", std::nullopt},
+        {"", std::nullopt},
+        {"07", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1a", std::nullopt},
+        {"[1]", std::nullopt},
+    };
+    for (const auto& [name, number] : cases)
+        EXPECT_EQ(DescriptionSetNumber(name), number) << name;
 }
 
 TEST_F(BackupNoticeTest, AFileThatCannotBeReadIsKept) {

@@ -32,6 +32,16 @@ TEST(WebCommandLine, WellFormedAndBrokenLines) {
         {"WEB", false, {"", "", "", ""}},
         {"", false, {"", "", "", ""}},
         {"WE", false, {"", "", "", ""}},
+        // Only the word "WEB" and a blank start the fields: another character after the word, or
+        // another word, is not this command line.
+        {"WEBx a b c d", false, {"", "", "", ""}},
+        {"WEB\ta b c d e", false, {"", "", "", ""}},
+        {"WEB,a b c d", false, {"", "", "", ""}},
+        {"WEBSITE a b c d", false, {"", "", "", ""}},
+        {"XYZ a b c d", false, {"", "", "", ""}},
+        {"web a b c d", false, {"", "", "", ""}},
+        {" WEB a b c d", false, {"", "", "", ""}},
+        {"WEB a b c d", true, {"a", "b", "c", "d"}},
     };
     for (const Case& c : cases) {
         WebFields fields;

@@ -575,6 +575,8 @@ public:
     }
     void Pause(int) override {}
     bool Resume() override { return false; }
+    // Never paused: the idle turns' look for a pause to lift is not a frame's and is not counted.
+    bool IsPausedForBacklog() const override { return false; }
     mutable std::atomic<int> asked{0};
 };
 

@@ -117,9 +117,12 @@ PeriodList ReadPeriods(const std::string& descriptorPath, const TIME_ZONE_INFORM
     if (!ini.ReadFile())
         return list;
     list.read = true;
-    const int count = std::min(ini.GetSectionCount(), kMaxPeriods);
-    for (int i = 0; i < count; ++i) {
-        const std::string section = std::to_string(i);
+    // The sets present, in order: a set removed by hand lists nothing, and those after it keep
+    // their rows.
+    const std::vector<int> sets = DescriptionSets(ini);
+    const size_t count = std::min(sets.size(), static_cast<size_t>(kMaxPeriods));
+    for (size_t i = 0; i < count; ++i) {
+        const std::string section = std::to_string(sets[i]);
         const CVTime start(ini.GetValueInt(section, "startday"), ini.GetValueInt(section, "startsec"));
         const CVTime end(ini.GetValueInt(section, "endday"), ini.GetValueInt(section, "endsec"));
         Period p;
@@ -137,16 +140,17 @@ PeriodList ReadPeriods(const std::string& descriptorPath, const TIME_ZONE_INFORM
     return list;
 }
 
-bool ReadSectionTexts(const std::string& descriptorPath, int section, const TIME_ZONE_INFORMATION* tz,
+bool ReadSectionTexts(const std::string& descriptorPath, int row, const TIME_ZONE_INFORMATION* tz,
                       std::string* history, std::string* camera) {
-    if (section < 0 || section >= kMaxPeriods)
+    if (row < 0 || row >= kMaxPeriods)
         return false;
     CIniStore ini(LocalFilePath(descriptorPath).string());
     if (!ini.ReadFile())
         return false;
-    const std::string name = std::to_string(section);
-    if (ini.FindSection(name) < 0)
+    const std::vector<int> sets = DescriptionSets(ini);
+    if (static_cast<size_t>(row) >= sets.size())
         return false;
+    const std::string name = std::to_string(sets[static_cast<size_t>(row)]);
     *history = SectionHistory(ini, name, tz);
     *camera = ini.GetValue(name, "camera");
     return true;

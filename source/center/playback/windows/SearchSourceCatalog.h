@@ -48,16 +48,18 @@ struct Period {
 struct PeriodList {
     bool read = false; // false: the file is missing or unreadable
     std::vector<Period> periods;
-    std::string history; // of section "0" (its period's start when it has none)
+    std::string history; // of the first set (its period's start when it has none)
     std::string camera;
 };
-// Reads the recording periods of a descrpt.ini (sections "0" .. n-1, at most kMaxPeriods), their
-// times shown in the zone (null: the empty zone of an unread site record).
+// Reads the recording periods of a descrpt.ini (its sets, the sections "0", "1", ... present, in
+// the order of their numbers, at most kMaxPeriods), their times shown in the zone (null: the empty
+// zone of an unread site record). The history and camera texts are those of the first set.
 PeriodList ReadPeriods(const std::string& descriptorPath, const TIME_ZONE_INFORMATION* tz);
-// The history and camera texts of one section; false when the file or the section is missing.
-// A section without a history text (as the backup notices write them) jumps to its period's start
-// in the zone, so that the chosen backup plays from where it was recorded rather than from now.
-bool ReadSectionTexts(const std::string& descriptorPath, int section, const TIME_ZONE_INFORMATION* tz,
+// The history and camera texts of the set that ReadPeriods lists as row; false when the file or
+// the row is missing. A set without a history text (as the backup notices write them) jumps to
+// its period's start in the zone, so that the chosen backup plays from where it was recorded
+// rather than from now.
+bool ReadSectionTexts(const std::string& descriptorPath, int row, const TIME_ZONE_INFORMATION* tz,
                       std::string* history, std::string* camera);
 
 // The calendar time of a value in the zone as the recording list shows it.

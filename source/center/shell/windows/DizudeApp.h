@@ -76,7 +76,8 @@ public:
     // (DizudeAppEmergency.cpp) ---
     // Beside Emergency_Connect in the port table's key: the address the port listens on (empty or
     // missing: all addresses) and the senders whose records are taken besides the sites of the
-    // address book (separated by blanks, commas or semicolons; "*" takes every sender's).
+    // address book, by address or host name (separated by blanks, commas or semicolons; "*" takes
+    // every sender's).
     static constexpr const char* kEmergencyBindAddressValue = "EmergencyConnectBindAddress";
     static constexpr const char* kEmergencySitesValue = "EmergencyConnectSites";
     // A connection has this long from its accept to deliver its whole record (the station's
@@ -107,8 +108,8 @@ public:
     // The same addresses one by one.
     static std::vector<std::string> GetLocalAddresses();
     // Whether a sender's records are taken: a LAN site of the address book (LSiteCInfo.dat), entered
-    // by its address or by a host name that gives it, or an address the EmergencyConnectSites value
-    // lists.
+    // by its address or by a host name that gives it, or a sender the EmergencyConnectSites value
+    // lists (the same way).
     static bool IsEmergencySenderAllowed(std::string_view address);
     // Whether an alarm from the sender may name the site ID: the ID of a book entry the sender
     // matched, or, from a sender the setting names, an ID that no entry of the book holds.

@@ -3,12 +3,12 @@
 // kEmergencyRecordMs of its accept and is acted on once, when the record is whole, and then
 // closed; the port's timer closes a connection whose time is up without its record, whether or not
 // anyone else connects, so silent peers never hold places for long. The push has no login, so the
-// sender decides: a connection from anyone but the sites of the address book (matched by address,
-// a site entered by host name by the address its name gives) and the senders the settings name is
-// closed at its accept and never holds a place, and an alarm or a backup notice is taken only under
-// the site ID of the book's entry the sender matched (a refusal is logged). A backup notice is
-// written into the set's descrpt.ini, an alarm goes to the main window, which connects to the
-// address the alarm came from (never to the address the record claims) and shows the camera.
+// sender decides: a connection from anyone but the sites of the address book and the senders the
+// settings name (each matched by address, or by the address a host name gives) is closed at its
+// accept and never holds a place, and an alarm or a backup notice is taken only under the site ID
+// of the book's entry the sender matched (a refusal is logged). A backup notice is written into the
+// set's descrpt.ini, an alarm goes to the main window, which connects to the address the alarm came
+// from (never to the address the record claims) and shows the camera.
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/MainEmergency.h"
 
@@ -37,27 +37,29 @@ std::string EmergencySetting(const char* name) {
     return plat::Settings::GetString(plat::Hive::LocalMachine, plat::kPortTableKey, name, "");
 }
 
-// The addresses the book's host names gave. The checks run on the user-interface thread: a look-up
-// keeps its loop turning.
+// The addresses the host names of the book and of the setting gave. The checks run on the
+// user-interface thread: a look-up keeps its loop turning.
 plat::net::HostAddressCache& SenderNames() {
     static plat::net::HostAddressCache cache(plat::net::HostAddressCache::Wait::Pumping);
     return cache;
 }
 
-// Whether the EmergencyConnectSites value names the sender, or "*" every sender.
+// Whether the EmergencyConnectSites value names the sender (by its address, or by a host name
+// that gives it, as the book's entries are matched), or "*" every sender.
 bool IsNamedSender(std::string_view address) {
     const std::string list = EmergencySetting(CDizudeApp::kEmergencySitesValue);
+    std::vector<std::string> senders;
     std::string item;
     for (const char c : list + " ") {
         if (c == ' ' || c == ',' || c == ';' || c == '\t') {
-            if (item == "*" || item == address)
-                return true;
+            if (!item.empty())
+                senders.push_back(item);
             item.clear();
         } else {
             item += c;
         }
     }
-    return false;
+    return SenderNames().Names(senders, std::string(address));
 }
 
 // What the address book says of a sender: the site IDs of the LAN sites whose address (or the

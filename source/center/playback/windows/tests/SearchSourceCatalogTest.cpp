@@ -119,6 +119,58 @@ TEST_F(SearchSourceTreeTest, APeriodWithoutHistoryJumpsToItsStart) {
     EXPECT_EQ(history, "history,2014/07/01 23:00:05:02");
 }
 
+// A set removed by hand leaves a gap: the sets present are listed in the order of their numbers,
+// each row reads its own set's texts, and a set a notice writes afterwards is listed too.
+TEST_F(SearchSourceTreeTest, SetsAreListedByTheSectionsPresent) {
+    const CVTime at(2014, 3, 5, 10, 0, 0, 0);
+    const std::string path = "C:\\Vdb\\BACKUP\\GAPS\\descrpt.ini";
+    tree.AddPeriod(path, 5, {at, at, "five", "", "", "history,2014/03/05 10:00:05:00", ":5"});
+    tree.AddPeriod(path, 0, {at, at, "zero", "", "", "history,2014/03/05 10:00:00:00", ":0"});
+    tree.AddPeriod(path, 2, {at, at, "two", "", "", "history,2014/03/05 10:00:02:00", ":2"});
+    {
+        // Sections of other names are no sets.
+        CIniStore ini(LocalFilePath(path).string());
+        ASSERT_TRUE(ini.ReadFile());
+        ini.SetValue("07", "sitecode", "padded", true);
+        ini.SetValue("notes", "sitecode", "words", true);
+        ASSERT_TRUE(ini.WriteFile());
+    }
+    const PeriodList list = ReadPeriods(path, nullptr);
+    ASSERT_EQ(list.periods.size(), 3u);
+    EXPECT_EQ(list.periods[0].siteCode, "zero");
+    EXPECT_EQ(list.periods[1].siteCode, "two");
+    EXPECT_EQ(list.periods[2].siteCode, "five");
+    EXPECT_EQ(list.camera, ":0");
+    std::string history, camera;
+    ASSERT_TRUE(ReadSectionTexts(path, 1, nullptr, &history, &camera));
+    EXPECT_EQ(history, "history,2014/03/05 10:00:02:00");
+    EXPECT_EQ(camera, ":2");
+    ASSERT_TRUE(ReadSectionTexts(path, 2, nullptr, &history, &camera));
+    EXPECT_EQ(camera, ":5");
+    EXPECT_FALSE(ReadSectionTexts(path, 3, nullptr, &history, &camera));
+
+    // Notices after a set was removed by hand: every set is listed, the newest last.
+    std::filesystem::create_directories(plat::DriveFolder('C'));
+    const auto notice = [&](const char* code) {
+        EMERGENCY_RECORD record{};
+        record.nKind = 1;
+        SetRecordText(record.szStationAddress, "127.0.0.1");
+        SetRecordText(record.szDrive, "C:");
+        SetRecordText(record.szSetFolder, "GAPS");
+        SetRecordText(record.szSiteCode, code);
+        record.start = MakeRecordTime(at);
+        record.end = MakeRecordTime(at);
+        return WriteBackupNotice(record, {"127.0.0.1"});
+    };
+    ASSERT_EQ(notice("new1"), BackupNoticeResult::Written);
+    ASSERT_EQ(notice("new2"), BackupNoticeResult::Written);
+    const PeriodList after = ReadPeriods(path, nullptr);
+    std::vector<std::string> codes;
+    for (const Period& p : after.periods)
+        codes.push_back(p.siteCode);
+    EXPECT_EQ(codes, (std::vector<std::string>{"zero", "two", "five", "new1", "new2"}));
+}
+
 TEST_F(SearchSourceTreeTest, PeriodCountIsBounded) {
     const std::string path = "C:\\Vdb\\BACKUP\\BIG\\descrpt.ini";
     CIniStore ini(LocalFilePath(path).string());

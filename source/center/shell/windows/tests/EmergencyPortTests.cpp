@@ -444,6 +444,24 @@ TEST_F(EmergencyPortTest, AStrangerHasNothingWrittenOrConnected) {
     }
 }
 
+// The setting names a sender by host name: "localhost" is the address 127.0.0.1, which no entry
+// of the book holds.
+TEST_F(EmergencyPortTest, ASenderTheSettingNamesByHostNameIsHeard) {
+    const EMERGENCY_RECORD alarm = fakesite::MakeAlarmRecord("ST07", "x", 1, 30, 2);
+    SetSenders("10.1.1.1, localhost");
+    ASSERT_TRUE(Deliver(alarm, "127.0.0.1"));
+    EXPECT_EQ(window->connects, std::vector<std::string>{"127.0.0.1"});
+
+    // Named no more: closed at its accept.
+    SetSenders("10.1.1.1");
+    window->connects.clear();
+    fakesite::AlarmPush push;
+    ASSERT_TRUE(push.Connect("127.0.0.1", port, "127.0.0.1"));
+    EXPECT_TRUE(Until([&] { return push.PeerHasClosed(); }));
+    EXPECT_EQ(app.GetEmergencyConnectionCount(), 0u);
+    EXPECT_TRUE(window->connects.empty());
+}
+
 TEST_F(EmergencyPortTest, HeldConnectionsNeverKeepAnAlarmOut) {
     // Connections held open by a listed address (strangers take no place at all).
     std::vector<std::unique_ptr<fakesite::AlarmPush>> held;
