@@ -5,8 +5,10 @@
 #include "platform/storerecords/VIFManager.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/connect/ConnectFailure.h"
 #include "source/center/connect/ConnectedFile.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionWaits.h"
 #include "source/center/users/UserExpiryList.h"
 
 #include <algorithm>
@@ -128,14 +130,19 @@ bool CPostConnectSetup::Login(CPostConnectResult& result) {
     CServiceManager* session = m_request.session;
     if (session->Login(m_request.siteId.c_str(), m_request.password.c_str()))
         return true;
-    if (session->IsSiteFull())
+    if (session->IsSiteFull()) {
         result.messageId = IDS_CONNECT_SITE_FULL;
-    else if (session->IsSiteInSetup())
+    } else if (session->IsSiteInSetup()) {
         result.messageId = SetupModeTextId(m_request.oemType);
-    else if (session->IsSiteNoConnection())
+    } else if (session->IsSiteNoConnection()) {
         result.messageId = IDS_CONNECT_NO_CONNECTION;
-    else
-        result.messageId = IDS_CONNECT_LOGIN_FAILED;
+    } else {
+        // A site that never answered, or ended the link, refused no password: the text says which.
+        const CConnectMessage message = LoginFailureMessage(session->GetLoginResult(), m_request.address,
+                                                            GetSessionWait(SessionWait::Login));
+        result.messageId = message.id;
+        result.messagePlaces = message.places;
+    }
     result.showMessage = !m_request.automaticRetry;
     if (m_step)
         m_step(IDS_CONNECT_DISCONNECTED);
