@@ -54,6 +54,8 @@ constexpr const char* kSiteInfoFile = "vsinfo.vif";
 constexpr int kHwFileIndex = 1;
 constexpr int kAcFileIndex = 2;
 constexpr int kVifFileIndex = 6;
+// The site-time requests sent when the user's validity is first judged.
+constexpr int kSiteTimeRequests = 2;
 
 // Reads up to size bytes from the start of a file; the rest stays zero. False when it cannot be
 // opened.
@@ -175,6 +177,11 @@ bool CPostConnectSetup::CheckUser(CPostConnectResult& result) {
     session->DownloadSetupFile(kExpiryFile, kSetupFileFlag);
     result.expiryState = 1;
     result.userName = AutoLinkUserName();
+    // The site's clock is asked for now: the connection is judged by the clock of the login's
+    // answer, but the once-a-minute check judges by the site time its session last received, and
+    // without this answer the first check would find none and close the session.
+    for (int ask = 0; ask < kSiteTimeRequests; ++ask)
+        session->RequestSiteTime();
     if (!m_request.emergency) {
         if (const uint32_t refusal = CheckUserValidity(m_request.siteId, result.userName)) {
             result.messageId = refusal;
