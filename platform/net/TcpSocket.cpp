@@ -29,6 +29,24 @@ using SteadyClock = std::chrono::steady_clock;
 
 // Milliseconds left of a wait that began at start; -1 means no limit (poll's form). A limit beyond
 // what poll takes is waited out in slices of INT_MAX, never read as "no limit".
+// The result of a connect that the system ended with error: the causes a person can act on are
+// told apart.
+int ConnectFailure(int error) {
+    switch (error) {
+    case ECONNREFUSED:
+        return kNetRefused;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN:
+        return kNetUnreachable;
+    case ETIMEDOUT:
+        return kNetTimeout;
+    default:
+        return kNetError;
+    }
+}
+
 int RemainingMs(SteadyClock::time_point start, uint32_t timeoutMs) {
     if (timeoutMs == kNoTimeout)
         return -1;
@@ -202,8 +220,9 @@ int TcpSocket::Connect(const std::string& host, uint16_t port, uint32_t timeoutM
         return kNetError;
     int r = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     if (r != 0 && errno != EINPROGRESS) {
+        const int error = errno;
         ::close(fd);
-        return kNetError;
+        return ConnectFailure(error);
     }
     if (r != 0) {
         // Poll in short slices so that the abort flag is honoured while the connect is pending.
@@ -230,9 +249,13 @@ int TcpSocket::Connect(const std::string& host, uint16_t port, uint32_t timeoutM
         }
         int err = 0;
         socklen_t len = sizeof err;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
             ::close(fd);
             return kNetError;
+        }
+        if (err != 0) {
+            ::close(fd);
+            return ConnectFailure(err);
         }
     }
     // Back to blocking mode: every later wait is bounded by poll.

@@ -16,11 +16,13 @@ inline constexpr uint32_t kNoTimeout = 0xFFFFFFFFu;
 
 // Results of the socket calls (negative; a receive answers its byte count when positive).
 inline constexpr int kNetOk = 0;
-inline constexpr int kNetClosed = 0;      // Receive: the peer closed the connection
-inline constexpr int kNetError = -1;      // the call failed; the socket is no longer usable
-inline constexpr int kNetTimeout = -2;    // nothing happened within the time-out
-inline constexpr int kNetAborted = -3;    // the abort flag was raised
-inline constexpr int kNetBadAddress = -4; // the host name or address does not resolve
+inline constexpr int kNetClosed = 0;       // Receive: the peer closed the connection
+inline constexpr int kNetError = -1;       // the call failed; the socket is no longer usable
+inline constexpr int kNetTimeout = -2;     // nothing happened within the time-out
+inline constexpr int kNetAborted = -3;     // the abort flag was raised
+inline constexpr int kNetBadAddress = -4;  // the host name or address does not resolve
+inline constexpr int kNetRefused = -5;     // Connect: the host answered that nothing listens there
+inline constexpr int kNetUnreachable = -6; // Connect: the network has no way to the host
 
 class TcpSocket {
 public:
@@ -35,7 +37,9 @@ public:
     // Connects to host (name or dotted address) within timeoutMs, which covers the name look-up
     // and the connect together: a look-up that does not finish in time answers kNetTimeout (it is
     // left to end on its own). The abort flag, when given, is looked at before the connect begins
-    // and every 50 ms while it waits, so a waiting user can cancel. kNetOk or a negative result.
+    // and every 50 ms while it waits, so a waiting user can cancel. kNetOk or a negative result:
+    // a host that does not answer within the time gives kNetTimeout (so does one whose own
+    // attempts the system gave up), a refusal kNetRefused, no route kNetUnreachable.
     int Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                 const std::atomic<bool>* abort = nullptr);
     bool IsOpen() const { return m_fd >= 0; }

@@ -184,3 +184,17 @@ std::filesystem::path ProgramStringFolder(const std::string& name, const std::fi
     }
     return fallback;
 }
+
+std::string FillTextPlaces(const std::string& text, const std::vector<std::string>& values) {
+    std::string out;
+    auto value = values.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && value != values.end()) {
+            out += *value++;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Ids of texts that are looked up in more than one place.
 inline constexpr uint32_t IDS_LANGUAGE_NAME = 64585; // "English"
@@ -19,6 +20,10 @@ inline constexpr uint16_t kLanguageEnglish = 1033;
 // The text of id in the user's language; the English text when that language's table lacks it;
 // empty when neither has it.
 std::string LoadResString(uint32_t id);
+
+// A text with its "%s" places filled, in order, by the given texts, which are taken as they stand
+// (a site's or a user's name is never read as a format). Places beyond the texts stay as written.
+std::string FillTextPlaces(const std::string& text, const std::vector<std::string>& values);
 
 // Loads id into one shared text and answers its characters. The pointer stays valid only until
 // the next call, which overwrites the text (user-interface thread only).

@@ -116,7 +116,7 @@ TEST(TcpSocket, ConnectFailuresAreReported) {
     closed.Close(); // nobody listens there any more
 
     TcpSocket s;
-    EXPECT_EQ(s.Connect("127.0.0.1", port, 2000), kNetError);
+    EXPECT_EQ(s.Connect("127.0.0.1", port, 2000), kNetRefused) << "a port where nobody listens";
     EXPECT_FALSE(s.IsOpen());
     EXPECT_EQ(s.Connect("no-such-host.invalid", 80, 2000), kNetBadAddress);
     // A flag raised before the call: the connect is not begun, so nothing reaches the listener.

@@ -114,6 +114,13 @@ TEST_F(ResStringTest, TechnicalTextsInEnglishOnlyWhenTheMainWindowAsks) {
     EXPECT_EQ(LoadResStringEnglishFor(100), "Bonjour"); // not a technical text
 }
 
+TEST(FillTextPlaces, FillsThePlacesInOrderAndReadsNoValueAsAFormat) {
+    EXPECT_EQ(FillTextPlaces("Server '%s' has disconnected: '%s'.", {"Lobby %s", "op%d"}),
+              "Server 'Lobby %s' has disconnected: 'op%d'.");
+    EXPECT_EQ(FillTextPlaces("%s at %s, 100%", {"A"}), "A at %s, 100%") << "a place without a value stays";
+    EXPECT_EQ(FillTextPlaces("no places", {"unused"}), "no places");
+}
+
 TEST(StringTable, FileFormat) {
     CStringTable table;
     const int skipped = table.Parse("# comment\n"

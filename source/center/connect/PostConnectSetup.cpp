@@ -5,8 +5,10 @@
 #include "platform/storerecords/VIFManager.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/connect/ConnectFailure.h"
 #include "source/center/connect/ConnectedFile.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionWaits.h"
 #include "source/center/users/UserExpiryList.h"
 
 #include <algorithm>
@@ -52,6 +54,8 @@ constexpr const char* kSiteInfoFile = "vsinfo.vif";
 constexpr int kHwFileIndex = 1;
 constexpr int kAcFileIndex = 2;
 constexpr int kVifFileIndex = 6;
+// The site-time requests sent when the user's validity is first judged.
+constexpr int kSiteTimeRequests = 2;
 
 // Reads up to size bytes from the start of a file; the rest stays zero. False when it cannot be
 // opened.
@@ -128,14 +132,19 @@ bool CPostConnectSetup::Login(CPostConnectResult& result) {
     CServiceManager* session = m_request.session;
     if (session->Login(m_request.siteId.c_str(), m_request.password.c_str()))
         return true;
-    if (session->IsSiteFull())
+    if (session->IsSiteFull()) {
         result.messageId = IDS_CONNECT_SITE_FULL;
-    else if (session->IsSiteInSetup())
+    } else if (session->IsSiteInSetup()) {
         result.messageId = SetupModeTextId(m_request.oemType);
-    else if (session->IsSiteNoConnection())
+    } else if (session->IsSiteNoConnection()) {
         result.messageId = IDS_CONNECT_NO_CONNECTION;
-    else
-        result.messageId = IDS_CONNECT_LOGIN_FAILED;
+    } else {
+        // A site that never answered, or ended the link, refused no password: the text says which.
+        const CConnectMessage message = LoginFailureMessage(session->GetLoginResult(), m_request.address,
+                                                            GetSessionWait(SessionWait::Login));
+        result.messageId = message.id;
+        result.messagePlaces = message.places;
+    }
     result.showMessage = !m_request.automaticRetry;
     if (m_step)
         m_step(IDS_CONNECT_DISCONNECTED);
@@ -168,6 +177,11 @@ bool CPostConnectSetup::CheckUser(CPostConnectResult& result) {
     session->DownloadSetupFile(kExpiryFile, kSetupFileFlag);
     result.expiryState = 1;
     result.userName = AutoLinkUserName();
+    // The site's clock is asked for now: the connection is judged by the clock of the login's
+    // answer, but the once-a-minute check judges by the site time its session last received, and
+    // without this answer the first check would find none and close the session.
+    for (int ask = 0; ask < kSiteTimeRequests; ++ask)
+        session->RequestSiteTime();
     if (!m_request.emergency) {
         if (const uint32_t refusal = CheckUserValidity(m_request.siteId, result.userName)) {
             result.messageId = refusal;

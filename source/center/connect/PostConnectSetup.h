@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CServiceManager;
 
@@ -18,7 +19,7 @@ inline constexpr uint32_t IDS_CONNECT_LOCATION = 63034;     // " Location : "
 inline constexpr uint32_t IDS_CONNECT_IP_ADDRESS = 63035;   // "  IP address : "
 inline constexpr uint32_t IDS_CONNECT_PORT = 63036;         // "  Port Num. : "
 inline constexpr uint32_t IDS_CONNECT_CHECKING = 63038;     // checking the password and server ID
-inline constexpr uint32_t IDS_CONNECT_LOGIN_FAILED = 63039; // the login was refused
+inline constexpr uint32_t IDS_CONNECT_LOGIN_FAILED = 63039; // the site refused the ID or password
 inline constexpr uint32_t IDS_CONNECT_DISCONNECTED = 63040;
 inline constexpr uint32_t IDS_CONNECT_RECEIVING = 63041;
 inline constexpr uint32_t IDS_CONNECT_DISCONNECTION = 63044;
@@ -56,6 +57,8 @@ struct CPostConnectResult {
     // silent).
     uint32_t messageId = 0;
     bool showMessage = false;
+    // What fills the message's "%s" places, in order (the site's address, the seconds waited).
+    std::vector<std::string> messagePlaces;
     // The user files: -1 not reached, 0 the site supplied none, 1 it supplied its expiry list.
     int expiryState = -1;
     bool hwLoaded = false;

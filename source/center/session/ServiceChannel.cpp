@@ -12,13 +12,17 @@ int CServiceChannel::Connect(const char* host, uint16_t port, plat::Event* dataE
                              plat::Event* sendStopEvent, plat::Event* sendEndedEvent,
                              plat::Event* recvEndedEvent) {
     std::lock_guard state(m_state);
+    m_nConnectResult.store(plat::net::kNetError);
     if (!host || !dataEvent || !sendStopEvent || !sendEndedEvent || !recvEndedEvent)
         return -1;
     // A link still running from an earlier connect is ended first.
     CloseLocked();
-    if (m_bAbort.exchange(false))
+    if (m_bAbort.exchange(false)) {
+        m_nConnectResult.store(plat::net::kNetAborted);
         return -1;
+    }
     const int r = m_socket.Connect(host, port, plat::net::kNoTimeout, &m_bAbort);
+    m_nConnectResult.store(r);
     if (r != plat::net::kNetOk) {
         if (r == plat::net::kNetAborted)
             m_bAbort.store(false);
@@ -37,6 +41,7 @@ int CServiceChannel::Connect(const char* host, uint16_t port, plat::Event* dataE
     if (m_send.Start(&m_socket, sendStopEvent, sendEndedEvent, &m_out) != 0 ||
         m_recv.Start(&m_socket, dataEvent, recvEndedEvent, &m_in) != 0) {
         CloseLocked();
+        m_nConnectResult.store(plat::net::kNetError);
         return -1;
     }
     return 0;

@@ -29,6 +29,9 @@ public:
     // for longer than the settings store's bound (GetFrameStallLimit) ends as a broken one does.
     int Connect(const char* host, uint16_t port, plat::Event* dataEvent, plat::Event* sendStopEvent,
                 plat::Event* sendEndedEvent, plat::Event* recvEndedEvent);
+    // How the last Connect ended at the socket (plat::net::kNetOk, kNetRefused, kNetBadAddress,
+    // ...), so a failed connection can name its cause.
+    int GetConnectResult() const { return m_nConnectResult.load(); }
     // Composes one frame in the outgoing slot and wakes the send thread. Senders on several
     // threads take turns: each waits (up to the send-slot wait) until the send thread has taken the
     // frame before it, so no frame replaces another that has not gone out. The sent event, when
@@ -65,6 +68,7 @@ private:
     CFrameSlot m_in;
     plat::net::TcpSocket m_socket;
     std::atomic<int> m_nSocketId{-1};
+    std::atomic<int> m_nConnectResult{plat::net::kNetOk};
     std::mutex m_senders; // one composer of the outgoing slot at a time
     std::mutex m_state;   // connect and close one at a time
     std::atomic<plat::Event*> m_pData{nullptr};

@@ -43,8 +43,10 @@ void CServiceLogin::StoreReply(const uint8_t* body, int32_t textLength, int32_t 
 
 bool CServiceLogin::Login(const char* siteCode, const char* password, GUID& suid, std::string& version,
                           std::span<plat::Event* const> linkEnded) {
-    if (!m_pChannel)
+    if (!m_pChannel) {
+        m_result.store(Result::NotSent);
         return false;
+    }
     CTextParams params;
     params.SetValue("Version", LoadResString(IDS_CLIENT_VERSION));
     params.SetValue("SiteCode", siteCode ? siteCode : "");
@@ -64,13 +66,18 @@ bool CServiceLogin::Login(const char* siteCode, const char* password, GUID& suid
     const int sent =
         m_pChannel->SendFrame(SVC_LOGIN, text.c_str(), static_cast<int32_t>(text.size() + 1), nullptr, 0);
     std::fill(text.begin(), text.end(), '\0');
-    if (sent != 0)
+    if (sent != 0) {
+        m_result.store(Result::NotSent);
         return false;
+    }
 
     std::vector<plat::Event*> events{&m_replyEvent};
     events.insert(events.end(), linkEnded.begin(), linkEnded.end());
-    if (plat::WaitForAny(events, GetSessionWait(SessionWait::Login)) != plat::kWaitObject0)
+    const uint32_t waited = plat::WaitForAny(events, GetSessionWait(SessionWait::Login));
+    if (waited != plat::kWaitObject0) {
+        m_result.store(waited == plat::kWaitTimeout ? Result::NoAnswer : Result::LinkEnded);
         return false;
+    }
     return ReadAnswer(suid, version);
 }
 
@@ -79,8 +86,10 @@ bool CServiceLogin::ReadAnswer(GUID& suid, std::string& version) {
     int32_t textLength = 0, binLength = 0;
     {
         std::lock_guard lock(m_replyLock);
-        if (m_nReplyCode != SVC_LOGIN_OK)
+        if (m_nReplyCode != SVC_LOGIN_OK) {
+            m_result.store(Result::Refused);
             return false;
+        }
         reply.swap(m_reply);
         textLength = m_nReplyText;
         binLength = m_nReplyBin;
@@ -117,21 +126,26 @@ bool CServiceLogin::ReadAnswer(GUID& suid, std::string& version) {
     }
     if (overc != 0) {
         m_bSiteFull = true;
+        m_result.store(Result::SiteFull);
         return false;
     }
     if (setup != 0) {
         m_bInSetup = true;
+        m_result.store(Result::InSetup);
         return false;
     }
     if (noModem != 0) {
         m_bNoConnection = true;
+        m_result.store(Result::NoConnection);
         return false;
     }
     // The binary part holds the SUID and, when announced, the time zone; an answer too short for
     // what it announces is not a usable login.
     const size_t binNeeded = kSuidSize + (timeZone != 0 ? kTimeZoneSize : 0);
-    if (binLength < 0 || size_t(binLength) < binNeeded)
+    if (binLength < 0 || size_t(binLength) < binNeeded) {
+        m_result.store(Result::Unreadable);
         return false;
+    }
     const uint8_t* bin = reply.data() + textLength;
     version.clear();
     answer.GetValue("SiteVersion", version);
@@ -140,5 +154,6 @@ bool CServiceLogin::ReadAnswer(GUID& suid, std::string& version) {
         m_bHasTimeZone = true;
         std::memcpy(m_abTimeZone, bin + kSuidSize, kTimeZoneSize);
     }
+    m_result.store(Result::Accepted);
     return true;
 }

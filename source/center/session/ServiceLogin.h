@@ -6,6 +6,7 @@
 #include "platform/base/Event.h"
 #include "platform/base/WinTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -17,6 +18,20 @@ class CServiceChannel;
 class CServiceLogin {
 public:
     static constexpr size_t kTimeZoneSize = 16;
+
+    // How the last login ended, so that a refused one can say why.
+    enum class Result {
+        None,         // no login yet
+        Accepted,     // 201, usable
+        NotSent,      // the request could not go out on the link
+        NoAnswer,     // nothing came within the login bound
+        LinkEnded,    // the link ended (or the session closed) before an answer came
+        Refused,      // the site answered with a refusal code (206, 207, 208)
+        SiteFull,     // 201 with OVERC
+        InSetup,      // 201 with SETUP
+        NoConnection, // 201 with NOMODEM
+        Unreadable,   // 201 whose binary part is shorter than it announces
+    };
 
     CServiceLogin() = default;
     CServiceLogin(const CServiceLogin&) = delete;
@@ -43,6 +58,7 @@ public:
     bool HasTimeZone() const { return m_bHasTimeZone; }
     const uint8_t* GetTimeZone() const { return m_abTimeZone; }
     int32_t GetReplyCode() const;
+    Result GetResult() const { return m_result.load(); }
 
 private:
     bool m_bSiteFull = false;
@@ -50,6 +66,7 @@ private:
     bool m_bHasTimeZone = false;
     bool m_bInSetup = false;
     bool m_bNoConnection = false;
+    std::atomic<Result> m_result{Result::None};
     mutable std::mutex m_replyLock; // the reply is written by the session thread
     std::vector<uint8_t> m_reply;
     int32_t m_nReplyText = 0;

@@ -66,7 +66,14 @@ CServiceManager::~CServiceManager() {
     WaitSessionThread();
 }
 
+CServiceManager::ConnectFailure CServiceManager::GetConnectFailure() const {
+    return {m_nConnectNetResult.load(), m_wConnectPort.load()};
+}
+
 int CServiceManager::Connect(const char* host, const char* name, CFrameQueue* queue) {
+    // Anything that fails before a link has said why is a failure without a known cause.
+    m_nConnectNetResult.store(plat::net::kNetError);
+    m_wConnectPort.store(0);
     if (!host)
         return -1;
     // A session thread of an earlier connection ends before this one starts.
@@ -95,11 +102,15 @@ int CServiceManager::Connect(const char* host, const char* name, CFrameQueue* qu
 
     if (m_Control.Connect(host, controlPort, m_LinkEvents[kControlData].get(),
                           m_LinkEvents[kControlSendStop].get(), m_LinkEvents[kControlSendEnded].get(),
-                          m_LinkEvents[kControlRecvEnded].get()) != 0)
+                          m_LinkEvents[kControlRecvEnded].get()) != 0) {
+        NoteConnectFailure(m_Control, controlPort);
         return -1;
+    }
     if (m_Video.Connect(host, videoPort, m_LinkEvents[kVideoData].get(), m_LinkEvents[kVideoSendStop].get(),
-                        m_LinkEvents[kVideoSendEnded].get(), m_LinkEvents[kVideoRecvEnded].get()) != 0)
+                        m_LinkEvents[kVideoSendEnded].get(), m_LinkEvents[kVideoRecvEnded].get()) != 0) {
+        NoteConnectFailure(m_Video, videoPort);
         return -1;
+    }
     SetSiteName(name ? name : "");
     m_bClientMode.store(true);
     m_bConnected.store(true);
@@ -117,6 +128,12 @@ int CServiceManager::Connect(const char* host, const char* name, CFrameQueue* qu
         return -1;
     }
     return 0;
+}
+
+void CServiceManager::NoteConnectFailure(const CServiceChannel& link, uint16_t port) {
+    const int result = link.GetConnectResult();
+    m_nConnectNetResult.store(result == plat::net::kNetOk ? plat::net::kNetError : result);
+    m_wConnectPort.store(port);
 }
 
 bool CServiceManager::Login(const char* siteCode, const char* password) {

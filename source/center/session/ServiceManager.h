@@ -58,6 +58,13 @@ public:
     // (the process-wide live frame queue; none: live frames are dropped). 0, or -1 when a link
     // could not connect (the control link then stays up until the session is torn down).
     int Connect(const char* host, const char* name, CFrameQueue* queue = nullptr);
+    // Why the last Connect failed: the socket's result of the link that failed (plat::net::
+    // kNetRefused, kNetBadAddress, ...; kNetError when nothing more is known) and that link's port.
+    struct ConnectFailure {
+        int netResult = 0;
+        uint16_t port = 0;
+    };
+    ConnectFailure GetConnectFailure() const;
     // Runs the login exchange; true when the site accepted.
     bool Login(const char* siteCode, const char* password);
     bool IsConnected() const { return m_bConnected.load(); }
@@ -68,6 +75,8 @@ public:
     bool IsSiteNoConnection() const { return m_Login.IsSiteNoConnection(); }
     // Code of the last login answer (201, 206, 207 or 208), 0 before any.
     int32_t GetLoginReplyCode() const { return m_nLastLoginReply.load(); }
+    // How the last login ended: accepted, refused by the site's answer, or no usable answer.
+    CServiceLogin::Result GetLoginResult() const { return m_Login.GetResult(); }
     void GetSiteSuid(GUID& suid) const;
     // Copies the site's 16-byte time zone; false when the site sent none.
     bool GetSiteTimeZone(uint8_t zone[16]) const;
@@ -236,6 +245,8 @@ private:
     // True when a thread of either link has ended without being asked.
     bool AnyLinkEnded() const;
     void StopSession();
+    // Keeps why the link's connect to port failed, for GetConnectFailure.
+    void NoteConnectFailure(const CServiceChannel& link, uint16_t port);
     void DeletePtzSpec();
     void WaitSessionThread();
     bool TakeAndDispatch(CServiceChannel& link);
@@ -290,6 +301,8 @@ private:
     mutable plat::CriticalSection m_csBusy;
     bool m_bBusy = false;
     std::atomic<int32_t> m_nLastLoginReply{0};
+    std::atomic<int> m_nConnectNetResult{0};
+    std::atomic<uint16_t> m_wConnectPort{0};
     GUID m_SiteSuid{};
     std::string m_strSiteVersion;
     std::atomic<bool> m_bSecondGen{false};

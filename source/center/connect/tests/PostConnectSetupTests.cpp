@@ -131,11 +131,13 @@ TEST_F(PostConnectSetupTest, AsksForTheFilesInOrderAndLeavesConnectedDatAtTheSit
     EXPECT_EQ(result.qtxId, "QTX-0001");
     EXPECT_EQ(steps, (std::vector<uint32_t>{IDS_CONNECT_CHECKING, IDS_CONNECT_RECEIVING}));
 
+    // The site's time is asked for twice once its expiry list is in: the minute's validity check
+    // judges by that answer.
     const std::vector<std::string> expected = {
-        "<200>",       "User_Org.dat", "UExpired.dat", "put Connected.dat", "SysInfo.dat",
-        "HWSetup.dat", "ACSetup.dat",  "CCSetup.dat",  "CBackTel.dat",      "Capture.dat",
-        "vsinfo.vif",  "etc.dat",      "<610>",        "PTZUser.dat",       "WaterMark.dat",
-        "<830>",       "<433>"};
+        "<200>",       "User_Org.dat", "UExpired.dat", "<791>",       "<791>",         "put Connected.dat",
+        "SysInfo.dat", "HWSetup.dat",  "ACSetup.dat",  "CCSetup.dat", "CBackTel.dat",  "Capture.dat",
+        "vsinfo.vif",  "etc.dat",      "<610>",        "PTZUser.dat", "WaterMark.dat", "<830>",
+        "<433>"};
     EXPECT_EQ(Requests(), expected);
 
     // Connected.dat, here and at the site: this station's address and the auto-login user.
@@ -195,7 +197,10 @@ TEST_F(PostConnectSetupTest, AnInvalidUserEndsTheSetUpWithMinusThreeAndTheMessag
         EXPECT_TRUE(result.showMessage);
         EXPECT_FALSE(session->IsConnected());
         EXPECT_FALSE(session->IsBusy());
-        EXPECT_EQ(Requests(), (std::vector<std::string>{"<200>", "User_Org.dat", "UExpired.dat"}));
+        // The site-time requests may still be on their way when the refusal closes the links.
+        std::vector<std::string> asked = Requests();
+        std::erase(asked, "<791>");
+        EXPECT_EQ(asked, (std::vector<std::string>{"<200>", "User_Org.dat", "UExpired.dat"}));
         EXPECT_FALSE(std::filesystem::exists(siteFiles / "Connected.dat"));
         EXPECT_EQ(steps.back(), IDS_CONNECT_DISCONNECTED);
     }

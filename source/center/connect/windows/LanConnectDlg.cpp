@@ -5,6 +5,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/connect/ConnectFailure.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -119,9 +120,12 @@ BOOL CLanConnectDlg::DestroyWindow() {
 void CLanConnectDlg::OnTimer(UINT_PTR id) {
     if (id == kTimeoutTimer) {
         KillTimer(kTimeoutTimer);
+        // A connect that failed at once says why; one still waiting when the time ran out (for
+        // the connect or for the login's answer) was not answered.
+        const CConnectMessage message = FailureMessage();
         OnCancel();
         if (m_pMain && !m_pMain->IsAutoConnectEnabled())
-            m_pMain->ShowWarning(LoadResString(IDS_CONNECT_FAILED));
+            m_pMain->ShowWarning(message.Text());
         m_nResultCode = -2;
     } else if (id == kStartTimer) {
         KillTimer(kStartTimer);
@@ -135,6 +139,14 @@ void CLanConnectDlg::OnTimer(UINT_PTR id) {
         CountSecond();
     }
     CDialog::OnTimer(id);
+}
+
+CConnectMessage CLanConnectDlg::FailureMessage() const {
+    if (m_phase == Phase::Idle && m_nConnectResult < 0 && m_request.session) {
+        const CServiceManager::ConnectFailure failure = m_request.session->GetConnectFailure();
+        return ConnectFailureMessage(failure.netResult, m_request.address, failure.port);
+    }
+    return NoAnswerMessage(m_request.address, kTimeoutMs);
 }
 
 void CLanConnectDlg::CountSecond() {
@@ -269,7 +281,7 @@ void CLanConnectDlg::FinishSetup() {
     if (result.resultCode != 0) {
         KillTimer(kTimeoutTimer);
         if (result.showMessage && result.messageId && m_pMain)
-            m_pMain->ShowWarning(LoadResString(result.messageId));
+            m_pMain->ShowWarning(CConnectMessage{result.messageId, result.messagePlaces}.Text());
         EndDialUp();
         m_nResultCode = result.resultCode;
         CDialog::OnCancel();

@@ -8,6 +8,7 @@
 #include "platform/base/Event.h"
 #include "platform/ui/Dialog.h"
 #include "source/center/common/windows/ProgressGauge.h"
+#include "source/center/connect/ConnectFailure.h"
 #include "source/center/connect/ConnectHost.h"
 #include "source/center/connect/PostConnectSetup.h"
 
@@ -82,6 +83,8 @@ private:
     enum class Phase { Idle, Connecting, Connected, SettingUp, Ended };
 
     void StartConnect();
+    // What the time-out (or a connect that failed at once) tells the person.
+    CConnectMessage FailureMessage() const;
     void PostConnectSetup();
     void CountSecond();
     void SetGauge(int pos, const std::string& text);

@@ -83,8 +83,7 @@ void CMainConnect::OnDisconnect() {
     if (g_bCurrentScreen && currentsite::IsSessionConnected()) {
         // The mosaic holds the site's cameras and keeps its sites while it runs: the person is
         // told why nothing happened, as the Close command tells it.
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        m_dlg.MessageBox(kDisconnectInMosaicText, caption.c_str(), MB_OK | MB_ICONINFORMATION);
+        Inform(kDisconnectInMosaicText);
         if (CSkinButton* button = m_dlg.GetSkinButton(IDC_DISCONNECT))
             button->ResetPress();
         return;
@@ -127,9 +126,13 @@ bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
     m_bQuietDisconnect = 1;
     DisconnectSite(false);
     m_bQuietDisconnect = 0;
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    m_dlg.MessageBox(LoadResString(IDS_ENTER_PASSWORD), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    Inform(LoadResString(IDS_ENTER_PASSWORD));
     return false;
+}
+
+void CMainConnect::Inform(const std::string& text) {
+    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    m_dlg.MessageBox(text, caption.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainConnect::PostConnectRefresh() {

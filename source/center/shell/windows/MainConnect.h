@@ -128,6 +128,8 @@ private:
     void WaitReceiveIdle();
     // Closes the current session's links and threads, keeping the window served.
     void ShutdownCurrentSession();
+    // A notice to the person in a box captioned with the product title.
+    void Inform(const std::string& text);
     // The activation request's steps.
     void ConnectOrSwitchTo(const CSiteInfo& site);
     void CarryOutActivationRequest();

@@ -8,8 +8,10 @@
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/FileLookup.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/WinApp.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/connect/ConnectProcedure.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -24,9 +26,6 @@ namespace {
 
 constexpr const char* kCenterConnectFile = "\\CenterDConnect.dat";
 constexpr const char* kRequestedCameraFile = "\\rcam.dat";
-constexpr const char* kSitesFolder = "\\Dizude";
-constexpr const char* kBadSiteId =
-    "The site handed over cannot be connected: its site ID does not name a site folder.";
 constexpr int IDC_PLAY_FORWARD = 1215;
 constexpr uint32_t kCameraShowMs = 1000;
 constexpr uint32_t kSwitchPauseMs = 100;
@@ -88,9 +87,8 @@ LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
             return 0;
     }
     // The site ID names the site's folder: it must be one plain name, or nothing is connected.
-    const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
-    if (!plat::SafeJoin(LocalFilePath(GetAppDirectory() + kSitesFolder), id)) {
-        m_dlg.MessageBox(kBadSiteId);
+    if (!CConnectProcedure::IsPlainSiteId(Field(site.szSiteID, sizeof site.szSiteID))) {
+        Inform(LoadResString(IDS_SITE_ID_NOT_PLAIN));
         return 0;
     }
     ConnectOrSwitchTo(site);

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -28,22 +27,6 @@ constexpr uint32_t kSearchReleaseWaitMs = 100;
 constexpr uint32_t kPlayStopWaitMs = 1000;
 constexpr uint32_t kMosaicCameraWaitMs = 100;
 constexpr uint32_t kMosaicSwitchWaitMs = 800;
-
-// Puts the texts into the %s places of a string-table text in order; a site's name is never read
-// as a format.
-std::string FillNames(const std::string& text, std::initializer_list<std::string> names) {
-    std::string out;
-    auto name = names.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && name != names.end()) {
-            out += *name++;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 int64_t NowSecs() {
     return std::chrono::system_clock::to_time_t(plat::Now());
@@ -148,9 +131,9 @@ void CMainSiteLoss::OnSessionClosed(intptr_t lParam) {
             if (!autoConnect) {
                 const std::string user = m_window.AutoLinkUserName(siteName);
                 if (reason.userFirst)
-                    m_window.ShowWarning(FillNames(text, {user, siteName}));
+                    m_window.ShowWarning(FillTextPlaces(text, {user, siteName}));
                 else
-                    m_window.ShowWarning(FillNames(text, {siteName, user}));
+                    m_window.ShowWarning(FillTextPlaces(text, {siteName, user}));
             }
             if (slot == g_nCurSite && m_window.IsSearchPanelShown())
                 m_window.RunCommand(IDC_MAIN_CLOSE);

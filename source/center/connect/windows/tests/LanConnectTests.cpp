@@ -15,7 +15,9 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/windows/WarningDlg.h"
 #include "source/center/common/windows/WindowMessagePump.h"
+#include "source/center/connect/ConnectFailure.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/RasDialer.h"
 #include "source/center/connect/tests/ConnectMainWindowDouble.h"
@@ -25,11 +27,13 @@
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionWaits.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/tests/SessionTestSupport.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/ui/Input.h"
+#include "testing/ui/LayoutCheck.h"
 #include "testing/ui/UiTest.h"
 
 #include "platform/ui/Gdi.h"
@@ -205,7 +209,8 @@ public:
         site.Stop();
         UiTest::TearDown();
     }
-    static void WritePorts(uint16_t control, uint16_t video) {
+    void WritePorts(uint16_t control, uint16_t video) {
+        controlPort = control;
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
                                   std::to_string(control));
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
@@ -250,6 +255,7 @@ public:
     testing_support::TempStation station;
     std::filesystem::path siteFiles;
     fakesite::FakeSite site;
+    uint16_t controlPort = 0; // as the port table holds it
     session_test::RecordingMainWindow sessionMain;
     session_test::ScopedSiteContexts contexts;
     RecordingConnectMain main;
@@ -265,21 +271,29 @@ TEST_F(LanConnectTest, TheProceduresResults) {
         int result;
         int connectFinished;
         bool adopted;
-        uint32_t warning; // the text in the warning dialog, 0 none
+        std::function<std::string(LanConnectTest&)> warning; // the text in the warning dialog
     };
     const CSiteInfo good = LanSite("S0001", "127.0.0.1", "Depot");
     fakesite::LoginScript refusing;
     refusing.password = "other";
     const Case cases[] = {
         // With automatic connection on, the connected site is registered with its list.
-        {"ConnectToSite, connected", [](LanConnectTest& t) { t.main.autoConnect = true; },
-         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, 0, 1, true, 0},
+        {"ConnectToSite, connected",
+         [](LanConnectTest& t) { t.main.autoConnect = true; },
+         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); },
+         0,
+         1,
+         true,
+         {}},
         {"ConnectToSite, refused", [&](LanConnectTest& t) { t.site.SetLogin(refusing); },
          [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -3, 0, false,
-         IDS_CONNECT_LOGIN_FAILED},
-        {"ConnectToSite, no answer", [](LanConnectTest& t) { t.site.Stop(); },
+         [](LanConnectTest&) { return LoadResString(IDS_CONNECT_LOGIN_FAILED); }},
+        {"ConnectToSite, nobody at the port", [](LanConnectTest& t) { t.site.Stop(); },
          [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -2, 0, false,
-         IDS_CONNECT_FAILED},
+         [](LanConnectTest& t) {
+             return "The server at 127.0.0.1 refused the connection on port " +
+                    std::to_string(t.controlPort) + ".";
+         }},
         {"ConnectToSite, cancelled",
          [](LanConnectTest& t) {
              t.main.oem = kOemNoUserFiles; // the variant that shows Cancel
@@ -289,19 +303,28 @@ TEST_F(LanConnectTest, TheProceduresResults) {
              silent.mode = fakesite::LoginScript::Mode::Silent;
              t.site.SetLogin(silent);
          },
-         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); }, -4, 0, false, 0},
+         [&](LanConnectTest& t) { return t.procedure.ConnectToSite(good); },
+         -4,
+         0,
+         false,
+         {}},
         {"ConnectLanSite",
          {},
          [&](LanConnectTest& t) { return int(t.procedure.ConnectLanSite(good)); },
          1,
          1,
          true,
-         0},
+         {}},
         {"ConnectLanSite, refused", [&](LanConnectTest& t) { t.site.SetLogin(refusing); },
          [&](LanConnectTest& t) { return int(t.procedure.ConnectLanSite(good)); }, 0, 1, false,
-         IDS_CONNECT_LOGIN_FAILED},
-        {"preset", [&](LanConnectTest& t) { t.procedure.m_PresetSite = good; },
-         [](LanConnectTest& t) { return int(t.procedure.ConnectLanInteractive(true)); }, 1, 1, true, 0},
+         [](LanConnectTest&) { return LoadResString(IDS_CONNECT_LOGIN_FAILED); }},
+        {"preset",
+         [&](LanConnectTest& t) { t.procedure.m_PresetSite = good; },
+         [](LanConnectTest& t) { return int(t.procedure.ConnectLanInteractive(true)); },
+         1,
+         1,
+         true,
+         {}},
         {"command line",
          [](LanConnectTest& t) {
              t.main.commandLine = true;
@@ -309,7 +332,11 @@ TEST_F(LanConnectTest, TheProceduresResults) {
              t.main.commandSite[1] = "127.0.0.1";
              t.main.commandSite[2] = "Depot";
          },
-         [](LanConnectTest& t) { return int(t.procedure.ConnectFromCommandLine()); }, 1, 1, true, 0},
+         [](LanConnectTest& t) { return int(t.procedure.ConnectFromCommandLine()); },
+         1,
+         1,
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,7 +358,7 @@ TEST_F(LanConnectTest, TheProceduresResults) {
         EXPECT_EQ(prompter.Pending(), 0u);
         EXPECT_EQ(main.connectFinished, c.connectFinished);
         if (c.warning)
-            EXPECT_EQ(main.warnings, std::vector<std::string>{LoadResString(c.warning)});
+            EXPECT_EQ(main.warnings, std::vector<std::string>{c.warning(*this)});
         else
             EXPECT_TRUE(main.warnings.empty());
         if (c.adopted) {
@@ -351,6 +378,108 @@ TEST_F(LanConnectTest, TheProceduresResults) {
             EXPECT_FALSE(g_pCurSiteStore->m_bHwLoaded);
         }
     }
+}
+
+// A failed connection says what failed, in the person's words, whatever the road: nobody at the
+// port, a name that names no computer, a site that takes the connection and says nothing, a site
+// that ends the link, an answer that cannot be read, and the site's own refusal of the password.
+TEST_F(LanConnectTest, AFailedConnectionNamesItsCause) {
+    // The site's silence is waited out for the login's bound: short here, so the test waits little.
+    constexpr uint32_t kLoginMs = 2000;
+    SetSessionWaitForTests(SessionWait::Login, kLoginMs);
+    struct Case {
+        const char* what;
+        const char* address;
+        std::function<void(LanConnectTest&, fakesite::LoginScript&)> arrange;
+        int result;
+        std::function<std::string(LanConnectTest&)> warning;
+    };
+    const Case cases[] = {
+        {"nobody at the port", "127.0.0.1", [](LanConnectTest& t, fakesite::LoginScript&) { t.site.Stop(); },
+         -2,
+         [](LanConnectTest& t) {
+             return "The server at 127.0.0.1 refused the connection on port " +
+                    std::to_string(t.controlPort) + ".";
+         }},
+        {"a name that does not resolve",
+         "nowhere.invalid",
+         {},
+         -2,
+         [](LanConnectTest&) {
+             return std::string("The server address \"nowhere.invalid\" could not be found.");
+         }},
+        {"a silent site", "127.0.0.1",
+         [](LanConnectTest&, fakesite::LoginScript& login) {
+             login.mode = fakesite::LoginScript::Mode::Silent;
+         },
+         -3,
+         [](LanConnectTest&) {
+             return std::string("The server at 127.0.0.1 did not answer within 2 seconds.");
+         }},
+        {"the site ends the link", "127.0.0.1",
+         [](LanConnectTest&, fakesite::LoginScript& login) {
+             login.mode = fakesite::LoginScript::Mode::CloseLink;
+         },
+         -3,
+         [](LanConnectTest&) {
+             return std::string("The server at 127.0.0.1 closed the connection without answering.");
+         }},
+        {"an answer too short to read", "127.0.0.1",
+         [](LanConnectTest&, fakesite::LoginScript& login) { login.binaryShortBy = 4; }, -3,
+         [](LanConnectTest&) {
+             return std::string("The server at 127.0.0.1 sent an answer that could not be read.");
+         }},
+        {"a wrong password", "127.0.0.1",
+         [](LanConnectTest&, fakesite::LoginScript& login) { login.password = "other"; }, -3,
+         [](LanConnectTest&) {
+             return std::string(
+                 "Connection failed! Please ensure that Server ID, User Name, and Password are "
+                 "entered correctly.");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(site.Start());
+        site.UpdateState([&](fakesite::SiteState& state) { state.filesFolder = siteFiles; });
+        WritePorts(site.ControlPort(), site.VideoPort());
+        fakesite::LoginScript login = Accepting();
+        if (c.arrange)
+            c.arrange(*this, login);
+        site.SetLogin(login);
+        FreshSlot();
+        main.Reset();
+        AnswerDialog();
+        EXPECT_EQ(procedure.ConnectToSite(LanSite("S0001", c.address, "Depot")), c.result);
+        EXPECT_EQ(prompter.Pending(), 0u);
+        EXPECT_EQ(main.warnings, std::vector<std::string>{c.warning(*this)});
+        EXPECT_FALSE(g_pCurSession->IsConnected());
+    }
+}
+
+// Each cause's text fits the window that shows it, with the longest address a site record holds.
+TEST_F(LanConnectTest, EveryCauseFitsTheWarningWindow) {
+    const std::string address(29, 'w');
+    const CConnectMessage messages[] = {
+        ConnectFailureMessage(plat::net::kNetRefused, address, 65535),
+        ConnectFailureMessage(plat::net::kNetBadAddress, address, 8080),
+        ConnectFailureMessage(plat::net::kNetUnreachable, address, 8080),
+        NoAnswerMessage(address, CLanConnectDlg::kTimeoutMs),
+        LoginFailureMessage(CServiceLogin::Result::LinkEnded, address, 10000),
+        LoginFailureMessage(CServiceLogin::Result::Unreadable, address, 10000),
+    };
+    CWarningDlg warning;
+    ASSERT_TRUE(warning.Create(nullptr));
+    warning.ShowWindow(SW_SHOW);
+    for (const CConnectMessage& message : messages) {
+        SCOPED_TRACE(message.id);
+        const std::string text = message.Text();
+        ASSERT_NE(text.find(address), std::string::npos) << text;
+        EXPECT_EQ(text.find("%s"), std::string::npos) << text;
+        warning.SetMessage(text);
+        ProcessEvents();
+        EXPECT_EQ(testing_ui::CheckLayout(warning, "CWarningDlg"), std::vector<std::string>{});
+    }
+    warning.DestroyWindow();
 }
 
 TEST_F(LanConnectTest, TheLanConnectCommandConnectsTheSitePickedInTheTree) {
@@ -540,7 +669,8 @@ TEST_F(LanConnectTest, EveryAttemptIsTimedOutAndTheGaugeCountsOncePerSecond) {
             EXPECT_TRUE(dialog.IsFinished());
         });
         EXPECT_EQ(procedure.ConnectToSite(good), -2);
-        EXPECT_EQ(main.warnings, std::vector<std::string>{LoadResString(IDS_CONNECT_FAILED)});
+        EXPECT_EQ(main.warnings,
+                  std::vector<std::string>{"The server at 127.0.0.1 did not answer within 30 seconds."});
         EXPECT_FALSE(main.connecting);
     }
 }
@@ -595,7 +725,11 @@ TEST_F(LanConnectTest, CancelAndTheTimeOutEndTheConnectAndTheLoginWhileTheyWait)
         });
         EXPECT_EQ(procedure.ConnectToSite(LanSite("S0001", "127.0.0.1", "Depot")), c.result);
         EXPECT_FALSE(g_pCurSession->IsConnected());
-        EXPECT_EQ(main.warnings.size(), c.cancel ? 0u : 1u);
+        if (c.cancel)
+            EXPECT_TRUE(main.warnings.empty());
+        else
+            EXPECT_EQ(main.warnings,
+                      std::vector<std::string>{"The server at 127.0.0.1 did not answer within 30 seconds."});
     }
 }
 
@@ -646,7 +780,8 @@ TEST_F(LanConnectTest, TheTimeOutInsideTheWaitOfAReportEndsTheDialogOnce) {
         EXPECT_EQ(dialog.GetGauge().GetText(), LoadResString(IDS_CONNECT_DISCONNECTION));
     });
     EXPECT_EQ(procedure.ConnectToSite(LanSite("S0001", "127.0.0.1", "Depot")), -2);
-    EXPECT_EQ(main.warnings, std::vector<std::string>{LoadResString(IDS_CONNECT_FAILED)});
+    EXPECT_EQ(main.warnings,
+              std::vector<std::string>{NoAnswerMessage("127.0.0.1", CLanConnectDlg::kTimeoutMs).Text()});
     EXPECT_EQ(prompter.ModalRuns(), 1);
 }
 

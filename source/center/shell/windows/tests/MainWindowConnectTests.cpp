@@ -6,11 +6,13 @@
 #include "SkinWindowFixture.h"
 
 #include "platform/base/LocalMessage.h"
+#include "platform/strings/ResString.h"
 #include "platform/ui/CustomDraw.h"
 #include "platform/ui/Keys.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/windows/WindowMessagePump.h"
+#include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/FavoritesFile.h"
 #include "source/center/connect/windows/FavoriteNameDlg.h"
 #include "source/center/connect/windows/FavoritesDlg.h"
@@ -403,10 +405,17 @@ TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
 
     // A site ID that would leave the sites' folder is refused before any connection; a short file
     // is dropped.
-    prompter.AnswerMessageBox(IDOK);
-    HandOver(Site("../x", "127.0.0.2", "Bad"));
-    ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_NE(prompter.Boxes()[0].text.find("site ID"), std::string::npos);
+    for (const char* bad : {"../x", ""}) {
+        SCOPED_TRACE(bad);
+        prompter.AnswerMessageBox(IDOK);
+        HandOver(Site(bad, "127.0.0.2", "Bad"));
+        ASSERT_FALSE(prompter.Boxes().empty());
+        const testing_ui::AskedBox& box = prompter.Boxes().back();
+        EXPECT_EQ(box.text, LoadResString(IDS_SITE_ID_NOT_PLAIN));
+        EXPECT_EQ(box.caption, g_pSkinInfo->GetProductTitle());
+        EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+    }
+    EXPECT_EQ(prompter.Boxes().size(), 2u);
     HandOver(std::string(40, 'x'));
     EXPECT_EQ(g_nSiteTop, 1);
     EXPECT_EQ(window->connected.size(), 2u);
