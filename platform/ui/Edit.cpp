@@ -4,6 +4,8 @@
 #include "platform/ui/CtlColor.h"
 #include "platform/ui/HandleTable.h"
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -69,7 +71,7 @@ void CEdit::AttachClass() {
                          [hwnd] { ui::NotifyCommand(hwnd, EN_CHANGE); });
     if (multi) {
         QObject::connect(multi.data(), &QPlainTextEdit::textChanged, [hwnd, settingText, limit, multi] {
-            if (*limit > 0 && multi && multi->toPlainText().size() > *limit) {
+            if (*limit > 0 && multi && multi->document()->characterCount() - 1 > *limit) {
                 QTextCursor c = multi->textCursor();
                 c.deletePreviousChar();
                 return;
@@ -82,7 +84,12 @@ void CEdit::AttachClass() {
                                                      LRESULT& result) -> bool {
         if (!line && !multi)
             return false;
-        const QString text = line ? line->text() : multi->toPlainText();
+        // The text is read only by the messages that need it: a long multi-line text (a log) is
+        // not copied for every selection, append or scroll.
+        const auto text = [&] { return line ? line->text() : multi->toPlainText(); };
+        const auto textSize = [&] {
+            return line ? static_cast<int>(line->text().size()) : multi->document()->characterCount() - 1;
+        };
         switch (message) {
         case WM_SETTEXT: {
             const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -100,10 +107,10 @@ void CEdit::AttachClass() {
             return true;
         }
         case WM_GETTEXT:
-            result = ui::CopyText(ui::ToStd(text), wParam, lParam);
+            result = ui::CopyText(ui::ToStd(text()), wParam, lParam);
             return true;
         case WM_GETTEXTLENGTH:
-            result = static_cast<LRESULT>(ui::ToStd(text).size());
+            result = static_cast<LRESULT>(ui::ToStd(text()).size());
             return true;
         case EM_LIMITTEXT: {
             const int n = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
@@ -131,19 +138,18 @@ void CEdit::AttachClass() {
         case EM_SETSEL: {
             const int start = static_cast<int>(static_cast<intptr_t>(wParam));
             const int end = static_cast<int>(lParam);
+            const int size = textSize();
             if (line) {
                 if (start < 0)
                     line->deselect();
-                else if (end < 0 || end >= text.size())
-                    line->setSelection(start, static_cast<int>(text.size()) - start);
+                else if (end < 0 || end >= size)
+                    line->setSelection(start, size - start);
                 else
                     line->setSelection(start, end - start);
             } else {
                 QTextCursor c = multi->textCursor();
-                c.setPosition(std::clamp(start, 0, static_cast<int>(text.size())));
-                c.setPosition(end < 0 ? static_cast<int>(text.size())
-                                      : std::min(end, static_cast<int>(text.size())),
-                              QTextCursor::KeepAnchor);
+                c.setPosition(std::clamp(start, 0, size));
+                c.setPosition(end < 0 ? size : std::min(end, size), QTextCursor::KeepAnchor);
                 multi->setTextCursor(c);
             }
             result = 0;
@@ -176,6 +182,26 @@ void CEdit::AttachClass() {
             result = 0;
             return true;
         }
+        case EM_APPENDTEXT: {
+            const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
+            if (line) {
+                line->end(false);
+                line->insert(t);
+            } else {
+                // A cursor of its own at the document's end: nothing before it is read or copied.
+                QTextCursor c = multi->textCursor();
+                c.movePosition(QTextCursor::End);
+                c.insertText(t);
+                multi->setTextCursor(c);
+            }
+            result = 0;
+            return true;
+        }
+        case EM_SETLINELIMIT:
+            if (multi)
+                multi->setMaximumBlockCount(std::max(0, static_cast<int>(wParam)));
+            result = multi ? TRUE : FALSE;
+            return true;
         case EM_SETREADONLY:
             if (line)
                 line->setReadOnly(wParam != 0);
@@ -244,6 +270,14 @@ void CEdit::GetSel(int& start, int& end) const {
 
 void CEdit::ReplaceSel(const char* text, BOOL canUndo) {
     SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
+}
+
+void CEdit::AppendText(const char* text) {
+    SendMessage(EM_APPENDTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+BOOL CEdit::SetLineLimit(int lines) {
+    return static_cast<BOOL>(SendMessage(EM_SETLINELIMIT, static_cast<WPARAM>(std::max(lines, 0))));
 }
 
 BOOL CEdit::SetReadOnly(BOOL readOnly) {
