@@ -119,13 +119,19 @@ void CBackupSessionThread::OnLogin(ft::View payload) {
     if (!login)
         return;
     const std::string& peer = m_socket->GetPeerAddress();
-    m_core->AddLogLine(peer + " : Connected");
-    m_infoReceived.store(1);
-    const auto result = m_core->Login(peer, login->clientId, login->password,
-                                      [this] { return m_stop.load() != 0 || m_bExit.load(); });
+    // Once per connection, as its end is told once: a peer that sends login after login on one
+    // connection does not fill the log box with them.
+    if (m_infoReceived.exchange(1) == 0)
+        m_core->AddLogLine(peer + " : Connected");
+    const auto result = m_core->Login(
+        peer, login->clientId, login->password, [this] { return m_stop.load() != 0 || m_bExit.load(); },
+        [this](LoginStage stage) { m_socket->SetLoginStage(stage); });
+    m_socket->SetLoginStage(LoginStage::kNone);
     if (result == CBackupServerCore::LoginResult::kStopped)
         return;
     const bool accepted = result == CBackupServerCore::LoginResult::kAccepted;
+    if (!accepted)
+        m_socket->LoginRefused();
     if (accepted && !m_loggedIn.exchange(true)) {
         std::memcpy(m_clientInfo, login->info, sizeof m_clientInfo);
         const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {
