@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -32,6 +34,17 @@ void ApplyLineStyle(QLineEdit* edit, DWORD style, DWORD exStyle) {
     } else if (edit->validator()) {
         edit->setValidator(nullptr);
     }
+}
+
+// Keeps the last lines of a multi-line edit, the caret after them. The text kept is set anew in
+// one step, which costs what the lines kept cost: taking the oldest lines off one by one costs
+// far more per line.
+void KeepLastLines(QPlainTextEdit& edit, int lines) {
+    QTextDocument* document = edit.document();
+    QTextCursor kept(document->findBlockByNumber(std::max(0, document->blockCount() - lines)));
+    kept.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    edit.setPlainText(kept.selection().toPlainText());
+    edit.moveCursor(QTextCursor::End);
 }
 
 } // namespace
@@ -66,6 +79,7 @@ void CEdit::AttachClass() {
     // A multi-line edit reports only the user's changes, as on Windows.
     auto settingText = std::make_shared<bool>(false);
     auto limit = std::make_shared<int>(0);
+    auto lineLimit = std::make_shared<int>(0);
     if (line)
         QObject::connect(line.data(), &QLineEdit::textChanged,
                          [hwnd] { ui::NotifyCommand(hwnd, EN_CHANGE); });
@@ -80,8 +94,8 @@ void CEdit::AttachClass() {
                 ui::NotifyCommand(hwnd, EN_CHANGE);
         });
     }
-    d->classProc = [line, multi, settingText, limit](UINT message, WPARAM wParam, LPARAM lParam,
-                                                     LRESULT& result) -> bool {
+    d->classProc = [line, multi, settingText, limit, lineLimit](UINT message, WPARAM wParam, LPARAM lParam,
+                                                                LRESULT& result) -> bool {
         if (!line && !multi)
             return false;
         // The text is read only by the messages that need it: a long multi-line text (a log) is
@@ -193,13 +207,18 @@ void CEdit::AttachClass() {
                 c.movePosition(QTextCursor::End);
                 c.insertText(t);
                 multi->setTextCursor(c);
+                if (*lineLimit > 0 && multi->document()->blockCount() > 2 * *lineLimit) {
+                    *settingText = true;
+                    KeepLastLines(*multi, *lineLimit);
+                    *settingText = false;
+                }
             }
             result = 0;
             return true;
         }
         case EM_SETLINELIMIT:
             if (multi)
-                multi->setMaximumBlockCount(std::max(0, static_cast<int>(wParam)));
+                *lineLimit = static_cast<int>(std::min<WPARAM>(wParam, 0x3FFFFFFF));
             result = multi ? TRUE : FALSE;
             return true;
         case EM_SETREADONLY:

@@ -18,8 +18,9 @@ public:
     // ReplaceSel would, but without reading the text back: its time follows what is appended,
     // not what the edit holds, so a log that grows line by line stays cheap to add to.
     void AppendText(const char* text);
-    // A multi-line edit keeps at most this many lines, the oldest going first as new ones come
-    // (0: no limit). FALSE for a one-line edit.
+    // A multi-line edit that AppendText fills keeps at least its last lines this many, and at most
+    // twice as many: once it holds more, the oldest go in one step, down to this many, so that
+    // appending stays cheap however long it runs (0: no limit). FALSE for a one-line edit.
     BOOL SetLineLimit(int lines);
     BOOL SetReadOnly(BOOL readOnly = TRUE);
     BOOL GetModify() const;

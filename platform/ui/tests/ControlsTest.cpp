@@ -226,11 +226,13 @@ TEST_F(ControlsTest, AppendPutsTheTextAtTheEndAndALineLimitDropsTheOldestLines) 
     box.GetSel(start, end);
     EXPECT_EQ(start, 7) << "the caret after the text appended, as SetSel at the end and ReplaceSel";
     EXPECT_EQ(end, 7);
-    EXPECT_TRUE(box.SetLineLimit(3));
-    for (const char* line : {"\r\nthree", "\r\nfour\r\nfive"})
-        box.AppendText(line);
-    EXPECT_EQ(box.GetWindowText(), "three\nfour\nfive") << "the oldest lines went";
-    EXPECT_EQ(box.GetLineCount(), 3);
+    // It keeps its last two lines, and up to twice as many until the oldest go in one step.
+    EXPECT_TRUE(box.SetLineLimit(2));
+    box.AppendText("\r\nthree");
+    EXPECT_EQ(box.GetWindowText(), "one\ntwo\nthree");
+    box.AppendText("\r\nfour\r\nfive");
+    EXPECT_EQ(box.GetWindowText(), "four\nfive") << "the oldest lines went";
+    EXPECT_EQ(box.GetLineCount(), 2);
     testing_ui::ProcessEvents();
     auto* widget = qobject_cast<QPlainTextEdit*>(box.GetWidget());
     ASSERT_NE(widget, nullptr);

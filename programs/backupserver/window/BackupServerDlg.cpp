@@ -248,8 +248,19 @@ LRESULT CBackupServerDlg::OnServerNotice(WPARAM, LPARAM) {
     {
         std::lock_guard guard(m_noticeLock);
         notices.swap(m_notices);
-        lines.swap(m_lines);
+        // A turn takes a share of the lines, so the window's other work (painting, the user, the
+        // system's end request) gets its turn under any flood; the rest come in the next turn.
+        if (m_lines.size() <= kLinesPerTurn) {
+            lines.swap(m_lines);
+        } else {
+            const auto share = m_lines.begin() + static_cast<std::ptrdiff_t>(kLinesPerTurn);
+            lines.assign(std::make_move_iterator(m_lines.begin()), std::make_move_iterator(share));
+            m_lines.erase(m_lines.begin(), share);
+        }
         m_noticePosted = false;
+        if (!m_lines.empty())
+            if (const HWND window = m_noticeWindow.load())
+                PostNotice(window);
     }
     AppendLogLines(lines);
     for (const Notice& notice : notices) {

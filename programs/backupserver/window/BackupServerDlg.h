@@ -31,10 +31,13 @@ public:
     static constexpr UINT IDM_ABOUTBOX = 0x0010;
     // The sessions' reports wait in the queue.
     static constexpr UINT WM_SERVER_NOTICE = WM_USER + 100;
-    // The lines the log box keeps, the oldest going first. Lines waiting for the window beyond as
-    // many would only push one another out of the box, so the queue keeps no more either: a flood
-    // of reports costs the window the same whatever its length.
+    // The lines the log box keeps at least (and at most twice as many), the oldest going first.
+    // Lines waiting for the window beyond as many would only push one another out of the box, so
+    // the queue keeps no more either: a flood of reports costs the window the same whatever its
+    // length.
     static constexpr int kMaxLogLines = 5000;
+    // The lines one turn of the window's loop shows at most.
+    static constexpr size_t kLinesPerTurn = 500;
     // Changes of the client list waiting for the window. Adds and removals always wait (only
     // clients with the right password make them); progress beyond this is dropped, as the next
     // progress of the row shows it again.
