@@ -51,9 +51,7 @@ void* CBackupSessionThread::ThreadProc(void* /*param*/) {
                 break;
             std::unique_ptr<BYTE[]> owned(data);
             const ft::View payload(data, static_cast<size_t>(length));
-            // After a failed upload the payloads are taken out and freed without handling.
-            if (m_stop.load() == 0)
-                HandlePayload(payload);
+            HandlePayload(payload);
             if (ft::PayloadCode(payload) == ft::kCmdLogin)
                 m_socket->LoginHandled();
         }
@@ -67,6 +65,10 @@ void* CBackupSessionThread::ThreadProc(void* /*param*/) {
 }
 
 void CBackupSessionThread::HandlePayload(ft::View payload) {
+    // After a failed upload, or once the session ends, the payloads are taken out and freed
+    // without handling.
+    if (m_stop.load() != 0)
+        return;
     // Without the marker, of a code the server does not know or too short for its code: dropped.
     if (!ft::IsWellFormedCommand(payload))
         return;
