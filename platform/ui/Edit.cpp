@@ -4,6 +4,8 @@
 #include "platform/ui/CtlColor.h"
 #include "platform/ui/HandleTable.h"
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -11,6 +13,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -30,6 +34,17 @@ void ApplyLineStyle(QLineEdit* edit, DWORD style, DWORD exStyle) {
     } else if (edit->validator()) {
         edit->setValidator(nullptr);
     }
+}
+
+// Keeps the last lines of a multi-line edit, the caret after them. The text kept is set anew in
+// one step, which costs what the lines kept cost: taking the oldest lines off one by one costs
+// far more per line.
+void KeepLastLines(QPlainTextEdit& edit, int lines) {
+    QTextDocument* document = edit.document();
+    QTextCursor kept(document->findBlockByNumber(std::max(0, document->blockCount() - lines)));
+    kept.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    edit.setPlainText(kept.selection().toPlainText());
+    edit.moveCursor(QTextCursor::End);
 }
 
 } // namespace
@@ -64,12 +79,13 @@ void CEdit::AttachClass() {
     // A multi-line edit reports only the user's changes, as on Windows.
     auto settingText = std::make_shared<bool>(false);
     auto limit = std::make_shared<int>(0);
+    auto lineLimit = std::make_shared<int>(0);
     if (line)
         QObject::connect(line.data(), &QLineEdit::textChanged,
                          [hwnd] { ui::NotifyCommand(hwnd, EN_CHANGE); });
     if (multi) {
         QObject::connect(multi.data(), &QPlainTextEdit::textChanged, [hwnd, settingText, limit, multi] {
-            if (*limit > 0 && multi && multi->toPlainText().size() > *limit) {
+            if (*limit > 0 && multi && multi->document()->characterCount() - 1 > *limit) {
                 QTextCursor c = multi->textCursor();
                 c.deletePreviousChar();
                 return;
@@ -78,11 +94,16 @@ void CEdit::AttachClass() {
                 ui::NotifyCommand(hwnd, EN_CHANGE);
         });
     }
-    d->classProc = [line, multi, settingText, limit](UINT message, WPARAM wParam, LPARAM lParam,
-                                                     LRESULT& result) -> bool {
+    d->classProc = [line, multi, settingText, limit, lineLimit](UINT message, WPARAM wParam, LPARAM lParam,
+                                                                LRESULT& result) -> bool {
         if (!line && !multi)
             return false;
-        const QString text = line ? line->text() : multi->toPlainText();
+        // The text is read only by the messages that need it: a long multi-line text (a log) is
+        // not copied for every selection, append or scroll.
+        const auto text = [&] { return line ? line->text() : multi->toPlainText(); };
+        const auto textSize = [&] {
+            return line ? static_cast<int>(line->text().size()) : multi->document()->characterCount() - 1;
+        };
         switch (message) {
         case WM_SETTEXT: {
             const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -100,10 +121,10 @@ void CEdit::AttachClass() {
             return true;
         }
         case WM_GETTEXT:
-            result = ui::CopyText(ui::ToStd(text), wParam, lParam);
+            result = ui::CopyText(ui::ToStd(text()), wParam, lParam);
             return true;
         case WM_GETTEXTLENGTH:
-            result = static_cast<LRESULT>(ui::ToStd(text).size());
+            result = static_cast<LRESULT>(ui::ToStd(text()).size());
             return true;
         case EM_LIMITTEXT: {
             const int n = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
@@ -131,19 +152,18 @@ void CEdit::AttachClass() {
         case EM_SETSEL: {
             const int start = static_cast<int>(static_cast<intptr_t>(wParam));
             const int end = static_cast<int>(lParam);
+            const int size = textSize();
             if (line) {
                 if (start < 0)
                     line->deselect();
-                else if (end < 0 || end >= text.size())
-                    line->setSelection(start, static_cast<int>(text.size()) - start);
+                else if (end < 0 || end >= size)
+                    line->setSelection(start, size - start);
                 else
                     line->setSelection(start, end - start);
             } else {
                 QTextCursor c = multi->textCursor();
-                c.setPosition(std::clamp(start, 0, static_cast<int>(text.size())));
-                c.setPosition(end < 0 ? static_cast<int>(text.size())
-                                      : std::min(end, static_cast<int>(text.size())),
-                              QTextCursor::KeepAnchor);
+                c.setPosition(std::clamp(start, 0, size));
+                c.setPosition(end < 0 ? size : std::min(end, size), QTextCursor::KeepAnchor);
                 multi->setTextCursor(c);
             }
             result = 0;
@@ -176,6 +196,31 @@ void CEdit::AttachClass() {
             result = 0;
             return true;
         }
+        case EM_APPENDTEXT: {
+            const QString t = ui::ToQString(lParam ? reinterpret_cast<const char*>(lParam) : "");
+            if (line) {
+                line->end(false);
+                line->insert(t);
+            } else {
+                // A cursor of its own at the document's end: nothing before it is read or copied.
+                QTextCursor c = multi->textCursor();
+                c.movePosition(QTextCursor::End);
+                c.insertText(t);
+                multi->setTextCursor(c);
+                if (*lineLimit > 0 && multi->document()->blockCount() > 2 * *lineLimit) {
+                    *settingText = true;
+                    KeepLastLines(*multi, *lineLimit);
+                    *settingText = false;
+                }
+            }
+            result = 0;
+            return true;
+        }
+        case EM_SETLINELIMIT:
+            if (multi)
+                *lineLimit = static_cast<int>(std::min<WPARAM>(wParam, 0x3FFFFFFF));
+            result = multi ? TRUE : FALSE;
+            return true;
         case EM_SETREADONLY:
             if (line)
                 line->setReadOnly(wParam != 0);
@@ -244,6 +289,14 @@ void CEdit::GetSel(int& start, int& end) const {
 
 void CEdit::ReplaceSel(const char* text, BOOL canUndo) {
     SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
+}
+
+void CEdit::AppendText(const char* text) {
+    SendMessage(EM_APPENDTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+BOOL CEdit::SetLineLimit(int lines) {
+    return static_cast<BOOL>(SendMessage(EM_SETLINELIMIT, static_cast<WPARAM>(std::max(lines, 0))));
 }
 
 BOOL CEdit::SetReadOnly(BOOL readOnly) {

@@ -14,6 +14,14 @@ public:
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
     void ReplaceSel(const char* text, BOOL canUndo = FALSE);
+    // Appends the text at the end, the caret after it and in view, as SetSel at the end and
+    // ReplaceSel would, but without reading the text back: its time follows what is appended,
+    // not what the edit holds, so a log that grows line by line stays cheap to add to.
+    void AppendText(const char* text);
+    // A multi-line edit that AppendText fills keeps at least its last lines this many, and at most
+    // twice as many: once it holds more, the oldest go in one step, down to this many, so that
+    // appending stays cheap however long it runs (0: no limit). FALSE for a one-line edit.
+    BOOL SetLineLimit(int lines);
     BOOL SetReadOnly(BOOL readOnly = TRUE);
     BOOL GetModify() const;
     void SetModify(BOOL modified = TRUE);

@@ -49,8 +49,12 @@ CBackupListenSocket::~CBackupListenSocket() {
         sessions.swap(m_sessions);
     }
     // Each session ends as if its client had closed: its row, log lines and count go as usual.
-    // The reaper outlives them: a session whose client is just leaving posts its end to the
-    // reaper, which finds it no longer listed and leaves it to this clear.
+    // They all end at once, each on its own reader, so the server's end does not add up their
+    // waits; the clear then only collects them. The reaper outlives them: a session whose client
+    // is just leaving posts its end to the reaper, which finds it no longer listed and leaves it
+    // to this clear.
+    for (const auto& session : sessions)
+        session->Drop();
     sessions.clear();
     if (m_reaper) {
         m_reaper->VPostThreadMessage(SERVER_MSG_QUIT, 0, 0);
@@ -176,9 +180,18 @@ void CBackupListenSocket::OnAccept(plat::net::TcpSocket socket) {
     size_t active = 0;
     size_t waiting = 0;
     size_t waitingHere = 0;
-    CBackupSessionSocket* oldestIdle = nullptr;
-    CBackupSessionSocket* oldestIdleHere = nullptr;
-    // The list is in the order of acceptance: the first idle one found is the oldest.
+    // The one that makes way first, of any address and of this one.
+    struct Candidate {
+        CBackupSessionSocket* session = nullptr;
+        int rank = 0;
+        // The list is in the order of acceptance: the first one found of a rank is the oldest.
+        void Offer(CBackupSessionSocket* s, int r) {
+            if (r >= 0 && (!session || r < rank)) {
+                session = s;
+                rank = r;
+            }
+        }
+    } first, firstHere;
     for (const auto& session : m_sessions) {
         if (session->HasEnded())
             continue;
@@ -188,22 +201,20 @@ void CBackupListenSocket::OnAccept(plat::net::TcpSocket socket) {
         const bool here = session->GetPeerAddress() == address;
         ++waiting;
         waitingHere += here ? 1 : 0;
-        if (session->IsIdle()) {
-            if (!oldestIdle)
-                oldestIdle = session.get();
-            if (here && !oldestIdleHere)
-                oldestIdleHere = session.get();
-        }
+        const int rank = session->PlaceRank();
+        first.Offer(session.get(), rank);
+        if (here)
+            firstHere.Offer(session.get(), rank);
     }
     CBackupSessionSocket* pushedOut = nullptr;
     if (waitingHere >= m_limits.maxWaitingPerAddress) {
-        if (!oldestIdleHere)
-            return; // every place of the address has a login in hand: the socket closes as it goes
-        pushedOut = oldestIdleHere;
+        if (!firstHere.session)
+            return; // every place of the address has a login being checked: the socket closes as it goes
+        pushedOut = firstHere.session;
     } else if (waiting >= m_limits.maxWaiting || active >= m_limits.maxSessions) {
-        if (!oldestIdle)
+        if (!first.session)
             return;
-        pushedOut = oldestIdle;
+        pushedOut = first.session;
     }
     if (pushedOut)
         pushedOut->Drop();
@@ -220,7 +231,7 @@ void CBackupListenSocket::DropLateLogins() {
         std::lock_guard guard(m_lock);
         const auto now = std::chrono::steady_clock::now();
         for (const auto& session : m_sessions) {
-            if (session->IsIdle() && now - session->AcceptedAt() >= m_limits.loginDeadline) {
+            if (session->HoldsNoLogin() && now - session->AcceptedAt() >= m_limits.loginDeadline) {
                 session->Drop();
                 late.push_back(session->GetPeerAddress());
             }

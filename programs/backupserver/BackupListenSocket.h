@@ -24,7 +24,11 @@ class CSessionReaperThread;
 
 class CBackupListenSocket {
 public:
-    static constexpr int kBacklog = 5;
+    // Connections the system holds for the acceptor. Room for more than the sessions' waiting
+    // places: strangers who connect again as soon as they are pushed out would otherwise keep a
+    // queue of 5 full, and a client's connection would be turned away at the door again and again
+    // before the places could make way for it.
+    static constexpr int kBacklog = 64;
 
     // Where a listen ended up.
     enum class ListenResult {

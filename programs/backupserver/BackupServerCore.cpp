@@ -58,11 +58,15 @@ bool CBackupServerCore::Start(std::optional<uint16_t> port) {
     if (!m_messages.Open())
         return false;
     bool hasPassword;
+    std::string settingsProblem;
     {
         std::lock_guard guard(m_lock);
         m_settings.Load();
         hasPassword = m_settings.HasPassword();
+        settingsProblem = m_settings.LoadProblem();
     }
+    if (!settingsProblem.empty())
+        AddLogLine(settingsProblem);
     m_drives.Build();
     m_listener = std::make_unique<CBackupListenSocket>(this, m_limits);
     const auto listened = m_listener->Create(CServerSettings::ListenAddress(hasPassword),
@@ -101,6 +105,8 @@ void CBackupServerCore::Stop() {
     m_messageThread.RequestExit();
     m_messageThread.Join();
     m_listener.reset();
+    // The refusals counted since their line was shown are told before the server goes.
+    AddLogLines(m_refusals.TakeAll());
     m_messages.Close();
     if (running)
         NotifyBackupActivity(false);
@@ -108,6 +114,8 @@ void CBackupServerCore::Stop() {
 
 void CBackupServerCore::MessageBody() {
     while (!m_messageThread.ExitRequested()) {
+        // The refusals counted in a period that is over are told, also when no more come.
+        AddLogLines(m_refusals.TakeDue());
         plat::LocalMessage message;
         if (!m_messages.Receive(message, kMessageSliceMs))
             continue;
@@ -152,23 +160,32 @@ void CBackupServerCore::SetLoginClock(CLoginThrottle::Now now, LoginWaiter wait)
 
 CBackupServerCore::LoginResult CBackupServerCore::Login(const std::string& peer, const std::string& client,
                                                         std::string_view sent,
-                                                        const std::function<bool()>& stopped) {
+                                                        const std::function<bool()>& stopped,
+                                                        const std::function<void(LoginStage)>& stage) {
+    const auto tell = [&](LoginStage now) {
+        if (stage)
+            stage(now);
+    };
     // Without a password there is nothing to guess: refused at once, and not counted.
     if (!HasPassword()) {
-        AddLogLine(peer + " : Refused: no password is set (Menu, Change Password)");
+        ReportRefusal(peer + " : Refused: no password is set (Menu, Change Password)");
         return LoginResult::kNoPassword;
     }
     // Every login of a peer with wrong passwords behind it waits, the right one too: how fast the
     // answer comes tells nothing about the password.
-    const auto wait = m_throttle.Admit(peer, client);
+    bool known = false;
+    const auto wait = m_throttle.Admit(peer, client, &known);
     if (!wait) {
-        AddLogLine(peer + " : Refused: too many wrong passwords, try again later");
+        ReportRefusal(peer + " : Refused: too many wrong passwords, try again later");
         return LoginResult::kTooMany;
     }
-    if (wait->count() > 0)
+    if (wait->count() > 0) {
+        tell(known ? LoginStage::kWaitingKnown : LoginStage::kWaiting);
         m_loginWait(*wait, stopped);
+    }
     if (stopped())
         return LoginResult::kStopped;
+    tell(LoginStage::kChecking);
     if (CheckPassword(sent)) {
         m_throttle.Succeeded(peer, client);
         return LoginResult::kAccepted;
@@ -297,6 +314,15 @@ void CBackupServerCore::OnBackupStateQuery() {
 void CBackupServerCore::AddLogLine(const std::string& text) {
     if (m_view)
         m_view->AddLogLine(text);
+}
+
+void CBackupServerCore::AddLogLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        AddLogLine(line);
+}
+
+void CBackupServerCore::ReportRefusal(const std::string& line) {
+    AddLogLines(m_refusals.Add(line));
 }
 
 void CBackupServerCore::AddSession(const SessionRow& row) {

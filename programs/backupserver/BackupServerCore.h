@@ -8,6 +8,7 @@
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Thread.h"
 #include "programs/backupserver/LoginThrottle.h"
+#include "programs/backupserver/RefusalFold.h"
 #include "programs/backupserver/ServerDiscWriter.h"
 #include "programs/backupserver/ServerDriveTable.h"
 #include "programs/backupserver/ServerSettings.h"
@@ -99,9 +100,12 @@ public:
     void SetSessionLimits(const SessionLimits& limits) { m_limits = limits; }
 
     // A login of a client (its id) from peer: it waits as the wrong passwords counted against it
-    // ask, then the password is checked; a refusal is told in the log box with its reason.
+    // ask, then the password is checked; a refusal is told in the log box with its reason (the
+    // same refusal again soon after is counted into it: CRefusalFold). stage, when given, hears
+    // where the login is while it waits and is checked.
     LoginResult Login(const std::string& peer, const std::string& client, std::string_view sent,
-                      const std::function<bool()>& stopped);
+                      const std::function<bool()>& stopped,
+                      const std::function<void(LoginStage)>& stage = {});
     // The clock of the login delays and the wait itself, in place of real time (before Start).
     void SetLoginClock(CLoginThrottle::Now now, LoginWaiter wait);
 
@@ -144,6 +148,10 @@ private:
     void ReportNoPassword();
     // Tells the log box where the server listens when it could not listen as asked.
     void ReportPartlyListening();
+    // A refusal that does not wait for the pause of a wrong password: shown, or counted into the
+    // same line shown a moment ago.
+    void ReportRefusal(const std::string& line);
+    void AddLogLines(const std::vector<std::string>& lines);
 
     CBackupServerView* m_view;
     mutable std::mutex m_lock; // the active count and the settings
@@ -157,6 +165,7 @@ private:
     CLoginThrottle::Now m_loginNow = CLoginThrottle::Clock::now;
     LoginWaiter m_loginWait;
     CLoginThrottle m_throttle{[this] { return m_loginNow(); }};
+    CRefusalFold m_refusals{[this] { return m_loginNow(); }};
     plat::LocalMessageListener m_messages{kBackupServerTitle};
     plat::Thread m_messageThread;
     // Before the listener: its sessions report their end to it until they are gone.

@@ -48,8 +48,30 @@ bool CBackupSessionSocket::IsLoggedIn() const {
     return m_thread->LoggedIn();
 }
 
-bool CBackupSessionSocket::IsIdle() const {
-    return !m_ended.load() && !m_thread->LoggedIn() && m_loginsPending.load() == 0;
+int CBackupSessionSocket::PlaceRank() const {
+    if (m_ended.load() || m_thread->LoggedIn())
+        return -1;
+    // A refusal shows a stranger whatever it sends next; a login that waits behind a known
+    // client's record may be that client's own, so it makes way last.
+    if (m_refused.load())
+        return 0;
+    switch (m_loginStage.load()) {
+    case LoginStage::kChecking:
+        return -1;
+    case LoginStage::kWaiting:
+        return 1;
+    case LoginStage::kWaitingKnown:
+        return 3;
+    case LoginStage::kNone:
+        break;
+    }
+    return 2;
+}
+
+bool CBackupSessionSocket::HoldsNoLogin() const {
+    if (m_ended.load() || m_thread->LoggedIn() || m_loginStage.load() != LoginStage::kNone)
+        return false;
+    return m_loginsPending.load() == 0 || m_refused.load();
 }
 
 void CBackupSessionSocket::Drop() {

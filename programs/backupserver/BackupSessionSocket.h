@@ -11,6 +11,7 @@
 #include "platform/base/Thread.h"
 #include "platform/net/TcpSocket.h"
 #include "programs/backupserver/BackupLog.h"
+#include "programs/backupserver/SessionLimits.h"
 #include "programs/backupserver/SessionRow.h"
 
 #include <atomic>
@@ -58,14 +59,21 @@ public:
     // Set when this session counted a backup start, so its end counts one end.
     void SetCountedBackup() { m_countedBackup.store(true); }
 
-    // The places it holds: when it was accepted, whether it has logged in, whether it is idle (not
-    // logged in, and no login of it waiting or being checked), whether it has ended.
+    // The places it holds: when it was accepted, whether it has logged in, whether it has ended.
     std::chrono::steady_clock::time_point AcceptedAt() const { return m_acceptedAt; }
     bool IsLoggedIn() const;
-    bool IsIdle() const;
     bool HasEnded() const { return m_ended.load(); }
+    // Whether its place goes to a new connection before others (SessionLimits): 0 first, then 1,
+    // 2 and 3; -1 when it keeps its place (logged in, ended, or its login being checked).
+    int PlaceRank() const;
+    // True when it has not logged in and has no login in hand that may still let it in: none
+    // waiting or being checked, and none arrived unless it has had one refused already.
+    bool HoldsNoLogin() const;
     // The session thread has handled a login that the reader passed on.
     void LoginHandled() { m_loginsPending.fetch_sub(1); }
+    // Where the login in hand is, and that one was refused.
+    void SetLoginStage(LoginStage stage) { m_loginStage.store(stage); }
+    void LoginRefused() { m_refused.store(true); }
     // Closes the connection from the server's side; the session then ends as if its client left.
     void Drop();
 
@@ -90,6 +98,8 @@ private:
     std::atomic<int32_t> m_closing{0};
     const std::chrono::steady_clock::time_point m_acceptedAt = std::chrono::steady_clock::now();
     std::atomic<int> m_loginsPending{0};
+    std::atomic<LoginStage> m_loginStage{LoginStage::kNone};
+    std::atomic<bool> m_refused{false};
     std::atomic<bool> m_ended{false};
     std::unique_ptr<CBackupSessionThread> m_thread;
     plat::Thread m_reader; // last: joined before the members it uses go

@@ -51,9 +51,7 @@ void* CBackupSessionThread::ThreadProc(void* /*param*/) {
                 break;
             std::unique_ptr<BYTE[]> owned(data);
             const ft::View payload(data, static_cast<size_t>(length));
-            // After a failed upload the payloads are taken out and freed without handling.
-            if (m_stop.load() == 0)
-                HandlePayload(payload);
+            HandlePayload(payload);
             if (ft::PayloadCode(payload) == ft::kCmdLogin)
                 m_socket->LoginHandled();
         }
@@ -67,6 +65,10 @@ void* CBackupSessionThread::ThreadProc(void* /*param*/) {
 }
 
 void CBackupSessionThread::HandlePayload(ft::View payload) {
+    // After a failed upload, or once the session ends, the payloads are taken out and freed
+    // without handling.
+    if (m_stop.load() != 0)
+        return;
     // Without the marker, of a code the server does not know or too short for its code: dropped.
     if (!ft::IsWellFormedCommand(payload))
         return;
@@ -119,13 +121,19 @@ void CBackupSessionThread::OnLogin(ft::View payload) {
     if (!login)
         return;
     const std::string& peer = m_socket->GetPeerAddress();
-    m_core->AddLogLine(peer + " : Connected");
-    m_infoReceived.store(1);
-    const auto result = m_core->Login(peer, login->clientId, login->password,
-                                      [this] { return m_stop.load() != 0 || m_bExit.load(); });
+    // Once per connection, as its end is told once: a peer that sends login after login on one
+    // connection does not fill the log box with them.
+    if (m_infoReceived.exchange(1) == 0)
+        m_core->AddLogLine(peer + " : Connected");
+    const auto result = m_core->Login(
+        peer, login->clientId, login->password, [this] { return m_stop.load() != 0 || m_bExit.load(); },
+        [this](LoginStage stage) { m_socket->SetLoginStage(stage); });
+    m_socket->SetLoginStage(LoginStage::kNone);
     if (result == CBackupServerCore::LoginResult::kStopped)
         return;
     const bool accepted = result == CBackupServerCore::LoginResult::kAccepted;
+    if (!accepted)
+        m_socket->LoginRefused();
     if (accepted && !m_loggedIn.exchange(true)) {
         std::memcpy(m_clientInfo, login->info, sizeof m_clientInfo);
         const SessionRow row = m_socket->ChangeRow([&](SessionRow& r) {

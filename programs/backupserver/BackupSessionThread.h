@@ -41,7 +41,8 @@ public:
     uint32_t DiscDrives() const { return m_discDrives.load(); }
     bool EndedWhole() const { return m_endedWhole.load(); }
 
-    // Handles one command payload; the body calls it for every payload it takes out.
+    // Handles one command payload; the body calls it for every payload it takes out. Nothing is
+    // handled after a failed upload or once the thread is asked to stop.
     void HandlePayload(ft::View payload);
 
 private:

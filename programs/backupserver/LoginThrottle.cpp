@@ -22,21 +22,27 @@ std::string CLoginThrottle::RecordKey(const std::string& peer, const std::string
 }
 
 std::optional<CLoginThrottle::Milliseconds> CLoginThrottle::Admit(const std::string& peer,
-                                                                  const std::string& client) {
+                                                                  const std::string& client, bool* known) {
     std::lock_guard guard(m_lock);
     const Clock::time_point now = m_now();
     Forget(now);
-    const auto it = m_peers.find(RecordKey(peer, client));
+    const std::string key = RecordKey(peer, client);
+    const bool ownRecord = m_known.count(key) != 0;
+    if (known)
+        *known = ownRecord;
+    const auto it = m_peers.find(key);
     if (it == m_peers.end())
         return Milliseconds{0};
     Peer& p = it->second;
     const Clock::time_point slot = std::max(now, p.next);
     const auto wait = std::chrono::duration_cast<Milliseconds>(slot - now);
+    p.lastSeen = now;
+    if (ownRecord)
+        return wait; // no line: every login waits for the same pause (at most kMaxDelay)
     if (wait > kMaxWait)
         return std::nullopt;
     // The next login of this peer waits its turn after this one.
     p.next = slot + DelayAfter(p.failures);
-    p.lastSeen = now;
     return wait;
 }
 

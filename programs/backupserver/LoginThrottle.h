@@ -7,7 +7,11 @@
 // A client that has logged in with the right password (its address and client id together) is
 // known from then on and has a record of its own: a stranger who shares its address (behind the
 // same router) and keeps guessing under other ids holds up only the address's record, not the
-// known client. A right password clears the record its login was counted under and nothing else;
+// known client. A known client's record keeps no line: its logins wait only for the pause its
+// last failure set and are never refused unchecked, so a stranger who guesses under the known
+// client's id (it travels in clear) cannot fill a minute ahead of it; how many such guesses are
+// checked per pause is bounded by the few places its address has for connections not logged in
+// (SessionLimits). A right password clears the record its login was counted under and nothing else;
 // a peer quiet for 15 minutes is forgotten, so nobody is locked out for good. When the table is
 // full the quietest record goes (the fewest failures, then the longest unseen): many addresses
 // with a failure each cannot wipe the record of one that keeps guessing. The clock is given, so
@@ -40,8 +44,10 @@ public:
 
     // The wait before a login of the client at the peer address is checked, its place taken in
     // its record's line; nothing when it would wait longer than kMaxWait (the login is then
-    // refused unchecked).
-    std::optional<Milliseconds> Admit(const std::string& peer, const std::string& client = {});
+    // refused unchecked). known, when given, tells whether the login counts under a known
+    // client's own record.
+    std::optional<Milliseconds> Admit(const std::string& peer, const std::string& client = {},
+                                      bool* known = nullptr);
     // Counts a wrong password: the failures in a row of the record the login is counted under.
     int Failed(const std::string& peer, const std::string& client = {});
     // A right password: the record the login was counted under starts afresh, and the client is

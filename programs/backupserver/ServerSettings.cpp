@@ -60,8 +60,13 @@ std::string CServerSettings::ListenAddress(bool hasPassword) {
 
 bool CServerSettings::Load() {
     const auto path = FilePath();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_loadProblem.clear();
+    // A link in the file's place is not followed: the password is read only from the file the
+    // server itself writes, never from whatever another file a link points at holds.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     const bool missing = fd < 0 && errno == ENOENT;
+    if (fd < 0 && errno == ELOOP)
+        m_loadProblem = "The settings file " + path.string() + " is a link, not a file: it was not read";
     bool read = false;
     if (fd >= 0) {
         // The client program reads the password from this file as it is (it puts it into the

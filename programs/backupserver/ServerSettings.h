@@ -43,8 +43,11 @@ public:
     CServerSettings() = default;
 
     // Reads the record; when the file cannot be read, the zero record (empty password) is used and
-    // written. false when it could not be read.
+    // written. false when it could not be read. A link in the file's place is not followed: it
+    // is not read and stays as it is (LoadProblem says so).
     bool Load();
+    // What the last Load found wrong, in the operator's words; empty when nothing was.
+    const std::string& LoadProblem() const { return m_loadProblem; }
     // Makes the folders and writes the whole record. false when it cannot be written.
     bool Save() const;
 
@@ -70,4 +73,5 @@ public:
 
 private:
     uint8_t m_record[kRecordSize] = {};
+    std::string m_loadProblem;
 };

@@ -1,9 +1,13 @@
 // How many clients the backup server holds at once and how long one may take to log in. A
 // connection that has not logged in is waiting: the waiting ones may take only part of the places,
 // so a place stays free for clients that log in, and only a few per address, so one address
-// cannot take them all. A new connection beyond those few pushes out the oldest connection of the
-// same address (or, with every waiting place taken, of any address) that has sent no login yet;
-// one that has still sent none when its time is up is closed.
+// cannot take them all. A new connection beyond those few pushes out a waiting connection of the
+// same address (or, with every waiting place taken, of any address), the likeliest stranger first
+// (PlaceRank): one whose login was refused, then one whose login waits behind its address's wrong
+// passwords, then one that has sent no login yet, then one whose login waits behind a known
+// client's record; of these the oldest. A login being checked never makes way, so a known client,
+// whose right login is checked at once, is not kept out by strangers waiting at its address or at
+// many. A connection with no login in hand when its time is up is closed.
 #pragma once
 
 #include <chrono>
@@ -15,4 +19,12 @@ struct SessionLimits {
     size_t maxWaitingPerAddress = 4; // of those, from one peer address
     // A connection that has not logged in by then (and has no login being checked) is closed.
     std::chrono::milliseconds loginDeadline{10000};
+};
+
+// Where a connection's login is.
+enum class LoginStage {
+    kNone,         // no login in hand (none sent yet, or the last one answered)
+    kWaiting,      // waiting behind the wrong passwords of its address
+    kWaitingKnown, // waiting behind the wrong passwords counted against a known client's id
+    kChecking,     // its password being compared
 };

@@ -31,6 +31,10 @@ public:
     // The server's version text from the login reply (empty before it and after a refusal).
     std::string GetServerVersion() const;
 
+    // Handles one reply payload of the server; the body calls it for every payload it takes out
+    // of the connection's receive buffer.
+    void HandlePayload(const BYTE* payload, int length);
+
     // Reply handlers.
     void PacketClientAuthen(const BYTE* payload, int length, int accepted);
     void PacketDriveList(const BYTE* payload, int length);
@@ -41,7 +45,6 @@ public:
     void PacketReAviCodeList(const BYTE* payload, int length);
 
 private:
-    void HandlePayload(const BYTE* payload, int length);
     void __SendMsgParent(int32_t id, uint32_t param2, int length, const void* data, int autoFree);
 
     mutable std::mutex m_versionLock;

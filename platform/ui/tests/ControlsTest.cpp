@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QSlider>
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -210,6 +212,58 @@ TEST_F(ControlsTest, MultiLineEditScrollsByLines) {
     CEdit line;
     ASSERT_TRUE(line.Create(WS_CHILD | WS_VISIBLE, CRect(0, 70, 100, 90), &parent, 6));
     EXPECT_FALSE(line.LineScroll(1));
+}
+
+TEST_F(ControlsTest, AppendPutsTheTextAtTheEndAndALineLimitDropsTheOldestLines) {
+    CEdit box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
+                           CRect(0, 0, 100, 60), &parent, 5));
+    box.SetWindowText("one");
+    box.SetSel(0, 1);
+    box.AppendText("\r\ntwo");
+    EXPECT_EQ(box.GetWindowText(), "one\ntwo");
+    int start = -1, end = -1;
+    box.GetSel(start, end);
+    EXPECT_EQ(start, 7) << "the caret after the text appended, as SetSel at the end and ReplaceSel";
+    EXPECT_EQ(end, 7);
+    // It keeps its last two lines, and up to twice as many until the oldest go in one step.
+    EXPECT_TRUE(box.SetLineLimit(2));
+    box.AppendText("\r\nthree");
+    EXPECT_EQ(box.GetWindowText(), "one\ntwo\nthree");
+    box.AppendText("\r\nfour\r\nfive");
+    EXPECT_EQ(box.GetWindowText(), "four\nfive") << "the oldest lines went";
+    EXPECT_EQ(box.GetLineCount(), 2);
+    testing_ui::ProcessEvents();
+    auto* widget = qobject_cast<QPlainTextEdit*>(box.GetWidget());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->viewport()->rect().contains(widget->cursorRect())) << "the last line shows";
+
+    CEdit line;
+    ASSERT_TRUE(line.Create(WS_CHILD | WS_VISIBLE, CRect(0, 70, 100, 90), &parent, 6));
+    line.SetWindowText("ab");
+    line.AppendText("cd");
+    EXPECT_EQ(line.GetWindowText(), "abcd");
+    EXPECT_FALSE(line.SetLineLimit(3));
+}
+
+// A log box that already holds a long text takes each new line in the time of the line: a box
+// that read its text back for every line would take many minutes here.
+TEST_F(ControlsTest, AppendTakesTheTimeOfWhatIsAppendedNotOfWhatTheEditHolds) {
+    CEdit box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
+                           CRect(0, 0, 200, 100), &parent, 5));
+    constexpr int kHeld = 100000;
+    constexpr int kAppended = 3000;
+    std::string text;
+    for (int i = 0; i < kHeld; ++i)
+        text += "127.0.0.5 : Refused " + std::to_string(i) + "\r\n";
+    box.SetWindowText(text.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kAppended; ++i)
+        box.AppendText(("\r\nline " + std::to_string(i)).c_str());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_EQ(box.GetLineCount(), kHeld + kAppended + 1);
 }
 
 TEST_F(ControlsTest, ComboReportsOnlyTheUsersSelection) {

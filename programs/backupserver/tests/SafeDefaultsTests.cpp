@@ -4,6 +4,7 @@
 // bounds; an upload larger than the free space of its drive, or longer than it announced, writes
 // nothing.
 #include "programs/backupserver/LoginThrottle.h"
+#include "programs/backupserver/RefusalFold.h"
 #include "programs/backupserver/tests/ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +15,13 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace tandrel_test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A clock that moves only when told to.
-class ManualClock {
-public:
-    CLoginThrottle::Clock::time_point Now() const {
-        return CLoginThrottle::Clock::time_point{} + m_elapsed.load();
-    }
-    void Advance(std::chrono::milliseconds step) { m_elapsed.store(m_elapsed.load() + step); }
-
-private:
-    std::atomic<std::chrono::milliseconds> m_elapsed{1h}; // a start well after the clock's epoch
-};
 
 // A server as installed: no password, no BindAddress.
 class FactoryServerTest : public ::testing::Test {
@@ -75,7 +65,9 @@ TEST_F(FactoryServerTest, WithoutAPasswordEveryLoginIsRefusedWithTheReasonAndOnl
     // The empty password of the factory state is no key: it is refused, and so is any other.
     EXPECT_EQ(LoginAt("127.0.0.1", ""), ft::kRepLoginRefused);
     EXPECT_EQ(LoginAt("127.0.0.1", "guess"), ft::kRepLoginRefused);
-    EXPECT_TRUE(view.WaitForCount("127.0.0.1 : Refused: no password is set (Menu, Change Password)", 2));
+    // The second refusal, a moment after the first, is counted into its line.
+    const std::string refused = "127.0.0.1 : Refused: no password is set (Menu, Change Password)";
+    EXPECT_TRUE(view.WaitFor(refused));
     // Another address of this machine finds nobody listening.
     EXPECT_EQ(LoginAt("127.0.0.2", ""), std::nullopt);
 
@@ -93,6 +85,41 @@ TEST_F(FactoryServerTest, WithoutAPasswordEveryLoginIsRefusedWithTheReasonAndOnl
     EXPECT_TRUE(view.WaitForCount(kNoPasswordHere, 2));
     EXPECT_EQ(LoginAt("127.0.0.2", ""), std::nullopt);
     EXPECT_EQ(LoginAt("127.0.0.1", ""), ft::kRepLoginRefused);
+    // What was counted is told when the server ends, if not before: every refusal is in the log
+    // box, shown or counted.
+    server.reset();
+    size_t shown = 0;
+    size_t counted = 0;
+    for (const std::string& line : view.Log()) {
+        shown += line == refused ? 1 : 0;
+        for (size_t more = 1; more <= 3; ++more)
+            counted += line == CRefusalFold::CountLine(refused, more) ? more : 0;
+    }
+    EXPECT_EQ(shown + counted, 3u);
+    EXPECT_LE(shown, 2u) << "the second refusal, a moment after the first, is counted";
+}
+
+// The settings file is the server's own: a link in its place, to a file that holds a password, is
+// neither followed nor changed, and the log box says why no password is in force.
+TEST_F(FactoryServerTest, ALinkInPlaceOfTheSettingsFileIsNotFollowed) {
+    const auto path = CServerSettings::FilePath();
+    std::filesystem::create_directories(path.parent_path());
+    const auto elsewhere = station.Root() / "elsewhere.cfv";
+    std::string record(44, '\0');
+    record.replace(0, 5, "night");
+    { std::ofstream(elsewhere, std::ios::binary) << record; }
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0644), 0);
+    std::filesystem::create_symlink(elsewhere, path);
+    Start();
+    EXPECT_TRUE(
+        view.WaitFor("The settings file " + path.string() + " is a link, not a file: it was not read"));
+    EXPECT_TRUE(view.WaitFor(kNoPasswordHere));
+    EXPECT_EQ(LoginAt("127.0.0.1", "night"), ft::kRepLoginRefused);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(testing_support::TempStation::ReadFile(elsewhere), record);
+    struct stat st {};
+    ASSERT_EQ(::stat(elsewhere.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "the file the link names is not touched";
 }
 
 TEST_F(FactoryServerTest, AtItsStartTheServerListensWhereThePasswordAndTheSettingsSay) {
@@ -298,6 +325,10 @@ TEST_F(ServerTest, WrongPasswordsDelayThePeersLoginsAndAreCountedInTheLogBox) {
     }
     // The right password waits its turn too, then is let in, and the count starts afresh.
     EXPECT_TRUE(raw.Login(kPassword));
+    {
+        const std::vector<std::string> log = m_view.Log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1 : Connected"), 1) << "once per connection";
+    }
     RawClient again;
     ASSERT_TRUE(again.Connect(m_port));
     EXPECT_FALSE(again.Login("wrong"));

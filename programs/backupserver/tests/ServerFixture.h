@@ -18,6 +18,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -32,6 +33,19 @@
 namespace tandrel_test {
 
 inline constexpr uint32_t kWaitMs = 10000;
+
+// A clock that moves only when told to, for the login delays.
+class ManualClock {
+public:
+    CLoginThrottle::Clock::time_point Now() const {
+        return CLoginThrottle::Clock::time_point{} + m_elapsed.load();
+    }
+    void Advance(std::chrono::milliseconds step) { m_elapsed.store(m_elapsed.load() + step); }
+
+private:
+    // A start well after the clock's epoch.
+    std::atomic<std::chrono::milliseconds> m_elapsed{std::chrono::hours(1)};
+};
 // The password of the tests' server.
 inline constexpr const char* kPassword = "night42";
 
@@ -198,6 +212,8 @@ public:
                 return std::nullopt;
             uint8_t buffer[8192];
             const int n = m_socket.Receive(buffer, sizeof buffer, static_cast<uint32_t>(left.count()));
+            if (n <= 0 && n != plat::net::kNetTimeout)
+                m_closed = true;
             if (n <= 0)
                 return std::nullopt;
             std::vector<ft::Payload> payloads;
@@ -243,8 +259,11 @@ public:
         return out;
     }
     void Close() { m_socket.Close(); }
+    // The server closed the connection (seen by a Receive).
+    bool Closed() const { return m_closed; }
 
 private:
+    bool m_closed = false;
     plat::net::TcpSocket m_socket;
     ft::FrameSender m_sender{m_socket};
     ft::FrameAssembler m_assembler{ft::kMaxReplyPayload};

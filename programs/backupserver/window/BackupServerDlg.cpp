@@ -80,6 +80,7 @@ BOOL CBackupServerDlg::OnInitDialog() {
     if (menu.LoadMenu(kMenu) && ::SetMenu(m_hWnd, menu))
         menu.Detach();
     m_clients.InitColumns();
+    m_log.SetLineLimit(kMaxLogLines);
 
     m_noticeWindow.store(m_hWnd);
     // The server loads its settings, takes the drive table, listens and tells the client program
@@ -87,7 +88,7 @@ BOOL CBackupServerDlg::OnInitDialog() {
     m_server = std::make_unique<CBackupServerCore>(this);
     if (!m_server->Start(m_port)) {
         const unsigned port = m_port ? *m_port : ft::ReadTransferPort();
-        AppendLogLine("Cannot listen for clients on port " + std::to_string(port));
+        AppendLogLines({"Cannot listen for clients on port " + std::to_string(port)});
     }
     return TRUE;
 }
@@ -134,6 +135,7 @@ void CBackupServerDlg::DropNotices() {
     m_noticeWindow.store(nullptr);
     std::lock_guard guard(m_noticeLock);
     m_notices.clear();
+    m_lines.clear();
     m_noticePosted = false;
 }
 
@@ -173,16 +175,23 @@ void CBackupServerDlg::OnAppExit() {
     SendMessage(WM_CLOSE);
 }
 
-void CBackupServerDlg::AppendLogLine(const std::string& text) {
-    const int length = m_log.GetWindowTextLength();
-    m_log.SetSel(length, length);
-    const std::string line = length > 0 ? "\r\n" + text : text;
-    m_log.ReplaceSel(line.c_str());
+void CBackupServerDlg::AppendLogLines(const std::deque<std::string>& lines) {
+    if (lines.empty())
+        return;
+    // One append for all the lines the window takes in at once; the box is never read back.
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!m_logEmpty || !text.empty())
+            text += "\r\n";
+        text += line;
+    }
+    m_log.AppendText(text.c_str());
+    m_logEmpty = false;
     m_log.LineScroll(m_log.GetLineCount());
 }
 
 void CBackupServerDlg::AddLogLine(const std::string& text) {
-    Queue({Notice::kLogLine, {}, text});
+    QueueLine(text);
 }
 
 void CBackupServerDlg::AddSession(const SessionRow& row) {
@@ -203,12 +212,31 @@ void CBackupServerDlg::RemoveSession(const std::string& clientText) {
     Queue({Notice::kRemoveSession, {}, clientText});
 }
 
+void CBackupServerDlg::QueueLine(const std::string& text) {
+    std::lock_guard guard(m_noticeLock);
+    const HWND window = m_noticeWindow.load();
+    if (!window)
+        return;
+    // The oldest line waiting would leave the box with the newest anyway.
+    if (m_lines.size() >= static_cast<size_t>(kMaxLogLines))
+        m_lines.pop_front();
+    m_lines.push_back(text);
+    PostNotice(window);
+}
+
 void CBackupServerDlg::Queue(Notice notice) {
     std::lock_guard guard(m_noticeLock);
     const HWND window = m_noticeWindow.load();
     if (!window)
         return;
+    const bool progress = notice.kind == Notice::kUpdateUpload || notice.kind == Notice::kUpdateAviProgress;
+    if (progress && m_notices.size() >= kMaxQueuedRowChanges)
+        return;
     m_notices.push_back(std::move(notice));
+    PostNotice(window);
+}
+
+void CBackupServerDlg::PostNotice(HWND window) {
     // One message carries every report queued before the window takes them in.
     if (!m_noticePosted)
         m_noticePosted = ::PostMessage(window, WM_SERVER_NOTICE, 0, 0) != FALSE;
@@ -216,16 +244,27 @@ void CBackupServerDlg::Queue(Notice notice) {
 
 LRESULT CBackupServerDlg::OnServerNotice(WPARAM, LPARAM) {
     std::vector<Notice> notices;
+    std::deque<std::string> lines;
     {
         std::lock_guard guard(m_noticeLock);
         notices.swap(m_notices);
+        // A turn takes a share of the lines, so the window's other work (painting, the user, the
+        // system's end request) gets its turn under any flood; the rest come in the next turn.
+        if (m_lines.size() <= kLinesPerTurn) {
+            lines.swap(m_lines);
+        } else {
+            const auto share = m_lines.begin() + static_cast<std::ptrdiff_t>(kLinesPerTurn);
+            lines.assign(std::make_move_iterator(m_lines.begin()), std::make_move_iterator(share));
+            m_lines.erase(m_lines.begin(), share);
+        }
         m_noticePosted = false;
+        if (!m_lines.empty())
+            if (const HWND window = m_noticeWindow.load())
+                PostNotice(window);
     }
+    AppendLogLines(lines);
     for (const Notice& notice : notices) {
         switch (notice.kind) {
-        case Notice::kLogLine:
-            AppendLogLine(notice.text);
-            break;
         case Notice::kAddSession:
             m_clients.AddSession(notice.row);
             break;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,17 @@ public:
     static constexpr UINT IDM_ABOUTBOX = 0x0010;
     // The sessions' reports wait in the queue.
     static constexpr UINT WM_SERVER_NOTICE = WM_USER + 100;
+    // The lines the log box keeps at least (and at most twice as many), the oldest going first.
+    // Lines waiting for the window beyond as many would only push one another out of the box, so
+    // the queue keeps no more either: a flood of reports costs the window the same whatever its
+    // length.
+    static constexpr int kMaxLogLines = 5000;
+    // The lines one turn of the window's loop shows at most.
+    static constexpr size_t kLinesPerTurn = 500;
+    // Changes of the client list waiting for the window. Adds and removals always wait (only
+    // clients with the right password make them); progress beyond this is dropped, as the next
+    // progress of the row shows it again.
+    static constexpr size_t kMaxQueuedRowChanges = 1024;
 
     // The server listens on the port given, else on the port of the settings.
     explicit CBackupServerDlg(std::optional<uint16_t> port = std::nullopt, CWnd* parent = nullptr);
@@ -56,19 +68,23 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A change of the client list.
     struct Notice {
-        enum Kind { kLogLine, kAddSession, kUpdateUpload, kUpdateAviProgress, kRemoveSession } kind;
+        enum Kind { kAddSession, kUpdateUpload, kUpdateAviProgress, kRemoveSession } kind;
         SessionRow row;
         std::string text;
     };
     void Queue(Notice notice);
+    void QueueLine(const std::string& text);
+    // Asks the window to take the queue in; called with the queue's lock held.
+    void PostNotice(HWND window);
     LRESULT OnServerNotice(WPARAM, LPARAM);
     LRESULT OnSysCommand(WPARAM id, LPARAM lParam);
     void OnChangePassword();
     void OnBackupLog();
     void OnAppExit();
-    // Appends a line to the log box and scrolls to it.
-    void AppendLogLine(const std::string& text);
+    // Appends lines to the log box and scrolls to the last.
+    void AppendLogLines(const std::deque<std::string>& lines);
     // Stops the server (its sessions end) and drops the reports still queued.
     void StopServer();
     // Takes no more reports from the sessions and forgets those not yet shown.
@@ -78,8 +94,10 @@ private:
     CEdit m_log;
     CClientListCtrl m_clients;
     std::unique_ptr<CBackupServerCore> m_server;
+    bool m_logEmpty = true; // the log box holds no line yet (UI thread)
     std::mutex m_noticeLock;
     std::vector<Notice> m_notices;
+    std::deque<std::string> m_lines; // at most kMaxLogLines
     bool m_noticePosted = false;
     std::atomic<HWND> m_noticeWindow{nullptr}; // null while the window cannot take reports
 };
