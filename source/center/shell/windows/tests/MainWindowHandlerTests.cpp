@@ -415,7 +415,7 @@ TEST_F(MainWindowHandlerTest, P2PStartsTheProgramBesideTheClientWithTheSitesAddr
 
 // --- camera, rights and notices ---
 
-TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndOnlyUnlatchesInTheMosaic) {
+TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndInTheMosaicSaysWhyNothingChanges) {
     CreateHooked();
     for (int n = 0; n < 8; ++n)
         store.m_abHwSetup[n] = 0x01;
@@ -426,9 +426,12 @@ TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndOnlyUnlatches
         EXPECT_EQ(hooked->commands[IDC_CAMERA_FIRST + n], n < 8 ? 1 : 0) << n;
     }
     g_MosaicState.SetCurrentScreen(true);
+    prompter.AnswerMessageBox(IDOK);
     hooked->SendMessage(WM_COMMAND, IDC_ALL_CAMERAS, 0);
-    EXPECT_FALSE(Latched(IDC_ALL_CAMERAS));
+    EXPECT_FALSE(Latched(IDC_ALL_CAMERAS)) << "no camera is live";
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST)) << "the cameras stay";
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, CDizudeDlg::kCamerasInMosaicText);
 }
 
 TEST_F(MainWindowHandlerTest, TheLogListIsGatedByTheViewLogRightOfPsa) {
