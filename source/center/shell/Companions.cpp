@@ -165,10 +165,13 @@ void StartCentralWork() {
         DetachedLauncher().CreateProcess(path, path.parent_path());
 }
 
-bool StartHelp(CWnd* owner) {
+std::filesystem::path HelpGuidePath() {
     const std::filesystem::path folder = ClientProgramFolder();
-    const std::filesystem::path page = folder.empty() ? std::filesystem::path(kHelpPage) : folder / kHelpPage;
-    return OpenHelpDocument(page, folder, owner);
+    return folder.empty() ? std::filesystem::path(kHelpPage) : folder / kHelpPage;
+}
+
+bool StartHelp(CWnd* owner) {
+    return OpenHelpDocument(HelpGuidePath(), ClientProgramFolder(), owner);
 }
 
 bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::path& folder, CWnd* owner) {

@@ -77,6 +77,8 @@ BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner);
 void StartBackupServer();
 // Button 3005: starts the central-work program when installed; no check, no message.
 void StartCentralWork();
+// The user guide, below the client's folder (kHelpPage).
+std::filesystem::path HelpGuidePath();
 // The HELP button and the search panel's "?": opens the user guide beside the client (see
 // OpenHelpDocument). The button's pressed look is the window's to cancel.
 bool StartHelp(CWnd* owner);
