@@ -399,7 +399,7 @@ TEST_F(MainWindowHandlerTest, P2PWithoutAConnectedSiteSaysSo) {
 }
 
 // P2P starts the program beside the client with CLIENT and the site's dotted address, and says
-// "Call Fail" when the program is not there.
+// "Call Fail" and that the program is missing when it is not there.
 TEST_F(MainWindowHandlerTest, P2PStartsTheProgramBesideTheClientWithTheSitesAddress) {
     ConnectSession();
     session->SetSiteId("127.0.0.1"); // the address the connect procedure leaves
@@ -410,7 +410,8 @@ TEST_F(MainWindowHandlerTest, P2PStartsTheProgramBesideTheClientWithTheSitesAddr
     prompter.AnswerMessageBox(IDOK);
     hooked->SendMessage(WM_COMMAND, IDC_P2P, 0);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_EQ(prompter.Boxes()[0].text, "Call Fail");
+    EXPECT_EQ(prompter.Boxes()[0].text,
+              "Call Fail\nThe program " + (programs / "p2p").string() + " is missing.");
 
     const std::filesystem::path said = station.Root() / "p2p-args";
     station.WriteFile("programs/p2p", "#!/bin/sh\necho \"$@\" > \"" + said.string() + ".tmp\" && mv \"" +
