@@ -6,10 +6,13 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <system_error>
@@ -18,14 +21,14 @@ namespace {
 
 QTextBrowser* Browser(const CWnd& wnd) {
     const ui::WindowData* d = ui::HandleTable::Data(wnd.m_hWnd);
-    return d ? qobject_cast<QTextBrowser*>(d->widget.data()) : nullptr;
+    return d && d->widget ? d->widget->findChild<QTextBrowser*>() : nullptr;
 }
 
-// The page's view. Escape leaves it, as it leaves the program's dialogs: without a window
-// manager the window has no frame to close it by.
-class GuideBrowser : public QTextBrowser {
+// The page above a row with the Close button. Escape, wherever the focus is inside, leaves it as
+// it leaves the program's dialogs.
+class GuidePanel : public QWidget {
 public:
-    GuideBrowser(QWidget* parent, CWnd& owner) : QTextBrowser(parent), m_owner(owner) {}
+    GuidePanel(QWidget* parent, CWnd& owner) : QWidget(parent), m_owner(owner) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -34,7 +37,7 @@ protected:
             event->accept();
             return;
         }
-        QTextBrowser::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
     }
 
 private:
@@ -43,7 +46,8 @@ private:
 
 } // namespace
 
-BOOL CHtmlViewWnd::Create(const std::string& title) {
+BOOL CHtmlViewWnd::Create(const std::string& title, const std::string& closeText) {
+    m_closeText = closeText;
     // A reading window: wide enough for a paragraph, as tall as the screen allows.
     int width = 760, height = 900;
     if (const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr) {
@@ -57,7 +61,8 @@ BOOL CHtmlViewWnd::Create(const std::string& title) {
 }
 
 QWidget* CHtmlViewWnd::CreateWidget(QWidget* parentWidget, DWORD, DWORD) {
-    auto* browser = new GuideBrowser(parentWidget, *this);
+    auto* panel = new GuidePanel(parentWidget, *this);
+    auto* browser = new QTextBrowser(panel);
     browser->setReadOnly(true);
     // Links to the page's own folder open here; anything else (a web address) is not followed, as
     // this window is no web browser.
@@ -68,7 +73,18 @@ QWidget* CHtmlViewWnd::CreateWidget(QWidget* parentWidget, DWORD, DWORD) {
         if (target.isLocalFile() || target.isRelative())
             browser->setSource(target);
     });
-    return browser;
+    auto* close = new QPushButton(QString::fromStdString(m_closeText), panel);
+    QObject::connect(close, &QPushButton::clicked, panel, [this] { ShowWindow(SW_HIDE); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 6, 6);
+    layout->addWidget(browser, 1);
+    layout->addLayout(buttons);
+    // The page has the keys first: arrows and page keys read it.
+    panel->setFocusProxy(browser);
+    return panel;
 }
 
 BOOL CHtmlViewWnd::Navigate(const std::filesystem::path& file) {

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <memory>
@@ -155,8 +156,22 @@ public:
             }
             QRect r = m_tree->visualItemRect(target).translated(m_tree->viewport()->pos() -
                                                                 ui::EventBridge::ClientOrigin(m_tree));
-            if (!wParam)
+            if (wParam) {
+                // The label alone, as wide as its text, after the item's picture: a text that the
+                // view cuts reaches past the view's edge.
+                const QStyle* style = m_tree->style();
+                const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tree) + 1;
+                if (!target->icon(0).isNull()) {
+                    const QSize icon =
+                        m_tree->iconSize().isValid()
+                            ? m_tree->iconSize()
+                            : QSize(style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_tree), 0);
+                    r.setLeft(r.left() + icon.width() + 2 * margin);
+                }
+                r.setWidth(m_tree->fontMetrics().horizontalAdvance(target->text(0)) + 2 * margin);
+            } else {
                 r.setLeft(0);
+            }
             *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
             result = TRUE;
             return true;

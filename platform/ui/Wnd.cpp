@@ -8,6 +8,7 @@
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/OverlayWidget.h"
 #include "platform/ui/SizeLimits.h"
+#include "platform/ui/Stacking.h"
 #include "platform/ui/TimerService.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WndWidget.h"
@@ -45,18 +46,6 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned) {
     if (exStyle & WS_EX_TOOLWINDOW)
         flags |= Qt::Tool;
     return flags;
-}
-
-// Raises a top-level window and, above it, the visible windows it owns (message boxes, owned
-// dialogs, busy windows), as owned windows always stand over their owner.
-void RaiseWithOwned(QWidget* window, int depth = 0) {
-    window->raise();
-    if (depth > 8)
-        return;
-    for (QWidget* other : QApplication::topLevelWidgets())
-        if (other != window && other->isVisible() && other->parentWidget() &&
-            other->parentWidget()->window() == window)
-            RaiseWithOwned(other, depth + 1);
 }
 
 // The height a window takes of the height it is given (see WindowData::fitHeight).
@@ -116,8 +105,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char*, const char* windowName, DWORD st
         QWidget* w = CreateWidget(child ? parentWidget : nullptr, style, exStyle);
         if (!w)
             return FALSE;
-        if (!child)
+        if (!child) {
             w->setParent(parentWidget, TopLevelFlags(style, exStyle, parentWidget != nullptr));
+            ui::RaiseOnClickWithoutWindowManager();
+        }
         ui::WindowData* d =
             HandleTable::Register(this, w, parent ? parent->m_hWnd : nullptr,
                                   child ? static_cast<int>(id) : 0, style & ~WS_VISIBLE, exStyle);
@@ -361,7 +352,7 @@ BOOL CWnd::ShowWindow(int cmdShow) {
         default:
             w->show();
             if (w->isWindow()) {
-                RaiseWithOwned(w);
+                ui::RaiseWithOwned(w);
                 w->activateWindow();
             }
             break;
@@ -427,7 +418,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
             const HWND after = insertAfter->m_hWnd;
             if (after == HWND_TOP) {
                 if (w->isWindow())
-                    RaiseWithOwned(w);
+                    ui::RaiseWithOwned(w);
                 else
                     w->raise();
             } else if (after == HWND_BOTTOM) {
@@ -446,7 +437,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
                         w->show();
                 }
                 if (w->isWindow())
-                    RaiseWithOwned(w);
+                    ui::RaiseWithOwned(w);
                 else
                     w->raise();
             } else if (QWidget* aw = insertAfter->GetWidget()) {
@@ -570,7 +561,7 @@ void CWnd::BringWindowToTop() {
     OnUiThread([&] {
         if (QWidget* w = GetWidget()) {
             if (w->isWindow())
-                RaiseWithOwned(w);
+                ui::RaiseWithOwned(w);
             else
                 w->raise();
         }
@@ -582,7 +573,7 @@ BOOL CWnd::SetForegroundWindow() {
         QWidget* w = GetWidget();
         if (!w)
             return FALSE;
-        RaiseWithOwned(w->window());
+        ui::RaiseWithOwned(w->window());
         w->window()->activateWindow();
         return TRUE;
     });

@@ -26,6 +26,7 @@
 #include "programs/statusmonitor/window/TabWnd.h"
 #include "programs/statusmonitor/window/TestTree.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace corvina;
@@ -266,6 +267,26 @@ BOOL CMainFrame::RouteThroughViewTree(UINT id, int code) {
         }
     m_bRoutingCommand = false;
     return handled;
+}
+
+void CMainFrame::FitSiteTree(int rowsRight) {
+    CWnd* pane = m_wndSplitter.m_hWnd ? m_wndSplitter.GetPane(0, 0) : nullptr;
+    if (!pane || !m_pSiteTree || pane != static_cast<CWnd*>(m_pSiteTree))
+        return;
+    CRect window, client;
+    pane->GetWindowRect(&window);
+    pane->GetClientRect(&client);
+    // The rows' right edge, a little air, and what the pane's border and scroll bar take.
+    constexpr int kAir = 6;
+    const int wanted =
+        std::clamp(rowsRight + kAir + window.Width() - client.Width(), static_cast<int>(kTreeWidth),
+                   std::max(static_cast<int>(kTreeWidth), kWidth / 2));
+    int current = 0, min = 0;
+    m_wndSplitter.GetColumnInfo(0, current, min);
+    if (wanted == current)
+        return;
+    m_wndSplitter.SetColumnInfo(0, wanted, min);
+    m_wndSplitter.RecalcLayout();
 }
 
 TTabWnd* CMainFrame::TabWnd() const {

@@ -59,6 +59,9 @@ public:
     // Stored by the panes when they are made.
     void SetCameraPane(CCorvinaPane* pane) { m_pCameraPane = pane; }
     void SetSiteTree(CTestTree* tree) { m_pSiteTree = tree; }
+    // Widens the site tree's column, from its layout width up to half the frame, until its rows
+    // reach no further than rowsRight of the tree's client area.
+    void FitSiteTree(int rowsRight);
     void SetMemoPane(CMemoPane* pane) { m_pMemoPane = pane; }
     CMemoPane* MemoPane() const { return m_pMemoPane; }
     void SetSystemLogPane(CSystemLogPane* pane) { m_pSystemLogPane = pane; }

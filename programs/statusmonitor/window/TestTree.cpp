@@ -6,6 +6,8 @@
 #include "programs/statusmonitor/window/CorvinaPictures.h"
 #include "programs/statusmonitor/window/MainFrame.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CTestTree, CTreeView)
 
 CTestTree::CTestTree() {
@@ -69,7 +71,28 @@ bool CTestTree::LoadList() {
     for (size_t i = 0; i < m_records.size(); ++i)
         if (items[i] && m_records[i].nKind == CSiteItem::kGroup)
             tree.Expand(items[i], TVE_EXPAND);
+    // A site's ID and name are read whole, not cut at the column's edge.
+    if (frame)
+        frame->FitSiteTree(RowsRight());
     return true;
+}
+
+int CTestTree::RowsRight() {
+    CTreeCtrl& tree = GetTreeCtrl();
+    int right = 0;
+    std::vector<HTREEITEM> pending;
+    for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item))
+        pending.push_back(item);
+    while (!pending.empty()) {
+        const HTREEITEM item = pending.back();
+        pending.pop_back();
+        CRect label;
+        if (tree.GetItemRect(item, &label, TRUE))
+            right = std::max(right, static_cast<int>(label.right));
+        for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+            pending.push_back(child);
+    }
+    return right;
 }
 
 void CTestTree::EmptyList() {

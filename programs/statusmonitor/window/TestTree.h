@@ -19,8 +19,10 @@ public:
     CTestTree();
 
     // Reads the list of the current type into the tree: false when the file is missing (with a
-    // message) or empty.
+    // message) or empty. The column is then made wide enough for the longest row.
     bool LoadList();
+    // How far right the longest row's text reaches in the tree's client area.
+    int RowsRight();
     void EmptyList();
     std::vector<CSiteItem>& Records() { return m_records; }
     int ListType() const { return m_nListType; }

@@ -87,6 +87,18 @@ const char* RunningTitle(const CompanionProgram& program) {
 
 } // namespace
 
+std::string CallFailText(const std::filesystem::path& path, std::string_view fileName) {
+    std::error_code ec;
+    std::string why;
+    if (path.empty())
+        why = WithName(IDS_PROGRAM_NOT_INSTALLED, std::string(fileName));
+    else if (!std::filesystem::exists(path, ec))
+        why = WithName(IDS_PROGRAM_MISSING, path.string());
+    else
+        why = WithName(IDS_PROGRAM_NOT_STARTED, path.string());
+    return LoadResString(IDS_CALL_FAIL) + "\n" + why;
+}
+
 const CompanionProgram* FindCompanion(int buttonId) {
     for (const CompanionProgram& program : kPrograms)
         if (program.buttonId == buttonId)
@@ -149,7 +161,7 @@ BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner) {
     const std::filesystem::path path = CompanionPath(*program);
     if (!path.empty() && launcher.CreateProcess(path, path.parent_path()))
         return BringUp::Started;
-    MessageBox(owner ? owner->GetSafeHwnd() : nullptr, LoadResString(IDS_CALL_FAIL), nullptr, MB_OK);
+    MessageBox(owner ? owner->GetSafeHwnd() : nullptr, CallFailText(path, program->fileName), nullptr, MB_OK);
     return BringUp::Failed;
 }
 
@@ -165,10 +177,13 @@ void StartCentralWork() {
         DetachedLauncher().CreateProcess(path, path.parent_path());
 }
 
-bool StartHelp(CWnd* owner) {
+std::filesystem::path HelpGuidePath() {
     const std::filesystem::path folder = ClientProgramFolder();
-    const std::filesystem::path page = folder.empty() ? std::filesystem::path(kHelpPage) : folder / kHelpPage;
-    return OpenHelpDocument(page, folder, owner);
+    return folder.empty() ? std::filesystem::path(kHelpPage) : folder / kHelpPage;
+}
+
+bool StartHelp(CWnd* owner) {
+    return OpenHelpDocument(HelpGuidePath(), ClientProgramFolder(), owner);
 }
 
 bool OpenHelpDocument(const std::filesystem::path& file, const std::filesystem::path& folder, CWnd* owner) {
@@ -214,7 +229,7 @@ bool ShowHelpWindow(const std::filesystem::path& page) {
     if (!g_helpWindow || !g_helpWindow->m_hWnd) {
         if (!g_helpWindow)
             g_helpWindow = new CHtmlViewWnd;
-        if (!g_helpWindow->Create(LoadResString(IDS_HELP_TITLE)))
+        if (!g_helpWindow->Create(LoadResString(IDS_HELP_TITLE), LoadResString(IDS_HELP_CLOSE)))
             return false;
     }
     if (!g_helpWindow->Navigate(page))

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 class CHtmlViewWnd;
@@ -23,15 +24,21 @@ inline constexpr int IDC_UPGRADER = 3003;
 inline constexpr int IDC_BACKUP_SERVER = 3004;
 inline constexpr int IDC_CENTRAL_WORK = 3005;
 inline constexpr int IDC_HELP_BUTTON = 6253;
-// "Call Fail": a companion program could not start.
+// "Call Fail": a companion program could not start. The line under it says what failed: the
+// program is not installed (%s its name), is missing where it belongs, or could not be started
+// (%s its path).
 inline constexpr unsigned IDS_CALL_FAIL = 9592;
+inline constexpr unsigned IDS_PROGRAM_NOT_INSTALLED = 27291;
+inline constexpr unsigned IDS_PROGRAM_MISSING = 27292;
+inline constexpr unsigned IDS_PROGRAM_NOT_STARTED = 27293;
 // Help cannot be shown: the opener (%s) is not installed, or the help page (%s) is missing.
 inline constexpr unsigned IDS_HELP_NO_OPENER = 27270;
 inline constexpr unsigned IDS_HELP_NO_PAGE = 27271;
 // The opener (%s) could not open the help, and the client's own window cannot show it.
 inline constexpr unsigned IDS_HELP_OPENER_FAILED = 27272;
-// The title of the client's own help window.
+// The title of the client's own help window, and its button that closes it.
 inline constexpr unsigned IDS_HELP_TITLE = 27273;
+inline constexpr unsigned IDS_HELP_CLOSE = 27290;
 // The keyboard's window title, by which a running keyboard is found.
 inline constexpr const char* kKeyboardTitle = "On-Screen Keyboard";
 
@@ -66,10 +73,14 @@ std::filesystem::path CompanionPath(const CompanionProgram& program);
 // The full path of an installed program found on PATH (an executable file); empty when none.
 std::filesystem::path FindInstalledProgram(std::string_view fileName);
 
+// "Call Fail" with what failed for a program that did not start from path (empty: not found),
+// named fileName where it is not installed.
+std::string CallFailText(const std::filesystem::path& path, std::string_view fileName);
+
 enum class BringUp { Restored, Started, Failed };
 // Buttons 3001 to 3004: brings the program's window forward when one of its titles is found (with
 // the program's own message), else starts the program through the main window's launcher in the
-// program's folder; a failed start shows "Call Fail" over the owner.
+// program's folder; a failed start shows "Call Fail" and what failed over the owner.
 BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner);
 // The start of the client: starts the backup server beside it, minimised (behind the client where
 // no window manager minimises it), when it lies there; no check, no message, and nothing ends it
@@ -77,6 +88,8 @@ BringUp BringUpCompanion(int buttonId, CProcessManager& launcher, CWnd* owner);
 void StartBackupServer();
 // Button 3005: starts the central-work program when installed; no check, no message.
 void StartCentralWork();
+// The user guide, below the client's folder (kHelpPage).
+std::filesystem::path HelpGuidePath();
 // The HELP button and the search panel's "?": opens the user guide beside the client (see
 // OpenHelpDocument). The button's pressed look is the window's to cancel.
 bool StartHelp(CWnd* owner);

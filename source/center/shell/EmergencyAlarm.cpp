@@ -4,6 +4,7 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/common/UnknownSoundFile.h"
 
 #include <cstring>
 #include <fstream>
@@ -12,7 +13,6 @@ namespace {
 
 // What the settings store says of a section the file lacks.
 constexpr const char* kNoSection = "Unable to locate specified key.";
-constexpr size_t kSoundPathBytes = 260;
 
 } // namespace
 
@@ -41,12 +41,10 @@ CEmergencyAlarm::Sound CEmergencyAlarm::SoundFor(const std::string& autoLinkPath
 }
 
 bool CEmergencyAlarm::LoadUnknownSound(const std::string& path) {
-    std::ifstream file(LocalFilePath(path), std::ios::binary);
-    char record[kSoundPathBytes + 1] = {};
-    if (!file || !file.read(record, sizeof record))
+    unknownsound::Setting setting{m_unknownSound.file, m_unknownSound.seconds};
+    if (!unknownsound::Read(LocalFilePath(path), setting))
         return false;
-    m_unknownSound.file.assign(record, strnlen(record, kSoundPathBytes));
-    m_unknownSound.seconds = static_cast<uint8_t>(record[kSoundPathBytes]);
+    m_unknownSound = {setting.path, setting.seconds};
     return true;
 }
 

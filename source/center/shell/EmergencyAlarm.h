@@ -56,8 +56,8 @@ public:
     // The sound of the site ID's section in the autolink.dat file at path, or the unknown site's
     // sound when the file has no such section.
     Sound SoundFor(const std::string& autoLinkPath, const std::string& siteId) const;
-    // The unknown site's sound: a record of a NUL-terminated path in 260 bytes, then the playing
-    // time in seconds in one byte. False (and nothing changed) when the file lacks a whole record.
+    // The unknown site's sound from its file (UnknownSoundFile.h): a file cut short gives what it
+    // holds over the sound held. False (and nothing changed) when the file cannot be opened.
     bool LoadUnknownSound(const std::string& path);
     const Sound& GetUnknownSound() const { return m_unknownSound; }
     void SetUnknownSound(const std::string& file, int seconds) { m_unknownSound = {file, seconds}; }

@@ -5,6 +5,7 @@
 #include "platform/imaging/WaterMark.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,26 @@ std::string StillFileName(std::string_view t, int cell, int camera, bool jpeg) {
 
 namespace {
 
+// A BMP file gives its whole length in its header (bytes 2 to 5). The mark follows the picture's
+// bytes in the file, so a still written as a BMP has the header grow by the mark before it is
+// marked: the file's length and its header agree, and the mark still proves every byte before it.
+constexpr size_t kBmpHeaderBytes = 14;
+constexpr size_t kBmpSizeAt = 2;
+
+void MakeRoomForMarkInBmpHeader(std::vector<BYTE>& file) {
+    if (file.size() < kBmpHeaderBytes || file[0] != 'B' || file[1] != 'M')
+        return;
+    uint32_t size = 0;
+    for (size_t i = 0; i < 4; ++i)
+        size |= static_cast<uint32_t>(file[kBmpSizeAt + i]) << (8 * i);
+    // Only a header that names the file's own length: any other is left as the writer made it.
+    if (size != file.size() || file.size() > UINT32_MAX - CWaterMark::kMarkSize)
+        return;
+    size += static_cast<uint32_t>(CWaterMark::kMarkSize);
+    for (size_t i = 0; i < 4; ++i)
+        file[kBmpSizeAt + i] = static_cast<BYTE>(size >> (8 * i));
+}
+
 bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -82,6 +103,7 @@ StampResult StampWatermarkFile(const std::filesystem::path& file) {
         return StampResult::kNotStamped;
     CWaterMark mark;
     std::vector<BYTE> buffer(bytes.begin(), bytes.end());
+    MakeRoomForMarkInBmpHeader(buffer);
     if (!mark.MkWaterMark_Image(buffer.data(), static_cast<long>(buffer.size()), nullptr))
         return StampResult::kNotStamped;
     std::string stamped(buffer.begin(), buffer.end());

@@ -39,9 +39,11 @@ inline constexpr size_t kSysInfoJpegFlag = 1180;
 bool SysInfoAsksJpeg(const std::filesystem::path& sysInfo);
 
 // Stamps the saved picture file with the watermark: the file's bytes and the 16 mark bytes after
-// them replace the file whole (a private temporary renamed over it). On any failure the file stays
-// exactly as it was. Answers the truth: kStamped, kUnreadable when the file cannot be read, kNotStamped
-// when it is empty, the mark cannot be made, or the new file cannot be written.
+// them replace the file whole (a private temporary renamed over it). A BMP whose header gives the
+// file's length has that length grown by the mark's 16 bytes before the mark is made, so the
+// stamped file is as long as its header says. On any failure the file stays exactly as it was.
+// Answers the truth: kStamped, kUnreadable when the file cannot be read, kNotStamped when it is
+// empty, the mark cannot be made, or the new file cannot be written.
 enum class StampResult { kStamped, kUnreadable, kNotStamped };
 StampResult StampWatermarkFile(const std::filesystem::path& file);
 

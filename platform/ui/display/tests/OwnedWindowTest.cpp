@@ -5,6 +5,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Stacking.h"
+#include "testing/ui/SystemInput.h"
 #include "testing/ui/UiTest.h"
 
 #include <QApplication>
@@ -52,6 +54,29 @@ double ShownShare(QMessageBox* box) {
         for (int x = 0; x < own.width(); ++x)
             same += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
     return static_cast<double>(same) / (static_cast<double>(own.width()) * own.height());
+}
+
+// The share of a window's text that the screen shows where the window stands: its pixels other
+// than its face's colour (the windows of these tests have faces of one colour, so only the text
+// tells which of two lies on top).
+double TextShownShare(QWidget* window) {
+    const QImage own = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = window->mapToGlobal(QPoint(0, 0));
+    const QImage screen = window->screen()
+                              ->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size() || own.isNull())
+        return 0;
+    const QRgb face = own.pixel(own.width() - 1, own.height() - 1);
+    long text = 0, seen = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            if (own.pixel(x, y) != face) {
+                ++text;
+                seen += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
+            }
+    return text > 20 ? static_cast<double>(seen) / static_cast<double>(text) : 0;
 }
 
 class OwnedWindowTest : public testing_ui::UiTest {
@@ -144,41 +169,52 @@ TEST_F(OwnedWindowTest, AnOwnedWindowWithoutACaptionStandsForItsOwner) {
     popup.DestroyWindow();
 }
 
+// Another window placed over most of the owner and its text, its left edge 40 pixels into the
+// owner.
+class CoveringWindow {
+public:
+    explicit CoveringWindow(CWnd& owner) {
+        EXPECT_TRUE(window.Create(nullptr));
+        CRect at;
+        owner.GetWindowRect(&at);
+        window.SetWindowPos(nullptr, at.left + 40, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    ~CoveringWindow() { window.DestroyWindow(); }
+    static constexpr ui::DlgTemplate kTemplate{702,     0, 0, 400, 300, "Companion", WS_POPUP | WS_CAPTION,
+                                               nullptr, 0, {}};
+    CDialog window{kTemplate};
+};
+
+// Where no window manager runs (the display run's bare X server) a press on the part of a window
+// that another program's window leaves showing brings it to the top, as a manager would: the
+// person gets the window back from what still shows of it.
+TEST_F(OwnedWindowTest, APressBringsACoveredWindowToTheTopWhereNoWindowManagerRuns) {
+    CoveringWindow cover(owner);
+    cover.window.ShowWindow(SW_SHOW);
+    Settle(300);
+    if (!OnRealDisplay()) {
+        EXPECT_TRUE(ui::WindowManagerRuns()) << "offscreen no program stacks windows";
+        return;
+    }
+    ASSERT_FALSE(ui::WindowManagerRuns()) << "the display run has no window manager";
+    ASSERT_LT(TextShownShare(owner.GetWidget()), 0.6) << "the other window covers most of the owner's text";
+    ASSERT_TRUE(testing_ui::SystemClick(owner, CPoint(15, 200)));
+    Settle(300);
+    EXPECT_GT(TextShownShare(owner.GetWidget()), 0.9) << "the pressed window is on top";
+}
+
 // A program started minimised where no window manager minimises its window (a bare X server): the
 // window stays mapped, and goes beneath the window the person works in instead of over it.
 TEST_F(OwnedWindowTest, AWindowShownMinimisedGoesBeneathTheOthersWhereNothingMinimisesIt) {
-    static constexpr ui::DlgTemplate kOther{702,     0, 0, 400, 300, "Companion", WS_POPUP | WS_CAPTION,
-                                            nullptr, 0, {}};
-    CDialog companion{kOther};
-    ASSERT_TRUE(companion.Create(nullptr));
-    companion.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    companion.ShowWindow(SW_MINIMIZE);
+    CoveringWindow companion(owner);
+    companion.window.ShowWindow(SW_MINIMIZE);
     Settle(300);
-    EXPECT_TRUE(companion.GetWidget()->isMinimized());
+    EXPECT_TRUE(companion.window.GetWidget()->isMinimized());
     if (OnRealDisplay()) {
-        // Where the two overlap the screen shows the owner, which was there first: its text, as
-        // the two windows' faces are of one colour.
-        const QImage own = owner.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPoint at = owner.GetWidget()->mapToGlobal(QPoint(0, 0));
-        const QImage screen = owner.GetWidget()
-                                  ->screen()
-                                  ->grabWindow(0, at.x(), at.y(), own.width(), own.height())
-                                  .toImage()
-                                  .convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(screen.size(), own.size());
-        const QRgb face = own.pixel(own.width() - 1, own.height() - 1);
-        long text = 0, seen = 0;
-        for (int y = 0; y < own.height(); ++y)
-            for (int x = 0; x < own.width(); ++x)
-                if (own.pixel(x, y) != face) {
-                    ++text;
-                    seen += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
-                }
-        ASSERT_GT(text, 20) << "the owner shows its text";
-        EXPECT_GT(static_cast<double>(seen) / static_cast<double>(text), 0.9)
+        // Where the two overlap the screen shows the owner, which was there first.
+        EXPECT_GT(TextShownShare(owner.GetWidget()), 0.9)
             << "the minimised window covers the one the person works in";
     }
-    companion.DestroyWindow();
 }
 
 } // namespace

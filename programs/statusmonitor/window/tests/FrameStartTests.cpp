@@ -5,6 +5,7 @@
 #include "libs/statuslink/Util.h"
 #include "platform/ui/ControlFactory.h"
 #include "programs/statusmonitor/CorvinaIds.h"
+#include "programs/statusmonitor/window/TestTree.h"
 #include "testing/ui/Input.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,35 @@ TEST_F(MonitorTest, TreeShowsTheLanListAndOnlyASiteEnablesConnect) {
     EXPECT_EQ(2, frame->SiteTree()->SelectedIndex());
     EXPECT_EQ("N2", osprane::ReadField(frame->CurrentSite().SiteInfo.szSiteID));
     EXPECT_TRUE(CommandEnabled(corvina::ID_CONNECT));
+}
+
+// The tree's column keeps its layout width while the sites' IDs and names fit, and widens for a
+// longer one (a demo recorder's) so that the row is read whole, never beyond half the frame.
+TEST_F(MonitorTest, TheTreeColumnWidensUntilTheLongestRowShowsWhole) {
+    struct Case {
+        const char* name;
+        bool widened;
+        bool whole;
+    };
+    for (const Case& c : {Case{"Gate", false, true}, Case{"Demo recorder", true, true},
+                          Case{"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true, false}}) {
+        SCOPED_TRACE(c.name);
+        station.WriteFile("data/LSiteCInfo.dat",
+                          Bytes(corvina_test::Item(0, "", "Demo")) +
+                              Bytes(corvina_test::Item(1, "DEMO01", c.name, "127.0.0.1")));
+        ASSERT_TRUE(MakeFrame());
+        CTestTree* tree = frame->SiteTree();
+        ASSERT_NE(tree, nullptr);
+        CRect pane, client;
+        tree->GetWindowRect(&pane);
+        tree->GetClientRect(&client);
+        EXPECT_EQ(pane.Width() > CMainFrame::kTreeWidth, c.widened) << pane.Width();
+        EXPECT_LE(pane.Width(), CMainFrame::kWidth / 2);
+        EXPECT_EQ(tree->RowsRight() <= client.Width(), c.whole)
+            << tree->RowsRight() << " in " << client.Width();
+        frame->DestroyWindow();
+        frame = nullptr;
+    }
 }
 
 TEST_F(MonitorTest, DialUpSettingsSwitchTheTreeToTheDialUpListWhenTheClientReportsIt) {

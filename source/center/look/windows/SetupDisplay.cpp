@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/UnknownSoundFile.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/LocalOptionsHost.h"
 #include "source/center/users/AccountFile.h"
@@ -122,7 +123,7 @@ int ImageOfDrive(char letter) {
 }
 
 std::filesystem::path SoundFilePath() {
-    return LocalFilePath(GetAppDirectory() + CSetupDisplay::kSoundFile);
+    return LocalFilePath(GetAppDirectory() + unknownsound::kFileName);
 }
 
 } // namespace
@@ -145,27 +146,6 @@ void CSetupDisplay::DoDataExchange(CDataExchange* dx) {
     DDX_Check(dx, IDC_WATERMARK, m_showWatermark);
     DDX_Check(dx, IDC_START_PASSWORD, m_startWithPassword);
     DDX_Radio(dx, IDC_ASCENDING, m_sortOrder);
-}
-
-std::string CSetupDisplay::SoundFileBytes(const std::string& path, int seconds) {
-    std::string bytes(kSoundFileBytes, '\0');
-    std::memcpy(bytes.data(), path.data(), std::min<size_t>(path.size(), kSoundPathBytes - 1));
-    bytes[kSoundPathBytes] = static_cast<char>(std::clamp(seconds, 0, kDurationMax));
-    return bytes;
-}
-
-bool CSetupDisplay::ReadSoundFile(std::string& path, int& seconds) {
-    std::ifstream file(SoundFilePath(), std::ios::binary);
-    if (!file)
-        return false;
-    char bytes[kSoundFileBytes] = {};
-    file.read(bytes, sizeof(bytes));
-    if (file.gcount() != static_cast<std::streamsize>(sizeof(bytes)))
-        return false;
-    // The path ends at its first NUL and never runs past its field.
-    path.assign(bytes, strnlen(bytes, kSoundPathBytes));
-    seconds = std::min<int>(static_cast<uint8_t>(bytes[kSoundPathBytes]), kDurationMax);
-    return true;
 }
 
 void CSetupDisplay::Caption(std::string& out) const {
@@ -199,12 +179,13 @@ BOOL CSetupDisplay::OnInitDialog() {
     m_duration.SetRange(0, kDurationMax);
     m_duration.SetTicFreq(10);
 
-    std::string path;
-    int seconds = 0;
-    if (!ReadSoundFile(path, seconds)) {
-        path.clear();
-        seconds = 0;
-    }
+    // The file is read over the main window's sound: one cut short keeps what it lacks.
+    unknownsound::Setting sound;
+    m_host.GetUnknownSound(sound.path, sound.seconds);
+    if (!unknownsound::Read(SoundFilePath(), sound))
+        sound = {};
+    const std::string path = sound.path;
+    const int seconds = std::clamp(sound.seconds, 0, kDurationMax);
     m_host.SetUnknownSound(path, seconds);
     CheckDlgButton(IDC_PLAY_SOUND, path.empty() ? BST_UNCHECKED : BST_CHECKED);
     SetDlgItemText(IDC_SOUND_PATH, path);
@@ -316,14 +297,14 @@ void CSetupDisplay::OnOK() {
     std::string path;
     int seconds = 0;
     if (IsDlgButtonChecked(IDC_PLAY_SOUND) == BST_CHECKED) {
-        path = GetDlgItemText(IDC_SOUND_PATH).substr(0, kSoundPathBytes - 1);
+        path = GetDlgItemText(IDC_SOUND_PATH).substr(0, unknownsound::kPathBytes - 1);
         seconds = m_duration.GetPos();
     }
     m_host.SetUnknownSound(path, seconds);
     const std::filesystem::path file = SoundFilePath();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    plat::ReplaceFileContents(file, SoundFileBytes(path, seconds), 0644);
+    plat::ReplaceFileContents(file, unknownsound::FileBytes({path, seconds}), 0644);
 
     m_host.LoadSiteList();
 }

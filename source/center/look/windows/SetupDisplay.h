@@ -38,22 +38,13 @@ public:
     static constexpr int IDC_DURATION = 5835;
     static constexpr int IDC_INTERVAL = 1184;
     static constexpr UINT IDS_COULD_NOT_OPEN = 65363;
-    static constexpr int kSoundPathBytes = 260;
-    static constexpr int kSoundFileBytes = 261;
     static constexpr int kMinInterval = 60;
-    static constexpr const char* kSoundFile = "\\Data\\Unknown_soundfile.dat";
 
     explicit CSetupDisplay(CLocalOptionsHost& host);
 
     // Raised by the page's own start and by the edits and clicks that change an option.
     BOOL IsChanged() const { return m_bChanged != 0; }
     const CClientConfig& GetOption() const { return m_option; }
-
-    // The 261 bytes of Unknown_soundfile.dat for a path and a duration (the path cut to 259 bytes).
-    static std::string SoundFileBytes(const std::string& path, int seconds);
-    // Reads the file: the path up to its first NUL within its 260 bytes, and the duration. False
-    // when the file cannot be read whole.
-    static bool ReadSoundFile(std::string& path, int& seconds);
 
 protected:
     BOOL OnInitDialog() override;

@@ -167,8 +167,8 @@ void CDizudeDivideSetup::FillLargeCellLists() {
 }
 
 BOOL CDizudeDivideSetup::OnSetActive() {
-    // Fetched anew at every activation: edits not sent are dropped with the old record.
-    std::memset(&m_record, 0, sizeof m_record);
+    // Fetched anew at every activation: edits not sent are dropped with the old record. A file
+    // shorter than the record overwrites only its own bytes; the rest keeps what the record held.
     m_bFetched = FetchFile(kFile) && ReadRecordFile(SiteFile(kFile), &m_record, sizeof m_record);
     if (!m_bFetched)
         std::memset(&m_record, 0, sizeof m_record);

@@ -134,7 +134,9 @@ TEST_F(CompanionsTest, EachButtonStartsItsProgramByFullPathInItsFolder) {
     EXPECT_TRUE(prompter.Boxes().empty());
 }
 
-TEST_F(CompanionsTest, AProgramThatIsMissingAnswersCallFail) {
+// A program that does not start answers "Call Fail" and what failed: not installed, missing
+// where it belongs, or there but not startable.
+TEST_F(CompanionsTest, AProgramThatIsMissingAnswersCallFailAndWhy) {
     // Our own programs are looked for beside the client only, the upgrader on PATH only.
     MakeProgram(installed, "tandrel");
     MakeProgram(programs, "astraupgrader");
@@ -142,14 +144,23 @@ TEST_F(CompanionsTest, AProgramThatIsMissingAnswersCallFail) {
     std::ofstream(notExecutable) << "#!/bin/sh\n";
     CWnd owner;
     ASSERT_TRUE(owner.Create(nullptr, "owner", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    for (int button : {shell::IDC_ALARM_MONITOR, shell::IDC_STATUS_MONITOR, shell::IDC_UPGRADER,
-                       shell::IDC_BACKUP_SERVER}) {
-        SCOPED_TRACE(button);
+    struct Case {
+        int button;
+        std::string why;
+    };
+    const Case cases[] = {
+        {shell::IDC_ALARM_MONITOR, "The program " + (programs / "sirenta").string() + " is missing."},
+        {shell::IDC_STATUS_MONITOR, "The program " + notExecutable.string() + " could not be started."},
+        {shell::IDC_UPGRADER, "astraupgrader is not installed on this station."},
+        {shell::IDC_BACKUP_SERVER, "The program " + (programs / "tandrel").string() + " is missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
         prompter.AnswerMessageBox(IDOK);
         const size_t before = prompter.Boxes().size();
-        EXPECT_EQ(shell::BringUpCompanion(button, launcher, &owner), BringUp::Failed);
+        EXPECT_EQ(shell::BringUpCompanion(c.button, launcher, &owner), BringUp::Failed);
         ASSERT_EQ(prompter.Boxes().size(), before + 1);
-        EXPECT_EQ(prompter.Boxes().back().text, "Call Fail");
+        EXPECT_EQ(prompter.Boxes().back().text, "Call Fail\n" + c.why);
         EXPECT_EQ(prompter.Boxes().back().type, static_cast<UINT>(MB_OK));
     }
     EXPECT_EQ(launcher.GetProcessId(), 0);

@@ -82,10 +82,14 @@ TEST(EmergencyAlarm, AListedSiteSoundsItsOwnSoundAnUnknownSiteTheStationsUnknown
     EXPECT_EQ(stranger.file, "C:\\sounds\\unknown.wav");
     EXPECT_EQ(stranger.seconds, 200);
 
-    // A record cut short changes nothing; the options' own choice replaces it.
-    station.WriteFile("Data/Short.dat", "C:\\x.wav");
-    EXPECT_FALSE(alarm.LoadUnknownSound(GetAppDirectory() + "\\Data\\Short.dat"));
-    EXPECT_EQ(alarm.GetUnknownSound().file, "C:\\sounds\\unknown.wav");
+    // A record cut short gives the bytes it holds and keeps the rest (the seconds); a missing one
+    // changes nothing; the options' own choice replaces it.
+    station.WriteFile("Data/Short.dat", std::string("C:\\x.wav") + '\0');
+    EXPECT_TRUE(alarm.LoadUnknownSound(GetAppDirectory() + "\\Data\\Short.dat"));
+    EXPECT_EQ(alarm.GetUnknownSound().file, "C:\\x.wav");
+    EXPECT_EQ(alarm.GetUnknownSound().seconds, 200);
+    EXPECT_FALSE(alarm.LoadUnknownSound(GetAppDirectory() + "\\Data\\Missing.dat"));
+    EXPECT_EQ(alarm.GetUnknownSound().file, "C:\\x.wav");
     alarm.SetUnknownSound("C:\\other.wav", 3);
     EXPECT_EQ(alarm.SoundFor(links, "STRANGER").file, "C:\\other.wav");
     EXPECT_EQ(alarm.SoundFor(links, "STRANGER").seconds, 3);

@@ -290,6 +290,11 @@ void CDizudeDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_SITE_LIST, m_listSites);
 }
 
+void CDizudeDlg::TellWhyNothingChanged(const char* text) {
+    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+    MessageBox(text, caption.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 BOOL CDizudeDlg::OnInitDialog() {
     plat::StartupMark("main window: initialisation starts");
     CDialog::OnInitDialog();

@@ -144,6 +144,12 @@ public:
 
     // The skinned button of a control id of the template; null for any other id.
     CSkinButton* GetSkinButton(int id);
+    // Tells the person why a press of theirs changed nothing: an information box titled with the
+    // product's name.
+    void TellWhyNothingChanged(const char* text);
+    // Said when a camera button or All is pressed while the current-screen mosaic runs.
+    static constexpr const char* kCamerasInMosaicText =
+        "Switch the current screen off before changing the cameras shown.";
     // True in the command-line connect mode or when the saved connection type is the LAN.
     bool IsLanMode() override;
 

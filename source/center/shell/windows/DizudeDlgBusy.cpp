@@ -91,23 +91,29 @@ void CDizudeDlg::ReceiveModemImages() {
 }
 
 void CDizudeDlg::WinHelp(uintptr_t, UINT) {
-    if (g_strLanguage != "Korean")
+    // The Korean help file for the Korean language (a missing one is said by name); for every
+    // other language the user guide, which the HELP button opens too: a key pressed for help
+    // never does nothing.
+    if (g_strLanguage == "Korean") {
+        std::string folder = GetAppDirectory();
+        if (folder.size() > 256)
+            folder.resize(256);
+        OpenHelpFile(folder + kKoreanHelp);
         return;
-    std::string folder = GetAppDirectory();
-    if (folder.size() > 256)
-        folder.resize(256);
-    OpenHelpFile(folder + kKoreanHelp);
+    }
+    OpenHelpFile(shell::HelpGuidePath().string());
 }
 
 void CDizudeDlg::OpenHelpFile(const std::string& path) {
     // A compiled help file's name may end with the viewer window to open it in ("file.chm>main");
-    // the desktop's viewer takes the file alone.
+    // the desktop's viewer takes the file alone, in the file's own folder.
     std::string file = path;
     const size_t separator = file.find_last_of("\\/");
     if (const size_t window = file.rfind('>');
         window != std::string::npos && (separator == std::string::npos || window > separator))
         file.resize(window);
-    shell::OpenHelpDocument(LocalFilePath(file), LocalFilePath(GetAppDirectory()), this);
+    const std::filesystem::path local = LocalFilePath(file);
+    shell::OpenHelpDocument(local, local.parent_path(), this);
 }
 
 BOOL CDizudeDlg::PreTranslateMessage(MSG* msg) {

@@ -49,7 +49,10 @@ void CDizudeDlg::OnAllCameras() {
     if (!all)
         return;
     if (g_bCurrentScreen) {
-        all->SetLatched(false);
+        // The mosaic keeps its cameras: All goes back to what the site shows, and says why.
+        const WORD full = currentsite::ModelCameraMask(currentsite::SiteModel());
+        all->SetLatched(g_pCurSiteStore && (g_pCurSiteStore->m_wCameraMask1 & full) == full);
+        TellWhyNothingChanged(kCamerasInMosaicText);
         return;
     }
     const bool latched = all->IsLatched();

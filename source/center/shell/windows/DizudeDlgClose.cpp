@@ -81,8 +81,7 @@ void CDizudeDlg::OnCloseCommand() {
         return;
     if (g_bCurrentScreen && !m_bPtzPanel) {
         // Close keeps the program while the mosaic runs; the person is told why nothing happened.
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        MessageBox(kCloseInMosaicText, caption.c_str(), MB_OK | MB_ICONINFORMATION);
+        TellWhyNothingChanged(kCloseInMosaicText);
         return;
     }
 

@@ -194,8 +194,9 @@ void CDizudeDlg::OnP2P() {
     if (address.empty())
         return;
     const std::filesystem::path folder = shell::ClientProgramFolder();
-    if (folder.empty() || !launcher.CreateProcess(folder / kP2pProgram, folder, {"CLIENT", address}))
-        MessageBox(LoadResString(shell::IDS_CALL_FAIL));
+    const std::filesystem::path program = folder.empty() ? std::filesystem::path() : folder / kP2pProgram;
+    if (program.empty() || !launcher.CreateProcess(program, folder, {"CLIENT", address}))
+        MessageBox(shell::CallFailText(program, kP2pProgram));
 }
 
 void CDizudeDlg::OnAbout() {

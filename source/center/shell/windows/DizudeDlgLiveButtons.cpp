@@ -41,6 +41,17 @@ void CDizudeDlg::OnCameraButton(int camera) {
         button->SetLatched(false);
         return;
     }
+    // The running mosaic keeps its cameras on the LAN (ApplyCameraButton refuses both ways): the
+    // press is undone and the person told why, rather than the button springing back unexplained.
+    const CSiteSetupStore* store = g_pCurSiteStore;
+    if (g_bLanMode && g_bCurrentScreen && store) {
+        const bool live = (store->m_wCameraMask1 & (1u << camera)) != 0;
+        if (button->IsLatched() != live) {
+            button->SetLatched(live);
+            TellWhyNothingChanged(kCamerasInMosaicText);
+        }
+        return;
+    }
     ApplyCameraButton(button->IsLatched(), camera);
 }
 

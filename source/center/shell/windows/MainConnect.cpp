@@ -29,6 +29,7 @@ constexpr UINT IDS_DISCONNECT_QUESTION = 63019;
 constexpr UINT IDS_ENTER_PASSWORD = 65223;
 constexpr const char* kDisconnectInMosaicText =
     "Switch the current screen off before disconnecting the site.";
+constexpr const char* kFavoritesInMosaicText = "Switch the current screen off before opening the favorites.";
 
 } // namespace
 
@@ -83,7 +84,7 @@ void CMainConnect::OnDisconnect() {
     if (g_bCurrentScreen && currentsite::IsSessionConnected()) {
         // The mosaic holds the site's cameras and keeps its sites while it runs: the person is
         // told why nothing happened, as the Close command tells it.
-        Inform(kDisconnectInMosaicText);
+        m_dlg.TellWhyNothingChanged(kDisconnectInMosaicText);
         if (CSkinButton* button = m_dlg.GetSkinButton(IDC_DISCONNECT))
             button->ResetPress();
         return;
@@ -92,8 +93,13 @@ void CMainConnect::OnDisconnect() {
 }
 
 void CMainConnect::OnFavorites() {
-    if (g_bCurrentScreen)
+    if (g_bCurrentScreen) {
+        // A favorite replaces the connected sites, which the running mosaic keeps.
+        m_dlg.TellWhyNothingChanged(kFavoritesInMosaicText);
+        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_FAVORITES))
+            button->ResetPress();
         return;
+    }
     FavoritesHost host(*this, m_dlg);
     CFavoritesDlg dlg(host, &m_dlg);
     dlg.DoModal();
@@ -131,8 +137,7 @@ bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
 }
 
 void CMainConnect::Inform(const std::string& text) {
-    const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    m_dlg.MessageBox(text, caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    m_dlg.TellWhyNothingChanged(text.c_str());
 }
 
 void CMainConnect::PostConnectRefresh() {

@@ -10,6 +10,8 @@
 #include "source/center/common/windows/SortListCtrl.h"
 #include "source/center/session/SiteContext.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -20,6 +22,10 @@ constexpr UINT kIdsServerInfo = 65253;
 // Column types of the view: text, integer, date and time, text ignoring case.
 constexpr unsigned char kSiteColumnTypes[] = {SORT_TEXT, SORT_INTEGER, SORT_DATETIME, SORT_TEXT_NOCASE};
 constexpr int kSiteColumnWidth = 300;
+// The smallest face the rows take to fit the view, in pixels: smaller is no longer read at a glance.
+constexpr int kSmallestRowPixels = 9;
+// What a row keeps beside its text: the margins on either side of it.
+constexpr int kRowTextMargins = 8;
 
 } // namespace
 
@@ -50,6 +56,7 @@ int CMainSiteList::Load() {
     if (!view)
         return 0;
     int row = 0;
+    std::vector<std::string> rows;
     for (size_t i = 0; i < m_sites.size(); ++i) {
         const CSiteItem& item = m_sites[i];
         if (item.nKind != CSiteItem::kSite)
@@ -59,8 +66,10 @@ int CMainSiteList::Load() {
         const int at = m_view.InsertItem(row, text.c_str());
         m_view.SetItemData(at, i);
         m_view.SetItemText(at, 1, std::to_string(row + 1).c_str());
+        rows.push_back(text);
         ++row;
     }
+    FitRowsToView(rows);
     switch (m_sortOrder) {
     case 0:
         m_view.SortColumn(0, TRUE);
@@ -74,6 +83,38 @@ int CMainSiteList::Load() {
     }
     m_view.Invalidate();
     return 0;
+}
+
+void CMainSiteList::FitRowsToView(const std::vector<std::string>& rows) {
+    if (!m_pViewFont) {
+        m_pViewFont = m_view.GetFont();
+        if (!m_pViewFont || !m_pViewFont->GetLogFont(&m_viewFace) || m_viewFace.lfHeight == 0) {
+            m_pViewFont = nullptr;
+            return;
+        }
+    }
+    CRect client;
+    m_view.GetClientRect(&client);
+    const int room = client.Width() - kRowTextMargins;
+    const auto fits = [&] {
+        int widest = 0;
+        for (const std::string& text : rows)
+            widest = std::max(widest, m_view.GetStringWidth(text.c_str()));
+        return widest <= room;
+    };
+    m_view.SetFont(m_pViewFont);
+    if (fits())
+        return;
+    LOGFONT face = m_viewFace;
+    for (int pixels = std::abs(static_cast<int>(face.lfHeight)) - 1; pixels >= kSmallestRowPixels; --pixels) {
+        face.lfHeight = -pixels;
+        m_rowFont.DeleteObject();
+        if (!m_rowFont.CreateFontIndirect(&face))
+            return;
+        m_view.SetFont(&m_rowFont);
+        if (fits())
+            return;
+    }
 }
 
 void CMainSiteList::LoadQtxSiteIds() {

@@ -8,7 +8,10 @@
 #include "source/center/connect/QtxSiteIds.h"
 #include "source/center/connect/SiteListFile.h"
 
+#include "platform/ui/Font.h"
+
 #include <string>
+#include <vector>
 
 class CSortListCtrl;
 
@@ -39,8 +42,17 @@ public:
     static bool CloseQtxManager(int kind);
 
 private:
+    // The view is as narrow as its place in the layout: when a row is wider, the rows take a
+    // smaller size of the window's face, down to kSmallestRowPixels, so that a site's ID and name
+    // read whole.
+    void FitRowsToView(const std::vector<std::string>& rows);
+
     CSortListCtrl& m_view;
     const int& m_sortOrder;
     CSiteItemList m_sites;
     CQtxSiteIds m_qtxSiteIds;
+    // The view's own font, taken the first time rows are fitted, and the smaller one they may take.
+    CFont* m_pViewFont = nullptr;
+    LOGFONT m_viewFace{};
+    CFont m_rowFont;
 };

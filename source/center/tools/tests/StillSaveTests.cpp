@@ -1,10 +1,14 @@
 #include "platform/base/Settings.h"
+#include "platform/imaging/BmpReader.h"
+#include "platform/imaging/ImageExport.h"
 #include "platform/imaging/WaterMark.h"
 #include "source/center/tools/StillSave.h"
 #include "testing/TempStation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +84,38 @@ TEST_F(StillFiles, StampAppendsAProvableMark) {
                                            static_cast<long>(picture.size()),
                                            reinterpret_cast<const BYTE*>(stamped.data() + picture.size())));
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A still saved as a BMP and stamped is as long as its header says, reads back as the picture it
+// was, and the mark still proves every byte before it.
+TEST_F(StillFiles, AStampedBmpIsAsLongAsItsHeaderSays) {
+    constexpr int kWidth = 5, kHeight = 3; // rows padded from 15 to 16 bytes
+    std::vector<BYTE> picture(3 * kWidth * kHeight);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<BYTE>(i * 7);
+    const fs::path file = station.Root() / "out/still.bmp";
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(CImageExport().SaveBmp(picture.data(), kWidth, kHeight, file.c_str()));
+    ASSERT_EQ(still::StampWatermarkFile(file), still::StampResult::kStamped);
+
+    const std::string stamped = TempStation::ReadFile(file);
+    ASSERT_EQ(stamped.size(), 54u + 16u * kHeight + 16u);
+    uint32_t headerSize = 0;
+    for (int i = 0; i < 4; ++i)
+        headerSize |= static_cast<uint32_t>(static_cast<uint8_t>(stamped[2 + i])) << (8 * i);
+    EXPECT_EQ(headerSize, stamped.size());
+    plat::BmpPicture read;
+    ASSERT_EQ(plat::ReadBmpFile(file, read), plat::kBmpOk);
+    ASSERT_EQ(read.width, kWidth);
+    ASSERT_EQ(read.height, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        EXPECT_TRUE(std::equal(picture.begin() + 3 * kWidth * y, picture.begin() + 3 * kWidth * (y + 1),
+                               read.bits.begin() + read.stride * y))
+            << "row " << y;
+    const size_t marked = stamped.size() - CWaterMark::kMarkSize;
+    EXPECT_TRUE(CWaterMark().ChkWaterMark_Image(reinterpret_cast<const BYTE*>(stamped.data()),
+                                                static_cast<long>(marked),
+                                                reinterpret_cast<const BYTE*>(stamped.data() + marked)));
 }
 
 // An empty file, a missing one and a refused mark (the station's key is there but empty) leave

@@ -281,6 +281,22 @@ TEST_F(SetupSheetTest, DisplayPageDrivesSoundAndSortOrder) {
     EXPECT_EQ(Read("data/A.dat"), "41424344\r\nTRUE\r\n1");
 }
 
+// A sound file cut after its path shows that path; the duration it lacks stays the main window's.
+TEST_F(SetupSheetTest, DisplayPageReadsASoundFileCutShortOverTheWindowsSound) {
+    station.WriteFile("Data/Unknown_soundfile.dat", SoundBytes("/wav/cut.wav", 0).substr(0, 20));
+    host.soundPath = "/wav/held.wav";
+    host.soundSeconds = 5;
+    Run(IDOK, [&](CSetupSheet& sheet) {
+        sheet.SetActivePage(1);
+        CWnd& page = Page(sheet, 1);
+        EXPECT_EQ(page.GetDlgItemText(CSetupDisplay::IDC_SOUND_PATH), "/wav/cut.wav");
+        EXPECT_EQ(page.IsDlgButtonChecked(CSetupDisplay::IDC_PLAY_SOUND), BST_CHECKED);
+        EXPECT_EQ(page.GetDlgItemText(CSetupDisplay::IDC_DURATION_TEXT), "5");
+        testing_ui::ClickControl(sheet, IDOK);
+    });
+    EXPECT_EQ(Read("Data/Unknown_soundfile.dat"), SoundBytes("/wav/cut.wav", 5)) << "written whole on OK";
+}
+
 TEST_F(SetupSheetTest, DisplayPageBrowsesForTheSoundInTheWavFolder) {
     const std::string chosen = station.WriteFile("WAV/door.wav", "RIFF").string();
     Run(IDOK, [&](CSetupSheet& sheet) {

@@ -1,5 +1,6 @@
 // The Screen Division page against the fake site: latching cameras by division, the bits of
 // cameras the user may not see carried unchanged, and no Send of a record that never arrived.
+#include "source/center/setup/DivisionRules.h"
 #include "source/center/setup/SetupRecords.h"
 #include "source/center/setup/windows/DizudeDivideSetup.h"
 #include "source/center/setup/windows/DizudeSetupSheet.h"
@@ -90,6 +91,44 @@ TEST_F(DivisionPageTest, DivisionButtonsChooseTheMaskAndTheLargeCells) {
         for (int n = 1; n <= 7; ++n)
             EXPECT_TRUE(page.IsCameraLatched(n)) << n;
         EXPECT_EQ(page.GetRecord().awMask[2], 0x007F);
+    });
+}
+
+// A DCSetup.Dat shorter than the record overwrites only its own bytes at the next activation: the
+// rest keeps what the record held, for every length up to the whole record.
+TEST_F(DivisionPageTest, AShortFileOverwritesOnlyItsOwnBytes) {
+    tagDC_SETUP fresh;
+    std::memset(&fresh, 0, sizeof fresh);
+    fresh.awMask[0] = 0x000F;
+    fresh.awMask[1] = 0x003F;
+    fresh.awMask[3] = 0x0003;
+    fresh.bLarge6 = 2;
+    fresh.bLarge10a = 1;
+    fresh.bLarge10b = 2;
+    fresh.bLarge13 = 1;
+    fresh.wExtraMask = 0x0102;
+    fresh.bExtraCount = 2;
+    fresh.bKept = 0x55;
+    fresh.dwRotate = 0xA1B2C3D4;
+    SiteFile("DCSetup.Dat", &record, sizeof record);
+    ConnectWithCameras();
+    RunSheet([&](CDizudeSetupSheet&, Page& page) {
+        for (size_t length : {0u, 1u, 12u, 15u, 17u, 20u, 23u, 24u}) {
+            SCOPED_TRACE(length);
+            SiteFile("DCSetup.Dat", &fresh, length);
+            // What the record held, with the file's bytes over its start, as the page shows it.
+            tagDC_SETUP expected = page.GetRecord();
+            std::memcpy(&expected, &fresh, length);
+            NormaliseRecord(expected);
+            ASSERT_TRUE(page.OnSetActive());
+            EXPECT_TRUE(page.IsRecordFetched());
+            EXPECT_EQ(std::memcmp(&page.GetRecord(), &expected, sizeof expected), 0);
+            if (length == 20) {
+                EXPECT_EQ(page.GetRecord().wExtraMask, 0x0102);
+                EXPECT_EQ(page.GetRecord().dwRotate, 0x11223344u) << "the rotate time is kept";
+            }
+        }
+        EXPECT_EQ(page.GetRecord().dwRotate, 0xA1B2C3D4u);
     });
 }
 

@@ -226,19 +226,25 @@ TEST_F(MainWindowHandlerTest, ADialUpReceiptInLanModeLeavesTheLinkAlone) {
     EXPECT_TRUE(link.busyCalls.empty());
 }
 
-TEST_F(MainWindowHandlerTest, HelpOpensOnlyTheKoreanFile) {
+// F1 asks for help as the HELP button does: the user guide, and for the Korean language the Korean
+// help file in the program folder.
+TEST_F(MainWindowHandlerTest, F1OpensTheGuideAndForKoreanTheKoreanFile) {
     CreateHooked();
     for (const char* language : {"English", "Japanese", "Korean"}) {
         g_strLanguage = language;
-        hooked->WinHelp();
+        testing_ui::PressKey(*hooked, Qt::Key_F1);
+        testing_ui::ProcessEvents();
     }
-    ASSERT_EQ(hooked->helpOpened.size(), 1u);
-    EXPECT_TRUE(hooked->helpOpened[0].ends_with("\\RodaziRazeveKor.chm>main"));
+    g_strLanguage = "English";
+    ASSERT_EQ(hooked->helpOpened.size(), 3u);
+    EXPECT_EQ(hooked->helpOpened[0], shell::HelpGuidePath().string());
+    EXPECT_EQ(hooked->helpOpened[1], shell::HelpGuidePath().string());
+    EXPECT_TRUE(hooked->helpOpened[2].ends_with("\\RodaziRazeveKor.chm>main")) << hooked->helpOpened[2];
 }
 
-// F1 in the main window opens the Korean help file in the program folder with the desktop's
-// opener (a fake on PATH that records what it was given); a missing file is said by name, and for
-// any other language F1 does nothing.
+// F1 in the main window with the desktop's opener (a fake on PATH that records what it was
+// given): the guide beside the client, or for Korean the help file in the program folder; a
+// missing file is said by name.
 TEST_F(MainWindowHandlerTest, F1OpensTheHelpFileOrSaysItIsMissing) {
     const std::filesystem::path installed = station.Root().parent_path() / "installed";
     const std::filesystem::path opened = station.Root().parent_path() / "opened.txt";
@@ -250,7 +256,11 @@ TEST_F(MainWindowHandlerTest, F1OpensTheHelpFileOrSaysItIsMissing) {
     }
     std::filesystem::permissions(installed / "xdg-open", std::filesystem::perms::owner_all);
     testing_support::ScopedEnv path("PATH", installed.string() + ":/usr/bin:/bin");
-    const std::filesystem::path help = station.Root() / "RodaziRazeveKor.chm";
+    const std::filesystem::path programs = station.Root().parent_path() / "programs";
+    std::filesystem::create_directories(programs);
+    shell::SetClientProgramPath(programs / "dizude");
+    const std::filesystem::path korean = station.Root() / "RodaziRazeveKor.chm";
+    const std::filesystem::path guide = programs / shell::kHelpPage;
 
     TestSkinDlg dlg;
     ASSERT_TRUE(dlg.Create());
@@ -259,36 +269,37 @@ TEST_F(MainWindowHandlerTest, F1OpensTheHelpFileOrSaysItIsMissing) {
     struct Step {
         const char* language;
         bool fileThere;
-        bool saysMissing;
-        bool opens;
+        std::filesystem::path file;
     };
-    for (const Step& step : {Step{"English", false, false, false}, Step{"Korean", false, true, false},
-                             Step{"English", true, false, false}, Step{"Korean", true, false, true}}) {
+    for (const Step& step : {Step{"English", false, guide}, Step{"Korean", false, korean},
+                             Step{"English", true, guide}, Step{"Korean", true, korean}}) {
         SCOPED_TRACE(std::string(step.language) + (step.fileThere ? " with the file" : " without the file"));
         g_strLanguage = step.language;
-        if (step.fileThere)
-            station.WriteFile("RodaziRazeveKor.chm", "help");
-        if (step.saysMissing)
+        std::filesystem::remove(opened);
+        if (step.fileThere) {
+            std::filesystem::create_directories(step.file.parent_path());
+            std::ofstream(step.file) << "help";
+        } else {
             prompter.AnswerMessageBox(IDOK);
+        }
         const size_t boxes = prompter.Boxes().size();
         testing_ui::PressKey(dlg, Qt::Key_F1);
         testing_ui::ProcessEvents();
-        ASSERT_EQ(prompter.Boxes().size(), boxes + (step.saysMissing ? 1u : 0u));
-        if (step.saysMissing) {
+        ASSERT_EQ(prompter.Boxes().size(), boxes + (step.fileThere ? 0u : 1u));
+        if (!step.fileThere) {
             const std::string& text = prompter.Boxes().back().text;
-            EXPECT_NE(text.find(help.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(step.file.string()), std::string::npos) << text;
             EXPECT_NE(text.find("missing"), std::string::npos) << text;
-        }
-        if (step.opens) {
-            // The opener runs on its own: its record is waited for.
-            for (int n = 0; n < 1000 && !std::filesystem::exists(opened); ++n)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            EXPECT_EQ(testing_support::TempStation::ReadFile(opened), help.string());
-        } else {
             EXPECT_FALSE(std::filesystem::exists(opened));
+            continue;
         }
+        // The opener runs on its own: its record is waited for.
+        for (int n = 0; n < 1000 && !std::filesystem::exists(opened); ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(testing_support::TempStation::ReadFile(opened), step.file.string());
     }
     g_strLanguage = "English";
+    shell::SetClientProgramPath({});
     dlg.DestroyWindow();
 }
 
@@ -388,7 +399,7 @@ TEST_F(MainWindowHandlerTest, P2PWithoutAConnectedSiteSaysSo) {
 }
 
 // P2P starts the program beside the client with CLIENT and the site's dotted address, and says
-// "Call Fail" when the program is not there.
+// "Call Fail" and that the program is missing when it is not there.
 TEST_F(MainWindowHandlerTest, P2PStartsTheProgramBesideTheClientWithTheSitesAddress) {
     ConnectSession();
     session->SetSiteId("127.0.0.1"); // the address the connect procedure leaves
@@ -399,7 +410,8 @@ TEST_F(MainWindowHandlerTest, P2PStartsTheProgramBesideTheClientWithTheSitesAddr
     prompter.AnswerMessageBox(IDOK);
     hooked->SendMessage(WM_COMMAND, IDC_P2P, 0);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_EQ(prompter.Boxes()[0].text, "Call Fail");
+    EXPECT_EQ(prompter.Boxes()[0].text,
+              "Call Fail\nThe program " + (programs / "p2p").string() + " is missing.");
 
     const std::filesystem::path said = station.Root() / "p2p-args";
     station.WriteFile("programs/p2p", "#!/bin/sh\necho \"$@\" > \"" + said.string() + ".tmp\" && mv \"" +
@@ -415,7 +427,7 @@ TEST_F(MainWindowHandlerTest, P2PStartsTheProgramBesideTheClientWithTheSitesAddr
 
 // --- camera, rights and notices ---
 
-TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndOnlyUnlatchesInTheMosaic) {
+TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndInTheMosaicSaysWhyNothingChanges) {
     CreateHooked();
     for (int n = 0; n < 8; ++n)
         store.m_abHwSetup[n] = 0x01;
@@ -426,9 +438,12 @@ TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndOnlyUnlatches
         EXPECT_EQ(hooked->commands[IDC_CAMERA_FIRST + n], n < 8 ? 1 : 0) << n;
     }
     g_MosaicState.SetCurrentScreen(true);
+    prompter.AnswerMessageBox(IDOK);
     hooked->SendMessage(WM_COMMAND, IDC_ALL_CAMERAS, 0);
-    EXPECT_FALSE(Latched(IDC_ALL_CAMERAS));
+    EXPECT_FALSE(Latched(IDC_ALL_CAMERAS)) << "no camera is live";
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST)) << "the cameras stay";
+    ASSERT_EQ(prompter.Boxes().size(), 1u);
+    EXPECT_EQ(prompter.Boxes()[0].text, CDizudeDlg::kCamerasInMosaicText);
 }
 
 TEST_F(MainWindowHandlerTest, TheLogListIsGatedByTheViewLogRightOfPsa) {

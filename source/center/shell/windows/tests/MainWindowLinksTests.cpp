@@ -226,11 +226,12 @@ TEST_F(MainWindowLinksTest, CompanionButtonsBringUpTheirProgramsAndTheLastStarte
     ASSERT_TRUE(alarmMonitor.Receive(restore, kProgramWaitMs));
     EXPECT_EQ(restore.message, shell::kActivateProgramMessage);
     EXPECT_EQ(window.Companions().Launcher().GetProcessId(), 0);
-    // The missing backup server says "Call Fail".
+    // The missing backup server says "Call Fail" and that it is missing.
     prompter.AnswerMessageBox(IDOK);
     window.SendMessage(WM_COMMAND, shell::IDC_BACKUP_SERVER, 0);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_EQ(prompter.Boxes().back().text, LoadResString(shell::IDS_CALL_FAIL));
+    EXPECT_EQ(prompter.Boxes().back().text, LoadResString(shell::IDS_CALL_FAIL) + "\nThe program " +
+                                                (programs / "tandrel").string() + " is missing.");
     // The status monitor starts through the window's launcher.
     window.SendMessage(WM_COMMAND, shell::IDC_STATUS_MONITOR, 0);
     const int pid = window.Companions().Launcher().GetRunningProcess();

@@ -761,6 +761,49 @@ TEST_F(MainWindowLiveTest, DisconnectWhileTheMosaicRunsSaysWhyTheSiteStays) {
     EXPECT_FALSE(g_pCurSession && g_pCurSession->IsConnected());
 }
 
+// The camera buttons, All and Favorites with the mosaic running, as it does after every connect:
+// the mosaic keeps its cameras and its sites, each press is undone and the window says why; with
+// the mosaic off a camera button switches its camera without a word.
+TEST_F(MainWindowLiveTest, CameraButtonsAndFavoritesWhileTheMosaicRunsSayWhyNothingChanges) {
+    Connect("SA", false);
+    LatchCameras({0});
+    PressCurrentScreen();
+    ASSERT_TRUE(g_bCurrentScreen);
+    const std::string camerasKept = "Switch the current screen off before changing the cameras shown.";
+    struct Press {
+        const char* what;
+        int id;
+        bool latchedAfter;
+    };
+    for (const Press& press :
+         {Press{"camera 2 on", IDC_CAMERA_FIRST + 1, false}, Press{"camera 1 off", IDC_CAMERA_FIRST, true},
+          Press{"All", IDC_ALL_CAMERAS, false}}) {
+        SCOPED_TRACE(press.what);
+        prompter.AnswerMessageBox(IDOK);
+        const size_t boxes = prompter.Boxes().size();
+        Click(*window, press.id);
+        ASSERT_EQ(prompter.Boxes().size(), boxes + 1);
+        EXPECT_EQ(prompter.Boxes().back().text, camerasKept);
+        EXPECT_EQ(prompter.Boxes().back().caption, g_pSkinInfo->GetProductTitle());
+        EXPECT_EQ(window->GetSkinButton(press.id)->IsLatched(), press.latchedAfter);
+        EXPECT_EQ(g_pCurSiteStore->m_wCameraMask1, 0x0001) << "the mosaic's cameras stay";
+    }
+    prompter.AnswerMessageBox(IDOK);
+    const int dialogs = prompter.ModalRuns();
+    window->SendMessage(WM_COMMAND, IDC_FAVORITES, 0);
+    EXPECT_EQ(prompter.ModalRuns(), dialogs) << "no favorites dialog over the running mosaic";
+    EXPECT_EQ(prompter.Boxes().back().text, "Switch the current screen off before opening the favorites.");
+    EXPECT_TRUE(g_bCurrentScreen);
+
+    PressCurrentScreen();
+    ASSERT_FALSE(g_bCurrentScreen);
+    const size_t boxes = prompter.Boxes().size();
+    Click(*window, IDC_CAMERA_FIRST + 1);
+    EXPECT_EQ(prompter.Boxes().size(), boxes);
+    EXPECT_TRUE(window->GetSkinButton(IDC_CAMERA_FIRST + 1)->IsLatched());
+    EXPECT_EQ(g_pCurSiteStore->m_wCameraMask1, 0x0003);
+}
+
 // --- PTZ cameras: the zoomed cell and the PTZ panel can always be left ---
 
 class MainWindowPtzCellTest : public MainWindowLiveTest {
@@ -1018,11 +1061,15 @@ TEST_F(MainWindowLiveCommandTest, ACameraButtonSpringsBackWhenTheMosaicIsFullOrR
     EXPECT_EQ(dlg->GetLiveView().RequestedLive().Get(2), 0x0002);
     EXPECT_EQ(dlg->GetLiveView().MultiSite().GetMask(), 0x0003);
 
-    // While the mosaic runs a camera neither joins nor leaves by its button.
+    // While the mosaic runs a camera neither joins nor leaves by its button, and the window says why.
     g_MosaicState.SetCurrentScreen(true);
+    prompter.AnswerMessageBox(IDOK);
+    prompter.AnswerMessageBox(IDOK);
     EXPECT_TRUE(press(1, false));
     EXPECT_FALSE(press(0, true));
     EXPECT_EQ(stores[2].m_wCameraMask1, 0x0002);
+    ASSERT_EQ(prompter.Boxes().size(), 2u);
+    EXPECT_EQ(prompter.Boxes()[1].text, CDizudeDlg::kCamerasInMosaicText);
     g_MosaicState.SetCurrentScreen(false);
 
     // Off again: the cell goes back.

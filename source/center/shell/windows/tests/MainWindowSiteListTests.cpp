@@ -10,6 +10,7 @@
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/connect/SiteListFile.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +164,43 @@ TEST_F(MainWindowSiteListTest, TheViewShowsTheSitesOfTheListFileInTheSortOrder) 
     EXPECT_EQ(View().GetHeaderCtrl()->GetItemCount(), 2);
     EXPECT_EQ(station.ReadFile(AppFile(CSiteListFile::kLanListFile)), Bytes(lan).substr(0, 95))
         << "the file stays";
+}
+
+// The view is as narrow as its place in the layout: a site's ID and name that the window's face
+// would cut take a smaller size of it that shows them whole, short ones keep the window's face, and
+// no row goes below the smallest size that is read at a glance.
+TEST_F(MainWindowSiteListTest, ARowTheViewWouldCutTakesASmallerSizeThatShowsItWhole) {
+    SetLanConnection();
+    station.WriteFile("data/cflist.dat", std::string("\x01\0\0\0", 4));
+    CreateWindow();
+    ASSERT_TRUE(dlg->m_hWnd);
+    LOGFONT windowFace{};
+    ASSERT_TRUE(View().GetFont() && View().GetFont()->GetLogFont(&windowFace));
+    const auto pixels = [&] {
+        LOGFONT face{};
+        View().GetFont()->GetLogFont(&face);
+        return std::abs(static_cast<int>(face.lfHeight));
+    };
+    struct Case {
+        const char* name;
+        bool smaller;
+        bool whole;
+    };
+    for (const Case& c : {Case{"Dock", false, true}, Case{"Demo recorder", true, true},
+                          Case{"A recorder with a name far longer than the column", true, false}}) {
+        SCOPED_TRACE(c.name);
+        CSiteItemList lan{CSiteListFile::MakeGroup("Demo"),
+                          CSiteListFile::MakeSite("DEMO01", c.name, "127.0.0.1", 8080, 1)};
+        station.WriteFile("data/LSiteCInfo.dat", Bytes(lan));
+        ASSERT_EQ(dlg->SiteList().Load(), 0);
+        const std::string row = "DEMO01 (" + std::string(c.name) + ")";
+        ASSERT_EQ(View().GetItemText(0, 0), row);
+        CRect client;
+        View().GetClientRect(&client);
+        EXPECT_EQ(View().GetStringWidth(row.c_str()) + 8 <= client.Width(), c.whole);
+        EXPECT_EQ(pixels() < std::abs(static_cast<int>(windowFace.lfHeight)), c.smaller);
+        EXPECT_GE(pixels(), 9);
+    }
 }
 
 TEST_F(MainWindowSiteListTest, TheConnectedSitesTextDataIdIsStoredWhileItIsListed) {
