@@ -18,11 +18,6 @@
 namespace demo {
 namespace {
 
-void Say(std::FILE* out, const std::string& line) {
-    std::fprintf(out, "%s\n", line.c_str());
-    std::fflush(out);
-}
-
 // The site the monitor connects to at start ("/d"): the demo site, as the alarm monitor would
 // hand it over.
 bool WriteDirectConnect() {
@@ -39,10 +34,11 @@ bool WriteDirectConnect() {
 } // namespace
 
 DemoMonitor::~DemoMonitor() {
-    Stop(nullptr);
+    DemoFailures unreported;
+    Stop(nullptr, unreported);
 }
 
-bool DemoMonitor::Start(const std::filesystem::path& program, std::FILE* out) {
+bool DemoMonitor::Start(const std::filesystem::path& program, std::FILE* out, DemoFailures& failures) {
     statussite::SitePlan plan;
     plan.database = plat::ResolveBelow(plat::StationRoot(), "demo-site") / "status.db";
     if (!m_status.Start(plan)) {
@@ -64,38 +60,31 @@ bool DemoMonitor::Start(const std::filesystem::path& program, std::FILE* out) {
         Say(out, "monitor: " + program.string() + " is not built yet");
         return true;
     }
-    m_pid = plat::LaunchProcess(path.string(), {"/d"}, path.parent_path());
-    if (m_pid <= 0)
+    const int pid = plat::LaunchProcess(path.string(), {"/d"}, path.parent_path());
+    if (pid <= 0) {
         Say(out, "monitor: " + path.string() + " cannot start");
-    else
-        Say(out, "monitor: started " + path.string() + " (pid " + std::to_string(m_pid) + ")");
+        failures.push_back(path.filename().string() + " cannot start");
+        return true;
+    }
+    m_program.Started(pid, path.filename().string());
+    Say(out, "monitor: started " + path.string() + " (pid " + std::to_string(pid) + ")");
     return true;
 }
 
-void DemoMonitor::Look(std::FILE* out) {
+void DemoMonitor::Look(std::FILE* out, DemoFailures& failures) {
+    m_program.EndedByItself(out, failures);
     if (!m_running || m_watching || m_status.Stations() == 0)
         return;
     m_watching = true;
     Say(out, std::string("monitor: the status monitor watches ") + kDemoSiteId);
 }
 
-void DemoMonitor::Stop(std::FILE* out) {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        std::optional<int> code = plat::WaitProcess(m_pid, kProgramEndMs);
-        if (!code) {
-            ::kill(m_pid, SIGKILL);
-            code = plat::WaitProcess(m_pid, kProgramEndMs);
-        }
-        if (out)
-            Say(out, "monitor: ended with code " + std::to_string(code.value_or(-1)));
-        m_pid = -1;
-    }
+void DemoMonitor::Stop(std::FILE* out, DemoFailures& failures) {
+    m_program.End(out, failures);
     if (m_running) {
         m_status.Stop();
         m_running = false;
-        if (out)
-            Say(out, "status: stopped");
+        Say(out, "status: stopped");
     }
 }
 

@@ -6,6 +6,8 @@
 // The status side comes first: its headers use names that other headers take as keywords.
 #include "testing/statussite/StatusSite.h"
 
+#include "testing/demo/DemoProgram.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -20,19 +22,20 @@ public:
 
     // Starts the status side and, when the program is built, the monitor. false (with a line) when
     // the status side or the station's files cannot be made; a program that is not built is only
-    // reported.
-    bool Start(const std::filesystem::path& program, std::FILE* out);
-    // Reports, once, that the monitor has connected to the status side.
-    void Look(std::FILE* out);
+    // reported, one that cannot start is a failure.
+    bool Start(const std::filesystem::path& program, std::FILE* out, DemoFailures& failures);
+    // Reports, once, that the monitor has connected to the status side, and at once when the
+    // monitor has ended by itself.
+    void Look(std::FILE* out, DemoFailures& failures);
     // The monitor's process (-1: none runs).
-    int Pid() const { return m_pid; }
+    int Pid() const { return m_program.Pid(); }
     // Ends the monitor (asked first, killed when it stays) and the status side.
-    void Stop(std::FILE* out);
+    void Stop(std::FILE* out, DemoFailures& failures);
 
 private:
     statussite::StatusSite m_status;
     bool m_running = false;
-    int m_pid = -1;
+    DemoProgram m_program{"monitor"};
     bool m_watching = false;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/StationRoot.h"
 #include "source/center/session/ServiceCodes.h"
+#include "testing/demo/DemoProgram.h"
 #include "testing/demo/DemoStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/RecordedStore.h"
@@ -55,13 +56,10 @@ constexpr int kLiveProofFrames = 25;
 constexpr int64_t kPlayProofCSec = 300;
 // ... and has gone on asking for later frames for at least this long.
 constexpr auto kPlayProofTime = std::chrono::seconds(3);
-// How long a step may take before the demo says it did not happen and goes on.
-constexpr auto kStepTimeout = std::chrono::seconds(30);
-
-void Say(std::FILE* out, const std::string& line) {
-    std::fprintf(out, "%s\n", line.c_str());
-    std::fflush(out);
-}
+// How long a step may take before the demo says it did not happen (a failure) and goes on: as long
+// as a person waits for the client to do what it was asked, also for the sanitizer build on a
+// loaded two-core machine.
+constexpr auto kStepTimeout = std::chrono::seconds(60);
 
 bool ParseSeconds(const char* text, uint32_t& seconds) {
     char* end = nullptr;
@@ -316,7 +314,8 @@ public:
         : m_pause(std::chrono::seconds(stepSeconds)), m_recordStart(recordStart), m_since(Clock::now()),
           m_clientStart(m_since) {}
 
-    void Advance(SiteWatch& watch, std::FILE* out) {
+    // A step the client did not carry out is a failure of the demo, kept in failures.
+    void Advance(SiteWatch& watch, std::FILE* out, DemoFailures& failures) {
         const auto now = Clock::now();
         switch (m_step) {
         case Step::WaitLive:
@@ -350,11 +349,13 @@ public:
                              " (" + pace + ")");
                 Next(Step::ShowPlay, now);
             } else if (now - m_since >= kStepTimeout) {
-                Say(out,
-                    "search: the client has not played camera " + std::to_string(kSearchCamera) + " in " +
-                        Seconds(now - m_since) +
-                        (watch.FirstPlayed() ? " (it asked for " + ClockOf(*watch.FirstPlayed()) + " only)"
-                                             : std::string(" (no frame of it asked for)")));
+                const std::string failure =
+                    "the client has not played camera " + std::to_string(kSearchCamera) + " in " +
+                    Seconds(now - m_since) +
+                    (watch.FirstPlayed() ? " (it asked for " + ClockOf(*watch.FirstPlayed()) + " only)"
+                                         : std::string(" (no frame of it asked for)"));
+                Say(out, "search: " + failure);
+                failures.push_back(failure);
                 Next(Step::ShowPlay, now);
             }
             break;
@@ -373,8 +374,10 @@ public:
                              " stream into the client's mosaic");
                 Next(Step::Done, now);
             } else if (now - m_since >= kStepTimeout) {
-                Say(out, "live: the client has not gone back to live video with camera " +
-                             std::to_string(kLiveCamera) + " in " + Seconds(now - m_since));
+                const std::string failure = "the client has not gone back to live video with camera " +
+                                            std::to_string(kLiveCamera) + " in " + Seconds(now - m_since);
+                Say(out, "live: " + failure);
+                failures.push_back(failure);
                 Next(Step::Done, now);
             }
             break;
@@ -426,15 +429,6 @@ private:
 bool IsExecutable(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// Ends a client that is still running: asked first, killed when it does not end in time.
-int EndClient(int pid) {
-    ::kill(pid, SIGTERM);
-    if (auto code = plat::WaitProcess(pid, kProgramEndMs))
-        return *code;
-    ::kill(pid, SIGKILL);
-    return plat::WaitProcess(pid, kProgramEndMs).value_or(-1);
 }
 
 // Whether a process still runs: one that has ended but is not yet reaped by its parent (the
@@ -596,9 +590,10 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
         site.Stop();
         return 1;
     }
+    DemoFailures failures;
     DemoMonitor monitor;
-    if (!options.monitor.empty() && !monitor.Start(options.monitor, out)) {
-        monitor.Stop(out);
+    if (!options.monitor.empty() && !monitor.Start(options.monitor, out, failures)) {
+        monitor.Stop(out, failures);
         site.Stop();
         return 1;
     }
@@ -612,36 +607,36 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     // The client starts in its own folder, so it is named from here by its whole path.
     std::error_code ec;
     const std::filesystem::path client = std::filesystem::absolute(options.client, ec);
-    int pid = -1;
+    DemoProgram clientProgram("client");
     if (ec || !IsExecutable(client)) {
         Say(out, "client: " + options.client.string() + " is not built yet; the site runs until Ctrl-C" +
                      (limit ? " or " + std::to_string(limit) + " s have passed" : std::string()));
     } else {
-        pid = plat::LaunchProcess(client.string(), options.clientArgs, client.parent_path());
-        if (pid <= 0)
+        const int pid = plat::LaunchProcess(client.string(), options.clientArgs, client.parent_path());
+        if (pid <= 0) {
             Say(out, "client: " + client.string() + " cannot start; the site runs until Ctrl-C");
-        else
+            failures.push_back(client.filename().string() + " cannot start");
+        } else {
+            clientProgram.Started(pid, client.filename().string());
             Say(out, "client: started " + client.string() + " (pid " + std::to_string(pid) + ")");
+        }
     }
+    const bool clientStarted = clientProgram.Runs();
 
     SiteWatch watch(site, *store);
     DemoSteps steps(options.stepSeconds, plan.start);
     bool stopped = false;
     for (;;) {
         watch.Look(out);
-        monitor.Look(out);
-        if (pid > 0)
-            steps.Advance(watch, out);
-        if (pid > 0) {
-            if (auto code = plat::WaitProcess(pid, 0)) {
-                Say(out, "client: ended with code " + std::to_string(*code));
-                break;
-            }
-        }
+        // A program that ended by itself is named on its line at once, not when the demo ends.
+        monitor.Look(out, failures);
+        if (clientProgram.Runs())
+            steps.Advance(watch, out, failures);
+        if (clientProgram.EndedByItself(out, failures))
+            break;
         if (stopped || timeIsUp()) {
             Say(out, stopped ? "demo: interrupted" : "demo: the time limit has passed");
-            if (pid > 0)
-                Say(out, "client: ended with code " + std::to_string(EndClient(pid)));
+            clientProgram.End(out, failures);
             break;
         }
         switch (WaitSignal(kLookMs)) {
@@ -656,12 +651,18 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
         }
     }
     watch.Look(out);
-    if (pid > 0)
+    if (clientStarted)
         EndStationPrograms(monitor.Pid(), out);
-    monitor.Stop(out);
+    monitor.Stop(out, failures);
     site.Stop();
     Say(out, "site: stopped");
-    return 0;
+    if (failures.empty())
+        return 0;
+    std::string all;
+    for (const std::string& failure : failures)
+        all += (all.empty() ? "" : "; ") + failure;
+    Say(out, "demo: failed: " + all);
+    return kDemoFailed;
 }
 
 } // namespace demo

@@ -33,10 +33,15 @@ struct DemoOptions {
 std::optional<DemoOptions> ParseDemoOptions(int argc, const char* const* argv, std::string& error);
 std::string DemoUsage(const char* program);
 
-// Runs the demo and answers the program's exit code: 0 when it ran to its end, 1 when the station
-// or the site could not be made. Lines go to out. SIGINT, SIGTERM and SIGUSR1 must be blocked in
-// every thread of the process (the caller does it first): the first two end the demo, SIGUSR1
-// starts its next step at once instead of after the step time.
+// The demo's exit code when a program it started failed (ended by itself with a code other than
+// 0, or by a signal; or did not end in order when asked) or a step it asked the client for did
+// not happen: each is said on its line as it happens, and all of them on the last line.
+inline constexpr int kDemoFailed = 3;
+
+// Runs the demo and answers the program's exit code: 0 when it ran to its end and everything
+// worked, 1 when the station or the site could not be made, kDemoFailed when something failed. Lines go to
+// out. SIGINT, SIGTERM and SIGUSR1 must be blocked in every thread of the process (the caller does it first):
+// the first two end the demo, SIGUSR1 starts its next step at once instead of after the step time.
 int RunDemo(const DemoOptions& options, std::FILE* out);
 
 // Ends what still runs in the station of DIZUDE_HOME once the client has ended (the programs it

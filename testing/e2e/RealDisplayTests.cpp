@@ -41,8 +41,18 @@ using namespace std::chrono_literals;
 constexpr const char* kStepSeconds = "3600";
 // The demo's own limit, far above a run that works.
 constexpr const char* kDemoLimitSeconds = "1000";
-// How long a step may take to be reported; the sanitizer build starts slowly.
-constexpr auto kStepWait = 90s;
+// How long each of the demo's lines may take, as a person would wait for what it reports; each
+// bound holds for the sanitizer build on two loaded cores.
+// The demo makes its station and the site's recording, listens and starts its programs.
+constexpr auto kPreparedLine = 60s;
+// The client comes up, connects at start and streams live video into its mosaic.
+constexpr auto kClientLiveLine = 120s;
+// The client plays the recorded minute or goes back to live video as asked, or the demo says it
+// has not (after its own minute for a step): a lost request fails here.
+constexpr auto kClientStepLine = 90s;
+// The client ends after Close; the demo then ends what is left in its station, each program with
+// its time to end.
+constexpr auto kEndingLine = 100s;
 
 // --- processes ---------------------------------------------------------------------------------
 
@@ -434,14 +444,14 @@ public:
                     kDemoLimitSeconds},
                    true);
         ASSERT_GT(demo.Pid(), 0);
-        const auto started = demo.WaitPrefix("client: started ", kStepWait);
+        const auto started = demo.WaitPrefix("client: started ", kPreparedLine);
         ASSERT_TRUE(started) << "the demo did not start the client:\n" << demo.AllLines();
         const auto pidAt = started->rfind("(pid ");
         ASSERT_NE(pidAt, std::string::npos) << *started;
         m_client = static_cast<pid_t>(std::atoi(started->c_str() + pidAt + 5));
 
         // 1. Live: the cells move.
-        const auto live = demo.WaitPrefix("live: cameras ", kStepWait);
+        const auto live = demo.WaitPrefix("live: cameras ", kClientLiveLine);
         EXPECT_TRUE(live) << "step live: the demo did not report live video:\n" << demo.AllLines();
         if (live)
             CheckMoving("live", kLiveVideo, 0.5);
@@ -454,7 +464,7 @@ public:
                 return l.rfind("search: the client plays camera", 0) == 0 ||
                        l.rfind("search: the client has not played", 0) == 0;
             },
-            kStepWait);
+            kClientStepLine);
         ASSERT_TRUE(played) << "step search: no report from the demo:\n" << demo.AllLines();
         EXPECT_EQ(played->rfind("search: the client plays camera", 0), 0u) << "step search: " << *played;
         CheckMoving("search", kSearchPicture, 0.2);
@@ -476,7 +486,7 @@ public:
                 return l.rfind("live: back to live video", 0) == 0 ||
                        l.rfind("live: the client has not gone back", 0) == 0;
             },
-            kStepWait);
+            kClientStepLine);
         ASSERT_TRUE(back) << "step back to live: no report from the demo:\n" << demo.AllLines();
         EXPECT_EQ(back->rfind("live: back to live video", 0), 0u) << "step back to live: " << *back;
         CheckMoving("live-again", kLiveVideo, 0.5);
@@ -502,7 +512,7 @@ public:
             // The later steps need the live layout back: the run ends here, and the demo with it.
             ADD_FAILURE() << "step search and close: the search layout stays; the steps after it are not run";
             ::kill(demo.Pid(), SIGINT);
-            demo.Wait(kStepWait);
+            demo.Wait(kEndingLine);
             return;
         }
         Disconnect();
@@ -522,10 +532,10 @@ public:
                     "--step-seconds", kStepSeconds, "--time-limit", kDemoLimitSeconds, "--popup-viewers"},
                    true);
         ASSERT_GT(demo.Pid(), 0);
-        const auto started = demo.WaitPrefix("client: started ", kStepWait);
+        const auto started = demo.WaitPrefix("client: started ", kPreparedLine);
         ASSERT_TRUE(started) << "the demo did not start the client:\n" << demo.AllLines();
         m_client = static_cast<pid_t>(std::atoi(started->c_str() + started->rfind("(pid ") + 5));
-        const auto live = demo.WaitPrefix("live: cameras ", kStepWait);
+        const auto live = demo.WaitPrefix("live: cameras ", kClientLiveLine);
         EXPECT_TRUE(live) << "step popup: the demo did not report live video:\n" << demo.AllLines();
 
         // The viewer: the client's large window beside its main window.
@@ -593,7 +603,7 @@ public:
             Focus(*goodbye);
             Xdotool("key Return");
         }
-        const auto ended = demo.WaitPrefix("client: ended with code ", kStepWait);
+        const auto ended = demo.WaitPrefix("client: ended with code ", kEndingLine);
         EXPECT_TRUE(ended) << "step close: the client did not end after Close; windows: "
                            << Describe(WindowsOf(m_client)) << "; grab " << Grab("close-refused").string();
         if (ended) {
@@ -604,8 +614,8 @@ public:
         }
         // The demo then names and ends what the client left running in its station, ends the
         // status monitor and stops the site.
-        EXPECT_TRUE(demo.WaitPrefix("site: stopped", kStepWait)) << demo.AllLines();
-        const auto demoEnd = demo.Wait(kStepWait);
+        EXPECT_TRUE(demo.WaitPrefix("site: stopped", kEndingLine)) << demo.AllLines();
+        const auto demoEnd = demo.Wait(kEndingLine);
         EXPECT_EQ(demoEnd, std::optional<int>(0)) << demo.AllLines();
         std::istringstream lines(demo.AllLines());
         for (std::string line; std::getline(lines, line);) {

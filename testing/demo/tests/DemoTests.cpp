@@ -28,12 +28,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -41,12 +44,25 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempStation;
 
-// The longest a line of the demo may take to come; the demo ends long before when it works. The
-// sanitizer build of the client under a parallel test run on two cores takes a good while to start.
-constexpr int kLineWaitMs = 300000;
-// The real client's test ends the demo once the client has played the recorded minute; the limit
-// only bounds a run that went wrong.
-constexpr unsigned kClientTimeLimitSeconds = 900;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// How long each line may take, as a person would wait for what it reports; each bound holds for
+// the sanitizer build of the client under a parallel test run on two loaded cores.
+// The demo makes its station and the site's recording, listens and starts its programs.
+constexpr auto kPreparedLine = 60s;
+// The real client comes up, connects at start and streams live video into its mosaic.
+constexpr auto kClientLiveLine = 120s;
+// The client plays the recorded minute it was asked for, or the demo says it has not (after its
+// own minute for a step).
+constexpr auto kClientStepLine = 90s;
+// Everything ends once the demo is interrupted or the client has ended: the client and the
+// programs left in its station each have their time to end.
+constexpr auto kEndingLine = 100s;
+// The stand-in client logs in, asks for live video, sees pictures and ends.
+constexpr auto kStandInLine = 60s;
+// The demo's own limit only bounds a run that went wrong; the bounds above fail the test first.
+constexpr unsigned kClientTimeLimitSeconds = 400;
 // Longer than any run: the test moves the demo on to its search step itself (SIGUSR1).
 constexpr const char* kLongStepSeconds = "3600";
 
@@ -75,15 +91,25 @@ public:
     }
     ~DemoProcess() {
         if (m_pid > 0 && !m_ended) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
+            // Interrupted first, so that it ends the programs it started; killed when it stays.
+            ::kill(m_pid, SIGINT);
+            const auto deadline = Clock::now() + kEndingLine;
+            while (::waitpid(m_pid, nullptr, WNOHANG) == 0) {
+                if (Clock::now() >= deadline) {
+                    ::kill(m_pid, SIGKILL);
+                    ::waitpid(m_pid, nullptr, 0);
+                    break;
+                }
+                ::usleep(100000);
+            }
         }
         if (m_fd >= 0)
             ::close(m_fd);
     }
 
-    // The next line; empty at the end of the output or when none comes in time.
-    std::optional<std::string> NextLine() {
+    // The next line if it comes before the deadline; empty at the end of the output or when none
+    // came in time (timedOut then says which).
+    std::optional<std::string> NextLine(Clock::time_point deadline) {
         std::string line;
         for (;;) {
             const size_t end = m_buffer.find('\n');
@@ -93,9 +119,12 @@ public:
                 m_lines.push_back(line);
                 return line;
             }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             pollfd waiting{m_fd, POLLIN, 0};
-            if (::poll(&waiting, 1, kLineWaitMs) != 1)
+            if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) != 1) {
+                m_timedOut = true;
                 return std::nullopt;
+            }
             char chunk[512];
             const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
             if (n <= 0)
@@ -103,23 +132,34 @@ public:
             m_buffer.append(chunk, static_cast<size_t>(n));
         }
     }
-    // Reads until a line starts with prefix; that line, or empty.
-    std::optional<std::string> LineStartingWith(const std::string& prefix) {
-        while (auto line = NextLine())
-            if (line->rfind(prefix, 0) == 0)
-                return line;
+    // Reads until a line starts with one of the prefixes, for at most bound; that line, or empty.
+    std::optional<std::string> LineStartingWith(std::initializer_list<std::string_view> prefixes,
+                                                Clock::duration bound) {
+        const auto deadline = Clock::now() + bound;
+        while (auto line = NextLine(deadline))
+            for (const std::string_view prefix : prefixes)
+                if (line->rfind(prefix, 0) == 0)
+                    return line;
         return std::nullopt;
     }
-    // Reads the rest of the output and answers the exit code (-1 when it did not exit).
-    int Finish() {
-        while (NextLine()) {
+    std::optional<std::string> LineStartingWith(const std::string& prefix, Clock::duration bound) {
+        return LineStartingWith({prefix}, bound);
+    }
+    // Reads the rest of the output, each line within bound of the one before, and answers the exit
+    // code (-1 when a line was late or the demo did not exit; it is then killed).
+    int Finish(Clock::duration bound) {
+        while (NextLine(Clock::now() + bound)) {
         }
+        if (m_timedOut)
+            return -1;
         int status = 0;
         if (::waitpid(m_pid, &status, 0) != m_pid)
             return -1;
         m_ended = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Whether a line did not come within its bound.
+    bool TimedOut() const { return m_timedOut; }
     void Interrupt() { ::kill(m_pid, SIGINT); }
     void GoOn() { ::kill(m_pid, SIGUSR1); }
     const std::vector<std::string>& Lines() const { return m_lines; }
@@ -128,6 +168,7 @@ private:
     pid_t m_pid = -1;
     int m_fd = -1;
     bool m_ended = false;
+    bool m_timedOut = false;
     std::string m_buffer;
     std::vector<std::string> m_lines;
 };
@@ -181,7 +222,7 @@ protected:
 
 TEST_F(DemoTest, TheClientRunsBesideTheSiteAndBothEndWhenItEnds) {
     DemoProcess demo({"--station", station.string(), "--client", DZ_DEMO_STANDIN, "--time-limit", "600"});
-    const int code = demo.Finish();
+    const int code = demo.Finish(kStandInLine);
     const std::vector<std::string>& lines = demo.Lines();
     SCOPED_TRACE(Joined(lines));
     EXPECT_EQ(code, 0);
@@ -240,16 +281,29 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndWhenTheDemoIsInterru
     testing_support::ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen:configfile=" + screen.string()};
     DemoProcess demo({"--station", station.string(), "--client", DZ_DIZUDE_PROGRAM, "--time-limit",
                       std::to_string(kClientTimeLimitSeconds), "--step-seconds", kLongStepSeconds});
-    // Once the live video streams the test moves the demo on to the recorded minute; however long
-    // the client takes, the demo is ended once it has played it.
-    if (demo.LineStartingWith("live: cameras "))
+    // Each step within what a person would wait for it. Once the live video streams the test moves
+    // the demo on to the recorded minute at once, while the client may still be finishing its
+    // start-up connection; a request the client lost shows as the demo's "has not played" line,
+    // or as no line in time. The demo is ended (and with it the client) before anything is judged.
+    const bool startedInTime = demo.LineStartingWith("client: started ", kPreparedLine).has_value();
+    const bool liveInTime =
+        startedInTime && demo.LineStartingWith("live: cameras ", kClientLiveLine).has_value();
+    std::optional<std::string> played;
+    if (liveInTime) {
         demo.GoOn();
-    const bool playedInTime =
-        demo.LineStartingWith("search: the client plays the site's recorded video").has_value();
+        played = demo.LineStartingWith(
+            {"search: the client plays camera", "search: the client has not played"}, kClientStepLine);
+    }
     demo.Interrupt();
-    const int code = demo.Finish();
+    const int code = demo.Finish(kEndingLine);
     const std::vector<std::string>& lines = demo.Lines();
     SCOPED_TRACE(Joined(lines));
+    ASSERT_TRUE(startedInTime) << "the client was not started within " << kPreparedLine.count() << " s";
+    ASSERT_TRUE(liveInTime) << "no live video within " << kClientLiveLine.count()
+                            << " s of the client's start";
+    ASSERT_TRUE(played) << "no word of the recorded minute within " << kClientStepLine.count() << " s";
+    EXPECT_EQ(played->rfind("search: the client plays camera 1 from 10:00:30, up to ", 0), 0u) << *played;
+    EXPECT_FALSE(demo.TimedOut()) << "the demo did not end within " << kEndingLine.count() << " s a line";
     EXPECT_EQ(code, 0);
     unsigned control = 0, video = 0;
     ASSERT_NO_FATAL_FAILURE(ExpectPortsReported(lines, control, video));
@@ -263,7 +317,6 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndWhenTheDemoIsInterru
                                              return l.rfind("client: started " + client.string(), 0) == 0;
                                          }) -
                             lines.begin());
-    ASSERT_TRUE(playedInTime) << "no recorded frame asked for";
     const size_t interrupted = IndexOf(lines, "demo: interrupted");
     ASSERT_LT(started, lines.size());
     ASSERT_LT(interrupted, lines.size()) << "the client must not end by itself";
@@ -299,9 +352,10 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndWhenTheDemoIsInterru
         IndexOf(lines, "search: the demo asks the client to play camera 1 at 2024/05/06 10:00:30");
     EXPECT_GT(asked, size_t(streaming - lines.begin()));
     EXPECT_LT(asked, interrupted);
-    const size_t played = IndexOf(lines, "search: the client plays the site's recorded video");
-    EXPECT_GT(played, asked);
-    EXPECT_LT(played, interrupted);
+    const size_t firstFrame = IndexOf(lines, "search: the client plays the site's recorded video");
+    EXPECT_GT(firstFrame, asked);
+    EXPECT_LT(firstFrame, IndexOf(lines, *played));
+    EXPECT_LT(IndexOf(lines, *played), interrupted);
 
     // Its main window came up and adopted the site: it wrote the title other programs find it by,
     // naming the site, into the demo station's data folder, whatever the folder's spelling.
@@ -319,16 +373,16 @@ TEST_F(DemoTest, TheRealClientComesUpBesideTheSiteAndBothEndWhenTheDemoIsInterru
 TEST_F(DemoTest, WithoutABuiltClientTheSiteRunsUntilInterrupted) {
     const fs::path missing = station / "not-built" / "dizude";
     DemoProcess demo({"--station", station.string(), "--client", missing.string()});
-    const auto listening = demo.LineStartingWith("site: listening");
+    const auto listening = demo.LineStartingWith("site: listening", kPreparedLine);
     ASSERT_TRUE(listening);
     unsigned control = 0, video = 0;
     ASSERT_TRUE(ReadPorts(*listening, control, video));
-    EXPECT_EQ(demo.LineStartingWith("client: "),
+    EXPECT_EQ(demo.LineStartingWith("client: ", kPreparedLine),
               "client: " + missing.string() + " is not built yet; the site runs until Ctrl-C");
     EXPECT_TRUE(PortAnswers(control));
     EXPECT_TRUE(PortAnswers(video));
     demo.Interrupt();
-    EXPECT_EQ(demo.Finish(), 0);
+    EXPECT_EQ(demo.Finish(kEndingLine), 0);
     const std::vector<std::string> tail(demo.Lines().end() - 2, demo.Lines().end());
     EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted", "site: stopped"}));
     EXPECT_FALSE(PortAnswers(control));
@@ -337,12 +391,11 @@ TEST_F(DemoTest, WithoutABuiltClientTheSiteRunsUntilInterrupted) {
 TEST_F(DemoTest, AnInterruptionEndsAClientThatStays) {
     DemoProcess demo(
         {"--station", station.string(), "--client", "/bin/sh", "--", "-c", "exec tail -f /dev/null"});
-    ASSERT_TRUE(demo.LineStartingWith("client: started /bin/sh"));
+    ASSERT_TRUE(demo.LineStartingWith("client: started /bin/sh", kPreparedLine));
     demo.Interrupt();
-    EXPECT_EQ(demo.Finish(), 0);
+    EXPECT_EQ(demo.Finish(kEndingLine), 0) << "a program that ends on its end request ends in order";
     const std::vector<std::string> tail(demo.Lines().end() - 3, demo.Lines().end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted",
-                                              "client: ended with code " + std::to_string(128 + SIGTERM),
+    EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted", "client: ended with code 143 (SIGTERM)",
                                               "site: stopped"}));
 }
 
@@ -353,16 +406,18 @@ TEST_F(DemoTest, TheStatusMonitorWatchesTheDemoRecorder) {
     const fs::path missing = station / "not-built" / "dizude";
     DemoProcess demo(
         {"--station", station.string(), "--client", missing.string(), "--monitor", DZ_CORVINA_PROGRAM});
-    const auto status = demo.LineStartingWith("status: listening on 127.0.0.1, port ");
+    const auto status = demo.LineStartingWith("status: listening on 127.0.0.1, port ", kPreparedLine);
     ASSERT_TRUE(status);
     unsigned port = 0;
     ASSERT_EQ(1, std::sscanf(status->c_str(), "status: listening on 127.0.0.1, port %u", &port));
-    ASSERT_TRUE(demo.LineStartingWith("monitor: started " + fs::absolute(DZ_CORVINA_PROGRAM).string()));
-    ASSERT_TRUE(demo.LineStartingWith("monitor: the status monitor watches DEMO01"));
+    ASSERT_TRUE(demo.LineStartingWith("monitor: started " + fs::absolute(DZ_CORVINA_PROGRAM).string(),
+                                      kPreparedLine));
+    // As long as the client's start: the monitor is a window program of the same build.
+    ASSERT_TRUE(demo.LineStartingWith("monitor: the status monitor watches DEMO01", kClientLiveLine));
     // Probed only now: the demo takes any station on the port for the monitor, this probe too.
     EXPECT_TRUE(PortAnswers(port));
     demo.Interrupt();
-    EXPECT_EQ(demo.Finish(), 0);
+    EXPECT_EQ(demo.Finish(kEndingLine), 0);
     SCOPED_TRACE(Joined(demo.Lines()));
     const std::vector<std::string> tail(demo.Lines().end() - 4, demo.Lines().end());
     EXPECT_EQ(tail, (std::vector<std::string>{"demo: interrupted",
@@ -372,6 +427,44 @@ TEST_F(DemoTest, TheStatusMonitorWatchesTheDemoRecorder) {
     // The monitor took the site it was handed and said where it runs.
     EXPECT_FALSE(fs::exists(station / "CorvinaDConnect.dat"));
     EXPECT_TRUE(fs::exists(station / "Corvina.pid"));
+}
+
+// A program the demo started that fails is named on a line as it happens, with how it ended, not
+// only when the demo ends; the demo then ends with its failure code and a last line naming every
+// failure. The failing program here aborts at once, as a window program does that cannot reach
+// its display.
+TEST_F(DemoTest, AProgramThatFailsIsNamedAtOnceAndTheDemoEndsFailed) {
+    const fs::path aborts = user.Root().parent_path() / "aborts";
+    std::ofstream(aborts) << "#!/bin/sh\nkill -ABRT $$\n";
+    fs::permissions(aborts, fs::perms::owner_all);
+    const std::string failure = "aborts ended with code 134 (SIGABRT) while the demo ran";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {"the status monitor, while the client runs on",
+         {"--monitor", aborts.string(), "--client", "/bin/sh", "--", "-c", "exec tail -f /dev/null"},
+         "monitor: ended with code 134 (SIGABRT) while the demo ran: aborts failed"},
+        {"the client",
+         {"--client", aborts.string()},
+         "client: ended with code 134 (SIGABRT) while the demo ran: aborts failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--station", station.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        DemoProcess demo(args);
+        // Said while the demo runs: it ends only when interrupted or when its client has ended.
+        const auto said = demo.LineStartingWith(c.line, kPreparedLine);
+        demo.Interrupt();
+        EXPECT_EQ(demo.Finish(kEndingLine), demo::kDemoFailed);
+        SCOPED_TRACE(Joined(demo.Lines()));
+        ASSERT_TRUE(said);
+        const size_t at = IndexOf(demo.Lines(), *said);
+        EXPECT_LT(at, IndexOf(demo.Lines(), "site: stopped"));
+        EXPECT_EQ(demo.Lines().back(), "demo: failed: " + failure);
+    }
 }
 
 TEST(DemoOptions, StationAndClientAreRequiredAndTheRestIsChecked) {

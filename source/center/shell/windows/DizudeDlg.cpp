@@ -297,6 +297,9 @@ void CDizudeDlg::TellWhyNothingChanged(const char* text) {
 
 BOOL CDizudeDlg::OnInitDialog() {
     plat::StartupMark("main window: initialisation starts");
+    // The start is the first stretch of the connect road: a request handed over meanwhile (the
+    // title listens from step 10 on, the command port from step 34) is carried out once it ends.
+    const CMainConnect::RoadSpan starting(*m_pConnect);
     CDialog::OnInitDialog();
     if (!InitFrame())
         return FALSE;
@@ -488,6 +491,13 @@ void CDizudeDlg::StartSites() {
     if (plat::LocalListenerExists(CMainBackup::kServerTitle))
         plat::PostLocalMessage(CMainBackup::kServerTitle, WM_BACKUP_SERVER_NOTICE, 0, 0);
 
+    // 36, taken before 34: the local command port listens before the sites connect at start, so
+    // that a command sent meanwhile (the command launcher tries for a few seconds only) waits for
+    // them instead of being refused. In the client's application only, on the loopback address;
+    // a port that cannot be opened leaves the window running without it.
+    if (dynamic_cast<CDizudeApp*>(AfxGetApp()))
+        m_pCommandPort->Start(cmdport::kCommandPort);
+
     // 34-35. The site list view (not from a CD); the sites marked in autolink.dat connect; from
     // now on a listed site connects next to the open ones.
     if (!m_bRunFromCd) {
@@ -502,13 +512,8 @@ void CDizudeDlg::StartSites() {
 }
 
 void CDizudeDlg::StartCommandsAndOptions() {
-    // 36. The local command port's receive slots and, in the client's application, its listener
-    // (on the loopback address; a port that cannot be opened leaves the window running without it).
-    if (dynamic_cast<CDizudeApp*>(AfxGetApp()))
-        m_pCommandPort->Start(cmdport::kCommandPort);
-
-    // 37-38. (The dome receiver loads here with its object.) The text-data site ids and the
-    // connection limit of maxconn.dat.
+    // (36, the command port, listens from the start-up connections on.) 37-38. (The dome receiver
+    // loads here with its object.) The text-data site ids and the connection limit of maxconn.dat.
     m_SiteList.LoadQtxSiteIds();
     m_SiteList.QtxSiteIds().LoadConnectionLimit();
 

@@ -87,7 +87,10 @@ public:
     bool IsConnectionRunning() override {
         return m_dlg.m_bConnecting || !g_bConnectDlgClosed || m_dlg.m_pSiteLoss->Watch().IsRunning();
     }
-    int ConnectToSite(CSiteInfo& site) override { return m_dlg.AutoConnectToSite(site); }
+    int ConnectToSite(CSiteInfo& site) override {
+        const CMainConnect::RoadSpan connecting(m_dlg.Connect());
+        return m_dlg.AutoConnectToSite(site);
+    }
     void SetSiteAliveNow(int slot) override { m_dlg.m_pSiteLoss->SetSiteAliveNow(slot); }
     // A zoomed cell goes back to the grid as the window's own division buttons take it back: the
     // display leaves its zoom and the search panel is freed with it. The popup viewers keep their

@@ -192,15 +192,59 @@ void CMainCommandPort::OnIdleTimer(UINT_PTR id) {
 }
 
 void CMainCommandPort::Parse(const std::string& text, int slot, bool ended) {
-    // Another command is being carried out: the text waits in its slot.
-    if (!m_bParserReady || slot < 0 || slot >= kTextSlots)
+    if (slot < 0 || slot >= kTextSlots)
         return;
-    m_bParserReady = 0;
+    // Another command is being carried out, or the window starts or connects (its steps serve
+    // messages, and a command run among them would be undone by the steps that follow): the text
+    // waits. Once it has ended it waits apart, so a peer that closes meanwhile loses nothing.
+    if (!m_bParserReady || m_window.Connect().IsRoadBusy()) {
+        if (ended)
+            HoldEndedText(slot);
+        return;
+    }
     const cmdport::ParsedCommand parsed = cmdport::ParseCommandText(text, ended);
     if (parsed.form != cmdport::Form::Keep) {
         m_astrText[static_cast<size_t>(slot)].clear();
         m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
     }
+    CarryOut(parsed);
+}
+
+void CMainCommandPort::HoldEndedText(int slot) {
+    std::string& text = m_astrText[static_cast<size_t>(slot)];
+    m_window.StopTimer(kIdleTimerFirst + static_cast<UINT_PTR>(slot));
+    if (text.empty())
+        return;
+    // Bounded as the slots are: a program that floods the port while the window is busy cannot
+    // grow the queue.
+    if (m_heldTexts.size() < kMaxHeldTexts)
+        m_heldTexts.push_back(std::move(text));
+    text.clear();
+    if (!m_bHeldWaiting) {
+        m_bHeldWaiting = true;
+        m_window.Connect().WhenRoadFree([this] { ParseHeldTexts(); });
+    }
+}
+
+void CMainCommandPort::ParseHeldTexts() {
+    m_bHeldWaiting = false;
+    while (!m_heldTexts.empty()) {
+        if (!m_bParserReady || m_window.Connect().IsRoadBusy()) {
+            m_bHeldWaiting = true;
+            m_window.Connect().WhenRoadFree([this] { ParseHeldTexts(); });
+            return;
+        }
+        const std::string text = std::move(m_heldTexts.front());
+        m_heldTexts.pop_front();
+        CarryOut(cmdport::ParseCommandText(text, true));
+    }
+}
+
+void CMainCommandPort::CarryOut(const cmdport::ParsedCommand& parsed) {
+    if (parsed.form == cmdport::Form::Keep || parsed.form == cmdport::Form::Drop)
+        return;
+    const CMainConnect::RoadSpan carrying(m_window.Connect());
+    m_bParserReady = 0;
     // While a form is carried out, a site it closes keeps its camera selection for its next
     // connection, as a site the client replaces on its own does.
     m_window.Connect().m_bCommandPortAction = 1;

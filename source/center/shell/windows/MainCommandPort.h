@@ -9,9 +9,14 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace cmdport {
+struct ParsedCommand;
+}
 
 class CCommandListenSocket;
 class CCommandClientSocket;
@@ -72,8 +77,13 @@ public:
         return id >= kIdleTimerFirst && id < kIdleTimerFirst + kSlots - 1;
     }
     void OnIdleTimer(UINT_PTR id);
-    // The grammar over a slot's text; ended: no more bytes will come for it.
+    // The grammar over a slot's text; ended: no more bytes will come for it. While another command
+    // is carried out or the window starts or connects, the text waits: in its slot while more may
+    // come, then apart (HoldEndedText) until the window is free, so none is lost.
     void Parse(const std::string& text, int slot, bool ended = false);
+    // Texts that ended while the window was busy and wait for it, at most kMaxHeldTexts.
+    static constexpr size_t kMaxHeldTexts = 10;
+    size_t HeldTexts() const { return m_heldTexts.size(); }
     // The Search command's last step: plays the moment of the time-jump text the port left
     // waiting, at the thousandths of the time text.
     void RunPendingFind(const std::string& text, const std::string& time);
@@ -82,6 +92,11 @@ private:
     LRESULT OnAccept(WPARAM wParam, LPARAM lParam);
     LRESULT OnReceive(WPARAM wParam, LPARAM lParam);
     LRESULT OnClose(WPARAM wParam, LPARAM lParam);
+    // Carries out a parsed form: one at a time, as a stretch of the window's connect road.
+    void CarryOut(const cmdport::ParsedCommand& parsed);
+    // Moves the slot's ended text to the waiting texts; the window parses them once free.
+    void HoldEndedText(int slot);
+    void ParseHeldTexts();
     void ShowSite(const std::string& siteId, bool showAllCameras);
     void SelectListSiteById(const std::string& siteId);
     void RunFind(const std::string& text);
@@ -102,5 +117,7 @@ private:
     std::array<std::string, kSlots> m_astrText;
     std::array<uint8_t, kSlots> m_abSlotFree{};
     uint8_t m_bParserReady = 1;
-    int m_nReceiveDepth = 0; // receive or close notices running
+    std::deque<std::string> m_heldTexts;
+    bool m_bHeldWaiting = false; // ParseHeldTexts waits for the window
+    int m_nReceiveDepth = 0;     // receive or close notices running
 };

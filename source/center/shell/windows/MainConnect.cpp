@@ -4,6 +4,7 @@
 // commands reach them through the window's Run... members, where tests stand in for them.
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/shell/windows/MainWindowIds.h"
 
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/windows/DizudeDlg.h"
@@ -67,9 +68,41 @@ CMainConnect::CMainConnect(CDizudeDlg& dlg) : m_dlg(dlg) {
                     [this](NMHDR* h, LRESULT* r) { OnSiteListCustomDraw(h, r); });
     m_dlg.MapMessage(CDizudeDlg::WM_ACTIVATE_PROGRAM,
                      [this](WPARAM w, LPARAM l) { return OnActivateProgramMessage(w, l); });
+    m_dlg.MapMessage(mainwnd::WM_MAIN_ROAD_FREE, [this](WPARAM w, LPARAM l) { return OnRoadFree(w, l); });
 }
 
 CMainConnect::~CMainConnect() = default;
+
+// --- the connect road ---
+
+CMainConnect::RoadSpan::RoadSpan(CMainConnect& part) : m_part(part) {
+    ++m_part.m_nRoadDepth;
+}
+
+CMainConnect::RoadSpan::~RoadSpan() {
+    // The waiting work runs from the window's loop, not from inside the step that ended the road
+    // (which may itself be serving messages for a caller further out).
+    if (--m_part.m_nRoadDepth == 0 && !m_part.m_roadWaiting.empty() && m_part.m_dlg.m_hWnd)
+        m_part.m_dlg.PostMessage(mainwnd::WM_MAIN_ROAD_FREE, 0, 0);
+}
+
+void CMainConnect::WhenRoadFree(std::function<void()> work) {
+    if (!IsRoadBusy()) {
+        work();
+        return;
+    }
+    m_roadWaiting.push_back(std::move(work));
+}
+
+LRESULT CMainConnect::OnRoadFree(WPARAM, LPARAM) {
+    // A piece of work may start the road again (a connection): what is left waits for its end.
+    while (!IsRoadBusy() && !m_roadWaiting.empty()) {
+        std::function<void()> work = std::move(m_roadWaiting.front());
+        m_roadWaiting.pop_front();
+        work();
+    }
+    return 0;
+}
 
 void CMainConnect::OnConnect() {
     const bool mosaicWasOn = g_bCurrentScreen != 0;
@@ -174,6 +207,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
     // A second Connect while one runs (its dialogs pump messages) does nothing.
     if (m_dlg.m_bConnecting)
         return false;
+    const RoadSpan connecting(*this);
     // A LAN site that is open is replaced by the one to be picked, without asking.
     if (g_bLanMode && currentsite::IsSessionConnected() && !m_bBatchConnect) {
         m_bQuietDisconnect = 1;

@@ -10,6 +10,8 @@
 #include "source/center/connect/SiteListFile.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,26 @@ public:
     ~CMainConnect();
     CMainConnect(const CMainConnect&) = delete;
     CMainConnect& operator=(const CMainConnect&) = delete;
+
+    // The connect road: the window's start (with its start-up connections), a connection under
+    // way, and the carrying out of a handed-over request or a command-port form. Their steps serve
+    // the window's messages while they wait for a site, so a request taken there would run
+    // between their steps, which then undo it or connect its site a second time. A span marks
+    // the road while it lives; a request that comes meanwhile waits until the last span ends.
+    class RoadSpan {
+    public:
+        explicit RoadSpan(CMainConnect& part);
+        ~RoadSpan();
+        RoadSpan(const RoadSpan&) = delete;
+        RoadSpan& operator=(const RoadSpan&) = delete;
+
+    private:
+        CMainConnect& m_part;
+    };
+    bool IsRoadBusy() const { return m_nRoadDepth > 0; }
+    // Runs the work at once when the road is free; else it waits, in the order it came, and runs
+    // from the window's own message once the road has ended.
+    void WhenRoadFree(std::function<void()> work);
 
     // Command 1006 and the favorites: runs the connection that fits the mode; prepared connects
     // the site of the connection record (SetConnectRecord) instead of asking. True for a new LAN
@@ -114,6 +136,10 @@ private:
     void OnSiteListDblClk(NMHDR* header, LRESULT* result);
     void OnSiteListCustomDraw(NMHDR* header, LRESULT* result);
     LRESULT OnActivateProgramMessage(WPARAM request, LPARAM);
+    // The activation request's steps after the window has come forward, on a free road.
+    void TakeActivationRequest(WPARAM request);
+    // The window's own message: the work that waited for the road runs.
+    LRESULT OnRoadFree(WPARAM, LPARAM);
     // The steps after a connect: the view, and (outside a batch) the camera selection and the
     // mosaic again.
     void PostConnectRefresh();
@@ -153,6 +179,9 @@ private:
     bool m_bListActionRunning = false; // a double click is being handled
     int32_t m_bListActionDone = 1;
     bool m_bAutoLinkStart = false;
+    // The spans of the connect road that are open, and the work waiting for its end.
+    int m_nRoadDepth = 0;
+    std::deque<std::function<void()>> m_roadWaiting;
     // The activation requests: live, search, setup.
     uint8_t m_bLiveRequest = 0;
     uint8_t m_bSearchRequest = 0;

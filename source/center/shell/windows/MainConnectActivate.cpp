@@ -64,6 +64,13 @@ LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
     if (m_dlg.IsIconic())
         m_dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
     m_dlg.SetForegroundWindow();
+    // A request that comes while the window starts or connects is carried out once that has ended.
+    WhenRoadFree([this, request] { TakeActivationRequest(request); });
+    return 0;
+}
+
+void CMainConnect::TakeActivationRequest(WPARAM request) {
+    const RoadSpan carrying(*this);
     if (request == 1)
         m_bLiveRequest = 1;
     else if (request == 2)
@@ -78,24 +85,23 @@ LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
     {
         std::ifstream file(WorkingFile(kCenterConnectFile), std::ios::binary);
         if (!file)
-            return 0;
+            return;
         file.read(reinterpret_cast<char*>(&site), sizeof site);
         const auto got = file.gcount();
         file.close();
         DeleteWorkingFile(kCenterConnectFile);
         if (got < static_cast<std::streamsize>(sizeof site))
-            return 0;
+            return;
     }
     // The site ID names the site's folder: it must be one plain name, or nothing is connected.
     if (!CConnectProcedure::IsPlainSiteId(Field(site.szSiteID, sizeof site.szSiteID))) {
         Inform(LoadResString(IDS_SITE_ID_NOT_PLAIN));
-        return 0;
+        return;
     }
     ConnectOrSwitchTo(site);
     if (!currentsite::IsSessionConnected())
-        return 0;
+        return;
     CarryOutActivationRequest();
-    return 0;
 }
 
 void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {

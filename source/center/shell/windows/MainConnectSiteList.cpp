@@ -164,6 +164,7 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     // A copy, taken first: the list may be reloaded while the close below or the connection's
     // dialogs pump messages.
     const CSiteInfo site = item->SiteInfo;
+    const RoadSpan connecting(*this);
     if (currentsite::IsSessionConnected() && !m_bAutoLinkStart)
         CloseCurrentSiteQuietly();
     if (m_dlg.m_bConnecting)

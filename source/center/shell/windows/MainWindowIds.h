@@ -115,4 +115,6 @@ inline constexpr UINT WM_MAIN_ARM_TIMER = 0x7E10;
 // The session's pieces for the window (PTZ levels, AUX states, preset pulse, AUX list): stored
 // under the window's lock, applied on the window's thread.
 inline constexpr UINT WM_MAIN_SESSION_STATE = 0x7E11;
+// Posted to the window by itself when its connect road has ended while requests wait for it.
+inline constexpr UINT WM_MAIN_ROAD_FREE = 0x7E12;
 } // namespace mainwnd

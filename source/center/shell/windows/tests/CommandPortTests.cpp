@@ -16,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skin_test {
@@ -41,9 +43,14 @@ public:
     std::vector<bool> jumpsInSearch;
     bool inSearch = false;
     std::vector<CSiteItem> listed;
+    // Runs once at the start of the next connection, as the connection's own dialog would serve
+    // the window's messages while it waits for the site.
+    std::function<void()> whileConnecting;
 
 protected:
     bool RunConnectLanSite(const CSiteInfo& site) override {
+        if (auto during = std::exchange(whileConnecting, {}))
+            during();
         CServiceManager* session = g_pCurSession;
         const std::string id(site.szSiteID, strnlen(site.szSiteID, sizeof site.szSiteID));
         if (!session || !g_pCurSiteStore)
@@ -231,6 +238,30 @@ TEST_F(CommandPortTest, ASiteACommandClosesKeepsItsCameraList) {
     ASSERT_TRUE(file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
         << "the closed site's list was not kept";
     EXPECT_EQ(bytes[0] | (bytes[1] << 8), 0x000F) << "the four cameras the command showed";
+}
+
+// Commands that come while the window connects a site wait for the connection and are carried
+// out after it, in the order they came, though their peers closed meanwhile: none runs among the
+// connection's steps (where its own connect would be refused) and none is dropped.
+TEST_F(CommandPortTest, CommandsThatComeWhileASiteConnectsAreCarriedOutAfterIt) {
+    const std::string moment = "2006,05,12,21,12,54,05";
+    const std::string later = "2006,05,12,21,13,00,02";
+    window->whileConnecting = [&] {
+        Send("fdip," + moment + ",250,a,127.0.0.1");
+        Send("history," + later);
+        // The connection's dialog serves the window's messages: both texts come, their peers close.
+        EXPECT_TRUE(Until([&] {
+            return window->CommandPort().HeldTexts() == 2 && window->CommandPort().FindFreeSlot() == 0;
+        }));
+        EXPECT_TRUE(window->jumps.empty()) << "carried out while the site connected";
+    };
+    window->Connect().ConnectListedSite(&window->listed[0]);
+    ASSERT_TRUE(g_pCurSession && g_pCurSession->IsConnected());
+    ASSERT_TRUE(Until([&] { return window->jumps.size() == 2; }, 3000));
+    EXPECT_EQ(window->connected, std::vector<std::string>{"ST01"}) << "the site is connected once";
+    EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{"history," + moment, 250},
+                                                                       {"history," + later, 0}}));
+    EXPECT_EQ(window->CommandPort().HeldTexts(), 0u);
 }
 
 TEST_F(CommandPortTest, DrippedTextIsActedOnOnceWhole) {

@@ -19,7 +19,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace skin_test {
@@ -51,9 +53,14 @@ public:
     std::set<std::string> failing;
     std::vector<std::string> connected; // site IDs in the order they were connected
     std::vector<CSiteItem> listed;
+    // Runs once at the start of the next connection, as the connection's own dialog would serve
+    // the window's messages while it waits for the site.
+    std::function<void()> whileConnecting;
 
 protected:
     bool Adopt(const CSiteInfo& site) {
+        if (auto during = std::exchange(whileConnecting, {}))
+            during();
         const std::string id = IdOf(site);
         CServiceManager* session = g_pCurSession;
         CSiteSetupStore* store = g_pCurSiteStore;
@@ -112,6 +119,8 @@ protected:
             window->DestroyWindow(); // closes every site, joined
         window.reset();
         contexts.SetTop(-1).SetCurrentIndex(-1);
+        // The mosaic's cameras outlive a window: a test that showed some leaves none to the next.
+        g_MosaicState.Reset();
         SetMessagePumpHook({});
         SkinWindowTest::TearDown();
     }
@@ -380,6 +389,15 @@ protected:
     void HandOver(const CSiteInfo& record) {
         HandOver(std::string(reinterpret_cast<const char*>(&record), sizeof record));
     }
+    // Hands the site over with a request and its camera (rcam.dat), without waiting for it.
+    void PostRequest(const CSiteInfo& record, WPARAM request, int32_t camera) {
+        const int32_t rcam[2] = {0, camera};
+        station.WriteFile("rcam.dat", std::string(reinterpret_cast<const char*>(rcam), sizeof rcam));
+        station.WriteFile("CenterDConnect.dat",
+                          std::string(reinterpret_cast<const char*>(&record), sizeof record));
+        ASSERT_TRUE(plat::PostLocalMessage(window->Title().ListeningTitle(), CDizudeDlg::WM_ACTIVATE_PROGRAM,
+                                           request, 0));
+    }
 
     fakesite::FakeSite second;
 };
@@ -419,6 +437,28 @@ TEST_F(MainWindowActivationTest, AHandedOverSiteConnectsOrBecomesCurrent) {
     HandOver(std::string(40, 'x'));
     EXPECT_EQ(g_nSiteTop, 1);
     EXPECT_EQ(window->connected.size(), 2u);
+}
+
+// A request handed over while the window connects the same site is carried out once that
+// connection has ended: not inside it (where the connection's own steps would follow it), and
+// without a second connection of its own.
+TEST_F(MainWindowActivationTest, ARequestThatComesWhileTheSiteConnectsIsCarriedOutAfterIt) {
+    const CSiteInfo lobby = Site("S1", "127.0.0.1", "Lobby");
+    window->whileConnecting = [&] {
+        PostRequest(lobby, 1, 2); // live, camera 2
+        // The connection's dialog serves the window's messages while the site answers.
+        PumpMessages(200);
+        EXPECT_TRUE(std::filesystem::exists(HandOverFile())) << "taken while the connection ran";
+    };
+    ConnectByCommand(lobby);
+    ASSERT_TRUE(Connected(0));
+    ASSERT_TRUE(Until([&] { return !std::filesystem::exists(HandOverFile()); }));
+    ASSERT_TRUE(Until([&] { return g_bCurrentScreen != 0; })) << "the live request was not carried out";
+    EXPECT_EQ(window->connected, (std::vector<std::string>{"S1"}));
+    EXPECT_EQ(g_nSiteTop, 0);
+    EXPECT_TRUE(window->GetSkinButton(IDC_CAMERA_FIRST + 1)->IsLatched());
+    EXPECT_TRUE(site.WaitForLiveMask(0x0002, 5000)) << std::hex << site.LiveMask();
+    EXPECT_EQ(site.OpenControlLinks(), 1);
 }
 
 TEST_F(MainWindowActivationTest, AFavoriteSavedWithTwoSitesConnectsBothAgain) {
