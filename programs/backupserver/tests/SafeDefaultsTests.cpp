@@ -266,7 +266,7 @@ TEST(LoginThrottle, AFullTableDropsTheQuietestNotTheGuesser) {
 }
 
 TEST_F(ServerTest, AStrangerGuessingFromTheSitesAddressDoesNotKeepTheSiteOut) {
-    ManualClock clock;
+    ManualClock& clock = m_clock;
     std::mutex lock;
     std::vector<std::chrono::milliseconds> waits;
     StartServer([&](CBackupServerCore& server) {
@@ -305,7 +305,7 @@ TEST_F(ServerTest, AStrangerGuessingFromTheSitesAddressDoesNotKeepTheSiteOut) {
 
 TEST_F(ServerTest, WrongPasswordsDelayThePeersLoginsAndAreCountedInTheLogBox) {
     // The server's waits are taken from the manual clock: recorded, and passed at once.
-    ManualClock clock;
+    ManualClock& clock = m_clock;
     std::mutex lock;
     std::vector<std::chrono::milliseconds> waits;
     StartServer([&](CBackupServerCore& server) {
