@@ -73,7 +73,7 @@ TEST_F(ServerTest, OneConnectionsFloodOfRefusedLoginsShowsItsLinesOnceAndThenThe
     // The waits are passed at once and the clock stands: the wrong passwords soon fill the
     // address's minute, and every login after is refused unchecked.
     StartServer([&](CBackupServerCore& server) {
-        server.SetLoginClock([&] { return clock.Now(); },
+        server.SetLoginClock([this] { return m_clock.Now(); },
                              [](std::chrono::milliseconds, const std::function<bool()>&) {});
     });
     RawClient raw;

@@ -270,7 +270,7 @@ TEST_F(ServerTest, AStrangerGuessingFromTheSitesAddressDoesNotKeepTheSiteOut) {
     std::mutex lock;
     std::vector<std::chrono::milliseconds> waits;
     StartServer([&](CBackupServerCore& server) {
-        server.SetLoginClock([&] { return clock.Now(); },
+        server.SetLoginClock([this] { return m_clock.Now(); },
                              [&](std::chrono::milliseconds wait, const std::function<bool()>&) {
                                  std::lock_guard guard(lock);
                                  waits.push_back(wait);
@@ -309,7 +309,7 @@ TEST_F(ServerTest, WrongPasswordsDelayThePeersLoginsAndAreCountedInTheLogBox) {
     std::mutex lock;
     std::vector<std::chrono::milliseconds> waits;
     StartServer([&](CBackupServerCore& server) {
-        server.SetLoginClock([&] { return clock.Now(); },
+        server.SetLoginClock([this] { return m_clock.Now(); },
                              [&](std::chrono::milliseconds wait, const std::function<bool()>&) {
                                  std::lock_guard guard(lock);
                                  waits.push_back(wait);
