@@ -106,7 +106,8 @@ public:
     LoginResult Login(const std::string& peer, const std::string& client, std::string_view sent,
                       const std::function<bool()>& stopped,
                       const std::function<void(LoginStage)>& stage = {});
-    // The clock of the login delays and the wait itself, in place of real time (before Start).
+    // The clock of the login delays (and of the folding of refusals) and the wait itself, in place
+    // of real time (before Start). The server's threads call them until it is gone.
     void SetLoginClock(CLoginThrottle::Now now, LoginWaiter wait);
 
     const CServerDriveTable& GetDriveTable() const { return m_drives; }

@@ -69,11 +69,11 @@ TEST(RefusalFold, AFullTableMakesWayForTheLineShownLongestAgoWithItsCount) {
 }
 
 TEST_F(ServerTest, OneConnectionsFloodOfRefusedLoginsShowsItsLinesOnceAndThenTheirCount) {
-    ManualClock clock;
+    ManualClock& clock = m_clock;
     // The waits are passed at once and the clock stands: the wrong passwords soon fill the
     // address's minute, and every login after is refused unchecked.
     StartServer([&](CBackupServerCore& server) {
-        server.SetLoginClock([&] { return clock.Now(); },
+        server.SetLoginClock([this] { return m_clock.Now(); },
                              [](std::chrono::milliseconds, const std::function<bool()>&) {});
     });
     RawClient raw;
@@ -146,7 +146,7 @@ protected:
     void SetUp() override {
         ServerTest::SetUp();
         StartServer([this](CBackupServerCore& server) {
-            server.SetLoginClock([this] { return clock.Now(); },
+            server.SetLoginClock([this] { return m_clock.Now(); },
                                  [this](std::chrono::milliseconds wait,
                                         const std::function<bool()>& stopped) { gate.Wait(wait, stopped); });
         });
@@ -172,7 +172,6 @@ protected:
         }
     }
 
-    ManualClock clock;
     LoginGate gate;
 };
 
@@ -215,7 +214,7 @@ TEST_F(WaitingLoginsTest, StrangersWaitingAtAKnownClientsAddressMakeWayForItsRig
         // A fresh server for the next case: the strangers go with the old one.
         strangers.clear();
         StartServer([this](CBackupServerCore& server) {
-            server.SetLoginClock([this] { return clock.Now(); },
+            server.SetLoginClock([this] { return m_clock.Now(); },
                                  [this](std::chrono::milliseconds wait,
                                         const std::function<bool()>& stopped) { gate.Wait(wait, stopped); });
         });

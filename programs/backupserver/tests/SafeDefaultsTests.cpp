@@ -266,11 +266,11 @@ TEST(LoginThrottle, AFullTableDropsTheQuietestNotTheGuesser) {
 }
 
 TEST_F(ServerTest, AStrangerGuessingFromTheSitesAddressDoesNotKeepTheSiteOut) {
-    ManualClock clock;
+    ManualClock& clock = m_clock;
     std::mutex lock;
     std::vector<std::chrono::milliseconds> waits;
     StartServer([&](CBackupServerCore& server) {
-        server.SetLoginClock([&] { return clock.Now(); },
+        server.SetLoginClock([this] { return m_clock.Now(); },
                              [&](std::chrono::milliseconds wait, const std::function<bool()>&) {
                                  std::lock_guard guard(lock);
                                  waits.push_back(wait);
@@ -305,11 +305,11 @@ TEST_F(ServerTest, AStrangerGuessingFromTheSitesAddressDoesNotKeepTheSiteOut) {
 
 TEST_F(ServerTest, WrongPasswordsDelayThePeersLoginsAndAreCountedInTheLogBox) {
     // The server's waits are taken from the manual clock: recorded, and passed at once.
-    ManualClock clock;
+    ManualClock& clock = m_clock;
     std::mutex lock;
     std::vector<std::chrono::milliseconds> waits;
     StartServer([&](CBackupServerCore& server) {
-        server.SetLoginClock([&] { return clock.Now(); },
+        server.SetLoginClock([this] { return m_clock.Now(); },
                              [&](std::chrono::milliseconds wait, const std::function<bool()>&) {
                                  std::lock_guard guard(lock);
                                  waits.push_back(wait);

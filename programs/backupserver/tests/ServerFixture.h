@@ -310,6 +310,9 @@ protected:
     testing_support::TempStation m_station;
     std::string m_password;
     RecordingView m_view;
+    // The clock a test gives the server for its login delays (SetLoginClock): the server's threads
+    // read it until the server is gone, so it lives as long as the fixture.
+    ManualClock m_clock;
     std::unique_ptr<CBackupServerCore> m_server;
     uint16_t m_port = 0;
 };
