@@ -75,6 +75,28 @@ TEST_F(HostAddressCacheTest, NamesAndAddressesMatchTheSenderTheyStandFor) {
     EXPECT_FALSE(HostAddressCache::IsHostName("555-0100"));
 }
 
+// A setting's list of senders: its host names stand for their addresses as a site list's do, and
+// "*" for every sender.
+TEST_F(HostAddressCacheTest, ASendersListNamesAPeerByAddressHostNameOrStar) {
+    Resolves("hall.example", "10.0.0.5");
+    struct Case {
+        std::vector<std::string> senders;
+        const char* peer;
+        bool named;
+    };
+    const Case cases[] = {
+        {{"10.0.0.9", "hall.example"}, "10.0.0.5", true},
+        {{"10.0.0.9", "hall.example"}, "10.0.0.9", true},
+        {{"10.0.0.9", "hall.example"}, "10.0.0.7", false},
+        {{"gate.example"}, "10.0.0.5", false},
+        {{"10.0.0.9", "*"}, "10.0.0.7", true},
+        {{"*"}, "", false},
+        {{}, "10.0.0.5", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cache.Names(c.senders, c.peer), c.named) << c.peer << " of " << c.senders.size();
+}
+
 TEST_F(HostAddressCacheTest, ASenderThatMatchesNothingHasTheNamesLookedUpAgainAtMostOncePerPeriod) {
     Resolves("hall.example", "10.0.0.5");
     const std::vector<std::string> list{"hall.example"};
