@@ -128,6 +128,22 @@ std::string LoadResString(uint32_t id) {
     return {};
 }
 
+std::string LoadResStringWith(uint32_t id, std::initializer_list<std::string> values) {
+    const std::string text = LoadResString(id);
+    std::string out;
+    auto next = values.begin();
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '%' && at + 1 < text.size() && (text[at + 1] == 's' || text[at + 1] == 'd')) {
+            if (next != values.end())
+                out += *next++;
+            ++at;
+            continue;
+        }
+        out += text[at];
+    }
+    return out;
+}
+
 const char* LoadResStringPtr(uint32_t id) {
     g_sharedText = LoadResString(id);
     return g_sharedText.c_str();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 // Ids of texts that are looked up in more than one place.
@@ -19,6 +20,11 @@ inline constexpr uint16_t kLanguageEnglish = 1033;
 // The text of id in the user's language; the English text when that language's table lacks it;
 // empty when neither has it.
 std::string LoadResString(uint32_t id);
+
+// The text of id with each "%s" or "%d" in it replaced by the next of the values, in order (a
+// table's text is never used as a format); values left over are dropped, a mark without a value
+// is dropped too.
+std::string LoadResStringWith(uint32_t id, std::initializer_list<std::string> values);
 
 // Loads id into one shared text and answers its characters. The pointer stays valid only until
 // the next call, which overwrites the text (user-interface thread only).
