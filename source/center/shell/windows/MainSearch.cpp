@@ -26,6 +26,7 @@
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include <algorithm>
 #include <cstring>
@@ -227,9 +228,11 @@ bool CMainSearch::LeaveLiveForSearch(CServiceManager* session, bool connected) {
     if (CSkinButton* search = m_dlg.GetSkinButton(IDC_SEARCH))
         search->ResetPress();
     // A search opened afresh remembers whether the live view ran, for the Close that ends it; a
-    // search opened again within the layout (another site's) keeps what the first one found.
+    // search opened again within the layout (another site's) keeps what the first one found. A
+    // search another program asked for took the live view down itself, or came before there was
+    // one (a site connected straight into the search): its Close brings the site's live view.
     if (!m_dlg.m_bSearchLayout)
-        m_dlg.m_bMosaicBeforeSearch = g_bCurrentScreen != 0;
+        m_dlg.m_bMosaicBeforeSearch = g_bCurrentScreen != 0 || m_dlg.m_pConnect->IsCarryingOutRequest();
     if (g_bCurrentScreen)
         m_dlg.RunCommand(IDC_CURRENT_SCREEN);
     g_MosaicState.SetCurrentScreen(false);
