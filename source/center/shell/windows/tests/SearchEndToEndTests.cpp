@@ -66,8 +66,16 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         if (LOWORD(wParam) == IDC_PLAY_TIME)
             viewerSteps.push_back("time");
+        if (LOWORD(wParam) == IDC_PLAY_STOP)
+            ++stops;
         return HookedDlg::OnCommand(wParam, lParam);
     }
+
+public:
+    // The Stop commands the window ran.
+    int stops = 0;
+
+protected:
     void ViewerSetCameras(uint16_t mask) override {
         viewerSteps.push_back("cameras");
         HookedDlg::ViewerSetCameras(mask);
@@ -722,6 +730,33 @@ TEST_F(SearchEndToEndTest, TheFirstOfferedPeriodHoldsVideoAndAnEmptyOneSaysWhy) 
     EXPECT_EQ(prompter.Boxes().back().text, "You cannot back up.\n" + why);
     EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of E2E failed:");
     EXPECT_EQ(window->Backup().SiteWatch().Current().line2, why);
+}
+
+// Min in the search layout: a playback that plays is stopped before the window goes down; one
+// that stands (stopped or paused) is left as it is.
+TEST_F(SearchEndToEndTest, MinStopsOnlyAPlaybackThatPlays) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    const auto held = PaceOnTestClock();
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
+    window->stops = 0;
+    window->SendMessage(WM_COMMAND, IDC_MINIMIZE, 0);
+    EXPECT_TRUE(window->IsIconic());
+    EXPECT_EQ(window->stops, 0) << "nothing to stop";
+    EXPECT_EQ(Status(), PLAY_PAUSED);
+    window->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+
+    *held = true;
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_FORWARD; }));
+    window->SendMessage(WM_COMMAND, IDC_MINIMIZE, 0);
+    EXPECT_TRUE(window->IsIconic());
+    EXPECT_EQ(window->stops, 1);
+    EXPECT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
+    *held = false;
 }
 
 TEST_F(SearchEndToEndTest, SearchSendsTheTimeCommandAndPutsTheLiveViewersAway) {
