@@ -863,6 +863,50 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
     })) << "the enlarged picture";
 }
 
+// Stopped, a division shows the cameras it holds at once: each cell its camera's picture of the
+// minute shown, not only the one camera played before on black. The thread stays stopped there,
+// and the cell that Save and Print act on is marked.
+TEST_F(SearchEndToEndTest, ADivisionWhileStoppedShowsEachOfItsCameras) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    PaceOnTestClock();
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CVideoDisplayDlg* display = Display();
+    for (const auto& [button, cells] : {std::pair{QSB_DIV4, 4}, std::pair{QSB_DIV9, 9}}) {
+        SCOPED_TRACE(cells);
+        Press(*panel, button);
+        EXPECT_EQ(display->GetDivision(), cells);
+        EXPECT_TRUE(Until([&] {
+            const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+            for (int k = 0; k < cells; ++k)
+                if (!ShowsCamera(image, display->GetCellRect(k), k))
+                    return false;
+            return true;
+        })) << "each cell shows its camera";
+        EXPECT_TRUE(Until([&] { return Status() == PLAY_PAUSED; })) << "and the playback stands";
+        EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+        EXPECT_EQ(PlayTime().wMinute, 0);
+    }
+
+    // The cell Save and Print act on is framed in the grid; the others are not.
+    const auto framed = [&](int cell) {
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        const CRect r = display->GetCellRect(cell);
+        const QRgb corner = image.pixel(r.left, r.top + r.Height() / 2);
+        return qRed(corner) > 200 && qGreen(corner) > 180 && qBlue(corner) < 60;
+    };
+    g_nPlaybackCell = 2;
+    display->Invalidate(FALSE);
+    EXPECT_TRUE(Until([&] { return framed(2); }));
+    EXPECT_FALSE(framed(1));
+    g_nPlaybackCell = -1;
+    display->Invalidate(FALSE);
+    EXPECT_TRUE(Until([&] { return !framed(2); }));
+}
+
 // A zoomed playback cell locks the search panel's playback controls to it. Going back to the grid
 // from outside the panel (a lost site connected again, a division button of the window) frees
 // them: the zoom tools go off with the zoom, and the texts are drawn at the grid's size again.
