@@ -120,12 +120,42 @@ std::string GetUserLanguageCode() {
     return plain ? code : std::string(kEnglishCode);
 }
 
+namespace {
+
+// Replaces each "%" followed by one of marks with the next value, in order; the values are taken
+// as they stand, never as a format. A mark without a value is dropped or kept as written.
+std::string FillMarks(const std::string& text, const std::string* value, const std::string* end,
+                      std::string_view marks, bool dropUnfilled) {
+    std::string out;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '%' && at + 1 < text.size() && marks.find(text[at + 1]) != std::string_view::npos) {
+            if (value != end) {
+                out += *value++;
+                ++at;
+                continue;
+            }
+            if (dropUnfilled) {
+                ++at;
+                continue;
+            }
+        }
+        out += text[at];
+    }
+    return out;
+}
+
+} // namespace
+
 std::string LoadResString(uint32_t id) {
     if (auto text = FindText(UserTable(), id))
         return *text;
     if (auto text = FindText(Table(kEnglishCode), id))
         return *text;
     return {};
+}
+
+std::string LoadResStringWith(uint32_t id, std::initializer_list<std::string> values) {
+    return FillMarks(LoadResString(id), values.begin(), values.end(), "sd", true);
 }
 
 const char* LoadResStringPtr(uint32_t id) {
@@ -186,15 +216,5 @@ std::filesystem::path ProgramStringFolder(const std::string& name, const std::fi
 }
 
 std::string FillTextPlaces(const std::string& text, const std::vector<std::string>& values) {
-    std::string out;
-    auto value = values.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && value != values.end()) {
-            out += *value++;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return FillMarks(text, values.data(), values.data() + values.size(), "s", false);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ std::string LoadResString(uint32_t id);
 // A text with its "%s" places filled, in order, by the given texts, which are taken as they stand
 // (a site's or a user's name is never read as a format). Places beyond the texts stay as written.
 std::string FillTextPlaces(const std::string& text, const std::vector<std::string>& values);
+
+// The text of id with each "%s" or "%d" in it replaced by the next of the values, in order (a
+// table's text is never used as a format); values left over are dropped, a mark without a value
+// is dropped too.
+std::string LoadResStringWith(uint32_t id, std::initializer_list<std::string> values);
 
 // Loads id into one shared text and answers its characters. The pointer stays valid only until
 // the next call, which overwrites the text (user-interface thread only).

@@ -90,6 +90,8 @@ public:
     // 1 ends a move in progress (3101) until 0.
     virtual long SearchStop(int stop);
     virtual long SetCameraSelect(long mask);
+    // The cameras a move may answer (bit n: camera n).
+    uint32_t GetCameraSelect() const { return m_nCameraMask.load() & 0xFFFF; }
 
     // The record answered last. A caller whose move could not be completed (the picture of the
     // record never arrived) puts the one before back, so the next step goes on from the frame

@@ -40,6 +40,8 @@ public:
     bool IsWatermarkCheckOn() const override { return false; }
     int GetWatermarkStatus(int) const override { return -1; }
     bool IsPlayingAudioOf(int) const override { return false; }
+    int GetSelectedPlaybackCell() const override { return selectedPlaybackCell; }
+    int selectedPlaybackCell = -1;
 
     IDomeInput* GetDomeInput() override { return nullptr; }
 };

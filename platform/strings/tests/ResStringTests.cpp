@@ -88,6 +88,16 @@ TEST_F(ResStringTest, OneLanguagesTableOnly) {
     EXPECT_EQ(LoadResStringInLanguage(100, 9999), "");
 }
 
+// The values go into the marks in order, never through a format: a mark without a value goes, a
+// value without a mark is dropped, and other per-cent signs stay as they are.
+TEST_F(ResStringTest, ValuesFillTheMarksInOrder) {
+    UseFixtureTables();
+    ScopedEnv english{"LANG", "en"};
+    EXPECT_EQ(LoadResStringWith(104, {"DEMO01", "4", "%s"}), "DEMO01 saw 4 cameras; 100% sure of %s.");
+    EXPECT_EQ(LoadResStringWith(104, {"DEMO01"}), "DEMO01 saw  cameras; 100% sure of .");
+    EXPECT_EQ(LoadResStringWith(100, {"left over"}), "Hello");
+}
+
 TEST_F(ResStringTest, SharedTextIsOverwrittenByTheNextCall) {
     UseFixtureTables();
     ScopedEnv english{"LANG", "en"};

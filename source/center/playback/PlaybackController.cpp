@@ -87,6 +87,32 @@ long CPlaybackController::EnumDayRecordMap(const CVTime& dayStart, const DayReco
         const_cast<DayRecordFn*>(&fn));
 }
 
+std::optional<CVTime> CPlaybackController::FrameNear(const CVTime& time, bool forward) {
+    auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(Thread());
+    CVTime found;
+    if (!remote || remote->FindRecordedFrame(time, forward, found) != 0)
+        return std::nullopt;
+    return found;
+}
+
+bool CPlaybackController::DayMinutes(const CVTime& dayStart, std::vector<bool>& minutes) {
+    auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(Thread());
+    if (!remote)
+        return false;
+    // One row per minute of the map: 32 values of 4 bytes each.
+    std::vector<bool> day(ISiteIndexRequests::kDayMapSize / (32 * sizeof(int32_t)), false);
+    const DayRecordFn mark = [&](int, int, const CVTime& minute, long value) {
+        const int64_t row = CVTime::GetDiffCSec(minute, dayStart) / recorded::kCSecPerMinute;
+        if (value != 0 && row >= 0 && row < static_cast<int64_t>(day.size()))
+            day[static_cast<size_t>(row)] = true;
+        return 1;
+    };
+    if (EnumDayRecordMap(dayStart, mark) != 0)
+        return false;
+    minutes.swap(day);
+    return true;
+}
+
 void CPlaybackController::ISearchSetActiveMinute(const CActiveMinutes& minutes) {
     if (CVThreadPlay* t = Thread())
         t->ISearchSetActiveMinute(minutes);

@@ -1,16 +1,18 @@
 // The playback controller: what the search panel asks of playback (play, stop, the play time, the
 // steps, the status, the camera choice, the month's and the day's recordings) goes through it to
 // the running playback thread, whichever source that thread plays. It makes the thread of each
-// source, and answers what only the remote thread can (the site's day record map) for that thread
-// alone. Every call is made on the user-interface thread; a call without a running thread does
-// nothing and answers as a missing thread does.
+// source, and answers what only the remote thread can (the site's day record map and its recorded
+// frame nearest a time) for that thread alone. Every call is made on the user-interface thread; a call
+// without a running thread does nothing and answers as a missing thread does.
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "source/center/playback/RecordedPeriods.h"
 #include "source/center/playback/SearchPanelPlay.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,7 +21,7 @@ class CVIFManager;
 class CVThreadPlay;
 class ISiteIndexRequests;
 
-class CPlaybackController : public CSearchPanelPlay {
+class CPlaybackController : public CSearchPanelPlay, public recorded::IRecordedIndex {
 public:
     // The thread that plays now, or null: the main window owns and ends it, and the controller
     // asks for it at every call, so that a thread ended meanwhile is never called.
@@ -59,6 +61,11 @@ public:
     void ISearchSetSelectedMask(int kind, uint32_t mask) override;
     long SetCameraSelect(uint32_t mask) override;
     void SetFrameSkipCnt(long count) override;
+
+    // recorded::IRecordedIndex, the connected site's index through the remote thread; a local
+    // source has none to ask (empty, false).
+    std::optional<CVTime> FrameNear(const CVTime& time, bool forward) override;
+    bool DayMinutes(const CVTime& dayStart, std::vector<bool>& minutes) override;
 
 private:
     RunningThread m_running;

@@ -247,9 +247,31 @@ long CThreadPlayCenterDizude::IdlePaused() {
 
 long CThreadPlayCenterDizude::DisplayFrameQuillaSearch() {
     ResetPendingCameras();
-    if (MoveInto(kForwardFirst, &m_timeStart) == 0)
+    const CVTime at = m_timeStart;
+    int shown = -1;
+    if (MoveInto(kForwardFirst, &m_timeStart) == 0) {
+        if (m_pCurFrame && m_pCurFrame->GetIndex())
+            shown = m_pCurFrame->GetIndex()->FrameID.GetCamera();
         DisplayFrame(1);
+    }
+    // The other chosen cameras recorded in that minute (as the day's map tells) show their frame
+    // of the minute too: a grid stopped at a time shows each of its cameras there, not only the
+    // first one found. A camera without a recording then is not looked for.
+    const SYSTEMTIME local = playback::LocalTimeOf(at, m_pSiteInfo->GetTimeZoneInfo());
+    const uint16_t active = GetISearchActiveMinutes().GetActive(local.wHour * 60 + local.wMinute);
+    const uint32_t others = m_pController->GetCameraSelect() & active & ~(shown >= 0 ? 1u << shown : 0u);
+    for (int camera = 0; camera < kCameras && !m_bStopAsked && !IsExitRequested(); ++camera) {
+        if (!(others & (1u << camera)))
+            continue;
+        CVTime from = at;
+        DestroyFrame();
+        m_cursorBeforeMove = m_pController->GetCursor();
+        if (MoveFrameTo(kForwardFirst | RC_ONE_CAMERA, &from, camera, nullptr, &m_pCurFrame, &m_timeMoved) ==
+            0)
+            DisplayFrame(0);
+    }
     // The next Play starts again from the time shown.
+    m_timeStart = at;
     m_bPlayFirst = 1;
     return 0;
 }

@@ -77,6 +77,9 @@ public:
     long MoveFrame(long flags, CVTime* time, long camera, CSIBoxFrameID* id, CVFrame2** frame);
     // Asks the site for the day's record map and calls back every recorded minute and camera.
     long EnumDayRecordMap(const CVTime& dayStart, DayRecordCallback callback, void* user);
+    // Asks the site for its recorded frame nearest to time: at or after it (forward), or at or
+    // before it. 0 with found set, or kSiteFailed when the site has none there or did not answer.
+    long FindRecordedFrame(const CVTime& time, bool forward, CVTime& found);
 
     void SetFreeSpace(FreeSpace freeSpace) { m_freeSpace = std::move(freeSpace); }
     int64_t GetReserveMB() const { return m_nReserveMB; }

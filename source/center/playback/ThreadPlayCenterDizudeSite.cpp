@@ -294,6 +294,26 @@ long CThreadPlayCenterDizude::GetMonthInDay(CVTime& day, long kind, int* mask) {
     return rc;
 }
 
+long CThreadPlayCenterDizude::FindRecordedFrame(const CVTime& time, bool forward, CVTime& found) {
+    if (!m_pSite)
+        return kSiteFailed;
+    SiteLock lock(m_siteLock);
+    if (m_nSiteDepth > 0)
+        return kSiteFailed;
+    UiRequest ui(*this);
+    ++m_nSiteDepth;
+    CVTime at;
+    long box = 0, position = 0, count = 0;
+    CSIBoxFrameID id;
+    const long rc = m_pSite->GetFrameIdAtTime(time, forward ? 1 : 0, 0, &at, &box, &position, &count, &id);
+    --m_nSiteDepth;
+    // A frame on the wrong side of the time is not the one asked for.
+    if (rc != 0 || (forward ? at < time : at > time))
+        return kSiteFailed;
+    found = at;
+    return 0;
+}
+
 long CThreadPlayCenterDizude::EnumDayRecordMap(const CVTime& dayStart, DayRecordCallback callback,
                                                void* user) {
     if (!m_pSite || !callback)

@@ -178,6 +178,10 @@ public:
     // 670 or 653 by the record's byte 2524; waits for the result; the site's result (1 accepted,
     // 2 queued, others refused), or 0 on failure, time-out or a record shorter than 2784 bytes.
     int32_t RequestDizudeBackup(const void* record, size_t size);
+    // What became of the last backup request: the site answered (its result is the site's), the
+    // request could not be sent, no answer came in time, or the session closed while it waited.
+    enum class BackupAnswer { Answered, NotSent, NoAnswer, Closed };
+    BackupAnswer LastBackupAnswer() const { return m_lastBackupAnswer.load(); }
     int RequestSiteTime();                               // 791; the answer lands in GetSiteDateTime
     int SetSiteTime(const uint8_t dateTime[16]);         // 793; 1 set, 0 refused or no answer
     int NotifyScheduleChange();                          // 820; 1
@@ -327,6 +331,7 @@ private:
     // Reply members, written by the session thread under m_replyLock.
     mutable std::mutex m_replyLock;
     CSessionReply m_BackupReply;
+    std::atomic<BackupAnswer> m_lastBackupAnswer{BackupAnswer::Answered};
     std::vector<uint8_t> m_ResultBlock;
     std::string m_strQtxId;
     CSessionReply m_QtxIdReply;

@@ -37,6 +37,7 @@ int CServiceManager::SetScreenDivision(int32_t division) {
 }
 
 int32_t CServiceManager::RequestDizudeBackup(const void* record, size_t size) {
+    m_lastBackupAnswer = BackupAnswer::NotSent;
     if (!record || size < kBackupRecordSize)
         return 0;
     const auto* bytes = static_cast<const uint8_t*>(record);
@@ -49,6 +50,10 @@ int32_t CServiceManager::RequestDizudeBackup(const void* record, size_t size) {
         return 0;
     const auto r = m_BackupReply.Wait(GetSessionWait(SessionWait::RemoteBackup), &m_Closed);
     m_BackupReply.Arm();
+    // A failure answer is the site's own: its result is 0 like a refusal.
+    m_lastBackupAnswer = r != CSessionReply::None ? BackupAnswer::Answered
+                         : m_Closed.IsSet()       ? BackupAnswer::Closed
+                                                  : BackupAnswer::NoAnswer;
     if (r != CSessionReply::Ok)
         return 0;
     std::lock_guard lock(m_replyLock);

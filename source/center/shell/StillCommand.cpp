@@ -8,8 +8,11 @@
 #include "platform/ui/PrintTexts.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/playback/RecordedPeriods.h"
 #include "source/center/session/DizudeFileTransfer.h"
 #include "source/center/session/ServiceManager.h"
+#include "source/center/session/SessionWaits.h"
+#include "source/center/shell/BackupRefusal.h"
 #include "source/center/tools/StillSave.h"
 #include "source/center/tools/backup/DiscBackup.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
@@ -48,16 +51,6 @@ void WriteStillToDisc(CStillHost& host, char drive) {
 // A 720-pixel-wide picture is saved and printed 680 wide, its pixels made square.
 int StillWidth(int width) {
     return width == 720 ? 680 : width;
-}
-
-// The text of id with path in place of its "%s" (a table's text is never used as a format).
-std::string WithPath(uint32_t id, const std::string& path) {
-    std::string text = LoadResString(id);
-    if (const size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, path);
-    else
-        text += " " + path;
-    return text;
 }
 
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -141,10 +134,11 @@ void CStillCommand::BackUpRecords(const CBackupDialogLink& dialog) {
     // way the request would start a backup that cannot arrive: it is not sent, and the operator is
     // told what to do.
     const std::string password = dialog.ReadTransferClientInfo();
-    const char* blocked = password.empty()                  ? backup::CSiteBackupWatch::ServerRefusesText()
-                          : !m_host.IsBackupServerRunning() ? backup::CSiteBackupWatch::ServerNotRunningText()
-                                                            : nullptr;
-    if (blocked) {
+    const std::string blocked = password.empty() ? backup::CSiteBackupWatch::ServerRefusesText()
+                                : !m_host.IsBackupServerRunning()
+                                    ? backup::CSiteBackupWatch::ServerNotRunningText()
+                                    : std::string();
+    if (!blocked.empty()) {
         m_host.SiteBackupRefused(site, blocked);
         ::MessageBox(nullptr, blocked, nullptr, MB_OK | MB_ICONWARNING);
         return;
@@ -166,8 +160,22 @@ void CStillCommand::BackUpRecords(const CBackupDialogLink& dialog) {
         if (result == 2)
             Ask(IDS_BACKUP_SCHEDULED, MB_OK);
     } else {
-        m_host.SiteBackupRefused(site, LoadResString(IDS_CANNOT_BACK_UP));
-        Ask(IDS_CANNOT_BACK_UP, MB_OK);
+        // The site says only no: why is what the request and the site's index tell.
+        backup_refusal::Facts facts;
+        facts.site = site;
+        facts.answer = session->LastBackupAnswer();
+        facts.result = result;
+        facts.waitMs = GetSessionWait(SessionWait::RemoteBackup);
+        facts.start = CVTime(schedule.lStartDay, schedule.lStartCsec);
+        facts.end = CVTime(schedule.lEndDay, schedule.lEndCsec);
+        facts.zone = m_host.PlayedZone();
+        if (facts.answer == CServiceManager::BackupAnswer::Answered)
+            if (recorded::IRecordedIndex* index = m_host.RecordedIndex())
+                facts.period = recorded::CheckPeriod(*index, facts.zone, facts.start, facts.end);
+        const std::string why = backup_refusal::Reason(facts);
+        m_host.SiteBackupRefused(site, why);
+        ::MessageBox(nullptr, LoadResString(IDS_CANNOT_BACK_UP) + "\n" + why, nullptr,
+                     MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -245,10 +253,10 @@ void CStillCommand::SaveStill(const CBackupDialogLink& dialog, int cell) {
                 m_lastStill = target.string();
                 WriteStillToDisc(m_host, drive);
                 // The person chose only a drive: the file's name and place are said.
-                ::MessageBox(nullptr, WithPath(IDS_STILL_SAVED, m_lastStill), nullptr,
+                ::MessageBox(nullptr, LoadResStringWith(IDS_STILL_SAVED, {m_lastStill}), nullptr,
                              MB_OK | MB_ICONINFORMATION);
             } else {
-                ::MessageBox(nullptr, WithPath(IDS_STILL_NOT_SAVED, target.string()), nullptr,
+                ::MessageBox(nullptr, LoadResStringWith(IDS_STILL_NOT_SAVED, {target.string()}), nullptr,
                              MB_OK | MB_ICONERROR);
             }
         }
@@ -299,6 +307,7 @@ bool CStillCommand::OnPrint() {
     // A page that went to a file instead of a printer: where it is is said.
     const std::string file = ui::TakePrintedFile();
     if (printed && !file.empty())
-        ::MessageBox(nullptr, WithPath(IDS_PRINTED_TO_FILE, file), nullptr, MB_OK | MB_ICONINFORMATION);
+        ::MessageBox(nullptr, LoadResStringWith(IDS_PRINTED_TO_FILE, {file}), nullptr,
+                     MB_OK | MB_ICONINFORMATION);
     return printed;
 }

@@ -17,6 +17,9 @@
 #include <vector>
 
 class CServiceManager;
+namespace recorded {
+class IRecordedIndex;
+}
 
 // A cell's picture for a still: packed YUV 4:2:2 top-down (the display window of single-window
 // mode) or 24-bit bottom-up at the size the cell shows (the popup viewers), with the cell's texts.
@@ -81,6 +84,10 @@ public:
     virtual void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) = 0;
     // This station's backup server is running: a site's own backup arrives through it.
     virtual bool IsBackupServerRunning() = 0;
+    // The connected site's recorded index, which tells why the site refused a period (null when
+    // none can be asked), and the zone of the played data, the site's clock.
+    virtual recorded::IRecordedIndex* RecordedIndex() = 0;
+    virtual const TIME_ZONE_INFORMATION* PlayedZone() = 0;
     // What the main window tells the operator of a connected site's own backup: not sent or
     // refused (why), or taken by the site (queued behind its running one), its set arriving into
     // "<drive>:\vdb\backup\<set folder>".

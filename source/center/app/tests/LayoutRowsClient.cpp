@@ -208,9 +208,11 @@ std::vector<testing_ui::WindowRow> ClientRows() {
         // --- common dialogs ---
         {"CBusyDlg", "source/center/common/windows/BusyDlg.cpp",
          [](RowVisit& v) {
-             // Playing the station's search clip, as the setup's long operations show it.
+             // Playing the station's search clip under the setup's text, as the setup's long
+             // operations show it.
              CBusyDlg dlg;
              if (dlg.Create(nullptr)) {
+                 dlg.SetCaption("Initializing... please wait!");
                  dlg.SetAnimationFile((ui::ArtworkFolder() / "data").string() + "\\findcomp.avi");
                  LookShown(v, dlg);
                  dlg.Close();

@@ -69,6 +69,8 @@ public:
     virtual int GetWatermarkStatus(int cell) const = 0;
     // The playback plays forward with the audio of that camera.
     virtual bool IsPlayingAudioOf(int camera) const = 0;
+    // The playback cell (0..15) the Save and Print commands act on; -1 for none.
+    virtual int GetSelectedPlaybackCell() const = 0;
 
     // The dome input that mouse PTZ feeds; null: none.
     virtual IDomeInput* GetDomeInput() = 0;

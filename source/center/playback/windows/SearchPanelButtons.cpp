@@ -209,6 +209,10 @@ void CSearchPanelDlg::SetDivision(int n) {
     }
     if (m_viewers.GetDisplayMode() == 0)
         UpdatePlayCameras();
+    // Stopped, the new grid shows each of its cameras' pictures at the play time at once, as a
+    // click on that minute of the time line would, instead of the one picture shown before.
+    if (!fixed)
+        PlayFromTime(m_play.PlayTime());
 }
 
 void CSearchPanelDlg::CreateButtonBar() {

@@ -9,6 +9,7 @@
 #include "platform/strings/ResString.h"
 #include "platform/videodb/VUtil.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/playback/RecordedPeriods.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/tests/SessionTestSupport.h"
@@ -42,8 +43,14 @@ public:
         int serverAvi = -1;
         int runs = 0;
         std::string serverPassword = "secret"; // the station's backup server's
+        CVTime start{2024, 5, 6, 12, 0, 0, 0}; // the period chosen
+        CVTime end{2024, 5, 6, 12, 1, 0, 0};
     };
-    explicit ScriptedBackupDialog(Script& script) : m_script(script) { m_schedule.Media[0].szDrive[0] = 'E'; }
+    explicit ScriptedBackupDialog(Script& script) : m_script(script) {
+        m_schedule.Media[0].szDrive[0] = 'E';
+        script.start.GetTime(m_schedule.lStartDay, m_schedule.lStartCsec);
+        script.end.GetTime(m_schedule.lEndDay, m_schedule.lEndCsec);
+    }
     void SetCameraNames(const std::array<std::string, 16>&) override {}
     void SetDizudeSite(int connected) override { m_script.dizudeSite = connected; }
     void SetServerAviOption(int on) override { m_script.serverAvi = on; }
@@ -76,6 +83,8 @@ public:
     bool stopped = true;
     bool serverRunning = true;
     std::vector<std::string> told; // what the window was to tell of a site's own backup
+    recorded::IRecordedIndex* index = nullptr;
+    TIME_ZONE_INFORMATION zone{}; // the played site's clock: no daylight saving
 
     bool IsPopupMode() override { return popup; }
     int SelectedCell() override { return cell; }
@@ -121,6 +130,8 @@ public:
                            bool queued) override {
         told.push_back(std::string(queued ? "queued " : "started ") + site + " " + drive + " " + setFolder);
     }
+    recorded::IRecordedIndex* RecordedIndex() override { return index; }
+    const TIME_ZONE_INFORMATION* PlayedZone() override { return &zone; }
     std::string SiteText() override { return "depot"; }
     std::string SiteLocation() override { return "north gate"; }
 };
@@ -297,15 +308,99 @@ TEST_F(StillCommandTest, ASitesOwnBackupIsRequested) {
     EXPECT_EQ(host.told, std::vector<std::string>{"started Depot E " + set});
     for (const auto& [result, text, told] :
          {std::tuple{2, CStillCommand::IDS_BACKUP_SCHEDULED, "queued Depot E " + set},
-          std::tuple{5, CStillCommand::IDS_CANNOT_BACK_UP,
-                     "refused Depot: " + LoadResString(CStillCommand::IDS_CANNOT_BACK_UP)}}) {
+          std::tuple{
+              5, CStillCommand::IDS_CANNOT_BACK_UP,
+              std::string("refused Depot: Depot refused the backup without saying why (its answer: 5).")}}) {
         site->UpdateState([&](fakesite::SiteState& s) { s.backupResult = result; });
         prompter.AnswerMessageBox(IDOK);
         command.OnSave();
-        EXPECT_EQ(prompter.Boxes().back().text, LoadResString(text)) << result;
+        EXPECT_EQ(prompter.Boxes().back().text.rfind(LoadResString(text), 0), 0u) << result;
         EXPECT_EQ(host.told.back(), told) << result;
     }
     EXPECT_EQ(host.localBackups, 0);
+}
+
+// A site's index as a site answers it from its recordings: frames at the listed times.
+class ListedIndex : public recorded::IRecordedIndex {
+public:
+    std::vector<CVTime> frames;
+    std::optional<CVTime> FrameNear(const CVTime& time, bool forward) override {
+        std::optional<CVTime> best;
+        for (const CVTime& f : frames)
+            if (forward ? (f >= time && (!best || f < *best)) : (f <= time && (!best || f > *best)))
+                best = f;
+        return best;
+    }
+    bool DayMinutes(const CVTime& dayStart, std::vector<bool>& minutes) override {
+        minutes.assign(1500, false);
+        for (const CVTime& f : frames)
+            if (const int64_t row = CVTime::GetDiffCSec(f, dayStart) / 6000; row >= 0 && row < 1500)
+                minutes[static_cast<size_t>(row)] = true;
+        return true;
+    }
+};
+
+// A site's refusal is told with its reason: what the site's index says of the period (nothing
+// recorded between the two times, with the nearest recording when there is one), a refusal of a
+// recorded period, no answer in time, or a connection lost on the way; always under the words
+// "You cannot back up.", and in the window's top bar.
+TEST_F(StillCommandTest, ARefusedBackupSaysWhy) {
+    Connect(false);
+    host.cell = -1;
+    host.dialog.type = CBackupDialogLink::kEncrypted;
+    site->UpdateState([&](fakesite::SiteState& s) { s.backupResult = 0; });
+    ListedIndex recordedAtTen;
+    for (int m = 0; m < 3; ++m)
+        recordedAtTen.frames.push_back(CVTime(2024, 5, 6, 10, m, 30, 0));
+    ListedIndex nothing;
+    const std::string cannot = LoadResString(CStillCommand::IDS_CANNOT_BACK_UP) + "\n";
+    struct Case {
+        const char* what;
+        recorded::IRecordedIndex* index;
+        CVTime start, end;
+        std::string says;
+    } cases[] = {
+        {"an empty period beside a recording", &recordedAtTen, CVTime(2024, 5, 6, 12, 0, 0, 0),
+         CVTime(2024, 5, 6, 12, 1, 0, 0),
+         "Nothing was recorded on Depot between 2024/05/06 12:00 and 12:01.\n"
+         "The nearest recording runs from 2024/05/06 10:00 to 10:03."},
+        {"a period over midnight", &recordedAtTen, CVTime(2024, 5, 6, 23, 30, 0, 0),
+         CVTime(2024, 5, 7, 0, 30, 0, 0),
+         "Nothing was recorded on Depot between 2024/05/06 23:30 and 2024/05/07 00:30.\n"
+         "The nearest recording runs from 2024/05/06 10:00 to 10:03."},
+        {"a site with no recording at all", &nothing, CVTime(2024, 5, 6, 12, 0, 0, 0),
+         CVTime(2024, 5, 6, 12, 1, 0, 0),
+         "Nothing was recorded on Depot between 2024/05/06 12:00 and 12:01."},
+        {"a recorded period", &recordedAtTen, CVTime(2024, 5, 6, 10, 1, 0, 0),
+         CVTime(2024, 5, 6, 10, 2, 0, 0), "Depot refused the backup without saying why (its answer: 0)."},
+        {"no index to ask", nullptr, CVTime(2024, 5, 6, 12, 0, 0, 0), CVTime(2024, 5, 6, 12, 1, 0, 0),
+         "Depot refused the backup without saying why (its answer: 0)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.index = c.index;
+        host.dialog.start = c.start;
+        host.dialog.end = c.end;
+        prompter.AnswerMessageBox(IDOK);
+        command.OnSave();
+        ASSERT_FALSE(prompter.Boxes().empty());
+        EXPECT_EQ(prompter.Boxes().back().text, cannot + c.says);
+        EXPECT_EQ(host.told.back(), "refused Depot: " + c.says);
+    }
+
+    // A site that keeps silent, then one that drops the connection on the request.
+    host.index = &recordedAtTen;
+    SetSessionWaitsForTests(300);
+    site->SetHandler(SVC_SITE_BACKUP_REQ, [](fakesite::SiteConnection&, const fakesite::ReceivedFrame&) {});
+    prompter.AnswerMessageBox(IDOK);
+    command.OnSave();
+    EXPECT_EQ(prompter.Boxes().back().text, cannot + "Depot did not answer the backup request within 1 s.");
+    site->SetHandler(SVC_SITE_BACKUP_REQ,
+                     [](fakesite::SiteConnection& link, const fakesite::ReceivedFrame&) { link.Shutdown(); });
+    prompter.AnswerMessageBox(IDOK);
+    command.OnSave();
+    EXPECT_EQ(prompter.Boxes().back().text,
+              cannot + "The connection to Depot was lost before it answered the backup request.");
 }
 
 // A backup that could not arrive is not asked of the site: this station's backup server lets
@@ -327,7 +422,8 @@ TEST_F(StillCommandTest, ASitesBackupThatCouldNotArriveIsNotRequested) {
     } cases[] = {
         {"no password", "", true,
          "The station's backup server refuses: set its password (Menu, Change Password)."},
-        {"no server", "secret", false, backup::CSiteBackupWatch::ServerNotRunningText()},
+        {"no server", "secret", false,
+         "The station's backup server is not running: start it (Backup Server) and back up again."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

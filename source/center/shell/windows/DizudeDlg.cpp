@@ -641,6 +641,9 @@ void CDizudeDlg::DestroyMainWindow() {
 void CDizudeDlg::OnPaint() {
     CPaintDC dc(this);
     DrawStatusPanel(&dc);
+    // The clock is part of the face: a window repainted (a layout switched) shows it at once,
+    // not only from the clock's next tick.
+    DrawClockFace(&dc, std::chrono::system_clock::to_time_t(plat::Now()));
 }
 
 CSkinButton* CDizudeDlg::GetSkinButton(int id) {

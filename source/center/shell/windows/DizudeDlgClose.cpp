@@ -4,6 +4,7 @@
 // empties the working folder of the sites' cached files.
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainBackup.h"
+#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 
@@ -98,9 +99,12 @@ void CDizudeDlg::OnCloseCommand() {
             ShowControl(id, true);
         // The person's Close brings back the mosaic the search took down. The window's own uses
         // of Close (an emergency's end, the command port, a lost site, another program's request)
-        // go on to set the live view as their work needs it.
-        if (mosaicBack)
+        // go on to set the live view as their work needs it. A site connected straight into the
+        // search has no camera latched yet: it gets those its connection would have latched.
+        if (mosaicBack) {
+            m_pConnect->LatchLiveCameras();
             ReturnToMosaic();
+        }
         return;
     }
 

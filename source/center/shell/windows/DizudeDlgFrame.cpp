@@ -3,6 +3,7 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainBackup.h"
 
+#include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Clock.h"
 
 #include "platform/controls/ProcessManager.h"
@@ -104,7 +105,10 @@ void CDizudeDlg::OnGetMinMaxInfo(MINMAXINFO* mmi) {
 
 void CDizudeDlg::OnMinimize() {
     if (m_bSearchLayout) {
-        if (m_Playback.Thread()) {
+        // A playback that runs (either way) stops before the window goes down; a stopped or
+        // paused one is left where it stands.
+        CVThreadPlay* thread = m_Playback.Thread();
+        if (thread && (thread->IsPlaying() || thread->IsBackPlaying())) {
             RunCommand(IDC_PLAY_STOP);
             PumpMessages(1000);
         }

@@ -137,6 +137,30 @@ void CDizudeDlg::DrawClock(time_t now) {
     if (!g_pSkinInfo || !m_hWnd || m_bFullScreen)
         return;
     const CSkinInfo& skin = *g_pSkinInfo;
+    const bool search = m_bSearchLayout != 0;
+    struct tm local {};
+    localtime_r(&now, &local);
+    // A new day or a changed format wipes the date first.
+    const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
+    const POINT datePos = search ? skin.m_ptDateSearch : skin.m_ptDate;
+    if (m_bClockFormatChanged || midnight) {
+        const CRect dateArea(datePos.x, datePos.y, datePos.x + kDateAreaWidth, datePos.y + kDateAreaHeight);
+        InvalidateRect(&dateArea, TRUE);
+        if (skin.m_nSkinStyle == kLayoutKind30) {
+            const CRect second(skin.m_ptClock.x + 3, 99, skin.m_ptClock.x + 103, 114);
+            InvalidateRect(&second, TRUE);
+        }
+        m_bClockFormatChanged = 0;
+    }
+    // The client context copies the layer it draws on when it is made: make it after the wipe.
+    CClientDC dc(this);
+    DrawClockFace(&dc, now);
+}
+
+void CDizudeDlg::DrawClockFace(CDC* dc, time_t now) {
+    if (!g_pSkinInfo || !m_hWnd || m_bFullScreen || !dc || !dc->GetSafeHdc())
+        return;
+    const CSkinInfo& skin = *g_pSkinInfo;
     const bool skinned = IsSkinned() != 0;
     const bool search = m_bSearchLayout != 0;
     const bool brannoc = !skinned && skin.GetCompanyName() == kBrannoc;
@@ -169,25 +193,12 @@ void CDizudeDlg::DrawClock(time_t now) {
     const bool small = kind == kLayoutKind10 || kind == kLayoutKind49 || UsesSmallClockFont();
     const int fontHeight = small ? 14 : 15;
 
-    // 4. A new day or a changed format wipes the date first.
+    // 4. The six digits.
     const int six[6] = {local.tm_hour / 10, local.tm_hour % 10, local.tm_min / 10,
                         local.tm_min % 10,  local.tm_sec / 10,  local.tm_sec % 10};
-    const bool midnight = std::all_of(std::begin(six), std::end(six), [](int d) { return d == 0; });
     const POINT datePos = search ? skin.m_ptDateSearch : skin.m_ptDate;
-    if (m_bClockFormatChanged || midnight) {
-        const CRect dateArea(datePos.x, datePos.y, datePos.x + kDateAreaWidth, datePos.y + kDateAreaHeight);
-        InvalidateRect(&dateArea, TRUE);
-        if (kind == kLayoutKind30) {
-            const CRect second(skin.m_ptClock.x + 3, 99, skin.m_ptClock.x + 103, 114);
-            InvalidateRect(&second, TRUE);
-        }
-        m_bClockFormatChanged = 0;
-    }
-
-    // The client context copies the layer it draws on when it is made: make it after the wipe.
-    CClientDC dc(this);
     CDC memory;
-    if (!dc.GetSafeHdc() || !memory.CreateCompatibleDC(&dc))
+    if (!memory.CreateCompatibleDC(dc))
         return;
     memory.SelectObject(&digits);
 
@@ -199,7 +210,7 @@ void CDizudeDlg::DrawClock(time_t now) {
         color = 0xDC00;
     const int dateX = brannoc ? skin.m_ptClock.x + 8 : datePos.x;
     const int dateY = brannoc ? 99 : datePos.y;
-    DrawTextCached(&dc, dateX, dateY, date, fontHeight, 0, 400, color, "Arial", TRANSPARENT);
+    DrawTextCached(dc, dateX, dateY, date, fontHeight, 0, 400, color, "Arial", TRANSPARENT);
 
     // 6. HH:MM:SS from the strip, each cell stretched to the skin's sizes.
     const ClockCells& cells = skinned && !search ? kLiveCells : kWideCells;
@@ -208,12 +219,12 @@ void CDizudeDlg::DrawClock(time_t now) {
     const int y = search ? skin.m_ptClockSearch.y : skin.m_ptClock.y;
     for (int i = 0; i < 6; ++i) {
         if (i == 2 || i == 4) {
-            dc.StretchBlt(x, y, skin.m_szClockColon.cx, skin.m_szClockColon.cy, &memory, cells.colonX, 0,
-                          cells.colon, kClockCellHeight, SRCCOPY);
+            dc->StretchBlt(x, y, skin.m_szClockColon.cx, skin.m_szClockColon.cy, &memory, cells.colonX, 0,
+                           cells.colon, kClockCellHeight, SRCCOPY);
             x += cells.colonAdvance;
         }
-        dc.StretchBlt(x, y, skin.m_szClockDigit.cx, skin.m_szClockDigit.cy, &memory, six[i] * cells.digit, 0,
-                      cells.digit, kClockCellHeight, SRCCOPY);
+        dc->StretchBlt(x, y, skin.m_szClockDigit.cx, skin.m_szClockDigit.cy, &memory, six[i] * cells.digit, 0,
+                       cells.digit, kClockCellHeight, SRCCOPY);
         x += digitAdvance;
     }
 }

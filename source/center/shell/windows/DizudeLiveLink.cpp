@@ -224,6 +224,10 @@ bool CDizudeLiveLink::IsPlayingAudioOf(int camera) const {
     return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
 }
 
+int CDizudeLiveLink::GetSelectedPlaybackCell() const {
+    return g_nPlaybackCell;
+}
+
 // --- IPopupViewerHost ---
 
 CWnd* CDizudeLiveLink::GetMainWindow() {

@@ -60,6 +60,7 @@ public:
     bool IsWatermarkCheckOn() const override;
     int GetWatermarkStatus(int camera) const override;
     bool IsPlayingAudioOf(int camera) const override;
+    int GetSelectedPlaybackCell() const override;
     void SetAudioPlayback(int on, int camera) override;
     IDomeInput* GetDomeInput() override { return this; }
 

@@ -15,7 +15,7 @@ bool CMainBusy::Show(CWnd* parent, const std::string& caption, int animationId,
         return false;
     if (!m_pDlg->Create(parent))
         return false;
-    m_pDlg->SetWindowText(caption);
+    m_pDlg->SetCaption(caption);
     if (animationFile.empty())
         m_pDlg->SetAnimationId(animationId);
     else

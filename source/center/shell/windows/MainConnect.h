@@ -124,6 +124,12 @@ public:
     uint8_t m_bCommandRunning = 0;
     int32_t m_nViewCamMask = -1;
     int32_t m_nSingleCameraPick = -1;
+    // Another program's request is being carried out (a form of the command port, or an
+    // activation request): a search it opens took the live view down on its own, or found none.
+    bool IsCarryingOutRequest() const { return m_bCommandPortAction != 0 || m_bActivationSearch; }
+    // Latches the cameras the live view of the current site shows after its connection: the
+    // site's saved selection, else every camera it has; nothing while cameras are latched.
+    void LatchLiveCameras();
 
 private:
     class Host;
@@ -186,4 +192,5 @@ private:
     uint8_t m_bLiveRequest = 0;
     uint8_t m_bSearchRequest = 0;
     uint8_t m_bSetupRequest = 0;
+    bool m_bActivationSearch = false; // the search request's Search runs
 };

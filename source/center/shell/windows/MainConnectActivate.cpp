@@ -174,7 +174,9 @@ void CMainConnect::CarryOutActivationRequest() {
         if (g_bCurrentScreen)
             m_dlg.RunCommand(IDC_CURRENT_SCREEN);
         if (!m_dlg.m_bSearchLayout) {
+            m_bActivationSearch = true;
             m_dlg.RunCommand(IDC_SEARCH);
+            m_bActivationSearch = false;
         } else if (m_dlg.m_Playback.IsPlaying()) {
             m_dlg.RunCommand(IDC_PLAY_STOP);
             for (int step = 0; step < kPlayStopSteps && m_dlg.m_Playback.Thread() &&

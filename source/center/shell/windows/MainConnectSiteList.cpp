@@ -311,6 +311,14 @@ void CMainConnect::RestoreAllSiteCameras() {
     }
 }
 
+void CMainConnect::LatchLiveCameras() {
+    if (g_wCurrentScreenMask != 0 || !currentsite::IsSessionConnected())
+        return;
+    RestoreCameraSelection(StoreSiteId(g_pCurSiteStore));
+    if (g_wCurrentScreenMask == 0)
+        m_dlg.LatchCameraButtons(currentsite::PresentCameraMask());
+}
+
 int CMainConnect::RestoreCameraSelection(const std::string&) {
     if (m_bCommandRunning)
         return 1;

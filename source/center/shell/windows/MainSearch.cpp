@@ -1,7 +1,8 @@
 // The Search command: from live view to playback. It chooses the source (the connected site, or a
 // local source picked in the source dialog), makes the window's one playback thread over it with a
-// fresh audio output window, sets the play time to the site's present time, and switches the
-// window to its search layout, with the search panel for sites new enough to have one.
+// fresh audio output window, sets the play time to the site's last recorded minute (its present
+// time when it has none), and switches the window to its search layout, with the search panel for
+// sites new enough to have one.
 #include "source/center/shell/windows/MainSearch.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/ui/Prompter.h"
@@ -13,6 +14,7 @@
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/playback/RecordedPeriods.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
@@ -24,9 +26,11 @@
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/shell/windows/MainConnect.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -39,9 +43,9 @@ constexpr size_t kZoneDaylightByte = 12;
 // The skin layout that shows Save, SaveCD and Print in the search layout instead of the date list.
 constexpr LONG kLayoutKindTools = 68;
 
-// The play time a search of the connected site starts at: the site's present time in its own zone
-// when it tells it, else the station's. Whether the site's clock reading is daylight time is the
-// login's time-zone data's to say.
+// The site's present time in its own zone when it tells it, else the station's: a search of the
+// connected site starts there when the site has recorded nothing before it. Whether the site's
+// clock reading is daylight time is the login's time-zone data's to say.
 CVTime SiteNow(CServiceManager& session, const TIME_ZONE_INFORMATION* zone, const CVTime& station) {
     session.RequestSiteTime();
     uint8_t zoneData[16] = {};
@@ -178,11 +182,16 @@ bool CMainSearch::StartSearchPlayback(CServiceManager* session, bool connected) 
         if (CSkinButton* search = m_dlg.GetSkinButton(IDC_SEARCH))
             search->ResetPress();
     const CVTime station = CVTime::GetTickCount();
-    const CVTime now = connected ? SiteNow(*session, m_dlg.m_Playback.TimeZone(), station) : station;
+    CVTime start = connected ? SiteNow(*session, m_dlg.m_Playback.TimeZone(), station) : station;
+    // The site's present minute holds no recording yet: the search starts at the last minute the
+    // site recorded, so the first moment shown, and the first period a backup offers, hold video.
+    if (connected)
+        if (const std::optional<CVTime> latest = recorded::LatestMinute(m_dlg.m_Playback.Controller(), start))
+            start = *latest;
     if (m_dlg.m_bSearchLayout)
         m_dlg.PostCameraTreeUpdate(1);
     // The play time, speed 0, and the month's recorded days as the thread tells them.
-    m_dlg.m_Playback.BeginSearch(now);
+    m_dlg.m_Playback.BeginSearch(start);
     if (connected)
         m_dlg.ShowControl(IDC_AUDIO_PLAY_SET, false);
     return true;
@@ -219,9 +228,11 @@ bool CMainSearch::LeaveLiveForSearch(CServiceManager* session, bool connected) {
     if (CSkinButton* search = m_dlg.GetSkinButton(IDC_SEARCH))
         search->ResetPress();
     // A search opened afresh remembers whether the live view ran, for the Close that ends it; a
-    // search opened again within the layout (another site's) keeps what the first one found.
+    // search opened again within the layout (another site's) keeps what the first one found. A
+    // search another program asked for took the live view down itself, or came before there was
+    // one (a site connected straight into the search): its Close brings the site's live view.
     if (!m_dlg.m_bSearchLayout)
-        m_dlg.m_bMosaicBeforeSearch = g_bCurrentScreen != 0;
+        m_dlg.m_bMosaicBeforeSearch = g_bCurrentScreen != 0 || m_dlg.m_pConnect->IsCarryingOutRequest();
     if (g_bCurrentScreen)
         m_dlg.RunCommand(IDC_CURRENT_SCREEN);
     g_MosaicState.SetCurrentScreen(false);

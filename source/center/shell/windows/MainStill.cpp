@@ -117,6 +117,11 @@ public:
                                                                  queued, plat::GetTickCount()),
                                   false);
     }
+    // The remote thread answers for the site it plays; a local source's thread has no site index.
+    recorded::IRecordedIndex* RecordedIndex() override {
+        return m_s.playback.Searches(g_pCurSession) ? &m_s.playback.Controller() : nullptr;
+    }
+    const TIME_ZONE_INFORMATION* PlayedZone() override { return m_s.playback.TimeZone(); }
     std::string SiteText() override { return g_pCurSession ? g_pCurSession->GetSiteId() : std::string(); }
     std::string SiteLocation() override {
         return g_pCurSession ? m_s.siteLocation(g_pCurSession->GetSiteName()) : std::string();

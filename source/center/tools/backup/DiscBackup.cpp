@@ -69,8 +69,10 @@ std::string ServerDiscKeptText(uintptr_t letter, intptr_t why) {
     else
         reason = plat::disc::DiscResultReason(DiscResult::kFailed);
     const char drive = static_cast<char>(std::toupper(static_cast<int>(letter)));
+    // The drive's folder is where a person on this station finds it.
     return std::string("The backup received into drive ") + drive +
-           ": was not written to the disc: " + reason + ".\nIt stays in the drive's folder.";
+           ": was not written to the disc: " + reason + ".\nIt stays in " +
+           plat::DriveFolder(drive).string() + ".";
 }
 
 } // namespace backup

@@ -1,6 +1,9 @@
 #include "source/center/tools/backup/SiteBackupWatch.h"
 
+#include "libs/engine/VThreadBackup.h"
+#include "platform/base/DriveMap.h"
 #include "platform/base/FileLookup.h"
+#include "platform/strings/ResString.h"
 
 #include <cctype>
 #include <cstdio>
@@ -16,12 +19,12 @@ std::string Headline(const std::string& site, const char* what) {
 
 } // namespace
 
-const char* CSiteBackupWatch::ServerRefusesText() {
-    return "The station's backup server refuses: set its password (Menu, Change Password).";
+std::string CSiteBackupWatch::ServerRefusesText() {
+    return LoadResString(IDS_SERVER_NO_PASSWORD);
 }
 
-const char* CSiteBackupWatch::ServerNotRunningText() {
-    return "The station's backup server is not running: start it (Backup Server) and back up again.";
+std::string CSiteBackupWatch::ServerNotRunningText() {
+    return LoadResString(IDS_SERVER_NOT_RUNNING);
 }
 
 SiteBackupReport CSiteBackupWatch::Refused(const std::string& site, const std::string& why) {
@@ -42,8 +45,8 @@ SiteBackupReport CSiteBackupWatch::Started(const std::string& site, char drive, 
     m_site = site;
     m_drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))) + ":";
     m_setFolder = setFolder;
-    m_where = m_drive + "\\vdb\\backup\\" + setFolder;
     m_local = localFolder;
+    m_where = localFolder.string();
     m_since = now;
     m_report = {Headline(site, queued ? "waits for the site's running backup" : "started"),
                 "to " + m_where,
@@ -85,14 +88,26 @@ std::optional<SiteBackupReport> CSiteBackupWatch::OnSetAnnounced(const std::stri
 std::optional<SiteBackupReport> CSiteBackupWatch::Tick(uint32_t now) {
     // Signed: the tick count may wrap.
     const int64_t waited = static_cast<int32_t>(now - m_since);
-    if (m_state == State::Requested && waited >= kFirstArrivalMs)
-        return Fail("nothing arrived from the site in " + std::to_string(kFirstArrivalMs / 1000) +
-                    " s: it cannot reach this station's backup server.");
-    if (m_state == State::ServerDone && waited >= kWholeAfterEndMs)
-        return Fail(
-            "the transfer ended, but the site has not reported the backup whole; what arrived is in " +
-            m_where + ".");
+    if (m_state == State::Requested && waited >= kFirstArrivalMs) {
+        const std::string noRoom = NoRoomText();
+        return Fail(!noRoom.empty()
+                        ? noRoom
+                        : LoadResStringWith(IDS_NOTHING_ARRIVED, {std::to_string(kFirstArrivalMs / 1000)}));
+    }
+    if (m_state == State::ServerDone && waited >= kWholeAfterEndMs) {
+        const std::string noRoom = NoRoomText();
+        return Fail(!noRoom.empty() ? noRoom : LoadResStringWith(IDS_NOT_REPORTED_WHOLE, {m_where}));
+    }
     return std::nullopt;
+}
+
+std::string CSiteBackupWatch::NoRoomText() const {
+    const std::optional<plat::DriveSpace> space =
+        m_drive.empty() ? std::nullopt : plat::GetDriveSpace(m_drive[0]);
+    if (!space || space->freeBytes >= static_cast<uint64_t>(CVThreadBackup::kBoxBytes))
+        return {};
+    return LoadResStringWith(IDS_NO_ROOM,
+                             {m_drive, SizeText(space->freeBytes), plat::DriveFolder(m_drive[0]).string()});
 }
 
 uint64_t CSiteBackupWatch::FolderBytes(const std::filesystem::path& folder) {

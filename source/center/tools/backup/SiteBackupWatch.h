@@ -28,15 +28,23 @@ public:
     // The backup server's sessions ended this long ago and the site has not announced the set.
     static constexpr uint32_t kWholeAfterEndMs = 30 * 1000;
 
+    // The texts of the reasons.
+    static constexpr uint32_t IDS_SERVER_NO_PASSWORD = 27546;
+    static constexpr uint32_t IDS_SERVER_NOT_RUNNING = 27547;
+    static constexpr uint32_t IDS_NO_ROOM = 27548;
+    static constexpr uint32_t IDS_NOTHING_ARRIVED = 27549;
+    static constexpr uint32_t IDS_NOT_REPORTED_WHOLE = 27550;
+
     // Why a request is not sent: the station's backup server lets nobody in without a password,
     // or it is not running, so nothing the site sends could arrive.
-    static const char* ServerRefusesText();
-    static const char* ServerNotRunningText();
+    static std::string ServerRefusesText();
+    static std::string ServerNotRunningText();
 
     // The request was not sent or the site refused it (why: the reason's text). The report fails.
     SiteBackupReport Refused(const std::string& site, const std::string& why);
     // The site took the request: the set goes to "<drive>:\vdb\backup\<set folder>", which is the
-    // local folder given. queued: the site runs it after the backup it is running.
+    // local folder given; the reports name that folder, which a person on this station can open.
+    // queued: the site runs it after the backup it is running.
     SiteBackupReport Started(const std::string& site, char drive, const std::string& setFolder,
                              const std::filesystem::path& localFolder, bool queued, uint32_t now);
     // The backup server's sessions run (true) or have all ended (false).
@@ -44,7 +52,8 @@ public:
     // A site announced a set on this station: the awaited one when drive and set folder match
     // (case ignored). Its size is the bytes below the local folder.
     std::optional<SiteBackupReport> OnSetAnnounced(const std::string& drive, const std::string& setFolder);
-    // The deadlines: a failed report once one has passed.
+    // The deadlines: a failed report once one has passed. A drive with no room left for a box
+    // of the set is the reason then (the backup server takes nothing it has no room for).
     std::optional<SiteBackupReport> Tick(uint32_t now);
 
     bool IsWaiting() const {
@@ -61,12 +70,14 @@ public:
 private:
     enum class State { None, Requested, Queued, Arriving, ServerDone, Ended, Failed };
     SiteBackupReport Fail(const std::string& why);
+    // "there is no room ..." when the set's drive has less free than a box takes; else empty.
+    std::string NoRoomText() const;
 
     State m_state = State::None;
     std::string m_site;
     std::string m_drive; // "E:"
     std::string m_setFolder;
-    std::string m_where; // "E:\vdb\backup\<set folder>"
+    std::string m_where; // the set's local folder, as a person opens it
     std::filesystem::path m_local;
     uint32_t m_since = 0;
     SiteBackupReport m_report;

@@ -83,9 +83,10 @@ TEST_F(NoticeDialogsTest, ANonZeroAnimationIdWinsOverTheFile) {
     testing_support::ScopedEnv art("DZ_ARTWORK", (station.Root() / "artwork").string());
     CBusyDlg busy(&owner);
     ASSERT_TRUE(busy.Create(&owner));
-    CRect client;
-    busy.GetClientRect(&client);
-    const CPoint middle = client.CenterPoint();
+    CRect clip;
+    busy.m_aniBusy.GetWindowRect(&clip);
+    busy.ScreenToClient(&clip);
+    const CPoint middle = clip.CenterPoint();
     busy.SetAnimationFile(station.Root().string() + "\\Data\\findcomp.avi");
     EXPECT_TRUE(busy.m_aniBusy.IsPlaying()) << "the clip plays on open";
     EXPECT_EQ(testing_ui::Grab(busy).pixel(middle.x, middle.y), qRgb(0, 0, 255));
@@ -93,6 +94,34 @@ TEST_F(NoticeDialogsTest, ANonZeroAnimationIdWinsOverTheFile) {
     EXPECT_EQ(testing_ui::Grab(busy).pixel(middle.x, middle.y), qRgb(255, 0, 0));
     busy.SetAnimationFile(station.Root().string() + "\\Data\\missing.avi");
     EXPECT_FALSE(busy.m_aniBusy.IsPlaying()) << "a missing clip leaves the control empty";
+}
+
+// The busy dialog has no title bar: what it stands for is written in its body at once, whatever
+// its clip. A station without the clip the client names plays the artwork's clip of that name.
+TEST_F(NoticeDialogsTest, TheBusyDialogSaysWhatItWaitsForAndFindsItsClip) {
+    testing_support::TempStation station;
+    WriteClip(station.Root() / "artwork" / "data" / "findcomp.avi", qRgb(0, 200, 0));
+    testing_support::ScopedEnv art("DZ_ARTWORK", (station.Root() / "artwork").string());
+    CBusyDlg busy(&owner);
+    ASSERT_TRUE(busy.Create(&owner));
+    const QImage blank = testing_ui::Grab(busy).convertToFormat(QImage::Format_RGB32);
+    busy.SetCaption("Initializing... please wait!");
+    EXPECT_EQ(busy.GetWindowText(), "Initializing... please wait!");
+    EXPECT_EQ(busy.GetDlgItemText(CBusyDlg::kTextId), "Initializing... please wait!");
+    CRect line;
+    busy.GetDlgItem(CBusyDlg::kTextId)->GetWindowRect(&line);
+    busy.ScreenToClient(&line);
+    const QImage shown = testing_ui::Grab(busy).convertToFormat(QImage::Format_RGB32);
+    const QRect strip(line.left, line.top, line.Width(), line.Height());
+    EXPECT_NE(shown.copy(strip), blank.copy(strip)) << "the text is drawn";
+
+    busy.SetAnimationFile(station.Root().string() + "\\Data\\findcomp.avi");
+    EXPECT_TRUE(busy.m_aniBusy.IsPlaying()) << "the artwork's clip of that name";
+    CRect clip;
+    busy.m_aniBusy.GetWindowRect(&clip);
+    busy.ScreenToClient(&clip);
+    EXPECT_EQ(testing_ui::Grab(busy).pixel(clip.CenterPoint().x, clip.CenterPoint().y), qRgb(0, 200, 0));
+    EXPECT_LE(clip.bottom, line.top) << "the clip plays above the text";
 }
 
 TEST_F(NoticeDialogsTest, WarningTakesItsCaptionFromTheStringTable) {

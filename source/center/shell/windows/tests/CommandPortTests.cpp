@@ -98,6 +98,7 @@ protected:
                                   std::to_string(site.VideoPort()));
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
         g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.SetCurrentScreenMask(0);
         window = std::make_unique<CommandDlg>();
         window->listed = {Listed("ST01", "127.0.0.1"), Listed("ST02", "192.0.2.44")};
         ASSERT_TRUE(window->Create());
@@ -113,6 +114,7 @@ protected:
         window.reset();
         contexts.SetTop(-1).SetCurrentIndex(-1);
         g_MosaicState.SetCurrentScreen(false);
+        g_MosaicState.SetCurrentScreenMask(0);
         SkinWindowTest::TearDown();
     }
     template <class Fn> bool Until(Fn done, int turns = 500) {
@@ -214,6 +216,22 @@ TEST_F(CommandPortTest, AFindOpeningTheSearchIsPlayedByTheSearchCommand) {
     ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }, 3000));
     EXPECT_EQ(window->jumps, (std::vector<std::pair<std::string, int>>{{"history," + moment, 1}}));
     EXPECT_EQ(window->jumpsInSearch, std::vector<bool>{false});
+}
+
+// The launcher connected the site straight into the search, where no camera is latched: the
+// person's Close of that search leaves the site's live view, the cameras its connection would have
+// latched (none were saved: every camera it has) in the mosaic, not a black area.
+TEST_F(CommandPortTest, ClosingASearchTheLauncherOpenedShowsTheSiteLive) {
+    Send("find,2006,05,12,21,12,54,05,042,x,ST01");
+    ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }, 3000));
+    Until([&] { return window->CommandPort().Text(0).empty() && window->CommandPort().FindFreeSlot() == 0; });
+    ASSERT_TRUE(window->m_bSearchLayout);
+    ASSERT_EQ(g_wCurrentScreenMask.load(), 0) << "the connection latched nothing";
+    CWnd* close = window->GetDlgItem(IDC_MAIN_CLOSE);
+    ASSERT_NE(close, nullptr);
+    window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, LparamFromHwnd(close->m_hWnd));
+    ASSERT_TRUE(Until([&] { return !window->m_bSearchLayout && g_MosaicState.IsCurrentScreen(); }));
+    EXPECT_EQ(g_wCurrentScreenMask.load(), 0x000F) << "the site's four cameras";
 }
 
 // A site that a command closes to show another keeps the cameras it showed: its camera list is

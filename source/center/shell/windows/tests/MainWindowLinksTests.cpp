@@ -3,6 +3,7 @@
 // request reaching it, the companion programs of its buttons, and the built client program ending
 // by itself where its start tells it to.
 #include "SkinWindowFixture.h"
+#include "platform/base/DriveMap.h"
 
 #include "platform/base/LocalMessage.h"
 #include "platform/base/Process.h"
@@ -161,32 +162,33 @@ TEST_F(MainWindowLinksTest, TheBackupServersReportsThroughTheTitleRunTheBackupAn
 TEST_F(MainWindowLinksTest, ABackupTheServerKeptOffTheDiscIsToldWithItsReason) {
     RecordingDlg& window = CreateRecordingWindow();
     const std::string title = PidFileTitle();
+    // The drive's folder, where a person on this station finds the backup.
+    const std::string stays = "\nIt stays in " + plat::DriveFolder('E').string() + ".";
     const struct {
         WPARAM letter;
         LPARAM why;
-        const char* says; // nothing for a report that names no drive
+        std::string says; // nothing for a report that names no drive
     } cases[] = {
         {'E', backup::kServerDiscNotWhole,
-         "The backup received into drive E: was not written to the disc: it did not arrive whole.\n"
-         "It stays in the drive's folder."},
+         "The backup received into drive E: was not written to the disc: it did not arrive whole." + stays},
         {'e', static_cast<LPARAM>(plat::disc::DiscResult::kTooBig),
-         "The backup received into drive E: was not written to the disc: not enough room on the disc.\n"
-         "It stays in the drive's folder."},
-        {'1', backup::kServerDiscNotWhole, nullptr},
+         "The backup received into drive E: was not written to the disc: not enough room on the disc." +
+             stays},
+        {'1', backup::kServerDiscNotWhole, {}},
     };
     size_t boxes = 0;
     for (size_t n = 0; n < std::size(cases); ++n) {
         const auto& c = cases[n];
-        if (c.says)
+        if (!c.says.empty())
             prompter.AnswerMessageBox(IDOK);
         std::thread([&] {
             plat::PostLocalMessage(title, CMainBackup::WM_BACKUP_DISC_KEPT, c.letter, c.why);
         }).join();
         TurnUntilReceived(window, n + 1);
         ASSERT_EQ(window.received.size(), n + 1);
-        boxes += c.says ? 1 : 0;
+        boxes += c.says.empty() ? 0 : 1;
         ASSERT_EQ(prompter.Boxes().size(), boxes) << n;
-        if (c.says) {
+        if (!c.says.empty()) {
             EXPECT_EQ(prompter.Boxes().back().text, c.says);
             EXPECT_NE(prompter.Boxes().back().type & MB_ICONWARNING, 0u);
         }

@@ -1241,10 +1241,11 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     g_pCurSession->GetSiteSuid(suid);
     EXPECT_TRUE(std::filesystem::is_directory(drive / "vdb" / "backup" / CVUtil::SUIDToString(&suid)));
     EXPECT_STREQ(sent.Media[0].szPassword, "night42");
-    // The window says it started and where it goes, in its top bar, naming the site by its ID.
+    // The window says it started and where it goes, in its top bar, naming the site by its ID and
+    // the folder by the name a person on this station opens.
     EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of SA started");
     EXPECT_EQ(window->Backup().SiteWatch().Current().line2,
-              "to E:\\vdb\\backup\\" + CVUtil::SUIDToString(&suid));
+              "to " + (drive / "vdb" / "backup" / CVUtil::SUIDToString(&suid)).string());
 
     site.ClearReceived();
     prompter.AnswerModal(IDCANCEL, [this](CWnd& w) {

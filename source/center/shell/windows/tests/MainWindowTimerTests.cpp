@@ -39,6 +39,28 @@ TEST_F(MainWindowTimerTest, TheClockAtMidnightWipesYesterdaysDateBeforeItWritesT
     EXPECT_EQ(DateArea(GrabHooked(), *skin), atMidnight);
 }
 
+// The clock is part of the window's face: a layout switched (or any repaint) shows the time at
+// once, before the clock's next tick; two repaints at different times show different clocks.
+TEST_F(MainWindowTimerTest, EveryRepaintShowsTheClockWithoutWaitingForItsTick) {
+    CreateHooked();
+    for (const bool search : {false, true}) {
+        SCOPED_TRACE(search ? "search layout" : "live layout");
+        const POINT at = search ? skin->m_ptClockSearch : skin->m_ptClock;
+        const auto clockArea = [&] {
+            return GrabHooked().copy(at.x, at.y, 8 * skin->m_szClockDigit.cx, skin->m_szClockDigit.cy);
+        };
+        SetLocalNow(2024, 3, 9, 12, 0, 0);
+        hooked->ShowSearchLayout(search ? TRUE : FALSE);
+        hooked->Invalidate(TRUE);
+        testing_ui::ProcessEvents();
+        const QImage noon = clockArea();
+        SetLocalNow(2024, 3, 9, 17, 48, 39);
+        hooked->Invalidate(TRUE);
+        testing_ui::ProcessEvents();
+        EXPECT_NE(clockArea(), noon) << "the repaint drew the time it is";
+    }
+}
+
 TEST_F(MainWindowTimerTest, AChangedDateFormatTakesEffectOnTheNextTick) {
     CreateHooked();
     hooked->SetTimer(mainwnd::kClockTimer, 1000);

@@ -7,10 +7,14 @@
 #include "MainWindowHandlersFixture.h"
 #include "source/center/shell/windows/MainBackup.h"
 
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/Event.h"
+#include "platform/base/FileWrite.h"
 #include "platform/base/LocalMessage.h"
+#include "platform/base/PortTable.h"
+#include "platform/net/TcpSocket.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbFile.h"
@@ -19,13 +23,16 @@
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/liveview/windows/VideoDisplayGeometry.h"
+#include "source/center/playback/PlaybackTime.h"
 #include "source/center/playback/ThreadPlayBoxUnit.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "source/center/playback/ThreadPlayCenterLocal.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/session/ServiceCodes.h"
 #include "source/center/session/SessionWaits.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
+#include "source/center/tools/backup/windows/BackupDlg.h"
 #include "testing/fakesite/AlarmPush.h"
 #include "testing/fakesite/LivePictures.h"
 #include "testing/fakesite/RecordedStore.h"
@@ -59,8 +66,16 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         if (LOWORD(wParam) == IDC_PLAY_TIME)
             viewerSteps.push_back("time");
+        if (LOWORD(wParam) == IDC_PLAY_STOP)
+            ++stops;
         return HookedDlg::OnCommand(wParam, lParam);
     }
+
+public:
+    // The Stop commands the window ran.
+    int stops = 0;
+
+protected:
     void ViewerSetCameras(uint16_t mask) override {
         viewerSteps.push_back("cameras");
         HookedDlg::ViewerSetCameras(mask);
@@ -606,7 +621,11 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     clock.wDay = 3;
     clock.wHour = 1;
     clock.wMinute = 30;
-    site.UpdateState([&](fakesite::SiteState& s) { std::memcpy(s.dateTime.data(), &clock, sizeof clock); });
+    // A site with nothing recorded: the search starts at its present time.
+    site.UpdateState([&](fakesite::SiteState& s) {
+        std::memcpy(s.dateTime.data(), &clock, sizeof clock);
+        s.store = nullptr;
+    });
     ConnectAndLogin();
     TIME_ZONE_INFORMATION& tz = *session->GetVIFManager()->GetTimeZoneInfo();
     tz = TIME_ZONE_INFORMATION{};
@@ -645,6 +664,99 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     CWnd* slideClose = window->GetDlgItem(IDC_SLIDE_CLOSE);
     ASSERT_NE(slideClose, nullptr);
     EXPECT_TRUE(slideClose->IsWindowEnabled()) << "the status panel is on its way down";
+}
+
+// The search opens at the site's last recorded minute, not its present one, which holds nothing
+// yet: the backup the layout offers first is that minute, and the site takes it. A period with
+// nothing recorded is refused, and the person is told why in the site's clock, with the nearest
+// recording, in a box under the words "You cannot back up." and in the top bar.
+TEST_F(SearchEndToEndTest, TheFirstOfferedPeriodHoldsVideoAndAnEmptyOneSaysWhy) {
+    const std::filesystem::path drive = station.Root() / "drive-e";
+    std::filesystem::create_directories(drive);
+    ASSERT_TRUE(plat::SetDriveFolder('E', drive));
+    // This station's backup server runs and has its password; the site's job finds nothing
+    // listening on its port and ends at once.
+    plat::LocalMessageListener server("V-Dizude Backup Server");
+    ASSERT_TRUE(server.Open());
+    tagCFG_CLIENT_INFO info{};
+    std::memcpy(info.szPassword, "night42", 7);
+    std::filesystem::create_directories(lanmere::TransferClientInfoPath().parent_path());
+    ASSERT_TRUE(plat::ReplaceFileContents(lanmere::TransferClientInfoPath(),
+                                          std::string_view(reinterpret_cast<const char*>(&info), sizeof info),
+                                          0600));
+    uint16_t closed = 0;
+    {
+        plat::net::TcpListener probe;
+        ASSERT_EQ(probe.Listen("127.0.0.1", 0), plat::net::kNetOk);
+        closed = probe.Port();
+    }
+    ASSERT_TRUE(plat::WritePortText(plat::PortId::CenterBackupServer, std::to_string(closed)));
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    ASSERT_NE(window->GetSearchPanelDlg(), nullptr);
+    EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+    EXPECT_EQ(PlayTime().wMinute, 1) << "the last of the two recorded minutes";
+
+    // Backup -> OK as a newcomer does it: the period offered is that minute.
+    const auto backUp = [&](bool box) {
+        prompter.AnswerModal(IDCANCEL, [](CWnd& w) {
+            auto& dlg = static_cast<CBackupDlg&>(w);
+            EXPECT_EQ(dlg.GetBackupType(), CBackupDlg::kCopy);
+            testing_ui::ClickControl(dlg, IDOK);
+        });
+        if (box)
+            prompter.AnswerMessageBox(IDOK);
+        window->SendMessage(WM_COMMAND, IDC_SAVE_STILL, 0);
+    };
+    site.ClearReceived();
+    backUp(false);
+    fakesite::ReceivedFrame frame;
+    ASSERT_TRUE(site.WaitForFrame(SVC_SITE_BACKUP_REQ, 5000, &frame));
+    BACKUP_SCHEDULE3 sent{};
+    std::memcpy(&sent, frame.binary.data(), std::min(frame.binary.size(), sizeof sent));
+    const TIME_ZONE_INFORMATION* zone = window->Playback().TimeZone();
+    const SYSTEMTIME from = playback::LocalTimeOf(CVTime(sent.lStartDay, sent.lStartCsec), zone);
+    const SYSTEMTIME to = playback::LocalTimeOf(CVTime(sent.lEndDay, sent.lEndCsec), zone);
+    EXPECT_EQ(std::make_pair(from.wHour, from.wMinute), std::make_pair(WORD(kRecordedHour), WORD(1)));
+    EXPECT_EQ(std::make_pair(to.wHour, to.wMinute), std::make_pair(WORD(kRecordedHour), WORD(2)));
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of E2E started") << "the site took it";
+
+    // Noon of the same day holds nothing.
+    window->Search().SetPlaybackTime(SYSTEMTIME{2024, 5, 0, 6, 12, 0, 0, 0});
+    backUp(true);
+    const std::string why = "Nothing was recorded on E2E between 2024/05/06 12:00 and 12:01.\n"
+                            "The nearest recording runs from 2024/05/06 10:00 to 10:02.";
+    ASSERT_FALSE(prompter.Boxes().empty());
+    EXPECT_EQ(prompter.Boxes().back().text, "You cannot back up.\n" + why);
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of E2E failed:");
+    EXPECT_EQ(window->Backup().SiteWatch().Current().line2, why);
+}
+
+// Min in the search layout: a playback that plays is stopped before the window goes down; one
+// that stands (stopped or paused) is left as it is.
+TEST_F(SearchEndToEndTest, MinStopsOnlyAPlaybackThatPlays) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    const auto held = PaceOnTestClock();
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
+    window->stops = 0;
+    window->SendMessage(WM_COMMAND, IDC_MINIMIZE, 0);
+    EXPECT_TRUE(window->IsIconic());
+    EXPECT_EQ(window->stops, 0) << "nothing to stop";
+    EXPECT_EQ(Status(), PLAY_PAUSED);
+    window->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+
+    *held = true;
+    window->SendMessage(WM_COMMAND, CMainSearch::IDC_PLAY, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_FORWARD; }));
+    window->SendMessage(WM_COMMAND, IDC_MINIMIZE, 0);
+    EXPECT_TRUE(window->IsIconic());
+    EXPECT_EQ(window->stops, 1);
+    EXPECT_TRUE(Until([&] { return Status() == PLAY_PAUSED || Status() == PLAY_STOPPED; }));
+    *held = false;
 }
 
 TEST_F(SearchEndToEndTest, SearchSendsTheTimeCommandAndPutsTheLiveViewersAway) {
@@ -749,6 +861,50 @@ TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
         const int w = display->GetDisplayRect().Width(), h = display->GetDisplayRect().Height();
         return ShowsCamera(image, CRect(0, 0, w / 2, h), 0) && ShowsCamera(image, CRect(w / 2, 0, w, h), 0);
     })) << "the enlarged picture";
+}
+
+// Stopped, a division shows the cameras it holds at once: each cell its camera's picture of the
+// minute shown, not only the one camera played before on black. The thread stays stopped there,
+// and the cell that Save and Print act on is marked.
+TEST_F(SearchEndToEndTest, ADivisionWhileStoppedShowsEachOfItsCameras) {
+    ConnectAndLogin();
+    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
+    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
+    ASSERT_NE(panel, nullptr);
+    PaceOnTestClock();
+    ClickRecordedMinute(*panel, 0);
+    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CVideoDisplayDlg* display = Display();
+    for (const auto& [button, cells] : {std::pair{QSB_DIV4, 4}, std::pair{QSB_DIV9, 9}}) {
+        SCOPED_TRACE(cells);
+        Press(*panel, button);
+        EXPECT_EQ(display->GetDivision(), cells);
+        EXPECT_TRUE(Until([&] {
+            const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+            for (int k = 0; k < cells; ++k)
+                if (!ShowsCamera(image, display->GetCellRect(k), k))
+                    return false;
+            return true;
+        })) << "each cell shows its camera";
+        EXPECT_TRUE(Until([&] { return Status() == PLAY_PAUSED; })) << "and the playback stands";
+        EXPECT_EQ(PlayTime().wHour, kRecordedHour);
+        EXPECT_EQ(PlayTime().wMinute, 0);
+    }
+
+    // The cell Save and Print act on is framed in the grid; the others are not.
+    const auto framed = [&](int cell) {
+        const QImage image = testing_ui::Grab(*display).convertToFormat(QImage::Format_RGB32);
+        const CRect r = display->GetCellRect(cell);
+        const QRgb corner = image.pixel(r.left, r.top + r.Height() / 2);
+        return qRed(corner) > 200 && qGreen(corner) > 180 && qBlue(corner) < 60;
+    };
+    g_nPlaybackCell = 2;
+    display->Invalidate(FALSE);
+    EXPECT_TRUE(Until([&] { return framed(2); }));
+    EXPECT_FALSE(framed(1));
+    g_nPlaybackCell = -1;
+    display->Invalidate(FALSE);
+    EXPECT_TRUE(Until([&] { return !framed(2); }));
 }
 
 // A zoomed playback cell locks the search panel's playback controls to it. Going back to the grid

@@ -1,6 +1,7 @@
 // A backup that this station's backup server received into a CD-ROM drive's folder and kept off the
 // disc: the server's report reaches the client program under its title, and the client's words for
-// it say the drive, why, and that the backup stays in the drive's folder.
+// it say the drive, why, and the drive's folder on this station where the backup stays.
+#include "platform/base/DriveMap.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/disc/DiscDrive.h"
 #include "programs/backupserver/tests/ServerFixture.h"
@@ -40,7 +41,8 @@ TEST_F(ServerTest, TheServersReportOfABackupKeptOffTheDiscReadsAsTheClientTellsI
     while (message.message != backup::WM_SERVER_BACKUP_DISC_KEPT);
     EXPECT_EQ(backup::ServerDiscKeptText(message.wParam, message.lParam),
               "The backup received into drive E: was not written to the disc: the burner cannot be opened.\n"
-              "It stays in the drive's folder.");
+              "It stays in " +
+                  plat::DriveFolder('E').string() + ".");
     EXPECT_TRUE(fs::exists(Local("E:\\vdb\\backup\\SET\\00000001.box")));
 }
 
@@ -69,7 +71,7 @@ TEST(ServerDiscKeptText, EveryReasonHasItsWordsAndOnlyALetterNamesADrive) {
             continue;
         }
         EXPECT_EQ(text, std::string("The backup received into drive D: was not written to the disc: ") +
-                            c.because + ".\nIt stays in the drive's folder.")
+                            c.because + ".\nIt stays in " + plat::DriveFolder('D').string() + ".")
             << c.why;
     }
 }

@@ -1,6 +1,7 @@
-// What the operator is told of a connected site's own backup, step by step: started and where it
-// goes, arriving, ended with the set's size, or failed and why, with the deadlines on the tick
-// count (which may wrap).
+// What the operator is told of a connected site's own backup, step by step: started and the folder
+// of this station it goes to, arriving, ended with the set's size, or failed and why (a drive
+// without room for it among the reasons), with the deadlines on the tick count (which may wrap).
+#include "platform/base/DriveMap.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 #include "testing/TempStation.h"
 
@@ -31,7 +32,7 @@ TEST(SiteBackupWatchTest, AnAnnouncedSetEndsTheBackupWithItsSize) {
     const uint32_t t0 = 0xFFFFF000u; // the tick count wraps on the way
     const SiteBackupReport started = f.watch.Started("DEMO01", 'e', kSet, f.folder, false, t0);
     EXPECT_EQ(started.line1, "Backup of DEMO01 started");
-    EXPECT_EQ(started.line2, std::string("to E:\\vdb\\backup\\") + kSet);
+    EXPECT_EQ(started.line2, "to " + f.folder.string()) << "the folder a person on this station opens";
     EXPECT_TRUE(started.message.empty());
     EXPECT_TRUE(f.watch.IsWaiting());
 
@@ -47,28 +48,50 @@ TEST(SiteBackupWatchTest, AnAnnouncedSetEndsTheBackupWithItsSize) {
     ASSERT_TRUE(ended);
     EXPECT_FALSE(ended->failed);
     EXPECT_EQ(ended->line1, "Backup of DEMO01 ended: 3.0 KB");
-    EXPECT_EQ(ended->message,
-              std::string("Backup of DEMO01 ended: 3.0 KB in E:\\vdb\\backup\\") + kSet + ".");
+    EXPECT_EQ(ended->message, "Backup of DEMO01 ended: 3.0 KB in " + f.folder.string() + ".");
     EXPECT_FALSE(f.watch.IsWaiting());
     EXPECT_FALSE(f.watch.OnSetAnnounced("E:", kSet)) << "told once";
     EXPECT_FALSE(f.watch.Tick(t0 + 20 * 60 * 1000));
 }
 
+// The free space every drive reports, while the test runs.
+struct DriveSpaceOf {
+    explicit DriveSpaceOf(uint64_t freeBytes) {
+        plat::SetDriveSpaceSource([freeBytes](char) { return plat::DriveSpace{freeBytes, 1ull << 40}; });
+    }
+    ~DriveSpaceOf() { plat::SetDriveSpaceSource({}); }
+};
+
 TEST(SiteBackupWatchTest, DeadlinesAndRefusalsFailWithTheirReason) {
     struct Case {
         const char* what;
-        bool arrive;     // the backup server's sessions ran and ended
+        bool arrive; // the backup server's sessions ran and ended
+        uint64_t freeBytes;
         uint32_t before; // a tick that is not yet late
         uint32_t late;   // a tick at the deadline
-        const char* why;
+        std::string why; // empty: no room on the drive, named with its folder
     } cases[] = {
-        {"nothing reaches the backup server", false, CSiteBackupWatch::kFirstArrivalMs - 1,
+        {"nothing reaches the backup server", false, 1ull << 40, CSiteBackupWatch::kFirstArrivalMs - 1,
          CSiteBackupWatch::kFirstArrivalMs, "nothing arrived from the site in 60 s"},
-        {"the transfer ends, the set is never announced", true, 5000 + CSiteBackupWatch::kWholeAfterEndMs - 1,
-         5000 + CSiteBackupWatch::kWholeAfterEndMs, "the transfer ended, but the site has not reported"},
+        {"the transfer ends, the set is never announced", true, 1ull << 40,
+         5000 + CSiteBackupWatch::kWholeAfterEndMs - 1, 5000 + CSiteBackupWatch::kWholeAfterEndMs,
+         "the transfer ended, but the site has not reported"},
+        {"nothing arrives on a full drive",
+         false,
+         12ull << 20,
+         CSiteBackupWatch::kFirstArrivalMs - 1,
+         CSiteBackupWatch::kFirstArrivalMs,
+         {}},
+        {"the transfer ends on a full drive",
+         true,
+         12ull << 20,
+         5000 + CSiteBackupWatch::kWholeAfterEndMs - 1,
+         5000 + CSiteBackupWatch::kWholeAfterEndMs,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const DriveSpaceOf space(c.freeBytes);
         Fixture f;
         f.watch.Started("DEMO01", 'E', kSet, f.folder, false, 0);
         if (c.arrive) {
@@ -80,7 +103,14 @@ TEST(SiteBackupWatchTest, DeadlinesAndRefusalsFailWithTheirReason) {
         ASSERT_TRUE(failed);
         EXPECT_TRUE(failed->failed);
         EXPECT_EQ(failed->line1, "Backup of DEMO01 failed:");
-        EXPECT_NE(failed->line2.find(c.why), std::string::npos) << failed->line2;
+        const std::string why = !c.why.empty()
+                                    ? c.why
+                                    : "there is no room for it on drive E:, only 12.0 MB free in " +
+                                          plat::DriveFolder('E').string() + ".";
+        EXPECT_EQ(failed->line2.rfind(why, 0), 0u) << failed->line2;
+        if (c.arrive && !c.why.empty()) {
+            EXPECT_NE(failed->line2.find(f.folder.string()), std::string::npos) << "where what arrived lies";
+        }
         EXPECT_EQ(failed->message, failed->line1 + "\n" + failed->line2);
         EXPECT_FALSE(f.watch.OnSetAnnounced("E:", kSet)) << "a failed backup stays failed";
     }
