@@ -6,17 +6,20 @@
 // per section of both and their ratio, and how the time per section grows from the smallest file
 // to the largest (goal: no growth, the reading stays linear; 40,000 sections once took 36 s).
 // Last, a hostile file just under the size bound, one key to a section with names as short as
-// they can be: the time to read it, and the heap the document holds against the file's size
-// (goal: a few times the file at most; such a file once took 17-29 s and 0.5-0.9 GB).
+// they can be, read in a child process: the time to read it, and the peak of resident memory the
+// read takes against the file's size (goal: a few times the file at most; such a file once took
+// 17-29 s and 0.5-0.9 GB).
 #include "bench/BenchSupport.h"
 #include "source/center/common/HexCodec.h"
 #include "source/center/common/IniStore.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <malloc.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,21 +59,76 @@ std::filesystem::path MakeHostileFile(const std::filesystem::path& folder, int& 
     return path;
 }
 
+// A field of /proc/self/status in bytes (VmRSS: resident now, VmHWM: the peak of resident memory).
+double StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string wanted = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(wanted, 0) == 0)
+            return std::atof(line.c_str() + wanted.size()) * 1024.0; // in kB
+    return -1;
+}
+
+// What a read of the hostile file cost, measured in a child process.
+struct HostileRead {
+    int read = 0;
+    double seconds = 0;
+    double peakBytes = -1; // resident memory at the peak of the read beyond what was resident before
+    double heldBytes = -1; // beyond it once the read has returned, the document still held
+};
+
+// Reads the file in a child process, so that its resident memory is the read's alone: the peak of
+// the child's resident memory is set back to what is resident before the read, and the figures
+// are the growth of the peak and of the resident memory from there. Whatever the allocator takes
+// (its heap or whole mapped blocks) is counted, as the machine counts it.
+HostileRead ReadInChild(const std::filesystem::path& path) {
+    HostileRead result;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        HostileRead child;
+        const double before = StatusBytes("VmRSS");
+        const double start = bench::WallSeconds();
+        CIniStore store(path.string());
+        child.read = store.ReadFile() ? 1 : 0;
+        child.seconds = bench::WallSeconds() - start;
+        benchmark::DoNotOptimize(store.GetSectionCount());
+        const double peak = StatusBytes("VmHWM"), now = StatusBytes("VmRSS");
+        if (before >= 0 && peak >= 0 && now >= 0) {
+            child.peakBytes = peak - before;
+            child.heldBytes = now - before;
+        }
+        const bool sent = write(fds[1], &child, sizeof child) == sizeof child;
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid < 0 || ::read(fds[0], &result, sizeof result) != sizeof result)
+        result = HostileRead{};
+    close(fds[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return result;
+}
+
 void HostileFile(const std::filesystem::path& folder) {
     int sections = 0;
     const auto path = MakeHostileFile(folder, sections);
     const double fileBytes = double(std::filesystem::file_size(path));
-    const size_t before = mallinfo2().uordblks;
-    const double start = bench::WallSeconds();
-    CIniStore store(path.string());
-    const bool read = store.ReadFile();
-    const double seconds = bench::WallSeconds() - start;
-    const double held = double(mallinfo2().uordblks - before);
-    std::printf("\nA hostile file of %.1f MB, %d one-key sections: %s in %.2f s (%.0f ns a section), "
-                "holding %.1f MB, x%.2f the file's size (goal: a few times at most)\n",
-                fileBytes / 1e6, sections, read ? "read" : "NOT read", seconds, seconds * 1e9 / sections,
-                held / 1e6, held / fileBytes);
-    benchmark::DoNotOptimize(store.GetSectionCount());
+    const HostileRead r = ReadInChild(path);
+    if (r.peakBytes < 0) {
+        std::printf("\nThe hostile file's read could not be measured in a child process\n");
+        return;
+    }
+    std::printf("\nA hostile file of %.1f MB, %d one-key sections: %s in %.2f s (%.0f ns a section); "
+                "resident memory at the read's peak %.1f MB, x%.2f the file's size (goal: a few times at "
+                "most), held by the document afterwards %.1f MB\n",
+                fileBytes / 1e6, sections, r.read ? "read" : "NOT read", r.seconds,
+                r.seconds * 1e9 / sections, r.peakBytes / 1e6, r.peakBytes / fileBytes, r.heldBytes / 1e6);
 }
 
 void ReadPass(const std::filesystem::path& path) {

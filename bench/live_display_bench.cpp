@@ -14,8 +14,8 @@
 // split into its stages (copies, scaling, conversion to colour, drawing, captions), against
 // decoding the same pictures in the same run (baseline; goal: display at most the decode cost).
 // The decoding is measured twice: the decode workers' time outside ShowFrame (taking the frame
-// and decoding it), and slices of decoding alone of the same picture cycle through a decoder per
-// cell, taken between the windows of the live path so that the machine's load weighs on both
+// and decoding it), and slices of decoding alone: the same stream of pictures through one plain
+// decoder, taken between the windows of the live path so that the machine's load weighs on both
 // alike.
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
@@ -134,35 +134,36 @@ public:
 // The main window as the popup viewers reach it: no parent, no dome, no PTZ rights.
 using BenchHost = testing_liveview::PopupViewerHostDefaults;
 
-// Decoding alone: the pictures of the cycle the fake site sends, cell by cell as they arrive (each
-// cell's pictures in order, the cells in turn), through a decoder per cell giving packed YUV 4:2:2
-// as the live decode thread asks, in one thread.
-class AloneDecoders {
+// Decoding alone: the pictures of the cycle the fake site sends, in the order a camera sends
+// them, through one decoder giving packed YUV 4:2:2 as the live decode thread asks, in one thread.
+// Every camera sends the same cycle, so one decoder decodes the streams of all the cells; it keeps
+// its reference pictures in the caches, which sixteen decoders taken in turn would not.
+class AloneDecoder {
 public:
-    AloneDecoders() : m_decoders(kCells) {
+    AloneDecoder() {
         const auto pictures = fakesite::PictureCycle::Get(kWidth, kHeight);
         for (size_t i = 0; i < pictures->Length(); ++i)
             m_frames.push_back(pictures->At(i).bytes);
-        for (auto& d : m_decoders)
-            d.Create(151, 202);
+        m_decoder.Create(151, 202);
     }
-    // One pass over the cycle in every cell: CPU seconds and pictures decoded are added.
+    // As many pictures as one pass over the cycle in every cell: CPU seconds and pictures decoded
+    // are added.
     void Pass(double& seconds, uint64_t& pictures) {
         const double t0 = bench::ThreadCpuSeconds();
-        for (auto& f : m_frames)
-            for (auto& d : m_decoders) {
+        for (int cell = 0; cell < kCells; ++cell)
+            for (auto& f : m_frames) {
                 BYTE* picture = nullptr;
                 long size = 0;
-                d.SetFrame(f.data(), long(f.size()), &picture, &size);
+                m_decoder.SetFrame(f.data(), long(f.size()), &picture, &size);
                 benchmark::DoNotOptimize(picture);
             }
         seconds += bench::ThreadCpuSeconds() - t0;
-        pictures += m_frames.size() * m_decoders.size();
+        pictures += m_frames.size() * kCells;
     }
 
 private:
     std::vector<std::vector<uint8_t>> m_frames;
-    std::vector<CDecodeManager> m_decoders;
+    CDecodeManager m_decoder;
 };
 
 struct ModeFigures {
@@ -182,7 +183,7 @@ uint64_t Received(const CLiveReceiver& r) {
 // One mode: the viewers made, the site's live video started, the warm-up, then windows of the
 // live path measured with slices of decoding alone between them; everything ended again.
 ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFrameQueue& queue,
-                    AloneDecoders& alone) {
+                    AloneDecoder& alone) {
     ModeFigures f;
     f.name = popup ? "popup viewer frame (CPopupViewerFrame)" : "single window (CVideoDisplayDlg)";
     owner.popup = popup;
@@ -299,7 +300,7 @@ void Print(const ModeFigures& f) {
     stage("drawing the pictures (UI thread)", f.surface.drawNs);
     stage("captions (UI thread)", f.surface.captionNs);
     std::printf("    decode workers outside ShowFrame (frame, decode):     %7.1f us\n", decodeUs);
-    std::printf("    decoding alone, same pictures, a decoder per cell:    %7.1f us (baseline)\n", aloneUs);
+    std::printf("    decoding alone, same pictures, one plain decoder:     %7.1f us (baseline)\n", aloneUs);
     std::printf("    rest of the process (session's threads, Qt):          %7.1f us\n",
                 1e6 * (f.processCpu - displayCpu - decodeCpu) / shown);
     std::printf("  display / decoding alone: %.3f; display / decode workers: %.3f (goal: at most 1, all %d "
@@ -338,11 +339,11 @@ int main(int argc, char** argv) {
         std::abort();
     }
 
-    AloneDecoders alone;
+    AloneDecoder alone;
     {
         double seconds = 0;
         uint64_t pictures = 0;
-        alone.Pass(seconds, pictures); // the decoders' first key frames and buffers
+        alone.Pass(seconds, pictures); // the decoder's first key frame and buffers
     }
     const ModeFigures single = RunMode(false, owner, session, queue, alone);
     const ModeFigures popup = RunMode(true, owner, session, queue, alone);

@@ -14,12 +14,14 @@
 // The figure is the CPU time of everything but decoding (the path) per picture decoded, against
 // decoding the same pictures alone in one thread with a decoder per cell (goal: path under a fifth
 // of decoding, every offered picture decoded, no pause, no frame refused by a full queue). The
-// decoding in the run is taken as decoding alone costs. The two are measured in turn while the
-// video flows: a window of the live path, then a slice of decoding alone, and again, so that a
-// change of the machine's load weighs on both alike. Where the path's time goes is read from the
-// threads' own CPU time: the receiving sessions (receive, frame check, queue push), the decode
-// thread (queue pop, checks, hand-over), the workers beyond decoding (the job, the frame read in
-// place, hand-over to the sink) and the sink. 5 windows of 2 s by default (--windows=N for a longer run).
+// decoding the path leaves out is measured in the same run: the CPU time the decode workers spend
+// in their decoders, as the decode thread counts it, so the path is the process's time beyond it.
+// The path and decoding alone are measured in turn while the video flows: a window of the live
+// path, then a slice of decoding alone, and again, so that a change of the machine's load weighs
+// on both alike. Where the path's time goes is read from the threads' own CPU time: the receiving
+// sessions (receive, frame check, queue push), the decode thread (queue pop, checks, hand-over),
+// the workers beyond decoding (the job, the frame read in place, hand-over to the sink) and the
+// sink. 5 windows of 2 s by default (--windows=N for a longer run).
 #include "bench/BenchSupport.h"
 #include "bench/ForkedSite.h"
 #include "bench/LiveMainWindow.h"
@@ -51,7 +53,6 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -65,23 +66,14 @@ constexpr int kHeight = 288;
 constexpr auto kWarmUp = std::chrono::seconds(2);
 constexpr auto kWindow = std::chrono::milliseconds(2000); // one window of the live path
 
-// CPU seconds a thread of this process has used (0 once it has ended).
+// CPU seconds a thread of this process has used (0 once it has ended), from the scheduler's own
+// count in nanoseconds: the clock the decode thread's decoding figure and the process's time are
+// kept by, so that a part is never measured larger than its whole.
 double TaskCpuSeconds(long tid) {
-    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line))
-        return 0;
-    // The name may hold spaces: the fields after it follow the last ')'.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+    double ns = 0;
+    in >> ns;
+    return ns * 1e-9;
 }
 
 // CPU seconds of the threads whose name is name.
@@ -236,16 +228,18 @@ double Median(std::vector<double> v) {
     return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
-// CPU seconds of the stages at one moment.
+// CPU seconds of the stages at one moment: the process, the decode thread, its workers, the time
+// the workers spent in their decoders and in the sink.
 struct Stages {
-    double process = 0, decodeThread = 0, workers = 0, sink = 0;
+    double process = 0, decodeThread = 0, workers = 0, decoding = 0, sink = 0;
 };
 
-Stages Sample(const LoadMainWindow& main) {
+Stages Sample(const LoadMainWindow& main, const CLiveDecodeThread& thread) {
     Stages s;
     s.process = bench::ProcessCpuSeconds();
     s.decodeThread = main.decodeThread.load() ? TaskCpuSeconds(main.decodeThread.load()) : 0;
     s.workers = NamedThreadsCpuSeconds("dz-livedecode");
+    s.decoding = double(thread.GetDecodeTimes().cpuNs) * 1e-9;
     s.sink = double(main.sinkNs.load()) * 1e-9;
     return s;
 }
@@ -310,31 +304,32 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(kWarmUp);
 
     // Windows of the live path and slices of decoding alone, in turn.
-    std::vector<double> pathPerPicture, alonePerPicture, ratios;
+    std::vector<double> pathPerPicture, decodingPerPicture, alonePerPicture, ratios;
     Stages spent;
-    double seconds = 0, decodeEstimate = 0;
+    double seconds = 0;
     uint64_t decoded = 0;
     const Received before = Count(sessionCount);
     const uint64_t pauses0 = main.pauses.load();
     for (int r = 0; r < rounds; ++r) {
-        const Stages s0 = Sample(main);
+        const Stages s0 = Sample(main, decodeThread);
         const uint64_t shown0 = main.shown.load();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kWindow);
-        const Stages s1 = Sample(main);
+        const Stages s1 = Sample(main, decodeThread);
         const uint64_t pictures = main.shown.load() - shown0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double slice = alone.Pass();
         if (pictures == 0)
             std::abort();
-        const double decode = slice * double(pictures) / 1000.0;
+        const double decoding = s1.decoding - s0.decoding;
         spent.process += s1.process - s0.process;
         spent.decodeThread += s1.decodeThread - s0.decodeThread;
         spent.workers += s1.workers - s0.workers;
+        spent.decoding += decoding;
         spent.sink += s1.sink - s0.sink;
-        decodeEstimate += decode;
         decoded += pictures;
-        pathPerPicture.push_back((s1.process - s0.process - decode) * 1000.0 / double(pictures));
+        pathPerPicture.push_back((s1.process - s0.process - decoding) * 1000.0 / double(pictures));
+        decodingPerPicture.push_back(decoding * 1000.0 / double(pictures));
         alonePerPicture.push_back(slice);
         ratios.push_back(pathPerPicture.back() / slice);
     }
@@ -357,8 +352,10 @@ int main(int argc, char** argv) {
                 "followed by decoding alone:\n",
                 CLiveDecodeThread::WorkerCount(), rounds, std::chrono::duration<double>(kWindow).count());
     for (int r = 0; r < rounds; ++r)
-        std::printf("  window %d: path %.3f s, decoding alone %.3f s per 1000 pictures, ratio %.3f\n", r + 1,
-                    pathPerPicture[size_t(r)], alonePerPicture[size_t(r)], ratios[size_t(r)]);
+        std::printf("  window %d: path %.3f s, its decoding %.3f s, decoding alone %.3f s per 1000 pictures, "
+                    "ratio %.3f\n",
+                    r + 1, pathPerPicture[size_t(r)], decodingPerPicture[size_t(r)],
+                    alonePerPicture[size_t(r)], ratios[size_t(r)]);
     std::printf("pictures decoded and shown:          %10.0f /s (offered to the mosaic %.0f /s)\n",
                 double(decoded) / seconds, offered);
     std::printf("frames received on the video links:  %10.0f /s\n",
@@ -369,19 +366,20 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(after.refused - before.refused));
     std::printf("failed the frame check:              %10llu\n",
                 static_cast<unsigned long long>(after.bad - before.bad));
-    const double decodeK = decodeEstimate * perK;
-    const double workersBeyond = spent.workers - decodeEstimate - spent.sink;
+    const double workersBeyond = spent.workers - spent.decoding - spent.sink;
     const double others = spent.process - spent.workers - spent.decodeThread;
-    std::printf("where the time goes, CPU s per 1000 pictures decoded (and against decoding):\n");
-    std::printf("  decoding (as decoding alone costs)        %.3f\n", decodeK);
+    const double decoding = spent.decoding;
+    std::printf("where the time goes, CPU s per 1000 pictures decoded (and against the decoding):\n");
+    std::printf("  decoding in the workers' decoders          %.3f (decoding alone: %.3f)\n", decoding * perK,
+                Median(alonePerPicture));
     std::printf("  sessions: receive, frame check, queue push %.3f (%.3f)\n", others * perK,
-                others / decodeEstimate);
+                others / decoding);
     std::printf("  decode thread: queue pop, checks, hand-over %.3f (%.3f)\n", spent.decodeThread * perK,
-                spent.decodeThread / decodeEstimate);
+                spent.decodeThread / decoding);
     std::printf("  workers beyond decoding: job, frame, handing on %.3f (%.3f)\n", workersBeyond * perK,
-                workersBeyond / decodeEstimate);
+                workersBeyond / decoding);
     std::printf("  sink: picture kept, repaint noted          %.3f (%.3f)\n", spent.sink * perK,
-                spent.sink / decodeEstimate);
+                spent.sink / decoding);
     std::printf("path / decoding alone: %.3f (median of the windows; goal < 0.2)\n", Median(ratios));
     benchmark::Shutdown();
     return 0;

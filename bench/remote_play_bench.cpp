@@ -1,11 +1,13 @@
 // Remote playback: one minute of 16 CIF cameras (30 pictures a second each, 480 a second in all)
 // played through the remote playback thread from the fake site's recorded store with an empty
 // search cache, again with the cache warm, and the same frames through the box-unit reader from
-// the local store. Each pass decodes and hands on every picture as playback does. Prints the
-// frames per second of each (goal: warm cache within 1.5 times the local reader; a cold cache
-// at least real time, 480 frames a second). The first cold pass fills the cache; then the local
-// reader and the warm cache are taken in turn (with --long the cold cache too, emptied first each
-// round), and the cold figure is the median of its passes.
+// the local store. Each pass decodes and hands on every picture as playback does, and none is held
+// to the recorded pace (both threads pace their frames in real playback): every figure is what its
+// source can fetch, decode and hand on. Prints the frames per second of each (goal: warm cache
+// within 1.5 times the local reader's time; a cold cache at least real time, 480 frames a second).
+// The first cold pass fills the cache; then the local reader and the warm cache are taken in turn
+// (with --long the cold cache too, emptied first each round), and the cold figure is the median of
+// its passes.
 //
 // The site is the fake site over loopback, in a child process so that its work is not counted
 // with the client's: the thread asks it through a real site session, its index client and the
@@ -123,14 +125,12 @@ pid_t StartSite(const std::filesystem::path& folder, uint16_t& control, uint16_t
     return pid;
 }
 
-// Plays from the start to the end of the data on the calling thread; frames a second. The remote
-// thread's pace clock passes its holds at once: the figure is what the client can fetch and show,
-// not the recorded pace.
-double Play(CVThreadPlay& thread, CountingOwner& owner, long& frames) {
-    if (auto* remote = dynamic_cast<CThreadPlayCenterDizude*>(&thread)) {
-        auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
-        remote->SetPaceClock({[ticks] { return ticks->load(); }, [ticks](uint32_t ms) { *ticks += ms; }});
-    }
+// Plays from the start to the end of the data on the calling thread; frames a second. The thread's
+// pace clock passes its holds at once, the local reader's as the remote thread's: the figure is
+// what the source can fetch and show, not the recorded pace.
+double Play(CThreadPlayPictures& thread, CountingOwner& owner, long& frames) {
+    auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
+    thread.SetPaceClock({[ticks] { return ticks->load(); }, [ticks](uint32_t ms) { *ticks += ms; }});
     owner.shown = 0;
     thread.SetCameraSelect(0xFFFF);
     thread.SetPlayStartTime(kStart);
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
             bench::Comparison comparison("one minute of 16 CIF cameras at " + std::to_string(kPerSecond) +
                                              " pictures a second, the site over loopback:",
                                          60.0 * 16 * kPerSecond, "frame");
-            comparison.Side("box-unit reader, local store", [&](bench::Pass&) {
+            comparison.Side("box-unit reader, local store, unpaced", [&](bench::Pass&) {
                 CThreadPlayBoxUnit thread(owner.Outlets(), storeFolder.string(), GUID{}, &info);
                 Play(thread, owner, local);
             });
@@ -206,14 +206,14 @@ int main(int argc, char** argv) {
                 const double seconds = comparison.Seconds(side);
                 return seconds > 0 ? 60.0 * 16 * kPerSecond / seconds : 0.0;
             };
-            const double localRate = rate("box-unit reader, local store");
+            const double localRate = rate("box-unit reader, local store, unpaced");
             const double warmRate = rate("remote thread, warm cache");
             const double coldRate = bench::Long() ? rate("remote thread, cold cache") : firstCold;
-            std::printf("box-unit reader, local store (baseline): %8.0f frames/s  (%ld frames)\n", localRate,
+            std::printf("box-unit reader, unpaced (baseline): %8.0f frames/s  (%ld frames)\n", localRate,
                         local);
-            std::printf("remote thread, cold cache:               %8.0f frames/s  (%ld frames; goal >= %d)\n",
+            std::printf("remote thread, cold cache:          %8.0f frames/s  (%ld frames; goal >= %d)\n",
                         coldRate, cold, 16 * kPerSecond);
-            std::printf("remote thread, warm cache:               %8.0f frames/s  (%ld frames; %.2f x the "
+            std::printf("remote thread, warm cache:          %8.0f frames/s  (%ld frames; %.2f x the "
                         "baseline's time, goal <= 1.5)\n",
                         warmRate, warm, comparison.Ratio("remote thread, warm cache"));
             if (cold != local || warm != local || local != 60L * 16 * kPerSecond) {

@@ -4,10 +4,15 @@
 # sanitizers takes a couple of seconds of CPU just to start, map its libraries and check its memory
 # for leaks at the end. A suite named in ALONE runs each case in a process of its own. Each case's
 # result stays reported by name: in the test's output and in a JUnit file per test under RESULTS.
+# With SHUFFLED one more test, <program>.shuffled (labelled shuffled too), runs every case but
+# those of ALONE once more in one process, in an order drawn afresh at each run: a case that leans
+# on what another left behind fails there. GoogleTest prints the order's seed at the start of the
+# output; GTEST_RANDOM_SEED=<seed> in the environment draws that order again.
 # The program is listed again only when it or this file changed.
 cmake_policy(VERSION 3.25)
 function(dz_gtest_suites)
-  cmake_parse_arguments(ARG "" "PROGRAM;NAME;LIST;RESULTS;DIRECTORY;GROUP" "ALONE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "SHUFFLED" "PROGRAM;NAME;LIST;RESULTS;DIRECTORY;GROUP" "ALONE;ENVIRONMENT"
+                        ${ARGN})
   if(NOT EXISTS "${ARG_PROGRAM}")
     add_test(${ARG_NAME}_NOT_BUILT ${ARG_NAME}_NOT_BUILT)
     return()
@@ -96,6 +101,21 @@ function(dz_gtest_suites)
     endforeach()
     _dz_flush_suite()
     _dz_flush_group()
+    if(ARG_SHUFFLED)
+      set(filter "")
+      if(ARG_ALONE)
+        set(alone ${ARG_ALONE})
+        list(TRANSFORM alone APPEND ".*")
+        string(REPLACE ";" ":" filter "${alone}")
+        set(filter "[==[--gtest_filter=-${filter}]==] ")
+      endif()
+      string(APPEND script
+        "add_test([==[${ARG_NAME}.shuffled]==] [==[${ARG_PROGRAM}]==] [==[--gtest_shuffle]==] ${filter}"
+        "[==[--gtest_output=xml:${ARG_RESULTS}/${ARG_NAME}.shuffled.xml]==])\n"
+        "set_tests_properties([==[${ARG_NAME}.shuffled]==] PROPERTIES "
+        "LABELS [==[${ARG_NAME};shuffled]==] WORKING_DIRECTORY [==[${ARG_DIRECTORY}]==] "
+        "ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n")
+    endif()
     file(WRITE "${ARG_LIST}" "${script}")
   endif()
   include("${ARG_LIST}")

@@ -124,9 +124,15 @@ endfunction()
 # dz_register_gtests(<program> [ALONE <suites>...]) registers a GoogleTest program's tests with
 # CTest when CTest starts: one test per suite, named <program>.<suite>, or per case for the suites
 # named in ALONE (those that need a fresh process for each case), labelled with the program's name.
-# Window tests run offscreen.
+# The sanitizer build also runs each program's cases once in one process in shuffled order
+# (<program>.shuffled), so that a case that depends on the order of the cases shows. Window tests
+# run offscreen.
 function(dz_register_gtests name)
   cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  set(shuffled)
+  if(NOT DZ_TSAN)
+    set(shuffled SHUFFLED)
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "include([==[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
@@ -134,7 +140,7 @@ dz_gtest_suites(PROGRAM [==[$<TARGET_FILE:${name}>]==] NAME ${name}
                 LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==]
                 RESULTS [==[${PROJECT_BINARY_DIR}/test-results]==]
                 DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-                ALONE ${ARG_ALONE}
+                ALONE ${ARG_ALONE} ${shuffled}
                 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <time.h>
 
 namespace plat {
 namespace {
@@ -33,6 +34,12 @@ std::chrono::system_clock::time_point Now() {
         return g_manualNow;
     }
     return std::chrono::system_clock::now();
+}
+
+uint64_t ThreadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
 }
 
 namespace manual_clock {

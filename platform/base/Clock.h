@@ -11,6 +11,9 @@ namespace plat {
 uint32_t GetTickCount();
 // The wall clock (UTC).
 std::chrono::system_clock::time_point Now();
+// CPU time the calling thread has used, in nanoseconds: what the figures of a stage of work count
+// (never the manual clock).
+uint64_t ThreadCpuNs();
 
 // Manual clock for tests: while on, GetTickCount and Now answer the values set here.
 namespace manual_clock {

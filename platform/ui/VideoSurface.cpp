@@ -1,5 +1,6 @@
 #include "platform/ui/VideoSurface.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/Event.h"
 #include "platform/base/StartupTrace.h"
 #include "platform/ui/DC.h"
@@ -25,7 +26,6 @@ extern "C" {
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -34,13 +34,6 @@ extern "C" {
 
 namespace ui {
 namespace {
-
-// CPU time of the calling thread, for the stages' figures.
-uint64_t ThreadCpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
-}
 
 // Stage times, added up over all threads.
 struct StageTimes {
@@ -254,10 +247,10 @@ public:
             in[p] = src.planes[p];
             inStrides[p] = src.strides[p];
         }
-        const uint64_t t0 = ThreadCpuNs();
+        const uint64_t t0 = plat::ThreadCpuNs();
         if (sws_scale(toPlanar, in, inStrides, 0, src.height, mid.planes, mid.strides) <= 0)
             return false;
-        const uint64_t t1 = ThreadCpuNs();
+        const uint64_t t1 = plat::ThreadCpuNs();
         times.scale.fetch_add(t1 - t0, std::memory_order_relaxed);
         if (rows != h)
             std::memcpy(mid.planes[0] + static_cast<size_t>(h) * mid.strides[0],
@@ -266,7 +259,7 @@ public:
         uint8_t* screen[4] = {out.data.get(), nullptr, nullptr, nullptr};
         const int screenStrides[4] = {out.stride, 0, 0, 0};
         const bool done = sws_scale(m_toScreen, planar, mid.strides, 0, rows, screen, screenStrides) > 0;
-        times.colour.fetch_add(ThreadCpuNs() - t1, std::memory_order_relaxed);
+        times.colour.fetch_add(plat::ThreadCpuNs() - t1, std::memory_order_relaxed);
         return done;
     }
 
@@ -283,10 +276,10 @@ public:
 
     // Scales and converts packed 4:2:2 into out in one pass of the surface's own.
     bool ConvertPacked(const PictureView& src, Frame& out, StageTimes& times) {
-        const uint64_t t0 = ThreadCpuNs();
+        const uint64_t t0 = plat::ThreadCpuNs();
         const bool done = m_packed.Convert(src.planes[0], src.strides[0], src.width, src.height,
                                            out.data.get(), out.stride, out.image.width(), out.image.height());
-        times.scale.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+        times.scale.fetch_add(plat::ThreadCpuNs() - t0, std::memory_order_relaxed);
         return done;
     }
 
@@ -299,13 +292,13 @@ public:
                                  AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_again || !from.data)
             return false;
-        const uint64_t t0 = ThreadCpuNs();
+        const uint64_t t0 = plat::ThreadCpuNs();
         const uint8_t* src[4] = {from.data.get(), nullptr, nullptr, nullptr};
         const int srcStrides[4] = {from.stride, 0, 0, 0};
         uint8_t* dst[4] = {out.data.get(), nullptr, nullptr, nullptr};
         const int dstStrides[4] = {out.stride, 0, 0, 0};
         const bool done = sws_scale(m_again, src, srcStrides, 0, in.height(), dst, dstStrides) > 0;
-        times.scale.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+        times.scale.fetch_add(plat::ThreadCpuNs() - t0, std::memory_order_relaxed);
         return done;
     }
 
@@ -446,9 +439,9 @@ struct VideoSurface::Core {
     // Keeps the picture as it came, for the worker to convert; the caller holds the convert lock.
     void KeepAsHanded(int index, const FormatInfo& f, const PictureView& picture, uint64_t serial) {
         Cell& c = cells[index];
-        const uint64_t t0 = ThreadCpuNs();
+        const uint64_t t0 = plat::ThreadCpuNs();
         c.asHanded.CopyFrom(f, picture, serial);
-        times.copy.fetch_add(ThreadCpuNs() - t0, std::memory_order_relaxed);
+        times.copy.fetch_add(plat::ThreadCpuNs() - t0, std::memory_order_relaxed);
         copied.fetch_add(1, std::memory_order_relaxed);
         c.kept = Kept::AsHanded;
     }
@@ -851,7 +844,7 @@ void VideoSurface::OnPaint() {
     QPainter* painter = dc.Painter();
     if (!painter)
         return;
-    const uint64_t t0 = ThreadCpuNs();
+    const uint64_t t0 = plat::ThreadCpuNs();
     const CRect area(dc.m_ps.rcPaint);
     // The area being painted: several cells' repaints come in one paint, and the cells between
     // them are neither drawn nor captioned again.
@@ -904,7 +897,7 @@ void VideoSurface::OnPaint() {
     }
     for (const QRect& r : uncovered)
         painter->fillRect(r, background);
-    const uint64_t t1 = ThreadCpuNs();
+    const uint64_t t1 = plat::ThreadCpuNs();
     m_core->times.draw.fetch_add(t1 - t0, std::memory_order_relaxed);
     CWnd* parent = GetParent();
     for (int i = 0; i < kMaxCells; ++i) {
@@ -927,7 +920,7 @@ void VideoSurface::OnPaint() {
             DrawItem(&dis);
         dc.RestoreDC(saved);
     }
-    m_core->times.caption.fetch_add(ThreadCpuNs() - t1, std::memory_order_relaxed);
+    m_core->times.caption.fetch_add(plat::ThreadCpuNs() - t1, std::memory_order_relaxed);
 }
 
 } // namespace ui

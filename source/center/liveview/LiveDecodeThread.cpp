@@ -1,5 +1,6 @@
 #include "source/center/liveview/LiveDecodeThread.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/codec/CodecTypes.h"
 #include "platform/storerecords/SIBoxIndex.h"
@@ -246,8 +247,14 @@ void CLiveDecodeThread::DecodeTaken(Taken& taken) {
     BYTE* picture = nullptr;
     long size = 0;
     CDecodeManager& decoder = m_decoders[size_t(taken.slot)];
-    if (!video || decoder.SetFrame(video, videoLength, &picture, &size) != DM_OK)
+    if (!video)
         return;
+    const uint64_t decodeStart = plat::ThreadCpuNs();
+    const long decoded = decoder.SetFrame(video, videoLength, &picture, &size);
+    m_decodeCpuNs.fetch_add(plat::ThreadCpuNs() - decodeStart, std::memory_order_relaxed);
+    if (decoded != DM_OK)
+        return;
+    m_decodedPictures.fetch_add(1, std::memory_order_relaxed);
     if (!g_MosaicState.IsCurrentScreen())
         return;
     // The picture leaves its decoder without a copy; the buffer the sink leaves in the cell's

@@ -34,6 +34,7 @@
 #include "source/center/liveview/MosaicState.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,14 @@ public:
     // frame's time on the site's clock; nothing while the search layout is shown, for a cell
     // outside 0..15 or a site slot without a session. Always 1.
     int DeliverPicture(const BYTE* picture, long size, const CVFrame2& frame, int site, int slot);
+
+    // The pictures the workers decoded and the CPU time they spent in their cells' decoders, in
+    // nanoseconds, since the object was made: what the live road costs beside its decoding.
+    struct DecodeTimes {
+        uint64_t pictures = 0;
+        uint64_t cpuNs = 0;
+    };
+    DecodeTimes GetDecodeTimes() const { return {m_decodedPictures.load(), m_decodeCpuNs.load()}; }
 
     intptr_t GetContext() const { return m_context; }
     const std::string& GetCaption() const { return m_caption; }
@@ -146,6 +155,8 @@ private:
     std::array<std::vector<BYTE>, liveview::kMosaicCells> m_pictures;
     // Time of the last frame taken for each cell; day 0 (null) before the first. The thread's own.
     std::array<CVTime, liveview::kMosaicCells> m_lastTimes{};
+    std::atomic<uint64_t> m_decodedPictures{0};
+    std::atomic<uint64_t> m_decodeCpuNs{0};
     // While the thread runs: the workers it hands the cells' frames to.
     std::unique_ptr<CLiveDecodeWorkers> m_pWorkers;
     // Taken records go round instead of being made per frame: the thread fills a spare one for

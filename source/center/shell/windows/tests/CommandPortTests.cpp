@@ -97,8 +97,6 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
-        g_MosaicState.SetCurrentScreen(false);
-        g_MosaicState.SetCurrentScreenMask(0);
         window = std::make_unique<CommandDlg>();
         window->listed = {Listed("ST01", "127.0.0.1"), Listed("ST02", "192.0.2.44")};
         ASSERT_TRUE(window->Create());
@@ -113,8 +111,6 @@ protected:
             window->DestroyWindow();
         window.reset();
         contexts.SetTop(-1).SetCurrentIndex(-1);
-        g_MosaicState.SetCurrentScreen(false);
-        g_MosaicState.SetCurrentScreenMask(0);
         SkinWindowTest::TearDown();
     }
     template <class Fn> bool Until(Fn done, int turns = 500) {

@@ -104,10 +104,6 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
-        // The mosaic starts empty: an earlier test's cameras would leave no cell for the alarm's.
-        g_MosaicState.SetCurrentScreen(false);
-        g_MosaicState.SetCurrentScreenMask(0);
-        g_MosaicState.ClearEnlargedCell();
         g_bConnectDlgClosed = 1;
         window = std::make_unique<AlarmDlg>();
         ASSERT_TRUE(window->Create());
@@ -133,7 +129,6 @@ protected:
             window->DestroyWindow();
         window.reset();
         contexts.SetTop(-1).SetCurrentIndex(-1);
-        g_MosaicState.SetCurrentScreen(false);
         SkinWindowTest::TearDown();
     }
     template <class Fn> bool Until(Fn done) {

@@ -107,7 +107,6 @@ protected:
                                   std::to_string(site.VideoPort()));
         // The window opens the first site context of its own.
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
-        g_MosaicState.SetCurrentScreen(false);
         window = std::make_unique<ConnectDlg>();
         ASSERT_TRUE(window->Create());
         window->ShowWindow(SW_SHOW);

@@ -93,9 +93,6 @@ protected:
         // The program's waits turn the window loop, as the application installs it.
         InstallWindowMessagePump();
         WriteSkinFiles();
-        g_MosaicState.SetCurrentScreen(false);
-        g_MosaicState.SetCurrentScreenMask(0);
-        g_MosaicState.ClearEnlargedCell();
         g_nPlaybackCell = -1;
         g_bConnectDlgClosed = 1;
         contexts.Empty();

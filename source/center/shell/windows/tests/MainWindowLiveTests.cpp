@@ -195,9 +195,6 @@ protected:
         WriteSkinFiles();
         SetLanConnection();
         contexts.SetCurrentPointers(nullptr, nullptr).SetTop(-1).SetCurrentIndex(-1);
-        g_MosaicState.SetCurrentScreen(false);
-        g_MosaicState.SetCurrentScreenMask(0);
-        g_MosaicState.ClearEnlargedCell();
         g_bConnectDlgClosed = 1;
         for (fakesite::FakeSite* s : {&site, &siteB}) {
             s->UpdateState([](fakesite::SiteState& state) {
@@ -219,9 +216,6 @@ protected:
         window.reset();
         siteB.Stop();
         contexts.SetTop(-1).SetCurrentIndex(-1);
-        g_MosaicState.SetCurrentScreen(false);
-        g_MosaicState.SetCurrentScreenMask(0);
-        g_MosaicState.ClearEnlargedCell();
         SetMessagePumpHook({});
         SkinWindowTest::TearDown();
     }
@@ -967,7 +961,6 @@ protected:
             laidOut->Put(i, &sessions[size_t(i)], &stores[size_t(i)]);
         }
         laidOut->SetTop(2).MakeCurrent(2);
-        g_MosaicState.SetCurrentScreen(false);
         g_bConnectDlgClosed = 1;
     }
     void TearDown() override {

@@ -136,8 +136,6 @@ protected:
         InstallWindowMessagePump();
         WriteSkinFiles();
         SetLanConnection();
-        g_MosaicState.SetCurrentScreen(false);
-        g_MosaicState.SetCurrentScreenMask(0);
         g_bConnectDlgClosed = 1;
         g_bSetupSheetOpen = 0;
         // The window opens the first site context itself.

@@ -18,6 +18,7 @@
 #include "source/center/shell/windows/MainSiteLoss.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
+#include "testing/liveview/ScopedMosaicState.h"
 #include "testing/ui/Input.h"
 #include "testing/ui/UiTest.h"
 
@@ -111,8 +112,6 @@ protected:
         site.Stop();
         contexts.Restore();
         g_pSkinInfo = nullptr;
-        g_MosaicState.LeaveSearchLayout();
-        g_MosaicState.SetFirstSearchCamera({});
         UiTest::TearDown();
     }
 
