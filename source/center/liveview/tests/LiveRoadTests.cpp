@@ -1,7 +1,7 @@
 // The whole live road under a site's full load: a fake site over loopback sends all 16 cameras at
 // the full rate (CIF, 30 pictures a second each), its session queues them, and the decode thread,
-// with the multi-site control pausing and resuming the site at the queue's thresholds, decodes
-// them into the mosaic's 16 cells.
+// with the multi-site control pausing and resuming the site at the queue's thresholds as the main
+// window has it, decodes them into the mosaic's 16 cells.
 #include "LiveViewTestSupport.h"
 
 #include "platform/base/Settings.h"
@@ -26,14 +26,16 @@ constexpr uint16_t kEveryCell = 0xFFFF;
 constexpr auto kRoadWait = std::chrono::seconds(60);
 
 // Notes which cells of site slot 0 got a picture since the last Clear, and counts the pictures that
-// came to another place than their camera's cell or without the site's picture size.
+// came to another place than their camera's cell or without the site's picture size. While held,
+// every picture waits in it, its worker with it, until Release.
 class CellRecorder : public ILivePictureSink {
 public:
     void ShowFrame(LiveCellSlot slot, const CLivePicture& picture) override {
         const CSIBoxIndex* index = picture.frame ? picture.frame->GetIndex() : nullptr;
         const int camera = index ? index->FrameID.GetCamera() : -1;
         {
-            std::lock_guard lock(m_lock);
+            std::unique_lock lock(m_lock);
+            m_changed.wait_for(lock, kRoadWait, [&] { return !m_held; });
             if (slot.site != 0 || slot.cell != camera || slot.cell < 0 || slot.cell >= kCells ||
                 picture.width != 352 || picture.height != 288 || !picture.pixels)
                 ++m_misplaced;
@@ -52,6 +54,17 @@ public:
         std::lock_guard lock(m_lock);
         m_cells = 0;
     }
+    void Hold() {
+        std::lock_guard lock(m_lock);
+        m_held = true;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(m_lock);
+            m_held = false;
+        }
+        m_changed.notify_all();
+    }
     int Misplaced() {
         std::lock_guard lock(m_lock);
         return m_misplaced;
@@ -60,8 +73,20 @@ public:
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
+    bool m_held = false;
     uint16_t m_cells = 0;
     int m_misplaced = 0;
+};
+
+// The main window as the session reaches it: a push that leaves too many frames queued pauses
+// every site through the multi-site control.
+class RoadOwner : public RecordingOwner {
+public:
+    void PauseLiveVideo() override {
+        if (control)
+            control->Pause(0);
+    }
+    CMultiSiteControl* control = nullptr;
 };
 
 class FullSiteLoad : public ::testing::Test {
@@ -80,17 +105,20 @@ protected:
         SiteStack::MakeCurrent(0);
         for (int camera = 0; camera < kCells; ++camera)
             control.AddCamera(camera);
+        owner.control = &control;
     }
     void TearDown() override {
+        cells.Release();
         control.Stop();
         thread.Stop();
+        owner.control = nullptr;
         g_apSiteSession[0]->CloseConnect();
         site.Stop();
         SetSessionWaitsForTests(0);
     }
 
     testing_support::TempStation station;
-    RecordingOwner owner;
+    RoadOwner owner;
     CFrameQueue queue;
     SiteStack sites{&owner, 1};
     CMultiSiteControl control{&owner};
@@ -99,7 +127,7 @@ protected:
     CLiveDecodeThread thread{queue, GetLiveFrameEvent()};
 };
 
-TEST_F(FullSiteLoad, EveryCameraOfASiteAtFullRateShowsInItsCellAndKeepsComing) {
+TEST_F(FullSiteLoad, EveryCameraOfASiteAtFullRateShowsInItsCellAndComesBackAfterABacklog) {
     ASSERT_EQ(g_wCurrentScreenMask, kEveryCell);
     ASSERT_EQ(g_apSiteStore[0]->m_wCameraMask2, kEveryCell);
     ASSERT_EQ(thread.Start(LiveRoad{&owner.requested, &control, &cells, 0}, 0, "live", RECT{0, 0, 1280, 960}),
@@ -107,9 +135,21 @@ TEST_F(FullSiteLoad, EveryCameraOfASiteAtFullRateShowsInItsCellAndKeepsComing) {
     ASSERT_TRUE(control.Start(control.GetMask()));
     ASSERT_TRUE(site.WaitForLiveMask(kEveryCell, kWaitMs));
     EXPECT_EQ(cells.WaitForEveryCell(), kEveryCell);
-    // The pictures go on coming to every cell, through the pauses the backlog brings.
-    cells.Clear();
-    EXPECT_EQ(cells.WaitForEveryCell(), kEveryCell);
+
+    // A machine that cannot keep up: the pictures wait in the sink, the workers and then the decode
+    // thread with them, the queue fills and the site is paused for the backlog.
+    cells.Hold();
+    ASSERT_TRUE(site.WaitForLiveMask(0, uint32_t(std::chrono::milliseconds(kRoadWait).count())))
+        << "the backlog did not pause the site";
+    EXPECT_TRUE(control.IsPausedForBacklog());
+    // Once the backlog has drained the site sends again, and every cell gets fresh pictures.
+    cells.Release();
+    ASSERT_TRUE(site.WaitForLiveMask(kEveryCell, uint32_t(std::chrono::milliseconds(kRoadWait).count())))
+        << "the site was not resumed after the backlog drained";
+    for (int round = 0; round < 2; ++round) {
+        cells.Clear();
+        EXPECT_EQ(cells.WaitForEveryCell(), kEveryCell) << "round " << round;
+    }
     EXPECT_EQ(cells.Misplaced(), 0);
 }
 
