@@ -317,11 +317,16 @@ TEST_F(EmergencyPortTest, SecondAlarmDuringTheFirstConnectStops) {
                                         CSiteListFile::MakeSite("ST02", "Yard", kSiteAddress, 8080, 1)},
                                        CSiteListFile::kLanList),
               0);
+    // The second site keeps its end open after its record: the client's close shows that it has
+    // taken the alarm. A connection not yet accepted would be taken only after the first connect.
+    fakesite::AlarmPush second;
     window->duringConnect = [&] {
-        ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST02", "x", 1, 30, 3)));
-        ASSERT_TRUE(UntilPatiently([&] {
-            return window->Emergency().IsConnecting() && app.GetEmergencyConnectionCount() <= 1;
-        })) << "the second alarm was not taken while the first connected";
+        ASSERT_TRUE(second.Connect("127.0.0.1", port, kSiteAddress));
+        ASSERT_TRUE(second.SendRecord(fakesite::MakeAlarmRecord("ST02", "x", 1, 30, 3)));
+        ASSERT_TRUE(second.EndSending());
+        ASSERT_TRUE(UntilPatiently([&] { return second.PeerHasClosed(); }))
+            << "the second alarm was not taken while the first connected";
+        EXPECT_TRUE(window->Emergency().IsConnecting());
     };
     ASSERT_TRUE(Push(fakesite::MakeAlarmRecord("ST01", "x", 1, 30, 2)));
     ASSERT_TRUE(Until([&] { return Latched(IDC_CAMERA_FIRST + 2); }));
