@@ -259,9 +259,10 @@ protected:
     uint8_t m_bModemLineConnected = 0;
     // --- timers, notifications, busy dialog, frame commands, camera and rights handlers ---
 public:
-    // DizudeDlgTimers.cpp: the clock at the time now, drawn over the window by its timer, and
-    // drawn by every paint of the window into dc, so that a repainted window is never without it.
-    void DrawClock(time_t now);
+    // DizudeDlgTimers.cpp: the clock is drawn by every paint of the window (into dc, at the time
+    // now), so a repainted window is never without it; its timer has its area painted afresh.
+    void RepaintClock();
+    CRect ClockArea();
     void DrawClockFace(CDC* dc, time_t now);
     // The one busy dialog (MainBusy.h). DizudeDlgBusy.cpp:
     CMainBusy& Busy() { return m_Busy; }

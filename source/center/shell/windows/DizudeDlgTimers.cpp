@@ -126,35 +126,37 @@ void CDizudeDlg::OnTimer(UINT_PTR id) {
 // --- timer 100: the clock ---
 
 void CDizudeDlg::OnClockTimer(UINT_PTR) {
-    DrawClock(std::chrono::system_clock::to_time_t(plat::Now()));
+    RepaintClock();
     // A site's backup that passed a deadline is told as failed.
     m_pBackup->ShowSiteBackup(m_pBackup->SiteWatch().Tick(plat::GetTickCount()), true);
 }
 
-void CDizudeDlg::DrawClock(time_t now) {
-    // In full screen the picture fills the window: the clock has no place of its own there and is
-    // not drawn over the cells.
+void CDizudeDlg::RepaintClock() {
+    // In full screen the picture fills the window: the clock has no place of its own there.
     if (!g_pSkinInfo || !m_hWnd || m_bFullScreen)
         return;
+    // The window's paint draws the clock (DrawClockFace): its area is painted afresh with the
+    // background under it, so a new day or a changed format leaves nothing of the old date.
+    const CRect area = ClockArea();
+    InvalidateRect(&area, FALSE);
+    m_bClockFormatChanged = 0;
+}
+
+CRect CDizudeDlg::ClockArea() {
     const CSkinInfo& skin = *g_pSkinInfo;
     const bool search = m_bSearchLayout != 0;
-    struct tm local {};
-    localtime_r(&now, &local);
-    // A new day or a changed format wipes the date first.
-    const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
-    const POINT datePos = search ? skin.m_ptDateSearch : skin.m_ptDate;
-    if (m_bClockFormatChanged || midnight) {
-        const CRect dateArea(datePos.x, datePos.y, datePos.x + kDateAreaWidth, datePos.y + kDateAreaHeight);
-        InvalidateRect(&dateArea, TRUE);
-        if (skin.m_nSkinStyle == kLayoutKind30) {
-            const CRect second(skin.m_ptClock.x + 3, 99, skin.m_ptClock.x + 103, 114);
-            InvalidateRect(&second, TRUE);
-        }
-        m_bClockFormatChanged = 0;
-    }
-    // The client context copies the layer it draws on when it is made: make it after the wipe.
-    CClientDC dc(this);
-    DrawClockFace(&dc, now);
+    const POINT date = search ? skin.m_ptDateSearch : skin.m_ptDate;
+    CRect area(date.x, date.y, date.x + kDateAreaWidth, date.y + kDateAreaHeight);
+    // The unskinned face writes its date under the clock, and one layout has a second date line.
+    if (!IsSkinned() || skin.m_nSkinStyle == kLayoutKind30)
+        area.UnionRect(area, CRect(skin.m_ptClock.x + 3, 99, skin.m_ptClock.x + 108, 114));
+    const POINT clock = search ? skin.m_ptClockSearch : skin.m_ptClock;
+    const int widest = std::max<int>(kWideCells.digitAdvance, skin.m_szClockDigit.cx);
+    const CRect digits(clock.x, clock.y,
+                       clock.x + 6 * widest + 2 * kWideCells.colonAdvance + skin.m_szClockDigit.cx,
+                       clock.y + std::max<int>(skin.m_szClockDigit.cy, skin.m_szClockColon.cy));
+    area.UnionRect(area, digits);
+    return area;
 }
 
 void CDizudeDlg::DrawClockFace(CDC* dc, time_t now) {

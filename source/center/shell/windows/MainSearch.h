@@ -43,6 +43,8 @@ public:
     void RestoreLiveAfterSearch();
 
     bool ApplySearchCameraSelection();
+    // The single display window made ready for the pictures of the cameras (none: nothing).
+    void PrepareSearchDisplay(uint16_t cameras);
     bool SetSearchCameras(int16_t mask);
     void SetPlaybackTime(const SYSTEMTIME& local);
     // Moves the search panel and the playback to a moment: the day loaded, the time line, the

@@ -98,8 +98,12 @@ void CMainSearch::OnPlayButton(int id) {
 }
 
 bool CMainSearch::ApplySearchCameraSelection() {
-    if (m_dlg.m_Playback.SearchCameras() != 0)
+    if (m_dlg.m_Playback.SearchCameras() != 0) {
+        // Cameras chosen on the panel (its division buttons) bring their pictures while stopped
+        // too: the display window must be ready for them.
+        PrepareSearchDisplay(m_dlg.m_Playback.SearchCameras());
         return true;
+    }
     CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg();
     if (panel) {
         m_dlg.m_Playback.SelectCameras(static_cast<uint16_t>(panel->GetSearchCtrl().GetSelectedCamera()));
@@ -118,14 +122,19 @@ bool CMainSearch::ApplySearchCameraSelection() {
     const bool fixed = panel && popup && g_pPopupFrame && g_pPopupFrame->IsFixedDivision();
     const uint16_t cameras = m_dlg.m_Playback.SearchCameras();
     m_dlg.LiveCalls().ViewerSetCameras(fixed ? m_dlg.m_Playback.FixedDivisionCameras() : cameras);
+    PrepareSearchDisplay(cameras);
+    m_dlg.LiveCalls().ViewerRedrawAll();
+    return cameras != 0;
+}
+
+void CMainSearch::PrepareSearchDisplay(uint16_t cameras) {
     // The display window is made ready here, on this thread: a first picture that only prepared
     // it would be lost, and a single frame (a time-line click, a step) would never show.
+    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
     if (!popup && cameras != 0)
         if (ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay();
             display && !display->IsShownState())
             m_dlg.m_LiveView.Viewers().PrepareDisplay(0);
-    m_dlg.LiveCalls().ViewerRedrawAll();
-    return cameras != 0;
 }
 
 bool CMainSearch::SetSearchCameras(int16_t mask) {

@@ -872,11 +872,16 @@ TEST_F(SearchEndToEndTest, ADivisionWhileStoppedShowsEachOfItsCameras) {
     CSearchPanelDlg* panel = window->GetSearchPanelDlg();
     ASSERT_NE(panel, nullptr);
     PaceOnTestClock();
-    ClickRecordedMinute(*panel, 0);
-    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
     CVideoDisplayDlg* display = Display();
-    for (const auto& [button, cells] : {std::pair{QSB_DIV4, 4}, std::pair{QSB_DIV9, 9}}) {
+    ASSERT_NE(display, nullptr);
+    // Straight after Search (nothing played yet, the last recorded minute chosen), then after one
+    // camera was shown at the start of the recording.
+    for (const auto& [button, cells, minute] : {std::tuple{QSB_DIV4, 4, 1}, std::tuple{QSB_DIV9, 9, 0}}) {
         SCOPED_TRACE(cells);
+        if (minute == 0) {
+            ClickRecordedMinute(*panel, 0);
+            ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && display->IsShownState(); }));
+        }
         Press(*panel, button);
         EXPECT_EQ(display->GetDivision(), cells);
         EXPECT_TRUE(Until([&] {
@@ -888,7 +893,7 @@ TEST_F(SearchEndToEndTest, ADivisionWhileStoppedShowsEachOfItsCameras) {
         })) << "each cell shows its camera";
         EXPECT_TRUE(Until([&] { return Status() == PLAY_PAUSED; })) << "and the playback stands";
         EXPECT_EQ(PlayTime().wHour, kRecordedHour);
-        EXPECT_EQ(PlayTime().wMinute, 0);
+        EXPECT_EQ(PlayTime().wMinute, minute);
     }
 
     // The cell Save and Print act on is framed in the grid; the others are not.
