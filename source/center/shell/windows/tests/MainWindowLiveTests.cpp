@@ -548,6 +548,19 @@ void Click(CWnd& window, int id) {
     testing_ui::ProcessEvents();
 }
 
+// Close pressed as a person presses it, again while the window has not taken the press (taken()
+// answers false): a press that comes while a frame of a site is being read, a live picture's too,
+// is not acted on.
+bool PressClose(CWnd& window, const std::function<bool()>& taken) {
+    for (int press = 0; press < 100; ++press) {
+        Click(window, IDC_MAIN_CLOSE);
+        if (taken())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
 // Whether the window's grab shows the control itself where it stands (nothing covers it).
 bool ShowsControl(CWnd& window, int id) {
     CWnd* control = window.GetDlgItem(id);
@@ -657,7 +670,7 @@ TEST_F(MainWindowLiveTest, CloseWhileTheMosaicRunsSaysWhyTheProgramStays) {
     PressCurrentScreen();
     ASSERT_TRUE(g_bCurrentScreen);
     prompter.AnswerMessageBox(IDOK);
-    Click(*window, IDC_MAIN_CLOSE);
+    ASSERT_TRUE(PressClose(*window, [&] { return !prompter.Boxes().empty(); }));
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_EQ(prompter.Boxes()[0].text, "Switch the current screen off before closing the program.");
     EXPECT_EQ(prompter.Boxes()[0].caption, g_pSkinInfo->GetProductTitle());
@@ -667,7 +680,7 @@ TEST_F(MainWindowLiveTest, CloseWhileTheMosaicRunsSaysWhyTheProgramStays) {
     // With the mosaic off, Close asks whether to end the program.
     PressCurrentScreen();
     prompter.AnswerMessageBox(IDNO);
-    Click(*window, IDC_MAIN_CLOSE);
+    ASSERT_TRUE(PressClose(*window, [&] { return prompter.Boxes().size() > 1; }));
     ASSERT_EQ(prompter.Boxes().size(), 2u);
     EXPECT_EQ(prompter.Boxes()[1].text, "Do you want to exit the program?");
 }
@@ -696,8 +709,7 @@ TEST_F(MainWindowLiveTest, TheLiveViewComesBackWhenTheViewThatTookItDownCloses) 
              Click(*window, IDC_SEARCH);
              ASSERT_TRUE(window->IsSearchPanelShown());
              EXPECT_FALSE(g_bCurrentScreen);
-             Click(*window, IDC_MAIN_CLOSE);
-             EXPECT_FALSE(window->IsSearchPanelShown());
+             EXPECT_TRUE(PressClose(*window, [&] { return !window->IsSearchPanelShown(); }));
          }},
         {"the remote setup sheet",
          [&] {
@@ -846,8 +858,7 @@ TEST_F(MainWindowPtzCellTest, TheZoomedPtzCellIsLeftByADoubleClickOrCloseAndTheP
     // Close on the PTZ panel of a zoomed cell closes the panel and leaves the zoom too.
     ASSERT_TRUE(zoom());
     ASSERT_TRUE(site.WaitForLiveMask(0x0002, 5000));
-    Click(*window, IDC_MAIN_CLOSE);
-    EXPECT_EQ(window->m_bPtzPanel, 0);
+    EXPECT_TRUE(PressClose(*window, [&] { return window->m_bPtzPanel == 0; }));
     EXPECT_EQ(g_nCurrentScreenCell, -1);
     EXPECT_EQ(display.GetSelectedCell(), 0) << "the cell stays zoomed after the panel closed";
     EXPECT_TRUE(site.WaitForLiveMask(0x0007, 5000));
@@ -878,7 +889,7 @@ TEST_F(MainWindowPtzCellTest, ACloseWhileThePanelStillAsksTheSiteLeavesTheZoomFo
             seen.panelShown = window->m_bPtzPanel == 1 && window->GetSkinButton(IDC_PTZ_FIRST) &&
                               window->GetSkinButton(IDC_PTZ_FIRST)->IsWindowVisible();
             seen.zoomRecorded = g_nCurrentScreenCell == 1;
-            Click(*window, IDC_MAIN_CLOSE);
+            PressClose(*window, [&] { return window->m_bPtzPanel == 0; });
         });
         site.ReleaseHeld(SVC_FILE_GET);
     });
@@ -933,8 +944,7 @@ TEST_F(MainWindowPtzCellTest, InPopupModeTheFramesZoomedPtzCellIsLeftTheSameWays
     // The grid's cells take a click once their pictures are back.
     ASSERT_TRUE(Until([&] { return FrameCellsShow(frame, 3); }));
     ASSERT_TRUE(zoom());
-    Click(*window, IDC_MAIN_CLOSE);
-    EXPECT_EQ(window->m_bPtzPanel, 0);
+    EXPECT_TRUE(PressClose(*window, [&] { return window->m_bPtzPanel == 0; }));
     EXPECT_EQ(frame.GetSelectedCell(), -1) << "the frame stays zoomed after the panel closed";
     EXPECT_TRUE(Settled([&] { return g_nCurrentScreenCell == -1; }));
     EXPECT_TRUE(Until([&] { return FrameCellsShow(frame, 3); }));
