@@ -9,6 +9,7 @@
 #include "source/center/common/LanguageName.h"
 #include "source/center/common/windows/WindowMessagePump.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -16,6 +17,7 @@
 #include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeSkinDlg.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "testing/ProgramState.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/liveview/ScopedMosaicState.h"
@@ -32,6 +34,11 @@
 #include <thread>
 
 namespace skin_test {
+
+// The receive state every link of every session shares: a frame a test left half read (the
+// progress tests set it themselves) would keep later tests' Close and Connect from acting.
+inline const bool kReceiveProgressResetBetweenTests =
+    testing_support::ResetBetweenTests([] { CReceiveProgress::EndFrame(); });
 
 // The button bitmap: red and green the low bytes of x and y, blue their high nibbles.
 inline constexpr int kButtonsWidth = 1200;
