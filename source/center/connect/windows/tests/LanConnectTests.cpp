@@ -217,20 +217,32 @@ public:
                                   std::to_string(video));
     }
     // Answers the next LAN connect dialog by running it as the clock and the site let it: timer 1
-    // starts the connect, timer 2 the set-up; each waits for its worker. before runs once the
-    // dialog is up, atConnect once the site has answered the connect.
-    void AnswerDialog(std::function<void(CLanConnectDlg&)> atConnect = {}) {
-        prompter.AnswerModal(IDCANCEL, [atConnect](CWnd& window) {
+    // starts the connect, timer 2 the set-up; each waits for its worker.
+    void AnswerDialog() {
+        prompter.AnswerModal(IDCANCEL, [](CWnd& window) {
             auto& dialog = static_cast<CLanConnectDlg&>(window);
             AdvanceTime(CLanConnectDlg::kStartMs);
             for (int turn = 0; turn < 6 && !dialog.IsFinished(); ++turn) {
                 RunOffUiThread([&] { dialog.WaitForWorker(kWaitMs); });
                 ProcessEvents();
-                if (turn == 0 && atConnect && !dialog.IsFinished())
-                    atConnect(dialog);
                 if (!dialog.IsFinished())
                     AdvanceTime(CLanConnectDlg::kStartMs);
             }
+            EXPECT_TRUE(dialog.IsFinished());
+        });
+    }
+    // Answers the next LAN connect dialog with the person's Cancel once the login has reached the
+    // site. A wait for the dialog's worker would not do: once the connect has answered, the worker
+    // it finds may be the login's, which ends only when the login's own time is up. That time is
+    // made long, so that only the Cancel ends the login however slowly a loaded machine gets to it.
+    void CancelDialogAtLogin() {
+        SetSessionWaitsForTests(10 * 60 * 1000);
+        site.ClearReceived();
+        prompter.AnswerModal(IDCANCEL, [this](CWnd& window) {
+            auto& dialog = static_cast<CLanConnectDlg&>(window);
+            AdvanceTime(CLanConnectDlg::kStartMs); // the connect starts; its answer sends the login
+            EXPECT_TRUE(testing_ui::OffUiThread([&] { return site.WaitForFrame(SVC_LOGIN, kWaitMs); }));
+            EXPECT_TRUE(testing_ui::ClickControl(dialog, IDCANCEL));
             EXPECT_TRUE(dialog.IsFinished());
         });
     }
@@ -348,10 +360,11 @@ TEST_F(LanConnectTest, TheProceduresResults) {
         *g_pCurSiteStore->m_pSiteInfo = CSiteInfo{};
         g_pCurSiteStore->ClearHwSetup();
         main.Reset();
+        SetSessionWaitsForTests(kWaitMs);
         if (c.arrange)
             c.arrange(*this);
         if (std::string(c.what) == "ConnectToSite, cancelled")
-            AnswerDialog([](CLanConnectDlg& dialog) { testing_ui::ClickControl(dialog, IDCANCEL); });
+            CancelDialogAtLogin();
         else
             AnswerDialog();
         EXPECT_EQ(c.run(*this), c.result);
