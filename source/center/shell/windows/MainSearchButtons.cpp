@@ -128,13 +128,16 @@ bool CMainSearch::ApplySearchCameraSelection() {
 }
 
 void CMainSearch::PrepareSearchDisplay(uint16_t cameras) {
+    if (cameras == 0)
+        return;
     // The display window is made ready here, on this thread: a first picture that only prepared
-    // it would be lost, and a single frame (a time-line click, a step) would never show.
-    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
-    if (!popup && cameras != 0)
-        if (ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay();
-            display && !display->IsShownState())
-            m_dlg.m_LiveView.Viewers().PrepareDisplay(0);
+    // it would be lost, and a single frame (a time-line click, a step) would never show. The
+    // popup frame, put away when the search opened, comes up for the pictures.
+    if (m_dlg.m_ClientConfig.GetRenderMode() != 0)
+        m_dlg.LiveCalls().ViewersShow(true);
+    else if (ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay();
+             display && !display->IsShownState())
+        m_dlg.m_LiveView.Viewers().PrepareDisplay(0);
 }
 
 bool CMainSearch::SetSearchCameras(int16_t mask) {
