@@ -4,6 +4,7 @@
 #include "source/center/playback/RecordedPeriods.h"
 
 #include "source/center/playback/PlaybackTime.h"
+#include "testing/ListedRecordedIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +16,7 @@ namespace {
 using recorded::Period;
 using recorded::PeriodCheck;
 
-// Frames recorded at the given times; a site that answers its day maps or not.
-class ListedIndex : public recorded::IRecordedIndex {
-public:
-    std::vector<CVTime> frames;
-    bool answersDays = true;
-    bool answersFrames = true;
-    int dayMaps = 0;
-
-    std::optional<CVTime> FrameNear(const CVTime& time, bool forward) override {
-        if (!answersFrames)
-            return std::nullopt;
-        std::optional<CVTime> best;
-        for (const CVTime& f : frames)
-            if (forward ? (f >= time && (!best || f < *best)) : (f <= time && (!best || f > *best)))
-                best = f;
-        return best;
-    }
-    bool DayMinutes(const CVTime& dayStart, std::vector<bool>& minutes) override {
-        ++dayMaps;
-        if (!answersDays)
-            return false;
-        minutes.assign(1500, false);
-        for (const CVTime& f : frames) {
-            const int64_t row = CVTime::GetDiffCSec(f, dayStart) / recorded::kCSecPerMinute;
-            if (row >= 0 && row < 1500)
-                minutes[static_cast<size_t>(row)] = true;
-        }
-        return true;
-    }
-};
+using ListedIndex = testing_support::ListedRecordedIndex;
 
 // The site's clock is UTC here: its local minutes are the values' own.
 const TIME_ZONE_INFORMATION kUtc{};

@@ -16,6 +16,7 @@
 #include "source/center/shell/StillCommand.h"
 #include "source/center/tools/StillSave.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
+#include "testing/ListedRecordedIndex.h"
 #include "testing/TempStation.h"
 #include "testing/fakesite/FakeSite.h"
 #include "testing/fakesite/LivePictures.h"
@@ -320,25 +321,7 @@ TEST_F(StillCommandTest, ASitesOwnBackupIsRequested) {
     EXPECT_EQ(host.localBackups, 0);
 }
 
-// A site's index as a site answers it from its recordings: frames at the listed times.
-class ListedIndex : public recorded::IRecordedIndex {
-public:
-    std::vector<CVTime> frames;
-    std::optional<CVTime> FrameNear(const CVTime& time, bool forward) override {
-        std::optional<CVTime> best;
-        for (const CVTime& f : frames)
-            if (forward ? (f >= time && (!best || f < *best)) : (f <= time && (!best || f > *best)))
-                best = f;
-        return best;
-    }
-    bool DayMinutes(const CVTime& dayStart, std::vector<bool>& minutes) override {
-        minutes.assign(1500, false);
-        for (const CVTime& f : frames)
-            if (const int64_t row = CVTime::GetDiffCSec(f, dayStart) / 6000; row >= 0 && row < 1500)
-                minutes[static_cast<size_t>(row)] = true;
-        return true;
-    }
-};
+using ListedIndex = testing_support::ListedRecordedIndex;
 
 // A site's refusal is told with its reason: what the site's index says of the period (nothing
 // recorded between the two times, with the nearest recording when there is one), a refusal of a

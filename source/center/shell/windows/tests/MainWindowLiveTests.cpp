@@ -1211,14 +1211,8 @@ TEST_F(MainWindowLiveTest, SaveOfAPeriodAsksTheSiteWithTheRecordTheDialogFilled)
     ASSERT_TRUE(plat::SetDriveFolder('E', drive));
     window->backupDialog = [&] { return window->RealBackupDialog(); };
     // This station's backup server runs and has its password, which the request carries.
-    plat::LocalMessageListener server("V-Dizude Backup Server");
-    ASSERT_TRUE(server.Open());
-    tagCFG_CLIENT_INFO info{};
-    std::memcpy(info.szPassword, "night42", 7);
-    std::filesystem::create_directories(lanmere::TransferClientInfoPath().parent_path());
-    ASSERT_TRUE(plat::ReplaceFileContents(lanmere::TransferClientInfoPath(),
-                                          std::string_view(reinterpret_cast<const char*>(&info), sizeof info),
-                                          0600));
+    const auto server = RunStationBackupServer("night42");
+    ASSERT_NE(server, nullptr);
     Connect("SA", false);
     g_nPlaybackCell = -1;
 

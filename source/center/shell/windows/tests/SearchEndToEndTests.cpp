@@ -7,11 +7,9 @@
 #include "MainWindowHandlersFixture.h"
 #include "source/center/shell/windows/MainBackup.h"
 
-#include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/DriveMap.h"
 #include "platform/base/Event.h"
-#include "platform/base/FileWrite.h"
 #include "platform/base/LocalMessage.h"
 #include "platform/base/PortTable.h"
 #include "platform/net/TcpSocket.h"
@@ -257,13 +255,20 @@ protected:
 
     // Opens the search layout, shows the recorded minute in the grid of four and plays it a while:
     // the state both zoom tests start from. The panel is handed back.
-    void PlayTheMinuteInFourCells(CSearchPanelDlg*& panel) {
+    // Opens the search layout and shows the recorded minute of the played camera, paused, the
+    // pace on the test's clock (held: its flag). The panel is handed back.
+    void ShowTheRecordedMinute(CSearchPanelDlg*& panel, std::shared_ptr<std::atomic<bool>>* held = nullptr) {
         window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
         panel = window->GetSearchPanelDlg();
         ASSERT_NE(panel, nullptr);
-        PaceOnTestClock();
+        const auto pace = PaceOnTestClock();
+        if (held)
+            *held = pace;
         ClickRecordedMinute(*panel, 0);
         ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    }
+    void PlayTheMinuteInFourCells(CSearchPanelDlg*& panel) {
+        ASSERT_NO_FATAL_FAILURE(ShowTheRecordedMinute(panel));
         Press(*panel, QSB_DIV4);
         PlayAWhile();
     }
@@ -676,14 +681,8 @@ TEST_F(SearchEndToEndTest, TheFirstOfferedPeriodHoldsVideoAndAnEmptyOneSaysWhy) 
     ASSERT_TRUE(plat::SetDriveFolder('E', drive));
     // This station's backup server runs and has its password; the site's job finds nothing
     // listening on its port and ends at once.
-    plat::LocalMessageListener server("V-Dizude Backup Server");
-    ASSERT_TRUE(server.Open());
-    tagCFG_CLIENT_INFO info{};
-    std::memcpy(info.szPassword, "night42", 7);
-    std::filesystem::create_directories(lanmere::TransferClientInfoPath().parent_path());
-    ASSERT_TRUE(plat::ReplaceFileContents(lanmere::TransferClientInfoPath(),
-                                          std::string_view(reinterpret_cast<const char*>(&info), sizeof info),
-                                          0600));
+    const auto server = RunStationBackupServer("night42");
+    ASSERT_NE(server, nullptr);
     uint16_t closed = 0;
     {
         plat::net::TcpListener probe;
@@ -736,12 +735,9 @@ TEST_F(SearchEndToEndTest, TheFirstOfferedPeriodHoldsVideoAndAnEmptyOneSaysWhy) 
 // that stands (stopped or paused) is left as it is.
 TEST_F(SearchEndToEndTest, MinStopsOnlyAPlaybackThatPlays) {
     ConnectAndLogin();
-    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
-    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
-    ASSERT_NE(panel, nullptr);
-    const auto held = PaceOnTestClock();
-    ClickRecordedMinute(*panel, 0);
-    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED; }));
+    CSearchPanelDlg* panel = nullptr;
+    std::shared_ptr<std::atomic<bool>> held;
+    ASSERT_NO_FATAL_FAILURE(ShowTheRecordedMinute(panel, &held));
     window->stops = 0;
     window->SendMessage(WM_COMMAND, IDC_MINIMIZE, 0);
     EXPECT_TRUE(window->IsIconic());
@@ -782,12 +778,9 @@ TEST_F(SearchEndToEndTest, SearchSendsTheTimeCommandAndPutsTheLiveViewersAway) {
 // whole window and a right click on it gives the window its layout back.
 TEST_F(SearchEndToEndTest, ThePanelsDivisionAndFullScreenButtonsShowTheGrid) {
     ConnectAndLogin();
-    window->SendMessage(WM_COMMAND, IDC_SEARCH, 0);
-    CSearchPanelDlg* panel = window->GetSearchPanelDlg();
-    ASSERT_NE(panel, nullptr);
-    const auto held = PaceOnTestClock();
-    ClickRecordedMinute(*panel, 0);
-    ASSERT_TRUE(Until([&] { return Status() == PLAY_PAUSED && Display() && Display()->IsShownState(); }));
+    CSearchPanelDlg* panel = nullptr;
+    std::shared_ptr<std::atomic<bool>> held;
+    ASSERT_NO_FATAL_FAILURE(ShowTheRecordedMinute(panel, &held));
     CVideoDisplayDlg* display = Display();
     auto press = [&](int button) { Press(*panel, button); };
     auto cellsShowTheirCameras = [&](int cells) {

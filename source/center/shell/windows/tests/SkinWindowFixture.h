@@ -4,6 +4,9 @@
 // session can be connected to a fake site on 127.0.0.1 for the layouts that need a connected site.
 #pragma once
 
+#include "libs/filetransfer/lanmere/TransferClientInfo.h"
+#include "platform/base/FileWrite.h"
+#include "platform/base/LocalMessage.h"
 #include "platform/base/Settings.h"
 #include "platform/ui/Wnd.h"
 #include "source/center/common/LanguageName.h"
@@ -27,7 +30,9 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +53,21 @@ inline QRgb ButtonPixel(int x, int y) {
 }
 inline const QRgb kLiveBackground = qRgb(20, 40, 200);
 inline const QRgb kSearchBackground = qRgb(200, 30, 240);
+
+// This station's backup server as the Save command finds it: listening under its title, its
+// password in the transfer client's file. It listens while the returned listener lives.
+inline std::unique_ptr<plat::LocalMessageListener> RunStationBackupServer(const std::string& password) {
+    auto server = std::make_unique<plat::LocalMessageListener>("V-Dizude Backup Server");
+    if (!server->Open())
+        return nullptr;
+    tagCFG_CLIENT_INFO info{};
+    std::memcpy(info.szPassword, password.data(), std::min(password.size(), sizeof info.szPassword));
+    std::filesystem::create_directories(lanmere::TransferClientInfoPath().parent_path());
+    if (!plat::ReplaceFileContents(lanmere::TransferClientInfoPath(),
+                                   std::string_view(reinterpret_cast<const char*>(&info), sizeof info), 0600))
+        return nullptr;
+    return server;
+}
 
 // The window with its state open to the tests; it counts the commands its buttons send.
 class TestSkinDlg : public CDizudeSkinDlg {
