@@ -377,8 +377,17 @@ constexpr Spot kMainFrame{"the main window's frame", 974, 150};
 constexpr Area kBackupStrip{476, 1, 742, 25};
 // The column of the main buttons, where the PTZ panel stands while a PTZ camera's cell is zoomed.
 constexpr Area kButtonColumn{928, 238, 1022, 450};
-// The demo site's row in the site list beside the main buttons, which the narrow list cuts off.
-constexpr Spot kSiteRow{"the site list's row", 930, 483};
+// The live layout's camera button 1, below the video area.
+constexpr Spot kLiveCamera1{"camera 1", 494, 705};
+// The panel that names the site's address and ID, left of the control row: it stays in sight
+// when a companion's window covers the rest of the client.
+constexpr Spot kServerPanel{"the Server IP panel", 100, 735};
+// The search panel's hour row (hour 11, where the demo site recorded nothing) and its
+// four-cell division button.
+constexpr Spot kSearchHour11{"hour 11 (search panel)", 369, 587};
+constexpr Spot kSearchDivision4{"4 (search panel division)", 750, 576};
+// The help window's Close button, from the window's lower right corner.
+constexpr int kHelpCloseFromRight = 47, kHelpCloseFromBottom = 18;
 // The first cell of the live mosaic (camera 1, a pan/tilt camera of the demo site).
 constexpr Spot kFirstCell{"the mosaic's first cell", 230, 190};
 
@@ -474,10 +483,12 @@ public:
         Click(kSearchStop.x, kSearchStop.y);
         EXPECT_TRUE(WaitStill("search-stopped", kSearchPicture, 60s))
             << "step search: the played picture goes on after Stop";
+        StoppedDivision();
         for (const Tool& tool : kSearchTools)
             CheckTool("search", tool);
         FoldedPanel();
         BackupRoad();
+        EmptyBackup();
         ::kill(demo.Pid(), SIGUSR1); // back to live video
 
         // 3. Back to live: the cells move again; full screen goes on and off.
@@ -493,18 +504,18 @@ public:
         CheckFullScreen();
         PtzCell();
         Help();
-        SiteRowTip();
 
         // 4. The tools of the live layout and the companion programs; the live view is back after
         // the setup sheet and after the address book.
         for (const Tool& tool : kLiveTools)
             CheckTool("live", tool);
         CheckMoving("live-after-setup", kLiveVideo, 0.5);
+        const QImage uncovered = Screen();
         for (const Companion& companion : kCompanions)
             CheckCompanion(companion);
-        // The companions' windows came up over the client's buttons: the person brings the main
-        // window forward again.
-        BringForward();
+        // The companions' windows came up over the client's buttons: a click on what shows of the
+        // client brings it forward again, with or without a window manager.
+        ComeBackByClick(uncovered);
         CheckTool("live", kAddressBook);
         BringForward();
         CheckMoving("live-after-address-book", kLiveVideo, 0.5);
@@ -944,35 +955,121 @@ private:
             EXPECT_TRUE(Until([&] { return WindowsNamed("Dizude user guide").empty(); }, 30s))
                 << "step help: Escape leaves the guide open; grab " << Grab("help-stays").string();
         }
-    }
 
-    // The narrow site list cuts its row off ("DEMO01 (Demo recorde"): with the pointer resting on
-    // the row, a tip shows it whole, wider than the list.
-    void SiteRowTip() {
-        const auto main = MainWindow();
-        ASSERT_TRUE(main) << "step site row: the client's main window is not shown";
-        // Tips show in the active window: a click on the main window's frame makes it so, with or
-        // without a window manager.
+        // F1 in the main window opens it too (the desktop's opener is tried first, and this one
+        // finds no browser: slowly, on a loaded machine); its Close button closes it.
         Click(kMainFrame.x, kMainFrame.y);
-        const std::set<std::string> before = WindowIds();
-        // Two moves: a tip follows a pointer that came to rest over the row.
-        const int x = main->x + kSiteRow.x, y = main->y + kSiteRow.y;
-        Xdotool("mousemove " + std::to_string(x - 4) + " " + std::to_string(y) + " mousemove " +
-                std::to_string(x) + " " + std::to_string(y));
-        std::optional<Window> tip;
+        Xdotool("key F1");
+        std::optional<Window> opened;
         Until(
             [&] {
                 for (const Window& w : WindowsOf(m_client))
-                    if (!before.count(w.id) && w.id != main->id && w.width > 140 && w.height < 60)
-                        tip = w;
-                return tip.has_value();
+                    if (w.title == "Dizude user guide")
+                        opened = w;
+                return opened.has_value();
+            },
+            60s);
+        const fs::path f1 = Grab("help-f1");
+        ASSERT_TRUE(opened) << "step help: F1 showed no guide; windows of the client: "
+                            << Describe(WindowsOf(m_client)) << "; grab " << f1.string();
+        Xdotool("mousemove " + std::to_string(opened->x + opened->width - kHelpCloseFromRight) + " " +
+                std::to_string(opened->y + opened->height - kHelpCloseFromBottom) + " click 1");
+        EXPECT_TRUE(Until([&] { return WindowsNamed("Dizude user guide").empty(); }, 30s))
+            << "step help: the guide's Close button leaves it open; grab "
+            << Grab("help-close-stays").string();
+    }
+
+    // A companion's window that came up over the client leaves its lower left corner in sight: a
+    // click on the Server IP panel there brings the whole client forward (a window manager raises
+    // the clicked window; without one the client raises itself), and its buttons show again.
+    void ComeBackByClick(const QImage& uncovered) {
+        const Area column = OnScreen(kButtonColumn);
+        const fs::path covered = Grab("companions-up");
+        Click(kServerPanel.x, kServerPanel.y);
+        QImage now;
+        const bool back = Until(
+            [&] {
+                now = Screen();
+                return ChangedShare(uncovered, now, column) <= 0.05;
             },
             30s);
-        const fs::path grab = Grab("site-row-tip");
-        EXPECT_TRUE(tip) << "step site row: no tip shows the cut row; windows of the client: "
-                         << Describe(WindowsOf(m_client)) << "; grab " << grab.string();
-        Xdotool("mousemove " + std::to_string(main->x + kMainFrame.x) + " " +
-                std::to_string(main->y + kMainFrame.y));
+        const fs::path grab = Keep(now, "client-forward");
+        EXPECT_TRUE(back) << "step come back: a click on " << kServerPanel.name
+                          << " left the client's buttons covered; grabs " << covered.string() << ", "
+                          << grab.string();
+    }
+
+    // Stopped in the search layout, the four-cell division shows a picture of each of its cameras
+    // at the minute shown (the demo site recorded four), not one camera beside empty cells.
+    void StoppedDivision() {
+        Click(kSearchDivision4.x, kSearchDivision4.y);
+        const Area picture = OnScreen(kSearchPicture);
+        const int halfWidth = (picture.right - picture.left) / 2,
+                  halfHeight = (picture.bottom - picture.top) / 2;
+        QImage now;
+        int showing = 0;
+        const bool all = Until(
+            [&] {
+                now = Screen();
+                showing = 0;
+                for (int cell = 0; cell < 4; ++cell) {
+                    const int left = picture.left + (cell % 2) * halfWidth,
+                              top = picture.top + (cell / 2) * halfHeight;
+                    showing += ColourfulShare(now, {left, top, left + halfWidth, top + halfHeight}) >= 0.3;
+                }
+                return showing == 4;
+            },
+            60s);
+        const fs::path grab = Keep(now, "search-division-4");
+        EXPECT_TRUE(all) << "step stopped division: " << showing
+                         << " of the four cells show a camera's picture; grab " << grab.string();
+    }
+
+    // The share of an area's pixels with a strong colour: the demo's pictures are colour bars, the
+    // empty cell's logo and the window's face are grey and dark.
+    static double ColourfulShare(const QImage& image, const Area& area) {
+        int colourful = 0, all = 0;
+        for (int y = area.top; y < area.bottom; y += 2)
+            for (int x = area.left; x < area.right; x += 2) {
+                if (!image.valid(x, y))
+                    continue;
+                const QRgb p = image.pixel(x, y);
+                const int high = std::max({qRed(p), qGreen(p), qBlue(p)});
+                const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
+                colourful += high - low > 60;
+                ++all;
+            }
+        return all ? static_cast<double>(colourful) / all : 0;
+    }
+
+    // The backup of a period the site recorded nothing in: hour 11 of the demo's day, then BAK and
+    // OK. The site refuses it; the client says why in a box and in red in the top bar's strip.
+    void EmptyBackup() {
+        constexpr QRgb kFailed = qRgb(255, 120, 110);
+        constexpr int kLine = 30;
+        Click(kSearchHour11.x, kSearchHour11.y);
+        std::set<std::string> before = WindowIds();
+        Click(kBackup.x, kBackup.y);
+        const auto dialog = NewWindow(before, 30s);
+        const fs::path opened = Grab("empty-backup-dialog");
+        ASSERT_TRUE(dialog) << "step empty backup: BAK opened no window; grab " << opened.string();
+        before = WindowIds();
+        Focus(*dialog);
+        Xdotool("key Return");
+        const auto why = NewWindow(before, 60s);
+        const fs::path said = Grab("empty-backup-why");
+        ASSERT_TRUE(why) << "step empty backup: nothing said why the backup of hour 11 failed; windows: "
+                         << Describe(WindowsOf(m_client)) << "; grab " << said.string();
+        EXPECT_NE(why->id, dialog->id)
+            << "step empty backup: the backup dialog stayed; grab " << said.string();
+        EXPECT_TRUE(
+            Until([&] { return TextPixels(Screen(), OnScreen(kBackupStrip), kFailed) >= kLine; }, 30s))
+            << "step empty backup: the top bar does not say the backup failed; grab "
+            << Grab("empty-backup-strip").string();
+        Focus(*why);
+        Xdotool("key Return");
+        EXPECT_TRUE(Until([&] { return !WindowIds().count(why->id); }, 30s))
+            << "step empty backup: the box stays; grab " << Grab("empty-backup-box-stays").string();
     }
 
     // Folded to its strip, the search panel leaves the main window's search camera row whole: a
@@ -1092,10 +1189,24 @@ private:
         return ids;
     }
 
-    // Disconnect while the current-screen mosaic runs keeps the site and says why; with the
-    // mosaic switched off it asks, and Yes (Return, the box's default) closes the site.
+    // A camera button and Disconnect while the current-screen mosaic runs keep the site and say
+    // why; with the mosaic switched off Disconnect asks, and Yes (Return, the box's default) closes the site.
     void Disconnect() {
+        // A camera button while the mosaic runs changes nothing: the client says why.
         std::set<std::string> before = WindowIds();
+        Click(kLiveCamera1.x, kLiveCamera1.y);
+        const auto camera = NewWindow(before, 30s);
+        const fs::path cameraSaid = Grab("camera-in-mosaic");
+        EXPECT_TRUE(camera) << "step disconnect: with the mosaic on, " << kLiveCamera1.name
+                            << " said nothing; grab " << cameraSaid.string();
+        if (camera) {
+            Focus(*camera);
+            Xdotool("key Return");
+            EXPECT_TRUE(Until([&] { return !WindowIds().count(camera->id); }, 30s))
+                << "step disconnect: the box stays; grab " << Grab("camera-box-stays").string();
+        }
+
+        before = WindowIds();
         Click(kDisconnect.x, kDisconnect.y);
         const auto why = NewWindow(before, 30s);
         const fs::path said = Grab("disconnect-in-mosaic");

@@ -57,6 +57,27 @@ void DrawTextCached(CDC* dc, int x, int y, const char* text, int height, int wid
     dc->SelectObject(old);
 }
 
+std::string FitTextCached(CDC* dc, const std::string& text, int maxWidth, int height, int width, int weight,
+                          const char* faceName) {
+    if (!dc || text.empty())
+        return text;
+    CFont* old = dc->SelectObject(PlainFont().Get(height, width, weight, faceName));
+    const auto fits = [&](const std::string& t) { return dc->GetTextExtent(t).cx <= maxWidth; };
+    std::string fitted = text;
+    if (!fits(text)) {
+        // As much of the start as of the end is kept, both shortened until the whole fits.
+        static constexpr const char* kGap = "...";
+        size_t keep = text.size();
+        do {
+            --keep;
+            const size_t head = keep / 2;
+            fitted = text.substr(0, head) + kGap + text.substr(text.size() - (keep - head));
+        } while (keep > 0 && !fits(fitted));
+    }
+    dc->SelectObject(old);
+    return fitted;
+}
+
 void DrawOutlinedText(CDC* dc, int x, int y, const char* text, int height, int width, int weight,
                       COLORREF outlineColor, COLORREF textColor, const char* faceName, int bkMode) {
     if (!text || !dc)

@@ -71,10 +71,16 @@ void CDizudeSkinDlg::DrawSiteBackupLines(CDC* dc) {
     const COLORREF color = report.failed                      ? kBackupFailedText
                            : Backup().SiteWatch().IsWaiting() ? kBackupRunningText
                                                               : kBackupEndedText;
+    // Each line is kept within the strip, whose area is what the window repaints for it: a long
+    // one (a folder of this station) keeps its start and its end.
     const RECT& box = CMainBackup::kSiteBackupLineRect;
-    DrawTextCached(dc, box.left, box.top + 1, report.line1.c_str(), kBackupLineHeight, 0, kBold, color,
-                   kNumberFace, TRANSPARENT);
-    DrawTextCached(dc, box.left, box.top + 1 + kBackupLineHeight, report.line2.c_str(), kBackupLineHeight, 0,
+    const int room = box.right - box.left;
+    const std::string line1 = FitTextCached(dc, report.line1, room, kBackupLineHeight, 0, kBold, kNumberFace);
+    const std::string line2 =
+        FitTextCached(dc, report.line2, room, kBackupLineHeight, 0, kNormal, kNumberFace);
+    DrawTextCached(dc, box.left, box.top + 1, line1.c_str(), kBackupLineHeight, 0, kBold, color, kNumberFace,
+                   TRANSPARENT);
+    DrawTextCached(dc, box.left, box.top + 1 + kBackupLineHeight, line2.c_str(), kBackupLineHeight, 0,
                    kNormal, color, kNumberFace, TRANSPARENT);
 }
 

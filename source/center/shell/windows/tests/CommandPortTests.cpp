@@ -144,10 +144,12 @@ TEST_F(CommandPortTest, TheCommandLauncherPlaysAListedSite) {
     testing_support::ScopedEnv portEnv("PEXIL_TEST_COMMAND_PORT", std::to_string(port));
     const int pid = plat::LaunchProcess(PEXIL_PROGRAM, {});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }, 3000));
+    // The launcher is a process of its own, started in real time: the window's loop turns until it
+    // has handed its text over and ended, however long that takes on a loaded machine.
+    EXPECT_EQ(testing_ui::OffUiThread([&] { return plat::WaitProcess(pid, 60000); }), std::optional<int>(0));
+    ASSERT_TRUE(Until([&] { return !window->jumps.empty(); }));
     EXPECT_EQ(window->connected, std::vector<std::string>{"ST01"});
     EXPECT_EQ(window->jumps[0], (std::pair<std::string, int>{"history,2006,05,12,21,12,54,01", 0}));
-    EXPECT_EQ(plat::WaitProcess(pid, 60000), std::optional<int>(0));
 }
 
 TEST_F(CommandPortTest, FormsByTable) {

@@ -729,6 +729,17 @@ TEST_F(SearchEndToEndTest, TheFirstOfferedPeriodHoldsVideoAndAnEmptyOneSaysWhy) 
     EXPECT_EQ(prompter.Boxes().back().text, "You cannot back up.\n" + why);
     EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of E2E failed:");
     EXPECT_EQ(window->Backup().SiteWatch().Current().line2, why);
+
+    // The top bar says it within its strip: the long reason is cut in its middle, and nothing of
+    // it runs on over the bar's buttons.
+    testing_ui::ProcessEvents();
+    const QImage shot = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
+    const RECT& strip = CMainBackup::kSiteBackupLineRect;
+    const QRgb failedText = qRgb(255, 120, 110);
+    const int height = strip.bottom - strip.top;
+    EXPECT_GT(TextPixels(shot, QRect(strip.left, strip.top, strip.right - strip.left, height), failedText),
+              0);
+    EXPECT_EQ(TextPixels(shot, QRect(strip.right, strip.top, 300, height), failedText), 0);
 }
 
 // Min in the search layout: a playback that plays is stopped before the window goes down; one
