@@ -13,10 +13,8 @@
 #include "source/center/setup/windows/AdvancedSetupDlg.h"
 #include "source/center/setup/windows/BackupScheduleDlg.h"
 #include "source/center/setup/windows/CounterLogDlg.h"
-#include "source/center/setup/windows/DizudeCopyright.h"
-#include "source/center/setup/windows/DizudeCurrentScreen.h"
-#include "source/center/setup/windows/DizudePasswordSetup.h"
 #include "source/center/setup/windows/KeypadPasswordDlg.h"
+#include "source/center/setup/windows/SetupPageTable.h"
 #include "source/center/setup/windows/tests/SetupWindowFixture.h"
 #include "source/center/users/windows/ChangeAccountDlg.h"
 #include "source/center/users/windows/LoginDlg.h"
@@ -29,7 +27,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace dizude_layout {
 namespace {
@@ -114,34 +114,27 @@ public:
     session_test::ScopedSiteContexts contexts;
 };
 
-// How a page is reached: the rights that give the sheet that page (and the Other page), the kind
-// of link and site, and the message boxes the sheet shows before and while the page is shown.
-struct PageOpen {
-    SetupPageKind kind;
-    int psa = 0;
-    int psa1 = 0;
-    bool lan = true;
-    const char* version = "4.120 Patch6";
-    int boxesOpening = 0; // before the sheet's window is up
-    int boxesShown = 0;   // when the page is made active
-};
+constexpr int kPsa1Ptz = 0x0004; // the user's PTZ right, which the zone page reads
 
-void OpenPage(RowVisit& v, const PageOpen& p) {
-    const bool older = p.kind == SetupPageKind::Hardware;
-    SetupSite s(p.version, older);
-    s.host.psa = p.psa;
-    s.host.psa1 = p.psa1;
-    s.host.lan = p.lan;
-    for (int i = 0; i < p.boxesOpening; ++i)
-        v.prompter.AnswerMessageBox(IDOK);
+// How a page with a tab is reached: as an operator with only the rights its row in the page table
+// asks (the Other page comes with every right), on the kind of link and with a site of the version
+// that gives the sheet that page.
+void OpenPage(RowVisit& v, const SetupPageDesc& p) {
+    // A page only older sites have is opened against a site of an older version, with older files.
+    const bool older = p.needs.belowVersion != nullptr;
+    SetupSite s(older ? "4.100" : "4.120 Patch6", older);
+    s.host.psa = p.needs.psa;
+    s.host.psa1 = p.needs.psa1;
+    // The zone page's PTZ controls are enabled by the user's PTZ right.
+    if (p.kind == SetupPageKind::Zone)
+        s.host.psa1 |= kPsa1Ptz;
+    s.host.lan = !p.needs.dialUp;
     v.prompter.AnswerModal(IDOK, [&](CWnd& w) {
         auto& sheet = static_cast<CDizudeSetupSheet&>(w);
         const std::vector<SetupTab>& tabs = sheet.GetTabs();
         for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
             if (tabs[static_cast<size_t>(i)].kind != p.kind)
                 continue;
-            for (int b = 0; b < p.boxesShown; ++b)
-                v.prompter.AnswerMessageBox(IDOK);
             EXPECT_TRUE(sheet.SetActivePage(i));
             testing_ui::ProcessEvents();
             if (CPropertyPage* page = sheet.GetPage(i); page && page->m_hWnd)
@@ -155,12 +148,12 @@ void OpenPage(RowVisit& v, const PageOpen& p) {
 }
 
 // A page the sheet builds but never gives a tab, in a sheet of its own.
-template <class Page> void OpenLonePage(RowVisit& v, const char* caption) {
+void OpenLonePage(RowVisit& v, const SetupPageDesc& p) {
     SetupSite s;
-    Page page;
-    CPropertySheet sheet(caption, nullptr, 0);
-    sheet.AddPage(&page);
-    v.prompter.AnswerModal(IDCANCEL, [&](CWnd&) { v.look(page); });
+    std::unique_ptr<CPropertyPage> page(p.make());
+    CPropertySheet sheet(p.title.text, nullptr, 0);
+    sheet.AddPage(page.get());
+    v.prompter.AnswerModal(IDCANCEL, [&](CWnd&) { v.look(*page); });
     sheet.DoModal();
 }
 
@@ -182,14 +175,32 @@ constexpr testing_ui::AllowedOverlap kKeypadCells[] = {
     {1343, 1341, "keypad cells cut from one picture, columns 2 and 3"},
 };
 
-testing_ui::WindowRow PageRow(const char* name, const char* source, PageOpen p) {
-    return {name, source, [p](RowVisit& v) { OpenPage(v, p); }};
+// A row for every page of the sheet's page table, in its order, named by the page's class and its
+// source file.
+std::vector<testing_ui::WindowRow> PageRows() {
+    static const std::vector<std::string> sources = [] {
+        std::vector<std::string> files;
+        for (const SetupPageDesc& p : SetupPages())
+            files.push_back(std::string("source/center/setup/windows/") + (p.className + 1) + ".cpp");
+        return files;
+    }();
+    std::vector<testing_ui::WindowRow> rows;
+    for (size_t i = 0; i < SetupPages().size(); ++i) {
+        const SetupPageDesc& p = SetupPages()[i];
+        if (p.needs.tab)
+            rows.push_back({p.className, sources[i].c_str(), [&p](RowVisit& v) { OpenPage(v, p); }});
+        else
+            rows.push_back({p.className, sources[i].c_str(), [&p](RowVisit& v) { OpenLonePage(v, p); },
+                            p.kind == SetupPageKind::DvrPassword
+                                ? std::span(kKeypadCells)
+                                : std::span<const testing_ui::AllowedOverlap>()});
+    }
+    return rows;
 }
 
 } // namespace
 
 std::vector<testing_ui::WindowRow> SetupRows() {
-    using K = SetupPageKind;
     std::vector<testing_ui::WindowRow> rows = {
         {"CDizudeSetupSheet", "source/center/setup/windows/DizudeSetupSheet.cpp",
          [](RowVisit& v) {
@@ -206,43 +217,6 @@ std::vector<testing_ui::WindowRow> SetupRows() {
              CDizudeSetupLauncher launcher;
              launcher.OpenSetupSheet(nullptr);
          }},
-        PageRow("CDizudeHWSetup2", "source/center/setup/windows/DizudeHWSetup2.cpp",
-                {.kind = K::Hardware2, .psa = kPsaHardware}),
-        PageRow("CDizudeHWSetup", "source/center/setup/windows/DizudeHWSetup.cpp",
-                {.kind = K::Hardware, .psa = kPsaHardware, .version = "4.100"}),
-        PageRow("CDizudeMotionSetup", "source/center/setup/windows/DizudeMotionSetup.cpp",
-                {.kind = K::Motion, .psa = kPsaMotion}),
-        PageRow("CDizudeSchedule", "source/center/setup/windows/DizudeSchedule.cpp",
-                {.kind = K::Schedule, .psa = kPsaSchedule}),
-        PageRow("CDizudeDivideSetup", "source/center/setup/windows/DizudeDivideSetup.cpp",
-                {.kind = K::Division, .psa = kPsaDivision}),
-        PageRow("CDizudeModemSetup", "source/center/setup/windows/DizudeModemSetup.cpp",
-                {.kind = K::Modem, .psa = kPsaCommunication}),
-        PageRow("CDizudeSiteInfo", "source/center/setup/windows/DizudeSiteInfo.cpp",
-                {.kind = K::SiteInfo, .psa = kPsaServerInfo}),
-        PageRow("CSetupPasswordNew", "source/center/setup/windows/SetupPasswordNew.cpp",
-                {.kind = K::Password, .psa = kPsaPassword}),
-        PageRow("CDizudeAudioSetup", "source/center/setup/windows/DizudeAudioSetup.cpp",
-                {.kind = K::Audio, .psa = kPsaAudio}),
-        PageRow("CDizudeSystem", "source/center/setup/windows/DizudeSystem.cpp",
-                {.kind = K::System, .psa = kPsaSystem}),
-        PageRow("CMotionDetect", "source/center/setup/windows/MotionDetect.cpp",
-                {.kind = K::Guard, .psa = kPsaGuard}),
-        PageRow("CDizudeTextOverlay", "source/center/setup/windows/DizudeTextOverlay.cpp",
-                {.kind = K::TextOverlay, .psa1 = kPsa1TextOverlay}),
-        PageRow("CHeightSetup", "source/center/setup/windows/HeightSetup.cpp",
-                {.kind = K::Ruler, .psa1 = kPsa1Ruler}),
-        PageRow("CAstraPreset", "source/center/setup/windows/AstraPreset.cpp",
-                {.kind = K::Zone, .psa = kPsaZone, .psa1 = 4}),
-        PageRow("CDizudeEtcSetup", "source/center/setup/windows/DizudeEtcSetup.cpp", {.kind = K::Etc}),
-        PageRow("CDizudeTerminal", "source/center/setup/windows/DizudeTerminal.cpp",
-                {.kind = K::Terminal, .lan = false}),
-        {"CDizudeCopyright", "source/center/setup/windows/DizudeCopyright.cpp",
-         [](RowVisit& v) { OpenLonePage<CDizudeCopyright>(v, "Copyright"); }},
-        {"CDizudeCurrentScreen", "source/center/setup/windows/DizudeCurrentScreen.cpp",
-         [](RowVisit& v) { OpenLonePage<CDizudeCurrentScreen>(v, "Current Screen"); }},
-        {"CDizudePasswordSetup", "source/center/setup/windows/DizudePasswordSetup.cpp",
-         [](RowVisit& v) { OpenLonePage<CDizudePasswordSetup>(v, "Setup"); }, kKeypadCells},
         {"CAdvancedSetupDlg", "source/center/setup/windows/AdvancedSetupDlg.cpp",
          [](RowVisit& v) {
              tagWTIME_SETUP schedule{};
@@ -327,6 +301,9 @@ std::vector<testing_ui::WindowRow> SetupRows() {
              OpenDialog(v, dlg);
          }},
     };
+    // The pages follow the sheet.
+    const std::vector<testing_ui::WindowRow> pages = PageRows();
+    rows.insert(rows.begin() + 1, pages.begin(), pages.end());
     return rows;
 }
 

@@ -8,6 +8,7 @@
 #include "source/center/setup/RecordFile.h"
 #include "source/center/setup/SetupVersion.h"
 #include "source/center/setup/windows/SetupHost.h"
+#include "source/center/setup/windows/SetupPageTable.h"
 
 CDizudeSetupSheet* g_pDizudeSetupSheet = nullptr;
 uint8_t g_bSetupCommandActive = 0;
@@ -77,12 +78,10 @@ void CDizudeSetupSheet::BuildPages() {
         m_pSkin.reset();
     m_bNewHardware = IsSiteVersionAtLeast(facts.siteVersion, kVersionHardware2);
     m_bAudio = IsSiteVersionAtLeast(facts.siteVersion, kVersionAudio);
-    for (SetupPageKind kind : SetupPagesToBuild(facts)) {
-        if (CPropertyPage* page = MakeSetupPage(kind)) // null: a page of a later issue
-            m_built.emplace_back(kind, page);
-    }
+    for (const SetupPageDesc* page : SetupPagesToBuild(SetupPages(), facts))
+        m_built.emplace_back(page->kind, page->make());
     m_tabs.clear();
-    for (const SetupTab& tab : SetupTabs(facts))
+    for (const SetupTab& tab : SetupTabs(SetupPages(), facts))
         for (auto& [kind, page] : m_built)
             if (kind == tab.kind) {
                 AddPage(page);

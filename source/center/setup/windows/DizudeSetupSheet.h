@@ -27,8 +27,8 @@ public:
     CDizudeSetupSheet(const char* caption, CWnd* parent, UINT startPage);
     ~CDizudeSetupSheet() override;
 
-    // Reads the facts (rights, version, model, variant, edition, link), makes the pages the
-    // table allows and adds those whose tab condition holds.
+    // Reads the facts (rights, version, model, variant, edition, link), makes the pages whose rows
+    // in the page table (SetupPageTable.h) allow them and adds those whose tab condition holds.
     void BuildPages();
     BOOL OnInitDialog() override;
     // Every page's Close: removes the site folder's password copies and presses OK. Posted, so a
@@ -75,7 +75,3 @@ private:
 extern CDizudeSetupSheet* g_pDizudeSetupSheet;
 // Set by the main window's Setup command for its whole run.
 extern uint8_t g_bSetupCommandActive;
-
-// Makes the page of a kind (SetupPageTable.cpp, where later issues add their pages); null for a
-// page not built yet.
-CPropertyPage* MakeSetupPage(SetupPageKind kind);

@@ -1,5 +1,6 @@
-// The page classes of the remote setup sheet by kind. A page that a later issue brings returns
-// null here until it lands, and the sheet then leaves its tab out.
+#include "source/center/setup/windows/SetupPageTable.h"
+
+#include "source/center/setup/SetupVersion.h"
 #include "source/center/setup/windows/AstraPreset.h"
 #include "source/center/setup/windows/DizudeAudioSetup.h"
 #include "source/center/setup/windows/DizudeCopyright.h"
@@ -12,7 +13,6 @@
 #include "source/center/setup/windows/DizudeMotionSetup.h"
 #include "source/center/setup/windows/DizudePasswordSetup.h"
 #include "source/center/setup/windows/DizudeSchedule.h"
-#include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/setup/windows/DizudeSiteInfo.h"
 #include "source/center/setup/windows/DizudeSystem.h"
 #include "source/center/setup/windows/DizudeTerminal.h"
@@ -22,47 +22,128 @@
 #include "source/center/setup/windows/SetupPasswordNew.h"
 #include "source/center/setup/windows/UsersPageContext.h"
 
-CPropertyPage* MakeSetupPage(SetupPageKind kind) {
-    switch (kind) {
-    case SetupPageKind::Hardware2:
-        return new CDizudeHWSetup2;
-    case SetupPageKind::Hardware:
-        return new CDizudeHWSetup;
-    case SetupPageKind::Motion:
-        return new CDizudeMotionSetup;
-    case SetupPageKind::Division:
-        return new CDizudeDivideSetup;
-    case SetupPageKind::Modem:
-        return new CDizudeModemSetup;
-    case SetupPageKind::System:
-        return new CDizudeSystem;
-    case SetupPageKind::Schedule:
-        return new CDizudeSchedule;
-    case SetupPageKind::SiteInfo:
-        return new CDizudeSiteInfo;
-    case SetupPageKind::Audio:
-        return new CDizudeAudioSetup;
-    case SetupPageKind::Etc:
-        return new CDizudeEtcSetup;
-    case SetupPageKind::Terminal:
-        return new CDizudeTerminal;
-    case SetupPageKind::Copyright:
-        return new CDizudeCopyright;
-    case SetupPageKind::CurrentScreen:
-        return new CDizudeCurrentScreen;
-    case SetupPageKind::Guard:
-        return new CMotionDetect;
-    case SetupPageKind::TextOverlay:
-        return new CDizudeTextOverlay;
-    case SetupPageKind::Password:
-        return new CSetupPasswordNew(MakeUsersPageContext());
-    case SetupPageKind::DvrPassword:
-        return new CDizudePasswordSetup;
-    case SetupPageKind::Ruler:
-        return new CHeightSetup;
-    case SetupPageKind::Zone:
-        return new CAstraPreset;
-    default:
-        return nullptr;
-    }
+namespace {
+
+using K = SetupPageKind;
+
+template <class Page> CPropertyPage* Make() {
+    return new Page;
+}
+
+CPropertyPage* MakeUsersPage() {
+    return new CSetupPasswordNew(MakeUsersPageContext());
+}
+
+constexpr int32_t kModelWithoutDivision = 1004;
+
+// Tab order: the rows stand in the order of their kinds.
+constexpr SetupPageDesc kPages[] = {
+    {K::Hardware2,
+     "CDizudeHWSetup2",
+     {64596, "Hardware Setup"},
+     {},
+     {.fromVersion = kVersionHardware2, .psa = kPsaHardware},
+     Make<CDizudeHWSetup2>},
+    {K::Hardware,
+     "CDizudeHWSetup",
+     {64596, "Hardware Setup"},
+     {},
+     {.belowVersion = kVersionHardware2, .psa = kPsaHardware},
+     Make<CDizudeHWSetup>},
+    {K::Motion,
+     "CDizudeMotionSetup",
+     {64597, "Motion Setup"},
+     {},
+     {.psa = kPsaMotion, .camera = true},
+     Make<CDizudeMotionSetup>},
+    {K::Schedule,
+     "CDizudeSchedule",
+     {58011, "Schedule Setup"},
+     {},
+     {.psa = kPsaSchedule, .camera = true},
+     Make<CDizudeSchedule>},
+    {K::Division,
+     "CDizudeDivideSetup",
+     {60801, "Screen Division"},
+     {},
+     {.psa = kPsaDivision, .camera = true, .notModel = kModelWithoutDivision},
+     Make<CDizudeDivideSetup>},
+    {K::Modem,
+     "CDizudeModemSetup",
+     {60901, "Communication Setup"},
+     {},
+     {.psa = kPsaCommunication},
+     Make<CDizudeModemSetup>},
+    {K::SiteInfo,
+     "CDizudeSiteInfo",
+     {64600, "Server Information"},
+     {},
+     {.psa = kPsaServerInfo},
+     Make<CDizudeSiteInfo>},
+    {K::Password, "CSetupPasswordNew", {64599, "Password Setup"}, {}, {.psa = kPsaPassword}, MakeUsersPage},
+    {K::Audio,
+     "CDizudeAudioSetup",
+     {60201, "Audio Setup"},
+     {},
+     {.fromVersion = kVersionAudio, .psa = kPsaAudio, .camera = true},
+     Make<CDizudeAudioSetup>},
+    {K::System, "CDizudeSystem", {64601, "System Setup"}, {}, {.psa = kPsaSystem}, Make<CDizudeSystem>},
+    {K::Guard,
+     "CMotionDetect",
+     {65184, "Astra-Guard"},
+     {65291, "Tesselguard"},
+     {.fullEdition = true, .psa = kPsaGuard, .camera = true},
+     Make<CMotionDetect>},
+    {K::TextOverlay,
+     "CDizudeTextOverlay",
+     {65185, "Text Overlay"},
+     {65292, "POS"},
+     {.psa1 = kPsa1TextOverlay, .camera = true, .textOverlay = true},
+     Make<CDizudeTextOverlay>},
+    {K::Ruler,
+     "CHeightSetup",
+     {65187, "Virtual Ruler"},
+     {65293, "Video Measure"},
+     {.fullEdition = true, .psa1 = kPsa1Ruler, .camera = true},
+     Make<CHeightSetup>},
+    {K::Zone,
+     "CAstraPreset",
+     {65186, "Astra-Zone"},
+     {},
+     {.fullEdition = true, .notOem202 = true, .psa = kPsaZone, .camera = true},
+     Make<CAstraPreset>},
+    {K::Etc, "CDizudeEtcSetup", {64598, "Other"}, {}, {.notOem202 = true}, Make<CDizudeEtcSetup>},
+    {K::Terminal, "CDizudeTerminal", {0, "Terminal"}, {}, {.dialUp = true}, Make<CDizudeTerminal>},
+    {K::Copyright,
+     "CDizudeCopyright",
+     {0, "Copyright"},
+     {},
+     {.fullEdition = true, .tab = false},
+     Make<CDizudeCopyright>},
+    {K::CurrentScreen,
+     "CDizudeCurrentScreen",
+     {0, "Current Screen"},
+     {},
+     {.tab = false},
+     Make<CDizudeCurrentScreen>},
+    {K::DvrPassword,
+     "CDizudePasswordSetup",
+     {64599, "Password Setup"},
+     {},
+     {.tab = false},
+     Make<CDizudePasswordSetup>},
+};
+
+constexpr bool RowsFollowTheirKinds() {
+    for (size_t i = 0; i < std::size(kPages); ++i)
+        if (kPages[i].kind != static_cast<SetupPageKind>(i))
+            return false;
+    return true;
+}
+static_assert(RowsFollowTheirKinds(), "a page kind without its row, or rows out of the kinds' order");
+
+} // namespace
+
+std::span<const SetupPageDesc> SetupPages() {
+    return kPages;
 }

@@ -59,6 +59,16 @@ public:
     std::string loginUser;
 };
 
+// The titles of the tabs an operator with every right gets on a LAN, from a site of today's version
+// with text overlay and a camera in use.
+inline const std::vector<std::string> kLanTabs = {"Hardware Setup",      "Motion Setup",
+                                                  "Schedule Setup",      "Screen Division",
+                                                  "Communication Setup", "Server Information",
+                                                  "Password Setup",      "Audio Setup",
+                                                  "System Setup",        "Astra-Guard",
+                                                  "Text Overlay",        "Virtual Ruler",
+                                                  "Astra-Zone",          "Other"};
+
 // The sheet's tabs less the Other page, which every variant but 202 shows without a right; it
 // comes last, so the page a test asks for stays first.
 inline int TabsBesidesOther(const CDizudeSetupSheet& sheet) {

@@ -70,14 +70,6 @@ protected:
     }
 };
 
-const std::vector<std::string> kLanTabs = {"Hardware Setup",      "Motion Setup",
-                                           "Schedule Setup",      "Screen Division",
-                                           "Communication Setup", "Server Information",
-                                           "Password Setup",      "Audio Setup",
-                                           "System Setup",        "Astra-Guard",
-                                           "Text Overlay",        "Virtual Ruler",
-                                           "Astra-Zone",          "Other"};
-
 TEST_F(WholeSheetTest, OnALanLinkEveryPageHasItsTabInOrderAndOpens) {
     // The sheet opens on the sixth tab, the server information.
     EXPECT_EQ(StepThroughTabs(), kLanTabs);
