@@ -140,7 +140,7 @@ constexpr bool RowsFollowTheirKinds() {
             return false;
     return true;
 }
-static_assert(RowsFollowTheirKinds(), "a page kind without its row, or rows out of the kinds' order");
+static_assert(RowsFollowTheirKinds(), "the rows stand out of the order of their kinds");
 
 } // namespace
 
