@@ -904,7 +904,16 @@ private:
                 },
                 30s);
             const fs::path grab = Keep(now, "ptz-left-" + how);
-            EXPECT_TRUE(left) << "step PTZ: after " << how << " the main buttons are not back; grabs "
+            // What stands over the column when it differs: the client's windows, and the stacking
+            // order from the bottom (another program's window raised over the client shows there).
+            std::string stacking;
+            if (!left)
+                for (const std::string& id : StackingOrder())
+                    stacking += id + " ";
+            EXPECT_TRUE(left) << "step PTZ: after " << how << " the main buttons are not back ("
+                              << ChangedShare(buttons, now, column) * 100
+                              << "% of the column differs); windows of the client: "
+                              << Describe(WindowsOf(m_client)) << "; stacking: " << stacking << "; grabs "
                               << mosaic.string() << ", " << grab.string();
             CheckMoving("ptz-mosaic-after-" + how, kLiveVideo, 0.5);
         };
