@@ -1,10 +1,10 @@
 // The main window as the live benchmarks' sessions, live decode thread and viewers reach it: the
 // PTZ priority of a user, the requested masks, and the flow of the sites' live video (the mosaic
-// itself is the live view's state, which each benchmark sets). Pauses and resumes go to the multi-site
-// control when one is set
-// (`flow`); without one the stand-in takes them itself over its first `sessions` site sessions,
-// one at a time as the multi-site control does: a resume that came while a pause was still
-// stopping the sites would leave the later ones stopped for good.
+// itself is the live view's state, which each benchmark sets). A benchmark without a multi-site
+// control hands the stand-in to its queue and its decode thread as their flow control: it pauses
+// and resumes its first `sessions` site sessions one at a time, as the multi-site control does: a
+// resume that came while a pause was still stopping the sites would leave the later ones stopped
+// for good.
 #pragma once
 
 #include "source/center/liveview/LiveDecodeThread.h"
@@ -52,7 +52,6 @@ public:
         priority = 1;
         return true;
     }
-    void PauseLiveVideo() override { FlowControl()->Pause(0); }
 
     // --- ILiveViewOwner ---
     CRequestedLiveMasks& GetRequestedLiveMasks() override { return requested; }
@@ -61,10 +60,8 @@ public:
     RECT GetVideoArea() const override { return m_videoArea; }
     ILiveMosaicViewers* GetMosaicViewers() override { return nullptr; }
 
-    // Who takes the flow: the multi-site control when one is set, else the stand-in itself.
-    ILiveFlowControl* FlowControl() { return flow ? flow : this; }
     // The road the live decode thread reads: the requested masks, the flow and the picture sink.
-    LiveRoad Road() { return LiveRoad{&requested, FlowControl(), sink, 0}; }
+    LiveRoad Road() { return LiveRoad{&requested, this, sink, 0}; }
 
     // Stops the live video of the stand-in's sessions.
     void StopSessions() {
@@ -84,7 +81,6 @@ public:
 
     CRequestedLiveMasks requested;
     int sessions = 0;                 // the site sessions the stand-in pauses and resumes
-    ILiveFlowControl* flow = nullptr; // the multi-site control, when it takes the flow
     ILivePictureSink* sink = nullptr; // where the decode workers hand their pictures
     bool popup = false;               // the popup viewers' mode rather than the single window
     std::atomic<bool> active{true};   // the stand-in's own flow: not paused

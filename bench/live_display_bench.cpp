@@ -208,7 +208,7 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
 
     TimingSink sink(manager);
     CMultiSiteControl control(&owner);
-    owner.flow = &control;
+    queue.SetFlowControl(&control);
     CLiveDecodeThread decoder(queue, GetLiveFrameEvent());
     g_MosaicState.SetCurrentScreen(true);
     g_MosaicState.SetCurrentScreenMask(kAllCameras);
@@ -253,7 +253,7 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
         control.Stop();
         decoder.Stop();
     });
-    owner.flow = nullptr;
+    queue.SetFlowControl(nullptr);
     manager.DestroyViewers();
     bench::RunLoopFor(std::chrono::milliseconds(200));
     queue.RemoveAll();

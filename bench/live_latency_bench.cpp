@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
     // Session n shows its camera n in cell n.
     LatencyMainWindow main(surface, clock);
     CFrameQueue queue;
+    queue.SetFlowControl(&main);
     bool connected = true;
     bench::RunOffUiThread([&] {
         for (int i = 0; i < kSessions && connected; ++i) {

@@ -138,19 +138,19 @@ private:
         explicit DecodeFlow(LoadMainWindow& main) : m_main(main) {}
         bool IsPaused() const override {
             Note();
-            return m_main.FlowControl()->IsPaused();
+            return m_main.IsPaused();
         }
         void Pause(int flag) override {
             Note();
-            m_main.FlowControl()->Pause(flag);
+            m_main.Pause(flag);
         }
         bool Resume() override {
             Note();
-            return m_main.FlowControl()->Resume();
+            return m_main.Resume();
         }
         bool IsPausedForBacklog() const override {
             Note();
-            return m_main.FlowControl()->IsPausedForBacklog();
+            return m_main.IsPausedForBacklog();
         }
 
     private:
@@ -274,6 +274,7 @@ int main(int argc, char** argv) {
     // c % sessions == its slot, its first cameras shown in them in order.
     LoadMainWindow main;
     CFrameQueue queue;
+    queue.SetFlowControl(&main);
     for (int i = 0; i < sessionCount; ++i) {
         if (!OpenSiteContext(&main))
             std::abort();

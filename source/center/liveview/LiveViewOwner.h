@@ -1,30 +1,17 @@
 // The main window and its viewers as the live view's Qt-free classes reach them. The main window
 // implements ILiveViewOwner: what the live view reads of the client options and the skin, on the
 // user-interface thread. The popup viewer manager implements ILiveMosaicViewers (and
-// ILivePictureSink); the multi-site control implements ILiveFlowControl, through which the decode
-// thread pauses and resumes the sites. The mosaic's state is the live view's own (MosaicState.h).
+// ILivePictureSink); the multi-site control implements ILiveFlowControl (LiveFlowControl.h of the
+// session), through which the decode thread and the sessions pause and resume the sites. The mosaic's state
+// is the live view's own (MosaicState.h).
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "source/center/session/LiveFlowControl.h"
 
 #include <cstdint>
 
 class CRequestedLiveMasks;
-
-// Pause and resume of the live video of every site: called on the decode thread, on the session
-// threads and on the user-interface thread, so an implementation serialises them.
-class ILiveFlowControl {
-public:
-    virtual ~ILiveFlowControl() = default;
-    // Live video of the sites is stopped or paused.
-    virtual bool IsPaused() const = 0;
-    // flag: passed on to each session's StopLive (0 keeps the frames already queued).
-    virtual void Pause(int flag) = 0;
-    virtual bool Resume() = 0;
-    // Paused by Pause, for the queue's backlog, and neither resumed nor stopped since: only such a
-    // pause is the decode thread's to lift once the queue has drained.
-    virtual bool IsPausedForBacklog() const = 0;
-};
 
 // The cameras of the mosaic as the viewers show them (user-interface thread only).
 class ILiveMosaicViewers {

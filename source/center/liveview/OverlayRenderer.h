@@ -1,24 +1,17 @@
-// The overlay renderer: the one video surface of the client on which the display window composes
-// up to 16 camera pictures (tiles), as plain functions over module-wide state (one overlay per
-// process). No overlay hardware exists here: the surface is a YUY2 picture in memory, with the
-// operations, the byte-exact tile writers and the size negotiation. The display window takes the
-// negotiation, the layout and the shown source from it, and hands each cell's own picture to its
-// video surface with the part the tile would show (VideoDisplayGeometry.h: TilePicturePart); it
-// writes no picture here.
+// The overlay renderer: the size negotiation, layout and shown part of the one video surface of the
+// client, over which the display window lays out up to 16 camera pictures (tiles), as plain
+// functions over module-wide state (one overlay per process). No overlay hardware exists here and
+// no picture is written to the surface: the display window takes the negotiation, the layout and
+// the shown source from it, and hands each cell's own picture to its video surface with the part
+// the tile would show (VideoDisplayGeometry.h: TilePicturePart).
 //
-// Pixels: packed YUV 4:2:2, YUY2 order (Y0 U Y1 V per pixel pair), top-down rows; pixel (x, y)
-// of the surface lies at byte y x pitch + 2x. Fills write video black as the word 0x80008000
-// (bytes 00 80 00 80). A tile write or fill that passes an edge of the surface is clipped to it.
-//
-// The "video memory" that bounds the surface comes from the settings store (below); the sizes
-// tried are n x 384 by n x 288 and then n x 320 by n x 240 for n = 4, 3, 2, 1, the first that fits
-// being kept. Every call is serialised by one lock, which also stands for the surface's lock.
+// The surface is sized as a YUY2 picture (2 bytes a pixel, rows a multiple of 4 bytes). The "video
+// memory" that bounds it comes from the settings store (below); the sizes tried are n x 384 by
+// n x 288 and then n x 320 by n x 240 for n = 4, 3, 2, 1, the first that fits being kept. Every
+// call is serialised by one lock.
 #pragma once
 
 #include "platform/base/WinTypes.h"
-
-#include <functional>
-#include <vector>
 
 // Settings store: HKLM <kOverlaySettingsKey>, value <kOverlayVideoMemoryValue> (32-bit, bytes) is
 // the video memory an overlay surface may take; missing, it is kOverlayDefaultVideoMemory, which
@@ -26,8 +19,6 @@
 inline constexpr const char* kOverlaySettingsKey = "SOFTWARE\\ZER4\\LIVEVIEW";
 inline constexpr const char* kOverlayVideoMemoryValue = "OverlayVideoMemory";
 inline constexpr DWORD kOverlayDefaultVideoMemory = 1536u * 1152u * 2u;
-
-inline constexpr int kOverlayTiles = 16;
 
 // Resets the state and negotiates the surface; true when a surface was made. Without overlay
 // support the probed size stays 0 x 0; when no size fits it becomes 320 x 240 with no surface.
@@ -50,23 +41,8 @@ bool ShowOverlayArea(const RECT& dest, int sourceWidth, int sourceHeight);
 bool ShowOverlayRegion(const RECT& dest, int sourceWidth, int sourceHeight, const RECT& source);
 // Copies the shown source rectangle into *rect and answers rect.
 RECT* GetOverlaySourceRect(RECT* rect);
-// Bit n set: tile n's pictures are written enlarged.
+// Bit n set: tile n's pictures are shown enlarged.
 void SetOverlayEnlargeSet(WORD tiles);
-// Tile origin in surface pixels and signed horizontal shift; both answer the tile. A tile outside
-// 0..15 is ignored.
-int SetOverlayTileOrigin(int tile, int x, int y);
-int SetOverlayTileShift(int tile, int shift);
-// Writes a width x height picture (2 x width bytes a row) into the tile by the first rule that
-// applies (full scale: enlarged twofold, copied with the 360-wide cut and the shift, or taken at
-// half width; otherwise copied whole for an enlarged tile, else at quarter size); picture and cell
-// size become width x height. A null picture writes nothing. False without a surface, when the
-// surface is lost, or for a tile outside 0..15.
-bool CopyPictureToTile(const BYTE* picture, int tile, int width, int height);
-// Black over width / 2 pixel pairs of each of height rows from the tile's origin; false for a
-// width or height that is not positive, without a surface, or when it is lost.
-bool ClearOverlayTile(int tile, int width, int height);
-// Black over the whole surface; false without a surface or when it is lost.
-bool ClearOverlaySurface();
 // Total video memory and what the surface leaves free; false before InitOverlay.
 bool QueryOverlayVideoMemory(DWORD* total, DWORD* free);
 
@@ -85,16 +61,10 @@ struct OverlayState {
     WORD enlarge = 0;
 };
 OverlayState GetOverlayState();
-// Copies the surface's pixels (pitch x height bytes) under its lock; false without a surface.
-bool ReadOverlaySurface(std::vector<BYTE>& pixels, int& width, int& height, int& pitch);
-// Hands the surface's pixels to fn under its lock, without a copy (the display window scales the
-// part it shows from them); false, fn not called, without a surface or while it is lost.
-bool VisitOverlaySurface(const std::function<void(const BYTE* pixels, int width, int height, int pitch)>& fn);
-
 // For tests only. Back to the state at program start (nothing probed, knobs off).
 void ResetOverlayForTests();
 // Without support, InitOverlay finds no overlay capability.
 void SetOverlaySupportForTests(bool supported);
 // The current surface (when there is one) and the next surfaces made, `surfaces` in all, are lost
-// as a display-mode change loses them: locks fail and a show reports the loss.
+// as a display-mode change loses them: a show reports the loss.
 void LoseOverlaySurfaceForTests(int surfaces = 1);

@@ -82,7 +82,7 @@ void CThreadPlayCenterDizude::Progress(int phase, int kind) {
     if (m_pOwner->HasSearchPanel())
         m_pOwner->IndexSearchProgress(phase, kind);
     else if (kind == kProgressIdle)
-        m_pOwner->EnableSearchCameraButtons(1);
+        PostCameraButtons(1);
 }
 
 long CThreadPlayCenterDizude::SearchStop(bool stop) {
@@ -134,8 +134,8 @@ long CThreadPlayCenterDizude::PlayOneWay(bool forward) {
     const long flags = m_nFrameSkipCount > 0 ? RC_KEY_ONLY : 0;
     if (m_pOwner) {
         if (m_pOwner->HasSearchPanel())
-            m_pOwner->CheckPlayButton(forward ? 1 : 0, 1);
-        m_pOwner->EnableSearchCameraButtons(0);
+            PostPanelPlayButton(forward ? 1 : 0, 1);
+        PostCameraButtons(0);
     }
     long result = 0;
     m_bPaceForward = forward;
@@ -232,10 +232,7 @@ long CThreadPlayCenterDizude::StepForward() {
 long CThreadPlayCenterDizude::IdleStopped() {
     // Play after a pause or a stop paces from its first frame again.
     m_pace.Restart();
-    if (m_pOwner) {
-        m_pOwner->SetPlayButtonState(1, 0);
-        m_pOwner->SetPlayButtonState(0, 0);
-    }
+    PostPlayButtons(0, 0);
     Progress(1, kProgressIdle);
     std::this_thread::sleep_for(std::chrono::milliseconds(kIdleSleepMs));
     return 0;

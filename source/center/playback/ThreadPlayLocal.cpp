@@ -178,10 +178,7 @@ long CThreadPlayLocal::SetCameraSelect(uint32_t mask) {
 // --- the steps ---
 
 long CThreadPlayLocal::PlayForward() {
-    if (m_pOwner) {
-        m_pOwner->SetPlayButtonState(1, 1);
-        m_pOwner->SetPlayButtonState(0, 0);
-    }
+    PostPlayButtons(1, 0);
     const bool sound = IsAudioActive();
     long flags = 0;
     if (!sound) {
@@ -222,10 +219,7 @@ long CThreadPlayLocal::PlayForward() {
 }
 
 long CThreadPlayLocal::PlayBackward() {
-    if (m_pOwner) {
-        m_pOwner->SetPlayButtonState(1, 0);
-        m_pOwner->SetPlayButtonState(0, 1);
-    }
+    PostPlayButtons(0, 1);
     long result = PLAY_RESULT_NOT_SELECTED;
     if (SoundSwitch() && m_pAudioPlay && m_pAudioPlay->GetCurVideoPlayBoxFrameID())
         result = RepositionToVideoFrame();
@@ -326,10 +320,7 @@ long CThreadPlayLocal::StepCommon(bool forward) {
 long CThreadPlayLocal::IdleStopped() {
     // Play after a pause or a stop paces from its first frame again.
     m_pace.Restart();
-    if (m_pOwner) {
-        m_pOwner->SetPlayButtonState(1, 0);
-        m_pOwner->SetPlayButtonState(0, 0);
-    }
+    PostPlayButtons(0, 0);
     ResetAudio();
     SleepMs(kIdleSleepMs);
     return 0;
@@ -337,10 +328,7 @@ long CThreadPlayLocal::IdleStopped() {
 
 long CThreadPlayLocal::IdlePaused() {
     m_pace.Restart();
-    if (m_pOwner) {
-        m_pOwner->SetPlayButtonState(1, 0);
-        m_pOwner->SetPlayButtonState(0, 0);
-    }
+    PostPlayButtons(0, 0);
     if (m_pAudioPlay)
         m_pAudioPlay->Pause();
     SleepMs(kIdleSleepMs);

@@ -25,7 +25,20 @@ CThreadPlayPictures::PaceClock SteadyPaceClock() {
 
 CThreadPlayPictures::CThreadPlayPictures(const PlayOutlets& outlets)
     : m_pOwner(outlets.window), m_pPictures(outlets.pictures), m_pTiming(outlets.timing),
-      m_clock(SteadyPaceClock()) {}
+      m_buttons(outlets.window), m_clock(SteadyPaceClock()) {}
+
+void CThreadPlayPictures::PostPlayButtons(int forward, int backward) {
+    m_buttons.SetPlayButtonState(m_nCurStatus, 1, forward);
+    m_buttons.SetPlayButtonState(m_nCurStatus, 0, backward);
+}
+
+void CThreadPlayPictures::PostPanelPlayButton(int which, int pushed) {
+    m_buttons.CheckPlayButton(m_nCurStatus, which, pushed);
+}
+
+void CThreadPlayPictures::PostCameraButtons(int enable) {
+    m_buttons.EnableSearchCameraButtons(m_nCurStatus, enable);
+}
 
 bool CThreadPlayPictures::HoldToPace(const CVTime& time, bool forward,
                                      const std::function<bool()>& stopAsked) {

@@ -7,6 +7,7 @@
 
 #include "libs/playengine/PlayPace.h"
 #include "libs/playengine/VThreadPlay.h"
+#include "source/center/playback/PlayButtonPosts.h"
 #include "source/center/playback/PlayOutlets.h"
 
 #include <cstdint>
@@ -64,11 +65,19 @@ protected:
     long ShowPicture(CSIBoxIndex& shown);
     void DestroyFrame();
 
+    // The window's buttons as a step sets them, posted only when they change within the run of
+    // the current status: the Play and backward play buttons latched or not, the search panel's
+    // play button (which 1: Play, 0: backward) pushed or not, the search camera buttons enabled.
+    void PostPlayButtons(int forward, int backward);
+    void PostPanelPlayButton(int which, int pushed);
+    void PostCameraButtons(int enable);
+
     // The window's buttons, progress and posts; the cells' picture sink; the playback part's time
     // and delay.
     CDizudeDlgPlayback* m_pOwner;
     ILivePictureSink* m_pPictures;
     CPlayTiming* m_pTiming;
+    CPlayButtonPosts m_buttons;
     PaceClock m_clock;
     CPlayPace m_pace;
 };

@@ -2,10 +2,12 @@
 // frames into and the live decode thread pops from. Each frame carries a tag (the session slot of
 // its site). One slot always stays free, so the queue holds at most 249 frames; the newest frame
 // is never handed out until another is pushed behind it. The queue owns the frames it holds; a
-// frame handed out belongs to the caller.
+// frame handed out belongs to the caller. The queue also carries the flow control that its backlog
+// pauses, so a session that fills it reaches the sites' pause without going through a window.
 #pragma once
 
 #include "platform/base/CriticalSection.h"
+#include "source/center/session/LiveFlowControl.h"
 
 #include <array>
 #include <atomic>
@@ -50,6 +52,11 @@ public:
     void Disable();
     bool IsEnabled() const;
 
+    // The flow control a push above kSessionPauseAbove pauses: set by the queue's owner before the
+    // sessions push; none leaves the sites running.
+    void SetFlowControl(ILiveFlowControl* flow) { m_pFlow.store(flow); }
+    ILiveFlowControl* GetFlowControl() const { return m_pFlow.load(); }
+
 private:
     struct Slot {
         int32_t tag = 0;
@@ -64,4 +71,5 @@ private:
     int m_nWrite = 0;             // slot filled last
     int m_nRead = 0;              // slot emptied last
     std::array<Slot, kSlotCount> m_slots;
+    std::atomic<ILiveFlowControl*> m_pFlow{nullptr};
 };

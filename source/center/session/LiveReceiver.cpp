@@ -105,26 +105,34 @@ void CLiveReceiver::OnLiveFrame(std::vector<uint8_t>&& body, int32_t textLength,
         ++m_nBadFrames;
         return;
     }
-    AfterPush(queue->Push(std::move(body), tag));
+    AfterPush(*queue, queue->Push(std::move(body), tag));
 }
 
 void CLiveReceiver::Queue(CFrameQueue& queue, const uint8_t* frame, size_t length, int32_t tag) {
-    AfterPush(queue.Push(frame, static_cast<int32_t>(length), tag));
+    AfterPush(queue, queue.Push(frame, static_cast<int32_t>(length), tag));
     // A pause asked for by the push stops the recording of this frame too.
     if (m_bRecording.load() && !m_bPaused.load())
         Record(frame, length);
 }
 
-void CLiveReceiver::AfterPush(int count) {
+void CLiveReceiver::AfterPush(const CFrameQueue& queue, int count) {
     if (count > 0)
         ++m_nQueued;
     else
         ++m_nRefused;
-    if (count > CFrameQueue::kSessionPauseAbove) {
-        if (CSessionMainWindow* main = g_pMainDlg)
-            main->PauseLiveVideo();
-    }
+    if (count > CFrameQueue::kSessionPauseAbove)
+        PauseForBacklog(queue.GetFlowControl());
     GetLiveFrameEvent().Set();
+}
+
+void CLiveReceiver::PauseForBacklog(ILiveFlowControl* flow) {
+    // Every site's live video pauses at once, the frames already queued kept. The control walks the
+    // slot tables from this thread: under the context stack's lock, as the decode thread does, so no
+    // site closes under it. Once paused, the later pushes of the same burst take no lock.
+    if (!flow || flow->IsPaused())
+        return;
+    std::lock_guard contexts(SiteContextLock());
+    flow->Pause(0);
 }
 
 void CLiveReceiver::Record(const uint8_t* frame, size_t length) {

@@ -2,7 +2,7 @@
 // frame that fails the frame check is dropped and counted, a first-generation frame is brought to
 // the second generation, and the frame goes into the live frame queue tagged with the session's
 // slot and, while now-screen recording runs, into the site's now-screen store. When the queue fills
-// beyond its pause threshold the main window pauses the live video of every site. The session
+// beyond its pause threshold the queue's flow control pauses the live video of every site. The session
 // thread then sets the process-wide live-frame event, which never waits for the decode thread, so
 // no thread of the receiver's own stands between them. It also keeps the still frame the site
 // sends in answer to a still request (code 107).
@@ -19,6 +19,7 @@
 
 class CFrameQueue;
 class CServiceChannel;
+class ILiveFlowControl;
 class CServiceManager;
 class CVIFManager;
 
@@ -83,9 +84,11 @@ private:
     // Pushes one checked second-generation frame, records it when asked to, and wakes the decode
     // thread.
     void Queue(CFrameQueue& queue, const uint8_t* frame, size_t length, int32_t tag);
-    // What follows a push that answered count: the counts, the pause of all sites above the
-    // threshold, the wake-up of the decode thread.
-    void AfterPush(int count);
+    // What follows a push into queue that answered count: the counts, the pause of all sites above
+    // the threshold (through the queue's flow control), the wake-up of the decode thread.
+    void AfterPush(const CFrameQueue& queue, int count);
+    // Pauses the sites through flow unless they are paused already; none: nothing.
+    static void PauseForBacklog(ILiveFlowControl* flow);
     void Record(const uint8_t* frame, size_t length);
 
     CServiceManager* m_pSession;

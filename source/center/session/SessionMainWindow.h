@@ -53,10 +53,6 @@ public:
     // preset mode (the panel clamps them).
     virtual void SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) = 0;
 
-    // The live frame queue holds more frames than the decode thread keeps up with: pause the live
-    // video of every site (the multi-site control's Pause). Called on a session thread, once for
-    // every frame pushed while the queue stays above its threshold.
-    virtual void PauseLiveVideo() = 0;
     // The now-screen recording options of the client: the mode (0: live frames are not recorded)
     // and the drive letter of the now-screen stores.
     virtual int32_t GetNowScreenMode() = 0;

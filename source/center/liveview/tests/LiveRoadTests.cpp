@@ -1,7 +1,7 @@
 // The whole live road under a site's full load: a fake site over loopback sends all 16 cameras at
 // the full rate (CIF, 30 pictures a second each), its session queues them, and the decode thread,
-// with the multi-site control pausing and resuming the site at the queue's thresholds as the main
-// window has it, decodes them into the mosaic's 16 cells.
+// with the multi-site control pausing and resuming the site at the queue's thresholds as the live view
+// part has it, decodes them into the mosaic's 16 cells.
 #include "LiveViewTestSupport.h"
 
 #include "platform/base/Settings.h"
@@ -78,17 +78,6 @@ private:
     int m_misplaced = 0;
 };
 
-// The main window as the session reaches it: a push that leaves too many frames queued pauses
-// every site through the multi-site control.
-class RoadOwner : public RecordingOwner {
-public:
-    void PauseLiveVideo() override {
-        if (control)
-            control->Pause(0);
-    }
-    CMultiSiteControl* control = nullptr;
-};
-
 class FullSiteLoad : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -99,26 +88,27 @@ protected:
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
                                   std::to_string(site.VideoPort()));
         CServiceManager& session = *g_apSiteSession[0];
+        // A push that leaves too many frames queued pauses every site through the multi-site
+        // control, which the queue carries as the live view part sets it.
+        queue.SetFlowControl(&control);
         ASSERT_EQ(session.Connect("127.0.0.1", "SiteA", &queue), 0);
         ASSERT_TRUE(session.Login("code", "pw"));
         // Every camera of the site in the cell of its number, as the camera buttons place them.
         SiteStack::MakeCurrent(0);
         for (int camera = 0; camera < kCells; ++camera)
             control.AddCamera(camera);
-        owner.control = &control;
     }
     void TearDown() override {
         cells.Release();
         control.Stop();
         thread.Stop();
-        owner.control = nullptr;
         g_apSiteSession[0]->CloseConnect();
         site.Stop();
         SetSessionWaitsForTests(0);
     }
 
     testing_support::TempStation station;
-    RoadOwner owner;
+    RecordingOwner owner;
     CFrameQueue queue;
     SiteStack sites{&owner, 1};
     CMultiSiteControl control{&owner};

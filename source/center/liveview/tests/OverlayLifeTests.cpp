@@ -79,9 +79,6 @@ TEST_F(OverlayTest, NoOverlaySupport) {
     EXPECT_FALSE(InitOverlay());
     EXPECT_EQ(GetOverlayState().probed.cx, 0);
     EXPECT_FALSE(ShowOverlayArea(RECT{0, 0, 680, 480}, 680, 480));
-    const std::vector<BYTE> picture = Noise(352, 240);
-    EXPECT_FALSE(CopyPictureToTile(picture.data(), 0, 352, 240));
-    EXPECT_FALSE(ClearOverlaySurface());
     ReleaseOverlay();
     for (int cameras = 1; cameras <= 16; ++cameras)
         EXPECT_FALSE(OverlayFitsDivision(cameras, 384, 288)) << cameras;
@@ -143,26 +140,20 @@ TEST_F(OverlayTest, ShowAreaAndRegion) {
     EXPECT_FALSE(GetOverlayState().shown);
 }
 
-// A lost surface fails copies and fills until a show rebuilds it; the rebuilt surface is shown
-// with the part asked for. A second loss within the same show is not retried, the next show is.
+// A lost surface is rebuilt by the next show, which shows it with the part asked for. A second
+// loss within the same show is not retried, the next show is.
 TEST_F(OverlayTest, LostSurfaceIsRebuiltByTheNextShow) {
     ASSERT_TRUE(InitOverlay());
-    const std::vector<BYTE> picture = Noise(352, 240);
     LoseOverlaySurfaceForTests(1);
-    EXPECT_FALSE(CopyPictureToTile(picture.data(), 0, 352, 240));
-    EXPECT_FALSE(ClearOverlayTile(0, 340, 240));
-    EXPECT_FALSE(ClearOverlaySurface());
     ASSERT_TRUE(ShowOverlayArea(RECT{0, 0, 680, 480}, 680, 480));
     RECT source{};
     GetOverlaySourceRect(&source);
     EXPECT_EQ(source.right, 680);
     EXPECT_EQ(source.bottom, 480);
-    EXPECT_TRUE(CopyPictureToTile(picture.data(), 0, 352, 240));
 
     LoseOverlaySurfaceForTests(2);
     EXPECT_FALSE(ShowOverlayRegion(RECT{0, 0, 680, 480}, 680, 480, RECT{10, 10, 330, 250}));
-    EXPECT_FALSE(CopyPictureToTile(picture.data(), 0, 352, 240)); // the rebuilt one is lost too
     ASSERT_TRUE(ShowOverlayRegion(RECT{0, 0, 680, 480}, 680, 480, RECT{10, 10, 330, 250}));
     EXPECT_TRUE(GetOverlayState().created);
-    EXPECT_TRUE(CopyPictureToTile(picture.data(), 0, 352, 240));
+    EXPECT_TRUE(GetOverlayState().shown);
 }

@@ -32,13 +32,17 @@ CLiveViewPart::CLiveViewPart(const Owners& owners)
       m_pMultiSite(std::make_unique<CMultiSiteControl>(&owners.live)),
       m_pLiveDecode(std::make_unique<CLiveDecodeThread>(m_LiveFrameQueue, GetLiveFrameEvent())),
       m_pViewers(std::make_unique<CPopupViewerManager>(&owners.live, &owners.popup)) {
+    // A session whose push leaves the queue backlogged pauses the sites through the control itself.
+    m_LiveFrameQueue.SetFlowControl(m_pMultiSite.get());
     // The display window lies inside the window, over its video area.
     m_pViewers->SetDisplayFactory([this]() -> std::unique_ptr<ISingleWindowDisplay> {
         return CSingleWindowDisplay::Make(&m_displayOwner, m_host.VideoParent());
     });
 }
 
-CLiveViewPart::~CLiveViewPart() = default;
+CLiveViewPart::~CLiveViewPart() {
+    m_LiveFrameQueue.SetFlowControl(nullptr);
+}
 
 CVideoDisplayDlg* CLiveViewPart::DisplayWindow() const {
     auto* display = dynamic_cast<CSingleWindowDisplay*>(m_pViewers->GetDisplay());
@@ -113,16 +117,6 @@ void CLiveViewPart::StopMosaicVideo() {
 
 void CLiveViewPart::StopMosaicRecording() {
     ForEachSession([](CServiceManager& session) { session.StopNowScreenRecording(); });
-}
-
-void CLiveViewPart::PauseForSession() {
-    // The control walks the slot tables from the session's thread: under the context stack's lock,
-    // as the decode thread does, so no site closes under it. Once paused, the later calls of the
-    // same burst take no lock.
-    if (m_pMultiSite->IsPaused())
-        return;
-    std::lock_guard contexts(SiteContextLock());
-    m_pMultiSite->Pause(0);
 }
 
 void CLiveViewPart::ResumeIfPaused() {

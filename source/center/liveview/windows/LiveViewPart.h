@@ -1,4 +1,5 @@
-// The main window's live view part: the live frame queue the sessions fill, the cameras asked of
+// The main window's live view part: the live frame queue the sessions fill (it carries the
+// multi-site control, which a session's backlog pauses), the cameras asked of
 // each site (the requested live masks), the multi-site control, the live decode thread, the
 // viewers (the display window of single-window mode or the popup viewer frame) and the camera drop
 // target over the video area. It makes them in one order and ends them in one order: the thread
@@ -103,9 +104,6 @@ public:
     void StopMosaicVideo();
     // Every open site stops recording the mosaic's pictures.
     void StopMosaicRecording();
-    // A session's call from its thread: every site's live video pauses at once, the frames queued
-    // kept; nothing when it is already paused.
-    void PauseForSession();
     // A control paused within the running mosaic resumes.
     void ResumeIfPaused();
 

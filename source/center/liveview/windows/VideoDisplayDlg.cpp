@@ -179,10 +179,8 @@ void CVideoDisplayDlg::SetTileOrigins(int divisorX, int divisorY, int cellWidth,
     TileOrigins(m_division, m_cameraMask, cellWidth, cellHeight, divisorX, divisorY, origins);
     if (m_division == 4 || m_division == 9 || m_division == 16)
         SetOverlayEnlargeSet(0);
-    for (int n = 0; n < kCells; ++n) {
-        SetOverlayTileOrigin(n, origins[n].x, origins[n].y);
+    for (int n = 0; n < kCells; ++n)
         m_origins[n] = origins[n];
-    }
 }
 
 int CVideoDisplayDlg::HitTestCell(int x, int y) const {

@@ -73,7 +73,6 @@ void CVideoDisplayDlg::ConfigureOverlayLocked(int n) {
     MoveToDisplayRect();
     if (SetOverlayLayout(m_display.left, m_display.top, m_display.right, m_display.bottom, m_sourceSize.cx,
                          m_sourceSize.cy, w, h, true, true)) {
-        SetOverlayTileOrigin(cell, 0, 0);
         m_origins[cell] = POINT{0, 0};
         m_overlayShown = false;
     }
@@ -131,7 +130,6 @@ BOOL CVideoDisplayDlg::ShowCell(int n, const RECT& rect) {
     m_sourceSize = SIZE{SourceWidthFor(c.size.cx), c.size.cy};
     if (SetOverlayLayout(m_display.left, m_display.top, m_display.right, m_display.bottom, m_sourceSize.cx,
                          m_sourceSize.cy, c.size.cx, c.size.cy, true, true)) {
-        SetOverlayTileOrigin(n, 0, 0);
         m_origins[n] = POINT{0, 0};
         m_overlayShown = false;
     }

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -282,6 +283,31 @@ TEST_F(LoopbackPlay, AMinutePlaysWithTheStoredPicturesAndAgainFromTheCache) {
     EXPECT_EQ(Requests(SVC_INDEX_BOX_INDEX_REQ), 0);
     EXPECT_EQ(Bodies(SVC_INDEX_BOX_HEADER_REQ), std::vector<int32_t>{BoxAfterTheLast()});
     EXPECT_EQ(Requests(SVC_INDEX_FRAME_ID_REQ), 1);
+}
+
+TEST_F(LoopbackPlay, AMinutesPlayPostsEachButtonStateOnceAsItChanges) {
+    owner.panel = true;
+    MakeThread();
+    EXPECT_EQ(PlayUntilItEnds(), kEndOfSiteData);
+    ASSERT_EQ(CheckPictures(owner.Take()), recorded);
+    // The stopped thread's idle turns after the play, each of which releases both play buttons.
+    const size_t idleTurnsAtEnd = owner.ProgressCount(1, CThreadPlayCenterDizude::kProgressIdle);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+    while (owner.ProgressCount(1, CThreadPlayCenterDizude::kProgressIdle) < idleTurnsAtEnd + 3 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(owner.ProgressCount(1, CThreadPlayCenterDizude::kProgressIdle), idleTurnsAtEnd + 3);
+    thread->Exit();
+    ASSERT_EQ(thread->ThreadWait(kAnswerWaitMs), plat::kWaitObject0);
+
+    // Every frame of the minute set the panel's Play button pushed and the camera buttons
+    // disabled: each went to the window once.
+    EXPECT_EQ(owner.panelButtons, std::vector<int>{11});
+    EXPECT_EQ(owner.cameraButtons, std::vector<int>{0});
+    // Both play buttons released once by the idle turns after the play, and once by those before
+    // it when the thread turned before the play began.
+    const std::vector<int> once{10, 0}, twice{10, 0, 10, 0};
+    EXPECT_TRUE(owner.buttons == once || owner.buttons == twice) << ::testing::PrintToString(owner.buttons);
 }
 
 TEST_F(LoopbackPlay, TheControllerDrivesTheRunningThreadAsThePanelDoes) {

@@ -11,6 +11,7 @@
 #include "source/center/playback/ThreadPlayCenterDizude.h"
 #include "testing/fakesite/LivePictures.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -63,10 +64,24 @@ public:
     void ClearFrameSkipSelection() override { skipSelection = 0; }
     int GetAudioPlaySwitch() override { return sound; }
     int IsSearchRecording() override { return recording; }
-    void EnableSearchCameraButtons(int) override {}
-    bool HasSearchPanel() override { return false; }
-    void CheckPlayButton(int, int) override {}
-    void IndexSearchProgress(int, int) override {}
+    void EnableSearchCameraButtons(int enable) override {
+        std::lock_guard guard(lock);
+        cameraButtons.push_back(enable);
+    }
+    bool HasSearchPanel() override { return panel; }
+    void CheckPlayButton(int which, int state) override {
+        std::lock_guard guard(lock);
+        panelButtons.push_back(which * 10 + state);
+    }
+    void IndexSearchProgress(int phase, int kind) override {
+        std::lock_guard guard(lock);
+        progress.push_back(phase * 10 + kind);
+    }
+    // The progress calls of phase and kind so far.
+    size_t ProgressCount(int phase, int kind) {
+        std::lock_guard guard(lock);
+        return size_t(std::count(progress.begin(), progress.end(), phase * 10 + kind));
+    }
 
     std::vector<Shown> TakeShown() {
         std::lock_guard guard(lock);
@@ -83,7 +98,11 @@ public:
     std::function<int(const CVTime&)> acceptTime;
     std::vector<Shown> shown;
     std::vector<LiveCellSlot> slots; // where each shown picture went
-    std::vector<int> buttons;
+    std::vector<int> buttons;        // which x 10 + state of each SetPlayButtonState
+    std::vector<int> panelButtons;   // which x 10 + state of each CheckPlayButton
+    std::vector<int> cameraButtons;  // each EnableSearchCameraButtons
+    std::vector<int> progress;       // phase x 10 + kind of each IndexSearchProgress
+    std::atomic<bool> panel{false};  // the window has a search panel
     std::atomic<int> skipSelection{0};
     std::atomic<int> sound{0};
     std::atomic<int> recording{1};

@@ -14,6 +14,7 @@
 #include "testing/fakesite/LivePictures.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -53,12 +54,31 @@ std::vector<Popped> Collect(CFrameQueue& queue, size_t count, uint32_t ms = kAns
     return got;
 }
 
+// The flow control the queue carries, as the multi-site control answers it: paused until resumed.
+class RecordingFlow : public ILiveFlowControl {
+public:
+    bool IsPaused() const override { return paused.load(); }
+    void Pause(int flag) override {
+        pauseFlags.push_back(flag);
+        paused.store(true);
+    }
+    bool Resume() override {
+        paused.store(false);
+        return true;
+    }
+    bool IsPausedForBacklog() const override { return paused.load(); }
+
+    std::atomic<bool> paused{false};
+    std::vector<int> pauseFlags; // read once the feeding thread is done
+};
+
 // The receiver on its own, fed as the session thread feeds it; without a session it takes frames
 // as first-generation ones.
 class Receiver : public ::testing::Test {
 protected:
     void SetUp() override {
         contexts.SetMainWindow(&main);
+        queue.SetFlowControl(&flow);
         ASSERT_TRUE(receiver.Start(nullptr, &queue));
     }
     void TearDown() override { receiver.Stop(); }
@@ -69,6 +89,7 @@ protected:
     }
 
     RecordingMainWindow main;
+    RecordingFlow flow;
     CFrameQueue queue;
     CLiveReceiver receiver{nullptr};
     ScopedSiteContexts contexts;
@@ -79,14 +100,20 @@ TEST_F(Receiver, TheSitesArePausedAboveNinetyNineFrames) {
     for (int i = 0; i < CFrameQueue::kSessionPauseAbove; ++i)
         Feed(frame);
     EXPECT_EQ(queue.GetCount(), 99);
-    main.Read([&] { EXPECT_EQ(main.pauses, 0); });
+    EXPECT_TRUE(flow.pauseFlags.empty());
     Feed(frame); // the push that makes the count 100
-    main.Read([&] { EXPECT_EQ(main.pauses, 1); });
-    // Below the threshold again (the decode thread took frames), nothing more is asked.
+    // The queued frames are kept through the pause.
+    EXPECT_EQ(flow.pauseFlags, std::vector<int>{0});
+    // Sites already paused are not paused again by the pushes that follow.
+    Feed(frame);
+    EXPECT_EQ(flow.pauseFlags.size(), 1u);
+    // Resumed and below the threshold again (the decode thread took frames), nothing more is asked.
+    flow.Resume();
+    EXPECT_EQ(queue.DropOldest(), 100);
     EXPECT_EQ(queue.DropOldest(), 99);
     EXPECT_EQ(queue.DropOldest(), 98);
     Feed(frame);
-    main.Read([&] { EXPECT_EQ(main.pauses, 1); });
+    EXPECT_EQ(flow.pauseFlags.size(), 1u);
 }
 
 TEST_F(Receiver, FramesComeOutInTheSecondGenerationWithTheTextSkipped) {

@@ -18,7 +18,6 @@ public:
     void ShowPtzWarning(const std::string&) override {}
     bool GetPtzUserPriority(uint32_t&) override { return false; }
     void SetPtzCameraLevels(int32_t, int32_t, int32_t) override {}
-    void PauseLiveVideo() override {}
     int32_t GetNowScreenMode() override { return 0; }
     char GetNowScreenDrive() override { return 'C'; }
     void MoveSiteSlot(int, int) override {}

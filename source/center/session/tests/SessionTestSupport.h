@@ -74,9 +74,6 @@ public:
     void SetPtzCameraLevels(int32_t panTilt, int32_t zoomFocus, int32_t presetMode) override {
         Record([&] { levels.push_back({panTilt, zoomFocus, presetMode}); });
     }
-    void PauseLiveVideo() override {
-        Record([&] { ++pauses; });
-    }
     int32_t GetNowScreenMode() override { return nowScreenMode; }
     char GetNowScreenDrive() override { return nowScreenDrive; }
     void MoveSiteSlot(int from, int to) override {
@@ -130,7 +127,6 @@ public:
     std::vector<std::pair<int, int>> moves;
     std::vector<int> cleared;
     std::vector<std::array<int32_t, 3>> levels;
-    int pauses = 0;
     std::atomic<int32_t> nowScreenMode{0};
     std::atomic<char> nowScreenDrive{'D'};
 

@@ -190,7 +190,6 @@ public:
     void ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAuxCommandItem>& items) override;
     bool GetPtzUserPriority(uint32_t& priority) override;
     void SetPtzCameraLevels(int32_t panTiltSpeed, int32_t zoomFocusSpeed, int32_t presetMode) override;
-    void PauseLiveVideo() override;
     int32_t GetNowScreenMode() override;
     char GetNowScreenDrive() override;
     void MoveSiteSlot(int from, int to) override;

@@ -6,7 +6,6 @@
 
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
-#include "source/center/liveview/OverlayRenderer.h"
 #include "source/center/liveview/windows/PopupImageViewer.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
@@ -47,8 +46,6 @@ void CDizudeDlg::RequestCurrentScreenVideo(int count) {
     if (!g_bCurrentScreen)
         return;
     const bool popup = m_ClientConfig.GetRenderMode() != 0;
-    if (!popup)
-        ClearOverlaySurface();
     if (GetNowScreenMode() == 1)
         return;
     // The zoomed cell alone: its camera of the current site.

@@ -129,11 +129,6 @@ void CDizudeDlg::ApplySessionState() {
         Invalidate(FALSE);
 }
 
-void CDizudeDlg::PauseLiveVideo() {
-    // The multi-site control pauses every site's live video at once, the frames already queued kept.
-    m_LiveView.PauseForSession();
-}
-
 int32_t CDizudeDlg::GetNowScreenMode() {
     std::lock_guard lock(m_csLock);
     return m_ClientConfig.GetSaveNowScreen();

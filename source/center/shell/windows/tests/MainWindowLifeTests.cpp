@@ -252,7 +252,6 @@ TEST_F(MainWindowLifeTest, SessionCallsReturnWhileTheWindowThreadWaitsForTheirTh
         dlg->ShowPtzAuxCommandList(1, {});
         uint32_t priority = 0;
         dlg->GetPtzUserPriority(priority);
-        dlg->PauseLiveVideo();
         nowMode = dlg->GetNowScreenMode();
         nowDrive = dlg->GetNowScreenDrive();
         const uint8_t notice[40] = {1, 2, 3};
