@@ -86,6 +86,50 @@ bool CPlaybackPart::IsPlaying() const {
     return m_pPlayThread && m_pPlayThread->IsPlaying();
 }
 
+bool CPlaybackPart::CanPlaybackChangeTime() const {
+    return !m_pPlayThread || m_pPlayThread->IsPossibleTimeChange();
+}
+
+int CPlaybackPart::GetPlayStatus() const {
+    return m_pPlayThread ? m_pPlayThread->GetCurrPlayStatus() : PLAY_STOPPED;
+}
+
+void CPlaybackPart::SetPlayStatus(int status) {
+    if (m_pPlayThread)
+        m_pPlayThread->SetPlayStatus(status);
+}
+
+void CPlaybackPart::EnablePlaybackAudio(bool on) {
+    if (m_pPlayThread)
+        m_pPlayThread->EnableAudio(on);
+}
+
+void CPlaybackPart::SelectPlaybackCameras(WORD mask) {
+    if (m_pPlayThread)
+        m_pPlayThread->SetCameraSelect(mask);
+}
+
+void CPlaybackPart::RestorePlaybackCameras() {
+    SelectPlaybackCameras(SearchCameras());
+}
+
+void CPlaybackPart::SetAudioPlayback(int on, int camera) {
+    if (on >= 0)
+        *m_pAudioSwitch = on;
+    if (m_pPlayThread)
+        m_pPlayThread->SetAudioPlayback(on < 0 ? m_pAudioSwitch->load() : on, camera);
+}
+
+int CPlaybackPart::GetWatermarkStatus(int camera) const {
+    // A playback cell shows the camera of its number.
+    return m_pPlayThread ? m_pPlayThread->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
+}
+
+bool CPlaybackPart::IsPlayingAudioOf(int camera) const {
+    CVThreadPlay* play = m_pPlayThread.get();
+    return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
+}
+
 CVTime CPlaybackPart::PlayTime() const {
     std::lock_guard lock(m_csPlayTime);
     return m_timePlay;

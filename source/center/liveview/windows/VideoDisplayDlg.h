@@ -73,7 +73,7 @@ public:
 
     // The camera titles and the connection a caption or a PTZ check reads when a picture brings
     // none come from titles: the sites' own stores unless a test gives another source.
-    explicit CVideoDisplayDlg(IVideoDisplayOwner* owner,
+    explicit CVideoDisplayDlg(const VideoDisplayOwners& owners,
                               const ICameraTitleSource& titles = CSiteCameraTitles::Instance());
     ~CVideoDisplayDlg() override;
 
@@ -294,7 +294,10 @@ private:
     LRESULT OnOwnerWorkPosted(WPARAM, LPARAM);
     void PostOwnerWorkLocked(unsigned work);
 
-    IVideoDisplayOwner* m_owner;
+    IVideoDisplayFrame* m_frame;
+    IVideoDisplaySites* m_sites;
+    IVideoDisplaySearch* m_search;
+    IPlaybackControl* m_playback;
     const ICameraTitleSource& m_titles;
     mutable std::recursive_mutex m_lock;
     ui::VideoSurface m_surface;

@@ -164,7 +164,7 @@ protected:
     void OpenDisplayWindow() {
         owner.popup = false;
         manager.SetDisplayFactory([this]() -> std::unique_ptr<ISingleWindowDisplay> {
-            auto made = CSingleWindowDisplay::Make(&displayOwner);
+            auto made = CSingleWindowDisplay::Make(displayOwner.DisplayOwners());
             display = made.get();
             return made;
         });

@@ -211,7 +211,7 @@ protected:
         logo.fill(qRgb(0, 0, 255));
         for (const char* name : {"RX9Logo4.bmp", "RX9Logo9.bmp", "RX9Logo16.bmp"})
             ASSERT_TRUE(logo.save(QString::fromStdString((logoDir / name).string()), "BMP"));
-        dlg = std::make_unique<CVideoDisplayDlg>(&owner, owner);
+        dlg = std::make_unique<CVideoDisplayDlg>(owner.DisplayOwners(), owner);
         dlg->SetImageFolder(logoDir.string());
         ASSERT_TRUE(dlg->Create());
         ASSERT_TRUE(dlg->Prepare());
@@ -701,7 +701,7 @@ TEST_F(VideoDisplayDlgTest, TheOverlayErrorIsToldAndTheWindowStaysHidden) {
     ResetOverlayForTests();
     SetOverlaySupportForTests(false);
     prompter.AnswerMessageBox(IDOK);
-    dlg = std::make_unique<CVideoDisplayDlg>(&owner, owner);
+    dlg = std::make_unique<CVideoDisplayDlg>(owner.DisplayOwners(), owner);
     ASSERT_TRUE(dlg->Create());
     EXPECT_FALSE(dlg->Prepare());
     EXPECT_FALSE(dlg->IsShownState());
