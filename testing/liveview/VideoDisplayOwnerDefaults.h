@@ -43,8 +43,6 @@ public:
     void LockForPlayback(int) override {}
     void ResetImageSpinners() override {}
     bool IsWatermarkCheckOn() const override { return false; }
-    int GetWatermarkStatus(int) const override { return -1; }
-    bool IsPlayingAudioOf(int) const override { return false; }
     int GetSelectedPlaybackCell() const override { return selectedPlaybackCell; }
     int selectedPlaybackCell = -1;
 

@@ -1,5 +1,5 @@
 // The running playback as the viewers' cells drive it: whether a play thread runs, its status, the
-// cameras it reads and its sound, and a played camera's watermark state and sound. The playback part
+// cameras it reads and its sound (a played picture brings its own marks, PlayedMarks). The playback part
 // answers it from its thread (none running: stopped, nothing plays); the display window is given it
 // once, so a click on a playback cell reaches playback without passing through the main window.
 // Called on the user-interface thread.
@@ -25,8 +25,4 @@ public:
     // The camera's sound plays when on is non-zero; on >= 0 also becomes the audio-play switch,
     // on -1 lets the switch decide.
     virtual void SetAudioPlayback(int on, int camera) = 0;
-    // A played camera's watermark state: 0 proven, 1 broken, anything else none.
-    virtual int GetWatermarkStatus(int camera) const = 0;
-    // The playback plays forward with the sound of that camera.
-    virtual bool IsPlayingAudioOf(int camera) const = 0;
 };

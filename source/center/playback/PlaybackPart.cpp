@@ -120,16 +120,6 @@ void CPlaybackPart::SetAudioPlayback(int on, int camera) {
         m_pPlayThread->SetAudioPlayback(on < 0 ? m_pAudioSwitch->load() : on, camera);
 }
 
-int CPlaybackPart::GetWatermarkStatus(int camera) const {
-    // A playback cell shows the camera of its number.
-    return m_pPlayThread ? m_pPlayThread->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
-}
-
-bool CPlaybackPart::IsPlayingAudioOf(int camera) const {
-    CVThreadPlay* play = m_pPlayThread.get();
-    return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
-}
-
 CVTime CPlaybackPart::PlayTime() const {
     std::lock_guard lock(m_csPlayTime);
     return m_timePlay;

@@ -116,8 +116,6 @@ public:
     void SelectPlaybackCameras(WORD mask) override;
     void RestorePlaybackCameras() override;
     void SetAudioPlayback(int on, int camera) override;
-    int GetWatermarkStatus(int camera) const override;
-    bool IsPlayingAudioOf(int camera) const override;
 
     // --- speed and delay: the frame-skip step and the pause between frames ---
     int Speed() const override { return m_nPlaySpeed; }

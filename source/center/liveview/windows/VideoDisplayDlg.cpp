@@ -484,7 +484,8 @@ void CVideoDisplayDlg::RestoreOriginalImage() {
 BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
                                    int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid,
                                    std::vector<BYTE>* buffer) {
-    return TakePicture(picture, width, height, frame, cell, cameraMask, time, timeValid, buffer, -1, nullptr);
+    return TakePicture(picture, width, height, frame, cell, cameraMask, time, timeValid, buffer, -1, nullptr,
+                       PlayedMarks{});
 }
 
 BOOL CVideoDisplayDlg::ShowCellPicture(LiveCellSlot slot, const CLivePicture& picture, WORD cameraMask) {
@@ -494,12 +495,13 @@ BOOL CVideoDisplayDlg::ShowCellPicture(LiveCellSlot slot, const CLivePicture& pi
         return FALSE;
     return TakePicture(picture.pixels, static_cast<int>(picture.width), static_cast<int>(picture.height),
                        picture.frame, slot.cell, cameraMask, picture.localTime, true, picture.buffer,
-                       slot.site, picture.titles);
+                       slot.site, picture.titles, picture.played);
 }
 
 BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
                                    int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid,
-                                   std::vector<BYTE>* buffer, int site, const LiveCameraTitles* titles) {
+                                   std::vector<BYTE>* buffer, int site, const LiveCameraTitles* titles,
+                                   const PlayedMarks& played) {
     if (picture == nullptr || cell < 0 || cell >= kCells)
         return TRUE; // nothing to draw
     if (width <= 0 || height <= 0 || width % 2 != 0 || width > 4096 || height > 4096)
@@ -514,6 +516,7 @@ BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, c
     }
     const bool playback = g_nOverlayMode == 2;
     Cell& c = m_cells[cell];
+    c.played = played;
     const bool sizeChanged = c.size.cx != width || c.size.cy != height;
     if (sizeChanged)
         c.size = SIZE{width, height};
@@ -1004,14 +1007,12 @@ void CVideoDisplayDlg::DrawZoomedTexts(CDC* dc) {
     texts[kTextTimeLine].Draw(dc, r.left + 4, r.bottom - m_textHeight - 3, c.timeLine, h, 0, 600, kOutline,
                               colour, face.c_str());
     if (search) {
-        if (m_search && m_search->IsWatermarkCheckOn() && m_playback) {
-            const int status = m_playback->GetWatermarkStatus(m_selected - 1);
-            if (status == 0 || status == 1)
-                texts[kTextWatermark].Draw(dc, r.right - 110, r.top + 5, LoadResString(kStrWatermarked),
-                                           m_textHeight, 0, 400, kOutline, status == 0 ? kGreen : kRed,
-                                           face.c_str());
-        }
-        if (m_playback && m_playback->IsPlayingAudioOf(c.camera))
+        const bool watermarks = m_search && m_search->IsWatermarkCheckOn();
+        if (const int status = c.played.watermark; watermarks && (status == 0 || status == 1))
+            texts[kTextWatermark].Draw(dc, r.right - 110, r.top + 5, LoadResString(kStrWatermarked),
+                                       m_textHeight, 0, 400, kOutline, status == 0 ? kGreen : kRed,
+                                       face.c_str());
+        if (c.played.audioPlays)
             texts[kTextAudio].Draw(dc, r.right - 20, r.bottom - 15, "A", m_textHeight, 0, 600, kOutline, kRed,
                                    face.c_str());
     } else {
@@ -1039,13 +1040,11 @@ void CVideoDisplayDlg::DrawCellTexts(CDC* dc, const RECT& cell, int index) {
     texts[kTextTimeLine].Draw(dc, cell.left + 4, cell.bottom - 15, c.timeLine, 10, 0, 600, kOutline, colour,
                               face.c_str());
     if (search) {
-        if (m_search && m_search->IsWatermarkCheckOn() && m_playback) {
-            const int status = m_playback->GetWatermarkStatus(index);
-            if (status == 0 || status == 1)
-                texts[kTextWatermark].Draw(dc, cell.right - 90, cell.top + 2, LoadResString(kStrWatermarked),
-                                           10, 0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str());
-        }
-        if (m_playback && m_playback->IsPlayingAudioOf(c.camera))
+        const bool watermarks = m_search && m_search->IsWatermarkCheckOn();
+        if (const int status = c.played.watermark; watermarks && (status == 0 || status == 1))
+            texts[kTextWatermark].Draw(dc, cell.right - 90, cell.top + 2, LoadResString(kStrWatermarked), 10,
+                                       0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str());
+        if (c.played.audioPlays)
             texts[kTextAudio].Draw(dc, cell.right - 10, cell.bottom - 15, "A", 10, 0, 600, kOutline, kRed,
                                    face.c_str());
     } else {

@@ -216,6 +216,8 @@ private:
         int camera = -1;
         int site = -1;
         std::string caption, timeLine, ptzText;
+        // The marks the cell's last played picture brought (none for a live one).
+        PlayedMarks played;
         CPictureAdjust adjust;
         // The picture arrived after the adjustment saved its start: it is unadjusted.
         bool newerThanAdjust = false;
@@ -236,7 +238,7 @@ private:
     // The two entries' work: site >= 0 makes it the cell's (and the window's current) site.
     BOOL TakePicture(const BYTE* picture, int width, int height, const CVFrame2* frame, int cell,
                      WORD cameraMask, const SYSTEMTIME& time, bool timeValid, std::vector<BYTE>* buffer,
-                     int site, const LiveCameraTitles* titles);
+                     int site, const LiveCameraTitles* titles, const PlayedMarks& played);
     // 7.103 helpers (the lock held).
     // handOver, when given: a cell whose picture the caller hands to the surface after letting go
     // of the lock (set only off the UI thread).

@@ -62,7 +62,7 @@ public:
     virtual int GetMouseTool() const = 0;
     virtual void LockForPlayback(int on) = 0;
     virtual void ResetImageSpinners() = 0;
-    // The watermark proof option.
+    // The watermark proof option: a played picture's watermark state shows only while it is on.
     virtual bool IsWatermarkCheckOn() const = 0;
     // The playback cell (0..15) the Save and Print commands act on; -1 for none.
     virtual int GetSelectedPlaybackCell() const = 0;

@@ -264,11 +264,9 @@ TEST_F(PlaybackPartTest, AZoomedPlaybackCellDrivesTheThreadAndItsReturnRestoresT
     part.SetPlayStatus(PLAY_STOPPED);
     EXPECT_EQ(thread->statuses.back(), PLAY_STOPPED);
 
-    // Without a thread: stopped, the time may change, no mark and no sound.
+    // Without a thread: stopped, and the time may change.
     part.End();
     EXPECT_FALSE(part.HasPlaybackThread());
     EXPECT_EQ(part.GetPlayStatus(), PLAY_STOPPED);
     EXPECT_TRUE(part.CanPlaybackChangeTime());
-    EXPECT_EQ(part.GetWatermarkStatus(0), CVThreadPlay::kWaterMarkNoCamera);
-    EXPECT_FALSE(part.IsPlayingAudioOf(0));
 }

@@ -179,14 +179,6 @@ bool CDizudeLiveLink::IsWatermarkCheckOn() const {
     return m_shared.config.GetWatermarkProof() != 0;
 }
 
-int CDizudeLiveLink::GetWatermarkStatus(int camera) const {
-    return m_dlg.Playback().GetWatermarkStatus(camera);
-}
-
-bool CDizudeLiveLink::IsPlayingAudioOf(int camera) const {
-    return m_dlg.Playback().IsPlayingAudioOf(camera);
-}
-
 int CDizudeLiveLink::GetSelectedPlaybackCell() const {
     return g_nPlaybackCell;
 }

@@ -60,12 +60,10 @@ public:
     void LockForPlayback(int on) override;
     // The search panel's mouse tool: 0 zoom in, 1 zoom out, 2 pan; -1 without a panel.
     int GetMouseTool() const override;
-    // The watermark proof option; a played camera's watermark state and whether its audio plays.
-    bool IsWatermarkCheckOn() const override;
-    int GetWatermarkStatus(int camera) const override;
-    bool IsPlayingAudioOf(int camera) const override;
     int GetSelectedPlaybackCell() const override;
     void SetAudioPlayback(int on, int camera) override;
+    // The watermark proof option.
+    bool IsWatermarkCheckOn() const override;
     IDomeInput* GetDomeInput() override { return this; }
 
     // --- ILiveViewOwner ---
