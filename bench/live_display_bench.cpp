@@ -192,7 +192,7 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
     CPopupViewerManager manager(&owner, &host);
     CSingleWindowDisplay* display = nullptr;
     manager.SetDisplayFactory([&]() -> std::unique_ptr<ISingleWindowDisplay> {
-        auto made = CSingleWindowDisplay::Make(&displayOwner);
+        auto made = CSingleWindowDisplay::Make(displayOwner.DisplayOwners());
         display = made.get();
         return made;
     });

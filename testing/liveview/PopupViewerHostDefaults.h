@@ -17,8 +17,6 @@ public:
     void LockForPlayback(int) override {}
     void ShowSearchPanel() override {}
     bool IsWatermarkCheckOn() const override { return false; }
-    int GetWatermarkStatus(int) const override { return -1; }
-    bool IsPlayingAudioOf(int) const override { return false; }
     bool IsSkinned() const override { return false; }
 };
 

@@ -1,14 +1,19 @@
-// The display window's owner as a test double starts from: a main window without sites, session,
-// playback or search panel, with the standard live and search areas of the skin. A test overrides
-// only what its case is about.
+// The display window's answerers as a test double starts from: a main window without sites,
+// session, playback or search panel, with the standard live and search areas of the skin. A test
+// overrides only what its case is about and gives the display DisplayOwners().
 #pragma once
 
 #include "source/center/liveview/windows/VideoDisplayOwner.h"
 
 namespace testing_liveview {
 
-class VideoDisplayOwnerDefaults : public IVideoDisplayOwner {
+class VideoDisplayOwnerDefaults : public IVideoDisplayFrame,
+                                  public IVideoDisplaySites,
+                                  public IVideoDisplaySearch,
+                                  public IPlaybackControl {
 public:
+    VideoDisplayOwners DisplayOwners() { return {this, this, this, this}; }
+
     RECT GetLiveArea() const override { return RECT{13, 28, 893, 688}; }
     RECT GetSearchArea() const override { return RECT{74, 79, 714, 559}; }
     void StoreVideoArea(bool, const RECT&) override {}
@@ -38,8 +43,6 @@ public:
     void LockForPlayback(int) override {}
     void ResetImageSpinners() override {}
     bool IsWatermarkCheckOn() const override { return false; }
-    int GetWatermarkStatus(int) const override { return -1; }
-    bool IsPlayingAudioOf(int) const override { return false; }
     int GetSelectedPlaybackCell() const override { return selectedPlaybackCell; }
     int selectedPlaybackCell = -1;
 

@@ -21,6 +21,15 @@ struct LiveCellSlot {
     auto operator<=>(const LiveCellSlot&) const = default;
 };
 
+// What a played picture carries beside its pixels, as its play thread saw it when it showed the
+// picture: its watermark state (0 proven, 1 broken, anything else none: not checked, or a live
+// picture) and whether its camera's sound plays forward with it. The cells paint these marks from
+// the picture (the watermark's only while the watermark option is on).
+struct PlayedMarks {
+    int watermark = -1;
+    bool audioPlays = false;
+};
+
 // One decoded picture as the live decode thread or a play thread hands it on.
 struct CLivePicture {
     const BYTE* pixels = nullptr; // the decoder's picture: valid only during the call
@@ -41,6 +50,7 @@ struct CLivePicture {
     // The site's camera titles when the frame was taken (valid during the call); null for a
     // picture that brings none (playback), whose sink asks the site's store.
     const LiveCameraTitles* titles = nullptr;
+    PlayedMarks played;
 };
 
 class ILivePictureSink {

@@ -86,6 +86,40 @@ bool CPlaybackPart::IsPlaying() const {
     return m_pPlayThread && m_pPlayThread->IsPlaying();
 }
 
+bool CPlaybackPart::CanPlaybackChangeTime() const {
+    return !m_pPlayThread || m_pPlayThread->IsPossibleTimeChange();
+}
+
+int CPlaybackPart::GetPlayStatus() const {
+    return m_pPlayThread ? m_pPlayThread->GetCurrPlayStatus() : PLAY_STOPPED;
+}
+
+void CPlaybackPart::SetPlayStatus(int status) {
+    if (m_pPlayThread)
+        m_pPlayThread->SetPlayStatus(status);
+}
+
+void CPlaybackPart::EnablePlaybackAudio(bool on) {
+    if (m_pPlayThread)
+        m_pPlayThread->EnableAudio(on);
+}
+
+void CPlaybackPart::SelectPlaybackCameras(WORD mask) {
+    if (m_pPlayThread)
+        m_pPlayThread->SetCameraSelect(mask);
+}
+
+void CPlaybackPart::RestorePlaybackCameras() {
+    SelectPlaybackCameras(SearchCameras());
+}
+
+void CPlaybackPart::SetAudioPlayback(int on, int camera) {
+    if (on >= 0)
+        *m_pAudioSwitch = on;
+    if (m_pPlayThread)
+        m_pPlayThread->SetAudioPlayback(on < 0 ? m_pAudioSwitch->load() : on, camera);
+}
+
 CVTime CPlaybackPart::PlayTime() const {
     std::lock_guard lock(m_csPlayTime);
     return m_timePlay;

@@ -5,12 +5,14 @@
 // to the thread, the month's recorded days with the calendar built from them, and the session whose
 // recordings the remote thread reads. The search panel is given the part once and calls the running
 // thread through the part's controller. The threads it makes hand their pictures to the sink it was
-// given (the live view's cells), never through the window. The part has no window: the buttons, the
-// panel and the audio window stay with the main window, which the part tells of a moved play time.
+// given (the live view's cells), never through the window; the cells drive the running thread through
+// the part too (IPlaybackControl). The part has no window: the buttons, the panel and the audio
+// window stay with the main window, which the part tells of a moved play time.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 #include "platform/tools/VTime.h"
+#include "source/center/common/PlaybackControl.h"
 #include "source/center/playback/PlayOutlets.h"
 #include "source/center/playback/PlaybackController.h"
 #include "source/center/playback/SearchPlayRules.h"
@@ -29,7 +31,7 @@ class CServiceManager;
 class CVIFManager;
 class CVThreadPlay;
 
-class CPlaybackPart : public CPlayTiming, public CSearchPlayState {
+class CPlaybackPart : public CPlayTiming, public CSearchPlayState, public IPlaybackControl {
 public:
     // Runs a call that waits for the thread while the owner's loop keeps turning (the thread's last
     // calls reach the owner's window).
@@ -101,6 +103,19 @@ public:
     void Connect(CDizudeDlgPlayback* window, ILivePictureSink* pictures, FrameTimeNotice notice);
     // What the threads are given: the window, the picture sink and this part.
     PlayOutlets Outlets() { return {m_pWindow, m_pPictures, this}; }
+    // The audio-play switch the window keeps (read on any thread); SetAudioPlayback sets it and
+    // reads it. Until then the part keeps its own, on.
+    void ShareAudioSwitch(std::atomic<int>& audioSwitch) { m_pAudioSwitch = &audioSwitch; }
+
+    // --- the running thread as the viewers' cells drive it (the user-interface thread) ---
+    bool HasPlaybackThread() const override { return m_pPlayThread != nullptr; }
+    bool CanPlaybackChangeTime() const override;
+    int GetPlayStatus() const override;
+    void SetPlayStatus(int status) override;
+    void EnablePlaybackAudio(bool on) override;
+    void SelectPlaybackCameras(WORD mask) override;
+    void RestorePlaybackCameras() override;
+    void SetAudioPlayback(int on, int camera) override;
 
     // --- speed and delay: the frame-skip step and the pause between frames ---
     int Speed() const override { return m_nPlaySpeed; }
@@ -159,6 +174,8 @@ private:
     RunPumping m_pump;
     CDizudeDlgPlayback* m_pWindow = nullptr;
     ILivePictureSink* m_pPictures = nullptr;
+    std::atomic<int> m_ownAudioSwitch{1};
+    std::atomic<int>* m_pAudioSwitch = &m_ownAudioSwitch;
     FrameTimeNotice m_frameTimeNotice;
     std::unique_ptr<CVThreadPlay> m_pPlayThread;
     CPlaybackController m_Controller{[this] { return m_pPlayThread.get(); }};

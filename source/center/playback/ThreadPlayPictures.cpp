@@ -117,6 +117,8 @@ long CThreadPlayPictures::ShowPicture(CSIBoxIndex& shown) {
         out.outputType = kDefaultOutput;
         out.frame = m_pCurFrame;
         out.localTime = playback::LocalTimeOf(time, m_pSiteInfo->GetTimeZoneInfo());
+        out.played.watermark = m_nWaterMark[camera].load();
+        out.played.audioPlays = IsPlaying() && IsAudioPlaying() && GetAudioPlayingCamera() == camera;
         // A played picture has no site slot: its camera is its cell.
         if (m_pPictures)
             m_pPictures->ShowFrame(LiveCellSlot{-1, camera}, out);

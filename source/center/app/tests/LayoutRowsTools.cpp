@@ -178,7 +178,7 @@ void OpenVideoDisplay(RowVisit& v, bool inside) {
     panel_test::MainWindow main;
     if (inside && !main.Make())
         return;
-    CVideoDisplayDlg dlg(&owner);
+    CVideoDisplayDlg dlg(owner.DisplayOwners());
     if (!dlg.Create(inside ? &main : nullptr) || !dlg.Prepare())
         return;
     dlg.SetLiveDivision(4);

@@ -109,7 +109,7 @@ TEST_F(ToolsSeenFaults, LiveZoomStepsKeepThePictureInsideTheLiveArea) {
         CWnd main;
         ASSERT_TRUE(main.Create(nullptr, nullptr, WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 768), nullptr, 0));
         LiveArea owner;
-        CVideoDisplayDlg dlg(&owner);
+        CVideoDisplayDlg dlg(owner.DisplayOwners());
         ASSERT_TRUE(dlg.Create(&main));
         ASSERT_TRUE(dlg.Prepare());
         dlg.ShowWindow(SW_SHOW);

@@ -28,15 +28,15 @@ template <typename Fn> void ForEachSession(Fn fn) {
 } // namespace
 
 CLiveViewPart::CLiveViewPart(const Owners& owners)
-    : m_host(owners.host), m_dropOwner(owners.drop), m_displayOwner(owners.display), m_liveOwner(owners.live),
-      m_pMultiSite(std::make_unique<CMultiSiteControl>(&owners.live)),
+    : m_host(owners.host), m_dropOwner(owners.drop), m_displayOwners(owners.display),
+      m_liveOwner(owners.live), m_pMultiSite(std::make_unique<CMultiSiteControl>(&owners.live)),
       m_pLiveDecode(std::make_unique<CLiveDecodeThread>(m_LiveFrameQueue, GetLiveFrameEvent())),
       m_pViewers(std::make_unique<CPopupViewerManager>(&owners.live, &owners.popup)) {
     // A session whose push leaves the queue backlogged pauses the sites through the control itself.
     m_LiveFrameQueue.SetFlowControl(m_pMultiSite.get());
     // The display window lies inside the window, over its video area.
     m_pViewers->SetDisplayFactory([this]() -> std::unique_ptr<ISingleWindowDisplay> {
-        return CSingleWindowDisplay::Make(&m_displayOwner, m_host.VideoParent());
+        return CSingleWindowDisplay::Make(m_displayOwners, m_host.VideoParent());
     });
 }
 
@@ -50,8 +50,8 @@ CVideoDisplayDlg* CLiveViewPart::DisplayWindow() const {
 }
 
 void CLiveViewPart::CreateViewers() {
-    const RECT live = m_displayOwner.GetLiveArea();
-    const RECT search = m_displayOwner.GetSearchArea();
+    const RECT live = m_displayOwners.frame->GetLiveArea();
+    const RECT search = m_displayOwners.frame->GetSearchArea();
     m_pViewers->SetVideoRects(live.left, live.top, live.right, live.bottom, search.left, search.top,
                               search.right, search.bottom);
     m_pViewers->CreateViewers();

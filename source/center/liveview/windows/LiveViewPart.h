@@ -19,6 +19,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
+#include "source/center/liveview/windows/VideoDisplayOwner.h"
 #include "source/center/session/FrameQueue.h"
 
 #include <cstdint>
@@ -36,7 +37,6 @@ class ICameraDropOwner;
 class IDomeInput;
 class ILiveViewOwner;
 class IPopupViewerHost;
-class IVideoDisplayOwner;
 
 class CLiveViewPart {
 public:
@@ -58,11 +58,12 @@ public:
         // The window the display window lies in; null while there is none.
         virtual CWnd* VideoParent() = 0;
     };
-    // The live view's objects reach the window through these.
+    // The live view's objects reach the window through these; the display window's playback is
+    // given apart (UsePlayback) by whoever makes the playback.
     struct Owners {
         Host& host;
         ILiveViewOwner& live;
-        IVideoDisplayOwner& display;
+        VideoDisplayOwners display; // with its frame: the viewers lie over its areas
         IPopupViewerHost& popup;
         ICameraDropOwner& drop;
     };
@@ -82,6 +83,8 @@ public:
     CVideoDisplayDlg* DisplayWindow() const;
 
     // --- making and ending ---
+    // The running playback that a display window made from now on drives (its cells' clicks).
+    void UsePlayback(IPlaybackControl* playback) { m_displayOwners.playback = playback; }
     // The viewers over the display owner's live and search areas, once the client options are known.
     void CreateViewers();
     // The drop target over the window; true once it is registered.
@@ -133,7 +136,7 @@ public:
 private:
     Host& m_host;
     ICameraDropOwner& m_dropOwner;
-    IVideoDisplayOwner& m_displayOwner;
+    VideoDisplayOwners m_displayOwners;
     ILiveViewOwner& m_liveOwner;
     CFrameQueue m_LiveFrameQueue;
     CRequestedLiveMasks m_RequestedLive;

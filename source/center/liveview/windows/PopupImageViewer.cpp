@@ -90,6 +90,7 @@ int CPopupImageViewer::DisplayFrame(const CLivePicture& picture) {
     }
     m_needsErase = false;
     m_hasPicture = true;
+    m_played = picture.played;
     if (m_box.width <= 0 || m_box.height <= 0 || shown.width != m_width || h != m_height) {
         m_width = shown.width;
         m_height = h;

@@ -16,6 +16,7 @@
 #include "platform/imaging/ImageFilter.h"
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/ui/WinDefs.h"
+#include "source/center/common/CellPicture.h"
 #include "source/center/liveview/windows/OutlinedTextImage.h"
 #include "source/center/liveview/windows/PopupViewerGeometry.h"
 
@@ -29,7 +30,6 @@
 
 class CDC;
 class ILiveViewOwner;
-struct CLivePicture;
 
 namespace ui {
 class VideoSurface;
@@ -39,17 +39,16 @@ class VideoSurface;
 int SetImageSource(int source);
 int GetImageSource();
 
-// What the painting of a cell's texts needs of the main window.
+// What the painting of a cell's texts needs beyond the holder (the played picture's marks are the
+// holder's, from its picture).
 struct CellTextContext {
     bool currentScreen = false;
     bool searchLayout = false;
     int currentSite = -1;
     bool skinned = false;
     int division = 4;
-    // Search layout only: the watermark proof (status -1: not shown) and the audio camera.
+    // Search layout only: the watermark proof option.
     bool showWatermark = false;
-    int watermarkStatus = -1;
-    bool audioCamera = false;
 };
 
 class CPopupImageViewer {
@@ -196,6 +195,8 @@ private:
     std::string m_caption;
     std::string m_timeLine;
     std::string m_ptzMark;
+    // The marks the last played picture brought (search layout: watermark proof, audio).
+    PlayedMarks m_played;
     // The 24-bit picture, made from the YUY2 one when first asked for; rows top-down.
     // The cell's texts as drawn images, redrawn only when a text changes (UI thread).
     enum { kTextCaption, kTextTimeLine, kTextPtz, kTextWatermark, kTextAudio, kTextKinds };

@@ -14,7 +14,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kUnknownMark = RGB(255, 255, 200);
 } // namespace
 
 void CPopupImageViewer::PaintTexts(CDC* dc, const RECT& r, bool largeText,
@@ -23,6 +22,7 @@ void CPopupImageViewer::PaintTexts(CDC* dc, const RECT& r, bool largeText,
         return;
     std::string caption, timeLine, ptzMark;
     bool halfWidth = false;
+    PlayedMarks played;
     {
         Lock lock(m_lock);
         if (m_needsErase || !m_hasPicture)
@@ -31,6 +31,7 @@ void CPopupImageViewer::PaintTexts(CDC* dc, const RECT& r, bool largeText,
         timeLine = m_timeLine;
         ptzMark = m_ptzMark;
         halfWidth = m_halfWidth;
+        played = m_played;
     }
     const std::string face = LoadResString(IDS_CELL_FONT);
     const int h = context.currentScreen && largeText ? 18 : 10;
@@ -46,17 +47,10 @@ void CPopupImageViewer::PaintTexts(CDC* dc, const RECT& r, bool largeText,
         return;
     }
     const int half = halfWidth ? 1 : 0;
-    if (context.showWatermark) {
-        const std::string text = context.watermarkStatus == 0 || context.watermarkStatus == 1
-                                     ? LoadResString(IDS_WATERMARKED)
-                                     : std::string();
-        const COLORREF mark = context.watermarkStatus == 0   ? kGreen
-                              : context.watermarkStatus == 1 ? kRed
-                                                             : kUnknownMark;
-        texts[kTextWatermark].Draw(dc, r.right - 110 - 20 * half, r.top + 5, text, h, 0, 400, kBlack, mark,
-                                   face.c_str());
-    }
-    if (context.audioCamera) {
+    if (context.showWatermark && (played.watermark == 0 || played.watermark == 1))
+        texts[kTextWatermark].Draw(dc, r.right - 110 - 20 * half, r.top + 5, LoadResString(IDS_WATERMARKED),
+                                   h, 0, 400, kBlack, played.watermark == 0 ? kGreen : kRed, face.c_str());
+    if (played.audioPlays) {
         int y = r.bottom - h - 10;
         if (context.skinned && context.division == 16)
             y -= 5;

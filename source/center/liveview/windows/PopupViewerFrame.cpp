@@ -546,8 +546,6 @@ void CPopupViewerFrame::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
     if (m_host) {
         context.skinned = m_host->IsSkinned();
         context.showWatermark = m_host->IsWatermarkCheckOn();
-        context.watermarkStatus = m_host->GetWatermarkStatus(h->GetCamera());
-        context.audioCamera = m_host->IsPlayingAudioOf(h->GetCamera());
     }
     h->PaintTexts(dc, r, i == m_zoomed, context);
 }

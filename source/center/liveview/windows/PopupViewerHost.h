@@ -1,6 +1,8 @@
 // The main window as the popup viewers reach it, beyond what the live view's owner interface
-// gives: where the frame's notices go, the dome input that mouse PTZ feeds, the site's PTZ rights, and the
-// search panel of the playback layout. The main window implements it; tests record what reaches it.
+// gives: where the frame's notices go, the dome input that mouse PTZ feeds, the site's PTZ rights, the
+// search panel of the playback layout, the watermark proof option and the skin. A played picture's
+// marks come with the picture. The main
+// window implements it; tests record what reaches it.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -21,16 +23,14 @@ public:
 
     // The search layout's panel: shown, its mouse tool (0 zoom in, 1 zoom out, 2 pan; -1 without a
     // panel), the lock of its play buttons while a cell is zoomed (on 1, off 0), showing it again.
-    // The lock and the marks below bear the display window owner's names for the same things.
+    // The lock and the option bear the display window's names for the same things.
     virtual bool IsSearchPanelShown() const = 0;
     virtual int GetMouseTool() const = 0;
     virtual void LockForPlayback(int on) = 0;
     virtual void ShowSearchPanel() = 0;
 
-    // The search layout's marks of a played camera: the watermark proof option and the camera's
-    // watermark state (0 proven, 1 broken, else unknown), the camera whose audio plays; the skin.
+    // The watermark proof option (a played picture's watermark state shows only while it is on) and
+    // the skin.
     virtual bool IsWatermarkCheckOn() const = 0;
-    virtual int GetWatermarkStatus(int camera) const = 0;
-    virtual bool IsPlayingAudioOf(int camera) const = 0;
     virtual bool IsSkinned() const = 0;
 };

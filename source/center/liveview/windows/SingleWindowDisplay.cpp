@@ -2,9 +2,9 @@
 
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 
-std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(IVideoDisplayOwner* owner,
+std::unique_ptr<CSingleWindowDisplay> CSingleWindowDisplay::Make(const VideoDisplayOwners& owners,
                                                                  CWnd* mainWindow) {
-    auto dlg = std::make_unique<CVideoDisplayDlg>(owner);
+    auto dlg = std::make_unique<CVideoDisplayDlg>(owners);
     if (!dlg->Create(mainWindow))
         return nullptr;
     return std::unique_ptr<CSingleWindowDisplay>(new CSingleWindowDisplay(std::move(dlg)));

@@ -9,13 +9,14 @@
 
 class CVideoDisplayDlg;
 class CWnd;
-class IVideoDisplayOwner;
+struct VideoDisplayOwners;
 
 class CSingleWindowDisplay : public ISingleWindowDisplay {
 public:
     // Makes the display window (hidden, as it starts) inside the main window, or a window of its
     // own without one; null when it cannot be made.
-    static std::unique_ptr<CSingleWindowDisplay> Make(IVideoDisplayOwner* owner, CWnd* mainWindow = nullptr);
+    static std::unique_ptr<CSingleWindowDisplay> Make(const VideoDisplayOwners& owners,
+                                                      CWnd* mainWindow = nullptr);
     ~CSingleWindowDisplay() override;
 
     bool IsShownState() const override;

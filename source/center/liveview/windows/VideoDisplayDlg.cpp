@@ -81,8 +81,9 @@ int RectHeight(const RECT& r) {
 
 } // namespace
 
-CVideoDisplayDlg::CVideoDisplayDlg(IVideoDisplayOwner* owner, const ICameraTitleSource& titles)
-    : CDialog(kTemplate, nullptr), m_owner(owner), m_titles(titles) {
+CVideoDisplayDlg::CVideoDisplayDlg(const VideoDisplayOwners& owners, const ICameraTitleSource& titles)
+    : CDialog(kTemplate, nullptr), m_frame(owners.frame), m_sites(owners.sites), m_search(owners.search),
+      m_playback(owners.playback), m_titles(titles) {
     MapMessage(WM_DISPLAY_RELAYOUT, &CVideoDisplayDlg::OnRelayoutPosted);
     MapMessage(WM_DISPLAY_ZOOM_CELL, &CVideoDisplayDlg::OnZoomCellPosted);
     MapMessage(WM_DISPLAY_SELECT_TEXT, &CVideoDisplayDlg::OnSelectTextPosted);
@@ -93,8 +94,8 @@ CVideoDisplayDlg::CVideoDisplayDlg(IVideoDisplayOwner* owner, const ICameraTitle
         m_behind.reset();
     m_liveDivision = 1;
     m_imageFolder = (ui::ArtworkFolder() / "image").string() + "/";
-    if (m_owner)
-        m_display = m_owner->GetLiveArea();
+    if (m_frame)
+        m_display = m_frame->GetLiveArea();
 }
 
 CVideoDisplayDlg::~CVideoDisplayDlg() {
@@ -222,9 +223,9 @@ void CVideoDisplayDlg::SetDivisionForCameras(int) {
 }
 
 RECT CVideoDisplayDlg::VideoAreaLocked() const {
-    if (!m_owner)
+    if (!m_frame)
         return m_display;
-    return g_nOverlayMode == 2 ? m_owner->GetSearchArea() : m_owner->GetLiveArea();
+    return g_nOverlayMode == 2 ? m_frame->GetSearchArea() : m_frame->GetLiveArea();
 }
 
 void CVideoDisplayDlg::MoveToDisplayRect() {
@@ -233,7 +234,7 @@ void CVideoDisplayDlg::MoveToDisplayRect() {
     // The display rectangle counts from the main window's client origin: inside the main window
     // it is the window's own place, a window of its own is placed on the screen.
     const bool inside = IsInsideMainWindow();
-    const POINT origin = !inside && m_owner ? m_owner->GetClientOrigin() : POINT{0, 0};
+    const POINT origin = !inside && m_frame ? m_frame->GetClientOrigin() : POINT{0, 0};
     MoveWindow(origin.x + m_display.left, origin.y + m_display.top, m_display.Width(), m_display.Height());
     if (m_surface.m_hWnd)
         m_surface.MoveWindow(0, 0, m_display.Width(), m_display.Height());
@@ -308,12 +309,12 @@ BOOL CVideoDisplayDlg::SetCameraMask(WORD mask) {
 BOOL CVideoDisplayDlg::SetDisplayRect(const RECT& rect) {
     std::lock_guard lock(m_lock);
     m_display = rect;
-    if (m_owner)
-        m_owner->StoreVideoArea(g_MosaicState.IsSearchLayout(), rect);
+    if (m_frame)
+        m_frame->StoreVideoArea(g_MosaicState.IsSearchLayout(), rect);
     MoveToDisplayRect();
     videodisplay::ComputeCellRects(m_division, m_cameraMask, m_display.Width(), m_display.Height(),
                                    m_cellRects);
-    if (m_owner && m_owner->HasSearchPanel() && RectWidth(m_source) > 0 && RectHeight(m_source) > 0)
+    if (m_search && m_search->HasSearchPanel() && RectWidth(m_source) > 0 && RectHeight(m_source) > 0)
         ShowOverlayRegion(m_display, m_sourceSize.cx, m_sourceSize.cy, m_source);
     else
         ShowOverlayArea(m_display, m_sourceSize.cx, m_sourceSize.cy);
@@ -369,8 +370,8 @@ BOOL CVideoDisplayDlg::Prepare() {
     if (m_hWnd)
         ShowWindow(SW_SHOWNOACTIVATE);
     m_shownState = 1;
-    if (m_owner && m_owner->HasPlaybackThread())
-        m_owner->EnablePlaybackAudio(false);
+    if (m_playback && m_playback->HasPlaybackThread())
+        m_playback->EnablePlaybackAudio(false);
     return TRUE;
 }
 
@@ -481,7 +482,8 @@ void CVideoDisplayDlg::RestoreOriginalImage() {
 BOOL CVideoDisplayDlg::ShowPicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
                                    int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid,
                                    std::vector<BYTE>* buffer) {
-    return TakePicture(picture, width, height, frame, cell, cameraMask, time, timeValid, buffer, -1, nullptr);
+    return TakePicture(picture, width, height, frame, cell, cameraMask, time, timeValid, buffer, -1, nullptr,
+                       PlayedMarks{});
 }
 
 BOOL CVideoDisplayDlg::ShowCellPicture(LiveCellSlot slot, const CLivePicture& picture, WORD cameraMask) {
@@ -491,12 +493,13 @@ BOOL CVideoDisplayDlg::ShowCellPicture(LiveCellSlot slot, const CLivePicture& pi
         return FALSE;
     return TakePicture(picture.pixels, static_cast<int>(picture.width), static_cast<int>(picture.height),
                        picture.frame, slot.cell, cameraMask, picture.localTime, true, picture.buffer,
-                       slot.site, picture.titles);
+                       slot.site, picture.titles, picture.played);
 }
 
 BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, const CVFrame2* frame,
                                    int cell, WORD cameraMask, const SYSTEMTIME& time, bool timeValid,
-                                   std::vector<BYTE>* buffer, int site, const LiveCameraTitles* titles) {
+                                   std::vector<BYTE>* buffer, int site, const LiveCameraTitles* titles,
+                                   const PlayedMarks& played) {
     if (picture == nullptr || cell < 0 || cell >= kCells)
         return TRUE; // nothing to draw
     if (width <= 0 || height <= 0 || width % 2 != 0 || width > 4096 || height > 4096)
@@ -511,6 +514,7 @@ BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, c
     }
     const bool playback = g_nOverlayMode == 2;
     Cell& c = m_cells[cell];
+    c.played = played;
     const bool sizeChanged = c.size.cx != width || c.size.cy != height;
     if (sizeChanged)
         c.size = SIZE{width, height};
@@ -519,9 +523,9 @@ BOOL CVideoDisplayDlg::TakePicture(const BYTE* picture, int width, int height, c
         if (sizeChanged) {
             const int w = width % 360 == 0 ? (width > 384 ? width - 40 : width - 20) : width;
             m_source = RECT{0, 0, w, height};
-            if (m_owner && onUi)
-                m_owner->FitPictureToVideoArea();
-            else if (m_owner)
+            if (m_frame && onUi)
+                m_frame->FitPictureToVideoArea();
+            else if (m_frame)
                 PostOwnerWorkLocked(kOwnerFit);
         }
     }
@@ -617,12 +621,10 @@ LRESULT CVideoDisplayDlg::OnOwnerWorkPosted(WPARAM, LPARAM) {
         std::swap(work, m_ownerWork);
         selected = m_selected != 0;
     }
-    if (!m_owner)
-        return 0;
-    if (work & kOwnerFit)
-        m_owner->FitPictureToVideoArea();
-    if ((work & kOwnerSpinners) && selected && m_owner->HasSearchPanel())
-        m_owner->ResetImageSpinners();
+    if ((work & kOwnerFit) && m_frame)
+        m_frame->FitPictureToVideoArea();
+    if ((work & kOwnerSpinners) && selected && m_search && m_search->HasSearchPanel())
+        m_search->ResetImageSpinners();
     return 0;
 }
 
@@ -735,11 +737,11 @@ bool CVideoDisplayDlg::DrawPictureLocked(const BYTE* picture, const CVFrame2* fr
     // The search panel's image spinners follow the selected cell's picture. Whether the panel is
     // shown is the owner's to say on its own thread: a decode worker only posts (once, however
     // many pictures come before the user-interface thread runs it).
-    if (m_selected != 0 && m_owner) {
+    if (m_selected != 0 && m_search) {
         if (!ui::IsUiThread())
             PostOwnerWorkLocked(kOwnerSpinners);
-        else if (m_owner->HasSearchPanel())
-            m_owner->ResetImageSpinners();
+        else if (m_search->HasSearchPanel())
+            m_search->ResetImageSpinners();
     }
     return true;
 }
@@ -757,7 +759,7 @@ void CVideoDisplayDlg::SetTextsLocked(int slot, int camera, const CVFrame2* fram
     std::string title;
     BYTE kind = 0;
     const bool live = g_nOverlayMode != 2;
-    if (live && m_owner && g_bLanMode) {
+    if (live && m_sites && g_bLanMode) {
         // A live picture brings its site's titles; without them the owner reads the site's store.
         if (titles ? titles->Get(camera, title, kind) : m_titles.GetCameraTitle(c.site, camera, title, kind))
             name = title;
@@ -765,9 +767,9 @@ void CVideoDisplayDlg::SetTextsLocked(int slot, int camera, const CVFrame2* fram
         c.timeLine = FormatTimeLine(time);
     } else {
         // A dial-up line has one site, the current one; a played picture is the current site's.
-        if (m_owner && m_titles.GetCameraTitle(-1, camera, title, kind))
+        if (m_sites && m_titles.GetCameraTitle(-1, camera, title, kind))
             name = title;
-        const bool connected = m_owner && m_titles.IsSessionConnected();
+        const bool connected = m_sites && m_titles.IsSessionConnected();
         c.caption = FormatCaption(camera, connected ? name.c_str() : nullptr);
         const CSIBoxIndex* index = frame ? frame->GetIndex() : nullptr;
         c.timeLine = FormatTimeLine(time, index ? index->bySequence : 0);
@@ -981,7 +983,7 @@ void CVideoDisplayDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
         DrawCellTexts(dis->pDC, dis->rcItem, i);
     // In the playback grid the cell that Save and Print act on is framed, so the person sees
     // which picture they take.
-    if (g_nOverlayMode == 2 && m_owner && m_owner->GetSelectedPlaybackCell() == i) {
+    if (g_nOverlayMode == 2 && m_search && m_search->GetSelectedPlaybackCell() == i) {
         const CRect frame(dis->rcItem);
         dis->pDC->Draw3dRect(&frame, kSelectedFrame, kSelectedFrame);
         const CRect inner(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
@@ -994,7 +996,7 @@ void CVideoDisplayDlg::DrawZoomedTexts(CDC* dc) {
     const Cell& c = m_cells[static_cast<size_t>(m_selected - 1)];
     auto& texts = m_textImages[static_cast<size_t>(m_selected - 1)];
     const bool search = g_MosaicState.IsSearchLayout();
-    const bool current = g_MosaicState.IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
+    const bool current = g_MosaicState.IsCurrentScreen() && m_sites && c.site == m_sites->GetCurrentSite();
     const COLORREF colour = current || search ? kRed : kWhite;
     const int h = search ? m_textHeight - 3 : m_textHeight;
     const CRect r(0, 0, m_display.Width(), m_display.Height());
@@ -1003,14 +1005,12 @@ void CVideoDisplayDlg::DrawZoomedTexts(CDC* dc) {
     texts[kTextTimeLine].Draw(dc, r.left + 4, r.bottom - m_textHeight - 3, c.timeLine, h, 0, 600, kOutline,
                               colour, face.c_str());
     if (search) {
-        if (m_owner->IsWatermarkCheckOn()) {
-            const int status = m_owner->GetWatermarkStatus(m_selected - 1);
-            if (status == 0 || status == 1)
-                texts[kTextWatermark].Draw(dc, r.right - 110, r.top + 5, LoadResString(kStrWatermarked),
-                                           m_textHeight, 0, 400, kOutline, status == 0 ? kGreen : kRed,
-                                           face.c_str());
-        }
-        if (m_owner->IsPlayingAudioOf(c.camera))
+        const bool watermarks = m_search && m_search->IsWatermarkCheckOn();
+        if (const int status = c.played.watermark; watermarks && (status == 0 || status == 1))
+            texts[kTextWatermark].Draw(dc, r.right - 110, r.top + 5, LoadResString(kStrWatermarked),
+                                       m_textHeight, 0, 400, kOutline, status == 0 ? kGreen : kRed,
+                                       face.c_str());
+        if (c.played.audioPlays)
             texts[kTextAudio].Draw(dc, r.right - 20, r.bottom - 15, "A", m_textHeight, 0, 600, kOutline, kRed,
                                    face.c_str());
     } else {
@@ -1031,20 +1031,18 @@ void CVideoDisplayDlg::DrawCellTexts(CDC* dc, const RECT& cell, int index) {
         return;
     }
     const bool search = g_MosaicState.IsSearchLayout();
-    const bool current = g_MosaicState.IsCurrentScreen() && c.site == m_owner->GetCurrentSite();
+    const bool current = g_MosaicState.IsCurrentScreen() && m_sites && c.site == m_sites->GetCurrentSite();
     const COLORREF colour = current || search ? kRed : kWhite;
     texts[kTextCaption].Draw(dc, cell.left + 4, cell.bottom - 26, c.caption, 10, 0, 600, kOutline, colour,
                              face.c_str());
     texts[kTextTimeLine].Draw(dc, cell.left + 4, cell.bottom - 15, c.timeLine, 10, 0, 600, kOutline, colour,
                               face.c_str());
     if (search) {
-        if (m_owner->IsWatermarkCheckOn()) {
-            const int status = m_owner->GetWatermarkStatus(index);
-            if (status == 0 || status == 1)
-                texts[kTextWatermark].Draw(dc, cell.right - 90, cell.top + 2, LoadResString(kStrWatermarked),
-                                           10, 0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str());
-        }
-        if (m_owner->IsPlayingAudioOf(c.camera))
+        const bool watermarks = m_search && m_search->IsWatermarkCheckOn();
+        if (const int status = c.played.watermark; watermarks && (status == 0 || status == 1))
+            texts[kTextWatermark].Draw(dc, cell.right - 90, cell.top + 2, LoadResString(kStrWatermarked), 10,
+                                       0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str());
+        if (c.played.audioPlays)
             texts[kTextAudio].Draw(dc, cell.right - 10, cell.bottom - 15, "A", 10, 0, 600, kOutline, kRed,
                                    face.c_str());
     } else {

@@ -73,7 +73,7 @@ public:
 
     // The camera titles and the connection a caption or a PTZ check reads when a picture brings
     // none come from titles: the sites' own stores unless a test gives another source.
-    explicit CVideoDisplayDlg(IVideoDisplayOwner* owner,
+    explicit CVideoDisplayDlg(const VideoDisplayOwners& owners,
                               const ICameraTitleSource& titles = CSiteCameraTitles::Instance());
     ~CVideoDisplayDlg() override;
 
@@ -216,6 +216,8 @@ private:
         int camera = -1;
         int site = -1;
         std::string caption, timeLine, ptzText;
+        // The marks the cell's last played picture brought (none for a live one).
+        PlayedMarks played;
         CPictureAdjust adjust;
         // The picture arrived after the adjustment saved its start: it is unadjusted.
         bool newerThanAdjust = false;
@@ -236,7 +238,7 @@ private:
     // The two entries' work: site >= 0 makes it the cell's (and the window's current) site.
     BOOL TakePicture(const BYTE* picture, int width, int height, const CVFrame2* frame, int cell,
                      WORD cameraMask, const SYSTEMTIME& time, bool timeValid, std::vector<BYTE>* buffer,
-                     int site, const LiveCameraTitles* titles);
+                     int site, const LiveCameraTitles* titles, const PlayedMarks& played);
     // 7.103 helpers (the lock held).
     // handOver, when given: a cell whose picture the caller hands to the surface after letting go
     // of the lock (set only off the UI thread).
@@ -294,7 +296,10 @@ private:
     LRESULT OnOwnerWorkPosted(WPARAM, LPARAM);
     void PostOwnerWorkLocked(unsigned work);
 
-    IVideoDisplayOwner* m_owner;
+    IVideoDisplayFrame* m_frame;
+    IVideoDisplaySites* m_sites;
+    IVideoDisplaySearch* m_search;
+    IPlaybackControl* m_playback;
     const ICameraTitleSource& m_titles;
     mutable std::recursive_mutex m_lock;
     ui::VideoSurface m_surface;

@@ -55,17 +55,17 @@ void CVideoDisplayDlg::ConfigureOverlayLocked(int n) {
     const int w = c.size.cx, h = c.size.cy;
     SetOverlayEnlargeSet(0);
     m_textHeight = 18;
-    if (!m_owner || !m_owner->IsFullScreen()) {
+    if (!m_frame || !m_frame->IsFullScreen()) {
         if (g_nOverlayMode == 2) {
-            const RECT area = m_owner ? m_owner->GetSearchArea() : RECT(m_display);
+            const RECT area = m_frame ? m_frame->GetSearchArea() : RECT(m_display);
             const int width = std::min(w, 640), height = w <= 384 ? h : 2 * h;
             const int left = area.left + (area.right - area.left - width) / 2;
             const int top = area.top + (area.bottom - area.top - height) / 2;
             m_display = CRect(left, top, left + width, top + height);
-            if (m_owner)
-                m_owner->SetZoomSize(width, height);
-        } else if (m_owner) {
-            m_display = m_owner->GetLiveArea();
+            if (m_frame)
+                m_frame->SetZoomSize(width, height);
+        } else if (m_frame) {
+            m_display = m_frame->GetLiveArea();
         }
     }
     m_sourceSize = SIZE{SourceWidthFor(w), h};
@@ -123,7 +123,7 @@ BOOL CVideoDisplayDlg::ShowCell(int n, const RECT& rect) {
     if (m_selected == 0 || n < 0 || n >= kCells)
         return FALSE;
     m_selected = n + 1;
-    if (!m_owner || !m_owner->IsFullScreen())
+    if (!m_frame || !m_frame->IsFullScreen())
         m_display = rect;
     const Cell& c = m_cells[static_cast<size_t>(n)];
     SetOverlayEnlargeSet(0);
@@ -155,10 +155,10 @@ void CVideoDisplayDlg::DeselectLocked() {
         else
             c.adjust.Reset();
     }
-    if (m_owner && g_nOverlayMode == 2) {
-        m_owner->RestorePlaybackCameras();
-        m_owner->EnablePlaybackAudio(false);
-        m_owner->SetAudioPlayback(0, 0);
+    if (m_playback && g_nOverlayMode == 2) {
+        m_playback->RestorePlaybackCameras();
+        m_playback->EnablePlaybackAudio(false);
+        m_playback->SetAudioPlayback(0, 0);
     }
 }
 
@@ -173,7 +173,7 @@ void CVideoDisplayDlg::ClearSelection(int cell) {
 BOOL CVideoDisplayDlg::SelectCellAt(UINT flags, int x, int y) {
     (void)flags;
     std::unique_lock lock(m_lock);
-    if (m_owner && m_owner->IsConnectBusy())
+    if (m_sites && m_sites->IsConnectBusy())
         return FALSE;
     m_logosOn = m_textsOn = false;
     const bool playback = g_nOverlayMode == 2;
@@ -186,10 +186,10 @@ BOOL CVideoDisplayDlg::SelectCellAt(UINT flags, int x, int y) {
             return FALSE;
         }
         m_clickedCell = index + 1;
-        if (playback && m_owner) {
-            m_owner->SelectPlaybackCameras(static_cast<WORD>(1u << index));
-            m_owner->EnablePlaybackAudio(true);
-            m_owner->SetAudioPlayback(-1, index);
+        if (playback && m_playback) {
+            m_playback->SelectPlaybackCameras(static_cast<WORD>(1u << index));
+            m_playback->EnablePlaybackAudio(true);
+            m_playback->SetAudioPlayback(-1, index);
         }
         ConfigureOverlayLocked(index + 1);
         m_logosOn = m_textsOn = true;
@@ -204,14 +204,14 @@ BOOL CVideoDisplayDlg::SelectCellAt(UINT flags, int x, int y) {
         m_textHeight = 10;
     }
     lock.unlock();
-    if (m_owner && m_owner->HasSearchPanel())
-        m_owner->LockForPlayback(zoomed ? 1 : 0);
+    if (m_search && m_search->HasSearchPanel())
+        m_search->LockForPlayback(zoomed ? 1 : 0);
     PostCellInfo(0, kCellInfoZoomed);
     return TRUE;
 }
 
 BOOL CVideoDisplayDlg::SelectCellFromText() {
-    if (!m_owner)
+    if (!m_playback)
         return FALSE;
     const int index = std::atoi(g_MosaicState.FirstSearchCamera().c_str());
     std::unique_lock lock(m_lock);
@@ -244,7 +244,7 @@ void CVideoDisplayDlg::PostCellInfo(WPARAM code, int kind) {
             info = clicked;
         }
     }
-    const HWND target = m_owner ? m_owner->GetNotifyWindow() : nullptr;
+    const HWND target = m_frame ? m_frame->GetNotifyWindow() : nullptr;
     if (info >= 0 && target)
         ::PostMessage(target, WM_VIDEO_CELL_INFO, code,
                       static_cast<LPARAM>(VideoCellClick{kind, info}.Pack()));
@@ -364,7 +364,7 @@ const BYTE* CVideoDisplayDlg::CopyCellImage(int cell, SIZE* size, POINT* point, 
 // ---- PTZ and rights --------------------------------------------------------------------------
 
 bool CVideoDisplayDlg::IsPtzCell(int index) const {
-    if (!m_owner || g_MosaicState.IsSearchLayout() || index < 0 || index >= kCells ||
+    if (!m_sites || g_MosaicState.IsSearchLayout() || index < 0 || index >= kCells ||
         !m_titles.IsSessionConnected())
         return false;
     int site = -1, camera = -1;
@@ -373,7 +373,7 @@ bool CVideoDisplayDlg::IsPtzCell(int index) const {
         site = m_cells[static_cast<size_t>(index)].site;
         camera = m_cells[static_cast<size_t>(index)].camera;
     }
-    const WORD rights = m_owner->GetSiteRights(site);
+    const WORD rights = m_sites->GetSiteRights(site);
     if (!(rights & kRightCellNotice) || !(rights & kRightPtz))
         return false;
     std::string title;
@@ -387,7 +387,7 @@ bool CVideoDisplayDlg::ZoomedIsPtz() const {
 }
 
 void CVideoDisplayDlg::SendDomePacket(BYTE command, BYTE value, BYTE parameter) {
-    IDomeInput* dome = m_owner ? m_owner->GetDomeInput() : nullptr;
+    IDomeInput* dome = m_sites ? m_sites->GetDomeInput() : nullptr;
     if (!dome)
         return;
     const DomePacket packet = MakeDomePacket(GetSelectedCell(), command, value, parameter);
@@ -405,7 +405,7 @@ void CVideoDisplayDlg::StartStopTimer(uint32_t ms) {
 POINT CVideoDisplayDlg::PtzPoint() const {
     // The zones are laid out from the live area's origin in the main window's client area.
     const DWORD pos = GetMessagePos();
-    const POINT origin = m_owner ? m_owner->GetClientOrigin() : POINT{0, 0};
+    const POINT origin = m_frame ? m_frame->GetClientOrigin() : POINT{0, 0};
     const int x = static_cast<short>(LOWORD(pos)) - origin.x;
     const int y = static_cast<short>(HIWORD(pos)) - origin.y;
     return POINT{x - kPtzOrigin.x, y - kPtzOrigin.y};
@@ -467,8 +467,8 @@ void CVideoDisplayDlg::OnLButtonDown(UINT flags, CPoint point) {
         if (selected != 0) {
             // Let the zoom show before the site is told.
             ui::EventLoopTurn(100);
-            if (m_owner)
-                m_owner->SendSelectedCamera(selected);
+            if (m_sites)
+                m_sites->SendSelectedCamera(selected);
         }
         CDialog::OnLButtonDown(flags, point);
         return;
@@ -489,7 +489,7 @@ void CVideoDisplayDlg::BehindClickProc(void* self, unsigned flags, BehindPoint p
     const uint32_t start = dlg->m_behindClickTick.load();
     bool stopped = false;
     while (true) {
-        const int status = dlg->m_owner ? dlg->m_owner->GetPlayStatus() : kPlayStop;
+        const int status = dlg->m_playback ? dlg->m_playback->GetPlayStatus() : kPlayStop;
         if (status == kPlayStop || status == kPlayStopped) {
             stopped = true;
             break;
@@ -506,8 +506,8 @@ void CVideoDisplayDlg::BehindClickProc(void* self, unsigned flags, BehindPoint p
 LRESULT CVideoDisplayDlg::OnBehindDone(WPARAM stopped, LPARAM point) {
     if (stopped)
         SelectCellAt(m_behindFlags, static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point)));
-    if (m_owner)
-        m_owner->SetPlayStatus(m_savedPlayStatus);
+    if (m_playback)
+        m_playback->SetPlayStatus(m_savedPlayStatus);
     EnableWindow(TRUE);
     m_behindBusy = false;
     return 0;
@@ -519,15 +519,15 @@ void CVideoDisplayDlg::OnLButtonDblClk(UINT flags, CPoint point) {
         if (m_packed)
             return;
     }
-    const bool playback = m_owner && m_owner->HasPlaybackThread();
-    if (playback && !m_owner->CanPlaybackChangeTime() && m_titles.IsSessionConnected())
+    const bool playback = m_playback && m_playback->HasPlaybackThread();
+    if (playback && !m_playback->CanPlaybackChangeTime() && m_titles.IsSessionConnected())
         return;
     if (playback && m_behindBusy)
         return; // a click waits for the playback already
     if (playback) {
         EnableWindow(FALSE);
-        m_savedPlayStatus = m_owner->GetPlayStatus();
-        m_owner->SetPlayStatus(kPlayStop);
+        m_savedPlayStatus = m_playback->GetPlayStatus();
+        m_playback->SetPlayStatus(kPlayStop);
         if (m_behind) {
             m_behindBusy = true;
             m_behindClickTick = plat::GetTickCount();
@@ -540,7 +540,7 @@ void CVideoDisplayDlg::OnLButtonDblClk(UINT flags, CPoint point) {
         const uint32_t start = plat::GetTickCount();
         bool stopped = false;
         while (true) {
-            const int status = m_owner->GetPlayStatus();
+            const int status = m_playback->GetPlayStatus();
             if (status == kPlayStop || status == kPlayStopped) {
                 stopped = true;
                 break;
@@ -551,7 +551,7 @@ void CVideoDisplayDlg::OnLButtonDblClk(UINT flags, CPoint point) {
         }
         if (stopped)
             SelectCellAt(flags, point.x, point.y);
-        m_owner->SetPlayStatus(m_savedPlayStatus);
+        m_playback->SetPlayStatus(m_savedPlayStatus);
         EnableWindow(TRUE);
         return;
     }
@@ -564,14 +564,14 @@ void CVideoDisplayDlg::OnRButtonDown(UINT flags, CPoint point) {
         SendDomePacket(kDomeMove, kZoomInValue, 0);
         return;
     }
-    const bool full = m_owner && m_owner->IsFullScreen();
+    const bool full = m_frame && m_frame->IsFullScreen();
     const bool playback = g_nOverlayMode == 2;
     const int selected = GetSelectedCell();
-    if (!full && !playback && selected != 0 && m_owner) {
+    if (!full && !playback && selected != 0 && m_frame) {
         RECT rect;
         {
             std::lock_guard lock(m_lock);
-            const ZoomStep step = NextLiveZoomStep(m_display, m_textHeight, m_owner->GetLiveArea(),
+            const ZoomStep step = NextLiveZoomStep(m_display, m_textHeight, m_frame->GetLiveArea(),
                                                    m_cells[static_cast<size_t>(selected - 1)].size);
             m_textHeight = step.textHeight;
             rect = step.rect;
@@ -586,11 +586,11 @@ void CVideoDisplayDlg::OnRButtonDown(UINT flags, CPoint point) {
             if (index < kCells)
                 site = m_cells[static_cast<size_t>(index)].site;
         }
-        if (site >= 0 && m_owner && (m_owner->GetSiteRights(site) & kRightCellNotice))
+        if (site >= 0 && m_sites && (m_sites->GetSiteRights(site) & kRightCellNotice))
             PostCellInfo(0, kCellInfoPtzRightClick);
-    } else if (!full && playback && selected != 0 && m_owner && m_owner->HasSearchPanel()) {
+    } else if (!full && playback && selected != 0 && m_search && m_search->HasSearchPanel()) {
         std::lock_guard lock(m_lock);
-        const int tool = m_owner->GetMouseTool();
+        const int tool = m_search->GetMouseTool();
         const SIZE size = m_cells[static_cast<size_t>(selected - 1)].size;
         const RECT display{0, 0, m_display.Width(), m_display.Height()};
         if (tool == 2) {
@@ -616,12 +616,12 @@ void CVideoDisplayDlg::OnRButtonUp(UINT flags, CPoint point) {
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     m_dragging = false;
-    if (m_owner) {
-        const bool wasFull = m_owner->IsFullScreen();
-        m_owner->SetFullScreen(0);
+    if (m_frame) {
+        const bool wasFull = m_frame->IsFullScreen();
+        m_frame->SetFullScreen(0);
         if (wasFull && g_MosaicState.IsSearchLayout()) {
             ApplyImageAdjust(kAdjustRestore);
-            if (HWND target = m_owner->GetNotifyWindow())
+            if (HWND target = m_frame->GetNotifyWindow())
                 ::SendMessage(target, WM_COMMAND, kFullScreenRestoredCommand, 0);
         }
     }
@@ -631,7 +631,7 @@ void CVideoDisplayDlg::OnRButtonUp(UINT flags, CPoint point) {
 void CVideoDisplayDlg::OnMouseMove(UINT flags, CPoint point) {
     if (m_ptzActive) {
         SetZoneCursor(POINT{point.x, point.y});
-    } else if (m_dragging && m_owner && m_owner->HasSearchPanel() && m_owner->GetMouseTool() == 2) {
+    } else if (m_dragging && m_search && m_search->HasSearchPanel() && m_search->GetMouseTool() == 2) {
         std::lock_guard lock(m_lock);
         if (m_selected != 0) {
             const RECT display{0, 0, m_display.Width(), m_display.Height()};
@@ -658,8 +658,8 @@ BOOL CVideoDisplayDlg::OnMouseWheel(UINT flags, short delta, CPoint point) {
 }
 
 BOOL CVideoDisplayDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-    if (m_owner && m_owner->HasSearchPanel() && GetSelectedCell() != 0) {
-        const int tool = m_owner->GetMouseTool();
+    if (m_search && m_search->HasSearchPanel() && GetSelectedCell() != 0) {
+        const int tool = m_search->GetMouseTool();
         if (tool == 0 || tool == 1) {
             ShowCursorById(tool == 0 ? kCursorZoomIn : kCursorZoomOut);
             return TRUE;

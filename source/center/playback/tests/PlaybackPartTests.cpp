@@ -241,3 +241,32 @@ TEST_F(PlaybackPartTest, SpeedDelayAndCamerasReachTheThreadAndTheThreadsReadThem
     EXPECT_EQ(part.MonthDays(), 1u << 5);
     EXPECT_EQ(thread->monthAsks, 1);
 }
+
+// A zoomed playback cell reads its camera alone with its sound, and its return reads the search
+// cameras again with the sound off; the sound switch set on the way is the window's own switch.
+TEST_F(PlaybackPartTest, AZoomedPlaybackCellDrivesTheThreadAndItsReturnRestoresTheSearchCameras) {
+    std::atomic<int> windowSwitch{1};
+    part.ShareAudioSwitch(windowSwitch);
+    part.SetSearchCameras(0x000F);
+
+    part.SelectPlaybackCameras(0x0004);
+    part.SetAudioPlayback(-1, 2);
+    EXPECT_EQ(thread->GetAudioPlayingCamera(), 2);
+    EXPECT_EQ(windowSwitch.load(), 1) << "-1 leaves the switch to decide";
+
+    part.RestorePlaybackCameras();
+    part.SetAudioPlayback(0, 0);
+    EXPECT_EQ(thread->cameraMasks, (std::vector<uint32_t>{0x0004, 0x000F}));
+    EXPECT_EQ(windowSwitch.load(), 0) << "the return turns the window's switch off";
+
+    // The status the cells stop and restore around a click goes to the thread.
+    EXPECT_EQ(part.GetPlayStatus(), PLAY_PAUSED);
+    part.SetPlayStatus(PLAY_STOPPED);
+    EXPECT_EQ(thread->statuses.back(), PLAY_STOPPED);
+
+    // Without a thread: stopped, and the time may change.
+    part.End();
+    EXPECT_FALSE(part.HasPlaybackThread());
+    EXPECT_EQ(part.GetPlayStatus(), PLAY_STOPPED);
+    EXPECT_TRUE(part.CanPlaybackChangeTime());
+}

@@ -10,7 +10,8 @@
 
 CLiveViewPart::Owners CDizudeDlg::LiveViewOwners() {
     CDizudeLiveLink& link = *m_pLiveLink;
-    return CLiveViewPart::Owners{.host = link, .live = link, .display = link, .popup = link, .drop = link};
+    return CLiveViewPart::Owners{
+        .host = link, .live = link, .display = link.DisplayOwners(), .popup = link, .drop = link};
 }
 
 void CDizudeDlg::MapLiveHandlers() {

@@ -36,14 +36,11 @@ const CSiteSetupStore* StoreOf(int site) {
 // --- shared ---
 
 bool CDizudeLiveLink::HasPlaybackThread() const {
-    return m_dlg.Playback().Thread() != nullptr;
+    return m_dlg.Playback().HasPlaybackThread();
 }
 
 void CDizudeLiveLink::SetAudioPlayback(int on, int camera) {
-    if (on >= 0)
-        m_shared.audioPlaySwitch = on;
-    if (CVThreadPlay* play = m_dlg.Playback().Thread())
-        play->SetAudioPlayback(on < 0 ? m_shared.audioPlaySwitch.load() : on, camera);
+    m_dlg.Playback().SetAudioPlayback(on, camera);
 }
 
 // --- ILiveViewOwner ---
@@ -68,7 +65,7 @@ ILiveMosaicViewers* CDizudeLiveLink::GetMosaicViewers() {
     return &m_dlg.GetLiveView().Viewers();
 }
 
-// --- IVideoDisplayOwner ---
+// --- IVideoDisplayFrame, IVideoDisplaySites, IVideoDisplaySearch ---
 
 RECT CDizudeLiveLink::GetLiveArea() const {
     return g_pSkinInfo ? AreaOf(g_pSkinInfo->m_rcLiveVideo) : RECT{0, 0, 800, 600};
@@ -128,36 +125,6 @@ bool CDizudeLiveLink::HasSearchPanel() const {
     return m_shared.searchPanel != nullptr;
 }
 
-bool CDizudeLiveLink::CanPlaybackChangeTime() const {
-    const CVThreadPlay* play = m_dlg.Playback().Thread();
-    return !play || play->IsPossibleTimeChange();
-}
-
-int CDizudeLiveLink::GetPlayStatus() const {
-    CVThreadPlay* play = m_dlg.Playback().Thread();
-    return play ? play->GetCurrPlayStatus() : PLAY_STOPPED;
-}
-
-void CDizudeLiveLink::SetPlayStatus(int status) {
-    if (CVThreadPlay* play = m_dlg.Playback().Thread())
-        play->SetPlayStatus(status);
-}
-
-void CDizudeLiveLink::EnablePlaybackAudio(bool on) {
-    if (CVThreadPlay* play = m_dlg.Playback().Thread())
-        play->EnableAudio(on);
-}
-
-void CDizudeLiveLink::SelectPlaybackCameras(WORD mask) {
-    if (CVThreadPlay* play = m_dlg.Playback().Thread())
-        play->SetCameraSelect(mask);
-}
-
-void CDizudeLiveLink::RestorePlaybackCameras() {
-    if (CVThreadPlay* play = m_dlg.Playback().Thread())
-        play->SetCameraSelect(static_cast<uint32_t>(m_dlg.GetSearchCameraSelection()));
-}
-
 void CDizudeLiveLink::LockForPlayback(int on) {
     if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
         panel->LockForPlayback(on);
@@ -170,8 +137,7 @@ void CDizudeLiveLink::ResetImageSpinners() {
     // The picture of a step is drawn while the step still runs, so the panel refuses the reset
     // then; it is done once the step has paused the thread, however late the picture's notice
     // reaches this thread. Pictures of continuous play leave the spinners as they are.
-    CVThreadPlay* play = m_dlg.Playback().Thread();
-    const int status = play ? play->GetCurrPlayStatus() : PLAY_STOPPED;
+    const int status = m_dlg.Playback().GetPlayStatus();
     m_spinnerResetAfterStep =
         !panel->ResetImageSpinners() && (status == PLAY_STEP_FORWARD || status == PLAY_STEP_BACKWARD);
 }
@@ -211,17 +177,6 @@ CSize CDizudeLiveLink::GetZoomSize() const {
 
 bool CDizudeLiveLink::IsWatermarkCheckOn() const {
     return m_shared.config.GetWatermarkProof() != 0;
-}
-
-int CDizudeLiveLink::GetWatermarkStatus(int camera) const {
-    // A playback cell shows the camera of its number.
-    const CVThreadPlay* play = m_dlg.Playback().Thread();
-    return play ? play->GetWaterMarkStatus(camera) : CVThreadPlay::kWaterMarkNoCamera;
-}
-
-bool CDizudeLiveLink::IsPlayingAudioOf(int camera) const {
-    CVThreadPlay* play = m_dlg.Playback().Thread();
-    return play && play->IsPlaying() && play->IsAudioPlaying() && play->GetAudioPlayingCamera() == camera;
 }
 
 int CDizudeLiveLink::GetSelectedPlaybackCell() const {

@@ -1,6 +1,7 @@
 // The main window as the live view's objects reach it on the user-interface side: the multi-site
-// control and the decode thread's start (ILiveViewOwner), the display window (IVideoDisplayOwner), the popup
-// viewers (IPopupViewerHost), the camera drop target (ICameraDropOwner), the audio output window
+// control and the decode thread's start (ILiveViewOwner), the display window (its frame, sites and
+// search panel: VideoDisplayOwner.h; its playback is the playback part's), the popup viewers
+// (IPopupViewerHost), the camera drop target (ICameraDropOwner), the audio output window
 // (IWaveOutOwner) and the dome input both viewers feed, and the window as its live view part needs
 // it (CLiveViewPart::Host). A member of the window for as long as the window lives; each call goes
 // to the window, its live view part or the globals it keeps. A live picture asks it nothing: the
@@ -28,7 +29,9 @@ class CDizudeDlg;
 struct AUTOLINK_RIGHTS;
 
 class CDizudeLiveLink : public ILiveViewOwner,
-                        public IVideoDisplayOwner,
+                        public IVideoDisplayFrame,
+                        public IVideoDisplaySites,
+                        public IVideoDisplaySearch,
                         public IPopupViewerHost,
                         public ICameraDropOwner,
                         public liveview::IWaveOutOwner,
@@ -50,18 +53,17 @@ public:
     CDizudeLiveLink(const CDizudeLiveLink&) = delete;
     CDizudeLiveLink& operator=(const CDizudeLiveLink&) = delete;
 
-    // --- shared by several interfaces (the display window's and the popup viewers') ---
+    // --- shared by several interfaces (the display window's, the popup viewers' and the audio
+    // window's); the playback's answers are the playback part's ---
     bool HasPlaybackThread() const override;
     // The search panel's play buttons locked (1) or not (0) while a cell is zoomed.
     void LockForPlayback(int on) override;
     // The search panel's mouse tool: 0 zoom in, 1 zoom out, 2 pan; -1 without a panel.
     int GetMouseTool() const override;
-    // The watermark proof option; a played camera's watermark state and whether its audio plays.
-    bool IsWatermarkCheckOn() const override;
-    int GetWatermarkStatus(int camera) const override;
-    bool IsPlayingAudioOf(int camera) const override;
     int GetSelectedPlaybackCell() const override;
     void SetAudioPlayback(int on, int camera) override;
+    // The watermark proof option.
+    bool IsWatermarkCheckOn() const override;
     IDomeInput* GetDomeInput() override { return this; }
 
     // --- ILiveViewOwner ---
@@ -71,7 +73,11 @@ public:
     RECT GetVideoArea() const override;
     ILiveMosaicViewers* GetMosaicViewers() override;
 
-    // --- IVideoDisplayOwner ---
+    // The display window's answerers: this link and the playback part, once the window gives it
+    // (the live view part's UsePlayback).
+    VideoDisplayOwners DisplayOwners() { return {this, this, this, nullptr}; }
+
+    // --- IVideoDisplayFrame, IVideoDisplaySites, IVideoDisplaySearch ---
     RECT GetLiveArea() const override;
     RECT GetSearchArea() const override;
     void StoreVideoArea(bool search, const RECT& area) override;
@@ -84,13 +90,6 @@ public:
     WORD GetSiteRights(int site) const override;
     void SendSelectedCamera(int cell) override;
     bool HasSearchPanel() const override;
-    // The playback as a click on a playback cell drives it.
-    bool CanPlaybackChangeTime() const override;
-    int GetPlayStatus() const override;
-    void SetPlayStatus(int status) override;
-    void EnablePlaybackAudio(bool on) override;
-    void SelectPlaybackCameras(WORD mask) override;
-    void RestorePlaybackCameras() override;
     void ResetImageSpinners() override;
     // The playback thread is idle again (paused or stopped): a spinner reset a step's picture asked
     // for while the step still ran is done now.

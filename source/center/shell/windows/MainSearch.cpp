@@ -97,6 +97,10 @@ CMainSearch::CMainSearch(CDizudeDlg& dlg) : m_dlg(dlg) {
             if (t.panelTime)
                 m_dlg.m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPanelTime, 0);
         });
+    // The display window's playback cells drive the running thread through the part, which shares
+    // the window's audio-play switch.
+    m_dlg.m_Playback.ShareAudioSwitch(m_dlg.m_nAudioPlaySwitch);
+    m_dlg.m_LiveView.UsePlayback(&m_dlg.m_Playback);
     m_dlg.MapCommand(IDC_SEARCH, [this] { OnSearch(); });
     m_dlg.MapCommandRange(IDC_DATE_SPINNER_FIRST, IDC_DATE_SPINNER_FIRST + 9,
                           [this](UINT id) { OnClockButton(static_cast<int>(id)); });

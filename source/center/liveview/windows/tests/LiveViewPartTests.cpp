@@ -70,8 +70,11 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         g_MosaicState.SetCurrentScreen(true);
-        part.emplace(CLiveViewPart::Owners{
-            .host = window, .live = window, .display = window, .popup = window, .drop = window});
+        part.emplace(CLiveViewPart::Owners{.host = window,
+                                           .live = window,
+                                           .display = window.DisplayOwners(),
+                                           .popup = window,
+                                           .drop = window});
         window.part = &*part;
     }
     void TearDown() override {

@@ -87,21 +87,17 @@ public:
     }
     bool HasMousePtzRights(int) const override { return true; }
     bool IsSearchPanelShown() const override { return searchPanel; }
+    bool IsWatermarkCheckOn() const override { return watermarkProof; }
     int GetMouseTool() const override { return searchPanel ? mouseTool : -1; }
     void LockForPlayback(int on) override { locks.push_back(on != 0); }
     void ShowSearchPanel() override { ++panelShown; }
-    bool IsWatermarkCheckOn() const override { return watermarkProof; }
-    int GetWatermarkStatus(int camera) const override { return camera == 0 ? watermark : -1; }
-    bool IsPlayingAudioOf(int camera) const override { return camera == audioCamera; }
     bool IsSkinned() const override { return false; }
     std::vector<BYTE> dome;
     bool searchPanel = false;
+    bool watermarkProof = false;
     int mouseTool = 0;
     std::vector<bool> locks;
     int panelShown = 0;
-    bool watermarkProof = false;
-    int watermark = -1;
-    int audioCamera = -1;
 };
 
 class PopupViewerTest : public testing_ui::UiTest {
@@ -140,7 +136,8 @@ protected:
     }
     // Hands the pictures (cell, colour) of the site slot to the manager from a thread of their own,
     // as the decode thread does, and waits until the surface has them.
-    void Deliver(const std::vector<std::pair<int, Rgb>>& pictures, int w = 352, int h = 240, int site = 0) {
+    void Deliver(const std::vector<std::pair<int, Rgb>>& pictures, int w = 352, int h = 240, int site = 0,
+                 PlayedMarks played = {}) {
         std::thread decoder([&] {
             for (const auto& [cell, colour] : pictures) {
                 const std::vector<BYTE> bytes = Solid(w, h, colour);
@@ -150,6 +147,7 @@ protected:
                 p.width = w;
                 p.height = h;
                 p.localTime = SYSTEMTIME{2024, 3, 0, 9, 14, 5, 7, 0};
+                p.played = played;
                 manager.ShowFrame(LiveCellSlot{site, cell}, p);
             }
         });
@@ -164,7 +162,7 @@ protected:
     void OpenDisplayWindow() {
         owner.popup = false;
         manager.SetDisplayFactory([this]() -> std::unique_ptr<ISingleWindowDisplay> {
-            auto made = CSingleWindowDisplay::Make(&displayOwner);
+            auto made = CSingleWindowDisplay::Make(displayOwner.DisplayOwners());
             display = made.get();
             return made;
         });
@@ -364,6 +362,7 @@ TEST_F(PopupPlaybackTest, AClickZoomsAPlaybackCellAndTheMouseToolsZoomOutAndPanI
     EXPECT_EQ(host.locks, (std::vector<bool>{true, false}));
 }
 
+// The marks come with the played pictures: the cell paints what its picture brought.
 TEST_F(PopupPlaybackTest, TheWatermarkProofIsGreenForAGoodPictureRedForABadOneAndTheAudioCameraIsMarked) {
     OpenPlayback();
     CPopupViewerFrame& frame = *manager.GetFrame();
@@ -385,7 +384,7 @@ TEST_F(PopupPlaybackTest, TheWatermarkProofIsGreenForAGoodPictureRedForABadOneAn
         int green, red; // whether the mark's corner shows text of that colour
     };
     for (const Case& c : {Case{0, 1, 0}, Case{1, 0, 1}, Case{4, 0, 0}}) {
-        host.watermark = c.status;
+        Deliver({{0, kColours[2]}}, 352, 240, 0, PlayedMarks{c.status, false});
         frame.InvalidateFrame(true);
         testing_ui::ProcessEvents();
         const QImage image = GrabFrame();
@@ -399,7 +398,7 @@ TEST_F(PopupPlaybackTest, TheWatermarkProofIsGreenForAGoodPictureRedForABadOneAn
         return count(GrabFrame(), qRgb(255, 0, 0), c.right - 30, c.bottom - 30, c.right, c.bottom) > 3;
     };
     EXPECT_FALSE(marked(1));
-    host.audioCamera = 1;
+    Deliver({{1, kColours[1]}}, 352, 240, 0, PlayedMarks{-1, true});
     frame.InvalidateFrame(true);
     testing_ui::ProcessEvents();
     EXPECT_TRUE(marked(1));

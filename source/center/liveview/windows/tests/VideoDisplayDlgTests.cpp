@@ -160,6 +160,7 @@ public:
         return true;
     }
     int GetCurrentSite() const override { return 0; }
+    bool IsWatermarkCheckOn() const override { return watermarkProof; }
     HWND GetNotifyWindow() const override { return nullptr; }
     IDomeInput* GetDomeInput() override { return &dome; }
     void SendSelectedCamera(int cell) override { sentCells.push_back(cell); }
@@ -177,6 +178,7 @@ public:
     WORD rights = 0x44;
     int ptzCamera = 2;
     bool playback = false;
+    bool watermarkProof = false;
     bool stopsAtOnce = true;
     std::atomic<int> status{1};
     plat::Event restored{true, false}; // the status the double-click changed is back
@@ -211,7 +213,7 @@ protected:
         logo.fill(qRgb(0, 0, 255));
         for (const char* name : {"RX9Logo4.bmp", "RX9Logo9.bmp", "RX9Logo16.bmp"})
             ASSERT_TRUE(logo.save(QString::fromStdString((logoDir / name).string()), "BMP"));
-        dlg = std::make_unique<CVideoDisplayDlg>(&owner, owner);
+        dlg = std::make_unique<CVideoDisplayDlg>(owner.DisplayOwners(), owner);
         dlg->SetImageFolder(logoDir.string());
         ASSERT_TRUE(dlg->Create());
         ASSERT_TRUE(dlg->Prepare());
@@ -322,6 +324,49 @@ TEST_F(VideoDisplayDlgTest, CaptionsAndTimeLinesAreDrawnInWhiteOverEachCell) {
     dlg->Surface().Invalidate(FALSE);
     testing_ui::ProcessEvents();
     EXPECT_GT(CountColour(GrabDisplay(), caption, qRgb(255, 0, 0)), 5);
+}
+
+// A played picture brings its marks, and its cell paints them from the picture: with the watermark
+// option the watermark proof at the top right (green proven, red broken, nothing for any other
+// state), and the "A" of the camera whose sound plays at the bottom right.
+TEST_F(VideoDisplayDlgTest, APlayedPicturesWatermarkAndSoundMarksArePaintedFromThePicture) {
+    owner.watermarkProof = true;
+    g_MosaicState.EnterSearchLayout();
+    dlg->SetLiveDivision(4);
+    const PlayedMarks marks[] = {{0, false}, {1, true}, {4, false}};
+    const std::vector<BYTE> grey = Solid(352, 240, Rgb{90, 90, 90});
+    std::thread player([&] {
+        for (int n = 0; n < 3; ++n) {
+            CLivePicture p;
+            p.pixels = grey.data();
+            p.size = static_cast<long>(grey.size());
+            p.width = 352;
+            p.height = 240;
+            p.localTime = Noon();
+            p.played = marks[n];
+            dlg->ShowCellPicture(LiveCellSlot{-1, n}, p, 0x0007);
+        }
+    });
+    player.join();
+    Settle();
+    const QImage image = GrabDisplay();
+    // Pixels near a text's pure colour (its strokes are smoothed at their edges).
+    const auto count = [&](const QRect& r, Rgb c) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += image.valid(x, y) && Near(image, x, y, c, 60);
+        return n;
+    };
+    // Division 4 of 880 x 660: cells of 440 x 330.
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const int right = (n % 2 + 1) * 440, top = (n / 2) * 330, bottom = top + 330;
+        const QRect mark(right - 95, top, 95, 16), sound(right - 14, bottom - 18, 14, 16);
+        EXPECT_EQ(count(mark, Rgb{0, 255, 0}) > 5, marks[n].watermark == 0);
+        EXPECT_EQ(count(mark, Rgb{255, 0, 0}) > 5, marks[n].watermark == 1);
+        EXPECT_EQ(count(sound, Rgb{255, 0, 0}) > 3, marks[n].audioPlays);
+    }
 }
 
 // The decode workers hand different cells' pictures at the same time, each cell's in order on
@@ -701,7 +746,7 @@ TEST_F(VideoDisplayDlgTest, TheOverlayErrorIsToldAndTheWindowStaysHidden) {
     ResetOverlayForTests();
     SetOverlaySupportForTests(false);
     prompter.AnswerMessageBox(IDOK);
-    dlg = std::make_unique<CVideoDisplayDlg>(&owner, owner);
+    dlg = std::make_unique<CVideoDisplayDlg>(owner.DisplayOwners(), owner);
     ASSERT_TRUE(dlg->Create());
     EXPECT_FALSE(dlg->Prepare());
     EXPECT_FALSE(dlg->IsShownState());
