@@ -57,9 +57,15 @@ void CPlaybackPart::EndThread() {
     CVThreadPlay* thread = m_pPlayThread.get();
     if (!thread)
         return;
-    // The thread's last calls reach the owner: its pointer stays while the thread ends.
+    // The thread's last calls reach the owner: its pointer stays while the thread ends. The body
+    // is joined within the pumped call as well: its loop signals the end a little before the body
+    // returns, and the delete below must find it returned rather than wait for it on the
+    // owner's thread.
     if (m_pump)
-        m_pump([thread] { thread->Exit(); });
+        m_pump([thread] {
+            thread->Exit();
+            thread->EndThread();
+        });
     else
         thread->Exit();
     m_pPlayThread.reset();

@@ -244,9 +244,9 @@ long CThreadPlayCenterDizude::IdlePaused() {
 
 long CThreadPlayCenterDizude::DisplayFrameQuillaSearch() {
     ResetPendingCameras();
-    const CVTime at = m_timeStart;
+    CVTime at = GetPlayStartTime();
     int shown = -1;
-    if (MoveInto(kForwardFirst, &m_timeStart) == 0) {
+    if (MoveInto(kForwardFirst, &at) == 0) {
         if (m_pCurFrame && m_pCurFrame->GetIndex())
             shown = m_pCurFrame->GetIndex()->FrameID.GetCamera();
         DisplayFrame(1);
@@ -267,8 +267,10 @@ long CThreadPlayCenterDizude::DisplayFrameQuillaSearch() {
             0)
             DisplayFrame(0);
     }
-    // The next Play starts again from the time shown.
-    m_timeStart = at;
+    // The next Play starts again from the time chosen, not from the last picture's. A time the
+    // window chose meanwhile (another minute clicked while this one's frame came from the site)
+    // stands instead: the next turn shows it.
+    SetPlayStartTime(at);
     m_bPlayFirst = 1;
     return 0;
 }

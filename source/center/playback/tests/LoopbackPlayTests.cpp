@@ -9,7 +9,6 @@
 #include "libs/videostore/DecodeManager.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/base/Clock.h"
-#include "platform/base/UiWaitCheck.h"
 #include "platform/storerecords/VFrame2.h"
 #include "source/center/playback/PlaybackController.h"
 #include "source/center/playback/SearchSourceKinds.h"
@@ -325,17 +324,7 @@ TEST_F(LoopbackPlay, TheControllerDrivesTheRunningThreadAsThePanelDoes) {
     // The panel calls on the user-interface thread: its site requests are not the idle loop's to
     // stop, and their waits keep the loop turning.
     std::vector<std::string> blocked;
-    struct UiThreadMark {
-        explicit UiThreadMark(std::vector<std::string>& blocked) {
-            plat::ui_wait::SetHook([&blocked](std::string_view what) { blocked.emplace_back(what); });
-            plat::ui_wait::MarkUiThread(true);
-        }
-        ~UiThreadMark() {
-            plat::ui_wait::MarkUiThread(false);
-            plat::ui_wait::SetHook(nullptr);
-        }
-    };
-    auto uiThread = std::make_unique<UiThreadMark>(blocked);
+    auto uiThread = std::make_unique<playtest::UiThreadMark>(blocked);
     EXPECT_NE(play.IsPossibleTimeChange(), 0) << "a new thread stands stopped";
     // The month and the day come from the site: the recorded minute of each camera.
     uint32_t days = 0;

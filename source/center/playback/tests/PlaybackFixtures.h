@@ -5,6 +5,7 @@
 
 #include "libs/engine/AudioOutputWindow.h"
 #include "libs/playengine/DizudeDlgPlayback.h"
+#include "platform/base/UiWaitCheck.h"
 #include "platform/storerecords/VFrame2.h"
 #include "platform/tools/VTime.h"
 #include "source/center/common/CellPicture.h"
@@ -17,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace playtest {
@@ -27,6 +30,22 @@ inline CThreadPlayCenterDizude::PaceClock InstantPaceClock() {
     auto ticks = std::make_shared<std::atomic<uint32_t>>(0);
     return {[ticks] { return ticks->load(); }, [ticks](uint32_t ms) { *ticks += ms; }};
 }
+
+// The calling thread stands for the user-interface thread while the mark lives: each wait made
+// on it that would block outside a pumping wait is noted in blocked.
+class UiThreadMark {
+public:
+    explicit UiThreadMark(std::vector<std::string>& blocked) {
+        plat::ui_wait::SetHook([&blocked](std::string_view what) { blocked.emplace_back(what); });
+        plat::ui_wait::MarkUiThread(true);
+    }
+    ~UiThreadMark() {
+        plat::ui_wait::MarkUiThread(false);
+        plat::ui_wait::SetHook(nullptr);
+    }
+    UiThreadMark(const UiThreadMark&) = delete;
+    UiThreadMark& operator=(const UiThreadMark&) = delete;
+};
 
 constexpr int kWidth = 176;
 constexpr int kHeight = 144;

@@ -2,6 +2,7 @@
 // threads keep from their own threads, speed and delay, the search cameras, the month's recorded
 // days with the calendar, and the search panel's way to the running thread.
 #include "source/center/playback/PlaybackPart.h"
+#include "source/center/playback/tests/PlaybackFixtures.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/storerecords/VIFManager.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -97,6 +99,41 @@ TEST_F(PlaybackPartTest, TheThreadEndsOnceWhileItsPointerStaysAndTheSearchPanelL
     }
     part.Take(std::make_unique<NotingThread>(&log));
     EXPECT_EQ(log, (std::vector<std::string>{"pump, thread kept", "exit", "deleted"}));
+}
+
+// A thread that runs its loop; its body returns a while after the loop signalled its end, as a
+// body on a loaded machine may.
+class LingeringThread : public testing_support::IdlePlayThread {
+public:
+    LingeringThread() { m_bReadController = 1; }
+    ~LingeringThread() override { EndThread(); }
+    void Exit() override { CVThreadPlay::Exit(); }
+    long IdleStopped() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+    unsigned ThreadProc(void* param) override {
+        const unsigned rc = CVThreadPlay::ThreadProc(param);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return rc;
+    }
+};
+
+// The owner's loop turns while its running thread ends, to the body's return: the owner's own
+// thread then deletes the thread without waiting for it.
+TEST(PlaybackPartEndTest, TheOwnersThreadNeverWaitsForTheRunningThreadsBody) {
+    std::vector<std::string> blocked;
+    {
+        // The window's pump: the call on a worker while the loop turns.
+        CPlaybackPart part{[](const std::function<void()>& call) { std::thread(call).join(); }};
+        auto running = std::make_unique<LingeringThread>();
+        ASSERT_TRUE(running->CreateVThread());
+        part.Take(std::move(running));
+        playtest::UiThreadMark uiThread(blocked);
+        part.End();
+        EXPECT_EQ(part.Thread(), nullptr);
+    }
+    EXPECT_TRUE(blocked.empty()) << blocked.front();
 }
 
 TEST_F(PlaybackPartTest, TheFramesTimeKeepsThePlayTimeWithinItsDay) {

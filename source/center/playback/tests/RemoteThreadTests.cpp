@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -314,8 +316,8 @@ std::vector<Played> PlayToTheEnd(CVThreadPlay& thread, RecordingOwner& owner, co
     return out;
 }
 
-// A site whose next picture request meets a Stop pressed while it waits: the request ends
-// with 3001, as a stopped request does.
+// A site whose next picture request meets what the window asks for while it waits (Stop, another
+// time): the request ends with 3001, as a stopped request does.
 class StopDuringPicture : public playtest::StoreSite {
 public:
     using StoreSite::StoreSite;
@@ -365,6 +367,48 @@ TEST(RemoteThreadTest, AStopDuringAPictureFetchLeavesTheReaderAtTheFrameShown) {
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].time, shown[1].time);
     EXPECT_EQ(back[0].camera, shown[1].camera);
+}
+
+// Another minute clicked on the time line while the frame of the minute clicked before comes from
+// the site: the thread's loop ends that display without a picture and shows the new minute, not
+// the one before it again, and pauses there.
+TEST(RemoteThreadTest, AMinuteChosenWhileTheLastOneLoadsIsTheOneShown) {
+    testing_support::TempStation station;
+    fakesite::RecordedStore store;
+    fakesite::RecordedStore::Plan plan;
+    plan.folder = station.Root() / "site";
+    plan.minutes = 2;
+    plan.fixedCameraPictures = true; // key frames only: each minute starts with its own picture
+    ASSERT_TRUE(store.Build(plan));
+    CVIFManager info;
+    RecordingOwner owner;
+    StopDuringPicture site(store);
+    CThreadPlayCenterDizude thread(owner.Outlets(), &site, &info, (station.Root() / "cache").string());
+    ASSERT_TRUE(thread.IsReadControllerCreate());
+    const CVTime next = kStart + 60 * 100;
+    // What the search panel asks of the thread for a click on a recorded minute.
+    auto choose = [&](const CVTime& minute) {
+        thread.SetPlayStatus(PLAY_STOPPED);
+        thread.SetPlayStartTime(minute);
+        thread.SetPlayFirst();
+        thread.SetPlayStartTime(minute);
+        thread.SetPlayStatus(PLAY_SEARCH_DISPLAY);
+    };
+    // The click on the next minute comes from the window's thread while the loop waits for the
+    // first minute's picture.
+    site.stopNext = [&] { std::thread([&] { choose(next); }).join(); };
+    ASSERT_TRUE(thread.CreateVThread());
+    choose(kStart);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(owner.ShownCount() > 0 && thread.GetCurrPlayStatus() == PLAY_PAUSED) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto shown = owner.TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].time, next);
+    EXPECT_EQ(thread.GetCurrPlayStatus(), PLAY_PAUSED);
+    EXPECT_EQ(thread.GetPlayStartTime(), next);
 }
 
 TEST(RemoteThreadTest, SecondPlayOfADayComesFromTheCacheAndPlaysWithoutTheSite) {
