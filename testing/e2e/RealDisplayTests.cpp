@@ -1069,8 +1069,8 @@ private:
         const fs::path said = Grab("empty-backup-why");
         ASSERT_TRUE(why) << "step empty backup: nothing said why the backup of hour 11 failed; windows: "
                          << Describe(WindowsOf(m_client)) << "; grab " << said.string();
-        EXPECT_NE(why->id, dialog->id)
-            << "step empty backup: the backup dialog stayed; grab " << said.string();
+        EXPECT_FALSE(WindowIds().count(dialog->id))
+            << "step empty backup: the backup dialog stayed after OK; grab " << said.string();
         EXPECT_TRUE(
             Until([&] { return TextPixels(Screen(), OnScreen(kBackupStrip), kFailed) >= kLine; }, 30s))
             << "step empty backup: the top bar does not say the backup failed; grab "
