@@ -92,7 +92,13 @@ CDecodeManager::~CDecodeManager() {
 }
 
 void CDecodeManager::ReleaseDecoder() {
-    Pool().Give(std::unique_ptr<CEngineDecoder>(m_pDecoder), m_nDecoderType, m_wOutputType);
+    // A decoder that failed a picture may keep what the damaged stream left in its context (a
+    // reset drops only its pictures): it is deleted rather than handed to the next manager.
+    std::unique_ptr<CEngineDecoder> decoder(m_pDecoder);
+    if (m_bFailed)
+        decoder.reset();
+    Pool().Give(std::move(decoder), m_nDecoderType, m_wOutputType);
+    m_bFailed = false;
     m_pDecoder = nullptr;
     m_bCreated = 0;
     m_wOutputType = 202;
@@ -133,8 +139,10 @@ long CDecodeManager::Destroy() {
 long CDecodeManager::SetFrame(BYTE* data, long length, BYTE** picture, long* size) {
     if (!m_pDecoder)
         return DM_ERR_NO_DECODER;
-    if (!m_pDecoder->Decode(data, length))
+    if (!m_pDecoder->Decode(data, length)) {
+        m_bFailed = true;
         return DM_ERR_DECODE;
+    }
     BYTE* image = m_pDecoder->GetImage();
     const long bytes = m_pDecoder->GetImageSize();
     if (picture)
@@ -153,7 +161,11 @@ long CDecodeManager::TakePicture(std::vector<BYTE>& into) {
 long CDecodeManager::SetReferenceFrame(BYTE* data, long length) {
     if (!m_pDecoder)
         return DM_ERR_NO_DECODER;
-    return m_pDecoder->DecodeReference(data, length) ? DM_OK : DM_ERR_DECODE;
+    if (!m_pDecoder->DecodeReference(data, length)) {
+        m_bFailed = true;
+        return DM_ERR_DECODE;
+    }
+    return DM_OK;
 }
 
 long CDecodeManager::GetDecompressedImageRes(long* width, long* height) {

@@ -59,6 +59,7 @@ private:
 
     int m_bCreated = 0;
     CEngineDecoder* m_pDecoder = nullptr; // owned
+    bool m_bFailed = false;               // the decoder failed a picture since it was taken
     uint16_t m_wOutputType = 202;
     int m_nDecoderType = 101;
 };
