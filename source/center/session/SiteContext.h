@@ -10,6 +10,8 @@
 // index. Open and close run under one lock; readers of the current pointers read them without it.
 #pragma once
 
+#include "source/center/common/SiteHandle.h"
+
 #include <cstdint>
 
 namespace plat {
@@ -78,6 +80,8 @@ public:
     constexpr const uint8_t (&EtcRecords() const)[kMaxSiteContexts][kSiteEtcSize] { return m_s.aEtc; }
     constexpr CServiceManager* const& CurrentSession() const { return m_s.pCurSession; }
     constexpr CSiteSetupStore* const& CurrentStore() const { return m_s.pCurStore; }
+    // The current slot, session and store together.
+    constexpr SiteHandle Current() const { return {m_s.nCurSite, m_s.pCurSession, m_s.pCurStore}; }
     constexpr CSessionMainWindow* const& MainWindow() const { return m_s.pMainWindow; }
     constexpr const uint8_t& LanMode() const { return m_s.bLanMode; }
     constexpr const int32_t& SiteModel() const { return m_s.nSiteModel; }
@@ -123,6 +127,11 @@ inline constexpr CSiteSetupStore* const& g_pCurSiteStore = g_SiteContexts.Curren
 inline constexpr CSessionMainWindow* const& g_pMainDlg = g_SiteContexts.MainWindow();
 inline constexpr const uint8_t& g_bLanMode = g_SiteContexts.LanMode();
 inline constexpr const int32_t& g_nSiteModel = g_SiteContexts.SiteModel();
+
+// The current site as one handle (see SiteHandle).
+inline SiteHandle CurrentSiteHandle() {
+    return g_SiteContexts.Current();
+}
 
 // The operations by the names the client calls them.
 inline bool OpenSiteContext(CSessionMainWindow* mainWindow) {

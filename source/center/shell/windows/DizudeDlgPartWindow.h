@@ -2,6 +2,7 @@
 // part's window adapter; an adapter adds the answers of its part's own interface.
 #pragma once
 
+#include "source/center/session/SiteContext.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
 template <class PartInterface> class CDizudeDlg::PartWindow : public PartInterface {
@@ -11,6 +12,7 @@ public:
     void ArmTimer(UINT_PTR id, uint32_t ms) override { m_dlg.SetTimer(id, ms, nullptr); }
     void StopTimer(UINT_PTR id) override { m_dlg.KillTimer(id); }
     void RunCommand(int id) override { m_dlg.RunCommand(id); }
+    SiteHandle CurrentSite() override { return CurrentSiteHandle(); }
     bool MakeSiteCurrent(int slot) override { return m_dlg.MakeSiteCurrent(slot); }
     CMainConnect& Connect() override { return m_dlg.Connect(); }
 

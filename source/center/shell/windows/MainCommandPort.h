@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/ui/WinDefs.h"
-#include "source/center/shell/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowCalls.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // takes the screen (EndLastStarted). It reaches the window only through CMainCompanions::Window.
 #pragma once
 
-#include "source/center/shell/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowCalls.h"
 
 #include <memory>
 

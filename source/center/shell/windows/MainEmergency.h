@@ -8,7 +8,7 @@
 // CMainEmergency::Window.
 #pragma once
 
-#include "source/center/shell/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowCalls.h"
 
 #include <cstdint>
 #include <string>

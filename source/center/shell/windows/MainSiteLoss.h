@@ -8,7 +8,7 @@
 
 #include "source/center/connect/AutoConnectList.h"
 #include "source/center/shell/SiteLossWatch.h"
-#include "source/center/shell/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowCalls.h"
 
 #include <cstdint>
 #include <string>

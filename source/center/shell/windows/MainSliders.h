@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
-#include "source/center/shell/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowCalls.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // CMainTitle::Window.
 #pragma once
 
-#include "source/center/shell/windows/MainWindowCalls.h"
+#include "source/center/common/windows/MainWindowCalls.h"
 
 #include <memory>
 #include <string>

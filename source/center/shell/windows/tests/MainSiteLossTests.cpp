@@ -24,6 +24,7 @@ public:
     void ReleaseSearchPanel() override {}
     void CloseSetupSheet() override {}
     std::string AutoLinkUserName(const std::string&) override { return {}; }
+    SiteHandle CurrentSite() override { return {}; }
     bool MakeSiteCurrent(int) override { return false; }
     CMainConnect& Connect() override { throw std::logic_error("no slot closes in these cases"); }
     void EndEmergencyDisplay() override {}

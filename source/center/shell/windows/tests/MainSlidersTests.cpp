@@ -34,6 +34,7 @@ public:
     void ArmTimer(UINT_PTR, uint32_t) override {}
     void StopTimer(UINT_PTR) override {}
     void RunCommand(int) override {}
+    SiteHandle CurrentSite() override { return {}; }
     bool MakeSiteCurrent(int) override { return false; }
     CMainConnect& Connect() override { throw std::logic_error("the sliders connect nothing"); }
     bool IsPopupMode() override { return true; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/WinDefs.h"
+#include "source/center/common/SiteHandle.h"
 
 #include <cstdint>
 
@@ -16,6 +17,8 @@ public:
     virtual void StopTimer(UINT_PTR id) = 0;
     // Runs a command of the window as its button does.
     virtual void RunCommand(int id) = 0;
+    // The current site as a handle: the part works on it for the operation it runs.
+    virtual SiteHandle CurrentSite() = 0;
     // Slot becomes the current site; false for a slot without a session.
     virtual bool MakeSiteCurrent(int slot) = 0;
     // The connections: a lost or alarming slot closes and opens as the commands do.
