@@ -1,6 +1,6 @@
 #include "source/center/shell/SiteLossWatch.h"
 
-#include "source/center/shell/StationFlags.h"
+#include "source/center/common/StationFlags.h"
 
 #include <algorithm>
 

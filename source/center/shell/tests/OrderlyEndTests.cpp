@@ -1,7 +1,7 @@
 // The built client ended by the system (SIGTERM, SIGINT) while its main window is up: it runs its
 // own shutdown and ends with 0, its message socket closed and the sites' cached files deleted.
 #include "platform/base/Settings.h"
-#include "source/center/shell/StationFlags.h"
+#include "source/center/common/StationFlags.h"
 #include "testing/ProgramEnd.h"
 #include "testing/TempStation.h"
 

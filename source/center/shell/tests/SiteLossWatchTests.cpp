@@ -3,7 +3,7 @@
 // and those put off, and what each close reason tells the operator.
 #include "source/center/shell/SiteLossWatch.h"
 
-#include "source/center/shell/StationFlags.h"
+#include "source/center/common/StationFlags.h"
 
 #include <gtest/gtest.h>
 

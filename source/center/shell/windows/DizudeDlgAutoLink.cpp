@@ -3,9 +3,9 @@
 #include "source/center/shell/windows/MainAutoLink.h"
 
 #include "source/center/common/EmergencyRecord.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/users/UserExpiryList.h"
 

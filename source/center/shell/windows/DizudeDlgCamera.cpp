@@ -6,6 +6,7 @@
 #include "platform/base/FileLookup.h"
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/common/windows/WaitNoticeDlg.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
@@ -13,7 +14,6 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <cstring>
 #include <filesystem>

@@ -4,11 +4,11 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainConnect.h"
 
+#include "source/center/common/StationFlags.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 
 namespace {
 

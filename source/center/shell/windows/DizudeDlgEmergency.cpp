@@ -5,10 +5,10 @@
 #include "source/center/shell/windows/MainEmergency.h"
 
 #include "source/center/common/EmergencyRecord.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
 #include "source/center/session/SiteContext.h"
-#include "source/center/shell/StationFlags.h"
 
 class CDizudeDlg::EmergencyWindow : public CDizudeDlg::PartWindow<CMainEmergency::Window> {
 public:

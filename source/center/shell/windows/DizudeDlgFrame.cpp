@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
@@ -21,7 +22,6 @@
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/Companions.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
 
 #include <algorithm>

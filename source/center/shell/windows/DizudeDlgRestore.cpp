@@ -1,8 +1,8 @@
 // The main window's share of the site tree dialog: bringing a minimised window back when an alarm
 // arrives, and the link through which the dialog registers itself and has the window reload its
 // site list view and its text-data site ids after a change.
+#include "source/center/common/StationFlags.h"
 #include "source/center/connect/windows/SiteTreeDlg.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
 void CDizudeDlg::RestoreMainWindow() {

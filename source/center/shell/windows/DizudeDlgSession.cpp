@@ -8,11 +8,11 @@
 
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/Wnd.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/tools/ptz/PtzUserPriority.h"
 
 #include <algorithm>

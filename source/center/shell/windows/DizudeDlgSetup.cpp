@@ -3,13 +3,13 @@
 // run, and brings its camera, output and sensor buttons back in line afterwards.
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/setup/SetupCommandRules.h"
 #include "source/center/setup/windows/SetupHost.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainConnect.h"
 

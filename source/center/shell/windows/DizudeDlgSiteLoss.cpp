@@ -8,10 +8,10 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiThread.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/common/windows/WarningDlg.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/session/SiteContext.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <functional>
 

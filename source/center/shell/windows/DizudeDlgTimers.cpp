@@ -11,12 +11,12 @@
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/Font.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/common/windows/TextDrawing.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <algorithm>
 #include <array>

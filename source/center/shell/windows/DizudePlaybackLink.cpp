@@ -2,6 +2,7 @@
 
 #include "platform/storerecords/VIFManager.h"
 #include "platform/ui/UiThread.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/liveview/OverlayRenderer.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
@@ -12,7 +13,6 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/Companions.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include <cstring>

@@ -2,10 +2,10 @@
 // the rows under the video area, and the three rows of cameras, sensors and control outputs.
 #include "source/center/shell/windows/DizudeSkinDlg.h"
 
+#include "source/center/common/StationFlags.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <cstring>
 

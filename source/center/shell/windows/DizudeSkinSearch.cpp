@@ -3,8 +3,8 @@
 // month calendar.
 #include "source/center/shell/windows/DizudeSkinDlg.h"
 
+#include "source/center/common/StationFlags.h"
 #include "source/center/look/SkinInfo.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <charconv>
 #include <string_view>

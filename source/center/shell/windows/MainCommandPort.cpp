@@ -22,11 +22,11 @@
 #include "platform/controls/ProcessManager.h"
 #include "programs/common/commandport/CommandPortText.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/CommandListenSocket.h"
-#include "source/center/shell/CurrentSite.h"
 
 namespace {
 

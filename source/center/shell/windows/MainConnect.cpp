@@ -12,6 +12,7 @@
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/connect/windows/FavoritesDlg.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ReceiveProgress.h"
@@ -19,7 +20,6 @@
 #include "source/center/session/SessionUse.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <cstring>
 

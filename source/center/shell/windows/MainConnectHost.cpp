@@ -4,12 +4,12 @@
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 
+#include "source/center/common/StationFlags.h"
 #include "source/center/common/windows/WarningDlg.h"
 #include "source/center/connect/windows/ConnectDialogs.h"
 #include "source/center/session/SecureChInfo.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
 

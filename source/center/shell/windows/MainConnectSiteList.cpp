@@ -12,11 +12,11 @@
 #include "platform/ui/CustomDraw.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/StationFlags.h"
 
 #include <cstring>
 #include <fstream>

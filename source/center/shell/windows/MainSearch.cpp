@@ -8,6 +8,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbFile.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/liveview/windows/PopupImageViewer.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
@@ -20,7 +21,6 @@
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
 #include "source/center/shell/windows/DizudeLiveLink.h"

@@ -2,8 +2,8 @@
 // unless line 2 of the account file is exactly "FALSE", and a refused dialog ends the start.
 #include "platform/base/Settings.h"
 #include "platform/ui/ScreenCaps.h"
+#include "source/center/common/StationFlags.h"
 #include "source/center/session/SiteContext.h"
-#include "source/center/shell/StationFlags.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/users/AccountFile.h"

@@ -1,5 +1,5 @@
 // The current site's connection and hardware facts, read from its session and store.
-#include "source/center/shell/CurrentSite.h"
+#include "source/center/session/CurrentSite.h"
 
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"

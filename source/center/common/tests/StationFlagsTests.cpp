@@ -1,4 +1,4 @@
-#include "source/center/shell/StationFlags.h"
+#include "source/center/common/StationFlags.h"
 
 #include "platform/base/Event.h"
 #include "platform/base/Settings.h"
