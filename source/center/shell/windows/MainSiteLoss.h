@@ -6,9 +6,9 @@
 // the main window only through CMainSiteLoss::Window.
 #pragma once
 
+#include "source/center/common/windows/MainWindowCalls.h"
 #include "source/center/connect/AutoConnectList.h"
 #include "source/center/shell/SiteLossWatch.h"
-#include "source/center/common/windows/MainWindowCalls.h"
 
 #include <cstdint>
 #include <string>
