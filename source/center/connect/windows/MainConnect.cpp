@@ -133,10 +133,19 @@ void CMainConnect::OnFavorites() {
 
 // --- small steps ---
 
+SiteHandle CMainConnect::StillOpen(const SiteHandle& site) {
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
+        if (g_apSiteStore[slot] == site.store && g_apSiteSession[slot] == site.session)
+            return {slot, site.session, site.store};
+    return {};
+}
+
 void CMainConnect::ShowAllSiteCameras() {
+    // The camera buttons work on the current site: the cameras are that site's.
+    const CSiteSetupStore* store = m_window.CurrentSite().store;
     uint16_t mask = 0;
-    for (int n = 0; n < kCameras && g_pCurSiteStore; ++n)
-        if (g_pCurSiteStore->m_abHwSetup[n])
+    for (int n = 0; n < kCameras && store; ++n)
+        if (store->m_abHwSetup[n])
             mask |= static_cast<uint16_t>(1u << n);
     m_window.LatchCameraButtons(mask);
     m_window.Press(Window::Button::CurrentScreen);
@@ -148,7 +157,7 @@ void CMainConnect::WaitReceiveIdle() {
 }
 
 void CMainConnect::ShutdownCurrentSession() {
-    if (CServiceManager* session = g_pCurSession)
+    if (CServiceManager* session = m_window.CurrentSite().session)
         users_ui::CallPumping([session] { session->CloseConnect(); });
 }
 
@@ -166,12 +175,12 @@ void CMainConnect::Inform(const std::string& text) {
     m_window.TellWhyNothingChanged(text);
 }
 
-void CMainConnect::PostConnectRefresh() {
+void CMainConnect::PostConnectRefresh(const std::string& siteId) {
     m_window.UpdateConnectionView();
     if (m_bBatchConnect)
         return;
     m_window.EnableButton(Window::Button::Search, false);
-    RestoreCameraSelection(StoreSiteId(g_pCurSiteStore));
+    RestoreCameraSelection(siteId);
     if (g_wCurrentScreenMask)
         m_window.Press(Window::Button::CurrentScreen);
     m_window.EnableButton(Window::Button::Search, true);
@@ -211,13 +220,16 @@ bool CMainConnect::ConnectSite(bool prepared) {
         if (!m_window.IsModemLineUp()) {
             m_window.SetConnecting(true);
             if (m_window.ConnectCalls().RunDialInteractive()) {
+                // The site the dial connected, current after its connection.
+                const SiteHandle site = m_window.CurrentSite();
+                const std::string id = StoreSiteId(site.store);
                 m_window.SetModemLineUp(true);
                 m_window.SetSiteAliveNow(g_nCurSite);
-                if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
+                if (site.store && site.store->m_bHwLoaded)
                     m_window.ShowSiteCameraButtons();
                 m_window.SetConnectedFace(true);
                 m_window.RedrawPanels();
-                AcceptAutoLogin(StoreSiteId(g_pCurSiteStore));
+                AcceptAutoLogin(id);
             }
             m_window.SetConnecting(false);
             return false;
@@ -227,7 +239,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
         if (g_bCurrentScreen)
             return false;
         CloseCurrentSite();
-        PostConnectRefresh();
+        PostConnectRefresh(StoreSiteId(m_window.CurrentSite().store));
         m_window.SetConnecting(false);
         g_SiteContexts.SetLanMode(false);
         m_window.SetConnectedFace(false);
@@ -242,26 +254,30 @@ bool CMainConnect::ConnectSite(bool prepared) {
         if (m_window.IsCommandLineConnect()) {
             connected = m_window.ConnectCalls().RunConnectFromCommandLine();
             if (connected) {
+                const SiteHandle site = m_window.CurrentSite();
+                const std::string id = StoreSiteId(site.store);
                 // As after every connection: the site's auto-login entry gives the rights the
                 // cameras are latched with (a site without a user has every right).
-                m_window.ConnectCalls().LoadAutoLink(StoreSiteId(g_pCurSiteStore));
-                PostConnectRefresh();
-                if (g_pCurSession)
-                    g_pCurSession->SetOwnerWindow(&m_window.Frame());
+                m_window.ConnectCalls().LoadAutoLink(id);
+                PostConnectRefresh(id);
+                if (CServiceManager* session = StillOpen(site).session)
+                    session->SetOwnerWindow(&m_window.Frame());
                 ShowAllSiteCameras();
             }
         } else {
             connected = m_window.ConnectCalls().RunConnectLanInteractive(prepared);
             if (connected) {
-                if (AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
-                    PostConnectRefresh();
-                    if (g_pCurSession)
-                        g_pCurSession->SetOwnerWindow(&m_window.Frame());
+                const SiteHandle site = m_window.CurrentSite();
+                const std::string id = StoreSiteId(site.store);
+                if (AcceptAutoLogin(id)) {
+                    PostConnectRefresh(id);
+                    if (CServiceManager* session = StillOpen(site).session)
+                        session->SetOwnerWindow(&m_window.Frame());
                 }
                 m_window.SetSiteAliveNow(g_nCurSite);
                 m_window.UpdateConnectionView();
-                if (g_pCurSession)
-                    g_pCurSession->SetOwnerWindow(&m_window.Frame());
+                if (CServiceManager* session = StillOpen(site).session)
+                    session->SetOwnerWindow(&m_window.Frame());
                 result = true;
             }
         }
@@ -278,7 +294,7 @@ bool CMainConnect::ConnectSite(bool prepared) {
             return false;
         if (!m_window.IsLanMode()) {
             CloseCurrentSite();
-            PostConnectRefresh();
+            PostConnectRefresh(StoreSiteId(m_window.CurrentSite().store));
             m_window.SetConnecting(false);
             g_SiteContexts.SetLanMode(false);
             m_window.ResetPress(Window::Button::Connect);
@@ -289,11 +305,12 @@ bool CMainConnect::ConnectSite(bool prepared) {
             m_window.SetConnecting(true);
             if (m_window.ConnectCalls().RunConnectLanInteractive(prepared)) {
                 m_window.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
-                if (!AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
+                const std::string id = StoreSiteId(m_window.CurrentSite().store);
+                if (!AcceptAutoLogin(id)) {
                     m_window.SetConnecting(false);
                     return false;
                 }
-                PostConnectRefresh();
+                PostConnectRefresh(id);
                 result = true;
                 m_window.SetSiteAliveNow(g_nCurSite);
             } else {
@@ -355,17 +372,16 @@ void CMainConnect::CloseCurrentSite() {
 
 // The one close of a site's slot, for the Disconnect command and for a lost site.
 void CMainConnect::CloseSiteSlot(const SlotClose& how) {
-    CServiceManager* session = g_pCurSession;
-    CSiteSetupStore* store = g_pCurSiteStore;
+    const SiteHandle closing = m_window.CurrentSite();
+    CServiceManager* session = closing.session;
+    CSiteSetupStore* store = closing.store;
     if (how.leaveAutoConnect)
         m_window.AutoConnectSiteClosed(StoreSiteId(store));
     // The slot that holds the closing site: the waits serve the window, whose handlers may make
     // another site current or close one below it.
     const auto keepCurrent = [&] {
-        for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
-            if (g_apSiteStore[slot] == store && g_apSiteSession[slot] == session)
-                return m_window.MakeSiteCurrent(slot);
-        return false;
+        const SiteHandle held = StillOpen(closing);
+        return held.slot >= 0 && m_window.MakeSiteCurrent(held.slot);
     };
     // Camera by camera through the multi-site control (which works on the current site): each
     // gives its mosaic cell back and the running mosaic is laid out again without it.
@@ -410,9 +426,10 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     // window as it is, titled with that site, not the closed one.
     m_window.ResetIdleView();
     m_strSiteTitle.clear();
-    if (currentsite::IsSessionConnected() && g_pCurSession) {
+    // The title is the site current now that the slot has gone, no longer the closed one.
+    if (CServiceManager* now = m_window.CurrentSite().session; currentsite::IsSessionConnected() && now) {
         // The session knows its site by the site ID; the address book gives the name beside it.
-        const std::string id = g_pCurSession->GetSiteName();
+        const std::string id = now->GetSiteName();
         std::string name;
         for (size_t i = 0; i < m_window.ConnectCalls().ListedSiteCount(); ++i)
             if (const CSiteItem* item = m_window.ConnectCalls().ListedSite(i);

@@ -258,9 +258,12 @@ private:
     void MakeHost();
     // The activation request's steps after the window has come forward, on a free road.
     void TakeActivationRequest(WPARAM request);
-    // The steps after a connect: the view, and (outside a batch) the camera selection and the
-    // mosaic again.
-    void PostConnectRefresh();
+    // The steps after a connect of the site: the view, and (outside a batch) the camera selection
+    // and the mosaic again.
+    void PostConnectRefresh(const std::string& siteId);
+    // The site of the handle as it is now: its present slot while a slot still holds its session
+    // and store (a wait that served the window may have closed it or moved it down), else empty.
+    static SiteHandle StillOpen(const SiteHandle& site);
     // The command-line connect's view: every camera the site has, then the mosaic.
     void ShowAllSiteCameras();
     // The selection refresh of the listed-site connection.

@@ -25,7 +25,9 @@ public:
     // The sessions push their live frames into the window's queue, which the decode thread drains.
     CFrameQueue* GetLiveFrameQueue() override { return &m_part.m_liveFrames; }
     void EnableSiteCameraButtons() override {
-        const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
+        // Called as the site is adopted, current then.
+        const CSiteSetupStore* store = m_window.CurrentSite().store;
+        const bool sixteen = store && store->m_nCcValue == 1;
         const WORD present = currentsite::PresentCameraMask();
         for (int n = 0; n < 16; ++n)
             m_window.EnableCameraButton(n, (present & (1u << n)) && (sixteen || n < 8));

@@ -212,26 +212,28 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
             if (m_window.IsCommandLineConnect()) {
                 connected = m_window.ConnectCalls().RunConnectFromCommandLine();
                 if (connected) {
+                    const SiteHandle opened = m_window.CurrentSite();
                     m_window.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    if (g_pCurSession)
-                        g_pCurSession->SetOwnerWindow(&m_window.Frame());
+                    if (CServiceManager* session = StillOpen(opened).session)
+                        session->SetOwnerWindow(&m_window.Frame());
                     ShowAllSiteCameras();
                 }
             } else {
                 connected = m_window.ConnectCalls().RunConnectLanSite(site);
                 if (connected) {
+                    const SiteHandle opened = m_window.CurrentSite();
                     if (AcceptAutoLogin(id)) {
                         m_window.UpdateConnectionView();
                         RefreshCameraSelection(id);
-                        if (g_pCurSession)
-                            g_pCurSession->SetOwnerWindow(&m_window.Frame());
+                        if (CServiceManager* session = StillOpen(opened).session)
+                            session->SetOwnerWindow(&m_window.Frame());
                     }
                     m_window.SetSiteAliveNow(g_nCurSite);
                     m_window.UpdateConnectionView();
-                    if (g_pCurSession)
-                        g_pCurSession->SetOwnerWindow(&m_window.Frame());
+                    if (CServiceManager* session = StillOpen(opened).session)
+                        session->SetOwnerWindow(&m_window.Frame());
                 }
             }
             if (!connected) {
@@ -250,9 +252,10 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     if (!m_window.IsModemLineUp()) {
         m_window.SetConnecting(true);
         if (m_window.ConnectCalls().RunDialSite(site)) {
+            const CSiteSetupStore* store = m_window.CurrentSite().store;
             m_window.SetModemLineUp(true);
             m_window.SetSiteAliveNow(g_nCurSite);
-            if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
+            if (store && store->m_bHwLoaded)
                 m_window.ShowSiteCameraButtons();
             m_window.SetConnectedFace(true);
             m_window.RedrawPanels();
@@ -310,7 +313,7 @@ void CMainConnect::RestoreAllSiteCameras() {
 void CMainConnect::LatchLiveCameras() {
     if (g_wCurrentScreenMask != 0 || !currentsite::IsSessionConnected())
         return;
-    RestoreCameraSelection(StoreSiteId(g_pCurSiteStore));
+    RestoreCameraSelection(StoreSiteId(m_window.CurrentSite().store));
     if (g_wCurrentScreenMask == 0)
         m_window.LatchCameraButtons(currentsite::PresentCameraMask());
 }
@@ -321,9 +324,11 @@ int CMainConnect::RestoreCameraSelection(const std::string&) {
     uint16_t mask = 0;
     const bool fromCommand = m_nViewCamMask != -1;
     if (!fromCommand) {
-        if (!g_pCurSession)
+        // The camera buttons work on the current site: its saved selection.
+        const CServiceManager* session = m_window.CurrentSite().session;
+        if (!session)
             return 0;
-        std::ifstream file(LocalFilePath(g_pCurSession->GetSiteFolder() + kCameraListFile), std::ios::binary);
+        std::ifstream file(LocalFilePath(session->GetSiteFolder() + kCameraListFile), std::ios::binary);
         unsigned char bytes[2] = {};
         if (!file || !file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
             return 0;
