@@ -188,6 +188,13 @@ bool CConnectProcedure::IsSiteOpenInLowerSlot(const CSiteInfo& site) {
     return false;
 }
 
+SiteHandle CConnectProcedure::StartSite() const {
+    for (int slot = 0; m_start.store && slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
+        if (g_apSiteStore[slot] == m_start.store)
+            return {slot, g_apSiteSession[slot], g_apSiteStore[slot]};
+    return {};
+}
+
 void CConnectProcedure::SetStartSiteId(CSiteSetupStore* store, const char* siteId) {
     if (store && store->m_pSiteInfo)
         SetField(store->m_pSiteInfo->szSiteID, siteId);
@@ -197,7 +204,7 @@ bool CConnectProcedure::MayStart(Procedure procedure, const CSiteInfo* site) {
     if (!m_pMain || !m_pWindows)
         return false;
     // The context the caller made current: current again when the site is adopted.
-    m_pStartStore = g_pCurSiteStore;
+    m_start = CurrentSiteHandle();
     switch (Row(procedure).refusal) {
     case Refusal::None:
         return true;
@@ -208,7 +215,7 @@ bool CConnectProcedure::MayStart(Procedure procedure, const CSiteInfo* site) {
         }
         return !site || !IsSiteOpenInLowerSlot(*site);
     case Refusal::SessionConnected:
-        if (g_pCurSession && g_pCurSession->IsConnected()) {
+        if (m_start.session && m_start.session->IsConnected()) {
             ShowMessage(IDS_ALREADY_CONNECTED);
             return false;
         }
@@ -221,9 +228,11 @@ bool CConnectProcedure::MayStart(Procedure procedure, const CSiteInfo* site) {
 
 CLanConnectOutcome CConnectProcedure::RunDialog(Procedure procedure, const CSiteInfo& site,
                                                 const std::string& address, uint16_t port, bool emergency) {
+    // A site tree or a dial may have come before: the start context as it is now.
+    const SiteHandle start = StartSite();
     CLanConnectRequest request;
-    request.session = g_pCurSession;
-    request.store = g_pCurSiteStore;
+    request.session = start.session;
+    request.store = start.store;
     request.siteId = Field(site.szSiteID);
     request.password = std::to_string(site.wPassword);
     request.siteName = Field(site.szSiteName);
@@ -242,10 +251,11 @@ void CConnectProcedure::AdoptSite(Procedure procedure, const CSiteInfo& site,
     m_pMain->SetSiteTitle("SITE : " + Field(site.szSiteID) + "(" + Field(site.szSiteName) + ")");
     // The site is adopted by the context the procedure started from, current again (found where
     // it is now, should a slot below it have closed meanwhile; gone, nothing is adopted).
-    if (!g_SiteContexts.MakeCurrentHolding(m_pStartStore))
+    if (!g_SiteContexts.MakeCurrentHolding(m_start.store))
         return;
-    CServiceManager* session = g_pCurSession;
-    CSiteSetupStore* store = g_pCurSiteStore;
+    const SiteHandle adopted = CurrentSiteHandle();
+    CServiceManager* session = adopted.session;
+    CSiteSetupStore* store = adopted.store;
     if (!session || !store)
         return;
     const std::string folder = session->GetSiteFolder();
@@ -282,7 +292,7 @@ bool CConnectProcedure::DialInteractive() {
     if (!MayStart(Procedure::DialInteractive, nullptr))
         return false;
     CSiteInfo site{};
-    if (m_pWindows->RunSiteTree(1, g_pCurSiteStore, site) != kConnectDialogOk) {
+    if (m_pWindows->RunSiteTree(1, m_start.store, site) != kConnectDialogOk) {
         FetchSecureChannelInfo();
         return false;
     }
@@ -302,7 +312,7 @@ bool CConnectProcedure::DialInteractive() {
         m_bDialUpConnected = 1;
     }
     m_pMain->SetConnectFinished(1);
-    SetStartSiteId(m_pStartStore, site.szSiteID);
+    SetStartSiteId(m_start.store, site.szSiteID);
     FetchSecureChannelInfo();
     return connected;
 }
@@ -314,8 +324,8 @@ bool CConnectProcedure::DialSite(const CSiteInfo& site) {
         ShowMessage(IDS_SITE_ID_NOT_PLAIN);
         return false;
     }
-    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
-        CSiteInfo& record = *g_pCurSiteStore->m_pSiteInfo;
+    if (m_start.store && m_start.store->m_pSiteInfo) {
+        CSiteInfo& record = *m_start.store->m_pSiteInfo;
         SetField(record.szSiteName, Field(site.szSiteName));
         SetField(record.szAddress, Field(site.szAddress)); // the phone number
         SetField(record.szSiteID, Field(site.szSiteID));
@@ -332,7 +342,7 @@ bool CConnectProcedure::DialSite(const CSiteInfo& site) {
     g_SiteContexts.SetLanMode(true);
     m_bDialUpConnected = 1;
     m_pMain->SetConnectFinished(1);
-    SetStartSiteId(m_pStartStore, site.szSiteID);
+    SetStartSiteId(m_start.store, site.szSiteID);
     return true;
 }
 
@@ -343,7 +353,7 @@ bool CConnectProcedure::ConnectLanInteractive(bool usePreset) {
     CSiteInfo site{};
     if (usePreset) {
         site = m_PresetSite;
-    } else if (m_pWindows->RunSiteTree(0, g_pCurSiteStore, site) != kConnectDialogOk) {
+    } else if (m_pWindows->RunSiteTree(0, m_start.store, site) != kConnectDialogOk) {
         FetchSecureChannelInfo();
         return false;
     }
@@ -356,9 +366,9 @@ bool CConnectProcedure::ConnectLanInteractive(bool usePreset) {
     const bool connected = outcome.modalResult == kConnectDialogOk;
     if (usePreset) {
         if (connected) {
-            if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
-                *g_pCurSiteStore->m_pSiteInfo = site;
-            SetStartSiteId(m_pStartStore, site.szSiteID);
+            if (CSiteSetupStore* store = StartSite().store; store && store->m_pSiteInfo)
+                *store->m_pSiteInfo = site;
+            SetStartSiteId(m_start.store, site.szSiteID);
         }
         m_pMain->SetConnectFinished(1);
         FetchSecureChannelInfo();
@@ -369,7 +379,7 @@ bool CConnectProcedure::ConnectLanInteractive(bool usePreset) {
         return true;
     }
     m_pMain->SetConnectFinished(1);
-    SetStartSiteId(m_pStartStore, site.szSiteID);
+    SetStartSiteId(m_start.store, site.szSiteID);
     if (g_nSiteTop == 0) {
         // The only slot held the failed connection: it goes, and the window settles for a while.
         m_pMain->CloseCurrentSite();
@@ -395,8 +405,8 @@ bool CConnectProcedure::ConnectFromCommandLine() {
     SetField(site.szSiteName, name);
     site.wPort = ReadControlPort();
     CLanConnectRequest request;
-    request.session = g_pCurSession;
-    request.store = g_pCurSiteStore;
+    request.session = m_start.session;
+    request.store = m_start.store;
     request.siteId = siteId;
     request.password = DefaultSitePassword();
     request.siteName = name;
@@ -425,15 +435,15 @@ void CConnectProcedure::ConnectEmergency(const std::string& address, const uint8
         return;
     }
     g_SiteContexts.SetLanMode(true);
-    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
-        CSiteInfo& record = *g_pCurSiteStore->m_pSiteInfo;
+    if (m_start.store && m_start.store->m_pSiteInfo) {
+        CSiteInfo& record = *m_start.store->m_pSiteInfo;
         record = CSiteInfo{};
         SetField(record.szAddress, FieldText(text + kAlarmAddressOffset, kAlarmAddressSize));
         SetField(record.szSiteName, "Emergency");
     }
     CLanConnectRequest request;
-    request.session = g_pCurSession;
-    request.store = g_pCurSiteStore;
+    request.session = m_start.session;
+    request.store = m_start.store;
     request.siteId = Field(site.szSiteID);
     request.password = std::to_string(password);
     request.siteName = Field(site.szSiteName);
@@ -445,7 +455,7 @@ void CConnectProcedure::ConnectEmergency(const std::string& address, const uint8
         return;
     AdoptSite(Procedure::Emergency, site, outcome);
     m_pMain->SetConnectFinished(1);
-    SetStartSiteId(m_pStartStore, site.szSiteID);
+    SetStartSiteId(m_start.store, site.szSiteID);
 }
 
 int CConnectProcedure::ConnectToSite(const CSiteInfo& site) {
@@ -456,14 +466,14 @@ int CConnectProcedure::ConnectToSite(const CSiteInfo& site) {
         return -1;
     }
     g_SiteContexts.SetLanMode(true);
-    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
-        *g_pCurSiteStore->m_pSiteInfo = site;
+    if (m_start.store && m_start.store->m_pSiteInfo)
+        *m_start.store->m_pSiteInfo = site;
     const CLanConnectOutcome outcome =
         RunDialog(Procedure::ToSite, site, Field(site.szAddress), ReadControlPort(), false);
     if (outcome.modalResult != kConnectDialogOk)
         return outcome.resultCode;
     m_pMain->SetConnectFinished(1);
-    SetStartSiteId(m_pStartStore, site.szSiteID);
+    SetStartSiteId(m_start.store, site.szSiteID);
     return 0;
 }
 
@@ -475,19 +485,20 @@ bool CConnectProcedure::ConnectLanSite(const CSiteInfo& site) {
         return false;
     }
     g_SiteContexts.SetLanMode(true);
-    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
-        *g_pCurSiteStore->m_pSiteInfo = site;
+    if (m_start.store && m_start.store->m_pSiteInfo)
+        *m_start.store->m_pSiteInfo = site;
     const CLanConnectOutcome outcome =
         RunDialog(Procedure::LanSite, site, Field(site.szAddress), ReadControlPort(), false);
     const bool connected = outcome.modalResult == kConnectDialogOk;
     if (connected)
-        SetStartSiteId(g_pCurSiteStore, site.szSiteID);
+        SetStartSiteId(StartSite().store, site.szSiteID);
     m_pMain->SetConnectFinished(1);
     return connected;
 }
 
 int CConnectProcedure::FetchSecureChannelInfo() {
-    CServiceManager* session = g_pCurSession;
+    const SiteHandle site = StartSite();
+    CServiceManager* session = site.session;
     if (!session || !session->IsConnected() || !m_pWindows)
         return 0;
     bool fetched = false;
@@ -496,7 +507,7 @@ int CConnectProcedure::FetchSecureChannelInfo() {
     if (!fetched)
         return 0;
     const std::string path = session->GetSiteFolder() + kSecureChInfoFile;
-    if (CSecureChInfo* record = m_pMain ? m_pMain->GetSecureChInfo(g_nCurSite) : nullptr) {
+    if (CSecureChInfo* record = m_pMain ? m_pMain->GetSecureChInfo(site.slot) : nullptr) {
         if (record->ProbeFile(path))
             record->Load(path);
         else

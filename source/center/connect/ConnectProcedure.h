@@ -9,6 +9,7 @@
 #pragma once
 
 #include "libs/statuslink/SiteRecords.h"
+#include "source/center/common/SiteHandle.h"
 #include "source/center/connect/ConnectHost.h"
 
 #include <cstdint>
@@ -76,7 +77,7 @@ public:
     bool ConnectLanSite(const CSiteInfo& site);
     // A site of the site list view in dial-up mode.
     bool DialSite(const CSiteInfo& site);
-    // Fetches the current site's SecureChInfo.dat into its folder and loads the current slot's
+    // Fetches the procedure's site's SecureChInfo.dat into its folder and loads its slot's
     // secure-channel record from it (zeroes when the file is short): 1, or 0 when the session is
     // not connected or the file did not come.
     int FetchSecureChannelInfo();
@@ -144,6 +145,11 @@ private:
     // 1 while a dial-up line to a site is up.
     int m_bDialUpConnected = 0;
     std::unique_ptr<CRasDialer> m_pDialer;
-    // The store current when the procedure began: its context is made current again to adopt.
-    CSiteSetupStore* m_pStartStore = nullptr;
+    // The context the procedure started from as it is now: its slot (lower when a slot below it
+    // has closed), session and store; empty once it has closed. The dialogs serve the window while
+    // they run, so after one the start is looked up again by its store rather than trusted.
+    SiteHandle StartSite() const;
+
+    // The site current when the procedure began: its context is made current again to adopt.
+    SiteHandle m_start;
 };

@@ -1,11 +1,15 @@
 // Start-up settings: the saved connection type and its effect on g_bLanMode, and the client
-// options loaded (or made with the start-up defaults) while the main window initialises.
+// options loaded (or made with the start-up defaults) while the main window initialises; the site
+// a procedure connects while its dialogs serve the window.
 #include "source/center/connect/ConnectProcedure.h"
 
 #include "platform/base/DriveMap.h"
 #include "source/center/common/ClientConfig.h"
 #include "source/center/common/ModemSettings.h"
+#include "source/center/connect/tests/ConnectMainWindowDouble.h"
+#include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
 #include "source/center/session/tests/ScopedSiteContexts.h"
 #include "testing/TempStation.h"
 
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -128,6 +133,70 @@ TEST_F(ConnectProcedureTest, AnOptionsFileOfAnotherLengthGivesTheStartUpDefaults
     EXPECT_TRUE(procedure.LoadClientConfig(config));
     EXPECT_EQ(config.GetRecord().dwFlags, CLIENT_CONFIG_FLAG_CONTROL_BAR | CLIENT_CONFIG_FLAG_SENSOR_BAR);
     EXPECT_EQ(testing_support::TempStation::ReadFile(ConfigFile()).size(), sizeof(tagCLIENT_CONFIG));
+}
+
+// The site tree serves the window while the person picks: what the window does meanwhile runs in
+// it. The connect dialog records the session and store it is given and connects.
+class RecordingWindows : public CConnectWindows {
+public:
+    CLanConnectOutcome RunLanConnect(const CLanConnectRequest& request) override {
+        given = request;
+        return {kConnectDialogOk, 0, false, false};
+    }
+    int RunSiteTree(int, CSiteSetupStore* store, CSiteInfo& picked) override {
+        treeStore = store;
+        meanwhile();
+        std::strcpy(picked.szSiteID, "LOBBY");
+        std::strcpy(picked.szAddress, "127.0.0.1");
+        return kConnectDialogOk;
+    }
+    void ShowMessage(const std::string&) override {}
+    void RunWhilePumping(const std::function<void()>& fn) override { fn(); }
+    bool RunSetupSheet(int32_t&, uint32_t&) override { return false; }
+    int RunDialProgress(CRasDialer*, const CSiteInfo&, bool) override { return kConnectDialogCancel; }
+
+    std::function<void()> meanwhile;
+    CSiteSetupStore* treeStore = nullptr;
+    CLanConnectRequest given;
+};
+
+// Connect picks its site in slot 1; while the tree is open another site becomes current, or the
+// site below closes and slot 1's context moves down to slot 0. The site is connected in the context
+// Connect began in, wherever it is now, and that context is current after the adoption.
+TEST_F(ConnectProcedureTest, TheSitePickedIsConnectedInTheContextTheCommandBeganIn) {
+    struct Case {
+        const char* what;
+        std::function<void(session_test::ScopedSiteContexts&, CServiceManager&, CSiteSetupStore&)> meanwhile;
+        int slotAfter;
+    };
+    const Case cases[] = {
+        {"another site made current", [](auto& ctx, auto&, auto&) { ctx.MakeCurrent(0); }, 1},
+        {"the site below closed",
+         [](auto& ctx, CServiceManager& session, CSiteSetupStore& store) {
+             ctx.Put(0, &session, &store).Put(1, nullptr, nullptr).SetTop(0).MakeCurrent(0);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session_test::ScopedSiteContexts slots;
+        CServiceManager below, session;
+        CSiteSetupStore belowStore, store;
+        store.m_pSiteInfo = std::make_unique<CSiteInfo>();
+        slots.Install(0, &below, &belowStore).Install(1, &session, &store);
+        CConnectMainWindowDouble main;
+        RecordingWindows windows;
+        windows.meanwhile = [&] { c.meanwhile(slots, session, store); };
+        CConnectProcedure connect;
+        connect.SetHost(&main, &windows);
+
+        EXPECT_TRUE(connect.ConnectLanInteractive(false));
+        EXPECT_EQ(windows.treeStore, &store);
+        EXPECT_EQ(windows.given.session, &session);
+        EXPECT_EQ(windows.given.store, &store);
+        EXPECT_EQ(g_nCurSite, c.slotAfter);
+        EXPECT_EQ(g_pCurSiteStore, &store);
+    }
 }
 
 } // namespace

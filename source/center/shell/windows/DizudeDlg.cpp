@@ -8,7 +8,6 @@
 
 #include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
-#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
 #include "platform/base/Clock.h"
@@ -195,9 +194,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     m_pOptionsLink = std::make_unique<CDizudeOptionsLink>(
         *this, CDizudeOptionsLink::Shared{m_ClientConfig, m_nSiteSortOrder, m_bStartWithPassword, m_Emergency,
                                           [this](bool show) { LiveCalls().ViewersShow(show); }});
-    m_pConnect = std::make_unique<CMainConnect>(*this);
-    m_pOwnConnectCalls = std::make_unique<CMainConnectCalls>(*m_pConnect, m_SiteList, m_AutoLink);
-    m_pConnectCalls = m_pOwnConnectCalls.get();
+    MakeConnect();
     MapSiteLossHandlers();
     MakeEmergencyPart();
     MapLiveHandlers();

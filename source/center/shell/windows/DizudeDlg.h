@@ -21,6 +21,8 @@
 #include "source/center/connect/AutoConnectList.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/SiteListFile.h"
+#include "source/center/connect/windows/MainConnect.h"
+#include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
@@ -43,8 +45,6 @@
 #include "source/center/shell/windows/MainAutoLink.h"
 #include "source/center/shell/windows/MainBusy.h"
 #include "source/center/shell/windows/MainCompanions.h"
-#include "source/center/shell/windows/MainConnect.h"
-#include "source/center/shell/windows/MainConnectCalls.h"
 #include "source/center/shell/windows/MainEmergency.h"
 #include "source/center/shell/windows/MainLiveCalls.h"
 #include "source/center/shell/windows/MainProgress.h"
@@ -455,8 +455,8 @@ public:
 protected:
     CMainAutoLink m_AutoLink;
 
-    // --- the connections (MainConnect.h) and the window in line with the current site
-    // (DizudeDlgConnectView.cpp) ---
+    // --- the connections (connect/windows/MainConnect.h; the window's side and the window in line
+    // with the current site in DizudeDlgConnectView.cpp) ---
 public:
     // The Connect and Disconnect commands, the site list view's connections, the favorites, the
     // links made at the start and the activation requests.
@@ -478,7 +478,10 @@ protected:
     // (0x003F in the lite edition for a six-camera site).
     WORD CameraButtonMask() const;
 
-    friend class CMainConnect;
+    class ConnectWindow;
+    // Makes the connections' part with its window and maps its commands, notices and messages.
+    void MakeConnect();
+    std::unique_ptr<CMainConnect::Window> m_pConnectWindow;
     std::unique_ptr<CMainConnect> m_pConnect;
     // What connects a site (MainConnectCalls.h); a test window stands in with its own.
     std::unique_ptr<CMainConnectCalls> m_pOwnConnectCalls;

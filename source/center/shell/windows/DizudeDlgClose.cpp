@@ -2,9 +2,9 @@
 // search layout, or close the PTZ panel, or (after asking) end the program. Ending stops every
 // thread that calls the window before the window goes, closes the sites, destroys the windows and
 // empties the working folder of the sites' cached files.
+#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/MainBackup.h"
-#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 

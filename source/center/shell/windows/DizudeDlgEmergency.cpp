@@ -1,7 +1,7 @@
 // The main window's side of an alarm on the emergency-connect port (MainEmergency.h): what the
 // emergency part reaches of the window, and the connection procedure and sound tests stand in for.
+#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/shell/windows/DizudeDlgPartWindow.h"
-#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainEmergency.h"
 
 #include "source/center/common/EmergencyRecord.h"

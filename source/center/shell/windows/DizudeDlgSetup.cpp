@@ -4,6 +4,7 @@
 #include "platform/strings/ResString.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/StationFlags.h"
+#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
@@ -11,7 +12,6 @@
 #include "source/center/setup/SetupCommandRules.h"
 #include "source/center/setup/windows/SetupHost.h"
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainConnect.h"
 
 namespace {
 

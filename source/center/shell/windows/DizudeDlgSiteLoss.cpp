@@ -1,8 +1,8 @@
 // The main window's side of site loss and liveness (MainSiteLoss.h): what the part reaches of the
 // window, the automatic connection worker's view of the window, and the messages that reach the
 // part.
+#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/shell/windows/DizudeDlgPartWindow.h"
-#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 
 #include "platform/ui/EventLoop.h"

@@ -6,9 +6,9 @@
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/connect/windows/MainConnect.h"
+#include "source/center/connect/windows/MainConnectCalls.h"
 #include "source/center/shell/windows/MainCompanions.h"
-#include "source/center/shell/windows/MainConnect.h"
-#include "source/center/shell/windows/MainConnectCalls.h"
 #include "source/center/shell/windows/MainSearch.h"
 #include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainWindowIds.h"
@@ -247,38 +247,38 @@ void CMainCommandPort::CarryOut(const cmdport::ParsedCommand& parsed) {
     m_bParserReady = 0;
     // While a form is carried out, a site it closes keeps its camera selection for its next
     // connection, as a site the client replaces on its own does.
-    m_window.Connect().m_bCommandPortAction = 1;
+    m_window.Connect().SetCommandPortForm(true);
     switch (parsed.form) {
     case cmdport::Form::ViewCam:
-        m_window.Connect().m_nViewCamMask = parsed.cameraMask;
+        m_window.Connect().ShowCamerasOnce(parsed.cameraMask);
         ShowSite(parsed.siteId, false);
         break;
     case cmdport::Form::View:
         ShowSite(parsed.siteId, true);
         break;
     case cmdport::Form::Find:
-        m_window.Connect().m_bCommandRunning = 1;
+        m_window.Connect().SetCommandRunning(true);
         RunFind(parsed.text);
-        m_window.Connect().m_bCommandRunning = 0;
+        m_window.Connect().SetCommandRunning(false);
         break;
     case cmdport::Form::Fdip:
-        m_window.Connect().m_bCommandRunning = 1;
+        m_window.Connect().SetCommandRunning(true);
         RunFdip(parsed.text);
-        m_window.Connect().m_bCommandRunning = 0;
+        m_window.Connect().SetCommandRunning(false);
         break;
     case cmdport::Form::TimeJump:
         m_window.JumpToTime(parsed.text, 0);
         break;
     case cmdport::Form::Qtx:
-        m_window.Connect().m_bCommandRunning = 1;
+        m_window.Connect().SetCommandRunning(true);
         RunQtx(parsed.text);
-        m_window.Connect().m_bCommandRunning = 0;
+        m_window.Connect().SetCommandRunning(false);
         break;
     case cmdport::Form::Keep:
     case cmdport::Form::Drop:
         break;
     }
-    m_window.Connect().m_bCommandPortAction = 0;
+    m_window.Connect().SetCommandPortForm(false);
     m_bParserReady = 1;
 }
 
@@ -326,7 +326,7 @@ void CMainCommandPort::ShowSite(const std::string& siteId, bool showAllCameras) 
         }
         m_window.OnCurrentScreen();
     }
-    m_window.Connect().m_nSingleCameraPick = -1;
+    m_window.Connect().ForgetSingleCameraPick();
 }
 
 void CMainCommandPort::SelectListSiteById(const std::string& siteId) {

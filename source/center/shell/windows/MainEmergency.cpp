@@ -4,13 +4,13 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/StationFlags.h"
+#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/EmergencyAlarm.h"
-#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 
 namespace {

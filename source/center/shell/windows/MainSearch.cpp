@@ -23,10 +23,10 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 
+#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
-#include "source/center/shell/windows/MainConnect.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,6 +3,7 @@
 // the search opens again for the new site. A site whose auto-login user lacks the search right is
 // skipped by refusing the step.
 #include "libs/playengine/VThreadPlay.h"
+#include "source/center/connect/windows/MainConnect.h"
 #include "source/center/liveview/windows/PopupImageViewer.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
@@ -11,7 +12,6 @@
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainSearch.h"
 
 #include <cstring>
@@ -83,7 +83,7 @@ void CMainSearch::StepSearchSite(bool up) {
         EndSearchPlayback();
         RestoreLiveAfterSearch();
     }
-    if (m_dlg.m_pConnect->m_bCommandRunning) {
+    if (m_dlg.m_pConnect->IsCommandRunning()) {
         // The command port opens the search itself.
         m_dlg.m_bSiteSearchStep = 0;
         if (CWnd* b = m_dlg.GetDlgItem(own))

@@ -45,7 +45,9 @@ std::string IdOf(const CSiteInfo& site) {
 // The test window stands in for what connects a site with its own connect calls.
 class ConnectDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
-    ConnectDlg() : CMainConnectCalls(Connect(), SiteList(), AutoLink()) { UseConnectCalls(*this); }
+    ConnectDlg() : CMainConnectCalls(Connect(), SiteList().Sites(), AutoLink().List()) {
+        UseConnectCalls(*this);
+    }
     using CDizudeDlg::m_listSites;
 
     CSiteInfo picked{};          // what the site tree would give the Connect command

@@ -135,7 +135,9 @@ bool IsWhite(QRgb p) {
 // The test window stands in for what connects a site with its own connect calls.
 class LiveDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
-    LiveDlg() : CMainConnectCalls(Connect(), SiteList(), AutoLink()) { UseConnectCalls(*this); }
+    LiveDlg() : CMainConnectCalls(Connect(), SiteList().Sites(), AutoLink().List()) {
+        UseConnectCalls(*this);
+    }
     using CDizudeDlg::m_bConnecting;
     using CDizudeDlg::m_Emergency;
 

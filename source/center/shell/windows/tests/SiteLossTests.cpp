@@ -45,7 +45,9 @@ constexpr uint32_t kBoundMs = 20000;
 // The test window stands in for what connects a site with its own connect calls.
 class SiteLossDlg : public TestSkinDlg, public CMainConnectCalls {
 public:
-    SiteLossDlg() : CMainConnectCalls(Connect(), SiteList(), AutoLink()) { UseConnectCalls(*this); }
+    SiteLossDlg() : CMainConnectCalls(Connect(), SiteList().Sites(), AutoLink().List()) {
+        UseConnectCalls(*this);
+    }
     using CDizudeDlg::m_pWarningDlg;
 
     // The sessions' queue calls: counted, and the test told.

@@ -2,18 +2,22 @@
 // next to the sites already open, connected sites are drawn red and the others green. The same
 // connection serves the automatic links made at the start. Each site's camera selection survives
 // across connections in CameraList.dat of its folder (two bytes, the mask little-endian).
-#include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainConnect.h"
-#include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/connect/windows/MainConnect.h"
 
 #include "platform/base/FileLookup.h"
 #include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
 #include "platform/ui/CustomDraw.h"
+#include "platform/ui/Wnd.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/IniStore.h"
 #include "source/center/common/StationFlags.h"
+#include "source/center/common/windows/SkinButton.h"
+#include "source/center/common/windows/SortListCtrl.h"
+#include "source/center/connect/windows/MainConnectCalls.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -69,14 +73,14 @@ void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
     if (!guard.Entered())
         return;
     m_bListActionDone = 0;
-    m_dlg.LeaveCurrentScreen();
+    m_window.LeaveCurrentScreen();
     const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
     const int row = click->iItem;
     auto done = [this] { m_bListActionDone = 1; };
-    if (row < 0 || row >= m_dlg.m_listSites.GetItemCount())
+    if (row < 0 || row >= m_siteList.GetItemCount())
         return done();
     const CSiteItem* item =
-        m_dlg.ConnectCalls().ListedSite(static_cast<size_t>(m_dlg.m_listSites.GetItemData(row)));
+        m_window.ConnectCalls().ListedSite(static_cast<size_t>(m_siteList.GetItemData(row)));
     if (!item)
         return done();
     const std::string id = SiteIdText(item->SiteInfo);
@@ -99,14 +103,14 @@ void CMainConnect::OnSiteListDblClk(NMHDR* header, LRESULT* result) {
             continue;
         const std::string address = AddressText(*open).substr(0, kSlotAddressChars);
         if (!address.empty() && plat::EqualsNoCase(ResolveHostToIp(address), chosen)) {
-            m_dlg.MessageBox(LoadResString(IDS_SITE_ALREADY_OPEN), caption.c_str(),
-                             MB_OK | MB_ICONINFORMATION);
+            m_window.Frame().MessageBox(LoadResString(IDS_SITE_ALREADY_OPEN), caption.c_str(),
+                                        MB_OK | MB_ICONINFORMATION);
             return done();
         }
         const std::string openId = SiteIdText(*open);
         if (!openId.empty() && plat::EqualsNoCase(openId, id)) {
-            m_dlg.MessageBox(LoadResString(IDS_SITE_CODE_ALREADY_OPEN), caption.c_str(),
-                             MB_OK | MB_ICONINFORMATION);
+            m_window.Frame().MessageBox(LoadResString(IDS_SITE_CODE_ALREADY_OPEN), caption.c_str(),
+                                        MB_OK | MB_ICONINFORMATION);
             return done();
         }
     }
@@ -126,7 +130,7 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
     bool open = false;
     if (currentsite::IsSessionConnected())
         if (const CSiteItem* item =
-                m_dlg.ConnectCalls().ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
+                m_window.ConnectCalls().ListedSite(static_cast<size_t>(draw->nmcd.lItemlParam))) {
             const std::string id = SiteIdText(item->SiteInfo);
             for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts && !open; ++slot)
                 if (const CSiteInfo* site = SlotSite(slot))
@@ -138,24 +142,20 @@ void CMainConnect::OnSiteListCustomDraw(NMHDR* header, LRESULT* result) {
 int CMainConnect::CloseCurrentSiteQuietly() {
     if (!currentsite::IsSessionConnected())
         return 0;
-    m_dlg.LeaveCurrentScreen();
-    m_dlg.Companions().EndLastStarted();
-    m_dlg.m_bSiteClosed = 1;
+    m_window.LeaveCurrentScreen();
+    m_window.EndLastCompanion();
     CloseCurrentSite();
-    m_dlg.UpdateConnectionView();
-    if (CSkinButton* button = m_dlg.GetSkinButton(IDC_DISCONNECT))
-        button->ResetPress();
+    m_window.UpdateConnectionView();
+    m_window.ResetPress(Window::Button::Disconnect);
     return 1;
 }
 
 void CMainConnect::RefreshCameraSelection(const std::string& siteId) {
-    if (CWnd* search = m_dlg.GetDlgItem(IDC_SEARCH))
-        search->EnableWindow(FALSE);
+    m_window.EnableButton(Window::Button::Search, false);
     RestoreCameraSelection(siteId);
     if (g_wCurrentScreenMask)
-        m_dlg.RunCommand(IDC_CURRENT_SCREEN);
-    if (CWnd* search = m_dlg.GetDlgItem(IDC_SEARCH))
-        search->EnableWindow(TRUE);
+        m_window.Press(Window::Button::CurrentScreen);
+    m_window.EnableButton(Window::Button::Search, true);
 }
 
 void CMainConnect::ConnectListedSite(const CSiteItem* item) {
@@ -167,109 +167,108 @@ void CMainConnect::ConnectListedSite(const CSiteItem* item) {
     const RoadSpan connecting(*this);
     if (currentsite::IsSessionConnected() && !m_bAutoLinkStart)
         CloseCurrentSiteQuietly();
-    if (m_dlg.m_bConnecting)
+    if (m_window.IsConnecting())
         return;
     const std::string id = SiteIdText(site);
     auto finish = [this] {
-        m_dlg.m_bConnecting = 0;
+        m_window.SetConnecting(false);
         g_SiteContexts.SetLanMode(false);
-        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
-            button->ResetPress();
+        m_window.ResetPress(Window::Button::Connect);
     };
 
     if (g_bLanMode) {
-        m_dlg.LeaveCurrentScreen();
+        m_window.LeaveCurrentScreen();
         if (currentsite::IsSessionConnected()) {
-            if (g_bCommandLineConnect || g_bCurrentScreen)
+            if (m_window.IsCommandLineConnect() || g_bCurrentScreen)
                 return;
-            if (!m_dlg.IsLanMode()) {
-                m_dlg.m_bSiteClosed = 1;
+            if (!m_window.IsLanMode()) {
                 CloseCurrentSite();
-                m_dlg.UpdateConnectionView();
+                m_window.UpdateConnectionView();
                 if (!m_bAutoLinkStart)
                     RefreshCameraSelection(id);
                 return finish();
             }
-            if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_dlg)) {
+            if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_window.SessionWindow())) {
                 const int slot = g_nCurSite;
-                m_dlg.m_bConnecting = 1;
-                if (m_dlg.ConnectCalls().RunConnectLanSite(site)) {
+                m_window.SetConnecting(true);
+                if (m_window.ConnectCalls().RunConnectLanSite(site)) {
                     if (!AcceptAutoLogin(id)) {
-                        m_dlg.m_bConnecting = 0;
+                        m_window.SetConnecting(false);
                         return;
                     }
-                    m_dlg.UpdateConnectionView();
+                    m_window.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
+                    m_window.SetSiteAliveNow(g_nCurSite);
                 } else {
                     DropFailedSlot(slot);
                 }
                 if (g_nSiteTop >= 0)
-                    m_dlg.LiveCalls().ViewerRedrawAll();
+                    m_window.RedrawViewers();
             }
         } else {
-            m_dlg.m_bConnecting = 1;
+            m_window.SetConnecting(true);
             bool connected = false;
-            if (g_bCommandLineConnect) {
-                connected = m_dlg.ConnectCalls().RunConnectFromCommandLine();
+            if (m_window.IsCommandLineConnect()) {
+                connected = m_window.ConnectCalls().RunConnectFromCommandLine();
                 if (connected) {
-                    m_dlg.UpdateConnectionView();
+                    const SiteHandle opened = m_window.CurrentSite();
+                    m_window.UpdateConnectionView();
                     if (!m_bAutoLinkStart)
                         RefreshCameraSelection(id);
-                    if (g_pCurSession)
-                        g_pCurSession->SetOwnerWindow(&m_dlg);
+                    if (CServiceManager* session = StillOpen(opened).session)
+                        session->SetOwnerWindow(&m_window.Frame());
                     ShowAllSiteCameras();
                 }
             } else {
-                connected = m_dlg.ConnectCalls().RunConnectLanSite(site);
+                connected = m_window.ConnectCalls().RunConnectLanSite(site);
                 if (connected) {
+                    const SiteHandle opened = m_window.CurrentSite();
                     if (AcceptAutoLogin(id)) {
-                        m_dlg.UpdateConnectionView();
+                        m_window.UpdateConnectionView();
                         RefreshCameraSelection(id);
-                        if (g_pCurSession)
-                            g_pCurSession->SetOwnerWindow(&m_dlg);
+                        if (CServiceManager* session = StillOpen(opened).session)
+                            session->SetOwnerWindow(&m_window.Frame());
                     }
-                    m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
-                    m_dlg.UpdateConnectionView();
-                    if (g_pCurSession)
-                        g_pCurSession->SetOwnerWindow(&m_dlg);
+                    m_window.SetSiteAliveNow(g_nCurSite);
+                    m_window.UpdateConnectionView();
+                    if (CServiceManager* session = StillOpen(opened).session)
+                        session->SetOwnerWindow(&m_window.Frame());
                 }
             }
             if (!connected) {
                 ShutdownCurrentSession();
                 CloseSiteContext();
                 if (g_nCurSite < 0)
-                    OpenSiteContext(&m_dlg);
-                g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
+                    OpenSiteContext(&m_window.SessionWindow());
+                g_SiteContexts.SetLanMode(m_window.IsLanMode());
             }
         }
-        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
-            button->ResetPress();
-        m_dlg.m_bConnecting = 0;
+        m_window.ResetPress(Window::Button::Connect);
+        m_window.SetConnecting(false);
         return;
     }
 
-    if (!m_dlg.m_bModemLineConnected) {
-        m_dlg.m_bConnecting = 1;
-        if (m_dlg.ConnectCalls().RunDialSite(site)) {
-            m_dlg.m_bModemLineConnected = 1;
-            m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
-            if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
-                m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
-            m_dlg.SetConnectedFace(true);
-            m_dlg.RedrawPanels();
+    if (!m_window.IsModemLineUp()) {
+        m_window.SetConnecting(true);
+        if (m_window.ConnectCalls().RunDialSite(site)) {
+            const CSiteSetupStore* store = m_window.CurrentSite().store;
+            m_window.SetModemLineUp(true);
+            m_window.SetSiteAliveNow(g_nCurSite);
+            if (store && store->m_bHwLoaded)
+                m_window.ShowSiteCameraButtons();
+            m_window.SetConnectedFace(true);
+            m_window.RedrawPanels();
             AcceptAutoLogin(id);
         }
-        m_dlg.m_bConnecting = 0;
+        m_window.SetConnecting(false);
         return;
     }
     WaitReceiveIdle();
     if (g_bCurrentScreen)
         return;
-    m_dlg.m_bSiteClosed = 1;
     CloseCurrentSite();
-    m_dlg.UpdateConnectionView();
+    m_window.UpdateConnectionView();
     if (!m_bAutoLinkStart)
         RefreshCameraSelection(id);
     finish();
@@ -281,9 +280,9 @@ void CMainConnect::AutoLinkAtStart() {
     links.SetPath(GetAppDirectory() + kAutoLinkFile);
     const bool readable = links.ReadFile();
     bool lastLinked = false;
-    const size_t count = m_dlg.ConnectCalls().ListedSiteCount();
+    const size_t count = m_window.ConnectCalls().ListedSiteCount();
     for (size_t i = 0; i < count; ++i) {
-        const CSiteItem* item = m_dlg.ConnectCalls().ListedSite(i);
+        const CSiteItem* item = m_window.ConnectCalls().ListedSite(i);
         if (!item || AddressText(item->SiteInfo).empty())
             continue;
         lastLinked = readable && links.GetValue(SiteIdText(item->SiteInfo), "autolink") == "1";
@@ -304,9 +303,9 @@ void CMainConnect::RestoreAllSiteCameras() {
         const CSiteInfo* site = SlotSite(slot);
         if (!site || AddressText(*site).empty() || SiteIdText(*site).empty())
             break;
-        if (!m_dlg.MakeSiteCurrent(slot))
+        if (!m_window.MakeSiteCurrent(slot))
             break;
-        m_dlg.UpdateConnectionView();
+        m_window.UpdateConnectionView();
         RestoreCameraSelection(SiteIdText(*site));
     }
 }
@@ -314,9 +313,9 @@ void CMainConnect::RestoreAllSiteCameras() {
 void CMainConnect::LatchLiveCameras() {
     if (g_wCurrentScreenMask != 0 || !currentsite::IsSessionConnected())
         return;
-    RestoreCameraSelection(StoreSiteId(g_pCurSiteStore));
+    RestoreCameraSelection(StoreSiteId(m_window.CurrentSite().store));
     if (g_wCurrentScreenMask == 0)
-        m_dlg.LatchCameraButtons(currentsite::PresentCameraMask());
+        m_window.LatchCameraButtons(currentsite::PresentCameraMask());
 }
 
 int CMainConnect::RestoreCameraSelection(const std::string&) {
@@ -325,9 +324,11 @@ int CMainConnect::RestoreCameraSelection(const std::string&) {
     uint16_t mask = 0;
     const bool fromCommand = m_nViewCamMask != -1;
     if (!fromCommand) {
-        if (!g_pCurSession)
+        // The camera buttons work on the current site: its saved selection.
+        const CServiceManager* session = m_window.CurrentSite().session;
+        if (!session)
             return 0;
-        std::ifstream file(LocalFilePath(g_pCurSession->GetSiteFolder() + kCameraListFile), std::ios::binary);
+        std::ifstream file(LocalFilePath(session->GetSiteFolder() + kCameraListFile), std::ios::binary);
         unsigned char bytes[2] = {};
         if (!file || !file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
             return 0;
@@ -336,12 +337,12 @@ int CMainConnect::RestoreCameraSelection(const std::string&) {
         mask = static_cast<uint16_t>(m_nViewCamMask);
         m_nViewCamMask = -1;
     }
-    m_dlg.LatchCameraButtons(static_cast<uint16_t>(mask & currentsite::PresentCameraMask()));
+    m_window.LatchCameraButtons(static_cast<uint16_t>(mask & currentsite::PresentCameraMask()));
     if (fromCommand) {
         m_nSingleCameraPick = -1;
         int latched = 0;
         for (int n = 0; n < kCameras; ++n) {
-            CSkinButton* button = m_dlg.GetSkinButton(IDC_CAMERA_FIRST + n);
+            CSkinButton* button = m_window.CameraButton(n);
             if (button && button->IsLatched()) {
                 ++latched;
                 m_nSingleCameraPick = n;

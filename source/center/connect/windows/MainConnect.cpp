@@ -1,25 +1,27 @@
 // The Connect and Disconnect commands and their shared steps: closing the current site's slot,
 // the title (and data\PID.dat, by which the station's other programs find the window) and the
 // Favorites command. The connection procedures themselves belong to the connection code; the
-// commands reach them through the window's Run... members, where tests stand in for them.
-#include "source/center/shell/windows/MainConnect.h"
-#include "source/center/shell/windows/MainSiteLoss.h"
-#include "source/center/shell/windows/MainWindowIds.h"
+// commands reach them through CMainConnectCalls, where tests stand in for them.
+#include "source/center/connect/windows/MainConnect.h"
 
-#include "source/center/connect/SiteListFile.h"
-#include "source/center/shell/windows/DizudeDlg.h"
-
-#include "platform/controls/ProcessManager.h"
 #include "platform/strings/ResString.h"
+#include "platform/ui/Wnd.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/StationFlags.h"
+#include "source/center/common/windows/SkinButton.h"
+#include "source/center/connect/SiteListFile.h"
 #include "source/center/connect/windows/FavoritesDlg.h"
+#include "source/center/connect/windows/MainConnectCalls.h"
+#include "source/center/liveview/MosaicState.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/ReceiveProgress.h"
+#include "source/center/session/SecureChInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionUse.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
+#include "source/center/users/windows/PumpingCall.h"
 
 #include <cstring>
 
@@ -37,10 +39,10 @@ constexpr const char* kFavoritesInMosaicText = "Switch the current screen off be
 // The favorites dialog's view of the connections and the window.
 class CMainConnect::FavoritesHost : public CFavoritesHost {
 public:
-    FavoritesHost(CMainConnect& part, CDizudeDlg& dlg) : m_part(part), m_dlg(dlg) {}
+    FavoritesHost(CMainConnect& part, Window& window) : m_part(part), m_window(window) {}
     bool IsCurrentScreenOn() override { return g_bCurrentScreen != 0; }
-    void ClickCurrentScreen() override { m_dlg.SendMessage(WM_COMMAND, IDC_CURRENT_SCREEN, 0); }
-    bool MakeSlotCurrent(int slot) override { return m_dlg.MakeSiteCurrent(slot); }
+    void ClickCurrentScreen() override { m_window.Press(Window::Button::CurrentScreen); }
+    bool MakeSlotCurrent(int slot) override { return m_window.MakeSiteCurrent(slot); }
     void DisconnectWithoutPrompt() override { m_part.DisconnectSite(true); }
     bool ConnectPresetSite(const CSiteInfo& site) override {
         // The favorite's sites are connected one after another, each next to the ones before.
@@ -51,24 +53,17 @@ public:
         m_part.m_bBatchConnect = batch;
         return connected;
     }
-    void SetCameraButton(bool on, int camera) override { m_dlg.SetCameraButton(on, camera); }
+    void SetCameraButton(bool on, int camera) override { m_window.SetCameraButton(on, camera); }
 
 private:
     CMainConnect& m_part;
-    CDizudeDlg& m_dlg;
+    Window& m_window;
 };
 
-CMainConnect::CMainConnect(CDizudeDlg& dlg) : m_dlg(dlg) {
+CMainConnect::CMainConnect(Window& window, CPlaybackPart& playback, CSortListCtrl& siteList,
+                           CFrameQueue& liveFrames)
+    : m_window(window), m_playback(playback), m_siteList(siteList), m_liveFrames(liveFrames) {
     MakeHost();
-    m_dlg.MapCommand(IDC_CONNECT, [this] { OnConnect(); });
-    m_dlg.MapCommand(IDC_DISCONNECT, [this] { OnDisconnect(); });
-    m_dlg.MapCommand(IDC_FAVORITES, [this] { OnFavorites(); });
-    m_dlg.MapNotify(NM_DBLCLK, IDC_SITE_LIST, [this](NMHDR* h, LRESULT* r) { OnSiteListDblClk(h, r); });
-    m_dlg.MapNotify(NM_CUSTOMDRAW, IDC_SITE_LIST,
-                    [this](NMHDR* h, LRESULT* r) { OnSiteListCustomDraw(h, r); });
-    m_dlg.MapMessage(CDizudeDlg::WM_ACTIVATE_PROGRAM,
-                     [this](WPARAM w, LPARAM l) { return OnActivateProgramMessage(w, l); });
-    m_dlg.MapMessage(mainwnd::WM_MAIN_ROAD_FREE, [this](WPARAM w, LPARAM l) { return OnRoadFree(w, l); });
 }
 
 CMainConnect::~CMainConnect() = default;
@@ -82,8 +77,8 @@ CMainConnect::RoadSpan::RoadSpan(CMainConnect& part) : m_part(part) {
 CMainConnect::RoadSpan::~RoadSpan() {
     // The waiting work runs from the window's loop, not from inside the step that ended the road
     // (which may itself be serving messages for a caller further out).
-    if (--m_part.m_nRoadDepth == 0 && !m_part.m_roadWaiting.empty() && m_part.m_dlg.m_hWnd)
-        m_part.m_dlg.PostMessage(mainwnd::WM_MAIN_ROAD_FREE, 0, 0);
+    if (--m_part.m_nRoadDepth == 0 && !m_part.m_roadWaiting.empty())
+        m_part.m_window.PostRoadFree();
 }
 
 void CMainConnect::WhenRoadFree(std::function<void()> work) {
@@ -110,16 +105,15 @@ void CMainConnect::OnConnect() {
     // The site tree closed without a new site (a new one brings the mosaic on itself): the live
     // view the command took down comes back.
     if (mosaicWasOn)
-        m_dlg.ReturnToMosaic();
+        m_window.ReturnToMosaic();
 }
 
 void CMainConnect::OnDisconnect() {
     if (g_bCurrentScreen && currentsite::IsSessionConnected()) {
         // The mosaic holds the site's cameras and keeps its sites while it runs: the person is
         // told why nothing happened, as the Close command tells it.
-        m_dlg.TellWhyNothingChanged(kDisconnectInMosaicText);
-        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_DISCONNECT))
-            button->ResetPress();
+        m_window.TellWhyNothingChanged(kDisconnectInMosaicText);
+        m_window.ResetPress(Window::Button::Disconnect);
         return;
     }
     DisconnectSite(false);
@@ -128,25 +122,33 @@ void CMainConnect::OnDisconnect() {
 void CMainConnect::OnFavorites() {
     if (g_bCurrentScreen) {
         // A favorite replaces the connected sites, which the running mosaic keeps.
-        m_dlg.TellWhyNothingChanged(kFavoritesInMosaicText);
-        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_FAVORITES))
-            button->ResetPress();
+        m_window.TellWhyNothingChanged(kFavoritesInMosaicText);
+        m_window.ResetPress(Window::Button::Favorites);
         return;
     }
-    FavoritesHost host(*this, m_dlg);
-    CFavoritesDlg dlg(host, &m_dlg);
+    FavoritesHost host(*this, m_window);
+    CFavoritesDlg dlg(host, &m_window.Frame());
     dlg.DoModal();
 }
 
 // --- small steps ---
 
+SiteHandle CMainConnect::StillOpen(const SiteHandle& site) {
+    for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
+        if (g_apSiteStore[slot] == site.store && g_apSiteSession[slot] == site.session)
+            return {slot, site.session, site.store};
+    return {};
+}
+
 void CMainConnect::ShowAllSiteCameras() {
+    // The camera buttons work on the current site: the cameras are that site's.
+    const CSiteSetupStore* store = m_window.CurrentSite().store;
     uint16_t mask = 0;
-    for (int n = 0; n < kCameras && g_pCurSiteStore; ++n)
-        if (g_pCurSiteStore->m_abHwSetup[n])
+    for (int n = 0; n < kCameras && store; ++n)
+        if (store->m_abHwSetup[n])
             mask |= static_cast<uint16_t>(1u << n);
-    m_dlg.LatchCameraButtons(mask);
-    m_dlg.RunCommand(IDC_CURRENT_SCREEN);
+    m_window.LatchCameraButtons(mask);
+    m_window.Press(Window::Button::CurrentScreen);
 }
 
 void CMainConnect::WaitReceiveIdle() {
@@ -155,12 +157,12 @@ void CMainConnect::WaitReceiveIdle() {
 }
 
 void CMainConnect::ShutdownCurrentSession() {
-    if (CServiceManager* session = g_pCurSession)
-        CDizudeDlg::CallPumping([session] { session->CloseConnect(); });
+    if (CServiceManager* session = m_window.CurrentSite().session)
+        users_ui::CallPumping([session] { session->CloseConnect(); });
 }
 
 bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
-    if (m_dlg.ConnectCalls().LoadAutoLink(siteId))
+    if (m_window.ConnectCalls().LoadAutoLink(siteId))
         return true;
     m_bQuietDisconnect = 1;
     DisconnectSite(false);
@@ -170,24 +172,22 @@ bool CMainConnect::AcceptAutoLogin(const std::string& siteId) {
 }
 
 void CMainConnect::Inform(const std::string& text) {
-    m_dlg.TellWhyNothingChanged(text.c_str());
+    m_window.TellWhyNothingChanged(text);
 }
 
-void CMainConnect::PostConnectRefresh() {
-    m_dlg.UpdateConnectionView();
+void CMainConnect::PostConnectRefresh(const std::string& siteId) {
+    m_window.UpdateConnectionView();
     if (m_bBatchConnect)
         return;
-    if (CWnd* search = m_dlg.GetDlgItem(IDC_SEARCH))
-        search->EnableWindow(FALSE);
-    RestoreCameraSelection(StoreSiteId(g_pCurSiteStore));
+    m_window.EnableButton(Window::Button::Search, false);
+    RestoreCameraSelection(siteId);
     if (g_wCurrentScreenMask)
-        m_dlg.RunCommand(IDC_CURRENT_SCREEN);
-    if (CWnd* search = m_dlg.GetDlgItem(IDC_SEARCH))
-        search->EnableWindow(TRUE);
+        m_window.Press(Window::Button::CurrentScreen);
+    m_window.EnableButton(Window::Button::Search, true);
 }
 
 void CMainConnect::DropFailedSlot(int slot) {
-    m_dlg.MakeSiteCurrent(slot <= g_nSiteTop ? slot : g_nSiteTop);
+    m_window.MakeSiteCurrent(slot <= g_nSiteTop ? slot : g_nSiteTop);
     if (currentsite::IsSessionConnected())
         ShutdownCurrentSession();
     if (!currentsite::IsSessionConnected()) {
@@ -195,9 +195,9 @@ void CMainConnect::DropFailedSlot(int slot) {
         ShutdownCurrentSession();
         CloseSiteContext();
         if (g_nCurSite < 0)
-            OpenSiteContext(&m_dlg);
-        m_dlg.MakeSiteCurrent(g_nCurSite);
-        m_dlg.UpdateConnectionView();
+            OpenSiteContext(&m_window.SessionWindow());
+        m_window.MakeSiteCurrent(g_nCurSite);
+        m_window.UpdateConnectionView();
     }
 }
 
@@ -205,7 +205,7 @@ void CMainConnect::DropFailedSlot(int slot) {
 
 bool CMainConnect::ConnectSite(bool prepared) {
     // A second Connect while one runs (its dialogs pump messages) does nothing.
-    if (m_dlg.m_bConnecting)
+    if (m_window.IsConnecting())
         return false;
     const RoadSpan connecting(*this);
     // A LAN site that is open is replaced by the one to be picked, without asking.
@@ -217,62 +217,67 @@ bool CMainConnect::ConnectSite(bool prepared) {
     bool result = false;
 
     if (!g_bLanMode) {
-        if (!m_dlg.m_bModemLineConnected) {
-            m_dlg.m_bConnecting = 1;
-            if (m_dlg.ConnectCalls().RunDialInteractive()) {
-                m_dlg.m_bModemLineConnected = 1;
-                m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
-                if (g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded)
-                    m_dlg.ShowCameraButtons(TRUE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
-                m_dlg.SetConnectedFace(true);
-                m_dlg.RedrawPanels();
-                AcceptAutoLogin(StoreSiteId(g_pCurSiteStore));
+        if (!m_window.IsModemLineUp()) {
+            m_window.SetConnecting(true);
+            if (m_window.ConnectCalls().RunDialInteractive()) {
+                // The site the dial connected, current after its connection.
+                const SiteHandle site = m_window.CurrentSite();
+                const std::string id = StoreSiteId(site.store);
+                m_window.SetModemLineUp(true);
+                m_window.SetSiteAliveNow(g_nCurSite);
+                if (site.store && site.store->m_bHwLoaded)
+                    m_window.ShowSiteCameraButtons();
+                m_window.SetConnectedFace(true);
+                m_window.RedrawPanels();
+                AcceptAutoLogin(id);
             }
-            m_dlg.m_bConnecting = 0;
+            m_window.SetConnecting(false);
             return false;
         }
         // The line is up: Connect closes the site and hangs up.
         WaitReceiveIdle();
         if (g_bCurrentScreen)
             return false;
-        m_dlg.m_bSiteClosed = 1;
         CloseCurrentSite();
-        PostConnectRefresh();
-        m_dlg.m_bConnecting = 0;
+        PostConnectRefresh(StoreSiteId(m_window.CurrentSite().store));
+        m_window.SetConnecting(false);
         g_SiteContexts.SetLanMode(false);
-        m_dlg.SetConnectedFace(false);
-        if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
-            button->ResetPress();
+        m_window.SetConnectedFace(false);
+        m_window.ResetPress(Window::Button::Connect);
         return true;
     }
 
-    m_dlg.LeaveCurrentScreen();
+    m_window.LeaveCurrentScreen();
     if (!currentsite::IsSessionConnected()) {
-        m_dlg.m_bConnecting = 1;
+        m_window.SetConnecting(true);
         bool connected = false;
-        if (g_bCommandLineConnect) {
-            connected = m_dlg.ConnectCalls().RunConnectFromCommandLine();
+        if (m_window.IsCommandLineConnect()) {
+            connected = m_window.ConnectCalls().RunConnectFromCommandLine();
             if (connected) {
+                const SiteHandle site = m_window.CurrentSite();
+                const std::string id = StoreSiteId(site.store);
                 // As after every connection: the site's auto-login entry gives the rights the
                 // cameras are latched with (a site without a user has every right).
-                m_dlg.ConnectCalls().LoadAutoLink(StoreSiteId(g_pCurSiteStore));
-                PostConnectRefresh();
-                if (g_pCurSession)
-                    g_pCurSession->SetOwnerWindow(&m_dlg);
+                m_window.ConnectCalls().LoadAutoLink(id);
+                PostConnectRefresh(id);
+                if (CServiceManager* session = StillOpen(site).session)
+                    session->SetOwnerWindow(&m_window.Frame());
                 ShowAllSiteCameras();
             }
         } else {
-            connected = m_dlg.ConnectCalls().RunConnectLanInteractive(prepared);
+            connected = m_window.ConnectCalls().RunConnectLanInteractive(prepared);
             if (connected) {
-                if (AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
-                    PostConnectRefresh();
-                    if (g_pCurSession)
-                        g_pCurSession->SetOwnerWindow(&m_dlg);
+                const SiteHandle site = m_window.CurrentSite();
+                const std::string id = StoreSiteId(site.store);
+                if (AcceptAutoLogin(id)) {
+                    PostConnectRefresh(id);
+                    if (CServiceManager* session = StillOpen(site).session)
+                        session->SetOwnerWindow(&m_window.Frame());
                 }
-                m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
-                m_dlg.UpdateConnectionView();
-                if (g_pCurSession)
-                    g_pCurSession->SetOwnerWindow(&m_dlg);
+                m_window.SetSiteAliveNow(g_nCurSite);
+                m_window.UpdateConnectionView();
+                if (CServiceManager* session = StillOpen(site).session)
+                    session->SetOwnerWindow(&m_window.Frame());
                 result = true;
             }
         }
@@ -280,45 +285,43 @@ bool CMainConnect::ConnectSite(bool prepared) {
             ShutdownCurrentSession();
             CloseSiteContext();
             if (g_nCurSite < 0)
-                OpenSiteContext(&m_dlg);
-            g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
+                OpenSiteContext(&m_window.SessionWindow());
+            g_SiteContexts.SetLanMode(m_window.IsLanMode());
         }
     } else {
         // A batch adds a site next to the open ones.
-        if (g_bCommandLineConnect || g_bCurrentScreen)
+        if (m_window.IsCommandLineConnect() || g_bCurrentScreen)
             return false;
-        if (!m_dlg.IsLanMode()) {
-            m_dlg.m_bSiteClosed = 1;
+        if (!m_window.IsLanMode()) {
             CloseCurrentSite();
-            PostConnectRefresh();
-            m_dlg.m_bConnecting = 0;
+            PostConnectRefresh(StoreSiteId(m_window.CurrentSite().store));
+            m_window.SetConnecting(false);
             g_SiteContexts.SetLanMode(false);
-            if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
-                button->ResetPress();
+            m_window.ResetPress(Window::Button::Connect);
             return false;
         }
-        if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_dlg)) {
+        if (g_nSiteTop < kMaxSiteContexts - 1 && OpenSiteContext(&m_window.SessionWindow())) {
             const int slot = g_nCurSite;
-            m_dlg.m_bConnecting = 1;
-            if (m_dlg.ConnectCalls().RunConnectLanInteractive(prepared)) {
-                m_dlg.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
-                if (!AcceptAutoLogin(StoreSiteId(g_pCurSiteStore))) {
-                    m_dlg.m_bConnecting = 0;
+            m_window.SetConnecting(true);
+            if (m_window.ConnectCalls().RunConnectLanInteractive(prepared)) {
+                m_window.MakeSiteCurrent(slot < g_nSiteTop ? slot : g_nSiteTop);
+                const std::string id = StoreSiteId(m_window.CurrentSite().store);
+                if (!AcceptAutoLogin(id)) {
+                    m_window.SetConnecting(false);
                     return false;
                 }
-                PostConnectRefresh();
+                PostConnectRefresh(id);
                 result = true;
-                m_dlg.SiteLoss().SetSiteAliveNow(g_nCurSite);
+                m_window.SetSiteAliveNow(g_nCurSite);
             } else {
                 DropFailedSlot(slot);
             }
         }
         if (g_nSiteTop >= 0)
-            m_dlg.LiveCalls().ViewerRedrawAll();
+            m_window.RedrawViewers();
     }
-    if (CSkinButton* button = m_dlg.GetSkinButton(IDC_CONNECT))
-        button->ResetPress();
-    m_dlg.m_bConnecting = 0;
+    m_window.ResetPress(Window::Button::Connect);
+    m_window.SetConnecting(false);
     return result;
 }
 
@@ -328,27 +331,25 @@ void CMainConnect::DisconnectSite(bool noPrompt) {
     if (!currentsite::IsSessionConnected() || g_bCurrentScreen)
         return;
     bool close = true;
-    if (m_dlg.m_Emergency.IsAlarmConnected()) {
-        m_dlg.Companions().EndLastStarted();
+    if (m_window.IsAlarmConnected()) {
+        m_window.EndLastCompanion();
     } else if (m_bQuietDisconnect || m_bCommandPortAction) {
-        m_dlg.SaveCameraList();
+        m_window.SaveCameraList();
     } else if (!noPrompt) {
         const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        close = m_dlg.MessageBox(LoadResString(IDS_DISCONNECT_QUESTION), caption.c_str(),
-                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
+        close = m_window.Frame().MessageBox(LoadResString(IDS_DISCONNECT_QUESTION), caption.c_str(),
+                                            MB_YESNO | MB_ICONQUESTION) == IDYES;
     }
     if (close) {
-        m_dlg.m_bSiteClosed = 1;
         CloseCurrentSite();
         SettleAfterSlotClosed();
     }
     // Whatever the answer, the window takes the now current site's user and works again.
-    m_dlg.TakeCurrentSiteUser();
-    m_dlg.EnableWindow(TRUE);
-    m_dlg.Invalidate(FALSE);
-    m_dlg.LiveCalls().EnableVideoWindow(true);
-    if (CSkinButton* button = m_dlg.GetSkinButton(IDC_DISCONNECT))
-        button->ResetPress();
+    m_window.TakeCurrentSiteUser();
+    m_window.Frame().EnableWindow(TRUE);
+    m_window.Frame().Invalidate(FALSE);
+    m_window.EnableVideoWindow();
+    m_window.ResetPress(Window::Button::Disconnect);
 }
 
 void CMainConnect::DisconnectQuietly() {
@@ -371,17 +372,16 @@ void CMainConnect::CloseCurrentSite() {
 
 // The one close of a site's slot, for the Disconnect command and for a lost site.
 void CMainConnect::CloseSiteSlot(const SlotClose& how) {
-    CServiceManager* session = g_pCurSession;
-    CSiteSetupStore* store = g_pCurSiteStore;
+    const SiteHandle closing = m_window.CurrentSite();
+    CServiceManager* session = closing.session;
+    CSiteSetupStore* store = closing.store;
     if (how.leaveAutoConnect)
-        m_dlg.SiteLoss().AutoConnectSiteClosed(StoreSiteId(store));
+        m_window.AutoConnectSiteClosed(StoreSiteId(store));
     // The slot that holds the closing site: the waits serve the window, whose handlers may make
     // another site current or close one below it.
     const auto keepCurrent = [&] {
-        for (int slot = 0; slot <= g_nSiteTop && slot < kMaxSiteContexts; ++slot)
-            if (g_apSiteStore[slot] == store && g_apSiteSession[slot] == session)
-                return m_dlg.MakeSiteCurrent(slot);
-        return false;
+        const SiteHandle held = StillOpen(closing);
+        return held.slot >= 0 && m_window.MakeSiteCurrent(held.slot);
     };
     // Camera by camera through the multi-site control (which works on the current site): each
     // gives its mosaic cell back and the running mosaic is laid out again without it.
@@ -393,7 +393,7 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
             if (!keepCurrent())
                 return; // closed meanwhile by another way
         }
-        m_dlg.LiveCalls().MultiSiteRemoveCamera(n);
+        m_window.RemoveMosaicCamera(n);
     }
     if (store) {
         store->ClearHwSetup();
@@ -410,63 +410,56 @@ void CMainConnect::CloseSiteSlot(const SlotClose& how) {
     if (!keepCurrent() && store)
         return;
     if (g_nSiteTop == 0)
-        m_dlg.LiveCalls().ViewersCloseAll();
+        m_window.CloseViewers();
     CloseSiteContext();
-    m_dlg.m_bModemLineConnected = 0;
-    m_dlg.ConnectCalls().RunHangUp();
-    g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
+    m_window.SetModemLineUp(false);
+    m_window.ConnectCalls().RunHangUp();
+    g_SiteContexts.SetLanMode(m_window.IsLanMode());
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
     if (g_nCurSite < 0) {
-        OpenSiteContext(&m_dlg);
-        g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
+        OpenSiteContext(&m_window.SessionWindow());
+        g_SiteContexts.SetLanMode(m_window.IsLanMode());
     }
-    m_dlg.MakeSiteCurrent(g_nCurSite);
+    m_window.MakeSiteCurrent(g_nCurSite);
     // With no site left the window takes its not-connected look; a site still open keeps the
     // window as it is, titled with that site, not the closed one.
-    m_dlg.ResetIdleView();
+    m_window.ResetIdleView();
     m_strSiteTitle.clear();
-    if (currentsite::IsSessionConnected() && g_pCurSession) {
+    // The title is the site current now that the slot has gone, no longer the closed one.
+    if (CServiceManager* now = m_window.CurrentSite().session; currentsite::IsSessionConnected() && now) {
         // The session knows its site by the site ID; the address book gives the name beside it.
-        const std::string id = g_pCurSession->GetSiteName();
+        const std::string id = now->GetSiteName();
         std::string name;
-        for (size_t i = 0; i < m_dlg.ConnectCalls().ListedSiteCount(); ++i)
-            if (const CSiteItem* item = m_dlg.ConnectCalls().ListedSite(i);
+        for (size_t i = 0; i < m_window.ConnectCalls().ListedSiteCount(); ++i)
+            if (const CSiteItem* item = m_window.ConnectCalls().ListedSite(i);
                 item && item->nKind == CSiteItem::kSite &&
                 CSiteListFile::Text(item->SiteInfo.szSiteID) == id) {
                 name = CSiteListFile::Text(item->SiteInfo.szSiteName);
                 break;
             }
         m_strSiteTitle = "SITE : " + id + "(" + name + ")";
-        m_dlg.Title().Set(m_strSiteTitle);
+        m_window.SetTitle(m_strSiteTitle);
     }
-    if (m_dlg.m_pAuxCommandWnd && m_dlg.m_pAuxCommandWnd->m_hWnd)
-        m_dlg.m_pAuxCommandWnd->ShowWindow(SW_HIDE);
+    m_window.HideAuxCommandWindow();
 }
 
 void CMainConnect::SettleAfterSlotClosed() {
-    const auto closePtzPanel = [this] {
-        if (!m_dlg.m_bPtzPanel)
-            return;
-        m_dlg.m_bPtzPanel = 0;
-        g_SiteContexts.SetLanMode(m_dlg.IsLanMode());
-        m_dlg.CreateSkinControls(FALSE);
-    };
     if (g_nCurSite == 0 && !currentsite::IsSessionConnected()) {
         // No site left: the live pictures end (the slot's close gave the window its
         // not-connected look).
-        m_dlg.EndLiveView();
-        closePtzPanel();
+        m_window.EndLiveView();
+        m_window.DropPtzPanel();
         g_MosaicState.SetCurrentScreenMask(0);
         g_MosaicState.SetCurrentScreen(false);
     } else if (g_nCurSite >= 0 && g_bCurrentScreen) {
-        closePtzPanel();
+        m_window.DropPtzPanel();
         bool anyCameras = false;
-        for (int i = 0; i <= g_nSiteTop && i < CDizudeDlg::kSiteSlots; ++i)
+        for (int i = 0; i <= g_nSiteTop && i < kMaxSiteContexts; ++i)
             if (g_apSiteStore[i] && g_apSiteStore[i]->m_wCameraMask1 != 0)
                 anyCameras = true;
         if (!anyCameras) {
-            m_dlg.RunCommand(IDC_CURRENT_SCREEN);
+            m_window.Press(Window::Button::CurrentScreen);
             g_MosaicState.SetCurrentScreen(false);
         }
     }
@@ -474,20 +467,20 @@ void CMainConnect::SettleAfterSlotClosed() {
     if (!g_bLanMode)
         g_MosaicState.SetCurrentScreenMask(0);
     if (currentsite::IsSessionConnected()) {
-        m_dlg.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
-        m_dlg.RequestCurrentScreenVideo(g_nDivision);
+        m_window.ResumeMosaicAfterClose(g_bCurrentScreen != 0);
+        m_window.RequestCurrentScreenVideo(g_nDivision);
     }
-    m_dlg.UpdateConnectionView();
-    m_dlg.TakeCurrentSiteUser();
+    m_window.UpdateConnectionView();
+    m_window.TakeCurrentSiteUser();
 }
 
 bool CMainConnect::ResetConnectionTitle() {
-    if (m_dlg.IsLanMode()) {
+    if (m_window.IsLanMode()) {
         m_strLinkKind = "LAN";
         g_SiteContexts.SetLanMode(true);
     } else {
         m_strLinkKind = "PSTN";
     }
-    m_dlg.Title().Set("(" + m_strLinkKind + ")");
+    m_window.SetTitle("(" + m_strLinkKind + ")");
     return true;
 }

@@ -1,20 +1,19 @@
 // The connections' calls into the connection procedures, the auto-link list and the address book.
-#include "source/center/shell/windows/MainConnectCalls.h"
+#include "source/center/connect/windows/MainConnectCalls.h"
 
-#include "source/center/shell/windows/MainAutoLink.h"
-#include "source/center/shell/windows/MainConnect.h"
-#include "source/center/shell/windows/MainSiteList.h"
+#include "source/center/connect/AutoLinkList.h"
+#include "source/center/connect/windows/MainConnect.h"
 
 bool CMainConnectCalls::LoadAutoLink(const std::string& siteId) {
-    return m_autoLink.List().Load(siteId);
+    return m_autoLink.Load(siteId);
 }
 
 size_t CMainConnectCalls::ListedSiteCount() {
-    return m_siteList.Sites().size();
+    return m_sites.size();
 }
 
 const CSiteItem* CMainConnectCalls::ListedSite(size_t index) {
-    return index < m_siteList.Sites().size() ? &m_siteList.Sites()[index] : nullptr;
+    return index < m_sites.size() ? &m_sites[index] : nullptr;
 }
 
 bool CMainConnectCalls::RunDialInteractive() {

@@ -1,11 +1,14 @@
 // The main window's connections: the Connect and Disconnect commands, the site list view's double
 // click, the favorites, the links made at the start and the activation requests of the station's
 // other programs. It owns the connection procedures and the host they reach the window through,
-// and the one close of a site's slot that the Disconnect command and a lost site share.
+// and the one close of a site's slot that the Disconnect command and a lost site share. It reaches
+// the main window only through CMainConnect::Window; the window maps its commands, the list view's
+// notices and the activation message to the handlers below.
 #pragma once
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinDefs.h"
+#include "source/center/common/windows/MainWindowCalls.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/SiteListFile.h"
 
@@ -15,8 +18,17 @@
 #include <memory>
 #include <string>
 
-class CDizudeDlg;
+class CAutoConnectList;
+class CFrameQueue;
+class CLocalOptionsHost;
+class CMainConnectCalls;
+class CPlaybackPart;
 class CSecureChInfo;
+class CSessionMainWindow;
+class CSkinButton;
+class CSortListCtrl;
+class CVTime;
+class CWnd;
 
 class CMainConnect {
 public:
@@ -24,9 +36,105 @@ public:
     // thread is joined afterwards all the same.
     static constexpr int kReceiveIdleSteps = 50;
 
-    // Maps the commands, the list view's notices and the activation message to the window, and
-    // makes the connect host, the procedures' windows and the slots' secure-channel records.
-    explicit CMainConnect(CDizudeDlg& dlg);
+    // What the connections need of the main window, all on the window's thread.
+    class Window : public CMainWindowCalls {
+    public:
+        // The window as the parent of the connections' dialogs and message boxes, and as the
+        // window that comes forward for an activation request.
+        virtual CWnd& Frame() = 0;
+        virtual CSessionMainWindow& SessionWindow() = 0;
+        // The window's buttons the connections press (as their button does), release or enable.
+        enum class Button {
+            Connect,
+            Disconnect,
+            Favorites,
+            CurrentScreen,
+            Search,
+            Setup,
+            PlayStop,
+            PlayForward
+        };
+        virtual void Press(Button button) = 0;
+        virtual void ResetPress(Button button) = 0;
+        virtual void EnableButton(Button button, bool enable) = 0;
+        // The camera buttons (camera 0-15): the button; latched or released and its command run;
+        // every camera of the mask latched and run; shown for the current site's cameras; enabled
+        // or disabled. A search camera button is flipped and its command run.
+        virtual CSkinButton* CameraButton(int camera) = 0;
+        virtual void SetCameraButton(bool on, int camera) = 0;
+        virtual void LatchCameraButtons(uint16_t mask) = 0;
+        virtual void ShowSiteCameraButtons() = 0;
+        virtual void EnableCameraButton(int camera, bool enable) = 0;
+        virtual void ToggleSearchCamera(int camera) = 0;
+        // The window's state: the LAN mode, the command-line connect mode, the remote setup sheet,
+        // the search layout, a connect command running, the dial-up line, an alarm's connection.
+        virtual bool IsLanMode() = 0;
+        virtual bool IsCommandLineConnect() = 0;
+        virtual bool IsSetupSheetOpen() = 0;
+        virtual bool IsSearchLayout() = 0;
+        virtual bool IsConnecting() = 0;
+        virtual void SetConnecting(bool connecting) = 0;
+        virtual bool IsModemLineUp() = 0;
+        virtual void SetModemLineUp(bool up) = 0;
+        virtual bool IsAlarmConnected() = 0;
+        // The window in line with the current site, its not-connected look, the Connect button's
+        // face, the panels, the status bars, the title, a notice, the warning window (made when
+        // missing), the PTZ panel's AUX command window and the PTZ panel's controls, which close.
+        virtual void UpdateConnectionView() = 0;
+        virtual void ResetIdleView() = 0;
+        virtual void SetConnectedFace(bool connected) = 0;
+        virtual void RedrawPanels() = 0;
+        virtual void ShowStatusBars(bool show) = 0;
+        virtual void SetTitle(const std::string& title) = 0;
+        virtual void TellWhyNothingChanged(const std::string& text) = 0;
+        virtual void ShowWarning(const std::string& text) = 0;
+        virtual void HideAuxCommandWindow() = 0;
+        virtual void DropPtzPanel() = 0;
+        // The live view: the mosaic left, back after a view of the window's own, resumed after a
+        // close, its video asked again; the last site's live view ended; a camera of the current
+        // site out of the mosaic; the viewers redrawn or closed; the video window takes input.
+        virtual bool LeaveCurrentScreen() = 0;
+        virtual void ReturnToMosaic() = 0;
+        virtual void ResumeMosaicAfterClose(bool mosaicOn) = 0;
+        virtual void RequestCurrentScreenVideo(int count) = 0;
+        virtual void EndLiveView() = 0;
+        virtual void RemoveMosaicCamera(int camera) = 0;
+        virtual void RedrawViewers() = 0;
+        virtual void CloseViewers() = 0;
+        virtual void EnableVideoWindow() = 0;
+        // The current site's auto-login user and its saved camera selection; a site's text-data id.
+        virtual void TakeCurrentSiteUser() = 0;
+        virtual void SaveCameraList() = 0;
+        virtual void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) = 0;
+        // Site loss: a slot's alive time, a site closed by hand, the automatic connection list.
+        virtual void SetSiteAliveNow(int slot) = 0;
+        virtual void AutoConnectSiteClosed(const std::string& siteId) = 0;
+        virtual CAutoConnectList& AutoConnect() = 0;
+        // What connects a site (tests stand in for it).
+        virtual CMainConnectCalls& ConnectCalls() = 0;
+        // The companion program started last ends (an alarm's site is disconnected).
+        virtual void EndLastCompanion() = 0;
+        // The local options sheet's host, and the display options a connection brought.
+        virtual CLocalOptionsHost& OptionsHost() = 0;
+        virtual void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) = 0;
+        // The application's command line: the handed-over switch is taken; the site of the
+        // command-line connect mode.
+        virtual void EndSwitchRequest() = 0;
+        virtual void CommandLineSite(std::string& siteId, std::string& address, std::string& name) = 0;
+        // The search layout: left by the Close command; its panel shown; the play time and the
+        // panel's cameras.
+        virtual void CloseCommand() = 0;
+        virtual bool HasSearchPanel() = 0;
+        virtual void MoveSearchToTime(const CVTime& time) = 0;
+        virtual void SetSearchPanelCameras(int16_t mask) = 0;
+        // Posts the window's own message that the connect road has ended (OnRoadFree).
+        virtual void PostRoadFree() = 0;
+    };
+
+    // Makes the connect host, the procedures' windows and the slots' secure-channel records. The
+    // part works on the playback (an activation's search request), the site list view and the live
+    // frame queue the sessions fill.
+    CMainConnect(Window& window, CPlaybackPart& playback, CSortListCtrl& siteList, CFrameQueue& liveFrames);
     ~CMainConnect();
     CMainConnect(const CMainConnect&) = delete;
     CMainConnect& operator=(const CMainConnect&) = delete;
@@ -116,14 +224,15 @@ public:
     // Sites are being connected one after another (the favorites): no site is replaced first and
     // no camera selection is restored.
     uint8_t m_bBatchConnect = 0;
-    // What the local command port leaves for the connections: set while one of its forms is
-    // carried out (a site it closes keeps its camera selection), set while it runs a find, fdip
-    // or text-data command (no selection is restored), its camera mask applied once, and the
-    // single camera its selection left.
-    uint8_t m_bCommandPortAction = 0;
-    uint8_t m_bCommandRunning = 0;
-    int32_t m_nViewCamMask = -1;
-    int32_t m_nSingleCameraPick = -1;
+    // What the local command port leaves for the connections: one of its forms is being carried
+    // out (a site it closes keeps its camera selection); it runs a find, fdip or text-data command
+    // (no selection is restored); its camera mask, applied once by the next selection restore;
+    // the single camera its selection left is forgotten.
+    void SetCommandPortForm(bool carrying) { m_bCommandPortAction = carrying ? 1 : 0; }
+    void SetCommandRunning(bool running) { m_bCommandRunning = running ? 1 : 0; }
+    bool IsCommandRunning() const { return m_bCommandRunning != 0; }
+    void ShowCamerasOnce(int32_t mask) { m_nViewCamMask = mask; }
+    void ForgetSingleCameraPick() { m_nSingleCameraPick = -1; }
     // Another program's request is being carried out (a form of the command port, or an
     // activation request): a search it opens took the live view down on its own, or found none.
     bool IsCarryingOutRequest() const { return m_bCommandPortAction != 0 || m_bActivationSearch; }
@@ -131,24 +240,30 @@ public:
     // site's saved selection, else every camera it has; nothing while cameras are latched.
     void LatchLiveCameras();
 
-private:
-    class Host;
-    class FavoritesHost;
-    // The connect host, the procedures' windows and the slots' secure-channel records.
-    void MakeHost();
+    // The handlers the window maps: Connect (1006), Disconnect (1010), Favorites (1011), the site
+    // list view's (4254) double click and custom draw, the activation message of the station's
+    // other programs and the window's own message that the connect road has ended.
     void OnConnect();
     void OnDisconnect();
     void OnFavorites();
     void OnSiteListDblClk(NMHDR* header, LRESULT* result);
     void OnSiteListCustomDraw(NMHDR* header, LRESULT* result);
     LRESULT OnActivateProgramMessage(WPARAM request, LPARAM);
+    LRESULT OnRoadFree(WPARAM, LPARAM);
+
+private:
+    class Host;
+    class FavoritesHost;
+    // The connect host, the procedures' windows and the slots' secure-channel records.
+    void MakeHost();
     // The activation request's steps after the window has come forward, on a free road.
     void TakeActivationRequest(WPARAM request);
-    // The window's own message: the work that waited for the road runs.
-    LRESULT OnRoadFree(WPARAM, LPARAM);
-    // The steps after a connect: the view, and (outside a batch) the camera selection and the
-    // mosaic again.
-    void PostConnectRefresh();
+    // The steps after a connect of the site: the view, and (outside a batch) the camera selection
+    // and the mosaic again.
+    void PostConnectRefresh(const std::string& siteId);
+    // The site of the handle as it is now: its present slot while a slot still holds its session
+    // and store (a wait that served the window may have closed it or moved it down), else empty.
+    static SiteHandle StillOpen(const SiteHandle& site);
     // The command-line connect's view: every camera the site has, then the mosaic.
     void ShowAllSiteCameras();
     // The selection refresh of the listed-site connection.
@@ -168,7 +283,10 @@ private:
     // The live request's camera (1-16): toggled, then the mosaic after a second.
     void ShowRequestedCamera(int camera);
 
-    CDizudeDlg& m_dlg;
+    Window& m_window;
+    CPlaybackPart& m_playback;
+    CSortListCtrl& m_siteList;
+    CFrameQueue& m_liveFrames;
     // The connection procedures and the windows they open; they reach the window through the
     // connect host.
     std::unique_ptr<CConnectMainWindow> m_pConnectHost;
@@ -193,4 +311,8 @@ private:
     uint8_t m_bSearchRequest = 0;
     uint8_t m_bSetupRequest = 0;
     bool m_bActivationSearch = false; // the search request's Search runs
+    uint8_t m_bCommandPortAction = 0;
+    uint8_t m_bCommandRunning = 0;
+    int32_t m_nViewCamMask = -1;
+    int32_t m_nSingleCameraPick = -1;
 };

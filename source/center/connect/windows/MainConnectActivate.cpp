@@ -3,19 +3,22 @@
 // data\PID.dat (a local message), after writing the site to show into CenterDConnect.dat. The
 // window comes forward, connects that site (or switches to it when it is open) and carries out
 // the request: a live camera, a recorded moment (both from rcam.dat) or the remote setup.
-#include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainConnect.h"
+#include "source/center/connect/windows/MainConnect.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/FileLookup.h"
 #include "platform/strings/ResString.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/common/windows/SkinButton.h"
 #include "source/center/connect/ConnectProcedure.h"
+#include "source/center/connect/windows/MainConnectCalls.h"
+#include "source/center/liveview/MosaicState.h"
+#include "source/center/playback/PlaybackPart.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/windows/DizudeApp.h"
 
 #include <cstring>
 #include <ctime>
@@ -26,7 +29,6 @@ namespace {
 
 constexpr const char* kCenterConnectFile = "\\CenterDConnect.dat";
 constexpr const char* kRequestedCameraFile = "\\rcam.dat";
-constexpr int IDC_PLAY_FORWARD = 1215;
 constexpr uint32_t kCameraShowMs = 1000;
 constexpr uint32_t kSwitchPauseMs = 100;
 // The search request waits for the playback to stop: at most this many 100 ms steps.
@@ -61,9 +63,10 @@ std::string Field(const char* text, size_t size) {
 } // namespace
 
 LRESULT CMainConnect::OnActivateProgramMessage(WPARAM request, LPARAM) {
-    if (m_dlg.IsIconic())
-        m_dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-    m_dlg.SetForegroundWindow();
+    CWnd& frame = m_window.Frame();
+    if (frame.IsIconic())
+        frame.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    frame.SetForegroundWindow();
     // A request that comes while the window starts or connects is carried out once that has ended.
     WhenRoadFree([this, request] { TakeActivationRequest(request); });
     return 0;
@@ -77,8 +80,7 @@ void CMainConnect::TakeActivationRequest(WPARAM request) {
         m_bSearchRequest = 1;
     else if (request == 3)
         m_bSetupRequest = 1;
-    if (auto* app = dynamic_cast<CDizudeApp*>(AfxGetApp()))
-        app->m_bSwitchD = 0;
+    m_window.EndSwitchRequest();
 
     // The site to show; the file goes once read, whatever it held.
     CSiteInfo site{};
@@ -108,17 +110,17 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
     const std::string id = Field(site.szSiteID, sizeof site.szSiteID);
     const std::string address = Field(site.szAddress, sizeof site.szAddress);
     if (!currentsite::IsSessionConnected()) {
-        m_dlg.ConnectCalls().RunConnectToSite(site);
-        m_dlg.ConnectCalls().LoadAutoLink(id);
-        m_dlg.UpdateConnectionView();
-        if (!m_dlg.IsLanMode()) {
-            m_dlg.m_bModemLineConnected = 1;
-            m_dlg.SetConnectedFace(true);
+        m_window.ConnectCalls().RunConnectToSite(site);
+        m_window.ConnectCalls().LoadAutoLink(id);
+        m_window.UpdateConnectionView();
+        if (!m_window.IsLanMode()) {
+            m_window.SetModemLineUp(true);
+            m_window.SetConnectedFace(true);
         }
     }
-    if (!currentsite::IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_dlg.m_bSearchLayout)
+    if (!currentsite::IsSessionConnected() || g_nSiteTop >= kMaxSiteContexts - 1 || m_window.IsSearchLayout())
         return;
-    if (!OpenSiteContext(&m_dlg))
+    if (!OpenSiteContext(&m_window.SessionWindow()))
         return;
     const int fresh = g_nCurSite;
     for (int slot = 0; slot < g_nSiteTop; ++slot) {
@@ -127,35 +129,35 @@ void CMainConnect::ConnectOrSwitchTo(const CSiteInfo& site) {
             Field(store->m_pSiteInfo->szAddress, sizeof store->m_pSiteInfo->szAddress) != address)
             continue;
         // The site is open already: the fresh context goes again, never left half open.
-        m_dlg.MakeSiteCurrent(fresh);
+        m_window.MakeSiteCurrent(fresh);
         ShutdownCurrentSession();
         CloseSiteContext();
-        if (g_bSetupSheetOpen)
+        if (m_window.IsSetupSheetOpen())
             return;
         if (slot == g_nCurSite) {
-            m_dlg.UpdateConnectionView();
-        } else if (!m_dlg.m_bSearchLayout) {
-            m_dlg.MakeSiteCurrent(slot);
-            m_dlg.UpdateConnectionView();
-            m_dlg.LiveCalls().ViewerRedrawAll();
+            m_window.UpdateConnectionView();
+        } else if (!m_window.IsSearchLayout()) {
+            m_window.MakeSiteCurrent(slot);
+            m_window.UpdateConnectionView();
+            m_window.RedrawViewers();
         }
         return;
     }
-    if (m_dlg.ConnectCalls().RunConnectToSite(site) != 0)
+    if (m_window.ConnectCalls().RunConnectToSite(site) != 0)
         DropFailedSlot(fresh);
     PumpMessages(kSwitchPauseMs);
-    m_dlg.UpdateConnectionView();
+    m_window.UpdateConnectionView();
     if (g_nSiteTop >= 0)
-        m_dlg.LiveCalls().ViewerRedrawAll();
+        m_window.RedrawViewers();
 }
 
 void CMainConnect::CarryOutActivationRequest() {
     if (m_bLiveRequest) {
         m_bLiveRequest = 0;
-        if (g_bSetupSheetOpen)
+        if (m_window.IsSetupSheetOpen())
             return;
-        if (m_dlg.m_bSearchLayout)
-            m_dlg.OnCloseCommand();
+        if (m_window.IsSearchLayout())
+            m_window.CloseCommand();
         RequestedCamera requested{};
         const bool there = std::filesystem::exists(WorkingFile(kRequestedCameraFile));
         if (ReadRequestedCamera(requested))
@@ -169,18 +171,18 @@ void CMainConnect::CarryOutActivationRequest() {
         RequestedCamera requested{};
         if (!ReadRequestedCamera(requested))
             return;
-        if (requested.camera < 1 || requested.camera > 16 || g_bSetupSheetOpen)
+        if (requested.camera < 1 || requested.camera > 16 || m_window.IsSetupSheetOpen())
             return;
         if (g_bCurrentScreen)
-            m_dlg.RunCommand(IDC_CURRENT_SCREEN);
-        if (!m_dlg.m_bSearchLayout) {
+            m_window.Press(Window::Button::CurrentScreen);
+        if (!m_window.IsSearchLayout()) {
             m_bActivationSearch = true;
-            m_dlg.RunCommand(IDC_SEARCH);
+            m_window.Press(Window::Button::Search);
             m_bActivationSearch = false;
-        } else if (m_dlg.m_Playback.IsPlaying()) {
-            m_dlg.RunCommand(IDC_PLAY_STOP);
-            for (int step = 0; step < kPlayStopSteps && m_dlg.m_Playback.Thread() &&
-                               m_dlg.m_Playback.Thread()->GetCurrPlayStatus() != PLAY_STOPPED;
+        } else if (m_playback.IsPlaying()) {
+            m_window.Press(Window::Button::PlayStop);
+            for (int step = 0; step < kPlayStopSteps && m_playback.Thread() &&
+                               m_playback.Thread()->GetCurrPlayStatus() != PLAY_STOPPED;
                  ++step)
                 PumpMessages(100);
             PumpMessages(kAfterStopMs);
@@ -192,33 +194,30 @@ void CMainConnect::CarryOutActivationRequest() {
         // the one shown would be refused and end the playback before its first picture. The date
         // fields, the calendar and the panel's day follow.
         CVTime start;
-        if (m_dlg.m_Playback.Thread() &&
+        if (m_playback.Thread() &&
             start.SetLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, local.tm_sec, 0, m_dlg.m_Playback.TimeZone(), 1))
-            m_dlg.Search().MoveSearchToTime(start);
-        const int button = IDC_SEARCH_CAMERA_FIRST + requested.camera - 1;
-        if (m_dlg.GetSearchPanelDlg()) {
+                               local.tm_min, local.tm_sec, 0, m_playback.TimeZone(), 1))
+            m_window.MoveSearchToTime(start);
+        if (m_window.HasSearchPanel()) {
             // With the search panel its time line, not the buttons, holds the cameras.
-            m_dlg.m_Playback.SetSearchCameras(0);
-            m_dlg.Search().SetSearchCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
+            m_playback.SetSearchCameras(0);
+            m_window.SetSearchPanelCameras(static_cast<int16_t>(1u << (requested.camera - 1)));
         } else {
-            if (CSkinButton* b = m_dlg.GetSkinButton(button))
-                b->SetLatched(!b->IsLatched());
-            m_dlg.RunCommand(button);
+            m_window.ToggleSearchCamera(requested.camera - 1);
         }
-        m_dlg.RunCommand(IDC_PLAY_FORWARD);
+        m_window.Press(Window::Button::PlayForward);
         DeleteWorkingFile(kRequestedCameraFile);
         return;
     }
     if (m_bSetupRequest) {
         m_bSetupRequest = 0;
         if (g_bCurrentScreen)
-            m_dlg.RunCommand(IDC_CURRENT_SCREEN);
-        else if (m_dlg.m_bSearchLayout)
-            m_dlg.OnCloseCommand();
-        else if (g_bSetupSheetOpen)
+            m_window.Press(Window::Button::CurrentScreen);
+        else if (m_window.IsSearchLayout())
+            m_window.CloseCommand();
+        else if (m_window.IsSetupSheetOpen())
             return;
-        m_dlg.RunCommand(IDC_SETUP);
+        m_window.Press(Window::Button::Setup);
     }
 }
 
@@ -226,10 +225,9 @@ void CMainConnect::ShowRequestedCamera(int camera) {
     if (camera < 1 || camera > 16)
         return;
     if (g_bCurrentScreen)
-        m_dlg.RunCommand(IDC_CURRENT_SCREEN);
-    const int button = IDC_CAMERA_FIRST + camera - 1;
-    if (CSkinButton* b = m_dlg.GetSkinButton(button))
-        m_dlg.SetCameraButton(!b->IsLatched(), camera - 1);
+        m_window.Press(Window::Button::CurrentScreen);
+    if (CSkinButton* b = m_window.CameraButton(camera - 1))
+        m_window.SetCameraButton(!b->IsLatched(), camera - 1);
     PumpMessages(kCameraShowMs);
-    m_dlg.RunCommand(IDC_CURRENT_SCREEN);
+    m_window.Press(Window::Button::CurrentScreen);
 }

@@ -1,8 +1,8 @@
 // The calls of the main window's connections (MainConnect.h) into what connects a site: the
 // connection procedures, the load of a connected site's auto-login entry and the records behind
 // the site list view's rows. The connections make every such call through one of these, made over
-// the connections, the address book and the auto-link list; its methods are virtual so that tests
-// can stand in for them (a test window puts its own in with CDizudeDlg::UseConnectCalls).
+// the connections, the address book's sites and the auto-link list; its methods are virtual so that
+// tests can stand in for them (a test window puts its own in with CDizudeDlg::UseConnectCalls).
 #pragma once
 
 #include "source/center/connect/SiteListFile.h"
@@ -10,14 +10,13 @@
 #include <cstddef>
 #include <string>
 
-class CMainAutoLink;
+class CAutoLinkList;
 class CMainConnect;
-class CMainSiteList;
 
 class CMainConnectCalls {
 public:
-    CMainConnectCalls(CMainConnect& connect, CMainSiteList& siteList, CMainAutoLink& autoLink)
-        : m_connect(connect), m_siteList(siteList), m_autoLink(autoLink) {}
+    CMainConnectCalls(CMainConnect& connect, const CSiteItemList& sites, CAutoLinkList& autoLink)
+        : m_connect(connect), m_sites(sites), m_autoLink(autoLink) {}
     virtual ~CMainConnectCalls() = default;
     CMainConnectCalls(const CMainConnectCalls&) = delete;
     CMainConnectCalls& operator=(const CMainConnectCalls&) = delete;
@@ -40,6 +39,6 @@ public:
 
 private:
     CMainConnect& m_connect;
-    CMainSiteList& m_siteList;
-    CMainAutoLink& m_autoLink;
+    const CSiteItemList& m_sites;
+    CAutoLinkList& m_autoLink;
 };

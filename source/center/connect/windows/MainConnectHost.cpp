@@ -1,0 +1,87 @@
+// The main window as the connection procedures reach it (CConnectMainWindow): the part's own
+// connection state, and the window's title, buttons, warning window and lists.
+#include "source/center/connect/windows/MainConnect.h"
+
+#include "source/center/common/StationFlags.h"
+#include "source/center/connect/AutoConnectList.h"
+#include "source/center/connect/windows/ConnectDialogs.h"
+#include "source/center/session/CurrentSite.h"
+#include "source/center/session/FrameQueue.h"
+#include "source/center/session/SecureChInfo.h"
+#include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteSetupStore.h"
+
+#include <cstring>
+
+class CMainConnect::Host : public CConnectMainWindow {
+public:
+    Host(CMainConnect& part, Window& window) : m_part(part), m_window(window) {}
+
+    void SetSiteTitle(const std::string& title) override {
+        m_window.SetTitle(title);
+        m_part.m_strSiteTitle = title;
+    }
+    void ShowStatusBars(bool show) override { m_window.ShowStatusBars(show); }
+    // The sessions push their live frames into the window's queue, which the decode thread drains.
+    CFrameQueue* GetLiveFrameQueue() override { return &m_part.m_liveFrames; }
+    void EnableSiteCameraButtons() override {
+        // Called as the site is adopted, current then.
+        const CSiteSetupStore* store = m_window.CurrentSite().store;
+        const bool sixteen = store && store->m_nCcValue == 1;
+        const WORD present = currentsite::PresentCameraMask();
+        for (int n = 0; n < 16; ++n)
+            m_window.EnableCameraButton(n, (present & (1u << n)) && (sixteen || n < 8));
+    }
+    void CloseCurrentSite() override { m_part.CloseCurrentSite(); }
+    void SetConnectFinished(int value) override { m_part.m_bConnectFinished = value; }
+    int GetConnectFinished() override { return m_part.m_bConnectFinished; }
+    bool IsConnecting() override { return m_window.IsConnecting(); }
+    void ClearConnecting() override { m_window.SetConnecting(false); }
+    CSecureChInfo* GetSecureChInfo(int slot) override {
+        if (slot < 0 || slot >= kMaxSiteContexts || !m_part.m_pSecureChInfo)
+            return nullptr;
+        return &m_part.m_pSecureChInfo[static_cast<size_t>(slot)];
+    }
+    void ShowWarning(const std::string& text) override { m_window.ShowWarning(text); }
+    void SetWatermark(const uint8_t (&setting)[12], const uint8_t (&record)[16]) override {
+        std::memcpy(m_part.m_abWatermarkSetting, setting, sizeof setting);
+        std::memcpy(m_part.m_abWatermarkRecord, record, sizeof record);
+    }
+    void SaveQtxSiteId(const std::string& siteId, const std::string& qtxId) override {
+        m_window.SaveQtxSiteId(siteId, qtxId);
+    }
+    int GetOemType() override { return ::GetOemType(); }
+    bool IsLanConnection() override { return m_window.IsLanMode(); }
+    bool IsCommandLineConnect() override { return m_window.IsCommandLineConnect(); }
+    void GetCommandLineSite(std::string& siteId, std::string& address, std::string& name) override {
+        siteId.clear();
+        address.clear();
+        name.clear();
+        m_window.CommandLineSite(siteId, address, name);
+    }
+    bool IsAutoConnectEnabled() override { return m_window.AutoConnect().IsEnabled(); }
+    bool IsAutoConnectRunning() override { return m_window.AutoConnect().IsRunning(); }
+    void AddAutoConnectSite(const CSiteInfo& site, uint16_t cameraMask) override {
+        tagAUTO_CONNECT_ITEM item{};
+        item.SiteInfo = site;
+        item.wCameraMask = cameraMask;
+        m_window.AutoConnect().Add(&item, 0);
+    }
+    void HangUpLine() override { m_part.m_Connect.HangUp(); }
+    void TakeDisplayOptions(int32_t reconnectSec, uint32_t flags) override {
+        m_window.TakeDisplayOptions(reconnectSec, flags);
+    }
+
+private:
+    CMainConnect& m_part;
+    Window& m_window;
+};
+
+void CMainConnect::MakeHost() {
+    m_pSecureChInfo = std::make_unique<CSecureChInfo[]>(kMaxSiteContexts);
+    m_pConnectHost = std::make_unique<Host>(*this, m_window);
+    auto windows = std::make_unique<CConnectDialogs>(&m_window.Frame(), m_pConnectHost.get());
+    windows->SetOptionsHost(&m_window.OptionsHost(), GetOemType(), IsLiteType() != 0);
+    m_pConnectWindows = std::move(windows);
+    m_Connect.SetHost(m_pConnectHost.get(), m_pConnectWindows.get());
+}
