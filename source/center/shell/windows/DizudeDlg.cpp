@@ -1,6 +1,5 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/DizudeDlgPartWindow.h"
-#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
@@ -201,8 +200,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapSiteLossHandlers();
     MakeEmergencyPart();
     MapLiveHandlers();
-    m_pBackup = std::make_unique<CMainBackup>(
-        *this, [this](UINT message, MessageHandler handler) { MapMessage(message, std::move(handler)); });
+    MakeBackupPart();
     m_pStill = std::make_unique<CMainStill>(CMainStill::Shared{
         m_ClientConfig, m_LiveView, m_Playback, *m_pBackup, m_pSearchPanel, m_bRunFromCd,
         [this] { return LiveCalls().PopupFrameSelectedCell(); },
@@ -713,9 +711,4 @@ void CDizudeDlg::OnSlideClose() {
         w->EnableWindow(TRUE);
     PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
     SetTimer(mainwnd::kSlideTimer, kSlideTimerMs);
-}
-// --- other programs and the companion buttons ---
-
-std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
-    return m_pBackup->MakeDialog();
 }

@@ -55,6 +55,7 @@
 #include "source/center/shell/windows/MainTitle.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 #include "source/center/tools/ptz/PtzPanel.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/users/UserRights.h"
@@ -79,7 +80,6 @@ class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
 class CMainCommandPort;
 class CMainPtzButtons;
-class CMainBackup;
 class CMainStill;
 class IDomeInput;
 class CQtxLaunchHost;
@@ -628,6 +628,10 @@ public:
 protected:
     // The immediate backup dialog the Save command opens (CMainBackup's; tests stand in for it).
     virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
+    // The backup part and what it reaches of the window (DizudeDlgBackup.cpp).
+    class BackupWindow;
+    void MakeBackupPart();
+    std::unique_ptr<CMainBackup::Window> m_pBackupWindow;
     std::unique_ptr<CMainBackup> m_pBackup;
     std::unique_ptr<CMainStill> m_pStill;
 

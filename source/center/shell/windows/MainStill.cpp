@@ -12,8 +12,8 @@
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/tools/StillSave.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include <cstdio>
 #include <cstdlib>

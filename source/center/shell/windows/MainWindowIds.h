@@ -83,7 +83,6 @@ inline constexpr UINT WM_BOOKMARKS = 2025;
 inline constexpr UINT WM_SET_USER_CHECK = 3029;
 inline constexpr UINT WM_IGNORED_5036 = 5036;
 inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
-inline constexpr int IDC_BACKUP_ANIMATION = 10980;
 inline constexpr int IDC_PLAY_STOP = 1214;
 
 // The main window's timers (DizudeDlgTimers.cpp holds the table of them all) and the messages its
