@@ -1,11 +1,9 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/DizudeDlgPartWindow.h"
 #include "source/center/shell/windows/MainCompanions.h"
-#include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 #include "source/center/shell/windows/MainTitle.h"
 
-#include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
@@ -208,18 +206,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
         [this](const std::string& folder) { return GetSiteLocation(folder); }});
     MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
     MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
-    m_pPtzButtons = std::make_unique<CMainPtzButtons>(
-        *this, CMainPtzButtons::Shared{m_PtzPanel, m_comboPreset, m_pPtzState, m_pPtzSpec, m_bPtzPanel,
-                                       m_szPtzCamera, m_pAuxCommandWnd,
-                                       [this](const std::string& text) { ShowWarning(text); }});
-    m_pPtzButtons->MapCommands(
-        {[this](UINT id, std::function<void()> handler) { MapCommand(id, std::move(handler)); },
-         [this](UINT first, UINT last, std::function<void(UINT)> handler) {
-             MapCommandRange(first, last, std::move(handler));
-         },
-         [this](UINT code, UINT id, std::function<void()> handler) {
-             MapControl(code, id, std::move(handler));
-         }});
+    MakePtzPart();
     m_pCommandPort = std::make_unique<CMainCommandPort>(std::make_unique<CommandPortWindow>(*this));
     m_pSearch = std::make_unique<CMainSearch>(*this);
 

@@ -58,6 +58,8 @@
 #include "source/center/tools/backup/windows/MainBackup.h"
 #include "source/center/tools/ptz/PtzPanel.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
+#include "source/center/tools/ptz/windows/DizudePtzLink.h"
+#include "source/center/tools/ptz/windows/MainPtzButtons.h"
 #include "source/center/users/UserRights.h"
 
 #include <array>
@@ -74,12 +76,10 @@
 
 class CDizudeDlg;
 class CDizudeLiveLink;
-class CDizudePtzLink;
 class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
 class CMainCommandPort;
-class CMainPtzButtons;
 class CMainStill;
 class IDomeInput;
 class CQtxLaunchHost;
@@ -649,7 +649,7 @@ protected:
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
     // --- the PTZ panel: its buttons (MainPtzButtons.h), the AUX command window and the
-    // dome-controller receiver (DizudePtzLink.cpp) ---
+    // dome-controller receiver (DizudePtzLink.h; the window's side in DizudeDlgPtz.cpp) ---
 public:
     CMainPtzButtons& PtzButtons() { return *m_pPtzButtons; }
     // The session's refusal text for the warning window, shown on the window's thread.
@@ -660,7 +660,14 @@ public:
 protected:
     void CreatePtzWindows();
     void DestroyPtzWindows();
+    // What the buttons and the link reach of the window.
+    template <class PartInterface> class PtzWindow;
+    class PtzButtonsWindow;
+    class PtzLinkWindow;
+    void MakePtzPart();
 
+    std::unique_ptr<CMainPtzButtons::Window> m_pPtzButtonsWindow;
+    std::unique_ptr<CDizudePtzLink::Window> m_pPtzLinkWindow;
     std::unique_ptr<CDizudePtzLink> m_pPtzLink;
     std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
     // The PTZ part: the panel's state, what the session stores for it (under the part's own lock,
