@@ -50,7 +50,6 @@
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
-#include "source/center/shell/windows/MainStill.h"
 #include "source/center/users/AccountFile.h"
 
 #include <unistd.h>
@@ -199,13 +198,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MakeEmergencyPart();
     MapLiveHandlers();
     MakeBackupPart();
-    m_pStill = std::make_unique<CMainStill>(CMainStill::Shared{
-        m_ClientConfig, m_LiveView, m_Playback, *m_pBackup, m_pSearchPanel, m_bRunFromCd,
-        [this] { return LiveCalls().PopupFrameSelectedCell(); },
-        [this](bool enable) { LiveCalls().EnableVideoWindow(enable); }, [this] { return MakeBackupDialog(); },
-        [this](const std::string& folder) { return GetSiteLocation(folder); }});
-    MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
-    MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
+    MakeStillPart();
     MakePtzPart();
     m_pCommandPort = std::make_unique<CMainCommandPort>(std::make_unique<CommandPortWindow>(*this));
     m_pSearch = std::make_unique<CMainSearch>(*this);

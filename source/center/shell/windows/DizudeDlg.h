@@ -38,7 +38,6 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/EmergencyAlarm.h"
 #include "source/center/shell/SiteLossWatch.h"
-#include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/MainAutoLink.h"
 #include "source/center/shell/windows/MainBusy.h"
@@ -60,6 +59,7 @@
 #include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/tools/ptz/windows/DizudePtzLink.h"
 #include "source/center/tools/ptz/windows/MainPtzButtons.h"
+#include "source/center/tools/windows/MainStill.h"
 #include "source/center/users/UserRights.h"
 
 #include <array>
@@ -80,7 +80,6 @@ class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
 class CMainCommandPort;
-class CMainStill;
 class IDomeInput;
 class CQtxLaunchHost;
 class CQtxLauncher;
@@ -633,6 +632,10 @@ protected:
     void MakeBackupPart();
     std::unique_ptr<CMainBackup::Window> m_pBackupWindow;
     std::unique_ptr<CMainBackup> m_pBackup;
+    // The Save and Print part and what it reaches of the window (DizudeDlgStill.cpp).
+    class StillWindow;
+    void MakeStillPart();
+    std::unique_ptr<CMainStill::Window> m_pStillWindow;
     std::unique_ptr<CMainStill> m_pStill;
 
     // --- bookmarks, the text-data manager and its databases (DizudeDlgTools.cpp) ---
