@@ -4,6 +4,8 @@
 // beside it.
 #pragma once
 
+#include "source/center/tools/backup/BackupDialogLink.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,9 +13,9 @@
 namespace still {
 
 // The backup types the dialog offers (a bit set).
-inline constexpr int kTypeStill = 1;
-inline constexpr int kTypeEncrypted = 2;
-inline constexpr int kTypeAvi = 4;
+inline constexpr int kTypeStill = CBackupDialogLink::Offered(CBackupDialogLink::kStill);
+inline constexpr int kTypeEncrypted = CBackupDialogLink::Offered(CBackupDialogLink::kEncrypted);
+inline constexpr int kTypeAvi = CBackupDialogLink::Offered(CBackupDialogLink::kAvi);
 
 // Where the played data comes from (the last field of the playback thread's play data).
 inline constexpr int kSourceOwnStore = 1003;

@@ -19,7 +19,7 @@
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

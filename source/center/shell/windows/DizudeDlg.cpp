@@ -1,12 +1,9 @@
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/shell/windows/DizudeDlgPartWindow.h"
-#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/MainCompanions.h"
-#include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 #include "source/center/shell/windows/MainTitle.h"
 
-#include "source/center/shell/windows/DizudePtzLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
 #include "source/center/tools/ptz/windows/DomeReceiverDlg.h"
 
@@ -52,7 +49,6 @@
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
 #include "source/center/shell/windows/DizudePlaybackLink.h"
-#include "source/center/shell/windows/MainStill.h"
 #include "source/center/users/AccountFile.h"
 
 #include <unistd.h>
@@ -198,27 +194,9 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MapSiteLossHandlers();
     MakeEmergencyPart();
     MapLiveHandlers();
-    m_pBackup = std::make_unique<CMainBackup>(
-        *this, [this](UINT message, MessageHandler handler) { MapMessage(message, std::move(handler)); });
-    m_pStill = std::make_unique<CMainStill>(CMainStill::Shared{
-        m_ClientConfig, m_LiveView, m_Playback, *m_pBackup, m_pSearchPanel, m_bRunFromCd,
-        [this] { return LiveCalls().PopupFrameSelectedCell(); },
-        [this](bool enable) { LiveCalls().EnableVideoWindow(enable); }, [this] { return MakeBackupDialog(); },
-        [this](const std::string& folder) { return GetSiteLocation(folder); }});
-    MapCommand(IDC_SAVE_STILL, [this] { m_pStill->OnSave(); });
-    MapCommand(IDC_PRINT_STILL, [this] { m_pStill->OnPrint(); });
-    m_pPtzButtons = std::make_unique<CMainPtzButtons>(
-        *this, CMainPtzButtons::Shared{m_PtzPanel, m_comboPreset, m_pPtzState, m_pPtzSpec, m_bPtzPanel,
-                                       m_szPtzCamera, m_pAuxCommandWnd,
-                                       [this](const std::string& text) { ShowWarning(text); }});
-    m_pPtzButtons->MapCommands(
-        {[this](UINT id, std::function<void()> handler) { MapCommand(id, std::move(handler)); },
-         [this](UINT first, UINT last, std::function<void(UINT)> handler) {
-             MapCommandRange(first, last, std::move(handler));
-         },
-         [this](UINT code, UINT id, std::function<void()> handler) {
-             MapControl(code, id, std::move(handler));
-         }});
+    MakeBackupPart();
+    MakeStillPart();
+    MakePtzPart();
     m_pCommandPort = std::make_unique<CMainCommandPort>(std::make_unique<CommandPortWindow>(*this));
     m_pSearch = std::make_unique<CMainSearch>(*this);
 
@@ -710,9 +688,4 @@ void CDizudeDlg::OnSlideClose() {
         w->EnableWindow(TRUE);
     PlaceControl(IDC_SLIDE_CLOSE, close.x, close.y, close.cx, close.cy, false);
     SetTimer(mainwnd::kSlideTimer, kSlideTimerMs);
-}
-// --- other programs and the companion buttons ---
-
-std::unique_ptr<CBackupDialogLink> CDizudeDlg::MakeBackupDialog() {
-    return m_pBackup->MakeDialog();
 }

@@ -40,7 +40,6 @@
 #include "source/center/setup/windows/DizudeSetupSheet.h"
 #include "source/center/shell/EmergencyAlarm.h"
 #include "source/center/shell/SiteLossWatch.h"
-#include "source/center/shell/StillCommand.h"
 #include "source/center/shell/windows/DizudeSiteTreeLink.h"
 #include "source/center/shell/windows/MainAutoLink.h"
 #include "source/center/shell/windows/MainBusy.h"
@@ -55,8 +54,12 @@
 #include "source/center/shell/windows/MainTitle.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 #include "source/center/tools/ptz/PtzPanel.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
+#include "source/center/tools/ptz/windows/DizudePtzLink.h"
+#include "source/center/tools/ptz/windows/MainPtzButtons.h"
+#include "source/center/tools/windows/MainStill.h"
 #include "source/center/users/UserRights.h"
 
 #include <array>
@@ -73,14 +76,10 @@
 
 class CDizudeDlg;
 class CDizudeLiveLink;
-class CDizudePtzLink;
 class CDomeReceiverDlg;
 class CPtzAuxCommandDlg;
 class CDizudeOptionsLink;
 class CMainCommandPort;
-class CMainPtzButtons;
-class CMainBackup;
-class CMainStill;
 class IDomeInput;
 class CQtxLaunchHost;
 class CQtxLauncher;
@@ -631,7 +630,15 @@ public:
 protected:
     // The immediate backup dialog the Save command opens (CMainBackup's; tests stand in for it).
     virtual std::unique_ptr<CBackupDialogLink> MakeBackupDialog();
+    // The backup part and what it reaches of the window (DizudeDlgBackup.cpp).
+    class BackupWindow;
+    void MakeBackupPart();
+    std::unique_ptr<CMainBackup::Window> m_pBackupWindow;
     std::unique_ptr<CMainBackup> m_pBackup;
+    // The Save and Print part and what it reaches of the window (DizudeDlgStill.cpp).
+    class StillWindow;
+    void MakeStillPart();
+    std::unique_ptr<CMainStill::Window> m_pStillWindow;
     std::unique_ptr<CMainStill> m_pStill;
 
     // --- bookmarks, the text-data manager and its databases (DizudeDlgTools.cpp) ---
@@ -648,7 +655,7 @@ protected:
     std::shared_ptr<CQtxLauncher> m_pQtxLauncher;
 
     // --- the PTZ panel: its buttons (MainPtzButtons.h), the AUX command window and the
-    // dome-controller receiver (DizudePtzLink.cpp) ---
+    // dome-controller receiver (DizudePtzLink.h; the window's side in DizudeDlgPtz.cpp) ---
 public:
     CMainPtzButtons& PtzButtons() { return *m_pPtzButtons; }
     // The session's refusal text for the warning window, shown on the window's thread.
@@ -659,7 +666,14 @@ public:
 protected:
     void CreatePtzWindows();
     void DestroyPtzWindows();
+    // What the buttons and the link reach of the window.
+    template <class PartInterface> class PtzWindow;
+    class PtzButtonsWindow;
+    class PtzLinkWindow;
+    void MakePtzPart();
 
+    std::unique_ptr<CMainPtzButtons::Window> m_pPtzButtonsWindow;
+    std::unique_ptr<CDizudePtzLink::Window> m_pPtzLinkWindow;
     std::unique_ptr<CDizudePtzLink> m_pPtzLink;
     std::unique_ptr<CDomeReceiverDlg> m_pDomeReceiver;
     // The PTZ part: the panel's state, what the session stores for it (under the part's own lock,

@@ -4,9 +4,9 @@
 // empties the working folder of the sites' cached files.
 #include "source/center/connect/windows/MainConnect.h"
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainBackup.h"
-#include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
+#include "source/center/tools/ptz/windows/MainPtzButtons.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Event.h"

@@ -1,7 +1,7 @@
 // The main window as a window: closing, the skin's minimise and maximise buttons, full screen for
 // the video area, the small commands of the top row and the busy animation while a backup runs.
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Clock.h"

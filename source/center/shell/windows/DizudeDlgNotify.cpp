@@ -3,7 +3,7 @@
 // Each handler answers 0; what a message names outside the sixteen site slots and cameras changes
 // nothing.
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainPtzButtons.h"
+#include "source/center/tools/ptz/windows/MainPtzButtons.h"
 
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/shell/windows/ModemImageLink.h"

@@ -3,8 +3,8 @@
 // threads), so each call only stores what it is given, under m_csLock where the window reads it
 // too, and posts the window work to the window's thread.
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/tools/ptz/windows/MainPtzButtons.h"
 
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/Wnd.h"

@@ -1,8 +1,8 @@
 // The main window's timers: one table of ids, each with the branch that serves it. Every timer
 // runs on the UI thread; after its branch each WM_TIMER also gets the default handling.
 #include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "source/center/shell/windows/MainCommandPort.h"
 

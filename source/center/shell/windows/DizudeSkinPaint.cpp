@@ -2,7 +2,7 @@
 // bitmap, and the numbers and texts the window shows without controls. Every call paints from the
 // state as it is; nothing is kept between calls.
 #include "source/center/shell/windows/DizudeSkinDlg.h"
-#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/storerecords/VIFManager.h"

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/ui/WinDefs.h"
+#include "source/center/tools/ptz/windows/PtzPanelIds.h"
 
 #include <span>
 
-// Control ids of template 102 that the skin code names.
+// Control ids of template 102 that the skin code names (the PTZ panel's in PtzPanelIds.h).
 inline constexpr int IDC_MAIN_CLOSE = 3;
 inline constexpr int IDC_DIVISION_4 = 1000;
 inline constexpr int IDC_DIVISION_9 = 1001;
@@ -20,11 +21,8 @@ inline constexpr int IDC_SITE_UP = 1008;
 inline constexpr int IDC_SITE_DOWN = 1009;
 inline constexpr int IDC_DISCONNECT = 1010;
 inline constexpr int IDC_FAVORITES = 1011;
-inline constexpr int IDC_CAMERA_FIRST = 1052; // 1052-1067
-inline constexpr int IDC_SENSOR_FIRST = 1068; // 1068-1083
-// 1084-1091: up, down, left, right, zoom in, zoom out, focus in, focus out
-inline constexpr int IDC_PTZ_FIRST = 1084;
-inline constexpr int IDC_AUX_FIRST = 1092;           // 1092-1095: C1-C4
+inline constexpr int IDC_CAMERA_FIRST = 1052;        // 1052-1067
+inline constexpr int IDC_SENSOR_FIRST = 1068;        // 1068-1083
 inline constexpr int IDC_SEARCH_CAMERA_FIRST = 1096; // 1096-1111
 inline constexpr int IDC_CALENDAR_FIRST = 1112;      // 1112, 1120-1125, 1127-1161
 inline constexpr int IDC_DATE_LIST = 1113;
@@ -39,21 +37,10 @@ inline constexpr int IDC_TOOL_FIRST = 1226;                // 1226-1230
 inline constexpr int IDC_SAVE_STILL = IDC_TOOL_FIRST + 2;  // 1228
 inline constexpr int IDC_PRINT_STILL = IDC_TOOL_FIRST + 3; // 1229
 inline constexpr int IDC_BACKUP = 1231;
-inline constexpr int IDC_PRESET_FIRST = 1232; // 1232-1236, then 1238-1242
-inline constexpr int IDC_PRESET_MODE = 1237;
 inline constexpr int IDC_ALL_CAMERAS = 1248;
 inline constexpr int IDC_SEARCH_SITE_DOWN = 1250;
-inline constexpr int IDC_PTZ_SPEED_FIRST = 1251; // 1251-1254
-inline constexpr int IDC_KEYPAD_FIRST = 1255;    // 1255-1257
-inline constexpr int IDC_KEYPAD_DISPLAY = 1255;
-inline constexpr int IDC_KEYPAD_SELECT_CAMERA = 1257;
 inline constexpr int IDC_SHOW_TREE = 1261;
-inline constexpr int IDC_KEYPAD_KEY_FIRST = 1280; // 1280-1286
-inline constexpr int IDC_IRIS_OPEN = 1381;
-inline constexpr int IDC_IRIS_CLOSE = 1382;
 inline constexpr int IDC_AUDIO_PLAY_SET = 1405;
-inline constexpr int IDC_PATTERN_COMBO = 1717;
-inline constexpr int IDC_PATTERN_PRESET = 1798;
 inline constexpr int IDC_MINIMIZE = 1191;
 inline constexpr int IDC_MAXIMIZE = 1192;
 inline constexpr int IDC_P2P = 1193;
@@ -83,7 +70,6 @@ inline constexpr UINT WM_BOOKMARKS = 2025;
 inline constexpr UINT WM_SET_USER_CHECK = 3029;
 inline constexpr UINT WM_IGNORED_5036 = 5036;
 inline constexpr UINT WM_VIEWER_CELL_SELECTED = 5684;
-inline constexpr int IDC_BACKUP_ANIMATION = 10980;
 inline constexpr int IDC_PLAY_STOP = 1214;
 
 // The main window's timers (DizudeDlgTimers.cpp holds the table of them all) and the messages its

@@ -1,8 +1,8 @@
 // The main window's notifications, busy dialog and progress, dial-up picture receipt, frame
 // commands and camera, rights and notice handlers.
 #include "MainWindowHandlersFixture.h"
-#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/shell/windows/ModemImageLink.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "platform/ui/ProgressCtrl.h"
 #include "source/center/liveview/MosaicMasks.h"

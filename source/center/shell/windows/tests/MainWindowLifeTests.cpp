@@ -1,7 +1,7 @@
 // The main window's own start, its Close command with the shutdown it ends in, the calls the site
 // session makes from its threads, and the two folder-emptying helpers.
 #include "SkinWindowFixture.h"
-#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "platform/base/Settings.h"
 #include "platform/strings/ResString.h"

@@ -16,8 +16,8 @@
 #include "source/center/shell/Companions.h"
 #include "source/center/shell/windows/AgreementDlg.h"
 #include "source/center/shell/windows/DizudeApp.h"
-#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/tools/backup/DiscBackup.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 #include "testing/ScopedEnv.h"
 
 #include <csignal>

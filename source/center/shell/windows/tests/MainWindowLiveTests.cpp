@@ -5,7 +5,7 @@
 // mid-frame. Then the window's live commands without pictures: the request masks of the visible
 // cells, the site steps and the tiles a drop lands on.
 #include "SkinWindowFixture.h"
-#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "libs/filetransfer/lanmere/TransferClientInfo.h"
 #include "platform/base/DriveMap.h"

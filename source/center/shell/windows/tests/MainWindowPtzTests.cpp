@@ -6,9 +6,9 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/DomeInput.h"
 #include "source/center/session/ServiceCodes.h"
-#include "source/center/shell/windows/DizudePtzLink.h"
-#include "source/center/shell/windows/MainPtzButtons.h"
 #include "source/center/tools/ptz/PtzUserPriority.h"
+#include "source/center/tools/ptz/windows/DizudePtzLink.h"
+#include "source/center/tools/ptz/windows/MainPtzButtons.h"
 #include "source/center/tools/ptz/windows/PtzAuxCommandDlg.h"
 
 #include <condition_variable>

@@ -5,7 +5,7 @@
 // from the search cache with the same picture. And the site's faults: playback stops, the window
 // stays served, Close returns to live view, nothing hangs at the end.
 #include "MainWindowHandlersFixture.h"
-#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/DriveMap.h"

@@ -1,10 +1,12 @@
 // The PTZ panel's buttons in the main window: the motion and AUX buttons, the presets with their
 // "Presset" toggle, the speed buttons, the keypad and the pattern tours of the panel's camera.
-// The part gets the PTZ state it shares with the window as references; the window maps the
-// buttons' commands to its handlers (MapCommands shows which).
+// The part works on the PTZ panel's state, the site's PTZ specs and the live view's multi-site
+// control it is handed, and reaches the window only through CMainPtzButtons::Window; the window
+// maps the buttons' commands to its handlers (MapCommands shows which).
 #pragma once
 
 #include "platform/ui/WinDefs.h"
+#include "source/center/common/windows/MainWindowCalls.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +15,12 @@
 #include <string>
 
 class CCheckComboBox;
-class CDizudeDlg;
+class CLiveViewPart;
+class CPtzAuxCommandDlg;
 class CPtzPanel;
 class CPtzPanelState;
 class CPtzSpecTable;
-class CWnd;
+class CSkinButton;
 
 class CMainPtzButtons {
 public:
@@ -26,20 +29,38 @@ public:
     static constexpr int kDigitKeys = 3;
     static constexpr int kLetterKeys = 4;
 
-    // The PTZ state the window keeps and the buttons work on.
-    struct Shared {
-        CPtzPanel& panel;
-        CCheckComboBox& presetCombo;       // 1717
-        CPtzPanelState* const& panelState; // the PTZ camera's panel state once painted
-        const std::unique_ptr<CPtzSpecTable>& specs;
-        const uint8_t& panelOpen;    // the PTZ panel is open
-        const char (&cameraText)[3]; // "%.2d" of the PTZ camera + 1
-        const std::unique_ptr<CWnd>& auxCommandWnd;
+    // What the PTZ panel's buttons and its link to the PTZ windows (DizudePtzLink.h) both need of
+    // the main window, all on the window's thread.
+    class PanelWindow : public CMainWindowCalls {
+    public:
+        virtual CSkinButton* GetSkinButton(int id) = 0;
+        // The PTZ camera's panel state once painted (null before).
+        virtual CPtzPanelState* PanelState() = 0;
+        // The extended command (request 1602) to the current site.
+        virtual void SendPtzAuxCommand(int32_t camera, const std::string& command, int32_t parameter) = 0;
+        // Runs a session call, which waits for the site, off the window's thread while the window
+        // keeps its loop turning.
+        virtual void RunPumping(const std::function<void()>& call) = 0;
+    };
+    // What the buttons alone need of the main window.
+    class Window : public PanelWindow {
+    public:
+        // The panel's camera, 0-15 (-1: none), and whether the panel is open.
+        virtual int PtzCamera() = 0;
+        virtual bool IsPtzPanelOpen() = 0;
+        // The check list of pattern presets (1717).
+        virtual CCheckComboBox& PresetCombo() = 0;
+        // The AUX command window: made on first use, and the one that exists (null before).
+        virtual CPtzAuxCommandDlg* OpenAuxCommandDlg() = 0;
+        virtual CPtzAuxCommandDlg* AuxCommandDlg() = 0;
+        // A speed button is held: the window steps the speed (index 0-3 from IDC_PTZ_SPEED_FIRST).
+        virtual void StartSpeedSteps(int index) = 0;
+        virtual void FlashSensorButton(int sensor) = 0;
         // The session's refusal text for the warning window.
-        std::function<void(const std::string&)> showWarning;
+        virtual void ShowWarning(const std::string& text) = 0;
     };
 
-    CMainPtzButtons(CDizudeDlg& dlg, Shared shared);
+    CMainPtzButtons(Window& window, CPtzPanel& panel, CPtzSpecTable& specs, CLiveViewPart& liveView);
 
     // The id of preset button n (1..10): "Presset" stands between 5 and 6.
     static int PresetButtonId(int n);
@@ -72,7 +93,7 @@ public:
     void OnPatternPresetSelChange();
     void OnPatternPresetButton();
     void OnPatternState(const uint8_t* record, size_t length);
-    // The panel's camera number 1..16 (0: none), from its text.
+    // The panel's camera number 1..16 (0: none).
     int CameraNumber() const;
     // The window-thread part of the session's PTZ pieces.
     void ApplySessionState();
@@ -87,6 +108,8 @@ private:
 
     void LatchButton(int id, bool latched);
 
-    CDizudeDlg& m_dlg;
-    Shared m_s;
+    Window& m_window;
+    CPtzPanel& m_panel;
+    CPtzSpecTable& m_specs;
+    CLiveViewPart& m_liveView;
 };

@@ -1,19 +1,24 @@
 // The main window as the PTZ windows reach it: the AUX command windows send through it, and the
-// dome-controller receiver presses the PTZ panel's buttons through it. It reads the panel state the
-// window keeps through a reference and calls only what the window offers everyone.
+// dome-controller receiver presses the PTZ panel's buttons through it. It works on the panel's
+// buttons it is handed and reaches the window only through CDizudePtzLink::Window.
 #pragma once
 
 #include "source/center/tools/ptz/DomePacketDecoder.h"
+#include "source/center/tools/ptz/windows/MainPtzButtons.h"
 #include "source/center/tools/ptz/windows/PtzAuxOwner.h"
 
-class CDizudeDlg;
 class CPtzPanelState;
 
 class CDizudePtzLink : public IPtzAuxOwner, public IDomePanel {
 public:
-    // panelState: the PTZ camera's panel state once painted (null before).
-    CDizudePtzLink(CDizudeDlg& dlg, CPtzPanelState* const& panelState)
-        : m_dlg(dlg), m_panelState(panelState) {}
+    // What the link needs of the main window beyond what it shares with the panel's buttons.
+    class Window : public CMainPtzButtons::PanelWindow {
+    public:
+        // The search layout or the remote setup sheet is up: the dome's packets move nothing.
+        virtual bool IsDomeInputIgnored() = 0;
+    };
+
+    CDizudePtzLink(Window& window, CMainPtzButtons& buttons) : m_window(window), m_buttons(buttons) {}
 
     // IPtzAuxOwner
     void SendPtzAuxCommand(int32_t camera, const std::string& command, int32_t parameter) override;
@@ -31,6 +36,6 @@ public:
     time_t DomeNow() override;
 
 private:
-    CDizudeDlg& m_dlg;
-    CPtzPanelState* const& m_panelState;
+    Window& m_window;
+    CMainPtzButtons& m_buttons;
 };

@@ -1,4 +1,4 @@
-#include "source/center/shell/BackupRefusal.h"
+#include "source/center/tools/BackupRefusal.h"
 
 #include "platform/strings/ResString.h"
 #include "source/center/playback/PlaybackTime.h"

@@ -1,19 +1,21 @@
-// The Save and Print commands' answers: the viewer mode's pictures, the current session, the
-// playback and the backups (MainStill.h).
-#include "source/center/shell/windows/MainStill.h"
+// The Save and Print commands' answers: the viewer mode's pictures, the current site, the playback
+// and the backups (MainStill.h).
+#include "source/center/tools/windows/MainStill.h"
+
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DriveMap.h"
 #include "source/center/common/AppUtil.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/playback/PlaybackPart.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainBackup.h"
 #include "source/center/tools/StillSave.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +23,11 @@
 
 class CMainStill::Host : public CStillHost {
 public:
-    explicit Host(Shared shared) : m_s(std::move(shared)) {}
+    Host(Window& window, CLiveViewPart& liveView, CPlaybackPart& playback, CMainBackup& backup)
+        : m_window(window), m_liveView(liveView), m_playback(playback), m_backup(backup) {}
 
-    bool IsPopupMode() override { return m_s.config.GetRenderMode() != 0; }
-    int SelectedCell() override { return IsPopupMode() ? m_s.popupSelectedCell() : g_nPlaybackCell; }
+    bool IsPopupMode() override { return m_window.IsPopupMode(); }
+    int SelectedCell() override { return m_window.SelectedPlaybackCell(); }
 
     bool TakePicture(int cell, STILL_PICTURE& picture) override {
         if (IsPopupMode()) {
@@ -47,7 +50,7 @@ public:
             picture.camera = frame->GetViewerChannel(cell);
             return true;
         }
-        CVideoDisplayDlg* display = m_s.liveView.DisplayWindow();
+        CVideoDisplayDlg* display = m_liveView.DisplayWindow();
         if (!display)
             return false;
         CVideoDisplayDlg& window = *display;
@@ -76,64 +79,67 @@ public:
     // The playback's own source kind (its play data); without a playback thread, the site while
     // one is connected and the local store otherwise.
     int SourceKind() override {
-        if (CVThreadPlay* thread = m_s.playback.Thread())
+        if (CVThreadPlay* thread = m_playback.Thread())
             return static_cast<int>(thread->GetCurrentPlayDataInfo()->dwLast);
         return currentsite::IsSessionConnected() ? still::kSourceRemote : still::kSourceLocalCache;
     }
     bool IsPossibleTimeChange() override {
-        return !m_s.playback.Thread() || m_s.playback.Thread()->IsPossibleTimeChange() != 0;
+        return !m_playback.Thread() || m_playback.Thread()->IsPossibleTimeChange() != 0;
     }
-    bool IsBackupRunning() override { return m_s.backup.IsLocalRunning(); }
-    void StopBackup() override { m_s.backup.StopLocal(); }
+    bool IsBackupRunning() override { return m_backup.IsLocalRunning(); }
+    void StopBackup() override { m_backup.StopLocal(); }
     CServiceManager* ConnectedSession() override {
-        return currentsite::IsSessionConnected() ? g_pCurSession : nullptr;
+        return currentsite::IsSessionConnected() ? m_window.CurrentSite().session : nullptr;
     }
-    void RunSessionCall(const std::function<void()>& call) override { CDizudeDlg::CallPumping(call); }
-    std::array<std::string, 16> CameraNames() override { return m_s.backup.PlayedCameraNames(); }
-    std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_s.makeBackupDialog(); }
+    void RunSessionCall(const std::function<void()>& call) override { m_window.RunPumping(call); }
+    std::array<std::string, 16> CameraNames() override { return m_backup.PlayedCameraNames(); }
+    std::unique_ptr<CBackupDialogLink> MakeBackupDialog() override { return m_window.MakeBackupDialog(); }
     bool CheckFreeSpace(char drive, uint64_t bytes) override {
         const auto space = plat::GetDriveSpace(drive);
         return space && space->freeBytes >= bytes;
     }
-    void EnablePanels(bool enable) override {
-        if (m_s.searchPanel)
-            m_s.searchPanel->EnableWindow(enable ? TRUE : FALSE);
-        m_s.enableVideoWindow(enable);
-    }
-    bool RunsFromCd() override { return m_s.runFromCd != 0; }
+    void EnablePanels(bool enable) override { m_window.EnablePanels(enable); }
+    bool RunsFromCd() override { return m_window.IsRunFromCd(); }
     void StartLocalBackup(const BACKUP_SCHEDULE3& schedule, int type) override {
-        m_s.backup.StartLocal(schedule, type);
+        m_backup.StartLocal(schedule, type);
     }
     bool IsBackupServerRunning() override { return CMainBackup::IsServerRunning(); }
     void SiteBackupRefused(const std::string& site, const std::string& why) override {
         // The command shows the reason in its own box.
-        m_s.backup.ShowSiteBackup(m_s.backup.SiteWatch().Refused(site, why), false);
+        m_backup.ShowSiteBackup(m_backup.SiteWatch().Refused(site, why), false);
     }
     void SiteBackupStarted(const std::string& site, char drive, const std::string& setFolder,
                            bool queued) override {
         char where[300];
         std::snprintf(where, sizeof where, "%c:\\vdb\\backup\\%s", drive, setFolder.c_str());
-        m_s.backup.ShowSiteBackup(m_s.backup.SiteWatch().Started(site, drive, setFolder, LocalFilePath(where),
-                                                                 queued, plat::GetTickCount()),
-                                  false);
+        m_backup.ShowSiteBackup(m_backup.SiteWatch().Started(site, drive, setFolder, LocalFilePath(where),
+                                                             queued, plat::GetTickCount()),
+                                false);
     }
     // The remote thread answers for the site it plays; a local source's thread has no site index.
     recorded::IRecordedIndex* RecordedIndex() override {
-        return m_s.playback.Searches(g_pCurSession) ? &m_s.playback.Controller() : nullptr;
+        return m_playback.Searches(m_window.CurrentSite().session) ? &m_playback.Controller() : nullptr;
     }
-    const TIME_ZONE_INFORMATION* PlayedZone() override { return m_s.playback.TimeZone(); }
-    std::string SiteText() override { return g_pCurSession ? g_pCurSession->GetSiteId() : std::string(); }
+    const TIME_ZONE_INFORMATION* PlayedZone() override { return m_playback.TimeZone(); }
+    std::string SiteText() override {
+        CServiceManager* session = m_window.CurrentSite().session;
+        return session ? session->GetSiteId() : std::string();
+    }
     std::string SiteLocation() override {
-        return g_pCurSession ? m_s.siteLocation(g_pCurSession->GetSiteName()) : std::string();
+        CServiceManager* session = m_window.CurrentSite().session;
+        return session ? m_window.SiteLocation(session->GetSiteName()) : std::string();
     }
 
 private:
-    Shared m_s;
+    Window& m_window;
+    CLiveViewPart& m_liveView;
+    CPlaybackPart& m_playback;
+    CMainBackup& m_backup;
 };
 
-CMainStill::CMainStill(Shared shared)
-    : m_host(std::make_unique<Host>(std::move(shared))), m_command(std::make_unique<CStillCommand>(*m_host)) {
-}
+CMainStill::CMainStill(Window& window, CLiveViewPart& liveView, CPlaybackPart& playback, CMainBackup& backup)
+    : m_host(std::make_unique<Host>(window, liveView, playback, backup)),
+      m_command(std::make_unique<CStillCommand>(*m_host)) {}
 
 CMainStill::~CMainStill() = default;
 

@@ -1,4 +1,4 @@
-#include "source/center/shell/StillCommand.h"
+#include "source/center/tools/windows/StillCommand.h"
 
 #include "platform/base/FileWrite.h"
 #include "platform/imaging/ImageExport.h"
@@ -12,7 +12,7 @@
 #include "source/center/session/DizudeFileTransfer.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SessionWaits.h"
-#include "source/center/shell/BackupRefusal.h"
+#include "source/center/tools/BackupRefusal.h"
 #include "source/center/tools/StillSave.h"
 #include "source/center/tools/backup/DiscBackup.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"

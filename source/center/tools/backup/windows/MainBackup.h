@@ -1,11 +1,13 @@
 // The main window's side of the backups: the client's backup thread that runs local jobs of played
 // data (made on first use; its failed copies shown while no stop was asked), the immediate backup
 // dialog the Save command opens, a connected site's own backup as the operator follows it, and the
-// busy animation while a backup runs.
+// busy animation while a backup runs. It reaches the main window only through CMainBackup::Window
+// and works on the playback it is handed.
 #pragma once
 
 #include "platform/ui/WinDefs.h"
-#include "source/center/shell/StillCommand.h"
+#include "source/center/common/windows/MainWindowCalls.h"
+#include "source/center/tools/backup/BackupDialogLink.h"
 #include "source/center/tools/backup/SiteBackupWatch.h"
 
 #include <array>
@@ -14,10 +16,11 @@
 #include <optional>
 #include <string>
 
-class CDizudeDlg;
 class CAnimateCtrl;
 class CBackupDlg;
+class CPlaybackPart;
 class CSiteBackupThread;
+class CWnd;
 
 class CMainBackup {
 public:
@@ -30,10 +33,26 @@ public:
     // Where the site backup's two lines are painted in the top bar.
     static constexpr RECT kSiteBackupLineRect = {476, 1, 476 + 266, 1 + 24};
 
-    // Maps the backup thread's and the backup server's notices to the window through mapMessage
-    // (the window's message map); of the window it calls only what the window offers everyone.
-    using MessageMapper = std::function<void(UINT, std::function<LRESULT(WPARAM, LPARAM)>)>;
-    CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage);
+    // What the backups need of the main window, all on the window's thread.
+    class Window : public CMainWindowCalls {
+    public:
+        // The window the dialog, the animation and the boxes belong to, which the backup thread's
+        // notices are posted to.
+        virtual CWnd* Owner() = 0;
+        // The backup thread's and the backup server's notices go to the part through the window's
+        // message map.
+        virtual void MapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) = 0;
+        // Runs a call that waits (the backup thread's start and end) off the window's thread while
+        // the window keeps its loop turning.
+        virtual void RunPumping(const std::function<void()>& call) = 0;
+        // The user may see the camera (0-15).
+        virtual bool IsCameraAllowed(int camera) = 0;
+        // The folder of the skin pictures, which holds the busy animation's clip.
+        virtual std::string ImageFolder() = 0;
+    };
+
+    // Maps the backup thread's and the backup server's notices through the window.
+    CMainBackup(Window& window, CPlaybackPart& playback);
     ~CMainBackup();
     CMainBackup(const CMainBackup&) = delete;
     CMainBackup& operator=(const CMainBackup&) = delete;
@@ -75,7 +94,8 @@ private:
     // The backup server's report of a source's start (1011) or end (1012).
     void OnServerActivity(int source, int event);
 
-    CDizudeDlg& m_dlg;
+    Window& m_window;
+    CPlaybackPart& m_playback;
     std::shared_ptr<Work> m_pWork;
     backup::CSiteBackupWatch m_SiteWatch;
     bool m_abServerRunning[2] = {false, false}; // sources 101 and 102

@@ -1,7 +1,7 @@
 // The main window's side of the backups of played data: the immediate backup dialog the Save
 // command opens (with the played site's zone, time, cameras and version), and the client's backup
 // thread that runs local jobs, whose failed copies the window shows while no stop was asked.
-#include "source/center/shell/windows/MainBackup.h"
+#include "source/center/tools/backup/windows/MainBackup.h"
 
 #include "libs/engine/BackupData.h"
 #include "libs/engine/EngineWindow.h"
@@ -12,14 +12,13 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/playback/PlaybackPart.h"
 #include "source/center/playback/ThreadPlayLocal.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/tools/StillSave.h"
 #include "source/center/tools/backup/DiscBackup.h"
 #include "source/center/tools/backup/SiteBackupThread.h"
 #include "source/center/tools/backup/windows/BackupDlg.h"
@@ -37,22 +36,23 @@ constexpr int kBackupEnd = 1012;
 // The animation's place, beside the title.
 constexpr RECT kBackupAnimationRect = {433, 5, 433 + 37, 5 + 19};
 constexpr const char* kBackupClip = "\\Backup.avi";
+constexpr int IDC_BACKUP_ANIMATION = 10980;
 
 // Carries the engine's messages to the main window (safe from the backup thread).
 class MainWindowPoster : public CEngineWindow {
 public:
-    explicit MainWindowPoster(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    explicit MainWindowPoster(CWnd& owner) : m_owner(owner) {}
     void PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        if (m_dlg.m_hWnd)
-            m_dlg.PostMessage(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+        if (m_owner.m_hWnd)
+            m_owner.PostMessage(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     }
     void SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        if (m_dlg.m_hWnd)
-            m_dlg.SendMessage(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+        if (m_owner.m_hWnd)
+            m_owner.SendMessage(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     }
 
 private:
-    CDizudeDlg& m_dlg;
+    CWnd& m_owner;
 };
 
 constexpr int kCameras = 16;
@@ -63,7 +63,7 @@ constexpr size_t kHwNameSize = 14;
 } // namespace
 
 struct CMainBackup::Work {
-    explicit Work(CDizudeDlg& dlg) : poster(dlg) {}
+    explicit Work(CWnd& owner) : poster(owner) {}
     MainWindowPoster poster;
     CSiteBackupThread thread;
     // The caption of an AVI export, as the last confirmed dialog chose it.
@@ -73,9 +73,8 @@ struct CMainBackup::Work {
 // The real dialog behind the Save command's link: its kinds are the command's type bits.
 class CMainBackup::SaveDialog : public CBackupDialogLink {
 public:
-    SaveDialog(CMainBackup& backup, CDizudeDlg& main, const TIME_ZONE_INFORMATION* zone,
-               const SYSTEMTIME& initial)
-        : m_backup(backup), m_dlg(zone, initial, &main) {}
+    SaveDialog(CMainBackup& backup, CWnd* owner, const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME& initial)
+        : m_backup(backup), m_dlg(zone, initial, owner) {}
 
     CBackupDlg& Dialog() { return m_dlg; }
     void SetCameraNames(const std::array<std::string, 16>& names) override {
@@ -86,11 +85,11 @@ public:
     void SetServerAviOption(int on) override { m_dlg.SetServerAviOption(on ? 1 : 0); }
     INT_PTR DoModal(int offeredTypes) override {
         int kinds = 0;
-        if (offeredTypes & still::kTypeStill)
+        if (offeredTypes & Offered(kStill))
             kinds |= 1 << CBackupDlg::kStill;
-        if (offeredTypes & still::kTypeEncrypted)
+        if (offeredTypes & Offered(kEncrypted))
             kinds |= 1 << CBackupDlg::kCopy;
-        if (offeredTypes & still::kTypeAvi)
+        if (offeredTypes & Offered(kAvi))
             kinds |= 1 << CBackupDlg::kAvi;
         const INT_PTR answer = m_dlg.DoModal(kinds);
         if (answer == IDOK)
@@ -112,7 +111,7 @@ CMainBackup::Work& CMainBackup::GetWork() {
     // The engine's thread starts with the object and is joined when it ends: both off the window's
     // thread, which keeps its loop turning meanwhile.
     if (!m_pWork)
-        CDizudeDlg::CallPumping([this] { m_pWork = std::make_shared<Work>(m_dlg); });
+        m_window.RunPumping([this] { m_pWork = std::make_shared<Work>(*m_window.Owner()); });
     return *m_pWork;
 }
 
@@ -120,37 +119,38 @@ CSiteBackupThread& CMainBackup::Thread() {
     return GetWork().thread;
 }
 
-CMainBackup::CMainBackup(CDizudeDlg& dlg, const MessageMapper& mapMessage) : m_dlg(dlg) {
-    mapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL,
-               [this](WPARAM w, LPARAM l) { return OnCopyFail(w, l); });
+CMainBackup::CMainBackup(Window& window, CPlaybackPart& playback) : m_window(window), m_playback(playback) {
+    m_window.MapMessage(CSiteBackupThread::WM_SITE_BACKUP_COPY_FAIL,
+                        [this](WPARAM w, LPARAM l) { return OnCopyFail(w, l); });
     // The backup server reports its work (and this client's, source 101) to the window.
-    mapMessage(WM_BACKUP_ACTIVITY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+    m_window.MapMessage(WM_BACKUP_ACTIVITY, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         OnServerActivity(static_cast<int>(wParam), static_cast<int>(lParam));
         return 0;
     });
     // A backup on a CD-ROM drive that its disc could not take: the operator is told why; the
     // files wait in the drive's folder.
-    mapMessage(CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (!m_pWork || !m_pWork->thread.IsNoticeCurrent(wParam))
+    m_window.MapMessage(
+        CSiteBackupThread::WM_SITE_BACKUP_DISC_FAIL, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (!m_pWork || !m_pWork->thread.IsNoticeCurrent(wParam))
+                return 0;
+            using plat::disc::DiscResult;
+            const DiscResult result = lParam > static_cast<LPARAM>(DiscResult::kOk) &&
+                                              lParam <= static_cast<LPARAM>(DiscResult::kFailed)
+                                          ? static_cast<DiscResult>(lParam)
+                                          : DiscResult::kFailed;
+            const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
+            ::MessageBox(m_window.Owner()->m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
+                         MB_OK | MB_ICONERROR | MB_TOPMOST);
             return 0;
-        using plat::disc::DiscResult;
-        const DiscResult result = lParam > static_cast<LPARAM>(DiscResult::kOk) &&
-                                          lParam <= static_cast<LPARAM>(DiscResult::kFailed)
-                                      ? static_cast<DiscResult>(lParam)
-                                      : DiscResult::kFailed;
-        const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        ::MessageBox(m_dlg.m_hWnd, backup::DiscWriteFailureText(result), caption.c_str(),
-                     MB_OK | MB_ICONERROR | MB_TOPMOST);
-        return 0;
-    });
+        });
     // A backup that this station's backup server received into a CD-ROM drive's folder and did
     // not write to the disc: whoever chose the drive believes it is on the disc until told.
-    mapMessage(WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+    m_window.MapMessage(WM_BACKUP_DISC_KEPT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         const std::string text = backup::ServerDiscKeptText(static_cast<uintptr_t>(wParam), lParam);
         if (text.empty())
             return 0;
         const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-        ::MessageBox(m_dlg.m_hWnd, text, caption.c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
+        ::MessageBox(m_window.Owner()->m_hWnd, text, caption.c_str(), MB_OK | MB_ICONWARNING | MB_TOPMOST);
         return 0;
     });
 }
@@ -162,7 +162,7 @@ CMainBackup::~CMainBackup() = default;
 
 void CMainBackup::End() {
     if (std::shared_ptr<Work> work = std::move(m_pWork))
-        CDizudeDlg::CallPumping([&work] { work.reset(); });
+        m_window.RunPumping([&work] { work.reset(); });
 }
 
 LRESULT CMainBackup::OnCopyFail(WPARAM wParam, LPARAM) {
@@ -170,7 +170,7 @@ LRESULT CMainBackup::OnCopyFail(WPARAM wParam, LPARAM) {
     if (!m_pWork || !m_pWork->thread.IsNoticeCurrent(wParam))
         return 0;
     const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    ::MessageBox(m_dlg.m_hWnd, LoadResString(CSiteBackupThread::IDS_COPY_FAIL), caption.c_str(),
+    ::MessageBox(m_window.Owner()->m_hWnd, LoadResString(CSiteBackupThread::IDS_COPY_FAIL), caption.c_str(),
                  MB_OK | MB_ICONWARNING | MB_TOPMOST);
     return 0;
 }
@@ -181,13 +181,13 @@ bool CMainBackup::IsLocalRunning() const {
 
 void CMainBackup::StopLocal() {
     if (std::shared_ptr<Work> work = m_pWork)
-        CDizudeDlg::CallPumping([&work] { work->thread.Stop(); });
+        m_window.RunPumping([&work] { work->thread.Stop(); });
 }
 
 std::array<std::string, 16> CMainBackup::PlayedCameraNames() {
     std::array<std::string, 16> names;
-    if (CVIFManager* site =
-            m_dlg.Playback().Thread() ? m_dlg.Playback().Thread()->GetVSiteInformation() : nullptr) {
+    const SiteHandle current = m_window.CurrentSite();
+    if (CVIFManager* site = m_playback.Thread() ? m_playback.Thread()->GetVSiteInformation() : nullptr) {
         const auto* info = site->GetVIFInfo();
         bool named = false;
         for (int n = 0; n < kCameras; ++n) {
@@ -197,10 +197,10 @@ std::array<std::string, 16> CMainBackup::PlayedCameraNames() {
         }
         // A connected site's information carries no camera texts until its hardware setup is
         // saved from this station: its names are then those of the setup it sent at login.
-        if (named || !m_dlg.Playback().Searches(g_pCurSession))
+        if (named || !m_playback.Searches(current.session))
             return names;
     }
-    if (CSiteSetupStore* store = g_pCurSiteStore) {
+    if (CSiteSetupStore* store = current.store) {
         for (int n = 0; n < kCameras; ++n) {
             const char* name = reinterpret_cast<const char*>(store->m_abHwSetup + kHwNameOffset +
                                                              kHwNameSize * static_cast<size_t>(n));
@@ -228,25 +228,26 @@ void CMainBackup::KeepCaption(const CBackupDlg& dlg, const std::array<std::strin
 }
 
 std::unique_ptr<CBackupDialogLink> CMainBackup::MakeDialog() {
-    const TIME_ZONE_INFORMATION* zone = m_dlg.Playback().TimeZone();
+    const TIME_ZONE_INFORMATION* zone = m_playback.TimeZone();
     SYSTEMTIME initial{};
-    if (!m_dlg.Playback().PlayTime().GetLocalSystemTime(zone, &initial, nullptr)) {
+    if (!m_playback.PlayTime().GetLocalSystemTime(zone, &initial, nullptr)) {
         CVTime now = CVTime::GetTickCount();
         now.GetLocalSystemTime(zone, &initial, nullptr);
     }
-    auto dialog = std::make_unique<SaveDialog>(*this, m_dlg, zone, initial);
+    auto dialog = std::make_unique<SaveDialog>(*this, m_window.Owner(), zone, initial);
     CBackupDlg& dlg = dialog->Dialog();
     GUID suid{};
-    if (g_pCurSession && g_pCurSession->IsConnected()) {
-        dlg.SetSiteVersion(g_pCurSession->GetSiteVersion());
-        g_pCurSession->GetSiteSuid(suid);
+    const SiteHandle site = m_window.CurrentSite();
+    if (site.session && site.session->IsConnected()) {
+        dlg.SetSiteVersion(site.session->GetSiteVersion());
+        site.session->GetSiteSuid(suid);
         // Boxes of cameras the site has and the user may see.
         uint16_t usable = 0;
         for (int n = 0; n < kCameras; ++n)
-            if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[n] && m_dlg.IsCameraAllowed(n))
+            if (site.store && site.store->m_abHwSetup[n] && m_window.IsCameraAllowed(n))
                 usable = static_cast<uint16_t>(usable | (1u << n));
         dlg.SetUsableCameras(usable);
-    } else if (CVThreadPlay* thread = m_dlg.Playback().Thread()) {
+    } else if (CVThreadPlay* thread = m_playback.Thread()) {
         const auto* source =
             reinterpret_cast<const tagPLAYSOURCEINFO*>(thread->GetCurrentPlayDataInfo()->bySource);
         suid = source->siteSuid;
@@ -256,7 +257,7 @@ std::unique_ptr<CBackupDialogLink> CMainBackup::MakeDialog() {
 }
 
 void CMainBackup::StartLocal(const BACKUP_SCHEDULE3& schedule, int type) {
-    CVThreadPlay* thread = m_dlg.Playback().Thread();
+    CVThreadPlay* thread = m_playback.Thread();
     if (!thread)
         return;
     Work& work = GetWork();
@@ -279,14 +280,15 @@ bool CMainBackup::IsServerRunning() {
 }
 
 void CMainBackup::ShowSiteBackup(const std::optional<backup::SiteBackupReport>& report, bool box) {
-    if (!report || !m_dlg.m_hWnd)
+    CWnd* owner = m_window.Owner();
+    if (!report || !owner->m_hWnd)
         return;
     const CRect line(kSiteBackupLineRect);
-    m_dlg.InvalidateRect(&line, FALSE);
+    owner->InvalidateRect(&line, FALSE);
     if (!box || report->message.empty())
         return;
     const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();
-    ::MessageBox(m_dlg.m_hWnd, report->message, caption.c_str(),
+    ::MessageBox(owner->m_hWnd, report->message, caption.c_str(),
                  MB_OK | MB_TOPMOST | (report->failed ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
@@ -303,15 +305,16 @@ void CMainBackup::OnServerActivity(int source, int event) {
     if (source == kBackupSources[1])
         ShowSiteBackup(SiteWatch().OnServerActivity(event == kBackupStart, plat::GetTickCount()), true);
     const CRect place(kBackupAnimationRect);
+    CWnd* owner = m_window.Owner();
     if (event == kBackupStart) {
         m_abServerRunning[self] = true;
         if (!m_pAnimation) {
             m_pAnimation = std::make_unique<CAnimateCtrl>();
-            m_pAnimation->Create(WS_CHILD | ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY, place, &m_dlg,
+            m_pAnimation->Create(WS_CHILD | ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY, place, owner,
                                  IDC_BACKUP_ANIMATION);
         }
-        if (m_pAnimation->Open(LocalFilePath(g_strImageDir + kBackupClip).string().c_str()))
-            m_dlg.InvalidateRect(&place, TRUE);
+        if (m_pAnimation->Open(LocalFilePath(m_window.ImageFolder() + kBackupClip).string().c_str()))
+            owner->InvalidateRect(&place, TRUE);
         m_pAnimation->ShowWindow(SW_SHOW);
         return;
     }
@@ -322,7 +325,7 @@ void CMainBackup::OnServerActivity(int source, int event) {
         m_pAnimation->ShowWindow(SW_HIDE);
         m_pAnimation->Close();
     }
-    m_dlg.InvalidateRect(&place, TRUE);
+    owner->InvalidateRect(&place, TRUE);
 }
 
 bool CMainBackup::IsAnimationShown() const {

@@ -7,14 +7,22 @@
 // site reports tours back (code 432) for the shown camera or any connected site, kept per site slot
 // and camera. Requests go through the multi-site control; the panel's state and the commands its
 // buttons send are the window's PTZ part (PtzPanel.h).
-#include "source/center/shell/windows/MainPtzButtons.h"
+#include "source/center/tools/ptz/windows/MainPtzButtons.h"
 
+#include "source/center/common/windows/CheckComboBox.h"
+#include "source/center/common/windows/SkinButton.h"
 #include "source/center/liveview/MultiSiteControl.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/tools/ptz/PtzMotionHold.h"
+#include "source/center/tools/ptz/PtzPanel.h"
+#include "source/center/tools/ptz/PtzPanelState.h"
+#include "source/center/tools/ptz/PtzPattern.h"
+#include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/tools/ptz/windows/PtzAuxCommandDlg.h"
+#include "source/center/tools/ptz/windows/PtzPanelIds.h"
 
 #include <array>
 #include <cstdio>
@@ -34,6 +42,8 @@ constexpr int kDigitKeys = CMainPtzButtons::kDigitKeys;
 constexpr int kLetterKeyFirst = IDC_KEYPAD_KEY_FIRST + kDigitKeys; // "A".."D"
 constexpr int kLetterKeys = CMainPtzButtons::kLetterKeys;
 constexpr int kKeypadAlignment = 4;
+// The sensors whose pulses the panel keeps (its flashes' bits).
+constexpr int kSensors = 16;
 
 } // namespace
 
@@ -42,36 +52,35 @@ int CMainPtzButtons::PresetButtonId(int n) {
 }
 
 void CMainPtzButtons::LatchButton(int id, bool latched) {
-    if (CSkinButton* button = m_dlg.GetSkinButton(id))
+    if (CSkinButton* button = m_window.GetSkinButton(id))
         button->SetLatched(latched);
 }
 
 int CMainPtzButtons::CameraNumber() const {
-    return std::atoi(m_s.cameraText);
+    return m_window.PtzCamera() + 1;
 }
 
 void CMainPtzButtons::SendPtz(int camera, int command, int value) {
-    CMultiSiteControl* control = &m_dlg.GetLiveView().MultiSite();
-    CDizudeDlg::CallPumping([control, camera, command, value] { control->SendPtz(camera, command, value); });
+    CMultiSiteControl* control = &m_liveView.MultiSite();
+    m_window.RunPumping([control, camera, command, value] { control->SendPtz(camera, command, value); });
 }
 
 void CMainPtzButtons::SendPreset(int camera, int command, int value) {
-    CMultiSiteControl* control = &m_dlg.GetLiveView().MultiSite();
-    CDizudeDlg::CallPumping(
-        [control, camera, command, value] { control->SendPreset(camera, command, value); });
+    CMultiSiteControl* control = &m_liveView.MultiSite();
+    m_window.RunPumping([control, camera, command, value] { control->SendPreset(camera, command, value); });
 }
 
 void CMainPtzButtons::OnMotion(int id) {
     const int index = PtzMotionIndex(id);
-    CSkinButton* button = m_dlg.GetSkinButton(id);
+    CSkinButton* button = m_window.GetSkinButton(id);
     if (index < 0 || !button)
         return;
-    if (const auto sent = m_s.panel.Hold().OnButton(index, button->IsLatched(), CameraNumber()))
+    if (const auto sent = m_panel.Hold().OnButton(index, button->IsLatched(), CameraNumber()))
         SendPtz(sent->camera, sent->code, 0);
 }
 
 void CMainPtzButtons::StopHeldMotion() {
-    for (const CPtzMotionHold::Send& stop : m_s.panel.Hold().ReleaseAll())
+    for (const CPtzMotionHold::Send& stop : m_panel.Hold().ReleaseAll())
         SendPtz(stop.camera, stop.code, 0);
     for (const PTZ_MOTION_BUTTON& motion : kPtzMotionButtonTable)
         LatchButton(motion.id, false);
@@ -80,29 +89,29 @@ void CMainPtzButtons::StopHeldMotion() {
 void CMainPtzButtons::SendAuxOutputs() {
     std::array<bool, 4> latched{};
     for (int n = 0; n < 4; ++n) {
-        CSkinButton* button = m_dlg.GetSkinButton(IDC_AUX_FIRST + n);
+        CSkinButton* button = m_window.GetSkinButton(IDC_AUX_FIRST + n);
         latched[size_t(n)] = button && button->IsLatched();
     }
-    CSkinButton* preset = m_dlg.GetSkinButton(IDC_PRESET_MODE);
+    CSkinButton* preset = m_window.GetSkinButton(IDC_PRESET_MODE);
     SendPtz(CameraNumber(), CPtzPanel::AuxSetAllCommand(preset && preset->IsLatched()),
             CPtzPanel::AuxSendValue(latched));
 }
 
 void CMainPtzButtons::OnAuxButton(int index) {
-    if (!m_s.panel.IsAuxStateKnown() || index < 0 || index > 3)
+    if (!m_panel.IsAuxStateKnown() || index < 0 || index > 3)
         return;
-    CSkinButton* button = m_dlg.GetSkinButton(IDC_AUX_FIRST + index);
+    CSkinButton* button = m_window.GetSkinButton(IDC_AUX_FIRST + index);
     if (!button)
         return;
     const int camera = CameraNumber();
-    CPtzPanelState* state = m_s.specs ? m_s.specs->GetPanelState(camera - 1) : nullptr;
+    CPtzPanelState* state = m_specs.GetPanelState(camera - 1);
     if (index == 2 && state)
-        m_dlg.SendPtzAuxCommand(camera - 1, kExtendedCommand, kExtendedParameter);
+        m_window.SendPtzAuxCommand(camera - 1, kExtendedCommand, kExtendedParameter);
     if (index == 3 && state && std::strcmp(state->GetAux4Caption(), kAuxListCaption) == 0) {
         // The window comes once; the site's list (1601) fills it and shows it.
-        m_dlg.GetAuxCommandDlg();
-        if (CServiceManager* session = g_pCurSession)
-            CDizudeDlg::CallPumping([session, camera] { session->RequestPtzList(camera - 1); });
+        m_window.OpenAuxCommandDlg();
+        if (CServiceManager* session = m_window.CurrentSite().session)
+            m_window.RunPumping([session, camera] { session->RequestPtzList(camera - 1); });
         return;
     }
     if (button->GetKind() == SKIN_BUTTON_ONE_SHOT) {
@@ -114,27 +123,29 @@ void CMainPtzButtons::OnAuxButton(int index) {
 }
 
 void CMainPtzButtons::ApplySessionState() {
-    const CPtzPanel::SessionState state = m_s.panel.TakeSessionState();
+    const CPtzPanel::SessionState state = m_panel.TakeSessionState();
     // A report for the panel's camera latches C1-C4 from bits 0-3 and wakes the AUX buttons.
     const int camera = CameraNumber();
     if (state.Reports(camera)) {
         for (int n = 0; n < 4; ++n)
             LatchButton(IDC_AUX_FIRST + n, state.AuxOn(camera, n));
-        m_s.panel.SetAuxStateKnown(true);
+        m_panel.SetAuxStateKnown(true);
     }
-    for (int n = 0; n < CDizudeDlg::kSiteSlots; ++n)
+    for (int n = 0; n < kSensors; ++n)
         if (state.flashes & (1u << n))
-            m_dlg.FlashSensorButton(n);
-    if (state.listPending && !state.list.empty() && m_s.auxCommandWnd) {
-        auto* dlg = static_cast<CPtzAuxCommandDlg*>(m_s.auxCommandWnd.get());
+            m_window.FlashSensorButton(n);
+    CPtzAuxCommandDlg* dlg = m_window.AuxCommandDlg();
+    if (state.listPending && !state.list.empty() && dlg) {
         dlg->SetCommandList(static_cast<int32_t>(state.listCamera), state.list);
         dlg->ShowWindow(dlg->IsWindowVisible() ? SW_HIDE : SW_SHOW);
     }
     for (const std::string& text : state.warnings)
-        m_s.showWarning(text);
+        m_window.ShowWarning(text);
 }
 
-CMainPtzButtons::CMainPtzButtons(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_s(std::move(shared)) {}
+CMainPtzButtons::CMainPtzButtons(Window& window, CPtzPanel& panel, CPtzSpecTable& specs,
+                                 CLiveViewPart& liveView)
+    : m_window(window), m_panel(panel), m_specs(specs), m_liveView(liveView) {}
 
 void CMainPtzButtons::MapCommands(const CommandMap& map) {
     for (int id : {IDC_PTZ_FIRST, IDC_PTZ_FIRST + 1, IDC_PTZ_FIRST + 2, IDC_PTZ_FIRST + 3, IDC_PTZ_FIRST + 4,
@@ -156,82 +167,84 @@ void CMainPtzButtons::MapCommands(const CommandMap& map) {
 }
 
 bool CMainPtzButtons::IsKeypadMode() const {
-    return m_s.panelState && m_s.panelState->GetPresetMode() == PTZ_PRESET_MODE_NUMBER;
+    const CPtzPanelState* state = m_window.PanelState();
+    return state && state->GetPresetMode() == PTZ_PRESET_MODE_NUMBER;
 }
 
 void CMainPtzButtons::OnPresetNumber(int n) {
-    if (!m_s.panelState)
+    if (!m_window.PanelState())
         return;
-    if (IsKeypadMode() && m_s.panel.IsKeypadActive()) {
-        CSkinButton* button = m_dlg.GetSkinButton(PresetButtonId(n));
-        if (button && button->IsLatched() && m_s.panel.TypeKeypadDigit(n))
+    if (IsKeypadMode() && m_panel.IsKeypadActive()) {
+        CSkinButton* button = m_window.GetSkinButton(PresetButtonId(n));
+        if (button && button->IsLatched() && m_panel.TypeKeypadDigit(n))
             ShowKeypadNumber();
         return;
     }
-    CSkinButton* c2 = m_dlg.GetSkinButton(IDC_AUX_FIRST + 1);
-    SendPtz(CameraNumber(), m_s.panel.PresetCommand(c2 && c2->IsLatched()), n);
+    CSkinButton* c2 = m_window.GetSkinButton(IDC_AUX_FIRST + 1);
+    SendPtz(CameraNumber(), m_panel.PresetCommand(c2 && c2->IsLatched()), n);
     // Each setting of a preset returns the panel to calling presets.
-    CSkinButton* preset = m_dlg.GetSkinButton(IDC_PRESET_MODE);
-    if (m_s.panelState && m_s.panelState->GetPresetMode() != 0 && preset && preset->IsLatched()) {
+    CSkinButton* preset = m_window.GetSkinButton(IDC_PRESET_MODE);
+    const CPtzPanelState* state = m_window.PanelState();
+    if (state && state->GetPresetMode() != 0 && preset && preset->IsLatched()) {
         preset->SetLatched(false);
         OnPresetToggle();
     }
 }
 
 void CMainPtzButtons::OnPresetToggle() {
-    if (!m_s.panelState)
+    if (!m_window.PanelState())
         return;
-    CSkinButton* preset = m_dlg.GetSkinButton(IDC_PRESET_MODE);
+    CSkinButton* preset = m_window.GetSkinButton(IDC_PRESET_MODE);
     const bool latched = preset && preset->IsLatched();
     if (IsKeypadMode()) {
-        if (m_s.panel.Hold().IsHeld() || !m_s.panel.IsKeypadActive())
+        if (m_panel.Hold().IsHeld() || !m_panel.IsKeypadActive())
             return;
         if (!latched)
             OnKeypadClear();
-        else if (const auto value = m_s.panel.KeypadPresetValue())
+        else if (const auto value = m_panel.KeypadPresetValue())
             SendPreset(CameraNumber(), CPtzPanel::kKeypadPreset, *value);
         return;
     }
-    m_s.panel.SetPresetSetting(latched);
+    m_panel.SetPresetSetting(latched);
 }
 
 void CMainPtzButtons::OnSpeedHold(UINT id) {
-    CSkinButton* button = m_dlg.GetSkinButton(static_cast<int>(id));
+    CSkinButton* button = m_window.GetSkinButton(static_cast<int>(id));
     if (button && button->IsLatched())
-        m_dlg.SetTimer(mainwnd::kPtSpeedUpTimer + (id - IDC_PTZ_SPEED_FIRST), 0);
+        m_window.StartSpeedSteps(static_cast<int>(id) - IDC_PTZ_SPEED_FIRST);
 }
 
 void CMainPtzButtons::OnKeypadDisplay() {
     if (!IsKeypadMode())
         return;
-    CSkinButton* display = m_dlg.GetSkinButton(IDC_KEYPAD_DISPLAY);
+    CSkinButton* display = m_window.GetSkinButton(IDC_KEYPAD_DISPLAY);
     if (!display)
         return;
     if (display->IsLatched()) {
-        m_s.panel.ActivateKeypad();
+        m_panel.ActivateKeypad();
         ShowKeypadNumber();
         LatchButton(IDC_PRESET_MODE, false);
         return;
     }
-    m_s.panel.DeactivateKeypad();
+    m_panel.DeactivateKeypad();
     display->SetCaption("", 0, 0, kKeypadAlignment, "Normal", CRect());
     display->Invalidate();
     display->UpdateWindow();
 }
 
 void CMainPtzButtons::OnKeypadClear() {
-    if (!IsKeypadMode() || !m_s.panel.IsKeypadActive())
+    if (!IsKeypadMode() || !m_panel.IsKeypadActive())
         return;
-    m_s.panel.ClearKeypad();
+    m_panel.ClearKeypad();
     ShowKeypadNumber();
 }
 
 void CMainPtzButtons::OnKeypadSelectCamera() {
-    if (!IsKeypadMode() || m_s.panel.Hold().IsHeld() || !m_s.panel.IsKeypadActive())
+    if (!IsKeypadMode() || m_panel.Hold().IsHeld() || !m_panel.IsKeypadActive())
         return;
-    CSkinButton* select = m_dlg.GetSkinButton(IDC_KEYPAD_SELECT_CAMERA);
+    CSkinButton* select = m_window.GetSkinButton(IDC_KEYPAD_SELECT_CAMERA);
     if (select && select->IsLatched()) {
-        if (const auto value = m_s.panel.KeypadCameraValue())
+        if (const auto value = m_panel.KeypadCameraValue())
             SendPtz(CameraNumber(), CPtzPanel::kKeypadCamera, *value);
         return;
     }
@@ -247,83 +260,88 @@ void CMainPtzButtons::SelectKeypadGroup(int id) {
     const int count = digit ? kDigitKeys : kLetterKeys;
     for (int n = 0; n < count; ++n)
         LatchButton(first + n, first + n == id);
-    m_s.panel.SelectKeypadGroup(digit, id - first + 1);
+    m_panel.SelectKeypadGroup(digit, id - first + 1);
 }
 
 void CMainPtzButtons::ShowKeypadNumber() {
-    CSkinButton* display = m_dlg.GetSkinButton(IDC_KEYPAD_DISPLAY);
+    CSkinButton* display = m_window.GetSkinButton(IDC_KEYPAD_DISPLAY);
     if (!display)
         return;
     display->SetTextColor(0);
-    display->SetCaption(std::to_string(m_s.panel.KeypadNumber()), 15, 10, kKeypadAlignment, "Normal",
-                        CRect());
+    display->SetCaption(std::to_string(m_panel.KeypadNumber()), 15, 10, kKeypadAlignment, "Normal", CRect());
     display->Invalidate();
     display->UpdateWindow();
 }
 
 int32_t CMainPtzButtons::CheckedPatternMask() {
     int32_t mask = 0;
-    if (!m_s.presetCombo.m_hWnd)
+    CCheckComboBox& combo = m_window.PresetCombo();
+    if (!combo.m_hWnd)
         return 0;
-    const int count = std::min(m_s.presetCombo.GetCount(), kPtzPatternPresets);
+    const int count = std::min(combo.GetCount(), kPtzPatternPresets);
     for (int i = 0; i < count; ++i)
-        if (m_s.presetCombo.GetCheck(i))
+        if (combo.GetCheck(i))
             mask |= 1 << i;
     return mask;
 }
 
 BOOL CMainPtzButtons::FillPatternPresets() {
-    if (!m_s.presetCombo.m_hWnd)
+    CCheckComboBox& combo = m_window.PresetCombo();
+    if (!combo.m_hWnd)
         return TRUE;
     const int camera = CameraNumber();
-    const int32_t mask = m_s.panel.PatternTables().GetMask(g_nCurSite, camera);
-    m_s.presetCombo.ResetContent();
+    const int slot = m_window.CurrentSite().slot;
+    const int32_t mask = m_panel.PatternTables().GetMask(slot, camera);
+    combo.ResetContent();
     for (int i = 0; i < kPtzPatternPresets; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Preset %.2d", i + 1);
-        m_s.presetCombo.AddString(name);
+        combo.AddString(name);
     }
-    m_s.presetCombo.SelectAll(FALSE);
+    combo.SelectAll(FALSE);
     for (int i = 0; i < kPtzPatternPresets; ++i)
         if (mask & (1 << i))
-            m_s.presetCombo.SetCheck(i, TRUE);
-    LatchButton(IDC_PATTERN_PRESET, m_s.panel.PatternTables().GetState(g_nCurSite, camera) != 0);
+            combo.SetCheck(i, TRUE);
+    LatchButton(IDC_PATTERN_PRESET, m_panel.PatternTables().GetState(slot, camera) != 0);
     return TRUE;
 }
 
 void CMainPtzButtons::OnPatternPresetSelChange() {
-    m_s.panel.PatternTables().SetMask(g_nCurSite, CameraNumber(), CheckedPatternMask());
+    m_panel.PatternTables().SetMask(m_window.CurrentSite().slot, CameraNumber(), CheckedPatternMask());
     OnPatternPresetButton();
 }
 
 void CMainPtzButtons::OnPatternPresetButton() {
     const int32_t mask = CheckedPatternMask();
-    CSkinButton* button = m_dlg.GetSkinButton(IDC_PATTERN_PRESET);
+    CSkinButton* button = m_window.GetSkinButton(IDC_PATTERN_PRESET);
     if (mask == 0) {
         LatchButton(IDC_PATTERN_PRESET, false);
         return;
     }
     const bool on = button && button->IsLatched();
     const int camera = CameraNumber();
-    m_s.panel.PatternTables().SetState(g_nCurSite, camera, on ? 1 : 0);
-    CServiceManager* session = g_pCurSession;
+    const SiteHandle site = m_window.CurrentSite();
+    m_panel.PatternTables().SetState(site.slot, camera, on ? 1 : 0);
+    CServiceManager* session = site.session;
     if (!session)
         return;
     const PTZ_PATTERN_RECORD record = MakePatternRecord(camera, mask, on);
-    CDizudeDlg::CallPumping([session, record] { session->SendPtzRawData(&record, sizeof record); });
+    m_window.RunPumping([session, record] { session->SendPtzRawData(&record, sizeof record); });
 }
 
 void CMainPtzButtons::OnPatternState(const uint8_t* bytes, size_t length) {
     PTZ_PATTERN_REPORT report;
     if (!ParsePatternRecord(bytes, length, report))
         return;
-    if (m_s.panelOpen && report.camera == CameraNumber()) {
+    if (m_window.IsPtzPanelOpen() && report.camera == CameraNumber()) {
         LatchButton(IDC_PATTERN_PRESET, report.state != 0);
-        if (m_s.presetCombo.m_hWnd)
-            for (int i = 0; i < kPtzPatternPresets && i < m_s.presetCombo.GetCount(); ++i)
-                m_s.presetCombo.SetCheck(i, (report.mask >> i) & 1);
-        m_s.panel.PatternTables().SetMask(g_nCurSite, report.camera, report.mask);
-        m_s.panel.PatternTables().SetState(g_nCurSite, report.camera, report.state);
+        CCheckComboBox& combo = m_window.PresetCombo();
+        if (combo.m_hWnd)
+            for (int i = 0; i < kPtzPatternPresets && i < combo.GetCount(); ++i)
+                combo.SetCheck(i, (report.mask >> i) & 1);
+        const int slot = m_window.CurrentSite().slot;
+        m_panel.PatternTables().SetMask(slot, report.camera, report.mask);
+        m_panel.PatternTables().SetState(slot, report.camera, report.state);
         return;
     }
     // Another camera, or a site not shown: the slot whose site ID is the record's.
@@ -331,8 +349,8 @@ void CMainPtzButtons::OnPatternState(const uint8_t* bytes, size_t length) {
         const CSiteSetupStore* store = g_apSiteStore[slot];
         if (!store || !store->m_pSiteInfo || StoreSiteId(store) != report.siteId)
             continue;
-        m_s.panel.PatternTables().SetMask(slot, report.camera, report.mask);
-        m_s.panel.PatternTables().SetState(slot, report.camera, report.state);
+        m_panel.PatternTables().SetMask(slot, report.camera, report.mask);
+        m_panel.PatternTables().SetState(slot, report.camera, report.state);
         return;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/setupfiles/BackupRecords.h"
 #include "platform/ui/WinDefs.h"
+#include "source/center/tools/backup/BackupDialogLink.h"
 
 #include <array>
 #include <cstdint>
@@ -31,28 +32,6 @@ struct STILL_PICTURE {
     std::string timeText; // " YYYY/MM/DD-hh:mm:ss"
     std::string caption;
     int camera = 0;
-};
-
-// The immediate backup dialog as the Save command uses it: the offered types in; the chosen type,
-// the drive letter and the filled schedule out.
-class CBackupDialogLink {
-public:
-    // The types the radio buttons stand for.
-    static constexpr int kStill = 0;
-    static constexpr int kEncrypted = 1;
-    static constexpr int kAvi = 2;
-
-    virtual ~CBackupDialogLink() = default;
-    virtual void SetCameraNames(const std::array<std::string, 16>& names) = 0;
-    virtual void SetDizudeSite(int connected) = 0;
-    virtual void SetServerAviOption(int on) = 0;
-    // Runs the dialog offering the types (a bit set of still::kType*); IDOK when confirmed.
-    virtual INT_PTR DoModal(int offeredTypes) = 0;
-    virtual int GetBackupType() const = 0;
-    virtual char GetDriveLetter() const = 0;
-    virtual const BACKUP_SCHEDULE3& GetSchedule() const = 0;
-    // The file-transfer client's 8 bytes for a site's own backup.
-    virtual std::string ReadTransferClientInfo() const = 0;
 };
 
 class CStillHost {
