@@ -74,7 +74,7 @@ void CDizudeDlg::OnSetup() {
     if (plan.sheet == SetupSheetChoice::Remote) {
         MainSetupHost host(*this, m_pConnect->WatermarkSetting(), m_pConnect->WatermarkRecord());
         g_pSetupHost = &host;
-        m_SetupLauncher.OpenSetupSheet(this);
+        m_SetupLauncher.OpenSetupSheet(this, CurrentSiteHandle());
         g_pSetupHost = nullptr;
     } else if (plan.sheet == SetupSheetChoice::Local) {
         if (plan.stopMultiSite)
