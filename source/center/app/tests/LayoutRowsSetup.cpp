@@ -297,7 +297,7 @@ std::vector<testing_ui::WindowRow> SetupRows() {
                  void Show(CWnd*) override { ADD_FAILURE() << "keyboard shown"; }
                  void Hide() override {}
              } keyboard;
-             CViewLogDlg dlg(keyboard);
+             CViewLogDlg dlg(CurrentSiteHandle(), keyboard);
              OpenDialog(v, dlg);
          }},
     };
