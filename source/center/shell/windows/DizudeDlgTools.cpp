@@ -117,7 +117,7 @@ int CDizudeDlg::LaunchTextDataSearch(int kind) {
 }
 
 void CDizudeDlg::RunDatabaseDownload(int kind, CWnd* parent) {
-    CDatabaseDownloadDlg dlg(parent ? parent : this);
+    CDatabaseDownloadDlg dlg(CurrentSiteHandle(), parent ? parent : this);
     dlg.m_nKind = kind;
     dlg.m_saveQtxId = [this](const std::string& id) { SaveQtxSiteId(id); };
     // The search panel's sub-dialog while it is open: a lost site ends it.
