@@ -318,10 +318,10 @@ BOOL CSetupPasswordNew::OnInitDialog() {
         std::filesystem::remove(LocalFilePath(session->GetSiteFolder() + fileName), ec);
         users_ui::CallPumping([&] { downloaded = session->DownloadSetupFile(fileName, kSetupFileKind); });
     }
-    const bool loaded = downloaded && m_store.Load() == 1;
+    const bool loaded = downloaded && m_store.LoadFrom(session->GetSiteFolder() + fileName) == 1;
     // Building the list asks the site for its time, which waits on the session.
     if (session)
-        users_ui::CallPumping([&] { m_pExpiry = std::make_unique<CUserExpiryList>(); });
+        users_ui::CallPumping([&] { m_pExpiry = std::make_unique<CUserExpiryList>(session); });
     else
         m_pExpiry = std::make_unique<CUserExpiryList>(std::string(), SITE_CLOCK{});
     bool expiryLoaded = true;
@@ -844,7 +844,7 @@ bool CSetupPasswordNew::OnSend() {
         return false;
     const std::string folder = session->GetSiteFolder();
     std::vector<std::string> files;
-    if (m_store.Save() == 1)
+    if (m_store.SaveTo(folder + UserFileName()) == 1)
         files.push_back(UserFileName());
     else
         MessageBox(UploadFailedText(UserFileName()), nullptr, MB_OK);
