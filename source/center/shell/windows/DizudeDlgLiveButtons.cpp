@@ -95,9 +95,9 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
     if (g_nCurrentScreenCell != -1 && g_bCurrentScreen && currentsite::IsSessionConnected())
         LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
     if (on)
-        m_LiveView.MultiSite().AddCamera(camera);
+        m_LiveView.MultiSite().AddCamera(store, camera);
     else
-        m_LiveView.MultiSite().RemoveCamera(camera);
+        m_LiveView.MultiSite().RemoveCamera(store, camera);
     if (m_ClientConfig.GetRenderMode() != 0)
         g_MosaicState.SetDivision(m_LiveView.Viewers().GetDivision());
     g_MosaicState.SaveMosaicMask(LiveCalls().MultiSiteGetMask());
