@@ -105,8 +105,7 @@ bool CMultiSiteControl::Resume() {
     return true;
 }
 
-void CMultiSiteControl::AddCamera(int camera) {
-    CSiteSetupStore* store = g_pCurSiteStore;
+void CMultiSiteControl::AddCamera(CSiteSetupStore* store, int camera) {
     if (!IsCamera(camera) || !store || !m_pOwner)
         return;
     store->m_wCameraMask1 = static_cast<uint16_t>(store->m_wCameraMask1 | (1u << camera));
@@ -125,8 +124,7 @@ void CMultiSiteControl::AddCamera(int camera) {
         ShowMosaic(m_wMosaicMask.load());
 }
 
-void CMultiSiteControl::RemoveCamera(int camera) {
-    CSiteSetupStore* store = g_pCurSiteStore;
+void CMultiSiteControl::RemoveCamera(CSiteSetupStore* store, int camera) {
     if (!IsCamera(camera) || !store || !m_pOwner)
         return;
     // Only a selected camera has a cell to give back: counting the cameras below an unselected

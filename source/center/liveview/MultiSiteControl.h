@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <mutex>
 
+class CSiteSetupStore;
+
 // Message 9026 of the main window, the current-screen notice. lparam kNowScreenPicture: a picture
 // of the LAN command link arrived (wparam picture slot x 100 + site slot); lparam
 // kNowScreenMosaicEmpty: the last camera left the running mosaic (wparam 0), which changes nothing
@@ -60,10 +62,11 @@ public:
     bool IsPausedForBacklog() const override { return m_bPausedForBacklog.load(); }
     bool IsActive() const { return m_bActive.load(); }
 
-    // Camera 0..15 of the current site joins the mosaic in the lowest free cell (none when all 16
-    // are taken) or leaves it; a camera outside 0..15 changes nothing.
-    void AddCamera(int camera);
-    void RemoveCamera(int camera);
+    // Camera 0..15 of the site whose store the caller hands joins the mosaic in the lowest free
+    // cell (none when all 16 are taken) or leaves it; a camera outside 0..15 or no store changes
+    // nothing.
+    void AddCamera(CSiteSetupStore* store, int camera);
+    void RemoveCamera(CSiteSetupStore* store, int camera);
     // Hands the viewers the cells; in the single-window display one cell alone is also shown in a
     // 320 x 240 rectangle centred in the video area.
     void ShowMosaic(uint16_t mask);

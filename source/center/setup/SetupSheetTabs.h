@@ -10,6 +10,7 @@
 #include <vector>
 
 class CPropertyPage;
+struct SiteHandle;
 
 // The pages, in the order of the page table's rows (which is the tab order).
 enum class SetupPageKind {
@@ -94,7 +95,7 @@ struct SetupPageDesc {
     SetupPageTitle title;
     SetupPageTitle title202; // the title in OEM variant 202 (none: the same)
     SetupPageNeeds needs;
-    CPropertyPage* (*make)(); // a new page, which the sheet owns
+    CPropertyPage* (*make)(const SiteHandle& site); // a new page on site, which the sheet owns
 };
 
 struct SetupTab {

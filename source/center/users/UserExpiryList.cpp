@@ -112,9 +112,8 @@ CUserExpiryList::CUserExpiryList(std::string siteFolder, const SITE_CLOCK& now)
     Clear();
 }
 
-CUserExpiryList::CUserExpiryList() {
+CUserExpiryList::CUserExpiryList(CServiceManager* session) {
     Clear();
-    CServiceManager* session = g_pCurSession;
     if (!session)
         return;
     session->RequestSiteTime();

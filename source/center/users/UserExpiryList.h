@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class CServiceManager;
+
 // One user's validity, a record of UExpired.dat (records back to back, no header).
 struct tagUSER_EXPIRY {
     char name[30];       // NUL-terminated within the 30 bytes
@@ -75,9 +77,9 @@ class CUserExpiryList {
 public:
     // The list of the site whose folder is given (ending with a backslash), judged at now.
     CUserExpiryList(std::string siteFolder, const SITE_CLOCK& now);
-    // The current site's list: asks the site for its time twice and is judged by the clock block
-    // of the site's login answer.
-    CUserExpiryList();
+    // The list of session's site: asks the site for its time twice and is judged by the clock block
+    // of the site's login answer; an empty list without a session.
+    explicit CUserExpiryList(CServiceManager* session);
     // The list of slot's site: asks the site for its time once and is judged by the site time
     // its session last received (the answer to the previous request).
     explicit CUserExpiryList(int slot);

@@ -144,13 +144,13 @@ void OpenPage(RowVisit& v, const SetupPageDesc& p) {
         sheet.CloseSheet();
     });
     CDizudeSetupLauncher launcher;
-    launcher.OpenSetupSheet(nullptr);
+    launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
 }
 
 // A page the sheet builds but never gives a tab, in a sheet of its own.
 void OpenLonePage(RowVisit& v, const SetupPageDesc& p) {
     SetupSite s;
-    std::unique_ptr<CPropertyPage> page(p.make());
+    std::unique_ptr<CPropertyPage> page(p.make(CurrentSiteHandle()));
     CPropertySheet sheet(p.title.text, nullptr, 0);
     sheet.AddPage(page.get());
     v.prompter.AnswerModal(IDCANCEL, [&](CWnd&) { v.look(*page); });
@@ -215,7 +215,7 @@ std::vector<testing_ui::WindowRow> SetupRows() {
                  sheet.CloseSheet();
              });
              CDizudeSetupLauncher launcher;
-             launcher.OpenSetupSheet(nullptr);
+             launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
          }},
         {"CAdvancedSetupDlg", "source/center/setup/windows/AdvancedSetupDlg.cpp",
          [](RowVisit& v) {
@@ -244,13 +244,13 @@ std::vector<testing_ui::WindowRow> SetupRows() {
              SetupSite s;
              s.session.GetVIFManager()->GetVIFInfo()->lZentaro1GMTTime =
                  CVIFManager::GetStandard_Zentaro1_GMTTime();
-             CBackupScheduleDlg dlg;
+             CBackupScheduleDlg dlg(CurrentSiteHandle());
              OpenDialog(v, dlg);
          }},
         {"CKeypadPasswordDlg", "source/center/setup/windows/KeypadPasswordDlg.cpp",
          [](RowVisit& v) {
              SetupSite s;
-             CKeypadPasswordDlg dlg;
+             CKeypadPasswordDlg dlg(CurrentSiteHandle());
              OpenDialog(v, dlg);
          }},
         {"CCounterLogDlg", "source/center/setup/windows/CounterLogDlg.cpp",
@@ -268,7 +268,7 @@ std::vector<testing_ui::WindowRow> SetupRows() {
              EXPECT_TRUE(daily.CreateFolders());
              for (int i = 0; i < 5; ++i)
                  daily.Add("Door", 0, i + 1);
-             CCounterLogDlg dlg(&old, &daily);
+             CCounterLogDlg dlg(CurrentSiteHandle(), &old, &daily);
              OpenDialog(v, dlg);
          }},
         {"CLoginDlg", "source/center/users/windows/LoginDlg.cpp",
@@ -297,7 +297,7 @@ std::vector<testing_ui::WindowRow> SetupRows() {
                  void Show(CWnd*) override { ADD_FAILURE() << "keyboard shown"; }
                  void Hide() override {}
              } keyboard;
-             CViewLogDlg dlg(keyboard);
+             CViewLogDlg dlg(CurrentSiteHandle(), keyboard);
              OpenDialog(v, dlg);
          }},
     };

@@ -304,7 +304,7 @@ std::vector<testing_ui::WindowRow> ToolRows() {
          [](RowVisit& v) {
              testing_support::TempStation station;
              SiteSession site(station.Root() / "site-files");
-             CDatabaseDownloadDlg dlg;
+             CDatabaseDownloadDlg dlg(CurrentSiteHandle());
              v.prompter.AnswerModal(IDABORT, [&](CWnd& w) {
                  testing_ui::AdvanceTime(CDatabaseDownloadDlg::kListTimerMs);
                  v.look(w);

@@ -338,8 +338,8 @@ TEST_F(DecodeThread, CamerasPlacedAsFiveThenTwoShowInCameraOrder) {
         g_apSiteStore[slot]->m_wCameraMask1 = g_apSiteStore[slot]->m_wCameraMask2 = 0;
     SiteStack::MakeCurrent(0);
     CMultiSiteControl control(&owner);
-    control.AddCamera(5);
-    control.AddCamera(2);
+    control.AddCamera(CurrentSiteHandle().store, 5);
+    control.AddCamera(CurrentSiteHandle().store, 2);
     EXPECT_EQ(owner.requested.Get(0), 0x0024);
     Run();
     Push(H263Frame(5, At(0)), 0);

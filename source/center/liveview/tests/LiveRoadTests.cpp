@@ -96,7 +96,7 @@ protected:
         // Every camera of the site in the cell of its number, as the camera buttons place them.
         SiteStack::MakeCurrent(0);
         for (int camera = 0; camera < kCells; ++camera)
-            control.AddCamera(camera);
+            control.AddCamera(CurrentSiteHandle().store, camera);
     }
     void TearDown() override {
         cells.Release();

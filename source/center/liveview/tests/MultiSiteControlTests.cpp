@@ -21,7 +21,7 @@ protected:
     void Add(int slot, std::initializer_list<int> cameras) {
         SiteStack::MakeCurrent(slot);
         for (int c : cameras)
-            control.AddCamera(c);
+            control.AddCamera(CurrentSiteHandle().store, c);
     }
     CSiteSetupStore& Store(int slot) { return *g_apSiteStore[slot]; }
 
@@ -69,15 +69,15 @@ TEST_F(MosaicControl, ARemovedCameraGivesBackItsCell) {
     Add(1, {7});
     ASSERT_EQ(Store(0).m_wCameraMask2, 0x0003);
     Add(0, {});
-    control.RemoveCamera(1); // camera 1 showed in cell 0
+    control.RemoveCamera(CurrentSiteHandle().store, 1); // camera 1 showed in cell 0
     EXPECT_EQ(Store(0).m_wCameraMask1, 0x0010);
     EXPECT_EQ(Store(0).m_wCameraMask2, 0x0002);
     EXPECT_EQ(g_wCurrentScreenMask, 0x0006);
     EXPECT_EQ(owner.requested.Get(0), 0x0010);
     // A camera that is not selected has no cell: nothing of another camera's is taken.
-    control.RemoveCamera(9);
-    control.RemoveCamera(16);
-    control.RemoveCamera(-1);
+    control.RemoveCamera(CurrentSiteHandle().store, 9);
+    control.RemoveCamera(CurrentSiteHandle().store, 16);
+    control.RemoveCamera(CurrentSiteHandle().store, -1);
     EXPECT_EQ(Store(0).m_wCameraMask1, 0x0010);
     EXPECT_EQ(Store(0).m_wCameraMask2, 0x0002);
     EXPECT_EQ(g_wCurrentScreenMask, 0x0006);
@@ -91,11 +91,11 @@ TEST_F(MosaicControl, RemovingTheLastCameraOfARunningMosaicTellsTheMainWindow) {
     Add(0, {3, 6});
     control.Start(control.GetMask());
     owner.viewerCalls.clear();
-    control.RemoveCamera(6);
+    control.RemoveCamera(CurrentSiteHandle().store, 6);
     EXPECT_EQ((std::vector<std::string>{"RemoveCamera 6", "SetCameras 1", "ShowOneCamera 0 340,230,660,470"}),
               owner.viewerCalls);
     EXPECT_TRUE(owner.Posted().empty());
-    control.RemoveCamera(3);
+    control.RemoveCamera(CurrentSiteHandle().store, 3);
     EXPECT_EQ(owner.viewerCalls.back(), "RemoveCamera 3") << "no empty mosaic is shown";
     const auto posted = owner.Posted();
     ASSERT_EQ(posted.size(), 1u);

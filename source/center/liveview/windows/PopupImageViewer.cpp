@@ -7,6 +7,7 @@
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/MosaicState.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 
@@ -224,7 +225,7 @@ RECT CPopupImageViewer::GetZoomRect() const {
 namespace {
 // The current site's model steps its zoom by its own table.
 bool SiteModelSteps() {
-    return g_pCurSiteStore && static_cast<uint32_t>(g_pCurSiteStore->m_nSiteModel) == 0x81002003u;
+    return static_cast<uint32_t>(currentsite::SiteModel()) == 0x81002003u;
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "source/center/liveview/VideoCellClick.h"
 #include "source/center/liveview/windows/PopupViewerFrameSurface.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 
@@ -356,7 +357,7 @@ void CPopupViewerFrame::SelectCell(int n) {
             if (!m_playing)
                 RestoreCell(z);
             CWnd* main = m_host ? m_host->GetMainWindow() : nullptr;
-            if (main && !(g_pCurSession && g_pCurSession->IsConnected()))
+            if (main && !currentsite::IsSessionConnected())
                 main->SendMessage(WM_VIEWER_CELL_SELECTED, static_cast<WPARAM>(z), 0);
         }
         old->SetFullWidth(false);

@@ -9,6 +9,7 @@
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerFrameSurface.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
@@ -47,7 +48,7 @@ bool CPopupViewerFrame::CanMousePtz(int n) const {
     if ((m_host && m_host->IsSearchPanelShown()) || g_MosaicState.IsSearchLayout())
         return false;
     const CPopupImageViewer* h = Holder(n);
-    if (!h || !g_pCurSession || !g_pCurSession->IsConnected())
+    if (!h || !currentsite::IsSessionConnected())
         return false;
     const int site = h->GetSite(), camera = h->GetCamera();
     if (site < 0 || site >= kMaxSiteContexts || camera < 0 || camera >= kCells)
@@ -106,7 +107,7 @@ void CPopupViewerFrame::OnLButtonDblClk(UINT, CPoint point) {
             SelectCell(-1);
         return;
     }
-    if (m_playing && g_pCurSession && g_pCurSession->IsConnected())
+    if (m_playing && currentsite::IsSessionConnected())
         return;
     const int n = HitTestCell(point);
     if (HasCellImage(n))

@@ -188,10 +188,12 @@ void CSetupCamera::FillTree() {
         return;
     m_tree.DeleteAllItems();
     // The stack is filled from slot 0 without gaps; nothing is listed while the current session
-    // is down, as the sites' records are then not to be trusted.
+    // is down, as the sites' records are then not to be trusted. The window outlives every site:
+    // each fill takes the current site afresh.
+    const SiteHandle current = CurrentSiteHandle();
     for (int slot = 0; slot < kMaxSiteContexts; ++slot) {
         const CSiteSetupStore* store = g_apSiteStore[slot];
-        if (!store || !g_pCurSession || !g_pCurSession->IsConnected())
+        if (!store || !current.session || !current.session->IsConnected())
             break;
         // The site ID fills its 8 bytes when it is 8 characters long, and the camera names their
         // 14: neither needs to end with a zero.

@@ -190,7 +190,8 @@ analytics::Rect ToRect(const CRect& r) {
 
 } // namespace
 
-CAstraPreset::CAstraPreset() : CSetupPage(kTemplate), m_pZones(new tagZONE_SETUP[kCameras]()) {
+CAstraPreset::CAstraPreset(const SiteHandle& site)
+    : CSetupPage(kTemplate, site), m_pZones(new tagZONE_SETUP[kCameras]()) {
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
                     [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST + 1); });
     MapCommand(IDC_SAVE, &CAstraPreset::OnSend);
@@ -217,7 +218,7 @@ CAstraPreset::CAstraPreset() : CSetupPage(kTemplate), m_pZones(new tagZONE_SETUP
 CAstraPreset::~CAstraPreset() = default;
 
 bool CAstraPreset::IsUnit360() const {
-    return SessionCaptureUnitCode(g_pCurSession) == kUnit360;
+    return SessionCaptureUnitCode(Site().session) == kUnit360;
 }
 
 CRect CAstraPreset::PictureBox() const {
@@ -298,7 +299,7 @@ void CAstraPreset::RefreshPage() {
 }
 
 void CAstraPreset::FetchZoneFile() {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     if (!session || !session->IsConnected() || !session->IsVersionAtLeast(kZoneVersion))
         return;
     if (FetchFile(kZoneFile))
@@ -323,7 +324,7 @@ bool CAstraPreset::ReadWriteZoneFile(int flag) {
 }
 
 void CAstraPreset::ShowCameraButtons() {
-    auto inUse = [](int n) { return g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[n] != 0; };
+    auto inUse = [this](int n) { return Site().store && Site().store->m_abHwSetup[n] != 0; };
     auto allowed = [](int n) { return g_pSetupHost && g_pSetupHost->IsCameraAllowed(n); };
     for (int n = 0; n < kCameras; ++n) {
         m_btnCamera[n].ShowWindow(inUse(n) ? SW_SHOW : SW_HIDE);
@@ -352,18 +353,17 @@ void CAstraPreset::FillCombos() {
     auto* output = static_cast<CComboBox*>(GetDlgItem(IDC_OUTPUT));
     output->ResetContent();
     output->SetItemData(output->AddString("---"), 0);
-    const int outputs = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1 ? 16 : 8;
+    const int outputs = Site().store && Site().store->m_nCcValue == 1 ? 16 : 8;
     for (int j = 0; j < outputs; ++j)
-        if (g_pCurSiteStore && g_pCurSiteStore->m_abAcSetup[j])
+        if (Site().store && Site().store->m_abAcSetup[j])
             output->SetItemData(output->AddString(ui::kNumberTexts[j]), static_cast<uintptr_t>(j + 1));
     output->SetCurSel(0);
     auto* camera = static_cast<CComboBox*>(GetDlgItem(IDC_CAMERA_ID));
     camera->ResetContent();
     camera->SetItemData(camera->AddString("---"), 0);
     for (int n = 1; n <= kCameras; ++n)
-        if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[n - 1]) {
-            const char* field =
-                reinterpret_cast<const char*>(g_pCurSiteStore->m_abHwSetup) + 16 + 14 * (n - 1);
+        if (Site().store && Site().store->m_abHwSetup[n - 1]) {
+            const char* field = reinterpret_cast<const char*>(Site().store->m_abHwSetup) + 16 + 14 * (n - 1);
             const std::string name = plat::AnsiToUtf8(std::string(field, strnlen(field, 14)));
             camera->SetItemData(camera->AddString(name.c_str()), static_cast<uintptr_t>(n));
         }
@@ -575,7 +575,7 @@ void CAstraPreset::TakeStill() {
     if (!HasCamera())
         return;
     m_preview.SelectCamera(m_nCamera - 1);
-    if (CServiceManager* session = g_pCurSession) {
+    if (CServiceManager* session = Site().session) {
         const int camera = m_nCamera - 1;
         CallPumping([&] { m_preview.Take(session, camera); });
     }

@@ -77,7 +77,7 @@ public:
     static constexpr UINT kPlainStyle = CRectTracker::solidLine | CRectTracker::resizeInside;
     static constexpr UINT kSelectedStyle = kPlainStyle | CRectTracker::hatchInside;
 
-    CAstraPreset();
+    explicit CAstraPreset(const SiteHandle& site);
     ~CAstraPreset() override;
 
     // Makes camera (1..16) the current one.

@@ -31,13 +31,13 @@ constexpr KeypadPlace kKeypadPlaces[] = {
 } // namespace
 
 bool CAstraPreset::QueryPtzCap(int camera, int which) {
-    if (!HasCamera() || camera < 1 || camera > kCameras || !g_pCurSiteStore)
+    if (!HasCamera() || camera < 1 || camera > kCameras || !Site().store)
         return false;
-    const uint8_t hw = g_pCurSiteStore->m_abHwSetup[camera - 1];
+    const uint8_t hw = Site().store->m_abHwSetup[camera - 1];
     if ((hw & 0xF0) == 0 || (hw & 0x0F) == 0)
         return false;
     const std::string folder = SiteFolder();
-    LoadCameraPtzSpec(*g_pCurSiteStore, folder, camera - 1, m_ptzTable);
+    LoadCameraPtzSpec(*Site().store, folder, camera - 1, m_ptzTable);
     const CPtzPanelState* panel = m_ptzTable.GetPanelState(camera - 1);
     if (!panel)
         return false;
@@ -77,7 +77,7 @@ void CAstraPreset::PlaceKeypad(bool right) {
 }
 
 void CAstraPreset::SendPtz(int code, int value) {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     if (!session || !HasCamera())
         return;
     const auto camera = static_cast<uint16_t>(m_nCamera);
@@ -91,7 +91,7 @@ void CAstraPreset::OnKeypad(int id) {
     if (index >= 8 || !HasCamera())
         return;
     if (const auto sent = m_hold.OnButton(index, m_btnKeypad[index].IsLatched(), m_nCamera)) {
-        CServiceManager* session = g_pCurSession;
+        CServiceManager* session = Site().session;
         if (!session)
             return;
         const auto camera = static_cast<uint16_t>(sent->camera);
@@ -101,7 +101,7 @@ void CAstraPreset::OnKeypad(int id) {
 }
 
 void CAstraPreset::StopMoving() {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     for (const CPtzMotionHold::Send& stop : m_hold.ReleaseAll())
         if (session) {
             const auto camera = static_cast<uint16_t>(stop.camera);

@@ -6,7 +6,6 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Styles.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/session/SiteContext.h"
 #include "source/center/setup/windows/SetupPage.h"
 #include "source/center/tools/backup/windows/AddScheduleDlg.h"
 
@@ -106,7 +105,8 @@ void CBackupScheduleList::SetColumns(ColumnSet set) {
         InsertColumn(i, Res(columns[i].stringId, columns[i].text).c_str(), LVCFMT_LEFT, columns[i].width);
 }
 
-CBackupScheduleDlg::CBackupScheduleDlg(CWnd* parent) : CDialog(kTemplate, parent) {
+CBackupScheduleDlg::CBackupScheduleDlg(const SiteHandle& site, CWnd* parent)
+    : CDialog(kTemplate, parent), m_site(site) {
     MapCommand(IDC_ADD, &CBackupScheduleDlg::OnAdd);
     MapCommand(IDC_DELETE, &CBackupScheduleDlg::OnDelete);
     MapCommand(IDC_SAVE, &CBackupScheduleDlg::OnSave);
@@ -115,7 +115,8 @@ CBackupScheduleDlg::CBackupScheduleDlg(CWnd* parent) : CDialog(kTemplate, parent
 CBackupScheduleDlg::~CBackupScheduleDlg() = default;
 
 const TIME_ZONE_INFORMATION* CBackupScheduleDlg::SiteZone() const {
-    return g_pCurSession ? g_pCurSession->GetVIFManager()->GetTimeZoneInfo() : nullptr;
+    CServiceManager* session = m_site.Site().session;
+    return session ? session->GetVIFManager()->GetTimeZoneInfo() : nullptr;
 }
 
 void CBackupScheduleDlg::SetControlTexts() {
@@ -129,18 +130,19 @@ BOOL CBackupScheduleDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetControlTexts();
     // Each run takes the site's files anew; the disk list is fetched for the site's other tools.
-    const bool fetched = CSetupPage::FetchFile(kBackupScheduleFile);
-    CSetupPage::FetchFile(kBackupDiskListFile);
+    const SiteHandle& site = m_site.Site();
+    const bool fetched = CSetupPage::FetchFile(site, kBackupScheduleFile);
+    CSetupPage::FetchFile(site, kBackupDiskListFile);
     m_save.SetFetched(fetched);
-    if (!m_media.Create(CSetupPage::SiteFile(kBackupMediaFile)))
+    if (!m_media.Create(CSetupPage::SiteFile(site, kBackupMediaFile)))
         m_media.Create();
     const TIME_ZONE_INFORMATION* zone = SiteZone();
-    if (!m_schedule.Create(CSetupPage::SiteFile(kBackupScheduleFile), zone))
+    if (!m_schedule.Create(CSetupPage::SiteFile(site, kBackupScheduleFile), zone))
         m_schedule.Create(zone);
     // An old schedule keeps its times in the site's zone without saying which: it cannot be
     // edited from a station in another zone.
-    if (m_schedule.GetHeader().dwVersion < kBackupScheduleVersion && g_pCurSession &&
-        g_pCurSession->GetVIFManager()->IsTimeZoneDiff()) {
+    if (m_schedule.GetHeader().dwVersion < kBackupScheduleVersion && m_site.Site().session &&
+        m_site.Site().session->GetVIFManager()->IsTimeZoneDiff()) {
         MessageBox(LoadResString(IDS_ZONE_REFUSAL), "", MB_OK);
         EndDialog(IDCANCEL);
         return TRUE;
@@ -225,7 +227,7 @@ void CBackupScheduleDlg::FillScheduleList() {
 INT_PTR CBackupScheduleDlg::RunAddSchedule(BACKUP_SCHEDULE3& schedule) {
     CAddScheduleDlg dlg(this);
     dlg.m_pZone = SiteZone();
-    dlg.m_strSiteFolder = CSetupPage::SiteFolder();
+    dlg.m_strSiteFolder = CSetupPage::SiteFolder(m_site.Site());
     const INT_PTR result = dlg.DoModal();
     if (result == IDOK)
         schedule = dlg.m_Schedule;
@@ -239,8 +241,8 @@ void CBackupScheduleDlg::OnAdd() {
     if (RunAddSchedule(schedule) != IDOK)
         return;
     GUID site{};
-    if (g_pCurSession)
-        g_pCurSession->GetSiteSuid(site);
+    if (CServiceManager* session = m_site.Site().session)
+        session->GetSiteSuid(site);
     CompleteAddedSchedule(schedule, site);
     m_schedule.AddSchedule(&schedule);
     FillScheduleList();
@@ -269,8 +271,8 @@ void CBackupScheduleDlg::OnDelete() {
 
 void CBackupScheduleDlg::OnSave() {
     const CBackupScheduleSave::Result result =
-        m_save.Save(m_schedule, CSetupPage::SiteFile(kBackupScheduleFile),
-                    [](const std::string& name) { return CSetupPage::UploadFile(name); });
+        m_save.Save(m_schedule, CSetupPage::SiteFile(m_site.Site(), kBackupScheduleFile),
+                    [this](const std::string& name) { return CSetupPage::UploadFile(m_site.Site(), name); });
     if (result == CBackupScheduleSave::kNotFetched)
         return;
     if (result != CBackupScheduleSave::kSent)

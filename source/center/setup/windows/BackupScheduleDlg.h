@@ -10,6 +10,7 @@
 #include "platform/setupfiles/BackupSchedule.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
+#include "source/center/session/SiteUse.h"
 #include "source/center/setup/BackupScheduleRules.h"
 
 #include <memory>
@@ -36,7 +37,8 @@ public:
         IDC_SAVE = 1003,
     };
 
-    explicit CBackupScheduleDlg(CWnd* parent = nullptr);
+    // Works on site, which the opening page hands it.
+    explicit CBackupScheduleDlg(const SiteHandle& site, CWnd* parent = nullptr);
     ~CBackupScheduleDlg() override;
 
     CBackupScheduleList& GetList() { return m_list; }
@@ -59,6 +61,7 @@ private:
     void OnSave();
     const TIME_ZONE_INFORMATION* SiteZone() const;
 
+    CSiteUse m_site;
     CBackupScheduleList m_list;
     CCalender m_calender;
     CBackupMedia m_media;

@@ -4,7 +4,6 @@
 #include "platform/strings/CodePage.h"
 #include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/ListCtrl.h"
-#include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 
 #include <chrono>
@@ -58,21 +57,21 @@ std::string FormatTime(const SYSTEMTIME& st) {
     return text;
 }
 
-// The 14-byte name of the camera in the current site's hardware record; none for a number that
-// is not a camera's.
-std::string CameraName(int camera) {
+// The 14-byte name of the camera in the site's hardware record; none for a number that is not a
+// camera's.
+std::string CameraName(const CSiteSetupStore* store, int camera) {
     constexpr size_t kNames = 16, kName = 14;
-    if (!g_pCurSiteStore || camera < 0 || camera >= 16)
+    if (!store || camera < 0 || camera >= 16)
         return {};
-    const char* name = reinterpret_cast<const char*>(g_pCurSiteStore->m_abHwSetup + kNames +
-                                                     kName * static_cast<size_t>(camera));
+    const char* name =
+        reinterpret_cast<const char*>(store->m_abHwSetup + kNames + kName * static_cast<size_t>(camera));
     return plat::AnsiToUtf8(std::string(name, strnlen(name, kName)));
 }
 
 } // namespace
 
-CCounterLogDlg::CCounterLogDlg(CCounterLog* log, CCounterLog2* log2, CWnd* parent)
-    : CDialog(kTemplate, parent), m_pLog(log), m_pLog2(log2) {
+CCounterLogDlg::CCounterLogDlg(const SiteHandle& site, CCounterLog* log, CCounterLog2* log2, CWnd* parent)
+    : CDialog(kTemplate, parent), m_site(site), m_pLog(log), m_pLog2(log2) {
     MapCommand(IDC_NEXT, [this] {
         if (m_nPage + 1 < m_nPages)
             ShowPage(m_nPage + 1);
@@ -109,7 +108,7 @@ void CCounterLogDlg::AddRow(int number, const std::string& time, const char* nam
     list->InsertItem(0, std::to_string(number).c_str());
     list->SetItemText(0, 1, time.c_str());
     list->SetItemText(0, 2, plat::AnsiToUtf8(std::string(name, strnlen(name, nameSize))).c_str());
-    list->SetItemText(0, 3, CameraName(camera).c_str());
+    list->SetItemText(0, 3, CameraName(m_site.Site().store, camera).c_str());
     list->SetItemText(0, 4, std::to_string(total).c_str());
 }
 

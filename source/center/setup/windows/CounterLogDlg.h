@@ -1,10 +1,12 @@
 // CCounterLogDlg: the viewer of the people-counter logs, 30 entries a page, newest first: the day
 // chosen in the date picker from the daily logs, or the older single log when "View old data" is
-// checked. The main window keeps the two log objects and hands them in.
+// checked. The main window keeps the two log objects and hands them in with the site whose camera
+// names the rows show.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 #include "platform/ui/Dialog.h"
+#include "source/center/session/SiteUse.h"
 #include "source/center/setup/CounterLog.h"
 
 class CCounterLogDlg : public CDialog {
@@ -19,7 +21,7 @@ public:
         IDC_DATE = 1839,
     };
 
-    CCounterLogDlg(CCounterLog* log, CCounterLog2* log2, CWnd* parent = nullptr);
+    CCounterLogDlg(const SiteHandle& site, CCounterLog* log, CCounterLog2* log2, CWnd* parent = nullptr);
 
     int GetPage() const { return m_nPage; }
     int GetPages() const { return m_nPages; }
@@ -34,6 +36,7 @@ private:
     void OnViewOld();
     void OnDateChange();
 
+    CSiteUse m_site;
     CCounterLog* m_pLog;
     CCounterLog2* m_pLog2;
     int32_t m_nPage = 0;

@@ -85,9 +85,8 @@ std::string ReadSiteCopy(const std::string& path) {
 
 } // namespace
 
-CDizudeAudioSetup::CDizudeAudioSetup() : CSetupPage(kTemplate) {
-    const int32_t model =
-        g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
+CDizudeAudioSetup::CDizudeAudioSetup(const SiteHandle& site) : CSetupPage(kTemplate, site) {
+    const int32_t model = Site().store ? Site().store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
     m_nCameraCount = AudioCameraCount(model, g_pSetupHost && g_pSetupHost->IsLiteType());
 }
 
@@ -108,7 +107,7 @@ void CDizudeAudioSetup::SetControlTexts() {
 
 void CDizudeAudioSetup::ShowCameraChecks() {
     static const uint8_t none[16] = {};
-    const uint8_t* bytes = g_pCurSiteStore ? g_pCurSiteStore->m_abHwSetup : none;
+    const uint8_t* bytes = Site().store ? Site().store->m_abHwSetup : none;
     for (int n = 1; n <= 16; ++n) {
         bool shown = (bytes[n - 1] & 0x0F) != 0;
         if (n >= 5 && n <= 8 && m_nCameraCount == 4)
@@ -153,8 +152,8 @@ void CDizudeAudioSetup::UpdateCameraChecks() {
 
 void CDizudeAudioSetup::ReadCard() {
     const int kind = GetCardKind();
-    if (kind == kAudioCardBoards && g_pCurSession)
-        m_nChannels = CountBoardAudioChannels(CaptureUnitCodes(*g_pCurSession));
+    if (kind == kAudioCardBoards && Site().session)
+        m_nChannels = CountBoardAudioChannels(CaptureUnitCodes(*Site().session));
     m_card = AudioCardOf(kind, m_nChannels);
     m_strCard = AudioCardText(kind, m_card, LoadResString(IDS_AUDIO_AVAILABLE));
 }
@@ -178,7 +177,7 @@ BOOL CDizudeAudioSetup::OnInitDialog() {
     if (m_bPlayFetched)
         ReadRecordFile(SiteFile(kPlayFile), &m_nPlay, sizeof m_nPlay);
     m_nSave = m_Audio.IsAudioSave();
-    if (CServiceManager* session = g_pCurSession)
+    if (CServiceManager* session = Site().session)
         CallPumping([&] { session->RequestSiteCapabilities(); });
     ReadCard();
 

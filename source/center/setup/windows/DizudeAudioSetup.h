@@ -31,7 +31,7 @@ public:
     static constexpr const char* kSaveFile = "AudioSaveCfg.Dat";
     static constexpr const char* kPlayFile = "AudioPlayCfg.Dat";
 
-    CDizudeAudioSetup();
+    explicit CDizudeAudioSetup(const SiteHandle& site);
     ~CDizudeAudioSetup() override;
 
     // The check box of camera n (1..16); 0 outside.

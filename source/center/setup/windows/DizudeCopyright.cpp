@@ -26,7 +26,7 @@ constexpr ui::DlgTemplate kTemplate{
 
 } // namespace
 
-CDizudeCopyright::CDizudeCopyright() : CSetupPage(kTemplate) {}
+CDizudeCopyright::CDizudeCopyright(const SiteHandle& site) : CSetupPage(kTemplate, site) {}
 
 CDizudeCopyright::~CDizudeCopyright() = default;
 

@@ -13,7 +13,7 @@ public:
         IDC_WARNING = 1979,
     };
 
-    CDizudeCopyright();
+    explicit CDizudeCopyright(const SiteHandle& site);
     ~CDizudeCopyright() override;
 
 protected:

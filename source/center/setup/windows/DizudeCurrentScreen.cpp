@@ -2,7 +2,6 @@
 
 #include "platform/strings/ResString.h"
 #include "platform/ui/ComboBox.h"
-#include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/setup/windows/SetupHost.h"
 #include "source/center/setup/windows/SetupPage.h"
@@ -50,7 +49,7 @@ int ShownNumber(CComboBox* list) {
 
 } // namespace
 
-CDizudeCurrentScreen::CDizudeCurrentScreen() : CPropertyPage(kTemplate) {
+CDizudeCurrentScreen::CDizudeCurrentScreen(const SiteHandle& site) : CPropertyPage(kTemplate), m_site(site) {
     MapControl(CBN_CLOSEUP, IDC_CAMERA, &CDizudeCurrentScreen::OnCameraChange);
     MapControl(CBN_SELCHANGE, IDC_CAMERA, &CDizudeCurrentScreen::OnCameraChange);
     MapCommand(IDC_NEXT, &CDizudeCurrentScreen::OnNextCamera);
@@ -87,11 +86,12 @@ void CDizudeCurrentScreen::ShowQuality() {
 }
 
 bool CDizudeCurrentScreen::LoadCameraList() {
-    CSiteSetupStore* store = g_pCurSiteStore;
+    const SiteHandle& site = m_site.Site();
+    CSiteSetupStore* store = site.store;
     if (!store)
         return false;
-    if (!store->m_bHwLoaded && CSetupPage::FetchFile(kHardwareFile))
-        store->LoadHwSetup(CSetupPage::SiteFile(kHardwareFile));
+    if (!store->m_bHwLoaded && CSetupPage::FetchFile(site, kHardwareFile))
+        store->LoadHwSetup(CSetupPage::SiteFile(site, kHardwareFile));
     if (!store->m_bHwLoaded) {
         store->ClearHwSetup();
         MessageBox(LoadResString(IDS_NO_HARDWARE),

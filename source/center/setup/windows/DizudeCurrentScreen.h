@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/PropertyPage.h"
+#include "source/center/session/SiteUse.h"
 #include "source/center/setup/CurrentScreenCap.h"
 
 class CDizudeCurrentScreen : public CPropertyPage {
@@ -18,7 +19,7 @@ public:
         IDC_DEFAULT = 3,
     };
 
-    CDizudeCurrentScreen();
+    explicit CDizudeCurrentScreen(const SiteHandle& site);
     ~CDizudeCurrentScreen() override;
 
     int GetCamera() const { return m_nCamera; }
@@ -40,6 +41,7 @@ private:
     void OnDefault();
     void ShowQuality();
 
+    CSiteUse m_site;
     CURRENT_SCREEN_CAP m_cap{kCurrentScreenInitialQuality, 0, 0};
     int m_nCamera = 0;
 };

@@ -65,9 +65,9 @@ constexpr ui::Caption kCaptions[] = {
     {IDC_SETUP_CLOSE, 64308},                 // "Close"
 };
 
-const uint8_t* CameraBytes() {
+const uint8_t* CameraBytes(const CSiteSetupStore* store) {
     static const uint8_t none[16] = {};
-    return g_pCurSiteStore ? g_pCurSiteStore->m_abHwSetup : none;
+    return store ? store->m_abHwSetup : none;
 }
 
 uint16_t AllowedCameras() {
@@ -91,7 +91,7 @@ DivisionRow DivisionButtonsFor(bool lite, int32_t model) {
 
 } // namespace
 
-CDizudeDivideSetup::CDizudeDivideSetup() : CSetupPage(kTemplate) {
+CDizudeDivideSetup::CDizudeDivideSetup(const SiteHandle& site) : CSetupPage(kTemplate, site) {
     for (int k = 0; k < 6; ++k)
         MapCommand(kDivisionIds[k], [this, k] { OnDivision(kDivisionCells[k]); });
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15, [this](UINT id) { OnCameraButton(id); });
@@ -109,8 +109,7 @@ void CDizudeDivideSetup::SetControlTexts() {
 void CDizudeDivideSetup::PlaceButtons() {
     const CLayoutTable* layout = g_pLayoutTable;
     const bool lite = g_pSetupHost && g_pSetupHost->IsLiteType();
-    const int32_t model =
-        g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
+    const int32_t model = Site().store ? Site().store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
     const DivisionRow row = DivisionButtonsFor(lite, model);
     for (int k = 0; k < 6; ++k) {
         CSkinButton& button = m_btnDivision[k];
@@ -148,14 +147,13 @@ BOOL CDizudeDivideSetup::OnInitDialog() {
 
 void CDizudeDivideSetup::FillLargeCellLists() {
     const bool lite = g_pSetupHost && g_pSetupHost->IsLiteType();
-    const int32_t model =
-        g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
+    const int32_t model = Site().store ? Site().store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
     int count = 16;
     if (lite && model == 1006)
         count = 6;
     else if (lite && model == 1010)
         count = 10;
-    const uint8_t* bytes = CameraBytes();
+    const uint8_t* bytes = CameraBytes(Site().store);
     const uint16_t allowed = AllowedCameras();
     for (int id : {IDC_LARGE, IDC_LARGE2}) {
         auto* list = static_cast<CComboBox*>(GetDlgItem(id));
@@ -227,7 +225,7 @@ void CDizudeDivideSetup::ShowLatchState(uint16_t latched, uint16_t shown, uint16
 }
 
 void CDizudeDivideSetup::LatchCameras(uint16_t mask, int cells) {
-    const CameraLatchState state = ::LatchCameras(mask, cells, CameraBytes(), AllowedCameras());
+    const CameraLatchState state = ::LatchCameras(mask, cells, CameraBytes(Site().store), AllowedCameras());
     ShowLatchState(state.latched, state.shown, state.enabled);
 }
 
@@ -244,7 +242,8 @@ void CDizudeDivideSetup::UpdateCameraMask() {
     const uint16_t allowed = AllowedCameras();
     // Cameras the user may not see keep the bits the site sent.
     *mask = MaskFromLatched(latched, *mask, allowed);
-    const CameraLatchState state = ButtonsForLatched(latched, *mask, m_nDivision, CameraBytes(), allowed);
+    const CameraLatchState state =
+        ButtonsForLatched(latched, *mask, m_nDivision, CameraBytes(Site().store), allowed);
     ShowLatchState(state.latched, state.shown, state.enabled);
 }
 
@@ -283,7 +282,7 @@ int CDizudeDivideSetup::GetLatchedDivision() const {
 
 void CDizudeDivideSetup::OnDefault() {
     const int cells = GetLatchedDivision();
-    ApplyDefault(m_record, cells, CameraBytes(), AllowedCameras());
+    ApplyDefault(m_record, cells, CameraBytes(Site().store), AllowedCameras());
     if (DivisionIndex(cells) >= 0)
         LatchCameras(*CurrentMask(), cells);
     if (cells == 6 || cells == 10 || cells == 13)

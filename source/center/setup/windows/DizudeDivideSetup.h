@@ -23,7 +23,7 @@ public:
         IDC_LARGE2 = 1141,
         IDC_DEFAULT = 1506,
     };
-    CDizudeDivideSetup();
+    explicit CDizudeDivideSetup(const SiteHandle& site);
     ~CDizudeDivideSetup() override;
 
     BOOL OnSetActive() override;

@@ -42,7 +42,7 @@ constexpr ui::Caption kCaptions[] = {
 
 } // namespace
 
-CDizudeEtcSetup::CDizudeEtcSetup() : CSetupPage(kTemplate) {
+CDizudeEtcSetup::CDizudeEtcSetup(const SiteHandle& site) : CSetupPage(kTemplate, site) {
     MapControl(CBN_SELCHANGE, IDC_DIVISION, &CDizudeEtcSetup::OnDivisionChange);
 }
 
@@ -55,7 +55,7 @@ BOOL CDizudeEtcSetup::OnInitDialog() {
     GetDlgItem(IDC_TRANSFER)->ShowWindow(SW_HIDE);
 
     EtcSiteFacts facts;
-    if (const CSiteSetupStore* store = g_pCurSiteStore) {
+    if (const CSiteSetupStore* store = Site().store) {
         facts.siteModel = store->m_nSiteModel;
         facts.overlay = store->m_bOverlay != 0;
         facts.overlayKeyMissing = store->m_bOverlayKeyMissing != 0;
@@ -76,6 +76,6 @@ BOOL CDizudeEtcSetup::OnInitDialog() {
 void CDizudeEtcSetup::OnDivisionChange() {
     const int index = static_cast<CComboBox*>(GetDlgItem(IDC_DIVISION))->GetCurSel();
     // The site reads the number against its own list for its model; no answer comes.
-    if (index >= 0 && g_pCurSession)
-        g_pCurSession->SetScreenDivision(index + 1);
+    if (index >= 0 && Site().session)
+        Site().session->SetScreenDivision(index + 1);
 }

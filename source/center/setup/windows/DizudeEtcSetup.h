@@ -19,7 +19,7 @@ public:
         IDC_SETUP_CENTER = 1009,
     };
 
-    CDizudeEtcSetup();
+    explicit CDizudeEtcSetup(const SiteHandle& site);
     ~CDizudeEtcSetup() override;
 
     // The string ids of the list's items, in list order.

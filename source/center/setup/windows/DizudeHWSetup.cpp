@@ -16,6 +16,7 @@ const ui::DlgTemplate& Template() {
 
 } // namespace
 
-CDizudeHWSetup::CDizudeHWSetup() : CHardwareSetupPage(Template(), false, s_dwSendStamp) {}
+CDizudeHWSetup::CDizudeHWSetup(const SiteHandle& site)
+    : CHardwareSetupPage(Template(), false, s_dwSendStamp, site) {}
 
 CDizudeHWSetup::~CDizudeHWSetup() = default;

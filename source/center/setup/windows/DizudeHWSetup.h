@@ -8,7 +8,7 @@
 class CDizudeHWSetup : public CHardwareSetupPage {
 public:
     enum { IDD = 1006 };
-    CDizudeHWSetup();
+    explicit CDizudeHWSetup(const SiteHandle& site);
     ~CDizudeHWSetup() override;
     // The time stamp of the last accepted Send of any page of this class.
     static uint32_t s_dwSendStamp;

@@ -16,7 +16,8 @@ const ui::DlgTemplate& Template() {
 
 } // namespace
 
-CDizudeHWSetup2::CDizudeHWSetup2() : CHardwareSetupPage(Template(), true, s_dwSendStamp) {}
+CDizudeHWSetup2::CDizudeHWSetup2(const SiteHandle& site)
+    : CHardwareSetupPage(Template(), true, s_dwSendStamp, site) {}
 
 CDizudeHWSetup2::~CDizudeHWSetup2() = default;
 

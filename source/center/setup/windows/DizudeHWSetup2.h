@@ -8,7 +8,7 @@
 class CDizudeHWSetup2 : public CHardwareSetupPage {
 public:
     enum { IDD = 1019 };
-    CDizudeHWSetup2();
+    explicit CDizudeHWSetup2(const SiteHandle& site);
     ~CDizudeHWSetup2() override;
     BOOL OnSetActive() override;
     // The time stamp of the last accepted Send of any page of this class.

@@ -143,13 +143,9 @@ void FillList(CComboBox* list, const char* const* texts, int count) {
         list->AddString(texts[i]);
 }
 
-const CSiteSetupStore* Store() {
-    return g_pCurSiteStore;
-}
-
 } // namespace
 
-CDizudeModemSetup::CDizudeModemSetup() : CSetupPage(Template()) {
+CDizudeModemSetup::CDizudeModemSetup(const SiteHandle& site) : CSetupPage(Template(), site) {
     for (int t = 0; t < 5; ++t)
         MapCommand(IDC_LINE_FIRST + t, [this, t] { OnLineType(t); });
     MapCommand(IDC_BY_PHONE, [this] { OnDestination(true); });
@@ -167,7 +163,7 @@ int CDizudeModemSetup::SensorButtonId(int sensor) {
 }
 
 int CDizudeModemSetup::GetSensorCount() const {
-    const CSiteSetupStore* store = Store();
+    const CSiteSetupStore* store = Site().store;
     return ModemSensorCount(store ? store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel,
                             store ? store->m_nCcValue : 0, g_pSetupHost && g_pSetupHost->IsLiteType());
 }
@@ -182,7 +178,7 @@ void CDizudeModemSetup::SetControlTexts() {
 
 void CDizudeModemSetup::PlaceButtons() {
     const CLayoutTable* layout = g_pLayoutTable;
-    const CSiteSetupStore* store = Store();
+    const CSiteSetupStore* store = Site().store;
     const int32_t model = store ? store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
     const bool lite = g_pSetupHost && g_pSetupHost->IsLiteType();
     for (int n = 0; n < 16; ++n) {
@@ -283,7 +279,7 @@ BOOL CDizudeModemSetup::OnInitDialog() {
     if (!m_bStreamFetched)
         std::memset(&m_stream, 0, sizeof m_stream);
     m_bLongList =
-        g_pCurSession && IsSiteVersionAtLeast(g_pCurSession->GetSiteVersion(), kVersionLongBandwidth);
+        Site().session && IsSiteVersionAtLeast(Site().session->GetSiteVersion(), kVersionLongBandwidth);
     int count = 0;
     const char* const* texts = BandwidthTexts(m_bLongList, count);
     FillList(Combo(this, IDC_BANDWIDTH), texts, count);
@@ -295,7 +291,7 @@ BOOL CDizudeModemSetup::OnInitDialog() {
     m_bHwFetched = FetchFile(kHwFile) && ReadRecordFile(SiteFile(kHwFile), &m_hw, sizeof m_hw);
     if (!m_bHwFetched) {
         std::memset(&m_hw, 0, sizeof m_hw);
-        if (const CSiteSetupStore* store = Store())
+        if (const CSiteSetupStore* store = Site().store)
             std::memcpy(&m_hw, store->m_abHwSetup, sizeof m_hw);
     }
     PlaceButtons();
@@ -313,7 +309,7 @@ BOOL CDizudeModemSetup::OnInitDialog() {
 }
 
 BOOL CDizudeModemSetup::OnSetActive() {
-    const CSiteSetupStore* store = Store();
+    const CSiteSetupStore* store = Site().store;
     const int sensors = GetSensorCount();
     for (int s = 0; s < sensors && s < 16; ++s) {
         const bool inUse = store && store->m_abHwSetup[736 + s] != 0;
@@ -467,8 +463,8 @@ void CDizudeModemSetup::OnSend() {
     m_hw.dwEmergencyMotion = motion;
     m_hw.bTransferTime = static_cast<uint8_t>(transfer);
     // The session's copy follows only what the site took.
-    if (send(m_bHwFetched, kHwFile, &m_hw, sizeof m_hw) && g_pCurSiteStore)
-        std::memcpy(g_pCurSiteStore->m_abHwSetup, &m_hw, sizeof m_hw);
+    if (send(m_bHwFetched, kHwFile, &m_hw, sizeof m_hw) && Site().store)
+        std::memcpy(Site().store->m_abHwSetup, &m_hw, sizeof m_hw);
 
     const int code = IndexToBandwidthCode(Combo(this, IDC_BANDWIDTH)->GetCurSel(), m_bLongList);
     if (code != -1) {

@@ -34,7 +34,7 @@ public:
         IDC_CONFIRM = 2086,
         IDC_BANDWIDTH = 1717,
     };
-    CDizudeModemSetup();
+    explicit CDizudeModemSetup(const SiteHandle& site);
     ~CDizudeModemSetup() override;
 
     BOOL OnSetActive() override;

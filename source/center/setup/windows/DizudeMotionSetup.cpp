@@ -241,16 +241,16 @@ std::string TwoDigits(int n) {
 
 } // namespace
 
-uint16_t CDizudeMotionSetup::CamerasInUse() {
+uint16_t CDizudeMotionSetup::CamerasInUse() const {
     uint16_t mask = 0;
-    if (g_pCurSiteStore)
+    if (Site().store)
         for (int n = 0; n < 16; ++n)
-            if (g_pCurSiteStore->m_abHwSetup[n])
+            if (Site().store->m_abHwSetup[n])
                 mask |= static_cast<uint16_t>(1u << n);
     return mask;
 }
 
-CDizudeMotionSetup::CDizudeMotionSetup() : CSetupPage(kTemplate) {
+CDizudeMotionSetup::CDizudeMotionSetup(const SiteHandle& site) : CSetupPage(kTemplate, site) {
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
                     [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST + 1); });
     MapCommand(IDC_CURRENT_SCREEN, &CDizudeMotionSetup::OnCurrentScreen);
@@ -281,16 +281,16 @@ CDizudeMotionSetup::~CDizudeMotionSetup() = default;
 
 MotionSiteLink CDizudeMotionSetup::MakeLink() const {
     MotionSiteLink link;
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     link.connected = session && session->IsConnected();
     if (!link.connected)
         return link;
     link.folder = SiteFolder();
-    link.fetch = [](const std::string& name) { return FetchFile(name); };
-    link.upload = [](const std::string& name) { return UploadFile(name); };
-    link.hardwareHeld = [] { return g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded; };
-    link.loadHardware = [](const std::string& path) {
-        return g_pCurSiteStore && g_pCurSiteStore->LoadHwSetup(path);
+    link.fetch = [this](const std::string& name) { return FetchFile(name); };
+    link.upload = [this](const std::string& name) { return UploadFile(name); };
+    link.hardwareHeld = [this] { return Site().store && Site().store->m_bHwLoaded; };
+    link.loadHardware = [this](const std::string& path) {
+        return Site().store && Site().store->LoadHwSetup(path);
     };
     link.requestCapabilities = [session] {
         bool ok = false;
@@ -309,9 +309,9 @@ BOOL CDizudeMotionSetup::OnInitDialog() {
     m_bLoaded = m_data.LoadAll(MakeLink()) == MotionLoad::Loaded;
     // The capability record came with the chain on extended sites; ask for it on the others so
     // the unit code is known.
-    if (g_pCurSession && !m_data.IsExtended())
-        CallPumping([] { g_pCurSession->RequestSiteCapabilities(); });
-    m_geometry.unit360 = SessionCaptureUnitCode(g_pCurSession) == kUnit360;
+    if (Site().session && !m_data.IsExtended())
+        CallPumping([this] { Site().session->RequestSiteCapabilities(); });
+    m_geometry.unit360 = SessionCaptureUnitCode(Site().session) == kUnit360;
     m_geometry.picture = m_geometry.unit360 ? SIZE{340, 240} : SIZE{320, 240};
     m_preview.SetPictureSize(m_geometry.picture);
     FillCombos();
@@ -389,7 +389,7 @@ void CDizudeMotionSetup::FillOutputs() {
     num->ResetContent();
     num->AddString("---");
     num->SetCurSel(0);
-    if (const CSiteSetupStore* store = g_pCurSiteStore) {
+    if (const CSiteSetupStore* store = Site().store) {
         const int count = store->m_nCcValue == 1 ? 16 : 8;
         for (int n = 1; n <= count; ++n)
             if (store->m_abAcSetup[n - 1] != 0)
@@ -415,7 +415,7 @@ void CDizudeMotionSetup::SelectCamera(int camera) {
 }
 
 void CDizudeMotionSetup::TakeStill() {
-    if (CServiceManager* session = g_pCurSession; session && m_nCamera) {
+    if (CServiceManager* session = Site().session; session && m_nCamera) {
         const int camera = m_nCamera - 1;
         CallPumping([&] { m_preview.Take(session, camera); });
     }
@@ -460,7 +460,7 @@ void CDizudeMotionSetup::ShowCamera() {
     // Only the 360 unit switches a camera between colour and monochrome; ask it for this one.
     if (m_geometry.unit360) {
         int32_t mode = 0;
-        if (CServiceManager* session = g_pCurSession)
+        if (CServiceManager* session = Site().session)
             CallPumping([&] { mode = session->QueryCameraMode(c); });
         ShowColourMode(mode);
         GetDlgItem(IDC_COLOUR_MODE)->ShowWindow(SW_SHOW);
@@ -485,7 +485,7 @@ void CDizudeMotionSetup::OnColourMode() {
     CWnd* button = GetDlgItem(IDC_COLOUR_MODE);
     button->EnableWindow(FALSE);
     int32_t mode = wanted;
-    if (CServiceManager* session = g_pCurSession) {
+    if (CServiceManager* session = Site().session) {
         const int camera = m_nCamera - 1;
         CallPumping([&] { mode = session->SetCameraMode(camera, wanted); });
     }
@@ -552,7 +552,7 @@ void CDizudeMotionSetup::ShowSiteValues() {
     // The camera shown full screen on motion: one of the cameras in use, or typed; and its delay.
     auto* full = static_cast<CComboBox*>(GetDlgItem(IDC_FULL_SCREEN));
     full->ResetContent();
-    const int cameras = MotionCameraCount(g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : 0);
+    const int cameras = MotionCameraCount(Site().store ? Site().store->m_nSiteModel : 0);
     for (int n = 0; n < cameras; ++n)
         if (CameraInUse(CamerasInUse(), n) && (!g_pSetupHost || g_pSetupHost->IsCameraAllowed(n)))
             full->AddString(std::to_string(n + 1).c_str());
@@ -567,10 +567,10 @@ void CDizudeMotionSetup::ShowSiteValues() {
     auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_DWELL));
     dwell->SetCurSel(dwell->FindStringExact(-1, std::to_string(m_data.dc.dwRotate).c_str()));
     // Models 1004 and 4000 have no 4-cell division to rotate.
-    const int32_t model = g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : 0;
+    const int32_t model = Site().store ? Site().store->m_nSiteModel : 0;
     for (int id : {static_cast<int>(IDC_DWELL), IDC_DWELL_LABEL})
         GetDlgItem(id)->ShowWindow(model == 1004 || model == 4000 ? SW_HIDE : SW_SHOW);
-    m_bAlarmOnly = g_pCurSession && g_pCurSession->GetSiteVersion() > std::string("4.010 Patch 1");
+    m_bAlarmOnly = Site().session && Site().session->GetSiteVersion() > std::string("4.010 Patch 1");
     const int older = m_bAlarmOnly ? SW_HIDE : SW_SHOW;
     for (int id : {static_cast<int>(IDC_MODE_MOTION), static_cast<int>(IDC_MODE_CONTINUOUS),
                    static_cast<int>(IDC_PRE_ALARM)})
@@ -665,7 +665,7 @@ void CDizudeMotionSetup::OnAdjustDefault() {
     CWnd* button = GetDlgItem(IDC_COLOUR_MODE);
     button->EnableWindow(FALSE);
     int32_t mode = 0;
-    if (CServiceManager* session = g_pCurSession)
+    if (CServiceManager* session = Site().session)
         CallPumping([&] { mode = session->SetCameraMode(c, 0); });
     ShowColourMode(mode);
     button->EnableWindow(TRUE);
@@ -739,10 +739,10 @@ void CDizudeMotionSetup::EnableEditing(bool enable) {
 void CDizudeMotionSetup::OnSend() {
     if (RefuseEmergencySend() || m_bSending || !m_bLoaded)
         return;
-    if (CServiceManager* session = g_pCurSession)
+    if (CServiceManager* session = Site().session)
         session->OnSendDataFileBegin();
     SendFiles();
-    if (CServiceManager* session = g_pCurSession)
+    if (CServiceManager* session = Site().session)
         session->OnSendDataFileEnd();
 }
 
@@ -783,7 +783,7 @@ void CDizudeMotionSetup::OnTimer(UINT_PTR id) {
     }
     KillTimer(kSizeWaitTimer);
     bool came = false;
-    if (CServiceManager* session = g_pCurSession; session && m_nCamera) {
+    if (CServiceManager* session = Site().session; session && m_nCamera) {
         const int camera = m_nCamera - 1;
         CallPumping([&] { came = m_preview.Take(session, camera); });
     }

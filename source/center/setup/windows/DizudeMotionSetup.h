@@ -75,7 +75,7 @@ public:
         IDC_VERTICAL = 1022,
         IDC_HORIZONTAL = 1023,
     };
-    CDizudeMotionSetup();
+    explicit CDizudeMotionSetup(const SiteHandle& site);
     ~CDizudeMotionSetup() override;
 
     // Makes camera (1..16) the current one: its values go to the controls and a still picture is
@@ -107,7 +107,7 @@ protected:
 
 private:
     // The cameras whose hardware is in use (bit n: camera n + 1).
-    static uint16_t CamerasInUse();
+    uint16_t CamerasInUse() const;
     MotionSiteLink MakeLink() const;
     void SetControlTexts();
     void FillCombos();

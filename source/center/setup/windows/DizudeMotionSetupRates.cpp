@@ -23,10 +23,10 @@ constexpr const char* kQualityTexts[5] = {"100%", "90%", "70%", "50%", "30%"};
 } // namespace
 
 int CDizudeMotionSetup::UnitCount() const {
-    if (!g_pCurSession)
+    if (!Site().session)
         return 0;
     uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
-    g_pCurSession->GetSiteCapabilities(caps);
+    Site().session->GetSiteCapabilities(caps);
     int32_t units = 0;
     std::memcpy(&units, caps + 4, 4);
     return units;
@@ -79,8 +79,8 @@ int CDizudeMotionSetup::GetFrameRate(int camera) const {
 
 void CDizudeMotionSetup::SetupFrameSliders(bool balance) {
     uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
-    if (g_pCurSession)
-        g_pCurSession->GetSiteCapabilities(caps);
+    if (Site().session)
+        Site().session->GetSiteCapabilities(caps);
     m_units = ReadCaptureUnits(caps, sizeof caps);
     const int frameMax = m_data.capture.bStandard ? 25 : 30;
     const uint16_t inUse = CamerasInUse();
@@ -186,8 +186,8 @@ void CDizudeMotionSetup::OnAdvanced() {
     if (!m_data.IsExtended())
         return;
     uint8_t caps[CServiceManager::kCapabilitiesSize] = {};
-    if (g_pCurSession)
-        g_pCurSession->GetSiteCapabilities(caps);
+    if (Site().session)
+        Site().session->GetSiteCapabilities(caps);
     // The dialog works on copies; only OK hands them back.
     ReadFrameRates();
     tagWTIME_SETUP schedule = m_data.wtime;

@@ -124,13 +124,13 @@ void Wipe(std::string& text) {
     text.clear();
 }
 
-CVProfile SiteProfile() {
-    return CVProfile(CSetupPage::SiteFile(kProfileFile));
+CVProfile SiteProfile(const SiteHandle& site) {
+    return CVProfile(CSetupPage::SiteFile(site, kProfileFile));
 }
 
 } // namespace
 
-CDizudePasswordSetup::CDizudePasswordSetup() : CSetupPage(Template()) {
+CDizudePasswordSetup::CDizudePasswordSetup(const SiteHandle& site) : CSetupPage(Template(), site) {
     for (int id : kKeyIds)
         MapCommand(id, [this, id] { OnKey(id); });
     for (int id : kFieldIds) {
@@ -205,7 +205,7 @@ BOOL CDizudePasswordSetup::OnInitDialog() {
     const BOOL result = CSetupPage::OnInitDialog();
     PlaceKeypad();
     PlaceButtonRow();
-    const std::string user = ReadDvrUser(SiteProfile());
+    const std::string user = ReadDvrUser(SiteProfile(Site()));
     // A 13-byte file from an older recorder leaves the last function not allowed.
     for (DVR_RIGHTS& rights : m_rights)
         rights[kDvrRightSecureSearch] = 0;
@@ -222,7 +222,7 @@ BOOL CDizudePasswordSetup::OnInitDialog() {
     for (int level = 0; level < 2; ++level)
         if (m_bRightsRead[static_cast<size_t>(level)])
             ShowRights(level);
-    EnableByUser(user, g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : CSiteSetupStore::kInitialSiteModel);
+    EnableByUser(user, Site().store ? Site().store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel);
     SetControlTexts();
     return result;
 }
@@ -328,7 +328,7 @@ void CDizudePasswordSetup::OnSend() {
     SendRights(0, notSent);
     SendRights(1, notSent);
 
-    CVProfile profile = SiteProfile();
+    CVProfile profile = SiteProfile(Site());
     std::array<DVR_TYPED, kDvrLevels> typed;
     for (size_t level = 0; level < kDvrLevels; ++level)
         typed[level] = {m_texts[level], m_texts[level + 3], m_texts[level + 6]};

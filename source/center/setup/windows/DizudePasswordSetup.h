@@ -21,7 +21,7 @@ public:
                                            1333, 1334, 1335, 1342, 1343, 1341};
     static constexpr int kFields = 9;
 
-    CDizudePasswordSetup();
+    explicit CDizudePasswordSetup(const SiteHandle& site);
     ~CDizudePasswordSetup() override;
 
     // What the page holds: the rights records (as shown at the last Send or as read), whether each

@@ -100,7 +100,8 @@ void CopyText(char (&field)[64], const std::string& text) {
 
 } // namespace
 
-CDizudeSchedule::CDizudeSchedule() : CSetupPage(kTemplate), m_send(std::string()) {
+CDizudeSchedule::CDizudeSchedule(const SiteHandle& site)
+    : CSetupPage(kTemplate, site), m_send(std::string()) {
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15, [this](UINT id) { OnCameraRadio(id); });
     for (int b = 0; b < kModeBoxCount; ++b)
         MapCommand(kModeBoxIds[b], [this, b] { OnModeBox(static_cast<ScheduleModeBox>(b)); });
@@ -117,13 +118,12 @@ bool CDizudeSchedule::ObjectOffered() const {
 }
 
 bool CDizudeSchedule::CameraUsable(int camera) const {
-    return g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[camera] != 0 && g_pSetupHost &&
+    return Site().store && Site().store->m_abHwSetup[camera] != 0 && g_pSetupHost &&
            g_pSetupHost->IsCameraAllowed(camera);
 }
 
 int CDizudeSchedule::CameraRadioCount() const {
-    const int32_t model =
-        g_pCurSiteStore ? g_pCurSiteStore->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
+    const int32_t model = Site().store ? Site().store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
     if (g_pSetupHost && g_pSetupHost->IsLiteType()) {
         if (model == 1010)
             return 10;
@@ -228,7 +228,7 @@ void CDizudeSchedule::ShowCameraRadios() {
     const int count = CameraRadioCount();
     for (int c = 0; c < 16; ++c) {
         CWnd* radio = GetDlgItem(IDC_CAMERA_FIRST + c);
-        const bool inUse = g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[c] != 0;
+        const bool inUse = Site().store && Site().store->m_abHwSetup[c] != 0;
         radio->ShowWindow(c < count && inUse ? SW_SHOW : SW_HIDE);
         radio->EnableWindow(m_bLoaded && g_pSetupHost && g_pSetupHost->IsCameraAllowed(c));
     }
@@ -400,9 +400,9 @@ void CDizudeSchedule::OnSend() {
     if (RefuseEmergencySend() || !m_bLoaded)
         return;
     m_send.Send(
-        m_schedule, [](const std::string& name) { return UploadFile(name); },
-        [] {
-            if (g_pCurSession)
-                g_pCurSession->NotifyScheduleChange();
+        m_schedule, [this](const std::string& name) { return UploadFile(name); },
+        [this] {
+            if (Site().session)
+                Site().session->NotifyScheduleChange();
         });
 }

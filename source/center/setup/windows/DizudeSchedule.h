@@ -34,7 +34,7 @@ public:
         ID_COPY_FIRST = 21025
     };
 
-    CDizudeSchedule();
+    explicit CDizudeSchedule(const SiteHandle& site);
     ~CDizudeSchedule() override;
 
     // False when a fetch failed: the page then has no grid and its controls are greyed.

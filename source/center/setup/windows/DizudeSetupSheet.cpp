@@ -3,7 +3,6 @@
 #include "platform/strings/ResString.h"
 #include "platform/ui/PropertyPage.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/setup/RecordFile.h"
 #include "source/center/setup/SetupVersion.h"
@@ -21,8 +20,9 @@ constexpr int IDC_SHEET_HELP = 9;
 
 } // namespace
 
-CDizudeSetupSheet::CDizudeSetupSheet(const char* caption, CWnd* parent, UINT startPage)
-    : CPropertySheet(caption, parent, startPage) {
+CDizudeSetupSheet::CDizudeSetupSheet(const char* caption, CWnd* parent, UINT startPage,
+                                     const SiteHandle& site)
+    : CPropertySheet(caption, parent, startPage), m_site(site) {
     BuildPages();
 }
 
@@ -38,7 +38,7 @@ CDizudeSetupSheet::~CDizudeSetupSheet() {
         g_pDizudeSetupSheet = nullptr;
 }
 
-SetupSheetFacts CDizudeSetupSheet::CurrentFacts() {
+SetupSheetFacts CDizudeSetupSheet::SiteFacts(const SiteHandle& site) {
     SetupSheetFacts f;
     CSetupHost* host = g_pSetupHost;
     f.psa = host ? host->GetSitePsa() : -1;
@@ -46,27 +46,25 @@ SetupSheetFacts CDizudeSetupSheet::CurrentFacts() {
     f.oem = host ? host->GetOemType() : 0;
     f.lite = host && host->IsLiteType();
     f.lan = !host || host->IsLanMode();
-    if (g_pCurSession) {
-        f.siteVersion = g_pCurSession->GetSiteVersion();
-        f.textOverlay = g_pCurSession->HasTextOverlay();
+    if (site.session) {
+        f.siteVersion = site.session->GetSiteVersion();
+        f.textOverlay = site.session->HasTextOverlay();
     }
-    if (g_pCurSiteStore) {
-        f.siteModel = g_pCurSiteStore->m_nSiteModel;
-        f.hasAllowedCamera =
-            ::HasAllowedCamera(g_pCurSiteStore->m_abHwSetup, host ? host->GetSiteCamState() : -1);
+    if (site.store) {
+        f.siteModel = site.store->m_nSiteModel;
+        f.hasAllowedCamera = ::HasAllowedCamera(site.store->m_abHwSetup, host ? host->GetSiteCamState() : -1);
     }
     return f;
 }
 
 bool CDizudeSetupSheet::HasAllowedCamera() const {
-    if (!g_pCurSiteStore)
+    if (!Site().store)
         return false;
-    return ::HasAllowedCamera(g_pCurSiteStore->m_abHwSetup,
-                              g_pSetupHost ? g_pSetupHost->GetSiteCamState() : -1);
+    return ::HasAllowedCamera(Site().store->m_abHwSetup, g_pSetupHost ? g_pSetupHost->GetSiteCamState() : -1);
 }
 
 void CDizudeSetupSheet::BuildPages() {
-    const SetupSheetFacts facts = CurrentFacts();
+    const SetupSheetFacts facts = SiteFacts(Site());
     m_psa = facts.psa;
     m_psa1 = facts.psa1;
     g_pDizudeSetupSheet = this;
@@ -79,7 +77,7 @@ void CDizudeSetupSheet::BuildPages() {
     m_bNewHardware = IsSiteVersionAtLeast(facts.siteVersion, kVersionHardware2);
     m_bAudio = IsSiteVersionAtLeast(facts.siteVersion, kVersionAudio);
     for (const SetupPageDesc* page : SetupPagesToBuild(SetupPages(), facts))
-        m_built.emplace_back(page->kind, page->make());
+        m_built.emplace_back(page->kind, page->make(Site()));
     m_tabs.clear();
     for (const SetupTab& tab : SetupTabs(SetupPages(), facts))
         for (auto& [kind, page] : m_built)
@@ -104,7 +102,7 @@ BOOL CDizudeSetupSheet::OnInitDialog() {
             item.pszText = text.data();
             tabs->SetItem(static_cast<int>(i), &item);
         }
-    const std::string version = g_pCurSession ? g_pCurSession->GetSiteVersion() : std::string();
+    const std::string version = Site().session ? Site().session->GetSiteVersion() : std::string();
     if (IsThirdTabGreyed(version)) {
         m_TabCtrl.Install(this);
         m_TabCtrl.EnableTab(2, FALSE);
@@ -113,26 +111,28 @@ BOOL CDizudeSetupSheet::OnInitDialog() {
     return result;
 }
 
-void CDizudeSetupSheet::DeletePasswordCopies() {
-    if (!g_pCurSession)
+void CDizudeSetupSheet::DeletePasswordCopies(const std::string& siteFolder) {
+    if (siteFolder.empty())
         return;
-    const std::string folder = g_pCurSession->GetSiteFolder();
-    DeleteRecordFile(JoinSiteFile(folder, "DPassword.ini"));
-    DeleteRecordFile(JoinSiteFile(folder, "DPassword.dat"));
+    DeleteRecordFile(JoinSiteFile(siteFolder, "DPassword.ini"));
+    DeleteRecordFile(JoinSiteFile(siteFolder, "DPassword.dat"));
 }
 
 void CDizudeSetupSheet::CloseSheet() {
-    DeletePasswordCopies();
+    if (Site().session)
+        DeletePasswordCopies(Site().session->GetSiteFolder());
     if (m_hWnd)
         PostMessage(PSM_PRESSBUTTON, PSBTN_OK, 0);
 }
 
 CDizudeSetupLauncher::~CDizudeSetupLauncher() = default;
 
-void CDizudeSetupLauncher::OpenSetupSheet(CWnd* parent) {
+void CDizudeSetupLauncher::OpenSetupSheet(CWnd* parent, const SiteHandle& site) {
     const bool lan = !g_pSetupHost || g_pSetupHost->IsLanMode();
     const std::string caption = LoadResString(IDS_SETUP_CAPTION);
-    auto sheet = std::make_unique<CDizudeSetupSheet>(caption.c_str(), parent, SetupStartPage(lan));
+    // Taken now: the site may close while the sheet runs, and its copies go all the same.
+    const std::string folder = site.session ? site.session->GetSiteFolder() : std::string();
+    auto sheet = std::make_unique<CDizudeSetupSheet>(caption.c_str(), parent, SetupStartPage(lan), site);
     m_pSheet = sheet.get();
     if (g_pSetupHost)
         g_pSetupHost->SetSetupSheetOpen(true);
@@ -140,7 +140,7 @@ void CDizudeSetupLauncher::OpenSetupSheet(CWnd* parent) {
     sheet.reset();
     m_pSheet = nullptr;
     // Whatever ended the run (Close, timer 300, the emergency handler), the copies go.
-    CDizudeSetupSheet::DeletePasswordCopies();
+    CDizudeSetupSheet::DeletePasswordCopies(folder);
     if (g_pSetupHost)
         g_pSetupHost->SetSetupSheetOpen(false);
 }

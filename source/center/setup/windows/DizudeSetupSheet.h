@@ -1,12 +1,14 @@
 // CDizudeSetupSheet: the modal property sheet through which the operator edits the connected
 // site's configuration. It decides once, while it is built, which pages the user may see, titles
 // the tabs from the string table, hides its own buttons (each page has Send and Close) and greys
-// the third tab for old sites. CDizudeSetupLauncher runs it for the main window.
+// the third tab for old sites. It and every page work on the site it was handed when it was
+// opened. CDizudeSetupLauncher runs it for the main window.
 #pragma once
 
 #include "platform/imaging/DibEx.h"
 #include "platform/ui/PropertySheet.h"
 #include "source/center/common/windows/SheetTabCtrl.h"
+#include "source/center/session/SiteUse.h"
 #include "source/center/setup/SetupSheetTabs.h"
 
 #include <memory>
@@ -24,7 +26,7 @@ struct SetupPageOwner {
 
 class CDizudeSetupSheet : private SetupPageOwner, public CPropertySheet {
 public:
-    CDizudeSetupSheet(const char* caption, CWnd* parent, UINT startPage);
+    CDizudeSetupSheet(const char* caption, CWnd* parent, UINT startPage, const SiteHandle& site);
     ~CDizudeSetupSheet() override;
 
     // Reads the facts (rights, version, model, variant, edition, link), makes the pages whose rows
@@ -34,6 +36,8 @@ public:
     // Every page's Close: removes the site folder's password copies and presses OK. Posted, so a
     // close asked during a page's wait takes effect when the page's handler has returned.
     void CloseSheet();
+    // The site the sheet works on; empty once its session has closed.
+    const SiteHandle& Site() const { return m_site.Site(); }
     bool HasAllowedCamera() const;
     // The skin picture the pages take their button faces from; null when none could be read.
     const CDibEx* GetSkin() const { return m_pSkin.get(); }
@@ -42,12 +46,13 @@ public:
     const std::vector<std::pair<SetupPageKind, CPropertyPage*>>& GetBuiltPages() const { return m_built; }
     bool IsNewHardware() const { return m_bNewHardware; }
     bool HasAudio() const { return m_bAudio; }
-    // The facts the sheet was built from.
-    static SetupSheetFacts CurrentFacts();
-    // Removes DPassword.ini and DPassword.dat from the current site folder.
-    static void DeletePasswordCopies();
+    // The facts the sheet is built from for site.
+    static SetupSheetFacts SiteFacts(const SiteHandle& site);
+    // Removes DPassword.ini and DPassword.dat from a site folder.
+    static void DeletePasswordCopies(const std::string& siteFolder);
 
 private:
+    CSiteUse m_site;
     CSheetTabCtrl m_TabCtrl;
     std::unique_ptr<CDibEx> m_pSkin;
     std::vector<SetupTab> m_tabs;
@@ -60,9 +65,10 @@ private:
 class CDizudeSetupLauncher {
 public:
     virtual ~CDizudeSetupLauncher();
-    // Builds the sheet (caption 65358, start page 5 on a LAN, 6 on dial-up), runs it modally and
-    // deletes it. The password copies are removed after every run, whatever ended it.
-    void OpenSetupSheet(CWnd* parent);
+    // Builds the sheet on site (caption 65358, start page 5 on a LAN, 6 on dial-up), runs it
+    // modally and deletes it. The password copies are removed from the site's folder after every
+    // run, whatever ended it, also when the site closed meanwhile.
+    void OpenSetupSheet(CWnd* parent, const SiteHandle& site);
     // Ends an open sheet with IDOK (posted).
     void CloseSetupSheet();
     CDizudeSetupSheet* GetSheet() const { return m_pSheet; }

@@ -141,7 +141,7 @@ constexpr TextField kLimits[] = {{IDC_ID, kSiteIdLimit},
 
 } // namespace
 
-CDizudeSiteInfo::CDizudeSiteInfo() : CSetupPage(kTemplate) {
+CDizudeSiteInfo::CDizudeSiteInfo(const SiteHandle& site) : CSetupPage(kTemplate, site) {
     MapCommand(IDC_GET_TIME, &CDizudeSiteInfo::OnGetTime);
     MapCommand(IDC_SET_TIME, &CDizudeSiteInfo::OnSetTime);
 }
@@ -190,10 +190,10 @@ tagSYS_INFO CDizudeSiteInfo::ReadControls() {
 }
 
 void CDizudeSiteInfo::ShowSiteTime() {
-    if (!g_pCurSession)
+    if (!Site().session)
         return;
     SYSTEMTIME time{};
-    g_pCurSession->GetSiteDateTime(reinterpret_cast<uint8_t*>(&time));
+    Site().session->GetSiteDateTime(reinterpret_cast<uint8_t*>(&time));
     if (time.wYear == 0)
         return; // nothing received: the pickers keep their own value
     m_date.SetTime(&time);
@@ -215,7 +215,7 @@ BOOL CDizudeSiteInfo::OnInitDialog() {
         FetchFile("SysInfo.dat") && ReadRecordFile(SiteFile("SysInfo.dat"), &record, sizeof record);
     ShowRecord(record);
 
-    m_bNewer = g_pCurSession && IsSiteVersionAtLeast(g_pCurSession->GetSiteVersion(), kVersionDisplaySetup);
+    m_bNewer = Site().session && IsSiteVersionAtLeast(Site().session->GetSiteVersion(), kVersionDisplaySetup);
     if (m_bNewer) {
         m_bLiveSwitch = 0;
         if (FetchFile("DisplaySetup.ini")) {
@@ -241,8 +241,8 @@ BOOL CDizudeSiteInfo::OnInitDialog() {
 
     // Ask the site's clock and give its answer two seconds, turning the loop meanwhile; input
     // waits, as it would behind a blocking call.
-    if (g_pCurSession) {
-        CServiceManager* session = g_pCurSession;
+    if (Site().session) {
+        CServiceManager* session = Site().session;
         CallPumping([&] { session->RequestSiteTime(); });
         const uint32_t start = plat::GetTickCount();
         ui::UserInputHeld held;
@@ -274,10 +274,10 @@ void CDizudeSiteInfo::OnSend() {
         }
     }
     const int32_t aux = IsDlgButtonChecked(IDC_AUX) == BST_CHECKED ? 1 : 0;
-    if (g_pCurSession && g_pCurSession->IsConnected() && aux != m_nAuxSwitch) {
+    if (Site().session && Site().session->IsConnected() && aux != m_nAuxSwitch) {
         if (!WriteRecordFile(SiteFile("ShowAUX.dat"), &aux, sizeof aux) || !UploadFile("ShowAUX.dat"))
             notSent.push_back("ShowAUX.dat");
-        CServiceManager* session = g_pCurSession;
+        CServiceManager* session = Site().session;
         CallPumping([&] { session->DownloadPtzSpec(); });
     }
     ReportNotSent(notSent);
@@ -285,7 +285,7 @@ void CDizudeSiteInfo::OnSend() {
 
 void CDizudeSiteInfo::OnGetTime() {
     GetDlgItem(IDC_GET_TIME)->EnableWindow(FALSE);
-    if (CServiceManager* session = g_pCurSession)
+    if (CServiceManager* session = Site().session)
         CallPumping([&] { session->RequestSiteTime(); });
     ShowSiteTime();
     GetDlgItem(IDC_GET_TIME)->EnableWindow(TRUE);
@@ -301,7 +301,7 @@ void CDizudeSiteInfo::OnSetTime() {
     set.wSecond = time.wSecond;
     set.wMilliseconds = time.wMilliseconds;
     int ok = 0;
-    if (CServiceManager* session = g_pCurSession)
+    if (CServiceManager* session = Site().session)
         CallPumping([&] { ok = session->SetSiteTime(reinterpret_cast<const uint8_t*>(&set)); });
     if (ok)
         MessageBox(LoadResString(IDS_TIME_SET), nullptr, MB_OK | MB_ICONWARNING);

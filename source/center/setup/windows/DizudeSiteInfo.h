@@ -11,7 +11,7 @@
 class CDizudeSiteInfo : public CSetupPage {
 public:
     enum { IDD = 1011 };
-    CDizudeSiteInfo();
+    explicit CDizudeSiteInfo(const SiteHandle& site);
     ~CDizudeSiteInfo() override;
 
     bool IsSysInfoFetched() const { return m_bSysInfoFetched; }

@@ -252,14 +252,14 @@ SYSTEMTIME TodayAt(int hour, int minute) {
 
 } // namespace
 
-CDizudeSystem::CDizudeSystem() : CSetupPage(Template()) {
+CDizudeSystem::CDizudeSystem(const SiteHandle& site) : CSetupPage(Template(), site) {
     MakeSystemHeader(m_header);
     m_clock.dwEnable = 0;
     m_clock.bHour = 2;
     m_clock.bMinute = 0;
     MapCommand(IDC_RESTART, &CDizudeSystem::OnRestartCheck);
-    MapCommand(IDC_BACKUP, [] {
-        CBackupScheduleDlg dlg(nullptr);
+    MapCommand(IDC_BACKUP, [this] {
+        CBackupScheduleDlg dlg(Site(), nullptr);
         dlg.DoModal();
     });
     MapCommand(IDC_DAILY, [this] { OnMode(0); });
@@ -319,7 +319,7 @@ void CDizudeSystem::LoadSiteFiles() {
     // Days of data kept: asked of the sites whose capture unit is the wide one.
     Combo(this, IDC_DAYS)->ResetContent();
     std::string days = LoadResString(IDS_DISABLE);
-    if (CServiceManager* session = g_pCurSession) {
+    if (CServiceManager* session = Site().session) {
         uint8_t capabilities[CServiceManager::kCapabilitiesSize] = {};
         session->GetSiteCapabilities(capabilities);
         uint32_t unit = 0;
@@ -394,7 +394,7 @@ void CDizudeSystem::FillOutputList() {
     list->ResetContent();
     list->AddString("---");
     list->SetCurSel(0);
-    const CSiteSetupStore* store = g_pCurSiteStore;
+    const CSiteSetupStore* store = Site().store;
     if (!store)
         return;
     const int count = store->m_nCcValue == 1 ? 16 : 8;
@@ -442,7 +442,7 @@ BOOL CDizudeSystem::OnInitDialog() {
     m_restartTime.SubclassDlgItem(IDC_RESTART_TIME, this);
     m_clockTime.SubclassDlgItem(IDC_CLOCK_TIME, this);
     SetControlTexts();
-    m_bNewer = g_pCurSession && IsSiteVersionAtLeast(g_pCurSession->GetSiteVersion(), kVersionHardware2);
+    m_bNewer = Site().session && IsSiteVersionAtLeast(Site().session->GetSiteVersion(), kVersionHardware2);
     FillNumbers(Combo(this, IDC_OLD_HOUR), 0, 24, 1, true);
     FillNumbers(Combo(this, IDC_OLD_MINUTE), 0, 6, 10, true);
     for (int d = 0; d < 7; ++d) {
@@ -495,8 +495,8 @@ BOOL CDizudeSystem::OnInitDialog() {
     }
 
     CAcSetupFile ac;
-    if (FetchFile("ACSetup.Dat") && ac.Load(SiteFile("ACSetup.Dat")) && g_pCurSiteStore)
-        std::memcpy(g_pCurSiteStore->m_abAcSetup, &ac.m_Setup, sizeof g_pCurSiteStore->m_abAcSetup);
+    if (FetchFile("ACSetup.Dat") && ac.Load(SiteFile("ACSetup.Dat")) && Site().store)
+        std::memcpy(Site().store->m_abAcSetup, &ac.m_Setup, sizeof Site().store->m_abAcSetup);
     FillOutputList();
     LoadVideoLoss();
     CheckDlgButton(IDC_VLOSS, m_vloss.bEnable ? BST_CHECKED : BST_UNCHECKED);
@@ -511,8 +511,8 @@ BOOL CDizudeSystem::OnInitDialog() {
 
     // Sites older than the backup schedule file have no schedule of their own to edit.
     GetDlgItem(IDC_BACKUP)
-        ->EnableWindow(g_pCurSession &&
-                       !IsSiteVersionBelow(g_pCurSession->GetSiteVersion(), kVersionBackupSettings));
+        ->EnableWindow(Site().session &&
+                       !IsSiteVersionBelow(Site().session->GetSiteVersion(), kVersionBackupSettings));
 
     if (g_pSetupHost && g_pSetupHost->GetOemType() == 202)
         for (int id : {IDC_DAYS_GROUP, int(IDC_DAYS), IDC_DAYS_UNIT, IDC_DAYS_NOTE})
@@ -521,7 +521,7 @@ BOOL CDizudeSystem::OnInitDialog() {
     GetDlgItem(IDC_CLOCK_SYNC)->MoveWindow(22, 305, 180, 15);
     GetDlgItem(IDC_CLOCK_TIME_LABEL)->MoveWindow(22, 330, 200, 15);
     GetDlgItem(IDC_CLOCK_TIME)->MoveWindow(22, 350, 100, 25);
-    const bool clockShown = g_pCurSession && g_pCurSession->HasTextOverlay();
+    const bool clockShown = Site().session && Site().session->HasTextOverlay();
     for (int id : {IDC_CLOCK_GROUP, int(IDC_CLOCK_SYNC), IDC_CLOCK_TIME_LABEL, int(IDC_CLOCK_TIME)})
         GetDlgItem(id)->ShowWindow(clockShown ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_CLOCK_TIME)->EnableWindow(IsDlgButtonChecked(IDC_CLOCK_SYNC) == BST_CHECKED);

@@ -44,7 +44,7 @@ public:
         IDC_VIDEO_FORMAT = 1221,
         IDC_DAYS = 3108,
     };
-    CDizudeSystem();
+    explicit CDizudeSystem(const SiteHandle& site);
     ~CDizudeSystem() override;
 
     BOOL OnSetActive() override;

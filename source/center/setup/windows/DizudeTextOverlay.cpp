@@ -120,9 +120,9 @@ constexpr int kLiveModeGreyed[] = {P::IDC_SHOW_LIVE,    P::IDC_DISABLE,     P::I
                                    P::IDC_LINES,        P::IDC_START_X,     P::IDC_START_Y};
 constexpr int kAreaEdits[] = {P::IDC_CHARS, P::IDC_LINES, P::IDC_START_X, P::IDC_START_Y};
 
-const uint8_t* HardwareBytes() {
+const uint8_t* HardwareBytes(const CSiteSetupStore* store) {
     static const uint8_t none[16] = {};
-    return g_pCurSiteStore ? g_pCurSiteStore->m_abHwSetup : none;
+    return store ? store->m_abHwSetup : none;
 }
 
 bool Allowed(int camera) {
@@ -136,7 +136,7 @@ std::string Res(uint32_t id, const char* fallback) {
 
 } // namespace
 
-CDizudeTextOverlay::CDizudeTextOverlay() : CSetupPage(kTemplate) {
+CDizudeTextOverlay::CDizudeTextOverlay(const SiteHandle& site) : CSetupPage(kTemplate, site) {
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
                     [this](UINT id) { OnCameraButton(static_cast<int>(id) - IDC_CAMERA_FIRST); });
     MapCommand(IDC_DEFAULT, &CDizudeTextOverlay::OnDefault);
@@ -184,7 +184,7 @@ void CDizudeTextOverlay::PlaceButtons() {
 BOOL CDizudeTextOverlay::OnInitDialog() {
     const BOOL result = CSetupPage::OnInitDialog();
     OpenBusy(IDS_INITIALISING);
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     if (session) {
         // The unit code decides the default width of area 1 and how far areas reach.
         if (SessionCaptureUnitCode(session) == 0)
@@ -222,7 +222,7 @@ void CDizudeTextOverlay::ApplyLiveMode() {
 }
 
 void CDizudeTextOverlay::LoadSettings() {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     // The file is always read and written in the site folder: a fetch that failed leaves no copy
     // there (FetchFile deletes it first), so nothing stale is read or sent.
     m_config.m_strFileName = SiteFile(kFile);
@@ -237,11 +237,11 @@ void CDizudeTextOverlay::LoadSettings() {
 }
 
 bool CDizudeTextOverlay::CameraInUse(int camera) const {
-    return camera >= 0 && camera < kCameras && HardwareBytes()[camera] != 0;
+    return camera >= 0 && camera < kCameras && HardwareBytes(Site().store)[camera] != 0;
 }
 
 void CDizudeTextOverlay::ShowCameraButtons(bool initial) {
-    const uint8_t* bytes = HardwareBytes();
+    const uint8_t* bytes = HardwareBytes(Site().store);
     for (int n = 0; n < kCameras; ++n) {
         // At initialisation the low four bits say whether the camera is there.
         const bool shown = initial ? (bytes[n] & 0x0F) != 0 : bytes[n] != 0;
@@ -332,7 +332,7 @@ bool CDizudeTextOverlay::ExchangeCamera(bool store) {
 }
 
 void CDizudeTextOverlay::TakeStill() {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     if (session && m_nCamera >= 0 && m_nCamera < kCameras) {
         const int camera = m_nCamera;
         CallPumping([&] { m_preview.Take(session, camera); });

@@ -41,7 +41,7 @@ public:
     // The trackers' style: solid line, resize handles inside.
     static constexpr UINT kTrackerStyle = 1 | 8;
 
-    CDizudeTextOverlay();
+    explicit CDizudeTextOverlay(const SiteHandle& site);
     ~CDizudeTextOverlay() override;
 
     BOOL OnSetActive() override;

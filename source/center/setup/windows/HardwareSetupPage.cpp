@@ -203,8 +203,9 @@ std::vector<ui::DlgItem> CHardwareSetupPage::BuildItems(bool newer) {
     return v;
 }
 
-CHardwareSetupPage::CHardwareSetupPage(const ui::DlgTemplate& tpl, bool newer, uint32_t& sendStamp)
-    : CSetupPage(tpl), m_bNewer(newer), m_sendStamp(sendStamp) {
+CHardwareSetupPage::CHardwareSetupPage(const ui::DlgTemplate& tpl, bool newer, uint32_t& sendStamp,
+                                       const SiteHandle& site)
+    : CSetupPage(tpl, site), m_bNewer(newer), m_sendStamp(sendStamp) {
     MapCommandRange(IDC_SENSOR_CONTACT, IDC_SENSOR_CONTACT + kRows - 1,
                     [this](UINT id) { OnContactClick(id); });
     if (newer)
@@ -238,7 +239,7 @@ void CHardwareSetupPage::SetControlTexts() {
 }
 
 void CHardwareSetupPage::FetchFiles() {
-    CSiteSetupStore* store = g_pCurSiteStore;
+    CSiteSetupStore* store = Site().store;
     if (m_bNewer) {
         m_bTypesLoaded =
             FetchFile(kTypesFile) && ReadRecordFile(SiteFile(kTypesFile), &m_types, sizeof m_types);
@@ -279,7 +280,7 @@ void CHardwareSetupPage::FetchFiles() {
 }
 
 void CHardwareSetupPage::ApplyCounts() {
-    const CSiteSetupStore* store = g_pCurSiteStore;
+    const CSiteSetupStore* store = Site().store;
     const int32_t model = store ? store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
     const int32_t cc = store ? store->m_nCcValue : 0;
     const bool lite = g_pSetupHost && g_pSetupHost->IsLiteType();
@@ -295,7 +296,7 @@ void CHardwareSetupPage::ApplyCounts() {
 }
 
 void CHardwareSetupPage::ShowMonitor() {
-    const CSiteSetupStore* store = g_pCurSiteStore;
+    const CSiteSetupStore* store = Site().store;
     const int32_t model = store ? store->m_nSiteModel : CSiteSetupStore::kInitialSiteModel;
     const int shown = MonitorChecksFor(model, g_pSetupHost && g_pSetupHost->IsLiteType());
     auto* dwell = static_cast<CComboBox*>(GetDlgItem(IDC_MONITOR_DWELL));
@@ -324,7 +325,7 @@ void CHardwareSetupPage::ShowMonitor() {
 }
 
 void CHardwareSetupPage::ShowRows() {
-    const CSiteSetupStore* store = g_pCurSiteStore;
+    const CSiteSetupStore* store = Site().store;
     const int skinVariant = 100;
     for (int r = 0; r < kRows; ++r) {
         const int c = m_nCameraOffset + r;
@@ -534,7 +535,7 @@ BOOL CHardwareSetupPage::OnInitDialog() {
             m_contactTips.AddTool(GetDlgItem(IDC_SENSOR_CONTACT + r), kContactTip);
     if (!m_bNewer) {
         // Sites up to "4.010 Patch 1" keep active times per sensor; newer ones an alarm switch.
-        const std::string version = g_pCurSession ? g_pCurSession->GetSiteVersion() : std::string();
+        const std::string version = Site().session ? Site().session->GetSiteVersion() : std::string();
         m_bOlderSensorTimes = !IsSiteVersionAbove(version, kVersionOldTabs);
         for (int r = 0; r < kRows; ++r)
             for (int id : {IDC_SENSOR_FROM_HOUR, IDC_SENSOR_FROM_MINUTE, IDC_SENSOR_TILDE, IDC_SENSOR_TO_HOUR,
@@ -575,7 +576,7 @@ BOOL CHardwareSetupPage::OnInitDialog() {
 }
 
 void CHardwareSetupPage::RefreshFromStore() {
-    const CSiteSetupStore* store = g_pCurSiteStore;
+    const CSiteSetupStore* store = Site().store;
     if (!store || std::memcmp(&m_hw, store->m_abHwSetup, sizeof m_hw) == 0)
         return;
     std::memcpy(&m_hw, store->m_abHwSetup, sizeof m_hw);
@@ -630,7 +631,7 @@ bool CHardwareSetupPage::UploadIfWritten(const std::string& name, const void* re
 }
 
 void CHardwareSetupPage::UpdateSiteInformation() {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     if (!session)
         return;
     CVIFManager* vif = session->GetVIFManager();
@@ -650,7 +651,7 @@ void CHardwareSetupPage::OnSend() {
     TakeRowsBack();
     if (m_bOlderSensorTimes)
         TakeOlderSensorTimesBack();
-    CSiteSetupStore* store = g_pCurSiteStore;
+    CSiteSetupStore* store = Site().store;
     std::vector<std::string> notSent;
 
     if (m_bHwLoaded && m_bMonitorLoaded) {

@@ -70,7 +70,7 @@ public:
 
 protected:
     // newer: the generation of "4.120 Alpha4" and later; stamp: the Send time stamp of the class.
-    CHardwareSetupPage(const ui::DlgTemplate& tpl, bool newer, uint32_t& sendStamp);
+    CHardwareSetupPage(const ui::DlgTemplate& tpl, bool newer, uint32_t& sendStamp, const SiteHandle& site);
     ~CHardwareSetupPage() override;
     BOOL OnInitDialog() override;
     void OnSend() override;

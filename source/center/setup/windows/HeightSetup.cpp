@@ -103,7 +103,8 @@ constexpr int kRulerMinSize = 8;
 
 } // namespace
 
-CHeightSetup::CHeightSetup() : CSetupPage(kTemplate), m_pTool(std::make_unique<CRulerLineTracker>()) {
+CHeightSetup::CHeightSetup(const SiteHandle& site)
+    : CSetupPage(kTemplate, site), m_pTool(std::make_unique<CRulerLineTracker>()) {
     m_pTool->SetMinSize(kRulerMinSize, kRulerMinSize);
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
                     [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST); });
@@ -118,11 +119,11 @@ CHeightSetup::CHeightSetup() : CSetupPage(kTemplate), m_pTool(std::make_unique<C
 CHeightSetup::~CHeightSetup() = default;
 
 bool CHeightSetup::IsUnit360() const {
-    return SessionCaptureUnitCode(g_pCurSession) == kUnit360;
+    return SessionCaptureUnitCode(Site().session) == kUnit360;
 }
 
 bool CHeightSetup::IsCameraInUse(int camera) const {
-    return camera >= 0 && camera < 16 && g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[camera] != 0;
+    return camera >= 0 && camera < 16 && Site().store && Site().store->m_abHwSetup[camera] != 0;
 }
 
 BOOL CHeightSetup::OnInitDialog() {
@@ -139,7 +140,7 @@ BOOL CHeightSetup::OnInitDialog() {
         if (layout)
             SkinFromLayout(button, layout->m_aCameraButton[n], false);
         // The low half of the hardware byte marks a camera in use.
-        const bool inUse = g_pCurSiteStore && (g_pCurSiteStore->m_abHwSetup[n] & 0x0F) != 0;
+        const bool inUse = Site().store && (Site().store->m_abHwSetup[n] & 0x0F) != 0;
         button.ShowWindow(inUse ? SW_SHOW : SW_HIDE);
         button.EnableWindow(g_pSetupHost && g_pSetupHost->IsCameraAllowed(n) ? TRUE : FALSE);
     }
@@ -150,7 +151,7 @@ BOOL CHeightSetup::OnInitDialog() {
 }
 
 void CHeightSetup::FetchRulerFile() {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     if (!session || !session->IsConnected() || !session->IsVersionAtLeast(kRulerVersion))
         return;
     m_strFilePath = SiteFile(kRulerFile);
@@ -218,7 +219,7 @@ void CHeightSetup::SelectCamera(int camera) {
 
 void CHeightSetup::TakeStill(int camera) {
     m_preview.SelectCamera(camera);
-    if (CServiceManager* session = g_pCurSession)
+    if (CServiceManager* session = Site().session)
         CallPumping([&] { m_preview.Take(session, camera); });
     if (m_preview.GetCurrent()) {
         // A picture larger than the page's picture area (a CIF still is 352 x 288) is shown cut to

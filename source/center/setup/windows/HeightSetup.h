@@ -38,7 +38,7 @@ public:
     };
     static constexpr const char* kRulerFile = "ruler.dat";
 
-    CHeightSetup();
+    explicit CHeightSetup(const SiteHandle& site);
     ~CHeightSetup() override;
 
     // Applies the current camera's ruler, then shows camera (index 0..15, in use) and takes its

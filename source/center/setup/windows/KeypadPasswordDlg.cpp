@@ -49,7 +49,8 @@ void SetText(CWnd& wnd, int id, uint32_t stringId) {
 
 } // namespace
 
-CKeypadPasswordDlg::CKeypadPasswordDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
+CKeypadPasswordDlg::CKeypadPasswordDlg(const SiteHandle& site, CWnd* parent)
+    : CDialog(kTemplate, parent), m_site(site) {}
 
 CKeypadPasswordDlg::~CKeypadPasswordDlg() = default;
 
@@ -71,7 +72,7 @@ BOOL CKeypadPasswordDlg::OnInitDialog() {
         edit->LimitText(kMaxTyped);
 
     const bool busy = g_pSetupHost && g_pSetupHost->ShowBusyDialog(this, LoadResString(IDS_KEYPAD_BUSY));
-    m_bFetched = CSetupPage::FetchFile(kProfileFile);
+    m_bFetched = CSetupPage::FetchFile(m_site.Site(), kProfileFile);
     if (busy)
         g_pSetupHost->CloseBusyDialog();
     if (!m_bFetched) {
@@ -79,7 +80,7 @@ BOOL CKeypadPasswordDlg::OnInitDialog() {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    const std::string user = ReadDvrUser(CVProfile(CSetupPage::SiteFile(kProfileFile)));
+    const std::string user = ReadDvrUser(CVProfile(CSetupPage::SiteFile(m_site.Site(), kProfileFile)));
     auto* levels = static_cast<CComboBox*>(GetDlgItem(IDC_LEVEL));
     int current = static_cast<int>(kDvrLevels) - 1;
     for (size_t level = 0; level < kDvrLevels; ++level) {
@@ -101,7 +102,7 @@ void CKeypadPasswordDlg::OnOK() {
     std::string typed;
     GetDlgItemText(IDC_PASSWORD, typed);
     SetDlgItemText(IDC_PASSWORD, "");
-    CVProfile profile(CSetupPage::SiteFile(kProfileFile));
+    CVProfile profile(CSetupPage::SiteFile(m_site.Site(), kProfileFile));
     const DVR_LEVEL& row = kDvrLevelRows[static_cast<size_t>(level)];
     const bool opens = DvrPasswordOpens(ReadDvrStoredForm(profile, static_cast<size_t>(level)), typed);
     std::fill(typed.begin(), typed.end(), '\0');

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "source/center/session/SiteUse.h"
 
 #include <string>
 
@@ -17,7 +18,8 @@ public:
     static constexpr int IDC_LEVEL_LABEL = 1018;
     static constexpr int IDC_PASSWORD_LABEL = 1019;
 
-    explicit CKeypadPasswordDlg(CWnd* parent = nullptr);
+    // Works on site's folder and session.
+    explicit CKeypadPasswordDlg(const SiteHandle& site, CWnd* parent = nullptr);
     ~CKeypadPasswordDlg() override;
 
     // After IDOK: the level taken, 0 for Level 1 to 2 for Level 3.
@@ -31,6 +33,7 @@ protected:
 private:
     int Message(uint32_t stringId);
 
+    CSiteUse m_site;
     int m_nLevel = -1;
     bool m_bFetched = false;
 };

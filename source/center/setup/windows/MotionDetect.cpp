@@ -225,34 +225,34 @@ Rect ToRect(const CRect& r) {
 
 // A camera is in use when the low four bits of its byte of the hardware record (the first 16
 // bytes) are set.
-bool CameraShown(int c) {
-    return g_pCurSiteStore && g_pCurSiteStore->m_bHwLoaded && (g_pCurSiteStore->m_abHwSetup[c] & 0x0F) != 0;
+bool CameraShown(const CSiteSetupStore* store, int c) {
+    return store && store->m_bHwLoaded && (store->m_abHwSetup[c] & 0x0F) != 0;
 }
 
 bool CameraAllowed(int c) {
     return !g_pSetupHost || g_pSetupHost->IsCameraAllowed(c);
 }
 
-bool Connected() {
-    return g_pCurSession && g_pCurSession->IsConnected();
+bool Connected(const CServiceManager* session) {
+    return session && session->IsConnected();
 }
 
 // The outputs the control-output list offers: 1..16 when the site counts 16, else 1..8, each in use.
-std::vector<int> OutputsInUse() {
+std::vector<int> OutputsInUse(const CSiteSetupStore* store) {
     std::vector<int> outputs;
-    if (!g_pCurSiteStore)
+    if (!store)
         return outputs;
-    const int count = g_pCurSiteStore->m_nCcValue == 1 ? 16 : 8;
+    const int count = store->m_nCcValue == 1 ? 16 : 8;
     // The in-use bytes open the control-output record.
     for (int n = 1; n <= count; ++n)
-        if (g_pCurSiteStore->m_abAcSetup[offsetof(tagAC_SETUP, abUse) + static_cast<size_t>(n - 1)])
+        if (store->m_abAcSetup[offsetof(tagAC_SETUP, abUse) + static_cast<size_t>(n - 1)])
             outputs.push_back(n);
     return outputs;
 }
 
 } // namespace
 
-CMotionDetect::CMotionDetect() : CSetupPage(kTemplate) {
+CMotionDetect::CMotionDetect(const SiteHandle& site) : CSetupPage(kTemplate, site) {
     MapCommandRange(IDC_CAMERA_FIRST, IDC_CAMERA_FIRST + 15,
                     [this](UINT id) { SelectCamera(static_cast<int>(id) - IDC_CAMERA_FIRST + 1); });
     MapCommand(IDC_SAVE, [this] { OnSend(); });
@@ -306,7 +306,7 @@ CMotionDetect::~CMotionDetect() = default;
 // The analytics of every camera from the site's AGuardSetup.Dat (sites from 4.120 Patch2 on),
 // then the capture record once more.
 bool CMotionDetect::LoadAnalytics() {
-    if (!Connected() || !g_pCurSession->IsVersionAtLeast("4.120 Patch2"))
+    if (!Connected(Site().session) || !Site().session->IsVersionAtLeast("4.120 Patch2"))
         return false;
     if (!FetchFile(kGuardSetupFile))
         return false;
@@ -361,7 +361,7 @@ void CMotionDetect::ApplyGeometry(int w, int h) {
 BOOL CMotionDetect::OnInitDialog() {
     CSetupPage::OnInitDialog();
     OpenBusy(63010);
-    m_bUnit360 = SessionCaptureUnitCode(g_pCurSession) == kUnit360;
+    m_bUnit360 = SessionCaptureUnitCode(Site().session) == kUnit360;
     LoadAnalytics();
     ui::ApplyCaptions(*this, kCaptions, ui::MissingText::KeepTemplate);
     for (int id : kHiddenControls)
@@ -406,7 +406,7 @@ BOOL CMotionDetect::OnInitDialog() {
         ShowCamera();
     }
     SetControls();
-    const bool counting = g_pCurSession && g_pCurSession->HasTextOverlay();
+    const bool counting = Site().session && Site().session->HasTextOverlay();
     for (int id : kCountingControls)
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(counting ? SW_SHOW : SW_HIDE);
@@ -435,14 +435,14 @@ void CMotionDetect::ShowCameraButtons() {
         CWnd* button = GetDlgItem(IDC_CAMERA_FIRST + c);
         if (!button)
             continue;
-        button->ShowWindow(CameraShown(c) ? SW_SHOW : SW_HIDE);
-        button->EnableWindow(CameraShown(c) && CameraAllowed(c));
+        button->ShowWindow(CameraShown(Site().store, c) ? SW_SHOW : SW_HIDE);
+        button->EnableWindow(CameraShown(Site().store, c) && CameraAllowed(c));
     }
 }
 
 int CMotionDetect::FirstShownCamera() const {
     for (int c = 0; c < 16; ++c)
-        if (CameraShown(c) && CameraAllowed(c))
+        if (CameraShown(Site().store, c) && CameraAllowed(c))
             return c + 1;
     return -1;
 }
@@ -453,7 +453,7 @@ void CMotionDetect::FillControlOutputs() {
         return;
     list->ResetContent();
     list->AddString("---");
-    for (int n : OutputsInUse())
+    for (int n : OutputsInUse(Site().store))
         list->AddString(Format("%d", n).c_str());
 }
 
@@ -462,7 +462,7 @@ void CMotionDetect::SelectControlOutput(int output) {
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_OUT));
     if (!list)
         return;
-    const std::vector<int> outputs = OutputsInUse();
+    const std::vector<int> outputs = OutputsInUse(Site().store);
     const auto at = std::find(outputs.begin(), outputs.end(), output);
     list->SetCurSel(output != 0 && at != outputs.end() ? static_cast<int>(at - outputs.begin()) + 1 : 0);
 }
@@ -470,7 +470,7 @@ void CMotionDetect::SelectControlOutput(int output) {
 int CMotionDetect::ChosenControlOutput() const {
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_CONTROL_OUT));
     const int k = list ? list->GetCurSel() : 0;
-    const std::vector<int> outputs = OutputsInUse();
+    const std::vector<int> outputs = OutputsInUse(Site().store);
     return k >= 1 && k <= static_cast<int>(outputs.size()) ? outputs[static_cast<size_t>(k - 1)] : 0;
 }
 
@@ -490,7 +490,7 @@ void CMotionDetect::SelectCamera(int camera) {
 }
 
 void CMotionDetect::TakeStill() {
-    if (CServiceManager* session = g_pCurSession; session && m_nCamera >= 1) {
+    if (CServiceManager* session = Site().session; session && m_nCamera >= 1) {
         const int camera = m_nCamera - 1;
         CallPumping([&] { m_preview.Take(session, camera); });
     }

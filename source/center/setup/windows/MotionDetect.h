@@ -84,7 +84,7 @@ public:
         std::string name;
     };
 
-    CMotionDetect();
+    explicit CMotionDetect(const SiteHandle& site);
     ~CMotionDetect() override;
 
     // Camera button n (1..16).

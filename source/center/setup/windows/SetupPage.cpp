@@ -13,19 +13,20 @@
 
 #include <thread>
 
-CSetupPage::CSetupPage(const ui::DlgTemplate& tpl) : CPropertyPage(tpl) {
+CSetupPage::CSetupPage(const ui::DlgTemplate& tpl, const SiteHandle& site)
+    : CPropertyPage(tpl), m_site(site) {
     MapCommand(IDC_SETUP_SEND, &CSetupPage::OnSend);
     MapCommand(IDC_SETUP_CLOSE, &CSetupPage::OnClose);
 }
 
 CSetupPage::~CSetupPage() = default;
 
-std::string CSetupPage::SiteFolder() {
-    return g_pCurSession ? g_pCurSession->GetSiteFolder() : std::string();
+std::string CSetupPage::SiteFolder(const SiteHandle& site) {
+    return site.session ? site.session->GetSiteFolder() : std::string();
 }
 
-std::string CSetupPage::SiteFile(const std::string& name) {
-    return JoinSiteFile(SiteFolder(), name);
+std::string CSetupPage::SiteFile(const SiteHandle& site, const std::string& name) {
+    return JoinSiteFile(SiteFolder(site), name);
 }
 
 void CSetupPage::CallPumping(const std::function<void()>& fn) {
@@ -41,22 +42,22 @@ void CSetupPage::CallPumping(const std::function<void()>& fn) {
     worker.join();
 }
 
-bool CSetupPage::FetchFile(const std::string& name, int32_t kind) {
-    CServiceManager* session = g_pCurSession;
+bool CSetupPage::FetchFile(const SiteHandle& site, const std::string& name, int32_t kind) {
+    CServiceManager* session = site.session;
     if (!session)
         return false;
     // A failed fetch must never leave a stale copy to be read.
-    DeleteRecordFile(SiteFile(name));
+    DeleteRecordFile(SiteFile(site, name));
     bool fetched = false;
     CallPumping([&] { fetched = session->DownloadSetupFile(name, kind); });
     return fetched;
 }
 
-bool CSetupPage::UploadFile(const std::string& name, int32_t kind) {
-    CServiceManager* session = g_pCurSession;
+bool CSetupPage::UploadFile(const SiteHandle& site, const std::string& name, int32_t kind) {
+    CServiceManager* session = site.session;
     if (!session)
         return false;
-    const std::string folder = SiteFolder();
+    const std::string folder = SiteFolder(site);
     bool sent = false;
     CallPumping([&] { sent = session->UploadSetupFile(folder, name, kind); });
     return sent;

@@ -9,6 +9,7 @@
 #include "platform/ui/PropertyPage.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/look/LayoutTable.h"
+#include "source/center/session/SiteUse.h"
 
 #include <array>
 #include <cstdint>
@@ -57,19 +58,30 @@ inline constexpr uint32_t IDS_SETUP_NOT_SENT = 27301; // "These files did not re
 
 class CSetupPage : public CPropertyPage {
 public:
-    explicit CSetupPage(const ui::DlgTemplate& tpl);
+    // The page works on site, which its sheet hands it.
+    CSetupPage(const ui::DlgTemplate& tpl, const SiteHandle& site);
     ~CSetupPage() override;
 
-    // The site folder of the current session (with its trailing '\'), and a file in it.
-    static std::string SiteFolder();
-    static std::string SiteFile(const std::string& name);
+    // The page's site; empty once its session has closed.
+    const SiteHandle& Site() const { return m_site.Site(); }
+    // The site folder of a site's session (with its trailing '\'), and a file in it.
+    static std::string SiteFolder(const SiteHandle& site);
+    static std::string SiteFile(const SiteHandle& site, const std::string& name);
+    std::string SiteFolder() const { return SiteFolder(Site()); }
+    std::string SiteFile(const std::string& name) const { return SiteFile(Site(), name); }
     // Runs fn on a worker while the UI thread turns its loop; the user's input waits until fn
     // has returned.
     static void CallPumping(const std::function<void()>& fn);
     // Deletes the local copy, then fetches the file; true when it now lies in the site folder.
-    static bool FetchFile(const std::string& name, int32_t kind = kSetupFileKind);
+    static bool FetchFile(const SiteHandle& site, const std::string& name, int32_t kind = kSetupFileKind);
+    bool FetchFile(const std::string& name, int32_t kind = kSetupFileKind) const {
+        return FetchFile(Site(), name, kind);
+    }
     // Uploads the file of the site folder; true when the site acknowledged it.
-    static bool UploadFile(const std::string& name, int32_t kind = kSetupFileKind);
+    static bool UploadFile(const SiteHandle& site, const std::string& name, int32_t kind = kSetupFileKind);
+    bool UploadFile(const std::string& name, int32_t kind = kSetupFileKind) const {
+        return UploadFile(Site(), name, kind);
+    }
     // True (and the variant's message shown) when Send must be refused: the site was connected by
     // an emergency alarm and the variant is not 202.
     bool RefuseEmergencySend();
@@ -108,4 +120,7 @@ protected:
     CSkinButton m_btnHelp;
     CSkinButton m_btnClose;
     bool m_bBusyOpened = false;
+
+private:
+    CSiteUse m_site;
 };

@@ -22,16 +22,21 @@
 #include "source/center/setup/windows/SetupPasswordNew.h"
 #include "source/center/setup/windows/UsersPageContext.h"
 
+#include <type_traits>
+
 namespace {
 
 using K = SetupPageKind;
 
-template <class Page> CPropertyPage* Make() {
-    return new Page;
+template <class Page> CPropertyPage* Make(const SiteHandle& site) {
+    if constexpr (std::is_constructible_v<Page, const SiteHandle&>)
+        return new Page(site);
+    else
+        return new Page; // a page that never reaches the site
 }
 
-CPropertyPage* MakeUsersPage() {
-    return new CSetupPasswordNew(MakeUsersPageContext());
+CPropertyPage* MakeUsersPage(const SiteHandle& site) {
+    return new CSetupPasswordNew(site, MakeUsersPageContext(site));
 }
 
 constexpr int32_t kModelWithoutDivision = 1004;

@@ -253,9 +253,11 @@ std::string UploadFailedText(const std::string& file) {
 
 } // namespace
 
-CSetupPasswordNew::CSetupPasswordNew(USERS_PAGE_CONTEXT context, std::unique_ptr<IUserPtzPriorities> ptz)
-    : CPropertyPage(PageTemplate(), LoadResString(IDS_PASSWORD_SETUP).c_str()), m_ctx(std::move(context)),
-      m_ptz(std::move(ptz)), m_shown(m_ctx.oemType, m_ctx.liteType), m_store(m_ctx.oemType) {
+CSetupPasswordNew::CSetupPasswordNew(const SiteHandle& site, USERS_PAGE_CONTEXT context,
+                                     std::unique_ptr<IUserPtzPriorities> ptz)
+    : CPropertyPage(PageTemplate(), LoadResString(IDS_PASSWORD_SETUP).c_str()), m_site(site),
+      m_ctx(std::move(context)), m_ptz(std::move(ptz)), m_shown(m_ctx.oemType, m_ctx.liteType),
+      m_store(m_ctx.oemType) {
     MapCommand(IDC_APPLY, &CSetupPasswordNew::OnApplyUser);
     MapCommand(IDC_DELETE, &CSetupPasswordNew::OnDeleteUser);
     MapCommand(IDC_SEND, [this] { OnSend(); });
@@ -280,8 +282,8 @@ void CSetupPasswordNew::DoDataExchange(CDataExchange* dx) {
 }
 
 bool CSetupPasswordNew::HasExpiryData() const {
-    return m_ctx.oemType != kOem202 && g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts &&
-           g_anSiteExpiryState[g_nCurSite] == 1;
+    const int slot = Site().slot;
+    return m_ctx.oemType != kOem202 && slot >= 0 && slot < kMaxSiteContexts && g_anSiteExpiryState[slot] == 1;
 }
 
 bool CSetupPasswordNew::IsLoginMaster() const {
@@ -289,7 +291,8 @@ bool CSetupPasswordNew::IsLoginMaster() const {
 }
 
 std::string CSetupPasswordNew::UserFileName() const {
-    const int state = g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts ? g_anSiteExpiryState[g_nCurSite] : 2;
+    const int slot = Site().slot;
+    const int state = slot >= 0 && slot < kMaxSiteContexts ? g_anSiteExpiryState[slot] : 2;
     return GetUserFileName(m_ctx.oemType, state);
 }
 
@@ -307,7 +310,7 @@ BOOL CSetupPasswordNew::OnInitDialog() {
     ArrangeControls();
 
     // The user file afresh from the site; the validity list is the copy the connect fetched.
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     const std::string fileName = UserFileName();
     bool downloaded = false;
     if (session) {
@@ -315,10 +318,10 @@ BOOL CSetupPasswordNew::OnInitDialog() {
         std::filesystem::remove(LocalFilePath(session->GetSiteFolder() + fileName), ec);
         users_ui::CallPumping([&] { downloaded = session->DownloadSetupFile(fileName, kSetupFileKind); });
     }
-    const bool loaded = downloaded && m_store.Load() == 1;
+    const bool loaded = downloaded && m_store.LoadFrom(session->GetSiteFolder() + fileName) == 1;
     // Building the list asks the site for its time, which waits on the session.
     if (session)
-        users_ui::CallPumping([&] { m_pExpiry = std::make_unique<CUserExpiryList>(); });
+        users_ui::CallPumping([&] { m_pExpiry = std::make_unique<CUserExpiryList>(session); });
     else
         m_pExpiry = std::make_unique<CUserExpiryList>(std::string(), SITE_CLOCK{});
     bool expiryLoaded = true;
@@ -362,8 +365,8 @@ void CSetupPasswordNew::SetControlTexts() {
     const bool oem202 = m_ctx.oemType == kOem202;
     ui::ApplyCaptions(*this, kTexts);
     SetDlgItemText(IDC_USER_NOTE, oem202 ? std::string() : LoadResString(65215));
-    const bool expiry =
-        g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts && g_anSiteExpiryState[g_nCurSite] != 0;
+    const int slot = Site().slot;
+    const bool expiry = slot >= 0 && slot < kMaxSiteContexts && g_anSiteExpiryState[slot] != 0;
     SetDlgItemText(IDC_EXPIRY_GROUP, LoadResString(expiry ? 65374 : 65382));
     if (!expiry)
         GetDlgItem(IDC_EXPIRY_GROUP)->EnableWindow(FALSE);
@@ -392,7 +395,7 @@ void CSetupPasswordNew::ArrangeControls() {
         case Shown::NotLite:
             return !lite;
         case Shown::TextOverlay:
-            return g_pCurSession && g_pCurSession->HasTextOverlay();
+            return Site().session && Site().session->HasTextOverlay();
         case Shown::NotLiteNot202:
             return !lite && !oem202;
         case Shown::Not202:
@@ -836,12 +839,12 @@ void CSetupPasswordNew::OnDeleteUser() {
 bool CSetupPasswordNew::OnSend() {
     if (m_store.GetCount() == 0 || m_bRefuseEdits)
         return false;
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = Site().session;
     if (!session)
         return false;
     const std::string folder = session->GetSiteFolder();
     std::vector<std::string> files;
-    if (m_store.Save() == 1)
+    if (m_store.SaveTo(folder + UserFileName()) == 1)
         files.push_back(UserFileName());
     else
         MessageBox(UploadFailedText(UserFileName()), nullptr, MB_OK);

@@ -8,6 +8,7 @@
 
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PropertyPage.h"
+#include "source/center/session/SiteUse.h"
 #include "source/center/users/UserExpiryList.h"
 #include "source/center/users/UserPtzPriorities.h"
 #include "source/center/users/UserRights.h"
@@ -61,9 +62,9 @@ public:
     static constexpr int kMaxTextLength = 18;
     static constexpr int32_t kSetupFileKind = 4096;
 
-    // Works on the current site (g_pCurSession, g_nCurSite).
-    explicit CSetupPasswordNew(USERS_PAGE_CONTEXT context,
-                               std::unique_ptr<IUserPtzPriorities> ptz = MakeFilePtzPriorities());
+    // Works on site, which its sheet hands it.
+    CSetupPasswordNew(const SiteHandle& site, USERS_PAGE_CONTEXT context,
+                      std::unique_ptr<IUserPtzPriorities> ptz = MakeFilePtzPriorities());
     ~CSetupPasswordNew() override;
 
     // True when the site's lists could not be read and the page changes nothing.
@@ -116,6 +117,9 @@ private:
     void SetPicker(int id, const CSiteDateTime& value);
     std::string UserFileName() const;
 
+    const SiteHandle& Site() const { return m_site.Site(); }
+
+    CSiteUse m_site;
     USERS_PAGE_CONTEXT m_ctx;
     std::unique_ptr<IUserPtzPriorities> m_ptz;
     CUserRights m_shown;

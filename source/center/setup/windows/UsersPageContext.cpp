@@ -1,10 +1,9 @@
 #include "source/center/setup/windows/UsersPageContext.h"
 
-#include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/setup/windows/SetupHost.h"
 
-USERS_PAGE_CONTEXT MakeUsersPageContext() {
+USERS_PAGE_CONTEXT MakeUsersPageContext(const SiteHandle& site) {
     USERS_PAGE_CONTEXT context;
     if (CSetupHost* host = g_pSetupHost) {
         context.oemType = host->GetOemType();
@@ -16,7 +15,7 @@ USERS_PAGE_CONTEXT MakeUsersPageContext() {
         context.emergency = host->IsEmergencySite();
         context.productTitle = host->GetProductTitle();
     }
-    if (const CSiteSetupStore* store = g_pCurSiteStore) {
+    if (const CSiteSetupStore* store = site.store) {
         context.hideDivision = store->m_bOverlay != 0 || store->m_nSiteModel == 1004;
         for (size_t i = 0; i < context.cameraInUse.size(); ++i)
             context.cameraInUse[i] = store->m_abHwSetup[i] != 0;

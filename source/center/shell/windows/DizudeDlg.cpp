@@ -526,7 +526,7 @@ bool CDizudeDlg::InitSession() {
     std::filesystem::create_directories(LocalFilePath(GetAppDirectory() + kSiteFilesFolder), ec);
     m_Busy.Dialog(this);
     // The first site context, unless one is current already.
-    if (!m_bSessionOpened && g_nSiteTop < 0 && !g_pCurSiteStore)
+    if (!m_bSessionOpened && g_nSiteTop < 0 && !CurrentSiteHandle().store)
         m_bSessionOpened = OpenSiteContext(this);
     // (The modem driver's callbacks are installed here with the dial-up link.)
     // The saved connection type and the client options (their defaults, saved, when the file
@@ -634,7 +634,8 @@ bool CDizudeDlg::IsLanMode() {
 }
 
 uint16_t CDizudeDlg::GetLiveCameraMask() {
-    return g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask1 : 0;
+    const SiteHandle site = CurrentSiteHandle();
+    return site.store ? site.store->m_wCameraMask1 : 0;
 }
 
 void CDizudeDlg::PlaceControl(int id, int x, int y, int cx, int cy, bool show) {

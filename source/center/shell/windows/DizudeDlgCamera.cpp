@@ -45,13 +45,14 @@ std::string Trim(std::string_view text) {
 // --- the select-all buttons ---
 
 void CDizudeDlg::OnAllCameras() {
+    const SiteHandle site = CurrentSiteHandle();
     CSkinButton* all = GetSkinButton(IDC_ALL_CAMERAS);
     if (!all)
         return;
     if (g_bCurrentScreen) {
         // The mosaic keeps its cameras: All goes back to what the site shows, and says why.
         const WORD full = currentsite::ModelCameraMask(currentsite::SiteModel());
-        all->SetLatched(g_pCurSiteStore && (g_pCurSiteStore->m_wCameraMask1 & full) == full);
+        all->SetLatched(site.store && (site.store->m_wCameraMask1 & full) == full);
         TellWhyNothingChanged(kCamerasInMosaicText);
         return;
     }
@@ -87,12 +88,13 @@ void CDizudeDlg::OnAllSearchCameras() {
 // The rights of the current site's auto-login user, looked up by the store's site ID; false when
 // no site is connected.
 bool CDizudeDlg::CurrentSiteRights(AUTOLINK_RIGHTS& rights) {
+    const SiteHandle site = CurrentSiteHandle();
     if (!currentsite::IsSessionConnected())
         return false;
     std::string id;
-    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
-        const char* field = g_pCurSiteStore->m_pSiteInfo->szSiteID;
-        id.assign(field, strnlen(field, sizeof g_pCurSiteStore->m_pSiteInfo->szSiteID));
+    if (site.store && site.store->m_pSiteInfo) {
+        const char* field = site.store->m_pSiteInfo->szSiteID;
+        id.assign(field, strnlen(field, sizeof site.store->m_pSiteInfo->szSiteID));
     }
     if (!GetAutoLinkRights(id, rights))
         rights = AUTOLINK_RIGHTS{}; // no entry: no rights
@@ -119,18 +121,20 @@ int CDizudeDlg::CheckPsa1Right(int) {
 }
 
 bool CDizudeDlg::HasUserFile() {
-    if (!g_pCurSession)
+    const SiteHandle site = CurrentSiteHandle();
+    if (!site.session)
         return false;
     const bool noExpiryList =
-        g_nCurSite >= 0 && g_nCurSite < kMaxSiteContexts && g_anSiteExpiryState[g_nCurSite] == 0;
+        site.slot >= 0 && site.slot < kMaxSiteContexts && g_anSiteExpiryState[site.slot] == 0;
     const char* name = GetOemType() == OEM_202 || noExpiryList ? "user.dat" : "user_org.dat";
     std::error_code error;
-    return std::filesystem::is_regular_file(LocalFilePath(g_pCurSession->GetSiteFolder() + name), error);
+    return std::filesystem::is_regular_file(LocalFilePath(site.session->GetSiteFolder() + name), error);
 }
 
 // --- the log list ---
 
 void CDizudeDlg::OnShowLog() {
+    const SiteHandle site = CurrentSiteHandle();
     if (!currentsite::IsSessionConnected()) {
         MessageBox(LoadResString(IDS_CONNECT_FIRST));
         return;
@@ -139,13 +143,13 @@ void CDizudeDlg::OnShowLog() {
     const int psa = GetSitePsa();
     if (psa < 0 || !(psa & PSA_VIEW_LOG))
         return;
-    const std::string folder = g_pCurSession->GetSiteFolder() + "logs\\";
+    const std::string folder = site.session->GetSiteFolder() + "logs\\";
     CWaitNoticeDlg notice(this);
     notice.Create(this);
     notice.SetText(LoadResString(IDS_LOG_LIST_WAIT));
     notice.ShowWindow(SW_SHOW);
     bool fetched = false;
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = site.session;
     CallPumping([&] { fetched = session->FetchLogList("loglist.ini", folder); });
     notice.DestroyWindow();
     if (fetched)
@@ -174,7 +178,8 @@ std::string CDizudeDlg::GetSiteLocation(std::string_view siteFolderName) {
 }
 
 void CDizudeDlg::SendPtzAuxCommand(int32_t id, const std::string& text, int32_t parameter) {
-    if (CServiceManager* session = g_pCurSession)
+    const SiteHandle site = CurrentSiteHandle();
+    if (CServiceManager* session = site.session)
         CallPumping([&] { session->SendCommandEx(id, text, parameter); });
 }
 

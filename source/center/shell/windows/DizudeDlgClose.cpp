@@ -117,7 +117,7 @@ void CDizudeDlg::OnCloseCommand() {
             const bool popup = m_ClientConfig.GetRenderMode() != 0;
             if (popup && g_pPopupFrame)
                 g_pPopupFrame->SelectCell(-1);
-            if (g_bCurrentScreen && g_pCurSession && g_pCurSession->IsConnected())
+            if (g_bCurrentScreen && currentsite::IsSessionConnected())
                 LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
             g_MosaicState.ClearEnlargedCell();
             LiveCalls().ViewerSetCameras(g_wSavedMosaicMask);
@@ -179,8 +179,11 @@ void CDizudeDlg::ExitProgram() {
 void CDizudeDlg::CloseAllSites() {
     // Every connected site: its session ends (its threads joined, the window kept served), then
     // its context; then the context that never connected.
-    while (g_nSiteTop >= 0 && g_pCurSession && g_pCurSession->IsConnected()) {
-        CServiceManager* session = g_pCurSession;
+    while (g_nSiteTop >= 0) {
+        // Taken afresh each pass: the pass before closed the site that was current.
+        CServiceManager* session = CurrentSiteHandle().session;
+        if (!session || !session->IsConnected())
+            break;
         RunKeepingWindowServed([session] { session->CloseConnect(); });
         CloseSiteContext();
     }
@@ -190,12 +193,13 @@ void CDizudeDlg::CloseAllSites() {
 }
 
 int CDizudeDlg::SaveCameraList() {
-    if (!g_pCurSession || !g_pCurSiteStore)
+    const SiteHandle site = CurrentSiteHandle();
+    if (!site.session || !site.store)
         return 1;
-    const std::string folder = g_pCurSession->GetSiteFolder();
+    const std::string folder = site.session->GetSiteFolder();
     if (folder.empty())
         return 1;
-    const uint16_t mask = g_pCurSiteStore->m_wCameraMask1;
+    const uint16_t mask = site.store->m_wCameraMask1;
     const char bytes[2] = {static_cast<char>(mask & 0xFF), static_cast<char>(mask >> 8)};
     plat::ReplaceFileContents(LocalFilePath(folder + "\\" + kCameraListFile), std::string_view(bytes, 2),
                               0644);

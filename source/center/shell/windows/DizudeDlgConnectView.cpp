@@ -187,7 +187,7 @@ void CDizudeDlg::LatchCameraButtons(uint16_t mask) {
 }
 
 WORD CDizudeDlg::CameraButtonMask() const {
-    const bool sixteen = g_pCurSiteStore && g_pCurSiteStore->m_nCcValue == 1;
+    const bool sixteen = currentsite::HasSixteenOutputs();
     if (sixteen)
         return 0xFFFF;
     if (IsLiteType() && currentsite::PresentCameraMask() == 0x003F)
@@ -206,11 +206,12 @@ void CDizudeDlg::SetConnectedFace(bool connected) {
 }
 
 void CDizudeDlg::TakeCurrentSiteUser() {
-    m_AutoLink.SetUserName(g_pCurSession ? GetAutoLinkUserName(g_pCurSession->GetSiteName()) : std::string());
+    const SiteHandle site = CurrentSiteHandle();
+    m_AutoLink.SetUserName(site.session ? GetAutoLinkUserName(site.session->GetSiteName()) : std::string());
 }
 
 void CDizudeDlg::UpdateConnectionView() {
-    CSiteSetupStore* store = g_pCurSiteStore;
+    CSiteSetupStore* store = CurrentSiteHandle().store;
     if (!currentsite::IsSessionConnected()) {
         if (store && store->m_bHwLoaded) {
             const WORD present = currentsite::PresentCameraMask();

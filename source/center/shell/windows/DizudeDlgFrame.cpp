@@ -187,14 +187,15 @@ void CDizudeDlg::OnAudioPlaySet() {
 }
 
 void CDizudeDlg::OnP2P() {
-    if (!g_pCurSession || !g_pCurSession->IsConnected()) {
+    const SiteHandle site = CurrentSiteHandle();
+    if (!site.session || !site.session->IsConnected()) {
         MessageBox("Connect fail !");
         return;
     }
     // The P2P program has a launcher of its own: a second press replaces the program it started.
     static CProcessManager launcher;
     launcher.KillProcess();
-    const std::string address = DottedAddress(g_pCurSession->GetSiteId());
+    const std::string address = DottedAddress(site.session->GetSiteId());
     if (address.empty())
         return;
     const std::filesystem::path folder = shell::ClientProgramFolder();

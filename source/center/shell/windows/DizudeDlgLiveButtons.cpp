@@ -43,7 +43,7 @@ void CDizudeDlg::OnCameraButton(int camera) {
     }
     // The running mosaic keeps its cameras on the LAN (ApplyCameraButton refuses both ways): the
     // press is undone and the person told why, rather than the button springing back unexplained.
-    const CSiteSetupStore* store = g_pCurSiteStore;
+    const CSiteSetupStore* store = CurrentSiteHandle().store;
     if (g_bLanMode && g_bCurrentScreen && store) {
         const bool live = (store->m_wCameraMask1 & (1u << camera)) != 0;
         if (button->IsLatched() != live) {
@@ -56,7 +56,7 @@ void CDizudeDlg::OnCameraButton(int camera) {
 }
 
 void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
-    CSiteSetupStore* store = g_pCurSiteStore;
+    CSiteSetupStore* store = CurrentSiteHandle().store;
     if (camera < 0 || camera >= kCameras || !store)
         return;
     const int id = IDC_CAMERA_FIRST + camera;
@@ -95,9 +95,9 @@ void CDizudeDlg::ApplyCameraButton(bool on, int camera) {
     if (g_nCurrentScreenCell != -1 && g_bCurrentScreen && currentsite::IsSessionConnected())
         LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
     if (on)
-        m_LiveView.MultiSite().AddCamera(camera);
+        m_LiveView.MultiSite().AddCamera(store, camera);
     else
-        m_LiveView.MultiSite().RemoveCamera(camera);
+        m_LiveView.MultiSite().RemoveCamera(store, camera);
     if (m_ClientConfig.GetRenderMode() != 0)
         g_MosaicState.SetDivision(m_LiveView.Viewers().GetDivision());
     g_MosaicState.SaveMosaicMask(LiveCalls().MultiSiteGetMask());
@@ -111,8 +111,9 @@ void CDizudeDlg::OnOutputButton(int output) {
 }
 
 void CDizudeDlg::SwitchOutput(int buttonId, int output) {
+    const SiteHandle site = CurrentSiteHandle();
     CSkinButton* button = GetSkinButton(buttonId);
-    CSiteSetupStore* store = g_pCurSiteStore;
+    CSiteSetupStore* store = site.store;
     if (!button || output < 1 || output > kCameras)
         return;
     if (!store || !store->m_bAcLoaded) {
@@ -122,7 +123,7 @@ void CDizudeDlg::SwitchOutput(int buttonId, int output) {
     const bool state = button->IsLatched();
     bool sent = false;
     if (g_bLanMode) {
-        if (CServiceManager* session = g_pCurSession) {
+        if (CServiceManager* session = site.session) {
             int result = 0;
             CallPumping([&] { result = session->SetManualControl(state ? 1 : 0, output); });
             sent = result != 0;

@@ -88,11 +88,12 @@ bool CDizudeDlg::RestoreCurrentScreenLayout() {
 }
 
 void CDizudeDlg::SelectFirstCameras(int count) {
-    if (g_bCurrentScreen || !g_pCurSiteStore)
+    const SiteHandle site = CurrentSiteHandle();
+    if (g_bCurrentScreen || !site.store)
         return;
     int chosen = 0;
     for (int camera = 0; camera < kCameras; ++camera) {
-        if (!g_pCurSiteStore || !g_pCurSiteStore->m_abHwSetup[camera] || !IsCameraAllowed(camera))
+        if (!site.store || !site.store->m_abHwSetup[camera] || !IsCameraAllowed(camera))
             continue;
         SetCameraButton(chosen < count, camera);
         ++chosen;
@@ -119,9 +120,10 @@ bool CDizudeDlg::StepToSite(int slot) {
     const CSiteSetupStore* wanted = g_apSiteStore[slot];
     // Each press moves one slot down; a refused press (one site, a connection under way) moves
     // nothing, so the presses stop after one round of the slots at the latest.
-    for (int press = 0; press < mainwnd::kMaxSiteStepPresses && g_pCurSiteStore != wanted; ++press)
+    // Each press changes the current site: it is taken afresh after every one.
+    for (int press = 0; press < mainwnd::kMaxSiteStepPresses && CurrentSiteHandle().store != wanted; ++press)
         RunCommand(IDC_SITE_DOWN);
-    return g_pCurSiteStore == wanted;
+    return CurrentSiteHandle().store == wanted;
 }
 
 void CDizudeDlg::ShowCameraAtPoint(int slot, int camera, CPoint point) {
@@ -154,7 +156,9 @@ void CDizudeDlg::ShowCameraAtPoint(int slot, int camera, CPoint point) {
     }
     if (!StepToSite(slot))
         return;
-    if (g_pCurSiteStore && g_pCurSiteStore->m_abHwSetup[camera]) {
+    // The site the steps made current.
+    const SiteHandle site = CurrentSiteHandle();
+    if (site.store && site.store->m_abHwSetup[camera]) {
         LatchButton(IDC_CAMERA_FIRST + camera, true);
         RunCommand(IDC_CAMERA_FIRST + camera);
         g_MosaicState.SetDroppedCamera(popup ? slot * kCameras + camera : camera);

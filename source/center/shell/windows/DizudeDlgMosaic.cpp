@@ -82,7 +82,7 @@ void CDizudeDlg::OnCurrentScreen() {
     }
     const uint16_t mask = g_wCurrentScreenMask;
     m_LiveView.FrameQueue().RemoveAll();
-    m_LiveView.StartDecodeThread(reinterpret_cast<intptr_t>(g_pCurSession));
+    m_LiveView.StartDecodeThread(reinterpret_cast<intptr_t>(CurrentSiteHandle().session));
     if (mask == 0) {
         if (!m_bSearchLayout) {
             const std::string caption = g_pSkinInfo ? g_pSkinInfo->GetProductTitle() : std::string();

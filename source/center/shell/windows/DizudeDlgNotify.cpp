@@ -100,13 +100,15 @@ void CDizudeDlg::RepaintPtzArea() {
 }
 
 bool CDizudeDlg::PassesPtzTest(int camera) {
-    if (!g_pCurSiteStore || camera < 0 || camera >= kCameras)
+    const SiteHandle site = CurrentSiteHandle();
+    if (!site.store || camera < 0 || camera >= kCameras)
         return false;
-    const uint8_t use = g_pCurSiteStore->m_abHwSetup[camera];
+    const uint8_t use = site.store->m_abHwSetup[camera];
     return (use & 0xF0) && (use & 0x0F) && CheckPsa1Right(camera);
 }
 
 void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
+    const SiteHandle site = CurrentSiteHandle();
     // A motion held on the camera shown before stops there.
     m_pPtzButtons->StopHeldMotion();
     // The panel stands complete before the site is asked anything: the asks below turn the event
@@ -121,13 +123,13 @@ void CDizudeDlg::OpenPtzPanel(int camera, bool fetchEtc) {
     m_PtzPanel.SetAuxStateKnown(false);
     RepaintPtzArea();
     const auto closedMeanwhile = [&] { return m_bPtzPanel != 1 || m_nPtzPanelOpening != opening; };
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = site.session;
     if (fetchEtc && session) {
         CallPumping([session] { session->DownloadSetupFile("etc.dat", kSetupFileKind); });
         if (closedMeanwhile())
             return;
-        if (g_pCurSiteStore)
-            g_pCurSiteStore->LoadEtcSetup(session->GetSiteFolder() + "Etc.dat");
+        if (site.store)
+            site.store->LoadEtcSetup(session->GetSiteFolder() + "Etc.dat");
     }
     if (session) {
         CallPumping([session, camera] { session->SelectPtzCamera(camera + 1); });
@@ -174,7 +176,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
         ClosePtzPanel();
         if (g_nCurrentScreenCell == -1)
             return;
-        if (g_pCurSession && g_pCurSession->IsConnected())
+        if (currentsite::IsSessionConnected())
             LiveCalls().MultiSiteSetMask(g_wSavedMosaicMask);
         g_MosaicState.ClearEnlargedCell();
         // The popup frame zooms and restores its cells itself; the single window is given the
@@ -187,7 +189,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
 
     // Narrows the mosaic to the clicked camera; answers whether the site is there to narrow it.
     auto narrowToCamera = [&] {
-        if (!g_pCurSession || !g_pCurSession->IsConnected())
+        if (!currentsite::IsSessionConnected())
             return false;
         if (g_nCurrentScreenCell == -1)
             g_MosaicState.SaveMosaicMask(LiveCalls().MultiSiteGetMask());
@@ -234,12 +236,12 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
                          skin.m_rcLiveVideo.x + skin.m_rcLiveVideo.cx,
                          skin.m_rcLiveVideo.y + skin.m_rcLiveVideo.cy);
         if (g_nCurrentScreenCell != -1) {
-            if (g_pCurSession && g_pCurSession->IsConnected())
+            if (currentsite::IsSessionConnected())
                 EnableOutputButtons();
             leaveEnlargedCell();
         } else {
             const bool narrowed = narrowToCamera();
-            const CSiteSetupStore* store = g_pCurSiteStore;
+            const CSiteSetupStore* store = CurrentSiteHandle().store; // the site made current above
             const int cell =
                 store ? liveview::CellOfCamera(camera, store->m_wCameraMask1, store->m_wCameraMask2)
                       : liveview::kNoCell;
@@ -284,7 +286,7 @@ LRESULT CDizudeDlg::OnVideoCellClick(WPARAM wParam, LPARAM lParam) {
     // A right click.
     if (m_bSearchLayout || camera >= kCameras)
         return 0;
-    const bool changed = site < kMaxSiteContexts && g_pCurSession != g_apSiteSession[site];
+    const bool changed = site < kMaxSiteContexts && CurrentSiteHandle().session != g_apSiteSession[site];
     if (!MakeSiteCurrent(site))
         return 0;
     EnableOutputButtons();

@@ -69,7 +69,7 @@ LRESULT CDizudeDlg::OnArmTimer(WPARAM id, LPARAM periodMs) {
     std::lock_guard lock(m_csLock);
     // A site whose control setup is not loaded has no outputs to show: its word is dropped and the
     // output timer is not armed.
-    const CSiteSetupStore* store = g_pCurSiteStore;
+    const CSiteSetupStore* store = CurrentSiteHandle().store;
     if (id == mainwnd::kOutputStateTimer && !(store && store->m_bAcLoaded)) {
         m_bOutputStatePosted = false;
         return 0;
@@ -99,9 +99,10 @@ void CDizudeDlg::ShowPtzAuxCommandList(uint32_t camera, const std::vector<CPtzAu
 // The priority of the user logged in at the current site, from the site folder's PTZUser.dat;
 // variant 202 has no priorities and sends none.
 bool CDizudeDlg::GetPtzUserPriority(uint32_t& priority) {
+    const SiteHandle site = CurrentSiteHandle();
     if (GetOemType() == OEM_202)
         return false;
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = site.session;
     const std::string folder = session ? session->GetSiteFolder() : std::string();
     priority = static_cast<uint32_t>(::GetPtzUserPriority(folder, m_AutoLink.UserName()));
     return true;

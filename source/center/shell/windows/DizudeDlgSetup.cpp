@@ -58,7 +58,7 @@ private:
 } // namespace
 
 void CDizudeDlg::OnSetup() {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = CurrentSiteHandle().session;
     // The pages ask the text-overlay answer: a query that times out leaves "FALSE".
     if (session && session->IsConnected()) {
         bool overlay = false;
@@ -74,7 +74,8 @@ void CDizudeDlg::OnSetup() {
     if (plan.sheet == SetupSheetChoice::Remote) {
         MainSetupHost host(*this, m_pConnect->WatermarkSetting(), m_pConnect->WatermarkRecord());
         g_pSetupHost = &host;
-        m_SetupLauncher.OpenSetupSheet(this);
+        // Taken now: the overlay query above turned the loop, and a site may have closed meanwhile.
+        m_SetupLauncher.OpenSetupSheet(this, CurrentSiteHandle());
         g_pSetupHost = nullptr;
     } else if (plan.sheet == SetupSheetChoice::Local) {
         if (plan.stopMultiSite)
@@ -83,10 +84,12 @@ void CDizudeDlg::OnSetup() {
     }
     if (plan.enableOutputs)
         EnableOutputButtons();
-    const uint8_t* cameras = g_pCurSiteStore ? g_pCurSiteStore->m_abHwSetup : nullptr;
+    // Taken after the sheet: the site may have closed while it ran.
+    const SiteHandle site = CurrentSiteHandle();
+    const uint8_t* cameras = site.store ? site.store->m_abHwSetup : nullptr;
     const uint8_t none[16] = {};
     const uint16_t present = PresentCameraMask(cameras ? cameras : none);
-    const int32_t cc = g_pCurSiteStore ? g_pCurSiteStore->m_nCcValue : 0;
+    const int32_t cc = site.store ? site.store->m_nCcValue : 0;
     if (plan.releaseCameras)
         for (int i = 0; i < 16; ++i)
             LatchButton(IDC_CAMERA_FIRST + i, false);
@@ -98,7 +101,7 @@ void CDizudeDlg::OnSetup() {
         }
     }
     if (plan.showCameraButtons) {
-        const bool show = (g_pCurSession && g_pCurSession->IsConnected()) || m_nModemLinkMode == 2;
+        const bool show = (site.session && site.session->IsConnected()) || m_nModemLinkMode == 2;
         ShowCameraButtons(show ? TRUE : FALSE, present, SetupButtonMask(cc, IsLiteType() != 0, present));
     }
     // The Setup button went down with the press that opened the sheet; it comes up again here.

@@ -387,8 +387,7 @@ void CDizudeDlg::OnPtzSpeedTimer(UINT_PTR id) {
         else
             speed = step.up ? state->PanTiltSpeedUp() : state->PanTiltSpeedDown();
         m_PtzPanel.SetSpeed(step.zoomFocus, speed);
-        if (g_pCurSession) {
-            CServiceManager* session = g_pCurSession;
+        if (CServiceManager* session = CurrentSiteHandle().session) {
             const auto cam = static_cast<uint16_t>(camera);
             const bool up = step.up;
             const bool zf = step.zoomFocus;
@@ -418,7 +417,8 @@ void CDizudeDlg::OnPtzSpeedTimer(UINT_PTR id) {
 // --- timer 400: the site's control outputs on the output buttons ---
 
 void CDizudeDlg::OnOutputStateTimer(UINT_PTR) {
-    CSiteSetupStore* store = g_pCurSiteStore;
+    const SiteHandle site = CurrentSiteHandle();
+    CSiteSetupStore* store = site.store;
     if (!store)
         return;
     {
@@ -433,7 +433,7 @@ void CDizudeDlg::OnOutputStateTimer(UINT_PTR) {
     const uint32_t word = static_cast<uint32_t>(store->m_nState);
     for (int n = 0; n < 8; ++n)
         LatchButton(IDC_OUTPUT_FIRST + n, (word >> n) & 1u);
-    if (store->m_nCcValue == 1 && g_pCurSession && g_pCurSession->IsVersionAtLeast(kSixteenOutputVersion))
+    if (store->m_nCcValue == 1 && site.session && site.session->IsVersionAtLeast(kSixteenOutputVersion))
         for (int n = 8; n < 16; ++n)
             LatchButton(IDC_OUTPUT_FIRST + n, (word >> n) & 1u);
 }

@@ -8,6 +8,7 @@
 #include "source/center/common/RegUtil.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/session/SiteUse.h"
 #include "source/center/shell/windows/DizudeDlg.h"
 #include "source/center/tools/QtxLaunch.h"
 #include "source/center/tools/QtxTextData.h"
@@ -20,23 +21,24 @@ constexpr UINT IDS_INITIALIZING = 63010;
 
 } // namespace
 
-// The bookmark dialog's view of the window: the current site's folder and session, the playback
-// time in the site's local time, and the moves of the playback.
+// The bookmark dialog's view of the window: the folder and session of the site it was opened on,
+// the playback time in the site's local time, and the moves of the playback.
 class CDizudeDlg::BookmarkHost : public CBookmarkHost {
 public:
-    explicit BookmarkHost(CDizudeDlg& dlg) : m_dlg(dlg) {}
+    BookmarkHost(CDizudeDlg& dlg, const SiteHandle& site) : m_dlg(dlg), m_site(site) {}
     std::string SiteFolder() override {
-        return g_pCurSession ? g_pCurSession->GetSiteFolder() : std::string();
+        CServiceManager* session = m_site.Site().session;
+        return session ? session->GetSiteFolder() : std::string();
     }
     bool DownloadBookmarks() override {
         bool fetched = false;
-        CServiceManager* session = g_pCurSession;
+        CServiceManager* session = m_site.Site().session;
         CDizudeDlg::CallPumping([&] { fetched = FetchSiteBookmarks(session); });
         return fetched;
     }
     bool UploadBookmarks() override {
         bool sent = false;
-        CServiceManager* session = g_pCurSession;
+        CServiceManager* session = m_site.Site().session;
         CDizudeDlg::CallPumping([&] { sent = SendSiteBookmarks(session); });
         return sent;
     }
@@ -67,14 +69,16 @@ public:
 
 private:
     const TIME_ZONE_INFORMATION* TimeZone() const {
-        return g_pCurSession ? g_pCurSession->GetVIFManager()->GetTimeZoneInfo() : nullptr;
+        CServiceManager* session = m_site.Site().session;
+        return session ? session->GetVIFManager()->GetTimeZoneInfo() : nullptr;
     }
     CDizudeDlg& m_dlg;
+    CSiteUse m_site;
     bool m_opened = false;
 };
 
 void CDizudeDlg::RunBookmarkDialog() {
-    BookmarkHost host(*this);
+    BookmarkHost host(*this, CurrentSiteHandle());
     CBookmarkDlg dlg(host, this);
     m_pSearch->m_pOpenBookmarks = &dlg;
     dlg.DoModal();
@@ -91,7 +95,7 @@ public:
     std::string ManagerTitle(int kind) override { return CMainSiteList::QtxManagerTitle(kind); }
     std::string RequestQtxId() override {
         std::string id;
-        if (CServiceManager* session = g_pCurSession)
+        if (CServiceManager* session = CurrentSiteHandle().session)
             CDizudeDlg::CallPumping([&] { id = session->RequestQtxId(); });
         return id;
     }
@@ -117,7 +121,7 @@ int CDizudeDlg::LaunchTextDataSearch(int kind) {
 }
 
 void CDizudeDlg::RunDatabaseDownload(int kind, CWnd* parent) {
-    CDatabaseDownloadDlg dlg(parent ? parent : this);
+    CDatabaseDownloadDlg dlg(CurrentSiteHandle(), parent ? parent : this);
     dlg.m_nKind = kind;
     dlg.m_saveQtxId = [this](const std::string& id) { SaveQtxSiteId(id); };
     // The search panel's sub-dialog while it is open: a lost site ends it.
@@ -127,6 +131,7 @@ void CDizudeDlg::RunDatabaseDownload(int kind, CWnd* parent) {
 }
 
 void CDizudeDlg::SaveQtxSiteId(const std::string& qtxId) {
-    if (currentsite::IsSessionConnected() && g_pCurSession)
-        m_SiteList.SaveQtxSiteId(g_pCurSession->GetSiteId(), qtxId);
+    const SiteHandle site = CurrentSiteHandle();
+    if (currentsite::IsSessionConnected() && site.session)
+        m_SiteList.SaveQtxSiteId(site.session->GetSiteId(), qtxId);
 }

@@ -17,6 +17,6 @@ public:
 
 void CDizudeDlg::OpenLogViewer() {
     CStationKeyboard keyboard;
-    CViewLogDlg dlg(keyboard, this);
+    CViewLogDlg dlg(CurrentSiteHandle(), keyboard, this);
     dlg.DoModal();
 }

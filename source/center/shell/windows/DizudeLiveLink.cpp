@@ -27,7 +27,7 @@ RECT AreaOf(const SKIN_PLACE& place) {
 // The store of a slot (-1: the current one); null for a slot that holds none.
 const CSiteSetupStore* StoreOf(int site) {
     if (site < 0)
-        return g_pCurSiteStore;
+        return CurrentSiteHandle().store;
     return site < kMaxSiteContexts ? g_apSiteStore[site] : nullptr;
 }
 
@@ -117,7 +117,8 @@ WORD CDizudeLiveLink::GetSiteRights(int site) const {
 }
 
 void CDizudeLiveLink::SendSelectedCamera(int cell) {
-    if (CServiceManager* session = g_pCurSession)
+    const SiteHandle site = CurrentSiteHandle();
+    if (CServiceManager* session = site.session)
         session->SendSelectedCamera(cell);
 }
 

@@ -368,8 +368,9 @@ void CMainCommandPort::SwitchToSite(const std::string& siteId) {
         PumpMessages(kShowPauseMs);
         return;
     }
-    if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo &&
-        plat::EqualsNoCase(SiteIdText(*g_pCurSiteStore->m_pSiteInfo), siteId))
+    const SiteHandle current = m_window.CurrentSite();
+    if (current.store && current.store->m_pSiteInfo &&
+        plat::EqualsNoCase(SiteIdText(*current.store->m_pSiteInfo), siteId))
         return; // the current site already
     int slot = -1;
     if (IsSiteOpen(siteId, &slot)) {
@@ -481,8 +482,9 @@ void CMainCommandPort::RunQtx(const std::string& text) {
     std::string siteId;
     if (!fields.qtxId.empty())
         siteId = m_window.SiteList().QtxSiteIds().FindSiteId(fields.qtxId);
-    else if (currentsite::IsSessionConnected() && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
-        siteId = SiteIdText(*g_pCurSiteStore->m_pSiteInfo);
+    else if (const SiteHandle current = m_window.CurrentSite();
+             currentsite::IsSessionConnected() && current.store && current.store->m_pSiteInfo)
+        siteId = SiteIdText(*current.store->m_pSiteInfo);
     if (siteId.empty())
         return;
     SwitchToSite(siteId);

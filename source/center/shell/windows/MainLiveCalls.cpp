@@ -37,7 +37,8 @@ std::string CMainLiveCalls::MultiSitePictureName(int site, int slot) {
 }
 
 void CMainLiveCalls::MultiSiteRemoveCamera(int camera) {
-    m_live->MultiSite().RemoveCamera(camera);
+    // The connections close a site camera by camera while it is current.
+    m_live->MultiSite().RemoveCamera(CurrentSiteHandle().store, camera);
 }
 
 void CMainLiveCalls::ViewerShowOneCamera(int cell, const CRect& rect) {

@@ -57,11 +57,12 @@ void CMainSiteLoss::AutoConnectSiteClosed(const std::string& siteId) {
 }
 
 void CMainSiteLoss::AutoConnectCamerasChanged() {
-    if (!m_autoConnect.IsEnabled() || !m_autoConnect.IsRunning() || !g_pCurSiteStore ||
-        !g_pCurSiteStore->m_pSiteInfo)
+    const SiteHandle current = m_window.CurrentSite();
+    if (!m_autoConnect.IsEnabled() || !m_autoConnect.IsRunning() || !current.store ||
+        !current.store->m_pSiteInfo)
         return;
-    const CSiteInfo& site = *g_pCurSiteStore->m_pSiteInfo;
-    m_autoConnect.SetSiteValue(SiteIdText(site), g_pCurSiteStore->m_wCameraMask1);
+    const CSiteInfo& site = *current.store->m_pSiteInfo;
+    m_autoConnect.SetSiteValue(SiteIdText(site), current.store->m_wCameraMask1);
 }
 
 // --- alive times ---
@@ -71,11 +72,12 @@ void CMainSiteLoss::SetSiteAliveNow(int slot) {
 }
 
 void CMainSiteLoss::FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen) {
+    const SiteHandle current = m_window.CurrentSite();
     item = {};
-    if (g_pCurSiteStore) {
-        if (g_pCurSiteStore->m_pSiteInfo)
-            item.SiteInfo = *g_pCurSiteStore->m_pSiteInfo;
-        item.wCameraMask = g_pCurSiteStore->m_wCameraMask1;
+    if (current.store) {
+        if (current.store->m_pSiteInfo)
+            item.SiteInfo = *current.store->m_pSiteInfo;
+        item.wCameraMask = current.store->m_wCameraMask1;
     }
     item.bShowScreen = showScreen ? 1 : 0;
 }

@@ -74,7 +74,7 @@ public:
 
 private:
     // The reconnection item of the current slot's site.
-    static void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen);
+    void FillReconnectItem(tagAUTO_CONNECT_ITEM& item, bool showScreen);
 
     Window& m_window;
     CSiteLossWatch m_watch;

@@ -10,7 +10,6 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/session/SiteContext.h"
 #include "source/center/tools/windows/SessionDownloadSite.h"
 
 #include <thread>
@@ -64,8 +63,8 @@ void CallPumping(const std::function<void()>& fn) {
 
 } // namespace
 
-CDatabaseDownloadDlg::CDatabaseDownloadDlg(CWnd* parent)
-    : CDialog(kTemplate, parent), m_sessionUse(g_pCurSession, [this] {
+CDatabaseDownloadDlg::CDatabaseDownloadDlg(const SiteHandle& site, CWnd* parent)
+    : CDialog(kTemplate, parent), m_sessionUse(site.session, [this] {
           if (m_hWnd)
               EndDialog(IDCANCEL);
       }) {
@@ -201,7 +200,7 @@ void CDatabaseDownloadDlg::Download() {
         m_bBusy = false;
         return;
     }
-    CDownloadProgressDlg fetch(this, std::make_unique<CSessionDownloadSite>());
+    CDownloadProgressDlg fetch(this, std::make_unique<CSessionDownloadSite>(m_sessionUse.Session()));
     fetch.m_strFileName = name;
     fetch.m_nParameter = m_nKind;
     if (fetch.DoModal() == IDOK) {

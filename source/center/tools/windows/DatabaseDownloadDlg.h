@@ -6,6 +6,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
+#include "source/center/common/SiteHandle.h"
 #include "source/center/common/windows/DownloadProgressDlg.h"
 #include "source/center/session/SessionUse.h"
 #include "source/center/tools/QtxTextData.h"
@@ -34,7 +35,8 @@ public:
     static constexpr UINT IDS_DOWNLOAD_FAILED = 9581;
     static constexpr UINT IDS_QTX_ID_MISSING = 9582;
 
-    explicit CDatabaseDownloadDlg(CWnd* parent = nullptr);
+    // Works on site's session, which the opener hands it.
+    explicit CDatabaseDownloadDlg(const SiteHandle& site, CWnd* parent = nullptr);
 
     // The kind the opener sets before DoModal (1, 3 or 4 from the search panel).
     int m_nKind = 0;

@@ -2,11 +2,10 @@
 
 #include "source/center/session/FileTransferPaths.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/session/SiteContext.h"
 
 void CSessionDownloadSite::Begin(std::function<void()> closed) {
     m_pFetch.reset();
-    m_pUse = std::make_unique<CSessionUse>(g_pCurSession, std::move(closed));
+    m_pUse = std::make_unique<CSessionUse>(m_pSession, std::move(closed));
     m_pFetch = std::make_unique<CSessionRequest>(*m_pUse);
 }
 

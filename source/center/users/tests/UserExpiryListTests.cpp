@@ -229,7 +229,7 @@ TEST_F(SessionExpiryList, TheClockComesFromTheSitesSession) {
     site.ClearReceived();
 
     // The current site's list: judged by the login's clock, the site asked for its time twice.
-    CUserExpiryList current;
+    CUserExpiryList current(CurrentSiteHandle().session);
     ASSERT_EQ(current.Load(), 1);
     EXPECT_EQ(current.GetSiteClock().day, 31);
     EXPECT_EQ(current.CheckEndDate("march"), UEX_NOT_EXPIRED);

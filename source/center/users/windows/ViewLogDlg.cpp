@@ -6,7 +6,6 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/windows/WaitNoticeDlg.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/session/SiteContext.h"
 #include "source/center/users/SiteLog.h"
 #include "source/center/users/UserExpiryList.h"
 #include "source/center/users/windows/PumpingCall.h"
@@ -55,8 +54,8 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-CViewLogDlg::CViewLogDlg(Keyboard& keyboard, CWnd* parent)
-    : CDialog(kTemplate, parent), m_keyboard(keyboard), m_sessionUse(g_pCurSession, [this] {
+CViewLogDlg::CViewLogDlg(const SiteHandle& site, Keyboard& keyboard, CWnd* parent)
+    : CDialog(kTemplate, parent), m_keyboard(keyboard), m_sessionUse(site.session, [this] {
           if (m_hWnd)
               EndDialog(IDCANCEL);
       }) {

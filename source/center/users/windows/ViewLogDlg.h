@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
+#include "source/center/common/SiteHandle.h"
 #include "source/center/session/SessionUse.h"
 
 #include <cstdint>
@@ -38,8 +39,8 @@ public:
         virtual void Hide() = 0;
     };
 
-    // Works on the current site's session (g_pCurSession).
-    explicit CViewLogDlg(Keyboard& keyboard, CWnd* parent = nullptr);
+    // Works on site's session, which the opener hands it.
+    CViewLogDlg(const SiteHandle& site, Keyboard& keyboard, CWnd* parent = nullptr);
 
     // The local day file shown now; empty until a day was loaded.
     const std::string& GetCurrentFile() const { return m_strCurrentFile; }

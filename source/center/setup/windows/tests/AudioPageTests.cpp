@@ -61,7 +61,7 @@ protected:
             sheet.CloseSheet();
         });
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     stAUDIO_SAVE_CONFIG SentRecord() const {
         stAUDIO_SAVE_CONFIG record;

@@ -19,6 +19,7 @@ using Dlg = CBackupScheduleDlg;
 // The dialog with the add-schedule dialog's answer scripted.
 class ScriptedAddDlg : public CBackupScheduleDlg {
 public:
+    using CBackupScheduleDlg::CBackupScheduleDlg;
     BACKUP_SCHEDULE3 answer{};
     int asked = 0;
 
@@ -116,7 +117,7 @@ TEST_F(BackupScheduleDlgTest, DayRowsAndDeleteKeepingTheRotatedOneOnNo) {
         site.ClearReceived();
         ASSERT_TRUE(testing_ui::ClickControl(dlg, Dlg::IDC_SAVE));
     });
-    Dlg dlg;
+    Dlg dlg(CurrentSiteHandle());
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(UploadedNames(), std::vector<std::string>{"BackupSchedule.dat"});
     ASSERT_EQ(prompter.Boxes().size(), 1u);
@@ -130,7 +131,7 @@ TEST_F(BackupScheduleDlgTest, AddedScheduleGoesWithSiteOwnStoreAndCdRomMarks) {
     ASSERT_TRUE(plat::SetDriveKind('D', plat::DriveKind::CdRom));
     SiteSchedules(true); // an older file
     ConnectSameZone();
-    ScriptedAddDlg dlg;
+    ScriptedAddDlg dlg(CurrentSiteHandle());
     dlg.answer = Schedule("Disc", CVTime(2026, 3, 12, 1, 0, 0, 0), CVTime(2026, 3, 12, 3, 0, 0, 0),
                           BACKUP_ROTATE_NONE);
     dlg.answer.Media[0].dwType = BACKUP_MEDIA_LOCAL;
@@ -171,7 +172,7 @@ TEST_F(BackupScheduleDlgTest, OldScheduleFromAnotherZoneIsRefused) {
     SiteSchedules(true);
     Connect(); // the site's zone reference differs from the station's
     prompter.AnswerMessageBox(IDOK);
-    Dlg dlg;
+    Dlg dlg(CurrentSiteHandle());
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_NE(prompter.Boxes()[0].text.find("time zones are not identical"), std::string::npos);
@@ -189,7 +190,7 @@ TEST_F(BackupScheduleDlgTest, FailedFetchSendsNothing) {
         dlg.SendMessage(WM_COMMAND, Dlg::IDC_SAVE, 0);
         EXPECT_TRUE(UploadedNames().empty());
     });
-    Dlg dlg;
+    Dlg dlg(CurrentSiteHandle());
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ASSERT_EQ(prompter.Boxes().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(siteFiles / "BackupSchedule.dat"));

@@ -62,7 +62,7 @@ protected:
             action(static_cast<Dlg&>(w));
             w.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         });
-        Dlg dialog(&old, &daily);
+        Dlg dialog(CurrentSiteHandle(), &old, &daily);
         dialog.DoModal();
     }
     static std::vector<std::string> Column(Dlg& dlg, int column) {

@@ -30,7 +30,7 @@ protected:
     }
     // Runs the page in a sheet of its own; the action ends with the sheet's OK unless it ends it.
     void RunPage(const std::function<void(CPropertySheet&, Page&)>& action) {
-        Page page;
+        Page page(CurrentSiteHandle());
         CPropertySheet sheet("Current Screen", nullptr, 0);
         sheet.AddPage(&page);
         prompter.AnswerModal(IDOK, [&](CWnd&) {
@@ -194,12 +194,12 @@ TEST_F(CurrentScreenPageTest, SheetBuildsBothPagesWithoutTabs) {
         host.psa = 0;
         host.psa1 = 0;
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
 }
 
 TEST_F(CurrentScreenPageTest, CopyrightPageShowsItsTextsAndOnlyClose) {
-    CDizudeCopyright page;
+    CDizudeCopyright page(CurrentSiteHandle());
     CPropertySheet sheet("Copyright", nullptr, 0);
     sheet.AddPage(&page);
     prompter.AnswerModal(IDOK, [&](CWnd&) {

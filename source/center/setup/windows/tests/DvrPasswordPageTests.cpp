@@ -57,7 +57,7 @@ protected:
     }
     std::string LocalProfileText() const { return TempStation::ReadFile(siteFolder / "DPassword.ini"); }
     void RunPage(const std::function<void(Page&)>& action) {
-        Page page;
+        Page page(CurrentSiteHandle());
         prompter.AnswerModal(IDCANCEL, [&](CWnd&) { action(page); });
         CPropertySheet sheet("Setup");
         sheet.AddPage(&page);
@@ -331,7 +331,7 @@ protected:
 TEST_F(KeypadPasswordDlgTest, ALevelIsTakenOnlyWithItsPassword) {
     SiteProfile("User1", "33");
     Connect();
-    CKeypadPasswordDlg dlg;
+    CKeypadPasswordDlg dlg(CurrentSiteHandle());
     const int result = Run(
         [&](CKeypadPasswordDlg& d) {
             ASSERT_TRUE(d.IsFileFetched());
@@ -359,7 +359,7 @@ TEST_F(KeypadPasswordDlgTest, ALevelIsTakenOnlyWithItsPassword) {
 TEST_F(KeypadPasswordDlgTest, ALevelWithoutAPasswordOpensAndAMissingFileOpensNothing) {
     SiteProfile(nullptr, nullptr);
     Connect();
-    CKeypadPasswordDlg open;
+    CKeypadPasswordDlg open(CurrentSiteHandle());
     EXPECT_EQ(Run(
                   [&](CKeypadPasswordDlg& d) {
                       auto* levels = static_cast<CComboBox*>(d.GetDlgItem(CKeypadPasswordDlg::IDC_LEVEL));
@@ -374,7 +374,7 @@ TEST_F(KeypadPasswordDlgTest, ALevelWithoutAPasswordOpensAndAMissingFileOpensNot
     // The site's file cannot be fetched: the dialog says so and ends without a level.
     std::filesystem::remove(siteFiles / "DPassword.ini");
     prompter.AnswerMessageBox(IDOK);
-    CKeypadPasswordDlg refused; // ends while it opens, before any modal run
+    CKeypadPasswordDlg refused(CurrentSiteHandle()); // ends while it opens, before any modal run
     EXPECT_EQ(refused.DoModal(), IDCANCEL);
     EXPECT_FALSE(refused.IsFileFetched());
     EXPECT_EQ(refused.GetLevel(), -1);
@@ -402,7 +402,7 @@ TEST_F(DvrPasswordPageTest, TheSheetBuildsThePasswordPageWithoutATabAndShowsTheU
         sheet.CloseSheet();
     });
     CDizudeSetupLauncher launcher;
-    launcher.OpenSetupSheet(nullptr);
+    launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST_P(EtcPageTest, DivisionListAndTheNumberSent) {
         sheet.CloseSheet();
     });
     CDizudeSetupLauncher launcher;
-    launcher.OpenSetupSheet(nullptr);
+    launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     EXPECT_EQ(prompter.ModalRuns(), 1);
 }
 

@@ -70,7 +70,7 @@ protected:
         for (int i = 0; i < boxes; ++i)
             prompter.AnswerMessageBox(IDOK);
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     // Logs in; the fake site's login sets the overlay flag, which hides the external monitor.
     void ConnectSite(const std::string& version = "4.120 Patch6", bool overlay = false) {

@@ -70,7 +70,7 @@ protected:
         for (int i = 0; i < boxes; ++i)
             prompter.AnswerMessageBox(IDOK);
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     template <class T> T Sent(const std::string& name) {
         const std::string bytes = SiteBytes(name);

@@ -63,7 +63,7 @@ protected:
     // Runs the page in a plain sheet; the action works the page.
     // Boxes asked while the page opens come before the sheet's modal run.
     void RunPage(const std::function<void(CSetupPasswordNew&)>& action, int boxes = 0, int openingBoxes = 0) {
-        CSetupPasswordNew page(context);
+        CSetupPasswordNew page(CurrentSiteHandle(), context);
         for (int i = 0; i < openingBoxes; ++i)
             prompter.AnswerMessageBox(IDOK);
         prompter.AnswerModal(IDCANCEL, [&](CWnd&) { action(page); });

@@ -128,7 +128,7 @@ protected:
             sheet.CloseSheet();
         });
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     void SiteFile(const std::string& name, const void* bytes, size_t size) {
         std::ofstream(siteFiles / name, std::ios::binary)

@@ -37,7 +37,7 @@ protected:
         for (int i = 0; i < boxes; ++i)
             prompter.AnswerMessageBox(IDOK);
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     tagSYS_INFO info;
 };
@@ -178,7 +178,7 @@ TEST_F(SiteInfoPageTest, PasswordCopiesGoAfterEveryRun) {
             else
                 static_cast<CDizudeSetupSheet&>(w).CloseSheet();
         });
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
         EXPECT_FALSE(std::filesystem::exists(siteFolder / "DPassword.ini")) << byLauncher;
         EXPECT_FALSE(std::filesystem::exists(siteFolder / "DPassword.dat")) << byLauncher;
     }

@@ -47,7 +47,7 @@ protected:
             sheet.CloseSheet();
         });
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     void ServeSmallFiles() {
         SiteFile("Watermark.dat", &watermark, sizeof watermark);

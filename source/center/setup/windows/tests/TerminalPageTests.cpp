@@ -37,7 +37,7 @@ protected:
             sheet.CloseSheet();
         });
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     static std::vector<std::string> Lines(CHistoryComboBox& list) {
         std::vector<std::string> lines;

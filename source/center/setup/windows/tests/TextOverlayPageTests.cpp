@@ -75,7 +75,7 @@ protected:
             sheet.CloseSheet();
         });
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     // A press at from, a move through each point and the release at the last.
     static void Drag(Page& page, CPoint from, const std::vector<CPoint>& moves) {

@@ -45,7 +45,7 @@ TEST(UsersPageContext, ComesFromTheHostAndTheSiteStore) {
         store.m_bOverlay = c.overlay;
         store.m_abHwSetup[0] = 1;
         store.m_abHwSetup[3] = 2;
-        const USERS_PAGE_CONTEXT context = MakeUsersPageContext();
+        const USERS_PAGE_CONTEXT context = MakeUsersPageContext(CurrentSiteHandle());
         EXPECT_EQ(context.loginPsa1, c.expectedPsa1);
         EXPECT_EQ(context.oemType, c.oem);
         EXPECT_EQ(context.liteType, c.lite ? 1 : 0);
@@ -59,7 +59,7 @@ TEST(UsersPageContext, ComesFromTheHostAndTheSiteStore) {
     g_pSetupHost = nullptr;
     contexts.SetCurrentStore(nullptr);
     // Without a host or a store nothing is taken from them.
-    const USERS_PAGE_CONTEXT bare = MakeUsersPageContext();
+    const USERS_PAGE_CONTEXT bare = MakeUsersPageContext(CurrentSiteHandle());
     EXPECT_EQ(bare.loginPsa1, 0xFFFF);
     EXPECT_TRUE(bare.loginUser.empty());
     EXPECT_FALSE(bare.cameraInUse[0]);

@@ -63,7 +63,7 @@ protected:
             sheet.CloseSheet();
         });
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
         for (const auto& box : prompter.Boxes())
             ADD_FAILURE() << "a page said: " << box.text;
         return titles;

@@ -85,7 +85,7 @@ protected:
             sheet.CloseSheet();
         });
         CDizudeSetupLauncher launcher;
-        launcher.OpenSetupSheet(nullptr);
+        launcher.OpenSetupSheet(nullptr, CurrentSiteHandle());
     }
     static void Drag(Page& page, CPoint from, const std::vector<CPoint>& moves, bool newZone) {
         for (size_t i = newZone ? 1 : 0; i < moves.size(); ++i)

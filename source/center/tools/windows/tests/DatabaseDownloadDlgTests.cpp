@@ -67,7 +67,7 @@ protected:
         });
         for (int i = 0; i < boxes; ++i)
             prompter.AnswerMessageBox(IDOK);
-        CDatabaseDownloadDlg dlg(parent);
+        CDatabaseDownloadDlg dlg(CurrentSiteHandle(), parent);
         dlg.m_nKind = kind;
         dlg.m_saveQtxId = [this](const std::string& id) { savedIds.push_back(id); };
         return dlg.DoModal();

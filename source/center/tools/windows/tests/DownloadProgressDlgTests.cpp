@@ -78,7 +78,7 @@ protected:
     // Runs the dialog for the file: the run lets the worker finish, then gives the window its
     // next tick.
     int RunFetch(const std::string& name, int parameter) {
-        CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>());
+        CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>(CurrentSiteHandle().session));
         dlg.m_strFileName = name;
         dlg.m_nParameter = parameter;
         prompter.AnswerModal(IDABORT, [&](CWnd& w) {
@@ -144,7 +144,7 @@ TEST_F(DownloadProgressDlgTest, TheFetchDecidesHowTheWindowEnds) {
 
 TEST_F(DownloadProgressDlgTest, ALostConnectionEndsItWithTheWorkerJoined) {
     site.SetReplyMode(SVC_FILE_DATA_GET, fakesite::ReplyMode::Hold);
-    CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>());
+    CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>(CurrentSiteHandle().session));
     dlg.m_strFileName = "ABCD123X.mdb";
     dlg.m_nParameter = 1;
     prompter.AnswerModal(IDABORT, [&](CWnd& w) {
@@ -170,7 +170,7 @@ TEST_F(DownloadProgressDlgTest, TheKeyboardCannotEndItAndItsDotsRestartAfter26) 
                                          {{"ABCD123X1.mdb", "database"}}));
     site.SetReplyMode(SVC_FILE_DATA_GET, fakesite::ReplyMode::Hold);
     const std::string base = LoadResString(9598);
-    CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>());
+    CDownloadProgressDlg dlg(&owner, std::make_unique<CSessionDownloadSite>(CurrentSiteHandle().session));
     dlg.m_strFileName = "ABCD123X.mdb";
     dlg.m_nParameter = 1;
     std::vector<std::string> shown;

@@ -124,7 +124,7 @@ TEST_F(ViewLogTest, TheSitesDayIsChosenAndItsEntriesStandNewestFirst) {
         EXPECT_TRUE(Rows(List(dlg)).empty());
         EXPECT_FALSE(ExportEnabled(dlg));
     });
-    CViewLogDlg dlg(keyboard);
+    CViewLogDlg dlg(CurrentSiteHandle(), keyboard);
     dlg.DoModal();
 }
 
@@ -160,7 +160,7 @@ TEST_F(ViewLogTest, ACommentGoesIntoTheShownDayAndBackToTheSite) {
         ASSERT_TRUE(local.ReadFile());
         EXPECT_EQ(local.GetValue(std::to_string(kLoginTime), "memo"), "seen by day shift");
     });
-    CViewLogDlg dlg(keyboard);
+    CViewLogDlg dlg(CurrentSiteHandle(), keyboard);
     dlg.DoModal();
 }
 
@@ -170,7 +170,7 @@ TEST_F(ViewLogTest, TheExportWritesOneLinePerRow) {
     prompter.AnswerModal(
         IDCANCEL, [](CWnd& dlg) { ASSERT_TRUE(testing_ui::ClickControl(dlg, CViewLogDlg::IDC_EXPORT)); });
     prompter.AnswerFile(IDOK, out.string());
-    CViewLogDlg dlg(keyboard);
+    CViewLogDlg dlg(CurrentSiteHandle(), keyboard);
     dlg.DoModal();
     EXPECT_EQ(testing_support::TempStation::ReadFile(out),
               "     guard    10:01:00                       door open         checked\r\n"
@@ -181,7 +181,7 @@ TEST_F(ViewLogTest, TheExportWritesOneLinePerRow) {
             static_cast<CViewLogDlg&>(dlg).ExportToFile((station.Root() / "no" / "such" / "x.txt").string()));
     });
     prompter.AnswerMessageBox(IDOK);
-    CViewLogDlg again(keyboard);
+    CViewLogDlg again(CurrentSiteHandle(), keyboard);
     again.DoModal();
     ASSERT_FALSE(prompter.Boxes().empty());
     EXPECT_EQ(prompter.Boxes().back().text, CViewLogDlg::kExportFailedText);
@@ -208,7 +208,7 @@ TEST_F(ViewLogTest, TheKeyboardButtonStartsTheKeyboardAndClosingHidesIt) {
         EXPECT_EQ(keyboard.hides, 0);
         ASSERT_TRUE(testing_ui::ClickControl(dlg, CViewLogDlg::IDC_CLOSE));
     });
-    CViewLogDlg dlg(keyboard);
+    CViewLogDlg dlg(CurrentSiteHandle(), keyboard);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(keyboard.owners.size(), 1u);
     EXPECT_EQ(keyboard.hides, 1);
@@ -226,7 +226,7 @@ TEST_F(ViewLogTest, AHostileLogListWritesNothingOutsideTheLogsFolder) {
         EXPECT_TRUE(Children(tree, tree.GetChildItem(tree.GetRootItem())).empty());
         EXPECT_EQ(List(dlg).GetItemCount(), 0);
     });
-    CViewLogDlg dlg(keyboard);
+    CViewLogDlg dlg(CurrentSiteHandle(), keyboard);
     dlg.DoModal();
     std::vector<std::string> made;
     for (const auto& entry : fs::recursive_directory_iterator(station.Root()))
