@@ -171,8 +171,8 @@ void CDizudeSkinDlg::PlacePtzPanel(bool ptzOn, int camera) {
     const tagSKIN_INFO& skin = *g_pSkinInfo;
     // 12. The site's PTZ table for the camera; a site without one takes the defaults.
     if (ptzOn) {
-        if (g_pCurSiteStore && g_pCurSession)
-            LoadCameraPtzSpec(*g_pCurSiteStore, g_pCurSession->GetSiteFolder(), camera, *m_pPtzSpec);
+        if (const SiteHandle site = CurrentSiteHandle(); site.store && site.session)
+            LoadCameraPtzSpec(*site.store, site.session->GetSiteFolder(), camera, *m_pPtzSpec);
         else
             m_pPtzSpec->ResetSpec();
     }

@@ -182,8 +182,9 @@ void CDizudeSkinDlg::DrawStatusPanel(CDC* dc) {
         if (buttons && !buttons->IsEmpty())
             dc->StretchDib(box.x, box.y, skin.m_SiteInfo.cx, skin.m_SiteInfo.cy, *buttons, skin.m_SiteInfo.sx,
                            skin.m_SiteInfo.sy, skin.m_SiteInfo.cx, skin.m_SiteInfo.cy, SRCCOPY);
-        if (connected && g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo) {
-            const CSiteInfo& site = *g_pCurSiteStore->m_pSiteInfo;
+        if (const CSiteSetupStore* store = CurrentSiteHandle().store;
+            connected && store && store->m_pSiteInfo) {
+            const CSiteInfo& site = *store->m_pSiteInfo;
             const std::string address = FieldText(site.szAddress);
             const std::string id = FieldText(site.szSiteID);
             const SiteFont font = !search && address.size() >= kLongAddress ? kSiteFontSmall : kSiteFont;

@@ -117,17 +117,20 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
     }
     const int camera = record.nCamera;
     const bool validCamera = CEmergencyAlarm::IsValidCamera(camera);
-    if (m_alarm.LeavesMosaicFirst(g_bCurrentScreen != 0, g_pCurSiteStore != nullptr,
-                                  g_pCurSiteStore ? g_pCurSiteStore->m_wCameraMask1 : 0, camera)) {
+    const SiteHandle site = m_window.CurrentSite();
+    if (m_alarm.LeavesMosaicFirst(g_bCurrentScreen != 0, site.store != nullptr,
+                                  site.store ? site.store->m_wCameraMask1 : 0, camera)) {
         PumpMessages(kScreenPauseMs);
         m_window.RunCommand(IDC_CURRENT_SCREEN); // leaves the mosaic
     }
 
     if (connectedByAlarm) {
-        g_SiteContexts.MarkAlarmSlot(g_nCurSite);
+        // Taken again: the pause above served the window, which may have changed the sites.
+        const SiteHandle alarmSite = m_window.CurrentSite();
+        g_SiteContexts.MarkAlarmSlot(alarmSite.slot);
         m_window.LoadAutoLink(siteId);
-        if (g_pCurSiteStore && g_pCurSiteStore->m_pSiteInfo)
-            SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, siteId);
+        if (alarmSite.store && alarmSite.store->m_pSiteInfo)
+            SetRecordText(alarmSite.store->m_pSiteInfo->szSiteID, siteId);
     }
 
     if (validCamera)

@@ -84,7 +84,8 @@ bool CMainSliders::PressSharpSlider(CPoint point) {
 }
 
 bool CMainSliders::PressSizeSlider(CPoint point) {
-    if (m_window.IsPlaybackHeld() && g_pCurSession && g_pCurSession->IsConnected())
+    const SiteHandle site = m_window.CurrentSite();
+    if (m_window.IsPlaybackHeld() && site.session && site.session->IsConnected())
         return false;
     const tagSKIN_INFO& skin = *g_pSkinInfo;
     const Slider slider = MakeSlider(skin.m_ptSizeSlider, skin);
