@@ -223,7 +223,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
              MapControl(code, id, std::move(handler));
          }});
     m_pCommandPort = std::make_unique<CMainCommandPort>(std::make_unique<CommandPortWindow>(*this));
-    m_pSearch = std::make_unique<CMainSearch>(*this);
+    MakeSearch();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     ReadUnknownSiteSound();

@@ -35,8 +35,8 @@ CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg, const Shared& shared)
 
 void CDizudePlaybackLink::SetPlayButtonState(int which, int state) {
     // The buttons and the panel are the window's: the change is posted.
-    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostPlayButton,
-                PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostPlayButton,
+                CMainSearch::PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
 bool CDizudePlaybackLink::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -49,7 +49,7 @@ int CDizudePlaybackLink::GetFrameSkipSelection() {
 
 void CDizudePlaybackLink::ClearFrameSkipSelection() {
     m_dlg.Playback().ClearFrameSkip();
-    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostFrameSkip, 0);
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostFrameSkip, 0);
 }
 
 int CDizudePlaybackLink::GetAudioPlaySwitch() {
@@ -64,7 +64,7 @@ void CDizudePlaybackLink::EnableSearchCameraButtons(int enable) {
     if (ui::IsUiThread())
         m_dlg.Search().EnableSearchCameraButtons(enable != 0);
     else
-        PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostCameraButtons, enable != 0 ? 1 : 0);
+        PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostCameraButtons, enable != 0 ? 1 : 0);
 }
 
 bool CDizudePlaybackLink::HasSearchPanel() {
@@ -72,12 +72,13 @@ bool CDizudePlaybackLink::HasSearchPanel() {
 }
 
 void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
-    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostPanelPlayButton,
-                PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostPanelPlayButton,
+                CMainSearch::PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
 void CDizudePlaybackLink::IndexSearchProgress(int phase, int kind) {
-    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostIndexProgress, PostedPair{phase, kind}.Word());
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostIndexProgress,
+                CMainSearch::PostedPair{phase, kind}.Word());
 }
 
 // --- the display window as the panel uses it ---

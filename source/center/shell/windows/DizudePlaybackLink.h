@@ -22,26 +22,6 @@ class CDizudePlaybackLink : public CDizudeDlgPlayback,
                             public CSearchViewers,
                             public CSearchFacts {
 public:
-    // What the threads' calls post to the window (WM_PLAYBACK_STATE's wParam).
-    enum PostedKind : uintptr_t {
-        kPostTimeFields = 0,      // the date and time fields
-        kPostPlayButton = 1,      // lParam: PostedPair{which, state}
-        kPostFrameSkip = 2,       // the speed display
-        kPostCameraButtons = 3,   // lParam: enable
-        kPostPanelPlayButton = 4, // lParam: PostedPair{which, state}
-        kPostIndexProgress = 5,   // lParam: PostedPair{phase, kind}
-        kPostPanelTime = 6,       // the panel's time line to the play time
-    };
-    // Two small values carried in one posted word, each in 8 bits: packed and read here only.
-    struct PostedPair {
-        int first = 0;
-        int second = 0;
-        constexpr intptr_t Word() const { return (first & 0xFF) << 8 | (second & 0xFF); }
-        static constexpr PostedPair FromWord(intptr_t word) {
-            return {static_cast<int>(word >> 8 & 0xFF), static_cast<int>(word & 0xFF)};
-        }
-    };
-
     // What the link shares with the window beyond its public face: the client options, the
     // search panel while it exists and the audio-play switch.
     struct Shared {

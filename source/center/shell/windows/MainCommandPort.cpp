@@ -6,10 +6,10 @@
 // A connection whose text begins as an HTTP request (a web page can reach the loopback address)
 // is closed at once, unread.
 #include "source/center/shell/windows/MainCommandPort.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainConnect.h"
 #include "source/center/shell/windows/MainConnectCalls.h"
-#include "source/center/shell/windows/MainSearch.h"
 #include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 
