@@ -4,7 +4,6 @@
 // time when it has none), and switches the window to its search layout, with the search panel for
 // sites new enough to have one.
 #include "source/center/playback/windows/MainSearch.h"
-#include "libs/playengine/DizudeDlgPlayback.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/ui/Prompter.h"
 #include "platform/videodb/VUtil.h"
@@ -26,6 +25,7 @@
 #include "source/center/playback/RecordedPeriods.h"
 #include "source/center/playback/SearchPlayRules.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
+#include "source/center/playback/windows/DizudePlaybackLink.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/playback/windows/SearchSliderState.h"
@@ -87,17 +87,17 @@ std::string RecordingCameraList(CVThreadPlay& thread, const std::string& history
 
 } // namespace
 
-CMainSearch::CMainSearch(Window& window, const Parts& parts, const Links& links)
-    : m_window(window), m_parts(parts), m_links(links) {
+CMainSearch::CMainSearch(Window& window, const Parts& parts) : m_window(window), m_parts(parts) {
+    m_parts.link = std::make_unique<CDizudePlaybackLink>(*this, m_window, m_parts);
     // The play threads show their pictures in the live view's cells and report their times to
     // the playback part; the window only posts what a moved play time changes on its face.
-    m_parts.playback.Connect(&m_links.threads, &m_parts.live.Viewers(),
+    m_parts.playback.Connect(m_parts.link.get(), &m_parts.live.Viewers(),
                              [this](const CPlaybackPart::FrameTime& t) {
                                  if (t.moved)
-                                     m_links.threads.PostMessage(WM_PLAYBACK_STATE, kPostTimeFields, 0);
+                                     m_parts.link->PostMessage(WM_PLAYBACK_STATE, kPostTimeFields, 0);
                                  // The panel's time line follows the play time on the window's thread.
                                  if (t.panelTime)
-                                     m_links.threads.PostMessage(WM_PLAYBACK_STATE, kPostPanelTime, 0);
+                                     m_parts.link->PostMessage(WM_PLAYBACK_STATE, kPostPanelTime, 0);
                              });
     // The display window's playback cells drive the running thread through the part, which shares
     // the window's audio-play switch.
@@ -331,8 +331,8 @@ void CMainSearch::TurnViewersToPlayback(bool popup) {
 void CMainSearch::OpenSearchPanel(CServiceManager& session, bool popup) {
     m_parts.playback.SetSearchSite(session.GetVIFManager());
     // The panel is given the window's frame, the playback part, the facts and the viewers once.
-    m_parts.searchPanel = new CSearchPanelDlg(m_links.frame, m_parts.playback, m_links.facts, m_links.viewers,
-                                              &m_window.Frame());
+    CDizudePlaybackLink& link = *m_parts.link;
+    m_parts.searchPanel = new CSearchPanelDlg(link, m_parts.playback, link, link, &m_window.Frame());
     m_parts.playback.SetPanelExists(true);
     m_parts.searchPanel->ShowWindow(SW_SHOW);
     if (!popup) {

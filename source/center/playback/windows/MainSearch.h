@@ -3,7 +3,8 @@
 // click and picture placement, the search-site steps and the jumps to a moment. It works on the
 // playback part, the live view, the sliders' state and the audio window it is handed, and reaches
 // the main window only through CMainSearch::Window. The playback threads and the search panel
-// reach the window through the playback link; the play state is the playback part's.
+// reach the window through the playback link it makes (DizudePlaybackLink.h); the play state is
+// the playback part's.
 #pragma once
 
 #include "platform/tools/VTime.h"
@@ -18,14 +19,11 @@
 
 class CClientConfig;
 class CDialog;
-class CDizudeDlgPlayback;
+class CDizudePlaybackLink;
 class CLiveViewPart;
 class CMainLiveCalls;
 class CPlaybackPart;
-class CSearchFacts;
 class CSearchPanelDlg;
-class CSearchPanelOwner;
-class CSearchViewers;
 class CServiceManager;
 class CSkinButton;
 class CVThreadPlay;
@@ -108,6 +106,8 @@ public:
         virtual int SitePsa1() = 0;
         virtual int AutoLinkPsa1(const std::string& siteId) = 0;
         virtual bool IsCameraAllowed(int camera) = 0;
+        // The current user's camera state word (negative without an auto-login entry).
+        virtual int SiteCamState() = 0;
         // The command port's find that waited for the search layout, carried out now.
         virtual void RunPendingFind(const std::string& text, const std::string& time) = 0;
         // The live link: the audio window's owner, and the news that the site's index went idle.
@@ -120,6 +120,12 @@ public:
         virtual void SetEnlargedPlaybackCell(int cell) = 0;
         // Runs fn on a worker while the window keeps its loop turning.
         virtual void CallPumping(const std::function<void()>& fn) = 0;
+        // What the search panel's buttons start: the video area in full screen or not, help, the
+        // text-data manager for a kind of text data and its database's download over parent.
+        virtual void SetFullScreen(bool on) = 0;
+        virtual void StartHelp() = 0;
+        virtual void TextDataSearch(int kind) = 0;
+        virtual void DownloadDatabase(int kind, CWnd* parent) = 0;
     };
 
     // The feature objects the search works on, the window's: they outlive the search.
@@ -135,18 +141,14 @@ public:
         CWnd*& searchPanel;
         // ":n:m" of the recording chosen in the source dialog; empty: no limit.
         std::string& recordCameras;
-    };
-    // The window's faces for the playback threads and the search panel.
-    struct Links {
-        CDizudeDlgPlayback& threads;
-        CSearchPanelOwner& frame;
-        CSearchViewers& viewers;
-        CSearchFacts& facts;
+        // The playback link the search makes, kept by the window so that it outlives the playback
+        // part's thread, which calls it.
+        std::unique_ptr<CDizudePlaybackLink>& link;
     };
 
     // Maps the search layout's commands and the playback threads' posted work to the window, and
     // wires the playback part once to the live view's cells.
-    CMainSearch(Window& window, const Parts& parts, const Links& links);
+    CMainSearch(Window& window, const Parts& parts);
     ~CMainSearch();
     CMainSearch(const CMainSearch&) = delete;
     CMainSearch& operator=(const CMainSearch&) = delete;
@@ -173,6 +175,8 @@ public:
     // false when it could not run.
     bool JumpTo(const std::string& text, int thousandths);
     void JumpToBackupMoment(const std::string& history, int thousandths);
+    // The search panel while it exists.
+    CSearchPanelDlg* Panel() const;
 
     // A search of the local command port waiting for the Search command (the thousandths of its
     // moment, and its time-jump text), and the moment and cameras a backup's description names (the
@@ -220,12 +224,8 @@ private:
     void OnSearchSiteUp();
     void OnSearchSiteDown();
     void StepSearchSite(bool up);
-    // The search panel while it exists.
-    CSearchPanelDlg* Panel() const;
-
     Window& m_window;
     Parts m_parts;
-    Links m_links;
     bool m_bSearchCamerasEnabled = true;
     bool m_bBackUpTools = false;
     bool m_bDateListOpen = false;

@@ -132,17 +132,15 @@ void CMainSearch::OnOwnSize() {
                       skin.m_ptSizeSlider.x + skin.m_nSliderWidth + 8,
                       skin.m_ptSizeSlider.y + skin.m_szSliderKnob.cy);
     m_window.Frame().InvalidateRect(&strip, FALSE);
-    const CSize picture = m_window.EnlargedPlaybackCell() != -1
-                              ? m_window.LiveCalls().DisplayCellImageSize(m_window.EnlargedPlaybackCell())
-                              : CSize(0, 0);
+    const int cell = m_window.EnlargedPlaybackCell();
+    const CSize picture = cell != -1 ? m_window.LiveCalls().DisplayCellImageSize(cell) : CSize(0, 0);
     const searchplay::PictureSize size = searchplay::OwnPictureSize(picture.cx);
     m_parts.sliders.m_sizePicture = CSize(size.cx, size.cy);
-    if (m_window.EnlargedPlaybackCell() != -1) {
+    if (cell != -1) {
         const SKIN_PLACE& area = skin.m_rcSearchVideo;
         const int left = area.x + area.cx / 2 - size.cx / 2;
         const int top = area.y + area.cy / 2 - size.cy / 2;
-        m_window.LiveCalls().ViewerShowOneCamera(m_window.EnlargedPlaybackCell(),
-                                                 CRect(left, top, left + size.cx, top + size.cy));
+        m_window.LiveCalls().ViewerShowOneCamera(cell, CRect(left, top, left + size.cx, top + size.cy));
     }
 }
 

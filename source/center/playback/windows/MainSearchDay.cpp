@@ -76,9 +76,8 @@ void CMainSearch::FitPictureToVideoArea() {
     if (!g_pSkinInfo)
         return;
     const SKIN_PLACE& area = g_pSkinInfo->m_rcSearchVideo;
-    const int width = m_window.EnlargedPlaybackCell() != -1
-                          ? m_window.LiveCalls().DisplayCellImageSize(m_window.EnlargedPlaybackCell()).cx
-                          : 0;
+    const int cell = m_window.EnlargedPlaybackCell();
+    const int width = cell != -1 ? m_window.LiveCalls().DisplayCellImageSize(cell).cx : 0;
     m_nPictureX = width >= kWidePicture ? area.x + area.cx - 8 : area.x;
     const CRect repaint = VideoAreaRepaint(area);
     m_window.Frame().InvalidateRect(&repaint, FALSE);

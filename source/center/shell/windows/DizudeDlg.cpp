@@ -40,6 +40,7 @@
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SplashLogoWnd.h"
+#include "source/center/playback/windows/DizudePlaybackLink.h"
 #include "source/center/session/DizudeIndexAdapter.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
@@ -52,7 +53,6 @@
 #include "source/center/shell/windows/DizudeDlgTemplate.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
-#include "source/center/shell/windows/DizudePlaybackLink.h"
 #include "source/center/shell/windows/MainStill.h"
 #include "source/center/users/AccountFile.h"
 

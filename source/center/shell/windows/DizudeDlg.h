@@ -687,7 +687,7 @@ protected:
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
     // --- search and playback: the search layout's commands (playback/windows/MainSearch.h, the
     // window's side in DizudeDlgSearchPanel.cpp); the playback threads and the search panel reach
-    // the window through CDizudePlaybackLink ---
+    // the window through the search's CDizudePlaybackLink ---
 public:
     // The playback part: the thread, the play time, speed and delay, the search cameras, the
     // month's recorded days and the calendar.
@@ -698,13 +698,14 @@ public:
     virtual bool JumpToTime(const std::string& text, int thousandths);
 
 protected:
-    // What the search reaches of the window (DizudeDlgSearchPanel.cpp).
+    // What the search reaches of the window (DizudeDlgSearchPanel.cpp), and the playback link the
+    // search makes; both outlive the playback part's thread, which calls the link.
     class SearchWindow;
     void MakeSearch();
+    std::unique_ptr<CMainSearch::Window> m_pSearchWindow;
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
     // The playback part; its thread ends before the link it calls goes (EndSearchPlayback).
     CPlaybackPart m_Playback{&CDizudeDlg::CallPumping};
     std::unique_ptr<liveview::CWaveOut> m_pAudioOut;
-    std::unique_ptr<CMainSearch::Window> m_pSearchWindow;
     std::unique_ptr<CMainSearch> m_pSearch;
 };

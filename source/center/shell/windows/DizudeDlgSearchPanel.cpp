@@ -2,12 +2,13 @@
 // window, the search panel as the window and its other parts reach it, and what the session and
 // the command port ask of the search.
 #include "source/center/connect/ConnectProcedure.h"
+#include "source/center/playback/windows/DizudePlaybackLink.h"
 #include "source/center/playback/windows/MainSearch.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
 #include "source/center/session/SiteContext.h"
+#include "source/center/shell/Companions.h"
 #include "source/center/shell/windows/DizudeDlgPartWindow.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
-#include "source/center/shell/windows/DizudePlaybackLink.h"
 #include "source/center/shell/windows/MainCommandPort.h"
 
 class CDizudeDlg::SearchWindow : public CDizudeDlg::PartWindow<CMainSearch::Window> {
@@ -61,6 +62,7 @@ public:
         return m_dlg.GetAutoLinkRights(siteId, rights) ? rights.psa1 : -1;
     }
     bool IsCameraAllowed(int camera) override { return m_dlg.IsCameraAllowed(camera); }
+    int SiteCamState() override { return m_dlg.GetSiteCamState(); }
     void RunPendingFind(const std::string& text, const std::string& time) override {
         m_dlg.m_pCommandPort->RunPendingFind(text, time);
     }
@@ -70,18 +72,18 @@ public:
     int EnlargedPlaybackCell() override { return g_nPlaybackCell; }
     void SetEnlargedPlaybackCell(int cell) override { g_nPlaybackCell = cell; }
     void CallPumping(const std::function<void()>& fn) override { CDizudeDlg::CallPumping(fn); }
+    void SetFullScreen(bool on) override { m_dlg.SetFullScreen(on); }
+    void StartHelp() override { shell::StartHelp(&m_dlg); }
+    void TextDataSearch(int kind) override { m_dlg.LaunchTextDataSearch(kind); }
+    void DownloadDatabase(int kind, CWnd* parent) override { m_dlg.RunDatabaseDownload(kind, parent); }
 };
 
 void CDizudeDlg::MakeSearch() {
-    m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(
-        *this, CDizudePlaybackLink::Shared{m_ClientConfig, m_pSearchPanel, m_nAudioPlaySwitch});
     m_pSearchWindow = std::make_unique<SearchWindow>(*this);
-    CDizudePlaybackLink& link = *m_pPlaybackLink;
     m_pSearch = std::make_unique<CMainSearch>(
         *m_pSearchWindow,
         CMainSearch::Parts{m_Playback, m_LiveView, Sliders(), m_ClientConfig, m_nAudioPlaySwitch, m_pAudioOut,
-                           m_pSearchPanel, m_strRecordCameras},
-        CMainSearch::Links{link, link, link, link});
+                           m_pSearchPanel, m_strRecordCameras, m_pPlaybackLink});
 }
 
 CSearchPanelDlg* CDizudeDlg::GetSearchPanelDlg() const {
