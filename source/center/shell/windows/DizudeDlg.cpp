@@ -36,6 +36,7 @@
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/SplashLogoWnd.h"
+#include "source/center/playback/windows/DizudePlaybackLink.h"
 #include "source/center/session/DizudeIndexAdapter.h"
 #include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceManager.h"
@@ -48,7 +49,6 @@
 #include "source/center/shell/windows/DizudeDlgTemplate.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
-#include "source/center/shell/windows/DizudePlaybackLink.h"
 #include "source/center/users/AccountFile.h"
 
 #include <unistd.h>
@@ -198,7 +198,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
     MakeStillPart();
     MakePtzPart();
     m_pCommandPort = std::make_unique<CMainCommandPort>(std::make_unique<CommandPortWindow>(*this));
-    m_pSearch = std::make_unique<CMainSearch>(*this);
+    MakeSearch();
 
     // --- construction, start-up, teardown, the Close command and the session's calls ---
     ReadUnknownSiteSound();

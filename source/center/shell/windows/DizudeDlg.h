@@ -27,10 +27,12 @@
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/liveview/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/MainWindowLink.h"
 #include "source/center/playback/PlaybackPart.h"
 #include "source/center/playback/SearchPlayRules.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "source/center/session/CurrentSite.h"
 #include "source/center/session/FrameQueue.h"
 #include "source/center/session/SecureChInfo.h"
@@ -45,9 +47,7 @@
 #include "source/center/shell/windows/MainBusy.h"
 #include "source/center/shell/windows/MainCompanions.h"
 #include "source/center/shell/windows/MainEmergency.h"
-#include "source/center/shell/windows/MainLiveCalls.h"
 #include "source/center/shell/windows/MainProgress.h"
-#include "source/center/shell/windows/MainSearch.h"
 #include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainSiteLoss.h"
 #include "source/center/shell/windows/MainSliders.h"
@@ -702,8 +702,9 @@ protected:
     std::unique_ptr<CMainEmergency> m_pEmergencyPart;
     class CommandPortWindow;
     std::unique_ptr<CMainCommandPort> m_pCommandPort;
-    // --- search and playback: the search layout's commands (MainSearch.h); the playback threads
-    // and the search panel reach the window through CDizudePlaybackLink ---
+    // --- search and playback: the search layout's commands (playback/windows/MainSearch.h, the
+    // window's side in DizudeDlgSearchPanel.cpp); the playback threads and the search panel reach
+    // the window through the search's CDizudePlaybackLink ---
 public:
     // The playback part: the thread, the play time, speed and delay, the search cameras, the
     // month's recorded days and the calendar.
@@ -714,7 +715,11 @@ public:
     virtual bool JumpToTime(const std::string& text, int thousandths);
 
 protected:
-    friend class CMainSearch;
+    // What the search reaches of the window (DizudeDlgSearchPanel.cpp), and the playback link the
+    // search makes; both outlive the playback part's thread, which calls the link.
+    class SearchWindow;
+    void MakeSearch();
+    std::unique_ptr<CMainSearch::Window> m_pSearchWindow;
     std::unique_ptr<CDizudePlaybackLink> m_pPlaybackLink;
     // The playback part; its thread ends before the link it calls goes (EndSearchPlayback).
     CPlaybackPart m_Playback{&CDizudeDlg::CallPumping};

@@ -10,12 +10,12 @@
 #include "source/center/common/StationFlags.h"
 #include "source/center/common/windows/WarningDlg.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
 #include "source/center/shell/windows/DizudeApp.h"
 #include "source/center/shell/windows/DizudeOptionsLink.h"
-#include "source/center/shell/windows/MainSearch.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "source/center/shell/windows/MainCommandPort.h"
 #include "source/center/connect/windows/MainConnect.h"
 #include "source/center/connect/windows/MainConnectCalls.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "source/center/shell/windows/MainCompanions.h"
-#include "source/center/shell/windows/MainSearch.h"
 #include "source/center/shell/windows/MainSiteList.h"
 #include "source/center/shell/windows/MainWindowIds.h"
 

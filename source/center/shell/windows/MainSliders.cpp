@@ -5,11 +5,11 @@
 
 #include "platform/ui/Messages.h"
 #include "source/center/liveview/MosaicState.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/shell/PictureSliders.h"
-#include "source/center/shell/windows/MainLiveCalls.h"
 
 #include <cstdlib>
 

@@ -2,18 +2,20 @@
 // window's own mouse handlers: the smooth/sharp slider sets the filter level of the selected
 // playback cell, the picture-size slider zooms it. A press beside a knob moves it one step (two
 // knob steps); a press on a knob starts a drag that steps the knob as the pointer moves. The part
-// keeps the knobs (which the skin paints), the level and the playback picture's place; the
-// arithmetic is PictureSliders.h. It reaches the window only through CMainSliders::Window.
+// keeps the knobs (which the skin paints), the level and the playback picture's place (its
+// SearchSliderState, which the search sets too); the arithmetic is PictureSliders.h. It reaches
+// the window only through CMainSliders::Window.
 #pragma once
 
 #include "platform/ui/Geometry.h"
 #include "source/center/common/windows/MainWindowCalls.h"
+#include "source/center/playback/windows/SearchSliderState.h"
 
 #include <cstdint>
 
 class CMainLiveCalls;
 
-class CMainSliders {
+class CMainSliders : public SearchSliderState {
 public:
     // What the sliders need of the main window, all on the window's thread.
     class Window : public CMainWindowCalls {
@@ -45,16 +47,6 @@ public:
     void OnRelease();
     // The playback cell the sliders work on: the popup frame's selected cell or the enlarged one.
     int PlaybackCell();
-
-    // What the skin paints and the search layout sets: the knobs' corners, the smooth/sharp level,
-    // the playback picture's corner and size in single-window mode, and the drag under way.
-    CPoint m_ptSharpKnob;
-    CPoint m_ptSizeKnob;
-    int m_nSharpLevel = 100;
-    CPoint m_ptPicture{0, 0};
-    CSize m_sizePicture{320, 240};
-    uint8_t m_bSharpDrag = 0;
-    uint8_t m_bSizeDrag = 0;
 
 private:
     // The press's steps on one slider; false when the handler ends without the default processing.

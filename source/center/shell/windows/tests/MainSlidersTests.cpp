@@ -3,8 +3,8 @@
 // drag steps the knob once the pointer is a step away (as a press of the window's handler) and the
 // release lets the mouse go.
 #include "platform/ui/Messages.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/look/SkinInfo.h"
-#include "source/center/shell/windows/MainLiveCalls.h"
 #include "source/center/shell/windows/MainSliders.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/windows/DateListDlg.h"
-#include "source/center/shell/windows/DizudePlaybackLink.h"
+#include "source/center/playback/windows/DizudePlaybackLink.h"
 #include "testing/IdlePlayThread.h"
 
 #include <thread>

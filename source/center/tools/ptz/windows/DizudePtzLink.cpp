@@ -5,7 +5,7 @@
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/tools/ptz/windows/PtzPanelIds.h"
+#include "source/center/common/windows/MainWindowIds.h"
 
 #include <vector>
 

@@ -22,7 +22,7 @@
 #include "source/center/tools/ptz/PtzPattern.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/tools/ptz/windows/PtzAuxCommandDlg.h"
-#include "source/center/tools/ptz/windows/PtzPanelIds.h"
+#include "source/center/common/windows/MainWindowIds.h"
 
 #include <array>
 #include <cstdio>

@@ -2,17 +2,16 @@
 // CDizudeDlgPlayback (on their own threads: every window change posted; their pictures and play
 // times go to the viewers and the playback part, not here), the panel through the window's frame
 // (CSearchPanelOwner), the viewers (CSearchViewers) and the station's and site's facts
-// (CSearchFacts); the panel reaches the playback part itself. A member of the window, as the
+// (CSearchFacts); the panel reaches the playback part itself. The search part makes it and answers
+// through it, over the search's window interface and the parts the search was handed; the window
+// keeps it, so that it outlives the playback part's thread. One object of its own, as the
 // interfaces name some operations as the window does with other meanings.
 #pragma once
 
 #include "libs/playengine/DizudeDlgPlayback.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "source/center/playback/windows/SearchPanelOwner.h"
 
-#include <atomic>
-
-class CClientConfig;
-class CDizudeDlg;
 class CPopupViewerFrame;
 class CWnd;
 class CVideoDisplayDlg;
@@ -22,34 +21,8 @@ class CDizudePlaybackLink : public CDizudeDlgPlayback,
                             public CSearchViewers,
                             public CSearchFacts {
 public:
-    // What the threads' calls post to the window (WM_PLAYBACK_STATE's wParam).
-    enum PostedKind : uintptr_t {
-        kPostTimeFields = 0,      // the date and time fields
-        kPostPlayButton = 1,      // lParam: PostedPair{which, state}
-        kPostFrameSkip = 2,       // the speed display
-        kPostCameraButtons = 3,   // lParam: enable
-        kPostPanelPlayButton = 4, // lParam: PostedPair{which, state}
-        kPostIndexProgress = 5,   // lParam: PostedPair{phase, kind}
-        kPostPanelTime = 6,       // the panel's time line to the play time
-    };
-    // Two small values carried in one posted word, each in 8 bits: packed and read here only.
-    struct PostedPair {
-        int first = 0;
-        int second = 0;
-        constexpr intptr_t Word() const { return (first & 0xFF) << 8 | (second & 0xFF); }
-        static constexpr PostedPair FromWord(intptr_t word) {
-            return {static_cast<int>(word >> 8 & 0xFF), static_cast<int>(word & 0xFF)};
-        }
-    };
-
-    // What the link shares with the window beyond its public face: the client options, the
-    // search panel while it exists and the audio-play switch.
-    struct Shared {
-        CClientConfig& config;
-        CWnd* const& searchPanel;
-        const std::atomic<int>& audioPlaySwitch;
-    };
-    CDizudePlaybackLink(CDizudeDlg& dlg, const Shared& shared);
+    // The search that makes it, the window as the search reaches it and what the search works on.
+    CDizudePlaybackLink(CMainSearch& search, CMainSearch::Window& window, const CMainSearch::Parts& parts);
 
     // CDizudeDlgPlayback (playback threads)
     void SetPlayButtonState(int which, int state) override;
@@ -156,8 +129,11 @@ private:
         CDizudePlaybackLink& m_link;
     };
 
-    CDizudeDlg& m_dlg;
-    Shared m_s;
+    CMainSearch& m_search;
+    CMainSearch::Window& m_window;
+    // The window the threads post to, taken once: their calls do not go through the interface.
+    CWnd& m_postTo;
+    CMainSearch::Parts m_parts;
     PanelDisplay m_display;
     PanelFrame m_frame;
 };

@@ -3,16 +3,19 @@
 // the search opens again for the new site. A site whose auto-login user lacks the search right is
 // skipped by refusing the step.
 #include "libs/playengine/VThreadPlay.h"
-#include "source/center/connect/windows/MainConnect.h"
+#include "source/center/common/ClientConfig.h"
+#include "source/center/common/windows/MainWindowIds.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
 #include "source/center/liveview/windows/PopupImageViewer.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/playback/PlaybackPart.h"
+#include "source/center/playback/SearchPlayRules.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainSearch.h"
 
 #include <cstring>
 
@@ -36,17 +39,17 @@ void CMainSearch::OnSearchSiteDown() {
 }
 
 void CMainSearch::RestoreLiveAfterSearch() {
-    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
+    const bool popup = m_parts.config.GetRenderMode() != 0;
     if (popup) {
         SetImageSource(1);
         if (g_pPopupFrame)
             g_pPopupFrame->ResetCells(true);
     } else {
         CVideoDisplayDlg::SetOverlayMode(1);
-        if (ISingleWindowDisplay* display = m_dlg.m_LiveView.Viewers().GetDisplay())
+        if (ISingleWindowDisplay* display = m_parts.live.Viewers().GetDisplay())
             display->HideVideo();
     }
-    m_dlg.PostCameraTreeUpdate(1);
+    m_window.UpdateCameraTree();
 }
 
 void CMainSearch::StepSearchSite(bool up) {
@@ -58,44 +61,41 @@ void CMainSearch::StepSearchSite(bool up) {
         ~Release() { flag = 0; }
     } release{m_bSearchSiteBusy};
 
-    if (m_dlg.HasUserFile()) {
-        if (g_nSiteTop <= 0 || m_dlg.m_bConnecting || !g_bConnectDlgClosed)
+    if (m_window.HasUserFile()) {
+        if (g_nSiteTop <= 0 || m_window.IsConnecting())
             return;
         // The target slot's auto-login user must hold the search right.
-        const int target = searchplay::ProbeSearchSite(g_nCurSite, g_nSiteTop, up);
-        AUTOLINK_RIGHTS rights;
-        if (!m_dlg.GetAutoLinkRights(SlotSiteId(target), rights) || !(rights.psa1 & kPsa1Search))
+        const int target = searchplay::ProbeSearchSite(m_window.CurrentSite().slot, g_nSiteTop, up);
+        const int psa1 = m_window.AutoLinkPsa1(SlotSiteId(target));
+        if (psa1 < 0 || !(psa1 & kPsa1Search))
             return;
     }
-    if (!g_pCurSession || !g_pCurSession->IsConnected())
+    if (CServiceManager* session = m_window.CurrentSite().session; !session || !session->IsConnected())
         return;
 
     const int own = up ? IDC_SEARCH_SITE_UP : IDC_SEARCH_SITE_DOWN;
-    if (CWnd* b = m_dlg.GetDlgItem(own))
+    if (CWnd* b = m_window.Frame().GetDlgItem(own))
         b->EnableWindow(FALSE);
-    m_dlg.m_bSiteSearchStep = 1;
-    if (m_dlg.m_bSearchLayout) {
+    m_window.SetSiteSearchStep(true);
+    if (m_window.IsSearchLayout()) {
         // Down stops in any case; Up only a running playback.
-        CVThreadPlay* thread = m_dlg.m_Playback.Thread();
+        CVThreadPlay* thread = m_parts.playback.Thread();
         if (!up || (thread && (thread->IsPlaying() || thread->IsBackPlaying())))
             OnPlayButton(IDC_PLAY_STOP);
         OnResetPicture();
         EndSearchPlayback();
         RestoreLiveAfterSearch();
     }
-    if (m_dlg.m_pConnect->IsCommandRunning()) {
+    if (m_window.IsCommandRunning()) {
         // The command port opens the search itself.
-        m_dlg.m_bSiteSearchStep = 0;
-        if (CWnd* b = m_dlg.GetDlgItem(own))
+        m_window.SetSiteSearchStep(false);
+        if (CWnd* b = m_window.Frame().GetDlgItem(own))
             b->EnableWindow(TRUE);
         return;
     }
-    if (up)
-        m_dlg.OnSiteUp();
-    else
-        m_dlg.OnSiteDown();
+    m_window.StepSite(up);
     OnSearch();
-    m_dlg.m_bSiteSearchStep = 0;
-    if (CWnd* b = m_dlg.GetDlgItem(own))
+    m_window.SetSiteSearchStep(false);
+    if (CWnd* b = m_window.Frame().GetDlgItem(own))
         b->EnableWindow(TRUE);
 }

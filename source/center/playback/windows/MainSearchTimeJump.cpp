@@ -3,9 +3,12 @@
 // cameras. Both bring up the search layout when it is not shown, stop a running playback, set the
 // play time in the site's own zone, choose the cameras and position the thread on the exact second.
 #include "libs/playengine/VThreadPlay.h"
+#include "source/center/common/ClientConfig.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
+#include "source/center/playback/PlaybackPart.h"
+#include "source/center/playback/SearchPlayRules.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
-#include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/MainSearch.h"
 
 namespace {
 
@@ -28,13 +31,13 @@ void PositionOnSecond(CPlaybackPart& play, const CVTime& time, int second, int t
 // The steps both jumps share before they read their text: the search layout up (the Search
 // command runs to its end before it returns), a running playback stopped. false when the layout
 // did not come.
-bool PrepareJump(CDizudeDlg& dlg, bool searchLayout, const std::function<void()>& search,
+bool PrepareJump(CPlaybackPart& play, bool searchLayout, const std::function<void()>& search,
                  const std::function<void()>& stop) {
     if (!searchLayout)
         search();
-    if (!dlg.Playback().Thread())
+    if (!play.Thread())
         return false;
-    if (dlg.Playback().Thread()->IsPlaying())
+    if (play.Thread()->IsPlaying())
         stop();
     return true;
 }
@@ -43,7 +46,7 @@ bool PrepareJump(CDizudeDlg& dlg, bool searchLayout, const std::function<void()>
 
 void CMainSearch::JumpToBackupMoment(const std::string& history, int thousandths) {
     if (!PrepareJump(
-            m_dlg, m_dlg.m_bSearchLayout != 0, [this] { OnSearch(); },
+            m_parts.playback, m_window.IsSearchLayout(), [this] { OnSearch(); },
             [this] { OnPlayButton(IDC_PLAY_STOP); }))
         return;
     if (history.empty())
@@ -51,12 +54,12 @@ void CMainSearch::JumpToBackupMoment(const std::string& history, int thousandths
     const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(history);
     if (!moment)
         return;
-    const TIME_ZONE_INFORMATION* tz = m_dlg.m_Playback.TimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_parts.playback.TimeZone();
     CVTime time;
     if (!MomentTime(*moment, tz, time))
         return;
-    m_dlg.m_Playback.SetPlayTime(time);
-    m_dlg.m_Playback.AskMonthDays(time);
+    m_parts.playback.SetPlayTime(time);
+    m_parts.playback.AskMonthDays(time);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 
@@ -65,42 +68,42 @@ void CMainSearch::JumpToBackupMoment(const std::string& history, int thousandths
     // camera buttons.
     uint16_t mask = searchplay::ParseCameraList(m_strBackupCameras);
     if (mask == 0)
-        mask = searchplay::ParseCameraList(m_dlg.m_strRecordCameras);
-    m_dlg.m_Playback.SetSearchCameras(0);
+        mask = searchplay::ParseCameraList(m_parts.recordCameras);
+    m_parts.playback.SetSearchCameras(0);
     SetSearchCameras(static_cast<int16_t>(mask));
 
-    PositionOnSecond(m_dlg.m_Playback, time, moment->second, thousandths);
+    PositionOnSecond(m_parts.playback, time, moment->second, thousandths);
     OnPlayButton(IDC_PLAY_FIRST_FRAME);
     OnPlayButton(IDC_PLAY);
 }
 
 bool CMainSearch::JumpTo(const std::string& text, int thousandths) {
     if (!PrepareJump(
-            m_dlg, m_dlg.m_bSearchLayout != 0, [this] { OnSearch(); },
+            m_parts.playback, m_window.IsSearchLayout(), [this] { OnSearch(); },
             [this] { OnPlayButton(IDC_PLAY_STOP); }) ||
-        !m_dlg.m_bSearchLayout)
+        !m_window.IsSearchLayout())
         return false;
-    CVThreadPlay* thread = m_dlg.m_Playback.Thread();
+    CVThreadPlay* thread = m_parts.playback.Thread();
     // 30 characters are read at fixed places: a shorter text is refused before any is read.
     const std::optional<searchplay::JumpMoment> moment = searchplay::ParseJumpText(text);
     if (!moment || moment->camera == 0)
         return false;
-    if (!m_dlg.IsCameraAllowed(moment->camera - 1))
+    if (!m_window.IsCameraAllowed(moment->camera - 1))
         return false;
-    const TIME_ZONE_INFORMATION* tz = m_dlg.m_Playback.TimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_parts.playback.TimeZone();
     CVTime time;
     if (!MomentTime(*moment, tz, time))
         return false;
-    m_dlg.m_Playback.SetPlayTime(time);
-    m_dlg.m_Playback.AskMonthDays(time);
+    m_parts.playback.SetPlayTime(time);
+    m_parts.playback.AskMonthDays(time);
     RefreshPlayDateTime();
     InvalidatePlayTimeAreas();
 
     const uint16_t bit = static_cast<uint16_t>(1u << (moment->camera - 1));
-    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg()) {
+    if (CSearchPanelDlg* panel = Panel()) {
         CQuillaSearchCtrl& ctrl = panel->GetSearchCtrl();
         ctrl.SetSelectedCamera(bit, TRUE);
-        m_dlg.m_Playback.SelectCameras(static_cast<uint16_t>(ctrl.GetSelectedCamera()));
+        m_parts.playback.SelectCameras(static_cast<uint16_t>(ctrl.GetSelectedCamera()));
         SYSTEMTIME shown{}, wanted{};
         const bool known = ctrl.GetSelectedTime().GetLocalSystemTime(tz, &shown, nullptr);
         time.GetLocalSystemTime(tz, &wanted, nullptr);
@@ -111,14 +114,14 @@ bool CMainSearch::JumpTo(const std::string& text, int thousandths) {
         panel->SetCurrentTime(time, 1);
         panel->UpdatePlayCameras();
     } else {
-        m_dlg.m_Playback.SetSearchCameras(0);
+        m_parts.playback.SetSearchCameras(0);
         SetSearchCameras(static_cast<int16_t>(bit));
     }
-    if (m_dlg.m_ClientConfig.GetRenderMode() != 0)
-        m_dlg.LiveCalls().ViewersShow(true);
+    if (m_parts.config.GetRenderMode() != 0)
+        m_window.LiveCalls().ViewersShow(true);
 
     // The exact moment: the named second and the hundredths of the thousandths.
-    PositionOnSecond(m_dlg.m_Playback, time, moment->second, thousandths);
+    PositionOnSecond(m_parts.playback, time, moment->second, thousandths);
     OnPlayButton(IDC_STEP_FORWARD);
     return true;
 }

@@ -3,30 +3,35 @@
 // fresh audio output window, sets the play time to the site's last recorded minute (its present
 // time when it has none), and switches the window to its search layout, with the search panel for
 // sites new enough to have one.
-#include "source/center/shell/windows/MainSearch.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/ui/Prompter.h"
 #include "platform/videodb/VUtil.h"
 #include "platform/videodb/VdbFile.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/common/StationFlags.h"
+#include "source/center/common/windows/MainWindowIds.h"
+#include "source/center/common/windows/SkinButton.h"
+#include "source/center/liveview/MosaicState.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/liveview/windows/PopupImageViewer.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/liveview/windows/WaveOut.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/playback/PlaybackPart.h"
 #include "source/center/playback/RecordedPeriods.h"
+#include "source/center/playback/SearchPlayRules.h"
 #include "source/center/playback/ThreadPlayCenterDizude.h"
+#include "source/center/playback/windows/DizudePlaybackLink.h"
 #include "source/center/playback/windows/SearchModeSelectDlg.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/playback/windows/SearchSliderState.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
-#include "source/center/shell/windows/DizudeDlg.h"
-
-#include "source/center/connect/windows/MainConnect.h"
-#include "source/center/shell/windows/DizudeLiveLink.h"
-#include "source/center/shell/windows/DizudePlaybackLink.h"
-#include "source/center/shell/windows/MainCommandPort.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,83 +87,86 @@ std::string RecordingCameraList(CVThreadPlay& thread, const std::string& history
 
 } // namespace
 
-CMainSearch::CMainSearch(CDizudeDlg& dlg) : m_dlg(dlg) {
-    m_dlg.m_pPlaybackLink = std::make_unique<CDizudePlaybackLink>(
-        m_dlg,
-        CDizudePlaybackLink::Shared{m_dlg.m_ClientConfig, m_dlg.m_pSearchPanel, m_dlg.m_nAudioPlaySwitch});
+CMainSearch::CMainSearch(Window& window, const Parts& parts) : m_window(window), m_parts(parts) {
+    m_parts.link = std::make_unique<CDizudePlaybackLink>(*this, m_window, m_parts);
     // The play threads show their pictures in the live view's cells and report their times to
     // the playback part; the window only posts what a moved play time changes on its face.
-    m_dlg.m_Playback.Connect(
-        m_dlg.m_pPlaybackLink.get(), &m_dlg.m_LiveView.Viewers(), [this](const CPlaybackPart::FrameTime& t) {
-            if (t.moved)
-                m_dlg.m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostTimeFields,
-                                                   0);
-            // The panel's time line follows the play time on the window's thread.
-            if (t.panelTime)
-                m_dlg.m_pPlaybackLink->PostMessage(WM_PLAYBACK_STATE, CDizudePlaybackLink::kPostPanelTime, 0);
-        });
+    m_parts.playback.Connect(m_parts.link.get(), &m_parts.live.Viewers(),
+                             [this](const CPlaybackPart::FrameTime& t) {
+                                 if (t.moved)
+                                     m_parts.link->PostMessage(WM_PLAYBACK_STATE, kPostTimeFields, 0);
+                                 // The panel's time line follows the play time on the window's thread.
+                                 if (t.panelTime)
+                                     m_parts.link->PostMessage(WM_PLAYBACK_STATE, kPostPanelTime, 0);
+                             });
     // The display window's playback cells drive the running thread through the part, which shares
     // the window's audio-play switch.
-    m_dlg.m_Playback.ShareAudioSwitch(m_dlg.m_nAudioPlaySwitch);
-    m_dlg.m_LiveView.UsePlayback(&m_dlg.m_Playback);
-    m_dlg.MapCommand(IDC_SEARCH, [this] { OnSearch(); });
-    m_dlg.MapCommandRange(IDC_DATE_SPINNER_FIRST, IDC_DATE_SPINNER_FIRST + 9,
-                          [this](UINT id) { OnClockButton(static_cast<int>(id)); });
-    m_dlg.MapCommand(IDC_DATE_LIST, [this] { OnDateList(); });
-    m_dlg.MapCommand(IDC_SPEED_FIRST, [this] { OnSpeedButton(true); });
-    m_dlg.MapCommand(IDC_SPEED_FIRST + 1, [this] { OnSpeedButton(false); });
-    m_dlg.MapCommand(IDC_SPEED_FIRST + 2, [this] { OnDelayButton(true); });
-    m_dlg.MapCommand(IDC_SPEED_FIRST + 3, [this] { OnDelayButton(false); });
-    m_dlg.MapCommand(IDC_SHARP_RESET, [this] { OnResetPicture(); });
-    m_dlg.MapCommand(IDC_OWN_SIZE, [this] { OnOwnSize(); });
-    m_dlg.MapCommandRange(IDC_PLAY_FIRST, IDC_PLAY_FIRST + 6,
-                          [this](UINT id) { OnPlayButton(static_cast<int>(id)); });
-    m_dlg.MapCommandRange(IDC_SEARCH_CAMERA_FIRST, IDC_SEARCH_CAMERA_FIRST + 15, [this](UINT id) {
+    m_parts.playback.ShareAudioSwitch(m_parts.audioPlaySwitch);
+    m_parts.live.UsePlayback(&m_parts.playback);
+    const auto map = [this](UINT id, std::function<void()> handler) {
+        m_window.MapCommands(id, id, [h = std::move(handler)](UINT) { h(); });
+    };
+    map(IDC_SEARCH, [this] { OnSearch(); });
+    m_window.MapCommands(IDC_DATE_SPINNER_FIRST, IDC_DATE_SPINNER_FIRST + 9,
+                         [this](UINT id) { OnClockButton(static_cast<int>(id)); });
+    map(IDC_DATE_LIST, [this] { OnDateList(); });
+    map(IDC_SPEED_FIRST, [this] { OnSpeedButton(true); });
+    map(IDC_SPEED_FIRST + 1, [this] { OnSpeedButton(false); });
+    map(IDC_SPEED_FIRST + 2, [this] { OnDelayButton(true); });
+    map(IDC_SPEED_FIRST + 3, [this] { OnDelayButton(false); });
+    map(IDC_SHARP_RESET, [this] { OnResetPicture(); });
+    map(IDC_OWN_SIZE, [this] { OnOwnSize(); });
+    m_window.MapCommands(IDC_PLAY_FIRST, IDC_PLAY_FIRST + 6,
+                         [this](UINT id) { OnPlayButton(static_cast<int>(id)); });
+    m_window.MapCommands(IDC_SEARCH_CAMERA_FIRST, IDC_SEARCH_CAMERA_FIRST + 15, [this](UINT id) {
         OnSearchCameraButton(static_cast<int>(id) - IDC_SEARCH_CAMERA_FIRST);
     });
     for (int cell = 0; cell < searchplay::kCalendarCells; ++cell)
-        m_dlg.MapCommand(static_cast<UINT>(searchplay::CalendarIdOfCell(cell)),
-                         [this, cell] { SelectCalendarDay(cell); });
-    m_dlg.MapCommand(IDC_BACKUP, [this] { OnBackUpTools(); });
-    m_dlg.MapCommand(IDC_SAVE_CD, [] {});
-    m_dlg.MapCommand(IDC_SEARCH_SITE_UP, [this] { OnSearchSiteUp(); });
-    m_dlg.MapCommand(IDC_SEARCH_SITE_DOWN, [this] { OnSearchSiteDown(); });
-    m_dlg.MapMessage(WM_PLAYBACK_STATE, [this](WPARAM w, LPARAM l) { return OnPlaybackState(w, l); });
+        map(static_cast<UINT>(searchplay::CalendarIdOfCell(cell)), [this, cell] { SelectCalendarDay(cell); });
+    map(IDC_BACKUP, [this] { OnBackUpTools(); });
+    map(IDC_SAVE_CD, [] {});
+    map(IDC_SEARCH_SITE_UP, [this] { OnSearchSiteUp(); });
+    map(IDC_SEARCH_SITE_DOWN, [this] { OnSearchSiteDown(); });
+    m_window.MapMessage(WM_PLAYBACK_STATE, [this](WPARAM w, LPARAM l) { return OnPlaybackState(w, l); });
 }
 
 CMainSearch::~CMainSearch() = default;
+
+CSearchPanelDlg* CMainSearch::Panel() const {
+    return dynamic_cast<CSearchPanelDlg*>(m_parts.searchPanel);
+}
 
 void CMainSearch::EndSearchPlayback() {
     // A bookmark dialog works on the search: it ends with it.
     if (m_pOpenBookmarks && m_pOpenBookmarks->m_hWnd)
         m_pOpenBookmarks->EndDialog(0);
-    if (m_dlg.m_pAudioOut)
-        m_dlg.m_pAudioOut->CloseWave();
+    if (m_parts.audioOut)
+        m_parts.audioOut->CloseWave();
     // The thread's last calls reach the window: it stays served while the thread ends.
-    m_dlg.m_Playback.End();
-    if (m_dlg.m_pSearchPanel) {
-        CWnd* panel = m_dlg.m_pSearchPanel;
-        m_dlg.m_pSearchPanel = nullptr;
-        m_dlg.m_Playback.SetPanelExists(false);
+    m_parts.playback.End();
+    if (m_parts.searchPanel) {
+        CWnd* panel = m_parts.searchPanel;
+        m_parts.searchPanel = nullptr;
+        m_parts.playback.SetPanelExists(false);
         if (panel->m_hWnd)
             panel->DestroyWindow();
         delete panel;
     }
-    if (m_dlg.m_pAudioOut) {
-        if (m_dlg.m_pAudioOut->m_hWnd)
-            m_dlg.m_pAudioOut->DestroyWindow();
-        m_dlg.m_pAudioOut.reset();
+    if (m_parts.audioOut) {
+        if (m_parts.audioOut->m_hWnd)
+            m_parts.audioOut->DestroyWindow();
+        m_parts.audioOut.reset();
     }
 }
 
 void CMainSearch::OnSearch() {
-    CServiceManager* session = g_pCurSession;
+    CServiceManager* session = m_window.CurrentSite().session;
     const bool connected = session && session->IsConnected();
     if (!LeaveLiveForSearch(session, connected))
         return;
     if (!StartSearchPlayback(session, connected))
         return;
-    const bool popup = m_dlg.m_ClientConfig.GetRenderMode() != 0;
+    const bool popup = m_parts.config.GetRenderMode() != 0;
     TurnViewersToPlayback(popup);
     // A site new enough for it searches through the panel (its version compared byte by byte).
     if (connected && searchplay::OpensSearchPanel(session->GetSiteVersion()))
@@ -172,32 +180,31 @@ bool CMainSearch::StartSearchPlayback(CServiceManager* session, bool connected) 
     // fresh audio window; it reads the part's pointer to it from its first call on.
     EndSearchPlayback();
     // A recording chosen in the source dialog limits the search cameras; the site's search does not.
-    m_dlg.m_strRecordCameras.clear();
-    m_dlg.m_pAudioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_dlg.m_pLiveLink.get());
+    m_parts.recordCameras.clear();
+    m_parts.audioOut = std::make_unique<liveview::CWaveOut>(nullptr, m_window.AudioOwner());
     std::unique_ptr<CVThreadPlay> made =
-        connected ? m_dlg.m_Playback.MakeRemote(session, m_dlg.m_ClientConfig.GetSaveDrive())
-                  : ChooseLocalSource();
+        connected ? m_parts.playback.MakeRemote(session, m_parts.config.GetSaveDrive()) : ChooseLocalSource();
     if (!made)
         return false;
-    CVThreadPlay* thread = m_dlg.m_Playback.Take(std::move(made));
+    CVThreadPlay* thread = m_parts.playback.Take(std::move(made));
     thread->CreateVThread(0, 0);
-    thread->SetWaterMarkCheck(m_dlg.m_ClientConfig.GetWatermarkProof() != 0);
+    thread->SetWaterMarkCheck(m_parts.config.GetWatermarkProof() != 0);
     if (!connected)
-        if (CSkinButton* search = m_dlg.GetSkinButton(IDC_SEARCH))
+        if (CSkinButton* search = m_window.GetSkinButton(IDC_SEARCH))
             search->ResetPress();
     const CVTime station = CVTime::GetTickCount();
-    CVTime start = connected ? SiteNow(*session, m_dlg.m_Playback.TimeZone(), station) : station;
+    CVTime start = connected ? SiteNow(*session, m_parts.playback.TimeZone(), station) : station;
     // The site's present minute holds no recording yet: the search starts at the last minute the
     // site recorded, so the first moment shown, and the first period a backup offers, hold video.
     if (connected)
-        if (const std::optional<CVTime> latest = recorded::LatestMinute(m_dlg.m_Playback.Controller(), start))
+        if (const std::optional<CVTime> latest = recorded::LatestMinute(m_parts.playback.Controller(), start))
             start = *latest;
-    if (m_dlg.m_bSearchLayout)
-        m_dlg.PostCameraTreeUpdate(1);
+    if (m_window.IsSearchLayout())
+        m_window.UpdateCameraTree();
     // The play time, speed 0, and the month's recorded days as the thread tells them.
-    m_dlg.m_Playback.BeginSearch(start);
+    m_parts.playback.BeginSearch(start);
     if (connected)
-        m_dlg.ShowControl(IDC_AUDIO_PLAY_SET, false);
+        m_window.ShowControl(IDC_AUDIO_PLAY_SET, false);
     return true;
 }
 
@@ -206,7 +213,7 @@ void CMainSearch::PlayPendingMoments(bool connected) {
     const std::string findTime = std::exchange(m_strPendingFindTime, {});
     const std::string findText = std::exchange(m_strPendingFindText, {});
     if (!findTime.empty() && !findText.empty())
-        m_dlg.m_pCommandPort->RunPendingFind(findText, findTime);
+        m_window.RunPendingFind(findText, findTime);
     // A backup period chosen in the source dialog starts playing at its moment.
     if (!connected && !m_strBackupHistory.empty()) {
         const std::string history = m_strBackupHistory;
@@ -217,34 +224,34 @@ void CMainSearch::PlayPendingMoments(bool connected) {
 }
 
 bool CMainSearch::LeaveLiveForSearch(CServiceManager* session, bool connected) {
-    if (!m_dlg.m_bSearchReady)
+    if (!m_window.IsSearchReady())
         return false;
     if (connected) {
         bool overlay = false;
-        CDizudeDlg::CallPumping([&] { overlay = session->QueryTextOverlay(); });
+        m_window.CallPumping([&] { overlay = session->QueryTextOverlay(); });
         session->SetTextOverlayReply(overlay ? "TRUE" : "FALSE");
     }
     // A site that enforces user rights searches only with the search right of psa1.
-    if (m_dlg.HasUserFile() && !(m_dlg.GetSitePsa1() & 0x0002))
+    if (m_window.HasUserFile() && !(m_window.SitePsa1() & 0x0002))
         return false;
     if (m_bSearchBusy)
         return false;
-    if (CSkinButton* search = m_dlg.GetSkinButton(IDC_SEARCH))
+    if (CSkinButton* search = m_window.GetSkinButton(IDC_SEARCH))
         search->ResetPress();
     // A search opened afresh remembers whether the live view ran, for the Close that ends it; a
     // search opened again within the layout (another site's) keeps what the first one found. A
     // search another program asked for took the live view down itself, or came before there was
     // one (a site connected straight into the search): its Close brings the site's live view.
-    if (!m_dlg.m_bSearchLayout)
-        m_dlg.m_bMosaicBeforeSearch = g_bCurrentScreen != 0 || m_dlg.m_pConnect->IsCarryingOutRequest();
+    if (!m_window.IsSearchLayout())
+        m_window.NoteMosaicBeforeSearch(g_bCurrentScreen != 0 || m_window.IsCarryingOutRequest());
     if (g_bCurrentScreen)
-        m_dlg.RunCommand(IDC_CURRENT_SCREEN);
+        m_window.RunCommand(IDC_CURRENT_SCREEN);
     g_MosaicState.SetCurrentScreen(false);
-    return !m_dlg.m_LiveView.IsLeavingMosaic();
+    return !m_parts.live.IsLeavingMosaic();
 }
 
 std::unique_ptr<CVThreadPlay> CMainSearch::ChooseLocalSource() {
-    CSearchModeSelectDlg dialog(&m_dlg);
+    CSearchModeSelectDlg dialog(&m_window.Frame());
     m_strBackupHistory.clear();
     m_strBackupCameras.clear();
     dialog.SetPendingTexts(&m_strBackupHistory, &m_strBackupCameras);
@@ -264,23 +271,23 @@ std::unique_ptr<CVThreadPlay> CMainSearch::ChooseLocalSource() {
     CVIFManager info;
     info.ReadVIF(vdb::LocalPath(folder + "\\vsinfo.vif").string().c_str(), 0);
     std::unique_ptr<CVThreadPlay> made =
-        m_dlg.m_Playback.MakeLocal(dialog.GetSourceKind(), folder, site, info);
+        m_parts.playback.MakeLocal(dialog.GetSourceKind(), folder, site, info);
     if (!made)
         return nullptr;
-    made->AttachAudioOutput(m_dlg.m_pAudioOut.get());
+    made->AttachAudioOutput(m_parts.audioOut.get());
     if (dialog.GetSourceKind() == search_source::kKindNowScreen)
         made->ChangeDecompressType(kNowScreenDecoder, kNowScreenOutput);
     if (!made->IsReadControllerCreate())
         return nullptr;
     // Read before the thread runs, while nothing else reads its source.
-    m_dlg.m_strRecordCameras = RecordingCameraList(*made, m_strBackupHistory, m_strBackupCameras);
+    m_parts.recordCameras = RecordingCameraList(*made, m_strBackupHistory, m_strBackupCameras);
     return made;
 }
 
 void CMainSearch::TurnViewersToPlayback(bool popup) {
     // The still windows are laid out afresh for the search (the cell holders keep none of their
     // own, so nothing moves today).
-    m_dlg.m_LiveView.Viewers().TileImageWindows();
+    m_parts.live.Viewers().TileImageWindows();
     // The viewers show the playback from now on.
     if (!popup)
         CVideoDisplayDlg::SetOverlayMode(2);
@@ -291,47 +298,45 @@ void CMainSearch::TurnViewersToPlayback(bool popup) {
     }
     // The search's cameras, the hidden "Time" command, then the live viewers out of the way
     // until the first played pictures arrive.
-    m_dlg.LiveCalls().ViewerSetCameras(m_dlg.m_Playback.SearchCameras());
-    m_dlg.SendMessage(WM_COMMAND, IDC_PLAY_TIME, 0);
-    m_dlg.LiveCalls().ViewersShow(false);
-    m_dlg.LiveCalls().ViewersCloseAll();
+    m_window.LiveCalls().ViewerSetCameras(m_parts.playback.SearchCameras());
+    m_window.Frame().SendMessage(WM_COMMAND, IDC_PLAY_TIME, 0);
+    m_window.LiveCalls().ViewersShow(false);
+    m_window.LiveCalls().ViewersCloseAll();
 
     // Picture placement and the two knobs.
-    m_dlg.Sliders().m_nSharpLevel = 100;
-    if (m_dlg.Sliders().m_sizePicture.cx != 0 || m_dlg.Sliders().m_sizePicture.cy != 0)
-        m_dlg.Sliders().m_sizePicture = CSize(360, 240);
+    m_parts.sliders.m_nSharpLevel = 100;
+    if (m_parts.sliders.m_sizePicture.cx != 0 || m_parts.sliders.m_sizePicture.cy != 0)
+        m_parts.sliders.m_sizePicture = CSize(360, 240);
     if (g_pSkinInfo) {
         const tagSKIN_INFO& skin = *g_pSkinInfo;
         const SKIN_PLACE& area = skin.m_rcSearchVideo;
-        m_dlg.Sliders().m_ptPicture = CPoint(area.x + area.cx / 2 - m_dlg.Sliders().m_sizePicture.cx / 2,
-                                             area.y + area.cy / 2 - m_dlg.Sliders().m_sizePicture.cy / 2);
-        m_dlg.Sliders().m_ptSharpKnob =
+        m_parts.sliders.m_ptPicture = CPoint(area.x + area.cx / 2 - m_parts.sliders.m_sizePicture.cx / 2,
+                                             area.y + area.cy / 2 - m_parts.sliders.m_sizePicture.cy / 2);
+        m_parts.sliders.m_ptSharpKnob =
             CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - skin.m_szSliderKnob.cx / 2,
                    skin.m_ptSharpSlider.y);
-        m_dlg.Sliders().m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+        m_parts.sliders.m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
     }
-    m_dlg.Sliders().m_bSharpDrag = 0;
-    m_dlg.Sliders().m_bSizeDrag = 0;
+    m_parts.sliders.m_bSharpDrag = 0;
+    m_parts.sliders.m_bSizeDrag = 0;
     // The first played picture of each cell lays the display out anew.
     if (!popup)
-        if (CVideoDisplayDlg* display = m_dlg.m_LiveView.DisplayWindow()) {
+        if (CVideoDisplayDlg* display = m_parts.live.DisplayWindow()) {
             display->ForgetPictureSizes();
-            m_dlg.Invalidate(FALSE);
+            m_window.Frame().Invalidate(FALSE);
         }
-    m_dlg.m_bPanelOpen = 0;
-    m_dlg.m_bPanelShown = 0;
-    m_dlg.m_nPanelSlide = 0;
+    m_window.FoldStatusPanel();
 }
 
 void CMainSearch::OpenSearchPanel(CServiceManager& session, bool popup) {
-    m_dlg.m_Playback.SetSearchSite(session.GetVIFManager());
+    m_parts.playback.SetSearchSite(session.GetVIFManager());
     // The panel is given the window's frame, the playback part, the facts and the viewers once.
-    m_dlg.m_pSearchPanel = new CSearchPanelDlg(*m_dlg.m_pPlaybackLink, m_dlg.m_Playback,
-                                               *m_dlg.m_pPlaybackLink, *m_dlg.m_pPlaybackLink, &m_dlg);
-    m_dlg.m_Playback.SetPanelExists(true);
-    m_dlg.m_pSearchPanel->ShowWindow(SW_SHOW);
+    CDizudePlaybackLink& link = *m_parts.link;
+    m_parts.searchPanel = new CSearchPanelDlg(link, m_parts.playback, link, link, &m_window.Frame());
+    m_parts.playback.SetPanelExists(true);
+    m_parts.searchPanel->ShowWindow(SW_SHOW);
     if (!popup) {
-        if (CVideoDisplayDlg* display = m_dlg.m_LiveView.DisplayWindow())
+        if (CVideoDisplayDlg* display = m_parts.live.DisplayWindow())
             display->SetPackedMode(false);
     } else if (g_pPopupFrame) {
         g_pPopupFrame->SetFixedDivision(false);
@@ -339,76 +344,75 @@ void CMainSearch::OpenSearchPanel(CServiceManager& session, bool popup) {
 }
 
 void CMainSearch::ShowSearchControls() {
-    m_dlg.ShowCameraButtons(FALSE, currentsite::PresentCameraMask(), m_dlg.CameraButtonMask());
-    m_dlg.ShowSearchLayout(TRUE);
-    m_dlg.Invalidate(FALSE);
-    if (m_dlg.IsSkinned() && g_pSkinInfo) {
+    m_window.ShowSearchLayout();
+    m_window.Frame().Invalidate(FALSE);
+    if (m_window.IsSkinned() && g_pSkinInfo) {
         // One layout keeps the still tools in the search layout; the others the date list there.
         const tagSKIN_INFO& skin = *g_pSkinInfo;
         const SKIN_GROUP& dates = skin.m_DateButton;
-        m_dlg.SetButtonFace(IDC_DATE_LIST, dates.bx, dates.by, dates.cx, dates.cy);
+        m_window.SetButtonFace(IDC_DATE_LIST, dates.bx, dates.by, dates.cx, dates.cy);
         const bool tools = skin.m_nSkinStyle == kLayoutKindTools;
         for (int id : {IDC_SAVE_STILL, IDC_SAVE_CD, IDC_PRINT_STILL}) {
             const SKIN_GROUP& tool = skin.m_aToolButton[id - IDC_TOOL_FIRST];
-            m_dlg.PlaceControl(id, tool.x, tool.y, tool.cx, tool.cy, tools);
+            m_window.PlaceControl(id, tool.x, tool.y, tool.cx, tool.cy, tools);
         }
-        m_dlg.PlaceControl(IDC_DATE_LIST, dates.x, dates.y, dates.cx, dates.cy, !tools);
+        m_window.PlaceControl(IDC_DATE_LIST, dates.x, dates.y, dates.cx, dates.cy, !tools);
         m_bBackUpTools = false;
         RefreshPlayDateTime();
-        m_dlg.UpdateWindow();
-        m_dlg.RunCommand(IDC_SLIDE_OPEN);
+        m_window.Frame().UpdateWindow();
+        m_window.RunCommand(IDC_SLIDE_OPEN);
     }
 
     // The layout's Close has its place now: the panel leaves it uncovered.
-    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
+    if (CSearchPanelDlg* panel = Panel())
         panel->RebuildRegion();
 
-    m_dlg.m_Playback.SetSearchCameras(0);
+    m_parts.playback.SetSearchCameras(0);
     SetSearchCameras(0);
-    m_dlg.ShowControl(IDC_CAPTION_CLOSE, false);
-    m_dlg.ShowControl(IDC_MAXIMIZE, false);
+    m_window.ShowControl(IDC_CAPTION_CLOSE, false);
+    m_window.ShowControl(IDC_MAXIMIZE, false);
 }
 
 LRESULT CMainSearch::OnPlaybackState(WPARAM kind, LPARAM value) {
     switch (kind) {
-    case CDizudePlaybackLink::kPostTimeFields:
+    case kPostTimeFields:
         InvalidatePlayTimeAreas();
         break;
-    case CDizudePlaybackLink::kPostPlayButton: {
-        const auto [which, state] = CDizudePlaybackLink::PostedPair::FromWord(value);
+    case kPostPlayButton: {
+        const auto [which, state] = PostedPair::FromWord(value);
         const int id = which ? IDC_PLAY : IDC_BPLAY;
-        if (CSkinButton* b = m_dlg.GetSkinButton(id); b && b->IsLatched() != (state != 0))
+        if (CSkinButton* b = m_window.GetSkinButton(id); b && b->IsLatched() != (state != 0))
             b->SetLatched(state != 0);
-        if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
+        if (CSearchPanelDlg* panel = Panel())
             panel->CheckPlayButton(which, state);
         break;
     }
-    case CDizudePlaybackLink::kPostFrameSkip:
-        m_dlg.m_Playback.TakeFrameSkip();
+    case kPostFrameSkip:
+        m_parts.playback.TakeFrameSkip();
         if (g_pSkinInfo) {
             const RECT r = g_pSkinInfo->m_rcSpeedStep;
-            m_dlg.InvalidateRect(&r, FALSE);
+            m_window.Frame().InvalidateRect(&r, FALSE);
         }
         break;
-    case CDizudePlaybackLink::kPostCameraButtons:
+    case kPostCameraButtons:
         EnableSearchCameraButtons(value != 0);
         break;
-    case CDizudePlaybackLink::kPostPanelPlayButton:
-        if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg()) {
-            const auto [which, state] = CDizudePlaybackLink::PostedPair::FromWord(value);
+    case kPostPanelPlayButton:
+        if (CSearchPanelDlg* panel = Panel()) {
+            const auto [which, state] = PostedPair::FromWord(value);
             panel->CheckPlayButton(which, state);
         }
         break;
-    case CDizudePlaybackLink::kPostPanelTime:
-        if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
-            panel->SetCurrentTime(m_dlg.m_Playback.PlayTime(), 0);
+    case kPostPanelTime:
+        if (CSearchPanelDlg* panel = Panel())
+            panel->SetCurrentTime(m_parts.playback.PlayTime(), 0);
         break;
-    case CDizudePlaybackLink::kPostIndexProgress:
-        if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg()) {
-            const auto [phase, kindOfIndex] = CDizudePlaybackLink::PostedPair::FromWord(value);
+    case kPostIndexProgress:
+        if (CSearchPanelDlg* panel = Panel()) {
+            const auto [phase, kindOfIndex] = PostedPair::FromWord(value);
             panel->IndexSearchProgress(phase, kindOfIndex, nullptr, nullptr, nullptr);
             if (phase == 1 && kindOfIndex == CThreadPlayCenterDizude::kProgressIdle)
-                m_dlg.m_pLiveLink->OnPlaybackIdle();
+                m_window.OnPlaybackIdle();
         }
         break;
     default:

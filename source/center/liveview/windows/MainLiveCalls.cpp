@@ -1,7 +1,7 @@
 // The calls of the main window's handlers into the live view's objects and windows: the display
 // window of single-window mode or the popup frame, whichever the options chose, the viewers and
 // the multi-site control of the live view part.
-#include "source/center/shell/windows/MainLiveCalls.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/windows/LiveViewPart.h"

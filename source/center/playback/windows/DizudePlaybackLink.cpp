@@ -1,19 +1,23 @@
-#include "source/center/shell/windows/DizudePlaybackLink.h"
+#include "source/center/playback/windows/DizudePlaybackLink.h"
 
 #include "platform/storerecords/VIFManager.h"
 #include "platform/ui/UiThread.h"
+#include "source/center/common/ClientConfig.h"
 #include "source/center/common/StationFlags.h"
 #include "source/center/liveview/OverlayRenderer.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 #include "source/center/look/SkinInfo.h"
+#include "source/center/playback/PlaybackPart.h"
+#include "source/center/playback/windows/SearchSliderState.h"
+#include "source/center/session/CurrentSite.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteContext.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/shell/Companions.h"
-#include "source/center/shell/windows/DizudeDlg.h"
 
 #include <cstring>
 #include <mutex>
@@ -28,56 +32,59 @@ constexpr int kDivisionCellHeight = 288;
 
 } // namespace
 
-CDizudePlaybackLink::CDizudePlaybackLink(CDizudeDlg& dlg, const Shared& shared)
-    : m_dlg(dlg), m_s(shared), m_display(*this), m_frame(*this) {}
+CDizudePlaybackLink::CDizudePlaybackLink(CMainSearch& search, CMainSearch::Window& window,
+                                         const CMainSearch::Parts& parts)
+    : m_search(search), m_window(window), m_postTo(window.Frame()), m_parts(parts), m_display(*this),
+      m_frame(*this) {}
 
 // --- CDizudeDlgPlayback: the playback thread's calls ---
 
 void CDizudePlaybackLink::SetPlayButtonState(int which, int state) {
     // The buttons and the panel are the window's: the change is posted.
-    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostPlayButton,
-                PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostPlayButton,
+                CMainSearch::PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
 bool CDizudePlaybackLink::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return m_dlg.m_hWnd && m_dlg.PostMessage(message, wParam, lParam);
+    return m_postTo.m_hWnd && m_postTo.PostMessage(message, wParam, lParam);
 }
 
 int CDizudePlaybackLink::GetFrameSkipSelection() {
-    return m_dlg.Playback().FrameSkip();
+    return m_parts.playback.FrameSkip();
 }
 
 void CDizudePlaybackLink::ClearFrameSkipSelection() {
-    m_dlg.Playback().ClearFrameSkip();
-    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostFrameSkip, 0);
+    m_parts.playback.ClearFrameSkip();
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostFrameSkip, 0);
 }
 
 int CDizudePlaybackLink::GetAudioPlaySwitch() {
-    return m_s.audioPlaySwitch.load();
+    return m_parts.audioPlaySwitch.load();
 }
 
 int CDizudePlaybackLink::IsSearchRecording() {
-    return m_s.config.GetSaveSearchData() != 0 ? 1 : 0;
+    return m_parts.config.GetSaveSearchData() != 0 ? 1 : 0;
 }
 
 void CDizudePlaybackLink::EnableSearchCameraButtons(int enable) {
     if (ui::IsUiThread())
-        m_dlg.Search().EnableSearchCameraButtons(enable != 0);
+        m_search.EnableSearchCameraButtons(enable != 0);
     else
-        PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostCameraButtons, enable != 0 ? 1 : 0);
+        PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostCameraButtons, enable != 0 ? 1 : 0);
 }
 
 bool CDizudePlaybackLink::HasSearchPanel() {
-    return m_dlg.Playback().PanelExists();
+    return m_parts.playback.PanelExists();
 }
 
 void CDizudePlaybackLink::CheckPlayButton(int which, int state) {
-    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostPanelPlayButton,
-                PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostPanelPlayButton,
+                CMainSearch::PostedPair{which ? 1 : 0, state ? 1 : 0}.Word());
 }
 
 void CDizudePlaybackLink::IndexSearchProgress(int phase, int kind) {
-    PostMessage(CMainSearch::WM_PLAYBACK_STATE, kPostIndexProgress, PostedPair{phase, kind}.Word());
+    PostMessage(CMainSearch::WM_PLAYBACK_STATE, CMainSearch::kPostIndexProgress,
+                CMainSearch::PostedPair{phase, kind}.Word());
 }
 
 // --- the display window as the panel uses it ---
@@ -97,7 +104,7 @@ CSearchPopupFrame* CDizudePlaybackLink::GetPopupFrame() {
 }
 
 CPopupViewerFrame* CDizudePlaybackLink::PanelFrame::Frame() {
-    CPopupViewerFrame* frame = m_link.m_dlg.GetLiveView().Viewers().GetFrame();
+    CPopupViewerFrame* frame = m_link.m_parts.live.Viewers().GetFrame();
     return frame && frame->m_hWnd ? frame : nullptr;
 }
 
@@ -173,7 +180,7 @@ void CDizudePlaybackLink::PanelFrame::ZoomSelectedCell(int in, int reset) {
 }
 
 CVideoDisplayDlg* CDizudePlaybackLink::PanelDisplay::Window() {
-    CVideoDisplayDlg* display = m_link.m_dlg.GetLiveView().DisplayWindow();
+    CVideoDisplayDlg* display = m_link.m_parts.live.DisplayWindow();
     return display && display->m_hWnd ? display : nullptr;
 }
 
@@ -217,7 +224,7 @@ bool CDizudePlaybackLink::PanelDisplay::IsShown() {
 }
 
 void CDizudePlaybackLink::PanelDisplay::SetFullScreen(int on) {
-    m_link.m_dlg.SetFullScreen(on != 0);
+    m_link.m_window.SetFullScreen(on != 0);
 }
 
 bool CDizudePlaybackLink::PanelDisplay::IsSingleCell() {
@@ -255,27 +262,27 @@ void CDizudePlaybackLink::PanelDisplay::ReselectCell() {
 // --- CSearchPanelOwner: the panel's calls, on the window's thread ---
 
 void CDizudePlaybackLink::InvalidatePlayTimeFields(bool, bool) {
-    m_dlg.Search().InvalidatePlayTimeAreas();
+    m_search.InvalidatePlayTimeAreas();
 }
 
 void CDizudePlaybackLink::SetPlaybackTime(const SYSTEMTIME& local) {
-    m_dlg.Search().SetPlaybackTime(local);
+    m_search.SetPlaybackTime(local);
 }
 
 bool CDizudePlaybackLink::IsPopupViewerMode() {
-    return m_s.config.GetRenderMode() != 0;
+    return m_parts.config.GetRenderMode() != 0;
 }
 
 int CDizudePlaybackLink::GetDisplayMode() {
-    return m_s.config.GetDisplayMode();
+    return m_parts.config.GetDisplayMode();
 }
 
 int CDizudePlaybackLink::GetCacheRecording() {
-    return m_s.config.GetSaveSearchData();
+    return m_parts.config.GetSaveSearchData();
 }
 
 void CDizudePlaybackLink::SetCacheRecording(int on) {
-    m_s.config.SetSaveSearchData(on);
+    m_parts.config.SetSaveSearchData(on);
 }
 
 int CDizudePlaybackLink::GetSiteModel() {
@@ -291,11 +298,12 @@ int CDizudePlaybackLink::GetOemVariant() {
 }
 
 int CDizudePlaybackLink::GetSiteChannelValue() {
-    return g_pCurSiteStore ? g_pCurSiteStore->m_nCcValue : kSixteenChannels;
+    const CSiteSetupStore* store = m_window.CurrentSite().store;
+    return store ? store->m_nCcValue : kSixteenChannels;
 }
 
 uint16_t CDizudePlaybackLink::GetSiteCamState() {
-    const int state = m_dlg.GetSiteCamState();
+    const int state = m_window.SiteCamState();
     // Without an auto-login entry every camera may be searched.
     return state < 0 ? 0xFFFF : static_cast<uint16_t>(state);
 }
@@ -311,7 +319,7 @@ std::string CDizudePlaybackLink::GetCameraTitle(int camera) {
     std::string title;
     {
         std::lock_guard contexts(SiteContextLock());
-        const CSiteSetupStore* store = g_pCurSiteStore;
+        const CSiteSetupStore* store = m_window.CurrentSite().store;
         if (store && store->m_bHwLoaded && camera >= 0 && camera < 16) {
             const char* name =
                 reinterpret_cast<const char*>(store->m_abHwSetup + kNameOffset + kNameSize * size_t(camera));
@@ -324,58 +332,58 @@ std::string CDizudePlaybackLink::GetCameraTitle(int camera) {
 }
 
 bool CDizudePlaybackLink::IsCameraAllowed(int camera) {
-    return m_dlg.IsCameraAllowed(camera);
+    return m_window.IsCameraAllowed(camera);
 }
 
 bool CDizudePlaybackLink::CanSearchTextData() {
     // The Search command asked the site and kept its answer.
-    return g_pCurSession && g_pCurSession->IsConnected() && g_pCurSession->HasTextOverlay();
+    CServiceManager* session = m_window.CurrentSite().session;
+    return session && session->IsConnected() && session->HasTextOverlay();
 }
 
 void CDizudePlaybackLink::ApplySearchCameraSelection() {
-    m_dlg.Search().ApplySearchCameraSelection();
+    m_search.ApplySearchCameraSelection();
 }
 
 void CDizudePlaybackLink::ResetPictureZoom() {
-    m_dlg.Search().ResetPictureZoom();
+    m_search.ResetPictureZoom();
 }
 
 int CDizudePlaybackLink::GetPlaybackCell() {
-    return g_nPlaybackCell;
+    return m_window.EnlargedPlaybackCell();
 }
 
 void CDizudePlaybackLink::SetPlaybackCell(int cell) {
-    g_nPlaybackCell = cell;
+    m_window.SetEnlargedPlaybackCell(cell);
 }
 
 void CDizudePlaybackLink::SetViewerCameras(uint16_t mask) {
-    m_dlg.LiveCalls().ViewerSetCameras(mask);
+    m_window.LiveCalls().ViewerSetCameras(mask);
 }
 
 void CDizudePlaybackLink::RedrawAllViewers() {
-    m_dlg.LiveCalls().ViewerRedrawAll();
+    m_window.LiveCalls().ViewerRedrawAll();
 }
 
 void CDizudePlaybackLink::StartHelp() {
-    shell::StartHelp(&m_dlg);
+    m_window.StartHelp();
 }
 
 void CDizudePlaybackLink::TextDataSearch(int kind) {
-    m_dlg.LaunchTextDataSearch(kind);
+    m_window.TextDataSearch(kind);
 }
 
 void CDizudePlaybackLink::DownloadDatabase(int kind) {
-    m_dlg.RunDatabaseDownload(kind, m_dlg.GetSearchPanelDlg() ? m_s.searchPanel : &m_dlg);
+    m_window.DownloadDatabase(kind, m_search.Panel() ? m_parts.searchPanel : &m_window.Frame());
 }
 
 void CDizudePlaybackLink::FitPictureToVideoArea() {
-    m_dlg.Search().FitPictureToVideoArea();
+    m_search.FitPictureToVideoArea();
 }
 
 int CDizudePlaybackLink::GetSelectedPictureWidth() {
-    return g_nPlaybackCell != -1
-               ? static_cast<int>(m_dlg.LiveCalls().DisplayCellImageSize(g_nPlaybackCell).cx)
-               : 0;
+    const int cell = m_window.EnlargedPlaybackCell();
+    return cell != -1 ? static_cast<int>(m_window.LiveCalls().DisplayCellImageSize(cell).cx) : 0;
 }
 
 RECT CDizudePlaybackLink::GetVideoArea() {
@@ -395,9 +403,9 @@ RECT CDizudePlaybackLink::GetZoomStrip() {
 
 void CDizudePlaybackLink::ShowZoomedPicture(int markerX, const RECT& picture, const RECT& clipped) {
     const RECT strip = GetZoomStrip();
-    m_dlg.Sliders().m_ptSizeKnob.x = markerX;
-    m_dlg.InvalidateRect(&strip, FALSE);
-    m_dlg.Sliders().m_ptPicture = CPoint(picture.left, picture.top);
-    if (g_nPlaybackCell != -1)
-        m_dlg.LiveCalls().ViewerShowOneCamera(g_nPlaybackCell, CRect(clipped));
+    m_parts.sliders.m_ptSizeKnob.x = markerX;
+    m_window.Frame().InvalidateRect(&strip, FALSE);
+    m_parts.sliders.m_ptPicture = CPoint(picture.left, picture.top);
+    if (const int cell = m_window.EnlargedPlaybackCell(); cell != -1)
+        m_window.LiveCalls().ViewerShowOneCamera(cell, CRect(clipped));
 }

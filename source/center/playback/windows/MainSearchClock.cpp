@@ -6,15 +6,19 @@
 #include "libs/playengine/VThreadPlay.h"
 #include "platform/base/DriveMap.h"
 #include "platform/strings/ResString.h"
+#include "source/center/common/ClientConfig.h"
+#include "source/center/common/windows/MainWindowIds.h"
+#include "source/center/liveview/windows/LiveViewPart.h"
+#include "source/center/liveview/windows/MainLiveCalls.h"
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/look/SkinInfo.h"
 #include "source/center/look/windows/DateListDlg.h"
+#include "source/center/playback/PlaybackPart.h"
+#include "source/center/playback/SearchPlayRules.h"
+#include "source/center/playback/windows/MainSearch.h"
 #include "source/center/playback/windows/SearchPanelDlg.h"
+#include "source/center/playback/windows/SearchSliderState.h"
 #include "source/center/session/ServiceManager.h"
-#include "source/center/session/SiteContext.h"
-#include "source/center/shell/windows/DizudeDlg.h"
-#include "source/center/shell/windows/DizudePlaybackLink.h"
-#include "source/center/shell/windows/MainSearch.h"
 
 #include <cstdlib>
 #include <string>
@@ -30,56 +34,56 @@ constexpr UINT IDS_INSERT_CD = 63069;
 
 void CMainSearch::InvalidatePlayTimeAreas() {
     if (!g_pSkinInfo) {
-        m_dlg.Invalidate(FALSE);
+        m_window.Frame().Invalidate(FALSE);
         return;
     }
     const tagSKIN_INFO& skin = *g_pSkinInfo;
     for (const RECT* r : {&skin.m_rcYear, &skin.m_rcMonth, &skin.m_rcDay, &skin.m_rcHour, &skin.m_rcMinute})
-        m_dlg.InvalidateRect(r, FALSE);
+        m_window.Frame().InvalidateRect(r, FALSE);
 }
 
 void CMainSearch::OnClockButton(int id) {
-    if (!m_dlg.m_Playback.CanChangeTime())
+    if (!m_parts.playback.CanChangeTime())
         return;
     const auto button = static_cast<searchplay::ClockButton>(id);
     const std::optional<CVTime> next =
-        searchplay::StepPlayTime(m_dlg.m_Playback.PlayTime(), button, m_dlg.m_Playback.TimeZone());
-    if (!next || !m_dlg.m_Playback.MoveTo(*next))
+        searchplay::StepPlayTime(m_parts.playback.PlayTime(), button, m_parts.playback.TimeZone());
+    if (!next || !m_parts.playback.MoveTo(*next))
         return;
     // A new year or month has other recorded days.
     if (button != searchplay::ClockButton::HourUp && button != searchplay::ClockButton::HourDown &&
         button != searchplay::ClockButton::MinuteUp && button != searchplay::ClockButton::MinuteDown) {
-        m_dlg.m_Playback.AskMonthDays(*next);
+        m_parts.playback.AskMonthDays(*next);
         RefreshPlayDateTime();
     }
     InvalidatePlayTimeAreas();
-    if (CSearchPanelDlg* panel = m_dlg.GetSearchPanelDlg())
+    if (CSearchPanelDlg* panel = Panel())
         panel->SetCurrentTime(*next, 1);
 }
 
 void CMainSearch::OnDateList() {
-    if (!m_dlg.m_Playback.CanChangeTime() || m_bDateListOpen)
+    if (!m_parts.playback.CanChangeTime() || m_bDateListOpen)
         return;
-    const TIME_ZONE_INFORMATION* tz = m_dlg.m_Playback.TimeZone();
+    const TIME_ZONE_INFORMATION* tz = m_parts.playback.TimeZone();
     SYSTEMTIME now{};
-    if (!m_dlg.m_Playback.PlayTime().GetLocalSystemTime(tz, &now, nullptr))
+    if (!m_parts.playback.PlayTime().GetLocalSystemTime(tz, &now, nullptr))
         return;
     m_bDateListOpen = true;
-    CDateListDlg list(&m_dlg);
+    CDateListDlg list(&m_window.Frame());
     if (g_pSkinInfo) {
         POINT at = g_pSkinInfo->m_ptDateList;
-        m_dlg.ClientToScreen(&at);
+        m_window.Frame().ClientToScreen(&at);
         list.SetPosition(at.x, at.y);
     }
     // The chosen text is "yyyy-mm-dd" with blanks padding the fields.
     const std::string& text = list.GetResult();
     CVTime next;
-    if (list.DoModalForMonth(now.wYear, now.wMonth, m_dlg.m_Playback.MonthDays()) == IDOK &&
+    if (list.DoModalForMonth(now.wYear, now.wMonth, m_parts.playback.MonthDays()) == IDOK &&
         text.size() >= 10 &&
         next.SetLocalTime(std::atoi(text.substr(0, 4).c_str()), std::atoi(text.substr(5, 2).c_str()),
                           std::atoi(text.substr(text.size() - 2).c_str()), now.wHour, now.wMinute, 0, 0, tz,
                           1) &&
-        m_dlg.m_Playback.MoveTo(next)) {
+        m_parts.playback.MoveTo(next)) {
         RefreshPlayDateTime();
         InvalidatePlayTimeAreas();
     }
@@ -87,56 +91,56 @@ void CMainSearch::OnDateList() {
 }
 
 void CMainSearch::OnSpeedButton(bool up) {
-    m_dlg.m_Playback.StepSpeed(up, g_pCurSession && g_pCurSession->IsConnected());
+    CServiceManager* session = m_window.CurrentSite().session;
+    m_parts.playback.StepSpeed(up, session && session->IsConnected());
     if (g_pSkinInfo)
-        m_dlg.InvalidateRect(&g_pSkinInfo->m_rcSpeedStep, FALSE);
+        m_window.Frame().InvalidateRect(&g_pSkinInfo->m_rcSpeedStep, FALSE);
 }
 
 void CMainSearch::OnDelayButton(bool up) {
-    m_dlg.m_Playback.StepDelay(up);
+    m_parts.playback.StepDelay(up);
     if (g_pSkinInfo)
-        m_dlg.InvalidateRect(&g_pSkinInfo->m_rcDelayStep, FALSE);
+        m_window.Frame().InvalidateRect(&g_pSkinInfo->m_rcDelayStep, FALSE);
 }
 
 void CMainSearch::OnResetPicture() {
     if (g_pSkinInfo) {
         const tagSKIN_INFO& skin = *g_pSkinInfo;
-        const int knobHalf = m_dlg.IsSkinned() ? 0 : skin.m_szSliderKnob.cx / 2;
-        m_dlg.Sliders().m_ptSharpKnob =
+        const int knobHalf = m_window.IsSkinned() ? 0 : skin.m_szSliderKnob.cx / 2;
+        m_parts.sliders.m_ptSharpKnob =
             CPoint(skin.m_ptSharpSlider.x + skin.m_nSliderWidth / 2 - knobHalf, skin.m_ptSharpSlider.y);
         const CRect strip(skin.m_ptSharpSlider.x, skin.m_ptSharpSlider.y,
                           skin.m_ptSharpSlider.x + skin.m_nSliderWidth + 8,
                           skin.m_ptSharpSlider.y + skin.m_szSliderKnob.cy);
-        m_dlg.InvalidateRect(&strip, FALSE);
+        m_window.Frame().InvalidateRect(&strip, FALSE);
     }
-    m_dlg.Sliders().m_nSharpLevel = 100;
-    if (m_dlg.m_ClientConfig.GetRenderMode() == 0) {
-        if (g_nPlaybackCell != -1 && m_dlg.GetLiveView().Viewers().GetDisplay())
-            m_dlg.LiveCalls().DisplaySetSmoothSharp(m_dlg.Sliders().m_nSharpLevel);
-    } else if (const int cell = m_dlg.LiveCalls().PopupFrameSelectedCell(); cell != -1) {
-        m_dlg.LiveCalls().PopupFrameSetCellAdjustLevel(cell, m_dlg.Sliders().m_nSharpLevel);
+    m_parts.sliders.m_nSharpLevel = 100;
+    if (m_parts.config.GetRenderMode() == 0) {
+        if (m_window.EnlargedPlaybackCell() != -1 && m_parts.live.Viewers().GetDisplay())
+            m_window.LiveCalls().DisplaySetSmoothSharp(m_parts.sliders.m_nSharpLevel);
+    } else if (const int cell = m_window.LiveCalls().PopupFrameSelectedCell(); cell != -1) {
+        m_window.LiveCalls().PopupFrameSetCellAdjustLevel(cell, m_parts.sliders.m_nSharpLevel);
     }
 }
 
 void CMainSearch::OnOwnSize() {
-    if (m_dlg.m_ClientConfig.GetRenderMode() != 0 || !g_pSkinInfo)
+    if (m_parts.config.GetRenderMode() != 0 || !g_pSkinInfo)
         return;
     const tagSKIN_INFO& skin = *g_pSkinInfo;
-    m_dlg.Sliders().m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
+    m_parts.sliders.m_ptSizeKnob = CPoint(skin.m_ptSizeKnob.x, skin.m_ptSizeKnob.y);
     const CRect strip(skin.m_ptSizeSlider.x, skin.m_ptSizeSlider.y,
                       skin.m_ptSizeSlider.x + skin.m_nSliderWidth + 8,
                       skin.m_ptSizeSlider.y + skin.m_szSliderKnob.cy);
-    m_dlg.InvalidateRect(&strip, FALSE);
-    const CSize picture =
-        g_nPlaybackCell != -1 ? m_dlg.LiveCalls().DisplayCellImageSize(g_nPlaybackCell) : CSize(0, 0);
+    m_window.Frame().InvalidateRect(&strip, FALSE);
+    const int cell = m_window.EnlargedPlaybackCell();
+    const CSize picture = cell != -1 ? m_window.LiveCalls().DisplayCellImageSize(cell) : CSize(0, 0);
     const searchplay::PictureSize size = searchplay::OwnPictureSize(picture.cx);
-    m_dlg.Sliders().m_sizePicture = CSize(size.cx, size.cy);
-    if (g_nPlaybackCell != -1) {
+    m_parts.sliders.m_sizePicture = CSize(size.cx, size.cy);
+    if (cell != -1) {
         const SKIN_PLACE& area = skin.m_rcSearchVideo;
         const int left = area.x + area.cx / 2 - size.cx / 2;
         const int top = area.y + area.cy / 2 - size.cy / 2;
-        m_dlg.LiveCalls().ViewerShowOneCamera(g_nPlaybackCell,
-                                              CRect(left, top, left + size.cx, top + size.cy));
+        m_window.LiveCalls().ViewerShowOneCamera(cell, CRect(left, top, left + size.cx, top + size.cy));
     }
 }
 
@@ -159,6 +163,6 @@ bool CMainSearch::CheckFreeSpace(char drive, const std::string& file) {
         text = LoadResString(IDS_COPY_ERROR);
         break;
     }
-    m_dlg.MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    m_window.Frame().MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
     return false;
 }
