@@ -2,10 +2,10 @@
 #include "source/center/tools/ptz/windows/DizudePtzLink.h"
 
 #include "platform/base/Clock.h"
+#include "source/center/common/windows/MainWindowIds.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/session/ServiceManager.h"
 #include "source/center/session/SiteSetupStore.h"
-#include "source/center/common/windows/MainWindowIds.h"
 
 #include <vector>
 

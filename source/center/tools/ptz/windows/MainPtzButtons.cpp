@@ -10,6 +10,7 @@
 #include "source/center/tools/ptz/windows/MainPtzButtons.h"
 
 #include "source/center/common/windows/CheckComboBox.h"
+#include "source/center/common/windows/MainWindowIds.h"
 #include "source/center/common/windows/SkinButton.h"
 #include "source/center/liveview/MultiSiteControl.h"
 #include "source/center/liveview/windows/LiveViewPart.h"
@@ -22,7 +23,6 @@
 #include "source/center/tools/ptz/PtzPattern.h"
 #include "source/center/tools/ptz/PtzSpecTable.h"
 #include "source/center/tools/ptz/windows/PtzAuxCommandDlg.h"
-#include "source/center/common/windows/MainWindowIds.h"
 
 #include <array>
 #include <cstdio>
