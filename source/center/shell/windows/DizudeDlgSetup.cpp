@@ -11,6 +11,7 @@
 #include "source/center/setup/SetupCommandRules.h"
 #include "source/center/setup/windows/SetupHost.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/shell/windows/MainConnect.h"
 
 namespace {
@@ -80,6 +81,7 @@ void CDizudeDlg::OnSetup() {
         if (plan.stopMultiSite)
             StopMultiSiteForSetup();
         m_pConnect->Procedure().RunSetupSheet();
+        m_pLiveLink->TellClientOptions();
     }
     if (plan.enableOutputs)
         EnableOutputButtons();
