@@ -16,7 +16,6 @@ public:
     int GetMouseTool() const override { return -1; }
     void LockForPlayback(int) override {}
     void ShowSearchPanel() override {}
-    bool IsWatermarkCheckOn() const override { return false; }
     bool IsSkinned() const override { return false; }
 };
 

@@ -22,7 +22,6 @@ public:
     void SetFullScreen(int) override {}
     HWND GetNotifyWindow() const override { return nullptr; }
 
-    int GetCurrentSite() const override { return -1; }
     bool IsConnectBusy() const override { return false; }
 
     WORD GetSiteRights(int) const override { return 0; }
@@ -42,9 +41,6 @@ public:
     int GetMouseTool() const override { return -1; }
     void LockForPlayback(int) override {}
     void ResetImageSpinners() override {}
-    bool IsWatermarkCheckOn() const override { return false; }
-    int GetSelectedPlaybackCell() const override { return selectedPlaybackCell; }
-    int selectedPlaybackCell = -1;
 
     IDomeInput* GetDomeInput() override { return nullptr; }
 };

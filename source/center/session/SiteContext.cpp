@@ -41,6 +41,8 @@ void CSiteContexts::SetCurrent(int slot) {
     m_s.nCurSite = slot;
     m_s.pCurSession = slot >= 0 ? m_s.apSession[slot] : nullptr;
     m_s.pCurStore = slot >= 0 ? m_s.apStore[slot] : nullptr;
+    if (ICurrentSlotWatcher* watcher = m_watcher)
+        watcher->OnCurrentSlot(slot);
 }
 
 bool CSiteContexts::Open(CSessionMainWindow* mainWindow) {

@@ -12,6 +12,7 @@
 
 #include "source/center/common/SiteHandle.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace plat {
@@ -24,6 +25,15 @@ class ScopedSiteContexts;
 class CServiceManager;
 class CSiteSetupStore;
 class CSessionMainWindow;
+
+// Told of each change of the current slot (the new slot, -1 for none) on the thread that made it.
+class ICurrentSlotWatcher {
+public:
+    virtual void OnCurrentSlot(int slot) = 0;
+
+protected:
+    ~ICurrentSlotWatcher() = default;
+};
 
 inline constexpr int kMaxSiteContexts = 16;
 inline constexpr int kSiteEtcSize = 100; // one site's Etc.dat record
@@ -59,6 +69,12 @@ public:
     bool IsAlarmSlot(int slot) const;
     void SetLanMode(bool lan);
     void SetSiteModel(int32_t model);
+    // The one watcher told of every change of the current slot (the viewers keep the current site
+    // this way rather than read it when they paint); Unwatch forgets it if it is still the one.
+    void WatchCurrentSlot(ICurrentSlotWatcher* watcher) { m_watcher = watcher; }
+    void UnwatchCurrentSlot(ICurrentSlotWatcher* watcher) {
+        m_watcher.compare_exchange_strong(watcher, nullptr);
+    }
     // At main-window teardown: deletes the current store and forgets the main window.
     void FreeAtTeardown();
     // The Etc record of the slot that holds store (of the top slot when no slot holds it); null
@@ -111,6 +127,7 @@ private:
     void SetCurrent(int slot);
 
     State m_s;
+    std::atomic<ICurrentSlotWatcher*> m_watcher{nullptr};
 };
 
 extern constinit CSiteContexts g_SiteContexts;

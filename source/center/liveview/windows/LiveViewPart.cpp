@@ -49,6 +49,11 @@ CVideoDisplayDlg* CLiveViewPart::DisplayWindow() const {
     return display ? &display->Window() : nullptr;
 }
 
+void CLiveViewPart::UsePlayback(IPlaybackControl* playback) {
+    m_displayOwners.playback = playback;
+    m_pViewers->UsePlayback(playback);
+}
+
 void CLiveViewPart::CreateViewers() {
     const RECT live = m_displayOwners.frame->GetLiveArea();
     const RECT search = m_displayOwners.frame->GetSearchArea();

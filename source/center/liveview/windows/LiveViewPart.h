@@ -83,8 +83,9 @@ public:
     CVideoDisplayDlg* DisplayWindow() const;
 
     // --- making and ending ---
-    // The running playback that a display window made from now on drives (its cells' clicks).
-    void UsePlayback(IPlaybackControl* playback) { m_displayOwners.playback = playback; }
+    // The running playback that a display window made from now on drives (its cells' clicks) and
+    // whose movement both viewers' played cells follow (their "A").
+    void UsePlayback(IPlaybackControl* playback);
     // The viewers over the display owner's live and search areas, once the client options are known.
     void CreateViewers();
     // The drop target over the window; true once it is registered.

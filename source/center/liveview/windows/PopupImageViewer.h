@@ -17,7 +17,7 @@
 #include "platform/storerecords/SIBoxIndex.h"
 #include "platform/ui/WinDefs.h"
 #include "source/center/common/CellPicture.h"
-#include "source/center/liveview/windows/OutlinedTextImage.h"
+#include "source/center/liveview/windows/CellTextPainter.h"
 #include "source/center/liveview/windows/PopupViewerGeometry.h"
 
 #include <array>
@@ -47,8 +47,9 @@ struct CellTextContext {
     int currentSite = -1;
     bool skinned = false;
     int division = 4;
-    // Search layout only: the watermark proof option.
+    // Search layout only: the watermark proof option; the playback moves.
     bool showWatermark = false;
+    bool playbackMoves = false;
 };
 
 class CPopupImageViewer {
@@ -197,10 +198,9 @@ private:
     std::string m_ptzMark;
     // The marks the last played picture brought (search layout: watermark proof, audio).
     PlayedMarks m_played;
+    // The cell's texts, kept as drawn images until a text changes (UI thread).
+    mutable CCellTextPainter m_textPainter;
     // The 24-bit picture, made from the YUY2 one when first asked for; rows top-down.
-    // The cell's texts as drawn images, redrawn only when a text changes (UI thread).
-    enum { kTextCaption, kTextTimeLine, kTextPtz, kTextWatermark, kTextAudio, kTextKinds };
-    mutable std::array<COutlinedTextImage, kTextKinds> m_textImages;
     mutable std::vector<BYTE> m_rgb;
     mutable bool m_rgbValid = false;
     std::vector<BYTE> m_saved; // the unadjusted pixels; empty while unadjusted

@@ -40,7 +40,8 @@ constexpr const char* kLogoNames[] = {"Image/RX9Logo", "Image/MQ3Logo", "Image/Z
 CPopupViewerFrame::CPopupViewerFrame(const Holders& holders, CellRects& rects, ILiveViewOwner* owner,
                                      IPopupViewerHost* host, CWnd* parent)
     : CDialog(kTemplate, parent), m_holders(holders), m_rects(rects), m_owner(owner), m_host(host),
-      m_surface(std::make_unique<Surface>(*this)), m_logo(std::make_unique<CDibEx>()) {
+      m_skinned(host && host->IsSkinned()), m_surface(std::make_unique<Surface>(*this)),
+      m_logo(std::make_unique<CDibEx>()) {
     m_roleHolder.fill(-1);
     MapMessage(WM_CHECK_ZOOM_REQUEST, &CPopupViewerFrame::OnCheckZoomRequest);
 }
@@ -542,12 +543,13 @@ void CPopupViewerFrame::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
     CellTextContext context;
     context.currentScreen = g_MosaicState.IsCurrentScreen();
     context.searchLayout = g_MosaicState.IsSearchLayout();
-    context.currentSite = g_nCurSite;
-    context.division = m_side * m_side;
-    if (m_host) {
-        context.skinned = m_host->IsSkinned();
-        context.showWatermark = m_host->IsWatermarkCheckOn();
+    if (m_notices) {
+        context.currentSite = m_notices->CurrentSite();
+        context.showWatermark = m_notices->WatermarkCheck();
     }
+    context.skinned = m_skinned;
+    context.division = m_side * m_side;
+    context.playbackMoves = context.searchLayout && PlaybackMoves(m_playback);
     h->PaintTexts(dc, r, i == m_zoomed, context);
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/VideoSurface.h"
+#include "source/center/common/PlaybackControl.h"
 #include "source/center/liveview/windows/PopupImageViewer.h"
 
 #include <array>
@@ -65,6 +66,10 @@ public:
     int GetCurrentChannel() const { return m_currentChannel; }
     int GetViewerChannel(int n) const;
     bool IsPainted() const { return m_painted; }
+    // What the main window told the viewers (the manager's, for the frame's life; null: nothing
+    // told) and the running playback (null: none); the cells paint from them. UI thread.
+    void UseNotices(const CViewerNotices* notices) { m_notices = notices; }
+    void UsePlayback(const IPlaybackControl* playback) { m_playback = playback; }
     bool IsFullScreenSettling() const { return m_settling; }
     void SetFullScreen(bool on);
     bool IsFullScreen() const { return m_fullScreen; }
@@ -140,6 +145,10 @@ private:
     CellRects& m_rects; // the manager's rectangles
     ILiveViewOwner* m_owner;
     IPopupViewerHost* m_host;
+    // The window wears a skin (asked once when the frame is made: it never changes).
+    const bool m_skinned;
+    const CViewerNotices* m_notices = nullptr;
+    const IPlaybackControl* m_playback = nullptr;
     std::unique_ptr<Surface> m_surface;
     std::array<CRect, kCells> m_cellRects{};
     std::array<Role, kCells> m_roles{};

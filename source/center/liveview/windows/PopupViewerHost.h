@@ -1,7 +1,8 @@
 // The main window as the popup viewers reach it, beyond what the live view's owner interface
 // gives: where the frame's notices go, the dome input that mouse PTZ feeds, the site's PTZ rights, the
-// search panel of the playback layout, the watermark proof option and the skin. A played picture's
-// marks come with the picture. The main
+// search panel of the playback layout and the skin. A played picture's marks come with the
+// picture, and what the main window tells the viewers (the watermark proof option, the current
+// site) is the manager's (CellTextPainter.h): painting asks nothing of it. The main
 // window implements it; tests record what reaches it.
 #pragma once
 
@@ -29,8 +30,6 @@ public:
     virtual void LockForPlayback(int on) = 0;
     virtual void ShowSearchPanel() = 0;
 
-    // The watermark proof option (a played picture's watermark state shows only while it is on) and
-    // the skin.
-    virtual bool IsWatermarkCheckOn() const = 0;
+    // The window wears a skin (asked once, when the frame is made).
     virtual bool IsSkinned() const = 0;
 };

@@ -14,10 +14,23 @@
 CPopupViewerManager::CPopupViewerManager(ILiveViewOwner* owner, IPopupViewerHost* host)
     : m_owner(owner), m_host(host) {
     g_MosaicState.SetPopupFrame(nullptr);
+    m_notices.SetCurrentSite(g_nCurSite);
+    g_SiteContexts.WatchCurrentSlot(this);
 }
 
 CPopupViewerManager::~CPopupViewerManager() {
+    g_SiteContexts.UnwatchCurrentSlot(this);
     DestroyViewers();
+}
+
+void CPopupViewerManager::OnCurrentSlot(int slot) {
+    m_notices.SetCurrentSite(slot);
+}
+
+void CPopupViewerManager::UsePlayback(const IPlaybackControl* playback) {
+    m_playback = playback;
+    if (m_frame)
+        m_frame->UsePlayback(playback);
 }
 
 void CPopupViewerManager::SetDisplayFactory(std::function<std::unique_ptr<ISingleWindowDisplay>()> factory) {
@@ -35,6 +48,8 @@ void CPopupViewerManager::CreateViewers() {
         if (!m_display && m_displayFactory)
             m_display = m_displayFactory();
         m_window = m_display ? &m_display->Window() : nullptr;
+        if (m_window)
+            m_window->UseNotices(&m_notices);
         return;
     }
     CPopupViewerFrame::Holders holders{};
@@ -47,6 +62,8 @@ void CPopupViewerManager::CreateViewers() {
     if (!m_frame) {
         CWnd* main = m_host ? m_host->GetMainWindow() : nullptr;
         auto frame = std::make_unique<CPopupViewerFrame>(holders, m_rects, m_owner, m_host, main);
+        frame->UseNotices(&m_notices);
+        frame->UsePlayback(m_playback);
         if (frame->Create(main))
             m_frame = std::move(frame);
     }

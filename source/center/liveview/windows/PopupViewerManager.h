@@ -12,6 +12,7 @@
 #include "source/center/liveview/LiveViewOwner.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/windows/PopupViewerFrame.h"
+#include "source/center/session/SiteContext.h"
 
 #include <array>
 #include <atomic>
@@ -48,13 +49,20 @@ public:
 
 // The popup viewer frame while one exists is g_pPopupFrame (MosaicState.h).
 
-class CPopupViewerManager : public ILivePictureSink, public ILiveMosaicViewers {
+class CPopupViewerManager : public ILivePictureSink, public ILiveMosaicViewers, private ICurrentSlotWatcher {
 public:
     static constexpr int kCells = popupview::kCells;
 
     // owner: the main window's live-view side; host: its popup side; both outlive the manager.
     CPopupViewerManager(ILiveViewOwner* owner, IPopupViewerHost* host);
     ~CPopupViewerManager() override;
+
+    // What the main window tells the viewers; both viewers, made now or later, paint from it. The
+    // current site comes in by itself: the manager watches the site contexts' current slot.
+    CViewerNotices& Notices() { return m_notices; }
+    // The running playback, whose movement the popup frame's played cells follow (null: none; UI
+    // thread).
+    void UsePlayback(const IPlaybackControl* playback);
 
     // Single-window mode makes its display window with this (the main window supplies it).
     void SetDisplayFactory(std::function<std::unique_ptr<ISingleWindowDisplay>()> factory);
@@ -99,12 +107,15 @@ public:
     void PrepareDisplay(int cell);
 
 private:
+    void OnCurrentSlot(int slot) override;
     void Relayout();
     void ShowInPopup(LiveCellSlot slot, const CLivePicture& picture);
     void ShowInSingleWindow(LiveCellSlot slot, const CLivePicture& picture);
 
     ILiveViewOwner* m_owner;
     IPopupViewerHost* m_host;
+    CViewerNotices m_notices;
+    const IPlaybackControl* m_playback = nullptr;
     // Held shared while a picture is routed (the cells' pictures pass side by side) and alone
     // while the viewers are made or destroyed, so a picture on its way never meets a holder or
     // window being deleted.

@@ -46,20 +46,16 @@ constexpr unsigned kOwnerFit = 1;
 constexpr unsigned kOwnerSpinners = 2;
 
 constexpr UINT kStrCurrentScreen = 63003;
-constexpr UINT kStrFontFace = 62025;
 constexpr UINT kStrOverlayError = 64807;
-constexpr UINT kStrWatermarked = 65373;
 constexpr UINT kStrProductTitle = 65354;
 
 constexpr COLORREF kColourKey = RGB(1, 1, 1);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
 // The frame of the playback cell that Save and Print act on.
 constexpr COLORREF kSelectedFrame = RGB(255, 220, 0);
 constexpr COLORREF kTitleGreen = RGB(0, 225, 0);
 constexpr COLORREF kPaleYellow = RGB(255, 255, 200);
-constexpr COLORREF kOutline = RGB(0, 0, 0);
 
 // The logo files of the empty cells, tried in this order for a grid of n cells.
 constexpr const char* kLogoStems[] = {"RX9Logo", "MQ3Logo", "ZTLogo"};
@@ -380,6 +376,11 @@ void CVideoDisplayDlg::HideVideo() {
     if (m_hWnd)
         MoveWindow(0, 0, 0, 0);
     m_shownState = 0;
+}
+
+void CVideoDisplayDlg::UseNotices(const CViewerNotices* notices) {
+    std::lock_guard lock(m_lock);
+    m_notices = notices;
 }
 
 void CVideoDisplayDlg::SetCurrentSite(int site, int cell) {
@@ -983,7 +984,7 @@ void CVideoDisplayDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
         DrawCellTexts(dis->pDC, dis->rcItem, i);
     // In the playback grid the cell that Save and Print act on is framed, so the person sees
     // which picture they take.
-    if (g_nOverlayMode == 2 && m_search && m_search->GetSelectedPlaybackCell() == i) {
+    if (g_nOverlayMode == 2 && m_notices && m_notices->PlaybackCell() == i) {
         const CRect frame(dis->rcItem);
         dis->pDC->Draw3dRect(&frame, kSelectedFrame, kSelectedFrame);
         const CRect inner(frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
@@ -992,63 +993,56 @@ void CVideoDisplayDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 }
 
 void CVideoDisplayDlg::DrawZoomedTexts(CDC* dc) {
-    const std::string face = LoadResString(kStrFontFace);
-    const Cell& c = m_cells[static_cast<size_t>(m_selected - 1)];
-    auto& texts = m_textImages[static_cast<size_t>(m_selected - 1)];
+    const size_t index = static_cast<size_t>(m_selected - 1);
+    const Cell& c = m_cells[index];
     const bool search = g_MosaicState.IsSearchLayout();
-    const bool current = g_MosaicState.IsCurrentScreen() && m_sites && c.site == m_sites->GetCurrentSite();
-    const COLORREF colour = current || search ? kRed : kWhite;
-    const int h = search ? m_textHeight - 3 : m_textHeight;
+    const bool current = g_MosaicState.IsCurrentScreen() && c.site == CurrentSiteLocked();
     const CRect r(0, 0, m_display.Width(), m_display.Height());
-    texts[kTextCaption].Draw(dc, r.left + 4, r.bottom - 2 * m_textHeight - 4, c.caption, h, 0, 600, kOutline,
-                             colour, face.c_str());
-    texts[kTextTimeLine].Draw(dc, r.left + 4, r.bottom - m_textHeight - 3, c.timeLine, h, 0, 600, kOutline,
-                              colour, face.c_str());
-    if (search) {
-        const bool watermarks = m_search && m_search->IsWatermarkCheckOn();
-        if (const int status = c.played.watermark; watermarks && (status == 0 || status == 1))
-            texts[kTextWatermark].Draw(dc, r.right - 110, r.top + 5, LoadResString(kStrWatermarked),
-                                       m_textHeight, 0, 400, kOutline, status == 0 ? kGreen : kRed,
-                                       face.c_str());
-        if (c.played.audioPlays)
-            texts[kTextAudio].Draw(dc, r.right - 20, r.bottom - 15, "A", m_textHeight, 0, 600, kOutline, kRed,
-                                   face.c_str());
-    } else {
-        texts[kTextPtz].Draw(dc, r.left + 4, r.top + 2, c.ptzText, m_textHeight, 0, 600, kOutline,
-                             kTitleGreen, face.c_str());
-    }
+    CellTextPlaces p;
+    p.caption = POINT{r.left + 4, r.bottom - 2 * m_textHeight - 4};
+    p.timeLine = POINT{r.left + 4, r.bottom - m_textHeight - 3};
+    p.ptz = POINT{r.left + 4, r.top + 2};
+    p.watermark = POINT{r.right - 110, r.top + 5};
+    p.audio = POINT{r.right - 20, r.bottom - 15};
+    p.textHeight = search ? m_textHeight - 3 : m_textHeight;
+    p.textColour = current || search ? kRed : kWhite;
+    p.markHeight = m_textHeight;
+    p.marks = search ? CellMarks::Played : CellMarks::Ptz;
+    PaintTextsLocked(dc, p, index);
 }
 
 void CVideoDisplayDlg::DrawCellTexts(CDC* dc, const RECT& cell, int index) {
-    const std::string face = LoadResString(kStrFontFace);
     const Cell& c = m_cells[static_cast<size_t>(index)];
-    auto& texts = m_textImages[static_cast<size_t>(index)];
-    if (m_packed) {
-        texts[kTextCaption].Draw(dc, cell.left + 4, cell.bottom - 26, c.caption, m_textHeight, 0, 100,
-                                 kOutline, kPaleYellow, face.c_str());
-        texts[kTextTimeLine].Draw(dc, cell.left + 4, cell.bottom - 15, c.timeLine, m_textHeight, 0, 100,
-                                  kOutline, kPaleYellow, face.c_str());
-        return;
-    }
     const bool search = g_MosaicState.IsSearchLayout();
-    const bool current = g_MosaicState.IsCurrentScreen() && m_sites && c.site == m_sites->GetCurrentSite();
-    const COLORREF colour = current || search ? kRed : kWhite;
-    texts[kTextCaption].Draw(dc, cell.left + 4, cell.bottom - 26, c.caption, 10, 0, 600, kOutline, colour,
-                             face.c_str());
-    texts[kTextTimeLine].Draw(dc, cell.left + 4, cell.bottom - 15, c.timeLine, 10, 0, 600, kOutline, colour,
-                              face.c_str());
-    if (search) {
-        const bool watermarks = m_search && m_search->IsWatermarkCheckOn();
-        if (const int status = c.played.watermark; watermarks && (status == 0 || status == 1))
-            texts[kTextWatermark].Draw(dc, cell.right - 90, cell.top + 2, LoadResString(kStrWatermarked), 10,
-                                       0, 400, kOutline, status == 0 ? kGreen : kRed, face.c_str());
-        if (c.played.audioPlays)
-            texts[kTextAudio].Draw(dc, cell.right - 10, cell.bottom - 15, "A", 10, 0, 600, kOutline, kRed,
-                                   face.c_str());
-    } else {
-        texts[kTextPtz].Draw(dc, cell.left + 4, cell.top + 2, c.ptzText, 10, 0, 600, kOutline, kTitleGreen,
-                             face.c_str());
+    const bool current = g_MosaicState.IsCurrentScreen() && c.site == CurrentSiteLocked();
+    CellTextPlaces p;
+    p.caption = POINT{cell.left + 4, cell.bottom - 26};
+    p.timeLine = POINT{cell.left + 4, cell.bottom - 15};
+    p.ptz = POINT{cell.left + 4, cell.top + 2};
+    p.watermark = POINT{cell.right - 90, cell.top + 2};
+    p.audio = POINT{cell.right - 10, cell.bottom - 15};
+    p.textColour = current || search ? kRed : kWhite;
+    p.marks = search ? CellMarks::Played : CellMarks::Ptz;
+    if (m_packed) {
+        // A panorama's pictures are all one camera's: thin pale texts, no marks.
+        p.textHeight = m_textHeight;
+        p.textWeight = 100;
+        p.textColour = kPaleYellow;
+        p.marks = CellMarks::None;
     }
+    PaintTextsLocked(dc, p, static_cast<size_t>(index));
+}
+
+int CVideoDisplayDlg::CurrentSiteLocked() const {
+    return m_notices ? m_notices->CurrentSite() : -1;
+}
+
+void CVideoDisplayDlg::PaintTextsLocked(CDC* dc, CellTextPlaces& places, size_t index) {
+    const Cell& c = m_cells[index];
+    places.ptzColour = kTitleGreen;
+    places.watermarkCheck = m_notices && m_notices->WatermarkCheck();
+    places.playbackMoves = places.marks == CellMarks::Played && PlaybackMoves(m_playback);
+    m_textPainters[index].Paint(dc, places, CellTexts{c.caption, c.timeLine, c.ptzText, c.played});
 }
 
 // ---- readers ---------------------------------------------------------------------------------

@@ -23,7 +23,7 @@
 #include "source/center/liveview/LivePictureSink.h"
 #include "source/center/liveview/MosaicState.h"
 #include "source/center/liveview/SiteCameraTitles.h"
-#include "source/center/liveview/windows/OutlinedTextImage.h"
+#include "source/center/liveview/windows/CellTextPainter.h"
 #include "source/center/liveview/windows/PictureAdjust.h"
 #include "source/center/liveview/windows/VideoDisplayGeometry.h"
 #include "source/center/liveview/windows/VideoDisplayOwner.h"
@@ -101,6 +101,9 @@ public:
     BOOL ShowCellPicture(LiveCellSlot slot, const CLivePicture& picture, WORD cameraMask);
     // The popup viewer manager's current site and cell before a live picture.
     void SetCurrentSite(int site, int cell);
+    // What the main window told the viewers, kept by the popup viewer manager (null: nothing told);
+    // the cells paint from it.
+    void UseNotices(const CViewerNotices* notices);
     BOOL SetCameraMask(WORD mask);
     BOOL SetCameras(WORD mask);
     BOOL SetDisplayRect(const RECT& rect);
@@ -269,8 +272,12 @@ private:
     // The zoomed cell shows its picture with the levels applied (when any is set); the caller
     // holds the window's lock, not the cell's picture lock.
     void ShowAdjustedLocked(Cell& c, size_t index);
+    // A cell's texts in the grid, the zoomed cell's over the whole window: where they go, painted
+    // by the cell's painter (the lock held).
     void DrawCellTexts(CDC* dc, const RECT& cell, int index);
     void DrawZoomedTexts(CDC* dc);
+    void PaintTextsLocked(CDC* dc, CellTextPlaces& places, size_t index);
+    int CurrentSiteLocked() const;
 
     // 7.104 helpers.
     void ConfigureOverlayLocked(int cell);
@@ -306,9 +313,8 @@ private:
     std::array<Cell, videodisplay::kCells> m_cells;
     std::array<SurfaceCell, videodisplay::kCells> m_view;
     std::array<SIZE, videodisplay::kCells> m_recorded{};
-    // The cells' texts as drawn images, redrawn only when a text changes (UI thread).
-    enum { kTextCaption, kTextTimeLine, kTextPtz, kTextWatermark, kTextAudio, kTextKinds };
-    std::array<std::array<COutlinedTextImage, kTextKinds>, videodisplay::kCells> m_textImages;
+    // Each cell's texts, kept as drawn images until a text changes (UI thread).
+    std::array<CCellTextPainter, videodisplay::kCells> m_textPainters;
     // Held by whoever changes a cell's picture buffer, and by the thread that hands the cell's
     // picture to the surface from that buffer after it has let go of m_lock (taken after m_lock,
     // never the other way round): a cell's hand-over runs beside the other cells' without the
@@ -325,6 +331,7 @@ private:
     int m_smoothSharpLevel = 0; // -2 smoothest .. 2 sharpest
     std::vector<BYTE> m_filterWork;
     int m_lastPlaybackCell = -1;
+    const CViewerNotices* m_notices = nullptr;
     int m_currentSite = -1;
     int m_currentCell = -1;
     // The site each cell's last live picture was handed over for: cells are handed over on

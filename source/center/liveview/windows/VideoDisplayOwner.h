@@ -1,6 +1,6 @@
 // What the display window reaches beyond itself, split by who answers: the main window's frame
 // (IVideoDisplayFrame: its skin areas, full screen, the window that takes the display's notices),
-// the sites (IVideoDisplaySites: the current site, the connect in progress, rights, the dome input),
+// the sites (IVideoDisplaySites: the connect in progress, rights, the dome input),
 // the search layout's panel (IVideoDisplaySearch) and the running playback (IPlaybackControl of
 // common/, which the playback part answers). The main window's live link answers the first three.
 // The mosaic, the search layout, the overlay mode and the dropped camera are the live view's own
@@ -35,12 +35,12 @@ public:
 };
 
 // The sites as the display window's selection and mouse PTZ reach them (any thread; their camera
-// titles and the session's connection are the display's title source's, SiteCameraTitles.h).
+// titles and the session's connection are the display's title source's, SiteCameraTitles.h; the
+// current site its cells paint by is told to the viewers, CellTextPainter.h).
 class IVideoDisplaySites {
 public:
     virtual ~IVideoDisplaySites() = default;
 
-    virtual int GetCurrentSite() const = 0;
     // A connect command runs or the LAN connect dialog is open: no selection then.
     virtual bool IsConnectBusy() const = 0;
     // The psa1 rights word of the user's auto-login entry for the site in that slot; 0 unknown.
@@ -51,7 +51,9 @@ public:
     virtual IDomeInput* GetDomeInput() = 0;
 };
 
-// The search layout's panel and options as a playback cell reaches them (user-interface thread).
+// The search layout's panel as a playback cell reaches it (user-interface thread). The watermark
+// proof option and the playback cell that Save and Print act on are told to the viewers when they
+// change (CellTextPainter.h): painting asks nothing.
 class IVideoDisplaySearch {
 public:
     virtual ~IVideoDisplaySearch() = default;
@@ -62,10 +64,6 @@ public:
     virtual int GetMouseTool() const = 0;
     virtual void LockForPlayback(int on) = 0;
     virtual void ResetImageSpinners() = 0;
-    // The watermark proof option: a played picture's watermark state shows only while it is on.
-    virtual bool IsWatermarkCheckOn() const = 0;
-    // The playback cell (0..15) the Save and Print commands act on; -1 for none.
-    virtual int GetSelectedPlaybackCell() const = 0;
 };
 
 // The display window's answerers, given together; each may be null, and the display then does

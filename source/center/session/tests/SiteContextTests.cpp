@@ -97,6 +97,29 @@ TEST_F(SiteContexts, ThreeContextsClosingTheMiddle) {
     EXPECT_EQ(g_nCurSite, 0);
 }
 
+// The watcher hears every current slot as it becomes current, whichever operation made it: an
+// open, a choice, a close (the one below, or none); a refused choice tells nothing. Forgetting
+// another watcher leaves it in place.
+TEST_F(SiteContexts, TheWatcherIsToldEachCurrentSlot) {
+    struct Watcher : ICurrentSlotWatcher {
+        virtual ~Watcher() = default;
+        void OnCurrentSlot(int slot) override { told.push_back(slot); }
+        std::vector<int> told;
+    } watcher, stranger;
+    g_SiteContexts.WatchCurrentSlot(&watcher);
+    ASSERT_TRUE(OpenSiteContext(&main));
+    ASSERT_TRUE(OpenSiteContext(&main));
+    MakeCurrent(0);
+    EXPECT_FALSE(g_SiteContexts.MakeCurrent(5));
+    g_SiteContexts.UnwatchCurrentSlot(&stranger);
+    CloseSiteContext();
+    CloseSiteContext();
+    g_SiteContexts.UnwatchCurrentSlot(&watcher);
+    ASSERT_TRUE(OpenSiteContext(&main));
+    EXPECT_EQ(watcher.told, (std::vector<int>{0, 1, 0, 0, -1}));
+    EXPECT_TRUE(stranger.told.empty());
+}
+
 TEST_F(SiteContexts, SixteenLiveSessions) {
     for (int i = 0; i < kMaxSiteContexts; ++i) {
         ASSERT_TRUE(OpenSiteContext(&main));

@@ -543,6 +543,7 @@ bool CDizudeDlg::InitSession() {
     }
     // The viewers of the options' mode. (The backup thread is made here with the backup tools.)
     m_LiveView.CreateViewers();
+    m_pLiveLink->TellClientOptions();
     // The dome receiver that the viewers' mouse PTZ feeds, and the keypad's first keys.
     CreatePtzWindows();
     return true;

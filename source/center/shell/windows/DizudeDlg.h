@@ -105,9 +105,29 @@ extern int g_nSearchLayoutCount;
 // The application runs in its command-line connect mode (the web command line).
 extern uint8_t g_bCommandLineConnect;
 
-// The enlarged playback cell and the setup sheet: plain memory of the UI thread. (The mosaic's
-// state is the live view's, MosaicState.h.)
-extern int g_nPlaybackCell;       // the enlarged playback cell, -1 for none
+// The enlarged playback cell (-1 for none), which Save and Print act on: memory of the UI thread
+// that tells each new value to its watcher (the viewers, whose display window frames the cell),
+// so that no viewer asks it when it paints.
+class CPlaybackCellChoice {
+public:
+    operator int() const { return m_cell; }
+    CPlaybackCellChoice& operator=(int cell) {
+        m_cell = cell;
+        if (m_watcher)
+            m_watcher(cell);
+        return *this;
+    }
+    // Told each value from now on; empty: nobody.
+    void Watch(std::function<void(int)> watcher) { m_watcher = std::move(watcher); }
+
+private:
+    int m_cell = -1;
+    std::function<void(int)> m_watcher;
+};
+
+// The enlarged playback cell and the setup sheet. (The mosaic's state is the live view's,
+// MosaicState.h.)
+extern CPlaybackCellChoice g_nPlaybackCell;
 extern uint8_t g_bSetupSheetOpen; // the remote setup sheet is open
 
 class CDizudeDlg : public CDialog, public CMainWindowLink, public CSessionMainWindow {

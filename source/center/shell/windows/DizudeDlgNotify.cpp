@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <string>
 
-int g_nPlaybackCell = -1;
+CPlaybackCellChoice g_nPlaybackCell;
 uint8_t g_bSetupSheetOpen = 0;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "source/center/setup/SetupCommandRules.h"
 #include "source/center/setup/windows/SetupHost.h"
 #include "source/center/shell/windows/DizudeDlg.h"
+#include "source/center/shell/windows/DizudeLiveLink.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void CDizudeDlg::OnSetup() {
         if (plan.stopMultiSite)
             StopMultiSiteForSetup();
         m_pConnect->Procedure().RunSetupSheet();
+        m_pLiveLink->TellClientOptions();
     }
     if (plan.enableOutputs)
         EnableOutputButtons();

@@ -33,6 +33,19 @@ const CSiteSetupStore* StoreOf(int site) {
 
 } // namespace
 
+CDizudeLiveLink::CDizudeLiveLink(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_shared(std::move(shared)) {
+    g_nPlaybackCell.Watch(
+        [this](int cell) { m_dlg.GetLiveView().Viewers().Notices().SetPlaybackCell(cell); });
+}
+
+CDizudeLiveLink::~CDizudeLiveLink() {
+    g_nPlaybackCell.Watch({});
+}
+
+void CDizudeLiveLink::TellClientOptions() {
+    m_dlg.GetLiveView().Viewers().Notices().SetWatermarkCheck(m_shared.config.GetWatermarkProof() != 0);
+}
+
 // --- shared ---
 
 bool CDizudeLiveLink::HasPlaybackThread() const {
@@ -99,10 +112,6 @@ void CDizudeLiveLink::SetFullScreen(int on) {
 
 HWND CDizudeLiveLink::GetNotifyWindow() const {
     return m_dlg.m_hWnd;
-}
-
-int CDizudeLiveLink::GetCurrentSite() const {
-    return g_nCurSite;
 }
 
 bool CDizudeLiveLink::IsConnectBusy() const {
@@ -174,14 +183,6 @@ void CDizudeLiveLink::SetZoomSize(int width, int height) {
 
 CSize CDizudeLiveLink::GetZoomSize() const {
     return UnpackSize(m_zoomSize.load());
-}
-
-bool CDizudeLiveLink::IsWatermarkCheckOn() const {
-    return m_shared.config.GetWatermarkProof() != 0;
-}
-
-int CDizudeLiveLink::GetSelectedPlaybackCell() const {
-    return g_nPlaybackCell;
 }
 
 // --- IPopupViewerHost ---

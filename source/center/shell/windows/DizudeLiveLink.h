@@ -49,7 +49,9 @@ public:
         std::function<bool(const std::string&, AUTOLINK_RIGHTS&)> autoLinkRights;
     };
 
-    CDizudeLiveLink(CDizudeDlg& dlg, Shared shared) : m_dlg(dlg), m_shared(std::move(shared)) {}
+    // The link tells the viewers each new enlarged playback cell while it lives.
+    CDizudeLiveLink(CDizudeDlg& dlg, Shared shared);
+    ~CDizudeLiveLink() override;
     CDizudeLiveLink(const CDizudeLiveLink&) = delete;
     CDizudeLiveLink& operator=(const CDizudeLiveLink&) = delete;
 
@@ -60,11 +62,12 @@ public:
     void LockForPlayback(int on) override;
     // The search panel's mouse tool: 0 zoom in, 1 zoom out, 2 pan; -1 without a panel.
     int GetMouseTool() const override;
-    int GetSelectedPlaybackCell() const override;
     void SetAudioPlayback(int on, int camera) override;
-    // The watermark proof option.
-    bool IsWatermarkCheckOn() const override;
     IDomeInput* GetDomeInput() override { return this; }
+
+    // The client options were loaded or the options sheet closed: the viewers take the watermark
+    // proof option from them (they never ask it when they paint).
+    void TellClientOptions();
 
     // --- ILiveViewOwner ---
     CRequestedLiveMasks& GetRequestedLiveMasks() override;
@@ -85,7 +88,6 @@ public:
     bool IsFullScreen() const override;
     void SetFullScreen(int on) override;
     HWND GetNotifyWindow() const override;
-    int GetCurrentSite() const override;
     bool IsConnectBusy() const override;
     WORD GetSiteRights(int site) const override;
     void SendSelectedCamera(int cell) override;

@@ -2,6 +2,7 @@
 // own (as the decode thread does) show in their cells, a zoomed cell fills the frame, the mouse
 // steers a dome, playback's fixed division fills the cells in turn, and the mosaic's cameras and
 // divisions reach the holders.
+#include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Settings.h"
 #include "source/center/liveview/RequestedLiveMasks.h"
 #include "source/center/liveview/windows/PopupViewerHost.h"
@@ -76,6 +77,8 @@ class DisplayOwner : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return RECT{0, 0, 800, 600}; }
     RECT GetSearchArea() const override { return RECT{0, 0, 640, 480}; }
+    int GetPlayStatus() const override { return playStatus; }
+    int playStatus = PLAY_FORWARD;
 };
 
 class FakeHost : public testing_liveview::PopupViewerHostDefaults, public IDomeInput {
@@ -87,14 +90,12 @@ public:
     }
     bool HasMousePtzRights(int) const override { return true; }
     bool IsSearchPanelShown() const override { return searchPanel; }
-    bool IsWatermarkCheckOn() const override { return watermarkProof; }
     int GetMouseTool() const override { return searchPanel ? mouseTool : -1; }
     void LockForPlayback(int on) override { locks.push_back(on != 0); }
     void ShowSearchPanel() override { ++panelShown; }
     bool IsSkinned() const override { return false; }
     std::vector<BYTE> dome;
     bool searchPanel = false;
-    bool watermarkProof = false;
     int mouseTool = 0;
     std::vector<bool> locks;
     int panelShown = 0;
@@ -107,7 +108,8 @@ protected:
         g_MosaicState.SetCurrentScreen(true);
         store.m_bHwLoaded = 1;
         std::memcpy(store.m_abHwSetup + 16, "Gate", 4);
-        contexts.SetLanMode(true).SetStore(0, &store).SetTop(0).SetCurrentIndex(0);
+        // Site 0 becomes current as a connect makes it: the manager hears of it.
+        contexts.SetLanMode(true).SetStore(0, &store).SetTop(0).MakeCurrent(0);
         SetImageSource(1);
     }
     void TearDown() override {
@@ -305,6 +307,7 @@ protected:
         g_MosaicState.SetCurrentScreen(false);
         g_MosaicState.EnterSearchLayout();
         host.searchPanel = true;
+        manager.UsePlayback(&displayOwner);
         manager.SetVideoRects(0, 0, 800, 600, 0, 0, 800, 600);
         manager.CreateViewers();
         ASSERT_NE(manager.GetFrame(), nullptr);
@@ -362,11 +365,12 @@ TEST_F(PopupPlaybackTest, AClickZoomsAPlaybackCellAndTheMouseToolsZoomOutAndPanI
     EXPECT_EQ(host.locks, (std::vector<bool>{true, false}));
 }
 
-// The marks come with the played pictures: the cell paints what its picture brought.
+// The marks come with the played pictures: the cell paints what its picture brought, the "A" only
+// while the playback moves.
 TEST_F(PopupPlaybackTest, TheWatermarkProofIsGreenForAGoodPictureRedForABadOneAndTheAudioCameraIsMarked) {
     OpenPlayback();
     CPopupViewerFrame& frame = *manager.GetFrame();
-    host.watermarkProof = true;
+    manager.Notices().SetWatermarkCheck(true);
     const RECT r = frame.GetCellRectangle(0);
     // Pixels of a text's pure colour (its strokes are smoothed at their edges).
     const auto count = [&](const QImage& image, QRgb colour, int left, int top, int right, int bottom) {
@@ -403,6 +407,11 @@ TEST_F(PopupPlaybackTest, TheWatermarkProofIsGreenForAGoodPictureRedForABadOneAn
     testing_ui::ProcessEvents();
     EXPECT_TRUE(marked(1));
     EXPECT_FALSE(marked(0));
+    // Paused, the last picture keeps no sound mark.
+    displayOwner.playStatus = PLAY_PAUSED;
+    frame.InvalidateFrame(true);
+    testing_ui::ProcessEvents();
+    EXPECT_FALSE(marked(1));
 }
 
 TEST_F(PopupViewerTest, DivisionFollowsTheCameraCount) {

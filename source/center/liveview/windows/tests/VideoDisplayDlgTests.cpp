@@ -4,6 +4,7 @@
 // during playback waits for the playback behind the worker, and picture adjustment commits.
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
 
+#include "libs/playengine/VThreadPlay.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Event.h"
 #include "platform/ui/EventLoop.h"
@@ -159,8 +160,6 @@ public:
         kind = camera == ptzCamera ? 0x11 : 0x00;
         return true;
     }
-    int GetCurrentSite() const override { return 0; }
-    bool IsWatermarkCheckOn() const override { return watermarkProof; }
     HWND GetNotifyWindow() const override { return nullptr; }
     IDomeInput* GetDomeInput() override { return &dome; }
     void SendSelectedCamera(int cell) override { sentCells.push_back(cell); }
@@ -178,7 +177,6 @@ public:
     WORD rights = 0x44;
     int ptzCamera = 2;
     bool playback = false;
-    bool watermarkProof = false;
     bool stopsAtOnce = true;
     std::atomic<int> status{1};
     plat::Event restored{true, false}; // the status the double-click changed is back
@@ -214,6 +212,9 @@ protected:
         for (const char* name : {"RX9Logo4.bmp", "RX9Logo9.bmp", "RX9Logo16.bmp"})
             ASSERT_TRUE(logo.save(QString::fromStdString((logoDir / name).string()), "BMP"));
         dlg = std::make_unique<CVideoDisplayDlg>(owner.DisplayOwners(), owner);
+        // The main window has told the viewers that site 0 is the current one.
+        notices.SetCurrentSite(0);
+        dlg->UseNotices(&notices);
         dlg->SetImageFolder(logoDir.string());
         ASSERT_TRUE(dlg->Create());
         ASSERT_TRUE(dlg->Prepare());
@@ -254,6 +255,7 @@ protected:
     session_test::ScopedSiteContexts contexts;
     FakeOwner owner;
     std::filesystem::path logoDir;
+    CViewerNotices notices;
     std::unique_ptr<CVideoDisplayDlg> dlg;
 };
 
@@ -328,9 +330,12 @@ TEST_F(VideoDisplayDlgTest, CaptionsAndTimeLinesAreDrawnInWhiteOverEachCell) {
 
 // A played picture brings its marks, and its cell paints them from the picture: with the watermark
 // option the watermark proof at the top right (green proven, red broken, nothing for any other
-// state), and the "A" of the camera whose sound plays at the bottom right.
+// state), and the "A" of the camera whose sound plays at the bottom right while the playback moves.
+// Paused, a repaint leaves the pictures their watermark but takes the "A" away; the option turned
+// off takes the watermark away at the next repaint.
 TEST_F(VideoDisplayDlgTest, APlayedPicturesWatermarkAndSoundMarksArePaintedFromThePicture) {
-    owner.watermarkProof = true;
+    notices.SetWatermarkCheck(true);
+    owner.status = PLAY_FORWARD;
     g_MosaicState.EnterSearchLayout();
     dlg->SetLiveDivision(4);
     const PlayedMarks marks[] = {{0, false}, {1, true}, {4, false}};
@@ -349,23 +354,47 @@ TEST_F(VideoDisplayDlgTest, APlayedPicturesWatermarkAndSoundMarksArePaintedFromT
     });
     player.join();
     Settle();
-    const QImage image = GrabDisplay();
-    // Pixels near a text's pure colour (its strokes are smoothed at their edges).
-    const auto count = [&](const QRect& r, Rgb c) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                n += image.valid(x, y) && Near(image, x, y, c, 60);
-        return n;
+    // Whether each cell shows its watermark and its "A" as the picture brought them.
+    const auto expectMarks = [&](bool watermarks, bool sound) {
+        const QImage image = GrabDisplay();
+        // Pixels near a text's pure colour (its strokes are smoothed at their edges).
+        const auto count = [&](const QRect& r, Rgb c) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += image.valid(x, y) && Near(image, x, y, c, 60);
+            return n;
+        };
+        // Division 4 of 880 x 660: cells of 440 x 330.
+        for (int n = 0; n < 3; ++n) {
+            SCOPED_TRACE(n);
+            const int right = (n % 2 + 1) * 440, top = (n / 2) * 330, bottom = top + 330;
+            const QRect mark(right - 95, top, 95, 16), audio(right - 14, bottom - 18, 14, 16);
+            EXPECT_EQ(count(mark, Rgb{0, 255, 0}) > 5, watermarks && marks[n].watermark == 0);
+            EXPECT_EQ(count(mark, Rgb{255, 0, 0}) > 5, watermarks && marks[n].watermark == 1);
+            EXPECT_EQ(count(audio, Rgb{255, 0, 0}) > 3, sound && marks[n].audioPlays);
+        }
     };
-    // Division 4 of 880 x 660: cells of 440 x 330.
-    for (int n = 0; n < 3; ++n) {
-        SCOPED_TRACE(n);
-        const int right = (n % 2 + 1) * 440, top = (n / 2) * 330, bottom = top + 330;
-        const QRect mark(right - 95, top, 95, 16), sound(right - 14, bottom - 18, 14, 16);
-        EXPECT_EQ(count(mark, Rgb{0, 255, 0}) > 5, marks[n].watermark == 0);
-        EXPECT_EQ(count(mark, Rgb{255, 0, 0}) > 5, marks[n].watermark == 1);
-        EXPECT_EQ(count(sound, Rgb{255, 0, 0}) > 3, marks[n].audioPlays);
+    const auto repaint = [&] {
+        dlg->Invalidate(FALSE);
+        dlg->Surface().Invalidate(FALSE);
+        Settle();
+    };
+    {
+        SCOPED_TRACE("playing");
+        expectMarks(true, true);
+    }
+    owner.status = PLAY_PAUSED;
+    repaint();
+    {
+        SCOPED_TRACE("paused");
+        expectMarks(true, false);
+    }
+    notices.SetWatermarkCheck(false);
+    repaint();
+    {
+        SCOPED_TRACE("the option off");
+        expectMarks(false, false);
     }
 }
 

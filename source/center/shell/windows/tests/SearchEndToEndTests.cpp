@@ -966,6 +966,7 @@ TEST_F(SearchEndToEndTest, AnAutomaticConnectionAttemptLeavesTheZoomedCellAndFre
 TEST_F(SearchEndToEndTest, PlaybackCellsShowTheirWatermarkAndAZoomedCellTakesThePanelsTools) {
     ConnectAndLogin();
     window->m_ClientConfig.SetWatermarkProof(1);
+    window->GetLiveLink().TellClientOptions();
     CSearchPanelDlg* panel = nullptr;
     ASSERT_NO_FATAL_FAILURE(PlayTheMinuteInFourCells(panel));
     CVideoDisplayDlg* display = Display();
@@ -984,12 +985,14 @@ TEST_F(SearchEndToEndTest, PlaybackCellsShowTheirWatermarkAndAZoomedCellTakesThe
     };
     EXPECT_TRUE(Until(marksShown)) << "each cell's watermark";
     window->m_ClientConfig.SetWatermarkProof(0);
+    window->GetLiveLink().TellClientOptions();
     display->Invalidate();
     EXPECT_TRUE(Until([&] {
         const QImage image = grab();
         return TextPixels(image, markArea(0), green) + TextPixels(image, markArea(1), red) == 0;
     })) << "no marks without the option";
     window->m_ClientConfig.SetWatermarkProof(1);
+    window->GetLiveLink().TellClientOptions();
 
     // The zoom: the recorded 176 x 144 picture at its size, centred in the search area; the main
     // window keeps the zoom size.
