@@ -128,7 +128,6 @@ class BenchDisplayOwner : public testing_liveview::VideoDisplayOwnerDefaults {
 public:
     RECT GetLiveArea() const override { return kLiveArea; }
     RECT GetSearchArea() const override { return kSearchArea; }
-    int GetCurrentSite() const override { return 0; }
 };
 
 // The main window as the popup viewers reach it: no parent, no dome, no PTZ rights.
@@ -190,6 +189,8 @@ ModeFigures RunMode(bool popup, BenchOwner& owner, CServiceManager& session, CFr
     BenchHost host;
     BenchDisplayOwner displayOwner;
     CPopupViewerManager manager(&owner, &host);
+    // The main window has told the viewers that site 0 is the current one.
+    manager.Notices().SetCurrentSite(0);
     CSingleWindowDisplay* display = nullptr;
     manager.SetDisplayFactory([&]() -> std::unique_ptr<ISingleWindowDisplay> {
         auto made = CSingleWindowDisplay::Make(displayOwner.DisplayOwners());
