@@ -12,12 +12,11 @@
 #include "source/center/common/IniStore.h"
 #include "source/center/common/ModemSettings.h"
 #include "source/center/connect/SiteListFile.h"
+#include "testing/FreePort.h"
 #include "testing/sitesetup/SiteSetupFixture.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -28,24 +27,6 @@ namespace {
 constexpr const char* kSiteFolder = "demo-site";
 // The software version the demo site's information file names.
 constexpr const char* kDemoSiteVersion = "4.100";
-
-// A TCP port free on every address at this moment (0 when none can be had): the system picks it
-// from its ephemeral range, so runs side by side, or a station's own programs, do not meet.
-uint16_t FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t size = sizeof address;
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 } // namespace
 
@@ -121,7 +102,7 @@ bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string
     // The ports the client and the backup server it starts listen on are free ones too, not the
     // fixed defaults another station on this machine may hold.
     for (const plat::PortId id : {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect}) {
-        const uint16_t port = FreePort();
+        const uint16_t port = testing_support::FreeTcpPort();
         if (port == 0 || !plat::WritePortText(id, std::to_string(port))) {
             error = std::string("cannot give the station a free port for ") + plat::PortRowOf(id).valueName;
             return false;
