@@ -7,6 +7,7 @@
 #include "libs/statuslink/MsgWindow.h"
 #include "libs/statuslink/RasController.h"
 #include "libs/statuslink/Smtp.h"
+#include "libs/statuslink/VTrace.h"
 #include "platform/base/Notice.h"
 #include "platform/base/Settings.h"
 
@@ -128,5 +129,10 @@ int CEmailReport::SendEmail(const std::string& subject, const std::string& body)
         return 0;
     }
     Scrub(message.m_sAuthPassword);
-    return smtp.Disconnect() ? 1 : 0;
+    // The server has answered the data with 250: it has the mail. A QUIT it leaves unanswered takes
+    // nothing back, and a mail reported as failed would be sent again.
+    if (!smtp.Disconnect())
+        CVTrace::VTrace("CEmailReport: the server took the mail but did not end the dialogue (%s)\n",
+                        smtp.GetLastError().c_str());
+    return 1;
 }

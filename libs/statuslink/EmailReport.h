@@ -29,8 +29,8 @@ public:
 
     // Keeps the settings (the caller's; null keeps those set before).
     void SetConfigure(tagSetupForQuillaComm* settings);
-    // 1 when the mail was sent and the dialogue ended with QUIT, else 0. A failed connect or
-    // transaction is told to the user.
+    // 1 when the server took the mail (whatever it answers to the QUIT after it), else 0. A failed
+    // connect or transaction is told to the user.
     int SendEmail(const std::string& subject, const std::string& body);
     // Cancels a mail being sent (from a handler that runs during its waits) and hangs up its call.
     void CancelSendMail();

@@ -81,21 +81,42 @@ int CMailMessage::EncodeHeader() {
 void CMailMessage::EncodeBody() {
     if (m_sBody.size() > kMaxBody)
         m_sBody.resize(kMaxBody);
-    if (m_sBody.rfind(".\r\n", 0) == 0)
-        m_sBody.insert(0, ".");
-    // Replacing one lone dot line can make the next one visible ("\r\n.\r\n.\r\n"): go on until
-    // none is left.
-    for (size_t at = m_sBody.find("\r\n.\r\n"); at != std::string::npos; at = m_sBody.find("\r\n.\r\n", at))
-        m_sBody.insert(at + 2, ".");
+    // A server ends the data at a line that is a single dot and takes the first dot off every other
+    // line that starts with one; it reads lines by CRLF only. So every line break goes out as CRLF
+    // (a bare LF or a bare CR would let a dot line through unstuffed, or run two lines into one at
+    // the reader) and every line that starts with a dot gets one more.
+    std::string out;
+    out.reserve(m_sBody.size() + m_sBody.size() / 16 + 1);
+    bool lineStart = true;
+    for (size_t i = 0; i < m_sBody.size(); ++i) {
+        const char c = m_sBody[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < m_sBody.size() && m_sBody[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+            lineStart = true;
+            continue;
+        }
+        if (lineStart && c == '.')
+            out += '.';
+        out += c;
+        lineStart = false;
+    }
+    m_sBody = std::move(out);
 }
 
 void CMailMessage::DecodeBody() {
-    if (m_sBody.rfind("..\r\n", 0) == 0)
-        m_sBody.erase(0, 1);
-    // Doubled lines may follow each other and share their line breaks.
-    for (size_t at = m_sBody.find("\r\n..\r\n"); at != std::string::npos;
-         at = m_sBody.find("\r\n..\r\n", at + 3))
-        m_sBody.erase(at + 2, 1);
+    // What a server does with the data: the first of a line's leading dots goes.
+    std::string out;
+    out.reserve(m_sBody.size());
+    for (size_t at = 0; at < m_sBody.size();) {
+        const size_t end = m_sBody.find("\r\n", at);
+        const size_t next = end == std::string::npos ? m_sBody.size() : end + 2;
+        const size_t from = m_sBody[at] == '.' ? at + 1 : at;
+        out.append(m_sBody, from, next - from);
+        at = next;
+    }
+    m_sBody = std::move(out);
 }
 
 int CMailMessage::DecodeHeader() {

@@ -1,5 +1,6 @@
-// One mail: sender, recipients, subject and body, with the header made from them and the body
-// dot-stuffed for the SMTP DATA phase, and the Base64 account for AUTH LOGIN.
+// One mail: sender, recipients, subject and body, with the header made from them and the body made
+// ready for the SMTP DATA phase (CRLF line ends, leading dots doubled), and the Base64 account for
+// AUTH LOGIN.
 #pragma once
 
 #include <ctime>
@@ -27,7 +28,9 @@ public:
     // Line breaks in the subject and the display names become blanks, so they cannot start lines of
     // their own.
     int EncodeHeader();
-    // Doubles every line that is a single dot; DecodeBody undoes it.
+    // Readies the body for the DATA phase: every line break becomes CRLF (a bare LF or CR too) and
+    // every line that starts with a dot gets another in front. DecodeBody takes the first dot off
+    // each line that starts with one, as a server does.
     void EncodeBody();
     void DecodeBody();
     // Reads the fields back out of the header: 0 when From, To, Date or Subject is missing.

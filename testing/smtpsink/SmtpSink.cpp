@@ -24,6 +24,7 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr int kLineMs = 10000;
 constexpr size_t kMaxLine = 64 * 1024;
+constexpr size_t kMaxData = 4 * 1024 * 1024; // more than the longest body a mail carries
 
 std::string FromBase64(const std::string& text) {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -160,21 +161,27 @@ public:
                 return false;
         }
     }
-    // The data up to the closing dot line.
+    // The data up to the line that is a single dot, read as a server reads it: lines end at CRLF
+    // only (a bare LF or CR stays inside its line), and a line that starts with a dot loses that
+    // dot. The data keeps the line break before the closing dot line.
     bool ReadData(std::string& data) {
+        std::string read;
+        size_t at = 0; // the start of the next line in m_pending
         for (;;) {
-            if (m_pending.rfind(".\r\n", 0) == 0) {
-                m_pending.erase(0, 3);
+            const size_t end = m_pending.find("\r\n", at);
+            if (end == std::string::npos) {
+                if (m_pending.size() - at > kMaxData || read.size() > kMaxData || !Fill())
+                    return false;
+                continue;
+            }
+            if (end == at + 1 && m_pending[at] == '.') {
+                m_pending.erase(0, end + 2);
+                data = std::move(read);
                 return true;
             }
-            const size_t end = m_pending.find("\r\n.\r\n");
-            if (end != std::string::npos) {
-                data = m_pending.substr(0, end + 2);
-                m_pending.erase(0, end + 5);
-                return true;
-            }
-            if (m_pending.size() > 4 * kMaxLine || !Fill())
-                return false;
+            const size_t from = end > at && m_pending[at] == '.' ? at + 1 : at;
+            read.append(m_pending, from, end + 2 - from);
+            at = end + 2;
         }
     }
     bool StartTls() {

@@ -1,7 +1,8 @@
 // A mail server for tests: listens on 127.0.0.1 at a free port, takes one SMTP session after the
 // other, answers each command as its script says (EHLO with or without STARTTLS, AUTH LOGIN, MAIL,
 // RCPT, DATA, QUIT; TLS with a certificate made for the test) and records what each session sent:
-// the command lines, the decoded AUTH LOGIN account and whether it came over TLS, and the mail data.
+// the command lines, the decoded AUTH LOGIN account and whether it came over TLS, and the mail data
+// (ended and un-stuffed as a server does: the data ends at CRLF "." CRLF only).
 // The certificate names "localhost" and 127.0.0.1; it is self-signed, or signed by an authority
 // made for the test whose certificate CaPem gives, so a client can be told to trust it.
 #pragma once
@@ -41,7 +42,9 @@ struct SmtpSession {
     std::string authPassword;
     bool authOverTls = false;
     bool tls = false;
-    std::string data; // between DATA and the closing dot line, the last line break included
+    // Between DATA and the closing dot line, the last line break included, as a server takes it:
+    // the first dot of each line that starts with one taken off.
+    std::string data;
     bool quit = false;
 };
 

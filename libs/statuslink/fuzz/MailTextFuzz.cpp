@@ -53,9 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMailMessage message;
         message.m_sBody = text;
         message.EncodeBody();
-        // A stuffed body never holds the line that ends the data.
-        if (message.m_sBody.find("\r\n.\r\n") != std::string::npos || message.m_sBody.rfind(".\r\n", 0) == 0)
-            __builtin_trap();
+        // A stuffed body breaks its lines by CRLF only, and each of its lines that starts with a dot
+        // starts with two, so none ends the data or loses a dot of its own at the server.
+        const std::string& stuffed = message.m_sBody;
+        for (size_t at = 0; at < stuffed.size();) {
+            const size_t end = stuffed.find("\r\n", at);
+            const size_t stop = end == std::string::npos ? stuffed.size() : end;
+            if (stuffed.find_first_of("\r\n", at) < stop ||
+                (stuffed[at] == '.' && (stop - at < 2 || stuffed[at + 1] != '.')))
+                __builtin_trap();
+            at = end == std::string::npos ? stop : end + 2;
+        }
         message.DecodeBody();
         break;
     }

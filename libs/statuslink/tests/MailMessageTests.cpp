@@ -87,21 +87,30 @@ TEST(MailMessage, TheHeaderCarriesDateSenderRecipientsAndSubject) {
     EXPECT_EQ(missing.DecodeHeader(), 0);
 }
 
-TEST(MailMessage, LoneDotLinesAreDoubledAndRestored) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"line1\r\n.\r\nline3", "line1\r\n..\r\nline3"},
-        {".\r\nfirst", "..\r\nfirst"},
-        {"a\r\n.\r\n.\r\nb", "a\r\n..\r\n..\r\nb"},
-        {"a\r\n.b\r\nc.\r\n", "a\r\n.b\r\nc.\r\n"},
-        {"", ""},
+TEST(MailMessage, LineEndsBecomeCrlfAndLeadingDotsAreDoubledAndRestored) {
+    struct Case {
+        const char* plain;
+        const char* stuffed;
+        const char* restored; // what a server makes of the stuffed body
     };
-    for (const auto& [plain, stuffed] : cases) {
+    const Case cases[] = {
+        {"line1\r\n.\r\nline3", "line1\r\n..\r\nline3", "line1\r\n.\r\nline3"},
+        {".\r\nfirst", "..\r\nfirst", ".\r\nfirst"},
+        {"a\r\n.\r\n.\r\nb", "a\r\n..\r\n..\r\nb", "a\r\n.\r\n.\r\nb"},
+        {"a\r\n.b\r\nc.\r\n", "a\r\n..b\r\nc.\r\n", "a\r\n.b\r\nc.\r\n"},
+        {"last\r\n.", "last\r\n..", "last\r\n."},
+        {"..x", "...x", "..x"},
+        {"a\n.\nb", "a\r\n..\r\nb", "a\r\n.\r\nb"},
+        {"a\r.\rb\r\r\n", "a\r\n..\r\nb\r\n\r\n", "a\r\n.\r\nb\r\n\r\n"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
         CMailMessage message;
-        message.m_sBody = plain;
+        message.m_sBody = c.plain;
         message.EncodeBody();
-        EXPECT_EQ(message.m_sBody, stuffed) << plain;
+        EXPECT_EQ(message.m_sBody, c.stuffed) << c.plain;
         message.DecodeBody();
-        EXPECT_EQ(message.m_sBody, plain) << plain;
+        EXPECT_EQ(message.m_sBody, c.restored) << c.plain;
     }
 }
 

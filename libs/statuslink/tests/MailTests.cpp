@@ -73,14 +73,16 @@ struct MailFixture : ::testing::Test {
     }
 };
 
-const char* const kExpectedData = "Date: Tue, 14 Nov 23 22:13:20 UTC\r\n"
+// The header of the fixture's report as the server receives it, up to the blank line.
+const std::string kExpectedHead = "Date: Tue, 14 Nov 23 22:13:20 UTC\r\n"
                                   "From: station@example.com\r\n"
                                   "To: Boss <boss@ex.com>,<duty@example.com>\r\n"
                                   "Subject: S01[Lobby] error reported\r\n"
                                   "X-Mailer: CSMTP class for MFC\r\n"
-                                  "\r\n"
-                                  "Site : S01\r\n..\r\nCamera 3 Video loss\r\n"
                                   "\r\n";
+// The data of the fixture's report: its dot line arrives as written, and the end marker's line
+// break follows the one that ends the body.
+const std::string kExpectedData = kExpectedHead + "Site : S01\r\n.\r\nCamera 3 Video loss\r\n\r\n";
 
 } // namespace
 
@@ -139,6 +141,40 @@ TEST_F(MailFixture, AServerWithoutEhloIsGreetedWithHeloAndRepliesCutInPiecesAreR
     EXPECT_EQ(session.data, kExpectedData);
 }
 
+// The server reads the data by CRLF lines, ends it at a line that is a single dot and takes the first
+// dot off every other line that starts with one. Whatever the body holds, it arrives whole and as
+// written (its line breaks as CRLF), the dialogue goes on in step, and the mail is reported sent.
+TEST_F(MailFixture, EveryBodyArrivesWholeAndAsWritten) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string received; // the body as the server hands it on
+    };
+    const Case cases[] = {
+        {"ends in a dot line", "Site : S01\r\nCamera 3 Video loss\r\n.",
+         "Site : S01\r\nCamera 3 Video loss\r\n.\r\n"},
+        {"a line that starts with a dot", "a\r\n.x\r\nb", "a\r\n.x\r\nb\r\n"},
+        {"starts with a dot", ".x\r\n..y", ".x\r\n..y\r\n"},
+        {"a lone dot", ".", ".\r\n"},
+        {"a lone dot line inside", "a\r\n.\r\nb", "a\r\n.\r\nb\r\n"},
+        {"bare line feeds", "a\nb\n.\nc\n", "a\r\nb\r\n.\r\nc\r\n"},
+        {"bare carriage returns", "a\rb\r.", "a\r\nb\r\n.\r\n"},
+        {"CRLF already", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"empty", "", "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSink();
+        EXPECT_EQ(report.SendEmail("S01[Lobby] error reported", c.body), 1);
+        const testing_support::SmtpSession session = OnlySession();
+        EXPECT_EQ(session.data, kExpectedHead + c.received + "\r\n");
+        ASSERT_GE(session.commands.size(), 2u);
+        EXPECT_EQ(session.commands[session.commands.size() - 2], "DATA") << "nothing after the data but QUIT";
+        EXPECT_EQ(session.commands.back(), "QUIT");
+        EXPECT_TRUE(notices.Notices().empty());
+    }
+}
+
 TEST_F(MailFixture, EachRefusalOfTheServerIsItsLastError) {
     struct Case {
         const char* name;
@@ -184,8 +220,9 @@ TEST_F(MailFixture, TheUserIsToldWhenTheServerCannotBeReachedOrRefusesTheMail) {
     EXPECT_EQ(sink->Sessions()[0].commands.back(), "QUIT") << "the dialogue still ends";
 
     UseSink({.quitReply = "500 what"});
-    EXPECT_EQ(report.SendEmail("subject", "body"), 0) << "the mail went out but QUIT was not answered";
+    EXPECT_EQ(report.SendEmail("subject", "body"), 1) << "the server took the mail; QUIT takes nothing back";
     EXPECT_EQ(notices.Errors().size(), 2u);
+    EXPECT_NE(Trace().find("did not end the dialogue"), std::string::npos);
 }
 
 TEST_F(MailFixture, SettingsThatCannotMakeAMailSendNothing) {

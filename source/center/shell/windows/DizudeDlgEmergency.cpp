@@ -44,6 +44,7 @@ public:
     void SetSearchReady(bool ready) override { m_dlg.m_bSearchReady = ready ? 1 : 0; }
     bool IsSearchLayout() override { return m_dlg.m_bSearchLayout != 0; }
     void PlayAlarmSound(const std::string& file) override { m_dlg.PlayAlarmSound(file); }
+    void ShowWarning(const std::string& text) override { m_dlg.ShowWarning(text); }
     bool LoadAutoLink(const std::string& siteId) override {
         return m_dlg.ConnectCalls().LoadAutoLink(siteId);
     }

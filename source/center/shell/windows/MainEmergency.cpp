@@ -1,5 +1,6 @@
 #include "source/center/shell/windows/MainEmergency.h"
 
+#include "platform/strings/ResString.h"
 #include "platform/ui/EventLoop.h"
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/EmergencyRecord.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr const char* kAutoLinkFile = "\\data\\autolink.dat";
+// An alarm whose site was not connected because every context is in use.
+constexpr uint32_t IDS_ALARM_NO_FREE_CONTEXT = 62930;
 constexpr uint32_t kStepMs = 100;
 constexpr uint32_t kScreenPauseMs = 1000;
 // A connection procedure that runs longer than this many steps no longer holds the alarm back.
@@ -32,6 +35,18 @@ int FindSiteSlot(const std::string& address) {
 }
 
 } // namespace
+
+void CMainEmergency::SoundAlarm(const std::string& siteId) {
+    const CEmergencyAlarm::Sound sound = m_alarm.SoundFor(GetAppDirectory() + kAutoLinkFile, siteId);
+    m_window.PlayAlarmSound(sound.file);
+    m_window.ArmTimer(mainwnd::kAlarmSoundTimer, EmergencyTimerMs(sound.seconds));
+}
+
+void CMainEmergency::TellNoFreeContext(const std::string& siteId, const std::string& address) {
+    SoundAlarm(siteId);
+    m_window.ShowWarning(
+        LoadResStringWith(IDS_ALARM_NO_FREE_CONTEXT, {siteId, address, std::to_string(kMaxSiteContexts)}));
+}
 
 bool CMainEmergency::IsConnecting() const {
     return m_alarm.IsConnecting();
@@ -51,12 +66,15 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
 
     // The site slot. Only a slot this alarm connected becomes an emergency slot (every right, the
     // record's site ID): a site the operator has open keeps its user, rights and site ID, and with
-    // every context in use the alarm is refused rather than put over the operator's site.
+    // every context in use the alarm's site is not put over the operator's: the operator hears the
+    // alarm and reads why its site is not shown.
     bool connectedByAlarm = false;
     const int open = FindSiteSlot(address);
     switch (m_alarm.ChooseWay(currentsite::IsSessionConnected(), g_nSiteTop, open, kMaxSiteContexts)) {
     case CEmergencyAlarm::Way::Busy:
+        return;
     case CEmergencyAlarm::Way::Refuse:
+        TellNoFreeContext(siteId, address);
         return;
     case CEmergencyAlarm::Way::ConnectFirst:
         m_alarm.BeginConnect();
@@ -82,8 +100,10 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
         break;
     }
     case CEmergencyAlarm::Way::ConnectNew: {
-        if (!m_window.OpenSiteContext())
+        if (!m_window.OpenSiteContext()) {
+            TellNoFreeContext(siteId, address);
             return;
+        }
         const int fresh = g_nCurSite;
         m_alarm.BeginConnect();
         m_window.RunConnectEmergency(address, record);
@@ -105,11 +125,8 @@ void CMainEmergency::CarryOut(const EMERGENCY_RECORD& record) {
     m_window.SetSearchReady(false);
 
     // The site's alarm sound for its time, or the sound of an unknown site.
-    if (m_window.Connect().ConnectFinished()) {
-        const CEmergencyAlarm::Sound sound = m_alarm.SoundFor(GetAppDirectory() + kAutoLinkFile, siteId);
-        m_window.PlayAlarmSound(sound.file);
-        m_window.ArmTimer(mainwnd::kAlarmSoundTimer, EmergencyTimerMs(sound.seconds));
-    }
+    if (m_window.Connect().ConnectFinished())
+        SoundAlarm(siteId);
 
     if (m_window.IsSearchLayout()) {
         m_window.SetSearchReady(true);

@@ -1,11 +1,12 @@
 // An alarm on the emergency-connect port carried out, a part of the main window: the window comes
 // up, the alarming site is connected in the first context, in a new one, or found open already
-// (and then shown with the rights it has; the alarm is refused when every context is in use), its
-// sound plays for the time autolink.dat gives it, and its camera is latched and shown, the mosaic
-// left or entered as the alarm needs. The steps keep the event loop turning; the emergency state
-// (EmergencyAlarm.h) decides them, and its in-progress flag keeps a second alarm from starting a
-// connection while the first one is made. It reaches the main window only through
-// CMainEmergency::Window.
+// (and then shown with the rights it has), its sound plays for the time autolink.dat gives it, and
+// its camera is latched and shown, the mosaic left or entered as the alarm needs. When every
+// context is in use the site is not connected over the operator's sites: its sound still plays and
+// the warning window names the site and says why it was not connected. The steps keep the event
+// loop turning; the emergency state (EmergencyAlarm.h) decides them, and its in-progress flag keeps
+// a second alarm from starting a connection while the first one is made. It reaches the main window
+// only through CMainEmergency::Window.
 #pragma once
 
 #include "source/center/common/windows/MainWindowCalls.h"
@@ -39,6 +40,8 @@ public:
         virtual bool IsSearchLayout() = 0;
         // Plays the sound file over and over until the emergency state stops it.
         virtual void PlayAlarmSound(const std::string& file) = 0;
+        // The warning window shows the text.
+        virtual void ShowWarning(const std::string& text) = 0;
         // The auto-login entry of the site ID is loaded (false when its user is refused).
         virtual bool LoadAutoLink(const std::string& siteId) = 0;
         // Latches the camera's button (0-15) and runs its command, unless it is latched already.
@@ -55,6 +58,11 @@ public:
     bool IsConnecting() const;
 
 private:
+    // The site's alarm sound (autolink.dat, else the unknown site's) plays for its time.
+    void SoundAlarm(const std::string& siteId);
+    // Every context is in use: the alarm sounds and the operator reads why its site is not shown.
+    void TellNoFreeContext(const std::string& siteId, const std::string& address);
+
     Window& m_window;
     CEmergencyAlarm& m_alarm;
 };

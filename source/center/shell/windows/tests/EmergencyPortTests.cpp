@@ -15,6 +15,7 @@
 #include "source/center/common/AppUtil.h"
 #include "source/center/common/EmergencyRecord.h"
 #include "source/center/common/IniStore.h"
+#include "source/center/common/windows/WarningDlg.h"
 #include "source/center/connect/ConnectProcedure.h"
 #include "source/center/connect/SiteListFile.h"
 #include "source/center/shell/windows/DizudeApp.h"
@@ -55,6 +56,7 @@ bool CanUseSecondLoopback() {
 class AlarmDlg : public TestSkinDlg {
 public:
     using CDizudeDlg::m_Emergency;
+    using CDizudeDlg::m_pWarningDlg;
     using CDizudeDlg::MakeSiteCurrent;
     std::vector<std::string> connects; // the addresses the procedure was asked to connect
     std::vector<std::string> sounds;
@@ -88,6 +90,14 @@ protected:
         ConnectCurrent(address, RecordText(record.szSiteID));
     }
     void PlayAlarmSound(const std::string& file) override { sounds.push_back(file); }
+
+public:
+    // What the warning window shows, and whether it is shown.
+    std::string WarningText() {
+        CWnd* text = m_pWarningDlg ? m_pWarningDlg->GetDlgItem(CWarningDlg::kTextId) : nullptr;
+        return text ? text->GetWindowText() : std::string();
+    }
+    bool WarningShown() { return m_pWarningDlg && (m_pWarningDlg->GetStyle() & WS_VISIBLE) != 0; }
 };
 
 class EmergencyPortTest : public SkinWindowTest {
@@ -170,6 +180,13 @@ protected:
                Until([&] { return app.GetEmergencyConnectionCount() == before + 1; }) &&
                push.Send(reinterpret_cast<const char*>(&record) + 100, sizeof record - 100) &&
                Until([&] { return app.GetEmergencyConnectionCount() == before; });
+    }
+    // The address book holds the site on 127.0.0.2 (ST01) and another on 127.0.0.4 (ST05).
+    static bool BookHallAndGate() {
+        return CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
+                                         CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1),
+                                         CSiteListFile::MakeSite("ST05", "Gate", kOtherSite, 8080, 1)},
+                                        CSiteListFile::kLanList) == 0;
     }
     void SetSenders(const char* list) {
         plat::Settings::SetString(plat::Hive::LocalMachine, plat::kPortTableKey,
@@ -353,11 +370,7 @@ TEST_F(EmergencyPortTest, BackupNoticesWriteOnlyForThisStation) {
 }
 
 TEST_F(EmergencyPortTest, ABackupNoticeIsTakenOnlyUnderTheSendersOwnSiteCode) {
-    ASSERT_EQ(CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
-                                        CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1),
-                                        CSiteListFile::MakeSite("ST05", "Gate", kOtherSite, 8080, 1)},
-                                       CSiteListFile::kLanList),
-              0);
+    ASSERT_TRUE(BookHallAndGate());
     std::filesystem::create_directories(plat::DriveFolder('E'));
     const CVTime start(2006, 5, 12, 21, 0, 0, 0), end(2006, 5, 12, 22, 0, 0, 0);
     const std::filesystem::path file = plat::DriveFolder('E') / "vdb" / "backup" / "Set9" / "descrpt.ini";
@@ -505,11 +518,7 @@ TEST_F(EmergencyPortTest, StrangersAreClosedAtTheAcceptAndNeverPushOutASitesAlar
 }
 
 TEST_F(EmergencyPortTest, AnAlarmIsTakenOnlyUnderTheSendersOwnSiteId) {
-    ASSERT_EQ(CSiteListFile::WriteList({CSiteListFile::MakeGroup("Server"),
-                                        CSiteListFile::MakeSite("ST01", "Hall", kSiteAddress, 8080, 1),
-                                        CSiteListFile::MakeSite("ST05", "Gate", kOtherSite, 8080, 1)},
-                                       CSiteListFile::kLanList),
-              0);
+    ASSERT_TRUE(BookHallAndGate());
     struct Case {
         const char* name;
         const char* senders; // EmergencyConnectSites
@@ -712,24 +721,45 @@ TEST_F(EmergencyPortTest, AnAlarmNeverTakesOverASiteTheOperatorHasOpen) {
     EXPECT_EQ(window->AutoLink().List().GetPsa("ST01"), 0) << "no entry loaded for the record's ID";
     EXPECT_FALSE(TimerSet(mainwnd::kEmergencyEndTimer)) << "the end of the display would disconnect it";
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST + 2));
+    EXPECT_FALSE(window->WarningShown()) << "an alarm that is shown needs no word";
+}
 
-    // Every context in use, none of them the alarming site: the alarm is refused and the site the
-    // operator looks at stays as it is.
-    while (g_nSiteTop < kMaxSiteContexts - 1)
+// Every context holds a site the operator opened, none of them the alarming one: the alarm does not
+// take one over, and the site the operator looks at stays as it is; but the alarm sounds, and the
+// warning window names the site and says why it was not connected.
+TEST_F(EmergencyPortTest, AnAlarmWithEveryContextInUseSoundsAndSaysWhyItsSiteWasNotConnected) {
+    ASSERT_TRUE(BookHallAndGate());
+    CIniStore links(GetAppDirectory() + "\\data\\autolink.dat");
+    links.ReadFile();
+    links.SetValue("ST05", "sndfile", "C:\\WAV\\gate.wav", true);
+    links.SetValueInt("ST05", "duration", 9, true);
+    ASSERT_TRUE(links.WriteFile());
+    // The first context holds the site on 127.0.0.2, the others sites of the operator's elsewhere.
+    ASSERT_EQ(g_nSiteTop, 0);
+    window->ConnectCurrent(kSiteAddress, "ST01");
+    ASSERT_TRUE(Connected(0));
+    while (g_nSiteTop < kMaxSiteContexts - 1) {
         ASSERT_TRUE(OpenSiteContext(window.get()));
+        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szAddress, "10.0.0." + std::to_string(g_nSiteTop));
+        SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, "OPS" + std::to_string(g_nSiteTop));
+    }
     ASSERT_TRUE(window->MakeSiteCurrent(3));
-    SetRecordText(g_pCurSiteStore->m_pSiteInfo->szAddress, "10.0.0.3");
-    SetRecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID, "OPS3");
-    SetSenders("127.0.0.3");
-    window->sounds.clear();
-    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST09", "x", 1, 30, 5), kStranger));
+    ASSERT_FALSE(window->WarningShown());
+
+    ASSERT_TRUE(Deliver(fakesite::MakeAlarmRecord("ST05", "x", 1, 30, 5), kOtherSite));
     EXPECT_TRUE(window->connects.empty());
+    EXPECT_EQ(g_nSiteTop, kMaxSiteContexts - 1);
     EXPECT_EQ(g_nCurSite, 3);
     EXPECT_EQ(RecordText(g_pCurSiteStore->m_pSiteInfo->szSiteID), "OPS3");
     EXPECT_FALSE(AnyAlarmSlot());
     EXPECT_FALSE(TimerSet(mainwnd::kEmergencyEndTimer));
     EXPECT_FALSE(Latched(IDC_CAMERA_FIRST + 5));
-    EXPECT_TRUE(window->sounds.empty());
+    EXPECT_EQ(window->sounds, std::vector<std::string>{"c:\\wav\\gate.wav"});
+    EXPECT_TRUE(TimerSet(mainwnd::kAlarmSoundTimer));
+    EXPECT_TRUE(window->WarningShown());
+    EXPECT_EQ(window->WarningText(),
+              "Alarm from site ST05 (127.0.0.4) not connected: 16 sites are already open. Close a site to "
+              "connect it.");
     while (g_nSiteTop > 0) {
         window->MakeSiteCurrent(g_nSiteTop);
         CloseSiteContext();
