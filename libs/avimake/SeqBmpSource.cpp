@@ -27,10 +27,9 @@ int64_t UnitsOf(int64_t seconds, int64_t milliseconds) {
 
 CSeqBmpSource::CSeqBmpSource(CThreadMakeAVI* maker, SYSTEMTIME partStart, SYSTEMTIME partEnd, bool keepGaps,
                              float gapThresholdSeconds)
-    : m_maker(maker), m_partStart(partStart), m_partEnd(partEnd),
+    : m_maker(maker), m_partStart(partStart),
       m_partSeconds(plat::media::CalendarSeconds(partEnd) - plat::media::CalendarSeconds(partStart)),
       m_partDuration(UnitsOf(m_partSeconds, int64_t{partEnd.wMilliseconds} - partStart.wMilliseconds)),
-      m_keepGaps(keepGaps),
       m_timeline(UnitsOf(m_partSeconds, 0), !keepGaps,
                  static_cast<int64_t>(gapThresholdSeconds * static_cast<float>(kUnitsPerSecond))),
       m_scratch(static_cast<size_t>(plat::media::kMaxPictureWidth) * plat::media::kMaxPictureHeight * 3, 0),
