@@ -173,7 +173,8 @@ bool PrepareBackupServer(const std::string& password, std::string& error) {
         }
     }
     tagCFG_CLIENT_INFO info{};
-    if (lanmere::ReadTransferClientInfo(info) && !lanmere::TransferClientPassword(info).empty())
+    if (lanmere::ReadTransferClientInfo(info) == lanmere::ClientInfoRead::kRead &&
+        !lanmere::TransferClientPassword(info).empty())
         return true;
     if (password.empty() || password.size() > sizeof info.szPassword) {
         error = "the backup server's password is 1 to 8 characters";

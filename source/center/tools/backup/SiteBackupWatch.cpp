@@ -27,6 +27,10 @@ std::string CSiteBackupWatch::ServerNotRunningText() {
     return LoadResString(IDS_SERVER_NOT_RUNNING);
 }
 
+std::string CSiteBackupWatch::ServerSettingsLinkText(const std::string& path) {
+    return LoadResStringWith(IDS_SERVER_SETTINGS_LINK, {path});
+}
+
 SiteBackupReport CSiteBackupWatch::Refused(const std::string& site, const std::string& why) {
     m_site = site;
     return Fail(why);

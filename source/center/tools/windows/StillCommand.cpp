@@ -133,11 +133,16 @@ void CStillCommand::BackUpRecords(const CBackupDialogLink& dialog) {
     // the server lets nobody in without one, and nothing arrives while it is not running. Either
     // way the request would start a backup that cannot arrive: it is not sent, and the operator is
     // told what to do.
-    const std::string password = dialog.ReadTransferClientInfo();
-    const std::string blocked = password.empty() ? backup::CSiteBackupWatch::ServerRefusesText()
-                                : !m_host.IsBackupServerRunning()
-                                    ? backup::CSiteBackupWatch::ServerNotRunningText()
-                                    : std::string();
+    // A link in the place of the server's settings file is not followed: the server does not
+    // read its password through one either, and the operator is told which file to mend.
+    lanmere::ClientInfoRead read = lanmere::ClientInfoRead::kMissing;
+    const std::string password = dialog.ReadTransferClientInfo(read);
+    const std::string blocked =
+        read == lanmere::ClientInfoRead::kLink
+            ? backup::CSiteBackupWatch::ServerSettingsLinkText(lanmere::TransferClientInfoPath().string())
+        : password.empty()                ? backup::CSiteBackupWatch::ServerRefusesText()
+        : !m_host.IsBackupServerRunning() ? backup::CSiteBackupWatch::ServerNotRunningText()
+                                          : std::string();
     if (!blocked.empty()) {
         m_host.SiteBackupRefused(site, blocked);
         ::MessageBox(nullptr, blocked, nullptr, MB_OK | MB_ICONWARNING);

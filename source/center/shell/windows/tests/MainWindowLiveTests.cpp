@@ -1107,7 +1107,10 @@ public:
     int GetBackupType() const override { return kStill; }
     char GetDriveLetter() const override { return 'E'; }
     const BACKUP_SCHEDULE3& GetSchedule() const override { return m_schedule; }
-    std::string ReadTransferClientInfo() const override { return {}; }
+    std::string ReadTransferClientInfo(lanmere::ClientInfoRead& read) const override {
+        read = lanmere::ClientInfoRead::kMissing;
+        return {};
+    }
 
 private:
     int& m_offered;

@@ -260,9 +260,11 @@ INT_PTR CBackupDlg::DoModal(int allowedKinds) {
     return CDialog::DoModal();
 }
 
-std::string CBackupDlg::ReadTransferClientInfo() {
+std::string CBackupDlg::ReadTransferClientInfo(lanmere::ClientInfoRead* read) {
     tagCFG_CLIENT_INFO info{};
-    lanmere::ReadTransferClientInfo(info);
+    const lanmere::ClientInfoRead outcome = lanmere::ReadTransferClientInfo(info);
+    if (read)
+        *read = outcome;
     const std::string password = lanmere::TransferClientPassword(info);
     std::snprintf(m_szPassword, sizeof m_szPassword, "%s", password.c_str());
     return m_szPassword;
