@@ -443,7 +443,7 @@ TEST_F(MainWindowHandlerTest, AllCamerasFollowsThePresentCamerasAndInTheMosaicSa
     EXPECT_FALSE(Latched(IDC_ALL_CAMERAS)) << "no camera is live";
     EXPECT_TRUE(Latched(IDC_CAMERA_FIRST)) << "the cameras stay";
     ASSERT_EQ(prompter.Boxes().size(), 1u);
-    EXPECT_EQ(prompter.Boxes()[0].text, CDizudeDlg::kCamerasInMosaicText);
+    EXPECT_EQ(prompter.Boxes()[0].text, LoadResString(CDizudeDlg::IDS_CAMERAS_IN_MOSAIC));
 }
 
 TEST_F(MainWindowHandlerTest, TheLogListIsGatedByTheViewLogRightOfPsa) {
