@@ -730,8 +730,8 @@ TEST_F(SearchEndToEndTest, TheFirstOfferedPeriodHoldsVideoAndAnEmptyOneSaysWhy) 
     EXPECT_EQ(window->Backup().SiteWatch().Current().line1, "Backup of E2E failed:");
     EXPECT_EQ(window->Backup().SiteWatch().Current().line2, why);
 
-    // The top bar says it within its strip: the long reason is cut in its middle, and nothing of
-    // it runs on over the bar's buttons.
+    // The top bar says it within its strip: the long reason wraps there, and nothing of it runs
+    // on over the bar's buttons.
     testing_ui::ProcessEvents();
     const QImage shot = testing_ui::Grab(*window).convertToFormat(QImage::Format_RGB32);
     const RECT& strip = CMainBackup::kSiteBackupLineRect;
