@@ -10,15 +10,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace backup {
 
 // One report: the two lines the main window paints, and the message a box shows (empty: none).
+// The names in the lines (the site's, the set's folder) are what a painter short of room cuts
+// first: the words around them carry what happened.
 struct SiteBackupReport {
     std::string line1;
     std::string line2;
     std::string message;
     bool failed = false;
+    std::vector<std::string> names;
 };
 
 class CSiteBackupWatch {
