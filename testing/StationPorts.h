@@ -1,0 +1,33 @@
+// Free ports for a station whose programs a test or the demo runs: the ports its client and its
+// backup server would otherwise listen on at fixed numbers (the emergency port, the backup
+// server's port and the client's command port), so that they never take, and the station's
+// companions never reach, a port another program of this machine holds.
+#pragma once
+
+#include "platform/base/PortTable.h"
+#include "programs/common/commandport/CommandPortSetting.h"
+#include "testing/FreePort.h"
+
+#include <string>
+
+namespace testing_support {
+
+// Writes a free port for each into the settings store of DIZUDE_HOME's station; false with what
+// could not be given in failed.
+inline bool GiveStationFreePorts(std::string& failed) {
+    for (const plat::PortId id : {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect}) {
+        const uint16_t port = FreeTcpPort();
+        if (port == 0 || !plat::WritePortText(id, std::to_string(port))) {
+            failed = plat::PortRowOf(id).valueName;
+            return false;
+        }
+    }
+    const uint16_t command = FreeTcpPort();
+    if (command == 0 || !cmdport::SetStationCommandPort(command)) {
+        failed = "the client's command port";
+        return false;
+    }
+    return true;
+}
+
+} // namespace testing_support
