@@ -38,6 +38,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -628,7 +629,9 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     clock.wMinute = 30;
     // A site with nothing recorded: the search starts at its present time.
     site.UpdateState([&](fakesite::SiteState& s) {
-        std::memcpy(s.dateTime.data(), &clock, sizeof clock);
+        std::array<uint8_t, 16> time{};
+        std::memcpy(time.data(), &clock, sizeof clock);
+        s.dateTime = time;
         s.store = nullptr;
     });
     ConnectAndLogin();
