@@ -3,6 +3,8 @@
 // grabs at each step. The programs are driven only through the window system's input (xdotool)
 // and the station's own channels (the demo's). Every grab is kept in the run's folder, and each
 // check names the step, the window and the grab it saw.
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -809,6 +812,23 @@ private:
         return count;
     }
 
+    // The words of a message box, as a person copies them: Ctrl+C in the box puts its caption, text
+    // and buttons on the clipboard. Read until the clipboard holds this box's caption (a box copied
+    // before holds another text or nothing); empty when it never does.
+    std::string BoxText(const Window& box) {
+        Focus(box);
+        Xdotool("key --clearmodifiers ctrl+c");
+        std::string text;
+        const bool copied = Until(
+            [&] {
+                QCoreApplication::processEvents();
+                text = QGuiApplication::clipboard()->text().toStdString();
+                return text.find("---\n" + box.title + "\n---") != std::string::npos;
+            },
+            15s);
+        return copied ? text : std::string();
+    }
+
     // The bytes of the files of the backup sets on the station's drives.
     std::uintmax_t BackupBytes() const {
         std::uintmax_t bytes = 0;
@@ -869,6 +889,14 @@ private:
         EXPECT_GE(TextPixels(end, strip, kEnded), kLine)
             << "step backup: the top bar does not show the backup ended; grab " << ended.string();
         EXPECT_GT(BackupBytes(), 0u) << "step backup: no backup set on the station's drives";
+        // The box says the backup ended and where its set is (the site's backup folder).
+        std::string words = BoxText(*box);
+        std::transform(words.begin(), words.end(), words.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        for (const char* part : {"ended", "backup"})
+            EXPECT_NE(words.find(part), std::string::npos)
+                << "step backup: the box does not say \"" << part << "\"; it says: " << words << "; grab "
+                << ended.string();
         Focus(*box);
         Xdotool("key Return");
         EXPECT_TRUE(Until([&] { return !WindowIds().count(box->id); }, 30s)) << "step backup: the box stays";
@@ -1071,6 +1099,13 @@ private:
                          << Describe(WindowsOf(m_client)) << "; grab " << said.string();
         EXPECT_FALSE(WindowIds().count(dialog->id))
             << "step empty backup: the backup dialog stayed after OK; grab " << said.string();
+        // The box says the backup cannot be made and why: nothing was recorded in the hour asked.
+        const std::string words = BoxText(*why);
+        std::fprintf(stderr, "empty backup: the box \"%s\" says: %s\n", why->title.c_str(), words.c_str());
+        for (const char* part : {"You cannot back up.", "Nothing was recorded on ", " between ", " 11:00"})
+            EXPECT_NE(words.find(part), std::string::npos)
+                << "step empty backup: the box does not say \"" << part << "\"; it says: " << words
+                << "; grab " << said.string();
         EXPECT_TRUE(
             Until([&] { return TextPixels(Screen(), OnScreen(kBackupStrip), kFailed) >= kLine; }, 30s))
             << "step empty backup: the top bar does not say the backup failed; grab "
@@ -1209,6 +1244,12 @@ private:
         EXPECT_TRUE(camera) << "step disconnect: with the mosaic on, " << kLiveCamera1.name
                             << " said nothing; grab " << cameraSaid.string();
         if (camera) {
+            // It says why the cameras stay as they are and what to do.
+            const std::string words = BoxText(*camera);
+            EXPECT_NE(words.find("Switch the current screen off before changing the cameras shown."),
+                      std::string::npos)
+                << "step disconnect: the box after " << kLiveCamera1.name << " says: " << words << "; grab "
+                << cameraSaid.string();
             Focus(*camera);
             Xdotool("key Return");
             EXPECT_TRUE(Until([&] { return !WindowIds().count(camera->id); }, 30s))
@@ -1222,6 +1263,10 @@ private:
         EXPECT_TRUE(why) << "step disconnect: with the mosaic on, nothing said why the site stays; grab "
                          << said.string();
         if (why) {
+            const std::string words = BoxText(*why);
+            EXPECT_NE(words.find("Switch the current screen off before disconnecting the site."),
+                      std::string::npos)
+                << "step disconnect: the box after Disconnect says: " << words << "; grab " << said.string();
             Focus(*why);
             Xdotool("key Return");
         }
