@@ -1,7 +1,7 @@
-// Free ports for a station whose programs a test or the demo runs: the ports its client and its
-// backup server would otherwise listen on at fixed numbers (the emergency port, the backup
-// server's port and the client's command port), so that they never take, and the station's
-// companions never reach, a port another program of this machine holds.
+// Free ports for a station whose programs a test or the demo runs: the ports its programs would
+// otherwise listen on at fixed numbers (the client's emergency and command ports, the backup
+// server's port, and the alarm push port the monitors listen on), so that they never take, and the
+// station's companions never reach, a port another program of this machine holds.
 #pragma once
 
 #include "platform/base/PortTable.h"
@@ -15,7 +15,8 @@ namespace testing_support {
 // Writes a free port for each into the settings store of DIZUDE_HOME's station; false with what
 // could not be given in failed.
 inline bool GiveStationFreePorts(std::string& failed) {
-    for (const plat::PortId id : {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect}) {
+    for (const plat::PortId id :
+         {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect, plat::PortId::Sirenta}) {
         const uint16_t port = FreeTcpPort();
         if (port == 0 || !plat::WritePortText(id, std::to_string(port))) {
             failed = plat::PortRowOf(id).valueName;

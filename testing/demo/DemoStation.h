@@ -39,9 +39,9 @@ bool PrepareSiteSetupFiles(const DemoSiteFolders& folders, uint16_t cameras,
 bool PrepareSiteInformation(const DemoSiteFolders& folders, const GUID& site, std::string& error);
 
 // Writes what lets the client come up in the station without asking anything, with the fake site's
-// ports in the port table, free ports there for the backup server and the emergency port, and a free
-// command port for the client. false with a message when the settings store or the data folder cannot be
-// written.
+// ports in the port table, free ports there for the backup server, the emergency port and the alarm
+// push port the monitors listen on, and a free command port for the client. false with a message when the
+// settings store or the data folder cannot be written.
 bool PrepareClientSettings(uint16_t controlPort, uint16_t videoPort, std::string& error);
 
 // Sets the client's connection type to the LAN and puts the fake site in its LAN address book (a group "Demo"

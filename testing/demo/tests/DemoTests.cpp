@@ -555,17 +555,19 @@ TEST(DemoStation, TheClientsSettingsGoIntoTheStationAndItsDataFolderAsSpelt) {
     using plat::Settings;
     EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kControlPortValue), "41234");
     EXPECT_EQ(Settings::GetString(Hive::LocalMachine, demo::kPortKey, demo::kVideoPortValue), "41235");
-    // The backup server's, the emergency and the client's command port are free ones, not the
-    // defaults a station uses.
+    // The backup server's, the emergency, the alarm push and the client's command port are free
+    // ones, not the defaults a station uses.
     const std::pair<const char*, uint16_t> ports[] = {
         {"backup server", plat::ReadPort(plat::PortId::CenterBackupServer)},
         {"emergency", plat::ReadPort(plat::PortId::EmergencyConnect)},
+        {"alarm push", plat::ReadPort(plat::PortId::Sirenta)},
         {"command", cmdport::StationCommandPort()},
     };
     for (const auto& [name, port] : ports) {
         SCOPED_TRACE(name);
         EXPECT_NE(port, plat::PortRowOf(plat::PortId::CenterBackupServer).defaultPort);
         EXPECT_NE(port, plat::PortRowOf(plat::PortId::EmergencyConnect).defaultPort);
+        EXPECT_NE(port, plat::PortRowOf(plat::PortId::Sirenta).defaultPort);
         EXPECT_NE(port, cmdport::kCommandPort);
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
