@@ -393,6 +393,9 @@ constexpr Spot kSearchDivision4{"4 (search panel division)", 750, 576};
 constexpr int kHelpCloseFromRight = 47, kHelpCloseFromBottom = 18;
 // The first cell of the live mosaic (camera 1, a pan/tilt camera of the demo site).
 constexpr Spot kFirstCell{"the mosaic's first cell", 230, 190};
+// A place of that cell zoomed to the whole video area, beyond the double-click distance from the
+// click that zoomed it.
+constexpr Spot kZoomedCell{"the zoomed cell", 330, 260};
 
 // The tools of the main window that open a window of their own, and how a person closes it:
 // Escape, or a click on its own button (window-relative) where Escape does nothing. A window
@@ -817,7 +820,7 @@ private:
     // before holds another text or nothing); empty when it never does.
     std::string BoxText(const Window& box) {
         Focus(box);
-        Xdotool("key --clearmodifiers ctrl+c");
+        Xdotool("key ctrl+c");
         std::string text;
         const bool copied = Until(
             [&] {
@@ -948,12 +951,14 @@ private:
         if (zoom("ptz-zoomed")) {
             // On a loaded machine the two clicks can reach the window too far apart to make a double
             // click (each is then a pan/tilt press); a person double-clicks again, and so does this,
-            // up to three times in all.
+            // up to three times in all. The double click lands away from the click that zoomed the
+            // cell (the zoomed cell fills the video area), so that its first click never pairs with
+            // that one into a double click of their own when the panel came quickly.
             for (int attempt = 1; attempt <= 3; ++attempt) {
                 const auto main = MainWindow();
                 if (main)
-                    Xdotool("mousemove " + std::to_string(main->x + kFirstCell.x) + " " +
-                            std::to_string(main->y + kFirstCell.y) + " click --repeat 2 --delay 120 1");
+                    Xdotool("mousemove " + std::to_string(main->x + kZoomedCell.x) + " " +
+                            std::to_string(main->y + kZoomedCell.y) + " click --repeat 2 --delay 120 1");
                 const bool left = Until([&] { return ChangedShare(buttons, Screen(), column) <= 0.05; }, 10s);
                 if (left || attempt == 3)
                     break;
