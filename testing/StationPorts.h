@@ -8,21 +8,31 @@
 #include "programs/common/commandport/CommandPortSetting.h"
 #include "testing/FreePort.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace testing_support {
 
-// Writes a free port for each into the settings store of DIZUDE_HOME's station; false with what
-// could not be given in failed.
-inline bool GiveStationFreePorts(std::string& failed) {
-    for (const plat::PortId id :
-         {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect, plat::PortId::Sirenta}) {
+// Writes a free port for each of the port table's rows given into the settings store of
+// DIZUDE_HOME's station; false with the row that could not be given in failed.
+inline bool GiveFreePorts(std::initializer_list<plat::PortId> ids, std::string& failed) {
+    for (const plat::PortId id : ids) {
         const uint16_t port = FreeTcpPort();
         if (port == 0 || !plat::WritePortText(id, std::to_string(port))) {
             failed = plat::PortRowOf(id).valueName;
             return false;
         }
     }
+    return true;
+}
+
+// Every port of the station that its programs listen on at a fixed number, the client's command
+// port included; false with what could not be given in failed.
+inline bool GiveStationFreePorts(std::string& failed) {
+    if (!GiveFreePorts(
+            {plat::PortId::CenterBackupServer, plat::PortId::EmergencyConnect, plat::PortId::Sirenta},
+            failed))
+        return false;
     const uint16_t command = FreeTcpPort();
     if (command == 0 || !cmdport::SetStationCommandPort(command)) {
         failed = "the client's command port";
