@@ -41,6 +41,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -631,7 +632,9 @@ TEST_F(SearchEndToEndTest, SearchStartsAtTheSitesClockWithTheDisplayAfresh) {
     clock.wMinute = 30;
     // A site with nothing recorded: the search starts at its present time.
     site.UpdateState([&](fakesite::SiteState& s) {
-        std::memcpy(s.dateTime.data(), &clock, sizeof clock);
+        std::array<uint8_t, 16> time{};
+        std::memcpy(time.data(), &clock, sizeof clock);
+        s.dateTime = time;
         s.store = nullptr;
     });
     ConnectAndLogin();
