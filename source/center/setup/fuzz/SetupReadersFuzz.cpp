@@ -1,11 +1,12 @@
 // What the setup pages take from a site and the station's files: the emergency sensor list of the
-// communication page, the motion areas of a camera as the area editor loads them into its trackers,
-// and the people-counter logs as their viewer pages through them. The first byte picks which, the
-// rest is the input (for the sensors, its first byte the sensor count; for the areas, the picture
-// size, the preview's place, the camera and then the motion record; for the counter logs, the page
-// and which log, then the log file). Whatever the bytes: the sensor list names only sensors of the
-// count and reads the same once written; every tracker in use lies inside the preview; a page of
-// the log reads only whole entries that the file holds.
+// communication page, the motion areas of a camera as the area editor loads them into its trackers
+// (the preview at its place on the page), and the people-counter logs as their viewer pages through
+// them. The first byte picks which, the rest is the input: for the sensors, its first byte the
+// sensor count; for the areas, the picture size, the capture unit, the camera, the record's form and
+// the record; for the counter logs, the page and which log, then the log file. Whatever the bytes:
+// the sensor list names only sensors of the count and reads the same once written; every tracker in
+// use lies inside the preview, and none follows a free one; a page of the log reads only whole
+// entries that the file holds.
 #include "platform/base/DriveMap.h"
 #include "platform/imaging/MotionDetectionInfoEx.h"
 #include "source/center/setup/CounterLog.h"
@@ -46,7 +47,6 @@ void FuzzAreaTrackers(const uint8_t* data, size_t size) {
     // side a setup names.
     g.picture = SIZE{static_cast<LONG>(16 + script.Word(2) % (MD_MAX_SIDE - 15)),
                      static_cast<LONG>(16 + script.Word(2) % (MD_MAX_SIDE - 15))};
-    g.origin = POINT{static_cast<LONG>(script.Byte()), static_cast<LONG>(script.Byte())};
     g.unit360 = script.Byte() & 1;
     const int camera = script.Byte() % MD_CAMERA_COUNT;
     const size_t form = script.Byte() & 1 ? sizeof(MDSetupEx) : MD_OLD_FILE_BYTES;
