@@ -319,16 +319,19 @@ void Recover(const Store& store, uint8_t choice) {
         std::unique_ptr<CConstitutionData2> data;
         std::unique_ptr<CTotalIndexManager2> index;
         CSavedFrameRecoveryManager manager(kind);
-        if (kind == 1001) {
+        if (kind == CSavedFrameRecoveryManager::kKindCenterLocal) {
+            Require(manager.InitData(kFolder, &kSite, &site) == 0);
+        } else {
+            // The store's objects, as the recorder or the backup opens them.
             data = std::make_unique<CConstitutionData2>();
             index = std::make_unique<CTotalIndexManager2>(&site);
-            if (data->Open(&kSite, "", "", kFolder, index.get(), 1, &site, 0, 0) != VDB_OK)
+            if (data->Open(&kSite, "", "", kFolder, index.get(), 1, &site, 0, 0) != VDB_OK) {
+                Require(store.damaged);
                 continue;
+            }
             for (long k = 0; k < 4; ++k)
                 index->AddIndexFile((std::string(kFolder) + "\\" + vdb::kIndexFileNames[k]).c_str(), k);
             Require(manager.InitData(data.get(), index.get(), &site) == 0);
-        } else if (manager.InitData(kFolder, &kSite, &site) != 0) {
-            continue;
         }
         Require(manager.SetCameraSelect(mask) == 0);
         manager.SetRecoveryRange(from, to);
@@ -343,9 +346,13 @@ void Recover(const Store& store, uint8_t choice) {
             manager.GetVideoData(&length);
             manager.GetAudioData(&length, &sound);
         }
+        // Where a ring took a camera's key frame back, a reader other than the box-unit one stops at
+        // the dependent frame with the controller's answer.
         if (!store.damaged)
-            Require((rc == RECOVERY_END_OF_RANGE || rc == RECOVERY_NO_FRAME) &&
-                    (store.wrapped || frames == wanted));
+            Require(store.wrapped
+                        ? rc == RECOVERY_END_OF_RANGE || rc == RECOVERY_NO_FRAME || rc == VDB_ERR_END ||
+                              rc == VDB_ERR_NONE
+                        : (rc == RECOVERY_END_OF_RANGE || rc == RECOVERY_NO_FRAME) && frames == wanted);
         if (kind != 1001)
             continue;
         manager.SetRecoveryRange(from, to);
