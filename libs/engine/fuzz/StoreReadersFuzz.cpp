@@ -254,7 +254,7 @@ void ReadBoxList(const Store& store, uint8_t choice) {
         if (name.ends_with(".bix") || name.ends_with(".box"))
             Require(after.count(name) && after.at(name) == bytes);
     if (rc != VDB_OK) {
-        Require(!store.damaged || !make || after == before);
+        Require(store.damaged);
         return;
     }
     const auto entries = list.Entries();
