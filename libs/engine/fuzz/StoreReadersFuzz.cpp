@@ -6,7 +6,7 @@
 // written full), and after that the damage: bytes overwritten, a file cut short or removed.
 // Whatever the files hold, every reader ends within the frames the store holds, hands out only
 // frames of the cameras asked for and changes no file it reads; an undamaged store reads back
-// every frame written, in the order written.
+// every frame written that its ring of boxes kept, in the order written.
 #include "libs/engine/SavedFrameRecoveryManager.h"
 #include "libs/engine/tests/RecoveryStoreSupport.h"
 #include "libs/videostore/VFile.h"
