@@ -65,7 +65,10 @@ int CBackupSessionSocket::PlaceRank() const {
     case LoginStage::kNone:
         break;
     }
-    return 2;
+    // A first login that has arrived is in hand: the thread takes it at once and then it waits,
+    // is checked or is refused. Until then nothing tells a client from a stranger, and a client
+    // whose login has just come must not be the oldest of many strangers' new connections.
+    return m_loginsPending.load() > 0 ? -1 : 2;
 }
 
 bool CBackupSessionSocket::HoldsNoLogin() const {
@@ -76,7 +79,12 @@ bool CBackupSessionSocket::HoldsNoLogin() const {
 
 void CBackupSessionSocket::Drop() {
     m_ended.store(true);
+    // The session ends now, not once its thread has worked through what it holds: the thread
+    // handles nothing more (a login waiting for the pause of wrong passwords gives up its wait),
+    // and the reader stops, also one held back by a receive buffer the thread no longer drains.
+    m_thread->Stop();
     m_socket.Shutdown();
+    m_drained.Set();
 }
 
 SessionRow CBackupSessionSocket::GetRow() const {
@@ -86,7 +94,7 @@ SessionRow CBackupSessionSocket::GetRow() const {
 
 void CBackupSessionSocket::ReaderBody() {
     std::vector<uint8_t> buffer(kReadSize);
-    while (!m_reader.ExitRequested()) {
+    while (!m_reader.ExitRequested() && !m_ended.load()) {
         // A session thread that falls behind holds the reader back; the client then waits in TCP.
         if (m_receiveBuffer.GetItemCount() >= ft::kMaxPendingPayloads) {
             m_drained.Wait(kReadSliceMs);

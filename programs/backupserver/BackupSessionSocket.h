@@ -64,7 +64,8 @@ public:
     bool IsLoggedIn() const;
     bool HasEnded() const { return m_ended.load(); }
     // Whether its place goes to a new connection before others (SessionLimits): 0 first, then 1,
-    // 2 and 3; -1 when it keeps its place (logged in, ended, or its login being checked).
+    // 2 and 3; -1 when it keeps its place (logged in, ended, its first login arrived and not yet
+    // taken by its thread, or its login being checked).
     int PlaceRank() const;
     // True when it has not logged in and has no login in hand that may still let it in: none
     // waiting or being checked, and none arrived unless it has had one refused already.
@@ -74,7 +75,8 @@ public:
     // Where the login in hand is, and that one was refused.
     void SetLoginStage(LoginStage stage) { m_loginStage.store(stage); }
     void LoginRefused() { m_refused.store(true); }
-    // Closes the connection from the server's side; the session then ends as if its client left.
+    // Closes the connection from the server's side; the session then ends as if its client left,
+    // at once: its thread handles nothing more and its reader stops.
     void Drop();
 
 private:
