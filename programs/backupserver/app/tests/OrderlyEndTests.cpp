@@ -1,12 +1,16 @@
 // The built backup server ended by the system (SIGTERM, SIGINT) while its window is up: its own close runs
-// and it ends with 0, its message socket closed.
+// and it ends with 0, its message socket closed, also when a named pipe stands in place of its
+// settings file.
 #include "platform/base/PortTable.h"
 #include "testing/FreePort.h"
 #include "testing/ProgramEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +22,19 @@ TEST(OrderlyEnd, TheEndRequestClosesTheWindowAndEndsWithZero) {
         const uint16_t port = testing_support::FreeTcpPort();
         ASSERT_NE(port, 0);
         ASSERT_TRUE(plat::WritePortText(plat::PortId::CenterBackupServer, std::to_string(port)));
+    });
+}
+
+// A named pipe in place of the settings file does not hold the start: the server comes up (with
+// no password in force) and ends on the end request as ever.
+TEST(OrderlyEnd, APipeInPlaceOfTheSettingsFileDoesNotHoldTheServer) {
+    testing_support::ExpectOrderlyEndOnEachSignal(TANDREL_PROGRAM, [](testing_support::TempStation& station) {
+        const uint16_t port = testing_support::FreeTcpPort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(plat::WritePortText(plat::PortId::CenterBackupServer, std::to_string(port)));
+        const auto folder = station.Root() / "ConfigVFT";
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(::mkfifo((folder / "CfgClientInfo.cfv").c_str(), 0600), 0);
     });
 }
 #endif
