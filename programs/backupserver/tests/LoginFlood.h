@@ -85,7 +85,7 @@ private:
         char title[64] = "Flood";
         char password[8] = {};
         std::strncpy(id, m_options.clientId, sizeof id - 1);
-        std::strncpy(password, m_options.password, sizeof password);
+        CopyField(password, m_options.password);
         const ft::Bytes login = ft::EncodeLogin(id, title, password);
         while (!m_stop.load()) {
             RawClient client;

@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,12 @@
 namespace tandrel_test {
 
 inline constexpr uint32_t kWaitMs = 10000;
+
+// Puts a text into a fixed field of a command, as far as it fits; a text that fills the field has
+// no NUL, as on the wire.
+template <size_t N> void CopyField(char (&field)[N], const char* text) {
+    std::memcpy(field, text, std::min(std::strlen(text), N));
+}
 
 // A client that sends frames of its own making.
 class RawClient {
@@ -96,8 +103,8 @@ public:
         std::strncpy(id, clientId, sizeof id - 1);
         char t[64] = {};
         char p[8] = {};
-        std::strncpy(t, title, sizeof t);
-        std::strncpy(p, password, sizeof p);
+        CopyField(t, title);
+        CopyField(p, password);
         return Send(ft::EncodeLogin(id, t, p)) && ReceiveCode() == ft::kRepLoginAccepted;
     }
     static ft::Bytes Block(const std::string& bytes) {
