@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <sys/ioctl.h>
+
 namespace {
 
 constexpr uint32_t kReadSliceMs = 200;
@@ -65,10 +67,16 @@ int CBackupSessionSocket::PlaceRank() const {
     case LoginStage::kNone:
         break;
     }
-    // A first login that has arrived is in hand: the thread takes it at once and then it waits,
-    // is checked or is refused. Until then nothing tells a client from a stranger, and a client
-    // whose login has just come must not be the oldest of many strangers' new connections.
-    return m_loginsPending.load() > 0 ? -1 : 2;
+    // A first login that has arrived is in hand, also while its bytes still wait for the reader:
+    // the thread takes it at once and then it waits, is checked or is refused. Until then nothing
+    // tells a client from a stranger, and a client whose login has just come must not make way as
+    // the oldest of many strangers' new connections.
+    return m_loginsPending.load() > 0 || HasUnreadBytes() ? -1 : 2;
+}
+
+bool CBackupSessionSocket::HasUnreadBytes() const {
+    int unread = 0;
+    return ::ioctl(m_socket.Fd(), FIONREAD, &unread) == 0 && unread > 0;
 }
 
 bool CBackupSessionSocket::HoldsNoLogin() const {

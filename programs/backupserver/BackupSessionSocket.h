@@ -80,6 +80,8 @@ public:
     void Drop();
 
 private:
+    // Bytes the client sent have arrived and the reader has not read them yet.
+    bool HasUnreadBytes() const;
     void ReaderBody();
     void OnReceive(const uint8_t* data, size_t size);
     void OnClose();
