@@ -190,7 +190,7 @@ void CBackupListenSocket::AcceptBody(Listening& listening) {
 bool CBackupListenSocket::WaitForRoom(std::chrono::milliseconds slice) {
     std::unique_lock lock(m_lock);
     return m_sessionsChanged.wait_for(lock, slice, [this] {
-        return m_stopping.load() || m_sessions.size() < m_limits.MaxListed();
+        return m_stopping.load() || m_sessions.size() + m_destroying < m_limits.MaxListed();
     }) && !m_stopping.load();
 }
 
@@ -219,7 +219,7 @@ std::optional<CBackupSessionSocket*> CBackupListenSocket::PlaceFor(const std::st
         const bool here = session->GetPeerAddress() == address;
         ++waiting;
         waitingHere += here ? 1 : 0;
-        const int rank = session->PlaceRank();
+        const int rank = session->PlaceRank(m_limits.justCame);
         first.Offer(session.get(), rank);
         if (here)
             firstHere.Offer(session.get(), rank);
@@ -290,6 +290,13 @@ void CBackupListenSocket::DestroySession(CBackupSessionSocket* session) {
             return;
         gone = std::move(*it);
         m_sessions.erase(it);
+        ++m_destroying;
+    }
+    // Its threads are joined here: until then it still counts against the list's room.
+    gone.reset();
+    {
+        std::lock_guard guard(m_lock);
+        --m_destroying;
     }
     m_sessionsChanged.notify_all();
 }

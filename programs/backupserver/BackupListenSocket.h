@@ -93,5 +93,6 @@ private:
     std::condition_variable m_sessionsChanged; // a session left the list, or the acceptors stop
     std::atomic<bool> m_stopping{false};
     std::vector<std::unique_ptr<CBackupSessionSocket>> m_sessions;
+    size_t m_destroying = 0; // sessions taken off the list whose threads are still being joined
     std::unique_ptr<CSessionReaperThread> m_reaper;
 };

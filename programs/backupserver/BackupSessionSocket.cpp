@@ -50,7 +50,7 @@ bool CBackupSessionSocket::IsLoggedIn() const {
     return m_thread->LoggedIn();
 }
 
-int CBackupSessionSocket::PlaceRank() const {
+int CBackupSessionSocket::PlaceRank(std::chrono::milliseconds justCame) const {
     if (m_ended.load() || m_thread->LoggedIn())
         return -1;
     // A refusal shows a stranger whatever it sends next; a login that waits behind a known
@@ -71,7 +71,11 @@ int CBackupSessionSocket::PlaceRank() const {
     // the thread takes it at once and then it waits, is checked or is refused. Until then nothing
     // tells a client from a stranger, and a client whose login has just come must not make way as
     // the oldest of many strangers' new connections.
-    return m_loginsPending.load() > 0 || HasUnreadBytes() ? -1 : 2;
+    if (m_loginsPending.load() > 0 || HasUnreadBytes())
+        return -1;
+    // Nothing has come yet. A connection that came a moment ago may still have its login on the
+    // way (its client not yet scheduled on a loaded machine): it keeps its place for that moment.
+    return std::chrono::steady_clock::now() - m_acceptedAt < justCame ? -1 : 2;
 }
 
 bool CBackupSessionSocket::HasUnreadBytes() const {

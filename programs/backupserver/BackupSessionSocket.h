@@ -65,8 +65,9 @@ public:
     bool HasEnded() const { return m_ended.load(); }
     // Whether its place goes to a new connection before others (SessionLimits): 0 first, then 1,
     // 2 and 3; -1 when it keeps its place (logged in, ended, its first login arrived and not yet
-    // taken by its thread, or its login being checked).
-    int PlaceRank() const;
+    // taken by its thread, its login being checked, or nothing come yet from a connection that
+    // came less than justCame ago).
+    int PlaceRank(std::chrono::milliseconds justCame) const;
     // True when it has not logged in and has no login in hand that may still let it in: none
     // waiting or being checked, and none arrived unless it has had one refused already.
     bool HoldsNoLogin() const;
