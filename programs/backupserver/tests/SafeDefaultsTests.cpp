@@ -6,6 +6,7 @@
 #include "programs/backupserver/LoginThrottle.h"
 #include "programs/backupserver/RefusalFold.h"
 #include "programs/backupserver/tests/ServerFixture.h"
+#include "testing/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ protected:
     void TearDown() override { server.reset(); }
     void Start() {
         server = std::make_unique<CBackupServerCore>(&view);
-        ASSERT_TRUE(server->Start(uint16_t{0}));
+        // A port free on every address, not only on 127.0.0.1: a password moves the server to
+        // all addresses on the same port, which a client socket of a test run beside (bound to
+        // 127.0.0.x) could otherwise already hold on its address.
+        ASSERT_TRUE(server->Start(testing_support::FreeTcpPort()));
         port = server->GetPort();
     }
     // The login answer to a client at the address, or nothing when it cannot connect there.
