@@ -49,6 +49,10 @@ public:
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
+        // The port the bind picks is free on the source address only; with the address reusable
+        // it does not keep a server of a test run beside from listening on all addresses on it.
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         return ::inet_pton(AF_INET, source, &from.sin_addr) == 1 &&
                ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) == 1 &&
                ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
