@@ -1,5 +1,7 @@
 #include "libs/statuslink/PacketLink.h"
 
+#include "platform/base/UiWaitCheck.h"
+
 namespace osprane {
 namespace {
 
@@ -31,15 +33,22 @@ void PacketLink::Notify(UINT notice, WPARAM wParam) {
     PostMessage(m_window, notice, wParam, 0);
 }
 
+void PacketLink::NotifyLast(UINT notice, WPARAM wParam) {
+    m_finished.store(true);
+    Notify(notice, wParam);
+}
+
 bool PacketLink::StartConnect(const std::string& host, uint16_t port) {
     Close();
     m_stop.store(false);
+    m_finished.store(false);
     return m_worker.Start([this, host, port] { Connect(host, port); });
 }
 
 bool PacketLink::StartAccepted(TcpSocket socket) {
     Close();
     m_stop.store(false);
+    m_finished.store(false);
     m_socket = std::move(socket);
     m_connected.store(true);
     if (!m_worker.Start([this] { ReadLoop(); })) {
@@ -56,7 +65,7 @@ void PacketLink::Connect(const std::string& host, uint16_t port) {
     if (m_stop.load())
         return; // closed by the owner: no notice
     if (result != kNetOk) {
-        Notify(kNoticeConnect, static_cast<WPARAM>(ConnectError(result)));
+        NotifyLast(kNoticeConnect, static_cast<WPARAM>(ConnectError(result)));
         return;
     }
     m_connected.store(true);
@@ -75,7 +84,7 @@ void PacketLink::ReadLoop() {
         if (got <= 0) {
             // The peer closed (also inside a packet, which is then lost) or the connection broke.
             if (!m_stop.load())
-                Notify(kNoticeClose, got == kNetClosed ? 0 : WSAECONNRESET);
+                NotifyLast(kNoticeClose, got == kNetClosed ? 0 : WSAECONNRESET);
             return;
         }
         size_t used = 0;
@@ -85,7 +94,7 @@ void PacketLink::ReadLoop() {
             if (result == PacketReader::kBadLength) {
                 m_socket.Shutdown();
                 if (!m_stop.load())
-                    Notify(kNoticeClose, WSAECONNABORTED);
+                    NotifyLast(kNoticeClose, WSAECONNABORTED);
                 return;
             }
             if (result == PacketReader::kPacket && !Queue(reader.TakePacket()))
@@ -141,7 +150,15 @@ void PacketLink::Close() {
         m_socket.Shutdown(); // a receive in the worker returns at once
     m_space.notify_all();
     m_worker.RequestExit();
-    const bool ended = m_worker.Join(kJoinMs);
+    bool ended;
+    if (m_finished.load()) {
+        // The owner handles the worker's last notice (most often the close): the worker only
+        // returns, so the window's thread does not wait on the network here.
+        plat::ui_wait::WorkerEndScope lastSteps;
+        ended = m_worker.Join(kJoinMs);
+    } else {
+        ended = m_worker.Join(kJoinMs);
+    }
     m_connected.store(false);
     m_writePending.store(false);
     if (ended)

@@ -75,12 +75,17 @@ private:
     void ReadLoop();
     bool Queue(ReadPacket packet);
     void Notify(UINT notice, WPARAM wParam);
+    // The worker's last notice: after it the worker returns and touches nothing more.
+    void NotifyLast(UINT notice, WPARAM wParam);
 
     const HWND m_window;
     plat::net::TcpSocket m_socket;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_writePending{false};
+    // Set by the worker before its last notice (the connect failed, the connection ended): it only
+    // returns after that.
+    std::atomic<bool> m_finished{false};
     std::mutex m_lock;
     std::condition_variable m_space;
     std::deque<ReadPacket> m_packets;

@@ -8,7 +8,7 @@ namespace plat::ui_wait {
 namespace {
 
 thread_local bool t_isUiThread = false;
-thread_local int t_pumping = 0;
+thread_local int t_pumping = 0; // pumping waits and waits for a worker's last steps
 
 std::mutex g_hookLock;
 Hook g_hook;
@@ -55,6 +55,14 @@ PumpingScope::PumpingScope() {
 }
 
 PumpingScope::~PumpingScope() {
+    --t_pumping;
+}
+
+WorkerEndScope::WorkerEndScope() {
+    ++t_pumping;
+}
+
+WorkerEndScope::~WorkerEndScope() {
     --t_pumping;
 }
 

@@ -102,7 +102,7 @@ protected:
         InstallWindowMessagePump();
         WriteSkinFiles();
         SetLanConnection();
-        ASSERT_TRUE(site.Start());
+        ASSERT_TRUE(StartSites());
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Control_Port",
                                   std::to_string(site.ControlPort()));
         plat::Settings::SetString(plat::Hive::LocalMachine, "SOFTWARE\\ZER4\\PORT", "Main_Video_Port",
@@ -115,6 +115,8 @@ protected:
         testing_ui::ProcessEvents();
         ASSERT_EQ(g_nSiteTop, 0);
     }
+    // Starts the sites the test talks to before the station's port settings are written.
+    virtual bool StartSites() { return site.Start(); }
     void TearDown() override {
         if (window && window->m_hWnd)
             window->DestroyWindow(); // closes every site, joined
@@ -370,10 +372,18 @@ namespace {
 
 class MainWindowActivationTest : public MainWindowConnectTest {
 protected:
-    void SetUp() override {
-        MainWindowConnectTest::SetUp();
-        // A second site at its own address, on the same ports, so the one port setting serves both.
-        ASSERT_TRUE(second.Start(site.ControlPort(), site.VideoPort(), "127.0.0.2"));
+    // A second site at its own address, on the same ports, so the one port setting serves both. The
+    // ports the first site got may be held at the second address by another program's connection
+    // (a client's own port there): then both sites move to another pair.
+    bool StartSites() override {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (!site.Start())
+                return false;
+            if (second.Start(site.ControlPort(), site.VideoPort(), "127.0.0.2"))
+                return true;
+            site.Stop();
+        }
+        return false;
     }
     void TearDown() override {
         MainWindowConnectTest::TearDown();

@@ -26,6 +26,7 @@
 #include "source/center/liveview/windows/PopupViewerManager.h"
 #include "source/center/liveview/windows/SingleWindowDisplay.h"
 #include "source/center/liveview/windows/VideoDisplayDlg.h"
+#include "source/center/session/ReceiveProgress.h"
 #include "source/center/session/ServiceCodes.h"
 #include "source/center/shell/windows/DizudeLiveLink.h"
 #include "source/center/tools/StillSave.h"
@@ -552,17 +553,37 @@ void Click(CWnd& window, int id) {
     testing_ui::ProcessEvents();
 }
 
-// Close pressed as a person presses it, again while the window has not taken the press (taken()
-// answers false): a press that comes while a frame of a site is being read, a live picture's too,
-// is not acted on.
-bool PressClose(CWnd& window, const std::function<bool()>& taken) {
-    for (int press = 0; press < 100; ++press) {
-        Click(window, IDC_MAIN_CLOSE);
+// Close given again while the window has not taken it (taken() answers false): a Close that comes
+// while a frame of a site is being read, a live picture's too, is not acted on. The next one comes
+// once the frame is in, for at most about 20 s in all.
+bool CloseUntilTaken(const std::function<void()>& close, const std::function<bool()>& taken) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    plat::Event never(true, false);
+    for (;;) {
+        close();
         if (taken())
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        while (!CReceiveProgress::IsFrameComplete() && std::chrono::steady_clock::now() < deadline)
+            ui::WaitPumping(never, 1);
     }
-    return false;
+}
+
+// Close pressed as a person presses it.
+bool PressClose(CWnd& window, const std::function<bool()>& taken) {
+    return CloseUntilTaken([&] { Click(window, IDC_MAIN_CLOSE); }, taken);
+}
+
+// The window's own use of Close (the command port's, an emergency's end): the command without its
+// button.
+bool OwnClose(CWnd& window, const std::function<bool()>& taken) {
+    return CloseUntilTaken(
+        [&] {
+            window.SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
+            testing_ui::ProcessEvents();
+        },
+        taken);
 }
 
 // Whether the window's grab shows the control itself where it stands (nothing covers it).
@@ -787,8 +808,7 @@ TEST_F(MainWindowLiveTest, TheLiveViewComesBackWhenTheViewThatTookItDownCloses) 
 
     Click(*window, IDC_SEARCH);
     ASSERT_TRUE(window->IsSearchPanelShown());
-    window->SendMessage(WM_COMMAND, IDC_MAIN_CLOSE, 0);
-    EXPECT_FALSE(window->IsSearchPanelShown());
+    EXPECT_TRUE(OwnClose(*window, [&] { return !window->IsSearchPanelShown(); }));
     EXPECT_FALSE(g_bCurrentScreen);
 }
 
