@@ -31,3 +31,7 @@ void CMainWindowNotices::SiteClosing(const std::string& siteId, bool lost) {
 void CMainWindowNotices::LostSiteClosed() {
     Tell([](Subscriber& s) { s.LostSiteClosed(); });
 }
+
+void CMainWindowNotices::LayoutChanged(bool search) {
+    Tell([search](Subscriber& s) { s.LayoutChanged(search); });
+}

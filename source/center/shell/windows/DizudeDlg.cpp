@@ -126,7 +126,7 @@ CDizudeDlg::CDizudeDlg(CWnd* parent)
                                          [this](const std::string& siteId, AUTOLINK_RIGHTS& rights) {
                                              return GetAutoLinkRights(siteId, rights);
                                          }})),
-      m_LiveView(LiveViewOwners()) {
+      m_LiveView(LiveViewOwners(), m_Notices) {
     MakeSliders();
     MapCommand(IDC_SLIDE_OPEN, &CDizudeDlg::OnSlideOpen);
     MapCommand(IDC_SLIDE_CLOSE, &CDizudeDlg::OnSlideClose);

@@ -400,7 +400,7 @@ protected:
     // part with it); PartWindow (DizudeDlgPartWindow.h) answers what every part may ask. The
     // answerers are kept together, made before their parts and gone after them all ---
     std::vector<std::unique_ptr<CMainWindowCalls>> m_partWindows;
-    CMainWindowNotices m_Notices; // what happens to the sites, told to the parts that subscribed
+    CMainWindowNotices m_Notices; // what happens to the sites and the layout, told to subscribers
     template <class Answerer> Answerer& KeepPartWindow(std::unique_ptr<Answerer> window);
     template <class PartInterface> class PartWindow;
     template <class PartInterface> class PtzWindow;

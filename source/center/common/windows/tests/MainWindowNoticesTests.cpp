@@ -26,6 +26,7 @@ public:
         if (onLost)
             onLost();
     }
+    void LayoutChanged(bool search) override { Note(search ? "search layout" : "live layout"); }
 
     std::function<void()> onLost;
 
@@ -47,10 +48,13 @@ TEST(MainWindowNotices, EachNoticeReachesTheSubscribersInTheirOrderUntilTheyLeav
         notices.SiteClosing("NORTH", true);
     }
     notices.LostSiteClosed();
+    notices.LayoutChanged(true);
+    notices.LayoutChanged(false);
     const std::vector<std::string> expected{"first: adopted 3",           "second: adopted 3",
                                             "first: closing DEM by hand", "second: closing DEM by hand",
                                             "first: closing NORTH lost",  "second: closing NORTH lost",
-                                            "first: lost closed"};
+                                            "first: lost closed",         "first: search layout",
+                                            "first: live layout"};
     EXPECT_EQ(heard, expected);
 }
 
